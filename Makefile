@@ -1,0 +1,45 @@
+# The two entry points: `make run` and `make test`. Both install what is missing first.
+ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
+JOBS ?= $(shell nproc)
+
+export CCACHE_BASEDIR := $(ROOT)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_DIR ?= $(HOME)/.cache/vestiform-ccache
+export CCACHE_MAXSIZE ?= 20G
+
+# Settings every test process sees; the tests point HOME and XDG_* at folders of their own.
+TEST_ENV := QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0 \
+	LSAN_OPTIONS=suppressions=$(ROOT)/scripts/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps run test build-test build-release bench tsan clean
+all: build-release
+
+deps:
+	@$(ROOT)/scripts/install-deps.sh
+
+build-release: deps
+	cmake -S $(ROOT) -B $(ROOT)/build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVF_BUILD_TESTS=OFF
+	cmake --build $(ROOT)/build/release -j $(JOBS)
+
+build-test: deps
+	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON
+	cmake --build $(ROOT)/build/test -j $(JOBS)
+
+run: build-release
+	@$(ROOT)/scripts/run-demo.sh $(ROOT)/build/release
+
+test: build-test
+	cd $(ROOT)/build/test && env $(TEST_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Storage and job-pool concurrency tests under ThreadSanitizer.
+tsan: deps
+	$(ROOT)/scripts/tsan.sh
+
+bench: deps
+	$(ROOT)/scripts/bench.sh
+
+clean:
+	rm -rf $(ROOT)/build

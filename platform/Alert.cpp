@@ -1,0 +1,57 @@
+#include "platform/Alert.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Zenfa::Platform {
+
+bool alertsInteractive()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && (std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0))
+        return false;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+int showAlert(AlertIcon icon, const QString& title, const QString& text, const QStringList& buttons,
+              int defaultButton, const QString& informativeText)
+{
+    if (!alertsInteractive() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QString line = title + QStringLiteral(": ") + text;
+        if (!informativeText.isEmpty())
+            line += QStringLiteral(" ") + informativeText;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        std::fflush(stderr);
+        return defaultButton < 0 ? 0 : defaultButton;
+    }
+
+    QMessageBox box;
+    switch (icon) {
+    case AlertIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case AlertIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case AlertIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case AlertIcon::None: break;
+    }
+    box.setWindowTitle(title);
+    box.setText(text);
+    if (!informativeText.isEmpty())
+        box.setInformativeText(informativeText);
+    QList<QPushButton*> pushButtons;
+    for (const QString& b : buttons)
+        pushButtons << box.addButton(b, QMessageBox::AcceptRole);
+    if (defaultButton >= 0 && defaultButton < pushButtons.size())
+        box.setDefaultButton(pushButtons[defaultButton]);
+    box.exec();
+    const int pressed = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return pressed < 0 ? (defaultButton < 0 ? 0 : defaultButton) : pressed;
+}
+
+}  // namespace Zenfa::Platform

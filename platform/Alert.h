@@ -1,0 +1,23 @@
+#pragma once
+// Alerts and message boxes. With a display they are modal toolkit boxes; on the offscreen and
+// minimal platforms, or without a display, the title and the text go to the standard error stream
+// as one line and the default answer comes back at once, so that nothing ever waits on a box.
+
+#include <QString>
+#include <QStringList>
+
+namespace Zenfa::Platform {
+
+enum class AlertIcon { None, Information, Warning, Critical };
+
+// True when a box can be shown to a person.
+bool alertsInteractive();
+
+// Shows a modal box with the given buttons and returns the index of the pressed one; returns
+// defaultButton (or 0 when it is negative) without showing anything when not interactive.
+// A toolkit application object must exist when the box is interactive.
+int showAlert(AlertIcon icon, const QString& title, const QString& text,
+              const QStringList& buttons = {QStringLiteral("OK")}, int defaultButton = -1,
+              const QString& informativeText = QString());
+
+}  // namespace Zenfa::Platform

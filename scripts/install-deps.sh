@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, only when something is missing,
+# so that a run on a prepared machine costs a second.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  qtbase5-dev libqt5svg5-dev qttools5-dev-tools qttranslations5-l10n
+  libboost-dev libboost-date-time-dev
+  zlib1g-dev libjpeg62-turbo-dev libraw-dev libwebp-dev libminizip-dev
+  libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libgl-dev liblcms2-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg -s "$p" >/dev/null 2>&1; then missing+=("$p"); fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
