@@ -10,11 +10,6 @@ QString productName()
     return QStringLiteral("Vestiform");
 }
 
-QString makerName()
-{
-    return QStringLiteral("Zenfa");
-}
-
 QString buildDescription()
 {
     return QStringLiteral("9.0.911.25358") + QStringLiteral(" plugin") + QStringLiteral(" (64bit)");

@@ -5,5 +5,4 @@
 
 QString productVersion();
 QString productName();
-QString makerName();
 QString buildDescription();

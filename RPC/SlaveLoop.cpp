@@ -1,0 +1,6 @@
+#include "RPC/SlaveLoop.h"
+
+int work_as_slave(const char* /*padPath*/)
+{
+    return 0;
+}
