@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them all (or those whose name matches $1).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+# Reference libraries the benchmarks compare against; never needed by the product or the tests.
+for p in libbenchmark-dev liblcms2-dev; do
+  dpkg -s "$p" >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq "$p"; }
+done
+cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=ON
+cmake --build "$root/build/bench"
+for b in "$root"/build/bench/bench/bench_*; do
+  [ -x "$b" ] || continue
+  case "$(basename "$b")" in *"${1:-}"*) ;; *) continue ;; esac
+  echo "== $(basename "$b")"
+  "$b" --benchmark_counters_tabular=true
+done
