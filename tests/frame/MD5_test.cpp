@@ -25,7 +25,8 @@ std::string digestInChunks(const std::string& message, size_t chunk)
     md5Init(&context);
     for (size_t pos = 0; pos < message.size(); pos += chunk) {
         const size_t n = std::min(chunk, message.size() - pos);
-        md5Update(&context, reinterpret_cast<const std::uint8_t*>(message.data() + pos), static_cast<std::uint32_t>(n));
+        md5Update(&context, reinterpret_cast<const std::uint8_t*>(message.data() + pos),
+                  static_cast<std::uint32_t>(n));
     }
     std::uint8_t digest[16];
     md5Final(digest, &context);
@@ -48,13 +49,14 @@ const Vector kRfc1321[] = {
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
-}  // namespace
+} // namespace
 
 TEST(MD5, Rfc1321VectorsInEveryChunkSize)
 {
     for (const auto& v : kRfc1321)
         for (size_t chunk = 1; chunk <= 64; ++chunk)
-            EXPECT_EQ(digestInChunks(v.message, chunk), v.digest) << '"' << v.message << "\" in chunks of " << chunk;
+            EXPECT_EQ(digestInChunks(v.message, chunk), v.digest)
+                << '"' << v.message << "\" in chunks of " << chunk;
 }
 
 TEST(MD5, PaddingAtTheBlockEdges)

@@ -33,7 +33,7 @@ TEST(ParamTree, MalformedKeysDecodeToZero)
 {
     EXPECT_EQ(decodeKey("long"), 1819242087u);
     EXPECT_EQ(decodeKey("0x6C6F6E67"), 1819242087u);
-    EXPECT_EQ(decodeKey("0x12"), fourCC('0', 'x', '1', '2'));  // four characters are a code
+    EXPECT_EQ(decodeKey("0x12"), fourCC('0', 'x', '1', '2')); // four characters are a code
     EXPECT_EQ(decodeKey("0x1A2B"), 0x1A2Bu);
     for (const char* bad : {"lon", "longs", "", "0xzzz", "0x"})
         EXPECT_EQ(decodeKey(bad), 0u) << bad;
@@ -56,7 +56,7 @@ TEST(ParamTree, ItemsAreWrittenInOrderAsInfoText)
     for (const auto& child : tree)
         keys.push_back(decodeKey(child.second.get<std::string>("n")));
     EXPECT_EQ(keys, (std::vector<std::uint32_t>{fourCC('k', 'Z', 'S', 'c'), fourCC('k', 'B', 'o', 'o'),
-                                                 fourCC('k', 'T', 'x', 't')}));
+                                                fourCC('k', 'T', 'x', 't')}));
 }
 
 TEST(ParamTree, TextFieldsRoundTrip)
