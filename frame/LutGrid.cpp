@@ -53,8 +53,8 @@ void LutGrid::setGridSize3D(std::uint32_t n)
 namespace {
 
 struct Axis {
-    std::size_t offset;  // of the lower grid point
-    std::size_t step;    // to the upper one, 0 on the last point
+    std::size_t offset; // of the lower grid point
+    std::size_t step;   // to the upper one, 0 on the last point
     float fraction;
 };
 
@@ -78,7 +78,7 @@ inline __m128 lerp4(__m128 a, __m128 b, __m128 f)
     return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), f));
 }
 
-}  // namespace
+} // namespace
 
 void lutTrilinear(const LutGrid& header, const float in[3], float* out, const float* values)
 {
@@ -105,7 +105,8 @@ void lutTrilinear(const LutGrid& header, const float in[3], float* out, const fl
     const std::size_t tableSize = static_cast<std::size_t>(header.strides[2]) * header.gridSize;
     const bool overlaps = out + c > values && out < values + tableSize;
     if (c > 23 && !overlaps) {
-        const __m128 f0 = _mm_set1_ps(a0.fraction), f1 = _mm_set1_ps(a1.fraction), f2 = _mm_set1_ps(a2.fraction);
+        const __m128 f0 = _mm_set1_ps(a0.fraction), f1 = _mm_set1_ps(a1.fraction),
+                     f2 = _mm_set1_ps(a2.fraction);
         for (; j + 4 <= c; j += 4) {
             const __m128 x00 = lerp4(_mm_loadu_ps(p000 + j), _mm_loadu_ps(p100 + j), f0);
             const __m128 x10 = lerp4(_mm_loadu_ps(p010 + j), _mm_loadu_ps(p110 + j), f0);
@@ -123,4 +124,4 @@ void lutTrilinear(const LutGrid& header, const float in[3], float* out, const fl
     }
 }
 
-}  // namespace Zenfa
+} // namespace Zenfa

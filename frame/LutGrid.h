@@ -33,4 +33,4 @@ struct LutGrid {
 // inputs below 0 (and NaN) on the first.
 void lutTrilinear(const LutGrid& header, const float in[3], float* out, const float* values);
 
-}  // namespace Zenfa
+} // namespace Zenfa

@@ -61,7 +61,7 @@ void md5Transform(std::uint32_t state[4], const std::uint8_t block[64])
     state[3] += d;
 }
 
-}  // namespace
+} // namespace
 
 void md5Init(MD5Context* context)
 {
@@ -115,4 +115,4 @@ void md5Final(std::uint8_t digest[16], MD5Context* context)
     std::memset(context, 0, sizeof *context);
 }
 
-}  // namespace Zenfa
+} // namespace Zenfa

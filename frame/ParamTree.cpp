@@ -69,7 +69,7 @@ void putTextParam(ParamTree& tree, std::uint32_t key, const std::string& value)
 namespace {
 const char kBase64Prefix[] = "base64:";
 constexpr size_t kBase64PrefixLength = sizeof kBase64Prefix - 1;
-}  // namespace
+} // namespace
 
 bool encodeTextField(char* field, const QString& text, std::uint32_t size)
 {
@@ -97,4 +97,4 @@ QString decodeTextField(const char* field, std::int32_t length)
     return QString::fromUtf8(field, static_cast<int>(limit));
 }
 
-}  // namespace Zenfa
+} // namespace Zenfa

@@ -46,4 +46,4 @@ constexpr std::uint32_t kParamTypeLong = fourCC('l', 'o', 'n', 'g');
 constexpr std::uint32_t kParamTypeBool = fourCC('b', 'o', 'o', 'l');
 constexpr std::uint32_t kParamTypeText = fourCC('T', 'E', 'X', 'T');
 
-}  // namespace Zenfa
+} // namespace Zenfa

@@ -4,12 +4,12 @@ namespace Zenfa {
 
 namespace {
 
-const double kLadder[] = {0.01, 0.05, 0.1, 0.15, 0.2, 0.25, 0.33, 0.5, 0.66, 1.0,  1.25, 1.5,
+const double kLadder[] = {0.01, 0.05, 0.1, 0.15, 0.2, 0.25, 0.33, 0.5,  0.66, 1.0,  1.25, 1.5,
                           1.75, 2.0,  3.0, 4.0,  5.0, 6.0,  8.0,  10.0, 12.0, 16.0, 32.0, 64.0};
 constexpr int kLadderSize = sizeof kLadder / sizeof kLadder[0];
-constexpr int kOne = 9;  // index of 1.0
+constexpr int kOne = 9; // index of 1.0
 
-}  // namespace
+} // namespace
 
 double minZoom()
 {
@@ -75,11 +75,12 @@ void sliderToZoom(double p, double& zoom)
         int k = kOne;
         while (k < kLadderSize - 1 && p > 0.5 + (k - kOne + 1) / 28.0)
             ++k;
-        z = k >= kLadderSize - 1 ? maxZoom()
-                                 : kLadder[k] + (p - 0.5 - (k - kOne) / 28.0) * 28.0 * (kLadder[k + 1] - kLadder[k]);
+        z = k >= kLadderSize - 1
+                ? maxZoom()
+                : kLadder[k] + (p - 0.5 - (k - kOne) / 28.0) * 28.0 * (kLadder[k + 1] - kLadder[k]);
     }
     if (z > 0.0)
         zoom = z;
 }
 
-}  // namespace Zenfa
+} // namespace Zenfa

@@ -18,4 +18,4 @@ double zoomToSlider(double z);
 // unchanged otherwise (a NaN position, for one).
 void sliderToZoom(double p, double& zoom);
 
-}  // namespace Zenfa
+} // namespace Zenfa

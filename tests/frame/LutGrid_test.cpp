@@ -40,7 +40,7 @@ double reference(const LutGrid& lut, const float in[3], std::uint32_t j)
     return y0 * (1 - f[2]) + y1 * f[2];
 }
 
-}  // namespace
+} // namespace
 
 TEST(LutGrid, LayoutAndStrides)
 {
@@ -83,7 +83,7 @@ TEST(LutGrid, MatchesDoubleReferenceAndClampsAtTheEdges)
             if (s % 10 == 0)
                 in[s % 3] = 1.0f;
             if (s % 10 == 1)
-                in[s % 3] = 5.0f;  // beyond the last point: the last point
+                in[s % 3] = 5.0f; // beyond the last point: the last point
             float out[3];
             lutTrilinear(lut, in, out, lut.values.data());
             float clamped[3] = {std::min(in[0], 1.0f), std::min(in[1], 1.0f), std::min(in[2], 1.0f)};
@@ -138,7 +138,7 @@ TEST(LutGrid, SwapClearAndResize)
     EXPECT_EQ(b.gridSize, 2u);
     EXPECT_EQ(b.values, aValues);
 
-    b.setGridSize3D(2);  // same size keeps the values
+    b.setGridSize3D(2); // same size keeps the values
     EXPECT_EQ(b.values, aValues);
     b.setGridSize3D(4);
     EXPECT_EQ(b.values.size(), 4u * 4 * 4 * 3);
