@@ -1,0 +1,31 @@
+#pragma once
+// Data-parallel range jobs on the process's one pool of worker threads.
+
+#include <cstdint>
+#include <functional>
+
+namespace Zenfa {
+
+class JobsPool {
+public:
+    using RangeJob = std::function<void(std::uint32_t from, std::uint32_t to)>;
+
+    // Calls job on disjoint sub-ranges whose union is [begin, end) and returns when every call
+    // has returned. All pieces but the last run on the workers, the last on the calling thread.
+    // grain: the smallest piece worth a thread of its own (0 counts as 1). maxThreads: the most
+    // pieces to cut (0, or anything above workerCount(), means workerCount()). The job must be
+    // safe to run concurrently on different sub-ranges and may call parallelFor itself. When
+    // pieces throw, the first exception recorded is rethrown here after all pieces finished.
+    // begin must not exceed end. The pool is created by the first call that needs it; a failure
+    // to start its threads is thrown as std::system_error.
+    static void parallelFor(std::uint32_t begin, std::uint32_t end, const RangeJob& job, std::uint32_t grain,
+                            std::uint32_t maxThreads);
+
+    // min(hardware threads, 16), at least 1, fixed at program start; the usual maxThreads.
+    static std::uint32_t workerCount();
+
+private:
+    JobsPool() = delete;
+};
+
+} // namespace Zenfa

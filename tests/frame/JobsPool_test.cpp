@@ -1,0 +1,415 @@
+#include "frame/JobsPool.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Zenfa::JobsPool;
+
+struct Piece {
+    std::uint32_t from;
+    std::uint32_t to;
+    std::thread::id thread;
+    bool operator<(const Piece& o) const { return from < o.from; }
+};
+
+// Records every call of a range job.
+class PieceLog {
+public:
+    JobsPool::RangeJob job()
+    {
+        return [this](std::uint32_t from, std::uint32_t to) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pieces.push_back({from, to, std::this_thread::get_id()});
+        };
+    }
+    std::vector<Piece> sorted() const
+    {
+        std::vector<Piece> p = m_pieces;
+        std::sort(p.begin(), p.end());
+        return p;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Piece> m_pieces;
+};
+
+// The names of this process's threads that belong to the pool.
+std::set<std::string> poolThreadNames()
+{
+    std::set<std::string> names;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return names;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("JobsPool", 0) == 0)
+            names.insert(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+TEST(JobsPoolTest, WorkerCountIsTheHardwareThreadsUpToSixteen)
+{
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(JobsPool::workerCount(), std::min(hardware, 16u));
+}
+
+struct RangeCase {
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint32_t grain;
+    std::uint32_t maxThreads;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << "[" << c.begin << ", " << c.end << ") grain " << c.grain << " maxThreads " << c.maxThreads;
+}
+
+class JobsPoolRangeTest : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(JobsPoolRangeTest, PiecesCoverTheRangeExactlyOnce)
+{
+    const RangeCase c = GetParam();
+    PieceLog log;
+    JobsPool::parallelFor(c.begin, c.end, log.job(), c.grain, c.maxThreads);
+    const std::vector<Piece> pieces = log.sorted();
+    ASSERT_FALSE(pieces.empty());
+    if (c.begin == c.end) {
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(pieces[0].from, c.begin);
+        EXPECT_EQ(pieces[0].to, c.end);
+        EXPECT_EQ(pieces[0].thread, std::this_thread::get_id());
+        return;
+    }
+    std::uint32_t next = c.begin;
+    for (const Piece& p : pieces) {
+        EXPECT_EQ(p.from, next);
+        EXPECT_LT(p.from, p.to);
+        next = p.to;
+    }
+    EXPECT_EQ(next, c.end);
+
+    const std::uint32_t limit =
+        c.maxThreads == 0 ? JobsPool::workerCount() : std::min(c.maxThreads, JobsPool::workerCount());
+    EXPECT_LE(pieces.size(), limit);
+    // The calling thread always runs the last piece itself.
+    EXPECT_EQ(pieces.back().thread, std::this_thread::get_id());
+    // A piece is never smaller than the grain, save the last one that takes what is left.
+    if (c.grain > 1) {
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+            EXPECT_GE(pieces[i].to - pieces[i].from, c.grain);
+    }
+    // A range not larger than the grain is never cut.
+    if (std::uint64_t(c.end) - c.begin <= std::max(c.grain, 1u)) {
+        EXPECT_EQ(pieces.size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, JobsPoolRangeTest,
+                         testing::Values(RangeCase{0, 0, 1, 0}, RangeCase{7, 7, 0, 3}, RangeCase{0, 1, 1, 0},
+                                         RangeCase{0, 2, 0, 0}, RangeCase{0, 10, 4, 0},
+                                         RangeCase{0, 10, 10, 0}, RangeCase{0, 10, 11, 0},
+                                         RangeCase{0, 1000, 1, 3}, RangeCase{0, 1000, 1, 1},
+                                         RangeCase{0, 1000, 1, 0}, RangeCase{0, 1000, 1, 100},
+                                         RangeCase{13, 1013, 7, 5}, RangeCase{0, 17, 1, 16},
+                                         RangeCase{100, 117, 3, 0}, RangeCase{0, 16, 1, 16},
+                                         RangeCase{5, 6, 0, 16}, RangeCase{0xFFFFFF00u, 0xFFFFFFFFu, 1, 0},
+                                         RangeCase{0, 0xFFFFFFFFu, 0x40000000u, 0}));
+
+TEST(JobsPoolTest, ThousandRowsOnThreeThreadsGiveTwoPoolJobs)
+{
+    if (JobsPool::workerCount() < 3)
+        GTEST_SKIP() << "needs three workers";
+    PieceLog log;
+    JobsPool::parallelFor(0, 1000, log.job(), 1, 3);
+    const std::vector<Piece> p = log.sorted();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].to, 334u);
+    EXPECT_EQ(p[1].to, 668u);
+    EXPECT_EQ(p[2].from, 668u);
+    EXPECT_EQ(p[2].thread, std::this_thread::get_id());
+}
+
+TEST(JobsPoolTest, GrainFourOverTenRowsGivesTwoHalves)
+{
+    if (JobsPool::workerCount() < 2)
+        GTEST_SKIP() << "needs two workers";
+    PieceLog log;
+    JobsPool::parallelFor(0, 10, log.job(), 4, 0);
+    const std::vector<Piece> p = log.sorted();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].to, 5u);
+    EXPECT_EQ(p[1].thread, std::this_thread::get_id());
+}
+
+// Each element gets a value of its index alone; whatever the split, the output must be the same.
+TEST(JobsPoolTest, ResultsDoNotDependOnTheNumberOfThreads)
+{
+    const std::uint32_t n = 50000;
+    std::vector<std::uint64_t> expected(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        expected[i] = std::uint64_t(i) * 2654435761u ^ (i >> 3);
+    for (std::uint32_t threads = 0; threads <= 17; ++threads)
+        for (std::uint32_t grain : {0u, 1u, 64u, 9999u}) {
+            std::vector<std::uint64_t> out(n, 0);
+            std::vector<std::atomic<int>> visits(n);
+            JobsPool::parallelFor(
+                0, n,
+                [&](std::uint32_t from, std::uint32_t to) {
+                    for (std::uint32_t i = from; i < to; ++i) {
+                        out[i] += std::uint64_t(i) * 2654435761u ^ (i >> 3);
+                        visits[i].fetch_add(1, std::memory_order_relaxed);
+                    }
+                },
+                grain, threads);
+            SCOPED_TRACE(testing::Message() << "threads " << threads << " grain " << grain);
+            ASSERT_EQ(out, expected);
+            for (std::uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(visits[i].load(), 1) << "index " << i;
+        }
+}
+
+TEST(JobsPoolTest, NoPoolUntilAJobNeedsOne)
+{
+    if (!poolThreadNames().empty())
+        GTEST_SKIP() << "an earlier test of this process started the pool";
+    PieceLog log;
+    JobsPool::parallelFor(0, 8, log.job(), 8, 0);
+    JobsPool::parallelFor(0, 1000, log.job(), 1, 1);
+    JobsPool::parallelFor(3, 3, log.job(), 1, 0);
+    EXPECT_TRUE(poolThreadNames().empty());
+
+    JobsPool::parallelFor(0, 2, log.job(), 1, 2);
+    const std::uint32_t w = JobsPool::workerCount();
+    std::set<std::string> expected;
+    if (w >= 2)
+        for (std::uint32_t i = 0; i < w; ++i)
+            expected.insert("JobsPool #" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    EXPECT_EQ(poolThreadNames(), expected);
+}
+
+// Every outer piece holds its worker until all outer pieces run, then starts nested jobs: only
+// waiters that run queued jobs themselves can finish them.
+TEST(JobsPoolTest, NestedJobsFromEveryWorkerComplete)
+{
+    const std::uint32_t w = JobsPool::workerCount();
+    if (w < 2)
+        GTEST_SKIP() << "needs two workers";
+    std::mutex mutex;
+    std::condition_variable allStarted;
+    std::uint32_t started = 0;
+    std::atomic<std::uint64_t> innerSum{0};
+    std::atomic<int> innermostCalls{0};
+
+    JobsPool::parallelFor(
+        0, w,
+        [&](std::uint32_t from, std::uint32_t to) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                started += to - from;
+                allStarted.notify_all();
+                allStarted.wait(lock, [&] { return started == w; });
+            }
+            for (std::uint32_t o = from; o < to; ++o)
+                JobsPool::parallelFor(
+                    0, 100,
+                    [&](std::uint32_t a, std::uint32_t b) {
+                        for (std::uint32_t i = a; i < b; ++i) {
+                            innerSum.fetch_add(i);
+                            JobsPool::parallelFor(
+                                0, 4, [&](std::uint32_t, std::uint32_t) { innermostCalls.fetch_add(1); }, 1,
+                                0);
+                        }
+                    },
+                    1, 0);
+        },
+        1, w);
+
+    EXPECT_EQ(started, w);
+    EXPECT_EQ(innerSum.load(), std::uint64_t(w) * 4950u);
+    EXPECT_GE(innermostCalls.load(), int(w) * 100);
+}
+
+TEST(JobsPoolTest, ManyCallersAtOnceEachGetTheirOwnRange)
+{
+    const int callers = 8;
+    const int callsEach = 300;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < callers; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < callsEach; ++k) {
+                const std::uint32_t n = 1 + (t * 37 + k * 11) % 200;
+                std::vector<std::atomic<int>> visits(n);
+                JobsPool::parallelFor(
+                    0, n,
+                    [&](std::uint32_t from, std::uint32_t to) {
+                        for (std::uint32_t i = from; i < to; ++i)
+                            visits[i].fetch_add(1);
+                    },
+                    1 + k % 3, 0);
+                for (auto& v : visits)
+                    if (v.load() != 1)
+                        failures.fetch_add(1);
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+struct PieceFailure : std::runtime_error {
+    explicit PieceFailure(int which) : std::runtime_error("piece failed"), piece(which) {}
+    int piece;
+};
+
+TEST(JobsPoolTest, AnExceptionOnAWorkerReachesTheCallerAfterThePiecesFinished)
+{
+    const std::uint32_t w = JobsPool::workerCount();
+    if (w < 3)
+        GTEST_SKIP() << "needs three workers";
+    std::atomic<bool> thrown{false};
+    std::atomic<std::uint32_t> finished{0};
+    try {
+        JobsPool::parallelFor(
+            0, w,
+            [&](std::uint32_t from, std::uint32_t) {
+                if (from == 0) {
+                    thrown.store(true);
+                    throw PieceFailure(0);
+                }
+                // The other pieces end only after the first one has thrown.
+                while (!thrown.load())
+                    std::this_thread::yield();
+                finished.fetch_add(1);
+            },
+            1, w);
+        FAIL() << "no exception";
+    } catch (const PieceFailure& e) {
+        EXPECT_EQ(e.piece, 0);
+        EXPECT_EQ(finished.load(), w - 1);
+    }
+}
+
+TEST(JobsPoolTest, AnExceptionOfTheCallersPieceWaitsForTheWorkers)
+{
+    const std::uint32_t w = JobsPool::workerCount();
+    if (w < 2)
+        GTEST_SKIP() << "needs two workers";
+    std::atomic<bool> thrown{false};
+    std::atomic<std::uint32_t> finished{0};
+    try {
+        JobsPool::parallelFor(
+            0, w,
+            [&](std::uint32_t, std::uint32_t to) {
+                // The last piece is the caller's own.
+                if (to == w) {
+                    thrown.store(true);
+                    throw std::out_of_range("caller's piece");
+                }
+                while (!thrown.load())
+                    std::this_thread::yield();
+                finished.fetch_add(1);
+            },
+            1, w);
+        FAIL() << "no exception";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "caller's piece");
+        EXPECT_EQ(finished.load(), w - 1);
+    }
+}
+
+TEST(JobsPoolTest, OfTwoThrowingPiecesOneExceptionIsThrown)
+{
+    const std::uint32_t w = JobsPool::workerCount();
+    if (w < 2)
+        GTEST_SKIP() << "needs two workers";
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<std::uint32_t> finished{0};
+        int caught = 0;
+        try {
+            JobsPool::parallelFor(
+                0, w,
+                [&](std::uint32_t from, std::uint32_t to) {
+                    finished.fetch_add(1);
+                    if (from == 0 || to == w)
+                        throw PieceFailure(int(from));
+                },
+                1, w);
+        } catch (const PieceFailure& e) {
+            ++caught;
+            EXPECT_TRUE(e.piece == 0 || e.piece == int(w - 1)) << e.piece;
+        }
+        EXPECT_EQ(caught, 1);
+        EXPECT_EQ(finished.load(), w);
+    }
+}
+
+// Group records are reused round-robin; an exception recorded in one must not surface in a later
+// call that reuses the record, also after the records have gone round more than once.
+TEST(JobsPoolTest, RecordedExceptionsDoNotLeakIntoLaterCalls)
+{
+    if (JobsPool::workerCount() < 2)
+        GTEST_SKIP() << "needs two workers";
+    int thrown = 0;
+    for (int call = 0; call < 40000; ++call) {
+        const bool fail = call % 997 == 0;
+        try {
+            JobsPool::parallelFor(
+                0, 2,
+                [&](std::uint32_t from, std::uint32_t) {
+                    if (fail && from == 0)
+                        throw std::runtime_error("planned");
+                },
+                1, 2);
+        } catch (const std::runtime_error&) {
+            ASSERT_TRUE(fail) << "call " << call;
+            ++thrown;
+        }
+    }
+    EXPECT_EQ(thrown, 41);
+}
+
+TEST(JobsPoolTest, TheJobIsCopiedForThePool)
+{
+    if (JobsPool::workerCount() < 2)
+        GTEST_SKIP() << "needs two workers";
+    // The caller's function object holds the only reference to shared state; the pool's copies keep
+    // it alive while they run and drop it before the call returns.
+    auto state = std::make_shared<std::atomic<int>>(0);
+    std::weak_ptr<std::atomic<int>> watch = state;
+    {
+        JobsPool::RangeJob job = [state](std::uint32_t from, std::uint32_t to) {
+            state->fetch_add(int(to - from));
+        };
+        state.reset();
+        JobsPool::parallelFor(0, 64, job, 1, 0);
+        EXPECT_EQ(watch.use_count(), 1);
+        EXPECT_EQ(watch.lock()->load(), 64);
+    }
+    EXPECT_TRUE(watch.expired());
+}
+
+} // namespace
