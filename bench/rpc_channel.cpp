@@ -1,0 +1,170 @@
+// The channel's cost against the least two processes can do: the request/reply round trip against
+// a bare semaphore ping-pong, and a 64 MiB stream against memcpy through one shared mapping of the
+// same block size, all measured in the same run. Prints the figures and the ratios.
+
+#include "RPC/RpcProtocol.h"
+#include "RPC/RpcSlaveBroker.h"
+#include "RPC/RpcTrace.h"
+#include "tools/testhost/Master.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRoundTrips = 20000;
+constexpr std::size_t kStream = 64u << 20;
+constexpr std::size_t kBlock = RpcMsgPad::MaxDataSize;
+
+double seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Two unnamed process-shared semaphores and one block of memory in an anonymous shared mapping.
+struct Baseline {
+    sem_t toChild, toParent;
+    std::uint8_t block[1];
+};
+
+Baseline* makeBaseline()
+{
+    void* p =
+        mmap(nullptr, sizeof(Baseline) + kBlock, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    auto* b = static_cast<Baseline*>(p);
+    sem_init(&b->toChild, 1, 0);
+    sem_init(&b->toParent, 1, 0);
+    return b;
+}
+
+double baselineRoundTripUs()
+{
+    Baseline* b = makeBaseline();
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int i = 0; i < kRoundTrips; ++i) {
+            sem_post(&b->toParent);
+            sem_wait(&b->toChild);
+        }
+        _exit(0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRoundTrips; ++i) {
+        sem_wait(&b->toParent);
+        sem_post(&b->toChild);
+    }
+    const double s = seconds(std::chrono::steady_clock::now() - start);
+    waitpid(child, nullptr, 0);
+    return s * 1e6 / kRoundTrips;
+}
+
+double baselineStreamMBs(const std::vector<std::uint8_t>& data)
+{
+    Baseline* b = makeBaseline();
+    const pid_t child = fork();
+    if (child == 0) {
+        for (std::size_t done = 0; done < kStream; done += kBlock) {
+            std::memcpy(b->block, data.data() + done, kBlock);
+            sem_post(&b->toParent);
+            sem_wait(&b->toChild);
+        }
+        _exit(0);
+    }
+    std::vector<std::uint8_t> out(kStream);
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t done = 0; done < kStream; done += kBlock) {
+        sem_wait(&b->toParent);
+        std::memcpy(out.data() + done, b->block, kBlock);
+        sem_post(&b->toChild);
+    }
+    const double s = seconds(std::chrono::steady_clock::now() - start);
+    waitpid(child, nullptr, 0);
+    return kStream / s / 1e6;
+}
+
+std::string padPath(const char* folder, const char* name)
+{
+    return std::string(folder) + "/" + name + "-" + std::to_string(getpid());
+}
+
+double rpcRoundTripUs(const char* folder)
+{
+    TestHost::PadOptions options;
+    options.padPath = padPath(folder, "rt");
+    TestHost::Master m(options);
+    const std::string pad = options.padPath;
+    m.startChild([pad] {
+        RpcSlaveBroker::initBroker(pad.c_str());
+        for (int i = 0; i < kRoundTrips; ++i)
+            RpcSlaveBroker::send_message(S2M_TestAbort);
+        return 0;
+    });
+    auto answer = makeRecord<Int32Msg>();
+    m.waitSlave();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i < kRoundTrips; ++i) {
+        m.sendRecord(M2S_Boolean, answer);
+        m.waitSlave();
+    }
+    const double s = seconds(std::chrono::steady_clock::now() - start);
+    m.sendRecord(M2S_Boolean, answer);
+    m.waitExit();
+    return s * 1e6 / (kRoundTrips - 1);
+}
+
+double rpcStreamMBs(const char* folder, const std::vector<std::uint8_t>& data)
+{
+    TestHost::PadOptions options;
+    options.padPath = padPath(folder, "st");
+    TestHost::Master m(options);
+    const std::string pad = options.padPath;
+    m.startChild([pad, &data] {
+        RpcSlaveBroker::initBroker(pad.c_str());
+        RpcSlaveBroker::send_data_block(data.data(), data.size());
+        return 0;
+    });
+    std::vector<std::uint8_t> out;
+    m.waitSlave();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = m.receiveStream(out, kStream);
+    const double s = seconds(std::chrono::steady_clock::now() - start);
+    m.send(M2S_Void);
+    m.waitExit();
+    if (!ok || out != data)
+        std::fprintf(stderr, "the stream arrived damaged\n");
+    return kStream / s / 1e6;
+}
+
+} // namespace
+
+int main()
+{
+    char folder[] = "/tmp/vf-rpc-bench-XXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    set_rpc_log_files("/dev/null", nullptr);
+    setenv("ZENFA_RPC_LOG", "0", 1);
+    std::vector<std::uint8_t> data(kStream);
+    for (std::size_t i = 0; i < kStream; ++i)
+        data[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+
+    const double baseRt = baselineRoundTripUs();
+    const double rpcRt = rpcRoundTripUs(folder);
+    const double baseMBs = baselineStreamMBs(data);
+    const double rpcMBs = rpcStreamMBs(folder, data);
+    rmdir(folder);
+
+    std::printf("round trip: rpc %.2f us, baseline %.2f us, ratio %.2f\n", rpcRt, baseRt, rpcRt / baseRt);
+    std::printf("64 MiB stream: rpc %.0f MB/s, baseline %.0f MB/s, ratio %.2f\n", rpcMBs, baseMBs,
+                baseMBs / rpcMBs);
+    return 0;
+}

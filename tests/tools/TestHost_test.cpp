@@ -1,0 +1,110 @@
+// The test host as a person runs it, and the master's own duties: the pad's mode, the semaphores,
+// and the clean-up.
+
+#include "support/ChildProcess.h"
+#include "support/TestHostSupport.h"
+
+#include "tools/testhost/Master.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <sys/stat.h>
+
+namespace {
+
+vftest::ChildResult runHost(const vftest::RpcTempDir& dir, const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{"--worker", vftest::workerPath(), "--pad", dir.padPath(),
+                                 "--trace",  dir.tracePath(),      "--log", dir.file("main.log")};
+    all.insert(all.end(), args.begin(), args.end());
+    vftest::ChildOptions options;
+    options.setEnv["QT_QPA_PLATFORM"] = "offscreen";
+    options.setEnv["HOME"] = dir.path();
+    return vftest::runChild(vftest::testHostPath(), all, options);
+}
+
+TEST(TestHostCommand, AboutAndRunPrintEachCallsResultAndTheWorkersStatus)
+{
+    struct Case {
+        const char* command;
+        const char* out;
+    };
+    for (const Case& c : {Case{"about", "about: result 0\nworker exit status 0\n"},
+                          Case{"run", "parameters: result 0\nprepare: result 0\nstart: result 0\n"
+                                      "continue: result 0\nfinish: result 0\nworker exit status 0\n"}}) {
+        vftest::RpcTempDir dir;
+        const auto r = runHost(dir, {c.command});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        // The master removes the pad; the worker never does.
+        EXPECT_NE(access(dir.padPath().c_str(), F_OK), 0);
+    }
+}
+
+TEST(TestHostCommand, ItsExitStatusIsTheWorkers)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    for (const Case& c :
+         {Case{{"--pad-version", "4", "about"}, 15}, Case{{"--entry-point", "1", "about"}, 128 + SIGABRT},
+          Case{{"--broken-system", "send", "6", "4"}, 0}}) {
+        vftest::RpcTempDir dir;
+        const auto r = runHost(dir, c.args);
+        EXPECT_EQ(r.exitCode, c.status) << r.out << r.err;
+        EXPECT_NE(r.out.find("worker exit status " + std::to_string(c.status) + "\n"), std::string::npos)
+            << r.out;
+    }
+}
+
+TEST(TestHostCommand, AWrongCommandLineShowsTheUsage)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--worker", "x"},
+                                                 {"about"},
+                                                 {"--worker", "x", "dance"},
+                                                 {"--worker", "x", "--pad-version", "five", "about"},
+                                                 {"--worker", "x", "send"}}) {
+        vftest::ChildOptions options;
+        const auto r = vftest::runChild(vftest::testHostPath(), args, options);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("usage: vestiform-testhost --worker PATH"), std::string::npos);
+    }
+}
+
+TEST(TestHostMaster, CreatesAPrivatePadAndItsSemaphoresAndRemovesThem)
+{
+    vftest::RpcTempDir dir;
+    const std::string pad = dir.padPath();
+    {
+        TestHost::PadOptions options;
+        options.padPath = pad;
+        options.maxDataSize = 4096;
+        TestHost::Master m(options);
+        struct stat st {};
+        ASSERT_EQ(stat(pad.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(st.st_size, static_cast<off_t>(RpcMsgPad::HeaderSize + 4096));
+        EXPECT_EQ(m.pad()->RpcDataVersion, 5u);
+        EXPECT_EQ(m.pad()->byte_order, 1234u);
+        EXPECT_EQ(m.pad()->master_pid, static_cast<std::uint32_t>(getpid()));
+        for (const std::string& name : {rpcMasterSemaphoreName(pad), rpcSlaveSemaphoreName(pad)}) {
+            sem_t* s = sem_open(name.c_str(), 0);
+            ASSERT_NE(s, SEM_FAILED) << name;
+            int value = -1;
+            sem_getvalue(s, &value);
+            EXPECT_EQ(value, 0);
+            sem_close(s);
+        }
+        // Never over an existing file.
+        EXPECT_THROW(TestHost::Master{options}, std::runtime_error);
+    }
+    EXPECT_NE(access(pad.c_str(), F_OK), 0);
+    EXPECT_EQ(sem_open(rpcMasterSemaphoreName(pad).c_str(), 0), SEM_FAILED);
+    EXPECT_EQ(sem_open(rpcSlaveSemaphoreName(pad).c_str(), 0), SEM_FAILED);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// vestiform-testhost: plays the host editor's plug-in for one vestiform worker. See README.md.
+
+#include "tools/testhost/Session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kUsage[] =
+    "usage: vestiform-testhost --worker PATH [options] COMMAND\n"
+    "commands:\n"
+    "  about                 the about call\n"
+    "  run                   parameters, prepare, start, continue, finish\n"
+    "  send CODE...          the given command codes in order (raw codes are sent as they are)\n"
+    "options:\n"
+    "  --pad PATH            the pad file (default: in a new temporary folder)\n"
+    "  --trace PATH          the RPC trace log (default: in the temporary folder, removed at the end)\n"
+    "  --log PATH            the main log (likewise)\n"
+    "  --broken-system       wake through the pad's counters instead of the semaphores\n"
+    "  --pad-version N       the protocol version written into the pad (5)\n"
+    "  --max-data-size N     the pad's payload capacity (4194304)\n"
+    "  --pad-length N        cut the pad file to N bytes\n"
+    "  --entry-point N       the entry-point index of M2S_Init (0)\n"
+    "  --no-init             never write M2S_Init\n"
+    "  --size-word N         the first command record's size word\n"
+    "  --payload-size N      the first command's payload size\n"
+    "  --stall MODE          instead of the first command: silent, fatal-error or host-gone\n"
+    "  --host-gone-before-command\n"
+    "                        end the host right before the first command\n"
+    "  --automation-descriptor N\n"
+    "                        automation with action parameters carrying this descriptor\n"
+    "The exit status is the worker's (128 plus the signal when a signal ended it).\n";
+
+bool number(const char* text, long long& value)
+{
+    if (!text || !*text)
+        return false;
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 0);
+    return *end == '\0';
+}
+
+int usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestHost::SessionOptions o;
+    std::string command;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        long long n = 0;
+        auto numeric = [&](long long low, long long high) {
+            if (!number(next, n) || n < low || n > high)
+                return false;
+            ++i;
+            return true;
+        };
+        if (a == "--worker" && next) {
+            o.workerPath = next;
+            ++i;
+        } else if (a == "--pad" && next) {
+            o.pad.padPath = next;
+            ++i;
+        } else if (a == "--trace" && next) {
+            o.tracePath = next;
+            ++i;
+        } else if (a == "--log" && next) {
+            o.logPath = next;
+            ++i;
+        } else if (a == "--broken-system") {
+            o.pad.brokenSystem = true;
+        } else if (a == "--pad-version") {
+            if (!numeric(0, 0xFFFFFFFFLL))
+                return usage();
+            o.pad.version = static_cast<std::uint32_t>(n);
+        } else if (a == "--max-data-size") {
+            if (!numeric(0, 0x7FFFFFFFLL))
+                return usage();
+            o.pad.maxDataSize = static_cast<std::uint32_t>(n);
+        } else if (a == "--pad-length") {
+            if (!numeric(0, 0x7FFFFFFFLL))
+                return usage();
+            o.pad.fileLength = n;
+        } else if (a == "--entry-point") {
+            if (!numeric(-0x80000000LL, 0x7FFFFFFFLL))
+                return usage();
+            o.entryPoint = static_cast<std::int32_t>(n);
+        } else if (a == "--no-init") {
+            o.sendInit = false;
+        } else if (a == "--size-word") {
+            if (!numeric(0, 0xFFFFFFFFLL))
+                return usage();
+            o.firstSizeWord = n;
+        } else if (a == "--payload-size") {
+            if (!numeric(0, 0xFFFFFFFFLL))
+                return usage();
+            o.firstPayloadSize = n;
+        } else if (a == "--stall" && next) {
+            const std::string mode = next;
+            ++i;
+            if (mode == "silent")
+                o.stall = TestHost::Stall::Silent;
+            else if (mode == "fatal-error")
+                o.stall = TestHost::Stall::FatalError;
+            else if (mode == "host-gone")
+                o.stall = TestHost::Stall::HostGone;
+            else
+                return usage();
+        } else if (a == "--host-gone-before-command") {
+            o.hostGoneBeforeCommand = true;
+        } else if (a == "--automation-descriptor") {
+            if (!numeric(0, 0x7FFFFFFFFFFFFFFFLL))
+                return usage();
+            o.automationParameters = true;
+            o.automationDescriptor = static_cast<std::uint64_t>(n);
+        } else if (a.rfind("--", 0) == 0) {
+            return usage();
+        } else {
+            command = a;
+            ++i;
+            break;
+        }
+    }
+    if (o.workerPath.empty() || command.empty())
+        return usage();
+    if (command == "about") {
+        o.commands = {M2S_About};
+    } else if (command == "run") {
+        o.commands = {M2S_Parameters, M2S_Prepare, M2S_Start, M2S_Continue, M2S_Finish};
+    } else if (command == "send") {
+        for (; i < argc; ++i) {
+            long long n = 0;
+            if (!number(argv[i], n) || n < 0 || n > 0xFFFFFFFFLL)
+                return usage();
+            o.commands.push_back(static_cast<std::uint32_t>(n));
+        }
+        if (o.commands.empty())
+            return usage();
+    } else {
+        return usage();
+    }
+    if (command != "send" && i < argc)
+        return usage();
+
+    const TestHost::SessionResult r = TestHost::runSession(o);
+    for (const TestHost::CallResult& call : r.calls) {
+        if (call.answer)
+            std::printf("%s: result %d\n", TestHost::commandName(call.command).c_str(), call.result);
+        else
+            std::printf("%s: no answer\n", TestHost::commandName(call.command).c_str());
+    }
+    for (const std::string& p : r.problems)
+        std::fprintf(stderr, "vestiform-testhost: %s\n", p.c_str());
+    std::printf("worker exit status %d\n", r.status);
+    return r.status < 0 ? 1 : r.status;
+}
