@@ -1,0 +1,93 @@
+#include "frame/SettingsMap.h"
+
+namespace Zenfa {
+
+SettingsMap::SettingsMap() = default;
+
+SettingsMap::~SettingsMap() = default;
+
+void SettingsMap::clear()
+{
+    modified = true;
+    entries.clear();
+}
+
+void SettingsMap::sync() {}
+
+int SettingsMap::status() const
+{
+    return 0;
+}
+
+bool SettingsMap::isWritable() const
+{
+    return true;
+}
+
+QString SettingsMap::group() const
+{
+    return QString();
+}
+
+bool SettingsMap::hasKeys() const
+{
+    return !entries.isEmpty();
+}
+
+QStringList SettingsMap::allKeys() const
+{
+    return entries.keys();
+}
+
+void SettingsMap::setValue(const QString& key, const QVariant& value)
+{
+    modified = true;
+    entries.insert(key, value);
+}
+
+QVariant SettingsMap::value(const QString& key, const QVariant& defaultValue) const
+{
+    const auto it = entries.constFind(key);
+    return it == entries.constEnd() ? defaultValue : it.value();
+}
+
+// In code-unit order the keys that begin with a prefix form one run, starting at the first key
+// not below the prefix itself.
+bool SettingsMap::hasKeyWithPrefix(const QString& prefix) const
+{
+    const auto it = entries.lowerBound(prefix);
+    return it != entries.constEnd() && it.key().startsWith(prefix);
+}
+
+void SettingsMap::removeKeysWithPrefix(const QString& prefix)
+{
+    auto it = entries.lowerBound(prefix);
+    while (it != entries.end() && it.key().startsWith(prefix))
+        it = entries.erase(it);
+}
+
+void SettingsMap::remove(const QString& key)
+{
+    modified = true;
+    if (key.isEmpty()) {
+        entries.clear();
+        return;
+    }
+    if (key.endsWith(QLatin1Char('/'))) {
+        removeKeysWithPrefix(key);
+        return;
+    }
+    entries.remove(key);
+    removeKeysWithPrefix(key + QLatin1Char('/'));
+}
+
+bool SettingsMap::contains(const QString& key) const
+{
+    if (entries.contains(key))
+        return true;
+    if (key.endsWith(QLatin1Char('/')) && hasKeyWithPrefix(key))
+        return true;
+    return hasKeyWithPrefix(key + QLatin1Char('/'));
+}
+
+} // namespace Zenfa
