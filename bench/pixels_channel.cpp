@@ -1,0 +1,79 @@
+// Bulk transfers between an 8192 x 8192 channel and a flat buffer (getData / setData) against a
+// plain memcpy of the same bytes. Bytes processed count what is read plus what is written, so that
+// the GB/s columns compare directly.
+
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+constexpr int kSide = 8192;
+
+std::vector<uint8_t> patterned(size_t bytes)
+{
+    std::vector<uint8_t> v(bytes);
+    for (size_t i = 0; i < bytes; ++i)
+        v[i] = uint8_t(i * 131 + (i >> 12));
+    return v;
+}
+
+void BM_SetData(benchmark::State& state, int type)
+{
+    const uint32_t size = elementSize(type);
+    DataChannel ch(ISize(kSide, kSide), type);
+    const auto buf = patterned(size_t(kSide) * kSide * size);
+    // The first write makes every tile private (a fresh tile each); the loop measures the writes
+    // that follow.
+    setData(ch, ch.rect(), buf.data(), kSide * size);
+    for (auto _ : state) {
+        setData(ch, ch.rect(), buf.data(), kSide * size);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(buf.size()));
+}
+
+void BM_GetData(benchmark::State& state, int type)
+{
+    const uint32_t size = elementSize(type);
+    DataChannel ch(ISize(kSide, kSide), type);
+    const auto src = patterned(size_t(kSide) * kSide * size);
+    setData(ch, ch.rect(), src.data(), kSide * size);
+    std::vector<uint8_t> buf(src.size());
+    for (auto _ : state) {
+        getData(ch, ch.rect(), buf.data(), kSide * size);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(buf.size()));
+}
+
+void BM_Memcpy(benchmark::State& state, int type)
+{
+    const size_t bytes = size_t(kSide) * kSide * elementSize(type);
+    const auto src = patterned(bytes);
+    std::vector<uint8_t> dst(bytes);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(bytes));
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Memcpy, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SetData, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GetData, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Memcpy, f32, TypeFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SetData, f32, TypeFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GetData, f32, TypeFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,156 @@
+#include "pixels/ChannelTile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+uint32_t loadWord(const uint8_t* p)
+{
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+template <class T> T loadAs(const uint8_t* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+
+// Whether every element of the block equals ref (sizes 1, 2 and 4 compared as integers).
+template <class T> bool blockEquals(const uint8_t* first, int width, int height, const uint8_t* ref)
+{
+    const T r = loadAs<T>(ref);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = first + size_t(y) * ChannelTile::kSide * sizeof(T);
+        for (int x = 0; x < width; ++x)
+            if (loadAs<T>(row + size_t(x) * sizeof(T)) != r)
+                return false;
+    }
+    return true;
+}
+
+bool blockEqualsBytes(const uint8_t* first, int width, int height, const uint8_t* ref, uint32_t size)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = first + size_t(y) * ChannelTile::kSide * size;
+        for (int x = 0; x < width; ++x)
+            if (std::memcmp(row + size_t(x) * size, ref, size) != 0)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ChannelTile::ChannelTile(uint32_t elementSize) : m_elementSize(elementSize & 0xFF)
+{
+    // A multiple of 64 bytes, so that the vector kernels may take their aligned paths.
+    const size_t bytes = size_t(m_elementSize ? m_elementSize : 1) * kElements;
+    m_data = static_cast<uint8_t*>(std::aligned_alloc(64, bytes));
+    if (!m_data)
+        throw std::bad_alloc();
+}
+
+ChannelTile::~ChannelTile()
+{
+    std::free(m_data);
+}
+
+void ChannelTile::value(void* out) const
+{
+    if (m_elementSize <= 4) {
+        const uint32_t v = m_uniformValue.load(std::memory_order_acquire);
+        std::memcpy(out, &v, m_elementSize);
+        return;
+    }
+    // The tile may lose its last reference meanwhile; the reader keeps the data alive.
+    auto* self = const_cast<ChannelTile*>(this);
+    self->lock(0);
+    std::memcpy(out, m_data, m_elementSize);
+    self->unlock(0);
+}
+
+void ChannelTile::setState(uint32_t state)
+{
+    if (state != Mixed && m_elementSize <= 4)
+        m_uniformValue.store(loadWord(m_data), std::memory_order_release);
+    m_state.store(state, std::memory_order_release);
+}
+
+bool ChannelTile::testUniform(uint32_t elementSize)
+{
+    const uint32_t st = m_state.load(std::memory_order_acquire);
+    if (st != Untested)
+        return st == Uniform;
+    const uint32_t size = elementSize & 0xFF;
+    const uint8_t* d = m_data;
+    bool uniform = true;
+    if (size == 1 || size == 2 || size == 4) {
+        const uint32_t first = loadWord(d);
+        if (size == 1)
+            uniform = first == (first & 0xFF) * 0x01010101u;
+        else if (size == 2)
+            uniform = (first >> 16) == (first & 0xFFFF);
+        const size_t words = size_t(size) * kElements / 4;
+        for (size_t i = 1; uniform && i < words; ++i)
+            uniform = loadWord(d + 4 * i) == first;
+    } else {
+        for (size_t i = 1; uniform && i < size_t(kElements); ++i)
+            uniform = std::memcmp(d + i * size, d, size) == 0;
+    }
+    if (uniform)
+        setState(Uniform);
+    return uniform;
+}
+
+bool ChannelTile::isRectUniform(uint32_t elementSize, const IRect& r) const
+{
+    if (m_state.load(std::memory_order_acquire) == Uniform)
+        return true;
+    if (r.isEmpty())
+        return true;
+    const uint32_t size = elementSize & 0xFF;
+    const int x0 = r.left & (kSide - 1);
+    const int y0 = r.top & (kSide - 1);
+    const int w = std::min(r.width(), kSide - x0);
+    const int h = std::min(r.height(), kSide - y0);
+    const uint8_t* first = m_data + (size_t(y0) * kSide + x0) * size;
+    switch (size) {
+    case 1:
+        return blockEquals<uint8_t>(first, w, h, first);
+    case 2:
+        return blockEquals<uint16_t>(first, w, h, first);
+    case 4:
+        return blockEquals<uint32_t>(first, w, h, first);
+    default:
+        return blockEqualsBytes(first, w, h, first, size);
+    }
+}
+
+int ChannelTile::state()
+{
+    if (m_state.load(std::memory_order_acquire) != Untested)
+        return int(m_state.load(std::memory_order_acquire));
+    // A concurrent release of the last reference must not free the data under the scan.
+    lock(0);
+    int result = int(m_state.load(std::memory_order_acquire));
+    if (result == Untested) {
+        if (testUniform(m_elementSize)) {
+            result = FoundUniform;
+        } else {
+            m_state.store(Mixed, std::memory_order_release);
+            result = Mixed;
+        }
+    }
+    unlock(0);
+    return result;
+}
+
+} // namespace Zenfa::DataStorage

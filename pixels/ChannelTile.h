@@ -1,0 +1,127 @@
+#pragma once
+// The 64 x 64-element block in which data channels keep their elements, and the reference that
+// channel slots and the uniform-tile registry hold on it.
+
+#include "frame/Rect.h"
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+namespace Zenfa::DataStorage {
+
+class ChannelTile {
+public:
+    static constexpr int kSide = 64;
+    static constexpr int kElements = kSide * kSide;
+
+    enum State : uint32_t { Mixed = 0, Uniform = 1, Untested = 2 };
+    // What state() returns when that very call found an untested tile uniform.
+    static constexpr int FoundUniform = 3;
+
+    // Counts 0, state mixed, data allocated (element size x 4096 bytes) and not cleared. Only the
+    // low byte of the element size is meaningful.
+    explicit ChannelTile(uint32_t elementSize);
+    ChannelTile(const ChannelTile&) = delete;
+    ChannelTile& operator=(const ChannelTile&) = delete;
+
+    // References: channel slots, the registry's entries and short-lived holds (see TileRef).
+    void addRef() noexcept { acquire(m_refs); }
+    void release() noexcept { releaseCount(m_refs); }
+
+    // Kind 1 counts a writer, any other kind a reader. Neither is a reference, but either keeps
+    // the tile alive: it is freed when, after any count was decremented, all three are zero.
+    void lock(int kind) noexcept { acquire(kind == 1 ? m_writers : m_readers); }
+    void unlock(int kind) noexcept { releaseCount(kind == 1 ? m_writers : m_readers); }
+
+    // Copies the uniform value (element size bytes). Meaningful for a uniform tile only.
+    void value(void* out) const;
+    // Stores the state; a non-zero state of a tile of at most 4-byte elements also takes the
+    // first data word as the uniform value.
+    void setState(uint32_t state);
+    // The full scan of an untested tile (state 2); other states answer without scanning.
+    bool testUniform(uint32_t elementSize);
+    // Whether the elements of r (channel coordinates, inside this tile) are all equal.
+    bool isRectUniform(uint32_t elementSize, const IRect& r) const;
+    // The state, resolving an untested tile; FoundUniform when this call found it uniform, so
+    // that the caller swaps it for the shared tile of its value.
+    int state();
+    // The stored state, without resolving.
+    uint32_t rawState() const { return m_state.load(std::memory_order_acquire); }
+
+    uint8_t* data() const { return m_data; }
+    uint32_t elementSize() const { return m_elementSize; }
+    uint32_t refCount() const { return m_refs.load(std::memory_order_acquire); }
+    uint32_t readerCount() const { return m_readers.load(std::memory_order_acquire); }
+    uint32_t writerCount() const { return m_writers.load(std::memory_order_acquire); }
+
+private:
+    ~ChannelTile();
+
+    void acquire(std::atomic<uint32_t>& count) noexcept
+    {
+        m_alive.fetch_add(1, std::memory_order_relaxed);
+        count.fetch_add(1, std::memory_order_relaxed);
+    }
+    // The three counts are kept apart for the decisions that read them (copy on write, the last
+    // writer's examination); their sum in m_alive decides the lifetime, so that exactly one
+    // releasing thread sees it reach zero and frees the tile.
+    void releaseCount(std::atomic<uint32_t>& count) noexcept
+    {
+        count.fetch_sub(1, std::memory_order_release);
+        if (m_alive.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+    std::atomic<uint32_t> m_refs{0};
+    std::atomic<uint32_t> m_readers{0};
+    std::atomic<uint32_t> m_writers{0};
+    std::atomic<uint32_t> m_uniformValue{0};
+    uint8_t* m_data;
+    std::atomic<uint32_t> m_state{Mixed};
+    uint32_t m_elementSize;
+    std::atomic<uint32_t> m_alive{0};
+};
+
+// A nullable pointer to a tile that owns one reference.
+class TileRef {
+public:
+    TileRef() noexcept = default;
+    // Takes a new reference on t (if any).
+    explicit TileRef(ChannelTile* t) noexcept : m_tile(t)
+    {
+        if (m_tile)
+            m_tile->addRef();
+    }
+    TileRef(const TileRef& o) noexcept : TileRef(o.m_tile) {}
+    TileRef(TileRef&& o) noexcept : m_tile(std::exchange(o.m_tile, nullptr)) {}
+    ~TileRef() { reset(); }
+
+    TileRef& operator=(const TileRef& o) noexcept
+    {
+        TileRef(o).swap(*this);
+        return *this;
+    }
+    TileRef& operator=(TileRef&& o) noexcept
+    {
+        TileRef(std::move(o)).swap(*this);
+        return *this;
+    }
+    // Holds t (taking a reference) and releases what was held before.
+    void assign(ChannelTile* t) noexcept { TileRef(t).swap(*this); }
+    void reset() noexcept
+    {
+        if (ChannelTile* t = std::exchange(m_tile, nullptr))
+            t->release();
+    }
+    void swap(TileRef& o) noexcept { std::swap(m_tile, o.m_tile); }
+
+    ChannelTile* get() const noexcept { return m_tile; }
+    ChannelTile* operator->() const noexcept { return m_tile; }
+    explicit operator bool() const noexcept { return m_tile != nullptr; }
+
+private:
+    ChannelTile* m_tile = nullptr;
+};
+
+} // namespace Zenfa::DataStorage

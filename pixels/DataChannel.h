@@ -1,0 +1,181 @@
+#pragma once
+// One image channel: a width x height grid of elements of one type, kept as a grid of shared
+// 64 x 64 tiles that are copied when a holder first writes them.
+
+#include "frame/Rect.h"
+#include "frame/RectList.h"
+#include "frame/RefCounted.h"
+#include "frame/SpinLock.h"
+#include "pixels/ChannelTile.h"
+
+#include <QMetaType>
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::DataStorage {
+
+// Tile (c, r) covers the elements 64c <= x < 64c + 64, 64r <= y < 64r + 64 and sits in slot
+// r * tilesAcross + c. Edge tiles store elements beyond the width or height that belong to no
+// pixel.
+//
+// Locking: the one-byte spin lock guards the tile slots only (reading a slot, swapping a tile in
+// or out, resolving a tile's state); element data are read and written without locks through the
+// accessors, which pin their tiles. A channel operation that holds its spin lock may call the
+// uniform-tile registry (spin lock first, registry mutex second, never the reverse). Operations
+// on two channels hold both spin locks in address order, one lock when both are the same channel.
+class DataChannel : public Zenfa::RefCounted<Zenfa::MultiThreadedLocks>, public Zenfa::Tagged {
+public:
+    using shared_ptr_t = Zenfa::IntrusivePtr<DataChannel>;
+    static constexpr uint32_t NoTile = 0xFFFFFFFF;
+    static constexpr int TileSide = ChannelTile::kSide;
+
+    class TileReadOnly;
+    class TileReadWrite;
+
+    // 0 x 0 elements of type -1, no tiles.
+    DataChannel();
+    // Every element 0; all slots hold the registry's shared zero tile. An invalid type throws
+    // std::runtime_error "DataChannel with element size = 0".
+    DataChannel(ISize size, int type);
+    // Shares every tile of the source.
+    DataChannel(const DataChannel& other);
+    // A copy converted to another element type: uniform tiles convert their one value, mixed
+    // tiles element by element. Tiles whose types cannot be converted become zero.
+    DataChannel(const DataChannel& other, int type);
+    ~DataChannel() override;
+
+    DataChannel& operator=(const DataChannel& other);
+    // Exchanges type, size, tile grid and slots (never reference counts or tags).
+    void swap(DataChannel& other);
+    DataChannel& swapContent(DataChannel& other);
+    // With keep the tiles of the overlapping tile grid stay (whole tiles: a kept edge tile shows
+    // what it held beyond the old edge); otherwise every element becomes 0.
+    void resize(ISize size, bool keep);
+
+    int type() const { return m_type; }
+    uint32_t elementSize() const { return m_elementSize; }
+    ISize size() const { return m_size; }
+    int width() const { return m_size.width; }
+    int height() const { return m_size.height; }
+    IRect rect() const { return {0, 0, m_size.width, m_size.height}; }
+    uint32_t tilesAcross() const { return m_tilesAcross; }
+    uint32_t tilesDown() const { return m_tilesDown; }
+    uint32_t tileCount() const { return uint32_t(m_slots.size()); }
+
+    // Per-tile operations; tile numbers must be below tileCount() (only tileAt checks).
+    // The slot takes the shared tile of the value (null: the all-zero element).
+    void setTileValue(uint32_t tileNum, const void* value);
+    // The tile's uniform value; meaningful for a uniform tile only.
+    void tileValue(uint32_t tileNum, void* out) const;
+    bool isTileUniform(uint32_t tileNum) const;
+    // The destination slot takes a reference to the source slot's tile.
+    void shareTile(uint32_t dstTileNum, const DataChannel& source, uint32_t srcTileNum);
+    // Without any lock; a bad number throws std::out_of_range "vector".
+    ChannelTile* tileAt(uint32_t tileNum) const;
+
+    // Whether all elements of the rectangle (clipped to the channel) are bitwise equal; the
+    // common value goes to out when given. An empty rectangle, or one outside the channel, is
+    // uniform and leaves out untouched.
+    bool isRectUniform(const IRect& rect, void* out) const;
+    bool isUniform(void* out) const;
+    // Adds the tile squares (clipped to this channel) where the two channels hold different
+    // tiles; channels of different sizes add the whole rectangle of this one.
+    void diffRegion(const DataChannel& other, RectList& out) const;
+
+    // Sets the rectangle, clipped to the channel, to the value (null: the all-zero element).
+    // Whole tiles take the shared tile of the value.
+    void fillRect(const IRect& rect, const void* value);
+    // fillRect with the full scale of the type; a user type throws std::logic_error.
+    void fillRectMax(const IRect& rect);
+
+private:
+    friend class TileReadOnly;
+    friend class TileReadWrite;
+
+    // With the spin lock held: resolves the slot's state and swaps a tile that turned out
+    // uniform for the shared one. Returns the slot's tile.
+    ChannelTile* resolveLocked(uint32_t tileNum) const;
+    bool isEdgeTile(uint32_t tileNum) const;
+    IRect tileRect(uint32_t tileNum) const;
+
+    int m_type = -1;
+    uint32_t m_elementSize = 1;
+    ISize m_size;
+    uint32_t m_tilesAcross = 0;
+    uint32_t m_tilesDown = 0;
+    // Resolving a tile's state may swap the slot's tile even on a const channel.
+    mutable std::vector<TileRef> m_slots;
+    mutable Zenfa::SpinLock m_lock;
+};
+
+// Pins one tile of a channel for reading. Elements lie at data + (y * 64 + x) * element size.
+// An accessor is bound when it has a channel and its tile number is below the channel's count.
+class DataChannel::TileReadOnly {
+public:
+    TileReadOnly() = default;
+    TileReadOnly(const DataChannel* channel, uint32_t tileNum);
+    TileReadOnly(const TileReadOnly& other);
+    TileReadOnly& operator=(const TileReadOnly& other);
+    ~TileReadOnly();
+
+    // Rebinds to another tile (NoTile or an out-of-range number unbinds). Needs a channel.
+    void switchTo(uint32_t tileNum);
+    // The bound tile's uniform value; meaningful for a uniform tile only.
+    void value(void* out) const;
+
+    const void* data() const { return m_data; }
+    template <class T> const T* elements() const { return static_cast<const T*>(m_data); }
+    const DataChannel* channel() const { return m_channel; }
+    uint32_t tileNumber() const { return m_tileNum; }
+    ChannelTile* tile() const { return m_tile; }
+    bool isBound() const { return m_tile != nullptr; }
+
+private:
+    void bind();
+
+    const DataChannel* m_channel = nullptr;
+    uint32_t m_tileNum = NoTile;
+    const void* m_data = nullptr;
+    ChannelTile* m_tile = nullptr;
+};
+
+// Pins one tile of a channel for writing: the first binding makes the tile private to the channel
+// (copy on write). The last writer to release the tile examines it: check mode 1 scans it fully,
+// so that a constant result becomes the shared tile at once; any other mode compares its first
+// and last 64 bytes and leaves a possible match to the next state query. Edge tiles are always
+// examined over their valid area.
+class DataChannel::TileReadWrite {
+public:
+    enum CheckMode : uint32_t { QuickCheck = 0, FullCheck = 1 };
+
+    TileReadWrite() = default;
+    TileReadWrite(DataChannel* channel, uint32_t tileNum, uint32_t checkMode = QuickCheck);
+    TileReadWrite(const TileReadWrite& other);
+    TileReadWrite& operator=(const TileReadWrite& other);
+    ~TileReadWrite();
+
+    // Commits the current tile and binds another (NoTile or an out-of-range number unbinds).
+    void switchTo(uint32_t tileNum);
+
+    void* data() const { return m_data; }
+    template <class T> T* elements() const { return static_cast<T*>(m_data); }
+    DataChannel* channel() const { return m_channel; }
+    uint32_t tileNumber() const { return m_tileNum; }
+    ChannelTile* tile() const { return m_tile; }
+    bool isBound() const { return m_tile != nullptr; }
+    uint32_t checkMode() const { return m_checkMode; }
+
+private:
+    void bind();
+    void commit();
+
+    DataChannel* m_channel = nullptr;
+    uint32_t m_tileNum = NoTile;
+    void* m_data = nullptr;
+    ChannelTile* m_tile = nullptr;
+    uint32_t m_checkMode = QuickCheck;
+};
+
+} // namespace Zenfa::DataStorage
+
+Q_DECLARE_METATYPE(Zenfa::DataStorage::DataChannel::shared_ptr_t)

@@ -1,0 +1,256 @@
+// The tile accessors of DataChannel: the only way pixel loops reach tile elements.
+
+#include "pixels/DataChannel.h"
+
+#include "pixels/DataTypes.h"
+#include "pixels/UniformTileRegistry.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+using Guard = std::lock_guard<Zenfa::SpinLock>;
+
+uint32_t loadWord(const uint8_t* p)
+{
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// The quick check of a released tile: its first and last 64 bytes (or first and last N elements
+// of larger sizes) against the first of the last N elements. A match only defers the full scan.
+bool quickLooksUniform(const uint8_t* d, uint32_t size)
+{
+    const size_t bytes = size_t(size) * ChannelTile::kElements;
+    if (size == 1 || size == 2 || size == 4) {
+        const uint8_t* last = d + bytes - 64;
+        const uint32_t ref = loadWord(last);
+        if (size == 1 && ref != (ref & 0xFF) * 0x01010101u)
+            return false;
+        if (size == 2 && (ref >> 16) != (ref & 0xFFFF))
+            return false;
+        for (int i = 0; i < 16; ++i)
+            if (loadWord(d + 4 * i) != ref || loadWord(last + 4 * i) != ref)
+                return false;
+        return true;
+    }
+    const uint32_t n = 64 / size >= 4 ? 64 / size : 3;
+    const uint8_t* last = d + bytes - size_t(n) * size;
+    for (uint32_t i = 0; i < n; ++i)
+        if (std::memcmp(d + size_t(i) * size, last, size) != 0 ||
+            std::memcmp(last + size_t(i) * size, last, size) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---- TileReadOnly ----
+
+DataChannel::TileReadOnly::TileReadOnly(const DataChannel* channel, uint32_t tileNum)
+    : m_channel(channel), m_tileNum(tileNum)
+{
+    if (m_channel && m_tileNum < m_channel->tileCount())
+        bind();
+}
+
+DataChannel::TileReadOnly::TileReadOnly(const TileReadOnly& other)
+    : m_channel(other.m_channel), m_tileNum(other.m_tileNum), m_data(other.m_data), m_tile(other.m_tile)
+{
+    if (m_tile)
+        m_tile->lock(0);
+}
+
+DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOnly& other)
+{
+    // The source's tile is pinned before the old one is let go, so self-assignment is safe.
+    if (other.m_tile)
+        other.m_tile->lock(0);
+    ChannelTile* old = m_tile;
+    m_channel = other.m_channel;
+    m_tileNum = other.m_tileNum;
+    m_data = other.m_data;
+    m_tile = other.m_tile;
+    if (old)
+        old->unlock(0);
+    return *this;
+}
+
+DataChannel::TileReadOnly::~TileReadOnly()
+{
+    if (m_tile)
+        m_tile->unlock(0);
+}
+
+void DataChannel::TileReadOnly::bind()
+{
+    Guard guard(m_channel->m_lock);
+    ChannelTile* tile = m_channel->resolveLocked(m_tileNum);
+    tile->lock(0);
+    m_tile = tile;
+    m_data = tile->data();
+}
+
+void DataChannel::TileReadOnly::switchTo(uint32_t tileNum)
+{
+    if (tileNum == m_tileNum)
+        return;
+    if (ChannelTile* old = m_tile) {
+        m_tile = nullptr;
+        m_data = nullptr;
+        old->unlock(0);
+    }
+    const uint32_t count = m_channel->tileCount();
+    if (tileNum != NoTile && tileNum >= count)
+        qCDebug(dataStorageLog,
+                "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
+                int(m_tileNum), int(tileNum), long(count));
+    m_tileNum = tileNum < count ? tileNum : NoTile;
+    if (m_tileNum != NoTile)
+        bind();
+}
+
+void DataChannel::TileReadOnly::value(void* out) const
+{
+    m_tile->value(out);
+}
+
+// ---- TileReadWrite ----
+
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, uint32_t tileNum, uint32_t checkMode)
+    : m_channel(channel), m_tileNum(tileNum), m_checkMode(checkMode)
+{
+    if (m_channel && m_tileNum < m_channel->tileCount())
+        bind();
+}
+
+DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& other)
+    : m_channel(other.m_channel), m_tileNum(other.m_tileNum), m_data(other.m_data), m_tile(other.m_tile),
+      m_checkMode(other.m_checkMode)
+{
+    // The copy shares the binding: one more writer on the same private tile.
+    if (m_tile)
+        m_tile->lock(1);
+}
+
+DataChannel::TileReadWrite& DataChannel::TileReadWrite::operator=(const TileReadWrite& other)
+{
+    if (other.m_tile)
+        other.m_tile->lock(1);
+    TileReadWrite old;
+    old.m_channel = m_channel;
+    old.m_tileNum = m_tileNum;
+    old.m_data = m_data;
+    old.m_tile = m_tile;
+    old.m_checkMode = m_checkMode;
+    m_channel = other.m_channel;
+    m_tileNum = other.m_tileNum;
+    m_data = other.m_data;
+    m_tile = other.m_tile;
+    m_checkMode = other.m_checkMode;
+    old.commit();
+    return *this;
+}
+
+DataChannel::TileReadWrite::~TileReadWrite()
+{
+    commit();
+}
+
+void DataChannel::TileReadWrite::bind()
+{
+    DataChannel* ch = m_channel;
+    Guard guard(ch->m_lock);
+    TileRef& slot = ch->m_slots[m_tileNum];
+    ChannelTile* old = slot.get();
+    old->lock(1);
+    // Anything else referencing the tile (another channel, the registry, a temporary hold of an
+    // operation) sees the old data: the writer gets its own copy, and its writer count moves over.
+    if (old->refCount() >= 2) {
+        TileRef keep(old);
+        try {
+            slot.assign(new ChannelTile(ch->m_elementSize));
+        } catch (...) {
+            old->unlock(1);
+            throw;
+        }
+        slot->lock(1);
+        std::memcpy(slot->data(), old->data(), size_t(ch->m_elementSize) * ChannelTile::kElements);
+        old->unlock(1);
+    }
+    slot->setState(ChannelTile::Mixed);
+    m_tile = slot.get();
+    m_data = m_tile->data();
+}
+
+void DataChannel::TileReadWrite::commit()
+{
+    ChannelTile* tile = m_tile;
+    if (!tile)
+        return;
+    m_tile = nullptr;
+    m_data = nullptr;
+    // Only the last of several writers bound to the tile examines it.
+    if (tile->writerCount() != 1) {
+        tile->unlock(1);
+        return;
+    }
+    DataChannel* ch = m_channel;
+    const uint32_t n = m_tileNum;
+    const uint32_t size = ch->m_elementSize;
+    if (ch->isEdgeTile(n)) {
+        // The area beyond the channel's edge would make the tile look mixed forever.
+        const IRect valid = ch->tileRect(n).intersected(ch->rect());
+        if (!tile->isRectUniform(size, valid)) {
+            tile->unlock(1);
+            return;
+        }
+        uint8_t value[256];
+        Guard guard(ch->m_lock);
+        std::memcpy(value, tile->data(), size);
+        TileRef& slot = ch->m_slots[n];
+        const bool inSlot = slot.get() == tile;
+        tile->unlock(1);
+        if (inSlot)
+            UniformTileRegistry::get(slot, size, value);
+        return;
+    }
+    if (m_checkMode == FullCheck) {
+        tile->setState(ChannelTile::Untested);
+        if (!tile->testUniform(size)) {
+            tile->unlock(1);
+            return;
+        }
+        Guard guard(ch->m_lock);
+        TileRef& slot = ch->m_slots[n];
+        const bool inSlot = slot.get() == tile;
+        tile->unlock(1);
+        if (inSlot)
+            UniformTileRegistry::replace(slot, size);
+        return;
+    }
+    if (quickLooksUniform(tile->data(), size))
+        tile->setState(ChannelTile::Untested);
+    tile->unlock(1);
+}
+
+void DataChannel::TileReadWrite::switchTo(uint32_t tileNum)
+{
+    if (tileNum == m_tileNum)
+        return;
+    commit();
+    const uint32_t count = m_channel->tileCount();
+    if (tileNum != NoTile && tileNum >= count)
+        qCDebug(dataStorageLog,
+                "DataChannel::TileReadWrite::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
+                int(m_tileNum), int(tileNum), long(count));
+    m_tileNum = tileNum < count ? tileNum : NoTile;
+    if (m_tileNum != NoTile)
+        bind();
+}
+
+} // namespace Zenfa::DataStorage

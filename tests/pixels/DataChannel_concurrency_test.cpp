@@ -1,0 +1,190 @@
+// Channels used from several threads at once: opposite two-channel operations, bulk transfers on
+// the job pool next to copies, and writers on both sides of shared tiles. These also run under
+// ThreadSanitizer (scripts/tsan.sh).
+
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "support/ChannelOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+using vftest::ChannelOracle;
+
+namespace {
+
+DataChannel patterned(ISize size, uint8_t seed)
+{
+    DataChannel ch(size, TypeU8);
+    std::vector<uint8_t> buf(size_t(size.width) * size.height);
+    for (size_t i = 0; i < buf.size(); ++i)
+        buf[i] = uint8_t(i * 7 + seed);
+    setData(ch, ch.rect(), buf.data(), unsigned(size.width));
+    return ch;
+}
+
+// Starts both functions together and waits for them.
+template <class F, class G> void runTogether(F f, G g)
+{
+    std::atomic<int> ready{0};
+    auto wrap = [&ready](auto fn) {
+        return [&ready, fn] {
+            ready.fetch_add(1);
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            fn();
+        };
+    };
+    std::thread a(wrap(f)), b(wrap(g));
+    a.join();
+    b.join();
+}
+
+} // namespace
+
+// Every operation that holds two channel locks, run A to B and B to A at the same time. With the
+// destination's lock taken first, the two threads block each other within a few rounds.
+TEST(DataChannelConcurrency, OppositeTwoChannelOperationsDoNotDeadlock)
+{
+    DataChannel a = patterned(ISize(256, 256), 1);
+    DataChannel b = patterned(ISize(256, 256), 2);
+    auto work = [](DataChannel& dst, DataChannel& src) {
+        RectList diff;
+        for (int i = 0; i < 3000; ++i) {
+            dst.shareTile(uint32_t(i % 16), src, uint32_t((i * 5) % 16));
+            copyRect(dst, src, IRect(0, 0, 128, 128), IPoint(128, 128)); // whole tiles: both locks
+            dst.diffRegion(src, diff);
+        }
+    };
+    runTogether([&] { work(a, b); }, [&] { work(b, a); });
+    // Exchanges change the geometry that other operations read without a lock, so they run on
+    // their own.
+    auto exchange = [](DataChannel& x, DataChannel& y) {
+        for (int i = 0; i < 20000; ++i)
+            x.swap(y);
+    };
+    runTogether([&] { exchange(a, b); }, [&] { exchange(b, a); });
+    EXPECT_EQ(a.tileCount(), 16u);
+    EXPECT_EQ(b.tileCount(), 16u);
+}
+
+// Bulk writes of three bands on the job pool while other threads copy the channel, compare the
+// copies with it and read the fourth band: copies only take tile references, so the writers copy
+// the tiles they share before they write, and the end result is exact.
+TEST(DataChannelConcurrency, BulkWritesNextToCopiesAndReads)
+{
+    const int W = 512, H = 512;
+    DataChannel ch(ISize(W, H), TypeU16);
+    std::vector<uint16_t> want(size_t(W) * H);
+    for (size_t i = 0; i < want.size(); ++i)
+        want[i] = uint16_t(i * 2654435761u >> 13);
+    const IRect still(0, 384, W, H);
+    setData(ch, still, &want[size_t(still.top) * W], W * 2);
+    std::atomic<bool> done{false};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.emplace_back([&] {
+            std::vector<uint16_t> got(size_t(W) * 128);
+            while (!done.load()) {
+                DataChannel snapshot(ch);
+                RectList diff;
+                snapshot.diffRegion(ch, diff);
+                getData(ch, still, got.data(), W * 2);
+                EXPECT_EQ(std::memcmp(got.data(), &want[size_t(still.top) * W], got.size() * 2), 0);
+            }
+        });
+    std::vector<std::thread> writers;
+    for (int band = 0; band < 3; ++band)
+        writers.emplace_back([&, band] {
+            const IRect rect(0, band * 128, W, band * 128 + 128);
+            for (int round = 0; round < 4; ++round) {
+                const uint16_t v = uint16_t(round);
+                ch.fillRect(rect, &v);
+                setData(ch, rect, &want[size_t(rect.top) * W], W * 2);
+            }
+        });
+    for (auto& t : writers)
+        t.join();
+    done = true;
+    for (auto& t : readers)
+        t.join();
+    std::vector<uint16_t> got(size_t(W) * H);
+    getData(ch, ch.rect(), got.data(), W * 2);
+    EXPECT_EQ(got, want);
+}
+
+// Two channels sharing every tile, each written by its own thread through accessors while a third
+// thread reads the original tiles: each writer works on private copies.
+TEST(DataChannelConcurrency, WritersOnBothSidesOfSharedTiles)
+{
+    DataChannel base = patterned(ISize(256, 128), 9);
+    const auto original = ChannelOracle::contents(base);
+    DataChannel left(base), right(base);
+    auto writeAll = [](DataChannel& ch, uint8_t value) {
+        for (int round = 0; round < 20; ++round)
+            for (uint32_t n = 0; n < ch.tileCount(); ++n) {
+                DataChannel::TileReadWrite w(&ch, n,
+                                             round % 2 ? DataChannel::TileReadWrite::FullCheck
+                                                       : DataChannel::TileReadWrite::QuickCheck);
+                uint8_t* d = w.elements<uint8_t>();
+                for (int i = 0; i < 4096; i += 3)
+                    d[i] = uint8_t(value + round);
+            }
+    };
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load())
+            for (uint32_t n = 0; n < base.tileCount(); ++n) {
+                DataChannel::TileReadOnly r(&base, n);
+                volatile uint8_t sink = r.elements<uint8_t>()[4095];
+                (void)sink;
+            }
+    });
+    runTogether([&] { writeAll(left, 10); }, [&] { writeAll(right, 100); });
+    done = true;
+    reader.join();
+    EXPECT_EQ(ChannelOracle::contents(base), original);
+    const auto l = ChannelOracle::contents(left), r = ChannelOracle::contents(right);
+    for (size_t i = 0; i < l.size(); ++i) {
+        const size_t t = (i / 256) % 64 * 64 + i % 256 % 64; // index within the tile
+        if (t % 3 == 0) {
+            ASSERT_EQ(l[i], uint8_t(10 + 19)) << i;
+            ASSERT_EQ(r[i], uint8_t(100 + 19)) << i;
+        } else {
+            ASSERT_EQ(l[i], original[i]) << i;
+            ASSERT_EQ(r[i], original[i]) << i;
+        }
+    }
+}
+
+// Threads filling many channels with a handful of values meet in the uniform-tile registry.
+TEST(DataChannelConcurrency, FillsMeetInTheRegistry)
+{
+    std::vector<std::thread> threads;
+    std::vector<DataChannel> channels(4, DataChannel(ISize(200, 200), TypeFloat));
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            DataChannel& ch = channels[size_t(t)];
+            for (int i = 0; i < 200; ++i) {
+                const float v = float(i % 7) / 7.0f;
+                ch.fillRect(IRect(0, 0, 200, 200), &v);
+                ch.fillRect(IRect(i % 50, 0, i % 50 + 3, 200), nullptr);
+                DataChannel copy(ch, TypeU8);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (auto& ch : channels) {
+        float v = -1;
+        EXPECT_TRUE(ch.isRectUniform(IRect(100, 0, 200, 200), &v));
+        EXPECT_EQ(v, float(199 % 7) / 7.0f);
+    }
+    EXPECT_EQ(channels[0].tileAt(3), channels[1].tileAt(3));
+}

@@ -1,0 +1,482 @@
+// The data channel: construction, copy on write, converting copies, resize, uniformity, the
+// tile-difference region and the tile accessors.
+
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataConvert.h"
+#include "pixels/DataTypes.h"
+#include "pixels/UniformTileRegistry.h"
+#include "support/ChannelOracle.h"
+
+#include <QLoggingCategory>
+#include <QString>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+// A channel whose every element differs from its neighbours: element (x, y) = x + 3y.
+DataChannel gradientChannel(ISize size)
+{
+    DataChannel ch(size, TypeU8);
+    std::vector<uint8_t> buf(size_t(size.width) * size.height);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            buf[size_t(y) * size.width + x] = uint8_t(x + 3 * y);
+    setData(ch, ch.rect(), buf.data(), unsigned(size.width));
+    return ch;
+}
+
+ChannelTile* sharedTileOf(uint32_t size, const void* value)
+{
+    TileRef t;
+    UniformTileRegistry::get(t, size, value);
+    return t.get(); // the registry keeps it alive
+}
+
+} // namespace
+
+TEST(DataChannel, NewChannelHoldsTheSharedZeroTile)
+{
+    DataChannel a(ISize(100, 50), TypeU16);
+    DataChannel b(ISize(64, 64), TypeU16);
+    EXPECT_EQ(a.tilesAcross(), 2u);
+    EXPECT_EQ(a.tilesDown(), 1u);
+    EXPECT_EQ(a.elementSize(), 2u);
+    ASSERT_EQ(a.tileCount(), 2u);
+    EXPECT_EQ(a.tileAt(0), a.tileAt(1));
+    EXPECT_EQ(a.tileAt(0), b.tileAt(0));
+    EXPECT_EQ(a.tileAt(0)->refCount(), 3u + 1u); // three slots and the registry
+    uint16_t v = 99;
+    EXPECT_TRUE(a.isUniform(&v));
+    EXPECT_EQ(v, 0);
+}
+
+TEST(DataChannel, DefaultChannelIsEmptyAndUniform)
+{
+    DataChannel ch;
+    EXPECT_EQ(ch.type(), TypeU8);
+    EXPECT_EQ(ch.tileCount(), 0u);
+    uint8_t v = 42;
+    EXPECT_TRUE(ch.isUniform(&v));
+    EXPECT_EQ(v, 42);
+}
+
+TEST(DataChannel, InvalidTypesAreRefused)
+{
+    for (int type : {0, -5, 256, -1000}) {
+        try {
+            DataChannel ch(ISize(10, 10), type);
+            ADD_FAILURE() << "type " << type << " accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "DataChannel with element size = 0");
+        }
+    }
+    DataChannel src(ISize(10, 10), TypeU8);
+    EXPECT_THROW(DataChannel(src, 0), std::runtime_error);
+    EXPECT_THROW(DataChannel(ISize(-1, 10), TypeU8), std::runtime_error);
+}
+
+TEST(DataChannel, TileAtChecksItsNumber)
+{
+    DataChannel ch(ISize(65, 1), TypeU8);
+    EXPECT_NE(ch.tileAt(1), nullptr);
+    try {
+        ch.tileAt(2);
+        ADD_FAILURE();
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "vector");
+    }
+}
+
+TEST(DataChannel, CopySharesTilesUntilOneSideWrites)
+{
+    DataChannel original = gradientChannel(ISize(128, 128));
+    const auto before = vftest::ChannelOracle::contents(original);
+    DataChannel copy(original);
+    for (uint32_t n = 0; n < 4; ++n)
+        EXPECT_EQ(copy.tileAt(n), original.tileAt(n));
+
+    {
+        DataChannel::TileReadWrite w(&copy, 1);
+        w.elements<uint8_t>()[5] = 0xEE;
+    }
+    EXPECT_NE(copy.tileAt(1), original.tileAt(1));
+    for (uint32_t n : {0u, 2u, 3u})
+        EXPECT_EQ(copy.tileAt(n), original.tileAt(n));
+    EXPECT_EQ(vftest::ChannelOracle::contents(original), before);
+    auto expected = before;
+    expected[64 + 5] = 0xEE;
+    EXPECT_EQ(vftest::ChannelOracle::contents(copy), expected);
+
+    // The original writing now copies its tile too; the copy keeps what it saw.
+    original.fillRect(IRect(0, 0, 10, 10), nullptr);
+    EXPECT_EQ(vftest::ChannelOracle::contents(copy), expected);
+}
+
+TEST(DataChannel, UniformResultGoesBackToTheSharedTile)
+{
+    const uint8_t seven = 7;
+    ChannelTile* shared = sharedTileOf(1, &seven);
+
+    DataChannel ch = gradientChannel(ISize(128, 64));
+    {
+        DataChannel::TileReadWrite w(&ch, 0, DataChannel::TileReadWrite::FullCheck);
+        std::memset(w.data(), 7, 4096);
+    }
+    EXPECT_EQ(ch.tileAt(0), shared); // full check: shared at once
+
+    {
+        DataChannel::TileReadWrite w(&ch, 1); // quick check defers to the next state query
+        std::memset(w.data(), 7, 4096);
+    }
+    EXPECT_NE(ch.tileAt(1), shared);
+    EXPECT_EQ(ch.tileAt(1)->rawState(), uint32_t(ChannelTile::Untested));
+    EXPECT_TRUE(ch.isTileUniform(1));
+    EXPECT_EQ(ch.tileAt(1), shared);
+    uint8_t v = 0;
+    ch.tileValue(1, &v);
+    EXPECT_EQ(v, 7);
+}
+
+TEST(DataChannel, BlankWriteAccessorCopiesAndReturnsTheZeroTile)
+{
+    DataChannel ch(ISize(128, 128), TypeFloat);
+    ChannelTile* zero = ch.tileAt(3);
+    {
+        DataChannel::TileReadWrite w(&ch, 3);
+        EXPECT_NE(w.tile(), zero);
+        EXPECT_EQ(ch.tileAt(3), w.tile());
+    }
+    EXPECT_EQ(ch.tileAt(3)->rawState(), uint32_t(ChannelTile::Untested));
+    EXPECT_TRUE(ch.isTileUniform(3));
+    EXPECT_EQ(ch.tileAt(3), zero);
+}
+
+TEST(DataChannel, ReadAccessorOnConstantChannelUsesTheSharedTile)
+{
+    DataChannel ch(ISize(200, 100), TypeU16);
+    const uint16_t v = 0x1234;
+    ch.fillRect(ch.rect(), &v);
+    ChannelTile* shared = sharedTileOf(2, &v);
+    DataChannel::TileReadOnly r(&ch, 5);
+    EXPECT_EQ(r.tile(), shared);
+    uint16_t out = 0;
+    r.value(&out);
+    EXPECT_EQ(out, 0x1234);
+    EXPECT_EQ(r.elements<uint16_t>()[4095], 0x1234);
+    for (uint32_t n = 0; n < ch.tileCount(); ++n)
+        EXPECT_EQ(ch.tileAt(n), shared);
+}
+
+// The valid 36 x 36 area of the bottom-right tile of a 100 x 100 channel holds one value: the tile
+// becomes the shared one whatever it held outside that area.
+TEST(DataChannel, EdgeTileIsExaminedOverItsValidArea)
+{
+    DataChannel ch(ISize(100, 100), TypeU8);
+    {
+        DataChannel::TileReadWrite w(&ch, 3);
+        for (int i = 0; i < 4096; ++i)
+            w.elements<uint8_t>()[i] = uint8_t(i);
+        for (int y = 0; y < 36; ++y)
+            std::memset(w.elements<uint8_t>() + y * 64, 9, 36);
+    }
+    const uint8_t nine = 9;
+    EXPECT_EQ(ch.tileAt(3), sharedTileOf(1, &nine));
+    EXPECT_EQ(ch.tileAt(3)->data()[4095], 9);
+
+    {
+        DataChannel::TileReadWrite w(&ch, 3);
+        w.elements<uint8_t>()[35 * 64 + 35] = 1;
+    }
+    EXPECT_EQ(ch.tileAt(3)->rawState(), uint32_t(ChannelTile::Mixed));
+}
+
+TEST(DataChannel, OnlyTheLastCopyOfAWriteAccessorExaminesTheTile)
+{
+    DataChannel ch = gradientChannel(ISize(64, 64));
+    auto* first = new DataChannel::TileReadWrite(&ch, 0, DataChannel::TileReadWrite::FullCheck);
+    std::memset(first->data(), 3, 4096);
+    auto* second = new DataChannel::TileReadWrite(*first);
+    EXPECT_EQ(second->tile(), first->tile());
+    EXPECT_EQ(first->tile()->writerCount(), 2u);
+    ChannelTile* priv = first->tile();
+    delete first;
+    EXPECT_EQ(ch.tileAt(0), priv);
+    EXPECT_EQ(priv->rawState(), uint32_t(ChannelTile::Mixed));
+    delete second;
+    const uint8_t three = 3;
+    EXPECT_EQ(ch.tileAt(0), sharedTileOf(1, &three));
+}
+
+TEST(DataChannel, AccessorAssignmentAndSwitching)
+{
+    DataChannel ch = gradientChannel(ISize(128, 128));
+    DataChannel::TileReadOnly a(&ch, 0), b(&ch, 3);
+    ChannelTile* t0 = a.tile();
+    a = a; // self-assignment keeps the binding
+    EXPECT_EQ(a.tile(), t0);
+    EXPECT_EQ(t0->readerCount(), 1u);
+    a = b;
+    EXPECT_EQ(t0->readerCount(), 0u);
+    EXPECT_EQ(b.tile()->readerCount(), 2u);
+    a.switchTo(3); // the same number: nothing happens
+    EXPECT_EQ(b.tile()->readerCount(), 2u);
+    a.switchTo(DataChannel::NoTile);
+    EXPECT_FALSE(a.isBound());
+    EXPECT_EQ(a.tileNumber(), DataChannel::NoTile);
+    EXPECT_EQ(b.tile()->readerCount(), 1u);
+    a.switchTo(1);
+    EXPECT_EQ(a.elements<uint8_t>()[0], uint8_t(64));
+
+    DataChannel::TileReadOnly unbound(&ch, 17); // stores the number, binds nothing
+    EXPECT_EQ(unbound.tileNumber(), 17u);
+    EXPECT_FALSE(unbound.isBound());
+}
+
+namespace {
+QStringList g_messages;
+void collect(QtMsgType, const QMessageLogContext& ctx, const QString& text)
+{
+    if (QString::fromLatin1(ctx.category) == QLatin1String("lib.ds"))
+        g_messages << text;
+}
+} // namespace
+
+TEST(DataChannel, SwitchingOutOfRangeUnbindsWithADebugMessage)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.debug=true"));
+    qInstallMessageHandler(collect);
+    DataChannel ch(ISize(128, 64), TypeU8);
+    DataChannel::TileReadOnly r(&ch, 1);
+    DataChannel::TileReadWrite w(&ch, 0);
+    r.switchTo(DataChannel::NoTile);
+    EXPECT_TRUE(g_messages.isEmpty());
+    r.switchTo(1);
+    r.switchTo(5);
+    w.switchTo(9);
+    qInstallMessageHandler(nullptr);
+    EXPECT_FALSE(r.isBound());
+    EXPECT_FALSE(w.isBound());
+    ASSERT_EQ(g_messages.size(), 2);
+    EXPECT_EQ(g_messages[0],
+              QStringLiteral("DataChannel::TileReadOnly::switchTo() -- tNum_ = 1, tileNum = 5, size = 2\n"));
+    EXPECT_EQ(g_messages[1],
+              QStringLiteral("DataChannel::TileReadWrite::switchTo() -- tNum_ = 0, tileNum = 9, size = 2\n"));
+}
+
+TEST(DataChannel, ConvertingCopyOfUniformTilesSharesTheConvertedValue)
+{
+    DataChannel bytes(ISize(130, 70), TypeU8);
+    bytes.fillRectMax(bytes.rect());
+    DataChannel floats(bytes, TypeFloat);
+    EXPECT_EQ(floats.type(), TypeFloat);
+    EXPECT_EQ(floats.elementSize(), 4u);
+    const float one = 1.0f;
+    ChannelTile* shared = sharedTileOf(4, &one);
+    for (uint32_t n = 0; n < floats.tileCount(); ++n)
+        EXPECT_EQ(floats.tileAt(n), shared);
+}
+
+TEST(DataChannel, ConvertingCopyConvertsEveryElement)
+{
+    std::mt19937 rng(5);
+    const int types[] = {TypeU8, TypeU16, TypeFloat, TypeDouble};
+    for (int from : types) {
+        DataChannel src(ISize(100, 70), from);
+        vftest::ChannelOracle o(100, 70, src.elementSize());
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 100; ++x)
+                vftest::randomElement(rng, from, o.at(x, y));
+        setData(src, src.rect(), o.bytes.data(), unsigned(o.stride()));
+        for (int to : types) {
+            SCOPED_TRACE(testing::Message() << from << " -> " << to);
+            DataChannel dst(src, to);
+            const auto got = vftest::ChannelOracle::contents(dst);
+            const uint32_t ds = elementSize(to);
+            std::vector<uint8_t> want(got.size());
+            // Element by element: the scalar rule (the vector rows equal it away from ties).
+            for (size_t i = 0; i < size_t(100) * 70; ++i)
+                convertMemory(&want[i * ds], &o.bytes[i * src.elementSize()], to, from, 1);
+            EXPECT_EQ(got, want);
+            EXPECT_NE(dst.tag(), src.tag());
+        }
+    }
+}
+
+TEST(DataChannel, ConvertingCopyBetweenUserAndStandardTypesGivesZero)
+{
+    DataChannel user(ISize(70, 10), 3);
+    const uint8_t v[3] = {1, 2, 3};
+    user.fillRect(IRect(0, 0, 70, 10), v);
+    user.fillRect(IRect(0, 0, 1, 1), nullptr);
+    DataChannel other(user, TypeU8); // the converter logs its critical message per tile
+    uint8_t out = 1;
+    EXPECT_TRUE(other.isUniform(&out));
+    EXPECT_EQ(out, 0);
+    DataChannel same(user, 3);
+    EXPECT_EQ(vftest::ChannelOracle::contents(same), vftest::ChannelOracle::contents(user));
+}
+
+TEST(DataChannel, ResizeKeepsOverlappingTiles)
+{
+    DataChannel ch = gradientChannel(ISize(100, 100));
+    std::vector<ChannelTile*> old;
+    for (uint32_t n = 0; n < 4; ++n)
+        old.push_back(ch.tileAt(n));
+    const int32_t tag = ch.tag();
+    ch.resize(ISize(200, 200), true);
+    EXPECT_EQ(ch.tag(), tag);
+    ASSERT_EQ(ch.tilesAcross(), 4u);
+    ASSERT_EQ(ch.tileCount(), 16u);
+    EXPECT_EQ(ch.tileAt(0), old[0]);
+    EXPECT_EQ(ch.tileAt(1), old[1]);
+    EXPECT_EQ(ch.tileAt(4), old[2]);
+    EXPECT_EQ(ch.tileAt(5), old[3]);
+    ChannelTile* zero = sharedTileOf(1, nullptr);
+    for (uint32_t n : {2u, 3u, 6u, 7u, 8u, 15u})
+        EXPECT_EQ(ch.tileAt(n), zero);
+
+    ch.resize(ISize(50, 30), false);
+    EXPECT_EQ(ch.tileCount(), 1u);
+    EXPECT_EQ(ch.tileAt(0), zero);
+    EXPECT_EQ(ch.width(), 50);
+    EXPECT_EQ(ch.height(), 30);
+}
+
+TEST(DataChannel, AssignmentAndSwapKeepTags)
+{
+    DataChannel a = gradientChannel(ISize(70, 70));
+    DataChannel b(ISize(10, 10), TypeFloat);
+    const int32_t ta = a.tag(), tb = b.tag();
+    EXPECT_NE(ta, tb);
+    b = a;
+    EXPECT_EQ(b.tag(), tb);
+    EXPECT_EQ(b.tileAt(3), a.tileAt(3));
+    EXPECT_EQ(b.type(), TypeU8);
+
+    DataChannel c(ISize(5, 5), TypeU16);
+    c.swap(a);
+    EXPECT_EQ(a.tag(), ta);
+    EXPECT_EQ(a.type(), TypeU16);
+    EXPECT_EQ(c.width(), 70);
+    c.swap(c);
+    EXPECT_EQ(c.width(), 70);
+    EXPECT_EQ(&c.swapContent(a), &c);
+    EXPECT_EQ(c.type(), TypeU16);
+    c = c;
+    EXPECT_EQ(c.width(), 5);
+}
+
+TEST(DataChannel, TagsComeFromOneCounter)
+{
+    DataChannel a;
+    DataChannel b(a);
+    DataChannel c(ISize(1, 1), TypeU8);
+    EXPECT_EQ(b.tag(), a.tag() + 1);
+    EXPECT_EQ(c.tag(), a.tag() + 2);
+}
+
+TEST(DataChannel, SharedPointerDestroysAtZeroAndTravelsAsMetaType)
+{
+    DataChannel::shared_ptr_t p(new DataChannel(ISize(64, 64), TypeU8));
+    EXPECT_EQ(p->refCount(), 1);
+    {
+        DataChannel::shared_ptr_t q = p;
+        EXPECT_EQ(p->refCount(), 2);
+        const int id = QMetaType::type("Zenfa::DataStorage::DataChannel::shared_ptr_t");
+        ASSERT_NE(id, int(QMetaType::UnknownType));
+        QVariant v = QVariant::fromValue(q);
+        EXPECT_EQ(v.userType(), id);
+        EXPECT_EQ(v.value<DataChannel::shared_ptr_t>().get(), p.get());
+    }
+    EXPECT_EQ(p->refCount(), 1);
+    p.reset(); // ASan reports a leak or double release otherwise
+}
+
+TEST(DataChannel, ShareTileWithinAndAcrossChannels)
+{
+    DataChannel a = gradientChannel(ISize(128, 128));
+    DataChannel b(ISize(128, 128), TypeU8);
+    b.shareTile(2, a, 1);
+    EXPECT_EQ(b.tileAt(2), a.tileAt(1));
+    a.shareTile(0, a, 3);
+    EXPECT_EQ(a.tileAt(0), a.tileAt(3));
+    a.shareTile(3, a, 3);
+    EXPECT_EQ(a.tileAt(0), a.tileAt(3));
+}
+
+TEST(DataChannel, RectUniformity)
+{
+    DataChannel ch(ISize(200, 100), TypeU16);
+    const uint16_t five = 5, six = 6;
+    ch.fillRect(IRect(0, 0, 200, 100), &five);
+    ch.fillRect(IRect(70, 10, 80, 20), &six); // inside tile 1
+    uint16_t out = 0;
+    EXPECT_TRUE(ch.isRectUniform(IRect(0, 0, 64, 64), &out));
+    EXPECT_EQ(out, 5);
+    EXPECT_FALSE(ch.isRectUniform(IRect(0, 0, 200, 100), &out));
+    EXPECT_FALSE(ch.isRectUniform(IRect(64, 0, 128, 64), nullptr)); // the mixed tile, whole
+    out = 0;
+    EXPECT_TRUE(ch.isRectUniform(IRect(70, 10, 80, 20), &out)); // part of it, all equal
+    EXPECT_EQ(out, 6);
+    out = 0;
+    EXPECT_TRUE(ch.isRectUniform(IRect(0, 0, 70, 100), &out)); // uniform tiles and a mixed part
+    EXPECT_EQ(out, 5);
+    EXPECT_FALSE(ch.isRectUniform(IRect(60, 5, 71, 11), &out));
+    out = 77;
+    EXPECT_TRUE(ch.isRectUniform(IRect(300, 300, 400, 400), &out)); // outside: untouched output
+    EXPECT_TRUE(ch.isRectUniform(IRect(10, 10, 10, 20), &out));
+    EXPECT_EQ(out, 77);
+    EXPECT_TRUE(ch.isRectUniform(IRect(-50, -50, 70, 10), &out)); // clipped
+    EXPECT_EQ(out, 5);
+
+    // An edge tile whose invalid area differs is uniform over the channel.
+    DataChannel edge(ISize(100, 100), TypeU8);
+    {
+        DataChannel::TileReadWrite w(&edge, 3);
+        w.elements<uint8_t>()[63 * 64 + 63] = 1;
+    }
+    uint8_t b = 9;
+    EXPECT_TRUE(edge.isRectUniform(IRect(64, 64, 100, 100), &b));
+    EXPECT_EQ(b, 0);
+}
+
+TEST(DataChannel, DiffRegionMarksTilesThatDiffer)
+{
+    DataChannel a = gradientChannel(ISize(150, 100));
+    DataChannel b(a);
+    RectList out;
+    a.diffRegion(b, out);
+    EXPECT_TRUE(out.isEmpty());
+    a.diffRegion(a, out);
+    EXPECT_TRUE(out.isEmpty());
+
+    const uint8_t v = 1;
+    b.fillRect(IRect(140, 70, 141, 71), &v); // in tile 5, the bottom-right edge tile
+    a.diffRegion(b, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], IRect(128, 64, 150, 100));
+
+    // Equal uniform tiles are one shared tile and count as equal.
+    DataChannel c(ISize(150, 100), TypeU8), d(ISize(150, 100), TypeU8);
+    c.fillRect(IRect(0, 0, 64, 64), &v);
+    d.fillRect(IRect(0, 0, 64, 64), &v);
+    RectList none;
+    c.diffRegion(d, none);
+    EXPECT_TRUE(none.isEmpty());
+
+    DataChannel small(ISize(10, 10), TypeU8);
+    RectList whole;
+    a.diffRegion(small, whole);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0], IRect(0, 0, 150, 100));
+}
