@@ -16,6 +16,7 @@ candidates=(
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData
+  colour/ColourThreads
 )
 targets=()
 for c in "${candidates[@]}"; do
