@@ -1,0 +1,451 @@
+#include "pixels/MaskOutline.h"
+
+#include "pixels/ChannelTile.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+constexpr int32_t kTileSide = ChannelTile::kSide;
+// Two rows carried over from the previous band, the rows of one tile row, one closing row.
+constexpr int kRowLists = 2 + kTileSide + 1;
+
+// The boundary scan of one maskContoursForRect call.
+//
+// Every row of the scan rectangle becomes a transition list [0, t1, t2, ..., t2k, S]: pairs read
+// from the start are the unselected runs, pairs read from the second entry the selected runs.
+// The rows are gathered one tile row (band) at a time, so that each tile is bound once; the last
+// two rows of a band are carried into the next, since the edges of a row need both neighbours.
+// Horizontal edges are emitted as the overlaps of a row's selected runs with the unselected runs
+// of the row above or below. Their ends open and close the vertical edges: the column table keeps,
+// per vertical grid line, the height at which the edge now open on it began.
+class ContourScan {
+public:
+    ContourScan(const DataChannel& mask, const IRect& clip, uint8_t threshold,
+                std::vector<OutlineSegment>& out)
+        : m_mask(mask), m_clip(clip), m_threshold(threshold), m_out(out)
+    {
+        // The clip lies inside the channel, so growing it by one never leaves the int32 range.
+        m_x0 = std::max(0, clip.left - 1);
+        m_x1 = clip.right < mask.width() ? clip.right + 1 : mask.width();
+        m_y0 = std::max(0, clip.top - 1);
+        m_y1 = clip.bottom < mask.height() ? clip.bottom + 1 : mask.height();
+        // Any end at or beyond x1 serves the last unselected run; x1 + 1 only when it exists.
+        m_sentinel = m_x1 < std::numeric_limits<int32_t>::max() ? m_x1 + 1 : m_x1;
+    }
+
+    void run();
+
+private:
+    void scanBand(int32_t tileRow, int32_t bandTop, int32_t bandBottom, int base);
+    void closeRow(int list);
+    void rowEdges(int list, int32_t y);
+    void runEdges(int32_t a, int32_t b, const std::vector<int32_t>& other, size_t& pair, int32_t y,
+                  uint32_t side);
+    void toggleColumn(int32_t x, int32_t y, uint32_t side);
+    void addSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t side);
+
+    const DataChannel& m_mask;
+    const IRect m_clip;
+    const uint8_t m_threshold;
+    std::vector<OutlineSegment>& m_out;
+
+    int32_t m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0, m_sentinel = 0;
+    std::vector<int32_t> m_columns;
+    std::vector<int32_t> m_rows[kRowLists];
+    int8_t m_last[kRowLists] = {};
+};
+
+void ContourScan::run()
+{
+    m_columns.assign(size_t(m_x1 - m_x0) + 1, -1);
+    const size_t rowRoom = std::max<size_t>(3, size_t(m_x1 - m_x0) / 3);
+    for (int i = 0; i < kRowLists; ++i) {
+        m_rows[i].reserve(rowRoom);
+        m_rows[i].assign(1, 0);
+        m_last[i] = -1;
+    }
+    // An unselected row above the scan.
+    m_rows[0].push_back(m_sentinel);
+
+    const int32_t firstTileRow = m_y0 / kTileSide;
+    const int32_t lastTileRow = (m_y1 - 1) / kTileSide;
+    for (int32_t tileRow = firstTileRow; tileRow <= lastTileRow; ++tileRow) {
+        const int64_t tileTop = int64_t(tileRow) * kTileSide;
+        const int32_t bandTop = int32_t(std::max<int64_t>(m_y0, tileTop));
+        const int32_t bandBottom = int32_t(std::min<int64_t>(m_y1, tileTop + kTileSide));
+        const int base = tileRow == firstTileRow ? 1 : 2;
+        const bool lastBand = tileRow == lastTileRow;
+
+        scanBand(tileRow, bandTop, bandBottom, base);
+        int lists = base + (bandBottom - bandTop);
+        for (int i = base; i < lists; ++i)
+            closeRow(i);
+        if (lastBand) {
+            // An unselected row below the scan.
+            m_rows[lists].assign({0, m_sentinel});
+            ++lists;
+        }
+        for (int r = 1; r + 1 < lists; ++r)
+            rowEdges(r, bandTop + (r - base));
+        if (lastBand)
+            break;
+
+        m_rows[0].swap(m_rows[lists - 2]);
+        m_rows[1].swap(m_rows[lists - 1]);
+        for (int i = 2; i < kRowLists; ++i) {
+            m_rows[i].assign(1, 0);
+            m_last[i] = -1;
+        }
+    }
+}
+
+void ContourScan::scanBand(int32_t tileRow, int32_t bandTop, int32_t bandBottom, int base)
+{
+    const uint32_t across = m_mask.tilesAcross();
+    DataChannel::TileReadOnly reader(&m_mask, DataChannel::NoTile);
+    const int32_t firstTileCol = m_x0 / kTileSide;
+    const int32_t lastTileCol = (m_x1 - 1) / kTileSide;
+    for (int32_t tileCol = firstTileCol; tileCol <= lastTileCol; ++tileCol) {
+        const int64_t tileLeft = int64_t(tileCol) * kTileSide;
+        const int32_t left = int32_t(std::max<int64_t>(m_x0, tileLeft));
+        const int32_t right = int32_t(std::min<int64_t>(m_x1, tileLeft + kTileSide));
+        reader.switchTo(uint32_t(tileRow) * across + uint32_t(tileCol));
+
+        const ChannelTile* tile = reader.tile();
+        if (!tile || tile->rawState() == ChannelTile::Uniform) {
+            uint8_t value = 0;
+            if (tile)
+                reader.value(&value);
+            const int8_t s = value > m_threshold ? 1 : -1;
+            for (int32_t y = bandTop; y < bandBottom; ++y) {
+                const int list = base + (y - bandTop);
+                if (m_last[list] != s) {
+                    m_last[list] = s;
+                    m_rows[list].push_back(left);
+                }
+            }
+            continue;
+        }
+
+        const uint8_t* data = reader.elements<uint8_t>();
+        const int32_t tileX = int32_t(tileLeft);
+        for (int32_t y = bandTop; y < bandBottom; ++y) {
+            const int list = base + (y - bandTop);
+            const uint8_t* row = data + size_t(y - tileRow * kTileSide) * kTileSide;
+            std::vector<int32_t>& transitions = m_rows[list];
+            int8_t last = m_last[list];
+            for (int32_t x = left; x < right; ++x) {
+                const int8_t s = row[x - tileX] > m_threshold ? 1 : -1;
+                if (s != last) {
+                    last = s;
+                    transitions.push_back(x);
+                }
+            }
+            m_last[list] = last;
+        }
+    }
+}
+
+void ContourScan::closeRow(int list)
+{
+    if (m_last[list] > 0) {
+        m_last[list] = -1;
+        m_rows[list].push_back(m_x1);
+    }
+    m_rows[list].push_back(m_sentinel);
+}
+
+void ContourScan::rowEdges(int list, int32_t y)
+{
+    const std::vector<int32_t>& row = m_rows[list];
+    size_t abovePair = 0, belowPair = 0;
+    for (size_t i = 1; i + 2 < row.size(); i += 2) {
+        const int32_t a = row[i], b = row[i + 1];
+        runEdges(a, b, m_rows[list - 1], abovePair, y, 1);
+        runEdges(a, b, m_rows[list + 1], belowPair, y + 1, 0);
+    }
+}
+
+// The unselected runs of the other row are visited with a cursor that only moves forward across
+// the selected runs of one row, so a row costs the length of both lists.
+void ContourScan::runEdges(int32_t a, int32_t b, const std::vector<int32_t>& other, size_t& pair, int32_t y,
+                           uint32_t side)
+{
+    while (2 * pair + 1 < other.size() && other[2 * pair + 1] <= a)
+        ++pair;
+    for (size_t k = pair; 2 * k + 1 < other.size() && other[2 * k] < b; ++k) {
+        const int32_t x0 = std::max(a, other[2 * k]);
+        const int32_t x1 = std::min(b, other[2 * k + 1]);
+        if (x0 >= x1)
+            continue;
+        toggleColumn(x0, y, side);
+        toggleColumn(x1, y, 1 - side);
+        addSegment(x0, y, x1, y, 1 - side);
+    }
+}
+
+void ContourScan::toggleColumn(int32_t x, int32_t y, uint32_t side)
+{
+    int32_t& start = m_columns[size_t(x - m_x0)];
+    if (start >= 0) {
+        addSegment(x, start, x, y, side);
+        start = -1;
+    } else {
+        start = y;
+    }
+}
+
+void ContourScan::addSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t side)
+{
+    const uint32_t horizontal = y0 == y1 ? OutlineSegment::HorizontalFlag : 0u;
+    if (m_clip.left > x0) {
+        if (m_clip.left >= x1)
+            return;
+        x0 = m_clip.left;
+    }
+    if (m_clip.top > y0) {
+        if (m_clip.top >= y1)
+            return;
+        y0 = m_clip.top;
+    }
+    if (m_clip.right < x1) {
+        if (m_clip.right <= x0)
+            return;
+        x1 = m_clip.right;
+    }
+    if (m_clip.bottom < y1) {
+        if (m_clip.bottom <= y0)
+            return;
+        y1 = m_clip.bottom;
+    }
+    m_out.push_back({x0, y0, x1, y1, side | horizontal});
+}
+
+void maskContours(const DataChannel& mask, const IRect& clip, uint8_t threshold,
+                  std::vector<OutlineSegment>& out)
+{
+    ContourScan(mask, clip, threshold, out).run();
+}
+
+// ---- tracing ----
+
+// An end of a segment in the endpoint index: the point as one key that sorts by y, then x
+// (signs flipped so that unsigned order is signed order), and 2 x segment + 1 for its end.
+struct EndPoint {
+    uint64_t point;
+    uint32_t ref;
+};
+
+uint64_t pointKey(int32_t x, int32_t y)
+{
+    return uint64_t(uint32_t(y) ^ 0x80000000u) << 32 | (uint32_t(x) ^ 0x80000000u);
+}
+
+// Wrapping, so that any input coordinates give a defined result.
+int32_t minusOne(int32_t v)
+{
+    return int32_t(uint32_t(v) - 1u);
+}
+
+// ---- simplification ----
+
+bool isFlat(const std::vector<ContourPoint>& points, size_t i, size_t j)
+{
+    const ContourPoint& a = points[i];
+    const ContourPoint& b = points[j];
+    if (a.x == b.x && a.y == b.y) {
+        // Squared distance 0 or 1 from a; a diagonal neighbour is already a corner.
+        for (size_t k = i + 1; k < j; ++k) {
+            const int64_t ax = std::llabs(int64_t(points[k].x) - a.x);
+            const int64_t ay = std::llabs(int64_t(points[k].y) - a.y);
+            if (ax + ay > 1)
+                return false;
+        }
+        return true;
+    }
+    const int64_t dx = int64_t(b.x) - a.x;
+    const int64_t dy = int64_t(b.y) - a.y;
+    const int64_t tolerance = int64_t(std::sqrt(double(dx) * double(dx) + double(dy) * double(dy)) + 0.5);
+    for (size_t k = i + 1; k < j; ++k) {
+        // |cross product| / chord length is the distance from the chord; differences of int32
+        // values need 33 bits, so their products need more than 64.
+        const __int128 cross =
+            __int128(int64_t(points[k].x) - a.x) * dy + __int128(int64_t(a.y) - points[k].y) * dx;
+        if ((cross < 0 ? -cross : cross) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// Emits a subset of i .. j - 1 that starts with i. The split is at the middle of the index range,
+// so the recursion depth stays logarithmic.
+void simplify(const std::vector<ContourPoint>& points, size_t i, size_t j, std::vector<ContourPoint>& out)
+{
+    while (j - i >= 2) {
+        if (isFlat(points, i, j)) {
+            out.push_back(points[i]);
+            return;
+        }
+        const size_t m = (i + j) / 2;
+        simplify(points, i, m, out);
+        i = m;
+    }
+    out.push_back(points[i]);
+}
+
+} // namespace
+
+void maskContoursForRect(const DataChannel& mask, const IRect& rect, uint8_t threshold,
+                         std::vector<OutlineSegment>& segments)
+{
+    segments.clear();
+    if (segments.capacity() < 1024)
+        segments.reserve(1024);
+    if (rect.isEmpty() || mask.type() != TypeU8)
+        return;
+    const IRect clip = rect.intersected(mask.rect());
+    if (clip.isEmpty())
+        return;
+    maskContours(mask, clip, threshold, segments);
+}
+
+int traceContours(std::vector<OutlineSegment>& segments, std::vector<ContourPoint>& contours)
+{
+    contours.clear();
+    const size_t n = segments.size();
+    if (n == 0)
+        return 0;
+    // Every contour adds a separator and a closing point to its segments' points, so the array
+    // holds at most 3n points, and the separators index it with int32 values.
+    if (n > size_t(std::numeric_limits<int32_t>::max()) / 3)
+        throw std::length_error("traceContours: too many segments");
+    contours.reserve(std::max<size_t>(3, n / 2));
+
+    std::vector<EndPoint> index;
+    index.reserve(2 * n);
+    for (size_t s = 0; s < n; ++s) {
+        OutlineSegment& seg = segments[s];
+        seg.flags &= ~OutlineSegment::VisitedFlag;
+        index.push_back({pointKey(seg.x0, seg.y0), uint32_t(2 * s)});
+        index.push_back({pointKey(seg.x1, seg.y1), uint32_t(2 * s + 1)});
+    }
+    std::sort(index.begin(), index.end(), [](const EndPoint& p, const EndPoint& q) {
+        return p.point != q.point ? p.point < q.point : p.ref < q.ref;
+    });
+    // The lookup of a point (the first index entry not less than it) is always the lookup of a
+    // segment end that is in the index, so it is found through that end's position instead of a
+    // search: group[k] is the first entry at the point of entry k. cursor[g], for such a first
+    // entry g, is the first entry of its group whose segment may still be unvisited; visits are
+    // final, so a busy point is never rescanned.
+    const size_t entries = index.size();
+    std::vector<uint32_t> position(entries), group(entries), cursor(entries);
+    for (size_t k = 0; k < entries; ++k) {
+        position[index[k].ref] = uint32_t(k);
+        group[k] = k > 0 && index[k].point == index[k - 1].point ? group[k - 1] : uint32_t(k);
+        cursor[k] = uint32_t(k);
+    }
+
+    auto isVisited = [&](size_t s) { return (segments[s].flags & OutlineSegment::VisitedFlag) != 0; };
+    // The unvisited segment to take at the point of segment end ref, or null.
+    auto takeAt = [&](uint32_t ref) -> const EndPoint* {
+        const uint32_t g = group[position[ref]];
+        size_t k = cursor[g];
+        while (k < entries && group[k] == g && isVisited(index[k].ref / 2))
+            ++k;
+        cursor[g] = uint32_t(k);
+        return k < entries && group[k] == g ? &index[k] : nullptr;
+    };
+
+    int count = 0;
+    for (size_t s = 0; s < n; ++s) {
+        if (isVisited(s))
+            continue;
+        OutlineSegment& seg = segments[s];
+        seg.flags |= OutlineSegment::VisitedFlag;
+        uint32_t flags = seg.flags & ~OutlineSegment::VisitedFlag;
+        const size_t separator = contours.size();
+        contours.push_back({ContourPoint::SeparatorX, 0, ContourPoint::SeparatorFlags});
+        const size_t first = contours.size();
+        contours.push_back({seg.x0, seg.y0, flags});
+        int32_t x = seg.x1, y = seg.y1;
+        uint32_t at = uint32_t(2 * s + 1);
+        while (const EndPoint* next = takeAt(at)) {
+            const uint32_t taken = next->ref / 2;
+            OutlineSegment& t = segments[taken];
+            t.flags |= OutlineSegment::VisitedFlag;
+            flags = t.flags & ~OutlineSegment::VisitedFlag;
+            contours.push_back({x, y, flags});
+            // Leave by the other end.
+            at = next->ref ^ 1u;
+            x = (at & 1u) ? t.x1 : t.x0;
+            y = (at & 1u) ? t.y1 : t.y0;
+        }
+        contours.push_back({x, y, flags});
+
+        // Onto the selected pixels: a segment with the selection above or left of it moves up or
+        // left by one, carrying both of its end points.
+        for (size_t k = first; k + 1 < contours.size(); ++k) {
+            if (!(contours[k].flags & OutlineSegment::SideFlag))
+                continue;
+            if (contours[k].flags & OutlineSegment::HorizontalFlag) {
+                contours[k].y = minusOne(contours[k].y);
+                contours[k + 1].y = minusOne(contours[k + 1].y);
+            } else {
+                contours[k].x = minusOne(contours[k].x);
+                contours[k + 1].x = minusOne(contours[k + 1].x);
+            }
+        }
+        contours[separator].y = int32_t(contours.size());
+        ++count;
+    }
+    return count;
+}
+
+int contourPolygons(std::vector<ContourPoint>& polygons, const std::vector<ContourPoint>& contours, int count)
+{
+    const size_t size = contours.size();
+    const size_t limit = count < 1 ? std::numeric_limits<size_t>::max() : size_t(count);
+    const size_t room = size / 3 * 2 + size % 3 * 2 / 3;
+    if (polygons.capacity() < room)
+        polygons.reserve(room);
+
+    // A separator must point past itself and not beyond the array, or the walk would loop or
+    // read past the end.
+    auto contourEnd = [&](size_t p) -> size_t {
+        if (p >= size || !contours[p].isSeparator())
+            return 0;
+        const int64_t end = contours[p].y;
+        return end > int64_t(p) && uint64_t(end) <= size ? size_t(end) : 0;
+    };
+
+    int appended = 0;
+    size_t p = 0;
+    for (size_t c = 0; c < limit; ++c) {
+        const size_t end = contourEnd(p);
+        if (end == 0)
+            break;
+        if (end - p - 1 >= 2) {
+            if (polygons.size() + (end - p) > size_t(std::numeric_limits<int32_t>::max()))
+                throw std::length_error("contourPolygons: too many points");
+            const size_t separator = polygons.size();
+            polygons.push_back(contours[p]);
+            simplify(contours, p + 1, end - 1, polygons);
+            polygons.push_back(contours[end - 1]);
+            polygons[separator].y = int32_t(polygons.size());
+            ++appended;
+        }
+        p = end;
+    }
+    return appended;
+}
+
+} // namespace Zenfa::DataStorage
