@@ -1,0 +1,74 @@
+#pragma once
+// Small numeric routines of the engine's numeric library that other subsystems use: the dense
+// row-major matrix, the bounds of the part of a projected rectangle inside a clip rectangle,
+// and the convexity test of a projected rectangle.
+
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa {
+
+// Element (r, c) lives at index r x columns + c.
+template <typename T> class MatrixBase {
+public:
+    virtual ~MatrixBase() = default;
+
+    std::int32_t columns() const { return m_columns; }
+    std::int32_t rows() const { return m_rows; }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    T& at(std::int32_t r, std::int32_t c)
+    {
+        return m_data[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)];
+    }
+    const T& at(std::int32_t r, std::int32_t c) const
+    {
+        return m_data[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)];
+    }
+
+protected:
+    MatrixBase() = default;
+    MatrixBase(const MatrixBase&) = default;
+    MatrixBase& operator=(const MatrixBase&) = default;
+
+    std::int32_t m_columns = 0;
+    std::int32_t m_rows = 0;
+    T* m_data = nullptr;
+};
+
+// A matrix that owns its elements, value-initialised (zero for numbers) when made.
+template <typename T> class MatrixDynamic : public MatrixBase<T> {
+public:
+    MatrixDynamic() = default;
+    // Throws std::length_error for a negative size.
+    MatrixDynamic(std::int32_t rows, std::int32_t columns);
+    MatrixDynamic(const MatrixDynamic& other);
+    MatrixDynamic(MatrixDynamic&& other) noexcept;
+    MatrixDynamic& operator=(const MatrixDynamic& other);
+    MatrixDynamic& operator=(MatrixDynamic&& other) noexcept;
+    ~MatrixDynamic() override = default;
+
+private:
+    void adopt();
+
+    std::vector<T> m_elements;
+};
+
+extern template class MatrixBase<double>;
+extern template class MatrixDynamic<double>;
+
+// A 3 x 3 transform is nine doubles m0 .. m8 mapping (x, y) to (m0 x + m3 y + m6, m1 x + m4 y + m7),
+// divided by w = m2 x + m5 y + m8 unless the transform is affine within 1e-6.
+//
+// Writes to bounds (x0, y0, x1, y1) the bounding box, in outMap's space, of the part of clip
+// that lies inside src mapped through inMap (corners of either inside the other and the crossings
+// of their edges, each mapped through outMap); all zero when fewer than three such points exist.
+// A maximum equal to the minimum is widened by 1e-5 so that the box is never empty.
+void clipProjectedRect(const double outMap[9], const double inMap[9], const double clip[4],
+                       const double src[4], double bounds[4]);
+
+// True unless, for some edge, the two other points lie strictly on opposite sides of it. Points
+// on an edge's line count on either side, so degenerate quadrilaterals are convex.
+bool isConvexQuad(const double quad[8]);
+
+} // namespace Zenfa

@@ -1,0 +1,83 @@
+#include "engine/ResamplingFilters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zenfa::DataStorage {
+
+float cubicKernel(float d)
+{
+    if (d < 1.0f)
+        return ((1.25f * d) * d) * d + ((-2.25f * d) * d) + 1.0f;
+    if (d < 2.0f)
+        return (-6.0f * d) + (((-0.75f * d) * d) * d + ((3.75f * d) * d)) + 3.0f;
+    return 0.0f;
+}
+
+void buildCubicTaps(std::vector<CubicTap>& table, int srcN, int dstN)
+{
+    table.resize(dstN < 1 ? 0 : std::size_t(dstN), CubicTap{});
+    if (dstN < 1)
+        return;
+    const float s = float(srcN);
+    const float d = float(dstN);
+    for (int i = 0; i < dstN; ++i) {
+        // Sample point of destination centre i where source centres are integers; points left
+        // of the first centre are moved onto it.
+        float x = ((float(i) + 0.5f) * s) / d + (-0.5f);
+        x = std::max(0.0f, x);
+        const std::int32_t index = std::int32_t(x);
+        const float f = x - float(index);
+        CubicTap& t = table[std::size_t(i)];
+        t.weight[0] = cubicKernel(std::fabs(f + 2.0f));
+        t.weight[1] = cubicKernel(std::fabs(f + 1.0f));
+        t.weight[2] = cubicKernel(std::fabs(f));
+        t.weight[3] = cubicKernel(std::fabs(f - 1.0f));
+        t.weight[4] = cubicKernel(std::fabs(f - 2.0f));
+        t.index = index;
+        t.edge = index < 2 || index >= srcN - 2;
+    }
+}
+
+float buildSummingWeights(std::vector<std::int32_t>& index, std::vector<float>& fraction, int srcN, int dstN)
+{
+    const std::size_t n = srcN < 1 ? 0 : std::size_t(srcN);
+    index.resize(n);
+    fraction.resize(n);
+    const float r = srcN < 1 ? 0.0f : float(dstN) / float(srcN);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float p = float(i) * r;
+        const std::int32_t k = std::int32_t(p);
+        index[i] = k;
+        fraction[i] = std::min((float(k + 1) - p) / r, 1.0f);
+    }
+    return r;
+}
+
+ResampleRoad chooseResampleRoad(int sw, int sh, int dw, int dh)
+{
+    if (sw < 1 || sh < 1 || dw < 1 || dh < 1)
+        return {ResampleRoad::Cubic, 1, 1, sw, sh};
+    if (!(dw <= sw / 2 || dh <= sh / 2))
+        return {ResampleRoad::Cubic, 1, 1, sw, sh};
+    int fx = sw / dw;
+    if (fx < 2)
+        fx = 1;
+    int fy = sh / dh;
+    if (fy < 2)
+        fy = 1;
+    const int w1 = int((std::int64_t(sw) + fx - 1) / fx);
+    const int h1 = int((std::int64_t(sh) + fy - 1) / fy);
+    if (w1 == dw && h1 == dh)
+        return {ResampleRoad::Box, fx, fy, w1, h1};
+    if (dw <= sw && dh <= sh)
+        return {ResampleRoad::Summing, fx, fy, w1, h1};
+    return {ResampleRoad::SummingThenCubic, fx, fy, w1, h1};
+}
+
+double preReductionWeight(int sw, int sh, int dw, int dh)
+{
+    return dw < sw / 2 || dh < sh / 2 ? 0.25 : 0.0;
+}
+
+} // namespace Zenfa::DataStorage

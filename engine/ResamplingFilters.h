@@ -1,0 +1,102 @@
+#pragma once
+// The numeric rules that every resampling of the engine shares, whatever the storage: the cubic
+// tap table and its five-tap sum, the conversion of a filtered value to a byte, the box mean, the
+// area weights of the summing reduction, and the choice between these filters for two sizes.
+// Results must not depend on the storage or the job split, so the order of every floating-point
+// operation here is part of the contract.
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::DataStorage {
+
+// One entry of a tap table: the weights of source positions index - 2 .. index + 2.
+struct CubicTap {
+    float weight[5];
+    std::int32_t index;
+    // Some of the five positions may lie outside 0 .. srcN - 1 and must be clamped.
+    bool edge;
+};
+
+// Cubic convolution kernel with a = -0.75, in single precision.
+float cubicKernel(float d);
+
+// Resizes table to dstN entries and fills it for resampling srcN positions onto dstN.
+void buildCubicTaps(std::vector<CubicTap>& table, int srcN, int dstN);
+
+// The five source positions of tap on a line of n values.
+inline void tapPositions(const CubicTap& tap, int n, int pos[5])
+{
+    for (int k = 0; k < 5; ++k) {
+        int p = tap.index - 2 + k;
+        if (tap.edge)
+            p = p < 0 ? 0 : (p > n - 1 ? n - 1 : p);
+        pos[k] = p;
+    }
+}
+
+// The weighted sum in the one order that every form of the filter uses.
+inline float tapSum(const float w[5], float v0, float v1, float v2, float v3, float v4)
+{
+    float s = 0.0f + w[0] * v0;
+    s = s + w[1] * v1;
+    s = s + w[2] * v2;
+    s = s + w[3] * v3;
+    return s + w[4] * v4;
+}
+
+// A filtered value to a byte: halves away from zero, then limited to 0 .. 255. NaN gives 0.
+inline std::uint8_t roundToByte(float s)
+{
+    // Limiting before the conversion gives what truncating and then limiting would give for
+    // every value that fits 32 bits, and keeps huge values and NaN defined.
+    const float t = s >= 0.0f ? s + 0.5f : s - 0.5f;
+    if (t >= 255.0f)
+        return 255;
+    if (!(t >= 1.0f))
+        return 0;
+    return std::uint8_t(_mm_cvttss_si32(_mm_set_ss(t)));
+}
+inline std::uint8_t roundToByte(double s)
+{
+    const double t = s >= 0.0 ? s + 0.5 : s - 0.5;
+    if (t >= 255.0)
+        return 255;
+    if (!(t >= 1.0))
+        return 0;
+    return std::uint8_t(_mm_cvttsd_si32(_mm_set_sd(t)));
+}
+
+// Mean of n >= 1 bytes with sum s, halves rounded up.
+inline std::uint32_t boxMean(std::uint32_t s, std::uint32_t n)
+{
+    return (s + n / 2) / n;
+}
+
+// Area weights of one axis, srcN >= dstN: source position i gives fraction[i] of itself to
+// destination index[i] and the rest to index[i] + 1 (dropped when that is dstN). Returns the
+// axis ratio dstN / srcN.
+float buildSummingWeights(std::vector<std::int32_t>& index, std::vector<float>& fraction, int srcN, int dstN);
+
+// Which filters take a source of sw x sh to dw x dh.
+struct ResampleRoad {
+    enum Kind {
+        Cubic,            // the cubic pass alone, from the source
+        Box,              // box means by (fx, fy) give the destination exactly
+        Summing,          // one area reduction straight to the destination
+        SummingThenCubic, // area reduction to w1 x h1, then the cubic pass
+    };
+    Kind kind;
+    int fx;
+    int fy;
+    int w1;
+    int h1;
+};
+ResampleRoad chooseResampleRoad(int sw, int sh, int dw, int dh);
+
+// The share of the progress that the area pre-reduction takes before a cubic pass.
+double preReductionWeight(int sw, int sh, int dw, int dh);
+
+} // namespace Zenfa::DataStorage
