@@ -1,0 +1,426 @@
+#include "pixels/ApplyProcessing.h"
+
+#include "frame/PixelFill.h"
+#include "frame/ProgressData.h"
+#include "pixels/BaseDataProcessing.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataConvert.h"
+#include "pixels/DataTypes.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+constexpr int kSide = DataChannel::TileSide;
+constexpr int kMaxSources = 5;
+
+int32_t floorDiv(int32_t v)
+{
+    return v >= 0 ? v / kSide : -((-(int64_t(v)) + kSide - 1) / kSide);
+}
+
+int32_t ceilDiv(int32_t v)
+{
+    return v >= 0 ? int32_t((int64_t(v) + kSide - 1) / kSide) : -(-v / kSide);
+}
+
+bool isAligned(const IPoint& origin)
+{
+    return (origin.x & (kSide - 1)) == 0 && (origin.y & (kSide - 1)) == 0;
+}
+
+// Tile columns (or rows) that [lo, hi) touches, at least one.
+int64_t tilesSpanned(int32_t lo, int32_t hi)
+{
+    return std::max<int64_t>(1, int64_t(ceilDiv(hi)) - floorDiv(lo));
+}
+
+// 64-bit clamp of an extent moved by an origin, so that far-away origins cannot wrap.
+IRect movedExtent(const DataChannel& ch, const IPoint& origin)
+{
+    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {clamp(origin.x), clamp(origin.y), clamp(int64_t(origin.x) + ch.width()),
+            clamp(int64_t(origin.y) + ch.height())};
+}
+
+[[noreturn]] void typeMismatch(int index, int channelType, int opType)
+{
+    qFatal("Different type of argument%d ( DataChannel: %d, Function: %d )\n", index, channelType, opType);
+}
+
+// The last source tile opened for the destination tile in work.
+struct SourceCache {
+    DataChannel::TileReadOnly reader;
+    uint32_t tileNum = DataChannel::NoTile;
+    bool uniform = false;
+};
+
+class Driver {
+public:
+    Driver(BaseDataProcessing& op, const ProcessingTarget& target, const ProcessingSource* const* sources,
+           int count, ProgressData* progress)
+        : m_op(op), m_target(target), m_sources(sources), m_count(count), m_progress(progress)
+    {
+    }
+
+    void run();
+
+private:
+    void splitPiece(const IRect& t);
+    bool processTileOfRegion(const IRect& r, int32_t tx, int32_t ty);
+    void processPiece(const IRect& p, uint32_t tile);
+    int32_t askShortcut(const void* const* u);
+    void callKernel(void* dst, const void* const* s, const ISize& dims, int32_t tile);
+    void fillPiece(uint32_t tile, const IRect& p, const void* value);
+
+    BaseDataProcessing& m_op;
+    const ProcessingTarget& m_target;
+    const ProcessingSource* const* m_sources;
+    const int m_count;
+    ProgressData* const m_progress;
+
+    DataChannel* m_dst = nullptr;
+    IRect m_work;
+    bool m_allAligned = true;
+    bool m_always = false;
+    std::vector<IRect> m_pieces;
+    SourceCache m_cache[kMaxSources];
+};
+
+void Driver::run()
+{
+    if (m_progress && m_progress->cancel.load())
+        return;
+    m_dst = m_target.channel;
+    if (m_op.planeType(0) != m_dst->type())
+        typeMismatch(0, m_dst->type(), m_op.planeType(0));
+    if (m_target.region.isEmpty())
+        return;
+    const IRect bounds = m_target.region.boundingRect();
+    for (int k = 0; k < m_count; ++k) {
+        const int type = m_sources[k]->channel->type();
+        if (m_op.planeType(k + 1) != type)
+            typeMismatch(k + 1, type, m_op.planeType(k + 1));
+    }
+
+    m_work = bounds.intersected(m_dst->rect());
+    for (int k = 0; k < m_count; ++k)
+        m_work = m_work.intersected(movedExtent(*m_sources[k]->channel, m_sources[k]->origin));
+    if (m_work.isEmpty())
+        return;
+
+    RectList clipped = m_target.region;
+    const bool wasClipped = m_work != bounds;
+    if (wasClipped) {
+        // Every edge of the work rectangle lies inside the bounds, so clipping only shrinks.
+        clipped.clipTo(m_work);
+        if (clipped.boundingRect().isEmpty())
+            return;
+    }
+
+    for (int k = 0; k < m_count; ++k) {
+        m_allAligned = m_allAligned && isAligned(m_sources[k]->origin);
+        m_cache[k].reader = DataChannel::TileReadOnly(m_sources[k]->channel, DataChannel::NoTile);
+    }
+
+    if (m_progress) {
+        int64_t total = 0;
+        for (const IRect& r : clipped)
+            total += tilesSpanned(r.left, r.right) * tilesSpanned(r.top, r.bottom);
+        std::lock_guard<std::recursive_mutex> lock(m_progress->mutex);
+        m_progress->total.store(int32_t(std::min<int64_t>(total, INT32_MAX)));
+        m_progress->count.store(0);
+    }
+
+    m_always = m_op.alwaysCheckShortcut();
+    m_pieces.reserve(size_t(m_count + 1) * (m_count + 1));
+
+    for (const IRect& r : clipped) {
+        const int32_t ty0 = floorDiv(r.top), ty1 = ceilDiv(r.bottom);
+        const int32_t tx0 = floorDiv(r.left), tx1 = ceilDiv(r.right);
+        for (int32_t ty = ty0; ty < std::max(ty1, ty0 + 1); ++ty)
+            for (int32_t tx = tx0; tx < std::max(tx1, tx0 + 1); ++tx)
+                if (!processTileOfRegion(r, tx, ty))
+                    return;
+    }
+
+    if (wasClipped && m_target.fillOutside) {
+        uint8_t value[16] = {};
+        const uint8_t fill = m_target.fillValue;
+        if (m_dst->type() == TypeU8 || !convertMemory(value, &fill, m_dst->type(), TypeU8, 1))
+            value[0] = fill;
+        RectList outside = m_target.region;
+        subtractRegion(outside, clipped);
+        for (const IRect& r : outside)
+            m_dst->fillRect(r, value);
+    }
+}
+
+// Returns false when the run was cancelled.
+bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
+{
+    for (int k = 0; k < m_count; ++k) {
+        m_cache[k].reader.switchTo(DataChannel::NoTile);
+        m_cache[k].tileNum = DataChannel::NoTile;
+    }
+    const uint32_t tile = uint32_t(ty) * m_dst->tilesAcross() + uint32_t(tx);
+    const IRect square =
+        IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(m_work);
+
+    m_pieces.clear();
+    if (!square.isEmpty()) {
+        if (m_allAligned)
+            m_pieces.push_back(square);
+        else
+            splitPiece(square);
+    }
+    for (const IRect& piece : m_pieces) {
+        const IRect p = piece.intersected(r);
+        if (!p.isEmpty())
+            processPiece(p, tile);
+    }
+
+    if (m_progress) {
+        m_progress->step();
+        if (m_progress->cancel.load()) {
+            for (int k = 0; k < m_count; ++k)
+                m_cache[k].reader.switchTo(DataChannel::NoTile);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Cuts t along every source's tile grid: first the piece that holds t's top-left corner, then,
+// depth first, the rest of t in the order of rectSubtract (right of it, then the band below).
+void Driver::splitPiece(const IRect& t)
+{
+    IRect q = t;
+    for (int k = 0; k < m_count && !q.isEmpty(); ++k) {
+        const IPoint o = m_sources[k]->origin;
+        const int32_t sx = floorDiv(q.left - o.x) * kSide + o.x;
+        const int32_t sy = floorDiv(q.top - o.y) * kSide + o.y;
+        q = q.intersected({sx, sy, sx + kSide, sy + kSide});
+    }
+    if (!q.isEmpty())
+        q = q.intersected(m_work);
+    m_pieces.push_back(q);
+    IRect rest[4];
+    const int n = rectSubtract(t, q, rest);
+    for (int i = 0; i < n; ++i)
+        splitPiece(rest[i]);
+}
+
+void Driver::processPiece(const IRect& p, uint32_t tile)
+{
+    const int32_t w = p.width(), h = p.height();
+    const bool full = w == kSide && h == kSide;
+    const void* s[kMaxSources] = {};
+    const void* u[kMaxSources] = {};
+    uint32_t srcTile[kMaxSources] = {};
+    bool anyUniform = false;
+    for (int k = 0; k < m_count; ++k) {
+        const ProcessingSource& src = *m_sources[k];
+        const DataChannel* ch = src.channel;
+        const int32_t x = p.left - src.origin.x, y = p.top - src.origin.y;
+        const uint32_t n = uint32_t(y / kSide) * ch->tilesAcross() + uint32_t(x / kSide);
+        SourceCache& cache = m_cache[k];
+        bool uniform;
+        if (cache.tileNum == n) {
+            // The destination may have rewritten its own tile since it was tested.
+            uniform = cache.uniform && ch != m_dst;
+        } else {
+            cache.uniform = ch->isTileUniform(n);
+            cache.reader.switchTo(n);
+            cache.tileNum = n;
+            uniform = cache.uniform;
+        }
+        srcTile[k] = n;
+        s[k] = static_cast<const uint8_t*>(cache.reader.data()) +
+               (size_t(y % kSide) * kSide + size_t(x % kSide)) * ch->elementSize();
+        u[k] = uniform ? s[k] : nullptr;
+        anyUniform = anyUniform || uniform;
+    }
+
+    const int32_t code = anyUniform || m_always ? askShortcut(u) : 0;
+    if (code == -2)
+        return;
+    if (code == -1) {
+        alignas(16) uint8_t value[16] = {};
+        callKernel(value, s, ISize(1, 1), int32_t(tile));
+        if (full)
+            m_dst->setTileValue(tile, value);
+        else
+            fillPiece(tile, p, value);
+        return;
+    }
+    if (code >= 1 && code <= m_count) {
+        const int k = code - 1;
+        const ProcessingSource& src = *m_sources[k];
+        if (src.channel == m_dst && srcTile[k] == tile && src.origin == IPoint(0, 0)) {
+            DataChannel::TileReadWrite unchanged(m_dst, tile);
+            return;
+        }
+        const int dstType = m_dst->type(), srcType = src.channel->type();
+        if (!u[k]) {
+            if (dstType == srcType && full) {
+                m_dst->shareTile(tile, *src.channel, srcTile[k]);
+                return;
+            }
+            DataChannel::TileReadWrite writer(m_dst, tile);
+            const uint32_t dSize = m_dst->elementSize(), sSize = src.channel->elementSize();
+            uint8_t* d =
+                writer.elements<uint8_t>() + (size_t(p.top % kSide) * kSide + size_t(p.left % kSide)) * dSize;
+            convertBlock(d, s[k], dstType, srcType, w, h, int(dSize), int(sSize), int(dSize) * kSide,
+                         int(sSize) * kSide);
+            return;
+        }
+        alignas(16) uint8_t value[16] = {};
+        if (dstType == srcType || !convertMemory(value, u[k], dstType, srcType, 1))
+            std::memcpy(value, u[k], std::min<uint32_t>(m_dst->elementSize(), sizeof value));
+        if (full)
+            m_dst->setTileValue(tile, value);
+        else
+            fillPiece(tile, p, value);
+        return;
+    }
+
+    // A piece of whole tile rows goes to the kernel as one long row.
+    const ISize dims = w == kSide ? ISize(kSide * h, 1) : ISize(w, h);
+    DataChannel::TileReadWrite writer(m_dst, tile);
+    uint8_t* d = writer.elements<uint8_t>() +
+                 (size_t(p.top % kSide) * kSide + size_t(p.left % kSide)) * m_dst->elementSize();
+    callKernel(d, s, dims, int32_t(tile));
+}
+
+void Driver::fillPiece(uint32_t tile, const IRect& p, const void* value)
+{
+    DataChannel::TileReadWrite writer(m_dst, tile);
+    const uint32_t size = m_dst->elementSize();
+    uint8_t* d = writer.elements<uint8_t>() + (size_t(p.top % kSide) * kSide + size_t(p.left % kSide)) * size;
+    fillPixels(d, value, size, uint32_t(p.width()), uint32_t(p.height()), int32_t(size) * kSide);
+}
+
+int32_t Driver::askShortcut(const void* const* u)
+{
+    switch (m_count) {
+    case 1:
+        return m_op.checkShortcut(u[0]);
+    case 2:
+        return m_op.checkShortcut(u[0], u[1]);
+    case 3:
+        return m_op.checkShortcut(u[0], u[1], u[2]);
+    case 4:
+        return m_op.checkShortcut(u[0], u[1], u[2], u[3]);
+    default:
+        return m_op.checkShortcut(u[0], u[1], u[2], u[3], u[4]);
+    }
+}
+
+void Driver::callKernel(void* dst, const void* const* s, const ISize& dims, int32_t tile)
+{
+    switch (m_count) {
+    case 1:
+        m_op.processTile(dst, s[0], dims, tile);
+        break;
+    case 2:
+        m_op.processTile(dst, s[0], s[1], dims, tile);
+        break;
+    case 3:
+        m_op.processTile(dst, s[0], s[1], s[2], dims, tile);
+        break;
+    case 4:
+        m_op.processTile(dst, s[0], s[1], s[2], s[3], dims, tile);
+        break;
+    default:
+        m_op.processTile(dst, s[0], s[1], s[2], s[3], s[4], dims, tile);
+        break;
+    }
+}
+
+void drive(BaseDataProcessing& op, const ProcessingTarget& target, const ProcessingSource* const* sources,
+           int count, ProgressData* progress)
+{
+    Driver(op, target, sources, count, progress).run();
+}
+
+} // namespace
+
+void applyProcessing(BaseDataProcessing& op, const ProcessingTarget& target, const ProcessingSource& s1,
+                     ProgressData* progress)
+{
+    const ProcessingSource* sources[] = {&s1};
+    drive(op, target, sources, 1, progress);
+}
+
+void applyProcessing(BaseDataProcessing& op, const ProcessingTarget& target, const ProcessingSource& s1,
+                     const ProcessingSource& s2, ProgressData* progress)
+{
+    const ProcessingSource* sources[] = {&s1, &s2};
+    drive(op, target, sources, 2, progress);
+}
+
+void applyProcessing(BaseDataProcessing& op, const ProcessingTarget& target, const ProcessingSource& s1,
+                     const ProcessingSource& s2, const ProcessingSource& s3, ProgressData* progress)
+{
+    const ProcessingSource* sources[] = {&s1, &s2, &s3};
+    drive(op, target, sources, 3, progress);
+}
+
+void applyProcessing(BaseDataProcessing& op, const ProcessingTarget& target, const ProcessingSource& s1,
+                     const ProcessingSource& s2, const ProcessingSource& s3, const ProcessingSource& s4,
+                     ProgressData* progress)
+{
+    const ProcessingSource* sources[] = {&s1, &s2, &s3, &s4};
+    drive(op, target, sources, 4, progress);
+}
+
+void applyProcessing(BaseDataProcessing& op, const ProcessingTarget& target, const ProcessingSource& s1,
+                     const ProcessingSource& s2, const ProcessingSource& s3, const ProcessingSource& s4,
+                     const ProcessingSource& s5, ProgressData* progress)
+{
+    const ProcessingSource* sources[] = {&s1, &s2, &s3, &s4, &s5};
+    drive(op, target, sources, 5, progress);
+}
+
+int rectSubtract(const IRect& a, const IRect& b, IRect out[4])
+{
+    if (a.isEmpty() || b.isEmpty() || a == b)
+        return 0;
+    const IRect i = a.intersected(b);
+    if (i.isEmpty()) {
+        out[0] = a;
+        return 1;
+    }
+    int n = 0;
+    if (i.top > a.top)
+        out[n++] = {a.left, a.top, a.right, i.top};
+    if (i.left > a.left)
+        out[n++] = {a.left, i.top, i.left, i.bottom};
+    if (i.right < a.right)
+        out[n++] = {i.right, i.top, a.right, i.bottom};
+    if (i.bottom < a.bottom)
+        out[n++] = {a.left, i.bottom, a.right, a.bottom};
+    return n;
+}
+
+void subtractRegion(RectList& a, const RectList& b)
+{
+    if (&a == &b) {
+        a.clear();
+        return;
+    }
+    if (a.isEmpty() || b.isEmpty())
+        return;
+    for (const IRect& r : b)
+        a.subtract(r);
+}
+
+} // namespace Zenfa::DataStorage

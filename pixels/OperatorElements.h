@@ -1,0 +1,65 @@
+#pragma once
+// Element arithmetic shared by the operator families: conversions of one element between the
+// standard types (the storage layer's scalar rules), maxima, zero tests and the working type of
+// the three-plane families.
+
+#include "pixels/DataConvert.h"
+#include "pixels/DataTypes.h"
+
+#include <cstdint>
+
+namespace Zenfa::DataStorage {
+
+template <int Type> constexpr ElementType<Type> maxElement()
+{
+    if constexpr (Type == TypeU8)
+        return 255;
+    else if constexpr (Type == TypeU16)
+        return 65535;
+    else
+        return 1.0f;
+}
+
+// Float -0.0 counts as zero, NaN does not.
+template <class T> inline bool isZeroElement(T v)
+{
+    return v == T(0);
+}
+
+// u16 when either source is u16, else u8 when either is u8, else float.
+template <int A, int B>
+constexpr int workingType = (A == TypeU16 || B == TypeU16) ? TypeU16
+                            : (A == TypeU8 || B == TypeU8) ? TypeU8
+                                                           : TypeFloat;
+
+// Float to integer truncates after adding 0.5 and keeps the low bits (NaN becomes 0).
+template <int To, int From> inline ElementType<To> convertElement(ElementType<From> x)
+{
+    if constexpr (To == From)
+        return x;
+    else if constexpr (To == TypeU8 && From == TypeU16)
+        return ScalarConvert::u16ToU8(x);
+    else if constexpr (To == TypeU8 && From == TypeFloat)
+        return ScalarConvert::floatToU8(x);
+    else if constexpr (To == TypeU16 && From == TypeU8)
+        return ScalarConvert::u8ToU16(x);
+    else if constexpr (To == TypeU16 && From == TypeFloat)
+        return ScalarConvert::floatToU16(x);
+    else if constexpr (To == TypeFloat && From == TypeU8)
+        return ScalarConvert::u8ToFloat(x);
+    else
+        return ScalarConvert::u16ToFloat(x);
+}
+
+// a x b / max in the type, rounded to nearest for the integer types; a zero float product is +0.0.
+template <int Type> inline ElementType<Type> multiplyElements(ElementType<Type> a, ElementType<Type> b)
+{
+    if constexpr (Type == TypeU8)
+        return uint8_t((uint32_t(a) * b * 32897u + 4177919u) >> 23);
+    else if constexpr (Type == TypeU16)
+        return uint16_t((uint32_t(a) * b + 32767u) / 65535u);
+    else
+        return (a * b + 0.0f) + 0.0f;
+}
+
+} // namespace Zenfa::DataStorage

@@ -1,0 +1,137 @@
+// The minimum operator: every member against the per-element rule through the driver (uniform
+// tiles included), the worked values and the shortcut rule.
+
+#include "pixels/DataProcessing_min.h"
+
+#include "support/OperatorTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+using namespace vftest;
+
+namespace {
+
+template <class C> class MinFamily : public ::testing::Test {
+};
+TYPED_TEST_SUITE(MinFamily, AllCodes3);
+
+TYPED_TEST(MinFamily, DriverMatchesThePerElementRule)
+{
+    using C = TypeParam;
+    using DT = typename C::DT;
+    using AT = typename C::AT;
+    using BT = typename C::BT;
+    constexpr int W = (C::a == TypeU16 || C::b == TypeU16) ? TypeU16
+                      : (C::a == TypeU8 || C::b == TypeU8) ? TypeU8
+                                                           : TypeFloat;
+    auto op = makeMinProcessing(C::dst, C::a, C::b);
+    ASSERT_TRUE(op);
+    EXPECT_EQ(op->planeType(0), C::dst);
+    EXPECT_EQ(op->planeType(1), C::a);
+    EXPECT_EQ(op->planeType(2), C::b);
+    EXPECT_EQ(op->planeType(3), 0);
+    EXPECT_EQ(op->opacity, 0.0f);
+
+    const auto a = operatorPlane<AT>(1, {{0, 0.0}, {1, 1.0}, {4, 0.5}, {6, 0.0}, {9, 0.75}});
+    const auto b = operatorPlane<BT>(2, {{1, 0.0}, {2, 1.0}, {4, 0.25}, {5, 0.0}, {6, 0.0}, {9, 1.0}});
+    const Plane<DT> got = runThreePlanes(*op, Plane<DT>(200, 130), a, b);
+    const UniformTiles aUniform(a), bUniform(b);
+    for (int y = 0; y < 130; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const AT va = a.at(x, y);
+            const BT vb = b.at(x, y);
+            DT expected;
+            // A uniform zero source settles the piece without the kernel.
+            if (aUniform.at(x, y) && va == AT(0))
+                expected = refTo<C::dst, C::a>(va);
+            else if (bUniform.at(x, y) && vb == BT(0))
+                expected = refTo<C::dst, C::b>(vb);
+            else {
+                const auto wa = refTo<W, C::a>(va);
+                const auto wb = refTo<W, C::b>(vb);
+                expected = refTo<C::dst, W>(wb < wa ? wb : wa);
+            }
+            ASSERT_TRUE(sameElement(got.at(x, y), expected))
+                << x << "," << y << ": " << double(got.at(x, y)) << " != " << double(expected);
+        }
+}
+
+struct Worked {
+    int d, a, b;
+    double va, vb;
+    int width;
+    double expected;
+};
+
+TEST(MinOperator, WorkedValues)
+{
+    const float k8 = ScalarConvert::u8ToFloat(1);
+    const double tie = double(2.5f / 255.0f); // its single-precision product with 255 is 2.5
+    ASSERT_EQ(float(tie) * 255.0f, 2.5f);
+    const Worked cases[] = {
+        {-1, -1, -2, 1, 128, 1, 0},                  // a becomes 257; (128 + 127) / 257
+        {-3, -3, -1, 0.5, 200, 1, double(128 * k8)}, // a becomes 128, written as a multiple of 1/255
+        {-1, -3, -3, 1.0, 1.0, 1, 255},
+        {-1, -3, -3, 0.25, 0.75, 1, 64},
+        {-1, -3, -3, tie, tie, 15, 3}, // the per-element rule rounds the half up
+        {-2, -1, -1, 3, 200, 1, 771},
+        {-3, -3, -3, std::nan(""), 0.5, 1, std::nan("")}, // a NaN in a gives a
+        {-3, -3, -3, 0.5, std::nan(""), 1, 0.5},
+        {-1, -3, -1, 1.002, 255, 1, 0}, // 256 cut to its low 8 bits
+    };
+    for (const Worked& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.d << "," << c.a << "," << c.b << " " << c.va << " " << c.vb);
+        auto op = makeMinProcessing(c.d, c.a, c.b);
+        const double got = runElements(*op, c.width, c.va, c.vb);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(MinOperator, ZeroWidthWritesNothing)
+{
+    auto op = makeMinProcessing(-1, -1, -1);
+    uint8_t d[64] = {7}, a[64] = {}, b[64] = {};
+    op->processTile(d, a, b, ISize(0, 5), 0);
+    op->processTile(d, a, b, ISize(5, 0), 0);
+    EXPECT_EQ(d[0], 7);
+}
+
+struct ShortcutCase {
+    int a, b;
+    bool aUniform;
+    double va;
+    bool bUniform;
+    double vb;
+    int expected;
+};
+
+TEST(MinOperator, ShortcutRule)
+{
+    const double nan = std::nan("");
+    const ShortcutCase cases[] = {
+        {-1, -1, true, 0, true, 0, 1},      {-1, -1, true, 0, false, 0, 1},
+        {-1, -1, true, 5, false, 0, 0},     {-1, -1, false, 0, true, 0, 2},
+        {-1, -1, true, 5, true, 7, -1},     {-1, -1, false, 0, false, 0, 0},
+        {-3, -3, true, -0.0, false, 0, 1},  {-3, -3, false, 0, true, -0.0, 2},
+        {-3, -3, true, nan, false, 0, 0},   {-3, -2, true, nan, true, 0, 2},
+        {-2, -3, true, 500, true, nan, -1},
+    };
+    for (const ShortcutCase& c : cases) {
+        auto op = makeMinProcessing(-1, c.a, c.b);
+        uint8_t ua[4], ub[4];
+        storeElement(c.a, c.va, ua);
+        storeElement(c.b, c.vb, ub);
+        EXPECT_EQ(op->checkShortcut(c.aUniform ? ua : nullptr, c.bUniform ? ub : nullptr), c.expected)
+            << c.a << "," << c.b << " " << c.va << " " << c.vb;
+    }
+}
+
+} // namespace
