@@ -1,0 +1,207 @@
+#include "engine/GraphCutStitch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr float kInfiniteCapacity = 1e30f;
+
+inline float colourDistance(const std::uint8_t* p, const std::uint8_t* q, int channels)
+{
+    int sum = 0;
+    for (int k = 0; k < channels; ++k) {
+        const int d = int(p[k]) - int(q[k]);
+        sum += d * d;
+    }
+    return std::sqrt(float(sum));
+}
+
+inline void link(GraphNode* s, int direction, GraphNode* t, float capacity)
+{
+    s->arcs[direction] = {t, capacity};
+    t->arcs[(direction + 2) & 3] = {s, capacity};
+}
+
+inline void tie(GraphNode* n, std::uint32_t terminal)
+{
+    n->terminal = terminal;
+    n->terminalCapacity = kInfiniteCapacity;
+    n->infinite = 1;
+}
+
+inline void copyPixel(std::uint8_t* to, const std::uint8_t* from, int bytes)
+{
+    std::memcpy(to, from, std::size_t(bytes));
+}
+
+} // namespace
+
+void StitchState::reset(int w, int h)
+{
+    width = w;
+    height = h;
+    const std::size_t count = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0));
+    filled.assign(count, 0);
+    seams.assign(count, SeamRecord{});
+    activeSeams = 0;
+    usedNodes = 0;
+    lastPlacementSolved = false;
+}
+
+void StitchState::place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage,
+                        int px, int py, int x, int y, int w, int h)
+{
+    if (!target || !patch.pixels || px < 0 || py < 0 || x < 0 || y < 0)
+        return;
+    const int rw = std::min({w, width - x, patch.width - px});
+    const int rh = std::min({h, height - y, patch.height - py});
+    if (rw < 1 || rh < 1)
+        return;
+
+    const int tb = targetImage.bytesPerPixel;
+    const int pb = patch.bytesPerPixel;
+    const int channels = std::min({3, tb, pb});
+    const int copied = std::min(tb, pb);
+    const int seamBytes = std::min(copied, 4);
+    auto A = [&](int c, int r) { return target + (std::size_t(y + r) * width + std::size_t(x + c)) * tb; };
+    auto B = [&](int c, int r) {
+        return patch.pixels + (std::size_t(py + r) * patch.width + std::size_t(px + c)) * pb;
+    };
+    auto targetIndex = [&](int c, int r) { return std::size_t(y + r) * width + std::size_t(x + c); };
+    const std::size_t gridCount = std::size_t(rw) * std::size_t(rh);
+    auto node = [&](int c, int r) { return &nodes[std::size_t(r) * rw + std::size_t(c)]; };
+
+    const std::size_t needed = gridCount + activeSeams;
+    if (nodes.size() < needed)
+        nodes.resize(needed);
+    std::fill(nodes.begin(), nodes.begin() + std::ptrdiff_t(needed), GraphNode{});
+    m_pixelCost.resize(gridCount);
+    for (int r = 0; r < rh; ++r)
+        for (int c = 0; c < rw; ++c)
+            m_pixelCost[std::size_t(r) * rw + c] = colourDistance(A(c, r), B(c, r), channels);
+    auto d = [&](int c, int r) { return m_pixelCost[std::size_t(r) * rw + c]; };
+
+    // Grid links.
+    for (int r = 0; r < rh; ++r)
+        for (int c = 0; c < rw; ++c) {
+            if (r > 0)
+                link(node(c, r), ArcUp, node(c, r - 1), d(c, r) + d(c, r - 1));
+            if (c > 0)
+                link(node(c, r), ArcLeft, node(c - 1, r), d(c, r) + d(c - 1, r));
+        }
+
+    // Old seams become nodes between s and t, tied to the patch by the seam's own cost: a cut
+    // through that link keeps the old seam, one through the arcs replaces it.
+    std::size_t seamNodes = 0;
+    auto makeSeamNode = [&](int c, int r, int tc, int tr, int direction, const std::uint8_t* sColour,
+                            const std::uint8_t* tColour) {
+        GraphNode* n = &nodes[gridCount + seamNodes++];
+        n->terminal = 2;
+        n->terminalCapacity =
+            colourDistance(A(c, r), sColour, channels) + colourDistance(A(tc, tr), tColour, channels);
+        link(node(c, r), direction, n, d(c, r) + colourDistance(tColour, B(tc, tr), channels));
+        link(n, direction, node(tc, tr), colourDistance(sColour, B(c, r), channels) + d(tc, tr));
+    };
+    for (int r = 0; r < rh; ++r)
+        for (int c = 0; c < rw; ++c) {
+            const SeamRecord& seam = seams[targetIndex(c, r)];
+            if (seam.rightFlag && c < rw - 1)
+                makeSeamNode(c, r, c + 1, r, ArcRight, seam.rightS, seam.rightT);
+            if (seam.lowerFlag && r < rh - 1)
+                makeSeamNode(c, r, c, r + 1, ArcDown, seam.lowerS, seam.lowerT);
+        }
+    usedNodes = gridCount + seamNodes;
+
+    // Constraints: empty pixels must take the patch, filled border pixels keep the old content.
+    bool anyEmpty = false;
+    for (int r = 0; r < rh; ++r)
+        for (int c = 0; c < rw; ++c)
+            if (!filled[targetIndex(c, r)]) {
+                tie(node(c, r), 2);
+                anyEmpty = true;
+            }
+    bool anyBorder = false;
+    for (int r = 0; r < rh; ++r)
+        for (int c = 0; c < rw; ++c) {
+            if (r != 0 && r != rh - 1 && c != 0 && c != rw - 1)
+                continue;
+            if (filled[targetIndex(c, r)]) {
+                tie(node(c, r), 1);
+                anyBorder = true;
+            }
+        }
+    lastPlacementSolved = anyBorder;
+    if (anyBorder) {
+        if (!anyEmpty)
+            tie(node(rw / 2, rh / 2), 2);
+        solveMaxFlow(nodes.data(), usedNodes, m_queue);
+    }
+    auto takesPatch = [&](int c, int r) { return !anyBorder || node(c, r)->tree == 2; };
+
+    // Copy and seam bookkeeping. A(t) is read before t is copied, so every colour stored from
+    // the target is the content from before this placement.
+    auto setFlag = [&](std::uint8_t& flag) {
+        if (!flag) {
+            flag = 1;
+            ++activeSeams;
+        }
+    };
+    auto clearFlag = [&](std::uint8_t& flag) {
+        if (flag) {
+            flag = 0;
+            --activeSeams;
+        }
+    };
+    auto recordSeam = [&](SeamRecord& seam, std::uint8_t& flag, std::uint8_t* sColour, std::uint8_t* tColour,
+                          bool sPatch, bool tPatch, int c, int r, int tc, int tr) {
+        if (sPatch != tPatch) {
+            std::memcpy(sColour, sPatch ? A(c, r) : B(c, r), std::size_t(seamBytes));
+            std::memcpy(tColour, sPatch ? B(tc, tr) : A(tc, tr), std::size_t(seamBytes));
+            setFlag(flag);
+        } else if (sPatch) {
+            clearFlag(flag);
+        }
+    };
+    for (int r = 0; r < rh; ++r)
+        for (int c = 0; c < rw; ++c) {
+            const bool sPatch = takesPatch(c, r);
+            SeamRecord& seam = seams[targetIndex(c, r)];
+            if (r < rh - 1)
+                recordSeam(seam, seam.lowerFlag, seam.lowerS, seam.lowerT, sPatch, takesPatch(c, r + 1), c, r,
+                           c, r + 1);
+            else if (sPatch)
+                clearFlag(seam.lowerFlag);
+            if (c < rw - 1)
+                recordSeam(seam, seam.rightFlag, seam.rightS, seam.rightT, sPatch, takesPatch(c + 1, r), c, r,
+                           c + 1, r);
+            else if (sPatch)
+                clearFlag(seam.rightFlag);
+            if (sPatch) {
+                copyPixel(A(c, r), B(c, r), copied);
+                filled[targetIndex(c, r)] = 1;
+            }
+        }
+}
+
+PatchStitcher::PatchStitcher() : m_state(std::make_unique<StitchState>()) {}
+
+PatchStitcher::~PatchStitcher() = default;
+
+void PatchStitcher::setPatchImage(const std::uint8_t* pixels, int width, int height, int bytesPerPixel)
+{
+    m_patch = {pixels, width, height, bytesPerPixel};
+}
+
+void PatchStitcher::setTargetImage(std::uint8_t* pixels, int width, int height, int bytesPerPixel)
+{
+    m_target = pixels;
+    m_targetImage = {pixels, width, height, bytesPerPixel};
+    m_state->reset(width, height);
+}
+
+void PatchStitcher::placePatch(int px, int py, int x, int y, int w, int h)
+{
+    m_state->place(m_patch, m_target, m_targetImage, px, py, x, y, w, h);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Graph-cut stitching of patches into a target image (Graphcut Textures): each placement cuts
+// the covered rectangle between the old content and the patch along the cheapest seam, and
+// remembers every seam it leaves so that a later cut across it pays what it costs.
+//
+// Images are packed pixel buffers (row stride = width x bytes a pixel); link costs use the first
+// three bytes of a pixel: M(s, t, A, B) = |A(s) - B(s)| + |A(t) - B(t)| with |p - q| the
+// single-precision root of the integer sum of squared channel differences.
+
+#include "engine/MaxFlow.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The old seam between a pixel s and its right or lower neighbour t, with the colours that
+// the two pixels show on the far side of that seam.
+struct SeamRecord {
+    std::uint8_t rightFlag;
+    std::uint8_t lowerFlag;
+    std::uint8_t rightS[4]; // s in the image on t's side
+    std::uint8_t rightT[4]; // t in the image on s's side
+    std::uint8_t lowerS[4];
+    std::uint8_t lowerT[4];
+};
+
+struct StitchImage {
+    const std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;
+};
+
+// What the stitcher knows about one target image.
+class StitchState {
+public:
+    // Forgets every placement: no pixel filled, no seam.
+    void reset(int width, int height);
+    void place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage, int px, int py,
+               int x, int y, int w, int h);
+
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> filled; // 1 where a placement wrote the target pixel
+    std::vector<SeamRecord> seams;    // one per target pixel
+    std::size_t activeSeams = 0;      // seam flags set, both kinds
+    std::vector<GraphNode> nodes;     // grid nodes row by row, then the seam nodes; only grows
+    std::size_t usedNodes = 0;        // nodes of the last placement's graph
+    bool lastPlacementSolved = false; // the last placement ran the solver
+
+private:
+    ActiveQueue m_queue;
+    std::vector<float> m_pixelCost; // |A(s) - B(s)| over the region
+};
+
+class PatchStitcher {
+public:
+    PatchStitcher();
+    ~PatchStitcher();
+    PatchStitcher(const PatchStitcher&) = delete;
+    PatchStitcher& operator=(const PatchStitcher&) = delete;
+
+    void setPatchImage(const std::uint8_t* pixels, int width, int height, int bytesPerPixel);
+    // Also starts a fresh state for this target.
+    void setTargetImage(std::uint8_t* pixels, int width, int height, int bytesPerPixel);
+    // Lays the w x h rectangle of the patch at (px, py) onto the target at (x, y), clipped to
+    // both images. Negative offsets or positions lay nothing.
+    void placePatch(int px, int py, int x, int y, int w, int h);
+
+    const StitchState& state() const { return *m_state; }
+
+private:
+    StitchImage m_patch;
+    StitchImage m_targetImage;
+    std::uint8_t* m_target = nullptr;
+    std::unique_ptr<StitchState> m_state;
+};

@@ -1,0 +1,407 @@
+#include "engine/TextureSynthesis.h"
+
+#include "engine/FFT2D.h"
+#include "engine/GraphCutStitch.h"
+#include "frame/ProgressData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxLevels = 30;
+// Keeps the power-of-two sizes and the pixel counts of single rows within int.
+constexpr int kMaxSide = 1 << 28;
+
+int powerOfTwoNotBelow(int v)
+{
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+// Level L of a pyramid of an image w x h: left-aligned in rows of the full width w, starting
+// at row offset(L); it measures w / 2^L by h / 2^L.
+std::vector<int> pyramidOffsets(int h, int levels)
+{
+    std::vector<int> offsets(std::size_t(levels) + 1, 0);
+    for (int L = 0; L < levels; ++L)
+        offsets[std::size_t(L) + 1] = offsets[std::size_t(L)] + (h >> L);
+    return offsets;
+}
+
+// Fills the pyramid (w x 2h pixels of 4 floats) from the widened image, which it uses as
+// scratch: each reduction overwrites every other pixel of the current grid in place with the
+// mean of the four pixels under it, so the next level is read from the same buffer.
+void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std::vector<int>& offsets,
+                  std::vector<float>& pyramid)
+{
+    for (int L = 0; L <= levels; ++L) {
+        const int f = 1 << L;
+        const int lw = w / f, lh = h / f;
+        for (int y = 0; y < lh; ++y) {
+            float* to = &pyramid[(std::size_t(offsets[std::size_t(L)] + y) * w) * 4];
+            const float* from = &image[(std::size_t(y) * f * w) * 4];
+            for (int x = 0; x < lw; ++x)
+                std::copy_n(from + std::size_t(x) * f * 4, 4, to + std::size_t(x) * 4);
+        }
+        if (L == levels)
+            break;
+        for (std::int64_t y = 0; y + f < h; y += 2 * f)
+            for (std::int64_t x = 0; x + f < w; x += 2 * f) {
+                float* p00 = &image[(std::size_t(y) * w + std::size_t(x)) * 4];
+                const float* p10 = p00 + std::size_t(f) * 4;
+                const float* p01 = &image[(std::size_t(y + f) * w + std::size_t(x)) * 4];
+                const float* p11 = p01 + std::size_t(f) * 4;
+                for (int c = 0; c < 4; ++c)
+                    p00[c] = ((p00[c] + p10[c]) + p01[c] + p11[c]) * 0.25f;
+            }
+    }
+}
+
+void widen(const std::uint8_t* bytes, std::size_t pixels, std::vector<float>& out)
+{
+    for (std::size_t i = 0; i < pixels * 4; ++i)
+        out[i] = float(bytes[i]);
+}
+
+// clamp(v, 0, hi) where a negative upper bound gives 0.
+inline int clampCandidate(int v, int hi)
+{
+    v = std::min(std::max(v, 0), hi);
+    return std::max(v, 0);
+}
+
+// Complex arrays of rows x columns in the row layout of complexFft2d.
+struct Spectrum {
+    std::vector<double> data;
+    std::vector<double*> rows;
+    Spectrum(int rowCount, int columns)
+        : data(std::size_t(rowCount) * columns * 2, 0.0), rows(std::size_t(rowCount))
+    {
+        for (int i = 0; i < rowCount; ++i)
+            rows[std::size_t(i)] = &data[std::size_t(i) * columns * 2];
+    }
+    void clear() { std::fill(data.begin(), data.end(), 0.0); }
+};
+
+class Synthesis {
+public:
+    Synthesis(Zenfa::DataStorage::ProgressData* progress, int W, int H, int W2, int H2, int Mw, int Mh,
+              int Kw, int Kh, const std::uint8_t* texture, std::uint8_t* output, int levels)
+        : m_progress(progress), W(W), H(H), W2(W2), H2(H2), Mw(Mw), Mh(Mh), Kw(Kw), Kh(Kh),
+          m_texture(texture), m_output(output), m_levels(levels)
+    {
+    }
+
+    bool run();
+
+private:
+    bool report(int steps);
+    double energy(int c, int x0, int y0, int x1, int y1) const;
+    double overlapEnergy(int c, int x, int y, bool left, bool top, int kx, int ky, int mx, int my) const;
+    void readPatch(int xo, int yo);
+    void coarseSearch(bool left, bool top, int& bestX, int& bestY);
+    void refine(bool left, bool top, int& bestX, int& bestY);
+
+    Zenfa::DataStorage::ProgressData* m_progress;
+    const int W, H, W2, H2, Mw, Mh, Kw, Kh;
+    const std::uint8_t* m_texture;
+    std::uint8_t* m_output;
+    const int m_levels;
+
+    int F = 1, Wc = 0, Hc = 0, Nx = 1, Ny = 1;
+    std::int64_t N = 1;
+    std::vector<int> m_sampleOffsets, m_patchOffsets;
+    std::vector<float> m_samplePyramid, m_patchCopy, m_patchPyramid;
+    std::vector<double> m_energy; // summed-area table of squares, coarsest level
+    std::vector<Spectrum> m_sampleSpectra, m_patchSpectra;
+    std::vector<int> m_ip;
+    std::vector<double> m_w;
+    std::vector<double> m_correlation;
+};
+
+bool Synthesis::report(int steps)
+{
+    if (!m_progress)
+        return true;
+    if (m_progress->cancel.load())
+        return false;
+    if (steps == 1)
+        m_progress->step();
+    else
+        m_progress->step(steps);
+    return true;
+}
+
+// Sum of the squares over the inclusive rectangle, by the corners of the summed-area table;
+// corners left of column 0 or above row 0 drop out.
+double Synthesis::energy(int c, int x0, int y0, int x1, int y1) const
+{
+    if (x1 < x0 || y1 < y0)
+        return 0.0;
+    auto at = [&](int x, int y) {
+        return m_energy[(std::size_t(y) * Wc + std::size_t(x)) * 4 + std::size_t(c)];
+    };
+    double sum = at(x1, y1);
+    if (x0 > 0)
+        sum -= at(x0 - 1, y1);
+    if (y0 > 0)
+        sum -= at(x1, y0 - 1);
+    if (x0 > 0 && y0 > 0)
+        sum += at(x0 - 1, y0 - 1);
+    return sum;
+}
+
+double Synthesis::overlapEnergy(int c, int x, int y, bool left, bool top, int kx, int ky, int mx,
+                                int my) const
+{
+    double sum = 0.0;
+    if (left)
+        sum += energy(c, x, y, x + kx - 1, y + my - 1);
+    if (top)
+        sum += energy(c, x, y, x + mx - 1, y + ky - 1);
+    if (left && top)
+        sum -= energy(c, x, y, x + std::min(kx, mx) - 1, y + std::min(ky, my) - 1);
+    return sum;
+}
+
+void Synthesis::readPatch(int xo, int yo)
+{
+    for (int r = 0; r < Mh; ++r) {
+        const int y = std::min(std::max(yo + r, 0), H2 - 1);
+        for (int c = 0; c < Mw; ++c) {
+            const int x = std::min(std::max(xo + c, 0), W2 - 1);
+            const std::uint8_t* from = m_output + (std::size_t(y) * W2 + std::size_t(x)) * 4;
+            float* to = &m_patchCopy[(std::size_t(r) * Mw + std::size_t(c)) * 4];
+            for (int k = 0; k < 4; ++k)
+                to[k] = float(from[k]);
+        }
+    }
+    buildPyramid(m_patchCopy, Mw, Mh, m_levels, m_patchOffsets, m_patchPyramid);
+}
+
+void Synthesis::coarseSearch(bool left, bool top, int& bestX, int& bestY)
+{
+    const int kx = Kw / F, ky = Kh / F, mx = Mw / F, my = Mh / F;
+    const float nf = float(N);
+    const float* level = &m_patchPyramid[std::size_t(m_patchOffsets[std::size_t(m_levels)]) * Mw * 4];
+    for (int c = 0; c < 4; ++c) {
+        Spectrum& spectrum = m_patchSpectra[std::size_t(c)];
+        spectrum.clear();
+        for (int x = 0; x < Wc; ++x)
+            for (int y = 0; y < Hc; ++y) {
+                const bool inside = (left && x < kx && y < my) || (top && x < mx && y < ky);
+                if (inside)
+                    spectrum.rows[std::size_t(x)][2 * y] =
+                        double(level[(std::size_t(y) * Mw + std::size_t(x)) * 4 + std::size_t(c)] / nf);
+            }
+        complexFft2d(Nx, 2 * Ny, 1, spectrum.rows.data(), m_ip.data(), m_w.data());
+        const Spectrum& sample = m_sampleSpectra[std::size_t(c)];
+        for (int k1 = 0; k1 < Nx; ++k1) {
+            double* a = spectrum.rows[std::size_t(k1)];
+            const double* b = sample.rows[std::size_t(k1)];
+            for (int k2 = 0; k2 < Ny; ++k2) {
+                const double are = a[2 * k2], aim = a[2 * k2 + 1];
+                const double bre = b[2 * k2], bim = b[2 * k2 + 1];
+                a[2 * k2] = (are * bre + aim * bim) * Nx * Ny;
+                a[2 * k2 + 1] = (are * bim - aim * bre) * Nx * Ny;
+            }
+        }
+        complexFft2d(Nx, 2 * Ny, -1, spectrum.rows.data(), m_ip.data(), m_w.data());
+        for (int x = 0; x < Wc; ++x)
+            for (int y = 0; y < Hc; ++y)
+                m_correlation[(std::size_t(y) * Nx + std::size_t(x)) * 4 + std::size_t(c)] =
+                    spectrum.rows[std::size_t(x)][2 * y];
+    }
+
+    const int X = (W - Mw) / F, Y = (H - Mh) / F;
+    double best = 1e100;
+    bestX = bestY = 0;
+    for (int x = 0; x < X; ++x)
+        for (int y = 0; y < Y; ++y) {
+            double cost = 0.0;
+            for (int c = 0; c < 4; ++c)
+                cost += overlapEnergy(c, x, y, left, top, kx, ky, mx, my) -
+                        2 * m_correlation[(std::size_t(y) * Nx + std::size_t(x)) * 4 + std::size_t(c)];
+            if (cost < best) {
+                best = cost;
+                bestX = x;
+                bestY = y;
+            }
+        }
+}
+
+void Synthesis::refine(bool left, bool top, int& bestX, int& bestY)
+{
+    for (int L = m_levels - 1; L >= 0; --L) {
+        const int f = 1 << L;
+        const int kx = Kw / f, ky = Kh / f, mx = Mw / f, my = Mh / f;
+        const float* sample = &m_samplePyramid[std::size_t(m_sampleOffsets[std::size_t(L)]) * W * 4];
+        const float* patch = &m_patchPyramid[std::size_t(m_patchOffsets[std::size_t(L)]) * Mw * 4];
+        auto rectangle = [&](int sx, int sy, int r0, int r1, int c0, int c1) {
+            double sum = 0.0;
+            for (int r = r0; r < r1; ++r) {
+                const float* s = sample + (std::size_t(sy + r) * W + std::size_t(sx + c0)) * 4;
+                const float* p = patch + (std::size_t(r) * Mw + std::size_t(c0)) * 4;
+                for (int i = 0; i < (c1 - c0) * 4; ++i) {
+                    const float d = s[i] - p[i];
+                    sum += double(d * d);
+                }
+            }
+            return sum;
+        };
+        const int cx = 2 * bestX, cy = 2 * bestY;
+        double best = 1e100;
+        int nextX = 0, nextY = 0;
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int sx = clampCandidate(cx + dx, W / f - mx - 1);
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int sy = clampCandidate(cy + dy, H / f - my - 1);
+                double cost = 0.0;
+                if (left && my > ky)
+                    cost += rectangle(sx, sy, ky, my, 0, kx);
+                if (ky >= 1 && (top || left))
+                    cost += rectangle(sx, sy, 0, ky, 0, kx);
+                if (top && ky >= 1)
+                    cost += rectangle(sx, sy, 0, ky, kx, mx);
+                if (cost < best) {
+                    best = cost;
+                    nextX = sx;
+                    nextY = sy;
+                }
+            }
+        }
+        bestX = nextX;
+        bestY = nextY;
+    }
+}
+
+bool Synthesis::run()
+{
+    F = 1 << m_levels;
+    Wc = W / F;
+    Hc = H / F;
+    Nx = powerOfTwoNotBelow(std::max(Wc, 1));
+    Ny = powerOfTwoNotBelow(std::max(Hc, 1));
+    N = std::int64_t(Nx) * Ny;
+
+    // 1. Widen the sample.
+    std::vector<float> sampleCopy(std::size_t(W) * H * 4);
+    widen(m_texture, std::size_t(W) * H, sampleCopy);
+    if (!report(1))
+        return false;
+
+    // 2. The sample pyramid.
+    m_sampleOffsets = pyramidOffsets(H, m_levels);
+    m_samplePyramid.assign(std::size_t(W) * 2 * H * 4, 0.0f);
+    buildPyramid(sampleCopy, W, H, m_levels, m_sampleOffsets, m_samplePyramid);
+    std::vector<float>().swap(sampleCopy);
+    if (!report(2))
+        return false;
+
+    // 3. Energy table of the coarsest level.
+    const float* coarse = &m_samplePyramid[std::size_t(m_sampleOffsets[std::size_t(m_levels)]) * W * 4];
+    m_energy.assign(std::size_t(Wc) * Hc * 4, 0.0);
+    for (int y = 0; y < Hc; ++y)
+        for (int x = 0; x < Wc; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const float v = coarse[(std::size_t(y) * W + std::size_t(x)) * 4 + std::size_t(c)];
+                double sum = double(v * v);
+                auto at = [&](int i, int j) {
+                    return m_energy[(std::size_t(j) * Wc + std::size_t(i)) * 4 + std::size_t(c)];
+                };
+                if (x > 0)
+                    sum += at(x - 1, y);
+                if (y > 0)
+                    sum += at(x, y - 1);
+                if (x > 0 && y > 0)
+                    sum -= at(x - 1, y - 1);
+                m_energy[(std::size_t(y) * Wc + std::size_t(x)) * 4 + std::size_t(c)] = sum;
+            }
+    if (!report(1))
+        return false;
+
+    // 4. The sample spectra (the arrays hold the transposed image: row x, column y).
+    const int larger = std::max(Nx, Ny);
+    m_ip.assign(std::size_t(int(std::sqrt(double(larger)))) + 2, 0);
+    m_ip[0] = 1;
+    m_w.assign(std::size_t(std::max(larger / 2, 1)), 0.0);
+    for (int c = 0; c < 4; ++c) {
+        m_sampleSpectra.emplace_back(Nx, Ny);
+        m_patchSpectra.emplace_back(Nx, Ny);
+        Spectrum& spectrum = m_sampleSpectra.back();
+        for (int x = 0; x < Wc; ++x)
+            for (int y = 0; y < Hc; ++y)
+                spectrum.rows[std::size_t(x)][2 * y] =
+                    double(coarse[(std::size_t(y) * W + std::size_t(x)) * 4 + std::size_t(c)]) / N;
+        complexFft2d(Nx, 2 * Ny, 1, spectrum.rows.data(), m_ip.data(), m_w.data());
+    }
+    m_correlation.assign(std::size_t(N) * 4, 0.0);
+    m_patchCopy.assign(std::size_t(Mw) * Mh * 4, 0.0f);
+    m_patchOffsets = pyramidOffsets(Mh, m_levels);
+    m_patchPyramid.assign(std::size_t(Mw) * 2 * Mh * 4, 0.0f);
+    std::vector<std::uint8_t> block(std::size_t(Mw) * Mh * 4);
+    PatchStitcher stitcher;
+    stitcher.setPatchImage(block.data(), Mw, Mh, 4);
+    stitcher.setTargetImage(m_output, W2, H2, 4);
+    if (!report(1))
+        return false;
+
+    // 5. Lay the grid.
+    const int Sx = Mw - Kw, Sy = Mh - Kh;
+    const int rows = (H2 - 1 - Kh) / Sy;
+    const int cols = (W2 - 1 - Kw) / Sx;
+    if (rows < 0)
+        return true;
+    for (int i = 0; i <= rows; ++i)
+        for (int j = 0; j <= cols; ++j) {
+            const int xo = j * Sx, yo = i * Sy;
+            int bx = 0, by = 0;
+            if (i > 0 || j > 0) {
+                readPatch(xo, yo);
+                coarseSearch(j > 0, i > 0, bx, by);
+                refine(j > 0, i > 0, bx, by);
+            }
+            for (int r = 0; r < Mh; ++r)
+                std::copy_n(m_texture + (std::size_t(by + r) * W + std::size_t(bx)) * 4, std::size_t(Mw) * 4,
+                            &block[std::size_t(r) * Mw * 4]);
+            stitcher.placePatch(0, 0, xo, yo, Mw, Mh);
+            if (!report(2))
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+bool synthesizeTexture(Zenfa::DataStorage::ProgressData* progress, int width, int height, int outputWidth,
+                       int outputHeight, int patchWidth, int patchHeight, int overlapWidth, int overlapHeight,
+                       const std::uint8_t* texture, std::uint8_t* output, int levels, QString* errorText)
+{
+    const bool valid = texture && output && outputWidth >= 1 && outputHeight >= 1 && overlapWidth >= 1 &&
+                       overlapHeight >= 1 && overlapWidth < patchWidth && overlapHeight < patchHeight &&
+                       patchWidth <= width && patchHeight <= height && width <= kMaxSide &&
+                       height <= kMaxSide && outputWidth <= kMaxSide && outputHeight <= kMaxSide &&
+                       levels >= 0 && levels <= kMaxLevels;
+    if (!valid) {
+        if (errorText)
+            *errorText = QStringLiteral("texture synthesis: invalid patch, overlap or image sizes");
+        return false;
+    }
+    try {
+        Synthesis synthesis(progress, width, height, outputWidth, outputHeight, patchWidth, patchHeight,
+                            overlapWidth, overlapHeight, texture, output, levels);
+        return synthesis.run();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    if (errorText)
+        *errorText = QStringLiteral("texture synthesis: not enough memory");
+    return false;
+}

@@ -1,0 +1,287 @@
+#include "engine/GraphCutStitch.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+struct Image {
+    int w, h;
+    std::vector<std::uint8_t> bytes;
+    Image(int width, int height, Pixel fill = {0, 0, 0, 0})
+        : w(width), h(height), bytes(std::size_t(width) * height * 4)
+    {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                set(x, y, fill);
+    }
+    void set(int x, int y, Pixel p)
+    {
+        std::copy(p.begin(), p.end(), bytes.begin() + (std::ptrdiff_t(y) * w + x) * 4);
+    }
+    Pixel at(int x, int y) const
+    {
+        Pixel p;
+        std::copy_n(bytes.begin() + (std::ptrdiff_t(y) * w + x) * 4, 4, p.begin());
+        return p;
+    }
+};
+
+const Pixel kOld{10, 20, 30, 40};
+const Pixel kNew{200, 150, 100, 50};
+
+struct Fixture {
+    Image target;
+    Image patch;
+    PatchStitcher stitcher;
+    Fixture(int tw, int th, int pw, int ph, Pixel patchFill = kNew) : target(tw, th), patch(pw, ph, patchFill)
+    {
+        stitcher.setPatchImage(patch.bytes.data(), pw, ph, 4);
+        stitcher.setTargetImage(target.bytes.data(), tw, th, 4);
+    }
+    const SeamRecord& seam(int x, int y) const
+    {
+        return stitcher.state().seams[std::size_t(y) * target.w + x];
+    }
+    bool filled(int x, int y) const { return stitcher.state().filled[std::size_t(y) * target.w + x] != 0; }
+};
+
+TEST(PatchStitcher, FirstPlacementCopiesWholePatchWithoutSolving)
+{
+    Fixture f(10, 8, 6, 5);
+    f.patch.set(2, 3, {1, 2, 3, 4});
+    f.stitcher.placePatch(0, 0, 3, 2, 6, 5);
+    EXPECT_FALSE(f.stitcher.state().lastPlacementSolved);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool inside = x >= 3 && x < 9 && y >= 2 && y < 7;
+            EXPECT_EQ(f.filled(x, y), inside) << x << "," << y;
+            const Pixel expected =
+                !inside ? Pixel{0, 0, 0, 0} : (x == 5 && y == 5 ? Pixel{1, 2, 3, 4} : kNew);
+            EXPECT_EQ(f.target.at(x, y), expected) << x << "," << y;
+        }
+    EXPECT_EQ(f.stitcher.state().activeSeams, 0u);
+}
+
+TEST(PatchStitcher, PlacementIsClippedToTargetAndPatch)
+{
+    Fixture f(5, 4, 4, 4);
+    f.stitcher.placePatch(1, 2, 3, 1, 10, 10); // 2 x 2 left of the patch, 2 x 3 left of the target
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(f.filled(x, y), x >= 3 && y >= 1 && y < 3) << x << "," << y;
+    EXPECT_EQ(f.stitcher.state().usedNodes, 4u);
+
+    // Wholly outside, or with negative positions: nothing happens.
+    Fixture g(5, 4, 4, 4);
+    g.stitcher.placePatch(0, 0, 5, 0, 2, 2);
+    g.stitcher.placePatch(4, 0, 0, 0, 2, 2);
+    g.stitcher.placePatch(0, 0, -1, 0, 3, 3);
+    g.stitcher.placePatch(-1, 0, 0, 0, 3, 3);
+    EXPECT_EQ(g.target.bytes, Image(5, 4).bytes);
+}
+
+// kOld with another fourth byte: the same for the link costs (which read channels 0 to 2), but
+// it shows in the target which pixels were copied from the patch.
+const Pixel kOldMarked{10, 20, 30, 99};
+
+TEST(PatchStitcher, RegionOnFilledPixelsStillTakesTheCentre)
+{
+    // The new patch equals the old content everywhere, so every link costs nothing and no tree
+    // grows: only the tied centre takes the patch.
+    Fixture f(7, 5, 7, 5, kOld);
+    f.stitcher.placePatch(0, 0, 0, 0, 7, 5);
+    Image second(7, 5, kOldMarked);
+    f.stitcher.setPatchImage(second.bytes.data(), 7, 5, 4);
+    f.stitcher.placePatch(0, 0, 0, 0, 7, 5);
+    EXPECT_TRUE(f.stitcher.state().lastPlacementSolved);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(f.target.at(x, y), (x == 3 && y == 2) ? kOldMarked : kOld) << x << "," << y;
+    // The centre is now cut off from its four neighbours by four seams.
+    EXPECT_EQ(f.stitcher.state().activeSeams, 4u);
+    EXPECT_TRUE(f.seam(3, 1).lowerFlag);
+    EXPECT_TRUE(f.seam(3, 2).lowerFlag);
+    EXPECT_TRUE(f.seam(2, 2).rightFlag);
+    EXPECT_TRUE(f.seam(3, 2).rightFlag);
+    // Above the centre, s keeps the old content and shows the patch's colour across the seam;
+    // the centre t shows the old colour across.
+    const SeamRecord& above = f.seam(3, 1);
+    EXPECT_EQ(Pixel({above.lowerS[0], above.lowerS[1], above.lowerS[2], above.lowerS[3]}), kOldMarked);
+    EXPECT_EQ(Pixel({above.lowerT[0], above.lowerT[1], above.lowerT[2], above.lowerT[3]}), kOld);
+    // Left of the centre, s = (2, 2) keeps the old content: rightS is its patch colour, rightT
+    // the centre's old one.
+    const SeamRecord& left = f.seam(2, 2);
+    EXPECT_EQ(Pixel({left.rightS[0], left.rightS[1], left.rightS[2], left.rightS[3]}), kOldMarked);
+    EXPECT_EQ(Pixel({left.rightT[0], left.rightT[1], left.rightT[2], left.rightT[3]}), kOld);
+}
+
+TEST(PatchStitcher, PatchTreeGrowsOverCostlyLinksAndStopsAtFreeOnes)
+{
+    // Old content and patch differ (in channels 0 to 2) only in the 4 x 4 block at (2, 2).
+    // Links touching the block cost something, links between agreeing pixels nothing: the
+    // patch tree grows from the tied centre over the block and the pixels next to it (the
+    // block grown by one pixel, without the corners) and stops there; the source tree of the
+    // border does not grow at all. No path joins them, so the patch side is exactly that shape.
+    Fixture f(8, 8, 8, 8, kOld);
+    f.stitcher.placePatch(0, 0, 0, 0, 8, 8);
+    Image second(8, 8, kOldMarked);
+    auto inBlock = [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 6; };
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (inBlock(x, y))
+                second.set(x, y,
+                           Pixel{kOld[0], kOld[1], std::uint8_t(kOld[2] + 60), std::uint8_t(x * 10 + y)});
+    f.stitcher.setPatchImage(second.bytes.data(), 8, 8, 4);
+    f.stitcher.placePatch(0, 0, 0, 0, 8, 8);
+    auto patchSide = [&](int x, int y) {
+        return inBlock(x, y) || inBlock(x - 1, y) || inBlock(x + 1, y) || inBlock(x, y - 1) ||
+               inBlock(x, y + 1);
+    };
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(f.target.at(x, y), patchSide(x, y) ? second.at(x, y) : kOld) << x << "," << y;
+    // Four arms of four pixels, each with six edges to the old side.
+    EXPECT_EQ(f.stitcher.state().activeSeams, 24u);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(f.seam(x, y).lowerFlag != 0, y < 7 && patchSide(x, y) != patchSide(x, y + 1))
+                << x << "," << y;
+            EXPECT_EQ(f.seam(x, y).rightFlag != 0, x < 7 && patchSide(x, y) != patchSide(x + 1, y))
+                << x << "," << y;
+        }
+}
+
+TEST(PatchStitcher, PlacementWhoseBorderTouchesNothingFilledCopiesWholeAndClearsInnerSeams)
+{
+    // A 7 x 5 first placement with a centre seam ring, then a 9 x 7 patch around it whose
+    // border lies on empty pixels only: the whole patch is copied over the filled interior and
+    // the seams between pixels that both take the patch are cleared.
+    Fixture f(9, 7, 9, 7, kOld);
+    f.stitcher.placePatch(0, 0, 1, 1, 7, 5);
+    Image second(9, 7, kOld);
+    second.set(3, 2, kOldMarked);
+    f.stitcher.setPatchImage(second.bytes.data(), 9, 7, 4);
+    f.stitcher.placePatch(0, 0, 1, 1, 7, 5);
+    ASSERT_EQ(f.stitcher.state().activeSeams, 4u);
+
+    Image third(9, 7, kNew);
+    f.stitcher.setPatchImage(third.bytes.data(), 9, 7, 4);
+    f.stitcher.placePatch(0, 0, 0, 0, 9, 7);
+    EXPECT_FALSE(f.stitcher.state().lastPlacementSolved);
+    EXPECT_EQ(f.target.bytes, third.bytes);
+    EXPECT_EQ(f.stitcher.state().activeSeams, 0u);
+}
+
+TEST(PatchStitcher, OldSeamBecomesANodeTiedToThePatchByItsOwnCost)
+{
+    // A 3 x 1 target: the first placement fills x = 0 with colour P, the second x = 1 with Q
+    // (the border pixel x = 0 is filled and kept; x = 1 is empty), leaving a right seam at 0.
+    Fixture f(3, 1, 1, 1, Pixel{0, 0, 0, 0});
+    Image p(1, 1, Pixel{3, 4, 0, 0});
+    f.stitcher.setPatchImage(p.bytes.data(), 1, 1, 4);
+    f.stitcher.placePatch(0, 0, 0, 0, 1, 1);
+    Image q(2, 1, Pixel{0, 0, 0, 0});
+    q.set(0, 0, Pixel{0, 0, 12, 0}); // lands on x = 0 but is not taken
+    q.set(1, 0, Pixel{0, 5, 12, 0});
+    f.stitcher.setPatchImage(q.bytes.data(), 2, 1, 4);
+    f.stitcher.placePatch(0, 0, 0, 0, 2, 1);
+    EXPECT_EQ(f.target.at(0, 0), (Pixel{3, 4, 0, 0}));
+    EXPECT_EQ(f.target.at(1, 0), (Pixel{0, 5, 12, 0}));
+    ASSERT_TRUE(f.seam(0, 0).rightFlag);
+    // s = x 0 keeps P and shows Q's (0, 0, 12) across; t = x 1 takes Q and shows old black.
+    EXPECT_EQ(Pixel({f.seam(0, 0).rightS[0], f.seam(0, 0).rightS[1], f.seam(0, 0).rightS[2], 0}),
+              (Pixel{0, 0, 12, 0}));
+    EXPECT_EQ(Pixel({f.seam(0, 0).rightT[0], f.seam(0, 0).rightT[1], f.seam(0, 0).rightT[2], 0}),
+              (Pixel{0, 0, 0, 0}));
+
+    // A third placement over x 0..2 with a black patch R. In one row every pixel is on the
+    // border: x 0 and 1 are tied to the old content, x 2 (empty) to the patch. The old seam
+    // between x 0 and 1 becomes node n, tied to the patch by
+    //   |A(s) - rightS| + |A(t) - rightT| = |P - (0,0,12)| + |Q - 0| = 13 + 13 = 26,
+    // with s-n = |A(s) - B(s)| + |rightT - B(t)| = 5 + 0 and n-t = |rightS - B(s)| + |A(t) - B(t)|
+    // = 12 + 13. The solver takes n first (tied last): 5 through s-n, then 21 through n-t,
+    // which exhausts n's link (5 + 21 = 26); then 13 through t-x2.
+    Image r(3, 1, Pixel{0, 0, 0, 0});
+    f.stitcher.setPatchImage(r.bytes.data(), 3, 1, 4);
+    f.stitcher.placePatch(0, 0, 0, 0, 3, 1);
+    const StitchState& state = f.stitcher.state();
+    EXPECT_TRUE(state.lastPlacementSolved);
+    ASSERT_EQ(state.usedNodes, 4u); // three grid nodes and one seam node
+    const GraphNode* s = &state.nodes[0];
+    const GraphNode* t = &state.nodes[1];
+    const GraphNode* n = &state.nodes[3];
+    EXPECT_EQ(n->arcs[ArcLeft].neighbour, s);
+    EXPECT_EQ(n->arcs[ArcRight].neighbour, t);
+    EXPECT_EQ(s->arcs[ArcRight].neighbour, n);
+    EXPECT_EQ(t->arcs[ArcLeft].neighbour, n);
+    EXPECT_EQ(n->arcs[ArcUp].neighbour, nullptr);
+    EXPECT_EQ(n->arcs[ArcDown].neighbour, nullptr);
+    EXPECT_EQ(s->arcs[ArcRight].residual, 0.0f);
+    EXPECT_EQ(n->arcs[ArcRight].residual, 4.0f);
+    EXPECT_EQ(n->terminal, 0u);
+    EXPECT_EQ(n->terminalCapacity, 0.0f);
+    EXPECT_EQ(t->arcs[ArcRight].residual, 0.0f);
+    // x 0 and 1 keep their content, so the old seam survives; x 2 takes the patch.
+    EXPECT_EQ(f.target.at(0, 0), (Pixel{3, 4, 0, 0}));
+    EXPECT_EQ(f.target.at(1, 0), (Pixel{0, 5, 12, 0}));
+    EXPECT_EQ(f.target.at(2, 0), (Pixel{0, 0, 0, 0}));
+    EXPECT_TRUE(f.filled(2, 0));
+    EXPECT_TRUE(f.seam(0, 0).rightFlag);
+    EXPECT_EQ(f.seam(0, 0).rightS[2], 12);
+    EXPECT_TRUE(f.seam(1, 0).rightFlag);
+    EXPECT_EQ(state.activeSeams, 2u);
+}
+
+TEST(PatchStitcher, SeamBetweenTwoOldPixelsSurvives)
+{
+    Fixture f(7, 5, 7, 5, kOld);
+    f.stitcher.placePatch(0, 0, 0, 0, 7, 5);
+    Image second(7, 5, kOld);
+    second.set(3, 2, kNew);
+    f.stitcher.setPatchImage(second.bytes.data(), 7, 5, 4);
+    f.stitcher.placePatch(0, 0, 0, 0, 7, 5); // the plus around (3, 2) takes the patch
+    auto bytesOf = [](const SeamRecord& r) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&r);
+        return std::vector<std::uint8_t>(p, p + sizeof(SeamRecord));
+    };
+    ASSERT_TRUE(f.seam(3, 0).lowerFlag);
+    ASSERT_TRUE(f.seam(3, 1).rightFlag);
+    const auto before30 = bytesOf(f.seam(3, 0));
+    const auto before31 = bytesOf(f.seam(3, 1));
+    // A placement over x 0..3: column 3 is its border, so (3, 0), (3, 1) and (3, 2) are tied
+    // to the old content and keep it, and the seams recorded on them stay as they are.
+    Image newer(7, 5, kNew);
+    f.stitcher.setPatchImage(newer.bytes.data(), 7, 5, 4);
+    f.stitcher.placePatch(0, 0, 0, 0, 4, 5);
+    EXPECT_EQ(bytesOf(f.seam(3, 0)), before30);
+    EXPECT_EQ(bytesOf(f.seam(3, 1)), before31);
+    EXPECT_EQ(f.target.at(3, 2), kNew);
+    EXPECT_EQ(f.target.at(3, 1), kOld);
+    EXPECT_EQ(f.target.at(2, 2), kNew); // the centre of the region
+}
+
+TEST(PatchStitcher, OneRowRegionLinksOnlyAlongTheRowAndTiesEveryFilledPixel)
+{
+    Fixture f(6, 3, 6, 1, kOld);
+    f.stitcher.placePatch(0, 0, 0, 1, 3, 1); // fills x 0..2 of row 1
+    Image row(6, 1, kNew);
+    f.stitcher.setPatchImage(row.bytes.data(), 6, 1, 4);
+    f.stitcher.placePatch(0, 0, 1, 1, 5, 1); // x 1..5: 1, 2 filled (tied old), 3..5 empty
+    EXPECT_TRUE(f.stitcher.state().lastPlacementSolved);
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(f.target.at(x, 1), x < 3 ? kOld : kNew) << x;
+    const StitchState& state = f.stitcher.state();
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(state.nodes[i].arcs[ArcUp].neighbour, nullptr);
+        EXPECT_EQ(state.nodes[i].arcs[ArcDown].neighbour, nullptr);
+    }
+    EXPECT_TRUE(f.seam(2, 1).rightFlag);
+    EXPECT_EQ(state.activeSeams, 1u);
+}
+
+} // namespace
