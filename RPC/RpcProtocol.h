@@ -279,24 +279,140 @@ struct AboutReturnMsg {
 };
 static_assert(sizeof(AboutReturnMsg) == 24 && offsetof(AboutReturnMsg, result) == 16);
 
-// M2S_Parameters to M2S_Finish: the host's filter record image. Only the words that the
-// transport and the loop read are named here.
+// Rectangles on the wire: top, left, bottom, right (the rectangle request alone differs).
+struct WireRect {
+    std::int32_t top, left, bottom, right;
+};
+
+// The number of plane counts the image carries in one block, in the host record's order from
+// inLayerPlanes to inPreDummyPlanes: inLayerPlanes, inTransparencyMask, inLayerMasks,
+// inInvertedLayerMasks, inNonLayerPlanes, outLayerPlanes, outTransparencyMask, outLayerMasks,
+// outInvertedLayerMasks, outNonLayerPlanes, absLayerPlanes, absTransparencyMask, absLayerMasks,
+// absInvertedLayerMasks, absNonLayerPlanes, inPreDummyPlanes. Both sides keep this order.
+constexpr int kImagePlaneCounts = 16;
+
+// M2S_Parameters to M2S_Finish: the host's filter record image.
 struct FilterRecordImageMsg {
     std::uint32_t size;
     std::uint64_t data;
     std::int16_t result;
-    std::uint8_t body[582];
+    std::uint8_t unused18[6];
+    std::uint8_t hasResourceProcs;               // 24
+    std::uint8_t hasHandleProcs;                 // 25
+    std::uint8_t hasAdvanceState;                // 26
+    std::uint8_t hasColorServices;               // 27
+    std::uint8_t hasImageServices;               // 28
+    std::uint8_t hasPropertyProcs;               // 29
+    std::uint8_t hasChannelPortProcs;            // 30
+    std::uint8_t hasBasicSuite;                  // 31
+    std::uint8_t hasDescriptorParameters;        // 32
+    std::uint64_t parameters;                    // 40
+    std::int32_t imageWidth, imageHeight;        // 48
+    std::uint32_t planes;                        // 56, low 16 bits used
+    WireRect filterRect;                         // 60
+    std::uint16_t background[3];                 // 76
+    std::uint16_t foreground[3];                 // 82
+    WireRect inRect;                             // 88
+    std::int16_t inLoPlane, inHiPlane;           // 104
+    WireRect outRect;                            // 108
+    std::int16_t outLoPlane, outHiPlane;         // 124
+    std::uint8_t isFloating, haveMask, autoMask; // 128
+    WireRect maskRect;                           // 132
+    std::uint8_t backColor[4];                   // 148
+    std::uint8_t foreColor[4];                   // 152
+    std::uint32_t hostSig;                       // 156
+    std::int16_t imageMode;                      // 160
+    std::int32_t imageHRes, imageVRes;           // 164, 16.16
+    std::int32_t floatH, floatV;                 // 172
+    std::int32_t wholeWidth, wholeHeight;        // 180
+    std::int32_t monitor[10];                    // 188, 16.16 in the host's order
+    std::uint8_t unused228[2];
+    std::int16_t wantLayout;      // 230
+    std::int16_t filterCase;      // 232
+    std::int16_t dummyPlaneValue; // 234
+    std::uint8_t unused236;
+    std::uint8_t wantsAbsolute; // 237
+    std::uint8_t unused238[2];
+    std::int16_t inputPadding, outputPadding, maskPadding; // 240
+    std::int32_t inputRate, maskRate;                      // 248, 16.16
+    std::int16_t planeCounts[kImagePlaneCounts];           // 256
+    std::int16_t inPostDummyPlanes;                        // 288
+    std::int16_t outPreDummyPlanes;                        // 290
+    std::int16_t outPostDummyPlanes;                       // 292
+    std::uint8_t unused294[2];
+    std::int16_t descriptorParametersVersion; // 296
+    std::int16_t playInfo;                    // 298
+    std::int16_t recordInfo;                  // 300
+    std::uint64_t hostDescriptor;             // 304, 0 = none
+    std::uint8_t unread[256];                 // 312
+    std::uint64_t plugInRef;                  // 568
+    std::int32_t depth;                       // 576
+    std::uint64_t iCCprofileData;             // 584
+    std::int32_t iCCprofileSize;              // 592
+    std::uint8_t canUseICCProfiles;           // 596
 };
 static_assert(sizeof(FilterRecordImageMsg) == 600 && offsetof(FilterRecordImageMsg, result) == 16);
+static_assert(
+    offsetof(FilterRecordImageMsg, hasResourceProcs) == 24 &&
+    offsetof(FilterRecordImageMsg, hasDescriptorParameters) == 32 &&
+    offsetof(FilterRecordImageMsg, parameters) == 40 && offsetof(FilterRecordImageMsg, planes) == 56 &&
+    offsetof(FilterRecordImageMsg, filterRect) == 60 && offsetof(FilterRecordImageMsg, background) == 76 &&
+    offsetof(FilterRecordImageMsg, foreground) == 82 && offsetof(FilterRecordImageMsg, inRect) == 88 &&
+    offsetof(FilterRecordImageMsg, inLoPlane) == 104 && offsetof(FilterRecordImageMsg, outRect) == 108 &&
+    offsetof(FilterRecordImageMsg, outLoPlane) == 124 && offsetof(FilterRecordImageMsg, isFloating) == 128 &&
+    offsetof(FilterRecordImageMsg, maskRect) == 132 && offsetof(FilterRecordImageMsg, backColor) == 148 &&
+    offsetof(FilterRecordImageMsg, hostSig) == 156 && offsetof(FilterRecordImageMsg, imageMode) == 160 &&
+    offsetof(FilterRecordImageMsg, imageHRes) == 164 && offsetof(FilterRecordImageMsg, floatH) == 172 &&
+    offsetof(FilterRecordImageMsg, wholeWidth) == 180 && offsetof(FilterRecordImageMsg, monitor) == 188 &&
+    offsetof(FilterRecordImageMsg, wantLayout) == 230 &&
+    offsetof(FilterRecordImageMsg, wantsAbsolute) == 237 &&
+    offsetof(FilterRecordImageMsg, inputPadding) == 240 && offsetof(FilterRecordImageMsg, inputRate) == 248 &&
+    offsetof(FilterRecordImageMsg, planeCounts) == 256 &&
+    offsetof(FilterRecordImageMsg, inPostDummyPlanes) == 288 &&
+    offsetof(FilterRecordImageMsg, descriptorParametersVersion) == 296 &&
+    offsetof(FilterRecordImageMsg, hostDescriptor) == 304 &&
+    offsetof(FilterRecordImageMsg, plugInRef) == 568 && offsetof(FilterRecordImageMsg, depth) == 576 &&
+    offsetof(FilterRecordImageMsg, iCCprofileData) == 584 &&
+    offsetof(FilterRecordImageMsg, iCCprofileSize) == 592 &&
+    offsetof(FilterRecordImageMsg, canUseICCProfiles) == 596);
 
 // S2M_Return after a filter selector: the record of changed fields.
 struct FilterRecordChangesMsg {
     std::uint32_t size;
     std::uint64_t data;
     std::int32_t result;
-    std::uint8_t body[372];
+    std::uint64_t parameters;                                                                // 24
+    WireRect inRect;                                                                         // 32
+    std::int16_t inLoPlane, inHiPlane;                                                       // 48
+    WireRect outRect;                                                                        // 52
+    std::int16_t outLoPlane, outHiPlane;                                                     // 68
+    std::uint8_t autoMask;                                                                   // 72
+    WireRect maskRect;                                                                       // 76
+    std::int16_t wantLayout;                                                                 // 92
+    std::int16_t dummyPlaneValue;                                                            // 94
+    std::uint8_t wantsAbsolute;                                                              // 96
+    std::int16_t inputPadding, outputPadding, maskPadding;                                   // 98
+    std::int32_t inputRate, maskRate;                                                        // 104
+    std::int16_t inPreDummyPlanes, inPostDummyPlanes, outPreDummyPlanes, outPostDummyPlanes; // 112
+    std::int16_t descriptorParametersVersion;                                                // 120
+    std::int16_t playInfo;                                                                   // 122
+    std::int16_t recordInfo;                                                                 // 124
+    std::uint64_t hostDescriptor;                                                            // 128
+    std::uint8_t errorString[256]; // 136, length-prefixed
 };
 static_assert(sizeof(FilterRecordChangesMsg) == 392 && offsetof(FilterRecordChangesMsg, result) == 16);
+static_assert(
+    offsetof(FilterRecordChangesMsg, parameters) == 24 && offsetof(FilterRecordChangesMsg, inRect) == 32 &&
+    offsetof(FilterRecordChangesMsg, inLoPlane) == 48 && offsetof(FilterRecordChangesMsg, outRect) == 52 &&
+    offsetof(FilterRecordChangesMsg, outLoPlane) == 68 && offsetof(FilterRecordChangesMsg, autoMask) == 72 &&
+    offsetof(FilterRecordChangesMsg, maskRect) == 76 && offsetof(FilterRecordChangesMsg, wantLayout) == 92 &&
+    offsetof(FilterRecordChangesMsg, wantsAbsolute) == 96 &&
+    offsetof(FilterRecordChangesMsg, inputPadding) == 98 &&
+    offsetof(FilterRecordChangesMsg, inputRate) == 104 &&
+    offsetof(FilterRecordChangesMsg, inPreDummyPlanes) == 112 &&
+    offsetof(FilterRecordChangesMsg, descriptorParametersVersion) == 120 &&
+    offsetof(FilterRecordChangesMsg, hostDescriptor) == 128 &&
+    offsetof(FilterRecordChangesMsg, errorString) == 136);
 
 // M2S_Automation.
 struct AutomationMsg {
@@ -339,6 +455,198 @@ struct HandleMsg {
     std::uint64_t handle;
 };
 static_assert(sizeof(HandleMsg) == 16);
+
+// ---------------------------------------------------------------------------------------------
+// Records of the host callbacks. Many requests and replies share a layout; the comments name the
+// codes that use each.
+
+// S2M_Progress.
+struct ProgressMsg {
+    std::uint32_t size;
+    std::uint32_t unused;
+    std::int32_t done;
+    std::int32_t total;
+};
+static_assert(sizeof(ProgressMsg) == 16);
+
+// S2M_SetPIHandleSize.
+struct SetHandleSizeMsg {
+    std::uint32_t size;
+    std::uint64_t handle;
+    std::int32_t newSize;
+};
+static_assert(sizeof(SetHandleSizeMsg) == 24 && offsetof(SetHandleSizeMsg, newSize) == 16);
+
+// S2M_GetPIResource and S2M_DeletePIResource.
+struct ResourceIndexMsg {
+    std::uint32_t size;
+    std::uint32_t type;
+    std::int32_t index;
+};
+static_assert(sizeof(ResourceIndexMsg) == 12);
+
+// S2M_AddPIResource.
+struct AddResourceMsg {
+    std::uint32_t size;
+    std::uint64_t data;
+    std::uint32_t type;
+};
+static_assert(sizeof(AddResourceMsg) == 24 && offsetof(AddResourceMsg, type) == 16);
+
+// S2M_GetProperty (signature, key, index), S2M_SetProperty (all but result) and
+// M2S_PropertyReply (simple, complex, result).
+struct PropertyMsg {
+    std::uint32_t size;
+    std::uint32_t unused;
+    std::uint32_t signature;
+    std::uint32_t key;
+    std::uint32_t index;
+    std::int32_t simple;
+    std::uint64_t complex;
+    std::int16_t result;
+};
+static_assert(sizeof(PropertyMsg) == 40 && offsetof(PropertyMsg, simple) == 20 &&
+              offsetof(PropertyMsg, complex) == 24 && offsetof(PropertyMsg, result) == 32);
+
+// S2M_ColorServices and M2S_ColorServicesReply.
+struct ColorServicesMsg {
+    std::uint32_t size;
+    std::uint32_t unused;
+    std::int16_t result;
+    std::int16_t selector;
+    std::int16_t sourceSpace;
+    std::int16_t resultSpace;
+    std::uint8_t resultGamutInfoValid;
+    std::uint8_t resultInGamut;
+    std::int16_t components[4];
+    std::uint32_t specialColorID;
+    std::int32_t sampleH, sampleV;
+    std::uint8_t prompt[256];
+};
+static_assert(sizeof(ColorServicesMsg) == 296 && offsetof(ColorServicesMsg, resultGamutInfoValid) == 16 &&
+              offsetof(ColorServicesMsg, components) == 18 &&
+              offsetof(ColorServicesMsg, specialColorID) == 28 && offsetof(ColorServicesMsg, sampleH) == 32 &&
+              offsetof(ColorServicesMsg, prompt) == 40);
+
+// S2M_AcquireOrReleaseSuite.
+struct SuiteMsg {
+    std::uint32_t size;
+    std::uint8_t acquire;
+    char name[256];
+    std::uint32_t version;
+};
+static_assert(sizeof(SuiteMsg) == 268 && offsetof(SuiteMsg, name) == 5 && offsetof(SuiteMsg, version) == 264);
+
+// A 64-bit value and a result: the Make replies of descriptors and references, the Play and Get
+// replies of action control, the GetZString reply and the plug-in name reply.
+struct ValueResultMsg {
+    std::uint32_t size;
+    std::uint64_t value;
+    std::int32_t result;
+};
+static_assert(sizeof(ValueResultMsg) == 24 && offsetof(ValueResultMsg, result) == 16);
+
+// A descriptor and a key: HasKey, GetInteger, GetDouble, GetStringLength, GetEnumerated and
+// GetZString; with a 64-bit second value: S2M_ActionControlProcs_SuspendHistory (reference,
+// operation name).
+struct DescriptorKeyMsg {
+    std::uint32_t size;
+    std::uint64_t descriptor;
+    std::uint64_t key; // the key in the low 32 bits, or a 64-bit value
+};
+static_assert(sizeof(DescriptorKeyMsg) == 24 && offsetof(DescriptorKeyMsg, key) == 16);
+
+// M2S_ActionDescriptorProcs_HasKeyReply.
+struct HasKeyReplyMsg {
+    std::uint32_t size;
+    std::uint8_t unused[4];
+    std::uint8_t flag;
+    std::uint8_t unused2[7];
+    std::int32_t result;
+    std::uint8_t unused3[4];
+};
+static_assert(sizeof(HasKeyReplyMsg) == 24 && offsetof(HasKeyReplyMsg, flag) == 8 &&
+              offsetof(HasKeyReplyMsg, result) == 16);
+
+// The 48-byte requests of the descriptor suite: PutInteger and PutBoolean (key, value), PutDouble
+// (key, number), PutUnitDouble (key, number, key2 = unit), PutString (key2 = key, value2 =
+// length), PutEnumerated (key2 = key, value2 = value, type), GetString (key, value = maximum
+// length). The reference suite's puts: key = desired class, value = index, key or value, type.
+// Action control's Play: key2 = event, value2 = dialog options.
+struct DescriptorPutMsg {
+    std::uint32_t size;
+    std::uint64_t descriptor;
+    std::uint32_t key;
+    std::int32_t value;
+    double number;
+    std::uint32_t key2;
+    std::int32_t value2;
+    std::uint32_t type;
+};
+static_assert(sizeof(DescriptorPutMsg) == 48 && offsetof(DescriptorPutMsg, key) == 16 &&
+              offsetof(DescriptorPutMsg, value) == 20 && offsetof(DescriptorPutMsg, number) == 24 &&
+              offsetof(DescriptorPutMsg, key2) == 32 && offsetof(DescriptorPutMsg, value2) == 36 &&
+              offsetof(DescriptorPutMsg, type) == 40);
+
+// The 48-byte replies of the descriptor suite's getters: GetInteger (value), GetDouble (number),
+// GetStringLength (value = length), GetEnumerated (value, type).
+struct DescriptorGetReplyMsg {
+    std::uint32_t size;
+    std::uint8_t unused[16];
+    std::int32_t value;
+    double number;
+    std::uint32_t unused2;
+    std::uint32_t type;
+    std::int32_t result;
+};
+static_assert(sizeof(DescriptorGetReplyMsg) == 48 && offsetof(DescriptorGetReplyMsg, value) == 20 &&
+              offsetof(DescriptorGetReplyMsg, number) == 24 && offsetof(DescriptorGetReplyMsg, type) == 36 &&
+              offsetof(DescriptorGetReplyMsg, result) == 40);
+
+// M2S_ActionDescriptorProcs_GetStringReply.
+struct GetStringReplyMsg {
+    std::uint32_t size;
+    std::int32_t unused;
+    std::int32_t result;
+    std::int32_t unused2;
+    std::uint32_t length;
+    std::uint32_t unused3;
+};
+static_assert(sizeof(GetStringReplyMsg) == 24 && offsetof(GetStringReplyMsg, result) == 8 &&
+              offsetof(GetStringReplyMsg, length) == 16);
+
+// M2S_ActionControlProcs_StringIDToTypeIDReply.
+struct TypeIdReplyMsg {
+    std::uint32_t size;
+    std::uint32_t unused;
+    std::uint32_t typeID;
+    std::uint32_t unused2;
+    std::int32_t result;
+    std::uint32_t unused3;
+};
+static_assert(sizeof(TypeIdReplyMsg) == 24 && offsetof(TypeIdReplyMsg, result) == 16);
+
+// S2M_GetRectData and S2M_SetRectData. Mind the order: left, top, bottom, right.
+struct RectRequestMsg {
+    std::uint32_t size;
+    std::uint32_t unused;
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t bottom;
+    std::int32_t right;
+    std::uint8_t loPlane;
+    std::uint8_t hiPlane;
+    std::uint8_t kind; // 0 input, 1 output, 2 mask
+    std::uint8_t zero;
+    std::uint32_t unused2;
+};
+static_assert(sizeof(RectRequestMsg) == 32 && offsetof(RectRequestMsg, left) == 8 &&
+              offsetof(RectRequestMsg, loPlane) == 24 && offsetof(RectRequestMsg, kind) == 26);
+
+// Replies the message tables leave unnamed (continued):
+// - S2M_ActionDescriptorProcs_PutString with a text: M2S_StreamReady, then the slave's stream.
+// - S2M_LockPIHandle of a handle of size 0, and S2M_ClearToSend after S2M_ReadParameters with a
+//   text length of 0: M2S_Void instead of a stream (a stream has at least one byte).
 
 // A zeroed record with its size word set.
 template <class Record> Record makeRecord()

@@ -1,5 +1,9 @@
 #include "RPC/SlaveLoop.h"
 
+#include "RPC/GlueCallbacks.h"
+#include "RPC/GlueDescriptors.h"
+#include "RPC/GlueExchange.h"
+#include "RPC/GlueFilterRecord.h"
 #include "RPC/GlueMachine.h"
 #include "RPC/GlueMain.h"
 #include "RPC/RpcProtocol.h"
@@ -32,13 +36,9 @@ void unimplementedEntryPoint(std::int16_t, void*, std::intptr_t*, std::int16_t*)
     std::abort();
 }
 
-const GlueEntryPoint kEntryPoints[] = {&minimalEntryPoint, &unimplementedEntryPoint};
+GlueEntryPoint kEntryPoints[] = {&minimalEntryPoint, &unimplementedEntryPoint};
 
 GlueEntryPoint active_entrypoint = nullptr;
-
-// The host's per-plug-in data word and the call's result code, kept between calls.
-std::uint64_t s_data = 0;
-std::int16_t s_result = 0;
 
 // The host's automation entry: this filter has nothing to do there.
 std::int32_t automationEntry(const char* /*caller*/, const char* /*selector*/, void* /*message*/)
@@ -56,12 +56,18 @@ std::string demangled(const char* name)
 
 void callEntry(std::int16_t selector, void* record)
 {
-    auto data = static_cast<std::intptr_t>(s_data);
-    active_entrypoint(selector, record, &data, &s_result);
-    s_data = static_cast<std::uint64_t>(data);
+    Zenfa::Glue::GlueCallValues& values = Zenfa::Glue::glueCallValues();
+    auto data = static_cast<std::intptr_t>(values.data);
+    active_entrypoint(selector, record, &data, &values.result);
+    values.data = static_cast<std::uint64_t>(data);
 }
 
 } // namespace
+
+void setFilterEntryForTests(GlueEntryPoint entry)
+{
+    kEntryPoints[0] = entry ? entry : &minimalEntryPoint;
+}
 
 bool connectToMaster()
 {
@@ -110,21 +116,39 @@ void disconnectFromMaster()
 
 void glueProcessSelector(int selector)
 {
+    using namespace Zenfa::Glue;
     rpc_trace("glueProcessSelector( %d )\n", selector);
     auto image = makeRecord<FilterRecordImageMsg>();
     RpcSlaveBroker::load(image);
-    s_data = image.data;
-    s_result = image.result;
+    initFilterRecord(image);
+    FilterRecord* const record = currentFilterRecord();
+
+    if (selector == filterSelectorContinue) {
+        rpc_trace("... sync (load) data\n");
+        fixPointers();
+    }
 
     rpc_trace("calling active_entrypoint ...\n");
-    // The host's filter record is built from the image once the record exchange exists; until
-    // then the entry receives the image itself.
-    callEntry(static_cast<std::int16_t>(selector), &image);
+    callEntry(static_cast<std::int16_t>(selector), record);
     rpc_trace("... return from active_entrypoint\n");
 
+    if (selector == filterSelectorStart || selector == filterSelectorContinue) {
+        rpc_trace("... sync (save) data\n");
+        if (!saveOutRectData(true))
+            rpc_report_error("syncRectSave failed");
+        if (selector == filterSelectorStart) {
+            if (const ParameterTree* pending = glueWriteParameters())
+                write_parameters_to_host(*pending);
+            clearParameterState();
+        }
+    }
+
+    // Cleared first: bytes the record leaves out must not carry stale memory to the master.
     auto reply = makeRecord<FilterRecordChangesMsg>();
-    reply.data = s_data;
-    reply.result = s_result;
+    makeFilterRecordChanges(reply);
+    const GlueCallValues& values = glueCallValues();
+    reply.data = values.data;
+    reply.result = values.result;
     rpc_trace("glueProcessSelector(%d), reply.result = %d reply.data = %d\n", selector,
               static_cast<int>(reply.result), static_cast<int>(static_cast<std::uint32_t>(reply.data)));
     RpcSlaveBroker::send_message(S2M_Return, reply);
@@ -132,23 +156,21 @@ void glueProcessSelector(int selector)
 
 void glueProcessAbout()
 {
-    // The host's about record: platform data and basic suite come with the record exchange.
-    struct {
-        std::uint64_t platformData = 0;
-        std::uint64_t sSPBasic = 0;
-        std::uint64_t plugInRef = 0;
-    } aboutRecord;
+    using namespace Zenfa::Glue;
+    AboutRecord aboutRecord;
+    initAboutRecord(aboutRecord);
     auto about = makeRecord<AboutMsg>();
     RpcSlaveBroker::load(about);
-    s_data = about.data;
-    s_result = about.result;
-    aboutRecord.plugInRef = about.plugin_ref;
+    GlueCallValues& values = glueCallValues();
+    values.data = about.data;
+    values.result = about.result;
+    aboutRecord.plugInRef = reinterpret_cast<void*>(static_cast<std::uintptr_t>(about.plugin_ref));
 
     callEntry(0, &aboutRecord);
 
     auto reply = makeRecord<AboutReturnMsg>();
-    reply.data = s_data;
-    reply.result = s_result;
+    reply.data = values.data;
+    reply.result = values.result;
     RpcSlaveBroker::send_message(S2M_Return, reply);
 }
 
@@ -176,7 +198,7 @@ void glueProcessAutomation()
         std::uint32_t check = 0x5350436B; // SPCk
         std::uint64_t self = 0;
         std::uint64_t globals = 0;
-        void* basicSuite = nullptr;
+        void* basicSuite = Zenfa::Glue::glueBasicSuite();
         void* actionParameters = nullptr;
     } message;
     message.self = automation.self;

@@ -25,3 +25,7 @@ void glueProcessAutomation();
 // word, the result code.
 using GlueEntryPoint = void (*)(std::int16_t selector, void* record, std::intptr_t* data,
                                 std::int16_t* result);
+
+// Replaces entry 0 of the entry-point table (the filter entry) for tests that play the filter in a
+// slave of their own; null restores the built-in entry.
+void setFilterEntryForTests(GlueEntryPoint entry);

@@ -61,6 +61,28 @@ TEST(TestHostCommand, ItsExitStatusIsTheWorkers)
     }
 }
 
+TEST(TestHostCommand, DocumentOptionsShapeTheHostsImage)
+{
+    vftest::RpcTempDir dir;
+    const std::string parameters = dir.file("parameters.info");
+    {
+        std::FILE* f = std::fopen(parameters.c_str(), "w");
+        std::fputs("z\n{\n    v 5\n}\n", f);
+        std::fclose(f);
+    }
+    const auto r =
+        runHost(dir, {"--image-mode", "11", "--image-size", "32x16", "--selection-mask", "--other-byte-order",
+                      "--descriptor-parameters", "--parameters-file", parameters, "run"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("finish: result 0\n"), std::string::npos) << r.out;
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--image-size", "0x5", "run"},
+                                                {"--image-size", "12", "run"},
+                                                {"--parameters-file", dir.file("missing"), "run"}}) {
+        const auto failed = runHost(dir, bad);
+        EXPECT_EQ(failed.exitCode, 2);
+    }
+}
+
 TEST(TestHostCommand, AWrongCommandLineShowsTheUsage)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--worker", "x"},

@@ -72,7 +72,7 @@ Master::Master(const PadOptions& options) : m_options(options)
     m_pad->RpcDataVersion = m_options.version;
     m_pad->max_data_size = m_options.maxDataSize;
     m_pad->master_pid = static_cast<std::uint32_t>(m_options.masterPid);
-    m_pad->byte_order = RpcMsgPad::ByteOrder;
+    m_pad->byte_order = m_options.byteOrder;
     m_pad->flag_master = 0;
     m_pad->flag_slave = 0;
     m_pad->host_fatal_error = 0;

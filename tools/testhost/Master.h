@@ -20,9 +20,10 @@ struct PadOptions {
     std::string padPath; // its base name names the semaphores
     std::uint32_t version = RpcMsgPad::Version;
     std::uint32_t maxDataSize = RpcMsgPad::MaxDataSize;
-    bool brokenSystem = false;    // the pad's counters replace the semaphores
-    std::int64_t fileLength = -1; // below 0: the header plus maxDataSize
-    std::int32_t masterPid = 0;   // 0: this process
+    bool brokenSystem = false;                      // the pad's counters replace the semaphores
+    std::int64_t fileLength = -1;                   // below 0: the header plus maxDataSize
+    std::int32_t masterPid = 0;                     // 0: this process
+    std::uint32_t byteOrder = RpcMsgPad::ByteOrder; // another value: a master of the other byte order
 };
 
 class Master {

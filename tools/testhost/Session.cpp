@@ -39,6 +39,8 @@ std::vector<std::uint8_t> commandRecord(std::uint32_t code, const SessionOptions
     case M2S_Start:
     case M2S_Continue:
     case M2S_Finish: {
+        if (o.document)
+            return bytesOf(o.document->image(dataWord));
         auto image = makeRecord<FilterRecordImageMsg>();
         image.data = dataWord;
         return bytesOf(image);
@@ -186,6 +188,8 @@ SessionResult runSession(const SessionOptions& o)
 {
     SessionResult r;
     PadOptions pad = o.pad;
+    if (o.document && o.document->options().otherByteOrder)
+        pad.byteOrder = 4321;
     std::string folder;
     if (pad.padPath.empty() || o.tracePath.empty() || o.logPath.empty()) {
         char pattern[] = "/tmp/vestiform-testhost-XXXXXX";
@@ -303,10 +307,16 @@ SessionResult runSession(const SessionOptions& o)
                     call.record.assign(m.payload(), m.payload() + size);
                     call.result = resultOf(call.record);
                     dataWord = dataWordOf(call.record, dataWord);
+                    if (o.document && command >= M2S_Parameters && command <= M2S_Finish &&
+                        call.record.size() == sizeof(FilterRecordChangesMsg)) {
+                        FilterRecordChangesMsg changes;
+                        std::memcpy(&changes, call.record.data(), sizeof changes);
+                        o.document->applyChanges(changes);
+                    }
                     goOn = true;
                     break;
                 }
-                if (o.onRequest && o.onRequest(m))
+                if (o.onRequest ? o.onRequest(m) : o.document && o.document->answer(m))
                     continue;
                 r.problems.push_back("unanswered request " + std::to_string(code));
                 padStore(m.pad()->host_fatal_error, 1);

@@ -4,10 +4,12 @@
 // and answer the requests of each call. The deliberate faults below let tests and people watch
 // the slave's answers to a broken master.
 
+#include "tools/testhost/HostDocument.h"
 #include "tools/testhost/Master.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,14 @@ struct SessionOptions {
     std::uint64_t automationDescriptor = 0;
     std::uint32_t automationPlayInfo = 0, automationRecordInfo = 0;
 
+    // The host's document: the filter record image of every selector comes from it, the changes
+    // record of every answer goes back into it, and it answers the requests that onRequest leaves.
+    // Its byte order decides the pad's byte-order word.
+    std::shared_ptr<HostDocument> document;
+
     // Answers a request that is not the end of a call; returns false to give up on the slave
-    // (the session then sets host_fatal_error). Unset: every such request is refused.
+    // (the session then sets host_fatal_error). Unset: the document answers, or, without one,
+    // every such request is refused.
     std::function<bool(Master&)> onRequest;
 
     int timeoutMs = 60000; // for the whole exchange

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -32,6 +35,15 @@ const char kUsage[] =
     "                        end the host right before the first command\n"
     "  --automation-descriptor N\n"
     "                        automation with action parameters carrying this descriptor\n"
+    "document options (the host's image for run and send):\n"
+    "  --image-mode N        the host's image mode (3: 8-bit RGB)\n"
+    "  --image-size WxH      the image's width and height (64x64)\n"
+    "  --selection-mask      a selection mask beside the image\n"
+    "  --other-byte-order    the master's samples travel in the other byte order\n"
+    "  --descriptor-parameters\n"
+    "                        the image carries descriptor parameters\n"
+    "  --parameters-file PATH\n"
+    "                        the INFO parameter text the host holds\n"
     "The exit status is the worker's (128 plus the signal when a signal ended it).\n";
 
 bool number(const char* text, long long& value)
@@ -54,6 +66,7 @@ int usage()
 int main(int argc, char** argv)
 {
     TestHost::SessionOptions o;
+    TestHost::DocumentOptions document;
     std::string command;
     int i = 1;
     for (; i < argc; ++i) {
@@ -124,6 +137,34 @@ int main(int argc, char** argv)
                 return usage();
             o.automationParameters = true;
             o.automationDescriptor = static_cast<std::uint64_t>(n);
+        } else if (a == "--image-mode") {
+            if (!numeric(0, 0x7FFF))
+                return usage();
+            document.imageMode = static_cast<std::int16_t>(n);
+        } else if (a == "--image-size" && next) {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(next, "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
+                return usage();
+            document.width = w;
+            document.height = h;
+            ++i;
+        } else if (a == "--selection-mask") {
+            document.selectionMask = true;
+        } else if (a == "--other-byte-order") {
+            document.otherByteOrder = true;
+        } else if (a == "--descriptor-parameters") {
+            document.descriptorParameters = true;
+        } else if (a == "--parameters-file" && next) {
+            std::ifstream in(next, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "vestiform-testhost: cannot read %s\n", next);
+                return 2;
+            }
+            std::ostringstream text;
+            text << in.rdbuf();
+            document.parametersText = text.str();
+            ++i;
         } else if (a.rfind("--", 0) == 0) {
             return usage();
         } else {
@@ -153,6 +194,7 @@ int main(int argc, char** argv)
     if (command != "send" && i < argc)
         return usage();
 
+    o.document = std::make_shared<TestHost::HostDocument>(document);
     const TestHost::SessionResult r = TestHost::runSession(o);
     for (const TestHost::CallResult& call : r.calls) {
         if (call.answer)

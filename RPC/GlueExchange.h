@@ -1,0 +1,87 @@
+#pragma once
+// Rectangle and parameter exchange. The pixels live in the master's process: the glue keeps one
+// local buffer per rectangle kind (input, output, mask), fetches rectangles from the master,
+// points the filter record's data fields into these buffers and sends the output buffer back.
+// Fetches grow to the right and downwards up to one pad payload, to save round trips. The
+// filter's parameter tree travels to and from the master as INFO text.
+
+#include "platform/HostFilter.h"
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Zenfa::Glue {
+
+enum RectKind : int { RPC_InRect = 0, RPC_OutRect = 1, RPC_MaskRect = 2 };
+
+// Left, top, right, bottom; right and bottom exclusive.
+struct GlueRect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    bool contains(const GlueRect& r) const
+    {
+        return left <= r.left && top <= r.top && r.right <= right && r.bottom <= bottom;
+    }
+};
+
+// Bytes per sample of a host image mode; 0 for the modes the exchange does not carry.
+std::uint32_t bytesPerSampleOfMode(std::int16_t imageMode);
+
+// One rectangle's samples, interleaved by pixel with the planes low to high inside a pixel, rows
+// top to bottom, no padding.
+class RectHolder {
+public:
+    // Stores the rectangle and planes and resizes the buffer (new bytes zero). False, with the
+    // holder emptied, when the planes are reversed, the sample size is 0 or the buffer would not
+    // fit in 32 bits.
+    bool setRect(const GlueRect& rect, std::uint32_t loPlane, std::uint32_t hiPlane,
+                 std::uint32_t bytesOverride);
+    bool haveData(const GlueRect& rect, std::int32_t loPlane, std::int32_t hiPlane) const;
+
+    const GlueRect& rect() const { return rect_; }
+    std::uint32_t loPlane() const { return loPlane_; }
+    std::uint32_t hiPlane() const { return hiPlane_; }
+    std::uint32_t planeCount() const { return hiPlane_ - loPlane_ + 1; }
+    std::uint32_t bytesPerSample() const;
+    std::vector<std::uint8_t>& buffer() { return buf_; }
+    const std::vector<std::uint8_t>& buffer() const { return buf_; }
+
+private:
+    GlueRect rect_;
+    std::uint32_t loPlane_ = 0, hiPlane_ = 0;
+    std::vector<std::uint8_t> buf_;
+    std::uint32_t bytesOverride_ = 0;
+};
+
+// The three holders, indexed by RectKind.
+RectHolder* rectData();
+
+// The rectangle of the given kind that the current filter record asks for.
+GlueRect requestedRect(int kind);
+// The rectangle a fetch of R covers (R itself, or R grown right and down within one payload).
+GlueRect checkLoadRectData(const GlueRect& r, std::uint32_t loPlane, std::uint32_t hiPlane,
+                           bool* ok = nullptr);
+bool loadRectData(int kind, const GlueRect& r, std::int32_t loPlane, std::int32_t hiPlane);
+bool fixPointers();
+bool saveOutRectData(bool force);
+OSErr glueAdvanceState();
+// Converts a holder's samples between the slave's and the master's byte order.
+void fixBuffer(RectHolder& holder);
+
+using ParameterTree = boost::property_tree::ptree;
+
+// Reads INFO text into tree (which is cleared first). Text holding a line that starts with '#'
+// (an include or another directive) is refused like a malformed tree: the reader would open the
+// file an include names. False on any malformed text, with the tree left empty and the reason in
+// error.
+bool parseParameterText(const std::string& text, ParameterTree& tree, std::string* error = nullptr);
+// Writes tree as INFO text, indented by four spaces per level.
+std::string formatParameterText(const ParameterTree& tree);
+
+bool read_parameters_from_host(ParameterTree& tree);
+bool write_parameters_to_host(const ParameterTree& tree);
+
+} // namespace Zenfa::Glue

@@ -1,0 +1,588 @@
+#include "tools/testhost/HostDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace TestHost {
+
+namespace {
+
+std::int32_t modePlanes(std::int16_t mode)
+{
+    switch (mode) {
+    case 1:
+    case 10:
+    case 17:
+        return 1;
+    case 4:
+    case 13:
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+template <class Record> void reply(Master& m, std::uint32_t code, const Record& record)
+{
+    m.sendRecord(code, record);
+}
+
+void replyInt(Master& m, std::uint32_t code, std::int32_t value)
+{
+    auto r = makeRecord<Int32Msg>();
+    r.value = value;
+    m.sendRecord(code, r);
+}
+
+void replyValue(Master& m, std::uint32_t code, std::uint64_t value, std::int32_t result = 0)
+{
+    auto r = makeRecord<ValueResultMsg>();
+    r.value = value;
+    r.result = result;
+    m.sendRecord(code, r);
+}
+
+std::uint32_t fourCC(const char* t)
+{
+    return (std::uint32_t(std::uint8_t(t[0])) << 24) | (std::uint32_t(std::uint8_t(t[1])) << 16) |
+           (std::uint32_t(std::uint8_t(t[2])) << 8) | std::uint32_t(std::uint8_t(t[3]));
+}
+
+} // namespace
+
+std::uint32_t HostDocument::bytesPerSample(std::int16_t mode)
+{
+    switch (mode) {
+    case 1:
+    case 3:
+    case 4:
+    case 9:
+        return 1;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        return 2;
+    case 16:
+    case 17:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t HostDocument::patternSample(std::int16_t mode, std::int32_t x, std::int32_t y,
+                                          std::int32_t plane)
+{
+    switch (bytesPerSample(mode)) {
+    case 1:
+        return std::uint32_t(x * 7 + y * 13 + plane * 53) & 0xFFu;
+    case 2:
+        return std::uint32_t(x * 131 + y * 257 + plane * 1031) % 32769u;
+    case 4: {
+        const float v = float((x * 31 + y * 17 + plane * 5) % 1000) / 999.0f + float(plane) * 0.25f;
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
+    default:
+        return 0;
+    }
+}
+
+std::uint8_t HostDocument::patternMask(std::int32_t x, std::int32_t y)
+{
+    return static_cast<std::uint8_t>(x * 5 + y * 3);
+}
+
+HostDocument::HostDocument(const DocumentOptions& options) : m_options(options)
+{
+    m_bytes = bytesPerSample(options.imageMode);
+    m_planes = options.planes > 0 ? options.planes : modePlanes(options.imageMode);
+    const std::size_t pixels =
+        std::size_t(std::max(0, options.width)) * std::size_t(std::max(0, options.height));
+    m_source.assign(pixels * m_planes * m_bytes, 0);
+    for (std::int32_t y = 0; y < options.height; ++y)
+        for (std::int32_t x = 0; x < options.width; ++x)
+            for (std::int32_t p = 0; p < m_planes; ++p) {
+                const std::uint32_t v = patternSample(options.imageMode, x, y, p);
+                const std::size_t at = ((std::size_t(y) * options.width + x) * m_planes + p) * m_bytes;
+                if (m_bytes == 1)
+                    m_source[at] = static_cast<std::uint8_t>(v);
+                else if (m_bytes == 2) {
+                    const auto s = static_cast<std::uint16_t>(v);
+                    std::memcpy(&m_source[at], &s, 2);
+                } else if (m_bytes == 4)
+                    std::memcpy(&m_source[at], &v, 4);
+            }
+    m_result = m_source;
+    if (options.selectionMask) {
+        m_mask.resize(pixels);
+        for (std::int32_t y = 0; y < options.height; ++y)
+            for (std::int32_t x = 0; x < options.width; ++x)
+                m_mask[std::size_t(y) * options.width + x] = patternMask(x, y);
+    }
+    parametersText = options.parametersText;
+
+    m_record = makeRecord<FilterRecordImageMsg>();
+    FilterRecordImageMsg& r = m_record;
+    r.hasResourceProcs = r.hasHandleProcs = r.hasAdvanceState = r.hasColorServices = 1;
+    r.hasImageServices = r.hasPropertyProcs = r.hasChannelPortProcs = r.hasBasicSuite = 1;
+    r.hasDescriptorParameters = options.descriptorParameters ? 1 : 0;
+    r.imageWidth = options.width;
+    r.imageHeight = options.height;
+    r.planes = static_cast<std::uint32_t>(m_planes);
+    r.filterRect = WireRect{0, 0, options.height, options.width};
+    r.haveMask = options.selectionMask ? 1 : 0;
+    r.hostSig = fourCC("VFTH");
+    r.imageMode = options.imageMode;
+    r.imageHRes = r.imageVRes = 72 << 16;
+    r.wholeWidth = options.width;
+    r.wholeHeight = options.height;
+    r.planeCounts[0] = static_cast<std::int16_t>(m_planes);
+    r.descriptorParametersVersion = options.descriptorParameters ? 1 : 0;
+    r.playInfo = options.playInfo;
+    r.recordInfo = options.recordInfo;
+    r.hostDescriptor = options.descriptor;
+    r.depth = static_cast<std::int32_t>(m_bytes * 8);
+}
+
+std::uint64_t HostDocument::newHandle(std::vector<std::uint8_t> bytes)
+{
+    const std::uint64_t h = m_nextValue++;
+    handles[h] = std::move(bytes);
+    return h;
+}
+
+std::uint32_t HostDocument::sourceSample(std::int32_t x, std::int32_t y, std::int32_t plane) const
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, &m_source[((std::size_t(y) * m_options.width + x) * m_planes + plane) * m_bytes],
+                m_bytes);
+    return v;
+}
+
+std::uint32_t HostDocument::resultSample(std::int32_t x, std::int32_t y, std::int32_t plane) const
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, &m_result[((std::size_t(y) * m_options.width + x) * m_planes + plane) * m_bytes],
+                m_bytes);
+    return v;
+}
+
+FilterRecordImageMsg HostDocument::image(std::uint64_t dataWord) const
+{
+    FilterRecordImageMsg r = m_record;
+    r.data = dataWord;
+    return r;
+}
+
+void HostDocument::applyChanges(const FilterRecordChangesMsg& c)
+{
+    m_changes.push_back(c);
+    FilterRecordImageMsg& r = m_record;
+    r.result = static_cast<std::int16_t>(c.result);
+    r.parameters = c.parameters;
+    r.inRect = c.inRect;
+    r.inLoPlane = c.inLoPlane;
+    r.inHiPlane = c.inHiPlane;
+    r.outRect = c.outRect;
+    r.outLoPlane = c.outLoPlane;
+    r.outHiPlane = c.outHiPlane;
+    r.autoMask = c.autoMask;
+    r.maskRect = c.maskRect;
+    r.wantLayout = c.wantLayout;
+    r.dummyPlaneValue = c.dummyPlaneValue;
+    r.wantsAbsolute = c.wantsAbsolute;
+    r.inputPadding = c.inputPadding;
+    r.outputPadding = c.outputPadding;
+    r.maskPadding = c.maskPadding;
+    r.inputRate = c.inputRate;
+    r.maskRate = c.maskRate;
+    r.planeCounts[kImagePlaneCounts - 1] = c.inPreDummyPlanes;
+    r.inPostDummyPlanes = c.inPostDummyPlanes;
+    r.outPreDummyPlanes = c.outPreDummyPlanes;
+    r.outPostDummyPlanes = c.outPostDummyPlanes;
+    if (r.hasDescriptorParameters) {
+        r.playInfo = c.playInfo;
+        r.recordInfo = c.recordInfo;
+        r.hostDescriptor = c.hostDescriptor;
+    }
+}
+
+void HostDocument::swapSamples(std::vector<std::uint8_t>& buffer, std::uint32_t bytes) const
+{
+    if (!m_options.otherByteOrder || bytes < 2)
+        return;
+    for (std::size_t i = 0; i + bytes <= buffer.size(); i += bytes)
+        std::reverse(buffer.begin() + i, buffer.begin() + i + bytes);
+}
+
+void HostDocument::fillRect(const RectRequestMsg& r, std::vector<std::uint8_t>& out) const
+{
+    const bool mask = r.kind == 2;
+    const std::uint32_t bytes = mask ? 1 : m_bytes;
+    const std::int64_t width = std::int64_t(r.right) - r.left, height = std::int64_t(r.bottom) - r.top;
+    const std::int32_t n = std::int32_t(r.hiPlane) - r.loPlane + 1;
+    out.assign(std::size_t(std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0)) *
+                   std::max(n, 0) * bytes,
+               0);
+    const std::vector<std::uint8_t>& from = mask ? m_mask : r.kind == 0 ? m_source : m_result;
+    const std::int32_t planes = mask ? 1 : m_planes;
+    std::size_t at = 0;
+    for (std::int64_t y = r.top; y < r.bottom; ++y)
+        for (std::int64_t x = r.left; x < r.right; ++x)
+            for (std::int32_t p = r.loPlane; p <= r.hiPlane; ++p, at += bytes) {
+                if (x < 0 || y < 0 || x >= m_options.width || y >= m_options.height || p >= planes ||
+                    from.empty())
+                    continue;
+                std::memcpy(&out[at], &from[((std::size_t(y) * m_options.width + x) * planes + p) * bytes],
+                            bytes);
+            }
+    swapSamples(out, bytes);
+}
+
+void HostDocument::storeRect(const RectRequestMsg& r, const std::vector<std::uint8_t>& data)
+{
+    std::vector<std::uint8_t> in = data;
+    swapSamples(in, m_bytes);
+    std::size_t at = 0;
+    for (std::int64_t y = r.top; y < r.bottom; ++y)
+        for (std::int64_t x = r.left; x < r.right; ++x)
+            for (std::int32_t p = r.loPlane; p <= r.hiPlane; ++p, at += m_bytes) {
+                if (x < 0 || y < 0 || x >= m_options.width || y >= m_options.height || p >= m_planes)
+                    continue;
+                std::memcpy(&m_result[((std::size_t(y) * m_options.width + x) * m_planes + p) * m_bytes],
+                            &in[at], m_bytes);
+            }
+}
+
+// After the caller's go-ahead the slave streams its data: receive it whole.
+bool HostDocument::answerStreamIn(Master& m, std::size_t size, std::vector<std::uint8_t>& out)
+{
+    if (m.waitSlave() != Master::Wake::Request)
+        return false;
+    return m.receiveStream(out, size);
+}
+
+bool HostDocument::answer(Master& m)
+{
+    const std::uint32_t code = m.code();
+    requests.push_back(code);
+    if (m_parameterTextPending && code != S2M_ClearToSend)
+        m_parameterTextPending = false;
+    switch (code) {
+    case S2M_TestAbort:
+        replyInt(m, M2S_Boolean, abortAnswer);
+        return true;
+    case S2M_Progress: {
+        ProgressMsg p;
+        if (!m.readRecord(p))
+            return false;
+        progress.emplace_back(p.done, p.total);
+        m.send(M2S_Void);
+        return true;
+    }
+    case S2M_NewPIHandle: {
+        Int32Msg r;
+        if (!m.readRecord(r))
+            return false;
+        auto h = makeRecord<HandleMsg>();
+        if (r.value >= 0)
+            h.handle = newHandle(std::vector<std::uint8_t>(std::size_t(r.value), 0));
+        reply(m, M2S_Handle, h);
+        return true;
+    }
+    case S2M_DisposePIHandle:
+    case S2M_DisposeRegularPIHandle: {
+        HandleMsg r;
+        if (!m.readRecord(r))
+            return false;
+        handles.erase(r.handle);
+        m.send(M2S_Void);
+        return true;
+    }
+    case S2M_GetPIHandleSize: {
+        HandleMsg r;
+        if (!m.readRecord(r))
+            return false;
+        const auto it = handles.find(r.handle);
+        std::int32_t size = it == handles.end() ? 0 : static_cast<std::int32_t>(it->second.size());
+        if (lieAboutHandleSize)
+            size = announcedHandleSize;
+        replyInt(m, M2S_Int32, size);
+        return true;
+    }
+    case S2M_SetPIHandleSize: {
+        SetHandleSizeMsg r;
+        if (!m.readRecord(r))
+            return false;
+        const auto it = handles.find(r.handle);
+        if (it == handles.end() || r.newSize < 0) {
+            replyInt(m, M2S_Int32, -109);
+            return true;
+        }
+        it->second.resize(std::size_t(r.newSize), 0);
+        replyInt(m, M2S_Int32, 0);
+        return true;
+    }
+    case S2M_LockPIHandle: {
+        HandleMsg r;
+        if (!m.readRecord(r))
+            return false;
+        const auto it = handles.find(r.handle);
+        if (it == handles.end() || it->second.empty()) {
+            m.send(M2S_Void);
+            return true;
+        }
+        return m.sendStream(it->second.data(), it->second.size());
+    }
+    case S2M_UnlockPIHandle: {
+        HandleMsg r;
+        if (!m.readRecord(r))
+            return false;
+        const auto it = handles.find(r.handle);
+        if (it == handles.end() || it->second.empty()) {
+            m.send(M2S_Void);
+            return true;
+        }
+        m.send(M2S_StreamReady);
+        std::vector<std::uint8_t> bytes;
+        if (!answerStreamIn(m, it->second.size(), bytes))
+            return false;
+        it->second = bytes;
+        m.send(M2S_Void);
+        return true;
+    }
+    case S2M_CountPIResources:
+        replyInt(m, M2S_Int32, 0);
+        return true;
+    case S2M_GetPIResource: {
+        auto h = makeRecord<HandleMsg>();
+        reply(m, M2S_Handle, h);
+        return true;
+    }
+    case S2M_DeletePIResource:
+        m.send(M2S_Void);
+        return true;
+    case S2M_AddPIResource:
+        replyInt(m, M2S_Int32, 0);
+        return true;
+    case S2M_GetProperty: {
+        PropertyMsg r;
+        if (!m.readRecord(r))
+            return false;
+        auto out = makeRecord<PropertyMsg>();
+        const auto it = properties.find({r.signature, r.key, r.index});
+        if (it == properties.end()) {
+            out.result = -30901; // the host's "property undefined"
+        } else {
+            out.simple = it->second.first;
+            out.complex = it->second.second;
+        }
+        reply(m, M2S_PropertyReply, out);
+        return true;
+    }
+    case S2M_SetProperty: {
+        PropertyMsg r;
+        if (!m.readRecord(r))
+            return false;
+        properties[{r.signature, r.key, r.index}] = {r.simple, r.complex};
+        replyInt(m, M2S_Int32, 0);
+        return true;
+    }
+    case S2M_ColorServices: {
+        ColorServicesMsg r;
+        if (!m.readRecord(r))
+            return false;
+        r.result = 0;
+        r.resultGamutInfoValid = 1;
+        r.resultInGamut = 1;
+        reply(m, M2S_ColorServicesReply, r);
+        return true;
+    }
+    case S2M_AcquireOrReleaseSuite:
+        replyInt(m, M2S_AcquireOrReleaseSuiteReply, 0);
+        return true;
+    case S2M_GetRectData: {
+        RectRequestMsg r;
+        if (!m.readRecord(r))
+            return false;
+        fetches.push_back(r);
+        std::vector<std::uint8_t> out;
+        fillRect(r, out);
+        return m.sendStream(out.data(), out.size());
+    }
+    case S2M_SetRectData: {
+        RectRequestMsg r;
+        if (!m.readRecord(r))
+            return false;
+        stores.push_back(r);
+        const std::size_t size = std::size_t(std::int64_t(r.right) - r.left) *
+                                 std::size_t(std::int64_t(r.bottom) - r.top) *
+                                 std::size_t(r.hiPlane - r.loPlane + 1) * m_bytes;
+        m.send(M2S_ClearToSend);
+        std::vector<std::uint8_t> in;
+        if (!answerStreamIn(m, size, in))
+            return false;
+        storeRect(r, in);
+        m.send(M2S_Void);
+        return true;
+    }
+    case S2M_ReadParameters: {
+        const std::uint32_t length = lieAboutParameterLength
+                                         ? announcedParameterLength
+                                         : static_cast<std::uint32_t>(parametersText.size());
+        replyInt(m, M2S_ReadParametersReply, static_cast<std::int32_t>(length));
+        m_parameterTextPending = true;
+        return true;
+    }
+    case S2M_ClearToSend:
+        if (!m_parameterTextPending)
+            return false;
+        m_parameterTextPending = false;
+        if (parametersText.empty()) {
+            m.send(M2S_Void);
+            return true;
+        }
+        return m.sendStream(parametersText.data(), parametersText.size());
+    case S2M_WriteParameters: {
+        Int32Msg r;
+        if (!m.readRecord(r) || r.value < 0)
+            return false;
+        m.send(M2S_StreamReady);
+        std::vector<std::uint8_t> text;
+        if (!answerStreamIn(m, std::max<std::size_t>(std::size_t(r.value), 1), text))
+            return false;
+        written.emplace_back(text.begin(), text.begin() + r.value);
+        parametersText = written.back();
+        lastWrittenDescriptor = m_nextValue++;
+        auto h = makeRecord<HandleMsg>();
+        h.handle = lastWrittenDescriptor;
+        reply(m, M2S_WriteParametersReply, h);
+        return true;
+    }
+    case S2M_ActionDescriptorProcs_Make: {
+        const std::uint64_t d = m_nextValue++;
+        descriptors[d];
+        replyValue(m, M2S_ActionDescriptorProcs_MakeReply, d);
+        return true;
+    }
+    case S2M_ActionDescriptorProcs_Free: {
+        HandleMsg r;
+        if (!m.readRecord(r))
+            return false;
+        replyInt(m, M2S_ActionDescriptorProcs_FreeReply, descriptors.erase(r.handle) ? 0 : -1);
+        return true;
+    }
+    case S2M_ActionDescriptorProcs_HasKey: {
+        DescriptorKeyMsg r;
+        if (!m.readRecord(r))
+            return false;
+        auto out = makeRecord<HasKeyReplyMsg>();
+        out.flag = descriptors[r.descriptor].count(static_cast<std::uint32_t>(r.key)) ? 1 : 0;
+        reply(m, M2S_ActionDescriptorProcs_HasKeyReply, out);
+        return true;
+    }
+    case S2M_ActionDescriptorProcs_PutInteger:
+    case S2M_ActionDescriptorProcs_PutBoolean: {
+        DescriptorPutMsg r;
+        if (!m.readRecord(r))
+            return false;
+        descriptors[r.descriptor][r.key] = std::to_string(r.value);
+        replyInt(m,
+                 code == S2M_ActionDescriptorProcs_PutInteger ? M2S_ActionDescriptorProcs_PutIntegerReply
+                                                              : M2S_ActionDescriptorProcs_PutBooleanReply,
+                 0);
+        return true;
+    }
+    case S2M_ActionDescriptorProcs_PutDouble: {
+        DescriptorPutMsg r;
+        if (!m.readRecord(r))
+            return false;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", r.number);
+        descriptors[r.descriptor][r.key] = text;
+        replyInt(m, M2S_ActionDescriptorProcs_PutDoubleReply, 0);
+        return true;
+    }
+    case S2M_ActionDescriptorProcs_PutEnumerated: {
+        DescriptorPutMsg r;
+        if (!m.readRecord(r))
+            return false;
+        descriptors[r.descriptor][r.key2] = std::to_string(r.value2);
+        replyInt(m, M2S_ActionDescriptorProcs_PutEnumeratedReply, 0);
+        return true;
+    }
+    case S2M_ActionDescriptorProcs_PutString: {
+        DescriptorPutMsg r;
+        if (!m.readRecord(r) || r.value2 < 0)
+            return false;
+        std::vector<std::uint8_t> text;
+        if (r.value2 > 0) {
+            m.send(M2S_StreamReady);
+            if (!answerStreamIn(m, std::size_t(r.value2), text))
+                return false;
+        }
+        descriptors[r.descriptor][r.key2] = std::string(text.begin(), text.end());
+        replyInt(m, M2S_ActionDescriptorProcs_PutStringReply, 0);
+        return true;
+    }
+    case S2M_ActionDescriptorProcs_GetInteger:
+    case S2M_ActionDescriptorProcs_GetDouble:
+    case S2M_ActionDescriptorProcs_GetStringLength:
+    case S2M_ActionDescriptorProcs_GetEnumerated: {
+        DescriptorKeyMsg r;
+        if (!m.readRecord(r))
+            return false;
+        auto out = makeRecord<DescriptorGetReplyMsg>();
+        const auto& values = descriptors[r.descriptor];
+        const auto it = values.find(static_cast<std::uint32_t>(r.key));
+        if (it == values.end()) {
+            out.result = -1715; // the host's "no such key"
+        } else if (code == S2M_ActionDescriptorProcs_GetStringLength) {
+            out.value = static_cast<std::int32_t>(it->second.size());
+        } else if (code == S2M_ActionDescriptorProcs_GetDouble) {
+            out.number = std::strtod(it->second.c_str(), nullptr);
+        } else {
+            out.value = static_cast<std::int32_t>(std::strtol(it->second.c_str(), nullptr, 10));
+        }
+        const std::uint32_t replyCode =
+            code == S2M_ActionDescriptorProcs_GetInteger  ? M2S_ActionDescriptorProcs_GetIntegerReply
+            : code == S2M_ActionDescriptorProcs_GetDouble ? M2S_ActionDescriptorProcs_GetDoubleReply
+            : code == S2M_ActionDescriptorProcs_GetStringLength
+                ? M2S_ActionDescriptorProcs_GetStringLengthReply
+                : M2S_ActionDescriptorProcs_GetEnumeratedReply;
+        reply(m, replyCode, out);
+        return true;
+    }
+    case S2M_ActionDescriptorProcs_GetString: {
+        if (m.payloadSize() == 0 && m_stringPending) {
+            // The second request: the text, or nothing when there is none to send.
+            m_stringPending = false;
+            if (getStringResult != 0 || m_pendingString.empty()) {
+                m.send(M2S_Void);
+                return true;
+            }
+            return m.sendStream(m_pendingString.data(), m_pendingString.size());
+        }
+        DescriptorPutMsg r;
+        if (!m.readRecord(r))
+            return false;
+        const auto& values = descriptors[r.descriptor];
+        const auto it = values.find(r.key);
+        auto out = makeRecord<GetStringReplyMsg>();
+        out.result = it == values.end() ? -1715 : getStringResult;
+        // The host announces the whole text, whatever the caller's buffer holds.
+        m_pendingString = it == values.end() ? std::string() : it->second;
+        out.length = static_cast<std::uint32_t>(m_pendingString.size());
+        m_stringPending = true;
+        reply(m, M2S_ActionDescriptorProcs_GetStringReply, out);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace TestHost

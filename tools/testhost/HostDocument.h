@@ -1,0 +1,106 @@
+#pragma once
+// The host's side of every request a filter call makes, answered from an in-memory document: the
+// image planes of a chosen mode and depth (the original and the result that the filter writes),
+// an optional selection mask, handles (among them the parameters handle), resources, properties,
+// action descriptors, and the parameter text that the descriptor parameters carry. It also keeps
+// the host's filter record between calls: it sends its image with every selector and applies the
+// changes record that comes back.
+
+#include "tools/testhost/Master.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace TestHost {
+
+struct DocumentOptions {
+    std::int16_t imageMode = 3; // the host's image mode (3: 8-bit RGB)
+    std::int32_t width = 64, height = 64;
+    std::int32_t planes = 0;    // 0: the mode's colour planes
+    bool selectionMask = false; // a mask plane (1 byte per pixel) beside the image
+    // The master's samples are in the other byte order: 16-bit and 32-bit samples travel swapped.
+    // The pad's byte-order word says so (Session writes it).
+    bool otherByteOrder = false;
+    bool descriptorParameters = false; // the image carries descriptor parameters
+    std::uint64_t descriptor = 0;      // with this descriptor (0: none)
+    std::int16_t playInfo = 0, recordInfo = 0;
+    std::string parametersText; // INFO text read by S2M_ReadParameters
+};
+
+class HostDocument {
+public:
+    explicit HostDocument(const DocumentOptions& options);
+
+    // Bytes per sample of the mode; 0 for modes the exchange does not carry.
+    static std::uint32_t bytesPerSample(std::int16_t imageMode);
+    // The sample the document starts with at (x, y) of a plane: a pattern that differs between
+    // neighbours, planes and the bytes of a sample (16-bit samples stay within 0..32768).
+    static std::uint32_t patternSample(std::int16_t imageMode, std::int32_t x, std::int32_t y,
+                                       std::int32_t plane);
+    static std::uint8_t patternMask(std::int32_t x, std::int32_t y);
+
+    const DocumentOptions& options() const { return m_options; }
+    std::uint32_t sampleBytes() const { return m_bytes; }
+    std::int32_t planes() const { return m_planes; }
+    // Samples in native byte order, interleaved by pixel.
+    std::uint32_t sourceSample(std::int32_t x, std::int32_t y, std::int32_t plane) const;
+    std::uint32_t resultSample(std::int32_t x, std::int32_t y, std::int32_t plane) const;
+    std::vector<std::uint8_t>& source() { return m_source; }
+    std::vector<std::uint8_t>& result() { return m_result; }
+    std::vector<std::uint8_t>& mask() { return m_mask; }
+
+    // The host's filter record as the image the master sends.
+    FilterRecordImageMsg& record() { return m_record; }
+    FilterRecordImageMsg image(std::uint64_t dataWord) const;
+    void applyChanges(const FilterRecordChangesMsg& changes);
+    const std::vector<FilterRecordChangesMsg>& changes() const { return m_changes; }
+
+    // Answers the current request of the slave; false when it is not one the host knows.
+    bool answer(Master& m);
+
+    // What the slave asked for, for tests.
+    std::vector<RectRequestMsg> fetches, stores;
+    std::vector<std::pair<std::int32_t, std::int32_t>> progress;
+    std::vector<std::uint32_t> requests; // every request code answered, in order
+    std::int32_t abortAnswer = 0;
+    // Replaces the size the host announces for every handle (to stage a broken master).
+    bool lieAboutHandleSize = false;
+    std::int32_t announcedHandleSize = 0;
+    // Replaces the text length announced to S2M_ReadParameters.
+    bool lieAboutParameterLength = false;
+    std::uint32_t announcedParameterLength = 0;
+    // The length and text announced to the GetString of the action descriptors.
+    std::int32_t getStringResult = 0;
+
+    std::map<std::uint64_t, std::vector<std::uint8_t>> handles;
+    std::uint64_t newHandle(std::vector<std::uint8_t> bytes);
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::pair<std::int32_t, std::uint64_t>>
+        properties;
+    std::string parametersText;       // what S2M_ReadParameters answers
+    std::vector<std::string> written; // every text S2M_WriteParameters delivered
+    std::uint64_t lastWrittenDescriptor = 0;
+    // Action descriptors: key to value text, per descriptor.
+    std::map<std::uint64_t, std::map<std::uint32_t, std::string>> descriptors;
+
+private:
+    void fillRect(const RectRequestMsg& r, std::vector<std::uint8_t>& out) const;
+    void storeRect(const RectRequestMsg& r, const std::vector<std::uint8_t>& in);
+    void swapSamples(std::vector<std::uint8_t>& buffer, std::uint32_t bytes) const;
+    bool answerStreamIn(Master& m, std::size_t size, std::vector<std::uint8_t>& out);
+
+    DocumentOptions m_options;
+    std::uint32_t m_bytes = 0;
+    std::int32_t m_planes = 0;
+    std::vector<std::uint8_t> m_source, m_result, m_mask;
+    FilterRecordImageMsg m_record;
+    std::vector<FilterRecordChangesMsg> m_changes;
+    std::uint64_t m_nextValue = 0x10000;
+    bool m_parameterTextPending = false;
+    std::string m_pendingString; // the second GetString request streams this
+    bool m_stringPending = false;
+};
+
+} // namespace TestHost
