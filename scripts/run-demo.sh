@@ -4,12 +4,12 @@
 set -u
 build="${1:?build folder}"
 echo "== vestiform started without the host's three arguments =="
-"$build/vestiform"
+"$build/bin/vestiform"
 echo "== vestiform exited with status $? =="
 host="$build/tools/testhost/vestiform-testhost"
 if [ -x "$host" ]; then
   echo "== the test host runs one filter call sequence through the worker =="
-  "$host" --worker "$build/vestiform" run
+  "$host" --worker "$build/bin/vestiform" run
   echo "== the test host exited with status $? =="
 fi
 exit 0

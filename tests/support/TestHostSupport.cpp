@@ -12,9 +12,7 @@ namespace vftest {
 
 std::string testHostPath()
 {
-    // <build>/vestiform and <build>/tools/testhost/vestiform-testhost.
-    const std::string worker = workerPath();
-    return worker.substr(0, worker.rfind('/') + 1) + "tools/testhost/vestiform-testhost";
+    return VF_TESTHOST_PATH;
 }
 
 RpcTempDir::RpcTempDir()
