@@ -12,6 +12,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/vestiform-ccache}"
 # The test programs whose sources exist (tests/<folder>/<Name>_test.cpp -> test_<folder>_<Name>).
 candidates=(
   pixels/DataChannel_concurrency
+  pixels/PixelPlane_concurrency
   pixels/ChannelTile
   frame/SpinLock
   frame/JobsPool

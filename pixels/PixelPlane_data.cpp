@@ -1,0 +1,326 @@
+#include "pixels/PixelPlane_data.h"
+
+#include "frame/JobsPool.h"
+#include "frame/PixelFill.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataConvert.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+constexpr int kSide = DataChannel::TileSide;
+
+// One entry to move: the layout of the first entry of its id and the plane's channel (null when
+// the plane lacks it).
+struct Transfer {
+    uint32_t id;
+    int type;
+    uint32_t offset;
+    uint32_t size;
+    DataChannel* channel;
+};
+
+// The common preparation: rectangle clipped to the plane, stride worked out, tile rows.
+struct Job {
+    IRect given;
+    IRect clip;
+    uint8_t* buffer;
+    int64_t stride;
+    uint32_t pixelSize;
+    std::vector<Transfer> transfers;
+};
+
+bool prepare(Job& job, const PixelPlane& plane, const IRect& rect, const void* buffer, unsigned stride,
+             const PixelFormat& format)
+{
+    const IRect area(0, 0, plane.width(), plane.height());
+    job.given = rect;
+    job.clip = rect.isEmpty() ? rect : rect.intersected(area);
+    if (job.clip.isEmpty() || !buffer)
+        return false;
+    job.buffer = static_cast<uint8_t*>(const_cast<void*>(buffer));
+    job.pixelSize = format.pixelSize();
+    // 64-bit arithmetic throughout: a 30000 x 30000 RGBA 16-bit plane spans more than 4 GB.
+    job.stride = stride ? int64_t(stride) : (int64_t(rect.right) - rect.left) * job.pixelSize;
+    return true;
+}
+
+// Runs the block function over the rows of a block in as few calls as the converters' 32-bit
+// strides allow: one call normally, one per row for strides beyond 2 GB.
+// f(first row, row count, stride for the call); the first row's buffer bytes lie first row x
+// stride further on.
+template <class F> void forRowRuns(int64_t stride, int height, F f)
+{
+    if (stride <= INT32_MAX) {
+        f(0, height, int32_t(stride));
+        return;
+    }
+    for (int y = 0; y < height; ++y)
+        f(y, 1, 0);
+}
+
+void runTiles(const Job& job,
+              const std::function<void(uint32_t col, uint32_t row, const IRect& block, uint8_t* at)>& perTile)
+{
+    const uint32_t col0 = uint32_t(job.clip.left) / kSide;
+    const uint32_t col1 = (uint32_t(job.clip.right) + kSide - 1) / kSide;
+    const uint32_t row0 = uint32_t(job.clip.top) / kSide;
+    const uint32_t row1 = (uint32_t(job.clip.bottom) + kSide - 1) / kSide;
+    const JobsPool::RangeJob rows = [&](uint32_t from, uint32_t to) {
+        for (uint32_t row = from; row < to; ++row)
+            for (uint32_t col = col0; col < col1; ++col) {
+                const int32_t tx = int32_t(col) * kSide;
+                const int32_t ty = int32_t(row) * kSide;
+                const IRect block(std::max(tx, job.clip.left), std::max(ty, job.clip.top),
+                                  std::min(tx + kSide, job.clip.right),
+                                  std::min(ty + kSide, job.clip.bottom));
+                uint8_t* at = job.buffer + job.stride * (int64_t(block.top) - job.given.top) +
+                              int64_t(job.pixelSize) * (int64_t(block.left) - job.given.left);
+                perTile(col, row, block, at);
+            }
+    };
+    JobsPool::parallelFor(row0, row1, rows, 1, 0);
+}
+
+size_t offsetInTile(const IRect& block, uint32_t elementSize)
+{
+    return (size_t(block.top % kSide) * kSide + size_t(block.left % kSide)) * elementSize;
+}
+
+// The common 8-bit four-channel layout (RGBA, BGRA and the like) over four 8-bit channels: the
+// channel of entry k is byte k of every pixel. Such tiles move with byte shuffles, 16 pixels a step.
+bool isQuadU8(const std::vector<Transfer>& transfers, uint32_t pixelSize)
+{
+    if (pixelSize != 4 || transfers.size() != 4 || simdLevel() == 0)
+        return false;
+    for (uint32_t k = 0; k < 4; ++k) {
+        const Transfer& t = transfers[k];
+        if (!t.channel || t.type != TypeU8 || t.channel->type() != TypeU8 || t.offset != k)
+            return false;
+    }
+    return true;
+}
+
+void interleaveQuad(uint8_t* dst, const uint8_t* const c[4], int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c[0] + x));
+        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c[1] + x));
+        const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c[2] + x));
+        const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c[3] + x));
+        const __m128i lo01 = _mm_unpacklo_epi8(c0, c1), hi01 = _mm_unpackhi_epi8(c0, c1);
+        const __m128i lo23 = _mm_unpacklo_epi8(c2, c3), hi23 = _mm_unpackhi_epi8(c2, c3);
+        __m128i* out = reinterpret_cast<__m128i*>(dst + size_t(x) * 4);
+        _mm_storeu_si128(out + 0, _mm_unpacklo_epi16(lo01, lo23));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(lo01, lo23));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(hi01, hi23));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(hi01, hi23));
+    }
+#endif
+    for (; x < n; ++x)
+        for (int k = 0; k < 4; ++k)
+            dst[size_t(x) * 4 + k] = c[k][x];
+}
+
+void deinterleaveQuad(uint8_t* const c[4], const uint8_t* src, int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(src + size_t(x) * 4);
+        const __m128i v0 = _mm_loadu_si128(in + 0), v1 = _mm_loadu_si128(in + 1);
+        const __m128i v2 = _mm_loadu_si128(in + 2), v3 = _mm_loadu_si128(in + 3);
+        // Three rounds of byte interleaving gather each channel's bytes into runs of eight.
+        const __m128i t0 = _mm_unpacklo_epi8(v0, v1), t1 = _mm_unpackhi_epi8(v0, v1);
+        const __m128i t2 = _mm_unpacklo_epi8(v2, v3), t3 = _mm_unpackhi_epi8(v2, v3);
+        const __m128i u0 = _mm_unpacklo_epi8(t0, t1), u1 = _mm_unpackhi_epi8(t0, t1);
+        const __m128i u2 = _mm_unpacklo_epi8(t2, t3), u3 = _mm_unpackhi_epi8(t2, t3);
+        const __m128i w0 = _mm_unpacklo_epi8(u0, u1), w1 = _mm_unpackhi_epi8(u0, u1);
+        const __m128i w2 = _mm_unpacklo_epi8(u2, u3), w3 = _mm_unpackhi_epi8(u2, u3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c[0] + x), _mm_unpacklo_epi64(w0, w2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c[1] + x), _mm_unpackhi_epi64(w0, w2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c[2] + x), _mm_unpacklo_epi64(w1, w3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c[3] + x), _mm_unpackhi_epi64(w1, w3));
+    }
+#endif
+    for (; x < n; ++x)
+        for (int k = 0; k < 4; ++k)
+            c[k][x] = src[size_t(x) * 4 + k];
+}
+
+} // namespace
+
+template <>
+void tGetData<PixelPlane>(const PixelPlane& plane, const IRect& rect, void* buffer, unsigned stride,
+                          const PixelFormat& format)
+{
+    Job job;
+    if (!prepare(job, plane, rect, buffer, stride, format))
+        return;
+    for (uint32_t k = 0; k < format.count(); ++k) {
+        const uint32_t id = format.channelId(k);
+        if (id == ChannelNone)
+            continue;
+        const uint32_t first = format.index(id);
+        const uint32_t layout = first == PixelFormat::NoIndex ? k : first;
+        auto* ch = const_cast<DataChannel*>(plane.channel(id));
+        if (!ch && id != ChannelAlpha)
+            continue;
+        job.transfers.push_back(
+            {id, format.type(layout), format.offset(layout), elementSize(format.type(layout)), ch});
+    }
+    if (job.transfers.empty())
+        return;
+
+    // Full opacity in each entry type, converted once.
+    std::vector<uint8_t> opaque(job.transfers.size() * 8);
+    std::vector<char> hasOpaque(job.transfers.size(), 0);
+    for (size_t i = 0; i < job.transfers.size(); ++i) {
+        const uint8_t full = 255;
+        if (!job.transfers[i].channel)
+            hasOpaque[i] = convertMemory(&opaque[i * 8], &full, job.transfers[i].type, TypeU8, 1) ? 1 : 0;
+    }
+
+    const bool quad = isQuadU8(job.transfers, job.pixelSize);
+    runTiles(job, [&](uint32_t col, uint32_t row, const IRect& block, uint8_t* at) {
+        const int w = block.width();
+        const int h = block.height();
+        if (quad) {
+            const uint32_t n = row * job.transfers[0].channel->tilesAcross() + col;
+            bool mixed = true;
+            for (const Transfer& t : job.transfers)
+                mixed = mixed && n < t.channel->tileCount() && !t.channel->isTileUniform(n);
+            if (mixed) {
+                const DataChannel::TileReadOnly r[4] = {{job.transfers[0].channel, n},
+                                                        {job.transfers[1].channel, n},
+                                                        {job.transfers[2].channel, n},
+                                                        {job.transfers[3].channel, n}};
+                const size_t o = offsetInTile(block, 1);
+                for (int y = 0; y < h; ++y) {
+                    const uint8_t* const c[4] = {
+                        static_cast<const uint8_t*>(r[0].data()) + o + size_t(y) * kSide,
+                        static_cast<const uint8_t*>(r[1].data()) + o + size_t(y) * kSide,
+                        static_cast<const uint8_t*>(r[2].data()) + o + size_t(y) * kSide,
+                        static_cast<const uint8_t*>(r[3].data()) + o + size_t(y) * kSide};
+                    interleaveQuad(at + y * job.stride, c, w);
+                }
+                return;
+            }
+        }
+        for (size_t i = 0; i < job.transfers.size(); ++i) {
+            const Transfer& t = job.transfers[i];
+            uint8_t* dst = at + t.offset;
+            if (!t.channel) {
+                if (hasOpaque[i])
+                    forRowRuns(job.stride, h, [&](int y, int rows, int32_t s) {
+                        fillPixelsConvert(dst + y * job.stride, &opaque[i * 8], t.size, uint32_t(w), rows,
+                                          job.pixelSize, s);
+                    });
+                continue;
+            }
+            const DataChannel& ch = *t.channel;
+            const uint32_t n = row * ch.tilesAcross() + col;
+            if (n >= ch.tileCount())
+                continue;
+            if (ch.isTileUniform(n)) {
+                uint8_t value[256], converted[256];
+                ch.tileValue(n, value);
+                const uint8_t* v = value;
+                if (ch.type() != t.type) {
+                    if (!convertMemory(converted, value, t.type, ch.type(), 1))
+                        continue;
+                    v = converted;
+                }
+                forRowRuns(job.stride, h, [&](int y, int rows, int32_t s) {
+                    fillPixelsConvert(dst + y * job.stride, v, t.size, uint32_t(w), rows, job.pixelSize, s);
+                });
+                continue;
+            }
+            DataChannel::TileReadOnly reader(&ch, n);
+            const uint32_t es = ch.elementSize();
+            const uint8_t* src = static_cast<const uint8_t*>(reader.data()) + offsetInTile(block, es);
+            forRowRuns(job.stride, h, [&](int y, int rows, int32_t s) {
+                convertBlock(dst + y * job.stride, src + size_t(y) * kSide * es, t.type, ch.type(), w, rows,
+                             int(job.pixelSize), int(es), s, int(kSide * es));
+            });
+        }
+    });
+}
+
+template <>
+void tSetData<PixelPlane>(PixelPlane& plane, const IRect& rect, const void* buffer, unsigned stride,
+                          const PixelFormat& format)
+{
+    Job job;
+    if (!prepare(job, plane, rect, buffer, stride, format))
+        return;
+    for (uint32_t k = 0; k < format.count(); ++k) {
+        const uint32_t id = format.channelId(k);
+        if (id == ChannelNone || !plane.hasChannel(id))
+            continue;
+        const uint32_t layout = format.index(id) == PixelFormat::NoIndex ? k : format.index(id);
+        // Made private once here rather than per tile: every worker then finds the slot private.
+        DataChannel* ch = plane.channelForWrite(id);
+        if (ch)
+            job.transfers.push_back(
+                {id, format.type(layout), format.offset(layout), elementSize(format.type(layout)), ch});
+    }
+    if (job.transfers.empty())
+        return;
+
+    const bool quad = isQuadU8(job.transfers, job.pixelSize);
+    runTiles(job, [&](uint32_t col, uint32_t row, const IRect& block, uint8_t* at) {
+        const int w = block.width();
+        const int h = block.height();
+        const uint32_t n0 = row * job.transfers[0].channel->tilesAcross() + col;
+        if (quad && n0 < job.transfers[0].channel->tileCount()) {
+            using Writer = DataChannel::TileReadWrite;
+            Writer wr[4] = {{job.transfers[0].channel, n0, Writer::FullCheck},
+                            {job.transfers[1].channel, n0, Writer::FullCheck},
+                            {job.transfers[2].channel, n0, Writer::FullCheck},
+                            {job.transfers[3].channel, n0, Writer::FullCheck}};
+            if (wr[0].isBound() && wr[1].isBound() && wr[2].isBound() && wr[3].isBound()) {
+                const size_t o = offsetInTile(block, 1);
+                for (int y = 0; y < h; ++y) {
+                    uint8_t* const c[4] = {static_cast<uint8_t*>(wr[0].data()) + o + size_t(y) * kSide,
+                                           static_cast<uint8_t*>(wr[1].data()) + o + size_t(y) * kSide,
+                                           static_cast<uint8_t*>(wr[2].data()) + o + size_t(y) * kSide,
+                                           static_cast<uint8_t*>(wr[3].data()) + o + size_t(y) * kSide};
+                    deinterleaveQuad(c, at + y * job.stride, w);
+                }
+                return;
+            }
+        }
+        for (const Transfer& t : job.transfers) {
+            DataChannel& ch = *t.channel;
+            const uint32_t n = row * ch.tilesAcross() + col;
+            if (n >= ch.tileCount())
+                continue;
+            DataChannel::TileReadWrite writer(&ch, n, DataChannel::TileReadWrite::FullCheck);
+            const uint32_t es = ch.elementSize();
+            uint8_t* dst = static_cast<uint8_t*>(writer.data()) + offsetInTile(block, es);
+            const uint8_t* src = at + t.offset;
+            forRowRuns(job.stride, h, [&](int y, int rows, int32_t s) {
+                convertBlock(dst + size_t(y) * kSide * es, src + y * job.stride, ch.type(), t.type, w, rows,
+                             int(es), int(job.pixelSize), int(kSide * es), s);
+            });
+        }
+    });
+}
+
+} // namespace Zenfa::DataStorage
