@@ -1,11 +1,15 @@
-// Element conversion throughput against a plain memcpy of the same bytes. Bytes processed count
-// what is read plus what is written, for the conversions and the copies alike, so that the
-// GB/s columns compare directly.
+// Element conversion throughput against a plain memcpy of the same bytes and, when the build
+// provides OpenCV (VF_HAVE_OPENCV), against its convertTo on the same data. Bytes processed count
+// what is read plus what is written, for every contender alike, so that the GB/s columns compare
+// directly.
 
 #include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
 
 #include <benchmark/benchmark.h>
+#if defined(VF_HAVE_OPENCV)
+#include <opencv2/core.hpp>
+#endif
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -79,6 +83,37 @@ void BM_Memcpy(benchmark::State& state, int elementBytes)
     state.SetBytesProcessed(state.iterations() * bytes * 2);
 }
 
+#if defined(VF_HAVE_OPENCV)
+// OpenCV's convertTo with the scale our rules use between the same element types. Its float to
+// integer conversion rounds and saturates where ours keeps the low bits, so the results differ out
+// of range; the work per element is the same.
+int cvDepth(int type)
+{
+    return type == TypeU8 ? CV_8U : type == TypeU16 ? CV_16U : CV_32F;
+}
+
+void BM_OpenCV(benchmark::State& state, int dstType, int srcType)
+{
+    const int64_t n = state.range(0);
+    Buffer src(size_t(n) * elementSize(srcType)), dst(size_t(n) * elementSize(dstType));
+    if (srcType == TypeFloat)
+        fillFloats(src, n);
+    const cv::Mat in(1, int(n), cvDepth(srcType), src.data);
+    cv::Mat out(1, int(n), cvDepth(dstType), dst.data);
+    const double scale = fullScale(dstType) / fullScale(srcType);
+    for (auto _ : state) {
+        in.convertTo(out, cvDepth(dstType), scale);
+        benchmark::DoNotOptimize(out.data);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * n * (elementSize(srcType) + elementSize(dstType)));
+}
+#define VF_OPENCV(name, d, s)                                                                                \
+    BENCHMARK_CAPTURE(BM_OpenCV, name, d, s)->Arg(kTile)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+#else
+#define VF_OPENCV(name, d, s)
+#endif
+
 } // namespace
 
 #define VF_PAIR(name, d, s)                                                                                  \
@@ -86,7 +121,8 @@ void BM_Memcpy(benchmark::State& state, int elementBytes)
     BENCHMARK_CAPTURE(BM_ConvertUnaligned, name, d, s)                                                       \
         ->Arg(kTile)                                                                                         \
         ->Arg(kLarge)                                                                                        \
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond);                                                      \
+    VF_OPENCV(name, d, s)
 VF_PAIR(u8_to_u16, TypeU16, TypeU8)
 VF_PAIR(u16_to_u8, TypeU8, TypeU16)
 VF_PAIR(u8_to_f32, TypeFloat, TypeU8)

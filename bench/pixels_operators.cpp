@@ -1,6 +1,7 @@
 // Pixel operators over a 4096 x 4096 region of mixed tiles (about a quarter uniform, the rest
 // random), through the tile driver, against a plain per-element loop over flat arrays computing
-// the same function. Items processed count destination elements.
+// the same function and, when the build provides OpenCV (VF_HAVE_OPENCV), against its
+// bitwise_not, min and multiply on the same flat data. Items processed count destination elements.
 
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataChannel.h"
@@ -13,6 +14,9 @@
 #include "pixels/DataProcessing_mul.h"
 
 #include <benchmark/benchmark.h>
+#if defined(VF_HAVE_OPENCV)
+#include <opencv2/core.hpp>
+#endif
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -136,8 +140,40 @@ void BM_AlphaDissolveDriver(benchmark::State& state)
     runDriver(state, *op, 1);
 }
 
+#if defined(VF_HAVE_OPENCV)
+template <class F> void runOpenCV(benchmark::State& state, F f)
+{
+    Inputs& in = inputs();
+    const cv::Mat a(kSide, kSide, CV_8UC1, in.a.data()), b(kSide, kSide, CV_8UC1, in.b.data());
+    cv::Mat d(kSide, kSide, CV_8UC1);
+    for (auto _ : state) {
+        f(a, b, d);
+        benchmark::DoNotOptimize(d.data);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+void BM_InvertOpenCV(benchmark::State& state)
+{
+    runOpenCV(state, [](const cv::Mat& a, const cv::Mat&, cv::Mat& d) { cv::bitwise_not(a, d); });
+}
+void BM_MinOpenCV(benchmark::State& state)
+{
+    runOpenCV(state, [](const cv::Mat& a, const cv::Mat& b, cv::Mat& d) { cv::min(a, b, d); });
+}
+void BM_MulOpenCV(benchmark::State& state)
+{
+    runOpenCV(state, [](const cv::Mat& a, const cv::Mat& b, cv::Mat& d) { cv::multiply(a, b, d, 1.0 / 255); });
+}
+#endif
+
 } // namespace
 
+#if defined(VF_HAVE_OPENCV)
+BENCHMARK(BM_InvertOpenCV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinOpenCV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MulOpenCV)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_InvertDriver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvertFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinDriver)->Unit(benchmark::kMillisecond);
