@@ -18,6 +18,8 @@ candidates=(
   frame/JobsPool
   frame/ProgressData
   colour/ColourThreads
+  engine/doProcess
+  engine/PlaneRescale
 )
 targets=()
 for c in "${candidates[@]}"; do

@@ -1,0 +1,203 @@
+#include "engine/PlaneRescale.h"
+
+#include "engine/BufferRescale.h"
+#include "engine/ResamplingFilters.h"
+#include "frame/ProgressData.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+using namespace Zenfa::DataStorage;
+using Zenfa::IRect;
+using Zenfa::ISize;
+
+namespace {
+
+// Four channels that are not alpha, so that the buffer form (which has no alpha here) is an oracle.
+const std::uint32_t kIds[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra, PixelFormat::EndOfList};
+const ChannelSet kSet =
+    (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue) | (1u << ChannelExtra);
+
+std::vector<std::uint8_t> smoothNoise(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> v(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                v[(std::size_t(y) * w + x) * 4 + c] =
+                    std::uint8_t((x * (3 + c) + y * (5 - c) + int(rng() % 40)) & 0xFF);
+    return v;
+}
+
+PixelPlane planeFrom(int w, int h, const std::vector<std::uint8_t>& px)
+{
+    PixelPlane p(kSet, TypeU8, ISize(w, h), nullptr);
+    tSetData(p, IRect(0, 0, w, h), px.data(), unsigned(w * 4), PixelFormat(kIds, TypeU8));
+    return p;
+}
+
+std::vector<std::uint8_t> pixelsOf(const PixelPlane& p)
+{
+    std::vector<std::uint8_t> v(std::size_t(p.width()) * p.height() * 4);
+    tGetData(p, IRect(0, 0, p.width(), p.height()), v.data(), unsigned(p.width() * 4),
+             PixelFormat(kIds, TypeU8));
+    return v;
+}
+
+std::vector<std::uint8_t> channelBytes(const PixelPlane& p, std::uint32_t id)
+{
+    std::vector<std::uint8_t> v(std::size_t(p.width()) * p.height());
+    getData(*p.channel(id), IRect(0, 0, p.width(), p.height()), v.data(), unsigned(p.width()));
+    return v;
+}
+
+} // namespace
+
+TEST(PlaneRescale, MatchesTheBufferFormOnEveryRoad)
+{
+    // The area sums of the planes add source pixels tile by tile and those of the buffers row by
+    // row, so single-precision sums may round the other way at a half: one unit, rarely.
+    struct Case {
+        int sw, sh, dw, dh;
+        bool summing;
+    };
+    const Case cases[] = {
+        {90, 70, 90, 70, false},    // equal sizes: a copy
+        {200, 160, 100, 80, false}, // box
+        {201, 161, 60, 48, true},   // summing straight to the destination
+        {300, 30, 90, 45, true},    // summing to 100 x 30, then cubic
+        {40, 40, 100, 100, false},  // cubic only
+        {130, 70, 61, 200, true},   // summing to 65 x 70, then cubic
+        {1, 1, 7, 3, false},        // a single source pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
+        const auto px = smoothNoise(c.sw, c.sh, unsigned(c.sw * 7 + c.dh));
+        const PixelPlane src = planeFrom(c.sw, c.sh, px);
+        PixelPlane dst(kSet, TypeU8, ISize(c.dw, c.dh), nullptr);
+        rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+
+        std::vector<std::uint8_t> expect(std::size_t(c.dw) * c.dh * 4);
+        rescaleBSpline<unsigned char, 4>(expect.data(), c.dw, c.dh, px.data(), c.sw, c.sh, nullptr, false);
+        const auto got = pixelsOf(dst);
+        int off = 0, maxDiff = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const int d = std::abs(int(got[i]) - int(expect[i]));
+            off += d != 0;
+            maxDiff = std::max(maxDiff, d);
+        }
+        EXPECT_LE(maxDiff, c.summing ? 1 : 0);
+        EXPECT_LE(off, c.summing ? int(got.size() / 1000) : 0);
+        EXPECT_EQ(pixelsOf(src), px) << "the source must stay as it was";
+    }
+}
+
+TEST(PlaneRescale, InPlaceEqualsTwoPlanes)
+{
+    const auto px = smoothNoise(150, 90, 3);
+    const PixelPlane src = planeFrom(150, 90, px);
+    PixelPlane other(kSet, TypeU8, ISize(150, 90), nullptr);
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &other, nullptr, false);
+    PixelPlane self = planeFrom(150, 90, px);
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&self, &self, nullptr, false);
+    EXPECT_EQ(pixelsOf(self), pixelsOf(other));
+    EXPECT_EQ(pixelsOf(self), px);
+
+    PixelPlane big = planeFrom(150, 90, px);
+    PixelPlane small(kSet, TypeU8, ISize(70, 40), nullptr);
+    rescaleSumming<unsigned char, PixelPlane, PixelPlane>(big, small, nullptr, false);
+    PixelPlane same = planeFrom(70, 40, pixelsOf(small));
+    rescaleSumming<unsigned char, PixelPlane, PixelPlane>(same, same, nullptr, false);
+    EXPECT_EQ(pixelsOf(same), pixelsOf(small));
+}
+
+TEST(PlaneRescale, UniformChannelsAreFilledWithoutJobs)
+{
+    PixelPlane src(kSet, TypeU8, ISize(300, 200), nullptr);
+    const std::uint8_t v = 93;
+    for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra})
+        src.channelForWrite(id)->fillRect(IRect(0, 0, 300, 200), &v);
+    PixelPlane dst(kSet, TypeU8, ISize(77, 410), nullptr);
+    ProgressData progress;
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, &progress, false);
+    for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra}) {
+        std::uint8_t got = 0;
+        ASSERT_TRUE(dst.channel(id)->isUniform(&got));
+        EXPECT_EQ(got, v);
+    }
+    EXPECT_TRUE(progress.stages.empty());
+    EXPECT_EQ(progress.count.load(), 0);
+}
+
+TEST(PlaneRescale, SummingWeighsColourByAlpha)
+{
+    // 4 x 2 to 2 x 1: each destination pixel is the mean of a 2 x 2 block.
+    const ChannelSet set = (1u << ChannelRed) | (1u << ChannelAlpha);
+    PixelPlane src(set, TypeU8, ISize(4, 2), nullptr);
+    const std::uint8_t red[] = {100, 200, 10, 20, 100, 200, 30, 40};
+    const std::uint8_t alpha[] = {255, 0, 0, 0, 255, 0, 0, 0};
+    setData(*src.channelForWrite(ChannelRed), IRect(0, 0, 4, 2), red, 4);
+    setData(*src.channelForWrite(ChannelAlpha), IRect(0, 0, 4, 2), alpha, 4);
+    PixelPlane dst(set, TypeU8, ISize(2, 1), nullptr);
+    rescaleSumming<unsigned char, PixelPlane, PixelPlane>(src, dst, nullptr, false);
+    EXPECT_EQ(channelBytes(dst, ChannelAlpha), (std::vector<std::uint8_t>{128, 0}));
+    EXPECT_EQ(channelBytes(dst, ChannelRed), (std::vector<std::uint8_t>{100, 0}))
+        << "colour follows the opaque pixels; a fully transparent block gives 0";
+}
+
+TEST(PlaneRescale, CancelledCubicPassWritesNothingMore)
+{
+    const auto px = smoothNoise(40, 40, 5);
+    const PixelPlane src = planeFrom(40, 40, px);
+    PixelPlane dst(kSet, TypeU8, ISize(100, 100), nullptr);
+    const std::uint8_t old = 7;
+    for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra})
+        dst.channelForWrite(id)->fillRect(IRect(0, 0, 100, 100), &old);
+    ProgressData progress;
+    progress.cancel.exchange(true);
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, &progress, false);
+    EXPECT_TRUE(progress.stages.empty());
+    std::uint8_t value = 1;
+    for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra}) {
+        ASSERT_TRUE(dst.channel(id)->isUniform(&value));
+        EXPECT_EQ(value, old);
+    }
+}
+
+TEST(PlaneRescale, ProgressReachesTheEndOfTheStage)
+{
+    const auto px = smoothNoise(300, 30, 8);
+    const PixelPlane src = planeFrom(300, 30, px);
+    PixelPlane dst(kSet, TypeU8, ISize(90, 45), nullptr);
+    ProgressData progress;
+    progress.pushStage();
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, &progress, false);
+    EXPECT_EQ(progress.stages.size(), 1u);
+    EXPECT_NEAR(progress.progress.load(), 1.0, 1e-9);
+    ProgressData::popStage(&progress);
+}
+
+TEST(PlaneRescale, ReduceBoxedRefusesMismatchedSizes)
+{
+    DataChannel src(ISize(10, 10), TypeU8), dst(ISize(3, 5), TypeU8);
+    EXPECT_THROW(reduceBoxed<unsigned char>(&src, &dst, 3, 2, nullptr), std::invalid_argument);
+    EXPECT_THROW(reduceBoxed<unsigned char>(&src, &dst, 0, 2, nullptr), std::invalid_argument);
+    DataChannel fits(ISize(4, 5), TypeU8);
+    const std::uint8_t block[] = {0, 255, 1, 2};
+    setData(src, IRect(0, 0, 2, 2), block, 2);
+    reduceBoxed<unsigned char>(&src, &fits, 3, 2, nullptr);
+    std::uint8_t first = 0;
+    getData(fits, IRect(0, 0, 1, 1), &first, 1);
+    EXPECT_EQ(first, 43); // (258 + 3) / 6
+}

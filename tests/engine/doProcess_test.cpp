@@ -1,0 +1,373 @@
+#include "engine/doProcess.h"
+
+#include "frame/DataUtils.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelPlane_data.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+using namespace Zenfa::DataStorage;
+using Zenfa::IRect;
+using Zenfa::ISize;
+
+// Allocation failure injection: while armed, every allocation of at least the threshold throws.
+namespace {
+std::atomic<std::size_t> g_failFrom{0};
+
+void* allocate(std::size_t n)
+{
+    const std::size_t from = g_failFrom.load();
+    if (from && n >= from)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t n)
+{
+    return allocate(n);
+}
+void* operator new[](std::size_t n)
+{
+    return allocate(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    try {
+        return allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    try {
+        return allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+const std::uint32_t kBgr[] = {ChannelBlue, ChannelGreen, ChannelRed, PixelFormat::EndOfList};
+
+// A BGR(A) plane from interleaved B, G, R bytes.
+PixelPlane rgbPlane(int w, int h, const std::vector<std::uint8_t>& bgr, bool alpha = false)
+{
+    ChannelSet set = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
+    if (alpha)
+        set |= 1u << ChannelAlpha;
+    PixelPlane plane(set, TypeU8, ISize(w, h), nullptr);
+    tSetData(plane, IRect(0, 0, w, h), bgr.data(), unsigned(w * 3), PixelFormat(kBgr, TypeU8));
+    return plane;
+}
+
+std::vector<std::uint8_t> readBgr(const PixelPlane& plane)
+{
+    std::vector<std::uint8_t> out(std::size_t(plane.width()) * plane.height() * 3);
+    tGetData(plane, IRect(0, 0, plane.width(), plane.height()), out.data(), unsigned(plane.width() * 3),
+             PixelFormat(kBgr, TypeU8));
+    return out;
+}
+
+std::vector<std::uint8_t> pattern(int w, int h, unsigned seed)
+{
+    std::vector<std::uint8_t> v(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = std::uint8_t((i * 37 + seed * 101 + (i / 7) * 13) & 0xFF);
+    return v;
+}
+
+DataChannel maskOf(int w, int h, const IRect& selected, std::uint8_t value = 255)
+{
+    DataChannel m(ISize(w, h), TypeU8);
+    m.fillRect(selected, &value);
+    return m;
+}
+
+float lum(float r, float g, float b)
+{
+    return 0.587f * g + 0.299f * r + 0.114f * b;
+}
+
+struct doProcessRun : ::testing::Test {
+    Zenfa::DataUtils owner;
+    doProcess thread{&owner};
+
+    void SetUp() override
+    {
+        thread.source = rgbPlane(8, 6, pattern(8, 6, 1));
+        thread.target = thread.source;
+        thread.mask = maskOf(8, 6, IRect(0, 0, 8, 6));
+        owner.planeB() = rgbPlane(4, 4, pattern(4, 4, 2));
+        thread.texture = owner.planeB();
+    }
+};
+
+} // namespace
+
+TEST_F(doProcessRun, ChecksRefuseWhatTheRunCannotUse)
+{
+    struct Case {
+        const char* name;
+        ISize source, texture, mask;
+        IRect selected;
+        bool mono;
+        float scale;
+        const char* error; // null: passes
+        IRect rect;
+    };
+    const Case cases[] = {
+        {"no source", {0, 0}, {4, 4}, {8, 6}, {0, 0, 8, 6}, false, 1.0f, "Source image is not loaded...", {}},
+        {"no texture",
+         {8, 6},
+         {0, 0},
+         {8, 6},
+         {0, 0, 8, 6},
+         false,
+         1.0f,
+         "Texture image is not selected...",
+         {}},
+        {"mono needs no texture", {8, 6}, {0, 0}, {8, 6}, {0, 0, 8, 6}, true, 1.0f, nullptr, {0, 0, 8, 6}},
+        {"texture of one column",
+         {8, 6},
+         {1, 9},
+         {8, 6},
+         {0, 0, 8, 6},
+         false,
+         1.0f,
+         "Texture image is too small...",
+         {}},
+        {"scale of zero",
+         {8, 6},
+         {4, 4},
+         {8, 6},
+         {0, 0, 8, 6},
+         false,
+         0.0f,
+         "Texture scale is not valid...",
+         {}},
+        {"no mask", {8, 6}, {4, 4}, {0, 0}, {}, false, 1.0f, "Select mask is not presented...", {}},
+        {"mask all zero", {8, 6}, {4, 4}, {8, 6}, {}, false, 1.0f, "Select mask is not presented...", {}},
+        {"mask all set", {8, 6}, {4, 4}, {70, 66}, {0, 0, 70, 66}, false, 1.0f, nullptr, {0, 0, 70, 66}},
+        {"mask part set",
+         {8, 6},
+         {4, 4},
+         {130, 70},
+         {65, 3, 100, 69},
+         false,
+         1.0f,
+         nullptr,
+         {65, 3, 100, 69}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doProcess t(&owner);
+        t.source = PixelPlane((1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue), TypeU8,
+                              c.source, nullptr);
+        t.texture = PixelPlane(1u << ChannelGray, TypeU8, c.texture, nullptr);
+        t.mask = maskOf(c.mask.width, c.mask.height, c.selected, 200);
+        t.params.monoColorUse = c.mono;
+        t.params.TScale = c.scale;
+        const bool ok = t.checkParamData();
+        EXPECT_EQ(ok, c.error == nullptr);
+        EXPECT_EQ(t.errorText, c.error ? QString(c.error) : QString());
+        const IRect expect = c.error ? IRect(0, 0, 0, 0) : c.rect;
+        EXPECT_EQ(t.workRect.left, expect.left);
+        EXPECT_EQ(t.workRect.top, expect.top);
+        EXPECT_EQ(t.workRect.right, expect.right);
+        EXPECT_EQ(t.workRect.bottom, expect.bottom);
+    }
+}
+
+TEST_F(doProcessRun, ZeroAmountSharesTheTextureAndCostsOneStep)
+{
+    ASSERT_TRUE(thread.recolorTexture(0, Qt::red));
+    EXPECT_EQ(owner.planeC().channel(ChannelRed)->tileAt(0), owner.planeB().channel(ChannelRed)->tileAt(0));
+    EXPECT_EQ(thread.progress.stages.size(), 0u);
+    EXPECT_EQ(readBgr(owner.planeC()), readBgr(owner.planeB()));
+}
+
+TEST_F(doProcessRun, GreyOnNeutralGreyKeepsItsValue)
+{
+    owner.planeB() = rgbPlane(2, 1, {128, 128, 128, 60, 60, 60});
+    for (int amount : {30, 100}) {
+        ASSERT_TRUE(thread.recolorTexture(amount, QColor(128, 128, 128)));
+        EXPECT_EQ(readBgr(owner.planeC()), (std::vector<std::uint8_t>{128, 128, 128, 60, 60, 60}));
+    }
+}
+
+TEST_F(doProcessRun, FullAmountKeepsLuminanceAndAlpha)
+{
+    const int w = 16, h = 8;
+    owner.planeB() = rgbPlane(w, h, pattern(w, h, 5), true);
+    const std::uint8_t half = 77;
+    owner.planeB().channelForWrite(ChannelAlpha)->fillRect(IRect(0, 0, w, h), &half);
+    ASSERT_TRUE(thread.recolorTexture(100, QColor(40, 160, 90)));
+    const auto before = readBgr(owner.planeB()), after = readBgr(owner.planeC());
+    int tinted = 0;
+    for (std::size_t i = 0; i < before.size(); i += 3) {
+        if (after[i] == 255 || after[i + 1] == 255 || after[i + 2] == 255)
+            continue;
+        EXPECT_NEAR(lum(after[i + 2], after[i + 1], after[i]), lum(before[i + 2], before[i + 1], before[i]),
+                    1.0)
+            << "pixel " << i / 3;
+        tinted += after[i + 1] > after[i + 2];
+    }
+    EXPECT_GT(tinted, 0);
+    std::uint8_t alpha = 0;
+    ASSERT_TRUE(owner.planeC().channel(ChannelAlpha)->isUniform(&alpha));
+    EXPECT_EQ(alpha, half);
+}
+
+TEST_F(doProcessRun, CancelledColouriseFailsTheRunAndSkipsMapping)
+{
+    const auto previous = readBgr(owner.planeB());
+    owner.planeC() = owner.planeB();
+    thread.params.monoColorUse = true;
+    thread.params.useColor = 50;
+    ASSERT_TRUE(thread.checkParamData());
+    thread.steps = doProcess::StepColorize | doProcess::StepMapping;
+    std::thread([&] { thread.setCancel(); }).join();
+    thread.start();
+    thread.wait();
+    EXPECT_EQ(thread.errorText, QString("texture recolor failed"));
+    EXPECT_EQ(readBgr(owner.planeC()), previous);
+    EXPECT_EQ(owner.planeA().width(), 0) << "mapping must not have run";
+    EXPECT_TRUE(thread.progress.stages.empty());
+}
+
+TEST_F(doProcessRun, CancelWhileColourisingLeavesEitherOldOrComplete)
+{
+    const int w = 600, h = 600;
+    owner.planeB() = rgbPlane(w, h, pattern(w, h, 9));
+    owner.planeC() = owner.planeB();
+    const auto previous = readBgr(owner.planeB());
+    thread.params.useColor = 70;
+    thread.steps = doProcess::StepColorize;
+    thread.start();
+    thread.setCancel();
+    thread.wait();
+    EXPECT_TRUE(thread.progress.stages.empty());
+    if (thread.errorText.isEmpty()) {
+        EXPECT_NE(readBgr(owner.planeC()), previous);
+    } else {
+        EXPECT_EQ(thread.errorText, QString("texture recolor failed"));
+        EXPECT_EQ(readBgr(owner.planeC()), previous);
+    }
+}
+
+TEST_F(doProcessRun, AllocationFailureEndsTheRunWithTextAndKeepsThePlanes)
+{
+    const int w = 300, h = 300;
+    owner.planeB() = rgbPlane(w, h, pattern(w, h, 3));
+    owner.planeC() = owner.planeB();
+    const auto previous = readBgr(owner.planeC());
+    thread.params.useColor = 60;
+    thread.steps = doProcess::StepColorize;
+    g_failFrom.store(std::size_t(w) * h * 3);
+    thread.start();
+    thread.wait();
+    g_failFrom.store(0);
+    EXPECT_EQ(thread.errorText, QString("Not enough memory to process the image..."));
+    EXPECT_EQ(readBgr(owner.planeC()), previous);
+    EXPECT_TRUE(thread.progress.stages.empty());
+}
+
+TEST_F(doProcessRun, AllocationFailureInMappingKeepsTheResultPlane)
+{
+    const int w = 200, h = 150;
+    thread.source = rgbPlane(w, h, pattern(w, h, 6));
+    thread.target = thread.source;
+    thread.mask = maskOf(w, h, IRect(0, 0, w, h));
+    thread.params.monoColorUse = true;
+    ASSERT_TRUE(thread.checkParamData());
+    owner.planeA() = rgbPlane(2, 2, pattern(2, 2, 4));
+    const auto previous = readBgr(owner.planeA());
+    thread.steps = doProcess::StepMapping;
+    g_failFrom.store(std::size_t(w) * h * 3);
+    thread.start();
+    thread.wait();
+    g_failFrom.store(0);
+    EXPECT_EQ(thread.errorText, QString("Not enough memory to process the image..."));
+    EXPECT_EQ(readBgr(owner.planeA()), previous);
+    EXPECT_TRUE(thread.progress.stages.empty());
+}
+
+TEST_F(doProcessRun, MonoGreyKeepsTheShadingInsideTheMaskOnly)
+{
+    const int w = 8, h = 6;
+    std::vector<std::uint8_t> grey(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = std::uint8_t(20 + (i / 3) * 4);
+    thread.source = rgbPlane(w, h, grey);
+    thread.target = rgbPlane(w, h, pattern(w, h, 7));
+    thread.mask = maskOf(w, h, IRect(2, 1, 6, 5));
+    thread.params.monoColorUse = true;
+    thread.params.monoColor = QColor(128, 128, 128);
+    ASSERT_TRUE(thread.checkParamData());
+    thread.steps = doProcess::StepMapping;
+    thread.start();
+    thread.wait();
+    ASSERT_TRUE(thread.errorText.isEmpty()) << qPrintable(thread.errorText);
+    const auto result = readBgr(owner.resultPlane());
+    const auto target = readBgr(thread.target);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t i = (std::size_t(y) * w + x) * 3 + c;
+                const bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+                EXPECT_EQ(result[i], inside ? grey[i] : target[i]) << x << "," << y;
+            }
+    EXPECT_TRUE(thread.progress.stages.empty());
+}
+
+TEST_F(doProcessRun, CancelledMappingLeavesNoErrorText)
+{
+    thread.params.monoColorUse = true;
+    ASSERT_TRUE(thread.checkParamData());
+    thread.steps = doProcess::StepMapping;
+    thread.setCancel();
+    thread.start();
+    thread.wait();
+    EXPECT_TRUE(thread.errorText.isEmpty());
+    EXPECT_EQ(owner.planeA().width(), 0);
+    EXPECT_TRUE(thread.progress.stages.empty());
+}
