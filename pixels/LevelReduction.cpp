@@ -1,0 +1,211 @@
+#include "pixels/LevelReduction.h"
+
+#include "frame/ProgressData.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataTypes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+constexpr int kSide = DataChannel::TileSide;
+
+template <class T> struct BoxBlocks {
+    static T four(T tl, T tr, T bl, T br) { return T((uint32_t(tl) + tr + bl + br + 2) >> 2); }
+    static T pair(T a, T b) { return T((uint32_t(a) + b + 1) >> 1); }
+};
+
+template <> struct BoxBlocks<float> {
+    static float four(float tl, float tr, float bl, float br) { return (((tl + tr) + bl) + br) * 0.25f; }
+    static float pair(float a, float b) { return (a + b) * 0.5f; }
+};
+
+template <> struct BoxBlocks<double> {
+    static double four(double tl, double tr, double bl, double br) { return (((tl + tr) + bl) + br) * 0.25; }
+    static double pair(double a, double b) { return (a + b) * 0.5; }
+};
+
+template <class T> uint32_t keyOf(T v)
+{
+    return uint32_t(v);
+}
+template <> uint32_t keyOf<float>(float v)
+{
+    return selectionKey(double(v));
+}
+template <> uint32_t keyOf<double>(double v)
+{
+    return selectionKey(v);
+}
+
+template <class T> struct SelectBlocks {
+    static T four(T tl, T tr, T bl, T br)
+    {
+        const uint32_t x = keyOf(tl) ^ keyOf(tr) ^ keyOf(bl) ^ keyOf(br);
+        switch (((x >> 16) & 3) ^ 1) {
+        case 0:
+            return tl;
+        case 1:
+            return tr;
+        case 2:
+            return bl;
+        default:
+            return br;
+        }
+    }
+    static T pair(T a, T b)
+    {
+        const uint32_t x = keyOf(a) ^ keyOf(b);
+        return (((x >> 16) & 1) ^ 1) ? b : a;
+    }
+};
+
+// Integer samples lie below 65536, so the exclusive or never reaches bit 16: the choice is fixed.
+template <> struct SelectBlocks<uint8_t> {
+    static uint8_t four(uint8_t, uint8_t tr, uint8_t, uint8_t) { return tr; }
+    static uint8_t pair(uint8_t, uint8_t b) { return b; }
+};
+template <> struct SelectBlocks<uint16_t> {
+    static uint16_t four(uint16_t, uint16_t tr, uint16_t, uint16_t) { return tr; }
+    static uint16_t pair(uint16_t, uint16_t b) { return b; }
+};
+
+// Reduces the part p (source coordinates, inside one source tile whose origin is so) into the
+// destination tile whose origin is dso. p.left and p.top are even.
+template <class T, class Blocks>
+void reducePart(T* dst, const IPoint& dso, const T* src, const IPoint& so, const IRect& p)
+{
+    const int pairEnd = p.top + ((p.bottom - p.top) & ~1);
+    for (int y = p.top; y < pairEnd; y += 2) {
+        const T* r0 = src + (y - so.y) * kSide + (p.left - so.x);
+        const T* r1 = r0 + kSide;
+        T* d = dst + (y / 2 - dso.y) * kSide + (p.left / 2 - dso.x);
+        int x = p.left;
+        for (; x + 1 < p.right; x += 2, r0 += 2, r1 += 2)
+            *d++ = Blocks::four(r0[0], r0[1], r1[0], r1[1]);
+        if (x < p.right)
+            *d = Blocks::pair(r0[0], r1[0]);
+    }
+    if (pairEnd < p.bottom) {
+        const T* r0 = src + (pairEnd - so.y) * kSide + (p.left - so.x);
+        T* d = dst + (pairEnd / 2 - dso.y) * kSide + (p.left / 2 - dso.x);
+        int x = p.left;
+        for (; x + 1 < p.right; x += 2, r0 += 2)
+            *d++ = Blocks::pair(r0[0], r0[1]);
+        if (x < p.right)
+            *d = r0[0];
+    }
+}
+
+template <class T> void fillPart(T* dst, const IPoint& dso, const IRect& area, T value)
+{
+    for (int y = area.top; y < area.bottom; ++y) {
+        T* d = dst + (y - dso.y) * kSide + (area.left - dso.x);
+        std::fill(d, d + area.width(), value);
+    }
+}
+
+template <class T, template <class> class Blocks>
+bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRect& sr, ProgressData* progress)
+{
+    const int col0 = sr.left / kSide;
+    const int col1 = std::max(col0 + 1, (sr.right + kSide - 1) / kSide);
+    const int row0 = sr.top / kSide;
+    const int row1 = std::max(row0 + 1, (sr.bottom + kSide - 1) / kSide);
+
+    if (progress)
+        progress->pushStage();
+    ProgressStageGuard stage(progress);
+    if (progress)
+        progress->setTotal((col1 - col0) * (row1 - row0));
+
+    DataChannel::TileReadWrite writer(destination, DataChannel::NoTile);
+    DataChannel::TileReadOnly reader(source, DataChannel::NoTile);
+    const uint32_t srcAcross = source->tilesAcross();
+    const uint32_t dstAcross = destination->tilesAcross();
+    for (int ty = row0; ty < row1; ++ty) {
+        for (int tx = col0; tx < col1; ++tx) {
+            writer.switchTo(uint32_t(ty / 2) * dstAcross + uint32_t(tx / 2));
+            const IPoint so(tx * kSide, ty * kSide);
+            const IPoint dso((tx / 2) * kSide, (ty / 2) * kSide);
+            const IRect p = sr.intersected({so.x, so.y, so.x + kSide, so.y + kSide});
+            reader.switchTo(uint32_t(ty) * srcAcross + uint32_t(tx));
+            T* dst = writer.elements<T>();
+            if (reader.tile()->rawState() == ChannelTile::Uniform) {
+                T value;
+                reader.value(&value);
+                fillPart(dst, dso, halvedRect(p), value);
+            } else {
+                reducePart<T, Blocks<T>>(dst, dso, reader.elements<T>(), so, p);
+            }
+            if (progress) {
+                if (progress->cancel.load())
+                    return false;
+                progress->step();
+            }
+        }
+    }
+    return true;
+}
+
+template <template <class> class Blocks>
+bool reduce(DataChannel* destination, const DataChannel* source, const IRect& dr, const IRect& sr,
+            ProgressData* progress)
+{
+    if (!destination || !source || destination == source)
+        return false;
+    const IRect h = halvedRect(sr);
+    if (dr.left != h.left || dr.top != h.top || dr.right != h.right || dr.bottom != h.bottom)
+        return false;
+    const int type = source->type();
+    if (!isStandardType(type))
+        return false;
+    // Callers meet these; checked so that a wrong call cannot write outside a tile or misread the
+    // element size.
+    if (destination->type() != type)
+        return false;
+    if (sr.isEmpty())
+        return true;
+    if ((sr.left & 1) || (sr.top & 1) || !source->rect().contains(sr) || !destination->rect().contains(dr))
+        return false;
+    switch (type) {
+    case TypeU8:
+        return reduceTyped<uint8_t, Blocks>(destination, source, sr, progress);
+    case TypeU16:
+        return reduceTyped<uint16_t, Blocks>(destination, source, sr, progress);
+    case TypeFloat:
+        return reduceTyped<float, Blocks>(destination, source, sr, progress);
+    default:
+        return reduceTyped<double, Blocks>(destination, source, sr, progress);
+    }
+}
+
+} // namespace
+
+uint32_t selectionKey(double sample)
+{
+    if (sample >= 0.0 && sample < 4294967296.0)
+        return uint32_t(sample);
+    // The range and the result of a 64-bit truncating conversion (cvttsd2si): NaN and values
+    // outside the signed 64-bit range give 0x8000000000000000, whose low word is 0.
+    if (!(sample >= -9223372036854775808.0 && sample < 9223372036854775808.0))
+        return 0;
+    return uint32_t(uint64_t(int64_t(sample)));
+}
+
+bool reduceBox(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,
+               const IRect& sourceRect, ProgressData* progress)
+{
+    return reduce<BoxBlocks>(destination, source, destinationRect, sourceRect, progress);
+}
+
+bool reduceSelect(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,
+                  const IRect& sourceRect, ProgressData* progress)
+{
+    return reduce<SelectBlocks>(destination, source, destinationRect, sourceRect, progress);
+}
+
+} // namespace Zenfa::DataStorage

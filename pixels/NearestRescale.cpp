@@ -1,0 +1,144 @@
+#include "pixels/NearestRescale.h"
+
+#include "frame/ProgressData.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataTypes.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+constexpr int kSide = DataChannel::TileSide;
+
+template <class T>
+void copyTile(DataChannel::TileReadWrite& writer, DataChannel::TileReadOnly& reader, const IRect& t,
+              const IRect& d, const IRect& s, const IRect& sc, float rx, float ry)
+{
+    int64_t columns[kSide];
+    const int n = t.width();
+    for (int k = 0; k < n; ++k)
+        columns[k] = s.left + nearestSourceOffset(int64_t(t.left) + k - d.left, rx);
+
+    // The column map never decreases: when both ends lie inside the clipped source and in one
+    // source tile column, every column does, and a row copies from one source tile.
+    const bool columnPath =
+        columns[0] < sc.left || columns[n - 1] >= sc.right || columns[0] / kSide != columns[n - 1] / kSide;
+    const uint32_t across = reader.channel()->tilesAcross();
+    T* const out = writer.elements<T>();
+    for (int y = t.top; y < t.bottom; ++y) {
+        const int64_t sy = s.top + nearestSourceOffset(int64_t(y) - d.top, ry);
+        if (sy < sc.top || sy >= sc.bottom)
+            continue;
+        T* row = out + (y % kSide) * kSide + (t.left % kSide);
+        const uint32_t tileRow = uint32_t(sy / kSide) * across;
+        const int inRow = int(sy % kSide) * kSide;
+        if (!columnPath) {
+            reader.switchTo(tileRow + uint32_t(columns[0] / kSide));
+            const T* src = reader.elements<T>() + inRow;
+            for (int k = 0; k < n; ++k)
+                row[k] = src[columns[k] % kSide];
+            continue;
+        }
+        for (int k = 0; k < n; ++k) {
+            const int64_t sx = columns[k];
+            if (sx < sc.left || sx >= sc.right)
+                continue;
+            reader.switchTo(tileRow + uint32_t(sx / kSide));
+            row[k] = reader.elements<T>()[inRow + sx % kSide];
+        }
+    }
+}
+
+template <class T>
+bool rescaleTyped(DataChannel* destination, const DataChannel* source, const IRect& d, const IRect& s,
+                  ProgressData* progress)
+{
+    const IRect dc = d.intersected(destination->rect());
+    const IRect sc = s.intersected(source->rect());
+
+    if (progress)
+        progress->pushStage();
+    ProgressStageGuard stage(progress);
+    if (progress)
+        progress->setTotal(int32_t(std::min<int64_t>(dc.area(), INT32_MAX)));
+    if (dc.isEmpty())
+        return true;
+
+    const int64_t dw = int64_t(d.right) - d.left;
+    const int64_t dh = int64_t(d.bottom) - d.top;
+    const int64_t sw = int64_t(s.right) - s.left;
+    const int64_t sh = int64_t(s.bottom) - s.top;
+    const float rx = float(sw) / float(dw);
+    const float ry = float(sh) / float(dh);
+
+    DataChannel::TileReadOnly reader(source, DataChannel::NoTile);
+    DataChannel::TileReadWrite writer(destination, DataChannel::NoTile,
+                                      DataChannel::TileReadWrite::FullCheck);
+    const int col0 = dc.left / kSide;
+    const int col1 = std::max(col0 + 1, (dc.right + kSide - 1) / kSide);
+    const int row0 = dc.top / kSide;
+    const int row1 = std::max(row0 + 1, (dc.bottom + kSide - 1) / kSide);
+    for (int ty = row0; ty < row1; ++ty) {
+        for (int tx = col0; tx < col1; ++tx) {
+            const IRect t = dc.intersected({tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide});
+            if (t.isEmpty())
+                continue;
+            if (sw > 0 && sh > 0) {
+                // Wide arithmetic: the products of extents may pass 2^31.
+                const int64_t l = (int64_t(t.left) - d.left) * sw / dw + s.left;
+                const int64_t tp = (int64_t(t.top) - d.top) * sh / dh + s.top;
+                const int64_t r = ((int64_t(t.right) - d.left) * sw + dw - 1) / dw + s.left;
+                const int64_t b = ((int64_t(t.bottom) - d.top) * sh + dh - 1) / dh + s.top;
+                const bool inside = l >= 0 && tp >= 0 && r <= source->width() && b <= source->height();
+                T value;
+                if (l < r && tp < b && l < source->width() && r > 0 && tp < source->height() && b > 0) {
+                    if (inside && source->isRectUniform(IRect(int(l), int(tp), int(r), int(b)), &value))
+                        destination->fillRect(t, &value);
+                    else {
+                        writer.switchTo(uint32_t(ty) * destination->tilesAcross() + uint32_t(tx));
+                        copyTile<T>(writer, reader, t, d, s, sc, rx, ry);
+                    }
+                }
+            }
+            if (progress) {
+                if (progress->cancel.load())
+                    return false;
+                progress->step(int(t.area()));
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int64_t nearestSourceOffset(int64_t i, float ratio)
+{
+    const float u = (float(i) + 0.5f) * ratio - 0.5f;
+    return int64_t(u >= 0.0f ? u + 0.5f : u - 0.5f);
+}
+
+bool rescaleNearest(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,
+                    const IRect& sourceRect, ProgressData* progress)
+{
+    if (!source || !isStandardType(source->type()))
+        return false;
+    // A destination of another element size would be written with the source's element size.
+    if (!destination || destination == source || destination->type() != source->type())
+        return false;
+    switch (source->type()) {
+    case TypeU8:
+        return rescaleTyped<uint8_t>(destination, source, destinationRect, sourceRect, progress);
+    case TypeU16:
+        return rescaleTyped<uint16_t>(destination, source, destinationRect, sourceRect, progress);
+    case TypeFloat:
+        return rescaleTyped<uint32_t>(destination, source, destinationRect, sourceRect, progress);
+    default:
+        return rescaleTyped<uint64_t>(destination, source, destinationRect, sourceRect, progress);
+    }
+}
+
+} // namespace Zenfa::DataStorage

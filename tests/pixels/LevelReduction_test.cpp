@@ -1,0 +1,216 @@
+#include "frame/ProgressData.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/LevelReduction.h"
+#include "support/ChannelOracle.h"
+#include "support/PlaneFixtures.h"
+#include "support/PyramidOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+template <class T>
+DataChannel::shared_ptr_t channelOf(int type, int w, int h, std::initializer_list<T> values)
+{
+    DataChannel::shared_ptr_t ch(new DataChannel(ISize(w, h), type));
+    std::vector<T> v(values);
+    setData(*ch, ch->rect(), v.data(), unsigned(w * sizeof(T)));
+    return ch;
+}
+
+template <class T> T elementAt(const DataChannel& ch, int x, int y)
+{
+    T v;
+    getData(ch, IRect(x, y, x + 1, y + 1), &v, sizeof(T));
+    return v;
+}
+
+using Reducer = bool (*)(DataChannel*, const DataChannel*, const IRect&, const IRect&, ProgressData*);
+
+} // namespace
+
+// Every element type, sizes that are not multiples of 64 or of 2, reduced one destination tile at
+// a time as the pyramid does and in one call, against the element-by-element rule.
+TEST(LevelReduction, MatchesTheBlockRulesForEveryTypeAndOddSizes)
+{
+    std::mt19937 rng(7);
+    const ISize sizes[] = {{150, 97}, {129, 1}, {1, 131}, {64, 64}, {257, 190}};
+    for (int type : {TypeU8, TypeU16, TypeFloat, TypeDouble})
+        for (const ISize& size : sizes)
+            for (bool box : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "type " << type << " size " << size.width << "x"
+                                                << size.height << (box ? " box" : " select"));
+                DataChannel src(size, type);
+                // A small alphabet leaves some tiles uniform.
+                const auto bytes = vftest::randomize(rng, src, size.width == 257 ? 1 : 0);
+                const auto expected = vftest::reduceReference(type, bytes, size.width, size.height, box);
+                const Reducer reduce = box ? reduceBox : reduceSelect;
+                const ISize half((size.width + 1) / 2, (size.height + 1) / 2);
+
+                DataChannel whole(half, type);
+                ASSERT_TRUE(reduce(&whole, &src, IRect(0, 0, half.width, half.height), src.rect(), nullptr));
+                EXPECT_EQ(vftest::contents(&whole), expected);
+
+                DataChannel tiled(half, type);
+                for (int ty = 0; ty < int(tiled.tilesDown()); ++ty)
+                    for (int tx = 0; tx < int(tiled.tilesAcross()); ++tx) {
+                        const IRect d(64 * tx, 64 * ty, std::min(half.width, 64 * tx + 64),
+                                      std::min(half.height, 64 * ty + 64));
+                        const IRect s =
+                            IRect(128 * tx, 128 * ty, 2 * d.right, 2 * d.bottom).intersected(src.rect());
+                        ASSERT_TRUE(reduce(&tiled, &src, d, s, nullptr));
+                    }
+                EXPECT_EQ(vftest::contents(&tiled), expected);
+            }
+}
+
+TEST(LevelReduction, FiveByThreeBlocksAndARefusedDestination)
+{
+    auto src = channelOf<uint8_t>(TypeU8, 5, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    DataChannel dst(ISize(3, 2), TypeU8);
+    const uint8_t marker = 99;
+    dst.fillRect(dst.rect(), &marker);
+    EXPECT_FALSE(reduceBox(&dst, src.get(), IRect(0, 0, 2, 2), IRect(0, 0, 5, 3), nullptr));
+    EXPECT_EQ(vftest::contents(&dst), std::vector<uint8_t>(6, 99)) << "a refused call touches nothing";
+
+    ASSERT_TRUE(reduceBox(&dst, src.get(), IRect(0, 0, 3, 2), IRect(0, 0, 5, 3), nullptr));
+    // Row 0: (1+2+6+7+2)>>2, (3+4+8+9+2)>>2, pair (5+10+1)>>1; row 1: pairs of row 2, corner 15.
+    EXPECT_EQ(vftest::contents(&dst), (std::vector<uint8_t>{4, 6, 8, 12, 14, 15}));
+    ASSERT_TRUE(reduceSelect(&dst, src.get(), IRect(0, 0, 3, 2), IRect(0, 0, 5, 3), nullptr));
+    EXPECT_EQ(vftest::contents(&dst), (std::vector<uint8_t>{2, 4, 10, 12, 14, 15}));
+}
+
+TEST(LevelReduction, BoxAveragesRoundHalvesUp)
+{
+    struct Case {
+        std::vector<uint8_t> s;
+        uint8_t expected;
+    } cases[] = {{{1, 2, 3, 4}, 3},
+                 {{0, 0, 0, 1}, 0},
+                 {{0, 0, 1, 1}, 1},
+                 {{0, 0, 0, 2}, 1},
+                 {{255, 255, 255, 255}, 255}};
+    for (const Case& c : cases) {
+        auto src = channelOf<uint8_t>(TypeU8, 2, 2, {c.s[0], c.s[1], c.s[2], c.s[3]});
+        DataChannel dst(ISize(1, 1), TypeU8);
+        ASSERT_TRUE(reduceBox(&dst, src.get(), IRect(0, 0, 1, 1), IRect(0, 0, 2, 2), nullptr));
+        EXPECT_EQ(elementAt<uint8_t>(dst, 0, 0), c.expected);
+    }
+    auto pair = channelOf<uint8_t>(TypeU8, 1, 2, {0, 1});
+    DataChannel one(ISize(1, 1), TypeU8);
+    ASSERT_TRUE(reduceBox(&one, pair.get(), IRect(0, 0, 1, 1), IRect(0, 0, 1, 2), nullptr));
+    EXPECT_EQ(elementAt<uint8_t>(one, 0, 0), 1);
+
+    auto wide = channelOf<uint16_t>(TypeU16, 2, 2, {65535, 65535, 65535, 65534});
+    DataChannel w1(ISize(1, 1), TypeU16);
+    ASSERT_TRUE(reduceBox(&w1, wide.get(), IRect(0, 0, 1, 1), IRect(0, 0, 2, 2), nullptr));
+    EXPECT_EQ(elementAt<uint16_t>(w1, 0, 0), 65535);
+}
+
+TEST(LevelReduction, SelectionOfFloatSamplesFollowsTheirBits)
+{
+    struct Case {
+        float tl, tr, bl, br, expected;
+    } cases[] = {{0.5f, 0.25f, 0.75f, 131072.0f, 131072.0f},
+                 {1.0f, 1.0f, 1.0f, 65536.0f, 1.0f},
+                 {0.1f, 0.2f, 0.3f, 0.4f, 0.2f}};
+    for (const Case& c : cases) {
+        auto src = channelOf<float>(TypeFloat, 2, 2, {c.tl, c.tr, c.bl, c.br});
+        DataChannel dst(ISize(1, 1), TypeFloat);
+        ASSERT_TRUE(reduceSelect(&dst, src.get(), IRect(0, 0, 1, 1), IRect(0, 0, 2, 2), nullptr));
+        EXPECT_EQ(elementAt<float>(dst, 0, 0), c.expected);
+    }
+    auto rightEdge = channelOf<uint8_t>(TypeU8, 1, 2, {10, 30});
+    auto bottomEdge = channelOf<uint8_t>(TypeU8, 2, 1, {10, 20});
+    DataChannel one(ISize(1, 1), TypeU8);
+    ASSERT_TRUE(reduceSelect(&one, rightEdge.get(), IRect(0, 0, 1, 1), IRect(0, 0, 1, 2), nullptr));
+    EXPECT_EQ(elementAt<uint8_t>(one, 0, 0), 30);
+    ASSERT_TRUE(reduceSelect(&one, bottomEdge.get(), IRect(0, 0, 1, 1), IRect(0, 0, 2, 1), nullptr));
+    EXPECT_EQ(elementAt<uint8_t>(one, 0, 0), 20);
+}
+
+// Samples outside the unsigned 32-bit range get a defined key (the low word of the truncating
+// 64-bit conversion), in-range samples their truncation.
+TEST(LevelReduction, SelectionKeyIsDefinedForEveryDouble)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double v;
+        uint32_t key;
+    } cases[] = {{0.0, 0},          {3.7, 3},          {65536.5, 65536},    {4294967295.0, 4294967295u},
+                 {4294967296.0, 0}, {4294967301.0, 5}, {-1.0, 0xFFFFFFFFu}, {-0.5, 0},
+                 {nan, 0},          {inf, 0},          {-inf, 0},           {1e30, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(selectionKey(c.v), c.key) << c.v;
+
+    // A NaN among the samples still chooses a sample of the block.
+    const float fnan = std::numeric_limits<float>::quiet_NaN();
+    auto src = channelOf<float>(TypeFloat, 2, 2, {fnan, 0.5f, -3.0f, 0.25f});
+    DataChannel dst(ISize(1, 1), TypeFloat);
+    ASSERT_TRUE(reduceSelect(&dst, src.get(), IRect(0, 0, 1, 1), IRect(0, 0, 2, 2), nullptr));
+    // Keys 0, 0, 0xFFFFFFFD, 0: X >> 16 & 3 = 3, index 2 (bottom-left).
+    EXPECT_EQ(elementAt<float>(dst, 0, 0), -3.0f);
+}
+
+TEST(LevelReduction, RefusesUserTypesAndMismatchedChannels)
+{
+    DataChannel user(ISize(4, 4), 3), userDst(ISize(2, 2), 3);
+    EXPECT_FALSE(reduceBox(&userDst, &user, IRect(0, 0, 2, 2), IRect(0, 0, 4, 4), nullptr));
+    EXPECT_FALSE(reduceSelect(&userDst, &user, IRect(0, 0, 2, 2), IRect(0, 0, 4, 4), nullptr));
+    DataChannel src(ISize(4, 4), TypeU8), wrongType(ISize(2, 2), TypeFloat), small(ISize(1, 1), TypeU8);
+    EXPECT_FALSE(reduceBox(&wrongType, &src, IRect(0, 0, 2, 2), IRect(0, 0, 4, 4), nullptr));
+    EXPECT_FALSE(reduceBox(&small, &src, IRect(0, 0, 2, 2), IRect(0, 0, 4, 4), nullptr))
+        << "outside the destination";
+    DataChannel dst(ISize(2, 2), TypeU8);
+    EXPECT_FALSE(reduceBox(&dst, &src, IRect(0, 0, 3, 3), IRect(0, 0, 6, 6), nullptr))
+        << "outside the source";
+    EXPECT_FALSE(reduceBox(&dst, &src, IRect(0, 0, 2, 2), IRect(1, 1, 4, 4), nullptr)) << "odd origin";
+}
+
+TEST(LevelReduction, UniformSourceTilesFillTheirQuarter)
+{
+    DataChannel src(ISize(256, 128), TypeU16);
+    const uint16_t a = 500, b = 9;
+    src.fillRect(IRect(0, 0, 128, 128), &a);
+    src.fillRect(IRect(128, 0, 192, 64), &b);
+    DataChannel dst(ISize(128, 64), TypeU16);
+    ASSERT_TRUE(reduceBox(&dst, &src, dst.rect(), src.rect(), nullptr));
+    EXPECT_TRUE(dst.isTileUniform(0)) << "four uniform source tiles of one value give a uniform tile";
+    EXPECT_EQ(elementAt<uint16_t>(dst, 63, 63), 500);
+    EXPECT_EQ(elementAt<uint16_t>(dst, 64, 0), 9);
+    EXPECT_EQ(elementAt<uint16_t>(dst, 95, 31), 9);
+    EXPECT_EQ(elementAt<uint16_t>(dst, 96, 0), 0);
+    EXPECT_EQ(elementAt<uint16_t>(dst, 64, 32), 0);
+}
+
+TEST(LevelReduction, ProgressCountsSourceTilesAndStopsOnCancel)
+{
+    std::mt19937 rng(3);
+    DataChannel src(ISize(128, 128), TypeU8);
+    vftest::randomize(rng, src);
+    DataChannel dst(ISize(64, 64), TypeU8);
+    ProgressData progress;
+    ASSERT_TRUE(reduceBox(&dst, &src, dst.rect(), src.rect(), &progress));
+    EXPECT_TRUE(progress.stages.empty()) << "the stage is closed";
+    EXPECT_NEAR(progress.progress.load(), 1.0, 1e-9);
+
+    DataChannel cancelled(ISize(64, 64), TypeU8);
+    ProgressData stop;
+    stop.cancel = true;
+    EXPECT_FALSE(reduceBox(&cancelled, &src, dst.rect(), src.rect(), &stop));
+    EXPECT_TRUE(stop.stages.empty());
+    const auto expected = vftest::reduceReference(TypeU8, vftest::contents(&src), 128, 128, true);
+    const auto got = vftest::contents(&cancelled);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            EXPECT_EQ(got[size_t(y) * 64 + x], x < 32 && y < 32 ? expected[size_t(y) * 64 + x] : 0)
+                << "only the first source tile is reduced; " << x << "," << y;
+}
