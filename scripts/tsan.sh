@@ -18,6 +18,8 @@ candidates=(
   frame/JobsPool
   frame/ProgressData
   colour/ColourThreads
+  colour/XFormCacheThreads
+  colour/cXForm
   engine/doProcess
   engine/PlaneRescale
 )

@@ -1,0 +1,121 @@
+// The engine's one-pixel processor and the sampled stages built on it.
+
+#include "colour/BuiltinProfiles.h"
+#include "colour/SampledStages.h"
+#include "colour/cLUT.h"
+#include "colour/cProcessing.h"
+#include "colour/cProfile.h"
+#include "colour/cXForm.h"
+
+#include <gtest/gtest.h>
+
+using namespace Zenfa::CMM;
+
+TEST(cProcessing, ExtraChannelsPassAndMissingOnesBecomeOpaque)
+{
+    const auto srgb = makeSrgbProfile();
+    cXForm x(srgb.get(), makeColorFormat(6, 3, 1, 1), srgb.get(), makeColorFormat(6, 3, 0, 2), 0, 0);
+    ASSERT_TRUE(x.IsValid());
+    const uint8_t rgba[4] = {10, 128, 250, 77};
+    uint16_t out[3] = {};
+    cInternalProcessing drop(&x, makeColorFormat(6, 3, 1, 1), makeColorFormat(6, 3, 0, 2));
+    drop.Process(rgba, out, 1);
+    EXPECT_NEAR(out[0], 10 * 257, 300);
+    EXPECT_NEAR(out[2], 250 * 257, 300);
+    cInternalProcessing add(&x, makeColorFormat(6, 3, 0, 1), makeColorFormat(6, 3, 1, 1));
+    uint8_t rgbaOut[4] = {};
+    add.Process(rgba, rgbaOut, 1);
+    EXPECT_EQ(rgbaOut[3], 255);
+    cInternalProcessing keep(&x, makeColorFormat(6, 3, 1, 1), makeColorFormat(6, 3, 1, 1));
+    keep.Process(rgba, rgbaOut, 1);
+    EXPECT_EQ(rgbaOut[3], 77);
+    EXPECT_EQ(keep.transform(), &x);
+}
+
+TEST(cProcessing, HeldTransformIsReleased)
+{
+    const auto srgb = makeSrgbProfile();
+    cXForm::ptr_t x(new cXForm(srgb.get(), 0, srgb.get(), 0, 0, 0x40));
+    struct Holder : cProcessing {
+        explicit Holder(cXForm::ptr_t t) : cProcessing(std::move(t)) {}
+        void Process(const void*, void*, int32_t) const override {}
+    };
+    {
+        cProcessing::ptr_t h(new Holder(x));
+        EXPECT_EQ(x->refCount(), 2);
+        EXPECT_EQ(h->transform(), x.get());
+    }
+    EXPECT_EQ(x->refCount(), 1);
+}
+
+TEST(SampledStages, PrelinearizationCurves)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    const auto cmyk = makeCmykProfile();
+    // sRGB to sRGB responds linearly: no curves.
+    {
+        cXForm x(srgb.get(), 0x1A, srgb.get(), 0x1A, 0, 0x44);
+        cInternalProcessing p(&x, 0x1A, 0x1A);
+        const cProcessing* chain[1] = {&p};
+        cLUT t(9, 3, 3, false);
+        addPrelinearizationCurves(t, chain, 1);
+        EXPECT_FALSE(t.Flags & cLUT::StagePreLinearization);
+    }
+    // Lab to sRGB: identity curves.
+    {
+        cXForm x(lab.get(), 0x1A, srgb.get(), 0x1A, 0, 0x40);
+        cInternalProcessing p(&x, 0x1A, 0x1A);
+        const cProcessing* chain[1] = {&p};
+        cLUT t(9, 3, 3, false);
+        addPrelinearizationCurves(t, chain, 1);
+        EXPECT_TRUE(t.Flags & cLUT::StagePreLinearization);
+    }
+    // sRGB to CMYK: nothing.
+    {
+        cXForm x(srgb.get(), 0x1A, cmyk.get(), 0x22, 0, 0x40);
+        cInternalProcessing p(&x, 0x1A, 0x22);
+        const cProcessing* chain[1] = {&p};
+        cLUT t(9, 3, 4, false);
+        addPrelinearizationCurves(t, chain, 1);
+        EXPECT_FALSE(t.Flags & cLUT::StagePreLinearization);
+    }
+}
+
+TEST(SampledStages, GamutTableShapes)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    cLUT t;
+    buildGamutCheckStage(t, nullptr, *srgb, 1, *lab);
+    ASSERT_TRUE(t.IsValid());
+    EXPECT_EQ(t.ClutParams.samples, 53);
+    EXPECT_EQ(t.OutputChannels, 1u);
+    // A mid gray is inside sRGB.
+    const uint16_t gray[3] = {0x8000, 0x8000, 0x8000};
+    uint16_t g[16] = {};
+    t.Eval(gray, g);
+    EXPECT_EQ(g[0], 0);
+    buildGamutCheckStage(t, srgb.get(), *srgb, 1, *lab);
+    EXPECT_EQ(t.ClutParams.samples, 49);
+    EXPECT_EQ(t.InputChannels, 3u);
+    // An RGB input checked against a CMYK gamut is indexed by its own three channels.
+    buildGamutCheckStage(t, srgb.get(), *makeCmykProfile(), 1, *lab);
+    ASSERT_TRUE(t.IsValid());
+    EXPECT_EQ(t.InputChannels, 3u);
+}
+
+TEST(SampledStages, ProofingTableRoundTripsThroughTheDevice)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    cLUT t;
+    buildProofingStage(t, *srgb, 3, *lab);
+    ASSERT_TRUE(t.IsValid());
+    EXPECT_EQ(t.ClutParams.samples, 33);
+    const uint16_t in[3] = {0x8000, 0x8000, 0x8000};
+    uint16_t out[3] = {};
+    t.Eval(in, out);
+    EXPECT_NEAR(out[0], in[0], 300);
+    EXPECT_NEAR(out[1], in[1], 300);
+}

@@ -1,0 +1,554 @@
+// Colour transforms against a double-precision evaluation of the same profiles' curves and
+// matrices, and the transform builder's decisions and failures.
+
+#include "colour/BuiltinProfiles.h"
+#include "colour/CIEMath.h"
+#include "colour/Colorimetry.h"
+#include "colour/cProcessing.h"
+#include "colour/cProfile.h"
+#include "colour/cXForm.h"
+#include "support/IccTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace Zenfa::CMM;
+
+namespace {
+
+constexpr cColorFormat kRgb16 = makeColorFormat(ColorModelRGB, 3, 0, Sample16);
+constexpr cColorFormat kRgb8 = makeColorFormat(ColorModelRGB, 3, 0, Sample8);
+constexpr cColorFormat kLabF = makeColorFormat(ColorModelLab, 3, 0, SampleFloat);
+constexpr cColorFormat kLab16 = makeColorFormat(ColorModelLab, 3, 0, Sample16);
+constexpr cColorFormat kGray16 = makeColorFormat(ColorModelGray, 1, 0, Sample16);
+constexpr cColorFormat kCmyk16 = makeColorFormat(ColorModelCMYK, 4, 0, Sample16);
+
+// ---- double-precision reference of matrix/TRC profiles ----
+
+double curveAt(const cCurve& c, double x)
+{
+    const size_t n = c.Samples.size();
+    const double p = std::clamp(x, 0.0, 1.0) * double(n - 1);
+    const size_t i = std::min(size_t(p), n - 2);
+    const double f = p - double(i);
+    return (c.Samples[i] * (1 - f) + c.Samples[i + 1] * f) / 65535.0;
+}
+
+double inverseCurveAt(const cCurve& c, double y)
+{
+    double lo = 0, hi = 1;
+    for (int k = 0; k < 60; ++k) {
+        const double mid = (lo + hi) / 2;
+        (curveAt(c, mid) < y ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+struct Rgb {
+    double m[3][3];
+    const cCurve* trc[3];
+};
+
+Rgb rgbOf(const cProfile& p)
+{
+    Rgb r;
+    const char* cols[3] = {"rXYZ", "gXYZ", "bXYZ"};
+    const char* trcs[3] = {"rTRC", "gTRC", "bTRC"};
+    for (int c = 0; c < 3; ++c) {
+        const sCIEXYZ* v = p.xyzTag(vftest::sig(cols[c]));
+        r.m[0][c] = v->X, r.m[1][c] = v->Y, r.m[2][c] = v->Z;
+        r.trc[c] = p.curveTag(vftest::sig(trcs[c]));
+    }
+    return r;
+}
+
+void refRgbToXyz(const Rgb& p, const double rgb[3], double xyz[3])
+{
+    double lin[3];
+    for (int c = 0; c < 3; ++c)
+        lin[c] = curveAt(*p.trc[c], rgb[c]);
+    for (int r = 0; r < 3; ++r)
+        xyz[r] = p.m[r][0] * lin[0] + p.m[r][1] * lin[1] + p.m[r][2] * lin[2];
+}
+
+void invert3(const double a[3][3], double out[3][3])
+{
+    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    out[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
+    out[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
+    out[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
+    out[1][0] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) / det;
+    out[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
+    out[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
+    out[2][0] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) / det;
+    out[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
+    out[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
+}
+
+void refXyzToRgb(const Rgb& p, const double xyz[3], double rgb[3])
+{
+    double inv[3][3];
+    invert3(p.m, inv);
+    for (int r = 0; r < 3; ++r) {
+        const double lin = inv[r][0] * xyz[0] + inv[r][1] * xyz[1] + inv[r][2] * xyz[2];
+        rgb[r] = inverseCurveAt(*p.trc[r], std::clamp(lin, 0.0, 1.0));
+    }
+}
+
+double fLab(double t)
+{
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (841.0 / 108.0) * t + 4.0 / 29.0;
+}
+double fLabInv(double t)
+{
+    return t > 6.0 / 29.0 ? t * t * t : (t - 4.0 / 29.0) * 108.0 / 841.0;
+}
+sCIELab refXyzToLab(const double xyz[3])
+{
+    const double fx = fLab(xyz[0] / 0.9642), fy = fLab(xyz[1]), fz = fLab(xyz[2] / 0.8249);
+    return {float(116 * fy - 16), float(500 * (fx - fy)), float(200 * (fy - fz))};
+}
+void refLabToXyz(const sCIELab& lab, double xyz[3])
+{
+    const double fy = (lab.L + 16) / 116.0;
+    xyz[0] = 0.9642 * fLabInv(fy + lab.a / 500.0);
+    xyz[1] = fLabInv(fy);
+    xyz[2] = 0.8249 * fLabInv(fy - lab.b / 200.0);
+}
+
+sCIELab labOf16(const uint16_t w[3])
+{
+    sCIELab lab;
+    decodeLab16(w, lab);
+    return lab;
+}
+
+double dE(const sCIELab& a, const sCIELab& b)
+{
+    return std::sqrt(double(a.L - b.L) * (a.L - b.L) + double(a.a - b.a) * (a.a - b.a) +
+                     double(a.b - b.b) * (a.b - b.b));
+}
+
+// RGB in 16-bit words as device coordinates, compared in Lab through the reference.
+double rgbDeltaE(const Rgb& p, const uint16_t a[3], const double b[3])
+{
+    const double da[3] = {a[0] / 65535.0, a[1] / 65535.0, a[2] / 65535.0};
+    double xa[3], xb[3];
+    refRgbToXyz(p, da, xa);
+    refRgbToXyz(p, b, xb);
+    return dE(refXyzToLab(xa), refXyzToLab(xb));
+}
+
+std::vector<std::array<uint16_t, 3>> rgbGrid(int steps)
+{
+    std::vector<std::array<uint16_t, 3>> v;
+    for (int r = 0; r < steps; ++r)
+        for (int g = 0; g < steps; ++g)
+            for (int b = 0; b < steps; ++b)
+                v.push_back({uint16_t(r * 65535 / (steps - 1)), uint16_t(g * 65535 / (steps - 1)),
+                             uint16_t(b * 65535 / (steps - 1))});
+    return v;
+}
+
+struct Stats {
+    double max = 0, sum = 0;
+    int n = 0;
+    void add(double v)
+    {
+        max = std::max(max, v);
+        sum += v;
+        ++n;
+    }
+    double mean() const { return n ? sum / n : 0; }
+};
+
+} // namespace
+
+// sRGB to Lab, every intent (all served by the matrix-shaper), with and without black-point
+// compensation, precalculated and per pixel.
+TEST(cXForm, SrgbToLabMatchesDoublePrecision)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    const Rgb ref = rgbOf(*srgb);
+    // Absolute colorimetric with no adaptation undoes the profile's own adaptation to D50.
+    Matrix3 chad;
+    srgb->ReadAdaptationMatrix(chad);
+    double chadM[3][3], unchad[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            chadM[r][c] = chad.m[r][c];
+    invert3(chadM, unchad);
+    for (int intent = 0; intent <= 3; ++intent) {
+        for (uint32_t flags : {0u, 0x4u, 0x40u, 0x44u}) {
+            SCOPED_TRACE(testing::Message() << "intent " << intent << " flags " << flags);
+            cXForm x(srgb.get(), kRgb16, lab.get(), kLab16, intent, flags);
+            ASSERT_TRUE(x.IsValid());
+            Stats s;
+            for (const auto& p : rgbGrid(17)) {
+                uint16_t out[16] = {};
+                x.evaluate16(p.data(), out);
+                const double in[3] = {p[0] / 65535.0, p[1] / 65535.0, p[2] / 65535.0};
+                double xyz[3];
+                refRgbToXyz(ref, in, xyz);
+                if (intent == 3) {
+                    const double rel[3] = {xyz[0], xyz[1], xyz[2]};
+                    for (int r = 0; r < 3; ++r)
+                        xyz[r] = unchad[r][0] * rel[0] + unchad[r][1] * rel[1] + unchad[r][2] * rel[2];
+                }
+                s.add(dE(labOf16(out), refXyzToLab(xyz)));
+            }
+            // sRGB's black is 0 and the Lab identity's black is 0: compensation changes nothing.
+            EXPECT_LT(s.max, (flags & 0x40) ? 0.2 : 1.0);
+            EXPECT_LT(s.mean(), (flags & 0x40) ? 0.05 : 0.2);
+        }
+    }
+}
+
+TEST(cXForm, GrayToSrgbMatchesDoublePrecision)
+{
+    const auto srgb = makeSrgbProfile();
+    cCurve gamma;
+    const float g = 2.2f;
+    makeParametricCurve(gamma, 4096, 1, &g);
+    const sCIExyY d50 = {0.3457f, 0.3585f, 1.0f};
+    const auto gray = makeGrayProfile(&d50, &gamma);
+    const Rgb ref = rgbOf(*srgb);
+    for (int intent = 0; intent <= 2; ++intent) {
+        for (uint32_t flags : {0u, 0x4u, 0x40u}) {
+            SCOPED_TRACE(testing::Message() << "intent " << intent << " flags " << flags);
+            cXForm x(gray.get(), kGray16, srgb.get(), kRgb16, intent, flags);
+            ASSERT_TRUE(x.IsValid());
+            Stats s;
+            for (int v = 0; v <= 65535; v += 257) {
+                uint16_t in[16] = {uint16_t(v), uint16_t(v), uint16_t(v)}, out[16] = {};
+                x.evaluate16(in, out);
+                const double y = std::pow(v / 65535.0, 2.2);
+                const double xyz[3] = {0.9642 * y, y, 0.8249 * y};
+                double rgb[3];
+                refXyzToRgb(ref, xyz, rgb);
+                s.add(rgbDeltaE(ref, out, rgb));
+            }
+            EXPECT_LT(s.max, 1.0);
+            EXPECT_LT(s.mean(), 0.3);
+        }
+    }
+}
+
+TEST(cXForm, LabToSrgbMatchesDoublePrecision)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    const Rgb ref = rgbOf(*srgb);
+    for (int intent = 0; intent <= 2; ++intent) {
+        for (uint32_t flags : {0u, 0x4u, 0x40u}) {
+            SCOPED_TRACE(testing::Message() << "intent " << intent << " flags " << flags);
+            cXForm x(lab.get(), kLab16, srgb.get(), kRgb16, intent, flags);
+            ASSERT_TRUE(x.IsValid());
+            Stats s;
+            // Colours inside sRGB: made from sRGB values through the reference.
+            for (const auto& p : rgbGrid(9)) {
+                const double rgb[3] = {p[0] / 65535.0, p[1] / 65535.0, p[2] / 65535.0};
+                double xyz[3];
+                refRgbToXyz(ref, rgb, xyz);
+                const sCIELab l = refXyzToLab(xyz);
+                uint16_t in[16], out[16] = {};
+                encodeLab16(l, in);
+                x.evaluate16(in, out);
+                s.add(rgbDeltaE(ref, out, rgb));
+            }
+            // Precalculated, Lab input is interpolated trilinearly on a 33-point grid.
+            EXPECT_LT(s.max, (flags & 0x40) ? 0.5 : 3.5);
+            EXPECT_LT(s.mean(), (flags & 0x40) ? 0.1 : 0.75);
+        }
+    }
+}
+
+// The CMYK printer profile has tables only: sRGB to CMYK and back lands near the start for
+// colours inside the printer's gamut, in every intent and with compensation on and off.
+TEST(cXForm, SrgbToCmykAndBack)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto cmyk = makeCmykProfile();
+    ASSERT_TRUE(cmyk);
+    const auto lab = makeLabIdentityProfile(nullptr);
+    for (int intent = 0; intent <= 3; ++intent) {
+        for (uint32_t flags : {0u, 0x4u}) {
+            SCOPED_TRACE(testing::Message() << "intent " << intent << " flags " << flags);
+            cXForm to(srgb.get(), kRgb16, cmyk.get(), kCmyk16, intent, flags);
+            cXForm back(cmyk.get(), kCmyk16, srgb.get(), kRgb16, intent, flags);
+            cXForm toExact(srgb.get(), kRgb16, cmyk.get(), kCmyk16, intent, flags | 0x40);
+            ASSERT_TRUE(to.IsValid());
+            ASSERT_TRUE(back.IsValid());
+            Stats grid;
+            for (const auto& p : rgbGrid(9)) {
+                uint16_t c1[16] = {}, c2[16] = {};
+                to.evaluate16(p.data(), c1);
+                toExact.evaluate16(p.data(), c2);
+                double d = 0;
+                for (int k = 0; k < 4; ++k)
+                    d = std::max(d, std::abs(double(c1[k]) - c2[k]));
+                grid.add(d / 65535.0);
+            }
+            // The grid stays close to the exact chain it was sampled from.
+            EXPECT_LT(grid.max, 0.03);
+            EXPECT_LT(grid.mean(), 0.005);
+            // Muted colours (inside any printer's gamut) survive the round trip.
+            Stats trip;
+            const Rgb ref = rgbOf(*srgb);
+            for (int r = 0; r < 5; ++r)
+                for (int g = 0; g < 5; ++g)
+                    for (int b = 0; b < 5; ++b) {
+                        const uint16_t in[3] = {uint16_t(20000 + r * 6000), uint16_t(20000 + g * 6000),
+                                                uint16_t(20000 + b * 6000)};
+                        uint16_t c[16] = {}, out[16] = {};
+                        to.evaluate16(in, c);
+                        back.evaluate16(c, out);
+                        const double d[3] = {in[0] / 65535.0, in[1] / 65535.0, in[2] / 65535.0};
+                        trip.add(rgbDeltaE(ref, out, d));
+                    }
+            // The printer profile's 8-bit inverse tables bound the round trip; each direction on
+            // its own matches LittleCMS within 1.5 dE76 (Lcms_test).
+            EXPECT_LT(trip.max, 15.0);
+            EXPECT_LT(trip.mean(), 4.0);
+        }
+    }
+}
+
+// Joined and two-record paths of an RGB pair agree, and the joined record matches doubles.
+TEST(cXForm, JoinedShaperMatrixPath)
+{
+    const auto srgb = makeSrgbProfile();
+    const sCIExyY white = {0.3127f, 0.3290f, 1.0f};
+    const sCIExyY prim[3] = {{0.64f, 0.33f, 1.0f}, {0.21f, 0.71f, 1.0f}, {0.15f, 0.06f, 1.0f}};
+    cCurve curves[3];
+    const float g = 2.2f;
+    for (auto& c : curves)
+        makeParametricCurve(c, 4096, 1, &g);
+    const auto adobe = makeRgbProfile(&white, prim, curves);
+    ASSERT_TRUE(adobe);
+    cXForm joined(srgb.get(), kRgb16, adobe.get(), kRgb16, 1, 0x40);
+    ASSERT_EQ(joined.Evaluate, &cXForm::EvalJoinedShaper);
+    // Compensation forces the two-record chain.
+    cXForm chain(srgb.get(), kRgb16, adobe.get(), kRgb16, 1, 0x44);
+    ASSERT_EQ(chain.Evaluate, &cXForm::EvalStageChain);
+    cXForm grid(srgb.get(), kRgb16, adobe.get(), kRgb16, 1, 0);
+    // Pre-linearisation curves make it a general table, interpolated tetrahedrally.
+    EXPECT_TRUE(grid.DeviceLink.ClutParams.tetrahedral);
+    const Rgb a = rgbOf(*srgb), b = rgbOf(*adobe);
+    Stats vsDouble, vsChain, vsGrid;
+    for (const auto& p : rgbGrid(13)) {
+        uint16_t o1[16] = {}, o2[16] = {}, o3[16] = {};
+        joined.evaluate16(p.data(), o1);
+        chain.evaluate16(p.data(), o2);
+        grid.evaluate16(p.data(), o3);
+        const double in[3] = {p[0] / 65535.0, p[1] / 65535.0, p[2] / 65535.0};
+        double xyz[3], rgb[3];
+        refRgbToXyz(a, in, xyz);
+        refXyzToRgb(b, xyz, rgb);
+        vsDouble.add(rgbDeltaE(b, o1, rgb));
+        const double d2[3] = {o2[0] / 65535.0, o2[1] / 65535.0, o2[2] / 65535.0};
+        const double d3[3] = {o3[0] / 65535.0, o3[1] / 65535.0, o3[2] / 65535.0};
+        vsChain.add(rgbDeltaE(b, o1, d2));
+        vsGrid.add(rgbDeltaE(b, o1, d3));
+    }
+    EXPECT_LT(vsDouble.max, 0.5);
+    EXPECT_LT(vsChain.max, 0.5);
+    EXPECT_LT(vsGrid.max, 1.0);
+    EXPECT_LT(vsGrid.mean(), 0.2);
+}
+
+TEST(cXForm, InvalidTransformsAreReportedAndNeverEvaluated)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    struct Case {
+        cProfile::ptr_t in;
+        cColorFormat inFormat;
+        cProfile::ptr_t out;
+        cColorFormat outFormat;
+        const char* message;
+    };
+    cProfile::ptr_t named(new cProfile);
+    named->SetDeviceClass(vftest::sig("nmcl"));
+    cProfile::ptr_t noTags(new cProfile);
+    noTags->SetDeviceClass(vftest::sig("mntr"));
+    cProfile::ptr_t link(new cProfile);
+    link->SetDeviceClass(vftest::sig("link"));
+    link->SetColorSpace(vftest::sig("RGB "));
+    link->SetPcs(vftest::sig("RGB "));
+    const Case cases[] = {
+        {named, 0, srgb, kRgb16, "Named color not supported\n"},
+        {srgb, 0, named, 0, "Named color profiles are not supported as output\n"},
+        {srgb, kLab16, lab, kLab16, "Input profile is operating on wrong colorspace\n"},
+        {srgb, kRgb16, lab, kRgb16, "Output profile is operating on wrong colorspace\n"},
+        {noTags, kRgb16, lab, kLab16, "Profile is unsuitable for input"},
+        {lab, kLab16, noTags, kRgb16, "Profile is unsuitable for output"},
+        {noTags, kRgb16, srgb, kRgb16, "Unable to smelt shaper-matrix, required tags missing"},
+        {link, kLab16, nullptr, kRgb16, "Device link is operating on wrong colorspace on input\n"},
+        {link, kRgb16, nullptr, kLab16, "Device link is operating on wrong colorspace on output\n"},
+        {link, kRgb16, nullptr, kRgb16, "Noncompliant device-link profile\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        vftest::CmmMessages messages;
+        const cXForm::ptr_t x(new cXForm(c.in.get(), c.inFormat, c.out.get(), c.outFormat, 1, 0));
+        EXPECT_FALSE(x->IsValid());
+        EXPECT_TRUE(messages.contains(QString::fromLatin1(c.message))) << messages.all().toStdString();
+        // A processor over it leaves the pixels as they were.
+        const uint16_t src[4] = {1, 2, 3, 4};
+        uint16_t dst[4] = {9, 9, 9, 9};
+        cInternalProcessing p(x.get(), makeColorFormat(0, 3, 0, 2), makeColorFormat(0, 3, 0, 2));
+        p.Process(src, dst, 1);
+        EXPECT_EQ(dst[0], 9);
+    }
+}
+
+TEST(cXForm, ModelZeroAcceptsAnyColourSpace)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    cXForm x(srgb.get(), makeColorFormat(0, 3, 0, 2), lab.get(), makeColorFormat(0, 3, 0, 2), 0, 0);
+    EXPECT_TRUE(x.IsValid());
+}
+
+TEST(cXForm, DeviceLinkKeepsItsReadInterpolation)
+{
+    cProfile::ptr_t link(new cProfile);
+    link->SetDeviceClass(vftest::sig("link"));
+    link->SetColorSpace(vftest::sig("RGB "));
+    link->SetPcs(vftest::sig("RGB "));
+    cLUT grid(3, 3, 3, false);
+    grid.SampleCLUT(
+        [](const uint16_t* in, uint16_t* out, void*) {
+            out[0] = in[1], out[1] = in[2], out[2] = in[0];
+            return 1;
+        },
+        nullptr, 0);
+    ASSERT_TRUE(link->SetLUTTag(vftest::sig("A2B0"), grid));
+    vftest::CmmMessages messages;
+    const auto srgb = makeSrgbProfile();
+    cXForm x(link.get(), kRgb16, srgb.get(), kRgb16, 0, 0, srgb.get(), 1);
+    ASSERT_TRUE(x.IsValid());
+    EXPECT_TRUE(messages.contains("Proofing not supported on device link transforms\n"));
+    EXPECT_TRUE(messages.contains("Output Profile profile should be nullptr"));
+    EXPECT_EQ(x.Evaluate, &cXForm::EvalGridTrilinear);
+    EXPECT_TRUE(x.DeviceLink.ClutParams.tetrahedral);
+    const uint16_t in[3] = {1000, 30000, 60000};
+    uint16_t out[4] = {};
+    x.evaluate16(in, out);
+    EXPECT_NEAR(out[0], 30000, 2);
+    EXPECT_NEAR(out[1], 60000, 2);
+    EXPECT_NEAR(out[2], 1000, 2);
+}
+
+TEST(cXForm, ProofingProfileWithoutPreviewIsDropped)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    cProfile::ptr_t useless(new cProfile);
+    useless->SetDeviceClass(vftest::sig("prtr"));
+    useless->SetColorSpace(vftest::sig("CMYK"));
+    useless->SetPcs(vftest::sig("Lab "));
+    vftest::CmmMessages messages;
+    cXForm proofed(srgb.get(), kRgb16, lab.get(), kLab16, 1, 0x42, useless.get(), 1);
+    cXForm plain(srgb.get(), kRgb16, lab.get(), kLab16, 1, 0x40);
+    ASSERT_TRUE(proofed.IsValid());
+    EXPECT_TRUE(messages.contains("Sorry, the proof profile has not previewing capabilities\n"));
+    EXPECT_EQ(proofed.Stage2.routine, nullptr);
+    for (const auto& p : rgbGrid(5)) {
+        uint16_t a[16] = {}, b[16] = {};
+        proofed.evaluate16(p.data(), a);
+        plain.evaluate16(p.data(), b);
+        EXPECT_EQ(std::vector<uint16_t>(a, a + 3), std::vector<uint16_t>(b, b + 3));
+    }
+}
+
+// Saturated sRGB primaries lie outside the printer's gamut: with the gamut-check flag they give
+// the alarm codes, without it they convert.
+TEST(cXForm, GamutAlarm)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto cmyk = makeCmykProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    const uint16_t blue[3] = {0, 0, 65535}, gray[3] = {30000, 30000, 30000};
+    for (uint32_t flags : {0x1u, 0x41u}) {
+        SCOPED_TRACE(flags);
+        cXForm x(srgb.get(), kRgb16, lab.get(), kLab16, 1, flags, cmyk.get(), 1);
+        ASSERT_TRUE(x.IsValid());
+        uint16_t out[16] = {};
+        x.evaluate16(blue, out);
+        EXPECT_EQ(out[0], 0x8FFF);
+        EXPECT_EQ(out[1], 0x8FFF);
+        EXPECT_EQ(out[2], 0x8FFF);
+        EXPECT_EQ(out[3], 0);
+        x.evaluate16(gray, out);
+        EXPECT_NE(out[0], 0x8FFF);
+    }
+    cXForm unchecked(srgb.get(), kRgb16, lab.get(), kLab16, 1, 0, cmyk.get(), 1);
+    uint16_t out[16] = {};
+    unchecked.evaluate16(blue, out);
+    EXPECT_NE(out[0], 0x8FFF);
+}
+
+TEST(cXForm, WhiteFixupPutsWhiteOnWhite)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto cmyk = makeCmykProfile();
+    cXForm x(srgb.get(), kRgb16, cmyk.get(), kCmyk16, 0, 0);
+    const uint16_t white[3] = {65535, 65535, 65535};
+    uint16_t out[16] = {1, 1, 1, 1};
+    x.evaluate16(white, out);
+    EXPECT_EQ(std::vector<uint16_t>(out, out + 4), std::vector<uint16_t>(4, 0));
+}
+
+TEST(cXForm, GridPointsFor)
+{
+    const uint32_t rgb = vftest::sig("RGB "), cmyk = vftest::sig("CMYK"), gray = vftest::sig("GRAY");
+    EXPECT_EQ(cXForm::GridPointsFor(rgb, 0), 33u);
+    EXPECT_EQ(cXForm::GridPointsFor(cmyk, 0), 17u);
+    EXPECT_EQ(cXForm::GridPointsFor(cmyk, 0x80), 23u);
+    EXPECT_EQ(cXForm::GridPointsFor(rgb, 0x80), 49u);
+    EXPECT_EQ(cXForm::GridPointsFor(gray, 0x100), 33u);
+    EXPECT_EQ(cXForm::GridPointsFor(rgb, 0x100), 17u);
+    EXPECT_EQ(cXForm::GridPointsFor(vftest::sig("6CLR"), 0), 7u);
+}
+
+TEST(cXForm, ManyThreadsGiveTheSameResultsAsOne)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto cmyk = makeCmykProfile();
+    for (uint32_t flags : {0u, 0x40u}) {
+        const cXForm::ptr_t x(new cXForm(srgb.get(), kRgb8, cmyk.get(), kCmyk16, 0, flags));
+        ASSERT_TRUE(x->IsValid());
+        std::vector<uint8_t> src(3 * 4096);
+        std::mt19937 rng(7);
+        for (auto& v : src)
+            v = uint8_t(rng());
+        const cProcessing::ptr_t proc(new cInternalProcessing(x.get(), kRgb8, kCmyk16));
+        std::vector<uint16_t> expected(4 * 4096);
+        proc->Process(src.data(), expected.data(), 4096);
+        std::atomic<int> mismatches{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&] {
+                std::vector<uint16_t> out(4 * 4096);
+                for (int rep = 0; rep < 3; ++rep) {
+                    proc->Process(src.data(), out.data(), 4096);
+                    if (out != expected)
+                        ++mismatches;
+                }
+            });
+        for (auto& t : threads)
+            t.join();
+        EXPECT_EQ(mismatches.load(), 0);
+    }
+}
