@@ -3,6 +3,7 @@
 // rule.
 
 #include "pixels/DataProcessing_invert_mul.h"
+#include "pixels/OperatorRows.h"
 
 #include "pixels/DataChannel.h"
 #include "support/OperatorTypes.h"
@@ -37,7 +38,11 @@ template <class C> typename C::DT kernelResult(typename C::AT a, typename C::BT 
     return refTo<C::dst, W>(product<W>(refTo<W, C::b>(c), refTo<W, C::a>(a)));
 }
 
+// These tests pin the per-element rule; the vector rows are compared with it in OperatorRows_test.
 template <class C> class InvertMulFamily : public ::testing::Test {
+protected:
+    void SetUp() override { Zenfa::DataStorage::Simd::forceScalarRows(true); }
+    void TearDown() override { Zenfa::DataStorage::Simd::forceScalarRows(false); }
 };
 TYPED_TEST_SUITE(InvertMulFamily, AllCodes3);
 

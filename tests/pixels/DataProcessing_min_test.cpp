@@ -2,6 +2,7 @@
 // tiles included), the worked values and the shortcut rule.
 
 #include "pixels/DataProcessing_min.h"
+#include "pixels/OperatorRows.h"
 
 #include "support/OperatorTypes.h"
 
@@ -16,7 +17,11 @@ using namespace vftest;
 
 namespace {
 
+// These tests pin the per-element rule; the vector rows are compared with it in OperatorRows_test.
 template <class C> class MinFamily : public ::testing::Test {
+protected:
+    void SetUp() override { Zenfa::DataStorage::Simd::forceScalarRows(true); }
+    void TearDown() override { Zenfa::DataStorage::Simd::forceScalarRows(false); }
 };
 TYPED_TEST_SUITE(MinFamily, AllCodes3);
 

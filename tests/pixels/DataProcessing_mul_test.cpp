@@ -2,6 +2,7 @@
 // rounded products and the worked values.
 
 #include "pixels/DataProcessing_mul.h"
+#include "pixels/OperatorRows.h"
 
 #include "support/OperatorTypes.h"
 
@@ -26,7 +27,11 @@ template <int W> ElementType<W> product(ElementType<W> a, ElementType<W> b)
         return ElementType<W>((uint32_t(a) * b + 32767) / 65535);
 }
 
+// These tests pin the per-element rule; the vector rows are compared with it in OperatorRows_test.
 template <class C> class MulFamily : public ::testing::Test {
+protected:
+    void SetUp() override { Zenfa::DataStorage::Simd::forceScalarRows(true); }
+    void TearDown() override { Zenfa::DataStorage::Simd::forceScalarRows(false); }
 };
 TYPED_TEST_SUITE(MulFamily, AllCodes3);
 

@@ -1,0 +1,29 @@
+// Vector rows of the invert family: the complement taken in the source's type, then converted to
+// the destination's, 16 elements per step.
+
+#include "pixels/OperatorRows.h"
+#include "pixels/OperatorRowsSse.h"
+#include "pixels/OperatorTypeCodes.h"
+
+#if defined(__SSE2__)
+
+namespace Zenfa::DataStorage::Simd {
+
+using namespace SimdRows;
+
+template <int D, int S> void invertRows(const ISize& dims, ElementType<D>* dst, const ElementType<S>* src)
+{
+    walkRows(dims, allAligned({dst, src}), [&](size_t i, auto aligned) {
+        constexpr bool Al = decltype(aligned)::value;
+        store<D, Al>(dst + i, convert<D, S>(complement<S>(load<S, Al>(src + i))));
+    });
+}
+
+#define VF_INVERT_ROWS(D, S)                                                                                 \
+    template void invertRows<D, S>(const ISize&, ElementType<D>*, const ElementType<S>*);
+VF_OPERATOR_CODES2(VF_INVERT_ROWS)
+#undef VF_INVERT_ROWS
+
+} // namespace Zenfa::DataStorage::Simd
+
+#endif

@@ -1,0 +1,277 @@
+#pragma once
+// SSE2 building blocks of the operator row kernels; included only by the families' *_rows.cpp
+// files. A Block holds 16 elements of one type (one, two or four vector registers); conversions,
+// complements, minima and rounded products work on whole blocks. Everything here is SSE2 alone:
+// the narrowing of 32-bit lanes to their low 16 bits sign-extends them first so that the signed
+// pack keeps the bits unchanged, which needs no byte shuffle.
+
+#include "frame/Rect.h"
+#include "pixels/DataTypes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace Zenfa::DataStorage::SimdRows {
+
+template <int T> struct Block;
+template <> struct Block<TypeU8> {
+    __m128i v;
+};
+template <> struct Block<TypeU16> {
+    __m128i v[2];
+};
+template <> struct Block<TypeFloat> {
+    __m128 v[4];
+};
+
+// The floats nearest 1/255 and 1/65535 (bits 0x3B808081 and 0x37800080), the multipliers of the
+// scalar conversions.
+inline __m128 reciprocal8()
+{
+    return _mm_castsi128_ps(_mm_set1_epi32(0x3B808081));
+}
+inline __m128 reciprocal16()
+{
+    return _mm_castsi128_ps(_mm_set1_epi32(0x37800080));
+}
+
+template <bool Aligned> inline __m128i loadI(const void* p)
+{
+    return Aligned ? _mm_load_si128(static_cast<const __m128i*>(p))
+                   : _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+template <bool Aligned> inline void storeI(void* p, __m128i v)
+{
+    if constexpr (Aligned)
+        _mm_stream_si128(static_cast<__m128i*>(p), v);
+    else
+        _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+
+template <int T, bool Aligned> inline Block<T> load(const ElementType<T>* p)
+{
+    Block<T> b;
+    if constexpr (T == TypeU8) {
+        b.v = loadI<Aligned>(p);
+    } else if constexpr (T == TypeU16) {
+        b.v[0] = loadI<Aligned>(p);
+        b.v[1] = loadI<Aligned>(p + 8);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            b.v[i] = Aligned ? _mm_load_ps(p + 4 * i) : _mm_loadu_ps(p + 4 * i);
+    }
+    return b;
+}
+
+template <int T, bool Aligned> inline void store(ElementType<T>* p, const Block<T>& b)
+{
+    if constexpr (T == TypeU8) {
+        storeI<Aligned>(p, b.v);
+    } else if constexpr (T == TypeU16) {
+        storeI<Aligned>(p, b.v[0]);
+        storeI<Aligned>(p + 8, b.v[1]);
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            if constexpr (Aligned)
+                _mm_stream_ps(p + 4 * i, b.v[i]);
+            else
+                _mm_storeu_ps(p + 4 * i, b.v[i]);
+        }
+    }
+}
+
+// The low 16 bits of each 32-bit lane of lo then hi, as eight 16-bit lanes.
+inline __m128i low16(__m128i lo, __m128i hi)
+{
+    lo = _mm_srai_epi32(_mm_slli_epi32(lo, 16), 16);
+    hi = _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16);
+    return _mm_packs_epi32(lo, hi);
+}
+
+// (x + 127) / 257 for every 16-bit x: (min(x + 127, 65535) x 65281) >> 24, as bytes.
+inline __m128i u16ToU8Lanes(__m128i x)
+{
+    const __m128i y = _mm_mulhi_epu16(_mm_adds_epu16(x, _mm_set1_epi16(127)), _mm_set1_epi16(short(65281)));
+    return _mm_srli_epi16(y, 8);
+}
+
+// Float lanes times full scale, rounded under the current mode (to nearest, ties to even); NaN
+// and values outside the 32-bit range give 0x80000000.
+inline __m128i roundScaled(__m128 x, float scale)
+{
+    return _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(scale)));
+}
+
+inline void u16ToFloatLanes(__m128i x, __m128 scale, __m128* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    out[0] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(x, zero)), scale);
+    out[1] = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(x, zero)), scale);
+}
+
+// Element conversions of whole blocks, with the values of the scalar rules except that float to
+// integer rounds ties to even and, for u8, saturates to 16 bits before keeping the low byte.
+template <int To, int From> inline Block<To> convert(const Block<From>& x)
+{
+    if constexpr (To == From) {
+        return x;
+    } else if constexpr (To == TypeU16 && From == TypeU8) {
+        const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(257);
+        return {{_mm_mullo_epi16(_mm_unpacklo_epi8(x.v, zero), k),
+                 _mm_mullo_epi16(_mm_unpackhi_epi8(x.v, zero), k)}};
+    } else if constexpr (To == TypeU8 && From == TypeU16) {
+        return {_mm_packus_epi16(u16ToU8Lanes(x.v[0]), u16ToU8Lanes(x.v[1]))};
+    } else if constexpr (To == TypeFloat && From == TypeU8) {
+        const __m128i zero = _mm_setzero_si128();
+        Block<TypeFloat> r;
+        u16ToFloatLanes(_mm_unpacklo_epi8(x.v, zero), reciprocal8(), r.v);
+        u16ToFloatLanes(_mm_unpackhi_epi8(x.v, zero), reciprocal8(), r.v + 2);
+        return r;
+    } else if constexpr (To == TypeFloat && From == TypeU16) {
+        Block<TypeFloat> r;
+        u16ToFloatLanes(x.v[0], reciprocal16(), r.v);
+        u16ToFloatLanes(x.v[1], reciprocal16(), r.v + 2);
+        return r;
+    } else if constexpr (To == TypeU8 && From == TypeFloat) {
+        const __m128i lowByte = _mm_set1_epi16(0xFF);
+        const __m128i w0 = _mm_packs_epi32(roundScaled(x.v[0], 255.0f), roundScaled(x.v[1], 255.0f));
+        const __m128i w1 = _mm_packs_epi32(roundScaled(x.v[2], 255.0f), roundScaled(x.v[3], 255.0f));
+        return {_mm_packus_epi16(_mm_and_si128(w0, lowByte), _mm_and_si128(w1, lowByte))};
+    } else {
+        static_assert(To == TypeU16 && From == TypeFloat);
+        return {{low16(roundScaled(x.v[0], 65535.0f), roundScaled(x.v[1], 65535.0f)),
+                 low16(roundScaled(x.v[2], 65535.0f), roundScaled(x.v[3], 65535.0f))}};
+    }
+}
+
+// max - x in the type (a bitwise complement for the integer types).
+template <int T> inline Block<T> complement(const Block<T>& x)
+{
+    if constexpr (T == TypeU8) {
+        return {_mm_xor_si128(x.v, _mm_set1_epi8(char(0xFF)))};
+    } else if constexpr (T == TypeU16) {
+        const __m128i ones = _mm_set1_epi16(-1);
+        return {{_mm_xor_si128(x.v[0], ones), _mm_xor_si128(x.v[1], ones)}};
+    } else {
+        const __m128 one = _mm_set1_ps(1.0f);
+        return {{_mm_sub_ps(one, x.v[0]), _mm_sub_ps(one, x.v[1]), _mm_sub_ps(one, x.v[2]),
+                 _mm_sub_ps(one, x.v[3])}};
+    }
+}
+
+// b when b < a, else a; for floats a NaN in either gives a.
+template <int T> inline Block<T> minimum(const Block<T>& a, const Block<T>& b)
+{
+    if constexpr (T == TypeU8) {
+        return {_mm_min_epu8(a.v, b.v)};
+    } else if constexpr (T == TypeU16) {
+        // SSE2 has only the signed 16-bit minimum: flip the sign bit around it.
+        const __m128i bias = _mm_set1_epi16(short(0x8000));
+        Block<T> r;
+        for (int i = 0; i < 2; ++i)
+            r.v[i] =
+                _mm_xor_si128(_mm_min_epi16(_mm_xor_si128(a.v[i], bias), _mm_xor_si128(b.v[i], bias)), bias);
+        return r;
+    } else {
+        Block<T> r;
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = _mm_min_ps(b.v[i], a.v[i]); // b < a ? b : a
+        return r;
+    }
+}
+
+// (p + 127) / 255 for 16-bit lanes p <= 65025: the high half of (p + 127) x 32897, shifted by 7.
+inline __m128i divide255Lanes(__m128i p)
+{
+    return _mm_srli_epi16(
+        _mm_mulhi_epu16(_mm_adds_epu16(p, _mm_set1_epi16(127)), _mm_set1_epi16(short(32897))), 7);
+}
+
+// t / 65535 for 32-bit lanes t <= 65535 x 65535 + 32767, without a division:
+// (t + (t >> 16) + (((t & 0xFFFF) + (t >> 15)) >> 16)) >> 16. Not valid for larger t.
+inline __m128i divide65535Lanes(__m128i t)
+{
+    const __m128i inner =
+        _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(t, _mm_set1_epi32(0xFFFF)), _mm_srli_epi32(t, 15)), 16);
+    return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 16)), inner), 16);
+}
+
+// a x b / max rounded to nearest for the integer types; the bare single-precision product for
+// floats (a zero product keeps the sign the factors give it).
+template <int T> inline Block<T> product(const Block<T>& a, const Block<T>& b)
+{
+    if constexpr (T == TypeU8) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(a.v, zero), _mm_unpacklo_epi8(b.v, zero));
+        const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(a.v, zero), _mm_unpackhi_epi8(b.v, zero));
+        return {_mm_packus_epi16(divide255Lanes(lo), divide255Lanes(hi))};
+    } else if constexpr (T == TypeU16) {
+        const __m128i half = _mm_set1_epi32(32767);
+        Block<T> r;
+        for (int i = 0; i < 2; ++i) {
+            const __m128i lo = _mm_mullo_epi16(a.v[i], b.v[i]);
+            const __m128i hi = _mm_mulhi_epu16(a.v[i], b.v[i]);
+            const __m128i q0 = divide65535Lanes(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), half));
+            const __m128i q1 = divide65535Lanes(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), half));
+            r.v[i] = low16(q0, q1);
+        }
+        return r;
+    } else {
+        Block<T> r;
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = _mm_mul_ps(a.v[i], b.v[i]);
+        return r;
+    }
+}
+
+// One value repeated over a block.
+template <int T> inline Block<T> broadcast(ElementType<T> x)
+{
+    if constexpr (T == TypeU8) {
+        return {_mm_set1_epi8(char(x))};
+    } else if constexpr (T == TypeU16) {
+        const __m128i v = _mm_set1_epi16(short(x));
+        return {{v, v}};
+    } else {
+        const __m128 v = _mm_set1_ps(x);
+        return {{v, v, v, v}};
+    }
+}
+
+inline bool allAligned(std::initializer_list<const void*> pointers)
+{
+    uintptr_t bits = 0;
+    for (const void* p : pointers)
+        bits |= reinterpret_cast<uintptr_t>(p);
+    return (bits & 15) == 0;
+}
+
+// Calls step(offset, aligned) for every group of 16 elements of the piece, offset counted in
+// elements from the piece's first one (rows 64 elements apart). The aligned road streams its
+// stores and ends with a store fence, so the results are ordered before whatever the caller does
+// next with the tile.
+template <class Step> inline void walkRows(const ISize& dims, bool aligned, Step step)
+{
+    // Read once: the destination stores could otherwise alias the piece size.
+    const int32_t width = dims.width, height = dims.height;
+    if (width <= 0 || height <= 0)
+        return;
+    if (aligned) {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; x += 16)
+                step(size_t(y) * 64 + size_t(x), std::true_type());
+        _mm_sfence();
+    } else {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; x += 16)
+                step(size_t(y) * 64 + size_t(x), std::false_type());
+    }
+}
+
+} // namespace Zenfa::DataStorage::SimdRows
+
+#endif // __SSE2__
