@@ -1,5 +1,6 @@
 #include "product/PlaneImageConversion.h"
 
+#include "pixels/ColorConversion.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QVector>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Zenfa;
@@ -101,74 +103,72 @@ bool qimageFromPixelPlane(QImage& out, const PixelPlane& plane, bool forceRgb)
         return true;
     }
     const IRect whole(0, 0, plane.width(), plane.height());
-    PixelFormat layout = plane.pixelFormat(0x1FFFE);
-    const bool hasAlpha = plane.hasChannel(ChannelAlpha);
-    const bool alphaVaries = hasAlpha && !plane.channel(ChannelAlpha)->isUniform(nullptr);
+    const ChannelSet present = plane.channels(PixelPlane::AllChannels);
     const bool hasGray = plane.hasChannel(ChannelGray);
+    const bool hasIndexed = plane.hasChannel(ChannelIndexed);
+    const bool single = (present & (present - 1)) == 0;
 
-    enum class Road { Palette, Grey, Colour } road;
-    QImage::Format format;
-    if (plane.hasChannel(ChannelIndexed) && !forceRgb) {
-        road = Road::Palette;
-        format = QImage::Format_Indexed8;
-    } else if (hasGray && !forceRgb && alphaVaries) {
-        road = Road::Colour;
-        format = QImage::Format_ARGB32;
-    } else if (hasGray && !forceRgb) {
-        layout.remove(ChannelAlpha);
-        road = Road::Grey;
-        format = QImage::Format_Indexed8;
-    } else if (layout.count() == 1 && !forceRgb) {
-        road = Road::Grey;
-        format = QImage::Format_Indexed8;
-    } else {
-        road = Road::Colour;
-        format = hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    }
-
-    QImage image(plane.width(), plane.height(), format);
-    if (image.isNull()) {
-        out = QImage();
-        return true;
-    }
-    const unsigned stride = unsigned(image.bytesPerLine());
-
-    if (road != Road::Colour) {
-        if (road == Road::Palette) {
-            QVector<QRgb> table;
+    if (!forceRgb && (hasGray || hasIndexed || single)) {
+        QImage image(plane.width(), plane.height(), QImage::Format_Indexed8);
+        if (image.isNull()) {
+            out = QImage();
+            return true;
+        }
+        QVector<QRgb> table;
+        uint32_t id = ChannelGray;
+        if (hasIndexed && !hasGray) {
+            id = ChannelIndexed;
             if (const DataPalette::shared_ptr_t palette = plane.palette()) {
                 const int64_t count = std::min<int64_t>(palette->entryCount, 256);
                 for (int64_t i = 0; i < count; ++i)
                     table.append(palette->entries[i]);
             }
-            image.setColorTable(table);
         } else {
-            image.setColorTable(greyTable());
+            if (!hasGray)
+                id = uint32_t(__builtin_ctz(present));
+            table = greyTable();
         }
+        image.setColorTable(table);
         image.fill(0);
-        if (layout.count() > 0)
-            tGetData(plane, whole, image.bits(), stride, singleChannel(layout.channelId(0)));
+        const unsigned stride = unsigned(image.bytesPerLine());
+        const PixelFormat layout = singleChannel(id);
+        // Gray in a profile of its own is shown in the default gray profile.
+        PixelPlane::ProfilePtr from = plane.profile(), to;
+        const ProcessingPtr processing =
+            id == ChannelGray ? makeCMMProcessing(plane.pixelFormat(ColorChannelsSet), from, layout, to)
+                              : ProcessingPtr();
+        if (processing)
+            getDataConverted(plane, whole, image.bits(), stride, *processing);
+        else
+            tGetData(plane, whole, image.bits(), stride, layout);
         out = image;
         return true;
     }
 
+    const bool hasAlpha = plane.hasChannel(ChannelAlpha);
+    QImage image(plane.width(), plane.height(), hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) {
+        out = QImage();
+        return true;
+    }
     image.fill(0xFF000000u);
-    if (plane.hasChannel(ChannelRed) || plane.hasChannel(ChannelGreen) || plane.hasChannel(ChannelBlue)) {
-        tGetData(plane, whole, image.bits(), stride, PixelFormat::bgra8());
-    } else if (hasGray) {
-        // Grey shown in colour: the level goes to red, green and blue alike.
-        const uint32_t ids[2] = {ChannelGray, ChannelAlpha};
-        const PixelFormat greyAlpha(ids, 2, TypeU8);
-        const size_t width = size_t(plane.width());
-        std::vector<uint8_t> buffer(width * 2 * size_t(plane.height()));
-        tGetData(plane, whole, buffer.data(), unsigned(width * 2), greyAlpha);
-        for (int y = 0; y < plane.height(); ++y) {
-            const uint8_t* src = buffer.data() + size_t(y) * width * 2;
-            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (size_t x = 0; x < width; ++x)
-                row[x] = qRgba(src[2 * x], src[2 * x], src[2 * x],
-                               format == QImage::Format_ARGB32 ? src[2 * x + 1] : 255);
+    const unsigned stride = unsigned(image.bytesPerLine());
+    // The colour channels (with alpha, which the processor carries across as an extra channel)
+    // into blue, green, red, alpha in the default RGB profile; a plane already in that space is
+    // read directly.
+    PixelFormat source = plane.pixelFormat(ColorChannelsSet);
+    if (hasAlpha && source.count() > 0 && source.commonType() == plane.channelType(ChannelAlpha))
+        source.append(ChannelAlpha, source.commonType());
+    PixelPlane::ProfilePtr from = plane.profile(), to;
+    const ProcessingPtr processing = makeCMMProcessing(source, from, PixelFormat::bgra8(), to);
+    if (processing) {
+        getDataConverted(plane, whole, image.bits(), stride, *processing);
+        if (hasAlpha && source.index(ChannelAlpha) == PixelFormat::NoIndex) {
+            const uint32_t ids[4] = {0, 0, 0, ChannelAlpha};
+            tGetData(plane, whole, image.bits(), stride, PixelFormat(ids, 4, TypeU8));
         }
+    } else {
+        tGetData(plane, whole, image.bits(), stride, PixelFormat::bgra8());
     }
     out = image;
     return true;

@@ -14,7 +14,8 @@ class PixelPlane;
 bool pixelPlaneFromQImage(Zenfa::DataStorage::PixelPlane& plane, const QImage& image, bool keepLayout,
                           bool addAlpha);
 
-// Renders plane into out: Indexed8 for indexed, grey and single-channel planes (unless forceRgb),
-// otherwise RGB32, or ARGB32 when an alpha that is not uniformly opaque must show. A plane with no
-// pixels gives a null image. Always true.
+// Renders the whole plane into out. Unless forceRgb, a plane with a gray or an indexed channel, or
+// with one channel only, gives an Indexed8 image (a 256-step grey ramp, or the plane's palette);
+// otherwise RGB32, or ARGB32 when the plane has alpha, converted from the plane's colour space and
+// profile into the default RGB profile. A plane with no pixels gives a null image. Always true.
 bool qimageFromPixelPlane(QImage& out, const Zenfa::DataStorage::PixelPlane& plane, bool forceRgb);
