@@ -1,6 +1,10 @@
 #include "tools/testhost/HostDocument.h"
 
+#include <QImage>
+#include <QString>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace TestHost {
@@ -98,30 +102,38 @@ std::uint8_t HostDocument::patternMask(std::int32_t x, std::int32_t y)
 HostDocument::HostDocument(const DocumentOptions& options) : m_options(options)
 {
     m_bytes = bytesPerSample(options.imageMode);
-    m_planes = options.planes > 0 ? options.planes : modePlanes(options.imageMode);
-    const std::size_t pixels =
-        std::size_t(std::max(0, options.width)) * std::size_t(std::max(0, options.height));
-    m_source.assign(pixels * m_planes * m_bytes, 0);
-    for (std::int32_t y = 0; y < options.height; ++y)
-        for (std::int32_t x = 0; x < options.width; ++x)
-            for (std::int32_t p = 0; p < m_planes; ++p) {
-                const std::uint32_t v = patternSample(options.imageMode, x, y, p);
-                const std::size_t at = ((std::size_t(y) * options.width + x) * m_planes + p) * m_bytes;
-                if (m_bytes == 1)
-                    m_source[at] = static_cast<std::uint8_t>(v);
-                else if (m_bytes == 2) {
-                    const auto s = static_cast<std::uint16_t>(v);
-                    std::memcpy(&m_source[at], &s, 2);
-                } else if (m_bytes == 4)
-                    std::memcpy(&m_source[at], &v, 4);
-            }
-    m_result = m_source;
-    if (options.selectionMask) {
-        m_mask.resize(pixels);
-        for (std::int32_t y = 0; y < options.height; ++y)
-            for (std::int32_t x = 0; x < options.width; ++x)
-                m_mask[std::size_t(y) * options.width + x] = patternMask(x, y);
+    QImage image;
+    if (!options.imageFile.empty()) {
+        image.load(QString::fromStdString(options.imageFile));
+        if (image.isNull())
+            m_error = "cannot read the image " + options.imageFile;
+        else if (m_bytes == 0)
+            m_error = "the image mode carries no pixels";
+        else {
+            m_options.width = image.width();
+            m_options.height = image.height();
+        }
     }
+    const std::int32_t width = m_options.width, height = m_options.height;
+    m_planes =
+        options.planes > 0 ? options.planes : modePlanes(options.imageMode) + (options.transparency ? 1 : 0);
+    const std::size_t pixels = std::size_t(std::max(0, width)) * std::size_t(std::max(0, height));
+    m_source.assign(pixels * m_planes * m_bytes, 0);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            for (std::int32_t p = 0; p < m_planes; ++p)
+                setSample(x, y, p, patternSample(options.imageMode, x, y, p));
+    if (m_error.empty() && !image.isNull())
+        fillFromImage(image);
+    if (options.selectionMask || !options.maskFile.empty()) {
+        m_mask.resize(pixels);
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < width; ++x)
+                m_mask[std::size_t(y) * width + x] = patternMask(x, y);
+        if (!options.maskFile.empty() && m_error.empty())
+            loadMaskFile(options.maskFile);
+    }
+    m_result = m_source;
     parametersText = options.parametersText;
 
     m_record = makeRecord<FilterRecordImageMsg>();
@@ -129,22 +141,133 @@ HostDocument::HostDocument(const DocumentOptions& options) : m_options(options)
     r.hasResourceProcs = r.hasHandleProcs = r.hasAdvanceState = r.hasColorServices = 1;
     r.hasImageServices = r.hasPropertyProcs = r.hasChannelPortProcs = r.hasBasicSuite = 1;
     r.hasDescriptorParameters = options.descriptorParameters ? 1 : 0;
-    r.imageWidth = options.width;
-    r.imageHeight = options.height;
+    r.imageWidth = width;
+    r.imageHeight = height;
     r.planes = static_cast<std::uint32_t>(m_planes);
-    r.filterRect = WireRect{0, 0, options.height, options.width};
-    r.haveMask = options.selectionMask ? 1 : 0;
+    r.filterRect = WireRect{0, 0, height, width};
+    r.haveMask = m_mask.empty() ? 0 : 1;
     r.hostSig = fourCC("VFTH");
     r.imageMode = options.imageMode;
     r.imageHRes = r.imageVRes = 72 << 16;
-    r.wholeWidth = options.width;
-    r.wholeHeight = options.height;
-    r.planeCounts[0] = static_cast<std::int16_t>(m_planes);
+    r.wholeWidth = width;
+    r.wholeHeight = height;
+    r.planeCounts[0] = static_cast<std::int16_t>(m_planes - (options.transparency ? 1 : 0));
+    // Plane counts 1 and 6: inTransparencyMask and outTransparencyMask.
+    r.planeCounts[1] = r.planeCounts[6] = options.transparency ? 1 : 0;
     r.descriptorParametersVersion = options.descriptorParameters ? 1 : 0;
     r.playInfo = options.playInfo;
     r.recordInfo = options.recordInfo;
     r.hostDescriptor = options.descriptor;
     r.depth = static_cast<std::int32_t>(m_bytes * 8);
+    if (!options.iccProfile.empty()) {
+        r.iCCprofileData = newHandle(options.iccProfile);
+        r.iCCprofileSize = options.iccAnnouncedSize >= 0
+                               ? options.iccAnnouncedSize
+                               : static_cast<std::int32_t>(options.iccProfile.size());
+        r.canUseICCProfiles = 1;
+    }
+}
+
+void HostDocument::setSample(std::int32_t x, std::int32_t y, std::int32_t plane, std::uint32_t v)
+{
+    const std::size_t at = ((std::size_t(y) * m_options.width + x) * m_planes + plane) * m_bytes;
+    if (m_bytes == 1) {
+        m_source[at] = static_cast<std::uint8_t>(v);
+    } else if (m_bytes == 2) {
+        const auto s = static_cast<std::uint16_t>(v);
+        std::memcpy(&m_source[at], &s, 2);
+    } else if (m_bytes == 4) {
+        std::memcpy(&m_source[at], &v, 4);
+    }
+}
+
+std::int32_t HostDocument::colourPlanes(std::int16_t imageMode)
+{
+    return modePlanes(imageMode);
+}
+
+// How the host stores a picture: gray and RGB as they are (16-bit samples on the host's 0..32768
+// scale, float samples 0..1); CMYK from a plain under-colour removal, inverted as the host keeps
+// ink planes (full scale is no ink); Lab from the sRGB values through D65 XYZ, L on the full scale
+// and a, b offset by half of it. A transparency plane takes the picture's alpha.
+void HostDocument::fillFromImage(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGBA64);
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale16);
+    const std::int16_t mode = m_options.imageMode;
+    const int colour = modePlanes(mode);
+    // A unit value (0..1) as a sample of the mode.
+    auto sample = [this](double v) -> std::uint32_t {
+        v = std::min(1.0, std::max(0.0, v));
+        if (m_bytes == 1)
+            return std::uint32_t(v * 255.0 + 0.5);
+        if (m_bytes == 2)
+            return std::uint32_t(v * 32768.0 + 0.5);
+        float f = float(v);
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        return bits;
+    };
+    for (std::int32_t y = 0; y < m_options.height; ++y) {
+        const auto* line = reinterpret_cast<const QRgba64*>(rgb.constScanLine(y));
+        const auto* grayLine = reinterpret_cast<const std::uint16_t*>(gray.constScanLine(y));
+        for (std::int32_t x = 0; x < m_options.width; ++x) {
+            const double r = line[x].red() / 65535.0, g = line[x].green() / 65535.0,
+                         b = line[x].blue() / 65535.0;
+            double v[4] = {0, 0, 0, 0};
+            if (colour == 1) {
+                v[0] = grayLine[x] / 65535.0;
+            } else if (colour == 4) {
+                const double k = 1.0 - std::max(r, std::max(g, b));
+                const double rest = 1.0 - k;
+                const double c = rest > 0 ? (1.0 - r - k) / rest : 0, m = rest > 0 ? (1.0 - g - k) / rest : 0,
+                             ye = rest > 0 ? (1.0 - b - k) / rest : 0;
+                v[0] = 1.0 - c;
+                v[1] = 1.0 - m;
+                v[2] = 1.0 - ye;
+                v[3] = 1.0 - k;
+            } else if (mode == 9 || mode == 12) {
+                auto linear = [](double c) {
+                    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+                };
+                const double lr = linear(r), lg = linear(g), lb = linear(b);
+                const double X = (0.4124 * lr + 0.3576 * lg + 0.1805 * lb) / 0.95047;
+                const double Y = 0.2126 * lr + 0.7152 * lg + 0.0722 * lb;
+                const double Z = (0.0193 * lr + 0.1192 * lg + 0.9505 * lb) / 1.08883;
+                auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+                const double L = 116.0 * f(Y) - 16.0, A = 500.0 * (f(X) - f(Y)), B = 200.0 * (f(Y) - f(Z));
+                v[0] = L / 100.0;
+                v[1] = (A + 128.0) / 255.0;
+                v[2] = (B + 128.0) / 255.0;
+            } else {
+                v[0] = r;
+                v[1] = g;
+                v[2] = b;
+            }
+            for (int p = 0; p < colour && p < m_planes; ++p)
+                setSample(x, y, p, sample(v[p]));
+            if (m_options.transparency && colour < m_planes)
+                setSample(x, y, colour, sample(line[x].alpha() / 65535.0));
+        }
+    }
+}
+
+bool HostDocument::loadMaskFile(const std::string& path)
+{
+    QImage picture(QString::fromStdString(path));
+    if (picture.isNull()) {
+        m_error = "cannot read the mask " + path;
+        return false;
+    }
+    if (picture.width() != m_options.width || picture.height() != m_options.height) {
+        m_error = "the mask " + path + " is not the image's size";
+        return false;
+    }
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    for (std::int32_t y = 0; y < m_options.height; ++y)
+        std::memcpy(&m_mask[std::size_t(y) * m_options.width], gray.constScanLine(y),
+                    std::size_t(m_options.width));
+    return true;
 }
 
 std::uint64_t HostDocument::newHandle(std::vector<std::uint8_t> bytes)

@@ -8,6 +8,8 @@
 
 #include "tools/testhost/Master.h"
 
+class QImage;
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -28,6 +30,16 @@ struct DocumentOptions {
     std::uint64_t descriptor = 0;      // with this descriptor (0: none)
     std::int16_t playInfo = 0, recordInfo = 0;
     std::string parametersText; // INFO text read by S2M_ReadParameters
+
+    // A transparency plane after the colour planes, announced for input and output.
+    bool transparency = false;
+    // An embedded colour profile: its bytes go into a handle named by the record's
+    // iCCprofileData. iccAnnouncedSize replaces the size the record gives (below 0: the real one).
+    std::vector<std::uint8_t> iccProfile;
+    std::int32_t iccAnnouncedSize = -1;
+    // An image file read with the toolkit's readers (its size replaces width and height) and an
+    // 8-bit gray selection of the same size; see loadImageFile for how each mode stores them.
+    std::string imageFile, maskFile;
 };
 
 class HostDocument {
@@ -41,6 +53,11 @@ public:
     static std::uint32_t patternSample(std::int16_t imageMode, std::int32_t x, std::int32_t y,
                                        std::int32_t plane);
     static std::uint8_t patternMask(std::int32_t x, std::int32_t y);
+    // The colour planes of a mode (1 gray, 3 RGB and Lab, 4 CMYK).
+    static std::int32_t colourPlanes(std::int16_t imageMode);
+
+    // Empty unless the image or mask file could not be used; the document then holds the pattern.
+    const std::string& error() const { return m_error; }
 
     const DocumentOptions& options() const { return m_options; }
     std::uint32_t sampleBytes() const { return m_bytes; }
@@ -90,11 +107,15 @@ private:
     void storeRect(const RectRequestMsg& r, const std::vector<std::uint8_t>& in);
     void swapSamples(std::vector<std::uint8_t>& buffer, std::uint32_t bytes) const;
     bool answerStreamIn(Master& m, std::size_t size, std::vector<std::uint8_t>& out);
+    void fillFromImage(const QImage& picture);
+    bool loadMaskFile(const std::string& path);
+    void setSample(std::int32_t x, std::int32_t y, std::int32_t plane, std::uint32_t v);
 
     DocumentOptions m_options;
     std::uint32_t m_bytes = 0;
     std::int32_t m_planes = 0;
     std::vector<std::uint8_t> m_source, m_result, m_mask;
+    std::string m_error;
     FilterRecordImageMsg m_record;
     std::vector<FilterRecordChangesMsg> m_changes;
     std::uint64_t m_nextValue = 0x10000;

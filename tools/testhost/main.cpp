@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -44,6 +45,10 @@ const char kUsage[] =
     "                        the image carries descriptor parameters\n"
     "  --parameters-file PATH\n"
     "                        the INFO parameter text the host holds\n"
+    "  --image FILE          the document is this picture (its size replaces --image-size)\n"
+    "  --mask FILE           the selection is this 8-bit gray picture of the image's size\n"
+    "  --profile FILE        an ICC profile the document embeds\n"
+    "  --transparency        a transparency plane after the colour planes\n"
     "The exit status is the worker's (128 plus the signal when a signal ended it).\n";
 
 bool number(const char* text, long long& value)
@@ -165,6 +170,22 @@ int main(int argc, char** argv)
             text << in.rdbuf();
             document.parametersText = text.str();
             ++i;
+        } else if (a == "--image" && next) {
+            document.imageFile = next;
+            ++i;
+        } else if (a == "--mask" && next) {
+            document.maskFile = next;
+            ++i;
+        } else if (a == "--profile" && next) {
+            std::ifstream in(next, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "vestiform-testhost: cannot read %s\n", next);
+                return 2;
+            }
+            document.iccProfile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            ++i;
+        } else if (a == "--transparency") {
+            document.transparency = true;
         } else if (a.rfind("--", 0) == 0) {
             return usage();
         } else {
@@ -195,6 +216,10 @@ int main(int argc, char** argv)
         return usage();
 
     o.document = std::make_shared<TestHost::HostDocument>(document);
+    if (!o.document->error().empty()) {
+        std::fprintf(stderr, "vestiform-testhost: %s\n", o.document->error().c_str());
+        return 2;
+    }
     const TestHost::SessionResult r = TestHost::runSession(o);
     for (const TestHost::CallResult& call : r.calls) {
         if (call.answer)
