@@ -142,20 +142,17 @@ template <typename D, typename S> void scalarRun(D* dst, const S* src, int64_t c
         dst[i] = Scalar<D, S>::apply(src[i]);
 }
 
+// The vector rows that bulk conversions use: only those whose results equal the scalar rule bit
+// for bit. The float to integer rows round exact halves differently, so those conversions take
+// the scalar rule; the rows stay available to callers that accept the difference.
 template <typename D, typename S> struct RowKernel {
     static constexpr int (*fn)(int, D*, const S*) = nullptr;
 };
 template <> struct RowKernel<uint8_t, uint16_t> {
     static constexpr int (*fn)(int, uint8_t*, const uint16_t*) = convertRowU16ToU8;
 };
-template <> struct RowKernel<uint8_t, float> {
-    static constexpr int (*fn)(int, uint8_t*, const float*) = convertRowFloatToU8;
-};
 template <> struct RowKernel<uint16_t, uint8_t> {
     static constexpr int (*fn)(int, uint16_t*, const uint8_t*) = convertRowU8ToU16;
-};
-template <> struct RowKernel<uint16_t, float> {
-    static constexpr int (*fn)(int, uint16_t*, const float*) = convertRowFloatToU16;
 };
 template <> struct RowKernel<float, uint8_t> {
     static constexpr int (*fn)(int, float*, const uint8_t*) = convertRowU8ToFloat;

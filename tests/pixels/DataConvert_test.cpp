@@ -417,9 +417,10 @@ float evenTieForU8()
 
 } // namespace
 
-TEST(ConvertMemory, LeadingMultipleOf16ByTheRowTailByTheScalarRule)
+// The float to integer rows round exact halves to even; bulk conversions never use them, so every
+// element of a run, leading multiples of 16 included, follows the scalar rule.
+TEST(ConvertMemory, FloatToIntegerRunsFollowTheScalarRule)
 {
-    ASSERT_GT(simdLevel(), 0);
     const float t = evenTieForU8();
     ASSERT_GE(t, 0.0f);
     const uint8_t even = uint8_t(t * 255.0f - 0.5f);
@@ -427,7 +428,24 @@ TEST(ConvertMemory, LeadingMultipleOf16ByTheRowTailByTheScalarRule)
     std::vector<uint8_t> dst(40, 0xAB);
     ASSERT_TRUE(convertMemory(dst.data(), src.data(), TypeU8, TypeFloat, 40));
     for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(dst[i], i < 32 ? even : even + 1) << i;
+        EXPECT_EQ(dst[i], even + 1) << i;
+
+    // Just below 0.5/65535 and 0.5/255 the sums round up in single precision; NaN and negative
+    // values take the truncating rule. All as ScalarConvert says, whatever the run length.
+    std::vector<float> mixed(64);
+    for (size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = i % 4 == 0 ? std::nextafter(0.5f / 65535.0f, 0.0f)
+                   : i % 4 == 1 ? std::nextafter(0.5f / 255.0f, 0.0f)
+                   : i % 4 == 2 ? std::nanf("")
+                                : -0.25f;
+    std::vector<uint16_t> d16(64);
+    std::vector<uint8_t> d8(64);
+    ASSERT_TRUE(convertMemory(d16.data(), mixed.data(), TypeU16, TypeFloat, 64));
+    ASSERT_TRUE(convertMemory(d8.data(), mixed.data(), TypeU8, TypeFloat, 64));
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        EXPECT_EQ(d16[i], (ScalarConvert::floatToU16(mixed[i]))) << i;
+        EXPECT_EQ(d8[i], (ScalarConvert::floatToU8(mixed[i]))) << i;
+    }
 }
 
 TEST(ConvertMemory, EqualTypesCopyAndCountZeroDoesNothing)
@@ -620,11 +638,9 @@ TEST(ConvertBlock, RandomGeometriesAgainstTheScalarRules)
     }
 }
 
-// Rows that are contiguous on both sides merge into one run, so that narrow blocks still reach
-// the vector row; padded rows each stay too short for it.
-TEST(ConvertBlock, ContiguousRowsMergeIntoOneRun)
+// Contiguous and padded blocks from float give the scalar rule's results alike.
+TEST(ConvertBlock, FloatToIntegerBlocksFollowTheScalarRule)
 {
-    ASSERT_GT(simdLevel(), 0);
     const float t = evenTieForU8();
     ASSERT_GE(t, 0.0f);
     const uint8_t even = uint8_t(t * 255.0f - 0.5f);
@@ -632,14 +648,14 @@ TEST(ConvertBlock, ContiguousRowsMergeIntoOneRun)
     std::vector<uint8_t> dst(5 * 8, 0);
     ASSERT_TRUE(convertBlock(dst.data(), src.data(), TypeU8, TypeFloat, 5, 8, 1, 4, 5, 20));
     for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(dst[i], i < 32 ? even : even + 1) << i;
+        EXPECT_EQ(dst[i], even + 1) << i;
 
     std::vector<uint8_t> padded(6 * 8, 0);
     ASSERT_TRUE(convertBlock(padded.data(), src.data(), TypeU8, TypeFloat, 5, 8, 1, 4, 6, 20));
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(padded[y * 6 + x], even + 1);
-        EXPECT_EQ(padded[y * 6 + 5], 0);
+            EXPECT_EQ(padded[size_t(y) * 6 + x], even + 1) << x << "," << y;
+        EXPECT_EQ(padded[size_t(y) * 6 + 5], 0) << y;
     }
 }
 
