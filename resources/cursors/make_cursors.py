@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Draws the tool cursor images of this folder as 32 x 32 RGBA PNG files.
+
+Each cursor is a black shape with a white outline on a transparent ground, so that it shows on
+light and dark images alike. Run it from any folder; it writes next to itself.
+"""
+import math
+import os
+import struct
+import zlib
+
+SIZE = 32
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def png(path, pixels):
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n"
+    data += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9))
+    data += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def render(inside):
+    """Black where inside(x, y) holds, white on the pixels around it, transparent elsewhere."""
+    shape = [[inside(x + 0.5, y + 0.5) for x in range(SIZE)] for y in range(SIZE)]
+    rows = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            if shape[y][x]:
+                row.append((0, 0, 0, 255))
+            elif any(0 <= y + dy < SIZE and 0 <= x + dx < SIZE and shape[y + dy][x + dx]
+                     for dy in (-1, 0, 1) for dx in (-1, 0, 1)):
+                row.append((255, 255, 255, 255))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def segment(px, py, ax, ay, bx, by, width):
+    vx, vy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
+    return math.hypot(px - ax - t * vx, py - ay - t * vy) <= width / 2
+
+
+def eyedrop(x, y):
+    # A pipette from the tip at the lower left to a bulb at the upper right.
+    return segment(x, y, 2, 30, 20, 12, 3) or math.hypot(x - 24, y - 8) <= 5
+
+
+def zoom_in(x, y):
+    d = math.hypot(x - 12, y - 12)
+    ring = 7.5 <= d <= 10
+    plus = (abs(x - 12) <= 1 and abs(y - 12) <= 5) or (abs(y - 12) <= 1 and abs(x - 12) <= 5)
+    return ring or plus or segment(x, y, 19, 19, 29, 29, 4)
+
+
+def dragging(x, y):
+    # A closed hand: a palm with four knuckles.
+    palm = 9 <= x <= 25 and 13 <= y <= 27
+    knuckles = any(math.hypot(x - cx, y - 12) <= 2.5 for cx in (11, 15, 19, 23))
+    return palm or knuckles or segment(x, y, 6, 16, 10, 22, 4)
+
+
+def magic_wand(x, y):
+    star = any(segment(x, y, 24, 8, 24 + 6 * math.cos(a), 8 + 6 * math.sin(a), 2)
+               for a in (k * math.pi / 4 for k in range(8)))
+    return star or segment(x, y, 3, 29, 20, 12, 3)
+
+
+def paint_bucket(x, y):
+    # A tilted pail with paint running from its lip.
+    u = (x - 16) * math.cos(0.6) + (y - 16) * math.sin(0.6)
+    v = -(x - 16) * math.sin(0.6) + (y - 16) * math.cos(0.6)
+    pail = -7 <= u <= 7 and -8 <= v <= 8
+    drip = segment(x, y, 27, 18, 27, 27, 3)
+    return pail or drip
+
+
+def main():
+    images = {
+        "EyeDrop_32x32.png": eyedrop,
+        "ZoomIn.png": zoom_in,
+        "Resources/EyeDrop_32x32.png": eyedrop,
+        "Resources/Dragging_32x32.png": dragging,
+        "Resources/MagicWand_32x32.png": magic_wand,
+        "Resources/paint_bucket_32x32.png": paint_bucket,
+    }
+    for name, inside in images.items():
+        path = os.path.join(HERE, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        png(path, render(inside))
+
+
+if __name__ == "__main__":
+    main()
