@@ -4,6 +4,7 @@
 // that forwards undo, redo and the selection commands to the workspace. Without a workspace the
 // object works on its own planes alone.
 
+#include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 
 #include <QObject>
@@ -12,16 +13,25 @@ namespace Zenfa::Document {
 class WorkSpace;
 }
 
+namespace Zenfa::DataStorage {
+class ColorExchange;
+class DataChannel;
+class ProgressData;
+} // namespace Zenfa::DataStorage
+
 namespace Zenfa {
 
 class DataUtils : public QObject {
     Q_OBJECT
 public:
-    // The workspace is not owned and may be null.
+    // The workspace is not owned and may be null; when set, its undo history is limited to
+    // kUndoLimit steps.
+    static constexpr int kUndoLimit = 25;
     explicit DataUtils(Zenfa::Document::WorkSpace* workspace = nullptr, QObject* parent = nullptr);
     ~DataUtils() override;
 
     Zenfa::Document::WorkSpace* workspace() const { return m_workspace; }
+    DataStorage::DataPyramid& pyramid() { return m_pyramid; }
 
     // A: the fallback result plane. B: the loaded texture. C: the colourised texture.
     // D and E: the prepared selection image (E follows D once a preparation completes).
@@ -31,8 +41,21 @@ public:
     DataStorage::PixelPlane& planeD() { return m_planeD; }
     DataStorage::PixelPlane& planeE() { return m_planeE; }
 
-    // Without a workspace, plane A.
+    // Without a workspace, plane A; otherwise the image plane of the document's selected layer
+    // (the single selected layer, id 0 when none or several are selected), plane A when the
+    // document holds no such layer.
     DataStorage::PixelPlane& resultPlane();
+
+    // The workspace's current selection as a document-sized 8-bit mask (0 outside the
+    // selection's mask). False, leaving target as it was, without a workspace, a document or a
+    // non-empty current selection.
+    bool copySelectionMask(DataStorage::DataChannel& target) const;
+
+    // Builds, into planes D and E, the 8-bit Lab image that the colour-similarity brush compares:
+    // the source at 8 bits, its fully transparent pixels white, range-limited smoothing over its
+    // colour channels, then Lab. The source is not changed. False when cancelled through the
+    // progress record; plane E then keeps its previous image.
+    bool prepareSelectionImage(const DataStorage::PixelPlane& source, DataStorage::ProgressData* progress);
 
     bool canUndo() const;
     bool canRedo() const;
@@ -41,10 +64,21 @@ public:
     // 1 deselect, 2 select all, 3 inverse; anything else, or no workspace, does nothing.
     void selectionCommand(int command);
 
+    // Progress shares of prepareSelectionImage for a source: the conversion to 8 bits (0 for an
+    // 8-bit source), whitening (0 without alpha), smoothing, and the conversion to Lab.
+    struct PrepareShares {
+        double conversion;
+        double whitening;
+        double smoothing;
+        double lab;
+    };
+    static PrepareShares prepareShares(const DataStorage::PixelPlane& source);
+
 signals:
     void UndoRedoChanged();
 
 private:
+    DataStorage::DataPyramid m_pyramid;
     Zenfa::Document::WorkSpace* m_workspace;
     DataStorage::PixelPlane m_planeA;
     DataStorage::PixelPlane m_planeB;
@@ -55,5 +89,16 @@ private:
 
 // Whether the plane has an alpha channel that is not uniformly at full scale.
 bool hasTransparency(const DataStorage::PixelPlane& plane);
+
+// Lays the image onto a solid colour: every colour channel is pulled towards the colour's
+// component by the alpha channel (alpha 0 gives the colour, full alpha keeps the pixel), then the
+// alpha channel becomes full scale. Planes whose common element type is not 8-bit, 16-bit or float,
+// and planes without alpha, are left as they are.
+void flattenOntoColor(DataStorage::PixelPlane& plane, const DataStorage::ColorExchange& colour);
+
+// Colour elements whose alpha is 0 become white; the alpha channel is not changed. Colour and
+// alpha may differ in element type only with an 8-bit alpha; other mixes change nothing. A cancel
+// through the progress record stops after the current tile.
+void whitenTransparent(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
 
 } // namespace Zenfa
