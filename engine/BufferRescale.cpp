@@ -14,22 +14,6 @@ namespace Zenfa::DataStorage {
 
 namespace {
 
-bool cancelled(const ProgressData* progress)
-{
-    return progress && progress->cancel.load();
-}
-
-// Counts one row; false when the job must stop.
-bool rowDone(ProgressData* progress)
-{
-    if (!progress)
-        return true;
-    if (progress->cancel.load())
-        return false;
-    progress->step();
-    return true;
-}
-
 void runRows(int rows, bool inCaller, const JobsPool::RangeJob& job)
 {
     if (inCaller)
@@ -37,22 +21,6 @@ void runRows(int rows, bool inCaller, const JobsPool::RangeJob& job)
     else
         JobsPool::parallelFor(0, std::uint32_t(rows), job, 1, JobsPool::workerCount());
 }
-
-// Opens a stage on a progress record, when there is one, and closes it on every way out.
-class Stage {
-public:
-    explicit Stage(ProgressData* progress) : m_progress(progress)
-    {
-        if (m_progress)
-            m_progress->pushStage();
-    }
-    ~Stage() { ProgressData::popStage(m_progress); }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
-
-private:
-    ProgressData* m_progress;
-};
 
 std::size_t pixels(int w, int h)
 {
@@ -69,7 +37,7 @@ void reduceBoxed(T* dst, int dw, int dh, const T* src, int sw, int sh, int fx, i
     if (fx < 1 || fy < 1 || dw != int((std::int64_t(sw) + fx - 1) / fx) ||
         dh != int((std::int64_t(sh) + fy - 1) / fy))
         throw std::invalid_argument("reduceBoxed: the destination size does not match the factors");
-    Stage stage(progress);
+    ProgressStage stage(progress);
     if (progress)
         progress->setTotal(dh);
 
@@ -96,7 +64,7 @@ void reduceBoxed(T* dst, int dw, int dh, const T* src, int sw, int sh, int fx, i
                 for (int c = 0; c < N; ++c)
                     out[std::size_t(x) * N + c] = T(boxMean(sum[c], n));
             }
-            if (!rowDone(progress))
+            if (!progressStep(progress))
                 return;
         }
     };
@@ -111,7 +79,7 @@ void rescaleSumming(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
         return;
     if (dw > sw || dh > sh)
         throw std::invalid_argument("rescaleSumming: the destination is larger than the source");
-    Stage stage(progress);
+    ProgressStage stage(progress);
     const bool hasAlpha = alphaPosition >= 0 && alphaPosition < N;
 
     // Per axis: the destination index and the share of each source position, a zero share past
@@ -238,7 +206,7 @@ void rescaleBSpline(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
 {
     if (dw < 1 || dh < 1 || sw < 1 || sh < 1)
         return;
-    Stage stage(progress);
+    ProgressStage stage(progress);
     const double preWeight = preReductionWeight(sw, sh, dw, dh);
     const ResampleRoad road = chooseResampleRoad(sw, sh, dw, dh);
     std::vector<T> tmp;
@@ -254,7 +222,7 @@ void rescaleBSpline(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
         if (progress)
             progress->setNextWeight(preWeight);
         rescaleSumming<T, N>(tmp.data(), road.w1, road.h1, src, sw, sh, progress, flag, -1);
-        if (cancelled(progress))
+        if (progressCancelled(progress))
             return;
         src = tmp.data();
         sw = road.w1;
@@ -287,7 +255,7 @@ void rescaleBSpline(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
             for (std::size_t i = 0; i < srcRow; ++i)
                 out[i] = tapSum(t.weight, float(r[0][i]), float(r[1][i]), float(r[2][i]), float(r[3][i]),
                                 float(r[4][i]));
-            if (!rowDone(progress))
+            if (!progressStep(progress))
                 return false;
         }
         return true;
@@ -306,7 +274,7 @@ void rescaleBSpline(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
                                line[std::size_t(pos[2]) * N + c], line[std::size_t(pos[3]) * N + c],
                                line[std::size_t(pos[4]) * N + c])));
             }
-            if (!rowDone(progress))
+            if (!progressStep(progress))
                 return false;
         }
         return true;
@@ -320,7 +288,7 @@ void rescaleBSpline(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
     } else {
         // In place: every source row is consumed before the first destination byte is written.
         runRows(dh, false, [&](std::uint32_t r0, std::uint32_t r1) { vertical(r0, r1); });
-        if (cancelled(progress))
+        if (progressCancelled(progress))
             return;
         runRows(dh, false, [&](std::uint32_t r0, std::uint32_t r1) { horizontal(r0, r1); });
     }

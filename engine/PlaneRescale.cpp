@@ -20,37 +20,6 @@ namespace {
 
 constexpr int kSide = DataChannel::TileSide;
 
-class Stage {
-public:
-    explicit Stage(ProgressData* progress) : m_progress(progress)
-    {
-        if (m_progress)
-            m_progress->pushStage();
-    }
-    ~Stage() { ProgressData::popStage(m_progress); }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
-
-private:
-    ProgressData* m_progress;
-};
-
-bool cancelled(const ProgressData* progress)
-{
-    return progress && progress->cancel.load();
-}
-
-// Counts one step; false when the job must stop.
-bool stepDone(ProgressData* progress)
-{
-    if (!progress)
-        return true;
-    if (progress->cancel.load())
-        return false;
-    progress->step();
-    return true;
-}
-
 void runJobs(std::uint32_t count, const JobsPool::RangeJob& job)
 {
     JobsPool::parallelFor(0, count, job, 1, JobsPool::workerCount());
@@ -139,7 +108,7 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
                     for (int x = 0; x < cw; ++x)
                         out[x] = tapSum(tap.weight, float(r[0][x]), float(r[1][x]), float(r[2][x]),
                                         float(r[3][x]), float(r[4][x]));
-                    if (!stepDone(progress)) {
+                    if (!progressStep(progress)) {
                         stop = true;
                         return;
                     }
@@ -154,7 +123,7 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
                         out[x] = roundToByte(
                             tapSum(tap.weight, in[pos[0]], in[pos[1]], in[pos[2]], in[pos[3]], in[pos[4]]));
                     }
-                    if (!stepDone(progress)) {
+                    if (!progressStep(progress)) {
                         stop = true;
                         return;
                     }
@@ -163,7 +132,7 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
             }
         };
         runJobs(bands, job);
-        if (stop || cancelled(progress))
+        if (stop || progressCancelled(progress))
             return;
     }
 }
@@ -174,7 +143,7 @@ template <typename T, class Source, class Destination>
 void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* progress, bool)
 {
     static_assert(sizeof(T) == 1, "planes resample 8-bit channels only");
-    Stage stage(progress);
+    ProgressStage stage(progress);
     const int sw = srcPlane.width(), sh = srcPlane.height();
     const int dw = dst.width(), dh = dst.height();
     if (sw < 1 || sh < 1 || dw < 1 || dh < 1)
@@ -273,7 +242,7 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
                         }
                         tile[p] = byte;
                     }
-                if (!stepDone(progress))
+                if (!progressStep(progress))
                     return;
             }
         }
@@ -294,7 +263,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     if (fx < 1 || fy < 1 || dw != int((std::int64_t(sw) + fx - 1) / fx) ||
         dh != int((std::int64_t(sh) + fy - 1) / fy) || src->type() != TypeU8 || dst->type() != TypeU8)
         throw std::invalid_argument("reduceBoxed: the destination does not match the source and factors");
-    Stage stage(progress);
+    ProgressStage stage(progress);
     const int tilesX = tilesFor(dw), tilesY = tilesFor(dh);
     if (progress)
         progress->setTotal(tilesX * tilesY);
@@ -327,7 +296,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                     tile[std::size_t(y - y0) * kSide + std::size_t(x - x0)] =
                         std::uint8_t(boxMean(sum, std::uint32_t((r1 - r0) * (c1 - c0))));
                 }
-            if (!stepDone(progress))
+            if (!progressStep(progress))
                 return;
         }
     };
@@ -340,7 +309,7 @@ void rescaleBSpline(const Source* srcPlane, Destination* dst, ProgressData* prog
     static_assert(sizeof(T) == 1, "planes resample 8-bit channels only");
     if (!srcPlane || !dst)
         return;
-    Stage stage(progress);
+    ProgressStage stage(progress);
     const int sw = srcPlane->width(), sh = srcPlane->height();
     const int dw = dst->width(), dh = dst->height();
     if (sw < 1 || sh < 1 || dw < 1 || dh < 1)
@@ -363,7 +332,7 @@ void rescaleBSpline(const Source* srcPlane, Destination* dst, ProgressData* prog
             if (progress)
                 progress->setNextWeight(1.0 / double(work.size()));
             reduceBoxed<T>(src.channel(id), destinationChannel(*dst, id, false), road.fx, road.fy, progress);
-            if (cancelled(progress))
+            if (progressCancelled(progress))
                 break;
         }
         return;
@@ -376,7 +345,7 @@ void rescaleBSpline(const Source* srcPlane, Destination* dst, ProgressData* prog
         if (progress)
             progress->setNextWeight(preWeight);
         rescaleSumming<T, PixelPlane, PixelPlane>(src, reduced, progress, flag);
-        if (cancelled(progress))
+        if (progressCancelled(progress))
             return;
         current = &reduced;
         break;

@@ -27,29 +27,9 @@ using DataStorage::DataChannel;
 using DataStorage::PixelFormat;
 using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
+using DataStorage::ProgressStage;
 
 namespace {
-
-// Opens a nested stage for the record, closed when the object goes.
-class StageScope {
-public:
-    explicit StageScope(ProgressData* progress) : m_progress(progress)
-    {
-        if (m_progress)
-            m_progress->pushStage();
-    }
-    ~StageScope() { ProgressData::popStage(m_progress); }
-    StageScope(const StageScope&) = delete;
-    StageScope& operator=(const StageScope&) = delete;
-
-private:
-    ProgressData* m_progress;
-};
-
-bool cancelled(const ProgressData* progress)
-{
-    return progress && progress->cancel.load();
-}
 
 IRect wholeRect(const PixelPlane& plane)
 {
@@ -241,7 +221,7 @@ DataUtils::PrepareShares DataUtils::prepareShares(const PixelPlane& source)
 
 bool DataUtils::prepareSelectionImage(const PixelPlane& source, ProgressData* progress)
 {
-    StageScope stage(progress);
+    ProgressStage stage(progress);
     const PrepareShares shares = prepareShares(source);
     PixelPlane copy(source);
     const IRect whole = wholeRect(copy);
@@ -256,7 +236,7 @@ bool DataUtils::prepareSelectionImage(const PixelPlane& source, ProgressData* pr
         DataStorage::copyRect(eightBit, copy, PixelPlane::AllChannels, whole, IPoint{0, 0});
         if (progress)
             progress->step();
-        if (cancelled(progress))
+        if (progressCancelled(progress))
             return false;
         copy = eightBit;
     }
@@ -265,7 +245,7 @@ bool DataUtils::prepareSelectionImage(const PixelPlane& source, ProgressData* pr
         if (progress)
             progress->setNextWeight(shares.whitening);
         whitenTransparent(copy, progress);
-        if (cancelled(progress))
+        if (progressCancelled(progress))
             return false;
     }
 
@@ -277,7 +257,7 @@ bool DataUtils::prepareSelectionImage(const PixelPlane& source, ProgressData* pr
         Transcate_PP<unsigned char, 75> smoothing(&copy, &smoothed, colours,
                                                   copy.pixelFormat(colours).count(), 6);
         smoothing.run(IPoint{0, 0}, IPoint{whole.right, whole.bottom}, progress);
-        if (cancelled(progress))
+        if (progressCancelled(progress))
             return false;
         copy = smoothed;
     }
@@ -290,7 +270,7 @@ bool DataUtils::prepareSelectionImage(const PixelPlane& source, ProgressData* pr
     DataStorage::copyRectConverted(m_planeD, copy, whole, IPoint{0, 0});
     if (progress)
         progress->step();
-    if (cancelled(progress))
+    if (progressCancelled(progress))
         return false;
     m_planeE = m_planeD;
     return true;
@@ -351,7 +331,7 @@ void flattenOntoColor(PixelPlane& plane, const ColorExchange& colour)
 
 void whitenTransparent(PixelPlane& plane, ProgressData* progress)
 {
-    StageScope stage(progress);
+    ProgressStage stage(progress);
     const DataChannel* alpha = plane.channel(ChannelAlpha);
     if (!alpha || plane.width() <= 0 || plane.height() <= 0)
         return;

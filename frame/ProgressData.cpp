@@ -26,6 +26,32 @@ ProgressStageGuard::~ProgressStageGuard()
     ProgressData::popStage(m_progress);
 }
 
+ProgressStage::ProgressStage(ProgressData* p) : m_progress(p)
+{
+    if (m_progress)
+        m_progress->pushStage();
+}
+
+ProgressStage::~ProgressStage()
+{
+    ProgressData::popStage(m_progress);
+}
+
+bool progressCancelled(const ProgressData* p)
+{
+    return p && p->cancel.load();
+}
+
+bool progressStep(ProgressData* p)
+{
+    if (!p)
+        return true;
+    if (p->cancel.load())
+        return false;
+    p->step();
+    return true;
+}
+
 ProgressData::~ProgressData() = default;
 
 void ProgressData::step()

@@ -43,6 +43,23 @@ private:
     ProgressData* m_progress;
 };
 
+// Opens a nested stage on the record, when there is one, and closes it on every way out.
+class ProgressStage {
+public:
+    explicit ProgressStage(ProgressData* p);
+    ~ProgressStage();
+    ProgressStage(const ProgressStage&) = delete;
+    ProgressStage& operator=(const ProgressStage&) = delete;
+
+private:
+    ProgressData* m_progress;
+};
+
+// Whether a record is present and cancelled.
+bool progressCancelled(const ProgressData* p);
+// Counts one step on the record, when there is one; false when the work must stop.
+bool progressStep(ProgressData* p);
+
 // Turns the step counts of nested stages into one overall value. A stage covers, on the overall
 // scale, `weight` from `base`; inside it, subStart is the part already done by finished sub-stages
 // and folded steps, and subScale the share that the next sub-stage or the current steps cover.

@@ -17,17 +17,6 @@ struct Block {
     int32_t ox, oy, outWidth, outHeight;
 };
 
-// One step per row of each pass; false when cancelled.
-inline bool rowDone(ProgressData* progress)
-{
-    if (!progress)
-        return true;
-    if (progress->cancel.load())
-        return false;
-    progress->step();
-    return true;
-}
-
 template <int N>
 bool smooth(const uint8_t* in, uint8_t* out, uint32_t* means, const Block& b, int32_t r, uint32_t limit,
             ProgressData* progress)
@@ -58,7 +47,7 @@ bool smooth(const uint8_t* in, uint8_t* out, uint32_t* means, const Block& b, in
             for (int c = 0; c < N; ++c)
                 meanRow[size_t(x) * N + c] = (sum[c] + count / 2) / count;
         }
-        if (!rowDone(progress))
+        if (!progressStep(progress))
             return false;
     }
     // Vertical pass over the output rectangle: distances from the input, values from the row means.
@@ -88,7 +77,7 @@ bool smooth(const uint8_t* in, uint8_t* out, uint32_t* means, const Block& b, in
             for (int c = 0; c < N; ++c)
                 outRow[size_t(X) * N + c] = uint8_t((sum[c] + count / 2) / count);
         }
-        if (!rowDone(progress))
+        if (!progressStep(progress))
             return false;
     }
     return true;
