@@ -22,6 +22,7 @@ candidates=(
   colour/cXForm
   engine/doProcess
   engine/PlaneRescale
+  engine/ReliefCoordinates
 )
 targets=()
 for c in "${candidates[@]}"; do
