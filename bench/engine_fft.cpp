@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -33,31 +35,6 @@ std::vector<double> randomData(std::size_t n)
     return v;
 }
 
-// One forward and one inverse transform per iteration, so the data keeps its scale.
-void BM_complexFft2d(benchmark::State& state)
-{
-    const int rows = int(state.range(0)), cols = int(state.range(1));
-    std::vector<double> data = randomData(std::size_t(rows) * cols * 2);
-    std::vector<double*> pointers(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i)
-        pointers[std::size_t(i)] = &data[std::size_t(i) * cols * 2];
-    const int larger = std::max(rows, cols);
-    std::vector<int> ip(std::size_t(std::sqrt(double(larger))) + 2, 0);
-    ip[0] = 1;
-    std::vector<double> w(std::size_t(std::max(1, larger / 2)), 0.0);
-    const double scale = 1.0 / (double(rows) * cols);
-    for (auto _ : state) {
-        complexFft2d(rows, 2 * cols, 1, pointers.data(), ip.data(), w.data());
-        complexFft2d(rows, 2 * cols, -1, pointers.data(), ip.data(), w.data());
-        for (double& v : data)
-            v *= scale;
-        benchmark::DoNotOptimize(data.data());
-    }
-    state.counters["transforms/s"] =
-        benchmark::Counter(2.0 * state.iterations(), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_complexFft2d)->Apply(shapes);
-
 struct Fftw {
     using Plan = void*;
     Plan (*plan2d)(int, int, double*, double*, int, unsigned) = nullptr;
@@ -82,33 +59,127 @@ const Fftw& fftw()
     return f;
 }
 
+// One forward and one inverse transform, then the scale back, so the data keeps its size.
+class OursPair {
+public:
+    OursPair(int rows, int cols)
+        : m_rows(rows), m_cols(cols), m_data(randomData(std::size_t(rows) * cols * 2)),
+          m_pointers(static_cast<std::size_t>(rows))
+    {
+        for (int i = 0; i < rows; ++i)
+            m_pointers[std::size_t(i)] = &m_data[std::size_t(i) * cols * 2];
+        const int larger = std::max(rows, cols);
+        m_ip.assign(std::size_t(std::sqrt(double(larger))) + 2, 0);
+        m_ip[0] = 1;
+        m_w.assign(std::size_t(std::max(1, larger / 2)), 0.0);
+    }
+    void run()
+    {
+        complexFft2d(m_rows, 2 * m_cols, 1, m_pointers.data(), m_ip.data(), m_w.data());
+        complexFft2d(m_rows, 2 * m_cols, -1, m_pointers.data(), m_ip.data(), m_w.data());
+        const double scale = 1.0 / (double(m_rows) * m_cols);
+        for (double& v : m_data)
+            v *= scale;
+        benchmark::DoNotOptimize(m_data.data());
+    }
+
+private:
+    int m_rows, m_cols;
+    std::vector<double> m_data;
+    std::vector<double*> m_pointers;
+    std::vector<int> m_ip;
+    std::vector<double> m_w;
+};
+
+// The same with FFTW's plans (estimate mode, in place); usable only when fftw().ok.
+class FftwPair {
+public:
+    FftwPair(int rows, int cols)
+        : m_rows(rows), m_cols(cols), m_data(randomData(std::size_t(rows) * cols * 2))
+    {
+        constexpr int kForward = -1, kBackward = 1;
+        constexpr unsigned kEstimate = 1U << 6;
+        m_forward = fftw().plan2d(rows, cols, m_data.data(), m_data.data(), kForward, kEstimate);
+        m_backward = fftw().plan2d(rows, cols, m_data.data(), m_data.data(), kBackward, kEstimate);
+    }
+    ~FftwPair()
+    {
+        fftw().destroy(m_forward);
+        fftw().destroy(m_backward);
+    }
+    FftwPair(const FftwPair&) = delete;
+    FftwPair& operator=(const FftwPair&) = delete;
+    void run()
+    {
+        fftw().execute(m_forward);
+        fftw().execute(m_backward);
+        const double scale = 1.0 / (double(m_rows) * m_cols);
+        for (double& v : m_data)
+            v *= scale;
+        benchmark::DoNotOptimize(m_data.data());
+    }
+
+private:
+    int m_rows, m_cols;
+    std::vector<double> m_data;
+    Fftw::Plan m_forward = nullptr, m_backward = nullptr;
+};
+
+void BM_complexFft2d(benchmark::State& state)
+{
+    OursPair pair(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        pair.run();
+    state.counters["transforms/s"] =
+        benchmark::Counter(2.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_complexFft2d)->Apply(shapes);
+
 void BM_fftwPlanDft2dEstimate(benchmark::State& state)
 {
-    const Fftw& f = fftw();
-    if (!f.ok) {
+    if (!fftw().ok) {
         state.SkipWithError("libfftw3.so.3 not installed");
         return;
     }
-    const int rows = int(state.range(0)), cols = int(state.range(1));
-    constexpr int kForward = -1, kBackward = 1;
-    constexpr unsigned kEstimate = 1U << 6;
-    std::vector<double> data = randomData(std::size_t(rows) * cols * 2);
-    Fftw::Plan forward = f.plan2d(rows, cols, data.data(), data.data(), kForward, kEstimate);
-    Fftw::Plan backward = f.plan2d(rows, cols, data.data(), data.data(), kBackward, kEstimate);
-    const double scale = 1.0 / (double(rows) * cols);
-    for (auto _ : state) {
-        f.execute(forward);
-        f.execute(backward);
-        for (double& v : data)
-            v *= scale;
-        benchmark::DoNotOptimize(data.data());
-    }
-    f.destroy(forward);
-    f.destroy(backward);
+    FftwPair pair(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        pair.run();
     state.counters["transforms/s"] =
         benchmark::Counter(2.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_fftwPlanDft2dEstimate)->Apply(shapes);
+
+// Ours against FFTW in alternating batches inside one benchmark, so that the load of a shared
+// machine falls on both alike rather than on whichever ran in a busy minute. The counters are the
+// best batch of each, in microseconds per forward-and-inverse pair, and their ratio (ours / FFTW),
+// which the goal keeps at 2 or below.
+void BM_complexFft2dAgainstFftw(benchmark::State& state)
+{
+    if (!fftw().ok) {
+        state.SkipWithError("libfftw3.so.3 not installed");
+        return;
+    }
+    const int rows = int(state.range(0)), cols = int(state.range(1));
+    OursPair ours(rows, cols);
+    FftwPair theirs(rows, cols);
+    const int batch = std::max(1, (1 << 15) / (rows * cols));
+    using Clock = std::chrono::steady_clock;
+    auto timeBatch = [batch](auto& pair) {
+        const auto start = Clock::now();
+        for (int i = 0; i < batch; ++i)
+            pair.run();
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / batch;
+    };
+    double bestOurs = 1e300, bestTheirs = 1e300;
+    for (auto _ : state) {
+        bestOurs = std::min(bestOurs, timeBatch(ours));
+        bestTheirs = std::min(bestTheirs, timeBatch(theirs));
+    }
+    state.counters["ours_us"] = bestOurs;
+    state.counters["fftw_us"] = bestTheirs;
+    state.counters["ratio"] = bestOurs / bestTheirs;
+}
+BENCHMARK(BM_complexFft2dAgainstFftw)->Apply(shapes)->MinTime(1.0);
 
 // The pipeline's patch rule for a sample of side m: M = max(min(m, 64), m / 3), K = M / 2
 // rounded up, levels 2 for M = 64.

@@ -14,7 +14,8 @@
 //   twiddles e^(2 pi i m / N), m < N / 4, as (cos, sin) pairs in bit-reversed order. A table
 //   built for size N serves every smaller size unchanged, so it is built only when a call needs
 //   more than it holds.
-// Calls sharing a work-area pair must not overlap.
+// Calls sharing a work-area pair must not overlap. A call allocates nothing on the heap; it keeps
+// factor tables derived from w on the stack (about 50 KB at most).
 
 // sign >= 0: X[k1][k2] = sum x[j1][j2] exp(+2 pi i (j1 k1 / rows + j2 k2 / Q)), Q = rowLength / 2;
 // sign < 0: the same with exp(-2 pi i ...). Either followed by the other multiplies by rows x Q.
@@ -31,3 +32,7 @@ void butterfliesInRowsNegative(int rows, int rowLength, double** a, const double
 void butterfliesAcrossRowsNegative(int rows, int rowLength, double** a, const double* w);
 void butterfliesInRowsPositive(int rows, int rowLength, double** a, const double* w);
 void butterfliesAcrossRowsPositive(int rows, int rowLength, double** a, const double* w);
+
+// Test-only switch: while set, the butterflies take their SSE2 road even where the processor offers
+// AVX, so that the two roads can be compared. Never set by the product.
+void forceSse2Butterflies(bool on);
