@@ -13,7 +13,7 @@ TEST_ENV := QT_QPA_PLATFORM=offscreen \
 	LSAN_OPTIONS=suppressions=$(ROOT)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps run test build-test build-release bench tsan clean
+.PHONY: all deps run pictures test build-test build-release bench tsan clean
 all: build-release
 
 deps:
@@ -27,8 +27,13 @@ build-test: deps
 	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON
 	cmake --build $(ROOT)/build/test -j $(JOBS)
 
+# SCENE=FILE MASK=FILE TEXTURE=zipframe://Folder/Name choose the document, selection and texture.
 run: build-release
-	@$(ROOT)/scripts/run-demo.sh $(ROOT)/build/release
+	@SCENE="$(SCENE)" MASK="$(MASK)" TEXTURE="$(TEXTURE)" $(ROOT)/scripts/run-demo.sh $(ROOT)/build/release
+
+# Before/after pictures of the sample scenes under build/release/pictures/.
+pictures: build-release
+	@$(ROOT)/scripts/pictures.sh $(ROOT)/build/release
 
 test: build-test
 	cd $(ROOT)/build/test && env $(TEST_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \

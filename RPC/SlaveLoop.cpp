@@ -2,6 +2,7 @@
 
 #include "RPC/GlueCallbacks.h"
 #include "RPC/GlueDescriptors.h"
+#include "RPC/GlueEntryPoint2.h"
 #include "RPC/GlueExchange.h"
 #include "RPC/GlueFilterRecord.h"
 #include "RPC/GlueMachine.h"
@@ -23,12 +24,6 @@ using Zenfa::Glue::postGlueEvent;
 
 namespace {
 
-// Stands in for the filter entry point until it exists: every selector succeeds.
-void minimalEntryPoint(std::int16_t, void*, std::intptr_t*, std::int16_t* result)
-{
-    *result = 0;
-}
-
 // The second entry of the table has no implementation.
 void unimplementedEntryPoint(std::int16_t, void*, std::intptr_t*, std::int16_t*)
 {
@@ -36,7 +31,7 @@ void unimplementedEntryPoint(std::int16_t, void*, std::intptr_t*, std::int16_t*)
     std::abort();
 }
 
-GlueEntryPoint kEntryPoints[] = {&minimalEntryPoint, &unimplementedEntryPoint};
+GlueEntryPoint kEntryPoints[] = {&_slave_ENTRYPOINT, &unimplementedEntryPoint};
 
 GlueEntryPoint active_entrypoint = nullptr;
 
@@ -66,7 +61,7 @@ void callEntry(std::int16_t selector, void* record)
 
 void setFilterEntryForTests(GlueEntryPoint entry)
 {
-    kEntryPoints[0] = entry ? entry : &minimalEntryPoint;
+    kEntryPoints[0] = entry ? entry : &_slave_ENTRYPOINT;
 }
 
 bool connectToMaster()

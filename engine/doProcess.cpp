@@ -1,22 +1,32 @@
 #include "engine/doProcess.h"
 
+#include "engine/BufferRescale.h"
+#include "engine/PlaneRescale.h"
+#include "engine/ReliefCoordinates.h"
 #include "engine/ResamplingFilters.h"
+#include "engine/TextureSynthesis.h"
 #include "frame/DataUtils.h"
+#include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/MaskBounds.h"
 #include "pixels/PixelPlane_data.h"
+#include "pixels/TileAccessors.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
 using Zenfa::IRect;
+using Zenfa::ISize;
 using namespace Zenfa::DataStorage;
 
 namespace {
@@ -57,7 +67,289 @@ std::uint8_t roundHalfAway(float v)
     return roundToByte(v);
 }
 
+// Transform options of the converters: default intents, and the flag the mapping step's
+// conversions are built with.
+constexpr int kConverterFlags = 64;
+
+// Sizes derived from floats are kept within this bound, so that their conversion to int stays
+// defined; anything that large fails later as an allocation.
+constexpr float kMaxSide = 1 << 30;
+
+// Rounds half away from zero and truncates; values beyond the int range are limited to it so
+// that the conversion stays defined.
+int rha(float v)
+{
+    const float t = v >= 0.0f ? v + 0.5f : v - 0.5f;
+    if (!(t > -kMaxSide))
+        return -int(kMaxSide);
+    if (!(t < kMaxSide))
+        return int(kMaxSide);
+    return int(t);
+}
+
+// The turn of the texture by TRotate degrees, as both the box bounds and the look-up apply it.
+struct Rotation {
+    double c = 1.0;
+    double s = 0.0;
+    explicit Rotation(int degrees)
+    {
+        const float theta = float(double(degrees) * 3.14159265358979323846 / 180.0);
+        c = std::cos(double(theta));
+        s = std::sin(double(theta));
+    }
+    // (x, y) turned about (cx, cy).
+    void apply(double cx, double cy, float& x, float& y) const
+    {
+        const double dx = double(x) - cx, dy = double(y) - cy;
+        x = float(cx + (dx * c + dy * s));
+        y = float(cy + (-dx * s + dy * c));
+    }
+};
+
+// The edge map steers the block search of the synthesis towards blocks whose edges match: the
+// fourth byte of each pixel gets twice the horizontal and twice the vertical colour difference
+// to the previous pixel (the next one on the first column and row). Strong edges keep the low
+// eight bits. Needs w, h >= 2.
+void writeEdgeMap(std::uint8_t* pixels, int w, int h)
+{
+    const auto at = [pixels, w](int x, int y) { return pixels + (std::size_t(y) * w + x) * 4; };
+    const auto difference = [](const std::uint8_t* p, const std::uint8_t* q) {
+        return std::abs(int(p[0]) - int(q[0])) + std::abs(int(p[1]) - int(q[1])) +
+               std::abs(int(p[2]) - int(q[2]));
+    };
+    for (int y = 0; y < h; ++y) {
+        const int above = y == 0 ? 1 : y - 1;
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = at(x, y);
+            const int across = x == 0 ? 2 * difference(at(1, y), at(0, y)) : 2 * difference(at(x - 1, y), p);
+            const int down = 2 * difference(at(x, above), p);
+            p[3] = std::uint8_t(across);
+            p[3] = std::uint8_t(down + p[3]);
+        }
+    }
+}
+
+// The non-negative remainder of an integral value by n.
+int wrapIndex(float integral, int n)
+{
+    double r = std::fmod(double(integral), double(n));
+    if (r < 0.0)
+        r += n;
+    const int i = int(r);
+    return i >= n ? 0 : i;
+}
+
+// The texture as 8-bit blue, green, red in the default RGB profile, with its alpha as 8 bits when
+// it has one: the texture road reads, resamples and synthesises bytes only. A texture that
+// already is 8-bit RGB needing no conversion is returned as it is, and so is one the colour
+// engine cannot convert.
+PixelPlane bgrTexture(const PixelPlane& texture, const PixelFormat& bgrFormat, const PixelFormat& bgraFormat)
+{
+    const PixelFormat format = texture.pixelFormat(ColorChannelsSet);
+    Zenfa::CMM::cProfile::ptr_t from = texture.profile();
+    Zenfa::CMM::cProfile::ptr_t to = defaultProfileOfKind(2);
+    const ProcessingPtr processing = makeCMMProcessing(format, from, bgrFormat, to, -1, -1, kConverterFlags);
+    const bool rgb = colorKindOfChannels(format.channelSet()) == 2;
+    if (!processing && (!rgb || texture.colorType() == TypeU8))
+        return texture;
+
+    const DataChannel* alpha = texture.channel(ChannelAlpha);
+    PixelPlane working(alpha ? bgraFormat : bgrFormat, texture.size(), to);
+    if (processing) {
+        convertRect(working, texture, *processing, IRect(0, 0, texture.width(), texture.height()),
+                    Zenfa::IPoint(0, 0));
+    } else {
+        // Deeper RGB in the default profile: only the element type changes.
+        for (const std::uint32_t id : {ChannelBlue, ChannelGreen, ChannelRed})
+            working.setChannel(id, DataChannel(*texture.channel(id), TypeU8));
+    }
+    if (alpha)
+        working.setChannel(ChannelAlpha, alpha->type() == TypeU8 ? *alpha : DataChannel(*alpha, TypeU8));
+    return working;
+}
+
+// Copies from written into result, in each colour channel's own element type, the elements whose
+// mask byte is non-zero; every other element of result stays bit for bit. The mask covers rect
+// (rows of rect's width). Both planes come from one plane: same size, channels and types. Tiles
+// without a selected element are not touched, and tiles selected throughout share written's.
+void mergeSelected(PixelPlane& result, const PixelPlane& written, const std::uint8_t* mask, const IRect& rect)
+{
+    if (result.size() != written.size())
+        throw std::logic_error("merge of planes of different sizes");
+    const IRect area = rect.intersected(IRect(0, 0, result.width(), result.height()));
+    if (area.isEmpty())
+        return;
+
+    struct Pair {
+        const DataChannel* from;
+        DataChannel* to;
+    };
+    std::vector<Pair> pairs;
+    const ChannelSet ids = written.channels(ColorChannelsSet);
+    for (std::uint32_t id = 1; id < 32; ++id) {
+        if (!(ids & channelBit(id)) || !result.hasChannel(id))
+            continue;
+        const DataChannel* from = written.channel(id);
+        DataChannel* to = result.channelForWrite(id);
+        if (from->type() != to->type() || from->size() != to->size())
+            throw std::logic_error("merge of unlike channels");
+        pairs.push_back({from, to});
+    }
+    if (pairs.empty())
+        return;
+
+    const int side = DataChannel::TileSide;
+    const std::size_t stride = std::size_t(rect.width());
+    // Mask bytes of row y, indexed by x - rect.left.
+    const auto maskRow = [&](int y) { return mask + std::size_t(y - rect.top) * stride; };
+    const std::uint32_t across = pairs.front().to->tilesAcross();
+    for (int ty = area.top / side; ty * side < area.bottom; ++ty) {
+        for (int tx = area.left / side; tx * side < area.right; ++tx) {
+            const IRect square(tx * side, ty * side, tx * side + side, ty * side + side);
+            const IRect part = square.intersected(area);
+            bool any = false, all = true;
+            for (int y = part.top; y < part.bottom; ++y) {
+                const std::uint8_t* m = maskRow(y) + (part.left - rect.left);
+                const std::size_t n = std::size_t(part.width());
+                any = any || std::any_of(m, m + n, [](std::uint8_t v) { return v != 0; });
+                all = all && !std::memchr(m, 0, n);
+            }
+            if (!any)
+                continue;
+            const std::uint32_t tile = std::uint32_t(ty) * across + std::uint32_t(tx);
+            for (const Pair& pair : pairs) {
+                if (all && part == square) {
+                    pair.to->shareTile(tile, *pair.from, tile);
+                    continue;
+                }
+                const DataChannel::TileReadOnly reader(pair.from, tile);
+                const DataChannel::TileReadWrite writer(pair.to, tile);
+                if (!reader.isBound() || !writer.isBound())
+                    throw std::logic_error("merge outside the channel");
+                const std::size_t es = pair.to->elementSize();
+                const auto* src = static_cast<const std::uint8_t*>(reader.data());
+                auto* dst = static_cast<std::uint8_t*>(writer.data());
+                for (int y = part.top; y < part.bottom; ++y) {
+                    const std::uint8_t* m = maskRow(y);
+                    const std::size_t rowStart = std::size_t(y - square.top) * side;
+                    const auto selected = [m, &rect](int x) { return m[x - rect.left] != 0; };
+                    int x = part.left;
+                    while (x < part.right) {
+                        while (x < part.right && !selected(x))
+                            ++x;
+                        const int start = x;
+                        while (x < part.right && selected(x))
+                            ++x;
+                        if (x > start) {
+                            const std::size_t at = (rowStart + std::size_t(start - square.left)) * es;
+                            std::memcpy(dst + at, src + at, std::size_t(x - start) * es);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
+
+struct doProcess::MappingPlan {
+    int width = 0, height = 0;
+    // The box, and the size the other road synthesises into it before enlarging.
+    int bw = 0, bh = 0;
+    int sw = 0, sh = 0;
+    int tw = 0, th = 0;
+    int stw = 0, sth = 0;
+    float scale = 1.0f;
+    int mode = 0;
+    bool simple = true;
+    int patch = 0, overlap = 0, levels = 0;
+};
+
+const char* doProcess::makePlan(MappingPlan& plan, int W, int H, int tw, int th, const ProcessParams& params)
+{
+    const float f = params.TScale;
+    plan.width = W;
+    plan.height = H;
+    plan.tw = tw;
+    plan.th = th;
+    plan.scale = f;
+    plan.mode = params.TMode;
+    plan.bw = rha(1.2f * float(W));
+    plan.bh = rha(1.2f * float(H));
+    if (params.TRotate != 0) {
+        // The bounding box of the turned box.
+        const Rotation turn(params.TRotate);
+        const float cx = float(plan.bw) / 2.0f, cy = float(plan.bh) / 2.0f;
+        float x0 = cx, y0 = cy, x1 = cx + 1.0f, y1 = cy + 1.0f;
+        const float corners[4][2] = {
+            {0.0f, 0.0f}, {float(plan.bw), 0.0f}, {0.0f, float(plan.bh)}, {float(plan.bw), float(plan.bh)}};
+        for (const auto& corner : corners) {
+            float x = corner[0], y = corner[1];
+            turn.apply(cx, cy, x, y);
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x + 0.00001f);
+            y1 = std::max(y1, y + 0.00001f);
+        }
+        plan.bw = rha(x1 - x0);
+        plan.bh = rha(y1 - y0);
+    }
+    const float scaledWidth = f * float(tw), scaledHeight = f * float(th);
+    if (!(f > 0.0f) || !(scaledWidth < kMaxSide) || !(scaledHeight < kMaxSide))
+        return "Texture scale is not valid...";
+    plan.stw = rha(scaledWidth);
+    plan.sth = rha(scaledHeight);
+    plan.simple = params.TMode != 0 || f == 1.0f || (plan.stw >= plan.bw && plan.sth >= plan.bh) ||
+                  (f < 1.0f && (tw > 999 || th > 999));
+    if (tw < 2 || th < 2)
+        return "Texture image is too small...";
+    if (plan.stw < 2 || plan.sth < 2)
+        return "Scaled texture image is too small...";
+
+    const int m = plan.simple ? std::min(plan.stw, plan.sth) : std::min(tw, th);
+    plan.patch = std::max(std::min(m, 64), m / 3);
+    plan.overlap = (plan.patch + 1) / 2;
+    plan.levels = std::max(1, int((std::log(float(plan.patch)) - 3.0f) / 0.6931472f)) + 1;
+    plan.sw = plan.bw;
+    plan.sh = plan.bh;
+    if (!plan.simple && f > 1.0f) {
+        // At least one pixel, so that the synthesis always has something to grow.
+        plan.sw = std::max(1, rha(float(plan.bw) / f));
+        plan.sh = std::max(1, rha(float(plan.bh) / f));
+    }
+    return nullptr;
+}
+
+int doProcess::stepTotal(const MappingPlan& plan)
+{
+    const int M = plan.patch, K = plan.overlap;
+    // The steps of one synthesis of a x b pixels, as the total reckons them.
+    const auto grid = [M, K](int a, int b) {
+        return 2 * (std::int64_t((a - K) / (M - K)) + 1) * (std::int64_t((b - K) / (M - K)) + 1);
+    };
+    std::int64_t synthesis;
+    if (plan.simple) {
+        const bool grows = plan.mode == 0 && (plan.stw < plan.bw || plan.sth < plan.bh);
+        synthesis = grows ? grid(plan.bw, plan.bh) + 10 : 5;
+    } else {
+        const std::int64_t expand =
+            plan.scale < 1.0f ? grid(rha(float(plan.tw) / plan.scale), rha(float(plan.th) / plan.scale)) + 10
+                              : 5;
+        synthesis = grid(plan.sw, plan.sh) + expand + 5;
+    }
+    const std::int64_t blocks =
+        2 * (std::int64_t(plan.width / 75) + 1) * (std::int64_t(plan.height / 75) + 1);
+    return int(std::min<std::int64_t>(blocks + synthesis + 8, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool doProcess::checkpoint()
+{
+    if (progress.cancel.load())
+        return false;
+    progress.step();
+    return true;
+}
 
 doProcess::doProcess(Zenfa::DataUtils* owner)
     : ownerData(owner), bgrFormat(kBgrIds, TypeU8), bgraFormat(kBgraIds, TypeU8)
@@ -140,14 +432,7 @@ void doProcess::runSteps()
     const double colorizeWeight = (selected & StepColorize) ? 0.1 : 0.0;
     const double mappingWeight = (selected & StepMapping) ? 1.0 - colorizeWeight : 0.0;
 
-    // The colour format of the source decides the conversions of the mapping step; it is kept
-    // while the source keeps its format and profile.
-    const PixelFormat format = source.pixelFormat(ColorChannelsSet);
-    const Zenfa::CMM::cProfile::ptr_t profile = source.profile();
-    if (format != sourceFormat || profile.get() != sourceProfile.get()) {
-        sourceFormat = format;
-        sourceProfile = profile;
-    }
+    updateConverters();
 
     if (!ownerData) {
         errorText = QStringLiteral("image processing failed");
@@ -184,7 +469,9 @@ bool doProcess::recolorTexture(int amount, const QColor& colour)
     Zenfa::DataStorage::ProgressStageGuard stage(&progress);
     if (!ownerData)
         return false;
-    const PixelPlane& textureImage = ownerData->planeB();
+    // The colourise step works on 8-bit blue, green and red: other formats are converted first, so
+    // that a gray or deep texture is colourised rather than read as zeros.
+    const PixelPlane textureImage = bgrTexture(ownerData->planeB(), bgrFormat, bgraFormat);
 
     if (amount == 0) {
         progress.setTotal(1);
@@ -244,32 +531,67 @@ bool doProcess::recolorTexture(int amount, const QColor& colour)
     return true;
 }
 
+void doProcess::updateConverters()
+{
+    // The colour format of the source decides the conversions of the mapping step; the converters
+    // are kept while the source keeps its format and its profile object.
+    const PixelFormat format = source.pixelFormat(ColorChannelsSet);
+    const Zenfa::CMM::cProfile::ptr_t profile = source.profile();
+    if (format == sourceFormat && profile.get() == sourceProfile.get())
+        return;
+    sourceFormat = format;
+    sourceProfile = profile;
+    // makeCMMProcessing replaces a null profile by its kind's default in the variable it is
+    // given; working on copies keeps sourceProfile the source's own object, so that the next run
+    // compares equal.
+    const Zenfa::CMM::cProfile::ptr_t rgb = defaultProfileOfKind(2);
+    Zenfa::CMM::cProfile::ptr_t from = sourceProfile;
+    Zenfa::CMM::cProfile::ptr_t to = rgb;
+    toBgr = makeCMMProcessing(sourceFormat, from, bgrFormat, to, -1, -1, kConverterFlags);
+    from = rgb;
+    to = sourceProfile;
+    fromBgr = makeCMMProcessing(bgrFormat, from, sourceFormat, to, -1, -1, kConverterFlags);
+}
+
 bool doProcess::Execute()
+{
+    // Whatever fails inside ends the call with a text; the owner's result plane is replaced only
+    // at the very end, so it stays as it was.
+    try {
+        return executeSteps();
+    } catch (const std::bad_alloc&) {
+        errorText = tessellorText("Not enough memory to process the image...");
+    } catch (const std::length_error&) {
+        errorText = tessellorText("Not enough memory to process the image...");
+    } catch (const std::exception& e) {
+        errorText = QStringLiteral("image processing failed: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+bool doProcess::executeSteps()
 {
     if (!ownerData)
         return false;
-    const int W = workRect.width();
-    const int H = workRect.height();
     if (workRect.isEmpty())
         return false;
+    const int W = workRect.width();
+    const int H = workRect.height();
+    const bool mono = params.monoColorUse;
+
+    MappingPlan plan;
+    const char* failure = makePlan(plan, W, H, texture.width(), texture.height(), params);
+    qWarning("doProcess::Execute(), isSimple = %s\n", plan.simple ? "true" : "false");
+    if (failure && !mono) {
+        // Checked before any buffer is read: the synthesis and the edge map need a texture of at
+        // least 2 x 2 pixels at the scale they work on.
+        errorText = tessellorText(failure);
+        return false;
+    }
 
     progress.pushStage();
     Zenfa::DataStorage::ProgressStageGuard stage(&progress);
-
-    if (!params.monoColorUse) {
-        // The texture road (scaling, repetition, synthesis and relief) belongs to the mapping
-        // pipeline, which this build does not carry yet.
-        qWarning("doProcess::Execute(): texture mapping is not available\n");
-        return false;
-    }
-    progress.setTotal(6);
-
-    const auto checkpoint = [this]() {
-        if (progress.cancel.load())
-            return false;
-        progress.step();
-        return true;
-    };
+    progress.setTotal(mono ? 6 : stepTotal(plan));
 
     const std::size_t count = bufferSize(W, H, 1);
     std::vector<std::uint8_t> maskBuffer(count, 0);
@@ -284,7 +606,7 @@ bool doProcess::Execute()
         const DataChannel bytes(mask, TypeU8);
         getData(bytes, workRect, maskBuffer.data(), rowStride(W, 1));
     }
-    tGetData(source, workRect, pixels.data(), stride, bgrFormat);
+    readBgr(source, pixels.data(), stride);
     if (!checkpoint())
         return false;
     for (std::size_t i = 0; i < count; ++i) {
@@ -294,24 +616,182 @@ bool doProcess::Execute()
     if (!checkpoint())
         return false;
 
-    const std::uint8_t mono[3] = {std::uint8_t(params.monoColor.blue()),
-                                  std::uint8_t(params.monoColor.green()),
-                                  std::uint8_t(params.monoColor.red())};
-    for (std::size_t i = 0; i < count; ++i)
-        for (int c = 0; c < 3; ++c)
-            output[3 * i + c] = mono[c];
-    if (!checkpoint())
-        return false;
+    if (mono) {
+        const std::uint8_t colour[3] = {std::uint8_t(params.monoColor.blue()),
+                                        std::uint8_t(params.monoColor.green()),
+                                        std::uint8_t(params.monoColor.red())};
+        for (std::size_t i = 0; i < count; ++i)
+            for (int c = 0; c < 3; ++c)
+                output[3 * i + c] = colour[c];
+        if (!checkpoint())
+            return false;
+    } else {
+        const PixelPlane sample = bgrTexture(texture, bgrFormat, bgraFormat);
+        std::vector<std::uint8_t> box(bufferSize(plan.bw, plan.bh, 4), 0);
+        QString stageError;
+        if (!fillBox(plan, sample, box.data(), stageError)) {
+            if (!progress.cancel.load() && !stageError.isEmpty())
+                errorText = stageError;
+            return false;
+        }
 
-    tGetData(target, workRect, pixels.data(), stride, bgrFormat);
+        std::vector<float> uv(count * 2, 0.0f);
+        if (!computeReliefCoordinates(W, H, maskBuffer.data(), shade.data(), params.ru, params.Sv_x,
+                                      params.Sv_y, uv.data(), &progress))
+            return false;
+
+        const Rotation turn(params.TRotate);
+        const double cx = W / 2.0, cy = H / 2.0;
+        const float offsetX = float((plan.bw - W) / 2), offsetY = float((plan.bh - H) / 2);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint8_t* out = &output[3 * i];
+            if (!maskBuffer[i]) {
+                out[0] = pixels[3 * i];
+                out[1] = pixels[3 * i + 1];
+                out[2] = pixels[3 * i + 2];
+                continue;
+            }
+            float u = uv[2 * i], v = uv[2 * i + 1];
+            if (params.TRotate != 0)
+                turn.apply(cx, cy, u, v);
+            sampleBoxBilinear(box.data(), plan.bw, plan.bh, u + offsetX, v + offsetY, out);
+        }
+        if (!checkpoint())
+            return false;
+    }
+
+    readBgr(target, pixels.data(), stride);
     if (!applyShading(H, W, 3, maskBuffer.data(), shade.data(), pixels.data(), output.data(), &progress,
                       params.kIn, params.colorPow))
         return false;
 
-    // The owner's plane changes only once the whole output is in place.
+    // The owner's plane changes only once the whole output is in place; channels beyond the
+    // colour ones (alpha, masks) keep the target's values.
+    PixelPlane written(target);
+    if (fromBgr)
+        setDataConverted(written, workRect, output.data(), stride, *fromBgr);
+    else
+        tSetData(written, workRect, output.data(), stride, bgrFormat);
+    // The output passed through 8 bits and, for other colour spaces, through RGB: unselected
+    // pixels inside the work rectangle take the target's own samples, exactly, instead.
     PixelPlane result(target);
-    tSetData(result, workRect, output.data(), stride, bgrFormat);
+    if (!std::memchr(maskBuffer.data(), 0, maskBuffer.size()))
+        result.swap(written);
+    else
+        mergeSelected(result, written, maskBuffer.data(), workRect);
     ownerData->resultPlane().swap(result);
+    return true;
+}
+
+void doProcess::readBgr(const PixelPlane& plane, std::uint8_t* buffer, unsigned stride) const
+{
+    if (toBgr)
+        getDataConverted(plane, workRect, buffer, stride, *toBgr);
+    else
+        tGetData(plane, workRect, buffer, stride, bgrFormat);
+}
+
+bool doProcess::fillBox(const MappingPlan& plan, const PixelPlane& image, std::uint8_t* box,
+                        QString& stageError)
+{
+    const int bw = plan.bw, bh = plan.bh;
+    const int M = plan.patch, K = plan.overlap;
+    const float f = params.TScale;
+
+    if (plan.simple) {
+        const int stw = plan.stw, sth = plan.sth;
+        PixelPlane scaled(image);
+        if (f != 1.0f) {
+            scaled.resize(ISize(stw, sth), false);
+            rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&image, &scaled, nullptr, false);
+        }
+        std::vector<std::uint8_t> sample(bufferSize(stw, sth, 4), 0);
+        tGetData(scaled, IRect(0, 0, stw, sth), sample.data(), rowStride(stw, 4), bgraFormat);
+        if (!checkpoint())
+            return false;
+
+        const auto texel = [&](int x, int y) { return &sample[(std::size_t(y) * stw + x) * 4]; };
+        std::uint8_t* row = box;
+        if (stw >= bw && sth >= bh) {
+            const int x0 = (stw - bw) / 2, y0 = (sth - bh) / 2;
+            for (int y = 0; y < bh; ++y, row += std::size_t(bw) * 4)
+                std::memcpy(row, texel(x0, y0 + y), std::size_t(bw) * 4);
+        } else if (params.TMode == 0) {
+            writeEdgeMap(sample.data(), stw, sth);
+            if (!checkpoint())
+                return false;
+            return synthesizeTexture(&progress, stw, sth, bw, bh, M, M, K, K, sample.data(), box, plan.levels,
+                                     &stageError);
+        } else {
+            const bool mirrored = params.TMode == 2;
+            for (int y = 0; y < bh; ++y) {
+                int ty = y % sth;
+                if (mirrored && (y / sth) % 2)
+                    ty = sth - 1 - ty;
+                for (int x = 0; x < bw; ++x, row += 4) {
+                    int tx = x % stw;
+                    if (mirrored && (x / stw) % 2)
+                        tx = stw - 1 - tx;
+                    std::memcpy(row, texel(tx, ty), 4);
+                }
+            }
+        }
+        return checkpoint();
+    }
+
+    // The other road synthesises at the texture's own scale and resamples the result, so that
+    // the patches keep the texture's detail.
+    const int tw = plan.tw, th = plan.th;
+    std::vector<std::uint8_t> sample(bufferSize(tw, th, 4), 0);
+    tGetData(image, IRect(0, 0, tw, th), sample.data(), rowStride(tw, 4), bgraFormat);
+    if (!checkpoint())
+        return false;
+    writeEdgeMap(sample.data(), tw, th);
+    if (!checkpoint())
+        return false;
+
+    if (f < 1.0f) {
+        // The sample becomes a tw x th texture at scale f: a larger expanse is grown and shrunk
+        // back into it.
+        const int wide = rha(float(tw) / f), high = rha(float(th) / f);
+        if (std::int64_t(wide) * high <= 1000000) {
+            std::vector<std::uint8_t> scratch(bufferSize(wide, high, 4), 0);
+            if (!synthesizeTexture(&progress, tw, th, wide, high, M, M, K, K, sample.data(), scratch.data(),
+                                   plan.levels, &stageError))
+                return false;
+            rescaleBSpline<unsigned char, 4>(sample.data(), tw, th, scratch.data(), wide, high, nullptr,
+                                             false);
+        } else {
+            // In steps of at most one half, each with a scratch buffer of its own size only: the
+            // full enlarged image is never held.
+            float cur = 1.0f;
+            while (cur > f) {
+                int sw, sh;
+                if (cur / 2.0f > f) {
+                    sw = 2 * tw;
+                    sh = 2 * th;
+                    cur /= 2.0f;
+                } else {
+                    sw = rha(float(tw) * (cur / f));
+                    sh = rha(float(th) * (cur / f));
+                    cur = f;
+                }
+                std::vector<std::uint8_t> scratch(bufferSize(sw, sh, 4), 0);
+                if (!synthesizeTexture(&progress, tw, th, sw, sh, M, M, K, K, sample.data(), scratch.data(),
+                                       plan.levels, &stageError))
+                    return false;
+                rescaleBSpline<unsigned char, 4>(sample.data(), tw, th, scratch.data(), sw, sh, nullptr,
+                                                 false);
+            }
+        }
+    }
+
+    const int sw = plan.sw, sh = plan.sh;
+    if (!synthesizeTexture(&progress, tw, th, sw, sh, M, M, K, K, sample.data(), box, plan.levels,
+                           &stageError))
+        return false;
+    if (f > 1.0f)
+        rescaleBSpline<unsigned char, 4>(box, bw, bh, box, sw, sh, nullptr, false);
     return true;
 }
 
@@ -367,4 +847,23 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
             out[c] = roundToByte(float(tg[c]) * (1.0f - a) + float(fresh[c]) * a);
     }
     return checkpoint();
+}
+
+void sampleBoxBilinear(const std::uint8_t* box, int boxWidth, int boxHeight, float s, float t,
+                       std::uint8_t* out)
+{
+    if (!std::isfinite(s) || !std::isfinite(t))
+        s = t = 0.0f;
+    const float floorS = std::floor(s), floorT = std::floor(t);
+    const float fx = s - floorS, fy = t - floorT;
+    const int x0 = wrapIndex(floorS, boxWidth), y0 = wrapIndex(floorT, boxHeight);
+    const int x1 = (x0 + 1) % boxWidth, y1 = (y0 + 1) % boxHeight;
+    const auto at = [box, boxWidth](int x, int y) { return box + (std::size_t(y) * boxWidth + x) * 4; };
+    // p01 is the next row, p10 the next column.
+    const std::uint8_t *p00 = at(x0, y0), *p01 = at(x0, y1), *p10 = at(x1, y0), *p11 = at(x1, y1);
+    for (int c = 0; c < 3; ++c) {
+        const float value = float(p00[c]) * (1.0f - fx) * (1.0f - fy) + float(p01[c]) * (1.0f - fx) * fy +
+                            float(p10[c]) * fx * (1.0f - fy) + float(p11[c]) * fx * fy;
+        out[c] = std::uint8_t(std::min(255, int(value)));
+    }
 }

@@ -6,6 +6,7 @@
 // result plane, in errorText and in the cancel flag of its progress record. A run succeeded when
 // the cancel flag is clear and errorText is empty.
 
+#include "colour/cProcessing.h"
 #include "colour/cProfile.h"
 #include "engine/FilterParams.h"
 #include "frame/ProgressData.h"
@@ -16,6 +17,7 @@
 
 #include <QString>
 #include <QThread>
+#include <cstdint>
 
 namespace Zenfa {
 class DataUtils;
@@ -41,7 +43,7 @@ public:
     bool recolorTexture(int amount, const QColor& colour);
 
     // The mapping step; writes the owner's result plane only when it returns true. False when
-    // cancelled or when the texture road is asked for.
+    // cancelled, and when the texture road cannot run (errorText then says why).
     bool Execute();
 
     Zenfa::DataUtils* ownerData;
@@ -59,6 +61,11 @@ public:
     // The colour format and profile of source the last run saw; kept between runs.
     Zenfa::DataStorage::PixelFormat sourceFormat;
     Zenfa::CMM::cProfile::ptr_t sourceProfile;
+    // Converters between the source's colours and bgrFormat in the default RGB profile, built by
+    // run when the source's format or profile object changes. Null: no conversion is needed and
+    // the plain typed transfers are used.
+    Zenfa::CMM::cProcessing::ptr_t toBgr;
+    Zenfa::CMM::cProcessing::ptr_t fromBgr;
 
 public slots:
     // From any thread: asks the run to stop at its next check point.
@@ -69,6 +76,24 @@ protected:
 
 private:
     void runSteps();
+    // Sizes of one mapping call: working box, scaled texture, road and synthesis patches.
+    struct MappingPlan;
+
+    void updateConverters();
+    bool executeSteps();
+    // Reads the cancel flag; counts one step when the run may go on.
+    bool checkpoint();
+    // workRect of a plane into bgrFormat pixels, through toBgr when there is one.
+    void readBgr(const Zenfa::DataStorage::PixelPlane& plane, std::uint8_t* buffer, unsigned stride) const;
+    // Fills the zeroed box from image, the texture in 8-bit blue, green, red; stageError receives
+    // a failure other than a cancel.
+    bool fillBox(const MappingPlan& plan, const Zenfa::DataStorage::PixelPlane& image, std::uint8_t* box,
+                 QString& stageError);
+    // Fills plan for a work rectangle of width x height; the untranslated failure text of the
+    // texture road, or null.
+    static const char* makePlan(MappingPlan& plan, int width, int height, int textureWidth, int textureHeight,
+                                const ProcessParams& params);
+    static int stepTotal(const MappingPlan& plan);
 };
 
 // The final tone of the mapping step over pixels of pixelSize bytes (B, G, R first): selected
@@ -77,3 +102,9 @@ private:
 bool applyShading(int height, int width, int pixelSize, const unsigned char* mask, const float* shade,
                   const unsigned char* target, unsigned char* output,
                   Zenfa::DataStorage::ProgressData* progress, float kIn, float colorPow);
+
+// Bilinear look-up of the point (s, t) in a box of boxWidth x boxHeight pixels of 4 bytes (rows
+// packed) that wraps around on both axes; writes the first three bytes of the result, each
+// truncated. Points that are not finite read as (0, 0).
+void sampleBoxBilinear(const std::uint8_t* box, int boxWidth, int boxHeight, float s, float t,
+                       std::uint8_t* out);

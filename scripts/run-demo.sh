@@ -1,15 +1,75 @@
 #!/usr/bin/env bash
-# What `make run` shows: the worker started as a person double-clicking it would start it, then
-# driven over the RPC channel by the test host, the way the host editor's plug-in drives it.
+# What `make run` shows: the worker started as a double click would start it, then one whole filter
+# run without the dialog, driven by the test host the way the host editor's plug-in drives it: the
+# host's document is a sample scene (or SCENE with its selection MASK), the texture an entry of the
+# built-in archive (or TEXTURE), and the document after the run is written as a picture.
+#
+#   scripts/run-demo.sh BUILD_DIR        (SCENE=FILE MASK=FILE TEXTURE=zipframe://Folder/Name)
+#
+# A run that the worker or the host reports as failed is printed and recorded in status.txt; the
+# script still ends with 0. Missing programs (a build that did not finish) end it with 1.
 set -u
-build="${1:?build folder}"
-echo "== vestiform started without the host's three arguments =="
-"$build/bin/vestiform"
-echo "== vestiform exited with status $? =="
+build="${1:?usage: run-demo.sh BUILD_DIR}"
+build="$(cd "$build" && pwd)" || exit 1
+worker="$build/bin/vestiform"
 host="$build/tools/testhost/vestiform-testhost"
-if [ -x "$host" ]; then
-  echo "== the test host runs one filter call sequence through the worker =="
-  "$host" --worker "$build/bin/vestiform" run
-  echo "== the test host exited with status $? =="
+scenetool="$build/tools/scene/vestiform-scene"
+out="$build/run"
+texture="${TEXTURE:-zipframe://Fabrics/Denim.png}"
+
+for program in "$worker" "$host" "$scenetool"; do
+  if [ ! -x "$program" ]; then
+    echo "run-demo: $program is missing; build first (make build-release)" >&2
+    exit 1
+  fi
+done
+
+# The worker opens a progress window; a machine without a display draws it off screen.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
 fi
+
+message="$("$worker" 2>&1 | head -n 1)"
+echo "== vestiform alone says: ${message:-(nothing)}"
+
+mkdir -p "$out" || exit 1
+rm -f "$out/result.png" "$out/status.txt"
+scene="${SCENE:-}"
+mask="${MASK:-}"
+if [ -z "$scene" ]; then
+  echo "== drawing the sample scene (a folded cloth and a sphere) into $out"
+  "$scenetool" --kind both "$out" >/dev/null || exit 1
+  scene="$out/scene.png"
+  mask="${mask:-$out/mask.png}"
+fi
+mask_args=()
+if [ -n "$mask" ]; then
+  mask_args=(--mask "$mask")
+else
+  echo "== no MASK given: the host has no selection, and the filter refuses to run without one"
+fi
+
+echo "== the test host runs the filter on $scene with $texture"
+"$host" --worker "$worker" --image "$scene" "${mask_args[@]}" --texture "$texture" \
+  --out "$out/result.png" run >"$out/calls.txt" 2>"$out/host.log"
+status=$?
+sed 's/^/   /' "$out/calls.txt"
+{
+  cat "$out/calls.txt"
+  echo "exit status $status"
+} >"$out/status.txt"
+
+failed=$status
+if [ "$failed" -eq 0 ] && grep -q -E 'result -?[1-9]|no answer' "$out/calls.txt"; then
+  failed=1
+fi
+if [ "$failed" -eq 0 ] && [ -s "$out/result.png" ]; then
+  echo "== done: the re-textured document is $out/result.png"
+else
+  first="$(grep -m 1 -E 'result -?[1-9]|no answer' "$out/calls.txt")"
+  echo "== the run failed (${first:-no result}, exit status $status); messages in $out/host.log:"
+  # The worker's own messages, without the toolkit's informational log lines.
+  grep -v -E '\] \[(inf|dbg)\] ' "$out/host.log" | tail -n 5 | sed 's/^/   /'
+fi
+echo "== status: $out/status.txt"
 exit 0

@@ -23,6 +23,7 @@ candidates=(
   engine/doProcess
   engine/PlaneRescale
   engine/ReliefCoordinates
+  engine/TextureMapping
 )
 targets=()
 for c in "${candidates[@]}"; do

@@ -78,7 +78,9 @@ TEST(SlaveLoop, AFilterRunAnswersEverySelector)
         FilterRecordChangesMsg changes;
         std::memcpy(&changes, call.record.data(), sizeof changes);
         EXPECT_EQ(changes.size, sizeof changes);
-        EXPECT_EQ(changes.result, 0);
+        // A host without handle procedures gives the filter no parameters handle: the start call
+        // cannot keep its record and answers filterBadParameters.
+        EXPECT_EQ(changes.result, call.command == M2S_Start ? -30100 : 0) << call.command;
     }
     EXPECT_TRUE(r.result.disconnected);
     for (const char* selector :

@@ -257,6 +257,29 @@ TEST_F(doProcessRun, FullAmountKeepsLuminanceAndAlpha)
     EXPECT_EQ(alpha, half);
 }
 
+TEST_F(doProcessRun, GrayTextureIsColourisedNotReadAsZeros)
+{
+    // A gray texture has no blue, green or red channel of its own: the colourise step must work
+    // on its colours, not on zeros, and its luminance must survive the tint.
+    const int w = 16, h = 8;
+    const std::uint32_t gray[] = {ChannelGray, PixelFormat::EndOfList};
+    PixelPlane texture(1u << ChannelGray, TypeU8, ISize(w, h), nullptr);
+    std::vector<std::uint8_t> values(std::size_t(w) * h);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::uint8_t(40 + (i * 7) % 160);
+    tSetData(texture, IRect(0, 0, w, h), values.data(), unsigned(w), PixelFormat(gray, TypeU8));
+    owner.planeB() = texture;
+    ASSERT_TRUE(thread.recolorTexture(100, QColor(40, 160, 90)));
+    const auto after = readBgr(owner.planeC());
+    int tinted = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::uint8_t* p = &after[3 * i];
+        EXPECT_GT(int(p[0]) + p[1] + p[2], 0) << "pixel " << i;
+        tinted += p[1] > p[2] && p[1] > p[0];
+    }
+    EXPECT_GT(tinted, int(values.size()) / 2);
+}
+
 TEST_F(doProcessRun, CancelledColouriseFailsTheRunAndSkipsMapping)
 {
     const auto previous = readBgr(owner.planeB());

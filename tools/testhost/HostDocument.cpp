@@ -270,6 +270,99 @@ bool HostDocument::loadMaskFile(const std::string& path)
     return true;
 }
 
+QImage HostDocument::resultImage() const
+{
+    if (m_bytes == 0 || m_options.width < 1 || m_options.height < 1)
+        return QImage();
+    const std::int16_t mode = m_options.imageMode;
+    const int colour = modePlanes(mode);
+    const bool alpha = m_options.transparency && colour < m_planes;
+    // A sample as a unit value (0..1), on the host's scale of the depth.
+    auto unit = [this](std::int32_t x, std::int32_t y, std::int32_t p) -> double {
+        const std::uint32_t v = resultSample(x, y, p);
+        double u = 0;
+        if (m_bytes == 1) {
+            u = v / 255.0;
+        } else if (m_bytes == 2) {
+            u = v / 32768.0;
+        } else {
+            float f;
+            std::memcpy(&f, &v, 4);
+            u = std::isfinite(f) ? f : 0.0;
+        }
+        return std::min(1.0, std::max(0.0, u));
+    };
+    const std::int32_t w = m_options.width, h = m_options.height;
+    if (colour == 1 && !alpha) {
+        QImage out(w, h, m_bytes == 1 ? QImage::Format_Grayscale8 : QImage::Format_Grayscale16);
+        for (std::int32_t y = 0; y < h; ++y) {
+            uchar* line = out.scanLine(y);
+            for (std::int32_t x = 0; x < w; ++x) {
+                if (m_bytes == 1)
+                    line[x] = static_cast<uchar>(resultSample(x, y, 0));
+                else
+                    reinterpret_cast<std::uint16_t*>(line)[x] =
+                        static_cast<std::uint16_t>(unit(x, y, 0) * 65535.0 + 0.5);
+            }
+        }
+        return out;
+    }
+    QImage out(w, h, alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+    for (std::int32_t y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgba64*>(out.scanLine(y));
+        for (std::int32_t x = 0; x < w; ++x) {
+            double rgb[3];
+            if (colour == 1) {
+                rgb[0] = rgb[1] = rgb[2] = unit(x, y, 0);
+            } else if (colour == 4) {
+                // Ink planes are kept inverted: full scale is no ink.
+                const double k = unit(x, y, 3);
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = unit(x, y, c) * k;
+            } else if (mode == 9 || mode == 12) {
+                const double L = unit(x, y, 0) * 100.0, A = unit(x, y, 1) * 255.0 - 128.0,
+                             B = unit(x, y, 2) * 255.0 - 128.0;
+                const double fy = (L + 16.0) / 116.0, fx = fy + A / 500.0, fz = fy - B / 200.0;
+                auto inverse = [](double t) { return t > 0.206893 ? t * t * t : (t - 16.0 / 116.0) / 7.787; };
+                const double X = inverse(fx) * 0.95047, Y = inverse(fy), Z = inverse(fz) * 1.08883;
+                const double linear[3] = {3.2406 * X - 1.5372 * Y - 0.4986 * Z,
+                                          -0.9689 * X + 1.8758 * Y + 0.0415 * Z,
+                                          0.0557 * X - 0.2040 * Y + 1.0570 * Z};
+                for (int c = 0; c < 3; ++c) {
+                    const double l = std::min(1.0, std::max(0.0, linear[c]));
+                    rgb[c] = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+                }
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = unit(x, y, c);
+            }
+            auto word = [](double v) {
+                return static_cast<std::uint16_t>(std::min(1.0, std::max(0.0, v)) * 65535.0 + 0.5);
+            };
+            line[x] = QRgba64::fromRgba64(word(rgb[0]), word(rgb[1]), word(rgb[2]),
+                                          alpha ? word(unit(x, y, colour)) : 65535);
+        }
+    }
+    // 8-bit documents stay 8-bit in the file.
+    if (m_bytes == 1)
+        return out.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    return out;
+}
+
+bool HostDocument::writeResult(const std::string& path, std::string& error) const
+{
+    const QImage picture = resultImage();
+    if (picture.isNull()) {
+        error = "the image mode carries no pixels";
+        return false;
+    }
+    if (!picture.save(QString::fromStdString(path), "PNG")) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 std::uint64_t HostDocument::newHandle(std::vector<std::uint8_t> bytes)
 {
     const std::uint64_t h = m_nextValue++;
@@ -378,6 +471,25 @@ void HostDocument::storeRect(const RectRequestMsg& r, const std::vector<std::uin
                 std::memcpy(&m_result[((std::size_t(y) * m_options.width + x) * m_planes + p) * m_bytes],
                             &in[at], m_bytes);
             }
+}
+
+bool HostDocument::rectBytes(const RectRequestMsg& r, std::uint32_t bytes, std::size_t& size)
+{
+    const std::int64_t width = std::int64_t(r.right) - r.left, height = std::int64_t(r.bottom) - r.top;
+    if (width < 0 || height < 0 || r.hiPlane < r.loPlane)
+        return false;
+    // Each factor is checked against the cap divided by the others, so nothing overflows.
+    const std::uint64_t cap = RpcMsgPad::MaxDataStreamSize;
+    std::uint64_t total = std::uint64_t(r.hiPlane - r.loPlane + 1u) * bytes;
+    for (const std::int64_t factor : {width, height}) {
+        if (factor != 0 && total > cap / std::uint64_t(factor))
+            return false;
+        total *= std::uint64_t(factor);
+    }
+    if (total > cap)
+        return false;
+    size = std::size_t(total);
+    return true;
 }
 
 // After the caller's go-ahead the slave streams its data: receive it whole.
@@ -531,25 +643,40 @@ bool HostDocument::answer(Master& m)
         RectRequestMsg r;
         if (!m.readRecord(r))
             return false;
+        std::size_t bytes = 0;
+        if (!rectBytes(r, r.kind == 2 ? 1 : m_bytes, bytes))
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        const std::chrono::steady_clock::time_point never{};
+        if (r.kind == 0 && times.loadBegin == never)
+            times.loadBegin = now;
+        else if (r.kind == 1 && times.writeBegin == never)
+            times.writeBegin = now;
         fetches.push_back(r);
         std::vector<std::uint8_t> out;
         fillRect(r, out);
-        return m.sendStream(out.data(), out.size());
+        const bool sent = m.sendStream(out.data(), out.size());
+        if (r.kind == 0)
+            times.loadEnd = std::chrono::steady_clock::now();
+        return sent;
     }
     case S2M_SetRectData: {
         RectRequestMsg r;
         if (!m.readRecord(r))
             return false;
+        std::size_t size = 0;
+        if (!rectBytes(r, m_bytes, size))
+            return false;
+        if (times.writeBegin == std::chrono::steady_clock::time_point{})
+            times.writeBegin = std::chrono::steady_clock::now();
         stores.push_back(r);
-        const std::size_t size = std::size_t(std::int64_t(r.right) - r.left) *
-                                 std::size_t(std::int64_t(r.bottom) - r.top) *
-                                 std::size_t(r.hiPlane - r.loPlane + 1) * m_bytes;
         m.send(M2S_ClearToSend);
         std::vector<std::uint8_t> in;
         if (!answerStreamIn(m, size, in))
             return false;
         storeRect(r, in);
         m.send(M2S_Void);
+        times.writeEnd = std::chrono::steady_clock::now();
         return true;
     }
     case S2M_ReadParameters: {

@@ -10,6 +10,7 @@
 
 class QImage;
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -75,11 +76,31 @@ public:
     void applyChanges(const FilterRecordChangesMsg& changes);
     const std::vector<FilterRecordChangesMsg>& changes() const { return m_changes; }
 
+    // The bytes a rectangle request moves at the given sample size; false for a reversed
+    // rectangle or plane range and for more than one stream may carry, which the host refuses
+    // instead of allocating.
+    static bool rectBytes(const RectRequestMsg& r, std::uint32_t bytes, std::size_t& size);
+
     // Answers the current request of the slave; false when it is not one the host knows.
     bool answer(Master& m);
 
+    // The result as a picture: gray as 8-bit or 16-bit gray, the other modes as RGB (16-bit
+    // samples as 16-bit channels, float samples as 16-bit channels), with the transparency plane
+    // as alpha. A null image for a mode without pixels.
+    QImage resultImage() const;
+    // Writes resultImage as PNG; false with the reason in error.
+    bool writeResult(const std::string& path, std::string& error) const;
+
     // What the slave asked for, for tests.
     std::vector<RectRequestMsg> fetches, stores;
+    // When the image moved, for the timing of a whole run: the load runs from the first fetch of
+    // input planes to the end of the last one; the write-back from the first request about the
+    // output planes (the slave fetches each output rectangle before it stores it) to the end of
+    // the last store. Mask fetches count for neither. The clock's epoch until the first of a kind.
+    struct TransferTimes {
+        std::chrono::steady_clock::time_point loadBegin, loadEnd, writeBegin, writeEnd;
+    };
+    TransferTimes times;
     std::vector<std::pair<std::int32_t, std::int32_t>> progress;
     std::vector<std::uint32_t> requests; // every request code answered, in order
     std::int32_t abortAnswer = 0;

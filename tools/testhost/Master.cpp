@@ -262,8 +262,14 @@ bool Master::receiveStream(std::vector<std::uint8_t>& out, std::size_t size)
 }
 
 void Master::startWorker(const std::string& program, const std::string& tracePath, const std::string& logPath,
-                         const std::vector<std::string>& extraEnv)
+                         const std::vector<std::string>& extraEnv, const std::string& stderrPath)
 {
+    int errFd = -1;
+    if (!stderrPath.empty()) {
+        errFd = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (errFd < 0)
+            throw std::runtime_error("cannot open " + stderrPath);
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
@@ -284,12 +290,19 @@ void Master::startWorker(const std::string& program, const std::string& tracePat
     envp.push_back(nullptr);
 
     const pid_t pid = ::fork();
-    if (pid < 0)
+    if (pid < 0) {
+        if (errFd >= 0)
+            ::close(errFd);
         throw std::runtime_error("cannot start the worker");
+    }
     if (pid == 0) {
+        if (errFd >= 0 && ::dup2(errFd, 2) < 0)
+            _exit(127);
         ::execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    if (errFd >= 0)
+        ::close(errFd);
     m_child = pid;
     m_childDone = false;
 }

@@ -80,9 +80,10 @@ public:
     // every block but the last with M2S_ClearToSend. The reply to the last block is the caller's.
     bool receiveStream(std::vector<std::uint8_t>& out, std::size_t size);
 
-    // Starts the worker program with the pad path, the trace-log path and the main-log path.
+    // Starts the worker program with the pad path, the trace-log path and the main-log path. With
+    // stderrPath set, the worker's standard error goes to that file (created 0600 or appended).
     void startWorker(const std::string& program, const std::string& tracePath, const std::string& logPath,
-                     const std::vector<std::string>& extraEnv = {});
+                     const std::vector<std::string>& extraEnv = {}, const std::string& stderrPath = {});
     // Starts a forked copy of this process that runs body and exits with its result.
     void startChild(const std::function<int()>& body);
     pid_t slavePid() const { return m_child; }

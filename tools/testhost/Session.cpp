@@ -229,7 +229,7 @@ SessionResult runSession(const SessionOptions& o)
         if (o.slaveBody)
             m.startChild(o.slaveBody);
         else
-            m.startWorker(o.workerPath, r.tracePath, r.logPath, o.workerEnv);
+            m.startWorker(o.workerPath, r.tracePath, r.logPath, o.workerEnv, o.workerStderr);
 
         auto finish = [&](Master::Wake w) {
             if (w == Master::Wake::Disconnected)
@@ -284,6 +284,7 @@ SessionResult runSession(const SessionOptions& o)
             }
             const bool hostGoesNow = i == 0 && o.hostGoneBeforeCommand;
             const bool stopped = hostGoesNow && stopSlaveInItsWait(m.slavePid());
+            const auto sentAt = std::chrono::steady_clock::now();
             m.write(command, record.data(), payloadSize);
             m.wakeSlave();
             if (hostGoesNow)
@@ -323,6 +324,7 @@ SessionResult runSession(const SessionOptions& o)
                 finish(m.waitSlave(remaining()));
                 break;
             }
+            call.elapsed = std::chrono::steady_clock::now() - sentAt;
             r.calls.push_back(call);
             if (!goOn)
                 break;

@@ -7,6 +7,7 @@
 #include "tools/testhost/HostDocument.h"
 #include "tools/testhost/Master.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@ struct SessionOptions {
     PadOptions pad;                     // an empty path: a fresh temporary folder holds the pad
     std::string tracePath, logPath;     // empty: inside the pad's temporary folder
     std::vector<std::string> workerEnv; // NAME=VALUE added to the worker's environment
+    std::string workerStderr;           // a file for the worker's standard error (empty: inherited)
 
     std::vector<std::uint32_t> commands; // sent one after another; raw codes are sent as they are
     bool sendInit = true;
@@ -64,6 +66,8 @@ struct CallResult {
     std::uint32_t answer = 0;         // the slave's end-of-call code, 0 when none came
     std::vector<std::uint8_t> record; // the answer's record
     std::int32_t result = 0;          // the filter's result code in it
+    // From the command's sending to the end-of-call answer (or to the end of the wait for it).
+    std::chrono::steady_clock::duration elapsed{};
 };
 
 struct SessionResult {

@@ -1,7 +1,9 @@
 // vestiform-testhost: plays the host editor's plug-in for one vestiform worker. See README.md.
 
+#include "tools/testhost/RunParameters.h"
 #include "tools/testhost/Session.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,14 @@ const char kUsage[] =
     "  --mask FILE           the selection is this 8-bit gray picture of the image's size\n"
     "  --profile FILE        an ICC profile the document embeds\n"
     "  --transparency        a transparency plane after the colour planes\n"
+    "filter parameters (the host holds their tree; the start call runs without the dialog):\n"
+    "  --texture PATH        a texture file, or zipframe://FOLDER/NAME of the built-in archive\n"
+    "  --colour #RRGGBB      a plain colour instead of a texture\n"
+    "  --scale PERCENT       the texture's scale, 10..200 (100)\n"
+    "  --rotate DEG          the texture's rotation, -180..180 (0)\n"
+    "  --light X,Y           the light direction's components, decimals (0,0)\n"
+    "  --relief R            how strongly the texture follows the relief, 0..100 (33)\n"
+    "  --out FILE            write the document after the run as PNG\n"
     "The exit status is the worker's (128 plus the signal when a signal ended it).\n";
 
 bool number(const char* text, long long& value)
@@ -66,12 +76,28 @@ int usage()
     return 2;
 }
 
+// A decimal number times 100, rounded to nearest with halves upwards as the filter rounds.
+bool hundredths(const std::string& text, std::int32_t& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v) || v < -100.0 || v > 100.0)
+        return false;
+    value = static_cast<std::int32_t>(std::floor(v * 100.0 + 0.5));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     TestHost::SessionOptions o;
     TestHost::DocumentOptions document;
+    TestHost::RunParameters parameters;
+    bool texture = false, colour = false, tuned = false, parametersFile = false;
+    std::string outFile;
     std::string command;
     int i = 1;
     for (; i < argc; ++i) {
@@ -169,6 +195,7 @@ int main(int argc, char** argv)
             std::ostringstream text;
             text << in.rdbuf();
             document.parametersText = text.str();
+            parametersFile = true;
             ++i;
         } else if (a == "--image" && next) {
             document.imageFile = next;
@@ -186,6 +213,43 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == "--transparency") {
             document.transparency = true;
+        } else if (a == "--texture" && next && *next) {
+            parameters.texturePath = TestHost::texturePathFor(next);
+            texture = true;
+            ++i;
+        } else if (a == "--colour" && next) {
+            parameters.monoColourName = next;
+            if (!TestHost::normaliseColourName(parameters.monoColourName))
+                return usage();
+            parameters.monoColour = true;
+            colour = true;
+            ++i;
+        } else if (a == "--scale") {
+            if (!numeric(10, 200))
+                return usage();
+            parameters.scale = static_cast<std::int32_t>(n);
+            tuned = true;
+        } else if (a == "--rotate") {
+            if (!numeric(-180, 180))
+                return usage();
+            parameters.rotate = static_cast<std::int32_t>(n);
+            tuned = true;
+        } else if (a == "--relief") {
+            if (!numeric(0, 100))
+                return usage();
+            parameters.relief = static_cast<std::int32_t>(n);
+            tuned = true;
+        } else if (a == "--light" && next) {
+            const std::string text = next;
+            const std::size_t comma = text.find(',');
+            if (comma == std::string::npos || !hundredths(text.substr(0, comma), parameters.lightX) ||
+                !hundredths(text.substr(comma + 1), parameters.lightY))
+                return usage();
+            tuned = true;
+            ++i;
+        } else if (a == "--out" && next) {
+            outFile = next;
+            ++i;
         } else if (a.rfind("--", 0) == 0) {
             return usage();
         } else {
@@ -214,6 +278,14 @@ int main(int argc, char** argv)
     }
     if (command != "send" && i < argc)
         return usage();
+    // One source of parameters: the filter's own tree, or a text the caller wrote.
+    if ((texture && colour) || (tuned && !texture && !colour) || ((texture || colour) && parametersFile))
+        return usage();
+    if (texture || colour) {
+        document.descriptorParameters = true;
+        document.playInfo = 0; // plugInDialogDontDisplay
+        document.parametersText = TestHost::parameterText(parameters);
+    }
 
     o.document = std::make_shared<TestHost::HostDocument>(document);
     if (!o.document->error().empty()) {
@@ -230,5 +302,12 @@ int main(int argc, char** argv)
     for (const std::string& p : r.problems)
         std::fprintf(stderr, "vestiform-testhost: %s\n", p.c_str());
     std::printf("worker exit status %d\n", r.status);
+    if (!outFile.empty()) {
+        std::string error;
+        if (!o.document->writeResult(outFile, error)) {
+            std::fprintf(stderr, "vestiform-testhost: %s\n", error.c_str());
+            return 2;
+        }
+    }
     return r.status < 0 ? 1 : r.status;
 }

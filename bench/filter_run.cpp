@@ -1,0 +1,193 @@
+// The headline figures: a whole run without the dialog on a 12-megapixel 8-bit RGB document
+// (4000 x 3000, a lit sphere filling most of a graded backdrop, the sphere selected), through the
+// test host and the real worker: parameters, prepare, start (descriptor parameters, playInfo 0),
+// continue, finish. One run with a plain colour, one with a texture from the built-in archive in
+// the texture mode a run without the dialog always has (no repetition).
+//
+// The start call is broken down on the host's side of the channel: load is the image transfer
+// (first fetch of the input planes to the end of the last one), processing what lies between
+// (the selection, the texture, the re-texturing itself) and write-back the result transfer (the
+// output planes' fetches and stores). "start" is the whole start call, "whole" the session from
+// the worker's launch to its exit.
+//
+//     bench_filter_run [--worker PATH] [--repeat N]
+// The worker defaults to ../bin/vestiform beside this program's folder (the build tree's layout).
+
+#include "tools/testhost/HostDocument.h"
+#include "tools/testhost/RunParameters.h"
+#include "tools/testhost/Session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 4000, kHeight = 3000;
+
+double seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+std::string defaultWorker()
+{
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "vestiform";
+    std::string path(self, std::size_t(n));
+    path = path.substr(0, path.rfind('/'));
+    return path.substr(0, path.rfind('/')) + "/bin/vestiform";
+}
+
+// The scene goes straight into the host's planes: no file is read, so only the run is timed.
+void drawScene(TestHost::HostDocument& d)
+{
+    std::vector<std::uint8_t>& pixels = d.source();
+    std::vector<std::uint8_t>& mask = d.mask();
+    const double cx = kWidth * 0.5, cy = kHeight * 0.52, radius = kHeight * 0.42;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius;
+            const double dd = dx * dx + dy * dy;
+            double r = 0.35 + 0.3 * y / kHeight, g = 0.4 + 0.2 * x / kWidth, b = 0.55;
+            if (dd < 1.0) {
+                const double light = std::max(0.0, -0.4 * dx - 0.5 * dy + 0.77 * std::sqrt(1.0 - dd));
+                r = 0.15 + 0.8 * light;
+                g = 0.12 + 0.7 * light;
+                b = 0.1 + 0.6 * light;
+            }
+            std::uint8_t* p = &pixels[(std::size_t(y) * kWidth + x) * 3];
+            p[0] = std::uint8_t(r * 255.0 + 0.5);
+            p[1] = std::uint8_t(g * 255.0 + 0.5);
+            p[2] = std::uint8_t(b * 255.0 + 0.5);
+            const double cover = std::min(1.0, std::max(0.0, (1.0 - std::sqrt(dd)) * radius + 0.5));
+            mask[std::size_t(y) * kWidth + x] = std::uint8_t(cover * 255.0 + 0.5);
+        }
+    }
+    d.result() = pixels;
+}
+
+struct Figures {
+    bool ok = false;
+    double load = 0, processing = 0, writeBack = 0, start = 0, session = 0;
+};
+
+Figures runOnce(const std::string& worker, const std::string& home, const TestHost::RunParameters& parameters)
+{
+    TestHost::DocumentOptions options;
+    options.imageMode = 3;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.selectionMask = true;
+    options.descriptorParameters = true;
+    options.playInfo = 0;
+    options.parametersText = TestHost::parameterText(parameters);
+    auto document = std::make_shared<TestHost::HostDocument>(options);
+    drawScene(*document);
+
+    TestHost::SessionOptions o;
+    o.workerPath = worker;
+    o.document = document;
+    o.commands = {M2S_Parameters, M2S_Prepare, M2S_Start, M2S_Continue, M2S_Finish};
+    o.workerEnv = {"QT_QPA_PLATFORM=offscreen",           "HOME=" + home,
+                   "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
+                   "XDG_CACHE_HOME=" + home + "/cache",   "XDG_STATE_HOME=" + home + "/state"};
+    // The worker's toolkit lines and message boxes go to a file, not over the figures.
+    o.workerStderr = home + "/worker.err";
+    o.timeoutMs = 600000;
+    const auto began = std::chrono::steady_clock::now();
+    const TestHost::SessionResult r = TestHost::runSession(o);
+    Figures f;
+    f.session = seconds(std::chrono::steady_clock::now() - began);
+    for (const std::string& p : r.problems)
+        std::fprintf(stderr, "  problem: %s\n", p.c_str());
+    for (const TestHost::CallResult& c : r.calls) {
+        if (c.command != M2S_Start)
+            continue;
+        f.start = seconds(c.elapsed);
+        f.ok = c.answer != 0 && c.result == 0;
+        if (c.answer && c.result != 0)
+            std::fprintf(stderr, "  start answered %d\n", c.result);
+    }
+    const auto& t = document->times;
+    if (f.ok && !document->stores.empty()) {
+        f.load = seconds(t.loadEnd - t.loadBegin);
+        f.processing = seconds(t.writeBegin - t.loadEnd);
+        f.writeBack = seconds(t.writeEnd - t.writeBegin);
+    } else {
+        f.ok = false;
+    }
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string worker = defaultWorker();
+    int repeat = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--worker" && i + 1 < argc) {
+            worker = argv[++i];
+        } else if (a == "--repeat" && i + 1 < argc) {
+            repeat = std::max(1, std::min(100, std::atoi(argv[++i])));
+        } else if (a.rfind("--benchmark", 0) == 0) {
+            // The benchmark script passes Google Benchmark's options to every program.
+        } else {
+            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N]\n", argv[0]);
+            return 2;
+        }
+    }
+    char pattern[] = "/tmp/vf-bench-run-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string home = pattern;
+
+    TestHost::RunParameters colour;
+    colour.monoColour = true;
+    colour.monoColourName = "#c06020";
+    TestHost::RunParameters texture;
+    texture.texturePath = "zipframe://Fabrics/Linen.png";
+    struct Case {
+        const char* name;
+        TestHost::RunParameters parameters;
+    };
+    std::printf("whole run without the dialog, %dx%d 8-bit RGB, worker %s\n", kWidth, kHeight,
+                worker.c_str());
+    std::printf("%-14s %8s %8s %8s %8s %8s\n", "run", "load s", "proc s", "write s", "start s", "whole s");
+    int failures = 0;
+    for (const Case& c : {Case{"plain colour", colour}, Case{"texture", texture}}) {
+        Figures best;
+        for (int i = 0; i < repeat; ++i) {
+            const Figures f = runOnce(worker, home, c.parameters);
+            if (!f.ok) {
+                ++failures;
+                std::printf("%-14s failed\n", c.name);
+                break;
+            }
+            std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f\n", c.name, f.load, f.processing, f.writeBack,
+                        f.start, f.session);
+            if (!best.ok || f.start < best.start)
+                best = f;
+        }
+        if (best.ok)
+            std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f  (best of %d)\n", c.name, best.load,
+                        best.processing, best.writeBack, best.start, best.session, repeat);
+    }
+    const std::string clean = "rm -rf '" + home + "'";
+    if (std::system(clean.c_str()) != 0)
+        std::fprintf(stderr, "cannot remove %s\n", home.c_str());
+    return failures ? 1 : 0;
+}

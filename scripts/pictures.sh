@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Before/after pictures a person can judge: the sample cloth and sphere re-textured with textures
+# of the built-in archive from several folders, a plain colour, a rotated texture, a strong relief,
+# a 16-bit and a gray document, each run through the test host and the worker as a filter run
+# without the dialog.
+#
+#   scripts/pictures.sh BUILD_DIR
+#
+# Writes BUILD_DIR/pictures/CASE/{before,after,contact}.png (contact: before | after) and prints
+# the list. Ends with 1 when a case failed (its folder then holds host.log), else 0.
+set -u
+build="${1:?usage: pictures.sh BUILD_DIR}"
+build="$(cd "$build" && pwd)" || exit 1
+worker="$build/bin/vestiform"
+host="$build/tools/testhost/vestiform-testhost"
+scenetool="$build/tools/scene/vestiform-scene"
+pictures="$build/pictures"
+
+for program in "$worker" "$host" "$scenetool"; do
+  if [ ! -x "$program" ]; then
+    echo "pictures: $program is missing; build first (make build-release)" >&2
+    exit 1
+  fi
+done
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
+fi
+
+rm -rf "$pictures"
+mkdir -p "$pictures/scenes" || exit 1
+draw() { "$scenetool" --size 900x600 "$@" >/dev/null || exit 1; }
+draw --kind cloth "$pictures/scenes/cloth"
+draw --kind sphere "$pictures/scenes/sphere"
+draw --kind both --depth 16 "$pictures/scenes/both-16bit"
+draw --kind cloth --gray "$pictures/scenes/cloth-gray"
+
+# The host lists its options in its usage text; older hosts lack the rotation and relief.
+usage="$("$host" --help 2>&1)"
+has_option() { grep -q -e "$1" <<<"$usage"; }
+
+# name | scene folder | host options (host image modes: 1 gray, 3 RGB, 11 16-bit RGB)
+cases=(
+  "cloth-denim|cloth|--texture zipframe://Fabrics/Denim.png"
+  "cloth-oak|cloth|--texture zipframe://Wood/Oak.jpg"
+  "cloth-marble|cloth|--texture zipframe://Stone/Marble.jpg"
+  "cloth-crocodile|cloth|--texture zipframe://Leather/Crocodile.png"
+  "sphere-denim|sphere|--texture zipframe://Fabrics/Denim.png"
+  "sphere-oak|sphere|--texture zipframe://Wood/Oak.jpg"
+  "sphere-marble|sphere|--texture zipframe://Stone/Marble.jpg"
+  "sphere-crocodile|sphere|--texture zipframe://Leather/Crocodile.png"
+  "cloth-colour|cloth|--colour #2E6B8F"
+  "sphere-colour|sphere|--colour #C0392B"
+  "both-16bit-oak|both-16bit|--image-mode 11 --texture zipframe://Wood/Oak.jpg"
+  "cloth-gray-tweed|cloth-gray|--image-mode 1 --texture zipframe://Fabrics/Tweed.jpg"
+)
+if has_option "--rotate"; then
+  cases+=("cloth-knit-rotated|cloth|--texture zipframe://Fabrics/Knit.png --rotate 35")
+fi
+if has_option "--relief"; then
+  cases+=("sphere-cobblestone-relief|sphere|--texture zipframe://Stone/Cobblestone.png --relief 100")
+fi
+
+failures=0
+listing=()
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name kind options <<<"$entry"
+  dir="$pictures/$name"
+  mkdir -p "$dir" || exit 1
+  cp "$pictures/scenes/$kind/scene.png" "$dir/before.png" || exit 1
+  # shellcheck disable=SC2086 # the options are words on purpose
+  "$host" --worker "$worker" --image "$dir/before.png" --mask "$pictures/scenes/$kind/mask.png" \
+    $options --out "$dir/after.png" run >"$dir/calls.txt" 2>"$dir/host.log"
+  status=$?
+  if [ "$status" -eq 0 ] && ! grep -q -E 'result -?[1-9]|no answer' "$dir/calls.txt" && [ -s "$dir/after.png" ] &&
+    "$scenetool" --side-by-side "$dir/before.png" "$dir/after.png" "$dir/contact.png" >/dev/null; then
+    rm -f "$dir/host.log"
+    listing+=("$dir/contact.png   ($options)")
+  else
+    failures=$((failures + 1))
+    listing+=("$dir: FAILED, exit status $status ($options); see $dir/calls.txt and host.log")
+  fi
+done
+
+echo "Before | after pictures in $pictures:"
+printf '  %s\n' "${listing[@]}"
+[ "$failures" -eq 0 ] || {
+  echo "$failures of ${#cases[@]} runs failed"
+  exit 1
+}
+exit 0
