@@ -7,6 +7,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/MaskBounds.h"
+#include "platform/Alert.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -622,6 +623,7 @@ bool putChannel(const DataChannel& channel, std::uint32_t id, const IRect& reque
 void createApplication()
 {
     try {
+        Zenfa::Platform::useOffscreenPlatformWithoutDisplay();
         new ZenfaApplication();
         if (QCoreApplication::instance()) {
             QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -10,14 +10,31 @@
 
 namespace Zenfa::Platform {
 
+namespace {
+
+bool displayPresent()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+} // namespace
+
 bool alertsInteractive()
 {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && (std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0))
         return false;
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
+    return displayPresent();
+}
+
+void useOffscreenPlatformWithoutDisplay()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if ((platform && *platform) || displayPresent())
+        return;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 int showAlert(AlertIcon icon, const QString& title, const QString& text, const QStringList& buttons,

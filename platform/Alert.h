@@ -13,6 +13,11 @@ enum class AlertIcon { None, Information, Warning, Critical };
 // True when a box can be shown to a person.
 bool alertsInteractive();
 
+// A worker started where there is no display (no DISPLAY, no WAYLAND_DISPLAY) and no platform
+// chosen by QT_QPA_PLATFORM runs its toolkit on the offscreen platform instead of aborting when the
+// application object is built. Call before that object exists; a chosen platform is never changed.
+void useOffscreenPlatformWithoutDisplay();
+
 // Shows a modal box with the given buttons and returns the index of the pressed one; returns
 // defaultButton (or 0 when it is negative) without showing anything when not interactive.
 // A toolkit application object must exist when the box is interactive.

@@ -3,6 +3,7 @@
 
 #include "support/AppEnvironment.h"
 #include "support/GlueSlave.h"
+#include "support/SelfProcess.h"
 
 #include "RPC/GlueFilterRecord.h"
 #include "RPC/HostCalls.h"
@@ -535,6 +536,24 @@ TEST_F(HostApplication, BuiltAndDestroyedAroundTwoCalls)
         destroyApplication();
         EXPECT_EQ(QCoreApplication::instance(), nullptr);
     }
+}
+
+// Started by a host on a machine without a display, the worker must not abort when it builds the
+// toolkit's application object.
+TEST_F(HostApplication, WithoutADisplayTheToolkitRunsOffscreen)
+{
+    if (!vftest::inSelfChild()) {
+        vftest::ChildOptions options;
+        options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+        const vftest::ChildResult child =
+            vftest::runSelfCase("HostApplication.WithoutADisplayTheToolkitRunsOffscreen", options);
+        EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+        return;
+    }
+    createApplication();
+    ASSERT_NE(zenfaApp(), nullptr);
+    EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    destroyApplication();
 }
 
 TEST_F(HostApplication, ScopeDestroysTheObjectOnEveryWayOut)
