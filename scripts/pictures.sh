@@ -9,22 +9,9 @@
 # Writes BUILD_DIR/pictures/CASE/{before,after,contact}.png (contact: before | after) and prints
 # the list. Ends with 1 when a case failed (its folder then holds host.log), else 0.
 set -u
-build="${1:?usage: pictures.sh BUILD_DIR}"
-build="$(cd "$build" && pwd)" || exit 1
-worker="$build/bin/vestiform"
-host="$build/tools/testhost/vestiform-testhost"
-scenetool="$build/tools/scene/vestiform-scene"
+# shellcheck source=scripts/demo-programs.sh
+. "$(dirname "$0")/demo-programs.sh" "${1:?usage: pictures.sh BUILD_DIR}" pictures
 pictures="$build/pictures"
-
-for program in "$worker" "$host" "$scenetool"; do
-  if [ ! -x "$program" ]; then
-    echo "pictures: $program is missing; build first (make build-release)" >&2
-    exit 1
-  fi
-done
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  export QT_QPA_PLATFORM=offscreen
-fi
 
 rm -rf "$pictures"
 mkdir -p "$pictures/scenes" || exit 1

@@ -9,25 +9,10 @@
 # A run that the worker or the host reports as failed is printed and recorded in status.txt; the
 # script still ends with 0. Missing programs (a build that did not finish) end it with 1.
 set -u
-build="${1:?usage: run-demo.sh BUILD_DIR}"
-build="$(cd "$build" && pwd)" || exit 1
-worker="$build/bin/vestiform"
-host="$build/tools/testhost/vestiform-testhost"
-scenetool="$build/tools/scene/vestiform-scene"
+# shellcheck source=scripts/demo-programs.sh
+. "$(dirname "$0")/demo-programs.sh" "${1:?usage: run-demo.sh BUILD_DIR}" run-demo
 out="$build/run"
 texture="${TEXTURE:-zipframe://Fabrics/Denim.png}"
-
-for program in "$worker" "$host" "$scenetool"; do
-  if [ ! -x "$program" ]; then
-    echo "run-demo: $program is missing; build first (make build-release)" >&2
-    exit 1
-  fi
-done
-
-# The worker opens a progress window; a machine without a display draws it off screen.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  export QT_QPA_PLATFORM=offscreen
-fi
 
 message="$("$worker" 2>&1 | head -n 1)"
 echo "== vestiform alone says: ${message:-(nothing)}"

@@ -6,6 +6,8 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane_data.h"
+#include "support/AllocationFailure.h"
+#include "support/BgrPlanes.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -27,73 +29,13 @@
 #include <vector>
 
 using namespace Zenfa::DataStorage;
+using vftest::lum;
+using vftest::maskOf;
+using vftest::readBgr;
+using vftest::rgbPlane;
 using Zenfa::IPoint;
 using Zenfa::IRect;
 using Zenfa::ISize;
-
-// Allocation failure injection: while armed, every allocation of at least the threshold throws.
-namespace {
-std::atomic<std::size_t> g_failFrom{0};
-
-void* allocate(std::size_t n)
-{
-    const std::size_t from = g_failFrom.load();
-    if (from && n >= from)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    return allocate(n);
-}
-void* operator new[](std::size_t n)
-{
-    return allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -102,13 +44,6 @@ const std::uint32_t kBgra[] = {ChannelBlue, ChannelGreen, ChannelRed, ChannelAlp
 constexpr ChannelSet kRgbSet = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
 
 using Bytes = std::vector<std::uint8_t>;
-
-PixelPlane rgbPlane(int w, int h, const Bytes& bgr)
-{
-    PixelPlane plane(kRgbSet, TypeU8, ISize(w, h), nullptr);
-    tSetData(plane, IRect(0, 0, w, h), bgr.data(), unsigned(w * 3), PixelFormat(kBgr, TypeU8));
-    return plane;
-}
 
 // An RGB plane whose pixel (x, y) is colour(x, y) as B, G, R.
 PixelPlane rgbPlane(int w, int h, const std::function<std::array<std::uint8_t, 3>(int, int)>& colour)
@@ -119,7 +54,7 @@ PixelPlane rgbPlane(int w, int h, const std::function<std::array<std::uint8_t, 3
             const auto c = colour(x, y);
             std::copy(c.begin(), c.end(), bgr.begin() + (std::size_t(y) * w + x) * 3);
         }
-    return rgbPlane(w, h, bgr);
+    return vftest::rgbPlane(w, h, bgr);
 }
 
 PixelPlane greyPlane(int w, int h, const std::function<int(int, int)>& value)
@@ -128,26 +63,6 @@ PixelPlane greyPlane(int w, int h, const std::function<int(int, int)>& value)
         const auto v = std::uint8_t(value(x, y));
         return std::array<std::uint8_t, 3>{v, v, v};
     });
-}
-
-Bytes readBgr(const PixelPlane& plane)
-{
-    Bytes out(std::size_t(plane.width()) * plane.height() * 3);
-    tGetData(plane, IRect(0, 0, plane.width(), plane.height()), out.data(), unsigned(plane.width() * 3),
-             PixelFormat(kBgr, TypeU8));
-    return out;
-}
-
-DataChannel maskOf(int w, int h, const IRect& selected, std::uint8_t value = 255)
-{
-    DataChannel m(ISize(w, h), TypeU8);
-    m.fillRect(selected, &value);
-    return m;
-}
-
-float lum(float r, float g, float b)
-{
-    return 0.587f * g + 0.299f * r + 0.114f * b;
 }
 
 // Collects the warnings a run logs.
@@ -654,10 +569,10 @@ TEST_F(TextureMapping, SynthesisFailureReportsItsText)
     owner.planeA() = greyPlane(2, 2, [](int, int) { return 7; });
     // The sample pyramid takes 60 x 120 pixels of 16 bytes; the largest buffer before it is the
     // box, 120 x 120 x 4 bytes.
-    g_failFrom.store(100000);
+    vftest::failAllocationsFrom.store(100000);
     thread.start();
     thread.wait();
-    g_failFrom.store(0);
+    vftest::failAllocationsFrom.store(0);
     EXPECT_EQ(thread.errorText, QString("texture synthesis: not enough memory"));
     EXPECT_EQ(readBgr(owner.planeA()), Bytes(12, 7));
     EXPECT_TRUE(thread.progress.stages.empty());
@@ -673,10 +588,10 @@ TEST_F(TextureMapping, SteppedShrinkHoldsOnlyOneStepAtATime)
     thread.params.TScale = 0.09f;
     ASSERT_TRUE(thread.checkParamData());
     thread.steps = doProcess::StepMapping;
-    g_failFrom.store(std::size_t(1111) * 1111 * 4);
+    vftest::failAllocationsFrom.store(std::size_t(1111) * 1111 * 4);
     thread.start();
     thread.wait();
-    g_failFrom.store(0);
+    vftest::failAllocationsFrom.store(0);
     expectSuccess();
     EXPECT_EQ(owner.resultPlane().width(), w);
 }

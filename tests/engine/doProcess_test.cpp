@@ -4,6 +4,8 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane_data.h"
+#include "support/AllocationFailure.h"
+#include "support/BgrPlanes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,95 +19,14 @@
 #include <vector>
 
 using namespace Zenfa::DataStorage;
+using vftest::lum;
+using vftest::maskOf;
+using vftest::readBgr;
+using vftest::rgbPlane;
 using Zenfa::IRect;
 using Zenfa::ISize;
 
-// Allocation failure injection: while armed, every allocation of at least the threshold throws.
 namespace {
-std::atomic<std::size_t> g_failFrom{0};
-
-void* allocate(std::size_t n)
-{
-    const std::size_t from = g_failFrom.load();
-    if (from && n >= from)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    return allocate(n);
-}
-void* operator new[](std::size_t n)
-{
-    return allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-
-const std::uint32_t kBgr[] = {ChannelBlue, ChannelGreen, ChannelRed, PixelFormat::EndOfList};
-
-// A BGR(A) plane from interleaved B, G, R bytes.
-PixelPlane rgbPlane(int w, int h, const std::vector<std::uint8_t>& bgr, bool alpha = false)
-{
-    ChannelSet set = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
-    if (alpha)
-        set |= 1u << ChannelAlpha;
-    PixelPlane plane(set, TypeU8, ISize(w, h), nullptr);
-    tSetData(plane, IRect(0, 0, w, h), bgr.data(), unsigned(w * 3), PixelFormat(kBgr, TypeU8));
-    return plane;
-}
-
-std::vector<std::uint8_t> readBgr(const PixelPlane& plane)
-{
-    std::vector<std::uint8_t> out(std::size_t(plane.width()) * plane.height() * 3);
-    tGetData(plane, IRect(0, 0, plane.width(), plane.height()), out.data(), unsigned(plane.width() * 3),
-             PixelFormat(kBgr, TypeU8));
-    return out;
-}
 
 std::vector<std::uint8_t> pattern(int w, int h, unsigned seed)
 {
@@ -113,18 +34,6 @@ std::vector<std::uint8_t> pattern(int w, int h, unsigned seed)
     for (std::size_t i = 0; i < v.size(); ++i)
         v[i] = std::uint8_t((i * 37 + seed * 101 + (i / 7) * 13) & 0xFF);
     return v;
-}
-
-DataChannel maskOf(int w, int h, const IRect& selected, std::uint8_t value = 255)
-{
-    DataChannel m(ISize(w, h), TypeU8);
-    m.fillRect(selected, &value);
-    return m;
-}
-
-float lum(float r, float g, float b)
-{
-    return 0.587f * g + 0.299f * r + 0.114f * b;
 }
 
 struct doProcessRun : ::testing::Test {
@@ -325,10 +234,10 @@ TEST_F(doProcessRun, AllocationFailureEndsTheRunWithTextAndKeepsThePlanes)
     const auto previous = readBgr(owner.planeC());
     thread.params.useColor = 60;
     thread.steps = doProcess::StepColorize;
-    g_failFrom.store(std::size_t(w) * h * 3);
+    vftest::failAllocationsFrom.store(std::size_t(w) * h * 3);
     thread.start();
     thread.wait();
-    g_failFrom.store(0);
+    vftest::failAllocationsFrom.store(0);
     EXPECT_EQ(thread.errorText, QString("Not enough memory to process the image..."));
     EXPECT_EQ(readBgr(owner.planeC()), previous);
     EXPECT_TRUE(thread.progress.stages.empty());
@@ -345,10 +254,10 @@ TEST_F(doProcessRun, AllocationFailureInMappingKeepsTheResultPlane)
     owner.planeA() = rgbPlane(2, 2, pattern(2, 2, 4));
     const auto previous = readBgr(owner.planeA());
     thread.steps = doProcess::StepMapping;
-    g_failFrom.store(std::size_t(w) * h * 3);
+    vftest::failAllocationsFrom.store(std::size_t(w) * h * 3);
     thread.start();
     thread.wait();
-    g_failFrom.store(0);
+    vftest::failAllocationsFrom.store(0);
     EXPECT_EQ(thread.errorText, QString("Not enough memory to process the image..."));
     EXPECT_EQ(readBgr(owner.planeA()), previous);
     EXPECT_TRUE(thread.progress.stages.empty());
