@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -38,27 +40,55 @@ inline void copyPixel(std::uint8_t* to, const std::uint8_t* from, int bytes)
 
 } // namespace
 
+// Records are cleared by the allocator.
+static_assert(std::is_trivial<SeamRecord>::value, "a zero-filled SeamRecord must be a valid one");
+
 void StitchState::reset(int w, int h)
 {
     width = w;
     height = h;
     const std::size_t count = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0));
-    filled.assign(count, 0);
-    seams.assign(count, SeamRecord{});
+    filled.data.reset();
+    seams.data.reset();
+    if (count > 0) {
+        filled.data.reset(static_cast<std::uint8_t*>(std::calloc(count, 1)));
+        seams.data.reset(static_cast<SeamRecord*>(std::calloc(count, sizeof(SeamRecord))));
+        if (!filled.data || !seams.data)
+            throw std::bad_alloc();
+    }
     activeSeams = 0;
-    usedNodes = 0;
-    lastPlacementSolved = false;
+    scratch.usedNodes = 0;
+    scratch.solved = false;
 }
 
 void StitchState::place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage,
                         int px, int py, int x, int y, int w, int h)
 {
+    const std::ptrdiff_t delta = placeRegion(scratch, true, patch, target, targetImage, px, py, x, y, w, h);
+    activeSeams = std::size_t(std::ptrdiff_t(activeSeams) + delta);
+}
+
+std::ptrdiff_t StitchState::placeShared(StitchScratch& own, const StitchImage& patch, std::uint8_t* target,
+                                        const StitchImage& targetImage, int px, int py, int x, int y, int w,
+                                        int h)
+{
+    return placeRegion(own, false, patch, target, targetImage, px, py, x, y, w, h);
+}
+
+std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveSeams,
+                                        const StitchImage& patch, std::uint8_t* target,
+                                        const StitchImage& targetImage, int px, int py, int x, int y, int w,
+                                        int h)
+{
     if (!target || !patch.pixels || px < 0 || py < 0 || x < 0 || y < 0)
-        return;
+        return 0;
     const int rw = std::min({w, width - x, patch.width - px});
     const int rh = std::min({h, height - y, patch.height - py});
     if (rw < 1 || rh < 1)
-        return;
+        return 0;
+    std::vector<GraphNode>& nodes = work.nodes;
+    std::vector<float>& m_pixelCost = work.pixelCost;
+    std::ptrdiff_t seamDelta = 0;
 
     const int tb = targetImage.bytesPerPixel;
     const int pb = patch.bytesPerPixel;
@@ -73,7 +103,16 @@ void StitchState::place(const StitchImage& patch, std::uint8_t* target, const St
     const std::size_t gridCount = std::size_t(rw) * std::size_t(rh);
     auto node = [&](int c, int r) { return &nodes[std::size_t(r) * rw + std::size_t(c)]; };
 
-    const std::size_t needed = gridCount + activeSeams;
+    std::size_t seamBound = activeSeams;
+    if (!boundByActiveSeams) {
+        seamBound = 0;
+        for (int r = 0; r < rh; ++r) {
+            const SeamRecord* row = &seams[targetIndex(0, r)];
+            for (int c = 0; c < rw; ++c)
+                seamBound += std::size_t(row[c].rightFlag != 0) + std::size_t(row[c].lowerFlag != 0);
+        }
+    }
+    const std::size_t needed = gridCount + seamBound;
     if (nodes.size() < needed)
         nodes.resize(needed);
     std::fill(nodes.begin(), nodes.begin() + std::ptrdiff_t(needed), GraphNode{});
@@ -112,7 +151,7 @@ void StitchState::place(const StitchImage& patch, std::uint8_t* target, const St
             if (seam.lowerFlag && r < rh - 1)
                 makeSeamNode(c, r, c, r + 1, ArcDown, seam.lowerS, seam.lowerT);
         }
-    usedNodes = gridCount + seamNodes;
+    work.usedNodes = gridCount + seamNodes;
 
     // Constraints: empty pixels must take the patch, filled border pixels keep the old content.
     bool anyEmpty = false;
@@ -132,11 +171,11 @@ void StitchState::place(const StitchImage& patch, std::uint8_t* target, const St
                 anyBorder = true;
             }
         }
-    lastPlacementSolved = anyBorder;
+    work.solved = anyBorder;
     if (anyBorder) {
         if (!anyEmpty)
             tie(node(rw / 2, rh / 2), 2);
-        solveMaxFlow(nodes.data(), usedNodes, m_queue);
+        solveMaxFlow(nodes.data(), work.usedNodes, work.queue);
     }
     auto takesPatch = [&](int c, int r) { return !anyBorder || node(c, r)->tree == 2; };
 
@@ -145,13 +184,13 @@ void StitchState::place(const StitchImage& patch, std::uint8_t* target, const St
     auto setFlag = [&](std::uint8_t& flag) {
         if (!flag) {
             flag = 1;
-            ++activeSeams;
+            ++seamDelta;
         }
     };
     auto clearFlag = [&](std::uint8_t& flag) {
         if (flag) {
             flag = 0;
-            --activeSeams;
+            --seamDelta;
         }
     };
     auto recordSeam = [&](SeamRecord& seam, std::uint8_t& flag, std::uint8_t* sColour, std::uint8_t* tColour,
@@ -183,6 +222,7 @@ void StitchState::place(const StitchImage& patch, std::uint8_t* target, const St
                 filled[targetIndex(c, r)] = 1;
             }
         }
+    return seamDelta;
 }
 
 PatchStitcher::PatchStitcher() : m_state(std::make_unique<StitchState>()) {}
@@ -204,4 +244,12 @@ void PatchStitcher::setTargetImage(std::uint8_t* pixels, int width, int height, 
 void PatchStitcher::placePatch(int px, int py, int x, int y, int w, int h)
 {
     m_state->place(m_patch, m_target, m_targetImage, px, py, x, y, w, h);
+}
+
+std::ptrdiff_t PatchStitcher::placePatchShared(StitchScratch& scratch, const std::uint8_t* patchPixels,
+                                               int px, int py, int x, int y, int w, int h)
+{
+    StitchImage patch = m_patch;
+    patch.pixels = patchPixels;
+    return m_state->placeShared(scratch, patch, m_target, m_targetImage, px, py, x, y, w, h);
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,16 @@ struct StitchImage {
     int bytesPerPixel = 0;
 };
 
+// The graph of one placement and the solver's queue. Placements that run at the same time, on
+// regions of one target that do not meet, each need their own.
+struct StitchScratch {
+    std::vector<GraphNode> nodes; // grid nodes row by row, then the seam nodes; only grows
+    std::size_t usedNodes = 0;    // nodes of the last placement's graph
+    bool solved = false;          // the last placement ran the solver
+    ActiveQueue queue;
+    std::vector<float> pixelCost; // |A(s) - B(s)| over the region
+};
+
 // What the stitcher knows about one target image.
 class StitchState {
 public:
@@ -39,19 +50,35 @@ public:
     void reset(int width, int height);
     void place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage, int px, int py,
                int x, int y, int w, int h);
+    // The same placement with the caller's scratch, for placements running at the same time on
+    // regions that do not meet: it reads and writes the state only inside its region and leaves
+    // activeSeams alone, returning the change it makes to it instead.
+    std::ptrdiff_t placeShared(StitchScratch& scratch, const StitchImage& patch, std::uint8_t* target,
+                               const StitchImage& targetImage, int px, int py, int x, int y, int w, int h);
 
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> filled; // 1 where a placement wrote the target pixel
-    std::vector<SeamRecord> seams;    // one per target pixel
+    // Zero-filled storage from the system's allocator: a large target's records are cleared a page
+    // at a time where placements first touch them, instead of all at once by the reset.
+    template <typename T> struct ZeroedArray {
+        struct Release {
+            void operator()(T* p) const { std::free(p); }
+        };
+        std::unique_ptr<T[], Release> data;
+        T& operator[](std::size_t i) { return data[i]; }
+        const T& operator[](std::size_t i) const { return data[i]; }
+    };
+    ZeroedArray<std::uint8_t> filled; // 1 where a placement wrote the target pixel
+    ZeroedArray<SeamRecord> seams;    // one per target pixel
     std::size_t activeSeams = 0;      // seam flags set, both kinds
-    std::vector<GraphNode> nodes;     // grid nodes row by row, then the seam nodes; only grows
-    std::size_t usedNodes = 0;        // nodes of the last placement's graph
-    bool lastPlacementSolved = false; // the last placement ran the solver
+    StitchScratch scratch;            // the graph of the last placement made through place()
 
 private:
-    ActiveQueue m_queue;
-    std::vector<float> m_pixelCost; // |A(s) - B(s)| over the region
+    // With boundByActiveSeams the node store is sized by activeSeams; otherwise by counting the
+    // region's own seam flags, which placements at the same time may do.
+    std::ptrdiff_t placeRegion(StitchScratch& scratch, bool boundByActiveSeams, const StitchImage& patch,
+                               std::uint8_t* target, const StitchImage& targetImage, int px, int py, int x,
+                               int y, int w, int h);
 };
 
 class PatchStitcher {
@@ -67,6 +94,15 @@ public:
     // Lays the w x h rectangle of the patch at (px, py) onto the target at (x, y), clipped to
     // both images. Negative offsets or positions lay nothing.
     void placePatch(int px, int py, int x, int y, int w, int h);
+    // placePatch with the caller's scratch, for placements at the same time on regions of the
+    // target that do not meet (see StitchState::placeShared). The images must not change meanwhile;
+    // each caller passes its own patch image.
+    std::ptrdiff_t placePatchShared(StitchScratch& scratch, const std::uint8_t* patchPixels, int px, int py,
+                                    int x, int y, int w, int h);
+    void addActiveSeams(std::ptrdiff_t delta)
+    {
+        m_state->activeSeams = std::size_t(std::ptrdiff_t(m_state->activeSeams) + delta);
+    }
 
     const StitchState& state() const { return *m_state; }
 

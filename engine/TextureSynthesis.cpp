@@ -2,11 +2,15 @@
 
 #include "engine/FFT2D.h"
 #include "engine/GraphCutStitch.h"
+#include "frame/JobsPool.h"
 #include "frame/ProgressData.h"
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -90,6 +94,18 @@ struct Spectrum {
     void clear() { std::fill(data.begin(), data.end(), 0.0); }
 };
 
+// What one patch needs of its own: several patches are searched and stitched at the same time
+// on regions of the output that do not meet, each in its own lane.
+struct Lane {
+    std::vector<float> patchCopy, patchPyramid;
+    std::vector<Spectrum> patchSpectra;
+    std::vector<int> ip;
+    std::vector<double> w;
+    std::vector<double> correlation;
+    std::vector<std::uint8_t> block;
+    StitchScratch stitch;
+};
+
 class Synthesis {
 public:
     Synthesis(Zenfa::DataStorage::ProgressData* progress, int W, int H, int W2, int H2, int Mw, int Mh,
@@ -105,9 +121,12 @@ private:
     bool report(int steps);
     double energy(int c, int x0, int y0, int x1, int y1) const;
     double overlapEnergy(int c, int x, int y, bool left, bool top, int kx, int ky, int mx, int my) const;
-    void readPatch(int xo, int yo);
-    void coarseSearch(bool left, bool top, int& bestX, int& bestY);
-    void refine(bool left, bool top, int& bestX, int& bestY);
+    void makeLane(Lane& lane) const;
+    void readPatch(Lane& lane, int xo, int yo) const;
+    void coarseSearch(Lane& lane, bool left, bool top, int& bestX, int& bestY) const;
+    void refine(const Lane& lane, bool left, bool top, int& bestX, int& bestY) const;
+    std::ptrdiff_t layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j) const;
+    bool layGrid(PatchStitcher& stitcher, int rows, int cols);
 
     Zenfa::DataStorage::ProgressData* m_progress;
     const int W, H, W2, H2, Mw, Mh, Kw, Kh;
@@ -118,12 +137,13 @@ private:
     int F = 1, Wc = 0, Hc = 0, Nx = 1, Ny = 1;
     std::int64_t N = 1;
     std::vector<int> m_sampleOffsets, m_patchOffsets;
-    std::vector<float> m_samplePyramid, m_patchCopy, m_patchPyramid;
+    std::vector<float> m_samplePyramid;
     std::vector<double> m_energy; // summed-area table of squares, coarsest level
-    std::vector<Spectrum> m_sampleSpectra, m_patchSpectra;
+    std::vector<Spectrum> m_sampleSpectra;
+    // The FFT work areas after the sample's transforms: the table is built, and every lane starts
+    // from a copy, so that no transform rebuilds it.
     std::vector<int> m_ip;
     std::vector<double> m_w;
-    std::vector<double> m_correlation;
 };
 
 bool Synthesis::report(int steps)
@@ -171,28 +191,46 @@ double Synthesis::overlapEnergy(int c, int x, int y, bool left, bool top, int kx
     return sum;
 }
 
-void Synthesis::readPatch(int xo, int yo)
+void Synthesis::makeLane(Lane& lane) const
 {
+    lane.patchCopy.assign(std::size_t(Mw) * Mh * 4, 0.0f);
+    lane.patchPyramid.assign(std::size_t(Mw) * 2 * Mh * 4, 0.0f);
+    for (int c = 0; c < 4; ++c)
+        lane.patchSpectra.emplace_back(Nx, Ny);
+    lane.ip = m_ip;
+    lane.w = m_w;
+    lane.correlation.assign(std::size_t(N) * 4, 0.0);
+    lane.block.assign(std::size_t(Mw) * Mh * 4, 0);
+}
+
+void Synthesis::readPatch(Lane& lane, int xo, int yo) const
+{
+    std::vector<float>& patchCopy = lane.patchCopy;
     for (int r = 0; r < Mh; ++r) {
         const int y = std::min(std::max(yo + r, 0), H2 - 1);
         for (int c = 0; c < Mw; ++c) {
             const int x = std::min(std::max(xo + c, 0), W2 - 1);
             const std::uint8_t* from = m_output + (std::size_t(y) * W2 + std::size_t(x)) * 4;
-            float* to = &m_patchCopy[(std::size_t(r) * Mw + std::size_t(c)) * 4];
+            float* to = &patchCopy[(std::size_t(r) * Mw + std::size_t(c)) * 4];
             for (int k = 0; k < 4; ++k)
                 to[k] = float(from[k]);
         }
     }
-    buildPyramid(m_patchCopy, Mw, Mh, m_levels, m_patchOffsets, m_patchPyramid);
+    buildPyramid(patchCopy, Mw, Mh, m_levels, m_patchOffsets, lane.patchPyramid);
 }
 
-void Synthesis::coarseSearch(bool left, bool top, int& bestX, int& bestY)
+void Synthesis::coarseSearch(Lane& lane, bool left, bool top, int& bestX, int& bestY) const
 {
+    const std::vector<float>& patchPyramid = lane.patchPyramid;
+    std::vector<Spectrum>& patchSpectra = lane.patchSpectra;
+    std::vector<double>& correlation = lane.correlation;
+    int* ip = lane.ip.data();
+    double* w = lane.w.data();
     const int kx = Kw / F, ky = Kh / F, mx = Mw / F, my = Mh / F;
     const float nf = float(N);
-    const float* level = &m_patchPyramid[std::size_t(m_patchOffsets[std::size_t(m_levels)]) * Mw * 4];
+    const float* level = &patchPyramid[std::size_t(m_patchOffsets[std::size_t(m_levels)]) * Mw * 4];
     for (int c = 0; c < 4; ++c) {
-        Spectrum& spectrum = m_patchSpectra[std::size_t(c)];
+        Spectrum& spectrum = patchSpectra[std::size_t(c)];
         spectrum.clear();
         for (int x = 0; x < Wc; ++x)
             for (int y = 0; y < Hc; ++y) {
@@ -201,7 +239,7 @@ void Synthesis::coarseSearch(bool left, bool top, int& bestX, int& bestY)
                     spectrum.rows[std::size_t(x)][2 * y] =
                         double(level[(std::size_t(y) * Mw + std::size_t(x)) * 4 + std::size_t(c)] / nf);
             }
-        complexFft2d(Nx, 2 * Ny, 1, spectrum.rows.data(), m_ip.data(), m_w.data());
+        complexFft2d(Nx, 2 * Ny, 1, spectrum.rows.data(), ip, w);
         const Spectrum& sample = m_sampleSpectra[std::size_t(c)];
         for (int k1 = 0; k1 < Nx; ++k1) {
             double* a = spectrum.rows[std::size_t(k1)];
@@ -213,10 +251,10 @@ void Synthesis::coarseSearch(bool left, bool top, int& bestX, int& bestY)
                 a[2 * k2 + 1] = (are * bim - aim * bre) * Nx * Ny;
             }
         }
-        complexFft2d(Nx, 2 * Ny, -1, spectrum.rows.data(), m_ip.data(), m_w.data());
+        complexFft2d(Nx, 2 * Ny, -1, spectrum.rows.data(), ip, w);
         for (int x = 0; x < Wc; ++x)
             for (int y = 0; y < Hc; ++y)
-                m_correlation[(std::size_t(y) * Nx + std::size_t(x)) * 4 + std::size_t(c)] =
+                correlation[(std::size_t(y) * Nx + std::size_t(x)) * 4 + std::size_t(c)] =
                     spectrum.rows[std::size_t(x)][2 * y];
     }
 
@@ -228,7 +266,7 @@ void Synthesis::coarseSearch(bool left, bool top, int& bestX, int& bestY)
             double cost = 0.0;
             for (int c = 0; c < 4; ++c)
                 cost += overlapEnergy(c, x, y, left, top, kx, ky, mx, my) -
-                        2 * m_correlation[(std::size_t(y) * Nx + std::size_t(x)) * 4 + std::size_t(c)];
+                        2 * correlation[(std::size_t(y) * Nx + std::size_t(x)) * 4 + std::size_t(c)];
             if (cost < best) {
                 best = cost;
                 bestX = x;
@@ -237,13 +275,14 @@ void Synthesis::coarseSearch(bool left, bool top, int& bestX, int& bestY)
         }
 }
 
-void Synthesis::refine(bool left, bool top, int& bestX, int& bestY)
+void Synthesis::refine(const Lane& lane, bool left, bool top, int& bestX, int& bestY) const
 {
+    const std::vector<float>& patchPyramid = lane.patchPyramid;
     for (int L = m_levels - 1; L >= 0; --L) {
         const int f = 1 << L;
         const int kx = Kw / f, ky = Kh / f, mx = Mw / f, my = Mh / f;
         const float* sample = &m_samplePyramid[std::size_t(m_sampleOffsets[std::size_t(L)]) * W * 4];
-        const float* patch = &m_patchPyramid[std::size_t(m_patchOffsets[std::size_t(L)]) * Mw * 4];
+        const float* patch = &patchPyramid[std::size_t(m_patchOffsets[std::size_t(L)]) * Mw * 4];
         auto rectangle = [&](int sx, int sy, int r0, int r1, int c0, int c1) {
             double sum = 0.0;
             for (int r = r0; r < r1; ++r) {
@@ -334,7 +373,6 @@ bool Synthesis::run()
     m_w.assign(std::size_t(std::max(larger / 2, 1)), 0.0);
     for (int c = 0; c < 4; ++c) {
         m_sampleSpectra.emplace_back(Nx, Ny);
-        m_patchSpectra.emplace_back(Nx, Ny);
         Spectrum& spectrum = m_sampleSpectra.back();
         for (int x = 0; x < Wc; ++x)
             for (int y = 0; y < Hc; ++y)
@@ -342,13 +380,10 @@ bool Synthesis::run()
                     double(coarse[(std::size_t(y) * W + std::size_t(x)) * 4 + std::size_t(c)]) / N;
         complexFft2d(Nx, 2 * Ny, 1, spectrum.rows.data(), m_ip.data(), m_w.data());
     }
-    m_correlation.assign(std::size_t(N) * 4, 0.0);
-    m_patchCopy.assign(std::size_t(Mw) * Mh * 4, 0.0f);
     m_patchOffsets = pyramidOffsets(Mh, m_levels);
-    m_patchPyramid.assign(std::size_t(Mw) * 2 * Mh * 4, 0.0f);
-    std::vector<std::uint8_t> block(std::size_t(Mw) * Mh * 4);
     PatchStitcher stitcher;
-    stitcher.setPatchImage(block.data(), Mw, Mh, 4);
+    // Each lane hands its own block buffer with every placement.
+    stitcher.setPatchImage(nullptr, Mw, Mh, 4);
     stitcher.setTargetImage(m_output, W2, H2, 4);
     if (!report(1))
         return false;
@@ -357,25 +392,122 @@ bool Synthesis::run()
     const int Sx = Mw - Kw, Sy = Mh - Kh;
     const int rows = (H2 - 1 - Kh) / Sy;
     const int cols = (W2 - 1 - Kw) / Sx;
-    if (rows < 0)
+    if (rows < 0 || cols < 0)
         return true;
-    for (int i = 0; i <= rows; ++i)
-        for (int j = 0; j <= cols; ++j) {
-            const int xo = j * Sx, yo = i * Sy;
-            int bx = 0, by = 0;
-            if (i > 0 || j > 0) {
-                readPatch(xo, yo);
-                coarseSearch(j > 0, i > 0, bx, by);
-                refine(j > 0, i > 0, bx, by);
-            }
-            for (int r = 0; r < Mh; ++r)
-                std::copy_n(m_texture + (std::size_t(by + r) * W + std::size_t(bx)) * 4, std::size_t(Mw) * 4,
-                            &block[std::size_t(r) * Mw * 4]);
-            stitcher.placePatch(0, 0, xo, yo, Mw, Mh);
-            if (!report(2))
+    return layGrid(stitcher, rows, cols);
+}
+
+// Chooses the block of patch (i, j), copies it into the lane's block buffer and stitches it in.
+std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j) const
+{
+    const int Sx = Mw - Kw, Sy = Mh - Kh;
+    const int xo = j * Sx, yo = i * Sy;
+    int bx = 0, by = 0;
+    if (i > 0 || j > 0) {
+        readPatch(lane, xo, yo);
+        coarseSearch(lane, j > 0, i > 0, bx, by);
+        refine(lane, j > 0, i > 0, bx, by);
+    }
+    for (int r = 0; r < Mh; ++r)
+        std::copy_n(m_texture + (std::size_t(by + r) * W + std::size_t(bx)) * 4, std::size_t(Mw) * 4,
+                    &lane.block[std::size_t(r) * Mw * 4]);
+    return stitcher.placePatchShared(lane.stitch, lane.block.data(), 0, 0, xo, yo, Mw, Mh);
+}
+
+// Patches are laid as in a row-by-row scan, but a patch touches only the output inside its own
+// region, and its choice and seam depend only on what the earlier patches left there. So rows
+// run in lanes side by side, each patch waiting until the patches of the rows above whose
+// regions meet its own are laid: every patch sees exactly what it would see in the scan, and
+// the output is the same byte for byte. The progress reports (and their cancel checks) are made
+// in scan order as patches complete; once a check finds the cancel flag, lanes start no further
+// patch.
+bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
+{
+    const int Sx = Mw - Kw, Sy = Mh - Kh;
+    // Rows (columns) this many steps apart still overlap.
+    const int reachY = (Mh - 1) / Sy, reachX = (Mw - 1) / Sx;
+    const int perRow = cols + 1;
+    const std::int64_t total = std::int64_t(rows + 1) * perRow;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> done(std::size_t(rows) + 1, 0); // patches laid in each row
+    int nextRow = 0;
+    std::int64_t reported = 0;
+    bool stop = false, cancelled = false;
+    std::ptrdiff_t seamDelta = 0;
+
+    const auto ready = [&](int i, int j) {
+        const int need = std::min(perRow, j + reachX + 1);
+        for (int r = std::max(0, i - reachY); r < i; ++r)
+            if (done[std::size_t(r)] < need)
                 return false;
+        return true;
+    };
+    // Under the lock: the reports of every patch laid so far, in scan order.
+    const auto reportLaid = [&]() {
+        while (!stop && reported < total) {
+            const int r = int(reported / perRow), c = int(reported % perRow);
+            if (done[std::size_t(r)] <= c)
+                break;
+            if (!report(2)) {
+                stop = cancelled = true;
+                break;
+            }
+            ++reported;
         }
-    return true;
+    };
+    const auto lane = [&]() {
+        try {
+            Lane own;
+            makeLane(own);
+            for (;;) {
+                int i;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    if (stop || nextRow > rows)
+                        return;
+                    i = nextRow++;
+                }
+                for (int j = 0; j <= cols; ++j) {
+                    {
+                        std::unique_lock<std::mutex> wait(lock);
+                        changed.wait(wait, [&] { return stop || ready(i, j); });
+                        if (stop)
+                            return;
+                    }
+                    const std::ptrdiff_t delta = layPatch(own, stitcher, i, j);
+                    std::lock_guard<std::mutex> guard(lock);
+                    seamDelta += delta;
+                    done[std::size_t(i)] = j + 1;
+                    reportLaid();
+                    changed.notify_all();
+                }
+            }
+        } catch (...) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                stop = true;
+            }
+            changed.notify_all();
+            throw;
+        }
+    };
+
+    const std::uint32_t lanes =
+        std::uint32_t(std::min<std::int64_t>(Zenfa::JobsPool::workerCount(), rows + 1));
+    if (lanes <= 1)
+        lane();
+    else
+        Zenfa::JobsPool::parallelFor(
+            0, lanes,
+            [&](std::uint32_t from, std::uint32_t to) {
+                for (std::uint32_t k = from; k < to; ++k)
+                    lane();
+            },
+            1, lanes);
+    stitcher.addActiveSeams(seamDelta);
+    return !cancelled;
 }
 
 } // namespace

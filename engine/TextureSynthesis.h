@@ -30,6 +30,12 @@ class ProgressData;
 //
 // Progress: 5 + 2 x (rows + 1) x (cols + 1) steps in all, reported as 1, 2, 1, 1, then 2 per
 // patch, each after a cancel check; a null progress reports nothing and cannot be cancelled.
+//
+// The rows of patches are laid side by side on the job pool's threads, each patch once the
+// earlier patches whose regions meet its own are in place, so the output is exactly that of a
+// row-by-row scan. The patch reports are made in scan order, under a lock, from whichever thread
+// completes the patch that allows them; after a cancel, the output may also hold patches of
+// later rows that were being laid when the flag was found.
 bool synthesizeTexture(Zenfa::DataStorage::ProgressData* progress, int width, int height, int outputWidth,
                        int outputHeight, int patchWidth, int patchHeight, int overlapWidth, int overlapHeight,
                        const std::uint8_t* texture, std::uint8_t* output, int levels,

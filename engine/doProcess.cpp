@@ -6,6 +6,7 @@
 #include "engine/ResamplingFilters.h"
 #include "engine/TextureSynthesis.h"
 #include "frame/DataUtils.h"
+#include "frame/JobsPool.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -66,6 +68,9 @@ std::uint8_t roundHalfAway(float v)
 {
     return roundToByte(v);
 }
+
+// Rows of the work rectangle worth a job of the pool in the per-pixel passes.
+constexpr std::uint32_t kRowsPerJob = 16;
 
 // Transform options of the converters: default intents, and the flag the mapping step's
 // conversions are built with.
@@ -595,9 +600,10 @@ bool doProcess::executeSteps()
 
     const std::size_t count = bufferSize(W, H, 1);
     std::vector<std::uint8_t> maskBuffer(count, 0);
-    std::vector<float> shade(count, 0.0f);
+    // Every element of the shade and the output is written below before it is read.
+    const std::unique_ptr<float[]> shade(new float[count]);
     std::vector<std::uint8_t> pixels(count * 3, 0);
-    std::vector<std::uint8_t> output(count * 3, 0);
+    const std::unique_ptr<std::uint8_t[]> output(new std::uint8_t[count * 3]);
     const unsigned stride = rowStride(W, 3);
 
     if (mask.type() == TypeU8) {
@@ -627,41 +633,51 @@ bool doProcess::executeSteps()
             return false;
     } else {
         const PixelPlane sample = bgrTexture(texture, bgrFormat, bgraFormat);
-        std::vector<std::uint8_t> box(bufferSize(plan.bw, plan.bh, 4), 0);
+        // The synthesis needs a zero-filled box; the centre crop and the repetitions write all of it.
+        const std::size_t boxSize = bufferSize(plan.bw, plan.bh, 4);
+        const std::unique_ptr<std::uint8_t[]> box(new std::uint8_t[boxSize]);
+        const bool boxWrittenWhole =
+            plan.simple && (plan.mode != 0 || (plan.stw >= plan.bw && plan.sth >= plan.bh));
+        if (!boxWrittenWhole)
+            std::memset(box.get(), 0, boxSize);
         QString stageError;
-        if (!fillBox(plan, sample, box.data(), stageError)) {
+        if (!fillBox(plan, sample, box.get(), stageError)) {
             if (!progress.cancel.load() && !stageError.isEmpty())
                 errorText = stageError;
             return false;
         }
 
         std::vector<float> uv(count * 2, 0.0f);
-        if (!computeReliefCoordinates(W, H, maskBuffer.data(), shade.data(), params.ru, params.Sv_x,
+        if (!computeReliefCoordinates(W, H, maskBuffer.data(), shade.get(), params.ru, params.Sv_x,
                                       params.Sv_y, uv.data(), &progress))
             return false;
 
         const Rotation turn(params.TRotate);
         const double cx = W / 2.0, cy = H / 2.0;
         const float offsetX = float((plan.bw - W) / 2), offsetY = float((plan.bh - H) / 2);
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint8_t* out = &output[3 * i];
-            if (!maskBuffer[i]) {
-                out[0] = pixels[3 * i];
-                out[1] = pixels[3 * i + 1];
-                out[2] = pixels[3 * i + 2];
-                continue;
+        // Every pixel is looked up on its own, so rows go to the pool.
+        const auto lookUp = [&](std::uint32_t fromRow, std::uint32_t toRow) {
+            for (std::size_t i = std::size_t(fromRow) * W, end = std::size_t(toRow) * W; i < end; ++i) {
+                std::uint8_t* out = &output[3 * i];
+                if (!maskBuffer[i]) {
+                    out[0] = pixels[3 * i];
+                    out[1] = pixels[3 * i + 1];
+                    out[2] = pixels[3 * i + 2];
+                    continue;
+                }
+                float u = uv[2 * i], v = uv[2 * i + 1];
+                if (params.TRotate != 0)
+                    turn.apply(cx, cy, u, v);
+                sampleBoxBilinear(box.get(), plan.bw, plan.bh, u + offsetX, v + offsetY, out);
             }
-            float u = uv[2 * i], v = uv[2 * i + 1];
-            if (params.TRotate != 0)
-                turn.apply(cx, cy, u, v);
-            sampleBoxBilinear(box.data(), plan.bw, plan.bh, u + offsetX, v + offsetY, out);
-        }
+        };
+        Zenfa::JobsPool::parallelFor(0, std::uint32_t(H), lookUp, kRowsPerJob, 0);
         if (!checkpoint())
             return false;
     }
 
     readBgr(target, pixels.data(), stride);
-    if (!applyShading(H, W, 3, maskBuffer.data(), shade.data(), pixels.data(), output.data(), &progress,
+    if (!applyShading(H, W, 3, maskBuffer.data(), shade.get(), pixels.data(), output.get(), &progress,
                       params.kIn, params.colorPow))
         return false;
 
@@ -669,9 +685,9 @@ bool doProcess::executeSteps()
     // colour ones (alpha, masks) keep the target's values.
     PixelPlane written(target);
     if (fromBgr)
-        setDataConverted(written, workRect, output.data(), stride, *fromBgr);
+        setDataConverted(written, workRect, output.get(), stride, *fromBgr);
     else
-        tSetData(written, workRect, output.data(), stride, bgrFormat);
+        tSetData(written, workRect, output.get(), stride, bgrFormat);
     // The output passed through 8 bits and, for other colour spaces, through RGB: unselected
     // pixels inside the work rectangle take the target's own samples, exactly, instead.
     PixelPlane result(target);
@@ -822,30 +838,37 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
         return false;
     const double k = S / P;
 
-    for (std::size_t i = 0; i < count; ++i) {
-        unsigned char* out = output + i * pixelSize;
-        const unsigned char* tg = target + i * pixelSize;
-        if (!mask[i]) {
-            out[0] = tg[0];
-            out[1] = tg[1];
-            out[2] = tg[2];
-            continue;
+    // The sums above stay in their serial order; every pixel of this pass is independent.
+    const auto tone = [&](std::uint32_t fromRow, std::uint32_t toRow) {
+        for (std::size_t i = std::size_t(fromRow) * std::size_t(width),
+                         end = std::size_t(toRow) * std::size_t(width);
+             i < end; ++i) {
+            unsigned char* out = output + i * pixelSize;
+            const unsigned char* tg = target + i * pixelSize;
+            if (!mask[i]) {
+                out[0] = tg[0];
+                out[1] = tg[1];
+                out[2] = tg[2];
+                continue;
+            }
+            std::uint8_t fresh[3] = {0, 0, 0}; // B, G, R
+            if (P != 0.0) {
+                const float r = out[2], g = out[1], b = out[0];
+                const float Y = luminance(r, g, b);
+                const float Yn = float(double(std::pow(shade[i], colorPow) * (Y * kIn)) * k);
+                const float Cb = -0.16874f * r - 0.33126f * g + 0.5f * b;
+                const float Cr = 0.5f * r - 0.41869f * g - 0.08131f * b;
+                fresh[2] = roundToByte(double(Yn) + 1.402 * Cr);
+                fresh[1] = roundToByte(double(Yn) - 0.34414 * Cb - 0.71414 * Cr);
+                fresh[0] = roundToByte(double(Yn) + 1.772 * Cb);
+            }
+            const float a = float(mask[i]) / 255.0f;
+            for (int c = 0; c < 3; ++c)
+                out[c] = roundToByte(float(tg[c]) * (1.0f - a) + float(fresh[c]) * a);
         }
-        std::uint8_t fresh[3] = {0, 0, 0}; // B, G, R
-        if (P != 0.0) {
-            const float r = out[2], g = out[1], b = out[0];
-            const float Y = luminance(r, g, b);
-            const float Yn = float(double(std::pow(shade[i], colorPow) * (Y * kIn)) * k);
-            const float Cb = -0.16874f * r - 0.33126f * g + 0.5f * b;
-            const float Cr = 0.5f * r - 0.41869f * g - 0.08131f * b;
-            fresh[2] = roundToByte(double(Yn) + 1.402 * Cr);
-            fresh[1] = roundToByte(double(Yn) - 0.34414 * Cb - 0.71414 * Cr);
-            fresh[0] = roundToByte(double(Yn) + 1.772 * Cb);
-        }
-        const float a = float(mask[i]) / 255.0f;
-        for (int c = 0; c < 3; ++c)
-            out[c] = roundToByte(float(tg[c]) * (1.0f - a) + float(fresh[c]) * a);
-    }
+    };
+    if (count > 0)
+        Zenfa::JobsPool::parallelFor(0, std::uint32_t(height), tone, kRowsPerJob, 0);
     return checkpoint();
 }
 

@@ -23,7 +23,9 @@ candidates=(
   engine/doProcess
   engine/PlaneRescale
   engine/ReliefCoordinates
-  engine/TextureMapping
+  engine/TextureSynthesis
+  engine/TextureSynthesisGolden
+  engine/TextureMappingGolden
 )
 targets=()
 for c in "${candidates[@]}"; do

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -55,7 +56,7 @@ TEST(PatchStitcher, FirstPlacementCopiesWholePatchWithoutSolving)
     Fixture f(10, 8, 6, 5);
     f.patch.set(2, 3, {1, 2, 3, 4});
     f.stitcher.placePatch(0, 0, 3, 2, 6, 5);
-    EXPECT_FALSE(f.stitcher.state().lastPlacementSolved);
+    EXPECT_FALSE(f.stitcher.state().scratch.solved);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x) {
             const bool inside = x >= 3 && x < 9 && y >= 2 && y < 7;
@@ -74,7 +75,7 @@ TEST(PatchStitcher, PlacementIsClippedToTargetAndPatch)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(f.filled(x, y), x >= 3 && y >= 1 && y < 3) << x << "," << y;
-    EXPECT_EQ(f.stitcher.state().usedNodes, 4u);
+    EXPECT_EQ(f.stitcher.state().scratch.usedNodes, 4u);
 
     // Wholly outside, or with negative positions: nothing happens.
     Fixture g(5, 4, 4, 4);
@@ -98,7 +99,7 @@ TEST(PatchStitcher, RegionOnFilledPixelsStillTakesTheCentre)
     Image second(7, 5, kOldMarked);
     f.stitcher.setPatchImage(second.bytes.data(), 7, 5, 4);
     f.stitcher.placePatch(0, 0, 0, 0, 7, 5);
-    EXPECT_TRUE(f.stitcher.state().lastPlacementSolved);
+    EXPECT_TRUE(f.stitcher.state().scratch.solved);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
             EXPECT_EQ(f.target.at(x, y), (x == 3 && y == 2) ? kOldMarked : kOld) << x << "," << y;
@@ -172,7 +173,7 @@ TEST(PatchStitcher, PlacementWhoseBorderTouchesNothingFilledCopiesWholeAndClears
     Image third(9, 7, kNew);
     f.stitcher.setPatchImage(third.bytes.data(), 9, 7, 4);
     f.stitcher.placePatch(0, 0, 0, 0, 9, 7);
-    EXPECT_FALSE(f.stitcher.state().lastPlacementSolved);
+    EXPECT_FALSE(f.stitcher.state().scratch.solved);
     EXPECT_EQ(f.target.bytes, third.bytes);
     EXPECT_EQ(f.stitcher.state().activeSeams, 0u);
 }
@@ -210,11 +211,11 @@ TEST(PatchStitcher, OldSeamBecomesANodeTiedToThePatchByItsOwnCost)
     f.stitcher.setPatchImage(r.bytes.data(), 3, 1, 4);
     f.stitcher.placePatch(0, 0, 0, 0, 3, 1);
     const StitchState& state = f.stitcher.state();
-    EXPECT_TRUE(state.lastPlacementSolved);
-    ASSERT_EQ(state.usedNodes, 4u); // three grid nodes and one seam node
-    const GraphNode* s = &state.nodes[0];
-    const GraphNode* t = &state.nodes[1];
-    const GraphNode* n = &state.nodes[3];
+    EXPECT_TRUE(state.scratch.solved);
+    ASSERT_EQ(state.scratch.usedNodes, 4u); // three grid nodes and one seam node
+    const GraphNode* s = &state.scratch.nodes[0];
+    const GraphNode* t = &state.scratch.nodes[1];
+    const GraphNode* n = &state.scratch.nodes[3];
     EXPECT_EQ(n->arcs[ArcLeft].neighbour, s);
     EXPECT_EQ(n->arcs[ArcRight].neighbour, t);
     EXPECT_EQ(s->arcs[ArcRight].neighbour, n);
@@ -272,16 +273,53 @@ TEST(PatchStitcher, OneRowRegionLinksOnlyAlongTheRowAndTiesEveryFilledPixel)
     Image row(6, 1, kNew);
     f.stitcher.setPatchImage(row.bytes.data(), 6, 1, 4);
     f.stitcher.placePatch(0, 0, 1, 1, 5, 1); // x 1..5: 1, 2 filled (tied old), 3..5 empty
-    EXPECT_TRUE(f.stitcher.state().lastPlacementSolved);
+    EXPECT_TRUE(f.stitcher.state().scratch.solved);
     for (int x = 0; x < 6; ++x)
         EXPECT_EQ(f.target.at(x, 1), x < 3 ? kOld : kNew) << x;
     const StitchState& state = f.stitcher.state();
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(state.nodes[i].arcs[ArcUp].neighbour, nullptr);
-        EXPECT_EQ(state.nodes[i].arcs[ArcDown].neighbour, nullptr);
+        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcUp].neighbour, nullptr);
+        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcDown].neighbour, nullptr);
     }
     EXPECT_TRUE(f.seam(2, 1).rightFlag);
     EXPECT_EQ(state.activeSeams, 1u);
 }
 
 } // namespace
+
+// Placements with a scratch of their own (as when several run at once on regions that do not
+// meet) size their graphs from the region's seams alone: over a sequence of overlapping placements
+// with random patches they must leave exactly the target, the seams and the seam count that the
+// ordinary placements leave.
+TEST(PatchStitcher, PlacementsWithOwnScratchMatchOrdinaryOnes)
+{
+    const int tw = 40, th = 30, pw = 14, ph = 12;
+    Fixture plain(tw, th, pw, ph), shared(tw, th, pw, ph);
+    StitchScratch scratch;
+    std::uint32_t seed = 2024;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return std::uint8_t(seed >> 24);
+    };
+    for (int step = 0; step < 12; ++step) {
+        for (auto& b : plain.patch.bytes)
+            b = next() & 0xC0; // few levels: cheap cuts tie often
+        shared.patch.bytes = plain.patch.bytes;
+        const int x = (step * 7) % (tw - 4), y = (step * 5) % (th - 3);
+        plain.stitcher.placePatch(1, 0, x, y, pw - 1, ph);
+        shared.stitcher.addActiveSeams(
+            shared.stitcher.placePatchShared(scratch, shared.patch.bytes.data(), 1, 0, x, y, pw - 1, ph));
+        ASSERT_EQ(plain.target.bytes, shared.target.bytes) << "placement " << step;
+        ASSERT_EQ(plain.stitcher.state().activeSeams, shared.stitcher.state().activeSeams)
+            << "placement " << step;
+        EXPECT_EQ(plain.stitcher.state().scratch.usedNodes, scratch.usedNodes);
+    }
+    EXPECT_GT(plain.stitcher.state().activeSeams, 0u);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            const SeamRecord& a = plain.seam(x, y);
+            const SeamRecord& b = shared.seam(x, y);
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x << "," << y;
+            ASSERT_EQ(plain.filled(x, y), shared.filled(x, y));
+        }
+}

@@ -299,15 +299,22 @@ TEST(TextureSynthesis, CancelDuringTheGridKeepsThePatchesLaidSoFar)
 {
     const Bytes sample = randomSample(40, 40, 8);
     RecordingProgress progress;
-    // Raised with the report of the second patch; the third is laid before the next check.
+    // Raised with the report of the second patch; the third is laid before the next check. Rows
+    // run side by side, so the second row may have laid its first patches meanwhile (its first
+    // waits for the first two of row 0), but nothing below it.
     progress.cancelAfter = 6;
     Bytes out;
     EXPECT_FALSE(synthesize({40, 40, 80, 80, 16, 8, 1}, sample, out, &progress));
     EXPECT_EQ(progress.reports.size(), 6u);
     // Three patches of the first row, at x = 0, 8 and 16: columns 0 to 31 of rows 0 to 15.
     for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 80; ++x)
-            ASSERT_EQ(pixelAt(out, 80, x, y) == (Pixel{0, 0, 0, 0}), x >= 32 || y >= 16) << x << "," << y;
+        for (int x = 0; x < 80; ++x) {
+            const bool empty = pixelAt(out, 80, x, y) == (Pixel{0, 0, 0, 0});
+            if (x < 32 && y < 16)
+                ASSERT_FALSE(empty) << x << "," << y;
+            else if (y >= 24 || (y >= 16 && x >= 32))
+                ASSERT_TRUE(empty) << x << "," << y;
+        }
 }
 
 TEST(TextureSynthesis, ParametersOutsideTheContractFailWithAnErrorText)
@@ -335,6 +342,10 @@ TEST(TextureSynthesis, ParametersOutsideTheContractFailWithAnErrorText)
 
 TEST(TextureSynthesis, WorkingStorageThatCannotBeAllocatedEndsWithAnErrorText)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's allocator ends the process on a request this large instead of failing it.
+    GTEST_SKIP() << "allocation failure is not observable under ThreadSanitizer";
+#endif
     // A 2^27 x 2^27 sample needs far more than any machine has: the first allocation fails
     // before the sample is read, the failure is reported and nothing is thrown.
     const int side = 1 << 27;
