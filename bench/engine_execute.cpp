@@ -5,6 +5,7 @@
 // own scale, and the repetition case again with the relief on (ru 0.99, light 0.5, 0.5), each on
 // one worker and on all. The counter "ms/Mpx" is wall time per megapixel of work rectangle.
 
+#include "bench/BenchWorkers.h"
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
 #include "frame/DataUtils.h"
@@ -17,9 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-
-#include <dirent.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,54 +34,7 @@ using namespace Zenfa::DataStorage;
 
 namespace {
 
-// The pool's thread count is fixed at program start and the resampling inside the run always asks
-// it for every worker, so "one worker" binds every thread of the process (the pool's included) to
-// a single processor for the measurement: the pieces are still cut, but run one after another.
-// Threads created while bound inherit the binding; the restore walks all threads again.
-void bindAllThreads(const cpu_set_t& set)
-{
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir)
-        return;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        sched_setaffinity(pid_t(std::atoi(entry->d_name)), sizeof set, &set);
-    }
-    closedir(dir);
-}
-
-class WorkerLimit {
-public:
-    explicit WorkerLimit(bool single) : m_single(single)
-    {
-        if (!m_single)
-            return;
-        CPU_ZERO(&m_saved);
-        sched_getaffinity(0, sizeof m_saved, &m_saved);
-        int cpu = sched_getcpu();
-        if (cpu < 0 || !CPU_ISSET(cpu, &m_saved)) {
-            cpu = 0;
-            while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &m_saved))
-                ++cpu;
-        }
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        bindAllThreads(one);
-    }
-    ~WorkerLimit()
-    {
-        if (m_single)
-            bindAllThreads(m_saved);
-    }
-    WorkerLimit(const WorkerLimit&) = delete;
-    WorkerLimit& operator=(const WorkerLimit&) = delete;
-
-private:
-    bool m_single;
-    cpu_set_t m_saved;
-};
+using WorkerLimit = vfbench::SingleProcessor;
 
 const std::uint32_t kRgb[] = {ChannelRed, ChannelGreen, ChannelBlue};
 

@@ -1,12 +1,15 @@
-// Plane rescaling of an 8-bit RGB or RGBA image against OpenCV resize on the same pixels in the
-// same run: the 2x enlargement by cubic convolution (INTER_CUBIC), the 0.3 area-weighted reduction
-// and the 0.5 box mean (both against INTER_AREA). Each case runs on one worker and on all workers;
-// the counter "Mpx/s" is output megapixels per second of wall time.
+// Plane (and interleaved-buffer) rescaling of an 8-bit RGB or RGBA image against OpenCV resize
+// on the same pixels in the same run: the 2x enlargement by cubic convolution (INTER_CUBIC), the
+// 0.3 area-weighted reduction and the 0.5 box mean (both against INTER_AREA). Each case runs on
+// one worker and on all workers; the counter "Mpx/s" is output megapixels per second of wall
+// time.
 //
 // Differences to keep in mind when reading the figures: with an alpha channel the area reduction
 // weights the colours by alpha, which INTER_AREA does not do; OpenCV works on interleaved pixels,
 // the planes on one tiled channel at a time.
 
+#include "bench/BenchWorkers.h"
+#include "engine/BufferRescale.h"
 #include "engine/PlaneRescale.h"
 #include "frame/JobsPool.h"
 #include "pixels/DataChannel.h"
@@ -19,9 +22,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
-
-#include <dirent.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,65 +37,37 @@ using namespace Zenfa::DataStorage;
 
 namespace {
 
-// The pool's thread count is fixed at program start and the rescaling entries always ask it for
-// every worker, so "one worker" binds every thread of the process (the pool's included) to a
-// single processor for the measurement: the pieces are still cut, but run one after another.
-// Threads created while bound inherit the binding; the restore walks all threads again.
-void bindAllThreads(const cpu_set_t& set)
-{
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir)
-        return;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        sched_setaffinity(pid_t(std::atoi(entry->d_name)), sizeof set, &set);
-    }
-    closedir(dir);
-}
-
+// One worker for both libraries: OpenCV's own pool is limited besides the processor binding.
 class WorkerLimit {
 public:
-    explicit WorkerLimit(bool single) : m_single(single)
-    {
-        if (!m_single)
-            return;
+    explicit WorkerLimit(bool single)
 #if defined(VF_HAVE_OPENCV)
         // Read before binding: the count OpenCV reports follows the threads' current binding.
-        m_cvThreads = cv::getNumThreads();
+        : m_cvThreads(single ? cv::getNumThreads() : 0), m_binding(single)
+#else
+        : m_binding(single)
 #endif
-        CPU_ZERO(&m_saved);
-        sched_getaffinity(0, sizeof m_saved, &m_saved);
-        int cpu = sched_getcpu();
-        if (cpu < 0 || !CPU_ISSET(cpu, &m_saved)) {
-            cpu = 0;
-            while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &m_saved))
-                ++cpu;
-        }
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        bindAllThreads(one);
+    {
 #if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(1);
+        if (single)
+            cv::setNumThreads(1);
 #endif
     }
     ~WorkerLimit()
     {
-        if (!m_single)
-            return;
 #if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(m_cvThreads);
+        if (m_cvThreads)
+            cv::setNumThreads(m_cvThreads);
 #endif
-        bindAllThreads(m_saved);
     }
     WorkerLimit(const WorkerLimit&) = delete;
     WorkerLimit& operator=(const WorkerLimit&) = delete;
 
 private:
-    bool m_single;
-    cpu_set_t m_saved;
+#if defined(VF_HAVE_OPENCV)
     int m_cvThreads = 0;
+#endif
+    vfbench::SingleProcessor m_binding;
 };
 
 const std::uint32_t kRgba[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha};
@@ -226,6 +198,61 @@ void BM_PlaneBox05(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PlaneBox05)->Apply(reduceShapes);
+
+// The interleaved-buffer forms on the same pixels (four bytes a pixel; a 3-channel case carries
+// an opaque fourth byte, as the mapping step's buffers do).
+const std::vector<std::uint8_t>& buffer(int side, int channels)
+{
+    static std::map<std::pair<int, int>, std::vector<std::uint8_t>> cache;
+    auto& slot = cache[{side, channels}];
+    if (!slot.empty())
+        return slot;
+    slot.assign(std::size_t(side) * side * 4, 255);
+    for (int c = 0; c < channels; ++c) {
+        const auto data = channelData(side, c);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            slot[i * 4 + std::size_t(c)] = data[i];
+    }
+    return slot;
+}
+
+template <class Body> void runBufferCase(benchmark::State& state, double factor, Body body)
+{
+    const int side = int(state.range(0)), channels = int(state.range(1));
+    const std::vector<std::uint8_t>& src = buffer(side, channels);
+    const int out = scaled(side, factor);
+    std::vector<std::uint8_t> dst(std::size_t(out) * out * 4);
+    WorkerLimit limit(state.range(2) == 1);
+    for (auto _ : state) {
+        body(dst.data(), out, src.data(), side);
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, out);
+}
+
+void BM_BufferCubic2x(benchmark::State& state)
+{
+    runBufferCase(state, 2.0, [](std::uint8_t* dst, int out, const std::uint8_t* src, int side) {
+        rescaleBSpline<unsigned char, 4>(dst, out, out, src, side, side, nullptr, false);
+    });
+}
+BENCHMARK(BM_BufferCubic2x)->Apply(enlargeShapes);
+
+void BM_BufferSumming03(benchmark::State& state)
+{
+    runBufferCase(state, 0.3, [](std::uint8_t* dst, int out, const std::uint8_t* src, int side) {
+        rescaleSumming<unsigned char, 4>(dst, out, out, src, side, side, nullptr, false, 3);
+    });
+}
+BENCHMARK(BM_BufferSumming03)->Apply(reduceShapes);
+
+void BM_BufferBox05(benchmark::State& state)
+{
+    runBufferCase(state, 0.5, [](std::uint8_t* dst, int out, const std::uint8_t* src, int side) {
+        reduceBoxed<unsigned char, 4>(dst, out, out, src, side, side, 2, 2, nullptr);
+    });
+}
+BENCHMARK(BM_BufferBox05)->Apply(reduceShapes);
 
 #if defined(VF_HAVE_OPENCV)
 void runOpenCvCase(benchmark::State& state, double factor, int interpolation)

@@ -4,10 +4,15 @@
 #include "frame/JobsPool.h"
 #include "frame/ProgressData.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Zenfa::DataStorage {
@@ -20,6 +25,79 @@ void runRows(int rows, bool inCaller, const JobsPool::RangeJob& job)
         job(0, std::uint32_t(rows));
     else
         JobsPool::parallelFor(0, std::uint32_t(rows), job, 1, JobsPool::workerCount());
+}
+
+// Means of the 2 x 2 blocks of pixels of four bytes over two rows, (sum + 2) / 4 per byte, for
+// the first n blocks in runs of two; returns how many it wrote. Each run is read before it is
+// written, at an address not above the one it read.
+int boxMeans2x2(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i two = _mm_set1_epi16(2);
+    int x = 0;
+    for (; x + 2 <= n; x += 2) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 8 * x));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8 * x));
+        // Words: the column sums of source pixels 0, 1 (lo) and 2, 3 (hi), four bytes each.
+        const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero));
+        const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero));
+        const __m128i sums = _mm_unpacklo_epi64(_mm_add_epi16(lo, _mm_srli_si128(lo, 8)),
+                                                _mm_add_epi16(hi, _mm_srli_si128(hi, 8)));
+        const __m128i means = _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(means, means));
+    }
+    return x;
+}
+
+// One source row's share of a row of destination pixels of four bytes, in double precision: for
+// each destination column X, the sum over its source columns of (byte, times alpha / 255 for the
+// bytes other than alpha at an alpha position 0 .. 3) x column weight, added times wy to out. The
+// two double lanes of a pair of bytes follow exactly the operations of the plain loop.
+void sumRowOfFour(const std::uint8_t* row, double* out, int dw, const int* colStart, const double* colWeight,
+                  const int* colEnd, const double* fraction, double wy, int alphaPosition)
+{
+    static const auto alphaWeights = [] {
+        std::vector<double> w(256);
+        for (int a = 0; a < 256; ++a)
+            w[std::size_t(a)] = double(a) / 255.0;
+        return w;
+    }();
+    const bool hasAlpha = alphaPosition >= 0 && alphaPosition < 4;
+    const auto laneMask = [&](int c) { return hasAlpha && c != alphaPosition ? -1 : 0; };
+    const __m128d weighted01 =
+        _mm_castsi128_pd(_mm_setr_epi32(laneMask(0), laneMask(0), laneMask(1), laneMask(1)));
+    const __m128d weighted23 =
+        _mm_castsi128_pd(_mm_setr_epi32(laneMask(2), laneMask(2), laneMask(3), laneMask(3)));
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128d wyv = _mm_set1_pd(wy);
+    for (int X = 0; X < dw; ++X) {
+        int i = colStart[X];
+        double wx = colWeight[X];
+        __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
+        for (; i < colEnd[X]; ++i) {
+            const std::uint8_t* p = row + std::size_t(i) * 4;
+            int packed;
+            std::memcpy(&packed, p, 4);
+            const __m128i ints = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero);
+            __m128d v01 = _mm_cvtepi32_pd(ints), v23 = _mm_cvtepi32_pd(_mm_srli_si128(ints, 8));
+            if (hasAlpha) {
+                // v x 1.0 is v: the alpha byte passes unchanged.
+                const __m128d alpha = _mm_set1_pd(alphaWeights[p[alphaPosition]]);
+                v01 =
+                    _mm_mul_pd(v01, _mm_or_pd(_mm_and_pd(weighted01, alpha), _mm_andnot_pd(weighted01, one)));
+                v23 =
+                    _mm_mul_pd(v23, _mm_or_pd(_mm_and_pd(weighted23, alpha), _mm_andnot_pd(weighted23, one)));
+            }
+            const __m128d w = _mm_set1_pd(wx);
+            s01 = _mm_add_pd(s01, _mm_mul_pd(v01, w));
+            s23 = _mm_add_pd(s23, _mm_mul_pd(v23, w));
+            wx = fraction[i + 1];
+        }
+        double* o = out + std::size_t(X) * 4;
+        _mm_storeu_pd(o, _mm_add_pd(_mm_loadu_pd(o), _mm_mul_pd(s01, wyv)));
+        _mm_storeu_pd(o + 2, _mm_add_pd(_mm_loadu_pd(o + 2), _mm_mul_pd(s23, wyv)));
+    }
 }
 
 std::size_t pixels(int w, int h)
@@ -41,28 +119,40 @@ void reduceBoxed(T* dst, int dw, int dh, const T* src, int sw, int sh, int fx, i
     if (progress)
         progress->setTotal(dh);
 
-    // In place, rows and pixels go in increasing order: a destination pixel's index never
-    // exceeds that of the first source pixel of its block, so no source element still to be
-    // read has been overwritten.
+    // In place, rows go in increasing order and a row is written only after its blocks are read
+    // (the 2 x 2 kernel reads each run before it writes it): a destination byte never lies past
+    // the source bytes still to be read.
     const auto job = [=](std::uint32_t r0, std::uint32_t r1) {
         const std::size_t srcRow = std::size_t(sw) * N;
+        std::vector<std::uint32_t> columnSums(srcRow);
         for (std::uint32_t y = r0; y < r1; ++y) {
             const int y0 = int(y) * fy;
-            const int y1 = std::min(y0 + fy, sh);
+            const int rows = std::min(y0 + fy, sh) - y0;
+            const T* first = src + std::size_t(y0) * srcRow;
             T* out = dst + std::size_t(y) * std::size_t(dw) * N;
-            for (int x = 0; x < dw; ++x) {
-                const int x0 = x * fx;
-                const int x1 = std::min(x0 + fx, sw);
-                std::uint32_t sum[N] = {};
-                for (int j = y0; j < y1; ++j) {
-                    const T* p = src + std::size_t(j) * srcRow + std::size_t(x0) * N;
-                    for (int i = x0; i < x1; ++i, p += N)
-                        for (int c = 0; c < N; ++c)
-                            sum[c] += p[c];
+            int x = 0;
+            if constexpr (std::is_same<T, unsigned char>::value && N == 4)
+                if (fx == 2 && rows == 2)
+                    x = boxMeans2x2(first, first + srcRow, out, std::min(dw, sw / 2));
+            if (x < dw) {
+                // Block columns summed down first; each block then adds its columns.
+                const std::size_t c0 = std::size_t(x) * std::size_t(fx) * N;
+                std::fill(columnSums.begin() + std::ptrdiff_t(c0), columnSums.end(), 0u);
+                for (int j = 0; j < rows; ++j) {
+                    const T* p = first + std::size_t(j) * srcRow;
+                    for (std::size_t k = c0; k < srcRow; ++k)
+                        columnSums[k] += p[k];
                 }
-                const std::uint32_t n = std::uint32_t(y1 - y0) * std::uint32_t(x1 - x0);
-                for (int c = 0; c < N; ++c)
-                    out[std::size_t(x) * N + c] = T(boxMean(sum[c], n));
+                for (; x < dw; ++x) {
+                    const int i0 = x * fx, cols = std::min(i0 + fx, sw) - i0;
+                    std::uint32_t sum[N] = {};
+                    for (int i = 0; i < cols; ++i)
+                        for (int c = 0; c < N; ++c)
+                            sum[c] += columnSums[std::size_t(i0 + i) * N + std::size_t(c)];
+                    const std::uint32_t n = std::uint32_t(rows) * std::uint32_t(cols);
+                    for (int c = 0; c < N; ++c)
+                        out[std::size_t(x) * N + std::size_t(c)] = T(boxMean(sum[c], n));
+                }
             }
             if (!progressStep(progress))
                 return;
@@ -116,7 +206,6 @@ void rescaleSumming(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
     const Axis ay = buildAxis(sh, dh);
     const double area = ax.ratio * ay.ratio;
     const double threshold = double(1e-6f) / area;
-    std::vector<double> acc(pixels(dw, dh) * N);
     if (progress)
         progress->setTotal(dh);
 
@@ -144,16 +233,28 @@ void rescaleSumming(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
     for (int X = 0; X < dw; ++X)
         first(ax, X, colStart[std::size_t(X)], colWeight[std::size_t(X)]);
 
+    // Each destination row gathers only its own source rows, so one row of accumulators serves
+    // the whole job; the finished bytes wait in the job's own rows and reach dst only when every
+    // row of the job is done (a stopped job writes nothing; in place, nothing is overwritten
+    // before the last source row is read).
+    const std::size_t dstRow = std::size_t(dw) * N;
     const auto job = [&](std::uint32_t r0, std::uint32_t r1) {
-        std::fill(acc.begin() + std::ptrdiff_t(std::size_t(r0) * std::size_t(dw) * N),
-                  acc.begin() + std::ptrdiff_t(std::size_t(r1) * std::size_t(dw) * N), 0.0);
+        std::vector<double> acc(dstRow);
+        std::vector<T> bytes(std::size_t(r1 - r0) * dstRow);
         for (int Y = int(r0); Y < int(r1); ++Y) {
+            std::fill(acc.begin(), acc.end(), 0.0);
             int j = 0;
             double wy = 0.0;
             first(ay, Y, j, wy);
             for (; j < ay.end[std::size_t(Y)]; ++j) {
                 const T* row = src + std::size_t(j) * std::size_t(sw) * N;
-                double* out = acc.data() + std::size_t(Y) * std::size_t(dw) * N;
+                double* out = acc.data();
+                if constexpr (std::is_same<T, unsigned char>::value && N == 4) {
+                    sumRowOfFour(row, out, dw, colStart.data(), colWeight.data(), ax.end.data(),
+                                 ax.fraction.data(), wy, hasAlpha ? alphaPosition : -1);
+                    wy = ay.fraction[std::size_t(j) + 1];
+                    continue;
+                }
                 for (int X = 0; X < dw; ++X) {
                     int i = colStart[std::size_t(X)];
                     double wx = colWeight[std::size_t(X)];
@@ -179,23 +280,24 @@ void rescaleSumming(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
                 if (progress->cancel.load())
                     return; // a stopped job writes none of its rows
             }
-        }
-        for (std::size_t k = std::size_t(r0) * std::size_t(dw); k < std::size_t(r1) * std::size_t(dw); ++k) {
-            const double* a = acc.data() + k * N;
-            T* out = dst + k * N;
-            if (!hasAlpha) {
-                for (int c = 0; c < N; ++c)
-                    out[c] = T(roundToByte(a[c] * area));
-                continue;
+            for (std::size_t k = 0; k < std::size_t(dw); ++k) {
+                const double* a = acc.data() + k * N;
+                T* out = bytes.data() + std::size_t(Y - int(r0)) * dstRow + k * N;
+                if (!hasAlpha) {
+                    for (int c = 0; c < N; ++c)
+                        out[c] = T(roundToByte(a[c] * area));
+                    continue;
+                }
+                const float aNorm = float(a[alphaPosition] * double(1.0f / 255.0f));
+                for (int c = 0; c < N; ++c) {
+                    if (c == alphaPosition)
+                        out[c] = T(roundToByte(a[c] * area));
+                    else
+                        out[c] = double(aNorm) < threshold ? T(0) : T(roundToByte(a[c] / double(aNorm)));
+                }
             }
-            const float aNorm = float(a[alphaPosition] * double(1.0f / 255.0f));
-            for (int c = 0; c < N; ++c) {
-                if (c == alphaPosition)
-                    out[c] = T(roundToByte(a[c] * area));
-                else
-                    out[c] = double(aNorm) < threshold ? T(0) : T(roundToByte(a[c] / double(aNorm)));
-            }
         }
+        std::copy(bytes.begin(), bytes.end(), dst + std::size_t(r0) * dstRow);
     };
     // In place, the one job gathers every row before it writes the first.
     runRows(dh, static_cast<const void*>(dst) == static_cast<const void*>(src), job);
@@ -239,58 +341,83 @@ void rescaleBSpline(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
     std::vector<CubicTap> tx, ty;
     buildCubicTaps(tx, sw, dw);
     buildCubicTaps(ty, sh, dh);
+    std::vector<std::int32_t> xPos(tx.size() * 5);
+    for (std::size_t x = 0; x < tx.size(); ++x)
+        tapPositions(tx[x], sw, &xPos[x * 5]);
     const std::size_t srcRow = std::size_t(sw) * N;
-    // Vertical results: sw x dh pixels of N floats.
-    std::vector<float> inter(srcRow * std::size_t(dh));
-
-    const auto vertical = [&](std::uint32_t r0, std::uint32_t r1) {
-        for (std::uint32_t y = r0; y < r1; ++y) {
-            const CubicTap& t = ty[y];
-            int pos[5];
-            tapPositions(t, sh, pos);
-            const T* r[5];
-            for (int k = 0; k < 5; ++k)
-                r[k] = src + std::size_t(pos[k]) * srcRow;
-            float* out = inter.data() + std::size_t(y) * srcRow;
+    // The vertical result of destination row y (sw pixels of N floats) into line.
+    const auto vertical = [&](std::uint32_t y, float* line) {
+        const CubicTap& t = ty[y];
+        int pos[5];
+        tapPositions(t, sh, pos);
+        const T* r[5];
+        for (int k = 0; k < 5; ++k)
+            r[k] = src + std::size_t(pos[k]) * srcRow;
+        if constexpr (std::is_same<T, unsigned char>::value) {
+            tapSumColumns(t, r, line, srcRow);
+        } else {
             for (std::size_t i = 0; i < srcRow; ++i)
-                out[i] = tapSum(t.weight, float(r[0][i]), float(r[1][i]), float(r[2][i]), float(r[3][i]),
-                                float(r[4][i]));
-            if (!progressStep(progress))
-                return false;
+                line[i] = tapSum(t.weight, float(r[0][i]), float(r[1][i]), float(r[2][i]), float(r[3][i]),
+                                 float(r[4][i]));
         }
-        return true;
+        return progressStep(progress);
     };
-    const auto horizontal = [&](std::uint32_t r0, std::uint32_t r1) {
-        for (std::uint32_t y = r0; y < r1; ++y) {
-            const float* line = inter.data() + std::size_t(y) * srcRow;
-            T* out = dst + std::size_t(y) * std::size_t(dw) * N;
+    // Destination row y from its vertical result.
+    const auto horizontal = [&](std::uint32_t y, const float* line) {
+        T* out = dst + std::size_t(y) * std::size_t(dw) * N;
+        if constexpr (std::is_same<T, unsigned char>::value && N == 4) {
+            // One float lane per byte of the pixel: the four sums share the tap.
             for (int x = 0; x < dw; ++x) {
                 const CubicTap& t = tx[std::size_t(x)];
-                int pos[5];
-                tapPositions(t, sw, pos);
+                const std::int32_t* pos = &xPos[std::size_t(x) * 5];
+                __m128 sum = _mm_setzero_ps();
+                for (int k = 0; k < 5; ++k)
+                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(t.weight[k]),
+                                                     _mm_loadu_ps(line + std::size_t(pos[k]) * 4)));
+                const __m128i words = _mm_packs_epi32(roundToBytes4(sum), _mm_setzero_si128());
+                const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+                std::memcpy(out + std::size_t(x) * 4, &bytes, 4);
+            }
+        } else {
+            for (int x = 0; x < dw; ++x) {
+                const CubicTap& t = tx[std::size_t(x)];
+                const std::int32_t* pos = &xPos[std::size_t(x) * 5];
                 for (int c = 0; c < N; ++c)
                     out[std::size_t(x) * N + c] = T(roundToByte(
                         tapSum(t.weight, line[std::size_t(pos[0]) * N + c], line[std::size_t(pos[1]) * N + c],
                                line[std::size_t(pos[2]) * N + c], line[std::size_t(pos[3]) * N + c],
                                line[std::size_t(pos[4]) * N + c])));
             }
-            if (!progressStep(progress))
-                return false;
         }
-        return true;
+        return progressStep(progress);
     };
 
     if (static_cast<const void*>(dst) != static_cast<const void*>(src)) {
+        // A row's vertical result is needed by that row only: each job keeps one line of its own
+        // instead of an sw x dh intermediate, whose mere allocation costs more than the filter.
         runRows(dh, false, [&](std::uint32_t r0, std::uint32_t r1) {
-            if (vertical(r0, r1))
-                horizontal(r0, r1);
+            std::vector<float> line(srcRow);
+            for (std::uint32_t y = r0; y < r1; ++y)
+                if (!vertical(y, line.data()) || !horizontal(y, line.data()))
+                    return;
         });
     } else {
         // In place: every source row is consumed before the first destination byte is written.
-        runRows(dh, false, [&](std::uint32_t r0, std::uint32_t r1) { vertical(r0, r1); });
+        // Every row of the intermediate is written before it is read (a cancelled vertical pass
+        // skips the horizontal one), so it is not cleared.
+        const std::unique_ptr<float[]> inter(new float[srcRow * std::size_t(dh)]);
+        runRows(dh, false, [&](std::uint32_t r0, std::uint32_t r1) {
+            for (std::uint32_t y = r0; y < r1; ++y)
+                if (!vertical(y, inter.get() + std::size_t(y) * srcRow))
+                    return;
+        });
         if (progressCancelled(progress))
             return;
-        runRows(dh, false, [&](std::uint32_t r0, std::uint32_t r1) { horizontal(r0, r1); });
+        runRows(dh, false, [&](std::uint32_t r0, std::uint32_t r1) {
+            for (std::uint32_t y = r0; y < r1; ++y)
+                if (!horizontal(y, inter.get() + std::size_t(y) * srcRow))
+                    return;
+        });
     }
 }
 

@@ -8,9 +8,13 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +23,18 @@ namespace Zenfa::DataStorage {
 namespace {
 
 constexpr int kSide = DataChannel::TileSide;
+
+// Four float lanes as a vector element (a bare __m128 loses its alignment attribute there).
+struct Lanes {
+    __m128 v;
+};
+
+float lane(__m128 v, std::size_t k)
+{
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return f[k];
+}
 
 void runJobs(std::uint32_t count, const JobsPool::RangeJob& job)
 {
@@ -64,6 +80,122 @@ void fillUniform(const PixelPlane& src, PixelPlane& dst, std::vector<std::uint32
     work.swap(rest);
 }
 
+// Copies the rectangle of a channel into a buffer (rows stride bytes apart) on the calling
+// thread. getData would cut the copy into pool jobs of its own; inside a job that only adds
+// wake-ups.
+void readRect(const DataChannel& channel, const IRect& rect, std::uint8_t* buffer, std::size_t stride)
+{
+    if (rect.isEmpty())
+        return;
+    DataChannel::TileReadOnly reader(&channel, DataChannel::NoTile);
+    for (int ty = rect.top / kSide; ty * kSide < rect.bottom; ++ty)
+        for (int tx = rect.left / kSide; tx * kSide < rect.right; ++tx) {
+            reader.switchTo(std::uint32_t(ty) * channel.tilesAcross() + std::uint32_t(tx));
+            const auto* tile = reader.elements<std::uint8_t>();
+            const int c0 = std::max(rect.left, tx * kSide), c1 = std::min(rect.right, tx * kSide + kSide);
+            const int r0 = std::max(rect.top, ty * kSide), r1 = std::min(rect.bottom, ty * kSide + kSide);
+            for (int y = r0; y < r1; ++y)
+                std::memcpy(buffer + std::size_t(y - rect.top) * stride + std::size_t(c0 - rect.left),
+                            tile + std::size_t(y - ty * kSide) * kSide + std::size_t(c0 - tx * kSide),
+                            std::size_t(c1 - c0));
+        }
+}
+
+// Writes rows y0 .. y0 + rows - 1 (at most one row of tiles, starting on a tile border) of a
+// channel of width w from a buffer of packed rows, on the calling thread.
+void writeTileRow(DataChannel& channel, int y0, int rows, const std::uint8_t* buffer, int w)
+{
+    DataChannel::TileReadWrite writer;
+    const std::uint32_t tileRow = std::uint32_t(y0 / kSide) * channel.tilesAcross();
+    for (int tx = 0; tx * kSide < w; ++tx) {
+        writer = DataChannel::TileReadWrite(&channel, tileRow + std::uint32_t(tx));
+        std::uint8_t* tile = writer.elements<std::uint8_t>();
+        const int c0 = tx * kSide, n = std::min(kSide, w - c0);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(tile + std::size_t(y) * kSide,
+                        buffer + std::size_t(y) * std::size_t(w) + std::size_t(c0), std::size_t(n));
+    }
+}
+
+// The horizontal five-tap sums of four float rows held interleaved (G[x] = the four rows' values
+// of column x), rounded to bytes and stored in four byte rows of dw bytes (out[r] may repeat a
+// row; the last write wins and all writes of a row are equal).
+void horizontalFour(const Lanes* G, const std::vector<CubicTap>& taps, const std::vector<std::int32_t>& pos,
+                    int dw, std::uint8_t* const out[4])
+{
+    for (int x = 0; x < dw; x += 4) {
+        __m128 s[4];
+        for (int q = 0; q < 4; ++q) {
+            const int col = std::min(x + q, dw - 1);
+            const CubicTap& tap = taps[std::size_t(col)];
+            const std::int32_t* p = &pos[std::size_t(col) * 5];
+            // The order of tapSum, one lane per row.
+            __m128 sum = _mm_setzero_ps();
+            for (int k = 0; k < 5; ++k)
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(tap.weight[k]), G[p[k]].v));
+            s[q] = sum;
+        }
+        _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(roundToBytes4(s[0]), roundToBytes4(s[1])),
+                                               _mm_packs_epi32(roundToBytes4(s[2]), roundToBytes4(s[3])));
+        alignas(16) std::uint8_t b[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), bytes);
+        const std::size_t n = std::size_t(std::min(4, dw - x));
+        for (int r = 0; r < 4; ++r)
+            std::memcpy(out[r] + x, b + 4 * r, n);
+    }
+}
+
+// Means of the 2 x 2 blocks of two rows, (sum + 2) / 4, for the first n blocks in runs of eight;
+// returns how many it wrote.
+int boxMeans2x2(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i two = _mm_set1_epi32(2);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 2 * x));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * x));
+        const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero));
+        const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero));
+        const __m128i sumLo = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(lo, ones), two), 2);
+        const __m128i sumHi = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(hi, ones), two), 2);
+        const __m128i words = _mm_packs_epi32(sumLo, sumHi);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    }
+    return x;
+}
+
+// The 2 x 2 box means of the w x h valid elements of a source tile into the destination tile
+// from out on (row stride one tile); the last block column or row is narrower when w or h is odd.
+void boxTileQuarter2x2(const std::uint8_t* tile, int w, int h, std::uint8_t* out)
+{
+    for (int y = 0; 2 * y < h; ++y) {
+        const std::uint8_t* a = tile + std::size_t(2 * y) * kSide;
+        const int rows = std::min(2, h - 2 * y);
+        std::uint8_t* o = out + std::size_t(y) * kSide;
+        int x = rows == 2 ? boxMeans2x2(a, a + kSide, o, w / 2) : 0;
+        for (; 2 * x < w; ++x) {
+            const int cols = std::min(2, w - 2 * x);
+            std::uint32_t sum = 0;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    sum += a[std::size_t(r) * kSide + std::size_t(2 * x + c)];
+            o[x] = std::uint8_t(boxMean(sum, std::uint32_t(rows * cols)));
+        }
+    }
+}
+
+// The five clamped source positions of every tap, packed.
+std::vector<std::int32_t> tapPositionTable(const std::vector<CubicTap>& taps, int n)
+{
+    std::vector<std::int32_t> pos(taps.size() * 5);
+    for (std::size_t i = 0; i < taps.size(); ++i)
+        tapPositions(taps[i], n, &pos[i * 5]);
+    return pos;
+}
+
 // The cubic pass from the current source (cw x ch) to dst, channel by channel, bands of 64
 // destination rows split over the pool. Each band filters its source rows vertically into floats,
 // then horizontally into bytes.
@@ -75,6 +207,8 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
     std::vector<CubicTap> X, Y;
     buildCubicTaps(X, cw, dw);
     buildCubicTaps(Y, ch, dh);
+    const std::vector<std::int32_t> xPos = tapPositionTable(X, cw);
+    const std::vector<std::int32_t> yPos = tapPositionTable(Y, ch);
     const std::uint32_t bands = std::uint32_t((dh + kSide - 1) / kSide);
 
     for (std::uint32_t id : work) {
@@ -82,53 +216,64 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
         DataChannel* D = destinationChannel(dst, id, true);
         std::atomic<bool> stop{false};
         const auto job = [&, S, D](std::uint32_t b0, std::uint32_t b1) {
-            std::vector<float> F;
+            std::vector<float> F, V;
+            std::vector<Lanes> G(std::size_t(cw) + 4);
             std::vector<std::uint8_t> B;
             for (std::uint32_t b = b0; b < b1; ++b) {
                 const int y0 = int(b) * kSide, y1 = std::min(y0 + kSide, dh);
-                int lo = ch, hi = -1;
-                int pos[5];
+                const int rows = y1 - y0;
+                // Taps move down monotonically, so the band's source rows are those between the
+                // first position of its first tap and the last of its last.
+                const int lo = std::max(0, std::min(yPos[std::size_t(y0) * 5], ch - 1));
+                const int hi = std::min(ch - 1, yPos[std::size_t(y1 - 1) * 5 + 4]);
+                const std::size_t window = std::size_t(hi - lo + 1) * std::size_t(cw);
+                B.resize(window);
+                readRect(*S, IRect(0, lo, cw, hi + 1), B.data(), std::size_t(cw));
+                // Each source row feeds several destination rows: widen it to floats once.
+                V.resize(window);
+                for (std::size_t i = 0; i < window; ++i)
+                    V[i] = float(B[i]);
+                F.resize(std::size_t(rows) * std::size_t(cw));
                 for (int y = y0; y < y1; ++y) {
-                    tapPositions(Y[std::size_t(y)], ch, pos);
-                    lo = std::min(lo, *std::min_element(pos, pos + 5));
-                    hi = std::max(hi, *std::max_element(pos, pos + 5));
-                }
-                lo = std::max(lo, 0);
-                hi = std::min(hi, ch - 1);
-                B.assign(std::size_t(hi - lo + 1) * std::size_t(cw), 0);
-                getData(*S, IRect(0, lo, cw, hi + 1), B.data(), unsigned(cw));
-                F.assign(std::size_t(y1 - y0) * std::size_t(cw), 0.0f);
-                for (int y = y0; y < y1; ++y) {
-                    const CubicTap& tap = Y[std::size_t(y)];
-                    tapPositions(tap, ch, pos);
-                    const std::uint8_t* r[5];
+                    const std::int32_t* p = &yPos[std::size_t(y) * 5];
+                    const float* r[5];
                     for (int k = 0; k < 5; ++k)
-                        r[k] = B.data() + std::size_t(pos[k] - lo) * std::size_t(cw);
-                    float* out = F.data() + std::size_t(y - y0) * std::size_t(cw);
-                    for (int x = 0; x < cw; ++x)
-                        out[x] = tapSum(tap.weight, float(r[0][x]), float(r[1][x]), float(r[2][x]),
-                                        float(r[3][x]), float(r[4][x]));
+                        r[k] = V.data() + std::size_t(p[k] - lo) * std::size_t(cw);
+                    tapSumColumns(Y[std::size_t(y)], r, F.data() + std::size_t(y - y0) * std::size_t(cw),
+                                  std::size_t(cw));
                     if (!progressStep(progress)) {
                         stop = true;
                         return;
                     }
                 }
-                B.assign(std::size_t(y1 - y0) * std::size_t(dw), 0);
-                for (int y = y0; y < y1; ++y) {
-                    const float* in = F.data() + std::size_t(y - y0) * std::size_t(cw);
-                    std::uint8_t* out = B.data() + std::size_t(y - y0) * std::size_t(dw);
-                    for (int x = 0; x < dw; ++x) {
-                        const CubicTap& tap = X[std::size_t(x)];
-                        tapPositions(tap, cw, pos);
-                        out[x] = roundToByte(
-                            tapSum(tap.weight, in[pos[0]], in[pos[1]], in[pos[2]], in[pos[3]], in[pos[4]]));
+                B.resize(std::size_t(rows) * std::size_t(dw));
+                for (int j = 0; j < rows; j += 4) {
+                    const int n = std::min(4, rows - j);
+                    const float* line[4];
+                    std::uint8_t* out[4];
+                    for (int r = 0; r < 4; ++r) {
+                        const int row = j + std::min(r, n - 1);
+                        line[r] = F.data() + std::size_t(row) * std::size_t(cw);
+                        out[r] = B.data() + std::size_t(row) * std::size_t(dw);
                     }
-                    if (!progressStep(progress)) {
-                        stop = true;
-                        return;
+                    int x = 0;
+                    for (; x + 4 <= cw; x += 4) {
+                        __m128 a = _mm_loadu_ps(line[0] + x), c = _mm_loadu_ps(line[1] + x);
+                        __m128 d = _mm_loadu_ps(line[2] + x), e = _mm_loadu_ps(line[3] + x);
+                        _MM_TRANSPOSE4_PS(a, c, d, e);
+                        G[std::size_t(x)].v = a, G[std::size_t(x) + 1].v = c, G[std::size_t(x) + 2].v = d,
+                        G[std::size_t(x) + 3].v = e;
                     }
+                    for (; x < cw; ++x)
+                        G[std::size_t(x)].v = _mm_setr_ps(line[0][x], line[1][x], line[2][x], line[3][x]);
+                    horizontalFour(G.data(), X, xPos, dw, out);
+                    for (int r = 0; r < n; ++r)
+                        if (!progressStep(progress)) {
+                            stop = true;
+                            return;
+                        }
                 }
-                setData(*D, IRect(0, y0, dw, y1), B.data(), unsigned(dw));
+                writeTileRow(*D, y0, rows, B.data(), dw);
             }
         };
         runJobs(bands, job);
@@ -163,6 +308,15 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
     const float rx = buildSummingWeights(xi, xf, sw, dw);
     const float ry = buildSummingWeights(yi, yf, sh, dh);
     const float area = rx * ry;
+    std::vector<float> xr(xf.size()), yr(yf.size());
+    for (std::size_t i = 0; i < xf.size(); ++i)
+        xr[i] = 1.0f - xf[i];
+    for (std::size_t j = 0; j < yf.size(); ++j)
+        yr[j] = 1.0f - yf[j];
+    // The alpha weight of every byte value, as the scalar rule computes it.
+    float alphaWeight[256];
+    for (int a = 0; a < 256; ++a)
+        alphaWeight[a] = float(a) / 255.0f;
 
     const int tilesX = tilesFor(dw), tilesY = tilesFor(dh);
     if (progress)
@@ -178,10 +332,12 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
         out.push_back(destinationChannel(dst, id, false));
     const DataChannel* srcAlpha = hasAlpha ? src.channel(ChannelAlpha) : nullptr;
 
+    // Channels are summed four at a time, one per float lane: every lane goes through exactly the
+    // operations of its own channel, in the same order.
     const auto job = [&](std::uint32_t t0, std::uint32_t t1) {
-        std::vector<float> A(std::size_t(kSide) * kSide * (hasAlpha ? 2 : 1), 0.0f);
-        float* M = hasAlpha ? A.data() + kSide * kSide : nullptr;
-        std::vector<std::uint8_t> values, alphas;
+        std::vector<float> M(std::size_t(kSide) * kSide, 0.0f);
+        std::vector<Lanes> A, W;
+        std::vector<std::uint8_t> values[4], alphas;
         for (std::uint32_t t = t0; t < t1; ++t) {
             const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
             const int x0 = kSide * tx, x1 = std::min(x0 + kSide, dw);
@@ -190,60 +346,97 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
             int sx1 = int((std::int64_t(dw) + std::int64_t(sw) * x1 - 1) / dw) + 1;
             int sy1 = int((std::int64_t(dh) + std::int64_t(sh) * y1 - 1) / dh) + 1;
             sx0 = std::max(sx0, 0), sy0 = std::max(sy0, 0), sx1 = std::min(sx1, sw), sy1 = std::min(sy1, sh);
-            const int ww = sx1 - sx0, wh = sy1 - sy0;
-            const IRect window(sx0, sy0, sx1, sy1);
+            const bool empty = sx1 <= sx0 || sy1 <= sy0;
+            const int ww = empty ? 0 : sx1 - sx0, wh = empty ? 0 : sy1 - sy0;
+            const IRect window(sx0, sy0, sx0 + ww, sy0 + wh);
+            // The accumulator covers every destination pixel that the window reaches, the tile
+            // and a margin around it; what lands in the margin is the dropped share.
+            const int ax0 = empty ? x0 : std::min(x0, xi[std::size_t(sx0)]);
+            const int ax1 = empty ? x1 : std::max(x1, xi[std::size_t(sx1) - 1] + 2);
+            const int ay0 = empty ? y0 : std::min(y0, yi[std::size_t(sy0)]);
+            const int ay1 = empty ? y1 : std::max(y1, yi[std::size_t(sy1) - 1] + 2);
+            const std::size_t aw = std::size_t(ax1 - ax0);
+            A.resize(aw * std::size_t(ay1 - ay0));
+            const std::size_t cells = std::size_t(ww) * std::size_t(wh);
+            W.resize(cells);
             if (hasAlpha) {
-                alphas.assign(std::size_t(ww) * std::size_t(wh), 0);
-                getData(*srcAlpha, window, alphas.data(), unsigned(ww));
+                alphas.resize(cells);
+                readRect(*srcAlpha, window, alphas.data(), std::size_t(ww));
             }
-            for (std::size_t k = 0; k < work.size(); ++k) {
-                const std::uint32_t id = work[k];
-                const bool weighted = hasAlpha && id != ChannelAlpha;
-                std::fill(A.begin(), A.begin() + kSide * kSide, 0.0f);
-                values.assign(std::size_t(ww) * std::size_t(wh), 0);
-                getData(*src.channel(id), window, values.data(), unsigned(ww));
-                const auto add = [&](int X, int Y, float v) {
-                    if (X >= x0 && X < x1 && Y >= y0 && Y < y1)
-                        A[std::size_t(Y - y0) * kSide + std::size_t(X - x0)] += v;
-                };
+            for (std::size_t g = 0; g < work.size(); g += 4) {
+                const std::size_t lanes = std::min<std::size_t>(4, work.size() - g);
+                // Lane multipliers: the alpha weight for a colour channel, 1 (exact) otherwise.
+                bool weighted[4] = {false, false, false, false};
+                for (std::size_t k = 0; k < lanes; ++k) {
+                    weighted[k] = hasAlpha && work[g + k] != ChannelAlpha;
+                    values[k].resize(cells);
+                    readRect(*src.channel(work[g + k]), window, values[k].data(), std::size_t(ww));
+                }
+                const bool anyWeighted = weighted[0] || weighted[1] || weighted[2] || weighted[3];
+                const __m128 weightMask = _mm_castsi128_ps(_mm_setr_epi32(
+                    -int(weighted[0]), -int(weighted[1]), -int(weighted[2]), -int(weighted[3])));
+                const __m128 one = _mm_set1_ps(1.0f);
+                for (std::size_t at = 0; at < cells; ++at) {
+                    __m128 v = _mm_setr_ps(float(values[0][at]), lanes > 1 ? float(values[1][at]) : 0.0f,
+                                           lanes > 2 ? float(values[2][at]) : 0.0f,
+                                           lanes > 3 ? float(values[3][at]) : 0.0f);
+                    if (anyWeighted) {
+                        const __m128 w = _mm_set1_ps(alphaWeight[alphas[at]]);
+                        v = _mm_mul_ps(v,
+                                       _mm_or_ps(_mm_and_ps(weightMask, w), _mm_andnot_ps(weightMask, one)));
+                    }
+                    W[at].v = v;
+                }
+                std::fill(A.begin(), A.end(), Lanes{_mm_setzero_ps()});
                 // Source tiles row by row, left to right, and within a tile its rows and columns
                 // in order: the order of the float additions is part of the result.
-                for (int tr = sy0 / kSide * kSide; tr < sy1; tr += kSide)
-                    for (int tc = sx0 / kSide * kSide; tc < sx1; tc += kSide)
-                        for (int j = std::max(tr, sy0); j < std::min(tr + kSide, sy1); ++j)
-                            for (int i = std::max(tc, sx0); i < std::min(tc + kSide, sx1); ++i) {
-                                const std::size_t at =
-                                    std::size_t(j - sy0) * std::size_t(ww) + std::size_t(i - sx0);
-                                float v = float(values[at]);
-                                if (weighted)
-                                    v = v * (float(alphas[at]) / 255.0f);
-                                const int X = xi[std::size_t(i)], Y = yi[std::size_t(j)];
-                                const float ax = xf[std::size_t(i)], ay = yf[std::size_t(j)];
-                                add(X, Y, (ax * v) * ay);
-                                add(X + 1, Y, ((1.0f - ax) * v) * ay);
-                                add(X, Y + 1, (ax * v) * (1.0f - ay));
-                                add(X + 1, Y + 1, ((1.0f - ax) * v) * (1.0f - ay));
+                for (int tr = sy0 / kSide * kSide; tr < sy0 + wh; tr += kSide)
+                    for (int tc = sx0 / kSide * kSide; tc < sx0 + ww; tc += kSide) {
+                        const int i0 = std::max(tc, sx0), i1 = std::min(tc + kSide, sx0 + ww);
+                        for (int j = std::max(tr, sy0); j < std::min(tr + kSide, sy0 + wh); ++j) {
+                            Lanes* r0 = A.data() + std::size_t(yi[std::size_t(j)] - ay0) * aw;
+                            Lanes* r1 = r0 + aw;
+                            const __m128 ay = _mm_set1_ps(yf[std::size_t(j)]);
+                            const __m128 by = _mm_set1_ps(yr[std::size_t(j)]);
+                            const Lanes* w = W.data() + std::size_t(j - sy0) * std::size_t(ww);
+                            for (int i = i0; i < i1; ++i) {
+                                const std::size_t X = std::size_t(xi[std::size_t(i)] - ax0);
+                                const __m128 v = w[i - sx0].v;
+                                const __m128 a = _mm_mul_ps(_mm_set1_ps(xf[std::size_t(i)]), v);
+                                const __m128 b = _mm_mul_ps(_mm_set1_ps(xr[std::size_t(i)]), v);
+                                r0[X].v = _mm_add_ps(r0[X].v, _mm_mul_ps(a, ay));
+                                r0[X + 1].v = _mm_add_ps(r0[X + 1].v, _mm_mul_ps(b, ay));
+                                r1[X].v = _mm_add_ps(r1[X].v, _mm_mul_ps(a, by));
+                                r1[X + 1].v = _mm_add_ps(r1[X + 1].v, _mm_mul_ps(b, by));
                             }
-                DataChannel::TileReadWrite writer(out[k], std::uint32_t(ty) * out[k]->tilesAcross() +
-                                                              std::uint32_t(tx));
-                std::uint8_t* tile = writer.elements<std::uint8_t>();
-                for (int y = 0; y < y1 - y0; ++y)
-                    for (int x = 0; x < x1 - x0; ++x) {
-                        const std::size_t p = std::size_t(y) * kSide + std::size_t(x);
-                        const float sum = A[p] * area;
-                        std::uint8_t byte;
-                        if (!hasAlpha) {
-                            byte = roundToByte(sum);
-                        } else if (!weighted) {
-                            byte = roundToByte(sum);
-                            M[p] = sum / 255.0f;
-                        } else {
-                            byte = M[p] < 1e-6f ? 0 : roundToByte(sum / M[p]);
                         }
-                        tile[p] = byte;
                     }
-                if (!progressStep(progress))
-                    return;
+                for (std::size_t k = 0; k < lanes; ++k) {
+                    DataChannel* channel = out[g + k];
+                    DataChannel::TileReadWrite writer(channel, std::uint32_t(ty) * channel->tilesAcross() +
+                                                                   std::uint32_t(tx));
+                    std::uint8_t* tile = writer.elements<std::uint8_t>();
+                    const bool isAlpha = hasAlpha && !weighted[k];
+                    for (int y = 0; y < y1 - y0; ++y) {
+                        const Lanes* acc = A.data() + std::size_t(y + y0 - ay0) * aw + std::size_t(x0 - ax0);
+                        for (int x = 0; x < x1 - x0; ++x) {
+                            const std::size_t p = std::size_t(y) * kSide + std::size_t(x);
+                            const float sum = lane(acc[x].v, k) * area;
+                            std::uint8_t byte;
+                            if (!hasAlpha) {
+                                byte = roundToByte(sum);
+                            } else if (isAlpha) {
+                                byte = roundToByte(sum);
+                                M[p] = sum / 255.0f;
+                            } else {
+                                byte = M[p] < 1e-6f ? 0 : roundToByte(sum / M[p]);
+                            }
+                            tile[p] = byte;
+                        }
+                    }
+                    if (!progressStep(progress))
+                        return;
+                }
             }
         }
     };
@@ -267,11 +460,18 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     const int tilesX = tilesFor(dw), tilesY = tilesFor(dh);
     if (progress)
         progress->setTotal(tilesX * tilesY);
-    // The source may be the destination: read what the tile needs before writing it.
-    const DataChannel source(*src);
+    // The source may be the destination: then the jobs read a copy that shares its tiles, which
+    // the writers copy before they change them. A copy of a separate source would only cost a
+    // reference per tile.
+    DataChannel own;
+    if (src == dst)
+        own = *src;
+    const DataChannel& source = src == dst ? own : *src;
+    const std::size_t stride = std::size_t(kSide) * std::size_t(fx);
     const auto job = [&](std::uint32_t t0, std::uint32_t t1) {
         std::vector<std::uint8_t> block(std::size_t(kSide) * fx * std::size_t(kSide) * fy, 0);
-        const std::size_t stride = std::size_t(kSide) * std::size_t(fx);
+        std::vector<std::uint32_t> columnSums(stride);
+        DataChannel::TileReadOnly reader(&source, DataChannel::NoTile);
         for (std::uint32_t t = t0; t < t1; ++t) {
             const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
             const int x0 = kSide * tx, x1 = std::min(x0 + kSide, dw);
@@ -281,21 +481,53 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
             const int bx0 = fx * x0, by0 = fy * y0;
             const int bx1 = int(std::min<std::int64_t>(std::int64_t(fx) * (x0 + kSide), sw));
             const int by1 = int(std::min<std::int64_t>(std::int64_t(fy) * (y0 + kSide), sh));
-            getData(source, IRect(bx0, by0, bx1, by1), block.data(), unsigned(stride));
             DataChannel::TileReadWrite writer(dst,
                                               std::uint32_t(ty) * dst->tilesAcross() + std::uint32_t(tx));
             std::uint8_t* tile = writer.elements<std::uint8_t>();
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) {
-                    const int c0 = fx * x, c1 = int(std::min<std::int64_t>(std::int64_t(fx) * (x + 1), sw));
-                    const int r0 = fy * y, r1 = int(std::min<std::int64_t>(std::int64_t(fy) * (y + 1), sh));
-                    std::uint32_t sum = 0;
-                    for (int r = r0; r < r1; ++r)
-                        for (int c = c0; c < c1; ++c)
-                            sum += block[std::size_t(r - by0) * stride + std::size_t(c - bx0)];
-                    tile[std::size_t(y - y0) * kSide + std::size_t(x - x0)] =
-                        std::uint8_t(boxMean(sum, std::uint32_t((r1 - r0) * (c1 - c0))));
+            if (fx == 2 && fy == 2) {
+                // Each source tile of the block gives one quarter of the destination tile: read it
+                // in place.
+                for (int q = 0; q < 4; ++q) {
+                    const int sx = bx0 + kSide * (q % 2), sy = by0 + kSide * (q / 2);
+                    if (sx >= bx1 || sy >= by1)
+                        continue;
+                    reader.switchTo(std::uint32_t(sy / kSide) * source.tilesAcross() +
+                                    std::uint32_t(sx / kSide));
+                    boxTileQuarter2x2(reader.elements<std::uint8_t>(), std::min(kSide, bx1 - sx),
+                                      std::min(kSide, by1 - sy),
+                                      tile + std::size_t(kSide / 2) * std::size_t(kSide * (q / 2) + q % 2));
                 }
+                if (!progressStep(progress))
+                    return;
+                continue;
+            }
+            readRect(source, IRect(bx0, by0, bx1, by1), block.data(), stride);
+            const int bw = bx1 - bx0, bh = by1 - by0;
+            for (int y = 0; y < y1 - y0; ++y) {
+                const int r0 = fy * y, rn = std::min(fy, bh - r0);
+                const std::uint8_t* rows = block.data() + std::size_t(r0) * stride;
+                std::uint8_t* out = tile + std::size_t(y) * kSide;
+                int x = 0;
+                if (fx == 2 && rn == 2)
+                    x = boxMeans2x2(rows, rows + stride, out, std::min(x1 - x0, bw / 2));
+                if (x == x1 - x0)
+                    continue;
+                // Block columns summed down first; every block of the row then adds its columns.
+                const int c0 = fx * x;
+                std::fill(columnSums.begin() + c0, columnSums.begin() + bw, 0u);
+                for (int r = 0; r < rn; ++r) {
+                    const std::uint8_t* row = rows + std::size_t(r) * stride;
+                    for (int c = c0; c < bw; ++c)
+                        columnSums[std::size_t(c)] += row[c];
+                }
+                for (; x < x1 - x0; ++x) {
+                    const int c = fx * x, cn = std::min(fx, bw - c);
+                    std::uint32_t sum = 0;
+                    for (int k = 0; k < cn; ++k)
+                        sum += columnSums[std::size_t(c + k)];
+                    out[x] = std::uint8_t(boxMean(sum, std::uint32_t(rn * cn)));
+                }
+            }
             if (!progressStep(progress))
                 return;
         }

@@ -39,6 +39,52 @@ void buildCubicTaps(std::vector<CubicTap>& table, int srcN, int dstN)
     }
 }
 
+void tapSumColumns(const CubicTap& tap, const std::uint8_t* const rows[5], float* out, std::size_t n)
+{
+    const float* w = tap.weight;
+    __m128 wv[5];
+    for (int k = 0; k < 5; ++k)
+        wv[k] = _mm_set1_ps(w[k]);
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        __m128i b[5];
+        for (int k = 0; k < 5; ++k)
+            b[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x));
+        for (int q = 0; q < 4; ++q) {
+            // The operations of tapSum in its order, one column per lane.
+            __m128 s = _mm_setzero_ps();
+            for (int k = 0; k < 5; ++k) {
+                const __m128i words = q < 2 ? _mm_unpacklo_epi8(b[k], zero) : _mm_unpackhi_epi8(b[k], zero);
+                const __m128i ints =
+                    q % 2 == 0 ? _mm_unpacklo_epi16(words, zero) : _mm_unpackhi_epi16(words, zero);
+                s = _mm_add_ps(s, _mm_mul_ps(wv[k], _mm_cvtepi32_ps(ints)));
+            }
+            _mm_storeu_ps(out + x + 4 * q, s);
+        }
+    }
+    for (; x < n; ++x)
+        out[x] = tapSum(w, float(rows[0][x]), float(rows[1][x]), float(rows[2][x]), float(rows[3][x]),
+                        float(rows[4][x]));
+}
+
+void tapSumColumns(const CubicTap& tap, const float* const rows[5], float* out, std::size_t n)
+{
+    const float* w = tap.weight;
+    __m128 wv[5];
+    for (int k = 0; k < 5; ++k)
+        wv[k] = _mm_set1_ps(w[k]);
+    std::size_t x = 0;
+    for (; x + 4 <= n; x += 4) {
+        __m128 s = _mm_setzero_ps();
+        for (int k = 0; k < 5; ++k)
+            s = _mm_add_ps(s, _mm_mul_ps(wv[k], _mm_loadu_ps(rows[k] + x)));
+        _mm_storeu_ps(out + x, s);
+    }
+    for (; x < n; ++x)
+        out[x] = tapSum(w, rows[0][x], rows[1][x], rows[2][x], rows[3][x], rows[4][x]);
+}
+
 float buildSummingWeights(std::vector<std::int32_t>& index, std::vector<float>& fraction, int srcN, int dstN)
 {
     const std::size_t n = srcN < 1 ? 0 : std::size_t(srcN);

@@ -7,6 +7,7 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,23 @@ inline std::uint8_t roundToByte(double s)
         return 0;
     return std::uint8_t(_mm_cvttsd_si32(_mm_set_sd(t)));
 }
+
+// roundToByte of four values at once, as 32-bit ints in 0 .. 255; equal to the scalar rule for
+// every input, NaN included.
+inline __m128i roundToBytes4(__m128 s)
+{
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 nonNegative = _mm_cmpge_ps(s, _mm_setzero_ps());
+    const __m128 t = _mm_or_ps(_mm_and_ps(nonNegative, _mm_add_ps(s, half)),
+                               _mm_andnot_ps(nonNegative, _mm_sub_ps(s, half)));
+    // maxps yields its second operand for NaN, so NaN and everything below 1 truncate to 0.
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+}
+
+// tapSum of one tap down n columns: out[x] = the five-tap sum of rows[0][x] .. rows[4][x].
+void tapSumColumns(const CubicTap& tap, const std::uint8_t* const rows[5], float* out, std::size_t n);
+// The same over rows of byte values already widened to floats.
+void tapSumColumns(const CubicTap& tap, const float* const rows[5], float* out, std::size_t n);
 
 // Mean of n >= 1 bytes with sum s, halves rounded up.
 inline std::uint32_t boxMean(std::uint32_t s, std::uint32_t n)

@@ -22,6 +22,7 @@ candidates=(
   colour/cXForm
   engine/doProcess
   engine/PlaneRescale
+  engine/BufferRescale
   engine/ReliefCoordinates
   engine/TextureSynthesis
   engine/TextureSynthesisGolden

@@ -2,6 +2,7 @@
 
 #include "engine/ResamplingFilters.h"
 #include "frame/ProgressData.h"
+#include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
 
@@ -363,4 +364,81 @@ TEST(BufferRescale, RequirementsAreChecked)
     rescaleBSpline<unsigned char, 4>(dst.data(), 2, 2, buf.data(), 0, 5, nullptr, false);
     rescaleBSpline<unsigned char, 4>(dst.data(), 0, 2, buf.data(), 5, 5, nullptr, false);
     EXPECT_TRUE(std::all_of(dst.begin(), dst.end(), [](std::uint8_t v) { return v == 0x5A; }));
+}
+
+namespace {
+
+// Noise with alpha blocks that are transparent, opaque, nearly transparent or mixed, in the byte
+// that the case names as alpha.
+Bytes goldenPixels(int w, int h, int alphaAt, std::uint32_t seed)
+{
+    Bytes b = noise(w, h, seed);
+    if (alphaAt < 0)
+        return b;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t& a = b[(std::size_t(y) * w + x) * 4 + std::size_t(alphaAt)];
+            const int block = (x / 23 + 3 * (y / 19)) % 5;
+            a = block == 0 ? 0 : block == 1 ? 255 : block == 2 ? std::uint8_t(a & 7) : a;
+        }
+    return b;
+}
+
+} // namespace
+
+// Fingerprints of every road's output on fixed pseudo-random pixels, so that any change of a
+// single bit in the arithmetic (rounding, order of float operations, edge clamping) shows.
+TEST(BufferRescale, OutputsKeepTheirFingerprints)
+{
+    enum Call { BSpline, Summing, Boxed };
+    struct Case {
+        Call call;
+        int sw, sh, dw, dh;
+        int alphaAt; // summing only
+        int fx, fy;  // box only
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {BSpline, 157, 131, 311, 263, -1, 0, 0, 0xdcd3086ad297e6fcull}, // cubic, enlarging
+        {BSpline, 157, 131, 100, 77, -1, 0, 0, 0xc36f6a898e73656full},  // cubic, shrinking a little
+        {BSpline, 157, 131, 79, 66, -1, 0, 0, 0x6bc3c4eba6d23672ull},   // box 2 x 2, odd
+        {BSpline, 301, 61, 90, 75, -1, 0, 0, 0xa1bc0a2fb2d364e5ull},    // summing to 101 x 61, then cubic
+        {BSpline, 203, 199, 67, 53, -1, 0, 0, 0x93300dc7265af5cbull},   // summing straight
+        {Summing, 157, 131, 47, 39, 3, 0, 0, 0xdbbbf253e8604de9ull},
+        {Summing, 157, 131, 47, 39, 0, 0, 0, 0xa5d70ad7b8a73fceull},
+        {Summing, 257, 193, 200, 150, 3, 0, 0, 0xe761c1c0e15364d7ull},
+        {Summing, 257, 193, 77, 58, -1, 0, 0, 0x55741e70806b89a5ull},
+        {Summing, 131, 200, 131, 13, 2, 0, 0, 0x1f12a1612371c6f3ull},
+        {Summing, 1001, 799, 300, 241, 3, 0, 0, 0x92aa12c79cc177full},
+        {Summing, 640, 480, 639, 479, 1, 0, 0, 0xfdf96c3c0e49083eull},
+        {Summing, 700, 500, 411, 333, -1, 0, 0, 0xcdda71daf366207aull},
+        {BSpline, 1001, 799, 300, 241, -1, 0, 0, 0x85517d2983a6ca4bull},
+        {BSpline, 211, 177, 623, 530, -1, 0, 0, 0x55780379cff79f7ull},
+        {Boxed, 157, 131, 53, 44, -1, 3, 3, 0x57b48682b75e2477ull},
+        {Boxed, 157, 131, 79, 44, -1, 2, 3, 0x4a0b74be6f113172ull},
+        {Boxed, 157, 131, 40, 131, -1, 4, 1, 0x3c7cf1551e5d0ea1ull},
+        {Boxed, 157, 131, 157, 66, -1, 1, 2, 0xc36163724b790146ull},
+        {Boxed, 157, 131, 32, 27, -1, 5, 5, 0x67219cc08c1be8cull},
+        {Boxed, 301, 260, 151, 130, -1, 2, 2, 0x322b23cfaedb5b1ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.call) << ": " << sizes(c.sw, c.sh, c.dw, c.dh) << " alpha " << c.alphaAt);
+        const Bytes src = goldenPixels(c.sw, c.sh, c.alphaAt, std::uint32_t(c.sw * 31 + c.dh));
+        Bytes dst(std::size_t(c.dw) * c.dh * 4, 0);
+        switch (c.call) {
+        case BSpline:
+            rescaleBSpline<unsigned char, 4>(dst.data(), c.dw, c.dh, src.data(), c.sw, c.sh, nullptr, false);
+            break;
+        case Summing:
+            rescaleSumming<unsigned char, 4>(dst.data(), c.dw, c.dh, src.data(), c.sw, c.sh, nullptr, false,
+                                             c.alphaAt);
+            break;
+        case Boxed:
+            reduceBoxed<unsigned char, 4>(dst.data(), c.dw, c.dh, src.data(), c.sw, c.sh, c.fx, c.fy,
+                                          nullptr);
+            break;
+        }
+        EXPECT_EQ(vftest::fingerprint(dst), c.hash) << std::hex << "0x" << vftest::fingerprint(dst) << "ull";
+    }
 }

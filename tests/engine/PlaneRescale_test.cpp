@@ -7,6 +7,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
+#include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,12 @@ TEST(PlaneRescale, InPlaceEqualsTwoPlanes)
     PixelPlane same = planeFrom(70, 40, pixelsOf(small));
     rescaleSumming<unsigned char, PixelPlane, PixelPlane>(same, same, nullptr, false);
     EXPECT_EQ(pixelsOf(same), pixelsOf(small));
+
+    // Blocks of 1 x 1 on one channel: each tile is read before its writer replaces it.
+    PixelPlane boxed = planeFrom(150, 90, px);
+    DataChannel* red = boxed.channelForWrite(ChannelRed);
+    reduceBoxed<unsigned char>(red, red, 1, 1, nullptr);
+    EXPECT_EQ(pixelsOf(boxed), px);
 }
 
 TEST(PlaneRescale, UniformChannelsAreFilledWithoutJobs)
@@ -200,4 +207,98 @@ TEST(PlaneRescale, ReduceBoxedRefusesMismatchedSizes)
     std::uint8_t first = 0;
     getData(fits, IRect(0, 0, 1, 1), &first, 1);
     EXPECT_EQ(first, 43); // (258 + 3) / 6
+}
+
+namespace {
+
+// Odd-sized pseudo-random channels; alpha gets transparent and opaque blocks among mixed values,
+// so that the alpha-weighted sums meet zero weights, partial weights and full ones.
+PixelPlane goldenPlane(int w, int h, int channels, std::uint32_t seed)
+{
+    const std::uint32_t ids[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha};
+    const ChannelSet set = channels == 4 ? RgbAlphaSet : RgbSet;
+    PixelPlane p(set, TypeU8, ISize(w, h), nullptr);
+    std::vector<std::uint8_t> v(std::size_t(w) * h);
+    for (int c = 0; c < channels; ++c) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                std::uint8_t b = std::uint8_t(seed >> 24);
+                if (ids[c] == ChannelAlpha) {
+                    const int block = (x / 23 + 3 * (y / 19)) % 5;
+                    b = block == 0 ? 0 : block == 1 ? 255 : block == 2 ? std::uint8_t(b & 7) : b;
+                }
+                v[std::size_t(y) * w + x] = b;
+            }
+        setData(*p.channelForWrite(ids[c]), IRect(0, 0, w, h), v.data(), unsigned(w));
+    }
+    return p;
+}
+
+std::uint64_t planeHash(const PixelPlane& p)
+{
+    std::uint64_t h = vftest::kFingerprintStart;
+    for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha})
+        if (p.hasChannel(id))
+            h = vftest::fingerprint(channelBytes(p, id), h);
+    return h;
+}
+
+} // namespace
+
+// Fingerprints of every road's output on fixed pseudo-random planes, so that any change of a
+// single bit in the arithmetic (rounding, order of float operations, edge clamping) shows.
+TEST(PlaneRescale, OutputsKeepTheirFingerprints)
+{
+    enum Call { BSpline, Summing, Boxed };
+    struct Case {
+        Call call;
+        int sw, sh, dw, dh, channels;
+        int fx, fy;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {BSpline, 157, 131, 311, 263, 3, 0, 0, 0x858973f70e2f4341ull}, // cubic, enlarging
+        {BSpline, 157, 131, 100, 77, 4, 0, 0, 0x4d94846f8454a8d3ull},  // cubic, shrinking a little
+        {BSpline, 157, 131, 79, 66, 3, 0, 0, 0x9b3350aea189efc3ull},   // box 2 x 2, odd
+        {BSpline, 157, 131, 79, 66, 4, 0, 0,
+         0x3cb8282a91d9f31cull}, // box 2 x 2, odd, alpha as a plain channel
+        {BSpline, 301, 61, 90, 75, 4, 0, 0, 0x8bd6110ba87c69fcull},  // summing to 101 x 61, then cubic
+        {BSpline, 203, 199, 67, 53, 3, 0, 0, 0x689df0e20feb4812ull}, // summing straight
+        {Summing, 157, 131, 47, 39, 4, 0, 0, 0x436cfdf0b9edf397ull}, // summing, alpha-weighted
+        {Summing, 257, 193, 200, 150, 4, 0, 0,
+         0x379df655863d2a79ull},                                      // summing, ratio near 1, alpha-weighted
+        {Summing, 257, 193, 77, 58, 3, 0, 0, 0x343f222acccd2c98ull},  // summing, no alpha
+        {Summing, 131, 200, 131, 13, 4, 0, 0, 0x1b9603a543661fdfull}, // summing one axis only
+        {Summing, 1001, 799, 300, 241, 4, 0, 0, 0x58655bdd24187500ull},
+        {Summing, 640, 480, 639, 479, 4, 0, 0, 0xea38712801ccabcbull},
+        {Summing, 700, 500, 411, 333, 3, 0, 0, 0xc79c82cbf0897135ull},
+        {Boxed, 157, 131, 53, 44, 3, 3, 3, 0xfbe8267f70661a09ull},
+        {Boxed, 157, 131, 79, 44, 3, 2, 3, 0x43b3d0e2c0189802ull},
+        {Boxed, 157, 131, 40, 131, 3, 4, 1, 0xd689e3549afe4d9full},
+        {Boxed, 157, 131, 157, 66, 3, 1, 2, 0x15ddc59dc677feccull},
+        {Boxed, 157, 131, 32, 27, 3, 5, 5, 0x5cc86c0228a3c34ull},
+        {Boxed, 157, 131, 157, 131, 3, 1, 1, 0x8c0b36ded7ff42e2ull},
+        {Boxed, 301, 260, 151, 130, 4, 2, 2, 0x1d599fffc6a3da86ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.call) << ": " << c.sw << "x" << c.sh << " -> " << c.dw << "x"
+                                        << c.dh << " channels " << c.channels);
+        const PixelPlane src = goldenPlane(c.sw, c.sh, c.channels, std::uint32_t(c.sw * 31 + c.dh));
+        PixelPlane dst(src.channels(PixelPlane::AllChannels), TypeU8, ISize(c.dw, c.dh), nullptr);
+        switch (c.call) {
+        case BSpline:
+            rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+            break;
+        case Summing:
+            rescaleSumming<unsigned char, PixelPlane, PixelPlane>(src, dst, nullptr, false);
+            break;
+        case Boxed:
+            for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha})
+                if (src.hasChannel(id))
+                    reduceBoxed<unsigned char>(src.channel(id), dst.channelForWrite(id), c.fx, c.fy, nullptr);
+            break;
+        }
+        EXPECT_EQ(planeHash(dst), c.hash) << std::hex << "0x" << planeHash(dst) << "ull";
+    }
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace Zenfa::DataStorage;
 
@@ -187,4 +190,64 @@ TEST(ResamplingFilters, RoadRule)
     EXPECT_EQ(preReductionWeight(1000, 100, 300, 150), 0.25);
     EXPECT_EQ(preReductionWeight(100, 100, 250, 250), 0.0);
     EXPECT_EQ(preReductionWeight(101, 10, 50, 20), 0.0); // 50 is not below 101 / 2
+}
+
+TEST(ResamplingFilters, FourAtOnceRoundingEqualsTheScalarRule)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0f,   -0.0f,  0.49999997f, 0.5f,   0.50000006f, 1.0f,          -0.4f,
+                                 -0.5f,  -0.6f,  127.49f,     127.5f, 254.49f,     254.5f,        254.99998f,
+                                 255.0f, 255.6f, -3.0f,       3e9f,   -3e9f,       2147483520.0f, inf,
+                                 -inf,   nan,    -nan,        1e-40f, -1e-40f,     0.99999994f,   1.5f};
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        values.push_back(float(int(seed >> 8) % 600000 - 150000) / 1000.0f); // -150 .. 450 in steps of 0.001
+    }
+    while (values.size() % 4)
+        values.push_back(0.0f);
+    for (std::size_t i = 0; i < values.size(); i += 4) {
+        alignas(16) std::int32_t got[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(got), roundToBytes4(_mm_loadu_ps(&values[i])));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(got[k], int(roundToByte(values[i + std::size_t(k)]))) << values[i + std::size_t(k)];
+    }
+}
+
+TEST(ResamplingFilters, ColumnSumsEqualTheScalarSum)
+{
+    // Odd lengths exercise both the sixteen-column runs and the single columns after them.
+    for (int n : {1, 15, 16, 17, 47, 100}) {
+        std::vector<std::vector<std::uint8_t>> rows(5, std::vector<std::uint8_t>(std::size_t(n)));
+        std::uint32_t seed = std::uint32_t(n);
+        for (auto& row : rows)
+            for (auto& v : row) {
+                seed = seed * 1664525u + 1013904223u;
+                v = std::uint8_t(seed >> 24);
+            }
+        rows[0][0] = 255, rows[4][std::size_t(n) - 1] = 0;
+        const std::uint8_t* r[5] = {rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(),
+                                    rows[4].data()};
+        std::vector<std::vector<float>> wide(5);
+        const float* f[5];
+        for (int k = 0; k < 5; ++k) {
+            wide[std::size_t(k)].assign(rows[std::size_t(k)].begin(), rows[std::size_t(k)].end());
+            f[k] = wide[std::size_t(k)].data();
+        }
+        std::vector<CubicTap> taps;
+        buildCubicTaps(taps, 7, 19); // fractions that are not multiples of a power of two
+        for (const CubicTap& tap : taps) {
+            std::vector<float> got(static_cast<std::size_t>(n)), gotWide(static_cast<std::size_t>(n));
+            tapSumColumns(tap, r, got.data(), std::size_t(n));
+            tapSumColumns(tap, f, gotWide.data(), std::size_t(n));
+            for (int x = 0; x < n; ++x) {
+                const float want = tapSum(tap.weight, r[0][x], r[1][x], r[2][x], r[3][x], r[4][x]);
+                ASSERT_EQ(std::memcmp(&got[std::size_t(x)], &want, sizeof want), 0)
+                    << "n " << n << " column " << x << ": " << got[std::size_t(x)] << " vs " << want;
+                ASSERT_EQ(std::memcmp(&gotWide[std::size_t(x)], &want, sizeof want), 0)
+                    << "floats, n " << n << " column " << x;
+            }
+        }
+    }
 }
