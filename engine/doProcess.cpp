@@ -69,6 +69,23 @@ std::uint8_t roundHalfAway(float v)
     return roundToByte(v);
 }
 
+// The error text of a run for the exception being handled (call only inside a catch block):
+// memory and length failures say so, other failures name what went wrong.
+QString failureText()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return tessellorText("Not enough memory to process the image...");
+    } catch (const std::length_error&) {
+        return tessellorText("Not enough memory to process the image...");
+    } catch (const std::exception& e) {
+        return QStringLiteral("image processing failed: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return QStringLiteral("image processing failed");
+    }
+}
+
 // Rows of the work rectangle worth a job of the pool in the per-pixel passes.
 constexpr std::uint32_t kRowsPerJob = 16;
 
@@ -416,14 +433,8 @@ void doProcess::run()
     try {
         runSteps();
         return;
-    } catch (const std::bad_alloc&) {
-        errorText = tessellorText("Not enough memory to process the image...");
-    } catch (const std::length_error&) {
-        errorText = tessellorText("Not enough memory to process the image...");
-    } catch (const std::exception& e) {
-        errorText = QStringLiteral("image processing failed: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        errorText = QStringLiteral("image processing failed");
+        errorText = failureText();
     }
     qWarning("%s\n", qUtf8Printable(errorText));
 }
@@ -564,12 +575,8 @@ bool doProcess::Execute()
     // at the very end, so it stays as it was.
     try {
         return executeSteps();
-    } catch (const std::bad_alloc&) {
-        errorText = tessellorText("Not enough memory to process the image...");
-    } catch (const std::length_error&) {
-        errorText = tessellorText("Not enough memory to process the image...");
-    } catch (const std::exception& e) {
-        errorText = QStringLiteral("image processing failed: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        errorText = failureText();
     }
     return false;
 }

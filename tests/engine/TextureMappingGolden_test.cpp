@@ -9,6 +9,8 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane_data.h"
+#include "support/BgrPlanes.h"
+#include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +28,11 @@ using Zenfa::ISize;
 
 namespace {
 
-const std::uint32_t kBgr[] = {ChannelBlue, ChannelGreen, ChannelRed, PixelFormat::EndOfList};
-constexpr ChannelSet kRgbSet = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
-
 using Bytes = std::vector<std::uint8_t>;
 
 std::uint8_t toByte(double v)
 {
     return std::uint8_t(std::lround(std::min(255.0, std::max(0.0, v))));
-}
-
-PixelPlane planeFrom(int w, int h, const Bytes& bgr)
-{
-    PixelPlane plane(kRgbSet, TypeU8, ISize(w, h), nullptr);
-    tSetData(plane, IRect(0, 0, w, h), bgr.data(), unsigned(w * 3), PixelFormat(kBgr, TypeU8));
-    return plane;
 }
 
 // A lit ball on a graded backdrop with grain.
@@ -61,7 +53,7 @@ PixelPlane source(int w, int h)
             p[1] = toByte(shade * 190 + g);
             p[2] = toByte(shade * 230 + g);
         }
-    return planeFrom(w, h, bgr);
+    return vftest::rgbPlane(w, h, bgr);
 }
 
 // Threads of two colours crossing every 6 pixels, with grain.
@@ -80,7 +72,7 @@ PixelPlane woven(int w, int h)
             p[1] = toByte((warp ? 60.0 : 200.0) * round + g);
             p[2] = toByte((warp ? 150.0 : 220.0) * round + g);
         }
-    return planeFrom(w, h, bgr);
+    return vftest::rgbPlane(w, h, bgr);
 }
 
 // An ellipse over most of the image, its edge soft over a few pixels.
@@ -98,16 +90,6 @@ DataChannel selection(int w, int h)
     return channel;
 }
 
-std::uint64_t fingerprint(const Bytes& bytes)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (const std::uint8_t b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 struct RoadCase {
     const char* name;
     int mode;
@@ -123,13 +105,13 @@ void PrintTo(const RoadCase& c, std::ostream* os)
 }
 
 const RoadCase kRoads[] = {
-    {"synthesis at the final scale", 0, 1.0f, 0, false, 0x6865bb9b1b94fc08ull},
-    {"synthesis enlarged", 0, 1.6f, 0, false, 0x13a9ea02b5ff05abull},
-    {"synthesis shrunk", 0, 0.6f, 0, false, 0x77b4f47a92307650ull},
-    {"synthesis turned with relief", 0, 1.0f, 30, true, 0x2f8924449c59f8f2ull},
-    {"repetition scaled", 1, 1.5f, 0, false, 0x915fb239f62fd53cull},
-    {"repetition with relief", 1, 1.5f, 0, true, 0x48df132c3bf4e58full},
-    {"mirrored repetition turned", 2, 0.7f, 75, false, 0x042ae248d7cdcb66ull},
+    {"synthesis at the final scale", 0, 1.0f, 0, false, 0xc3ae395d98d1ae6eull},
+    {"synthesis enlarged", 0, 1.6f, 0, false, 0xc46afbc334d8a24dull},
+    {"synthesis shrunk", 0, 0.6f, 0, false, 0x0f85006ddf4d2866ull},
+    {"synthesis turned with relief", 0, 1.0f, 30, true, 0x9320ab709643f01cull},
+    {"repetition scaled", 1, 1.5f, 0, false, 0x0dea60a385f1e9baull},
+    {"repetition with relief", 1, 1.5f, 0, true, 0x16806702cd7a35adull},
+    {"mirrored repetition turned", 2, 0.7f, 75, false, 0x2eb54b713b3bfa08ull},
 };
 
 // The thread body on the test's own thread: the pool's jobs inside it are what matters here.
@@ -165,9 +147,7 @@ TEST_P(TextureMappingGolden, ResultKeepsItsFingerprint)
     ASSERT_TRUE(thread.errorText.isEmpty()) << qPrintable(thread.errorText);
     const PixelPlane& result = owner.resultPlane();
     ASSERT_EQ(result.width(), w);
-    Bytes bgr(std::size_t(w) * h * 3);
-    tGetData(result, IRect(0, 0, w, h), bgr.data(), unsigned(w * 3), PixelFormat(kBgr, TypeU8));
-    const std::uint64_t got = fingerprint(bgr);
+    const std::uint64_t got = vftest::fingerprint(vftest::readBgr(result));
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(got));
     EXPECT_EQ(got, c.expected) << c.name << ": " << text;
@@ -175,11 +155,7 @@ TEST_P(TextureMappingGolden, ResultKeepsItsFingerprint)
 
 INSTANTIATE_TEST_SUITE_P(Roads, TextureMappingGolden, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<RoadCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return name;
+                             return vftest::caseName(info.param.name);
                          });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/TextureSynthesis.h"
 
 #include "frame/ProgressData.h"
+#include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint64_t fingerprint(const Bytes& bytes)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (const std::uint8_t b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 Bytes noise(int w, int h, unsigned seed)
 {
@@ -144,16 +135,16 @@ Bytes sampleFor(const GoldenCase& c)
 // Fingerprints of the outputs as the synthesis computes them; a change here changes the textures
 // every user gets.
 const GoldenCase kCases[] = {
-    {"noise coarse only", 40, 40, 90, 70, 16, 16, 8, 8, 0, 0xafb15a2a88ad2d18ull},
-    {"noise two levels", 64, 64, 150, 130, 32, 32, 16, 16, 2, 0x7884eadc0c155117ull},
-    {"waves two levels", 100, 80, 257, 190, 33, 33, 17, 17, 2, 0x3a1d3218684cfd1bull},
-    {"waves three levels", 200, 150, 400, 300, 64, 64, 32, 32, 3, 0x226cea918625bf4full},
-    {"waves oblong patches", 50, 30, 111, 77, 20, 12, 6, 5, 1, 0xaa98e78d04a045e8ull},
-    {"noise sample is one patch", 32, 32, 100, 80, 32, 32, 16, 16, 2, 0xbdf8733f3f3fc41cull},
-    {"few colours tie", 96, 96, 200, 200, 32, 32, 16, 16, 2, 0x8f938f5989352ca9ull},
-    {"flat everything ties", 48, 48, 120, 100, 24, 24, 12, 12, 2, 0xbc4e57bc416d9183ull},
-    {"woven mapping rule", 256, 256, 500, 420, 85, 85, 43, 43, 3, 0x15fa81855ab7e1b8ull},
-    {"woven one output row of patches", 128, 128, 700, 60, 64, 64, 32, 32, 2, 0x9ccc4872f1ae0c0dull},
+    {"noise coarse only", 40, 40, 90, 70, 16, 16, 8, 8, 0, 0x29f0f248a0ea6982ull},
+    {"noise two levels", 64, 64, 150, 130, 32, 32, 16, 16, 2, 0x4d0c3848c4e0318dull},
+    {"waves two levels", 100, 80, 257, 190, 33, 33, 17, 17, 2, 0x06776e0cac7f7ecdull},
+    {"waves three levels", 200, 150, 400, 300, 64, 64, 32, 32, 3, 0xc28634cf1021061dull},
+    {"waves oblong patches", 50, 30, 111, 77, 20, 12, 6, 5, 1, 0xc3c5ad9b7300a092ull},
+    {"noise sample is one patch", 32, 32, 100, 80, 32, 32, 16, 16, 2, 0x9922d2ded3672182ull},
+    {"few colours tie", 96, 96, 200, 200, 32, 32, 16, 16, 2, 0x77c7ede91680df3full},
+    {"flat everything ties", 48, 48, 120, 100, 24, 24, 12, 12, 2, 0x629e276a44145925ull},
+    {"woven mapping rule", 256, 256, 500, 420, 85, 85, 43, 43, 3, 0xd6a0effda8c4ad76ull},
+    {"woven one output row of patches", 128, 128, 700, 60, 64, 64, 32, 32, 2, 0x48d3e77b8f1b30bbull},
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os)
@@ -173,7 +164,7 @@ TEST_P(TextureSynthesisGolden, OutputKeepsItsFingerprint)
     ASSERT_TRUE(synthesizeTexture(&progress, c.w, c.h, c.outW, c.outH, c.mw, c.mh, c.kw, c.kh, sample.data(),
                                   output.data(), c.levels, &error))
         << qPrintable(error);
-    const std::uint64_t got = fingerprint(output);
+    const std::uint64_t got = vftest::fingerprint(output);
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(got));
     EXPECT_EQ(got, c.expected) << c.name << ": " << text;
@@ -181,11 +172,7 @@ TEST_P(TextureSynthesisGolden, OutputKeepsItsFingerprint)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextureSynthesisGolden, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return name;
+                             return vftest::caseName(info.param.name);
                          });
 
 } // namespace

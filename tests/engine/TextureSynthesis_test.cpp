@@ -15,37 +15,12 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's own operator new ends the process on an impossible request instead of
-// throwing. This program's replacement throws, as the plain runtime does, on top of the
-// sanitizer's malloc, which is told to return null.
+// throwing. The shared replacement throws, as the plain runtime does, on top of the sanitizer's
+// malloc, which is told to return null.
+#include "support/AllocationFailure.h"
 extern "C" const char* __asan_default_options()
 {
     return "allocator_may_return_null=1";
-}
-void* operator new(std::size_t n)
-{
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n)
-{
-    return operator new(n);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
 }
 #endif
 
