@@ -302,3 +302,27 @@ TEST(PlaneRescale, OutputsKeepTheirFingerprints)
         EXPECT_EQ(planeHash(dst), c.hash) << std::hex << "0x" << planeHash(dst) << "ull";
     }
 }
+
+// Sizes below the vector width and tile edges reach the tails of every pass: the planes must agree
+// with the buffer form there too, and no pass may read or write outside its rows.
+TEST(PlaneRescale, SmallSizesMatchTheBufferForm)
+{
+    const int sides[] = {1, 2, 3, 5, 9, 17};
+    for (int sw : sides)
+        for (int sh : sides)
+            for (int dw : sides)
+                for (int dh : sides) {
+                    SCOPED_TRACE(testing::Message() << sw << "x" << sh << " -> " << dw << "x" << dh);
+                    const auto px = smoothNoise(sw, sh, unsigned(sw * 13 + sh * 5 + dw * 3 + dh));
+                    const PixelPlane src = planeFrom(sw, sh, px);
+                    PixelPlane dst(kSet, TypeU8, ISize(dw, dh), nullptr);
+                    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+                    std::vector<std::uint8_t> expect(std::size_t(dw) * dh * 4);
+                    rescaleBSpline<unsigned char, 4>(expect.data(), dw, dh, px.data(), sw, sh, nullptr, false);
+                    const auto got = pixelsOf(dst);
+                    int maxDiff = 0;
+                    for (std::size_t i = 0; i < got.size(); ++i)
+                        maxDiff = std::max(maxDiff, std::abs(int(got[i]) - int(expect[i])));
+                    ASSERT_LE(maxDiff, 1);
+                }
+}
