@@ -11,3 +11,9 @@ for program in "$worker" "$host" "$scenetool"; do
     exit 1
   fi
 done
+
+# Whether a host transcript (the host's standard output) reports a failed call or a missing answer,
+# and the first line that does.
+failure_lines='result -?[1-9]|no answer'
+run_failed() { grep -q -E "$failure_lines" "$1"; }
+first_failure() { grep -m 1 -E "$failure_lines" "$1"; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Before/after pictures a person can judge: the sample cloth and sphere re-textured with textures
-# of the built-in archive from several folders, a plain colour, a rotated texture, a strong relief,
+# of the built-in archive from several folders, a plain colour, a rotated texture, a texture that follows the relief,
 # a 16-bit and a gray document, each run through the test host and the worker as a filter run
 # without the dialog.
 #
@@ -21,10 +21,6 @@ draw --kind sphere "$pictures/scenes/sphere"
 draw --kind both --depth 16 "$pictures/scenes/both-16bit"
 draw --kind cloth --gray "$pictures/scenes/cloth-gray"
 
-# The host lists its options in its usage text; older hosts lack the rotation and relief.
-usage="$("$host" --help 2>&1)"
-has_option() { grep -q -e "$1" <<<"$usage"; }
-
 # name | scene folder | host options (host image modes: 1 gray, 3 RGB, 11 16-bit RGB)
 cases=(
   "cloth-denim|cloth|--texture zipframe://Fabrics/Denim.png"
@@ -39,13 +35,10 @@ cases=(
   "sphere-colour|sphere|--colour #C0392B"
   "both-16bit-oak|both-16bit|--image-mode 11 --texture zipframe://Wood/Oak.jpg"
   "cloth-gray-tweed|cloth-gray|--image-mode 1 --texture zipframe://Fabrics/Tweed.jpg"
+  "cloth-knit-rotated|cloth|--texture zipframe://Fabrics/Knit.png --rotate 35"
+  # Relief follows the shading only when a light direction is given.
+  "cloth-cobblestone-relief|cloth|--texture zipframe://Stone/Cobblestone.png --light -0.5,-0.5 --relief 50"
 )
-if has_option "--rotate"; then
-  cases+=("cloth-knit-rotated|cloth|--texture zipframe://Fabrics/Knit.png --rotate 35")
-fi
-if has_option "--relief"; then
-  cases+=("sphere-cobblestone-relief|sphere|--texture zipframe://Stone/Cobblestone.png --relief 100")
-fi
 
 failures=0
 listing=()
@@ -58,7 +51,7 @@ for entry in "${cases[@]}"; do
   "$host" --worker "$worker" --image "$dir/before.png" --mask "$pictures/scenes/$kind/mask.png" \
     $options --out "$dir/after.png" run >"$dir/calls.txt" 2>"$dir/host.log"
   status=$?
-  if [ "$status" -eq 0 ] && ! grep -q -E 'result -?[1-9]|no answer' "$dir/calls.txt" && [ -s "$dir/after.png" ] &&
+  if [ "$status" -eq 0 ] && ! run_failed "$dir/calls.txt" && [ -s "$dir/after.png" ] &&
     "$scenetool" --side-by-side "$dir/before.png" "$dir/after.png" "$dir/contact.png" >/dev/null; then
     rm -f "$dir/host.log"
     listing+=("$dir/contact.png   ($options)")

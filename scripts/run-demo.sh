@@ -35,7 +35,7 @@ else
 fi
 
 echo "== the test host runs the filter on $scene with $texture"
-"$host" --worker "$worker" --image "$scene" "${mask_args[@]}" --texture "$texture" \
+"$host" --worker "$worker" --image "$scene" ${mask_args[@]+"${mask_args[@]}"} --texture "$texture" \
   --out "$out/result.png" run >"$out/calls.txt" 2>"$out/host.log"
 status=$?
 sed 's/^/   /' "$out/calls.txt"
@@ -45,13 +45,13 @@ sed 's/^/   /' "$out/calls.txt"
 } >"$out/status.txt"
 
 failed=$status
-if [ "$failed" -eq 0 ] && grep -q -E 'result -?[1-9]|no answer' "$out/calls.txt"; then
+if [ "$failed" -eq 0 ] && run_failed "$out/calls.txt"; then
   failed=1
 fi
 if [ "$failed" -eq 0 ] && [ -s "$out/result.png" ]; then
   echo "== done: the re-textured document is $out/result.png"
 else
-  first="$(grep -m 1 -E 'result -?[1-9]|no answer' "$out/calls.txt")"
+  first="$(first_failure "$out/calls.txt")"
   echo "== the run failed (${first:-no result}, exit status $status); messages in $out/host.log:"
   # The worker's own messages, without the toolkit's informational log lines.
   grep -v -E '\] \[(inf|dbg)\] ' "$out/host.log" | tail -n 5 | sed 's/^/   /'

@@ -276,6 +276,8 @@ QImage HostDocument::resultImage() const
         return QImage();
     const std::int16_t mode = m_options.imageMode;
     const int colour = modePlanes(mode);
+    if (m_planes < colour) // a test document with fewer planes than its mode has no picture
+        return QImage();
     const bool alpha = m_options.transparency && colour < m_planes;
     // A sample as a unit value (0..1), on the host's scale of the depth.
     auto unit = [this](std::int32_t x, std::int32_t y, std::int32_t p) -> double {
@@ -434,15 +436,11 @@ void HostDocument::swapSamples(std::vector<std::uint8_t>& buffer, std::uint32_t 
         std::reverse(buffer.begin() + i, buffer.begin() + i + bytes);
 }
 
-void HostDocument::fillRect(const RectRequestMsg& r, std::vector<std::uint8_t>& out) const
+void HostDocument::fillRect(const RectRequestMsg& r, std::size_t size, std::vector<std::uint8_t>& out) const
 {
     const bool mask = r.kind == 2;
     const std::uint32_t bytes = mask ? 1 : m_bytes;
-    const std::int64_t width = std::int64_t(r.right) - r.left, height = std::int64_t(r.bottom) - r.top;
-    const std::int32_t n = std::int32_t(r.hiPlane) - r.loPlane + 1;
-    out.assign(std::size_t(std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0)) *
-                   std::max(n, 0) * bytes,
-               0);
+    out.assign(size, 0);
     const std::vector<std::uint8_t>& from = mask ? m_mask : r.kind == 0 ? m_source : m_result;
     const std::int32_t planes = mask ? 1 : m_planes;
     std::size_t at = 0;
@@ -654,7 +652,7 @@ bool HostDocument::answer(Master& m)
             times.writeBegin = now;
         fetches.push_back(r);
         std::vector<std::uint8_t> out;
-        fillRect(r, out);
+        fillRect(r, bytes, out);
         const bool sent = m.sendStream(out.data(), out.size());
         if (r.kind == 0)
             times.loadEnd = std::chrono::steady_clock::now();

@@ -124,7 +124,8 @@ public:
     std::map<std::uint64_t, std::map<std::uint32_t, std::string>> descriptors;
 
 private:
-    void fillRect(const RectRequestMsg& r, std::vector<std::uint8_t>& out) const;
+    // size: the request's byte count, as rectBytes computed it.
+    void fillRect(const RectRequestMsg& r, std::size_t size, std::vector<std::uint8_t>& out) const;
     void storeRect(const RectRequestMsg& r, const std::vector<std::uint8_t>& in);
     void swapSamples(std::vector<std::uint8_t>& buffer, std::uint32_t bytes) const;
     bool answerStreamIn(Master& m, std::size_t size, std::vector<std::uint8_t>& out);

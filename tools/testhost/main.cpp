@@ -57,7 +57,7 @@ const char kUsage[] =
     "  --scale PERCENT       the texture's scale, 10..200 (100)\n"
     "  --rotate DEG          the texture's rotation, -180..180 (0)\n"
     "  --light X,Y           the light direction's components, decimals (0,0)\n"
-    "  --relief R            how strongly the texture follows the relief, 0..100 (33)\n"
+    "  --relief R            how strongly the texture follows the relief, 0..100 (33); needs --light\n"
     "  --out FILE            write the document after the run as PNG\n"
     "The exit status is the worker's (128 plus the signal when a signal ended it).\n";
 
