@@ -341,9 +341,7 @@ void rescaleBSpline(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
     std::vector<CubicTap> tx, ty;
     buildCubicTaps(tx, sw, dw);
     buildCubicTaps(ty, sh, dh);
-    std::vector<std::int32_t> xPos(tx.size() * 5);
-    for (std::size_t x = 0; x < tx.size(); ++x)
-        tapPositions(tx[x], sw, &xPos[x * 5]);
+    const std::vector<std::int32_t> xPos = tapPositionTable(tx, sw);
     const std::size_t srcRow = std::size_t(sw) * N;
     // The vertical result of destination row y (sw pixels of N floats) into line.
     const auto vertical = [&](std::uint32_t y, float* line) {

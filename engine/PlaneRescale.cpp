@@ -80,43 +80,6 @@ void fillUniform(const PixelPlane& src, PixelPlane& dst, std::vector<std::uint32
     work.swap(rest);
 }
 
-// Copies the rectangle of a channel into a buffer (rows stride bytes apart) on the calling
-// thread. getData would cut the copy into pool jobs of its own; inside a job that only adds
-// wake-ups.
-void readRect(const DataChannel& channel, const IRect& rect, std::uint8_t* buffer, std::size_t stride)
-{
-    if (rect.isEmpty())
-        return;
-    DataChannel::TileReadOnly reader(&channel, DataChannel::NoTile);
-    for (int ty = rect.top / kSide; ty * kSide < rect.bottom; ++ty)
-        for (int tx = rect.left / kSide; tx * kSide < rect.right; ++tx) {
-            reader.switchTo(std::uint32_t(ty) * channel.tilesAcross() + std::uint32_t(tx));
-            const auto* tile = reader.elements<std::uint8_t>();
-            const int c0 = std::max(rect.left, tx * kSide), c1 = std::min(rect.right, tx * kSide + kSide);
-            const int r0 = std::max(rect.top, ty * kSide), r1 = std::min(rect.bottom, ty * kSide + kSide);
-            for (int y = r0; y < r1; ++y)
-                std::memcpy(buffer + std::size_t(y - rect.top) * stride + std::size_t(c0 - rect.left),
-                            tile + std::size_t(y - ty * kSide) * kSide + std::size_t(c0 - tx * kSide),
-                            std::size_t(c1 - c0));
-        }
-}
-
-// Writes rows y0 .. y0 + rows - 1 (at most one row of tiles, starting on a tile border) of a
-// channel of width w from a buffer of packed rows, on the calling thread.
-void writeTileRow(DataChannel& channel, int y0, int rows, const std::uint8_t* buffer, int w)
-{
-    DataChannel::TileReadWrite writer;
-    const std::uint32_t tileRow = std::uint32_t(y0 / kSide) * channel.tilesAcross();
-    for (int tx = 0; tx * kSide < w; ++tx) {
-        writer = DataChannel::TileReadWrite(&channel, tileRow + std::uint32_t(tx));
-        std::uint8_t* tile = writer.elements<std::uint8_t>();
-        const int c0 = tx * kSide, n = std::min(kSide, w - c0);
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(tile + std::size_t(y) * kSide,
-                        buffer + std::size_t(y) * std::size_t(w) + std::size_t(c0), std::size_t(n));
-    }
-}
-
 // The horizontal five-tap sums of four float rows held interleaved (G[x] = the four rows' values
 // of column x), rounded to bytes and stored in four byte rows of dw bytes (out[r] may repeat a
 // row; the last write wins and all writes of a row are equal).
@@ -187,15 +150,6 @@ void boxTileQuarter2x2(const std::uint8_t* tile, int w, int h, std::uint8_t* out
     }
 }
 
-// The five clamped source positions of every tap, packed.
-std::vector<std::int32_t> tapPositionTable(const std::vector<CubicTap>& taps, int n)
-{
-    std::vector<std::int32_t> pos(taps.size() * 5);
-    for (std::size_t i = 0; i < taps.size(); ++i)
-        tapPositions(taps[i], n, &pos[i * 5]);
-    return pos;
-}
-
 // The cubic pass from the current source (cw x ch) to dst, channel by channel, bands of 64
 // destination rows split over the pool. Each band filters its source rows vertically into floats,
 // then horizontally into bytes.
@@ -228,7 +182,7 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
                 const int hi = std::min(ch - 1, yPos[std::size_t(y1 - 1) * 5 + 4]);
                 const std::size_t window = std::size_t(hi - lo + 1) * std::size_t(cw);
                 B.resize(window);
-                readRect(*S, IRect(0, lo, cw, hi + 1), B.data(), std::size_t(cw));
+                getData(*S, IRect(0, lo, cw, hi + 1), B.data(), unsigned(cw), 1);
                 // Each source row feeds several destination rows: widen it to floats once.
                 V.resize(window);
                 for (std::size_t i = 0; i < window; ++i)
@@ -273,7 +227,7 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
                             return;
                         }
                 }
-                writeTileRow(*D, y0, rows, B.data(), dw);
+                setData(*D, IRect(0, y0, dw, y0 + rows), B.data(), unsigned(dw), 1);
             }
         };
         runJobs(bands, job);
@@ -361,7 +315,7 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
             W.resize(cells);
             if (hasAlpha) {
                 alphas.resize(cells);
-                readRect(*srcAlpha, window, alphas.data(), std::size_t(ww));
+                getData(*srcAlpha, window, alphas.data(), unsigned(ww), 1);
             }
             for (std::size_t g = 0; g < work.size(); g += 4) {
                 const std::size_t lanes = std::min<std::size_t>(4, work.size() - g);
@@ -370,7 +324,7 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
                 for (std::size_t k = 0; k < lanes; ++k) {
                     weighted[k] = hasAlpha && work[g + k] != ChannelAlpha;
                     values[k].resize(cells);
-                    readRect(*src.channel(work[g + k]), window, values[k].data(), std::size_t(ww));
+                    getData(*src.channel(work[g + k]), window, values[k].data(), unsigned(ww), 1);
                 }
                 const bool anyWeighted = weighted[0] || weighted[1] || weighted[2] || weighted[3];
                 const __m128 weightMask = _mm_castsi128_ps(_mm_setr_epi32(
@@ -501,7 +455,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                     return;
                 continue;
             }
-            readRect(source, IRect(bx0, by0, bx1, by1), block.data(), stride);
+            getData(source, IRect(bx0, by0, bx1, by1), block.data(), unsigned(stride), 1);
             const int bw = bx1 - bx0, bh = by1 - by0;
             for (int y = 0; y < y1 - y0; ++y) {
                 const int r0 = fy * y, rn = std::min(fy, bh - r0);

@@ -38,6 +38,15 @@ inline void tapPositions(const CubicTap& tap, int n, int pos[5])
     }
 }
 
+// The five source positions of every tap on a line of n values, packed.
+inline std::vector<std::int32_t> tapPositionTable(const std::vector<CubicTap>& taps, int n)
+{
+    std::vector<std::int32_t> pos(taps.size() * 5);
+    for (std::size_t i = 0; i < taps.size(); ++i)
+        tapPositions(taps[i], n, &pos[i * 5]);
+    return pos;
+}
+
 // The weighted sum in the one order that every form of the filter uses.
 inline float tapSum(const float w[5], float v0, float v1, float v2, float v3, float v4)
 {

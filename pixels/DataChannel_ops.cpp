@@ -229,7 +229,7 @@ void copyRects(DataChannel& destination, const RectList& destinationRects, const
     }
 }
 
-void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsigned stride)
+void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsigned stride, uint32_t maxThreads)
 {
     const IRect r = rect.intersected(channel.rect());
     if (rect.isEmpty() || r.isEmpty())
@@ -256,10 +256,10 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsign
                             bytes);
         }
     };
-    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, 3);
+    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, maxThreads);
 }
 
-void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsigned stride)
+void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsigned stride, uint32_t maxThreads)
 {
     const IRect r = rect.intersected(channel.rect());
     if (rect.isEmpty() || r.isEmpty())
@@ -283,7 +283,7 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsign
                             s + offsetInTile(square, part.left, y, size), bytes);
         }
     };
-    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, 3);
+    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, maxThreads);
 }
 
 } // namespace Zenfa::DataStorage

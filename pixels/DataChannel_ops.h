@@ -6,6 +6,8 @@
 #include "frame/Rect.h"
 #include "frame/RectList.h"
 
+#include <cstdint>
+
 namespace Zenfa::DataStorage {
 
 class DataChannel;
@@ -30,9 +32,12 @@ void copyRects(DataChannel& destination, const RectList& destinationRects, const
 // stride bytes apart, elements packed in the channel's type. The rectangle is clipped to the
 // channel; the buffer is always addressed from the rectangle given, so the element (x, y) sits at
 // (y - rect.top) * stride + (x - rect.left) * element size, and the buffer bytes of elements
-// outside the channel are neither read nor written. The work runs per tile on up to three pool
-// threads; the call returns when it is done.
-void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsigned stride);
-void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsigned stride);
+// outside the channel are neither read nor written. The work runs per tile on up to maxThreads
+// pool threads (1: on the calling thread, as callers that are pool jobs themselves want); the call
+// returns when it is done.
+void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsigned stride,
+             std::uint32_t maxThreads = 3);
+void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsigned stride,
+             std::uint32_t maxThreads = 3);
 
 } // namespace Zenfa::DataStorage
