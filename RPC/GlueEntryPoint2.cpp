@@ -63,22 +63,6 @@ void criticalBox(const QString& title, const QString& text)
     Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Critical, title, text);
 }
 
-// The host asks for no more data once all three rectangles are empty; the glue reads the 32-bit
-// copies of a big document first, so those are emptied too.
-void emptyRects(FilterRecord* fr)
-{
-    if (!fr)
-        return;
-    fr->inRect = Rect{0, 0, 0, 0};
-    fr->outRect = Rect{0, 0, 0, 0};
-    fr->maskRect = Rect{0, 0, 0, 0};
-    if (BigDocumentStruct* big = fr->bigDocumentData) {
-        big->inRect32 = VRect{0, 0, 0, 0};
-        big->outRect32 = VRect{0, 0, 0, 0};
-        big->maskRect32 = VRect{0, 0, 0, 0};
-    }
-}
-
 // The parameters handle may come from an older host or a broken master: only a handle that holds
 // the whole record is locked and written.
 FilterParamRecord* lockWholeRecord(Handle handle)
@@ -362,7 +346,8 @@ void startSelector(FilterRecord* fr, std::int16_t* result)
         *result = kFilterBadParameters;
         // The next about or start call builds a new application object and expects none.
         Zenfa::Glue::destroyApplication();
-        emptyRects(fr);
+        if (fr)
+            Zenfa::Glue::clearRecordRects(*fr);
         qWarning("UI17\n");
         return;
     }
@@ -414,7 +399,8 @@ void startSelector(FilterRecord* fr, std::int16_t* result)
         *result = kFilterBadParameters;
     }
     qWarning("UI15\n");
-    emptyRects(fr);
+    if (fr)
+        Zenfa::Glue::clearRecordRects(*fr);
     qWarning("UI17\n");
 }
 
@@ -460,7 +446,8 @@ void _slave_ENTRYPOINT(std::int16_t selector, void* record, std::intptr_t* /*dat
         break;
     case filterSelectorContinue:
         qWarning("EP C\n");
-        emptyRects(fr);
+        if (fr)
+            Zenfa::Glue::clearRecordRects(*fr);
         break;
     case filterSelectorFinish:
         qWarning("EP F\n");

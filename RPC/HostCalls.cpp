@@ -115,6 +115,12 @@ bool hostFillValue(int hostType, int channelType, void* out)
 
 } // namespace
 
+void clearRecordRects(FilterRecord& fr)
+{
+    for (const Field which : {Field::In, Field::Out, Field::Mask})
+        clearRecordRect(fr, which);
+}
+
 const QLoggingCategory& adobePluginLog()
 {
     static const QLoggingCategory category("lib.adobeplugin");

@@ -41,6 +41,10 @@ std::int32_t hostGetHandleSize(Handle handle);
 Ptr hostLockHandle(Handle handle, bool moveHigh);
 void hostUnlockHandle(Handle handle);
 
+// Empties the record's in, out and mask rectangles (the 32-bit copies of a big document too, which
+// the glue reads first): the host asks for no more data once all three are empty.
+void clearRecordRects(FilterRecord& fr);
+
 // Host queries; they read the record only.
 // 0, 0, whole width, whole height (empty without a record).
 IRect hostDocumentRect();

@@ -45,8 +45,9 @@ static_assert(std::is_trivial<SeamRecord>::value, "a zero-filled SeamRecord must
 
 void StitchState::reset(int w, int h)
 {
-    width = w;
-    height = h;
+    // Empty until the new arrays exist, so that a failed allocation leaves no size without storage.
+    width = 0;
+    height = 0;
     const std::size_t count = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0));
     filled.data.reset();
     seams.data.reset();
@@ -56,6 +57,8 @@ void StitchState::reset(int w, int h)
         if (!filled.data || !seams.data)
             throw std::bad_alloc();
     }
+    width = w;
+    height = h;
     activeSeams = 0;
     scratch.usedNodes = 0;
     scratch.solved = false;

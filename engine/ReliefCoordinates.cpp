@@ -69,16 +69,6 @@ IRect blockRect(int bx, int by, int margin, int width, int height)
     return IRect(low(bx), low(by), high(bx, width), high(by, height));
 }
 
-// A counting checkpoint.
-bool checkpoint(ProgressData* progress, int steps)
-{
-    if (Zenfa::DataStorage::progressCancelled(progress))
-        return false;
-    if (progress)
-        progress->step(steps);
-    return true;
-}
-
 // The horizontal pass over one row; only selected pixels are written.
 void smoothRow(const float* src, float* dst, const std::uint8_t* sel, int width)
 {
@@ -382,6 +372,11 @@ void reliefIntegrateSeed(int width, const float* mxx, const float* myy, const fl
     }
 }
 
+std::int64_t reliefBlockSteps(int width, int height)
+{
+    return 2 * (std::int64_t(width / kBlockSide) + 1) * (std::int64_t(height / kBlockSide) + 1);
+}
+
 bool computeReliefCoordinates(int width, int height, const std::uint8_t* mask, const float* shade, float ru,
                               double lightX, double lightY, float* uv, ProgressData* progress)
 {
@@ -398,10 +393,10 @@ bool computeReliefCoordinates(int width, int height, const std::uint8_t* mask, c
         // The flat normals and the identity metric would change nothing: only the checkpoints
         // after the normals, the smoothing and the metric remain, then the identity.
         for (int i = 0; i < 3; ++i)
-            if (!checkpoint(progress, 1))
+            if (!Zenfa::DataStorage::progressStep(progress, 1))
                 return false;
         identityCoordinates(width, height, uv);
-        return checkpoint(progress, 1);
+        return Zenfa::DataStorage::progressStep(progress, 1);
     }
 
     // Left uninitialised: every stage writes what a later one reads (the gradient every pixel,
@@ -415,20 +410,20 @@ bool computeReliefCoordinates(int width, int height, const std::uint8_t* mask, c
     const std::unique_ptr<float[]> scratch(new float[pixels]);
 
     reliefGradient(width, height, shade, nx, ny);
-    if (!checkpoint(progress, 1))
+    if (!Zenfa::DataStorage::progressStep(progress, 1))
         return false;
     reliefNormals(width, height, mask, shade, ru, reliefLightVector(lightX, lightY), nx, ny, nz);
-    if (!checkpoint(progress, 1))
+    if (!Zenfa::DataStorage::progressStep(progress, 1))
         return false;
     if (!reliefSmoothNormals(width, height, mask, nx, ny, nz, scratch.get(), progress))
         return false;
-    if (!checkpoint(progress, 1))
+    if (!Zenfa::DataStorage::progressStep(progress, 1))
         return false;
     const float nzMax = reliefMetric(width, height, mask, nx, ny, nz, scratch.get());
     const float* mxx = nx;
     const float* myy = ny;
     const float* mxy = nz;
-    if (!checkpoint(progress, 1))
+    if (!Zenfa::DataStorage::progressStep(progress, 1))
         return false;
 
     // Every seed is known once the metric is: find them all now, so that the nz plane can give
@@ -531,7 +526,7 @@ bool computeReliefCoordinates(int width, int height, const std::uint8_t* mask, c
         }
 
         for (std::size_t b = first; b < last; ++b)
-            if (!checkpoint(progress, 2))
+            if (!Zenfa::DataStorage::progressStep(progress, 2))
                 return false;
     }
 
@@ -548,5 +543,5 @@ bool computeReliefCoordinates(int width, int height, const std::uint8_t* mask, c
             }
         }
     });
-    return checkpoint(progress, 1);
+    return Zenfa::DataStorage::progressStep(progress, 1);
 }

@@ -22,6 +22,9 @@ bool computeReliefCoordinates(int width, int height, const std::uint8_t* mask, c
                               double lightX, double lightY, float* uv,
                               Zenfa::DataStorage::ProgressData* progress);
 
+// The steps the blocks of a width x height relief count (two a block), besides its fixed ones.
+std::int64_t reliefBlockSteps(int width, int height);
+
 // The stages below are what computeReliefCoordinates runs in turn; they are declared here so
 // that each can be checked on its own. Planes hold width x height floats in row order; a pixel is
 // selected when its mask byte is not 0. None of them checks its sizes: the caller has.

@@ -532,6 +532,11 @@ bool synthesizeTexture(Zenfa::DataStorage::ProgressData* progress, int width, in
         return synthesis.run();
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
+    } catch (const std::exception& e) {
+        // The job pool could not start its threads, or a lock failed.
+        if (errorText)
+            *errorText = QStringLiteral("texture synthesis failed: %1").arg(QString::fromLocal8Bit(e.what()));
+        return false;
     }
     if (errorText)
         *errorText = QStringLiteral("texture synthesis: not enough memory");

@@ -12,7 +12,6 @@
 #include "pixels/DataTypes.h"
 #include "pixels/MaskBounds.h"
 #include "pixels/PixelPlane_data.h"
-#include "pixels/TileAccessors.h"
 
 #include <QCoreApplication>
 
@@ -360,17 +359,12 @@ int doProcess::stepTotal(const MappingPlan& plan)
                               : 5;
         synthesis = grid(plan.sw, plan.sh) + expand + 5;
     }
-    const std::int64_t blocks =
-        2 * (std::int64_t(plan.width / 75) + 1) * (std::int64_t(plan.height / 75) + 1);
-    return int(std::min<std::int64_t>(blocks + synthesis + 8, std::numeric_limits<std::int32_t>::max()));
+    return int(std::min<std::int64_t>(reliefBlockSteps(plan.width, plan.height) + synthesis + 8, std::numeric_limits<std::int32_t>::max()));
 }
 
 bool doProcess::checkpoint()
 {
-    if (progress.cancel.load())
-        return false;
-    progress.step();
-    return true;
+    return Zenfa::DataStorage::progressStep(&progress);
 }
 
 doProcess::doProcess(Zenfa::DataUtils* owner)
@@ -654,9 +648,10 @@ bool doProcess::executeSteps()
             return false;
         }
 
-        std::vector<float> uv(count * 2, 0.0f);
+        // Written whole by the relief coordinates before they return true.
+        const std::unique_ptr<float[]> uv(new float[count * 2]);
         if (!computeReliefCoordinates(W, H, maskBuffer.data(), shade.get(), params.ru, params.Sv_x,
-                                      params.Sv_y, uv.data(), &progress))
+                                      params.Sv_y, uv.get(), &progress))
             return false;
 
         const Rotation turn(params.TRotate);
@@ -823,14 +818,7 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
                   float colorPow)
 {
     const std::size_t count = bufferSize(width, height, 1);
-    const auto checkpoint = [progress]() {
-        if (!progress)
-            return true;
-        if (progress->cancel.load())
-            return false;
-        progress->step();
-        return true;
-    };
+    const auto checkpoint = [progress]() { return Zenfa::DataStorage::progressStep(progress); };
 
     double P = 0.0, S = 0.0;
     for (std::size_t i = 0; i < count; ++i) {

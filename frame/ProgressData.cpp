@@ -52,6 +52,16 @@ bool progressStep(ProgressData* p)
     return true;
 }
 
+bool progressStep(ProgressData* p, int n)
+{
+    if (!p)
+        return true;
+    if (p->cancel.load())
+        return false;
+    p->step(n);
+    return true;
+}
+
 ProgressData::~ProgressData() = default;
 
 void ProgressData::step()

@@ -57,8 +57,9 @@ private:
 
 // Whether a record is present and cancelled.
 bool progressCancelled(const ProgressData* p);
-// Counts one step on the record, when there is one; false when the work must stop.
+// Counts one step (or n steps) on the record, when there is one; false when the work must stop.
 bool progressStep(ProgressData* p);
+bool progressStep(ProgressData* p, int n);
 
 // Turns the step counts of nested stages into one overall value. A stage covers, on the overall
 // scale, `weight` from `base`; inside it, subStart is the part already done by finished sub-stages
