@@ -35,7 +35,9 @@ run: build-release
 pictures: build-release
 	@$(ROOT)/scripts/pictures.sh $(ROOT)/build/release
 
+# The layer check runs first: an include that reaches a higher floor fails the run by itself.
 test: build-test
+	python3 $(ROOT)/scripts/check-layers.py
 	cd $(ROOT)/build/test && env $(TEST_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 

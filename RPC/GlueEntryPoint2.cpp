@@ -83,7 +83,8 @@ void installStyle(const QString& name)
     Zenfa::Style::loadUIScale(Zenfa::Style::createStyle(name));
 }
 
-// Step A.2: a host that gives no parameters handle gets a new record with the dialog flag set.
+// A host that gives no parameters handle (a first run) gets a new, zeroed record with the dialog
+// flag set, so that the start call opens the window.
 void createParametersHandle(FilterRecord* fr)
 {
     fr->parameters = Zenfa::Glue::hostNewHandle(kRecordSize);
@@ -112,8 +113,8 @@ void parametersSelector(FilterRecord* fr)
     Zenfa::Glue::hostUnlockHandle(fr->parameters);
 }
 
-// Step G: the texture of a no-window run into plane; a failure leaves the plane as it is and is
-// reported by the parameter check.
+// Loads the texture of a no-window run into plane. A failure leaves the plane as it is: the
+// parameter check then reports the missing texture with its own message.
 void loadTexture(const QString& path, PixelPlane& plane)
 {
     const QStringList parts = path.split(QStringLiteral("://"), Qt::SkipEmptyParts);
@@ -166,8 +167,9 @@ void resetProgress(ProgressData& p)
     p.displayMaximum = 100;
 }
 
-// Step F: the processing run behind the progress window; throws the text "getFromHost" when the
-// intake fails (the box has been shown and the result is -128 then).
+// Runs the processing behind the progress window, without the product window. Throws the text
+// "getFromHost" when the host's image cannot be fetched (the box has been shown and the result is
+// -128 then).
 void noWindowRoad(const FilterParamRecord& rec, const QString& title, std::int16_t* result)
 {
     qWarning("UI9\n");
@@ -277,7 +279,8 @@ void noWindowRoad(const FilterParamRecord& rec, const QString& title, std::int16
     utils.reset();
 }
 
-// Step E: the product window with the toolkit's event loop.
+// Opens the product window and runs the toolkit's event loop until the window closes; on OK the
+// parameters go back to the host so that it can repeat the run without a dialog.
 void windowRoad(FilterRecord* fr, FilterParamRecord& rec, std::int16_t* result)
 {
     qWarning("UI8.1\n");
@@ -306,7 +309,8 @@ void windowRoad(FilterRecord* fr, FilterParamRecord& rec, std::int16_t* result)
     }
 }
 
-// Steps D to F on a locked record.
+// The start call on a locked record: reads the host's parameter tree, decides between the window
+// and the no-window run, and runs it.
 void runStart(FilterRecord* fr, FilterParamRecord& rec, const QString& title, std::int16_t* result)
 {
     qWarning("RSP.1\n");

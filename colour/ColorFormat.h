@@ -1,13 +1,9 @@
 #pragma once
 // The colour format word: the memory layout of one pixel as the colour engine sees it (sample
-// size, colour model, colour and extra channel counts, order flags), and its mappings to and
-// from the pixel storage's PixelFormat.
+// size, colour model, colour and extra channel counts, order flags). Its mappings to and from the
+// pixel storage's PixelFormat live with the pixel storage (pixels/CMMPixelFormat.h).
 
 #include <cstdint>
-
-namespace Zenfa::DataStorage {
-class PixelFormat;
-}
 
 namespace Zenfa::CMM {
 
@@ -73,9 +69,5 @@ constexpr uint32_t colorFormatModel(cColorFormat w)
 
 // 'GRAY' 1, 'RGB ' 2, 'CMYK' 3, 'Lab ' 4; every other signature 0.
 int colorKindFromSignature(uint32_t signature);
-// The word of an interleaved layout, or 0 when the engine cannot process it.
-cColorFormat checkCMMPixelFormat(const DataStorage::PixelFormat& format);
-// The layout a word describes; an empty format when it cannot be described.
-DataStorage::PixelFormat pixelFormatFromCMMFormat(cColorFormat word);
 
 } // namespace Zenfa::CMM

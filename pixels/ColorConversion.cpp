@@ -1,6 +1,6 @@
 #include "pixels/ColorConversion.h"
 
-#include "colour/ColorFormat.h"
+#include "pixels/CMMPixelFormat.h"
 #include "colour/ProcessorFactory.h"
 #include "colour/ProfileRegistry.h"
 #include "colour/XFormCache.h"

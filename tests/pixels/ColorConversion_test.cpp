@@ -5,10 +5,10 @@
 #include "pixels/ColorConversion.h"
 
 #include "colour/BuiltinProfiles.h"
-#include "colour/ColorFormat.h"
 #include "colour/ProfileRegistry.h"
 #include "colour/cCurve.h"
 #include "frame/RectList.h"
+#include "pixels/CMMPixelFormat.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

@@ -1,4 +1,4 @@
-#include "colour/ColorFormat.h"
+#include "pixels/CMMPixelFormat.h"
 #include "pixels/PixelFormat.h"
 #include "support/IccTestSupport.h"
 

@@ -1,0 +1,72 @@
+# The product's libraries, floor by floor: a library may include headers of the libraries it
+# declares here, which all sit on lower floors. scripts/check-layers.py checks every include
+# against these declarations and the graph for cycles; keep one vf_library() call per library.
+# A folder's library without FILES takes every source of the folder that no other library of the
+# folder claims.
+
+# Floor 0: no project dependencies.
+vf_library(vf_platform FOLDER platform)
+vf_library(vf_product_config FOLDER product FILES product/ProductInfo)
+vf_library(vf_engine_math FOLDER engine FILES engine/MatrixRoutines)
+vf_library(vf_resources FOLDER resources)
+
+# Floor 1: logging, settings, locations, the job pool, progress, regions and value codecs.
+vf_library(vf_frame_base FOLDER frame
+  PRIVATE vf_platform vf_product_config)
+
+# Floor 2: the colour engine.
+vf_library(vf_colour FOLDER colour
+  PUBLIC vf_frame_base)
+
+# Floor 3: pixel storage, pixel operators and raster algorithms.
+vf_library(vf_pixels FOLDER pixels
+  PUBLIC vf_colour vf_frame_base)
+
+# Floor 4: planes to and from toolkit images.
+vf_library(vf_product_images FOLDER product FILES product/PlaneImageConversion
+  PUBLIC vf_pixels)
+vf_library(vf_pixels_bridge FOLDER pixels FILES pixels/ImageBridge
+  PUBLIC vf_pixels
+  PRIVATE vf_product_images vf_resources)
+
+# Floor 5: the application object with its languages, and the pixel fills.
+vf_library(vf_frame FOLDER frame
+  FILES frame/ZenfaApplication frame/Languages frame/FillByColor_DP frame/ThresholdFill
+        frame/MegatileProcessing frame/Transcate_PP
+  PUBLIC vf_frame_base vf_pixels
+  PRIVATE vf_platform vf_product_config)
+
+# Floor 6: the document model and workspace.
+vf_library(vf_document FOLDER document
+  PUBLIC vf_frame_base vf_pixels)
+
+# Floor 7: the filter's working images over the document.
+vf_library(vf_frame_work FOLDER frame FILES frame/DataUtils
+  PUBLIC vf_pixels
+  PRIVATE vf_document vf_frame vf_frame_base)
+
+# Floor 8: the re-texturing engine.
+vf_library(vf_engine FOLDER engine
+  PUBLIC vf_colour vf_frame_base vf_pixels
+  PRIVATE vf_frame_work)
+
+# Floor 9: interface styles and the widget kit.
+vf_library(vf_styles FOLDER styles
+  PRIVATE vf_frame)
+vf_library(vf_widgets FOLDER widgets
+  PRIVATE vf_styles)
+
+# Floor 10: image files.
+vf_library(vf_formats FOLDER formats
+  PRIVATE vf_frame vf_pixels vf_product_images)
+
+# Floor 11: the product window and the texture picker.
+vf_library(vf_product FOLDER product
+  PUBLIC vf_engine
+  PRIVATE vf_formats vf_pixels vf_platform vf_product_images)
+
+# Floor 12: the host bridge, which drives everything below.
+vf_library(vf_RPC FOLDER RPC
+  PUBLIC vf_colour vf_frame_base vf_pixels vf_platform
+  PRIVATE vf_engine vf_formats vf_frame vf_frame_work vf_product vf_product_config vf_styles
+          vf_widgets)
