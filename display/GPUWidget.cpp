@@ -9,6 +9,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_1_3>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -21,7 +22,7 @@ namespace Zenfa::GPU {
 class GPUWidgetPrivate {
 public:
     std::unique_ptr<OGL::Context> context;
-    QWindow* watchedWindow = nullptr;
+    QPointer<QWindow> watchedWindow;
 };
 
 GPUWidget::GPUWidget(QWidget* parent, Qt::WindowFlags flags)
@@ -214,9 +215,11 @@ void GPUWidget::showWithoutContext()
             Format.Width = width();
             Format.Height = height();
         }
-        d->context = std::make_unique<OGL::Context>(Format, this);
-        if (!OGL::Create(*d->context))
-            d->context.reset();
+        // Installed only once it has a native context: creation recreates the widget's window,
+        // whose events must not reach a half-made context.
+        auto context = std::make_unique<OGL::Context>(Format, this);
+        if (OGL::Create(*context))
+            d->context = std::move(context);
     }
     if (!HasContext()) {
         setAttribute(Qt::WA_PaintOnScreen, false);
@@ -227,10 +230,6 @@ void GPUWidget::showWithoutContext()
             d->watchedWindow->removeEventFilter(this);
         d->watchedWindow = window;
         window->installEventFilter(this);
-        connect(window, &QObject::destroyed, this, [this, window] {
-            if (d->watchedWindow == window)
-                d->watchedWindow = nullptr;
-        });
     }
     emit VisibleChanged(true);
 }

@@ -242,23 +242,18 @@ Zenfa::GPU::GPUCaps* capsOfWidget(const QWidget* widget)
     return Zenfa::GPU::GetCapsForScreen(index < 0 ? -1 : index);
 }
 
-// The widget's native window, turned into an OpenGL surface of that format. A raster window
-// cannot take a GL context, so it is recreated; this happens while the widget is being shown,
-// before the window is mapped.
-QWindow* prepareWindow(QWidget* widget, const QSurfaceFormat& format)
+// The widget's native window, made an OpenGL surface. The window is not recreated: that would
+// hide the widget in the middle of its show. The window system's visuals all carry OpenGL here,
+// and the frame itself lives in the context's framebuffer object, so only the surface type
+// changes; Create checks that the context can draw to the window.
+QWindow* prepareWindow(QWidget* widget)
 {
     if (!widget)
         return nullptr;
     widget->winId();
     QWindow* window = widget->windowHandle();
-    if (!window)
-        return nullptr;
-    if (window->surfaceType() != QSurface::OpenGLSurface) {
+    if (window && window->surfaceType() != QSurface::OpenGLSurface)
         window->setSurfaceType(QSurface::OpenGLSurface);
-        window->setFormat(format);
-        window->destroy();
-        window->create();
-    }
     return window;
 }
 
@@ -278,14 +273,23 @@ bool Create(Context& context)
     }
     QSurfaceFormat surface = pixelFormat->Surface;
     surface.setSwapInterval(SwapInterval(context.Format));
-    prepareWindow(context.Widget, surface);
+    QWindow* window = prepareWindow(context.Widget);
 
     auto native = std::make_unique<QOpenGLContext>();
     native->setFormat(surface);
     auto detached = std::make_unique<QOffscreenSurface>();
     detached->setFormat(surface);
     detached->create();
-    if (!native->create() || !detached->isValid()) {
+    bool usable = native->create() && detached->isValid();
+    if (usable && window) {
+        usable = native->makeCurrent(window);
+        // Give the current context back to whoever holds the stack's top.
+        if (Context* top = CurrentContext())
+            top->MakeCurrent();
+        else
+            native->doneCurrent();
+    }
+    if (!usable) {
         ReportError(capsOfWidget(context.Widget), QStringLiteral("Can't OGL::CreateContext->CreateContext"));
         return false;
     }
