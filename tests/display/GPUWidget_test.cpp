@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -145,6 +147,20 @@ TEST_F(GPUWidgetTest, ProbeAcceptsTheSoftwareRenderer)
     EXPECT_TRUE(caps->Extensions & (1u << Zenfa::GPU::EXT_ARB_multitexture));
     EXPECT_NE(caps->Extensions, Zenfa::GPU::RequiredExtensions); // no Apple texture range here
     EXPECT_NE(OGL::glActiveTextureARB, nullptr);
+}
+
+TEST_F(GPUWidgetTest, TempContextIsCurrentForItsScope)
+{
+    EXPECT_EQ(OGL::GetProcAddress("glActiveTextureARB"), nullptr); // nothing current
+    {
+        OGL::TempContext temp(-1);
+        ASSERT_NE(temp.NativeContext(), nullptr);
+        EXPECT_EQ(QOpenGLContext::currentContext(), temp.NativeContext());
+        EXPECT_EQ(temp.NativeContext()->format().profile(), QSurfaceFormat::CompatibilityProfile);
+        EXPECT_NE(OGL::GetProcAddress("glActiveTextureARB"), nullptr);
+        EXPECT_NE(gl()->glGetString(GL_EXTENSIONS), nullptr);
+    }
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 }
 
 TEST_F(GPUWidgetTest, ShowCreatesTheContextThenFramesTestBeforePainting)
