@@ -36,36 +36,44 @@ vf_library(vf_frame FOLDER frame
   PUBLIC vf_frame_base vf_pixels
   PRIVATE vf_platform vf_product_config)
 
-# Floor 6: the document model and workspace.
+# Floor 6: the OpenGL image display.
+vf_library(vf_display FOLDER display
+  PUBLIC vf_frame_base)
+
+# Floor 7: the image window and view tools.
+vf_library(vf_view FOLDER view
+  PUBLIC vf_display)
+
+# Floor 8: the document model and workspace.
 vf_library(vf_document FOLDER document
   PUBLIC vf_frame_base vf_pixels)
 
-# Floor 7: the filter's working images over the document.
+# Floor 9: the filter's working images over the document.
 vf_library(vf_frame_work FOLDER frame FILES frame/DataUtils
   PUBLIC vf_pixels
   PRIVATE vf_document vf_frame vf_frame_base)
 
-# Floor 8: the re-texturing engine.
+# Floor 10: the re-texturing engine.
 vf_library(vf_engine FOLDER engine
   PUBLIC vf_colour vf_frame_base vf_pixels
   PRIVATE vf_frame_work)
 
-# Floor 9: interface styles and the widget kit.
+# Floor 11: interface styles and the widget kit.
 vf_library(vf_styles FOLDER styles
   PRIVATE vf_frame)
 vf_library(vf_widgets FOLDER widgets
   PRIVATE vf_styles)
 
-# Floor 10: image files.
+# Floor 12: image files.
 vf_library(vf_formats FOLDER formats
   PRIVATE vf_frame vf_pixels vf_product_images)
 
-# Floor 11: the product window and the texture picker.
+# Floor 13: the product window and the texture picker.
 vf_library(vf_product FOLDER product
   PUBLIC vf_engine
   PRIVATE vf_formats vf_pixels vf_platform vf_product_images)
 
-# Floor 12: the host bridge, which drives everything below.
+# Floor 14: the host bridge, which drives everything below.
 vf_library(vf_RPC FOLDER RPC
   PUBLIC vf_colour vf_frame_base vf_pixels vf_platform
   PRIVATE vf_engine vf_formats vf_frame vf_frame_work vf_product vf_product_config vf_styles

@@ -1,0 +1,78 @@
+#include "support/GLDisplay.h"
+
+#include <QApplication>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace vftest {
+
+bool useXDisplay()
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+QApplication* glApplication()
+{
+    static int argc = 1;
+    static char name[] = "vestiform-gltest";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = useXDisplay() ? new QApplication(argc, argv) : nullptr;
+    return app;
+}
+
+const char* noDisplayMessage()
+{
+    return "no X display for the OpenGL tests: run them under xvfb-run -a (make test does)";
+}
+
+namespace {
+std::atomic<MessageCapture*> active{nullptr};
+}
+
+MessageCapture::MessageCapture()
+{
+    active.store(this);
+    previous = qInstallMessageHandler(&MessageCapture::handler);
+}
+
+MessageCapture::~MessageCapture()
+{
+    qInstallMessageHandler(previous);
+    active.store(nullptr);
+}
+
+void MessageCapture::handler(QtMsgType kind, const QMessageLogContext& context, const QString& text)
+{
+    MessageCapture* self = active.load();
+    if (!self)
+        return;
+    std::lock_guard<std::mutex> guard(self->lock);
+    self->collected.push_back({QString::fromUtf8(context.category ? context.category : ""), kind, text});
+}
+
+std::vector<MessageCapture::Message> MessageCapture::messages() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return collected;
+}
+
+std::vector<QString> MessageCapture::texts(const QString& category, int kind) const
+{
+    std::vector<QString> out;
+    for (const Message& m : messages())
+        if (m.category == category && (kind < 0 || m.kind == kind))
+            out.push_back(m.text);
+    return out;
+}
+
+void MessageCapture::clear()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    collected.clear();
+}
+
+} // namespace vftest
