@@ -40,11 +40,11 @@ template <int To, int From> inline ElementType<To> convertElement(ElementType<Fr
     else if constexpr (To == TypeU8 && From == TypeU16)
         return ScalarConvert::u16ToU8(x);
     else if constexpr (To == TypeU8 && From == TypeFloat)
-        return ScalarConvert::floatToU8(x);
+        return ScalarConvert::scalarFloatTo8(x);
     else if constexpr (To == TypeU16 && From == TypeU8)
         return ScalarConvert::u8ToU16(x);
     else if constexpr (To == TypeU16 && From == TypeFloat)
-        return ScalarConvert::floatToU16(x);
+        return ScalarConvert::scalarFloatTo16(x);
     else if constexpr (To == TypeFloat && From == TypeU8)
         return ScalarConvert::u8ToFloat(x);
     else
