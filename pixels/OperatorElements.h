@@ -62,4 +62,20 @@ template <int Type> inline ElementType<Type> multiplyElements(ElementType<Type> 
         return (a * b + 0.0f) + 0.0f;
 }
 
+// The lerps of a and b by m (a where m is 0, b at full scale) as the per-element loops write them:
+// exact integer division rounding to nearest, and a float form whose final + 0.0 turns a -0.0
+// result into +0.0. The row kernels compute the same values.
+inline uint8_t lerp8(uint8_t a, uint8_t b, uint8_t m)
+{
+    return uint8_t((b * uint32_t(m) + (255u - m) * a + 127u) / 255u);
+}
+inline uint16_t lerp16(uint16_t a, uint16_t b, uint16_t m)
+{
+    return uint16_t((uint32_t(a) * (65535u - m) + uint32_t(b) * m + 32767u) / 65535u);
+}
+inline float lerpF(float a, float b, float m)
+{
+    return (1.0f - m) * a + m * b + 0.0f;
+}
+
 } // namespace Zenfa::DataStorage

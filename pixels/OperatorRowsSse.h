@@ -1,10 +1,10 @@
 #pragma once
 // SSE2 building blocks of the operator row kernels; included only by the families' row sources
 // (pixels/*_rows.cpp, compositing/*Rows_*.cpp). A Block holds 16 elements of one type (one, two or
-// four vector registers); conversions, complements, minima and rounded products work on
+// four vector registers); conversions, lerps, complements, minima and rounded products work on
 // whole blocks. Everything here is SSE2 alone: the narrowing of 32-bit lanes to their low 16 bits
-// sign-extends them first so that the signed pack keeps the bits unchanged, which needs no byte
-// shuffle.
+// sign-extends them first so that the signed pack keeps the bits unchanged, and one weight reaches
+// every lane through 16-bit broadcasts, so no byte shuffle is needed.
 
 #include "frame/Rect.h"
 #include "pixels/DataTypes.h"
@@ -236,6 +236,84 @@ inline __m128i div65535(__m128i t)
     return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(s, _mm_srli_epi32(s, 16)), inner), 16);
 }
 
+// div255(a x wc + b x w) in 16-bit lanes holding bytes, wc = 255 - w; the sum stays <= 65025.
+inline __m128i lerp8Lanes(__m128i a, __m128i b, __m128i w, __m128i wc)
+{
+    return div255(_mm_add_epi16(_mm_mullo_epi16(a, wc), _mm_mullo_epi16(b, w)));
+}
+
+// The lerp of a and b by one weight w, given as 16-bit lanes beside its complement wc = 255 - w:
+// the even and odd bytes are lerped apart in 16-bit lanes and merged again.
+inline Block<TypeU8> lerp8(const Block<TypeU8>& a, const Block<TypeU8>& b, __m128i w, __m128i wc)
+{
+    const __m128i lowBytes = _mm_set1_epi16(0xFF);
+    const __m128i even = lerp8Lanes(_mm_and_si128(a.v, lowBytes), _mm_and_si128(b.v, lowBytes), w, wc);
+    const __m128i odd = lerp8Lanes(_mm_srli_epi16(a.v, 8), _mm_srli_epi16(b.v, 8), w, wc);
+    return {_mm_or_si128(even, _mm_slli_epi16(odd, 8))};
+}
+
+// div255(a x (255 - m) + b x m) per byte: a where m is 0, b where m is 255, rounded to nearest.
+inline Block<TypeU8> lerp8(const Block<TypeU8>& a, const Block<TypeU8>& b, const Block<TypeU8>& m)
+{
+    const __m128i lowBytes = _mm_set1_epi16(0xFF);
+    const __m128i mc = _mm_xor_si128(m.v, _mm_set1_epi8(char(0xFF)));
+    const __m128i even = lerp8Lanes(_mm_and_si128(a.v, lowBytes), _mm_and_si128(b.v, lowBytes),
+                                    _mm_and_si128(m.v, lowBytes), _mm_and_si128(mc, lowBytes));
+    const __m128i odd = lerp8Lanes(_mm_srli_epi16(a.v, 8), _mm_srli_epi16(b.v, 8), _mm_srli_epi16(m.v, 8),
+                                   _mm_srli_epi16(mc, 8));
+    return {_mm_or_si128(even, _mm_slli_epi16(odd, 8))};
+}
+
+// The full 32-bit products x x y of eight 16-bit lane pairs, low four lanes then high four.
+inline void products16(__m128i x, __m128i y, __m128i& lo, __m128i& hi)
+{
+    const __m128i l = _mm_mullo_epi16(x, y), h = _mm_mulhi_epu16(x, y);
+    lo = _mm_unpacklo_epi16(l, h);
+    hi = _mm_unpackhi_epi16(l, h);
+}
+
+// div65535(a x wc + b x w) over eight 16-bit lanes, in 32 bits (the sum is at most 65535 x 65535).
+inline __m128i lerp16Lanes(__m128i a, __m128i b, __m128i w, __m128i wc)
+{
+    __m128i al, ah, bl, bh;
+    products16(a, wc, al, ah);
+    products16(b, w, bl, bh);
+    return low16(div65535(_mm_add_epi32(al, bl)), div65535(_mm_add_epi32(ah, bh)));
+}
+
+// The lerp of a and b by one weight w, as 16-bit lanes beside its complement wc = 65535 - w.
+inline Block<TypeU16> lerp16(const Block<TypeU16>& a, const Block<TypeU16>& b, __m128i w, __m128i wc)
+{
+    return {{lerp16Lanes(a.v[0], b.v[0], w, wc), lerp16Lanes(a.v[1], b.v[1], w, wc)}};
+}
+
+// div65535(a x (65535 - m) + b x m) per element, rounded to nearest.
+inline Block<TypeU16> lerp16(const Block<TypeU16>& a, const Block<TypeU16>& b, const Block<TypeU16>& m)
+{
+    const __m128i ones = _mm_set1_epi16(-1);
+    return {{lerp16Lanes(a.v[0], b.v[0], m.v[0], _mm_xor_si128(m.v[0], ones)),
+             lerp16Lanes(a.v[1], b.v[1], m.v[1], _mm_xor_si128(m.v[1], ones))}};
+}
+
+// b x w + wc x a in single precision, wc = 1 - w given; nothing clamped, NaN and infinities pass
+// through, and -0.0 stays -0.0.
+inline Block<TypeFloat> lerpF(const Block<TypeFloat>& a, const Block<TypeFloat>& b, __m128 w, __m128 wc)
+{
+    Block<TypeFloat> r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = _mm_add_ps(_mm_mul_ps(b.v[i], w), _mm_mul_ps(wc, a.v[i]));
+    return r;
+}
+
+inline Block<TypeFloat> lerpF(const Block<TypeFloat>& a, const Block<TypeFloat>& b, const Block<TypeFloat>& m)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    Block<TypeFloat> r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = _mm_add_ps(_mm_mul_ps(b.v[i], m.v[i]), _mm_mul_ps(_mm_sub_ps(one, m.v[i]), a.v[i]));
+    return r;
+}
+
 // a x b / max rounded to nearest for the integer types; the bare single-precision product for
 // floats (a zero product keeps the sign the factors give it).
 template <int T> inline Block<T> product(const Block<T>& a, const Block<T>& b)
@@ -285,6 +363,9 @@ inline bool allAligned(std::initializer_list<const void*> pointers)
     return (bits & 15) == 0;
 }
 
+// Elements of every plane handled by one step of a row kernel: one Block.
+using RowStep = std::integral_constant<int32_t, 16>;
+
 // Calls step(offset, aligned) for every group of 16 elements of the piece, offset counted in
 // elements from the piece's first one (rows 64 elements apart). The aligned road streams its
 // stores and ends with a store fence, so the results are ordered before whatever the caller does
@@ -297,14 +378,21 @@ template <class Step> inline void walkRows(const ISize& dims, bool aligned, Step
         return;
     if (aligned) {
         for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; x += 16)
+            for (int32_t x = 0; x < width; x += RowStep::value)
                 step(size_t(y) * 64 + size_t(x), std::true_type());
         _mm_sfence();
     } else {
         for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; x += 16)
+            for (int32_t x = 0; x < width; x += RowStep::value)
                 step(size_t(y) * 64 + size_t(x), std::false_type());
     }
+}
+
+// Entry of the row kernels whose members share one body per family: Body is called with the step
+// right after the piece, ahead of the member's own arguments.
+template <class Body, class... Args> inline void simdKernelStub(const ISize& dims, Args... args)
+{
+    Body::run(dims, RowStep(), args...);
 }
 
 } // namespace Zenfa::DataStorage::SimdRows
