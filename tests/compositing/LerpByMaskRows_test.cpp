@@ -187,51 +187,53 @@ template <int D, int A, int B, int M> ElementType<D> one(ElementType<A> a, Eleme
     return dst.tile[0];
 }
 
-// Worked values: the kernel's result, and the operators' loop beside it where the two part.
-TEST(LerpByMaskRows, WorkedValuesAndWhereTheLoopsPart)
+// Worked values, each row with the kernel's result and the operators' loop's beside it.
+TEST(LerpByMaskRows, WorkedValuesAgainstTheLoopForm)
 {
     if (!haveVectorRoad())
         GTEST_SKIP();
-    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    // 8-bit working type, both halves of a mid mask.
-    EXPECT_EQ((one<-1, -1, -1, -1>(0, 255, 128)), 128);
-    EXPECT_EQ((one<-1, -1, -1, -1>(255, 0, 128)), 127);
-    // A u16 mask narrowed: 129 acts as 0, 130 as 1.
-    EXPECT_EQ((one<-1, -1, -1, -2>(0, 255, 129)), 0);
-    EXPECT_EQ((one<-1, -1, -1, -2>(0, 255, 130)), 1);
-    // Widening then narrowing is exact.
-    EXPECT_EQ((one<-1, -1, -2, -1>(1, 0, 0)), 1);
-    // A float a of 0.5 through the 16-bit working type gives 127, through the 8-bit one 128.
-    EXPECT_EQ((one<-1, -3, -2, -1>(0.5f, 0, 0)), 127);
-    EXPECT_EQ((one<-1, -3, -1, -1>(0.5f, 0, 0)), 128);
-    // Float working type: a result whose product with 255 is exactly 2.5 gives 2 (the loop 3).
+    struct Row {
+        const char* what;
+        double kernel, loop, kernelWant, loopWant;
+    };
+#define VF_ROW(what, D, A, B, M, a, b, m, kernelWant, loopWant)                                              \
+    Row                                                                                                      \
+    {                                                                                                        \
+        what, double(one<D, A, B, M>(a, b, m)), double(lerpByMask<D, A, B, M, true>(a, b, m)),               \
+            double(kernelWant), double(loopWant)                                                             \
+    }
     const float m25 = 2.5f / 255.0f;
-    EXPECT_EQ((one<-1, -3, -3, -3>(0.0f, 1.0f, m25)), 2);
-    EXPECT_EQ((lerpByMask<-1, -3, -3, -3, true>(0.0f, 1.0f, m25)), 3);
-    // A mask of -0.005 becomes 255 in the kernel (b) and 0 in the loop (a).
-    EXPECT_EQ((one<-1, -1, -1, -3>(10, 200, -0.005f)), 200);
-    EXPECT_EQ((lerpByMask<-1, -1, -1, -3, true>(10, 200, -0.005f)), 10);
-    // b = 1.5 enters as 126 in the kernel and as 127 in the loop.
-    EXPECT_EQ((one<-1, -1, -3, -1>(0, 1.5f, 255)), 126);
-    EXPECT_EQ((lerpByMask<-1, -1, -3, -1, true>(0, 1.5f, 255)), 127);
-    // Masks at 0 and full scale in the float working type; a non-finite other source spoils both.
-    EXPECT_EQ((one<-3, -3, -3, -1>(0.25f, 0.75f, 255)), 0.75f);
-    EXPECT_EQ((one<-3, -3, -3, -2>(0.25f, 0.75f, 0)), 0.25f);
-    EXPECT_TRUE(std::isnan(one<-3, -3, -3, -1>(inf, 0.75f, 255)));
-    EXPECT_EQ((one<-1, -3, -3, -3>(nan, 1.0f, 1.0f)), 0);
+    const Row rows[] = {
+        VF_ROW("mid mask, b full", -1, -1, -1, -1, 0, 255, 128, 128, 128),
+        VF_ROW("mid mask, a full", -1, -1, -1, -1, 255, 0, 128, 127, 127),
+        VF_ROW("u16 mask 129 acts as 0", -1, -1, -1, -2, 0, 255, 129, 0, 0),
+        VF_ROW("u16 mask 130 acts as 1", -1, -1, -1, -2, 0, 255, 130, 1, 1),
+        VF_ROW("widen then narrow is exact", -1, -1, -2, -1, 1, 0, 0, 1, 1),
+        VF_ROW("float a 0.5 through u16", -1, -3, -2, -1, 0.5f, 0, 0, 127, 127),
+        VF_ROW("float a 0.5 through u8", -1, -3, -1, -1, 0.5f, 0, 0, 128, 128),
+        VF_ROW("float result at 2.5 / 255", -1, -3, -3, -3, 0.0f, 1.0f, m25, 2, 3),
+        VF_ROW("float mask -0.005", -1, -1, -1, -3, 10, 200, -0.005f, 200, 10),
+        VF_ROW("float b 1.5 into u8", -1, -1, -3, -1, 0, 1.5f, 255, 126, 127),
+        VF_ROW("u8 mask full in float", -3, -3, -3, -1, 0.25f, 0.75f, 255, 0.75f, 0.75f),
+        VF_ROW("u16 mask 0 in float", -3, -3, -3, -2, 0.25f, 0.75f, 0, 0.25f, 0.25f),
+        VF_ROW("NaN a into u8", -1, -3, -3, -3, std::numeric_limits<float>::quiet_NaN(), 1.0f, 1.0f, 0, 0),
+        VF_ROW("float a 0.3 through u8", -3, -3, -1, -1, 0.3f, 0, 0, 76 * c8, 77 * c8),
+        VF_ROW("float result 1.5 into u16", -2, -3, -3, -3, 0.0f, 1.5f, 1.0f, 32766, 32767),
+        VF_ROW("float result 2.0 into u16", -2, -3, -3, -3, 0.0f, 2.0f, 1.0f, 65534, 65534),
+        VF_ROW("u8 1 through u16 into float", -3, -1, -2, -2, 1, 0, 0, 257 * c16, 257 * c16),
+        VF_ROW("u8 1 through u8 into float", -3, -1, -1, -1, 1, 0, 0, c8, c8),
+    };
+#undef VF_ROW
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.kernel, r.kernelWant) << r.what;
+        EXPECT_EQ(r.loop, r.loopWant) << r.what;
+    }
+    // An infinite a with a full mask: the zero weight on a makes NaN.
+    EXPECT_TRUE(std::isnan(one<-3, -3, -3, -1>(std::numeric_limits<float>::infinity(), 0.75f, 255)));
     // -0.0 survives the kernel; the loop's + 0.0 makes it +0.0.
-    const float r = one<-3, -3, -3, -3>(-0.0f, -0.0f, 0.5f);
-    EXPECT_TRUE(r == 0.0f && std::signbit(r));
+    const float z = one<-3, -3, -3, -3>(-0.0f, -0.0f, 0.5f);
+    EXPECT_TRUE(z == 0.0f && std::signbit(z));
     EXPECT_FALSE(std::signbit((lerpByMask<-3, -3, -3, -3, true>(-0.0f, -0.0f, 0.5f))));
-    // A float source of 0.3 in a float destination through the 8-bit working type: 76 against 77.
-    EXPECT_EQ((one<-3, -3, -1, -1>(0.3f, 0, 0)), 76 * c8);
-    EXPECT_EQ((lerpByMask<-3, -3, -1, -1, true>(0.3f, 0, 0)), 77 * c8);
-    // 16-bit destination: out-of-range float results wrap.
-    EXPECT_EQ((one<-2, -3, -3, -3>(0.0f, 1.5f, 1.0f)), 32766);
-    EXPECT_EQ((one<-2, -3, -3, -3>(0.0f, 2.0f, 1.0f)), 65534);
-    // u16ToFloat of a widened 1 is not u8ToFloat of 1.
-    EXPECT_EQ((one<-3, -1, -2, -2>(1, 0, 0)), 257 * c16);
-    EXPECT_EQ((one<-3, -1, -1, -1>(1, 0, 0)), c8);
 }
 
 // Members without a float plane agree with the loop form bit for bit.
