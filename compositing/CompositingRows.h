@@ -54,10 +54,16 @@ constexpr bool kLerpByConstantRows = kVectorRowsBuilt;
 
 } // namespace Zenfa::DataStorage
 
-// The (A, B, M) keys of lerpByConstantRows for one destination, M applied to (D, A, B, M).
-#define VF_LERP_BY_CONSTANT_KEYS(M, D)                                                                       \
-    M(D, -1, -1, -1)                                                                                         \
-    M(D, -1, -1, -2)                                                                                         \
-    M(D, -1, -2, -1) M(D, -1, -3, -1) M(D, -1, -3, -2) M(D, -2, -1, -1) M(D, -2, -2, -1) M(D, -2, -3, -1)    \
-        M(D, -3, -1, -1) M(D, -3, -1, -2) M(D, -3, -2, -1) M(D, -3, -3, -1) M(D, -3, -3, -2)                 \
-            M(D, -3, -3, -3)
+// clang-format off
+// Every (A, B, M) for one destination, F applied to (D, A, B, M): the members of lerpByMaskRows.
+#define VF_LERP_CODES_AB(F, D, A, B) F(D, A, B, -1) F(D, A, B, -2) F(D, A, B, -3)
+#define VF_LERP_CODES_A(F, D, A) \
+    VF_LERP_CODES_AB(F, D, A, -1) VF_LERP_CODES_AB(F, D, A, -2) VF_LERP_CODES_AB(F, D, A, -3)
+#define VF_LERP_CODES(F, D) VF_LERP_CODES_A(F, D, -1) VF_LERP_CODES_A(F, D, -2) VF_LERP_CODES_A(F, D, -3)
+
+// The (A, B, M) keys of lerpByConstantRows for one destination, F applied to (D, A, B, M).
+#define VF_LERP_BY_CONSTANT_KEYS(F, D) \
+    F(D, -1, -1, -1) F(D, -1, -1, -2) F(D, -1, -2, -1) F(D, -1, -3, -1) F(D, -1, -3, -2) \
+    F(D, -2, -1, -1) F(D, -2, -2, -1) F(D, -2, -3, -1) \
+    F(D, -3, -1, -1) F(D, -3, -1, -2) F(D, -3, -2, -1) F(D, -3, -3, -1) F(D, -3, -3, -2) F(D, -3, -3, -3)
+// clang-format on

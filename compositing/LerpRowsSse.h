@@ -107,12 +107,6 @@ void lerpByConstantRows(const ISize& dims, ElementType<quantisedOpacityType<A, B
 
 } // namespace Zenfa::DataStorage::Simd
 
-// Every (A, B, M) for one destination, F applied to (D, A, B, M).
-#define VF_LERP_CODES_AB(F, D, A, B) F(D, A, B, -1) F(D, A, B, -2) F(D, A, B, -3)
-#define VF_LERP_CODES_A(F, D, A)                                                                             \
-    VF_LERP_CODES_AB(F, D, A, -1) VF_LERP_CODES_AB(F, D, A, -2) VF_LERP_CODES_AB(F, D, A, -3)
-#define VF_LERP_CODES(F, D) VF_LERP_CODES_A(F, D, -1) VF_LERP_CODES_A(F, D, -2) VF_LERP_CODES_A(F, D, -3)
-
 #define VF_LERP_BY_MASK_ROWS(D, A, B, M)                                                                     \
     template void lerpByMaskRows<D, A, B, M>(const ISize&, ElementType<D>*, const ElementType<A>*,           \
                                              const ElementType<B>*, const ElementType<M>*);

@@ -30,6 +30,16 @@ static_assert(Simd::lerpByConstantKey<-1, -3, -2> == -2);
 static_assert(Simd::lerpByConstantKey<-3, -3, -1> == -1);
 static_assert(Simd::lerpByConstantKey<-3, -3, -2> == -2);
 static_assert(Simd::lerpByConstantKey<-3, -3, -3> == -3);
+// Every (A, B, M) finds a member, and every member is its own key.
+#define VF_IS_KEY(D, A, B, M) || (a == A && b == B && m == M)
+constexpr bool isKey(int a, int b, int m)
+{
+    return false VF_LERP_BY_CONSTANT_KEYS(VF_IS_KEY, 0);
+}
+#define VF_FINDS_MEMBER(D, A, B, M) static_assert(isKey(A, B, Simd::lerpByConstantKey<A, B, M>));
+VF_LERP_CODES(VF_FINDS_MEMBER, 0)
+#define VF_OWN_KEY(D, A, B, M) static_assert(Simd::lerpByConstantKey<A, B, M> == M);
+VF_LERP_BY_CONSTANT_KEYS(VF_OWN_KEY, 0)
 static_assert(quantisedOpacityType<-1, -1, -3> == TypeU8);
 static_assert(quantisedOpacityType<-3, -3, -3> == TypeFloat);
 static_assert(quantisedOpacityType<-3, -1, -2> == TypeU16);

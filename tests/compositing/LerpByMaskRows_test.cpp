@@ -116,47 +116,44 @@ bool haveVectorRoad()
 #define VF_CHECK_MEMBER(D, A, B, M) checkMember<D, A, B, M>();
 #define VF_CHECK_ALIGNMENT(D, A, B, M) checkAlignment<D, A, B, M>();
 #define VF_CHECK_EMPTY(D, A, B, M) checkEmpty<D, A, B, M>();
-#define VF_EVERY_MASK(F, D, A, B) F(D, A, B, -1) F(D, A, B, -2) F(D, A, B, -3)
-#define VF_EVERY_B(F, D, A) VF_EVERY_MASK(F, D, A, -1) VF_EVERY_MASK(F, D, A, -2) VF_EVERY_MASK(F, D, A, -3)
-#define VF_EVERY_A(F, D) VF_EVERY_B(F, D, -1) VF_EVERY_B(F, D, -2) VF_EVERY_B(F, D, -3)
 
 TEST(LerpByMaskRows, EveryMemberWith8BitDestinationMatchesTheReference)
 {
     if (!haveVectorRoad())
         GTEST_SKIP();
-    VF_EVERY_A(VF_CHECK_MEMBER, -1)
+    VF_LERP_CODES(VF_CHECK_MEMBER, -1)
 }
 
 TEST(LerpByMaskRows, EveryMemberWith16BitDestinationMatchesTheReference)
 {
     if (!haveVectorRoad())
         GTEST_SKIP();
-    VF_EVERY_A(VF_CHECK_MEMBER, -2)
+    VF_LERP_CODES(VF_CHECK_MEMBER, -2)
 }
 
 TEST(LerpByMaskRows, EveryMemberWithFloatDestinationMatchesTheReference)
 {
     if (!haveVectorRoad())
         GTEST_SKIP();
-    VF_EVERY_A(VF_CHECK_MEMBER, -3)
+    VF_LERP_CODES(VF_CHECK_MEMBER, -3)
 }
 
 TEST(LerpByMaskRows, AnyMisalignedPlaneGivesTheAlignedValues)
 {
     if (!haveVectorRoad())
         GTEST_SKIP();
-    VF_EVERY_A(VF_CHECK_ALIGNMENT, -1)
-    VF_EVERY_A(VF_CHECK_ALIGNMENT, -2)
-    VF_EVERY_A(VF_CHECK_ALIGNMENT, -3)
+    VF_LERP_CODES(VF_CHECK_ALIGNMENT, -1)
+    VF_LERP_CODES(VF_CHECK_ALIGNMENT, -2)
+    VF_LERP_CODES(VF_CHECK_ALIGNMENT, -3)
 }
 
 TEST(LerpByMaskRows, EmptyPiecesWriteNothing)
 {
     if (!haveVectorRoad())
         GTEST_SKIP();
-    VF_EVERY_A(VF_CHECK_EMPTY, -1)
-    VF_EVERY_A(VF_CHECK_EMPTY, -2)
-    VF_EVERY_A(VF_CHECK_EMPTY, -3)
+    VF_LERP_CODES(VF_CHECK_EMPTY, -1)
+    VF_LERP_CODES(VF_CHECK_EMPTY, -2)
+    VF_LERP_CODES(VF_CHECK_EMPTY, -3)
 }
 
 // The members run on a caller's buffers in place: the destination may be one of the sources.
@@ -255,9 +252,9 @@ TEST(LerpByMaskRows, IntegerMembersEqualTheLoopForm)
 {
     if (!haveVectorRoad())
         GTEST_SKIP();
-    VF_EVERY_A(VF_CHECK_LOOP, -1)
-    VF_EVERY_A(VF_CHECK_LOOP, -2)
-    VF_EVERY_A(VF_CHECK_LOOP, -3)
+    VF_LERP_CODES(VF_CHECK_LOOP, -1)
+    VF_LERP_CODES(VF_CHECK_LOOP, -2)
+    VF_LERP_CODES(VF_CHECK_LOOP, -3)
 }
 
 } // namespace
