@@ -22,9 +22,11 @@ vf_library(vf_colour FOLDER colour
 vf_library(vf_pixels FOLDER pixels
   PUBLIC vf_colour vf_frame_base)
 
-# Floor 4: planes to and from toolkit images.
+# Floor 4: the compositing row kernels; planes to and from toolkit images.
 vf_library(vf_product_images FOLDER product FILES product/PlaneImageConversion
   PUBLIC vf_pixels)
+vf_library(vf_compositing FOLDER compositing
+  PUBLIC vf_pixels vf_frame_base)
 vf_library(vf_pixels_bridge FOLDER pixels FILES pixels/ImageBridge
   PUBLIC vf_pixels
   PRIVATE vf_product_images vf_resources)

@@ -52,11 +52,11 @@ float u16ToFloat(uint16_t x)
 {
     return float(x) * kU16ToFloat;
 }
-uint8_t floatToU8(float x)
+uint8_t scalarFloatTo8(float x)
 {
     return uint8_t(uint32_t(truncate(x * 255.0f + 0.5f)));
 }
-uint16_t floatToU16(float x)
+uint16_t scalarFloatTo16(float x)
 {
     return uint16_t(uint32_t(truncate(x * 65535.0f + 0.5f)));
 }
@@ -104,10 +104,10 @@ template <> struct Scalar<double, uint16_t> {
     static double apply(uint16_t x) { return ScalarConvert::u16ToDouble(x); }
 };
 template <> struct Scalar<uint8_t, float> {
-    static uint8_t apply(float x) { return ScalarConvert::floatToU8(x); }
+    static uint8_t apply(float x) { return ScalarConvert::scalarFloatTo8(x); }
 };
 template <> struct Scalar<uint16_t, float> {
-    static uint16_t apply(float x) { return ScalarConvert::floatToU16(x); }
+    static uint16_t apply(float x) { return ScalarConvert::scalarFloatTo16(x); }
 };
 template <> struct Scalar<double, float> {
     static double apply(float x) { return double(x); }

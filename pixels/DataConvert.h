@@ -81,8 +81,8 @@ inline double u16ToDouble(uint16_t x)
 {
     return x * (1.0 / 65535.0);
 }
-uint8_t floatToU8(float x);
-uint16_t floatToU16(float x);
+uint8_t scalarFloatTo8(float x);
+uint16_t scalarFloatTo16(float x);
 uint8_t doubleToU8(double x);
 uint16_t doubleToU16(double x);
 } // namespace ScalarConvert

@@ -25,9 +25,9 @@ inline uint16_t q16(uint32_t p16, uint32_t x)
 template <int B> inline ElementType<B> scaleInGrid(ElementType<B> x, float p)
 {
     if constexpr (B == TypeU8)
-        return q8(ScalarConvert::floatToU8(p), x);
+        return q8(ScalarConvert::scalarFloatTo8(p), x);
     else if constexpr (B == TypeU16)
-        return q16(ScalarConvert::floatToU16(p), x);
+        return q16(ScalarConvert::scalarFloatTo16(p), x);
     else
         return x * p;
 }

@@ -85,7 +85,7 @@ void DataProcessing_alpha_dissolve<D, S>::processTile(void* dst, const void* src
             } else if constexpr (S == TypeU16) {
                 a16 = fullOpacity ? a : uint16_t((uint32_t(q) * a + 32767u) / 65535u);
             } else {
-                a16 = ScalarConvert::floatToU16(fullOpacity ? a : a * q);
+                a16 = ScalarConvert::scalarFloatTo16(fullOpacity ? a : a * q);
             }
             if (a16 == 0) {
                 d[x] = 0;

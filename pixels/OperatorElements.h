@@ -40,11 +40,11 @@ template <int To, int From> inline ElementType<To> convertElement(ElementType<Fr
     else if constexpr (To == TypeU8 && From == TypeU16)
         return ScalarConvert::u16ToU8(x);
     else if constexpr (To == TypeU8 && From == TypeFloat)
-        return ScalarConvert::floatToU8(x);
+        return ScalarConvert::scalarFloatTo8(x);
     else if constexpr (To == TypeU16 && From == TypeU8)
         return ScalarConvert::u8ToU16(x);
     else if constexpr (To == TypeU16 && From == TypeFloat)
-        return ScalarConvert::floatToU16(x);
+        return ScalarConvert::scalarFloatTo16(x);
     else if constexpr (To == TypeFloat && From == TypeU8)
         return ScalarConvert::u8ToFloat(x);
     else
@@ -60,6 +60,22 @@ template <int Type> inline ElementType<Type> multiplyElements(ElementType<Type> 
         return uint16_t((uint32_t(a) * b + 32767u) / 65535u);
     else
         return (a * b + 0.0f) + 0.0f;
+}
+
+// The lerps of a and b by m (a where m is 0, b at full scale) as the per-element loops write them:
+// exact integer division rounding to nearest, and a float form whose final + 0.0 turns a -0.0
+// result into +0.0. The row kernels compute the same values.
+inline uint8_t lerp8(uint8_t a, uint8_t b, uint8_t m)
+{
+    return uint8_t((b * uint32_t(m) + (255u - m) * a + 127u) / 255u);
+}
+inline uint16_t lerp16(uint16_t a, uint16_t b, uint16_t m)
+{
+    return uint16_t((uint32_t(a) * (65535u - m) + uint32_t(b) * m + 32767u) / 65535u);
+}
+inline float lerpF(float a, float b, float m)
+{
+    return (1.0f - m) * a + m * b + 0.0f;
 }
 
 } // namespace Zenfa::DataStorage

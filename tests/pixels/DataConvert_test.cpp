@@ -146,12 +146,12 @@ TEST(ScalarRules, EdgeValues)
     EXPECT_EQ(SC::u16ToU8(65535), 255);
     EXPECT_EQ(SC::u8ToU16(255), 65535);
     EXPECT_EQ(SC::u8ToU16(1), 257);
-    EXPECT_EQ(SC::floatToU8(1.0f), 255);
-    EXPECT_EQ(SC::floatToU8(0.5f), 128);
-    EXPECT_EQ(SC::floatToU8(1.5f), 127);
-    EXPECT_EQ(SC::floatToU8(-0.01f), 254);
-    EXPECT_EQ(SC::floatToU16(1.0f), 65535);
-    EXPECT_EQ(SC::floatToU16(2.0f), 65534);
+    EXPECT_EQ(SC::scalarFloatTo8(1.0f), 255);
+    EXPECT_EQ(SC::scalarFloatTo8(0.5f), 128);
+    EXPECT_EQ(SC::scalarFloatTo8(1.5f), 127);
+    EXPECT_EQ(SC::scalarFloatTo8(-0.01f), 254);
+    EXPECT_EQ(SC::scalarFloatTo16(1.0f), 65535);
+    EXPECT_EQ(SC::scalarFloatTo16(2.0f), 65534);
     EXPECT_EQ(SC::doubleToU8(1.5), 127);
     EXPECT_EQ(SC::doubleToU8(-0.01), 254);
     EXPECT_EQ(SC::doubleToU16(2.0), 65534);
@@ -181,18 +181,18 @@ TEST(ScalarRules, NanAndOutOfRangeHaveDefinedResults)
         {-0.5f / 255.0f, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SC::floatToU8(c.x), floatToU8Oracle(c.x)) << c.x;
-        EXPECT_EQ(SC::floatToU16(c.x), floatToU16Oracle(c.x)) << c.x;
+        EXPECT_EQ(SC::scalarFloatTo8(c.x), floatToU8Oracle(c.x)) << c.x;
+        EXPECT_EQ(SC::scalarFloatTo16(c.x), floatToU16Oracle(c.x)) << c.x;
         EXPECT_EQ(SC::doubleToU8(double(c.x)), doubleToU8Oracle(double(c.x))) << c.x;
         EXPECT_EQ(SC::doubleToU16(double(c.x)), doubleToU16Oracle(double(c.x))) << c.x;
     }
-    EXPECT_EQ(SC::floatToU8(nan), 0);
-    EXPECT_EQ(SC::floatToU16(inf), 0);
+    EXPECT_EQ(SC::scalarFloatTo8(nan), 0);
+    EXPECT_EQ(SC::scalarFloatTo16(inf), 0);
     EXPECT_EQ(SC::doubleToU8(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(SC::doubleToU16(-1e300), 0);
-    EXPECT_EQ(SC::floatToU8(1000.0f), 255000 % 256);
-    EXPECT_EQ(SC::floatToU8(-1.0f), 2);
-    EXPECT_EQ(SC::floatToU16(-1.0f), 2);
+    EXPECT_EQ(SC::scalarFloatTo8(1000.0f), 255000 % 256);
+    EXPECT_EQ(SC::scalarFloatTo8(-1.0f), 2);
+    EXPECT_EQ(SC::scalarFloatTo16(-1.0f), 2);
 }
 
 TEST(ConvertMemory, EveryU8Value)
@@ -302,8 +302,8 @@ int checkFloatRows(const std::vector<float>& src)
         EXPECT_EQ(n16, n8);
         for (int i = 0; i < n8; ++i) {
             const float x = src[i];
-            const uint8_t s8 = SC::floatToU8(x);
-            const uint16_t s16 = SC::floatToU16(x);
+            const uint8_t s8 = SC::scalarFloatTo8(x);
+            const uint16_t s16 = SC::scalarFloatTo16(x);
             EXPECT_EQ(s8, floatToU8Oracle(x)) << x;
             EXPECT_EQ(s16, floatToU16Oracle(x)) << x;
             if (isTie(x * 255.0f)) {
@@ -386,8 +386,8 @@ TEST(RowKernels, FloatRowsGiveDefinedResultsForSpecials)
     for (uint16_t v : runRow(convertRowFloatToU16, src, 1, &n))
         EXPECT_EQ(v, 0);
     for (float x : src) {
-        EXPECT_EQ(SC::floatToU8(x), 0) << x;
-        EXPECT_EQ(SC::floatToU16(x), 0) << x;
+        EXPECT_EQ(SC::scalarFloatTo8(x), 0) << x;
+        EXPECT_EQ(SC::scalarFloatTo16(x), 0) << x;
     }
     // Inside the 16-bit range the u16 row keeps the low 16 bits as the scalar rule does.
     const std::vector<float> wrap(16, 2.0f);
@@ -443,8 +443,8 @@ TEST(ConvertMemory, FloatToIntegerRunsFollowTheScalarRule)
     ASSERT_TRUE(convertMemory(d16.data(), mixed.data(), TypeU16, TypeFloat, 64));
     ASSERT_TRUE(convertMemory(d8.data(), mixed.data(), TypeU8, TypeFloat, 64));
     for (size_t i = 0; i < mixed.size(); ++i) {
-        EXPECT_EQ(d16[i], (ScalarConvert::floatToU16(mixed[i]))) << i;
-        EXPECT_EQ(d8[i], (ScalarConvert::floatToU8(mixed[i]))) << i;
+        EXPECT_EQ(d16[i], (ScalarConvert::scalarFloatTo16(mixed[i]))) << i;
+        EXPECT_EQ(d8[i], (ScalarConvert::scalarFloatTo8(mixed[i]))) << i;
     }
 }
 

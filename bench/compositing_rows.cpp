@@ -1,0 +1,241 @@
+// The compositing row kernels in elements per second: lerp by mask and lerp by constant, each on
+// one L1-resident 4,096-element tile handed over again and again and on 64 MiB planes walked tile
+// by tile, the vector kernel against the per-element loop built from the same scalar idioms the
+// operators' loops use, and memcpy of the same bytes. In the same run, lerp by mask beside pixman
+// (OVER of an a8r8g8b8 source through an a8 mask onto an opaque x8r8g8b8 destination, four
+// channel elements a pixel) and lerp by constant beside OpenCV's addWeighted on one thread.
+// Items count destination elements; bytes count every plane read or written once.
+
+#include "compositing/CompositingRows.h"
+#include "pixels/DataConvert.h"
+#include "pixels/OperatorElements.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#if defined(VF_HAVE_PIXMAN)
+#include <pixman.h>
+#endif
+#if defined(VF_HAVE_OPENCV)
+#include <opencv2/core.hpp>
+#endif
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+constexpr size_t kTile = 4096;
+constexpr size_t kPlaneBytes = size_t(64) << 20;
+
+struct Buffer {
+    explicit Buffer(size_t bytes, uint32_t seed)
+        : p(static_cast<uint8_t*>(std::aligned_alloc(64, bytes))), n(bytes)
+    {
+        std::mt19937 rng{seed};
+        for (size_t i = 0; i + 4 <= n; i += 4) {
+            const uint32_t r = rng();
+            std::memcpy(p + i, &r, 4);
+        }
+    }
+    ~Buffer() { std::free(p); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    uint8_t* p;
+    size_t n;
+};
+
+// A plane of count elements of type T; float planes hold values in 0..1.
+template <class T> struct Plane {
+    Plane(size_t count, uint32_t seed) : buf(count * sizeof(T), seed)
+    {
+        if constexpr (sizeof(T) == 4) {
+            auto* f = reinterpret_cast<float*>(buf.p);
+            for (size_t i = 0; i < count; ++i)
+                f[i] = float(buf.p[i * 4]) / 255.0f;
+        }
+    }
+    T* data() { return reinterpret_cast<T*>(buf.p); }
+    Buffer buf;
+};
+
+// The per-element loop of one 4,096-element row, as the operators write theirs.
+template <int D, int A, int B, int M>
+void maskLoop(ElementType<D>* d, const ElementType<A>* a, const ElementType<B>* b, const ElementType<M>* m)
+{
+    constexpr int W = workingType<A, B>;
+    for (size_t i = 0; i < kTile; ++i) {
+        const auto aw = convertElement<W, A>(a[i]), bw = convertElement<W, B>(b[i]);
+        const auto mw = convertElement<W, M>(m[i]);
+        if constexpr (W == TypeU8)
+            d[i] = convertElement<D, W>(lerp8(aw, bw, mw));
+        else if constexpr (W == TypeU16)
+            d[i] = convertElement<D, W>(lerp16(aw, bw, mw));
+        else
+            d[i] = convertElement<D, W>(lerpF(aw, bw, mw));
+    }
+}
+
+template <int D, int A, int B, int W>
+void constantLoop(ElementType<W> w, ElementType<D>* d, const ElementType<A>* a, const ElementType<B>* b)
+{
+    for (size_t i = 0; i < kTile; ++i) {
+        const auto aw = convertElement<W, A>(a[i]), bw = convertElement<W, B>(b[i]);
+        if constexpr (W == TypeU8)
+            d[i] = convertElement<D, W>(lerp8(aw, bw, w));
+        else if constexpr (W == TypeU16)
+            d[i] = convertElement<D, W>(lerp16(aw, bw, w));
+        else
+            d[i] = convertElement<D, W>(lerpF(aw, bw, w));
+    }
+}
+
+// Argument 0: 0 vector kernel, 1 per-element loop. Argument 1: 0 one L1-resident tile, 1 64 MiB
+// planes (of the destination's type).
+template <int D, int A, int B, int M> void BM_lerpByMask(benchmark::State& state)
+{
+    const bool scalar = state.range(0) != 0, big = state.range(1) != 0;
+    const size_t count = big ? kPlaneBytes / sizeof(ElementType<D>) : kTile;
+    Plane<ElementType<D>> d(count, 1);
+    Plane<ElementType<A>> a(count, 2);
+    Plane<ElementType<B>> b(count, 3);
+    Plane<ElementType<M>> m(count, 4);
+    for (auto _ : state) {
+        for (size_t t = 0; t < count; t += kTile) {
+            if (scalar)
+                maskLoop<D, A, B, M>(d.data() + t, a.data() + t, b.data() + t, m.data() + t);
+            else
+                Simd::lerpByMaskRows<D, A, B, M>(ISize(int32_t(kTile), 1), d.data() + t, a.data() + t,
+                                                 b.data() + t, m.data() + t);
+        }
+        benchmark::ClobberMemory();
+    }
+    const size_t perElement =
+        sizeof(ElementType<D>) + sizeof(ElementType<A>) + sizeof(ElementType<B>) + sizeof(ElementType<M>);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * perElement));
+    state.SetLabel(scalar ? "loop" : "vector");
+}
+
+template <int D, int A, int B, int M> void BM_lerpByConstant(benchmark::State& state)
+{
+    constexpr int K = Simd::lerpByConstantKey<A, B, M>;
+    constexpr int Q = quantisedOpacityType<A, B, M>;
+    constexpr int W = workingType<A, B>;
+    const bool scalar = state.range(0) != 0, big = state.range(1) != 0;
+    const size_t count = big ? kPlaneBytes / sizeof(ElementType<D>) : kTile;
+    Plane<ElementType<D>> d(count, 1);
+    Plane<ElementType<A>> a(count, 2);
+    Plane<ElementType<B>> b(count, 3);
+    ElementType<Q> w;
+    if constexpr (Q == TypeFloat)
+        w = 0.3f;
+    else
+        w = ElementType<Q>(Q == TypeU8 ? 77 : 19661);
+    const ElementType<W> ww = convertElement<W, Q>(w);
+    for (auto _ : state) {
+        for (size_t t = 0; t < count; t += kTile) {
+            if (scalar)
+                constantLoop<D, A, B, W>(ww, d.data() + t, a.data() + t, b.data() + t);
+            else
+                Simd::lerpByConstantRows<D, A, B, K>(ISize(int32_t(kTile), 1), w, d.data() + t, a.data() + t,
+                                                     b.data() + t);
+        }
+        benchmark::ClobberMemory();
+    }
+    const size_t perElement = sizeof(ElementType<D>) + sizeof(ElementType<A>) + sizeof(ElementType<B>);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * perElement));
+    state.SetLabel(scalar ? "loop" : "vector");
+}
+
+// memcpy moving the bytes of one member: argument 0 the bytes per element over all planes,
+// argument 1 as above (the element count of an 8-bit destination).
+void BM_memcpy(benchmark::State& state)
+{
+    const size_t perElement = size_t(state.range(0));
+    const size_t count = state.range(1) ? kPlaneBytes : kTile;
+    // Half the bytes are read, half written.
+    const size_t bytes = count * perElement / 2;
+    Buffer src(bytes, 5), dst(bytes, 6);
+    for (auto _ : state) {
+        std::memcpy(dst.p, src.p, bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes * 2));
+}
+
+#define VF_ROADS ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+BENCHMARK_TEMPLATE(BM_lerpByMask, -1, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByMask, -2, -2, -2, -2) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByMask, -3, -3, -3, -3) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByMask, -1, -1, -1, -3) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByConstant, -1, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByConstant, -2, -2, -2, -2) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByConstant, -3, -3, -3, -3) VF_ROADS;
+// Bytes of the 8-bit lerp by mask (4 planes) and lerp by constant (3 planes).
+BENCHMARK(BM_memcpy)->Args({4, 0})->Args({4, 1})->Args({3, 0})->Args({3, 1});
+
+#if defined(VF_HAVE_PIXMAN)
+// Argument: 0 one L1-resident tile's worth of channel elements, 1 64 MiB of them.
+void BM_pixmanOverMasked(benchmark::State& state)
+{
+    const size_t elements = state.range(0) ? kPlaneBytes : kTile;
+    const int width = 1024, height = int(elements / 4 / width);
+    Buffer src(elements, 7), mask(elements / 4, 8), dst(elements, 9);
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                                 reinterpret_cast<uint32_t*>(src.p), width * 4);
+    pixman_image_t* m =
+        pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t*>(mask.p), width);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height,
+                                                 reinterpret_cast<uint32_t*>(dst.p), width * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, width, height);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(m);
+    pixman_image_unref(d);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(elements));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(elements * 3 + elements / 4));
+    state.SetLabel("pixman");
+}
+BENCHMARK(BM_pixmanOverMasked)->Arg(0)->Arg(1);
+#endif
+
+#if defined(VF_HAVE_OPENCV)
+// addWeighted of two planes into a third on one thread; argument 0 the element type, 1 as above.
+void BM_opencvAddWeighted(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const int type = state.range(0) == 0 ? CV_8U : state.range(0) == 1 ? CV_16U : CV_32F;
+    const size_t size = state.range(0) == 0 ? 1 : state.range(0) == 1 ? 2 : 4;
+    const size_t count = state.range(1) ? kPlaneBytes / size : kTile;
+    cv::Mat a(1, int(count), type), b(1, int(count), type), d(1, int(count), type);
+    cv::randu(a, 0, type == CV_32F ? 1 : type == CV_16U ? 65535 : 255);
+    cv::randu(b, 0, type == CV_32F ? 1 : type == CV_16U ? 65535 : 255);
+    for (auto _ : state) {
+        cv::addWeighted(a, 0.7, b, 0.3, 0.0, d);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * size * 3));
+    state.SetLabel("addWeighted");
+}
+BENCHMARK(BM_opencvAddWeighted)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1});
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();

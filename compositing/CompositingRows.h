@@ -1,0 +1,69 @@
+#pragma once
+// The vector row kernels of the normal-blend and masked-interpolation operators. An operator hands a
+// piece to a family's member when takesVectorRows holds and the family is built (the flags below);
+// otherwise its own per-element loop runs. Members are named after the interpolation operator's
+// tuple <D, A, B, M> (destination, first source, second source, mask) and serve the normal blend's
+// <D, X1, X1, X2, A2> as well, with a = backdrop colour, b = layer colour, m = layer alpha.
+//
+// The members compute in a working type fixed by the two image sources alone (workingType<A, B>:
+// float when both are float, else u16 when either is u16, else u8); a float source in an integer
+// working type is rounded into it with ties to even, low bits kept. They agree with the operators'
+// loops bit for bit except where a float becomes an integer (the loops add 0.5 and truncate) and,
+// for a float destination in the float working type, where the loops turn -0.0 into +0.0.
+
+#include "frame/Rect.h"
+#include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
+
+namespace Zenfa::DataStorage {
+
+// Type of an operator's quantised opacity over the lerp inputs A, B and M: u16 when any is u16,
+// float when all are float, else u8.
+template <int A, int B, int M>
+constexpr int quantisedOpacityType = (A == TypeU16 || B == TypeU16 || M == TypeU16)         ? TypeU16
+                                     : (A == TypeFloat && B == TypeFloat && M == TypeFloat) ? TypeFloat
+                                                                                            : TypeU8;
+
+namespace Simd {
+
+// Lerp of a and b by a per-element mask m: a where m is 0, b where m is at full scale. A u16 mask
+// is narrowed to 8 bits in the u8 working type and an integer mask scaled to 0..1 in the float one.
+template <int D, int A, int B, int M>
+void lerpByMaskRows(const ISize& dims, ElementType<D>* dst, const ElementType<A>* a, const ElementType<B>* b,
+                    const ElementType<M>* m);
+
+// The M under which a caller with lerp inputs (A, B, M) finds its lerpByConstantRows member: the
+// members differ only by the weight's type, so the sources with a u16 plane share the member of
+// M = -1, and the others take the member of their weight's type.
+template <int A, int B, int M>
+constexpr int lerpByConstantKey = (A == TypeU16 || B == TypeU16) ? TypeU8 : quantisedOpacityType<A, B, M>;
+
+// Lerp of a and b by one weight w for the whole piece, w typed as the quantised opacity of
+// (A, B, M). Only the 42 keys of VF_LERP_BY_CONSTANT_KEYS exist: name a member through
+// lerpByConstantKey. w is brought to the working type once (a u16 weight into u8 by
+// (w + 127) / 257, an integer weight into float by the scale of its type; a float weight is used
+// as it is, unclamped).
+template <int D, int A, int B, int M>
+void lerpByConstantRows(const ISize& dims, ElementType<quantisedOpacityType<A, B, M>> w, ElementType<D>* dst,
+                        const ElementType<A>* a, const ElementType<B>* b);
+
+constexpr bool kLerpByMaskRows = kVectorRowsBuilt;
+constexpr bool kLerpByConstantRows = kVectorRowsBuilt;
+
+} // namespace Simd
+
+} // namespace Zenfa::DataStorage
+
+// clang-format off
+// Every (A, B, M) for one destination, F applied to (D, A, B, M): the members of lerpByMaskRows.
+#define VF_LERP_CODES_AB(F, D, A, B) F(D, A, B, -1) F(D, A, B, -2) F(D, A, B, -3)
+#define VF_LERP_CODES_A(F, D, A) \
+    VF_LERP_CODES_AB(F, D, A, -1) VF_LERP_CODES_AB(F, D, A, -2) VF_LERP_CODES_AB(F, D, A, -3)
+#define VF_LERP_CODES(F, D) VF_LERP_CODES_A(F, D, -1) VF_LERP_CODES_A(F, D, -2) VF_LERP_CODES_A(F, D, -3)
+
+// The (A, B, M) keys of lerpByConstantRows for one destination, F applied to (D, A, B, M).
+#define VF_LERP_BY_CONSTANT_KEYS(F, D) \
+    F(D, -1, -1, -1) F(D, -1, -1, -2) F(D, -1, -2, -1) F(D, -1, -3, -1) F(D, -1, -3, -2) \
+    F(D, -2, -1, -1) F(D, -2, -2, -1) F(D, -2, -3, -1) \
+    F(D, -3, -1, -1) F(D, -3, -1, -2) F(D, -3, -2, -1) F(D, -3, -3, -1) F(D, -3, -3, -2) F(D, -3, -3, -3)
+// clang-format on
