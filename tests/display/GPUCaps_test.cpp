@@ -3,6 +3,7 @@
 
 #include "display/GPUCaps.h"
 #include "support/GLDisplay.h"
+#include "support/QtApplication.h"
 #include "support/QtPrint.h"
 
 #include <QGuiApplication>
@@ -18,13 +19,7 @@ namespace {
 
 QGuiApplication& app()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "caps-test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
+    return vftest::offscreenApplication<QGuiApplication>();
 }
 
 TEST(GPUCaps, HasExtensionMatchesWholeTokens)

@@ -1,5 +1,6 @@
 // The image window's deferred-update timer.
 
+#include "support/QtApplication.h"
 #include "view/ImageWindow.h"
 
 #include <QApplication>
@@ -14,13 +15,7 @@ namespace {
 
 QApplication& app()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "imagewindow-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
+    return vftest::offscreenApplication<QApplication>();
 }
 
 class CountingWindow : public Zenfa::DataView::ImageWindow {
