@@ -113,7 +113,7 @@ protected:
     void SetUp() override
     {
         if (!vftest::glApplication())
-            GTEST_SKIP() << vftest::noDisplayMessage();
+            FAIL() << vftest::noDisplayMessage();
     }
 
     // Shows the widget and waits for its first frame.
