@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 namespace Zenfa::DataStorage {
@@ -29,6 +30,17 @@ template <class T> T storeWeighted(float v)
             return std::numeric_limits<T>::max();
         return T(r);
     }
+}
+
+__m128 load4(const float* p)
+{
+    return _mm_loadu_ps(p);
+}
+
+__m128 load4(const std::uint16_t* p)
+{
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
 }
 
 bool validBlockArgs(int fx, int fy, int w, int h, int channels, int c)
@@ -94,11 +106,29 @@ void reduceBlockChannelWeighted(int fx, int fy, int w, int h, const T* in, int c
     weights.assign(ow * oh, 0.0f);
     const std::size_t step = std::size_t(channels);
     const float scale = alphaScale<T>();
+    // One channel of 16-bit or float samples: weights and products four at a time; the sums
+    // still take them one by one in pixel order, so the results equal the scalar ones.
+    const bool vector = channels == 1 && !std::is_same<T, std::uint8_t>::value && ow > 3;
+    float products[4], wgts[4];
     for (int y = 0; y < h; ++y) {
         const std::size_t b0 = std::size_t(y / fy) * ow;
         const T* src = in + std::size_t(y) * w * step + c;
         const T* a = alpha + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+        if constexpr (!std::is_same<T, std::uint8_t>::value) {
+            const __m128 vscale = _mm_set1_ps(scale);
+            for (; vector && x + 4 <= w; x += 4) {
+                const __m128 wv = _mm_div_ps(load4(a + x), vscale);
+                _mm_storeu_ps(products, _mm_mul_ps(load4(src + x), wv));
+                _mm_storeu_ps(wgts, wv);
+                for (int k = 0; k < 4; ++k) {
+                    const std::size_t b = b0 + std::size_t((x + k) / fx);
+                    sums[b] += products[k];
+                    weights[b] += wgts[k];
+                }
+            }
+        }
+        for (; x < w; ++x) {
             const std::size_t b = b0 + std::size_t(x / fx);
             const float wgt = float(a[x]) / scale;
             sums[b] += float(src[std::size_t(x) * step]) * wgt;

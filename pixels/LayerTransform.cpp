@@ -467,7 +467,7 @@ private:
         return float(std::clamp(1.0 - outside, 0.0, 1.0));
     }
 
-    static double footprintOf(double d) { return std::isfinite(d) && d > kEpsilon ? std::min(1.0, d) : 1.0; }
+    static double footprintOf(double d) { return std::isfinite(d) ? std::min(1.0, d) : 1.0; }
 
     void pixel(int x, int y)
     {

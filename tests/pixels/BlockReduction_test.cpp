@@ -68,12 +68,14 @@ template <class T> void checkRandomBlocks(unsigned seed)
 
         for (int i = 0; i < w * h * channels; ++i) {
             const int pixel = i / channels, x = pixel % w, y = pixel / w;
-            if constexpr (std::is_same<T, float>::value)
+            if constexpr (std::is_same<T, float>::value) {
                 ASSERT_NEAR(inPlace[i], expected[i], 1e-5f) << w << "x" << h << " f " << fx << "," << fy;
-            else
+            } else {
                 ASSERT_EQ(inPlace[i], expected[i]) << w << "x" << h << " f " << fx << "," << fy;
-            if (x < ow && y < oh)
+            }
+            if (x < ow && y < oh) {
                 ASSERT_EQ(packed[(size_t(y) * ow + x) * channels + i % channels], inPlace[i]);
+            }
         }
     }
 }
@@ -173,4 +175,37 @@ TEST(BlockReduction, ProjectiveScaleFactors)
         EXPECT_NEAR(sx, c.sx, 1e-12);
         EXPECT_NEAR(sy, c.sy, 1e-12);
     }
+}
+
+// One channel of 16-bit or float samples takes the four-at-a-time form; a second interleaved
+// channel keeps the same samples on the scalar form.
+TEST(BlockReduction, WeightedVectorFormEqualsTheScalarForm)
+{
+    std::mt19937 rng(13);
+    auto check = [&](auto sample) {
+        using T = decltype(sample);
+        for (int round = 0; round < 40; ++round) {
+            const int w = std::uniform_int_distribution<int>(4, 50)(rng);
+            const int h = std::uniform_int_distribution<int>(1, 20)(rng);
+            const int fx = std::uniform_int_distribution<int>(1, std::max(1, w / 4))(rng);
+            const int fy = std::uniform_int_distribution<int>(1, 5)(rng);
+            std::vector<T> one(size_t(w) * h), alpha(size_t(w) * h), two(size_t(w) * h * 2);
+            for (size_t i = 0; i < one.size(); ++i) {
+                one[i] = randomValue<T>(rng);
+                alpha[i] = randomValue<T>(rng);
+                two[2 * i] = one[i];
+            }
+            std::vector<float> sums, weights;
+            reduceBlocksWeighted(fx, fy, w, h, one.data(), sums, alpha.data(), weights, 1);
+            std::vector<T> scalar(size_t(w) * h * 2);
+            reduceBlockChannelWeighted(fx, fy, w, h, two.data(), 2, 0, alpha.data(), scalar.data(), size_t(w),
+                                       sums, weights);
+            const int ow = (w + fx - 1) / fx, oh = (h + fy - 1) / fy;
+            for (int y = 0; y < oh; ++y)
+                for (int x = 0; x < ow; ++x)
+                    ASSERT_EQ(one[size_t(y) * w + x], scalar[(size_t(y) * w + x) * 2]);
+        }
+    };
+    check(uint16_t());
+    check(float());
 }
