@@ -375,7 +375,8 @@ HistogramData::StatRef& HistogramData::findStat(int id)
             return ref;
         }
     }
-    static StatRef none;
+    // One per thread: counts on different threads must not share the slot they may clear.
+    static thread_local StatRef none;
     none.reset();
     return none;
 }

@@ -80,7 +80,7 @@ public:
     // Valid until the next setChannels or compute, or the end of this object.
     const Histogram& histogram(int index) const { return m_stats[size_t(index)]->histogram; }
 
-    // The slot of the record of the id, made private first; an empty process-wide slot when there
+    // The slot of the record of the id, made private first; an empty slot of the thread when there
     // is none, which callers must never store into.
     StatRef& findStat(int id);
     // Creates the record when ref is null (appending it), then resets it.
