@@ -117,7 +117,7 @@ template <class M, class T>
 void countChannelTiles(Histogram& hist, const DataChannel* channel, const DataChannel* mask,
                        ProgressData* progress)
 {
-    std::uint32_t local[kBins];
+    std::uint32_t local[4 * kBins];
     walkTiles(channel, progress, [&](std::uint32_t tileNum, int tw, int th) {
         MaskTile<M> m(mask, tileNum);
         if (m.mode == 0)
@@ -136,15 +136,28 @@ void countChannelTiles(Histogram& hist, const DataChannel* channel, const DataCh
             addSaturated(hist.bins[size_t(BinOf<T>::bin(v))], n);
             return;
         }
-        std::fill(local, local + kBins, 0u);
+        std::fill(local, local + 4 * kBins, 0u);
         DataChannel::TileReadOnly reader(channel, tileNum);
         const T* data = reader.elements<T>();
-        for (int y = 0; y < th; ++y)
-            for (int x = 0; x < tw; ++x)
+        for (int y = 0; y < th; ++y) {
+            const T* row = data + y * kSide;
+            int x = 0;
+            if (m.mode == 1) {
+                // Four tables, so that runs of equal values do not wait on one counter.
+                for (; x + 4 <= tw; x += 4) {
+                    ++local[BinOf<T>::bin(row[x])];
+                    ++local[kBins + BinOf<T>::bin(row[x + 1])];
+                    ++local[2 * kBins + BinOf<T>::bin(row[x + 2])];
+                    ++local[3 * kBins + BinOf<T>::bin(row[x + 3])];
+                }
+            }
+            for (; x < tw; ++x)
                 if (m.pass(y * kSide + x))
-                    ++local[BinOf<T>::bin(data[y * kSide + x])];
+                    ++local[BinOf<T>::bin(row[x])];
+        }
         for (int b = 0; b < kBins; ++b)
-            addSaturated(hist.bins[size_t(b)], local[b]);
+            addSaturated(hist.bins[size_t(b)], std::uint64_t(local[b]) + local[kBins + b] +
+                                                   local[2 * kBins + b] + local[3 * kBins + b]);
     });
 }
 

@@ -125,7 +125,8 @@ public:
             return;
         const size_t ww = size_t(window.width());
         m_window.resize(ww * size_t(window.height()));
-        getData(*m_source, window, m_window.data(), unsigned(ww * sizeof(T)));
+        // On this thread: windows are small, and callers may be jobs or bound to one processor.
+        getData(*m_source, window, m_window.data(), unsigned(ww * sizeof(T)), 1);
 
         // Per column of the part: whether it is written and its tap columns inside the window.
         const int n = t.width();

@@ -357,13 +357,12 @@ private:
         m_h = sp.height();
         const size_t pixels = size_t(m_w) * size_t(m_h);
         m_buffer.resize(pixels * size_t(m_n));
-        if (m_n > 0)
-            tGetData(m_source, sp, m_buffer.data(), unsigned(size_t(m_w) * m_format.pixelSize()), m_format);
+        for (int c = 0; c < m_n; ++c)
+            readChannel(m_format.channelId(uint32_t(c)), sp, m_buffer.data() + c, size_t(m_n));
         m_alphaUsed = alphaPending && m_alphaActive;
         if (m_alphaUsed) {
             m_alpha.resize(pixels);
-            tGetData(m_source, sp, m_alpha.data(), unsigned(size_t(m_w) * sizeof(T)),
-                     PixelFormat(channelBit(ChannelAlpha), Traits<T>::type));
+            readChannel(ChannelAlpha, sp, m_alpha.data(), 1);
         }
         if (m_reduce) {
             m_rw = (m_w + m_fx - 1) / m_fx;
@@ -393,6 +392,41 @@ private:
             for (int y = t.top; y < t.bottom; ++y)
                 for (int x = t.left; x < t.right; ++x)
                     pixel(x, y);
+    }
+
+    // Copies the channel of the id over r (inside it) to out, pixels `step` elements apart and
+    // rows r's width pixels apart, on this thread: the windows are small and the caller may be
+    // bound to one processor. A channel of another element type converts through the bulk read.
+    void readChannel(uint32_t id, const IRect& r, T* out, size_t step)
+    {
+        const DataChannel* ch = m_source.channel(id);
+        const size_t w = size_t(r.width());
+        if (ch->type() != Traits<T>::type) {
+            m_convert.resize(w * size_t(r.height()));
+            tGetData(m_source, r, m_convert.data(), unsigned(w * sizeof(T)),
+                     PixelFormat(channelBit(id), Traits<T>::type));
+            for (size_t i = 0; i < m_convert.size(); ++i)
+                out[i * step] = m_convert[i];
+            return;
+        }
+        DataChannel::TileReadOnly reader(ch, DataChannel::NoTile);
+        for (int ty = r.top / kSide; ty <= (r.bottom - 1) / kSide; ++ty) {
+            for (int tx = r.left / kSide; tx <= (r.right - 1) / kSide; ++tx) {
+                reader.switchTo(uint32_t(ty) * ch->tilesAcross() + uint32_t(tx));
+                const T* tile = reader.elements<T>();
+                const int x0 = std::max(r.left, tx * kSide), x1 = std::min(r.right, tx * kSide + kSide);
+                const int y0 = std::max(r.top, ty * kSide), y1 = std::min(r.bottom, ty * kSide + kSide);
+                for (int y = y0; y < y1; ++y) {
+                    const T* src = tile + (y - ty * kSide) * kSide + (x0 - tx * kSide);
+                    T* dst = out + (size_t(y - r.top) * w + size_t(x0 - r.left)) * step;
+                    if (step == 1)
+                        std::memcpy(dst, src, size_t(x1 - x0) * sizeof(T));
+                    else
+                        for (int x = 0; x < x1 - x0; ++x)
+                            dst[size_t(x) * step] = src[x];
+                }
+            }
+        }
     }
 
     size_t tileIndex(int x, int y) const { return size_t((y % kSide) * kSide + (x % kSide)); }
@@ -560,7 +594,7 @@ private:
     // The current tile's grid.
     int m_left = 0, m_top = 0, m_w = 0, m_h = 0, m_rw = 0, m_rh = 0;
     bool m_alphaUsed = false, m_writeAlpha = false;
-    std::vector<T> m_buffer, m_alpha, m_uniform;
+    std::vector<T> m_buffer, m_alpha, m_uniform, m_convert;
     std::vector<float> m_acc, m_sums, m_weights;
     std::vector<BlockSumT<T>> m_colourSums, m_alphaSums;
 };
