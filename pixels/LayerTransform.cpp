@@ -442,7 +442,33 @@ private:
             stepX = {(b.x - a.x) / (t.width() - 1), (b.y - a.y) / (t.width() - 1)};
             stepY = {(c.x - a.x) / (t.height() - 1), (c.y - a.y) / (t.height() - 1)};
         }
-        float wx[4], wy[4];
+        T* outs[PixelFormat::MaxEntries];
+        for (int c = 0; c < m_n; ++c)
+            outs[c] = m_channels[size_t(c)] ? m_writers[size_t(c)].template elements<T>() : nullptr;
+        switch (m_n) {
+        case 1:
+            fastRows<1>(t, p00, stepX, stepY, outs);
+            break;
+        case 3:
+            fastRows<3>(t, p00, stepX, stepY, outs);
+            break;
+        case 4:
+            fastRows<4>(t, p00, stepX, stepY, outs);
+            break;
+        default:
+            fastRows<0>(t, p00, stepX, stepY, outs);
+            break;
+        }
+    }
+
+    // N colour channels, or m_n of them when N is 0.
+    template <int N>
+    void fastRows(const IRect& t, const DPoint& p00, const DPoint& stepX, const DPoint& stepY, T* const* outs)
+    {
+        const int n = N ? N : m_n;
+        const T* const buffer = m_buffer.data();
+        const size_t pitch = size_t(m_w) * size_t(n);
+        float wx[4], wy[4], acc[PixelFormat::MaxEntries];
         for (int y = t.top; y < t.bottom; ++y) {
             DPoint pos{p00.x + (y - t.top) * stepY.x, p00.y + (y - t.top) * stepY.y};
             for (int x = t.left; x < t.right; ++x) {
@@ -462,8 +488,9 @@ private:
                 }
                 int i, j;
                 float tx, ty;
-                splitPosition(float((q.x - m_left) / m_fx), i, tx);
-                splitPosition(float((q.y - m_top) / m_fy), j, ty);
+                // A factor of 1 divides exactly, so skipping it changes nothing.
+                splitPosition(float(m_fx == 1 ? q.x - m_left : (q.x - m_left) / m_fx), i, tx);
+                splitPosition(float(m_fy == 1 ? q.y - m_top : (q.y - m_top) / m_fy), j, ty);
                 // Only where every tap stays in the grid; anything else takes the careful path.
                 if (i < 1 || i > m_rw - 3 || j < 1 || j > m_rh - 3) {
                     pixel(x, y);
@@ -471,21 +498,21 @@ private:
                 }
                 keysWeights(tx, wx);
                 keysWeights(ty, wy);
-                std::fill(m_acc.begin(), m_acc.end(), 0.0f);
-                for (int ky = 0; ky < 4; ++ky) {
-                    const T* row =
-                        m_buffer.data() + (size_t(j - 1 + ky) * size_t(m_w) + size_t(i - 1)) * size_t(m_n);
+                for (int c = 0; c < n; ++c)
+                    acc[c] = 0.0f;
+                const T* row = buffer + size_t(j - 1) * pitch + size_t(i - 1) * size_t(n);
+                for (int ky = 0; ky < 4; ++ky, row += pitch) {
                     for (int kx = 0; kx < 4; ++kx) {
                         const float wgt = wx[kx] * wy[ky];
-                        const T* px = row + size_t(kx) * size_t(m_n);
-                        for (int c = 0; c < m_n; ++c)
-                            m_acc[size_t(c)] += float(px[c]) * wgt;
+                        const T* px = row + size_t(kx) * size_t(n);
+                        for (int c = 0; c < n; ++c)
+                            acc[c] += float(px[c]) * wgt;
                     }
                 }
                 const size_t at = tileIndex(x, y);
-                for (int c = 0; c < m_n; ++c)
-                    if (m_channels[size_t(c)])
-                        m_writers[size_t(c)].template elements<T>()[at] = store<T>(m_acc[size_t(c)]);
+                for (int c = 0; c < n; ++c)
+                    if (outs[c])
+                        outs[c][at] = store<T>(acc[c]);
             }
         }
     }
