@@ -152,7 +152,7 @@ TEST(HistogramData, CompositeCountsAgainstABruteForceCount)
 {
     std::mt19937 rng(8);
     for (int t : {TypeU8, TypeU16, TypeFloat, TypeDouble}) {
-        for (int m : {0, int(TypeU8), int(TypeFloat)}) {
+        for (int m : {0, int(TypeU8), int(TypeU16), int(TypeFloat), int(TypeDouble)}) {
             for (ChannelSet set : {ChannelSet(RgbSet), ChannelSet(CmykSet)}) {
                 PixelPlane plane;
                 std::vector<std::vector<double>> v;
