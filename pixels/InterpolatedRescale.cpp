@@ -81,12 +81,12 @@ template <class T> T store(float v)
         const double d = v;
         return d < 0.0 ? 0.0 : d > 1.0 ? 1.0 : d;
     } else {
-        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
-        if (!(r >= 1.0f))
-            return T(0);
-        if (r >= float(std::numeric_limits<T>::max()))
-            return std::numeric_limits<T>::max();
-        return T(r);
+        // Values below 0.5 (negative ones and NaN included) give 0, like rounding half away from
+        // zero followed by the clamp.
+        float r = v + 0.5f;
+        r = r > 0.0f ? r : 0.0f;
+        r = r < float(std::numeric_limits<T>::max()) ? r : float(std::numeric_limits<T>::max());
+        return T(int(r));
     }
 }
 
@@ -128,20 +128,25 @@ public:
         // On this thread: windows are small, and callers may be jobs or bound to one processor.
         getData(*m_source, window, m_window.data(), unsigned(ww * sizeof(T)), 1);
 
-        // Per column of the part: whether it is written and its tap columns inside the window.
+        // Per column of the part: its tap columns inside the window and its weights. The written
+        // columns form one run, since the first tap never moves left from column to column.
         const int n = t.width();
-        bool written[kSide];
+        int k0 = n, k1 = 0;
         int32_t tapColumns[kSide][Taps];
+        float weights[kSide][Taps];
         for (int k = 0; k < n; ++k) {
             const Tap& e = m_columns[size_t(t.left + k - m_dc.left)];
             const int64_t c = int64_t(e.index) + m_s.left;
-            if constexpr (Taps == 2)
-                written[k] = c + 1 >= m_sc.left && c < m_sc.right;
-            else
-                written[k] = c >= m_sc.left && c < m_sc.right;
+            const bool written =
+                Taps == 2 ? c + 1 >= m_sc.left && c < m_sc.right : c >= m_sc.left && c < m_sc.right;
+            if (written) {
+                k0 = std::min(k0, k);
+                k1 = k + 1;
+            }
             for (int j = 0; j < Taps; ++j)
                 tapColumns[k][j] =
                     int32_t(clampTo(c + j - (Margin - 1), window.left, window.right - 1) - window.left);
+            columnWeights(e, weights[k]);
         }
 
         DataChannel::TileReadWrite writer(m_destination, tile.tileNumber,
@@ -157,44 +162,50 @@ public:
                 rows[i] =
                     m_window.data() +
                     size_t(clampTo(r + i - (Margin - 1), window.top, window.bottom - 1) - window.top) * ww;
+            float wy[Taps];
+            columnWeights(ey, wy);
             T* dst = out + (y % kSide) * kSide + (t.left % kSide);
-            for (int k = 0; k < n; ++k) {
-                if (!written[k])
-                    continue;
-                const Tap& ex = m_columns[size_t(t.left + k - m_dc.left)];
-                dst[k] = store<T>(sample(rows, tapColumns[k], ex, ey));
-            }
+            for (int k = k0; k < k1; ++k)
+                dst[k] = store<T>(sample(rows, tapColumns[k], weights[k], wy));
         }
     }
 
 private:
-    static float sample(const T* const* rows, const int32_t* cols, const LinearTap& ex, const LinearTap& ey)
+    // Bilinear: (1 - f, f) per axis; the element weights are the products of the two axes'
+    // entries, as single-precision products. Bicubic: the four Keys weights.
+    static void columnWeights(const LinearTap& e, float* w)
     {
-        const float fx = ex.fraction, fy = ey.fraction;
-        const float w00 = (1.0f - fy) * (1.0f - fx), w01 = (1.0f - fy) * fx;
-        const float w10 = (1.0f - fx) * fy, w11 = fx * fy;
-        if constexpr (std::is_same<T, double>::value) {
-            return float(rows[0][cols[0]] * double(w00) + rows[0][cols[1]] * double(w01) +
-                         rows[1][cols[0]] * double(w10) + rows[1][cols[1]] * double(w11));
-        } else {
-            return float(rows[0][cols[0]]) * w00 + float(rows[0][cols[1]]) * w01 +
-                   float(rows[1][cols[0]]) * w10 + float(rows[1][cols[1]]) * w11;
-        }
+        w[0] = 1.0f - e.fraction;
+        w[1] = e.fraction;
+    }
+    static void columnWeights(const CubicTap& e, float* w)
+    {
+        for (int j = 0; j < 4; ++j)
+            w[j] = e.weights[j];
     }
 
-    static float sample(const T* const* rows, const int32_t* cols, const CubicTap& ex, const CubicTap& ey)
+    static float sample(const T* const* rows, const int32_t* cols, const float* wx, const float* wy)
     {
-        float sum = 0.0f;
-        for (int i = 0; i < 4; ++i) {
-            for (int j = 0; j < 4; ++j) {
-                if constexpr (std::is_same<T, double>::value)
-                    sum = float(double(sum) +
-                                (rows[i][cols[j]] * double(ex.weights[j])) * double(ey.weights[i]));
-                else
-                    sum += (float(rows[i][cols[j]]) * ex.weights[j]) * ey.weights[i];
+        if constexpr (Taps == 2) {
+            const float w00 = wy[0] * wx[0], w01 = wy[0] * wx[1], w10 = wx[0] * wy[1], w11 = wx[1] * wy[1];
+            if constexpr (std::is_same<T, double>::value)
+                return float(rows[0][cols[0]] * double(w00) + rows[0][cols[1]] * double(w01) +
+                             rows[1][cols[0]] * double(w10) + rows[1][cols[1]] * double(w11));
+            else
+                return float(rows[0][cols[0]]) * w00 + float(rows[0][cols[1]]) * w01 +
+                       float(rows[1][cols[0]]) * w10 + float(rows[1][cols[1]]) * w11;
+        } else {
+            float sum = 0.0f;
+            for (int i = 0; i < 4; ++i) {
+                for (int j = 0; j < 4; ++j) {
+                    if constexpr (std::is_same<T, double>::value)
+                        sum = float(double(sum) + (rows[i][cols[j]] * double(wx[j])) * double(wy[i]));
+                    else
+                        sum += (float(rows[i][cols[j]]) * wx[j]) * wy[i];
+                }
             }
+            return sum;
         }
-        return sum;
     }
 
     DataChannel* m_destination;
