@@ -64,8 +64,9 @@ TEST(RasterAlgorithmsConcurrency, RescaleFromTilesSharedWithAPlaneWrittenMeanwhi
         DataChannel out(ISize(170, 410), TypeU8);
         ASSERT_TRUE(
             (k % 2 ? rescaleBilinear : rescaleBicubic)(&out, &source, out.rect(), source.rect(), nullptr));
-        if (k % 2 == 0)
+        if (k % 2 == 0) {
             EXPECT_EQ(contents(out), contents(expected));
+        }
     }
     done = true;
     writer.join();
