@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <emmintrin.h>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -82,11 +83,12 @@ template <class T> T store(float v)
         return d < 0.0 ? 0.0 : d > 1.0 ? 1.0 : d;
     } else {
         // Values below 0.5 (negative ones and NaN included) give 0, like rounding half away from
-        // zero followed by the clamp.
-        float r = v + 0.5f;
-        r = r > 0.0f ? r : 0.0f;
-        r = r < float(std::numeric_limits<T>::max()) ? r : float(std::numeric_limits<T>::max());
-        return T(int(r));
+        // zero followed by the clamp; the processor's maximum and minimum keep branches off the
+        // data (MAXSS answers its second operand for NaN).
+        __m128 r = _mm_add_ss(_mm_set_ss(v), _mm_set_ss(0.5f));
+        r = _mm_max_ss(r, _mm_setzero_ps());
+        r = _mm_min_ss(r, _mm_set_ss(float(std::numeric_limits<T>::max())));
+        return T(_mm_cvttss_si32(r));
     }
 }
 
