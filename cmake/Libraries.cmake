@@ -14,13 +14,16 @@ vf_library(vf_resources FOLDER resources)
 vf_library(vf_frame_base FOLDER frame
   PRIVATE vf_platform vf_product_config)
 
-# Floor 2: the colour engine.
+# Floor 2: the colour engine; the display's 3x3 geometry, without OpenGL.
 vf_library(vf_colour FOLDER colour
+  PUBLIC vf_frame_base)
+vf_library(vf_display_geometry FOLDER display FILES display/DAffineTransform
   PUBLIC vf_frame_base)
 
 # Floor 3: pixel storage, pixel operators and raster algorithms.
 vf_library(vf_pixels FOLDER pixels
-  PUBLIC vf_colour vf_frame_base)
+  PUBLIC vf_colour vf_display_geometry vf_frame_base
+  PRIVATE vf_engine_math)
 
 # Floor 4: the compositing row kernels; planes to and from toolkit images.
 vf_library(vf_product_images FOLDER product FILES product/PlaneImageConversion

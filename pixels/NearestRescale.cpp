@@ -56,8 +56,24 @@ template <class T>
 bool rescaleTyped(DataChannel* destination, const DataChannel* source, const IRect& d, const IRect& s,
                   ProgressData* progress)
 {
-    const IRect dc = d.intersected(destination->rect());
     const IRect sc = s.intersected(source->rect());
+    const float rx = float(int64_t(s.right) - s.left) / float(int64_t(d.right) - d.left);
+    const float ry = float(int64_t(s.bottom) - s.top) / float(int64_t(d.bottom) - d.top);
+    DataChannel::TileReadOnly reader(source, DataChannel::NoTile);
+    DataChannel::TileReadWrite writer(destination, DataChannel::NoTile,
+                                      DataChannel::TileReadWrite::FullCheck);
+    return walkRescaleTiles(destination, source, d, s, progress, [&](const RescaleTile& tile) {
+        writer.switchTo(tile.tileNumber);
+        copyTile<T>(writer, reader, tile.part, d, s, sc, rx, ry);
+    });
+}
+
+} // namespace
+
+bool walkRescaleTiles(DataChannel* destination, const DataChannel* source, const IRect& d, const IRect& s,
+                      ProgressData* progress, const std::function<void(const RescaleTile&)>& work)
+{
+    const IRect dc = d.intersected(destination->rect());
 
     if (progress)
         progress->pushStage();
@@ -71,12 +87,6 @@ bool rescaleTyped(DataChannel* destination, const DataChannel* source, const IRe
     const int64_t dh = int64_t(d.bottom) - d.top;
     const int64_t sw = int64_t(s.right) - s.left;
     const int64_t sh = int64_t(s.bottom) - s.top;
-    const float rx = float(sw) / float(dw);
-    const float ry = float(sh) / float(dh);
-
-    DataChannel::TileReadOnly reader(source, DataChannel::NoTile);
-    DataChannel::TileReadWrite writer(destination, DataChannel::NoTile,
-                                      DataChannel::TileReadWrite::FullCheck);
     const int col0 = dc.left / kSide;
     const int col1 = std::max(col0 + 1, (dc.right + kSide - 1) / kSide);
     const int row0 = dc.top / kSide;
@@ -87,20 +97,21 @@ bool rescaleTyped(DataChannel* destination, const DataChannel* source, const IRe
             if (t.isEmpty())
                 continue;
             if (sw > 0 && sh > 0) {
-                // Wide arithmetic: the products of extents may pass 2^31.
+                // Wide arithmetic: the products of extents may pass 2^31. The results lie within
+                // the source rectangle's own span.
                 const int64_t l = (int64_t(t.left) - d.left) * sw / dw + s.left;
                 const int64_t tp = (int64_t(t.top) - d.top) * sh / dh + s.top;
                 const int64_t r = ((int64_t(t.right) - d.left) * sw + dw - 1) / dw + s.left;
                 const int64_t b = ((int64_t(t.bottom) - d.top) * sh + dh - 1) / dh + s.top;
                 const bool inside = l >= 0 && tp >= 0 && r <= source->width() && b <= source->height();
-                T value;
+                uint64_t value = 0;
                 if (l < r && tp < b && l < source->width() && r > 0 && tp < source->height() && b > 0) {
-                    if (inside && source->isRectUniform(IRect(int(l), int(tp), int(r), int(b)), &value))
+                    const IRect tileSource{int(l), int(tp), int(r), int(b)};
+                    if (inside && source->isRectUniform(tileSource, &value))
                         destination->fillRect(t, &value);
-                    else {
-                        writer.switchTo(uint32_t(ty) * destination->tilesAcross() + uint32_t(tx));
-                        copyTile<T>(writer, reader, t, d, s, sc, rx, ry);
-                    }
+                    else
+                        work(RescaleTile{uint32_t(ty) * destination->tilesAcross() + uint32_t(tx), t,
+                                         tileSource});
                 }
             }
             if (progress) {
@@ -112,8 +123,6 @@ bool rescaleTyped(DataChannel* destination, const DataChannel* source, const IRe
     }
     return true;
 }
-
-} // namespace
 
 int64_t nearestSourceOffset(int64_t i, float ratio)
 {

@@ -14,6 +14,7 @@ candidates=(
   pixels/DataChannel_concurrency
   pixels/PixelPlane_concurrency
   pixels/ChannelTile
+  pixels/RasterAlgorithms_concurrency
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData

@@ -1,0 +1,335 @@
+// The raster algorithms that run on the caller's thread, on a 4000 x 3000 RGBA 8-bit picture,
+// against OpenCV on the same pixels in the same run, everything on one processor: the bicubic
+// layer transform (rotation by 30 degrees, scales 0.5 and 0.1, a perspective) against
+// warpAffine / warpPerspective with INTER_CUBIC; the bilinear and bicubic channel rescalers at 2,
+// 0.5 and 0.1 against resize INTER_LINEAR / INTER_CUBIC; block means by 4 against INTER_AREA;
+// histograms with and without alpha against calcHist. "Mpx/s" counts output (or counted) pixels.
+//
+// Differences to keep in mind: the transform weights colour by alpha, antialiases the border and
+// block-reduces before shrinking, none of which warpAffine does; the planes work one tiled channel
+// at a time, OpenCV on interleaved pixels with fixed-point vectors.
+
+#include "bench/BenchWorkers.h"
+#include "display/DAffineTransform.h"
+#include "frame/JobsPool.h"
+#include "pixels/BlockReduction.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "pixels/HistogramData.h"
+#include "pixels/InterpolatedRescale.h"
+#include "pixels/LayerTransform.h"
+#include "pixels/PixelPlane.h"
+
+#include <benchmark/benchmark.h>
+#if defined(VF_HAVE_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+constexpr int kWidth = 4000, kHeight = 3000;
+const std::uint32_t kRgba[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha};
+
+class OneProcessor {
+public:
+    OneProcessor()
+#if defined(VF_HAVE_OPENCV)
+        : m_cvThreads(cv::getNumThreads())
+#endif
+    {
+#if defined(VF_HAVE_OPENCV)
+        cv::setNumThreads(1);
+#endif
+    }
+    ~OneProcessor()
+    {
+#if defined(VF_HAVE_OPENCV)
+        cv::setNumThreads(m_cvThreads);
+#endif
+    }
+
+private:
+#if defined(VF_HAVE_OPENCV)
+    int m_cvThreads;
+#endif
+    vfbench::SingleProcessor m_binding{true};
+};
+
+struct Picture {
+    PixelPlane plane;
+    std::vector<std::uint8_t> interleaved;
+#if defined(VF_HAVE_OPENCV)
+    cv::Mat mat;
+#endif
+};
+
+// A smooth picture with fine detail per channel; alpha opaque with a transparent band, so that
+// the alpha paths run.
+const Picture& picture()
+{
+    static std::unique_ptr<Picture> p;
+    if (p)
+        return *p;
+    p = std::make_unique<Picture>();
+    p->plane = PixelPlane(RgbAlphaSet, TypeU8, ISize(kWidth, kHeight), nullptr);
+    p->interleaved.resize(std::size_t(kWidth) * kHeight * 4);
+    std::vector<std::uint8_t> v(std::size_t(kWidth) * kHeight);
+    for (int c = 0; c < 4; ++c) {
+        std::uint32_t noise = 0x9e3779b9u * std::uint32_t(c + 1);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                double value;
+                if (c == 3)
+                    value = (y / 200) % 5 == 4 ? 0.0 : 1.0;
+                else
+                    value = std::clamp(0.5 + 0.35 * std::sin((x + 37 * c) * 0.011) * std::cos(y * 0.017) +
+                                           0.2 * (double(noise >> 24) / 255.0 - 0.5),
+                                       0.0, 1.0);
+                const std::uint8_t e = std::uint8_t(std::lround(255.0 * value));
+                v[std::size_t(y) * kWidth + x] = e;
+                p->interleaved[(std::size_t(y) * kWidth + x) * 4 + std::size_t(c)] = e;
+            }
+        setData(*p->plane.channelForWrite(kRgba[c]), IRect(0, 0, kWidth, kHeight), v.data(),
+                unsigned(kWidth));
+    }
+#if defined(VF_HAVE_OPENCV)
+    p->mat = cv::Mat(kHeight, kWidth, CV_8UC4, p->interleaved.data());
+#endif
+    return *p;
+}
+
+void rate(benchmark::State& state, double pixels)
+{
+    state.counters["Mpx/s"] =
+        benchmark::Counter(pixels / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Destination to source maps and destination sizes of the transform cases.
+struct TransformCase {
+    DAffineTransform m;
+    int width, height;
+};
+
+TransformCase transformCase(int k)
+{
+    const double cx = kWidth / 2.0, cy = kHeight / 2.0;
+    switch (k) {
+    case 0: {
+        const double a = 30 * M_PI / 180, c = std::cos(a), s = std::sin(a);
+        return {DAffineTransform(c, s, 0, -s, c, 0, cx - c * cx + s * cy, cy - s * cx - c * cy, 1), kWidth,
+                kHeight};
+    }
+    case 1:
+        return {DAffineTransform(2, 0, 0, 0, 2, 0, 0, 0, 1), kWidth / 2, kHeight / 2};
+    case 2:
+        return {DAffineTransform(10, 0, 0, 0, 10, 0, 0, 0, 1), kWidth / 10, kHeight / 10};
+    default:
+        return {DAffineTransform(1, 0.02, 1e-4, 0.03, 1, 5e-5, 10, 10, 1), kWidth, kHeight};
+    }
+}
+
+void BM_Transform(benchmark::State& state)
+{
+    const Picture& src = picture();
+    const TransformCase tc = transformCase(int(state.range(0)));
+    PixelPlane dst(RgbAlphaSet, TypeU8, ISize(tc.width, tc.height), nullptr);
+    OneProcessor one;
+    for (auto _ : state) {
+        transformLayerPlanes<std::uint8_t>(src.plane, dst, IRect(0, 0, tc.width, tc.height), tc.m, nullptr,
+                                           nullptr);
+        benchmark::ClobberMemory();
+    }
+    rate(state, double(tc.width) * tc.height);
+    // The source neighbourhood of a tile in the middle: the largest buffer a tile holds.
+    const int tx = tc.width / 128 * 64, ty = tc.height / 128 * 64;
+    const IRect s =
+        mapRectToSource(IRect(tx, ty, tx + 64, ty + 64), IRect(0, 0, kWidth, kHeight), tc.m, tc.m.inverted());
+    const double margin = int(state.range(0)) == 1 ? 8 : int(state.range(0)) == 2 ? 40 : 4;
+    state.counters["tileKiB"] = (s.width() + margin) * (s.height() + margin) * 5.0 / 1024.0;
+}
+BENCHMARK(BM_Transform)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+#if defined(VF_HAVE_OPENCV)
+void BM_TransformOpenCV(benchmark::State& state)
+{
+    const Picture& src = picture();
+    const TransformCase tc = transformCase(int(state.range(0)));
+    // OpenCV takes the destination-to-source map with WARP_INVERSE_MAP, in its column-vector form.
+    const DAffineTransform& m = tc.m;
+    cv::Mat out;
+    OneProcessor one;
+    for (auto _ : state) {
+        if (state.range(0) == 3) {
+            const cv::Matx33d map(m.m11, m.m21, m.m31, m.m12, m.m22, m.m32, m.m13, m.m23, m.m33);
+            cv::warpPerspective(src.mat, out, map, cv::Size(tc.width, tc.height),
+                                cv::INTER_CUBIC | cv::WARP_INVERSE_MAP);
+        } else {
+            const cv::Matx23d map(m.m11, m.m21, m.m31 + 0.5 * (m.m11 + m.m21) - 0.5, m.m12, m.m22,
+                                  m.m32 + 0.5 * (m.m12 + m.m22) - 0.5);
+            cv::warpAffine(src.mat, out, map, cv::Size(tc.width, tc.height),
+                           cv::INTER_CUBIC | cv::WARP_INVERSE_MAP);
+        }
+        benchmark::ClobberMemory();
+    }
+    rate(state, double(tc.width) * tc.height);
+}
+BENCHMARK(BM_TransformOpenCV)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
+#endif
+
+// Arguments: ratio in tenths (20, 5, 1), kernel (0 bilinear, 1 bicubic).
+void rescaleArgs(benchmark::internal::Benchmark* b)
+{
+    for (int ratio : {20, 5, 1})
+        for (int kernel : {0, 1})
+            b->Args({ratio, kernel});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void BM_Rescale(benchmark::State& state)
+{
+    const Picture& src = picture();
+    const int w = int(kWidth * state.range(0) / 10), h = int(kHeight * state.range(0) / 10);
+    std::vector<DataChannel> out(4, DataChannel(ISize(w, h), TypeU8));
+    OneProcessor one;
+    for (auto _ : state) {
+        for (int c = 0; c < 4; ++c) {
+            const DataChannel* s = src.plane.channel(kRgba[c]);
+            if (state.range(1))
+                rescaleBicubic(&out[std::size_t(c)], s, IRect(0, 0, w, h), s->rect(), nullptr);
+            else
+                rescaleBilinear(&out[std::size_t(c)], s, IRect(0, 0, w, h), s->rect(), nullptr);
+        }
+        benchmark::ClobberMemory();
+    }
+    rate(state, double(w) * h);
+}
+BENCHMARK(BM_Rescale)->Apply(rescaleArgs);
+
+#if defined(VF_HAVE_OPENCV)
+void BM_RescaleOpenCV(benchmark::State& state)
+{
+    const Picture& src = picture();
+    const int w = int(kWidth * state.range(0) / 10), h = int(kHeight * state.range(0) / 10);
+    cv::Mat out;
+    OneProcessor one;
+    for (auto _ : state) {
+        cv::resize(src.mat, out, cv::Size(w, h), 0, 0, state.range(1) ? cv::INTER_CUBIC : cv::INTER_LINEAR);
+        benchmark::ClobberMemory();
+    }
+    rate(state, double(w) * h);
+}
+BENCHMARK(BM_RescaleOpenCV)->Apply(rescaleArgs);
+#endif
+
+void BM_ReduceBlocks4(benchmark::State& state)
+{
+    const Picture& src = picture();
+    std::vector<std::uint8_t> buffer;
+    std::vector<BlockSumT<std::uint8_t>> sums;
+    OneProcessor one;
+    for (auto _ : state) {
+        state.PauseTiming();
+        buffer = src.interleaved;
+        state.ResumeTiming();
+        reduceBlocks(4, 4, kWidth, kHeight, buffer.data(), sums, 4);
+        benchmark::ClobberMemory();
+    }
+    rate(state, double(kWidth / 4) * (kHeight / 4));
+}
+BENCHMARK(BM_ReduceBlocks4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+#if defined(VF_HAVE_OPENCV)
+void BM_ReduceAreaOpenCV(benchmark::State& state)
+{
+    const Picture& src = picture();
+    cv::Mat out;
+    OneProcessor one;
+    for (auto _ : state) {
+        cv::resize(src.mat, out, cv::Size(kWidth / 4, kHeight / 4), 0, 0, cv::INTER_AREA);
+        benchmark::ClobberMemory();
+    }
+    rate(state, double(kWidth / 4) * (kHeight / 4));
+}
+BENCHMARK(BM_ReduceAreaOpenCV)->UseRealTime()->Unit(benchmark::kMillisecond);
+#endif
+
+// Argument: 1 with the alpha mask, 0 without.
+void BM_Histogram(benchmark::State& state)
+{
+    const Picture& src = picture();
+    PixelPlane plane = src.plane;
+    if (!state.range(0))
+        plane.removeChannel(ChannelAlpha);
+    OneProcessor one;
+    for (auto _ : state) {
+        HistogramData data;
+        data.setChannels(RgbSet);
+        data.compute(plane, nullptr);
+        benchmark::DoNotOptimize(data.histogram(0).bins.data());
+    }
+    rate(state, double(kWidth) * kHeight);
+}
+BENCHMARK(BM_Histogram)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+#if defined(VF_HAVE_OPENCV)
+void BM_HistogramOpenCV(benchmark::State& state)
+{
+    const Picture& src = picture();
+    cv::Mat alpha;
+    cv::extractChannel(src.mat, alpha, 3);
+    OneProcessor one;
+    for (auto _ : state) {
+        cv::Mat hist[3];
+        for (int c = 0; c < 3; ++c) {
+            const int channels[] = {c};
+            const int size[] = {256};
+            const float range[] = {0, 256};
+            const float* ranges[] = {range};
+            cv::calcHist(&src.mat, 1, channels, state.range(0) ? alpha : cv::Mat(), hist[c], 1, size, ranges);
+        }
+        benchmark::DoNotOptimize(hist[0].data);
+    }
+    rate(state, double(kWidth) * kHeight);
+}
+BENCHMARK(BM_HistogramOpenCV)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+#endif
+
+// Both thread pools size themselves when first used, OpenCV's from the threads' binding at that
+// moment: start them before any case binds the process to one processor. The picture is built
+// here too, outside every timing.
+void startThreadPools()
+{
+    JobsPool::parallelFor(
+        0, JobsPool::workerCount(), [](std::uint32_t, std::uint32_t) {}, 1, 0);
+#if defined(VF_HAVE_OPENCV)
+    cv::Mat warm(512, 512, CV_8UC4, cv::Scalar::all(7)), out;
+    cv::resize(warm, out, cv::Size(1024, 1024), 0, 0, cv::INTER_CUBIC);
+    benchmark::DoNotOptimize(out.data);
+#endif
+    picture();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    startThreadPools();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,183 @@
+#include "pixels/BlockReduction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <emmintrin.h>
+#include <limits>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+template <class T> constexpr float alphaScale()
+{
+    return std::is_same<T, std::uint8_t>::value    ? 255.0f
+           : std::is_same<T, std::uint16_t>::value ? 65535.0f
+                                                   : 1.0f;
+}
+
+template <class T> T storeWeighted(float v)
+{
+    if constexpr (std::is_same<T, float>::value) {
+        return v;
+    } else {
+        // In range for every weighted mean of valid samples; the clamp only keeps the conversion
+        // defined for whatever rounding leaves at the ends.
+        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
+        if (!(r > 0.0f))
+            return T(0);
+        if (r >= float(std::numeric_limits<T>::max()))
+            return std::numeric_limits<T>::max();
+        return T(r);
+    }
+}
+
+__m128 load4(const float* p)
+{
+    return _mm_loadu_ps(p);
+}
+
+__m128 load4(const std::uint16_t* p)
+{
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
+}
+
+bool validBlockArgs(int fx, int fy, int w, int h, int channels, int c)
+{
+    return fx >= 1 && fy >= 1 && w >= 1 && h >= 1 && channels >= 1 && c >= 0 && c < channels;
+}
+
+} // namespace
+
+void projectiveScaleFactors(const DAffineTransform& m, double* sx, double* sy)
+{
+    const DPoint o = m.map(0.0, 0.0);
+    const DPoint ex = m.map(1.0, 0.0);
+    const DPoint ey = m.map(0.0, 1.0);
+    *sx = std::hypot(ex.x - o.x, ex.y - o.y);
+    *sy = std::hypot(ey.x - o.x, ey.y - o.y);
+}
+
+template <class T>
+void reduceBlockChannel(int fx, int fy, int w, int h, const T* in, int channels, int c, T* out,
+                        std::size_t outPitch, std::vector<BlockSumT<T>>& sums)
+{
+    if (!validBlockArgs(fx, fy, w, h, channels, c))
+        return;
+    using S = BlockSumT<T>;
+    const std::size_t ow = (std::size_t(w) + fx - 1) / fx;
+    const std::size_t oh = (std::size_t(h) + fy - 1) / fy;
+    sums.assign(ow * oh, S(0));
+    const std::size_t step = std::size_t(channels);
+    for (int y = 0; y < h; ++y) {
+        S* row = sums.data() + std::size_t(y / fy) * ow;
+        const T* src = in + std::size_t(y) * w * step + c;
+        int x = 0;
+        for (std::size_t ox = 0; ox < ow; ++ox) {
+            const int end = std::min(w, x + fx);
+            S s = row[ox];
+            for (; x < end; ++x)
+                s += S(src[std::size_t(x) * step]);
+            row[ox] = s;
+        }
+    }
+    for (std::size_t oy = 0; oy < oh; ++oy) {
+        const std::size_t bh = std::min<std::size_t>(fy, std::size_t(h) - oy * fy);
+        T* dst = out + oy * outPitch * step + c;
+        for (std::size_t ox = 0; ox < ow; ++ox) {
+            const std::size_t bw = std::min<std::size_t>(fx, std::size_t(w) - ox * fx);
+            const S n = S(bw * bh);
+            dst[ox * step] = T(sums[oy * ow + ox] / n);
+        }
+    }
+}
+
+template <class T>
+void reduceBlockChannelWeighted(int fx, int fy, int w, int h, const T* in, int channels, int c,
+                                const T* alpha, T* out, std::size_t outPitch, std::vector<float>& sums,
+                                std::vector<float>& weights)
+{
+    if (!validBlockArgs(fx, fy, w, h, channels, c))
+        return;
+    const std::size_t ow = (std::size_t(w) + fx - 1) / fx;
+    const std::size_t oh = (std::size_t(h) + fy - 1) / fy;
+    sums.assign(ow * oh, 0.0f);
+    weights.assign(ow * oh, 0.0f);
+    const std::size_t step = std::size_t(channels);
+    const float scale = alphaScale<T>();
+    // One channel of 16-bit or float samples: weights and products four at a time; the sums
+    // still take them one by one in pixel order, so the results equal the scalar ones.
+    const bool vector = channels == 1 && !std::is_same<T, std::uint8_t>::value && ow > 3;
+    float products[4], wgts[4];
+    for (int y = 0; y < h; ++y) {
+        const std::size_t b0 = std::size_t(y / fy) * ow;
+        const T* src = in + std::size_t(y) * w * step + c;
+        const T* a = alpha + std::size_t(y) * w;
+        int x = 0;
+        if constexpr (!std::is_same<T, std::uint8_t>::value) {
+            const __m128 vscale = _mm_set1_ps(scale);
+            for (; vector && x + 4 <= w; x += 4) {
+                const __m128 wv = _mm_div_ps(load4(a + x), vscale);
+                _mm_storeu_ps(products, _mm_mul_ps(load4(src + x), wv));
+                _mm_storeu_ps(wgts, wv);
+                for (int k = 0; k < 4; ++k) {
+                    const std::size_t b = b0 + std::size_t((x + k) / fx);
+                    sums[b] += products[k];
+                    weights[b] += wgts[k];
+                }
+            }
+        }
+        for (; x < w; ++x) {
+            const std::size_t b = b0 + std::size_t(x / fx);
+            const float wgt = float(a[x]) / scale;
+            sums[b] += float(src[std::size_t(x) * step]) * wgt;
+            weights[b] += wgt;
+        }
+    }
+    for (std::size_t oy = 0; oy < oh; ++oy) {
+        T* dst = out + oy * outPitch * step + c;
+        for (std::size_t ox = 0; ox < ow; ++ox) {
+            const std::size_t b = oy * ow + ox;
+            const float d = weights[b] < 1e-5f ? 1.0f : weights[b];
+            dst[ox * step] = storeWeighted<T>(sums[b] / d);
+        }
+    }
+}
+
+template <class T>
+void reduceBlocks(int fx, int fy, int w, int h, T* data, std::vector<BlockSumT<T>>& sums, int channels)
+{
+    if (fx >= 1 && fy >= 1 && w >= 1 && h >= 1)
+        sums.resize(((std::size_t(w) + fx - 1) / fx) * ((std::size_t(h) + fy - 1) / fy));
+    for (int c = 0; c < channels; ++c)
+        reduceBlockChannel(fx, fy, w, h, data, channels, c, data, std::size_t(w), sums);
+}
+
+template <class T>
+void reduceBlocksWeighted(int fx, int fy, int w, int h, T* data, std::vector<float>& sums, const T* alpha,
+                          std::vector<float>& weights, int channels)
+{
+    if (fx >= 1 && fy >= 1 && w >= 1 && h >= 1) {
+        const std::size_t n = ((std::size_t(w) + fx - 1) / fx) * ((std::size_t(h) + fy - 1) / fy);
+        sums.resize(n);
+        weights.resize(n);
+    }
+    for (int c = 0; c < channels; ++c)
+        reduceBlockChannelWeighted(fx, fy, w, h, data, channels, c, alpha, data, std::size_t(w), sums,
+                                   weights);
+}
+
+#define VF_BLOCK_REDUCTION_INSTANTIATE(T)                                                                    \
+    template void reduceBlockChannel<T>(int, int, int, int, const T*, int, int, T*, std::size_t,             \
+                                        std::vector<BlockSumT<T>>&);                                         \
+    template void reduceBlockChannelWeighted<T>(int, int, int, int, const T*, int, int, const T*, T*,        \
+                                                std::size_t, std::vector<float>&, std::vector<float>&);      \
+    template void reduceBlocks<T>(int, int, int, int, T*, std::vector<BlockSumT<T>>&, int);                  \
+    template void reduceBlocksWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,             \
+                                          std::vector<float>&, int);
+VF_BLOCK_REDUCTION_INSTANTIATE(std::uint8_t)
+VF_BLOCK_REDUCTION_INSTANTIATE(std::uint16_t)
+VF_BLOCK_REDUCTION_INSTANTIATE(float)
+
+} // namespace Zenfa::DataStorage

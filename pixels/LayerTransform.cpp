@@ -1,0 +1,655 @@
+#include "pixels/LayerTransform.h"
+
+#include "engine/MatrixRoutines.h"
+#include "frame/ProgressData.h"
+#include "pixels/BlockReduction.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+constexpr int kSide = DataChannel::TileSide;
+constexpr double kEpsilon = double(1e-6f);
+constexpr double kWiden = double(1e-5f);
+constexpr float kMinWeight = 1e-5f;
+
+template <class T> struct Traits;
+template <> struct Traits<std::uint8_t> {
+    static constexpr int type = TypeU8;
+    static constexpr float full = 255.0f;
+};
+template <> struct Traits<std::uint16_t> {
+    static constexpr int type = TypeU16;
+    static constexpr float full = 65535.0f;
+};
+template <> struct Traits<float> {
+    static constexpr int type = TypeFloat;
+    static constexpr float full = 1.0f;
+};
+
+template <class T> T store(float v)
+{
+    if constexpr (std::is_same<T, float>::value) {
+        return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    } else {
+        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
+        if (!(r >= 1.0f))
+            return T(0);
+        return r >= Traits<T>::full ? T(Traits<T>::full) : T(r);
+    }
+}
+
+float keysInner(float d)
+{
+    return ((1.25f * d + 0.75f) - 3.0f) * d * d + 1.0f;
+}
+
+float keysOuter(float d)
+{
+    return (((d - 5.0f) * (-0.75f)) * d - 6.0f) * d + 3.0f;
+}
+
+void keysWeights(float t, float w[4])
+{
+    w[0] = keysOuter(1.0f + t);
+    w[1] = keysInner(t);
+    w[2] = keysInner(1.0f - t);
+    w[3] = keysOuter(2.0f - t);
+}
+
+// Splits a grid coordinate into a floor index and a fraction in [0, 1).
+void splitPosition(float u, int& i, float& t)
+{
+    i = int(u);
+    t = u - float(i);
+    if (t < 0.0f) {
+        t += 1.0f;
+        i -= 1;
+    }
+}
+
+bool finite(const DPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+int64_t clampCoordinate(double v, double lo, double hi)
+{
+    return int64_t(v < lo ? lo : v > hi ? hi : v);
+}
+
+IRect toRect(int64_t l, int64_t t, int64_t r, int64_t b)
+{
+    auto c = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {c(l), c(t), c(r), c(b)};
+}
+
+struct Box {
+    int64_t left, top, right, bottom;
+};
+
+} // namespace
+
+IRect mapRectToSource(const IRect& rect, const IRect& bounds, const DAffineTransform& m,
+                      const DAffineTransform& minv)
+{
+    const double l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    const DPoint p[4] = {m.map(l, t), m.map(r, t), m.map(r, b), m.map(l, b)};
+    double x0, y0, x1, y1;
+    const double quad[8] = {p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y};
+    if (!m.isAffine() && !isConvexQuad(quad)) {
+        double outMap[9], inMap[9], box[4];
+        m.toArray(outMap);
+        minv.toArray(inMap);
+        const double clip[4] = {l, t, r, b};
+        const double src[4] = {double(bounds.left), double(bounds.top), double(bounds.right),
+                               double(bounds.bottom)};
+        clipProjectedRect(outMap, inMap, clip, src, box);
+        x0 = box[0];
+        y0 = box[1];
+        x1 = box[2];
+        y1 = box[3];
+    } else {
+        // The box spanned by the first and third corners, normalised, then widened by the others.
+        x0 = std::min(p[0].x, p[2].x);
+        x1 = std::max(p[0].x, p[2].x);
+        y0 = std::min(p[0].y, p[2].y);
+        y1 = std::max(p[0].y, p[2].y);
+        if (x1 == x0)
+            x1 += kWiden;
+        if (y1 == y0)
+            y1 += kWiden;
+        for (int k : {1, 3}) {
+            x0 = std::min(x0, p[k].x);
+            y0 = std::min(y0, p[k].y);
+            x1 = std::max(x1, p[k].x + kWiden);
+            y1 = std::max(y1, p[k].y + kWiden);
+        }
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return {};
+    const double margin = 4.0 * std::max(double(bounds.width()), double(bounds.height())) + 64.0;
+    const double lo = std::min(double(bounds.left), double(bounds.top)) - margin;
+    const double hi = std::max(double(bounds.right), double(bounds.bottom)) + margin;
+    return toRect(clampCoordinate(std::floor(x0), lo, hi), clampCoordinate(std::floor(y0), lo, hi),
+                  clampCoordinate(std::ceil(x1), lo, hi), clampCoordinate(std::ceil(y1), lo, hi));
+}
+
+namespace {
+
+template <class T> class LayerTransformer {
+public:
+    LayerTransformer(const PixelPlane& source, PixelPlane& destination, const IRect& rect,
+                     const DAffineTransform& m, ProgressData* progress, const T* background)
+        : m_source(source), m_destination(destination), m_rect(rect), m_m(m), m_progress(progress),
+          m_width(source.width()), m_height(source.height())
+    {
+        // Channels of another size than their plane are left out: their tiles would not match.
+        ChannelSet colours = source.channels(0x7FFFFFFE) & ~channelBit(ChannelAlpha);
+        for (uint32_t id = 1; id < 31; ++id)
+            if ((colours & channelBit(id)) && source.channel(id)->size() != source.size())
+                colours &= ~channelBit(id);
+        m_format = PixelFormat(colours, Traits<T>::type);
+        m_n = int(m_format.count());
+        m_background.resize(size_t(m_n));
+        for (int c = 0; c < m_n; ++c)
+            m_background[size_t(c)] = background ? background[c] : T(Traits<T>::full);
+        m_acc.resize(size_t(m_n));
+    }
+
+    bool run()
+    {
+        determineAlpha();
+        prefill();
+        createWriters();
+
+        const IRect bounds(0, 0, m_width, m_height);
+        m_minv = m_m.inverted();
+        const IRect box = mapRectToSource(m_rect, bounds, m_m, m_minv).intersected(bounds);
+        if (box.isEmpty())
+            return true;
+        computeFactors();
+
+        const int col0 = m_rect.left / kSide, col1 = (m_rect.right + kSide - 1) / kSide;
+        const int row0 = m_rect.top / kSide, row1 = (m_rect.bottom + kSide - 1) / kSide;
+        for (int ty = row0; ty < row1; ++ty) {
+            for (int tx = col0; tx < col1; ++tx) {
+                const IRect whole(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
+                const IRect t = m_rect.intersected(whole);
+                if (t.isEmpty())
+                    continue;
+                const uint32_t tileNum = uint32_t(ty) * m_destination.tilesAcross() + uint32_t(tx);
+                if (processTile(t, t == whole, tileNum)) {
+                    if (progressCancelled(m_progress))
+                        return false;
+                }
+                if (m_progress)
+                    m_progress->step(int(t.area()));
+            }
+        }
+        return true;
+    }
+
+private:
+    // The source alpha takes part only as T; the destination alpha is written only as T.
+    void determineAlpha()
+    {
+        const DataChannel* alpha = m_source.channel(ChannelAlpha);
+        m_sourceAlpha =
+            alpha && alpha->type() == Traits<T>::type && alpha->size() == m_source.size() ? alpha : nullptr;
+        if (m_sourceAlpha) {
+            T v{};
+            m_alphaActive = !m_sourceAlpha->isUniform(&v) || float(v) != Traits<T>::full;
+        }
+        const DataChannel* da = m_destination.channel(ChannelAlpha);
+        m_destAlpha = da && da->type() == Traits<T>::type && da->size() == m_destination.size();
+    }
+
+    void prefill()
+    {
+        if (m_destAlpha) {
+            const T zero = T(0);
+            m_destination.channelForWrite(ChannelAlpha)->fillRect(m_rect, &zero);
+            return;
+        }
+        for (int c = 0; c < m_n; ++c)
+            if (DataChannel* ch = colourChannel(c))
+                ch->fillRect(m_rect, &m_background[size_t(c)]);
+    }
+
+    DataChannel* colourChannel(int c)
+    {
+        const uint32_t id = m_format.channelId(uint32_t(c));
+        const DataChannel* ch = m_destination.channel(id);
+        if (!ch || ch->type() != Traits<T>::type || ch->size() != m_destination.size())
+            return nullptr;
+        return m_destination.channelForWrite(id);
+    }
+
+    void createWriters()
+    {
+        m_writers.reserve(size_t(m_n) + 1);
+        m_channels.resize(size_t(m_n));
+        for (int c = 0; c < m_n; ++c) {
+            m_channels[size_t(c)] = colourChannel(c);
+            m_writers.emplace_back(m_channels[size_t(c)], DataChannel::NoTile,
+                                   DataChannel::TileReadWrite::QuickCheck);
+        }
+        if (m_destAlpha) {
+            m_alphaChannel = m_destination.channelForWrite(ChannelAlpha);
+            m_writers.emplace_back(m_alphaChannel, DataChannel::NoTile,
+                                   DataChannel::TileReadWrite::QuickCheck);
+        }
+    }
+
+    void computeFactors()
+    {
+        m_affine = std::fabs(m_m.m13) <= kEpsilon && std::fabs(m_m.m23) <= kEpsilon;
+        m_fpX = m_fpY = 1.0;
+        m_fx = m_fy = 1;
+        if (m_affine) {
+            double sx = 0.0, sy = 0.0;
+            projectiveScaleFactors(m_minv, &sx, &sy);
+            m_fpX = sx <= kEpsilon ? 1.0 : 1.0 / sx;
+            m_fpY = sy <= kEpsilon ? 1.0 : 1.0 / sy;
+            if (!std::isfinite(m_fpX))
+                m_fpX = 1.0;
+            if (!std::isfinite(m_fpY))
+                m_fpY = 1.0;
+            // No block can usefully exceed the source, and the cap keeps every widened box in range.
+            const double cap = double(std::max(1, std::max(m_width, m_height)));
+            m_fx = int(std::max(1.0, std::min(cap, std::trunc(std::fabs(m_fpX)))));
+            m_fy = int(std::max(1.0, std::min(cap, std::trunc(std::fabs(m_fpY)))));
+        }
+        m_reduce = m_fx >= 2 || m_fy >= 2;
+    }
+
+    void writeOver(DataChannel* ch, const IRect& t, bool whole, uint32_t tileNum, const T& value)
+    {
+        if (!ch)
+            return;
+        if (whole)
+            ch->setTileValue(tileNum, &value);
+        else
+            ch->fillRect(t, &value);
+    }
+
+    // Answers whether the tile was resampled (only then is the cancel bit tested).
+    bool processTile(const IRect& t, bool whole, uint32_t tileNum)
+    {
+        const IRect bounds(0, 0, m_width, m_height);
+        const IRect s = mapRectToSource(t, bounds, m_m, m_minv);
+        if (s.intersected(bounds).isEmpty())
+            return false;
+        Box e{int64_t(s.left) - 2 * m_fx, int64_t(s.top) - 2 * m_fy, int64_t(s.right) + 2 * m_fx,
+              int64_t(s.bottom) + 2 * m_fy};
+        if (m_reduce) {
+            align(e.left, e.right, m_fx);
+            align(e.top, e.bottom, m_fy);
+        }
+        bool alphaPending = true;
+        if (e.left >= 0 && e.top >= 0 && e.right <= m_width && e.bottom <= m_height) {
+            const IRect er = toRect(e.left, e.top, e.right, e.bottom);
+            bool settled = false;
+            if (m_alphaActive) {
+                T a{};
+                if (m_sourceAlpha->isRectUniform(er, &a)) {
+                    if (a == T(0))
+                        return false;
+                    writeOver(m_alphaChannel, t, whole, tileNum, a);
+                    alphaPending = float(a) != Traits<T>::full;
+                }
+            } else {
+                writeOver(m_alphaChannel, t, whole, tileNum, T(Traits<T>::full));
+                alphaPending = false;
+            }
+            if (!alphaPending)
+                settled = fillUniformColours(er, t, whole, tileNum);
+            if (settled)
+                return false;
+        }
+        resample(t, e, tileNum, alphaPending);
+        return true;
+    }
+
+    static void align(int64_t& lo, int64_t& hi, int f)
+    {
+        if (f < 2)
+            return;
+        const int64_t rl = lo % f;
+        if (rl > 0)
+            lo -= rl;
+        const int64_t rh = hi % f;
+        if (rh > 0)
+            hi += f - rh;
+    }
+
+    bool fillUniformColours(const IRect& er, const IRect& t, bool whole, uint32_t tileNum)
+    {
+        m_uniform.resize(size_t(m_n));
+        for (int c = 0; c < m_n; ++c) {
+            const DataChannel* ch = m_source.channel(m_format.channelId(uint32_t(c)));
+            if (!ch || ch->type() != Traits<T>::type || !ch->isRectUniform(er, &m_uniform[size_t(c)]))
+                return false;
+        }
+        for (int c = 0; c < m_n; ++c)
+            writeOver(m_channels[size_t(c)], t, whole, tileNum, m_uniform[size_t(c)]);
+        return true;
+    }
+
+    void resample(const IRect& t, const Box& e, uint32_t tileNum, bool alphaPending)
+    {
+        const IRect sp = toRect(e.left, e.top, e.right, e.bottom).intersected({0, 0, m_width, m_height});
+        m_left = sp.left;
+        m_top = sp.top;
+        m_w = sp.width();
+        m_h = sp.height();
+        const size_t pixels = size_t(m_w) * size_t(m_h);
+        m_buffer.resize(pixels * size_t(m_n));
+        for (int c = 0; c < m_n; ++c)
+            readChannel(m_format.channelId(uint32_t(c)), sp, m_buffer.data() + c, size_t(m_n));
+        m_alphaUsed = alphaPending && m_alphaActive;
+        if (m_alphaUsed) {
+            m_alpha.resize(pixels);
+            readChannel(ChannelAlpha, sp, m_alpha.data(), 1);
+        }
+        if (m_reduce) {
+            m_rw = (m_w + m_fx - 1) / m_fx;
+            m_rh = (m_h + m_fy - 1) / m_fy;
+            if (m_alphaUsed) {
+                reduceBlocksWeighted(m_fx, m_fy, m_w, m_h, m_buffer.data(), m_sums, m_alpha.data(), m_weights,
+                                     m_n);
+                reduceBlocks(m_fx, m_fy, m_w, m_h, m_alpha.data(), m_alphaSums, 1);
+            } else {
+                reduceBlocks(m_fx, m_fy, m_w, m_h, m_buffer.data(), m_colourSums, m_n);
+            }
+        } else {
+            m_rw = m_w;
+            m_rh = m_h;
+        }
+
+        for (int c = 0; c < m_n; ++c)
+            if (m_channels[size_t(c)])
+                m_writers[size_t(c)].switchTo(tileNum);
+        m_writeAlpha = m_destAlpha && alphaPending;
+        if (m_writeAlpha)
+            m_writers[size_t(m_n)].switchTo(tileNum);
+
+        if (!alphaPending && t.width() >= 3 && t.height() >= 3)
+            fastPath(t);
+        else
+            for (int y = t.top; y < t.bottom; ++y)
+                for (int x = t.left; x < t.right; ++x)
+                    pixel(x, y);
+    }
+
+    // Copies the channel of the id over r (inside it) to out, pixels `step` elements apart and
+    // rows r's width pixels apart, on this thread: the windows are small and the caller may be
+    // bound to one processor. A channel of another element type converts through the bulk read.
+    void readChannel(uint32_t id, const IRect& r, T* out, size_t step)
+    {
+        const DataChannel* ch = m_source.channel(id);
+        const size_t w = size_t(r.width());
+        if (ch->type() != Traits<T>::type) {
+            m_convert.resize(w * size_t(r.height()));
+            tGetData(m_source, r, m_convert.data(), unsigned(w * sizeof(T)),
+                     PixelFormat(channelBit(id), Traits<T>::type));
+            for (size_t i = 0; i < m_convert.size(); ++i)
+                out[i * step] = m_convert[i];
+            return;
+        }
+        DataChannel::TileReadOnly reader(ch, DataChannel::NoTile);
+        for (int ty = r.top / kSide; ty <= (r.bottom - 1) / kSide; ++ty) {
+            for (int tx = r.left / kSide; tx <= (r.right - 1) / kSide; ++tx) {
+                reader.switchTo(uint32_t(ty) * ch->tilesAcross() + uint32_t(tx));
+                const T* tile = reader.elements<T>();
+                const int x0 = std::max(r.left, tx * kSide), x1 = std::min(r.right, tx * kSide + kSide);
+                const int y0 = std::max(r.top, ty * kSide), y1 = std::min(r.bottom, ty * kSide + kSide);
+                for (int y = y0; y < y1; ++y) {
+                    const T* src = tile + (y - ty * kSide) * kSide + (x0 - tx * kSide);
+                    T* dst = out + (size_t(y - r.top) * w + size_t(x0 - r.left)) * step;
+                    if (step == 1)
+                        std::memcpy(dst, src, size_t(x1 - x0) * sizeof(T));
+                    else
+                        for (int x = 0; x < x1 - x0; ++x)
+                            dst[size_t(x) * step] = src[x];
+                }
+            }
+        }
+    }
+
+    size_t tileIndex(int x, int y) const { return size_t((y % kSide) * kSide + (x % kSide)); }
+
+    void fastPath(const IRect& t)
+    {
+        DPoint p00, stepX, stepY;
+        if (m_affine) {
+            const DPoint a = m_m.map(t.left + 0.5, t.top + 0.5);
+            const DPoint b = m_m.map(t.right - 0.5, t.top + 0.5);
+            const DPoint c = m_m.map(t.left + 0.5, t.bottom - 0.5);
+            p00 = {a.x - 0.5, a.y - 0.5};
+            stepX = {(b.x - a.x) / (t.width() - 1), (b.y - a.y) / (t.width() - 1)};
+            stepY = {(c.x - a.x) / (t.height() - 1), (c.y - a.y) / (t.height() - 1)};
+        }
+        T* outs[PixelFormat::MaxEntries];
+        for (int c = 0; c < m_n; ++c)
+            outs[c] = m_channels[size_t(c)] ? m_writers[size_t(c)].template elements<T>() : nullptr;
+        switch (m_n) {
+        case 1:
+            fastRows<1>(t, p00, stepX, stepY, outs);
+            break;
+        case 3:
+            fastRows<3>(t, p00, stepX, stepY, outs);
+            break;
+        case 4:
+            fastRows<4>(t, p00, stepX, stepY, outs);
+            break;
+        default:
+            fastRows<0>(t, p00, stepX, stepY, outs);
+            break;
+        }
+    }
+
+    // N colour channels, or m_n of them when N is 0.
+    template <int N>
+    void fastRows(const IRect& t, const DPoint& p00, const DPoint& stepX, const DPoint& stepY, T* const* outs)
+    {
+        const int n = N ? N : m_n;
+        const T* const buffer = m_buffer.data();
+        const size_t pitch = size_t(m_w) * size_t(n);
+        float wx[4], wy[4], acc[PixelFormat::MaxEntries];
+        for (int y = t.top; y < t.bottom; ++y) {
+            DPoint pos{p00.x + (y - t.top) * stepY.x, p00.y + (y - t.top) * stepY.y};
+            for (int x = t.left; x < t.right; ++x) {
+                DPoint q = pos;
+                if (m_affine) {
+                    pos.x += stepX.x;
+                    pos.y += stepX.y;
+                } else {
+                    q = m_m.map(x + 0.5, y + 0.5);
+                    q.x -= 0.5;
+                    q.y -= 0.5;
+                }
+                if (!finite(q) || std::fabs(q.x) > 4.0 * m_width + 64.0 ||
+                    std::fabs(q.y) > 4.0 * m_height + 64.0) {
+                    pixel(x, y);
+                    continue;
+                }
+                int i, j;
+                float tx, ty;
+                // A factor of 1 divides exactly, so skipping it changes nothing.
+                splitPosition(float(m_fx == 1 ? q.x - m_left : (q.x - m_left) / m_fx), i, tx);
+                splitPosition(float(m_fy == 1 ? q.y - m_top : (q.y - m_top) / m_fy), j, ty);
+                // Only where every tap stays in the grid; anything else takes the careful path.
+                if (i < 1 || i > m_rw - 3 || j < 1 || j > m_rh - 3) {
+                    pixel(x, y);
+                    continue;
+                }
+                keysWeights(tx, wx);
+                keysWeights(ty, wy);
+                for (int c = 0; c < n; ++c)
+                    acc[c] = 0.0f;
+                const T* row = buffer + size_t(j - 1) * pitch + size_t(i - 1) * size_t(n);
+                for (int ky = 0; ky < 4; ++ky, row += pitch) {
+                    for (int kx = 0; kx < 4; ++kx) {
+                        const float wgt = wx[kx] * wy[ky];
+                        const T* px = row + size_t(kx) * size_t(n);
+                        for (int c = 0; c < n; ++c)
+                            acc[c] += float(px[c]) * wgt;
+                    }
+                }
+                const size_t at = tileIndex(x, y);
+                for (int c = 0; c < n; ++c)
+                    if (outs[c])
+                        outs[c][at] = store<T>(acc[c]);
+            }
+        }
+    }
+
+    static float axisCoverage(double p, double f, double extent)
+    {
+        const float lo = float(p - f / 2.0), hi = float(p + f / 2.0);
+        double outside = 0.0;
+        if (hi > extent)
+            outside = (double(hi) - extent) / f;
+        else if (lo < 0.0f)
+            outside = -double(lo) / f;
+        return float(std::clamp(1.0 - outside, 0.0, 1.0));
+    }
+
+    static double footprintOf(double d) { return std::isfinite(d) ? std::min(1.0, d) : 1.0; }
+
+    void pixel(int x, int y)
+    {
+        const DPoint p = m_m.map(x + 0.5, y + 0.5);
+        if (!finite(p))
+            return;
+        if (p.x > m_width + m_fx || p.x < -m_fx || p.y > m_height + m_fy || p.y < -m_fy)
+            return;
+        int i, j;
+        float t, s;
+        splitPosition(float((p.x - 0.5 - m_left) / m_fx), i, t);
+        splitPosition(float((p.y - 0.5 - m_top) / m_fy), j, s);
+        if (i < -1 || i > m_rw || j < -1 || j > m_rh)
+            return;
+        float wx[4], wy[4];
+        keysWeights(t, wx);
+        keysWeights(s, wy);
+        const bool interior = i >= 1 && i <= m_rw - 3 && j >= 1 && j <= m_rh - 3;
+        int cols[4], rows[4];
+        for (int k = 0; k < 4; ++k) {
+            cols[k] = interior ? i - 1 + k : std::clamp(i - 1 + k, 0, m_rw - 1);
+            rows[k] = interior ? j - 1 + k : std::clamp(j - 1 + k, 0, m_rh - 1);
+        }
+        std::fill(m_acc.begin(), m_acc.end(), 0.0f);
+        float wsum = 0.0f;
+        for (int ky = 0; ky < 4; ++ky) {
+            for (int kx = 0; kx < 4; ++kx) {
+                const size_t at = size_t(rows[ky]) * size_t(m_w) + size_t(cols[kx]);
+                float wgt = wx[kx] * wy[ky];
+                if (m_alphaUsed)
+                    wgt *= float(m_alpha[at]) / Traits<T>::full;
+                const T* px = m_buffer.data() + at * size_t(m_n);
+                for (int c = 0; c < m_n; ++c)
+                    m_acc[size_t(c)] += float(px[c]) * wgt;
+                wsum += wgt;
+            }
+        }
+        if (interior && !m_alphaUsed)
+            wsum = 1.0f;
+        float coverage = 1.0f;
+        if (!interior) {
+            double fpx = m_fpX, fpy = m_fpY;
+            if (!m_affine) {
+                const DPoint px = m_m.map(x + 1.5, y + 0.5), py = m_m.map(x + 0.5, y + 1.5);
+                fpx = footprintOf(std::hypot(px.x - p.x, px.y - p.y));
+                fpy = footprintOf(std::hypot(py.x - p.x, py.y - p.y));
+            }
+            coverage = axisCoverage(p.x, fpx, m_width) * axisCoverage(p.y, fpy, m_height);
+            if (coverage == 0.0f)
+                return;
+        }
+        if (!(wsum >= kMinWeight))
+            return;
+        const float alpha = std::min(1.0f, wsum) * coverage;
+        const size_t at = tileIndex(x, y);
+        if (m_writeAlpha) {
+            m_writers[size_t(m_n)].template elements<T>()[at] = store<T>(alpha * Traits<T>::full);
+            for (int c = 0; c < m_n; ++c)
+                if (m_channels[size_t(c)])
+                    m_writers[size_t(c)].template elements<T>()[at] = store<T>(m_acc[size_t(c)] / wsum);
+        } else {
+            for (int c = 0; c < m_n; ++c)
+                if (m_channels[size_t(c)])
+                    m_writers[size_t(c)].template elements<T>()[at] = store<T>(
+                        float(m_background[size_t(c)]) * (1.0f - alpha) + (m_acc[size_t(c)] / wsum) * alpha);
+        }
+    }
+
+    const PixelPlane& m_source;
+    PixelPlane& m_destination;
+    IRect m_rect;
+    DAffineTransform m_m, m_minv;
+    ProgressData* m_progress;
+    int m_width, m_height;
+
+    PixelFormat m_format;
+    int m_n = 0;
+    std::vector<T> m_background;
+    const DataChannel* m_sourceAlpha = nullptr;
+    bool m_alphaActive = false;
+    bool m_destAlpha = false;
+    DataChannel* m_alphaChannel = nullptr;
+    std::vector<DataChannel*> m_channels;
+    std::vector<DataChannel::TileReadWrite> m_writers;
+
+    bool m_affine = true, m_reduce = false;
+    double m_fpX = 1.0, m_fpY = 1.0;
+    int m_fx = 1, m_fy = 1;
+
+    // The current tile's grid.
+    int m_left = 0, m_top = 0, m_w = 0, m_h = 0, m_rw = 0, m_rh = 0;
+    bool m_alphaUsed = false, m_writeAlpha = false;
+    std::vector<T> m_buffer, m_alpha, m_uniform, m_convert;
+    std::vector<float> m_acc, m_sums, m_weights;
+    std::vector<BlockSumT<T>> m_colourSums, m_alphaSums;
+};
+
+} // namespace
+
+template <class T>
+bool transformLayerPlanes(const PixelPlane& source, PixelPlane& destination, const IRect& rect,
+                          const DAffineTransform& m, ProgressData* progress, const T* backgroundValues)
+{
+    IRect r = rect;
+    if (!r.isEmpty())
+        r = r.intersected({0, 0, destination.width(), destination.height()});
+    if (r.isEmpty())
+        return true;
+    ProgressStage stage(progress);
+    if (progress)
+        progress->setTotal(int32_t(std::min<int64_t>(r.area(), INT32_MAX)));
+    LayerTransformer<T> transformer(source, destination, r, m, progress, backgroundValues);
+    return transformer.run();
+}
+
+template bool transformLayerPlanes<std::uint8_t>(const PixelPlane&, PixelPlane&, const IRect&,
+                                                 const DAffineTransform&, ProgressData*, const std::uint8_t*);
+template bool transformLayerPlanes<std::uint16_t>(const PixelPlane&, PixelPlane&, const IRect&,
+                                                  const DAffineTransform&, ProgressData*,
+                                                  const std::uint16_t*);
+template bool transformLayerPlanes<float>(const PixelPlane&, PixelPlane&, const IRect&,
+                                          const DAffineTransform&, ProgressData*, const float*);
+
+} // namespace Zenfa::DataStorage

@@ -1,0 +1,211 @@
+#include "pixels/BlockReduction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+// The plain meaning: each block's mean over the pixels it really covers.
+template <class T>
+std::vector<T> bruteForce(int fx, int fy, int w, int h, const std::vector<T>& in, int channels)
+{
+    std::vector<T> out = in;
+    const int ow = (w + fx - 1) / fx, oh = (h + fy - 1) / fy;
+    for (int c = 0; c < channels; ++c)
+        for (int oy = 0; oy < oh; ++oy)
+            for (int ox = 0; ox < ow; ++ox) {
+                long double sum = 0;
+                int n = 0;
+                for (int y = oy * fy; y < std::min(h, oy * fy + fy); ++y)
+                    for (int x = ox * fx; x < std::min(w, ox * fx + fx); ++x, ++n)
+                        sum += in[(size_t(y) * w + x) * channels + c];
+                T v;
+                if constexpr (std::is_same<T, float>::value)
+                    v = T(sum / n);
+                else
+                    v = T(uint64_t(sum) / uint64_t(n));
+                out[(size_t(oy) * w + ox) * channels + c] = v;
+            }
+    return out;
+}
+
+template <class T> T randomValue(std::mt19937& rng)
+{
+    if constexpr (std::is_same<T, float>::value)
+        return std::uniform_real_distribution<float>(0.f, 1.f)(rng);
+    else
+        return T(std::uniform_int_distribution<int>(0, std::numeric_limits<T>::max())(rng));
+}
+
+template <class T> void checkRandomBlocks(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<BlockSumT<T>> sums;
+    for (int round = 0; round < 60; ++round) {
+        const int w = std::uniform_int_distribution<int>(1, 40)(rng);
+        const int h = std::uniform_int_distribution<int>(1, 40)(rng);
+        const int fx = std::uniform_int_distribution<int>(1, 7)(rng);
+        const int fy = std::uniform_int_distribution<int>(1, 7)(rng);
+        const int channels = std::uniform_int_distribution<int>(1, 5)(rng);
+        std::vector<T> data(size_t(w) * h * channels);
+        for (T& v : data)
+            v = randomValue<T>(rng);
+        const std::vector<T> expected = bruteForce(fx, fy, w, h, data, channels);
+
+        // In place with the pitch kept.
+        std::vector<T> inPlace = data;
+        reduceBlocks(fx, fy, w, h, inPlace.data(), sums, channels);
+        // Through the core into a packed output of ow pixels a row.
+        const int ow = (w + fx - 1) / fx, oh = (h + fy - 1) / fy;
+        std::vector<T> packed(size_t(ow) * oh * channels);
+        for (int c = 0; c < channels; ++c)
+            reduceBlockChannel(fx, fy, w, h, data.data(), channels, c, packed.data(), size_t(ow), sums);
+
+        for (int i = 0; i < w * h * channels; ++i) {
+            const int pixel = i / channels, x = pixel % w, y = pixel / w;
+            if constexpr (std::is_same<T, float>::value) {
+                ASSERT_NEAR(inPlace[i], expected[i], 1e-5f) << w << "x" << h << " f " << fx << "," << fy;
+            } else {
+                ASSERT_EQ(inPlace[i], expected[i]) << w << "x" << h << " f " << fx << "," << fy;
+            }
+            if (x < ow && y < oh) {
+                ASSERT_EQ(packed[(size_t(y) * ow + x) * channels + i % channels], inPlace[i]);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(BlockReduction, RandomBlocksMatchTheBlockMean)
+{
+    checkRandomBlocks<uint8_t>(1);
+    checkRandomBlocks<uint16_t>(2);
+    checkRandomBlocks<float>(3);
+}
+
+TEST(BlockReduction, PartialBlocksDivideByTheirOwnCount)
+{
+    // 5 x 3, factors 2: full blocks of 4, a last column of 2, a last row of 2, a corner of 1.
+    std::vector<uint8_t> d(15);
+    for (int i = 0; i < 15; ++i)
+        d[i] = uint8_t(10 * (i + 1));
+    std::vector<uint64_t> sums;
+    reduceBlocks(2, 2, 5, 3, d.data(), sums, 1);
+    EXPECT_EQ(sums.size(), 6u);
+    EXPECT_EQ(d[0], (10 + 20 + 60 + 70) / 4);
+    EXPECT_EQ(d[1], (30 + 40 + 80 + 90) / 4);
+    EXPECT_EQ(d[2], (50 + 100) / 2);
+    EXPECT_EQ(d[5], (110 + 120) / 2);
+    EXPECT_EQ(d[6], (130 + 140) / 2);
+    EXPECT_EQ(d[7], 150);
+    // Outside the 3 x 2 corner the buffer is as it was.
+    EXPECT_EQ(d[3], 40);
+    EXPECT_EQ(d[14], 150);
+
+    std::vector<uint8_t> t = {1, 2, 2, 2};
+    reduceBlocks(2, 2, 2, 2, t.data(), sums, 1);
+    EXPECT_EQ(t[0], 1); // 7 / 4 truncates
+}
+
+TEST(BlockReduction, SixteenBitBlocksBeyondTheRangeOfThirtyTwoBitSums)
+{
+    // 257 x 257 pixels of 65535 sum to more than 2^32.
+    std::vector<uint16_t> d(size_t(257) * 257, 65535);
+    std::vector<uint64_t> sums;
+    reduceBlocks(257, 257, 257, 257, d.data(), sums, 1);
+    EXPECT_EQ(d[0], 65535);
+}
+
+TEST(BlockReduction, WeightedBlocks)
+{
+    std::vector<float> sums, weights;
+    // Values 10 and 20 at alpha 255 and 200, 200 at alpha 0: 15.
+    std::vector<uint8_t> d = {10, 20, 200, 200}, a = {255, 255, 0, 0};
+    reduceBlocksWeighted(2, 2, 2, 2, d.data(), sums, a.data(), weights, 1);
+    EXPECT_EQ(d[0], 15);
+
+    // A weight sum below 1e-5 divides by 1: integers round to 0, floats keep the tiny sum.
+    std::vector<uint16_t> d16 = {60000, 60000, 60000, 60000}, a16 = {0, 0, 0, 0};
+    reduceBlocksWeighted(2, 2, 2, 2, d16.data(), sums, a16.data(), weights, 1);
+    EXPECT_EQ(d16[0], 0);
+    std::vector<float> df = {0.5f, 0.5f, 0.5f, 0.5f}, af = {1e-7f, 0, 0, 0};
+    reduceBlocksWeighted(2, 2, 2, 2, df.data(), sums, af.data(), weights, 1);
+    EXPECT_FLOAT_EQ(df[0], 0.5f * 1e-7f);
+
+    // Two channels, a partial last column, rounding half away from zero.
+    std::vector<uint8_t> two = {1, 100, 2, 100, 9, 50, 3, 7, 4, 7, 9, 9};
+    std::vector<uint8_t> alpha = {255, 255, 255, 255, 255, 0};
+    reduceBlocksWeighted(2, 2, 3, 2, two.data(), sums, alpha.data(), weights, 2);
+    EXPECT_EQ(two[0], 3);  // (1 + 2 + 3 + 4) / 4 = 2.5 rounds up
+    EXPECT_EQ(two[1], 54); // (100 + 100 + 7 + 7) / 4 = 53.5
+    EXPECT_EQ(two[2], 9);  // only the opaque pixel
+    EXPECT_EQ(two[3], 50);
+}
+
+TEST(BlockReduction, NothingForNoChannelsButTheSumsAreSized)
+{
+    std::vector<uint8_t> d = {1, 2, 3, 4};
+    std::vector<uint64_t> sums;
+    reduceBlocks(2, 1, 2, 2, d.data(), sums, 0);
+    EXPECT_EQ(sums.size(), 2u);
+    EXPECT_EQ(d, (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST(BlockReduction, ProjectiveScaleFactors)
+{
+    struct Case {
+        DAffineTransform m;
+        double sx, sy;
+    } cases[] = {
+        {DAffineTransform(), 1, 1},
+        {DAffineTransform(2, 0, 0, 0, 3, 0, 7, 9, 1), 2, 3},
+        {DAffineTransform(std::cos(0.7), std::sin(0.7), 0, -std::sin(0.7), std::cos(0.7), 0, 4, 4, 1), 1, 1},
+        // Every point divided by its own W.
+        {DAffineTransform(4, 0, 0, 0, 4, 0, 0, 0, 2), 2, 2},
+    };
+    for (const Case& c : cases) {
+        double sx = 0, sy = 0;
+        projectiveScaleFactors(c.m, &sx, &sy);
+        EXPECT_NEAR(sx, c.sx, 1e-12);
+        EXPECT_NEAR(sy, c.sy, 1e-12);
+    }
+}
+
+// One channel of 16-bit or float samples takes the four-at-a-time form; a second interleaved
+// channel keeps the same samples on the scalar form.
+TEST(BlockReduction, WeightedVectorFormEqualsTheScalarForm)
+{
+    std::mt19937 rng(13);
+    auto check = [&](auto sample) {
+        using T = decltype(sample);
+        for (int round = 0; round < 40; ++round) {
+            const int w = std::uniform_int_distribution<int>(4, 50)(rng);
+            const int h = std::uniform_int_distribution<int>(1, 20)(rng);
+            const int fx = std::uniform_int_distribution<int>(1, std::max(1, w / 4))(rng);
+            const int fy = std::uniform_int_distribution<int>(1, 5)(rng);
+            std::vector<T> one(size_t(w) * h), alpha(size_t(w) * h), two(size_t(w) * h * 2);
+            for (size_t i = 0; i < one.size(); ++i) {
+                one[i] = randomValue<T>(rng);
+                alpha[i] = randomValue<T>(rng);
+                two[2 * i] = one[i];
+            }
+            std::vector<float> sums, weights;
+            reduceBlocksWeighted(fx, fy, w, h, one.data(), sums, alpha.data(), weights, 1);
+            std::vector<T> scalar(size_t(w) * h * 2);
+            reduceBlockChannelWeighted(fx, fy, w, h, two.data(), 2, 0, alpha.data(), scalar.data(), size_t(w),
+                                       sums, weights);
+            const int ow = (w + fx - 1) / fx, oh = (h + fy - 1) / fy;
+            for (int y = 0; y < oh; ++y)
+                for (int x = 0; x < ow; ++x)
+                    ASSERT_EQ(one[size_t(y) * w + x], scalar[(size_t(y) * w + x) * 2]);
+        }
+    };
+    check(uint16_t());
+    check(float());
+}
