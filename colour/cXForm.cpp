@@ -292,6 +292,12 @@ bool cXForm::pickPipeline(const cProfile& input, const cProfile& output, uint32_
             return false;
         }
         OutputTable = *t;
+        // Neutral colours of an XYZ connection space lie on the main diagonal of the table's
+        // normalised cube, which tetrahedral interpolation follows exactly; trilinear cells
+        // blend in the saturated corners, so that on a coarse grid (ghostscript's CMYK has 5
+        // points per axis) every gray comes out tinted.
+        if (Phase3 == PCSXYZ && OutputTable.InputChannels == 3)
+            OutputTable.SetTetrahedral(true);
         ToDevice = &cXForm::OutputFromTable;
     }
     return true;

@@ -621,3 +621,42 @@ TEST(cXForm, PrecalculatedGrayFollowsItsCurveInTheShadows)
     }
     EXPECT_LT(worst, 0.05f) << "input " << at << ": L* " << a[3 * at] << " against " << b[3 * at];
 }
+
+// An XYZ-connection printer table on a coarse grid (ghostscript's CMYK has 5 points per axis and
+// a matrix that scales XYZ to the white): neutral colours run along the cube's diagonal, which
+// tetrahedral interpolation follows exactly. Here K falls linearly with min(X, Y, Z) of the
+// nodes, so a neutral of Y gives K = 1 - Y; trilinear cells would blend in the off-diagonal
+// corners and give K near 1 in the shadows.
+TEST(cXForm, XYZOutputTablesFollowTheNeutralAxis)
+{
+    cLUT table(5, 3, 4, false);
+    for (uint32_t i = 0; i < 5; ++i)
+        for (uint32_t j = 0; j < 5; ++j)
+            for (uint32_t k = 0; k < 5; ++k) {
+                uint16_t* node = &table.Table[((i * 5 + j) * 5 + k) * 4];
+                node[3] = uint16_t(65535 - std::min({i, j, k}) * 65535 / 4);
+            }
+    // 2 / white: the 1.15 encoding of XYZ to the full range of each axis.
+    const int32_t scale[9] = {int32_t(std::lround(2 / 0.9642 * 65536)), 0, 0, 0, 131072, 0, 0, 0,
+                              int32_t(std::lround(2 / 0.8249 * 65536))};
+    table.SetMatrix(cLUT::StageMatrix, scale, nullptr);
+    ASSERT_TRUE(table.IsValid());
+    cProfile::ptr_t printer(new cProfile);
+    printer->SetDeviceClass(vftest::sig("prtr"));
+    printer->SetColorSpace(vftest::sig("CMYK"));
+    printer->SetPcs(vftest::sig("XYZ "));
+    printer->SetLUTTag(vftest::sig("B2A0"), table);
+    const auto lab = makeLabIdentityProfile(nullptr);
+    for (uint32_t flags : {0u, uint32_t(cXForm::FlagNoPrecalculation)}) {
+        cXForm x(lab.get(), kLabF, printer.get(), kCmyk16, IntentRelativeColorimetric, flags);
+        ASSERT_TRUE(x.IsValid());
+        for (float L : {5.0f, 20.0f, 35.0f, 50.0f, 80.0f}) {
+            const float in[3] = {L, 0, 0};
+            uint16_t out[4];
+            cInternalProcessing(&x, kLabF, kCmyk16).Process(in, out, 1);
+            sCIEXYZ xyz;
+            labToXYZ({L, 0, 0}, xyz);
+            EXPECT_NEAR(out[3], 65535 * (1 - xyz.Y), 200) << "L* " << L << " flags " << flags;
+        }
+    }
+}
