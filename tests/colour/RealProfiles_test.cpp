@@ -450,6 +450,7 @@ TEST_F(RealProfiles, SaveAndReloadKeepsTransforms)
         ASSERT_TRUE(saved) << name;
         const cProfile::ptr_t again = vftest::loadFromBytes(bytes);
         ASSERT_TRUE(again) << name;
+        EXPECT_EQ(vftest::saveToBytes(*again), bytes) << name << ": a second save differs";
         for (const char* curve : {"rTRC", "gTRC", "bTRC", "kTRC"})
             EXPECT_TRUE(sameElement(vftest::tagBytes(bytes, curve), vftest::tagBytes(p.bytes, curve)))
                 << name << " " << curve;
