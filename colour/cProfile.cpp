@@ -192,12 +192,13 @@ bool cProfile::ReadFromStream(QDataStream& stream, const QString& name)
         std::unique_ptr<cTagObject> object = tagHandlerFor(e.Signature).Read(context, e.Size);
         if (!object && m_deviceClass == kNamedColourClass && tagKindFor(e.Signature) == TagKind::LUT) {
             // A named-colour profile is never the end of a transform, so its tables are never
-            // evaluated; colord's writes a 'B2A0' whose elements overlap one another. Such a table
-            // is kept as its bytes and written back unchanged, as an unknown tag would be.
-            object = std::make_unique<cUnknownTag>(
+            // evaluated; colord's named-colour profiles hold a 'B2A0' whose elements overlap one
+            // another. Such a table is kept as its bytes and written back unchanged, as an
+            // unknown tag would be; a later entry of the signature replaces it as usual.
+            std::unique_ptr<cTagObject>& slot = m_tags[e.Signature];
+            tagHandlerFor(e.Signature).Free(slot.release());
+            slot = std::make_unique<cUnknownTag>(
                 std::vector<uint8_t>(bytes.constData(), bytes.constData() + bytes.size()));
-            tagHandlerFor(e.Signature).Free(m_tags[e.Signature].release());
-            m_tags[e.Signature] = std::move(object);
             continue;
         }
         if (!object)
