@@ -121,12 +121,12 @@ std::vector<uint16_t> deviceGrid(int channels)
     return grid(channels, channels == 1 ? 1025 : 9);
 }
 
-// The working pixel holds Lab in the 16-bit version 2 encoding, so L stays in 0..100 and a and b
+// The working pixel holds Lab in the 16-bit version 2 encoding, so L stays in 0..100.39 and a and b
 // in -128..127.996 whatever the output sample size: float Lab carries that range too.
 sCIELab workingRange(double L, double a, double b)
 {
     auto clamp = [](double v, double lo, double hi) { return float(std::min(std::max(v, lo), hi)); };
-    return {clamp(L, 0, 100), clamp(a, -128, 127.9961), clamp(b, -128, 127.9961)};
+    return {clamp(L, 0, 65535 / 652.8), clamp(a, -128, 127.9961), clamp(b, -128, 127.9961)};
 }
 
 double dE76(const sCIELab& a, const sCIELab& b)
