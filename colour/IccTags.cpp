@@ -1135,6 +1135,11 @@ const sTagHandler& tagHandlerFor(uint32_t signature)
     return kUnknownHandler;
 }
 
+const sTagHandler& tagHandlerForObject(uint32_t signature, const cTagObject& object)
+{
+    return object.kind() == TagKind::Unknown ? kUnknownHandler : tagHandlerFor(signature);
+}
+
 void failCorrupt(QDataStream& stream, const QString& message)
 {
     stream.setStatus(QDataStream::ReadCorruptData);
@@ -1190,6 +1195,8 @@ bool readCurveElement(QDataStream& s, cCurve& curve)
             if (!readU16Array(s, curve.Samples.data(), n))
                 return false;
         }
+        curve.ElementType = sig("curv");
+        curve.ElementEntries = n;
     } else if (type == sig("para")) {
         quint16 function = 0, reserved = 0;
         s >> function >> reserved;
@@ -1209,6 +1216,7 @@ bool readCurveElement(QDataStream& s, cCurve& curve)
         if (!ok(s))
             return false;
         makeParametricCurve(curve, 4096, int32_t(function) + 1, params);
+        curve.ElementType = sig("para");
     } else {
         failCorrupt(s, badSignature(type));
         return false;
@@ -1220,14 +1228,26 @@ bool readCurveElement(QDataStream& s, cCurve& curve)
 bool writeCurveElement(QDataStream& s, const cCurve& curve, uint32_t profileVersion)
 {
     const bool parametric = curve.Type >= 1 && curve.Type <= 5 && curve.Checksum == curveChecksum(curve);
-    if (parametric && curve.Type == 1) {
+    // A curve read from a profile goes back as the element it came from while it is untouched: a
+    // 'para' gamma of a version 4 profile stays 'para' (16 fraction bits where the 'curv' form
+    // holds 8), and an empty 'curv' stays empty. Version 2 has no 'para' type.
+    const bool v4 = profileVersion >= kVersion4;
+    const bool readAsPara = parametric && v4 && curve.ElementType == sig("para");
+    if (!readAsPara && curve.ElementType == sig("curv") && curve.ElementEntries == 0 && curve.Type == 0 &&
+        curve.count() == 2 && curve.Samples[0] == 0 && curve.Samples[1] == 65535) {
+        if (!writeTagBase(s, sig("curv")))
+            return false;
+        s << quint32(0);
+        return ok(s);
+    }
+    if (parametric && curve.Type == 1 && !readAsPara) {
         if (!writeTagBase(s, sig("curv")))
             return false;
         const int32_t gamma = Detail::roundToI32(double(curve.Params[0]) * 256.0);
         s << quint32(1) << quint16(std::clamp(gamma, 0, 65535));
         return ok(s);
     }
-    if (parametric && profileVersion >= kVersion4) {
+    if (parametric && v4) {
         static const int kCounts[5] = {1, 3, 4, 5, 7};
         if (!writeTagBase(s, sig("para")))
             return false;

@@ -43,6 +43,9 @@ struct sTagHandler {
 };
 
 const sTagHandler& tagHandlerFor(uint32_t signature);
+// The handler that writes an object held under the signature: the signature's own, or the
+// unknown-tag handler for an element kept as its bytes.
+const sTagHandler& tagHandlerForObject(uint32_t signature, const cTagObject& object);
 
 // The largest grid table (entries) a lookup-table element may declare.
 constexpr uint64_t kMaxGridEntries = uint64_t(1) << 26;

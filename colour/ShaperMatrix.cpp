@@ -246,7 +246,11 @@ cShaperMatrix& buildInputShaperMatrix(const cProfile& profile, cShaperMatrix& re
             return record;
         cCurve curves[3];
         grayCurves(profile, *gray, curves);
-        const sCIEXYZ& w = profile.mediaWhitePoint();
+        // Gray is neutral in the connection space: device white lands on the connection white
+        // in the relative intents, whatever the media white (a version 2 profile may state D65
+        // without an adaptation tag). The absolute intent's scaling by the media white is the
+        // connection stage's work.
+        const sCIEXYZ& w = kD50White;
         const Matrix3 m = {
             {{w.X / 3, w.X / 3, w.X / 3}, {w.Y / 3, w.Y / 3, w.Y / 3}, {w.Z / 3, w.Z / 3, w.Z / 3}}};
         record.Build(m, curves, cShaperMatrix::InputIsDevice);
@@ -274,8 +278,9 @@ cShaperMatrix& buildOutputShaperMatrix(const cProfile& profile, cShaperMatrix& r
             reverseCurve(forward[c], curves[c]);
         // Every output row takes the connection space's Y relative to the white's Y: the gray
         // packer reads row 0, and scaling it by the white's X instead would brighten every gray
-        // by Yw / Xw (a gray-to-gray conversion would not return its input).
-        const sCIEXYZ& w = profile.mediaWhitePoint();
+        // by Yw / Xw (a gray-to-gray conversion would not return its input). The white is the
+        // connection white, as on the input side.
+        const sCIEXYZ& w = kD50White;
         if (!(w.Y > 0))
             return record;
         const Matrix3 m = {{{0, 1 / w.Y, 0}, {0, 1 / w.Y, 0}, {0, 1 / w.Y, 0}}};

@@ -18,6 +18,10 @@ struct cCurve {
     // g, a, b, c, d, e, f and three unused entries; entries the type does not use are 0.
     float Params[10] = {};
     std::vector<uint16_t> Samples;
+    // How a curve read from a profile was stored there, so that saving writes the same element:
+    // its type ('curv' or 'para'; 0 for a curve made in memory) and, for 'curv', its entry count.
+    uint32_t ElementType = 0;
+    uint32_t ElementEntries = 0;
 
     cCurve() = default;
     cCurve(const cCurve& other) = default;

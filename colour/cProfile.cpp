@@ -19,6 +19,7 @@ namespace Zenfa::CMM {
 namespace {
 
 constexpr uint32_t kMagic = 0x61637370; // 'acsp'
+constexpr uint32_t kNamedColourClass = iccSignature("nmcl");
 constexpr uint32_t kHeaderSize = 128;
 // No tag the readers take comes near this size; larger ones are refused before their bytes are
 // held in memory.
@@ -189,6 +190,17 @@ bool cProfile::ReadFromStream(QDataStream& stream, const QString& name)
         tagStream.setByteOrder(QDataStream::BigEndian);
         const sTagReaderContext context{this, &tagStream, e.Signature, int64_t(e.Offset)};
         std::unique_ptr<cTagObject> object = tagHandlerFor(e.Signature).Read(context, e.Size);
+        if (!object && m_deviceClass == kNamedColourClass && tagKindFor(e.Signature) == TagKind::LUT) {
+            // A named-colour profile is never the end of a transform, so its tables are never
+            // evaluated; colord's named-colour profiles hold a 'B2A0' whose elements overlap one
+            // another. Such a table is kept as its bytes and written back unchanged, as an
+            // unknown tag would be; a later entry of the signature replaces it as usual.
+            std::unique_ptr<cTagObject>& slot = m_tags[e.Signature];
+            tagHandlerFor(e.Signature).Free(slot.release());
+            slot = std::make_unique<cUnknownTag>(
+                std::vector<uint8_t>(bytes.constData(), bytes.constData() + bytes.size()));
+            continue;
+        }
         if (!object)
             return corrupted();
         SetTag(e.Signature, std::move(object), true);
@@ -244,7 +256,8 @@ bool cProfile::WriteToStream(QDataStream& stream)
     for (const auto& entry : m_tags) {
         const int64_t offset = device->pos();
         const sTagWriterContext context{this, &stream, entry.first, offset - start, entry.second.get()};
-        if (!tagHandlerFor(entry.first).Write(context) || stream.status() != QDataStream::Ok)
+        if (!tagHandlerForObject(entry.first, *entry.second).Write(context) ||
+            stream.status() != QDataStream::Ok)
             return false;
         const int64_t end = device->pos();
         const int64_t tagSize = end - offset;
@@ -318,8 +331,10 @@ template <class Tag> bool cProfile::setTyped(uint32_t signature, const typename 
     if (tagKindFor(signature) != Tag::Kind)
         return false;
     auto it = m_tags.find(signature);
-    if (it != m_tags.end())
+    if (it != m_tags.end() && it->second->kind() == Tag::Kind)
         static_cast<Tag&>(*it->second).Value = value;
+    else if (it != m_tags.end())
+        it->second = std::make_unique<Tag>(value); // replaces a table kept as its bytes
     else
         m_tags.emplace(signature, std::make_unique<Tag>(value));
     refreshFor(signature);

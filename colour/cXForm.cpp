@@ -132,6 +132,16 @@ uint32_t cXForm::GridPointsFor(uint32_t colorSpace, uint32_t flags)
     return n > 4 ? 7 : n == 4 ? 17 : 33;
 }
 
+uint32_t cXForm::precalculationGridPoints(uint32_t colorSpace, uint32_t flags)
+{
+    // A one-channel grid of 33 nodes cuts a gamma or L* curve into chords that stray by up to
+    // 3 dE in the shadows when no prelinearization curve precedes it (gray to Lab or CMYK). One
+    // channel costs a node per point, so its grid follows the curve closely instead.
+    if (channelsOfSpace(colorSpace) == 1)
+        return std::max(GridPointsFor(colorSpace, flags), kOneChannelGridPoints);
+    return GridPointsFor(colorSpace, flags);
+}
+
 void cXForm::build(const cProfile* input, const cProfile* output, const cProfile* proofing)
 {
     if (input->deviceClass() == kSigLink) {
@@ -282,6 +292,12 @@ bool cXForm::pickPipeline(const cProfile& input, const cProfile& output, uint32_
             return false;
         }
         OutputTable = *t;
+        // Neutral colours of an XYZ connection space lie on the main diagonal of the table's
+        // normalised cube, which tetrahedral interpolation follows exactly; trilinear cells
+        // blend in the saturated corners, so that on a coarse grid (ghostscript's CMYK has 5
+        // points per axis) every gray comes out tinted.
+        if (Phase3 == PCSXYZ && OutputTable.InputChannels == 3)
+            OutputTable.SetTetrahedral(true);
         ToDevice = &cXForm::OutputFromTable;
     }
     return true;
@@ -343,7 +359,7 @@ void cXForm::precalculate(const cProfile& input, const cProfile& output, const c
         // The alarm must not enter the grid.
         cLUT gamutAside;
         gamutAside.swap(GamutTable);
-        table = cLUT(GridPointsFor(InputColorSpace, Flags), nIn, nOut, false);
+        table = cLUT(precalculationGridPoints(InputColorSpace, Flags), nIn, nOut, false);
         const cColorFormat savedIn = InputFormat, savedOut = OutputFormat;
         InputFormat = makeColorFormat(0, nIn, 0, Sample16);
         OutputFormat = makeColorFormat(0, nOut, 0, Sample16);

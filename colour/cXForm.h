@@ -51,6 +51,10 @@ public:
 
     // Grid points per axis of a precalculated table for an input colour space.
     static uint32_t GridPointsFor(uint32_t colorSpace, uint32_t flags);
+    // The grid the transform's own precalculation uses: GridPointsFor, but one-channel inputs
+    // get kOneChannelGridPoints.
+    static uint32_t precalculationGridPoints(uint32_t colorSpace, uint32_t flags);
+    static constexpr uint32_t kOneChannelGridPoints = 4096;
 
     bool IsValid() const { return Evaluate != nullptr; }
     // One pixel; the transform must be valid.

@@ -159,6 +159,44 @@ TEST(IccTags, ParametricCurveIsATableInVersion2AndParaInVersion4)
     }
 }
 
+// Curves read from a profile are written back as the elements they were read from: a 'para'
+// gamma of a version 4 profile keeps its 16 fraction bits (1.8 is 0x0001CCCD, which the one-entry
+// 'curv' form would round to 1.80078125), in 'TRC' tags and inside lutAtoB tables alike, and an
+// empty 'curv' stays empty. The transforms of the reloaded profile are then the same.
+TEST(IccTags, CurvesAreWrittenBackAsTheyWereRead)
+{
+    const QByteArray gamma = BeBytes().base("para").u16(0).u16(0).u32(0x0001CCCD);
+    const QByteArray exactGamma = BeBytes().base("para").u16(0).u16(0).u32(0x00023300);
+    const QByteArray empty = BeBytes().base("curv").u32(0);
+    BeBytes lut;
+    lut.base("mAB ").u8(1).u8(3).u16(0).u32(32).u32(0).u32(0).u32(0).u32(0);
+    for (int c = 0; c < 3; ++c)
+        lut.bytes(gamma);
+    cProfile::ptr_t p =
+        load({{"rTRC", gamma}, {"gTRC", exactGamma}, {"bTRC", empty}, {"A2B0", lut}}, header(0x04200000));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->curveTag(sig("rTRC"))->Type, 1);
+    const QByteArray saved = vftest::saveToBytes(*p);
+    EXPECT_EQ(vftest::tagBytes(saved, "rTRC"), gamma);
+    EXPECT_EQ(vftest::tagBytes(saved, "gTRC"), exactGamma);
+    EXPECT_EQ(vftest::tagBytes(saved, "bTRC"), empty);
+    EXPECT_EQ(vftest::tagBytes(saved, "A2B0"), lut.data());
+    const cProfile::ptr_t again = vftest::loadFromBytes(saved);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->curveTag(sig("rTRC"))->Params[0], p->curveTag(sig("rTRC"))->Params[0]);
+    EXPECT_EQ(again->curveTag(sig("rTRC"))->Samples, p->curveTag(sig("rTRC"))->Samples);
+
+    // A curve built in memory, or a version 2 profile, keeps the written forms of before.
+    cCurve built;
+    const float g = 1.8f;
+    makeParametricCurve(built, 4096, 1, &g);
+    p->SetCurveTag(sig("rTRC"), built);
+    EXPECT_EQ(savedTag(*p, "rTRC"), BeBytes().base("curv").u32(1).u16(0x01CD).data());
+    cProfile::ptr_t v2 = load({{"rTRC", gamma}}, header(0x02100000));
+    ASSERT_TRUE(v2);
+    EXPECT_EQ(savedTag(*v2, "rTRC"), BeBytes().base("curv").u32(1).u16(0x01CD).data());
+}
+
 TEST(IccTags, RampCurvesOf8BitTablesAreDroppedAndWrittenAsRamps)
 {
     const QByteArray grid = gridBytes({});
@@ -319,6 +357,38 @@ TEST(IccTags, UnknownTagIsWrittenBackByteForByte)
     cProfile::ptr_t p = load({{"zzzz", block}});
     ASSERT_TRUE(p);
     EXPECT_EQ(savedTag(*p, "zzzz"), block);
+}
+
+// colord's named-colour profiles hold a 'B2A0' lutBtoA of 3 inputs and 1 output whose M curves
+// run into its matrix and B curves (the bytes below are theirs). A named-colour profile is never
+// a transform's end, so such a table is kept as its bytes: the profile loads and is written back
+// unchanged. In any other profile the table still fails the load.
+TEST(IccTags, UndecodableTableOfANamedColourProfileIsKeptAsItsBytes)
+{
+    BeBytes table;
+    table.base("mBA ").u8(3).u8(1).u16(0).u32(64).u32(48).u32(32).u32(0).u32(0);
+    table.base("curv").u32(2).u32(0).u32(0x00010000).zeros(12);
+    for (int c = 0; c < 3; ++c)
+        table.base("curv").u32(2).u32(0);
+    ASSERT_EQ(table.size(), 112);
+    const QByteArray white = BeBytes().base("XYZ ").s15(0.9642).s15(1).s15(0.8249);
+    {
+        CmmMessages messages;
+        cProfile::ptr_t p =
+            load({{"B2A0", table}, {"wtpt", white}}, header(0x04400000, "Lab ", "Lab ", "nmcl"));
+        ASSERT_TRUE(p) << messages.all().toStdString();
+        EXPECT_TRUE(p->hasTag(sig("B2A0")));
+        EXPECT_EQ(p->lutTag(sig("B2A0")), nullptr);
+        EXPECT_EQ(savedTag(*p, "B2A0"), table.data());
+        // A table set in its place replaces the bytes.
+        cLUT lut(2, 3, 3, false);
+        EXPECT_TRUE(p->SetLUTTag(sig("B2A0"), lut));
+        ASSERT_NE(p->lutTag(sig("B2A0")), nullptr);
+        EXPECT_EQ(savedTag(*p, "B2A0").left(4), QByteArray("mft2"));
+    }
+    CmmMessages messages;
+    EXPECT_FALSE(load({{"B2A0", table}, {"wtpt", white}}, header(0x04400000, "Lab ", "Lab ", "abst")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Bad tag signature 10000 found")));
 }
 
 TEST(IccTags, MultiLocalizedTextPicksTheRecord)

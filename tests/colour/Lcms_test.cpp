@@ -2,6 +2,7 @@
 // is loaded at run time (only its header is used at build time), so nothing of ours links it.
 // Figures are printed as max and mean over dense input grids.
 
+#include "LcmsOracle.h"
 #include "colour/BuiltinProfiles.h"
 #include "colour/CIEMath.h"
 #include "colour/cProcessing.h"
@@ -13,35 +14,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <dlfcn.h>
-#include <lcms2.h>
 #include <vector>
 
 using namespace Zenfa::CMM;
 
 namespace {
 
-struct Lcms {
-    void* handle = dlopen("liblcms2.so.2", RTLD_NOW);
-    template <class F> F sym(const char* name)
-    {
-        return handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
-    }
-    decltype(&cmsOpenProfileFromMem) openMem = sym<decltype(&cmsOpenProfileFromMem)>("cmsOpenProfileFromMem");
-    decltype(&cmsCreateLab4Profile) lab4 = sym<decltype(&cmsCreateLab4Profile)>("cmsCreateLab4Profile");
-    decltype(&cmsCloseProfile) close = sym<decltype(&cmsCloseProfile)>("cmsCloseProfile");
-    decltype(&cmsCreateTransform) create = sym<decltype(&cmsCreateTransform)>("cmsCreateTransform");
-    decltype(&cmsDoTransform) run = sym<decltype(&cmsDoTransform)>("cmsDoTransform");
-    decltype(&cmsDeleteTransform) destroy = sym<decltype(&cmsDeleteTransform)>("cmsDeleteTransform");
-    decltype(&cmsSetAdaptationState) adaptation =
-        sym<decltype(&cmsSetAdaptationState)>("cmsSetAdaptationState");
-    bool ok() const { return handle && openMem && lab4 && create && run && destroy && adaptation && close; }
-};
-
-Lcms& lcms()
+vftest::LcmsOracle& lcms()
 {
-    static Lcms l;
-    return l;
+    return vftest::LcmsOracle::get();
 }
 
 cmsHPROFILE open(const cProfile::ptr_t& p)
@@ -134,7 +115,7 @@ struct Comparison {
 Figures compare(const Comparison& c, int intent, bool bpc, const std::vector<uint16_t>& inputs,
                 uint32_t extra = 0)
 {
-    Lcms& l = lcms();
+    vftest::LcmsOracle& l = lcms();
     cmsHPROFILE hin = open(c.in), hout = open(c.out), hlab = l.lab4(nullptr);
     const bool outIsLab = c.out->colorSpace() == vftest::sig("Lab ");
     if (c.in->colorSpace() == vftest::sig("Lab ")) {
@@ -219,7 +200,7 @@ std::vector<uint16_t> labInputs()
 {
     const auto rgb = grid(3, 17);
     std::vector<uint16_t> out;
-    Lcms& l = lcms();
+    vftest::LcmsOracle& l = lcms();
     cmsHPROFILE s = open(makeSrgbProfile()), lab = l.lab4(nullptr);
     cmsHTRANSFORM t = l.create(s, TYPE_RGB_16, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     std::vector<double> v(rgb.size());

@@ -113,7 +113,8 @@ TEST(ShaperMatrix, GrayInputGivesTheWhite)
     const uint16_t in[3] = {65535, 65535, 65535};
     uint16_t out[3];
     r.Eval(in, out);
-    const sCIEXYZ& w = gray->mediaWhitePoint();
+    // The connection white, not the media white (which here lies a little off D50).
+    const sCIEXYZ& w = kD50White;
     EXPECT_NEAR(out[0], w.X * 32768, 3);
     EXPECT_NEAR(out[1], w.Y * 32768, 3);
     EXPECT_NEAR(out[2], w.Z * 32768, 3);

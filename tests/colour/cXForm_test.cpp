@@ -552,3 +552,111 @@ TEST(cXForm, ManyThreadsGiveTheSameResultsAsOne)
         EXPECT_EQ(mismatches.load(), 0);
     }
 }
+
+// A version 2 gray display profile whose media white is D65, without an adaptation tag (as
+// ghostscript's default_gray): gray is neutral in the connection space, so device white gives
+// L* 100 with a* = b* = 0 in the relative and perceptual intents, precalculated or not, and every
+// gray is neutral; only the absolute intent shows the media white.
+TEST(cXForm, GrayOfAVersion2ProfileWithAD65WhiteIsNeutral)
+{
+    sCIExyY d65 = {};
+    WhitePointFromTemp(d65, 6504);
+    cCurve gamma;
+    const float g = 2.2f;
+    makeParametricCurve(gamma, 4096, 1, &g);
+    const auto gray = makeGrayProfile(&d65, &gamma);
+    ASSERT_LT(gray->version(), 0x04000000u);
+    ASSERT_FALSE(gray->hasTag(vftest::sig("chad")));
+    const auto lab = makeLabIdentityProfile(nullptr);
+    const uint16_t in[3] = {65535, 32768, 9000};
+    for (int intent : {IntentPerceptual, IntentRelativeColorimetric}) {
+        for (uint32_t flags : {0u, uint32_t(cXForm::FlagNoPrecalculation)}) {
+            cXForm x(gray.get(), kGray16, lab.get(), kLabF, intent, flags);
+            ASSERT_TRUE(x.IsValid());
+            float out[9];
+            cInternalProcessing(&x, kGray16, kLabF).Process(in, out, 3);
+            EXPECT_NEAR(out[0], 100.0f, 0.02f) << intent << " " << flags;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(out[3 * k + 1], 0.0f, 0.02f) << intent << " " << flags << " gray " << in[k];
+                EXPECT_NEAR(out[3 * k + 2], 0.0f, 0.02f) << intent << " " << flags << " gray " << in[k];
+            }
+        }
+    }
+    cXForm absolute(gray.get(), kGray16, lab.get(), kLabF, IntentAbsoluteColorimetric, 0);
+    ASSERT_TRUE(absolute.IsValid());
+    float out[3];
+    cInternalProcessing(&absolute, kGray16, kLabF).Process(in, out, 1);
+    EXPECT_LT(out[2], -10.0f); // the bluish D65 white against D50
+}
+
+// Gray to Lab precalculated follows the gray curve in the shadows: L* within 0.05 of the
+// per-pixel chain for every input (a 33-node grid strays by about 2.7 there, input 1028 giving
+// L* 10.3 instead of 13.0 for a gamma 2.2 curve).
+TEST(cXForm, PrecalculatedGrayFollowsItsCurveInTheShadows)
+{
+    EXPECT_EQ(cXForm::precalculationGridPoints(vftest::sig("GRAY"), 0), cXForm::kOneChannelGridPoints);
+    EXPECT_EQ(cXForm::precalculationGridPoints(vftest::sig("RGB "), 0), 33u);
+    const sCIExyY d50 = {0.3457f, 0.3585f, 1.0f};
+    cCurve gamma;
+    const float g = 2.2f;
+    makeParametricCurve(gamma, 4096, 1, &g);
+    const auto gray = makeGrayProfile(&d50, &gamma);
+    const auto lab = makeLabIdentityProfile(nullptr);
+    cXForm grid(gray.get(), kGray16, lab.get(), kLabF, IntentRelativeColorimetric, 0);
+    cXForm exact(gray.get(), kGray16, lab.get(), kLabF, IntentRelativeColorimetric,
+                 cXForm::FlagNoPrecalculation);
+    ASSERT_TRUE(grid.IsValid() && exact.IsValid());
+    std::vector<uint16_t> in(65536);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = uint16_t(i);
+    std::vector<float> a(in.size() * 3), b(in.size() * 3);
+    cInternalProcessing(&grid, kGray16, kLabF).Process(in.data(), a.data(), int32_t(in.size()));
+    cInternalProcessing(&exact, kGray16, kLabF).Process(in.data(), b.data(), int32_t(in.size()));
+    float worst = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const float e = std::fabs(a[3 * i] - b[3 * i]);
+        if (e > worst)
+            worst = e, at = i;
+    }
+    EXPECT_LT(worst, 0.05f) << "input " << at << ": L* " << a[3 * at] << " against " << b[3 * at];
+}
+
+// An XYZ-connection printer table on a coarse grid (ghostscript's CMYK has 5 points per axis and
+// a matrix that scales XYZ to the white): neutral colours run along the cube's diagonal, which
+// tetrahedral interpolation follows exactly. Here K falls linearly with min(X, Y, Z) of the
+// nodes, so a neutral of Y gives K = 1 - Y; trilinear cells would blend in the off-diagonal
+// corners and give K near 1 in the shadows.
+TEST(cXForm, XYZOutputTablesFollowTheNeutralAxis)
+{
+    cLUT table(5, 3, 4, false);
+    for (uint32_t i = 0; i < 5; ++i)
+        for (uint32_t j = 0; j < 5; ++j)
+            for (uint32_t k = 0; k < 5; ++k) {
+                uint16_t* node = &table.Table[((i * 5 + j) * 5 + k) * 4];
+                node[3] = uint16_t(65535 - std::min({i, j, k}) * 65535 / 4);
+            }
+    // 2 / white: the 1.15 encoding of XYZ to the full range of each axis.
+    const int32_t scale[9] = {int32_t(std::lround(2 / 0.9642 * 65536)), 0, 0, 0, 131072, 0, 0, 0,
+                              int32_t(std::lround(2 / 0.8249 * 65536))};
+    table.SetMatrix(cLUT::StageMatrix, scale, nullptr);
+    ASSERT_TRUE(table.IsValid());
+    cProfile::ptr_t printer(new cProfile);
+    printer->SetDeviceClass(vftest::sig("prtr"));
+    printer->SetColorSpace(vftest::sig("CMYK"));
+    printer->SetPcs(vftest::sig("XYZ "));
+    printer->SetLUTTag(vftest::sig("B2A0"), table);
+    const auto lab = makeLabIdentityProfile(nullptr);
+    for (uint32_t flags : {0u, uint32_t(cXForm::FlagNoPrecalculation)}) {
+        cXForm x(lab.get(), kLabF, printer.get(), kCmyk16, IntentRelativeColorimetric, flags);
+        ASSERT_TRUE(x.IsValid());
+        for (float L : {5.0f, 20.0f, 35.0f, 50.0f, 80.0f}) {
+            const float in[3] = {L, 0, 0};
+            uint16_t out[4];
+            cInternalProcessing(&x, kLabF, kCmyk16).Process(in, out, 1);
+            sCIEXYZ xyz;
+            labToXYZ({L, 0, 0}, xyz);
+            EXPECT_NEAR(out[3], 65535 * (1 - xyz.Y), 200) << "L* " << L << " flags " << flags;
+        }
+    }
+}

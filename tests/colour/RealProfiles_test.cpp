@@ -1,0 +1,483 @@
+// The ICC profiles a user actually has: every profile installed under /usr/share/color/icc
+// (Debian's icc-profiles-free, colord-data and libgs-common) loaded by our engine and by
+// LittleCMS 2 side by side. Device to Lab and sRGB to device are compared for the perceptual and
+// relative colorimetric intents on a fixed grid, with one line of figures per profile; a saved
+// profile must give the same transforms after reloading. Skips when no profile is installed.
+
+#include "LcmsOracle.h"
+#include "colour/BuiltinProfiles.h"
+#include "colour/CIEMath.h"
+#include "colour/Colorimetry.h"
+#include "colour/cProcessing.h"
+#include "colour/cProfile.h"
+#include "colour/cXForm.h"
+#include "support/IccTestSupport.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Zenfa::CMM;
+using vftest::LcmsOracle;
+
+namespace {
+
+const char* const kProfileFolder = "/usr/share/color/icc";
+
+struct Installed {
+    QString path, name; // name: relative to the folder
+    QByteArray bytes;
+};
+
+const std::vector<Installed>& installedProfiles()
+{
+    static const std::vector<Installed> list = [] {
+        std::vector<Installed> v;
+        QDirIterator it(QString::fromLatin1(kProfileFolder), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString suffix = QFileInfo(path).suffix().toLower();
+            if (suffix != QLatin1String("icc") && suffix != QLatin1String("icm"))
+                continue;
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            v.push_back({path, path.mid(int(std::strlen(kProfileFolder)) + 1), f.readAll()});
+        }
+        std::sort(v.begin(), v.end(), [](const Installed& a, const Installed& b) { return a.name < b.name; });
+        return v;
+    }();
+    return list;
+}
+
+cProfile::ptr_t loadOurs(const Installed& p)
+{
+    cProfile::ptr_t profile(new cProfile);
+    if (!profile->LoadFromFile(p.path))
+        return nullptr;
+    return profile;
+}
+
+// How device values of a colour space are handed to both engines.
+struct Device {
+    cColorFormat ours = 0;
+    cmsUInt32Number theirs = 0;
+    int channels = 0;
+    bool lab = false; // float Lab on both sides, the grid taken as 16-bit version 2 words
+};
+
+bool deviceOf(uint32_t space, Device& d)
+{
+    switch (space) {
+    case iccSignature("GRAY"):
+        d = {makeColorFormat(ColorModelGray, 1, 0, Sample16), TYPE_GRAY_16, 1, false};
+        return true;
+    case iccSignature("RGB "):
+        d = {makeColorFormat(ColorModelRGB, 3, 0, Sample16), TYPE_RGB_16, 3, false};
+        return true;
+    case iccSignature("CMYK"):
+        d = {makeColorFormat(ColorModelCMYK, 4, 0, Sample16), TYPE_CMYK_16, 4, false};
+        return true;
+    case iccSignature("Lab "):
+        d = {makeColorFormat(ColorModelLab, 3, 0, SampleFloat), TYPE_Lab_DBL, 3, true};
+        return true;
+    case iccSignature("XYZ "):
+        // Both engines take 16-bit XYZ as 1.15 fixed point, the encoding of the table inputs.
+        d = {makeColorFormat(ColorModelNone, 3, 0, Sample16), TYPE_XYZ_16, 3, false};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A regular grid, steps per channel, first channel fastest.
+std::vector<uint16_t> grid(int channels, int steps)
+{
+    std::vector<uint16_t> v;
+    int total = 1;
+    for (int c = 0; c < channels; ++c)
+        total *= steps;
+    for (int k = 0; k < total; ++k) {
+        int rest = k;
+        for (int c = 0; c < channels; ++c) {
+            v.push_back(uint16_t(int64_t(rest % steps) * 65535 / (steps - 1)));
+            rest /= steps;
+        }
+    }
+    return v;
+}
+
+// Nine steps per channel; a single channel is sampled densely, so that its shadows are seen.
+std::vector<uint16_t> deviceGrid(int channels)
+{
+    return grid(channels, channels == 1 ? 1025 : 9);
+}
+
+// The working pixel holds Lab in the 16-bit version 2 encoding, so L stays in 0..100.39 and a and b
+// in -128..127.996 whatever the output sample size: float Lab carries that range too.
+sCIELab workingRange(double L, double a, double b)
+{
+    auto clamp = [](double v, double lo, double hi) { return float(std::min(std::max(v, lo), hi)); };
+    return {clamp(L, 0, 65535 / 652.8), clamp(a, -128, 127.9961), clamp(b, -128, 127.9961)};
+}
+
+double dE76(const sCIELab& a, const sCIELab& b)
+{
+    return std::sqrt(double(a.L - b.L) * (a.L - b.L) + double(a.a - b.a) * (a.a - b.a) +
+                     double(a.b - b.b) * (a.b - b.b));
+}
+
+struct Figures {
+    double max = 0, sum = 0;
+    int n = 0;
+    int worst = 0; // the input of the largest difference
+    sCIELab ours = {}, theirs = {};
+    void add(const sCIELab& a, const sCIELab& b)
+    {
+        const double e = dE76(a, b);
+        if (e > max)
+            max = e, worst = n, ours = a, theirs = b;
+        sum += e;
+        ++n;
+    }
+    double mean() const { return n ? sum / n : 0; }
+};
+
+// Inputs in the memory layout of both engines.
+struct Inputs {
+    std::vector<uint16_t> words;
+    std::vector<float> labF;
+    std::vector<double> labD;
+    size_t count = 0;
+};
+
+Inputs inputsFor(const Device& d, const std::vector<uint16_t>& words)
+{
+    Inputs in;
+    in.words = words;
+    in.count = words.size() / size_t(d.channels);
+    if (d.lab)
+        for (size_t i = 0; i < in.count; ++i) {
+            sCIELab v;
+            decodeLab16(&words[3 * i], v);
+            in.labF.insert(in.labF.end(), {v.L, v.a, v.b});
+            in.labD.insert(in.labD.end(), {double(v.L), double(v.a), double(v.b)});
+        }
+    return in;
+}
+
+const void* oursIn(const Inputs& in, const Device& d)
+{
+    return d.lab ? static_cast<const void*>(in.labF.data()) : in.words.data();
+}
+
+const void* theirsIn(const Inputs& in, const Device& d)
+{
+    return d.lab ? static_cast<const void*>(in.labD.data()) : in.words.data();
+}
+
+constexpr cColorFormat kLabF = makeColorFormat(ColorModelLab, 3, 0, SampleFloat);
+constexpr cColorFormat kLab16 = makeColorFormat(ColorModelLab, 3, 0, Sample16);
+constexpr cColorFormat kRgb16 = makeColorFormat(ColorModelRGB, 3, 0, Sample16);
+
+struct LcmsProfile {
+    cmsHPROFILE h = nullptr;
+    explicit LcmsProfile(const QByteArray& b)
+        : h(LcmsOracle::get().openMem(b.constData(), cmsUInt32Number(b.size())))
+    {
+    }
+    explicit LcmsProfile(cmsHPROFILE p) : h(p) {}
+    ~LcmsProfile()
+    {
+        if (h)
+            LcmsOracle::get().close(h);
+    }
+    LcmsProfile(const LcmsProfile&) = delete;
+    LcmsProfile& operator=(const LcmsProfile&) = delete;
+};
+
+struct LcmsTransform {
+    cmsHTRANSFORM h = nullptr;
+    LcmsTransform(cmsHPROFILE a, cmsUInt32Number fa, cmsHPROFILE b, cmsUInt32Number fb, int intent,
+                  cmsUInt32Number flags = 0)
+        : h(a && b ? LcmsOracle::get().create(a, fa, b, fb, cmsUInt32Number(intent), flags) : nullptr)
+    {
+    }
+    ~LcmsTransform()
+    {
+        if (h)
+            LcmsOracle::get().destroy(h);
+    }
+    LcmsTransform(const LcmsTransform&) = delete;
+    LcmsTransform& operator=(const LcmsTransform&) = delete;
+};
+
+// Our transforms compensate the black point in the perceptual and saturation intents whenever
+// either profile is of version 4; LittleCMS is asked for the compensation in those cases, so that
+// both engines follow the same rule.
+cmsUInt32Number compensationFor(const cProfile& a, const cProfile& b, int intent)
+{
+    const bool v4 = a.version() >= 0x04000000 || b.version() >= 0x04000000;
+    return v4 && (intent == IntentPerceptual || intent == IntentSaturation) ? cmsFLAGS_BLACKPOINTCOMPENSATION
+                                                                            : 0;
+}
+
+// Device to Lab (D50) through both engines; false when either cannot build the transform. Both
+// Lab profiles are version 2 identities, so that the version 4 rules (black-point compensation
+// forced on in the perceptual intent) apply alike.
+bool deviceToLab(const cProfile::ptr_t& ours, const QByteArray& bytes, const Device& d, int intent,
+                 Figures& f, QString& why)
+{
+    LcmsOracle& l = LcmsOracle::get();
+    const cProfile::ptr_t lab = makeLabIdentityProfile(nullptr);
+    cXForm mine(ours.get(), d.ours, lab.get(), kLabF, intent, 0);
+    LcmsProfile theirsProfile(bytes), lab2(l.lab2(nullptr));
+    LcmsTransform theirs(theirsProfile.h, d.theirs, lab2.h, TYPE_Lab_DBL, intent,
+                         compensationFor(*ours, *lab, intent));
+    if (!mine.IsValid() || !theirs.h) {
+        why = QStringLiteral("ours %1, LittleCMS %2")
+                  .arg(mine.IsValid() ? "valid" : "invalid", theirs.h ? "valid" : "invalid");
+        return false;
+    }
+    const Inputs in = inputsFor(d, deviceGrid(d.channels));
+    std::vector<float> a(in.count * 3);
+    std::vector<double> b(in.count * 3);
+    cInternalProcessing(&mine, d.ours, kLabF).Process(oursIn(in, d), a.data(), int32_t(in.count));
+    l.run(theirs.h, theirsIn(in, d), b.data(), cmsUInt32Number(in.count));
+    for (size_t i = 0; i < in.count; ++i)
+        f.add({a[3 * i], a[3 * i + 1], a[3 * i + 2]}, workingRange(b[3 * i], b[3 * i + 1], b[3 * i + 2]));
+    return true;
+}
+
+// sRGB to the device through both engines, both results measured in Lab by one LittleCMS
+// transform of the device profile (relative colorimetric), so the measure is the same for both.
+bool srgbToDevice(const cProfile::ptr_t& ours, const QByteArray& bytes, const Device& d, int intent,
+                  Figures& f, QString& why)
+{
+    LcmsOracle& l = LcmsOracle::get();
+    const cProfile::ptr_t srgb = makeSrgbProfile();
+    cXForm mine(srgb.get(), kRgb16, ours.get(), d.ours, intent, 0);
+    LcmsProfile srgbTheirs(vftest::saveToBytes(*srgb)), device(bytes), lab2(l.lab2(nullptr));
+    LcmsTransform theirs(srgbTheirs.h, TYPE_RGB_16, device.h, d.theirs, intent,
+                         compensationFor(*srgb, *ours, intent));
+    if (!mine.IsValid() || !theirs.h) {
+        why = QStringLiteral("ours %1, LittleCMS %2")
+                  .arg(mine.IsValid() ? "valid" : "invalid", theirs.h ? "valid" : "invalid");
+        return false;
+    }
+    const std::vector<uint16_t> rgb = grid(3, 9);
+    const size_t count = rgb.size() / 3;
+    const cInternalProcessing processor(&mine, kRgb16, d.ours);
+    std::vector<double> la(count * 3), lb(count * 3);
+    if (d.lab) {
+        std::vector<float> a(count * 3);
+        processor.Process(rgb.data(), a.data(), int32_t(count));
+        l.run(theirs.h, rgb.data(), lb.data(), cmsUInt32Number(count));
+        std::copy(a.begin(), a.end(), la.begin());
+    } else {
+        LcmsTransform measure(device.h, d.theirs, lab2.h, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC);
+        if (!measure.h) {
+            why = QStringLiteral("no LittleCMS measure");
+            return false;
+        }
+        std::vector<uint16_t> a(count * size_t(d.channels)), b(count * size_t(d.channels));
+        processor.Process(rgb.data(), a.data(), int32_t(count));
+        l.run(theirs.h, rgb.data(), b.data(), cmsUInt32Number(count));
+        l.run(measure.h, a.data(), la.data(), cmsUInt32Number(count));
+        l.run(measure.h, b.data(), lb.data(), cmsUInt32Number(count));
+    }
+    for (size_t i = 0; i < count; ++i)
+        f.add(workingRange(la[3 * i], la[3 * i + 1], la[3 * i + 2]),
+              workingRange(lb[3 * i], lb[3 * i + 1], lb[3 * i + 2]));
+    return true;
+}
+
+bool usesTables(const cProfile& p)
+{
+    for (const char* t : {"A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2"})
+        if (p.hasTag(vftest::sig(t)))
+            return true;
+    return false;
+}
+
+// Where the engine's own rules make it differ from LittleCMS on a profile, by more than the
+// goals allow: the profile, the comparison ("lab" device to Lab, "dev" sRGB to device, intent
+// -1 for both), the allowed figures and the rule.
+struct Allowance {
+    const char* profile;
+    const char* comparison;
+    int intent;
+    double mean, max;
+    const char* rule;
+};
+
+const Allowance kAllowances[] = {
+    // The red colorant has a negative Z. The working XYZ is 1.15 fixed point (0 to 2) and holds
+    // no negative value, so pure red loses about 2.4 of its b*.
+    {"colord/CIE-RGB.icc", "lab", -1, 0.1, 2.5, "working XYZ holds no negative value"},
+    {"colord/NTSC-RGB.icc", "lab", -1, 0.1, 2.5, "working XYZ holds no negative value"},
+    // sRGB blues outside NTSC's gamut clip at the nodes of the 33-point precalculated grid and are
+    // interpolated between clipped nodes; per pixel the figures are max 0.03, mean 0.005.
+    {"colord/NTSC-RGB.icc", "dev", -1, 0.1, 1.3, "33-point precalculation of clipped colours"},
+    // The white fix-up of a precalculated grid writes the Lab white end point at device white.
+    // This profile's device Lab is ITU-encoded, and LittleCMS gives 100/-0.25/-32.3 there; per
+    // pixel (no grid, no fix-up) the figures are max 0.13, mean 0.012.
+    {"ITULab.icc", "dev", -1, 0.5, 33, "white fix-up of the precalculated grid"},
+    // Version 4 perceptual: the compensation from the profile's perceptual black to the Lab
+    // profile's zero black takes the darkest colours below L* 0, to negative XYZ components that
+    // the working XYZ clamps one by one.
+    {"ghostscript/gray_to_k.icc", "lab", 0, 0.5, 6.5, "working XYZ holds no negative value"},
+    {"ghostscript/ps_cmyk.icc", "lab", 0, 0.5, 3.5, "working XYZ holds no negative value"},
+};
+
+const Allowance* allowanceFor(const QString& name, const char* comparison, int intent)
+{
+    for (const Allowance& a : kAllowances)
+        if (a.profile && name == QLatin1String(a.profile) && std::strcmp(a.comparison, comparison) == 0 &&
+            (a.intent < 0 || a.intent == intent))
+            return &a;
+    return nullptr;
+}
+
+// The same element, allowing zero bytes that a writer added after its end within the tag size.
+bool sameElement(const QByteArray& a, const QByteArray& b)
+{
+    const int n = std::min(a.size(), b.size());
+    const QByteArray& longer = a.size() > b.size() ? a : b;
+    return a.left(n) == b.left(n) && longer.mid(n).count('\0') == longer.size() - n;
+}
+
+class RealProfiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (installedProfiles().empty())
+            GTEST_SKIP() << "no ICC profiles under " << kProfileFolder;
+    }
+};
+
+class RealProfilesAgainstLcms : public RealProfiles {
+protected:
+    void SetUp() override
+    {
+        RealProfiles::SetUp();
+        if (IsSkipped())
+            return;
+        if (!LcmsOracle::get().ok())
+            GTEST_SKIP() << "liblcms2.so.2 not available";
+        LcmsOracle::get().adaptation(0);
+    }
+
+    void compareAll(const char* comparison)
+    {
+        for (const Installed& p : installedProfiles()) {
+            const cProfile::ptr_t ours = loadOurs(p);
+            ASSERT_TRUE(ours) << p.name.toStdString();
+            Device d;
+            if (ours->deviceClass() == iccSignature("nmcl")) {
+                std::printf("%-36s %s: named colours are no transform end\n", qPrintable(p.name), comparison);
+                continue;
+            }
+            ASSERT_TRUE(deviceOf(ours->colorSpace(), d)) << p.name.toStdString();
+            const bool tables = usesTables(*ours);
+            for (int intent : {IntentPerceptual, IntentRelativeColorimetric}) {
+                Figures f;
+                QString why;
+                const bool built = std::strcmp(comparison, "lab") == 0
+                                       ? deviceToLab(ours, p.bytes, d, intent, f, why)
+                                       : srgbToDevice(ours, p.bytes, d, intent, f, why);
+                EXPECT_TRUE(built) << p.name.toStdString() << " " << comparison << " intent " << intent
+                                   << ": " << why.toStdString();
+                if (!built)
+                    continue;
+                double mean = tables ? 0.5 : 0.1, max = tables ? 2.0 : 0.5;
+                const Allowance* a = allowanceFor(p.name, comparison, intent);
+                if (a)
+                    mean = a->mean, max = a->max;
+                std::printf(
+                    "%-36s %s intent %d %-6s dE76 max %7.3f mean %6.3f%s%s | worst #%d %.2f/%.2f/%.2f "
+                    "against %.2f/%.2f/%.2f\n",
+                    qPrintable(p.name), comparison, intent, tables ? "tables" : "matrix", f.max, f.mean(),
+                    a ? " allowed: " : "", a ? a->rule : "", f.worst, f.ours.L, f.ours.a, f.ours.b,
+                    f.theirs.L, f.theirs.a, f.theirs.b);
+                EXPECT_LE(f.mean(), mean)
+                    << p.name.toStdString() << " " << comparison << " intent " << intent;
+                EXPECT_LE(f.max, max) << p.name.toStdString() << " " << comparison << " intent " << intent;
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(RealProfiles, EveryProfileLoads)
+{
+    for (const Installed& p : installedProfiles()) {
+        vftest::CmmMessages messages;
+        EXPECT_TRUE(loadOurs(p)) << p.name.toStdString() << ": " << messages.all().toStdString();
+    }
+}
+
+TEST_F(RealProfilesAgainstLcms, DeviceToLab)
+{
+    compareAll("lab");
+}
+
+TEST_F(RealProfilesAgainstLcms, SrgbToDevice)
+{
+    compareAll("dev");
+}
+
+// A saved profile keeps every curve element byte for byte and gives the same transforms.
+TEST_F(RealProfiles, SaveAndReloadKeepsTransforms)
+{
+    const cProfile::ptr_t lab = makeLabIdentityProfile(nullptr);
+    const cProfile::ptr_t srgb = makeSrgbProfile();
+    for (const Installed& p : installedProfiles()) {
+        const std::string name = p.name.toStdString();
+        const cProfile::ptr_t ours = loadOurs(p);
+        ASSERT_TRUE(ours) << name;
+        bool saved = false;
+        const QByteArray bytes = vftest::saveToBytes(*ours, &saved);
+        ASSERT_TRUE(saved) << name;
+        const cProfile::ptr_t again = vftest::loadFromBytes(bytes);
+        ASSERT_TRUE(again) << name;
+        EXPECT_EQ(vftest::saveToBytes(*again), bytes) << name << ": a second save differs";
+        for (const char* curve : {"rTRC", "gTRC", "bTRC", "kTRC"})
+            EXPECT_TRUE(sameElement(vftest::tagBytes(bytes, curve), vftest::tagBytes(p.bytes, curve)))
+                << name << " " << curve;
+        Device d;
+        if (ours->deviceClass() == iccSignature("nmcl") || !deviceOf(ours->colorSpace(), d))
+            continue;
+        const Inputs in = inputsFor(d, deviceGrid(d.channels));
+        const std::vector<uint16_t> rgb = grid(3, 9);
+        for (int intent : {IntentPerceptual, IntentRelativeColorimetric}) {
+            cXForm before(ours.get(), d.ours, lab.get(), kLab16, intent, 0);
+            cXForm after(again.get(), d.ours, lab.get(), kLab16, intent, 0);
+            ASSERT_EQ(before.IsValid(), after.IsValid()) << name;
+            std::vector<uint16_t> a(in.count * 3, 1), b(in.count * 3, 2);
+            cInternalProcessing(&before, d.ours, kLab16).Process(oursIn(in, d), a.data(), int32_t(in.count));
+            cInternalProcessing(&after, d.ours, kLab16).Process(oursIn(in, d), b.data(), int32_t(in.count));
+            EXPECT_EQ(a, b) << name << " to Lab, intent " << intent;
+
+            if (d.lab)
+                continue;
+            cXForm toBefore(srgb.get(), kRgb16, ours.get(), d.ours, intent, 0);
+            cXForm toAfter(srgb.get(), kRgb16, again.get(), d.ours, intent, 0);
+            ASSERT_EQ(toBefore.IsValid(), toAfter.IsValid()) << name;
+            const size_t n = rgb.size() / 3;
+            std::vector<uint16_t> c(n * size_t(d.channels), 1), e(n * size_t(d.channels), 2);
+            cInternalProcessing(&toBefore, kRgb16, d.ours).Process(rgb.data(), c.data(), int32_t(n));
+            cInternalProcessing(&toAfter, kRgb16, d.ours).Process(rgb.data(), e.data(), int32_t(n));
+            EXPECT_EQ(c, e) << name << " from sRGB, intent " << intent;
+        }
+    }
+}
