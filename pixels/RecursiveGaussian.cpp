@@ -1,0 +1,223 @@
+#include "pixels/RecursiveGaussian.h"
+
+#include "frame/ProgressData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <emmintrin.h>
+#include <memory>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+// The processor's truncating conversions: NaN and values beyond 32 bits give INT_MIN.
+inline std::int32_t truncF(float v)
+{
+    return _mm_cvtt_ss2si(_mm_set_ss(v));
+}
+inline std::int32_t truncD(double v)
+{
+    return _mm_cvttsd_si32(_mm_set_sd(v));
+}
+
+// The longest extension of a line past its end; only sigmas above 350 000 reach it, where the
+// backward sweep then starts from a state short of the edge's steady state.
+constexpr std::int32_t kMaxExtension = 1 << 20;
+
+void copyImage(int width, int height, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
+               int dstStride)
+{
+    if (src == dst && srcStride == dstStride)
+        return;
+    for (int y = 0; y < height; ++y)
+        std::memmove(dst + std::ptrdiff_t(y) * dstStride, src + std::ptrdiff_t(y) * srcStride,
+                     std::size_t(width));
+}
+
+struct Coefficients {
+    double c1, c2, c3, S, B;
+};
+
+// Third-order recursion forward over x, on into the extension with the last sample repeated,
+// then backward from the end of the extension; w receives the n results.
+void lineFilter(const Coefficients& k, const double* x, int n, int p, double* w)
+{
+    const double c1 = k.c1, c2 = k.c2, c3 = k.c3, B = k.B;
+    w[0] = x[0];
+    w[1] = B * x[1] + k.S * x[0];
+    w[2] = (c2 + c3) * x[0] + B * x[2] + c1 * w[1];
+    for (int i = 3; i < n; ++i)
+        w[i] = c3 * w[i - 3] + c2 * w[i - 2] + B * x[i] + c1 * w[i - 1];
+    const double last = x[n - 1];
+    for (int i = n; i < n + p; ++i)
+        w[i] = c3 * w[i - 3] + c2 * w[i - 2] + B * last + c1 * w[i - 1];
+    const int e = n + p - 1;
+    w[e - 1] = B * w[e - 1] + k.S * w[e];
+    w[e - 2] = (c2 + c3) * w[e] + B * w[e - 2] + c1 * w[e - 1];
+    for (int i = e - 3; i >= 0; --i)
+        w[i] = c3 * w[i + 3] + c2 * w[i + 2] + B * w[i] + c1 * w[i + 1];
+}
+
+} // namespace
+
+int gaussianKernel(std::vector<float>& kernel, int maxSize, float sigma)
+{
+    const float six = 6.0f * sigma;
+    const std::int32_t n = six >= 0.0f ? truncF(six + 0.5f) : truncF(six - 0.5f);
+    std::int32_t size = n < 3 ? 3 : n + 1;
+    size = std::min(size, maxSize) | 1;
+    if (size < 1)
+        size = 1;
+    kernel.assign(std::size_t(size), 0.0f);
+    const int c = size / 2;
+    kernel[std::size_t(c)] = 1.0f;
+    float sum = 1.0f;
+    if (size >= 2) {
+        const float x = -1.0f / (sigma * sigma + sigma * sigma);
+        for (int i = 1; i <= c; ++i) {
+            const float w = std::exp(float(i * i) * x);
+            kernel[std::size_t(c - i)] = w;
+            kernel[std::size_t(c + i)] = w;
+            sum = (w + w) + sum;
+        }
+    }
+    for (float& v : kernel)
+        v = v / sum;
+    return size;
+}
+
+void convolveSeparable(int width, int height, const std::uint8_t* source, int sourceStride,
+                       std::uint8_t* destination, int destinationStride, const std::vector<float>& kernelIn,
+                       const bool& enable, float* work, ProgressData* progress)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const std::vector<float> identity{1.0f};
+    const std::vector<float>& kernel = kernelIn.empty() ? identity : kernelIn;
+    ProgressStage stage(progress);
+    if (progress)
+        progress->setTotal(height + width);
+    const int hk = int(kernel.size() / 2);
+    std::unique_ptr<float[]> owned;
+    if (!work) {
+        owned.reset(new float[std::size_t(width) * std::size_t(height)]());
+        work = owned.get();
+    }
+    if (!enable) {
+        copyImage(width, height, source, sourceStride, destination, destinationStride);
+        if (progress)
+            progress->step(height + width);
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = source + std::ptrdiff_t(y) * sourceStride;
+        float* out = work + std::size_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int lo = std::max(0, x - hk), hi = std::min(width - 1, x + hk);
+            float s = 0.0f, t = 0.0f;
+            for (int k = lo; k <= hi; ++k) {
+                const float kw = kernel[std::size_t(k - x + hk)];
+                s = s + float(row[k]) * kw;
+                t = t + kw;
+            }
+            out[x] = s / t;
+        }
+        if (!progressStep(progress))
+            return;
+    }
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const int lo = std::max(0, y - hk), hi = std::min(height - 1, y + hk);
+            float s = 0.0f, t = 0.0f;
+            for (int k = lo; k <= hi; ++k) {
+                const float kw = kernel[std::size_t(k - y + hk)];
+                s = s + work[std::size_t(k) * width + x] * kw;
+                t = t + kw;
+            }
+            const float v = s / t;
+            // A normalised kernel of non-negative weights stays within 0..255; other kernels keep
+            // the low byte of the truncated value.
+            destination[std::ptrdiff_t(y) * destinationStride + x] =
+                std::uint8_t(v >= 0.0f ? truncF(v + 0.5f) : truncF(v - 0.5f));
+        }
+        if (!progressStep(progress))
+            return;
+    }
+}
+
+void separableGaussianBlur(int width, int height, const std::uint8_t* source, int sourceStride,
+                           std::uint8_t* destination, int destinationStride, float sigma, const bool& enable,
+                           float* work, ProgressData* progress)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (sigma <= 0.0f) {
+        copyImage(width, height, source, sourceStride, destination, destinationStride);
+        return;
+    }
+    if (height < 4 || width < 4 || sigma < 0.5f) {
+        std::vector<float> kernel;
+        gaussianKernel(kernel, 255, sigma);
+        convolveSeparable(width, height, source, sourceStride, destination, destinationStride, kernel, enable,
+                          work, progress);
+        return;
+    }
+    ProgressStage stage(progress);
+    if (progress)
+        progress->setTotal(height + width);
+    std::unique_ptr<float[]> owned;
+    if (!work) {
+        owned.reset(new float[std::size_t(width) * std::size_t(height)]());
+        work = owned.get();
+    }
+    const double s = sigma;
+    const double q = s >= 2.5 ? 0.98711 * s - 0.96330 : 3.97156 - 4.14554 * std::sqrt(1.0 - 0.26891 * s);
+    // NaN and sigmas beyond 32 bits give a negative conversion: no extension then.
+    const std::int32_t p = std::min(std::max(truncF(3.0f * sigma + 0.5f), 0), kMaxExtension);
+    const int n = std::max(width, height);
+    std::vector<double> line(std::size_t(n) + std::size_t(p), 0.0);
+    std::vector<double> x(std::size_t(n), 0.0);
+
+    if (!enable) {
+        copyImage(width, height, source, sourceStride, destination, destinationStride);
+        if (progress)
+            progress->step(height + width);
+        return;
+    }
+    const double b0 = 1.57825 + 2.44413 * q + 1.4281 * q * q + 0.422205 * q * q * q;
+    Coefficients k;
+    k.c1 = (2.44413 * q + 2.85619 * q * q + 1.26661 * q * q * q) / b0;
+    k.c2 = -(1.4281 * q * q + 1.26661 * q * q * q) / b0;
+    k.c3 = 0.422205 * q * q * q / b0;
+    k.S = k.c1 + k.c2 + k.c3;
+    k.B = 1.0 - k.S;
+
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = source + std::ptrdiff_t(y) * sourceStride;
+        for (int i = 0; i < width; ++i)
+            x[std::size_t(i)] = row[i];
+        lineFilter(k, x.data(), width, p, line.data());
+        float* out = work + std::size_t(y) * width;
+        for (int i = 0; i < width; ++i)
+            out[i] = float(line[std::size_t(i)]);
+        if (!progressStep(progress))
+            return;
+    }
+    for (int c = 0; c < width; ++c) {
+        for (int i = 0; i < height; ++i)
+            x[std::size_t(i)] = work[std::size_t(i) * width + c];
+        lineFilter(k, x.data(), height, p, line.data());
+        for (int i = 0; i < height; ++i) {
+            const double v = line[std::size_t(i)];
+            const std::int32_t r = v >= 0.0 ? truncD(v + 0.5) : truncD(v - 0.5);
+            destination[std::ptrdiff_t(i) * destinationStride + c] =
+                std::uint8_t(std::min(std::max(r, 0), 255));
+        }
+        if (!progressStep(progress))
+            return;
+    }
+}
+
+} // namespace Zenfa::DataStorage
