@@ -8,6 +8,14 @@
 #include <emmintrin.h>
 #include <memory>
 
+// The operation order is part of the results: no contraction into fused multiply-adds, whatever
+// the build's flags.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace Zenfa::DataStorage {
 
 namespace {

@@ -162,10 +162,11 @@ TEST(BoxBlur, VectorAndScalarPassesAgreeBitForBit)
                     for (int l = 0; l < 64; ++l)
                         for (int pos = 0; pos < (transpose ? stride : length); ++pos) {
                             const size_t k = transpose ? size_t(l) * stride + pos : size_t(pos) * 64 + l;
-                            if (l < lanes && pos < length)
+                            if (l < lanes && pos < length) {
                                 ASSERT_EQ(std::memcmp(&outS[k], &outV[k], 4), 0) << l << "," << pos;
-                            else if (l >= laneRoom)
+                            } else if (l >= laneRoom) {
                                 ASSERT_EQ(outV[k], guard) << l << "," << pos;
+                            }
                         }
                     for (size_t k = outSize; k < outV.size(); ++k)
                         ASSERT_EQ(outV[k], guard);

@@ -175,8 +175,9 @@ TYPED_TEST(GaussianBlurTyped, OneColourKeepsItsColourInSharedTiles)
     for (uint32_t t = 0; t < dst.tileCount(); ++t) {
         const bool inside =
             (t % dst.tilesAcross()) * 64 + 64 <= 400 && (t / dst.tilesAcross()) * 64 + 64 <= 300;
-        if (inside)
+        if (inside) {
             EXPECT_EQ(dst.tileAt(t), shared.tileAt(0)) << t;
+        }
     }
     for (T v : contents<T>(dst))
         ASSERT_EQ(v, value);
