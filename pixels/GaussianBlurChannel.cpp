@@ -8,6 +8,8 @@
 #include "pixels/TiledBoxBlur.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <type_traits>
 
 namespace Zenfa::DataStorage {
 
@@ -29,6 +31,11 @@ template <class T>
 void gaussianBlurChannel(const DataChannel& source, DataChannel& destination, float sigmaX, float sigmaY,
                          const IRect& rect, const IRect& bounds, ProgressData* progress, bool clamp)
 {
+    const int type = std::is_same<T, std::uint8_t>::value    ? TypeU8
+                     : std::is_same<T, std::uint16_t>::value ? TypeU16
+                                                             : TypeFloat;
+    if (source.type() != type || destination.type() != type)
+        throw std::invalid_argument("gaussianBlurChannel: element type mismatch");
     if (sigmaX <= 0.0f && sigmaY <= 0.0f) {
         if (&source != &destination)
             copyRect(destination, source, rect, rect.topLeft());

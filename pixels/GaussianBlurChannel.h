@@ -16,7 +16,8 @@ class ProgressData;
 // with its origin on the tile grid (callers pass (0, 0, width, height)). Outside
 // rect intersected with bounds the destination is not written; near the bounds the outside
 // repeats the edge elements. Both sigmas <= 0 copy the rectangle. With clamp, integer results
-// are clamped to the type's range and float results to 0..1.
+// are clamped to the type's range and float results to 0..1. A channel whose element type is not
+// T throws std::invalid_argument before anything is written.
 //
 // A cancel through the progress record before or during the first (vertical) stage leaves the
 // destination untouched; during the second it leaves the tile columns written so far.

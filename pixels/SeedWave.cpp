@@ -220,6 +220,8 @@ void cSeedWave::setParameters(int unvisited, int accepted, int rejected)
 void cSeedWave::run(const IPoint& seed, int maxSteps)
 {
     cSeedWavePrivate& p = *d;
+    if (p.channel->elementSize() != 1)
+        return;
     if (p.unvisitedMark == p.acceptedMark || p.unvisitedMark == p.rejectedMark ||
         p.acceptedMark == p.rejectedMark)
         return;

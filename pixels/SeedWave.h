@@ -29,10 +29,10 @@ public:
 
     // Stores the low byte of each mark; defaults are 0, 1, 2.
     void setParameters(int unvisited, int accepted, int rejected);
-    // Fills 4-connected from the seed. maxSteps > 0 limits the number of wave generations over
-    // the whole run (uniform tiles are not counted); otherwise there is no limit. A seed outside
-    // the channel changes nothing, and neither do marks that are not pairwise different (such a
-    // wave would never end).
+    // Fills 4-connected from the seed (nothing on a mark channel that is not 8-bit). maxSteps > 0 limits the
+    // number of wave generations over the whole run (uniform tiles are not counted); otherwise there is no
+    // limit. A seed outside the channel changes nothing, and neither do marks that are not pairwise different
+    // (such a wave would never end).
     void run(const IPoint& seed, int maxSteps);
 
     // Bounds of the pixels the last run filled, plus its seed pixel; empty before the first run.

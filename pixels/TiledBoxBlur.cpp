@@ -80,6 +80,10 @@ public:
 
     void run(const IRect& region, ProgressData* progress)
     {
+        if (src.elementSize() != sizeof(S) || tgt.elementSize() != sizeof(T) ||
+            (srcMask && srcMask->elementSize() != sizeof(S)) ||
+            (tgtMask && tgtMask->elementSize() != sizeof(float)))
+            throw std::invalid_argument("boxBlurTileColumns: element size mismatch");
         ProgressStage stage(progress);
         if (progressCancelled(progress))
             return;

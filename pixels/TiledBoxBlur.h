@@ -64,7 +64,8 @@ void erodeTileFlags(std::vector<bool>& target, const std::vector<bool>& source, 
 // Preconditions: bounds are the source's extent with the origin on the tile grid, the offset is a
 // multiple of 64 on both axes, params.passes is odd, source and target differ, and the region
 // lies within the bounds. A cancel through the progress record stops after the current tile; the
-// tile columns already stored stay stored, the current one is not written.
+// tile columns already stored stay stored, the current one is not written. Channels whose element
+// sizes do not match S, T and float throw std::invalid_argument before anything is written.
 template <class S, class T>
 void boxBlurTileColumns(const DataChannel& source, DataChannel& target, const DataChannel* sourceMask,
                         const DataChannel* targetMask, const BoxBlurParams& params, BlurContext& context,

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -279,4 +280,16 @@ TEST(GaussianBlurChannel, ExtremeSigmasFinishWithDefinedResults)
         gaussianBlurChannel<uint8_t>(src, dst, s, s, {-2000000000, -5, 2000000000, 60}, src.rect(), nullptr,
                                      true);
     }
+}
+
+TEST(GaussianBlurChannel, MismatchedElementTypesAreRefused)
+{
+    DataChannel bytes(ISize(100, 100), TypeU8), floats(ISize(100, 100), TypeFloat);
+    EXPECT_THROW(
+        gaussianBlurChannel<float>(bytes, floats, 2.0f, 2.0f, bytes.rect(), bytes.rect(), nullptr, false),
+        std::invalid_argument);
+    EXPECT_THROW(
+        gaussianBlurChannel<uint8_t>(bytes, floats, 2.0f, 2.0f, bytes.rect(), bytes.rect(), nullptr, false),
+        std::invalid_argument);
+    EXPECT_TRUE(floats.isUniform(nullptr));
 }

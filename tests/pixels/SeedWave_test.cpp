@@ -253,6 +253,14 @@ TEST(SeedWave, RunCases)
         EXPECT_TRUE(fill.filledRect.isEmpty());
         EXPECT_TRUE(marks.isUniform(nullptr));
     }
+    {
+        SCOPED_TRACE("16-bit mark channel");
+        DataChannel marks(ISize(128, 128), TypeU16);
+        TestFill fill(&marks, &src);
+        fill.run({40, 40}, -1);
+        EXPECT_EQ(fill.seedCalls + fill.pointCalls, 0);
+        EXPECT_TRUE(marks.isUniform(nullptr));
+    }
 }
 
 TEST(SeedWave, AcceptedUniformTileIsOneSharedTileAndFilledRectStaysInTheChannel)
