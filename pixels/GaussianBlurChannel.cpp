@@ -29,7 +29,7 @@ std::int32_t floorDiv64(std::int64_t v)
 
 template <class T>
 void gaussianBlurChannel(const DataChannel& source, DataChannel& destination, float sigmaX, float sigmaY,
-                         const IRect& rect, const IRect& bounds, ProgressData* progress, bool clamp)
+                         const IRect& rect, const IRect& boundsIn, ProgressData* progress, bool clamp)
 {
     const int type = std::is_same<T, std::uint8_t>::value    ? TypeU8
                      : std::is_same<T, std::uint16_t>::value ? TypeU16
@@ -41,6 +41,11 @@ void gaussianBlurChannel(const DataChannel& source, DataChannel& destination, fl
             copyRect(destination, source, rect, rect.topLeft());
         return;
     }
+    // The transposed work channel maps the bounds' origin to its own, so the bounds start at the
+    // channels' origin; nothing beyond the source is ever read.
+    if (boundsIn.left != 0 || boundsIn.top != 0)
+        throw std::invalid_argument("gaussianBlurChannel: bounds must start at the origin");
+    const IRect bounds = boundsIn.intersected(source.rect());
     const IRect out = rect.intersected(bounds);
     if (bounds.isEmpty() || out.isEmpty())
         return;

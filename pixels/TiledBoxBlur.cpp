@@ -84,6 +84,8 @@ public:
             (srcMask && srcMask->elementSize() != sizeof(S)) ||
             (tgtMask && tgtMask->elementSize() != sizeof(float)))
             throw std::invalid_argument("boxBlurTileColumns: element size mismatch");
+        if (bounds.left % kSide || bounds.top % kSide || offset.x % kSide || offset.y % kSide)
+            throw std::invalid_argument("boxBlurTileColumns: bounds or offset off the tile grid");
         ProgressStage stage(progress);
         if (progressCancelled(progress))
             return;
@@ -395,7 +397,7 @@ void boxBlurTileColumns(const DataChannel& source, DataChannel& target, const Da
                         const IPoint& offset, ProgressData* progress, bool clamp)
 {
     Stage<S, T>(source, target, sourceMask, targetMask, params, context, targetClip, bounds, offset, clamp)
-        .run(region, progress);
+        .run(region.intersected(bounds), progress);
 }
 
 #define VF_TILED_BOX_BLUR_INSTANCE(S, T)                                                                     \

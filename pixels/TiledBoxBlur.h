@@ -65,7 +65,8 @@ void erodeTileFlags(std::vector<bool>& target, const std::vector<bool>& source, 
 // multiple of 64 on both axes, params.passes is odd, source and target differ, and the region
 // lies within the bounds. A cancel through the progress record stops after the current tile; the
 // tile columns already stored stay stored, the current one is not written. Channels whose element
-// sizes do not match S, T and float throw std::invalid_argument before anything is written.
+// sizes do not match S, T and float, and bounds or an offset off the tile grid, throw
+// std::invalid_argument before anything is written; the region is cut to the bounds.
 template <class S, class T>
 void boxBlurTileColumns(const DataChannel& source, DataChannel& target, const DataChannel* sourceMask,
                         const DataChannel* targetMask, const BoxBlurParams& params, BlurContext& context,

@@ -292,4 +292,14 @@ TEST(GaussianBlurChannel, MismatchedElementTypesAreRefused)
         gaussianBlurChannel<uint8_t>(bytes, floats, 2.0f, 2.0f, bytes.rect(), bytes.rect(), nullptr, false),
         std::invalid_argument);
     EXPECT_TRUE(floats.isUniform(nullptr));
+    EXPECT_THROW(gaussianBlurChannel<float>(floats, floats, 2.0f, 2.0f, floats.rect(), {64, 0, 100, 100},
+                                            nullptr, false),
+                 std::invalid_argument);
+    // Bounds far beyond the channel are cut to it.
+    DataChannel a(ISize(100, 100), TypeFloat), b(ISize(100, 100), TypeFloat);
+    const float v = 0.5f;
+    a.fillRect({10, 10, 20, 20}, &v);
+    gaussianBlurChannel<float>(a, b, 2.0f, 2.0f, a.rect(), {0, 0, 1 << 30, 1 << 30}, nullptr, false);
+    gaussianBlurChannel<float>(a, a, 2.0f, 2.0f, a.rect(), a.rect(), nullptr, false);
+    EXPECT_EQ(contents<float>(a), contents<float>(b));
 }
