@@ -1,5 +1,6 @@
 #include "frame/ProgressData.h"
 #include "pixels/RecursiveGaussian.h"
+#include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
 
@@ -259,5 +260,24 @@ TEST(RecursiveGaussian, ExtremeSigmasFinish)
         blur(in, 3, 20, sigma);
         std::vector<float> k;
         EXPECT_GE(gaussianKernel(k, 30, sigma), 1);
+    }
+}
+
+// Byte goldens of the recursive path (odd sizes, both parameter formulas, in place with the
+// caller's work buffer), so that speed work keeps the outputs.
+TEST(RecursiveGaussian, OutputsArePinned)
+{
+    struct Case {
+        int w, h;
+        float sigma;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {{67, 45, 0.8f, 0x1333cbb4d9c9ccee},
+                          {120, 37, 1.5f, 0xbf4c7f10b6e4c60f},
+                          {33, 90, 2.5f, 0x949d457c1ec1e95},
+                          {101, 64, 7.3f, 0x2fbb5164928c2c58}};
+    for (const Case& c : cases) {
+        const auto out = blur(texture(c.w, c.h, 11), c.w, c.h, c.sigma);
+        EXPECT_EQ(vftest::fingerprint(out), c.expected) << c.w << "x" << c.h << " " << c.sigma;
     }
 }
