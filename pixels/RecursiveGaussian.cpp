@@ -30,9 +30,9 @@ inline std::int32_t truncD(double v)
     return _mm_cvttsd_si32(_mm_set_sd(v));
 }
 
-// The longest extension of a line past its end; only sigmas above 350 000 reach it, where the
+// The longest extension of a line past its end; only sigmas above 87 000 reach it, where the
 // backward sweep then starts from a state short of the edge's steady state.
-constexpr std::int32_t kMaxExtension = 1 << 20;
+constexpr std::int32_t kMaxExtension = 1 << 18;
 
 void copyImage(int width, int height, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
                int dstStride)
@@ -48,24 +48,49 @@ struct Coefficients {
     double c1, c2, c3, S, B;
 };
 
-// Third-order recursion forward over x, on into the extension with the last sample repeated,
-// then backward from the end of the extension; w receives the n results.
-void lineFilter(const Coefficients& k, const double* x, int n, int p, double* w)
+constexpr int kLines = 8;
+
+// Third-order recursion forward over kLines interleaved lines (x[i * kLines + j] is sample i of
+// line j), on into the extension with each line's last sample repeated, then backward from the
+// end of the extension; w receives the results in the same layout. Each line sees exactly the
+// operations of a line filtered alone, two lines per vector of doubles.
+void blockFilter(const Coefficients& k, const double* x, int n, int p, double* w)
 {
-    const double c1 = k.c1, c2 = k.c2, c3 = k.c3, B = k.B;
-    w[0] = x[0];
-    w[1] = B * x[1] + k.S * x[0];
-    w[2] = (c2 + c3) * x[0] + B * x[2] + c1 * w[1];
-    for (int i = 3; i < n; ++i)
-        w[i] = c3 * w[i - 3] + c2 * w[i - 2] + B * x[i] + c1 * w[i - 1];
-    const double last = x[n - 1];
-    for (int i = n; i < n + p; ++i)
-        w[i] = c3 * w[i - 3] + c2 * w[i - 2] + B * last + c1 * w[i - 1];
-    const int e = n + p - 1;
-    w[e - 1] = B * w[e - 1] + k.S * w[e];
-    w[e - 2] = (c2 + c3) * w[e] + B * w[e - 2] + c1 * w[e - 1];
-    for (int i = e - 3; i >= 0; --i)
-        w[i] = c3 * w[i + 3] + c2 * w[i + 2] + B * w[i] + c1 * w[i + 1];
+    const __m128d c1 = _mm_set1_pd(k.c1), c2 = _mm_set1_pd(k.c2), c3 = _mm_set1_pd(k.c3);
+    const __m128d B = _mm_set1_pd(k.B), S = _mm_set1_pd(k.S), c23 = _mm_set1_pd(k.c2 + k.c3);
+    auto at = [](const double* base, std::ptrdiff_t i, int j) { return _mm_loadu_pd(base + i * kLines + j); };
+    auto put = [](double* base, std::ptrdiff_t i, int j, __m128d v) {
+        _mm_storeu_pd(base + i * kLines + j, v);
+    };
+    auto rec = [&](__m128d w3, __m128d w2, __m128d xi, __m128d w1) {
+        return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, w3), _mm_mul_pd(c2, w2)), _mm_mul_pd(B, xi)),
+                          _mm_mul_pd(c1, w1));
+    };
+    for (int j = 0; j < kLines; j += 2) {
+        const __m128d x0 = at(x, 0, j);
+        put(w, 0, j, x0);
+        const __m128d w1 = _mm_add_pd(_mm_mul_pd(B, at(x, 1, j)), _mm_mul_pd(S, x0));
+        put(w, 1, j, w1);
+        put(w, 2, j,
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, x0), _mm_mul_pd(B, at(x, 2, j))), _mm_mul_pd(c1, w1)));
+    }
+    for (std::ptrdiff_t i = 3; i < n; ++i)
+        for (int j = 0; j < kLines; j += 2)
+            put(w, i, j, rec(at(w, i - 3, j), at(w, i - 2, j), at(x, i, j), at(w, i - 1, j)));
+    for (std::ptrdiff_t i = n; i < std::ptrdiff_t(n) + p; ++i)
+        for (int j = 0; j < kLines; j += 2)
+            put(w, i, j, rec(at(w, i - 3, j), at(w, i - 2, j), at(x, n - 1, j), at(w, i - 1, j)));
+    const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
+    for (int j = 0; j < kLines; j += 2) {
+        const __m128d we = at(w, e, j);
+        const __m128d w1 = _mm_add_pd(_mm_mul_pd(B, at(w, e - 1, j)), _mm_mul_pd(S, we));
+        put(w, e - 1, j, w1);
+        put(w, e - 2, j,
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, we), _mm_mul_pd(B, at(w, e - 2, j))), _mm_mul_pd(c1, w1)));
+    }
+    for (std::ptrdiff_t i = e - 3; i >= 0; --i)
+        for (int j = 0; j < kLines; j += 2)
+            put(w, i, j, rec(at(w, i + 3, j), at(w, i + 2, j), at(w, i, j), at(w, i + 1, j)));
 }
 
 } // namespace
@@ -185,8 +210,8 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     // NaN and sigmas beyond 32 bits give a negative conversion: no extension then.
     const std::int32_t p = std::min(std::max(truncF(3.0f * sigma + 0.5f), 0), kMaxExtension);
     const int n = std::max(width, height);
-    std::vector<double> line(std::size_t(n) + std::size_t(p), 0.0);
-    std::vector<double> x(std::size_t(n), 0.0);
+    std::vector<double> line((std::size_t(n) + std::size_t(p)) * kLines, 0.0);
+    std::vector<double> x(std::size_t(n) * kLines, 0.0);
 
     if (!enable) {
         copyImage(width, height, source, sourceStride, destination, destinationStride);
@@ -202,29 +227,43 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     k.S = k.c1 + k.c2 + k.c3;
     k.B = 1.0 - k.S;
 
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = source + std::ptrdiff_t(y) * sourceStride;
-        for (int i = 0; i < width; ++i)
-            x[std::size_t(i)] = row[i];
-        lineFilter(k, x.data(), width, p, line.data());
-        float* out = work + std::size_t(y) * width;
-        for (int i = 0; i < width; ++i)
-            out[i] = float(line[std::size_t(i)]);
-        if (!progressStep(progress))
-            return;
-    }
-    for (int c = 0; c < width; ++c) {
-        for (int i = 0; i < height; ++i)
-            x[std::size_t(i)] = work[std::size_t(i) * width + c];
-        lineFilter(k, x.data(), height, p, line.data());
-        for (int i = 0; i < height; ++i) {
-            const double v = line[std::size_t(i)];
-            const std::int32_t r = v >= 0.0 ? truncD(v + 0.5) : truncD(v - 0.5);
-            destination[std::ptrdiff_t(i) * destinationStride + c] =
-                std::uint8_t(std::min(std::max(r, 0), 255));
+    // Lines go through the filter eight at a time; a last block with fewer lines repeats its last
+    // line in the spare slots, whose results are dropped.
+    for (int y0 = 0; y0 < height; y0 += kLines) {
+        for (int j = 0; j < kLines; ++j) {
+            const std::uint8_t* row = source + std::ptrdiff_t(std::min(y0 + j, height - 1)) * sourceStride;
+            for (int i = 0; i < width; ++i)
+                x[std::size_t(i) * kLines + std::size_t(j)] = row[i];
         }
-        if (!progressStep(progress))
-            return;
+        blockFilter(k, x.data(), width, p, line.data());
+        for (int j = 0; j < kLines && y0 + j < height; ++j) {
+            float* out = work + std::size_t(y0 + j) * width;
+            for (int i = 0; i < width; ++i)
+                out[i] = float(line[std::size_t(i) * kLines + std::size_t(j)]);
+        }
+        for (int j = 0; j < kLines && y0 + j < height; ++j)
+            if (!progressStep(progress))
+                return;
+    }
+    for (int c0 = 0; c0 < width; c0 += kLines) {
+        for (int i = 0; i < height; ++i) {
+            const float* row = work + std::size_t(i) * width;
+            for (int j = 0; j < kLines; ++j)
+                x[std::size_t(i) * kLines + std::size_t(j)] = row[std::min(c0 + j, width - 1)];
+        }
+        blockFilter(k, x.data(), height, p, line.data());
+        const int lines = std::min(kLines, width - c0);
+        for (int i = 0; i < height; ++i) {
+            std::uint8_t* out = destination + std::ptrdiff_t(i) * destinationStride + c0;
+            for (int j = 0; j < lines; ++j) {
+                const double v = line[std::size_t(i) * kLines + std::size_t(j)];
+                const std::int32_t r = v >= 0.0 ? truncD(v + 0.5) : truncD(v - 0.5);
+                out[j] = std::uint8_t(std::min(std::max(r, 0), 255));
+            }
+        }
+        for (int j = 0; j < lines; ++j)
+            if (!progressStep(progress))
+                return;
     }
 }
 
