@@ -112,34 +112,41 @@ void boxBlurPassSimd(const float* in, float* out, float* sums, const BoxBlurPara
     const int end = std::min(begin + 64, length);
     const int laneEnd = (lanes + 3) & ~3;
     // Same operations in the same order as the scalar form: (hi2 - lo2) * b + s, then
-    // (hi1 - lo1) * a + s, each rounded to single precision.
-    auto stepAt = [&](std::int64_t pos, int l, __m128 s) {
-        const __m128 lo2 = _mm_loadu_ps(in + clampIndex(pos - r - 1, length) * inStride + l);
-        const __m128 lo1 = _mm_loadu_ps(in + clampIndex(pos - r, length) * inStride + l);
-        const __m128 hi1 = _mm_loadu_ps(in + clampIndex(pos + r - 1, length) * inStride + l);
-        const __m128 hi2 = _mm_loadu_ps(in + clampIndex(pos + r, length) * inStride + l);
-        s = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(hi2, lo2), b), s);
-        return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(hi1, lo1), a), s);
+    // (hi1 - lo1) * a + s, each rounded to single precision. Positions run outside, lane groups
+    // inside, so the clamped rows are found once per position and read contiguously.
+    struct Rows {
+        const float *lo2, *lo1, *hi1, *hi2;
+    };
+    auto rowsAt = [&](std::int64_t pos) {
+        return Rows{
+            in + clampIndex(pos - r - 1, length) * inStride, in + clampIndex(pos - r, length) * inStride,
+            in + clampIndex(pos + r - 1, length) * inStride, in + clampIndex(pos + r, length) * inStride};
+    };
+    auto step = [&](const Rows& q, int l, __m128 s) {
+        s = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.hi2 + l), _mm_loadu_ps(q.lo2 + l)), b), s);
+        return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.hi1 + l), _mm_loadu_ps(q.lo1 + l)), a), s);
     };
     if (!transpose) {
-        for (int l = 0; l < laneEnd; l += 4) {
-            __m128 s = _mm_loadu_ps(sums + l);
-            for (int pos = begin; pos < end; ++pos) {
-                s = stepAt(pos, l, s);
-                _mm_storeu_ps(out + std::int64_t(pos) * outStride + l, s);
+        for (int pos = begin; pos < end; ++pos) {
+            const Rows q = rowsAt(pos);
+            float* o = out + std::int64_t(pos) * outStride;
+            for (int l = 0; l < laneEnd; l += 4) {
+                const __m128 s = step(q, l, _mm_loadu_ps(sums + l));
+                _mm_storeu_ps(sums + l, s);
+                _mm_storeu_ps(o + l, s);
             }
-            _mm_storeu_ps(sums + l, s);
         }
         return;
     }
     const int posEnd = begin + ((end - begin + 3) & ~3);
-    for (int l = 0; l < laneEnd; l += 4) {
-        __m128 s = _mm_loadu_ps(sums + l);
-        for (int pos = begin; pos < posEnd; pos += 4) {
-            __m128 r0 = s = stepAt(pos, l, s);
-            __m128 r1 = s = stepAt(pos + 1, l, s);
-            __m128 r2 = s = stepAt(pos + 2, l, s);
-            __m128 r3 = s = stepAt(pos + 3, l, s);
+    for (int pos = begin; pos < posEnd; pos += 4) {
+        const Rows q0 = rowsAt(pos), q1 = rowsAt(pos + 1), q2 = rowsAt(pos + 2), q3 = rowsAt(pos + 3);
+        for (int l = 0; l < laneEnd; l += 4) {
+            __m128 r0 = step(q0, l, _mm_loadu_ps(sums + l));
+            __m128 r1 = step(q1, l, r0);
+            __m128 r2 = step(q2, l, r1);
+            __m128 r3 = step(q3, l, r2);
+            _mm_storeu_ps(sums + l, r3);
             _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
             float* o = out + std::int64_t(l) * outStride + pos;
             _mm_storeu_ps(o, r0);
@@ -147,7 +154,6 @@ void boxBlurPassSimd(const float* in, float* out, float* sums, const BoxBlurPara
             _mm_storeu_ps(o + 2 * std::int64_t(outStride), r2);
             _mm_storeu_ps(o + 3 * std::int64_t(outStride), r3);
         }
-        _mm_storeu_ps(sums + l, s);
     }
 }
 

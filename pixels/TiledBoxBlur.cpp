@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -59,6 +60,34 @@ template <class T> T toElement(float v, bool clamp)
             i = std::min<std::int32_t>(std::max<std::int32_t>(i, 0), std::int32_t(fullScale<T>()));
         return T(std::uint32_t(i));
     }
+}
+
+// toElement over a row, four elements per step with the same conversion (the vector truncation
+// also gives INT_MIN for NaN and values beyond 32 bits).
+template <class T> void toElements(const float* in, T* out, int count, bool clamp)
+{
+    int x = 0;
+    if constexpr (!std::is_same<T, float>::value) {
+        const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
+        const __m128i top = _mm_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm_setzero_si128();
+        alignas(16) std::int32_t tmp[4];
+        for (; x + 4 <= count; x += 4) {
+            const __m128 v = _mm_loadu_ps(in + x);
+            const __m128 ge = _mm_cmpge_ps(v, zero);
+            const __m128 shift = _mm_or_ps(_mm_and_ps(ge, half), _mm_andnot_ps(ge, minusHalf));
+            __m128i i = _mm_cvttps_epi32(_mm_add_ps(v, shift));
+            if (clamp) {
+                i = _mm_and_si128(i, _mm_cmpgt_epi32(i, izero));
+                const __m128i over = _mm_cmpgt_epi32(i, top);
+                i = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, i));
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(tmp), i);
+            for (int k = 0; k < 4; ++k)
+                out[x + k] = T(std::uint32_t(tmp[k]));
+        }
+    }
+    for (; x < count; ++x)
+        out[x] = toElement<T>(in[x], clamp);
 }
 
 template <class S> float uniformValue(const DataChannel& ch, std::uint32_t tile)
@@ -316,8 +345,7 @@ private:
         } else {
             T* raw = static_cast<T*>(c.rawB) + at;
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    raw[std::size_t(y) * stride + x] = toElement<T>(band[std::size_t(y) * stride + x], clamp);
+                toElements<T>(band + std::size_t(y) * stride, raw + std::size_t(y) * stride, w, clamp);
             setData(tgt, r, raw, unsigned(stride * sizeof(T)), 1);
         }
     }
