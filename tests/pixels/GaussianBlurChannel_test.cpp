@@ -4,11 +4,13 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/GaussianBlurChannel.h"
+#include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -302,4 +304,25 @@ TEST(GaussianBlurChannel, MismatchedElementTypesAreRefused)
     gaussianBlurChannel<float>(a, b, 2.0f, 2.0f, a.rect(), {0, 0, 1 << 30, 1 << 30}, nullptr, false);
     gaussianBlurChannel<float>(a, a, 2.0f, 2.0f, a.rect(), a.rect(), nullptr, false);
     EXPECT_EQ(contents<float>(a), contents<float>(b));
+}
+
+// Byte goldens of the blur, so that speed work keeps the outputs.
+TEST(GaussianBlurChannel, OutputsArePinned)
+{
+    DataChannel u8(ISize(230, 170), TypeU8), u16(ISize(230, 170), TypeU16), f(ISize(230, 170), TypeFloat);
+    fillTexture<uint8_t>(u8, 21);
+    fillTexture<uint16_t>(u16, 22);
+    fillTexture<float>(f, 23);
+    const IRect rect(5, 7, 220, 160);
+    gaussianBlurChannel<uint8_t>(u8, u8, 2.5f, 6.0f, rect, u8.rect(), nullptr, true);
+    gaussianBlurChannel<uint16_t>(u16, u16, 9.0f, 1.5f, rect, u16.rect(), nullptr, false);
+    gaussianBlurChannel<float>(f, f, 4.0f, 4.0f, rect, f.rect(), nullptr, false);
+    auto bytes = [](const DataChannel& ch) {
+        std::vector<uint8_t> out(size_t(ch.width()) * ch.height() * ch.elementSize());
+        getData(ch, ch.rect(), out.data(), unsigned(ch.width() * ch.elementSize()));
+        return out;
+    };
+    EXPECT_EQ(vftest::fingerprint(bytes(u8)), 0xc35104f0259d9833u);
+    EXPECT_EQ(vftest::fingerprint(bytes(u16)), 0xc5b11a86f0f0d6f7u);
+    EXPECT_EQ(vftest::fingerprint(bytes(f)), 0x7ac2dd0b89acfeb1u);
 }
