@@ -48,25 +48,28 @@ struct Coefficients {
     double c1, c2, c3, S, B;
 };
 
+// Lines filtered together: rows in blocks of 8; columns in blocks of 32, so that each row of the
+// work buffer is read in whole cache lines.
 constexpr int kLines = 8;
+constexpr int kColumns = 32;
 
-// Third-order recursion forward over kLines interleaved lines (x[i * kLines + j] is sample i of
+// Third-order recursion forward over Lines interleaved lines (x[i * Lines + j] is sample i of
 // line j), on into the extension with each line's last sample repeated, then backward from the
 // end of the extension; w receives the results in the same layout. Each line sees exactly the
 // operations of a line filtered alone, two lines per vector of doubles.
-void blockFilter(const Coefficients& k, const double* x, int n, int p, double* w)
+template <int Lines> void blockFilter(const Coefficients& k, const double* x, int n, int p, double* w)
 {
     const __m128d c1 = _mm_set1_pd(k.c1), c2 = _mm_set1_pd(k.c2), c3 = _mm_set1_pd(k.c3);
     const __m128d B = _mm_set1_pd(k.B), S = _mm_set1_pd(k.S), c23 = _mm_set1_pd(k.c2 + k.c3);
-    auto at = [](const double* base, std::ptrdiff_t i, int j) { return _mm_loadu_pd(base + i * kLines + j); };
+    auto at = [](const double* base, std::ptrdiff_t i, int j) { return _mm_loadu_pd(base + i * Lines + j); };
     auto put = [](double* base, std::ptrdiff_t i, int j, __m128d v) {
-        _mm_storeu_pd(base + i * kLines + j, v);
+        _mm_storeu_pd(base + i * Lines + j, v);
     };
     auto rec = [&](__m128d w3, __m128d w2, __m128d xi, __m128d w1) {
         return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, w3), _mm_mul_pd(c2, w2)), _mm_mul_pd(B, xi)),
                           _mm_mul_pd(c1, w1));
     };
-    for (int j = 0; j < kLines; j += 2) {
+    for (int j = 0; j < Lines; j += 2) {
         const __m128d x0 = at(x, 0, j);
         put(w, 0, j, x0);
         const __m128d w1 = _mm_add_pd(_mm_mul_pd(B, at(x, 1, j)), _mm_mul_pd(S, x0));
@@ -75,13 +78,13 @@ void blockFilter(const Coefficients& k, const double* x, int n, int p, double* w
             _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, x0), _mm_mul_pd(B, at(x, 2, j))), _mm_mul_pd(c1, w1)));
     }
     for (std::ptrdiff_t i = 3; i < n; ++i)
-        for (int j = 0; j < kLines; j += 2)
+        for (int j = 0; j < Lines; j += 2)
             put(w, i, j, rec(at(w, i - 3, j), at(w, i - 2, j), at(x, i, j), at(w, i - 1, j)));
     for (std::ptrdiff_t i = n; i < std::ptrdiff_t(n) + p; ++i)
-        for (int j = 0; j < kLines; j += 2)
+        for (int j = 0; j < Lines; j += 2)
             put(w, i, j, rec(at(w, i - 3, j), at(w, i - 2, j), at(x, n - 1, j), at(w, i - 1, j)));
     const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
-    for (int j = 0; j < kLines; j += 2) {
+    for (int j = 0; j < Lines; j += 2) {
         const __m128d we = at(w, e, j);
         const __m128d w1 = _mm_add_pd(_mm_mul_pd(B, at(w, e - 1, j)), _mm_mul_pd(S, we));
         put(w, e - 1, j, w1);
@@ -89,7 +92,7 @@ void blockFilter(const Coefficients& k, const double* x, int n, int p, double* w
             _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, we), _mm_mul_pd(B, at(w, e - 2, j))), _mm_mul_pd(c1, w1)));
     }
     for (std::ptrdiff_t i = e - 3; i >= 0; --i)
-        for (int j = 0; j < kLines; j += 2)
+        for (int j = 0; j < Lines; j += 2)
             put(w, i, j, rec(at(w, i + 3, j), at(w, i + 2, j), at(w, i, j), at(w, i + 1, j)));
 }
 
@@ -210,8 +213,8 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     // NaN and sigmas beyond 32 bits give a negative conversion: no extension then.
     const std::int32_t p = std::min(std::max(truncF(3.0f * sigma + 0.5f), 0), kMaxExtension);
     const int n = std::max(width, height);
-    std::vector<double> line((std::size_t(n) + std::size_t(p)) * kLines, 0.0);
-    std::vector<double> x(std::size_t(n) * kLines, 0.0);
+    std::vector<double> line((std::size_t(n) + std::size_t(p)) * kColumns, 0.0);
+    std::vector<double> x(std::size_t(n) * kColumns, 0.0);
 
     if (!enable) {
         copyImage(width, height, source, sourceStride, destination, destinationStride);
@@ -230,33 +233,43 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     // Lines go through the filter eight at a time; a last block with fewer lines repeats its last
     // line in the spare slots, whose results are dropped.
     for (int y0 = 0; y0 < height; y0 += kLines) {
+        const std::uint8_t* rows[kLines];
+        float* outs[kLines];
         for (int j = 0; j < kLines; ++j) {
-            const std::uint8_t* row = source + std::ptrdiff_t(std::min(y0 + j, height - 1)) * sourceStride;
-            for (int i = 0; i < width; ++i)
-                x[std::size_t(i) * kLines + std::size_t(j)] = row[i];
+            const int y = std::min(y0 + j, height - 1);
+            rows[j] = source + std::ptrdiff_t(y) * sourceStride;
+            outs[j] = work + std::size_t(y) * width;
         }
-        blockFilter(k, x.data(), width, p, line.data());
-        for (int j = 0; j < kLines && y0 + j < height; ++j) {
-            float* out = work + std::size_t(y0 + j) * width;
-            for (int i = 0; i < width; ++i)
-                out[i] = float(line[std::size_t(i) * kLines + std::size_t(j)]);
-        }
+        for (int i = 0; i < width; ++i)
+            for (int j = 0; j < kLines; ++j)
+                x[std::size_t(i) * kLines + std::size_t(j)] = rows[j][i];
+        blockFilter<kLines>(k, x.data(), width, p, line.data());
+        // Spare slots repeat the last row, which takes the same values again.
+        for (int i = 0; i < width; ++i)
+            for (int j = 0; j < kLines; ++j)
+                outs[j][i] = float(line[std::size_t(i) * kLines + std::size_t(j)]);
         for (int j = 0; j < kLines && y0 + j < height; ++j)
             if (!progressStep(progress))
                 return;
     }
-    for (int c0 = 0; c0 < width; c0 += kLines) {
+    for (int c0 = 0; c0 < width; c0 += kColumns) {
         for (int i = 0; i < height; ++i) {
             const float* row = work + std::size_t(i) * width;
-            for (int j = 0; j < kLines; ++j)
-                x[std::size_t(i) * kLines + std::size_t(j)] = row[std::min(c0 + j, width - 1)];
+            double* xi = x.data() + std::size_t(i) * kColumns;
+            if (c0 + kColumns <= width) {
+                for (int j = 0; j < kColumns; ++j)
+                    xi[j] = row[c0 + j];
+            } else {
+                for (int j = 0; j < kColumns; ++j)
+                    xi[j] = row[std::min(c0 + j, width - 1)];
+            }
         }
-        blockFilter(k, x.data(), height, p, line.data());
-        const int lines = std::min(kLines, width - c0);
+        blockFilter<kColumns>(k, x.data(), height, p, line.data());
+        const int lines = std::min(kColumns, width - c0);
         for (int i = 0; i < height; ++i) {
             std::uint8_t* out = destination + std::ptrdiff_t(i) * destinationStride + c0;
             for (int j = 0; j < lines; ++j) {
-                const double v = line[std::size_t(i) * kLines + std::size_t(j)];
+                const double v = line[std::size_t(i) * kColumns + std::size_t(j)];
                 const std::int32_t r = v >= 0.0 ? truncD(v + 0.5) : truncD(v - 0.5);
                 out[j] = std::uint8_t(std::min(std::max(r, 0), 255));
             }
