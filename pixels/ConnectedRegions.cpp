@@ -66,26 +66,23 @@ private:
         return l;
     }
 
-    // The records of the labelling pass live in parallel arrays indexed by label - 1; only the
-    // records of roots become RegionInfo values at the end.
     std::uint32_t newLabel(const IRect& piece)
     {
         const std::uint32_t l = std::uint32_t(parent.size());
         parent.push_back(l);
-        areas.push_back(0);
-        bounds.push_back(piece);
-        if (keepTiles)
-            tiles.emplace_back();
+        RegionInfo info;
+        info.label = l;
+        info.bounds = piece;
+        regions.push_back(std::move(info));
         touched.push_back(0);
         return l;
     }
 
-    void addTile(std::uint32_t label, std::int32_t tile)
+    void addTile(RegionInfo& r, std::int32_t tile)
     {
         // Tiles are visited in increasing number, so a list stays ascending by appending.
-        std::vector<std::int32_t>& list = tiles[label - 1];
-        if (list.empty() || list.back() != tile)
-            list.push_back(tile);
+        if (r.tiles.empty() || r.tiles.back() != tile)
+            r.tiles.push_back(tile);
     }
 
     void labelUniform(int tx, int ty)
@@ -128,15 +125,17 @@ private:
         const std::uint32_t area = std::uint32_t(piece.area());
         if (r == 0) {
             r = newLabel(piece);
+            RegionInfo& info = regions.back();
             if (keepTiles)
-                tiles.back().push_back(std::int32_t(n));
-            areas.back() = area;
+                info.tiles.push_back(std::int32_t(n));
+            info.area = area;
         } else {
+            RegionInfo& info = regions[r - 1];
             if (keepTiles)
-                addTile(r, std::int32_t(n));
+                addTile(info, std::int32_t(n));
             if (keepBounds)
-                growRect(bounds[r - 1], piece);
-            areas[r - 1] += area;
+                growRect(info.bounds, piece);
+            info.area += area;
         }
         work.setTileValue(n, &r);
         std::fill(rowBuf.begin() + x0, rowBuf.begin() + x1, r);
@@ -200,13 +199,14 @@ private:
                             parent[roots[i]] = l;
                 }
                 lab[k] = l;
+                RegionInfo& info = regions[l - 1];
                 if (keepBounds)
-                    growRect(bounds[l - 1], IRect(x, y, x + 1, y + 1));
+                    growRect(info.bounds, IRect(x, y, x + 1, y + 1));
                 if (!touched[l - 1]) {
                     touched[l - 1] = 1;
                     touchedList.push_back(l);
                 }
-                ++areas[l - 1];
+                ++info.area;
             }
         }
         if (eight)
@@ -225,7 +225,7 @@ private:
         for (std::uint32_t l : touchedList) {
             touched[l - 1] = 0;
             if (keepTiles)
-                addTile(l, std::int32_t(n));
+                addTile(regions[l - 1], std::int32_t(n));
         }
         writer.switchTo(DataChannel::NoTile);
         reader.switchTo(DataChannel::NoTile);
@@ -272,36 +272,27 @@ private:
     // lies below every record joined to it, so it is final when reached.
     void fold()
     {
-        const std::size_t count = areas.size();
-        for (std::size_t i = count; i-- > 1;) {
-            const std::uint32_t label = std::uint32_t(i + 1);
-            const std::uint32_t r = root(label);
-            if (r == label)
+        for (std::size_t i = regions.size(); i-- > 1;) {
+            RegionInfo& rec = regions[i];
+            const std::uint32_t r = root(rec.label);
+            if (r == rec.label)
                 continue;
-            areas[r - 1] += areas[i];
+            RegionInfo& into = regions[r - 1];
+            into.area += rec.area;
             if (keepBounds)
-                growRect(bounds[r - 1], bounds[i]);
-            if (keepTiles && !tiles[i].empty()) {
+                growRect(into.bounds, rec.bounds);
+            if (keepTiles && !rec.tiles.empty()) {
                 std::vector<std::int32_t> merged;
-                merged.reserve(tiles[r - 1].size() + tiles[i].size());
-                std::set_union(tiles[r - 1].begin(), tiles[r - 1].end(), tiles[i].begin(), tiles[i].end(),
+                merged.reserve(into.tiles.size() + rec.tiles.size());
+                std::set_union(into.tiles.begin(), into.tiles.end(), rec.tiles.begin(), rec.tiles.end(),
                                std::back_inserter(merged));
-                tiles[r - 1].swap(merged);
-                std::vector<std::int32_t>().swap(tiles[i]);
+                into.tiles.swap(merged);
             }
+            rec.label = 0;
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t label = std::uint32_t(i + 1);
-            if (parent[label] != label)
-                continue;
-            RegionInfo info;
-            info.label = label;
-            info.bounds = bounds[i];
-            if (keepTiles)
-                info.tiles = std::move(tiles[i]);
-            info.area = areas[i];
-            regions.push_back(std::move(info));
-        }
+        regions.erase(
+            std::remove_if(regions.begin(), regions.end(), [](const RegionInfo& r) { return r.label == 0; }),
+            regions.end());
     }
 
     std::vector<RegionInfo>& regions;
@@ -314,9 +305,6 @@ private:
     std::vector<std::uint32_t> parent;
     std::vector<std::uint8_t> touched;
     std::vector<std::uint32_t> touchedList;
-    std::vector<std::uint32_t> areas;
-    std::vector<IRect> bounds;
-    std::vector<std::vector<std::int32_t>> tiles;
 };
 
 } // namespace
