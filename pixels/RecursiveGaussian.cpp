@@ -30,9 +30,9 @@ inline std::int32_t truncD(double v)
     return _mm_cvttsd_si32(_mm_set_sd(v));
 }
 
-// The longest extension of a line past its end; only sigmas above 87 000 reach it, where the
+// The longest extension of a line past its end; only sigmas above 21 800 reach it, where the
 // backward sweep then starts from a state short of the edge's steady state.
-constexpr std::int32_t kMaxExtension = 1 << 18;
+constexpr std::int32_t kMaxExtension = 1 << 16;
 
 void copyImage(int width, int height, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
                int dstStride)
