@@ -1,0 +1,169 @@
+#include "pixels/BoxBlur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cpuid.h>
+#include <cstdint>
+#include <limits>
+#include <xmmintrin.h>
+
+// The single-precision operation order is part of the results (the vector and scalar forms agree
+// bit for bit): no contraction into fused multiply-adds, whatever the build's flags.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+void boxesForAxis(BoxBlurParams& p, int n, float sigma)
+{
+    const float s = std::fabs(sigma);
+    const float nf = float(n);
+    // The processor's truncating conversion: NaN and values beyond 32 bits give INT_MIN.
+    std::int32_t t = _mm_cvtt_ss2si(_mm_set_ss(std::sqrt(s * 12.0f * s / nf + 1.0f)));
+    if (t < 1)
+        t = std::numeric_limits<std::int32_t>::max() - 1;
+    const std::int32_t r = std::int32_t((std::int64_t(t) + (t % 2)) / 2);
+    const std::int64_t wl = 2 * std::int64_t(r) - 1;
+    const std::int64_t wu = 2 * std::int64_t(r) + 1;
+    const float varL = float(wl * wl - 1) / 12.0f;
+    const float varU = float(wu * wu - 1) / 12.0f;
+    const float a = (s * s / nf - varU) / ((varL - varU) * float(wl));
+    const float b = (1.0f - float(wl) * a) / float(wu);
+    p.radius = r;
+    p.passes = n;
+    p.narrowWeight = a;
+    p.wideWeight = b;
+    p.innerWeight = b + a;
+    p.radiusTiles = (r - 1) / 64 + 1;
+    const std::int64_t reach = (std::int64_t(r) * n - 1) / 64 + 1;
+    p.reachTiles = std::int32_t(std::min<std::int64_t>(reach, std::numeric_limits<std::int32_t>::max()));
+}
+
+inline std::int64_t clampIndex(std::int64_t k, std::int64_t length)
+{
+    return std::min(std::max(k, std::int64_t(0)), length - 1);
+}
+
+} // namespace
+
+void boxesForGauss(BoxBlurParams params[2], int passes, float sigmaX, float sigmaY)
+{
+    boxesForAxis(params[0], passes, sigmaX);
+    boxesForAxis(params[1], passes, sigmaY);
+}
+
+float boxBlurSeed(const float* in, int inStride, int lane, const BoxBlurParams& p, int p0, int length)
+{
+    const float w = p.innerWeight;
+    const float b = p.wideWeight;
+    auto at = [&](std::int64_t k) { return in[std::min<std::int64_t>(k, length - 1) * inStride + lane]; };
+    float s = (float(p.radius) * w + b) * in[std::int64_t(p0) * inStride + lane];
+    const std::int64_t last = std::int64_t(p0) + p.radius - 2;
+    std::int64_t k = p0;
+    // Past the band's end every term repeats the last element; a radius far beyond the band
+    // (only extreme sigmas) adds those repeats as one product instead of one by one.
+    const std::int64_t exactEnd = std::max<std::int64_t>(p0, length - 1) + 65536;
+    for (; k <= last && k < exactEnd; ++k)
+        s = w * at(k) + s;
+    if (k <= last)
+        s = (float(last - k + 1) * w) * at(length - 1) + s;
+    s = b * at(std::int64_t(p0) + p.radius - 1) + s;
+    return s;
+}
+
+void boxBlurPassScalar(const float* in, float* out, float* sums, const BoxBlurParams& p, int tile, int length,
+                       int lanes, int inStride, int outStride, bool transpose)
+{
+    const std::int64_t r = p.radius;
+    const float a = p.narrowWeight;
+    const float b = p.wideWeight;
+    const int begin = tile * 64;
+    const int end = std::min(begin + 64, length);
+    for (int pos = begin; pos < end; ++pos) {
+        const float* lo2 = in + clampIndex(pos - r - 1, length) * inStride;
+        const float* lo1 = in + clampIndex(pos - r, length) * inStride;
+        const float* hi1 = in + clampIndex(pos + r - 1, length) * inStride;
+        const float* hi2 = in + clampIndex(pos + r, length) * inStride;
+        for (int l = 0; l < lanes; ++l) {
+            float s = sums[l];
+            s = (hi2[l] - lo2[l]) * b + s;
+            s = (hi1[l] - lo1[l]) * a + s;
+            sums[l] = s;
+            if (transpose)
+                out[std::int64_t(l) * outStride + pos] = s;
+            else
+                out[std::int64_t(pos) * outStride + l] = s;
+        }
+    }
+}
+
+void boxBlurPassSimd(const float* in, float* out, float* sums, const BoxBlurParams& p, int tile, int length,
+                     int lanes, int inStride, int outStride, bool transpose)
+{
+    const std::int64_t r = p.radius;
+    const __m128 a = _mm_set1_ps(p.narrowWeight);
+    const __m128 b = _mm_set1_ps(p.wideWeight);
+    const int begin = tile * 64;
+    const int end = std::min(begin + 64, length);
+    const int laneEnd = (lanes + 3) & ~3;
+    // Same operations in the same order as the scalar form: (hi2 - lo2) * b + s, then
+    // (hi1 - lo1) * a + s, each rounded to single precision. Positions run outside, lane groups
+    // inside, so the clamped rows are found once per position and read contiguously.
+    struct Rows {
+        const float *lo2, *lo1, *hi1, *hi2;
+    };
+    auto rowsAt = [&](std::int64_t pos) {
+        return Rows{
+            in + clampIndex(pos - r - 1, length) * inStride, in + clampIndex(pos - r, length) * inStride,
+            in + clampIndex(pos + r - 1, length) * inStride, in + clampIndex(pos + r, length) * inStride};
+    };
+    auto step = [&](const Rows& q, int l, __m128 s) {
+        s = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.hi2 + l), _mm_loadu_ps(q.lo2 + l)), b), s);
+        return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.hi1 + l), _mm_loadu_ps(q.lo1 + l)), a), s);
+    };
+    if (!transpose) {
+        for (int pos = begin; pos < end; ++pos) {
+            const Rows q = rowsAt(pos);
+            float* o = out + std::int64_t(pos) * outStride;
+            for (int l = 0; l < laneEnd; l += 4) {
+                const __m128 s = step(q, l, _mm_loadu_ps(sums + l));
+                _mm_storeu_ps(sums + l, s);
+                _mm_storeu_ps(o + l, s);
+            }
+        }
+        return;
+    }
+    const int posEnd = begin + ((end - begin + 3) & ~3);
+    for (int pos = begin; pos < posEnd; pos += 4) {
+        const Rows q0 = rowsAt(pos), q1 = rowsAt(pos + 1), q2 = rowsAt(pos + 2), q3 = rowsAt(pos + 3);
+        for (int l = 0; l < laneEnd; l += 4) {
+            __m128 r0 = step(q0, l, _mm_loadu_ps(sums + l));
+            __m128 r1 = step(q1, l, r0);
+            __m128 r2 = step(q2, l, r1);
+            __m128 r3 = step(q3, l, r2);
+            _mm_storeu_ps(sums + l, r3);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            float* o = out + std::int64_t(l) * outStride + pos;
+            _mm_storeu_ps(o, r0);
+            _mm_storeu_ps(o + outStride, r1);
+            _mm_storeu_ps(o + 2 * std::int64_t(outStride), r2);
+            _mm_storeu_ps(o + 3 * std::int64_t(outStride), r3);
+        }
+    }
+}
+
+bool hasSSE()
+{
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_max(0, nullptr) < 1)
+        return false;
+    __cpuid(1, eax, ebx, ecx, edx);
+    return (edx >> 25) & 1;
+}
+
+} // namespace Zenfa::DataStorage

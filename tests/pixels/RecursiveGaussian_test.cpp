@@ -1,0 +1,283 @@
+#include "frame/ProgressData.h"
+#include "pixels/RecursiveGaussian.h"
+#include "support/Fingerprint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <vector>
+
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+std::vector<uint8_t> texture(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            v[size_t(y) * w + x] = uint8_t(std::lround(127.5 + 90 * std::sin(x * 0.21) * std::cos(y * 0.13)) +
+                                           int(rng() % 21) - 10);
+    return v;
+}
+
+// The direct convolution, in the same single-precision order.
+std::vector<uint8_t> directReference(const std::vector<uint8_t>& in, int w, int h,
+                                     const std::vector<float>& k)
+{
+    const int hk = int(k.size() / 2);
+    std::vector<float> work(in.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float s = 0, t = 0;
+            for (int i = std::max(0, x - hk); i <= std::min(w - 1, x + hk); ++i) {
+                s = s + float(in[size_t(y) * w + i]) * k[size_t(i - x + hk)];
+                t = t + k[size_t(i - x + hk)];
+            }
+            work[size_t(y) * w + x] = s / t;
+        }
+    std::vector<uint8_t> out(in.size());
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            float s = 0, t = 0;
+            for (int i = std::max(0, y - hk); i <= std::min(h - 1, y + hk); ++i) {
+                s = s + work[size_t(i) * w + x] * k[size_t(i - y + hk)];
+                t = t + k[size_t(i - y + hk)];
+            }
+            out[size_t(y) * w + x] = uint8_t(std::trunc(s / t + 0.5f));
+        }
+    return out;
+}
+
+// Sampled Gaussian of the image in double precision with the edges repeated.
+std::vector<double> sampledGaussian(const std::vector<uint8_t>& in, int w, int h, double sigma)
+{
+    const int r = int(std::ceil(6 * sigma));
+    std::vector<double> k(size_t(2 * r + 1));
+    for (int i = -r; i <= r; ++i)
+        k[size_t(i + r)] = std::exp(-i * i / (2 * sigma * sigma));
+    const double sum = std::accumulate(k.begin(), k.end(), 0.0);
+    for (double& v : k)
+        v /= sum;
+    std::vector<double> a(in.begin(), in.end()), b(in.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double s = 0;
+            for (int i = -r; i <= r; ++i)
+                s += k[size_t(i + r)] * a[size_t(y) * w + std::min(std::max(x + i, 0), w - 1)];
+            b[size_t(y) * w + x] = s;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double s = 0;
+            for (int i = -r; i <= r; ++i)
+                s += k[size_t(i + r)] * b[size_t(std::min(std::max(y + i, 0), h - 1)) * w + x];
+            a[size_t(y) * w + x] = s;
+        }
+    return a;
+}
+
+std::vector<uint8_t> blur(const std::vector<uint8_t>& in, int w, int h, float sigma, bool enable = true,
+                          ProgressData* progress = nullptr)
+{
+    std::vector<uint8_t> out(in.size(), 0);
+    separableGaussianBlur(w, h, in.data(), w, out.data(), w, sigma, enable, nullptr, progress);
+    return out;
+}
+
+class StepRecorder : public ProgressData {
+public:
+    void step() override
+    {
+        ++single;
+        ProgressData::step();
+        if (cancelAt > 0 && single >= cancelAt)
+            cancel = true;
+    }
+    void step(int n) override
+    {
+        bulk.push_back(n);
+        ProgressData::step(n);
+    }
+    int single = 0;
+    int cancelAt = 0;
+    std::vector<int> bulk;
+};
+
+} // namespace
+
+TEST(RecursiveGaussian, KernelLengths)
+{
+    struct Row {
+        float sigma;
+        int maximum;
+        int length;
+    };
+    const Row rows[] = {{1.0f, 255, 7},  {0.4f, 255, 3},  {1.2f, 30, 9}, {10.0f, 30, 31},
+                        {0.49f, 255, 5}, {0.25f, 255, 3}, {2.0f, 0, 1},  {2.0f, -7, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.sigma << " max " << r.maximum);
+        std::vector<float> k;
+        EXPECT_EQ(gaussianKernel(k, r.maximum, r.sigma), r.length);
+        ASSERT_EQ(int(k.size()), r.length);
+        float sum = 0;
+        for (size_t i = 0; i < k.size(); ++i) {
+            EXPECT_EQ(k[i], k[k.size() - 1 - i]);
+            sum += k[i];
+        }
+        EXPECT_NEAR(sum, 1.0f, 1e-6f);
+    }
+    std::vector<float> k;
+    gaussianKernel(k, 255, 0.0f);
+    EXPECT_EQ(k, (std::vector<float>{0.0f, 1.0f, 0.0f}));
+}
+
+TEST(RecursiveGaussian, SmallImagesAndSmallSigmasConvolveDirectly)
+{
+    struct Case {
+        int w, h;
+        float sigma;
+    };
+    for (const Case& c : {Case{100, 3, 2.0f}, Case{3, 50, 1.0f}, Case{80, 60, 0.49f}, Case{80, 60, 0.25f}}) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " " << c.sigma);
+        const auto in = texture(c.w, c.h, 1);
+        std::vector<float> k;
+        gaussianKernel(k, 255, c.sigma);
+        EXPECT_EQ(blur(in, c.w, c.h, c.sigma), directReference(in, c.w, c.h, k));
+    }
+    // From sigma 0.5 on the recursive filter runs instead.
+    const auto in = texture(80, 60, 1);
+    std::vector<float> k;
+    gaussianKernel(k, 255, 0.5f);
+    EXPECT_NE(blur(in, 80, 60, 0.5f), directReference(in, 80, 60, k));
+}
+
+// Against a sampled Gaussian in double precision (edges repeated), in 8-bit levels on a texture
+// with noise. Measured: worst 2.1 to 4.3, root mean square 0.4 to 1.8 (the recursive filter's
+// approximation of the Gaussian, plus rounding); bounds 5 and 2.
+TEST(RecursiveGaussian, MatchesASampledGaussian)
+{
+    const int w = 120, h = 90;
+    const auto in = texture(w, h, 2);
+    for (float sigma : {0.5f, 1.0f, 1.5f, 2.4999f, 2.5f, 4.0f, 9.0f}) {
+        SCOPED_TRACE(sigma);
+        const auto out = blur(in, w, h, sigma);
+        const auto ref = sampledGaussian(in, w, h, sigma);
+        double worst = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            worst = std::max(worst, std::fabs(out[i] - ref[i]));
+        double rms = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            rms += (out[i] - ref[i]) * (out[i] - ref[i]);
+        EXPECT_LE(worst, 5.0);
+        EXPECT_LE(std::sqrt(rms / double(out.size())), 2.0);
+    }
+}
+
+// The recursion's parameter has one formula from sigma 2.5 up and another below: the outputs just
+// below and at 2.5 differ widely, while those at 2.5 and just above agree to a level.
+TEST(RecursiveGaussian, ParameterFormulaSwitchesAtTwoAndAHalf)
+{
+    const int w = 100, h = 80;
+    const auto in = texture(w, h, 7);
+    const auto below = blur(in, w, h, 2.4999f), at = blur(in, w, h, 2.5f), above = blur(in, w, h, 2.5001f);
+    int changed = 0, far = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        changed += below[i] != at[i];
+        far = std::max(far, std::abs(int(at[i]) - int(above[i])));
+    }
+    EXPECT_GT(changed, int(in.size() / 4));
+    EXPECT_LE(far, 1);
+}
+
+TEST(RecursiveGaussian, ConstantImagesStayConstantOnBothPaths)
+{
+    for (float sigma : {0.3f, 0.7f, 1.5f, 3.0f, 20.0f})
+        for (int h : {3, 40}) {
+            const std::vector<uint8_t> in(size_t(50) * h, 173);
+            EXPECT_EQ(blur(in, 50, h, sigma), in) << sigma << " " << h;
+        }
+}
+
+TEST(RecursiveGaussian, ZeroSigmaAndDisabledCopy)
+{
+    const auto in = texture(40, 30, 3);
+    EXPECT_EQ(blur(in, 40, 30, 0.0f), in);
+    EXPECT_EQ(blur(in, 40, 30, -2.0f), in);
+    for (float sigma : {0.3f, 1.5f}) {
+        StepRecorder progress;
+        EXPECT_EQ(blur(in, 40, 30, sigma, false, &progress), in);
+        EXPECT_EQ(progress.bulk, std::vector<int>{70});
+        EXPECT_EQ(progress.single, 0);
+        EXPECT_TRUE(progress.stages.empty());
+    }
+}
+
+TEST(RecursiveGaussian, InPlaceEqualsOutOfPlaceWithStridesAndWorkBuffer)
+{
+    const int w = 70, h = 50, stride = 80;
+    auto in = texture(w, h, 4);
+    for (float sigma : {0.3f, 1.5f, 6.0f}) {
+        const auto expected = blur(in, w, h, sigma);
+        std::vector<uint8_t> buf(size_t(stride) * h, 9);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&in[size_t(y) * w], w, &buf[size_t(y) * stride]);
+        std::vector<float> work(size_t(w) * h);
+        separableGaussianBlur(w, h, buf.data(), stride, buf.data(), stride, sigma, true, work.data(),
+                              nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < stride; ++x)
+                ASSERT_EQ(buf[size_t(y) * stride + x], x < w ? expected[size_t(y) * w + x] : 9)
+                    << x << "," << y;
+    }
+}
+
+TEST(RecursiveGaussian, CancelInTheRowSweepLeavesTheDestinationUntouched)
+{
+    const auto in = texture(60, 40, 5);
+    for (float sigma : {0.3f, 2.0f}) {
+        StepRecorder progress;
+        progress.cancelAt = 3;
+        const auto out = blur(in, 60, 40, sigma, true, &progress);
+        EXPECT_EQ(out, std::vector<uint8_t>(in.size(), 0));
+        EXPECT_TRUE(progress.stages.empty());
+        EXPECT_EQ(progress.single, 3);
+    }
+}
+
+TEST(RecursiveGaussian, ExtremeSigmasFinish)
+{
+    const auto in = texture(30, 20, 6);
+    for (float sigma :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f, 1e7f}) {
+        SCOPED_TRACE(sigma);
+        blur(in, 30, 20, sigma);
+        blur(in, 3, 20, sigma);
+        std::vector<float> k;
+        EXPECT_GE(gaussianKernel(k, 30, sigma), 1);
+    }
+}
+
+// Byte goldens of the recursive path (odd sizes, both parameter formulas, in place with the
+// caller's work buffer), so that speed work keeps the outputs.
+TEST(RecursiveGaussian, OutputsArePinned)
+{
+    struct Case {
+        int w, h;
+        float sigma;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {{67, 45, 0.8f, 0x1333cbb4d9c9ccee},
+                          {120, 37, 1.5f, 0xbf4c7f10b6e4c60f},
+                          {33, 90, 2.5f, 0x949d457c1ec1e95},
+                          {101, 64, 7.3f, 0x2fbb5164928c2c58}};
+    for (const Case& c : cases) {
+        const auto out = blur(texture(c.w, c.h, 11), c.w, c.h, c.sigma);
+        EXPECT_EQ(vftest::fingerprint(out), c.expected) << c.w << "x" << c.h << " " << c.sigma;
+    }
+}

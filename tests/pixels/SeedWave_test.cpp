@@ -1,0 +1,311 @@
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "pixels/SeedWave.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+constexpr uint8_t kUnvisited = 0, kAccepted = 255, kRejected = 1;
+
+std::vector<uint8_t> contents(const DataChannel& ch)
+{
+    std::vector<uint8_t> out(size_t(ch.width()) * ch.height());
+    getData(ch, ch.rect(), out.data(), unsigned(ch.width()));
+    return out;
+}
+
+// Fills the pixels whose source byte is below 128, and checks the hook contract as it goes.
+class TestFill : public cSeedWave {
+public:
+    TestFill(DataChannel* marks, const DataChannel* source)
+        : cSeedWave(marks), marks(marks), source(source), pixels(contents(*source))
+    {
+        setParameters(kUnvisited, kAccepted, kRejected);
+    }
+
+    static bool passes(uint8_t v) { return v < 128; }
+
+    bool testPoint(const IPoint& p) override
+    {
+        ++pointCalls;
+        EXPECT_TRUE(source->rect().contains(p)) << p.x << "," << p.y;
+        const int tile = (p.y >> 6) * int(source->tilesAcross()) + (p.x >> 6);
+        EXPECT_EQ(tile, prepared) << p.x << "," << p.y;
+        const size_t k = size_t(p.y) * source->width() + p.x;
+        EXPECT_EQ(marksAtSeed[k], kUnvisited) << p.x << "," << p.y;
+        EXPECT_FALSE(testedThisRun[k]) << p.x << "," << p.y;
+        testedThisRun[k] = true;
+        return passes(pixels[k]);
+    }
+    bool isTileUniform(int tile) override { return source->isTileUniform(uint32_t(tile)); }
+    bool testTile(int tile) override
+    {
+        ++tileCalls;
+        EXPECT_TRUE(source->isTileUniform(uint32_t(tile)));
+        uint8_t v = 0;
+        source->tileValue(uint32_t(tile), &v);
+        return passes(v);
+    }
+    void prepareTile(int tile) override
+    {
+        ++prepareCalls;
+        EXPECT_GE(tile, 0);
+        EXPECT_LT(uint32_t(tile), source->tileCount());
+        EXPECT_FALSE(source->isTileUniform(uint32_t(tile)));
+        prepared = tile;
+    }
+    void setSeed(const IPoint& seed) override
+    {
+        ++seedCalls;
+        marksAtSeed = contents(*marks);
+        testedThisRun.assign(marksAtSeed.size(), false);
+        prepared = -1;
+    }
+
+    DataChannel* marks;
+    const DataChannel* source;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> marksAtSeed;
+    std::vector<bool> testedThisRun;
+    int prepared = -1;
+    int pointCalls = 0, tileCalls = 0, prepareCalls = 0, seedCalls = 0;
+};
+
+// 4-neighbour BFS from the seed over passing pixels that are not accepted already.
+std::vector<bool> bfs(const std::vector<uint8_t>& src, const std::vector<uint8_t>& marks, int w, int h,
+                      IPoint seed)
+{
+    std::vector<bool> in(src.size(), false);
+    auto ok = [&](int x, int y) {
+        const size_t k = size_t(y) * w + x;
+        return x >= 0 && y >= 0 && x < w && y < h && !in[k] && marks[k] != kAccepted &&
+               TestFill::passes(src[k]);
+    };
+    if (!ok(seed.x, seed.y))
+        return in;
+    std::deque<IPoint> q{seed};
+    in[size_t(seed.y) * w + seed.x] = true;
+    while (!q.empty()) {
+        const IPoint p = q.front();
+        q.pop_front();
+        const IPoint nb[4] = {{p.x, p.y - 1}, {p.x - 1, p.y}, {p.x + 1, p.y}, {p.x, p.y + 1}};
+        for (const IPoint& n : nb)
+            if (ok(n.x, n.y)) {
+                in[size_t(n.y) * w + n.x] = true;
+                q.push_back(n);
+            }
+    }
+    return in;
+}
+
+// A maze of random walls (rows and columns of blocked pixels with gaps) over noise-free passing
+// ground, with some tiles uniform passing and some uniform blocked.
+DataChannel makeSource(int w, int h, unsigned seed, double wallDensity)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(size_t(w) * h, 10);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool wall = (x % 7 == 3 && rng() % 100 < wallDensity * 100) ||
+                              (y % 5 == 2 && rng() % 100 < wallDensity * 100) || rng() % 100 < 8;
+            v[size_t(y) * w + x] = wall ? 200 : uint8_t(rng() % 100);
+        }
+    DataChannel src(ISize(w, h), TypeU8);
+    setData(src, src.rect(), v.data(), unsigned(w));
+    const uint8_t pass = 20, block = 220;
+    for (uint32_t t = 0; t < src.tileCount(); ++t) {
+        const uint32_t r = rng() % 6;
+        if (r == 0)
+            src.setTileValue(t, &pass);
+        else if (r == 1)
+            src.setTileValue(t, &block);
+    }
+    return src;
+}
+
+} // namespace
+
+TEST(SeedWave, AcceptedPixelsEqualTheBreadthFirstFill)
+{
+    const ISize sizes[] = {{150, 130}, {64, 64}, {200, 70}, {257, 129}, {1, 100}};
+    size_t largest = 0;
+    int uniformDecisions = 0;
+    for (const ISize& size : sizes)
+        for (unsigned s = 0; s < 6; ++s) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height << " seed " << s);
+            DataChannel src = makeSource(size.width, size.height, s, 0.6 + 0.05 * s);
+            DataChannel marks(size, TypeU8);
+            TestFill fill(&marks, &src);
+            std::mt19937 rng(s);
+            std::vector<uint8_t> accepted(size_t(size.width) * size.height, 0);
+            for (int run = 0; run < 3; ++run) {
+                const IPoint seed(int(rng() % size.width), int(rng() % size.height));
+                const std::vector<uint8_t> before = contents(marks);
+                const std::vector<bool> expected = bfs(fill.pixels, before, size.width, size.height, seed);
+                fill.run(seed, -1);
+                EXPECT_EQ(fill.seedCalls, run + 1);
+                const std::vector<uint8_t> after = contents(marks);
+                IRect bounds;
+                for (int y = 0; y < size.height; ++y)
+                    for (int x = 0; x < size.width; ++x) {
+                        const size_t k = size_t(y) * size.width + x;
+                        ASSERT_NE(after[k], kRejected) << x << "," << y;
+                        if (before[k] == kAccepted)
+                            ASSERT_EQ(after[k], kAccepted);
+                        else
+                            ASSERT_EQ(after[k] == kAccepted, bool(expected[k])) << x << "," << y;
+                        if (expected[k])
+                            bounds = bounds.isEmpty() ? IRect(x, y, x + 1, y + 1)
+                                                      : bounds.united(IRect(x, y, x + 1, y + 1));
+                    }
+                const IRect seedPixel(seed.x, seed.y, seed.x + 1, seed.y + 1);
+                EXPECT_EQ(fill.filledRect, bounds.isEmpty() ? seedPixel : bounds.united(seedPixel));
+                largest = std::max<size_t>(largest, std::count(expected.begin(), expected.end(), true));
+            }
+            uniformDecisions += fill.tileCalls;
+        }
+    // The fixtures do reach across tiles and through uniform tiles.
+    EXPECT_GT(largest, 20000u);
+    EXPECT_GT(uniformDecisions, 10);
+}
+
+TEST(SeedWave, RunCases)
+{
+    // Plain passing ground with one blocked pixel at (10, 10); no uniform source tile.
+    auto ground = [] {
+        std::vector<uint8_t> v(128 * 128);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = uint8_t(i % 50);
+        v[10 * 128 + 10] = 200;
+        DataChannel src(ISize(128, 128), TypeU8);
+        setData(src, src.rect(), v.data(), 128);
+        return src;
+    };
+    DataChannel src = ground();
+
+    {
+        SCOPED_TRACE("seed outside");
+        DataChannel marks(ISize(128, 128), TypeU8);
+        TestFill fill(&marks, &src);
+        fill.filledRect = IRect(1, 2, 3, 4);
+        for (const IPoint& s : {IPoint(-1, 5), IPoint(5, 128), IPoint(128, 0)})
+            fill.run(s, -1);
+        EXPECT_EQ(fill.filledRect, IRect(1, 2, 3, 4));
+        EXPECT_EQ(fill.seedCalls + fill.pointCalls + fill.tileCalls + fill.prepareCalls, 0);
+        EXPECT_TRUE(marks.isUniform(nullptr));
+    }
+    {
+        SCOPED_TRACE("seed already accepted");
+        DataChannel marks(ISize(128, 128), TypeU8);
+        TestFill fill(&marks, &src);
+        fill.run({40, 40}, -1);
+        const std::vector<uint8_t> first = contents(marks);
+        const int calls = fill.pointCalls;
+        fill.run({40, 40}, -1);
+        EXPECT_EQ(fill.pointCalls, calls);
+        EXPECT_EQ(fill.filledRect, IRect(40, 40, 41, 41));
+        EXPECT_EQ(contents(marks), first);
+    }
+    {
+        SCOPED_TRACE("seed refused");
+        DataChannel marks(ISize(128, 128), TypeU8);
+        TestFill fill(&marks, &src);
+        fill.run({10, 10}, -1);
+        EXPECT_EQ(fill.filledRect, IRect(10, 10, 11, 11));
+        EXPECT_EQ(fill.pointCalls, 1);
+        EXPECT_TRUE(marks.isUniform(nullptr));
+    }
+    {
+        SCOPED_TRACE("maxSteps 1");
+        DataChannel marks(ISize(128, 128), TypeU8);
+        TestFill fill(&marks, &src);
+        fill.run({10, 11}, 1);
+        const std::vector<uint8_t> m = contents(marks);
+        std::vector<IPoint> got;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                if (m[size_t(y) * 128 + x] == kAccepted)
+                    got.emplace_back(x, y);
+        const std::vector<IPoint> expected = {{10, 11}, {9, 11}, {11, 11}, {10, 12}};
+        EXPECT_EQ(got.size(), expected.size());
+        for (const IPoint& p : expected)
+            EXPECT_EQ(m[size_t(p.y) * 128 + p.x], kAccepted) << p.x << "," << p.y;
+        EXPECT_EQ(fill.filledRect, IRect(9, 11, 12, 13));
+    }
+    {
+        SCOPED_TRACE("marks not pairwise different");
+        DataChannel marks(ISize(128, 128), TypeU8);
+        TestFill fill(&marks, &src);
+        fill.setParameters(0, 0, 1);
+        fill.run({40, 40}, -1);
+        EXPECT_EQ(fill.seedCalls + fill.pointCalls, 0);
+        EXPECT_TRUE(fill.filledRect.isEmpty());
+        EXPECT_TRUE(marks.isUniform(nullptr));
+    }
+    {
+        SCOPED_TRACE("16-bit mark channel");
+        DataChannel marks(ISize(128, 128), TypeU16);
+        TestFill fill(&marks, &src);
+        fill.run({40, 40}, -1);
+        EXPECT_EQ(fill.seedCalls + fill.pointCalls, 0);
+        EXPECT_TRUE(marks.isUniform(nullptr));
+    }
+}
+
+TEST(SeedWave, AcceptedUniformTileIsOneSharedTileAndFilledRectStaysInTheChannel)
+{
+    // 100 x 100: the seed tile is uniform passing; tile (1, 0) is cut by the channel's edge.
+    DataChannel src(ISize(100, 100), TypeU8);
+    const uint8_t pass = 20;
+    src.fillRect(src.rect(), &pass);
+    DataChannel marks(ISize(100, 100), TypeU8);
+    TestFill fill(&marks, &src);
+    fill.run({5, 5}, -1);
+    EXPECT_EQ(fill.pointCalls, 0);
+    EXPECT_EQ(fill.tileCalls, 4);
+    EXPECT_EQ(fill.filledRect, IRect(0, 0, 100, 100));
+    DataChannel shared(ISize(64, 64), TypeU8);
+    shared.setTileValue(0, &kAccepted);
+    for (uint32_t t = 0; t < marks.tileCount(); ++t)
+        EXPECT_EQ(marks.tileAt(t), shared.tileAt(0)) << t;
+}
+
+TEST(SeedWave, SecondSeedRetestsRefusedPixelsButNeverAcceptedOnes)
+{
+    // Two passing areas split by a blocked column at x = 50.
+    std::vector<uint8_t> v(128 * 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 128; ++x)
+            v[size_t(y) * 128 + x] = x == 50 ? 200 : uint8_t((x + y) % 60);
+    DataChannel src(ISize(128, 100), TypeU8);
+    setData(src, src.rect(), v.data(), 128);
+    DataChannel marks(ISize(128, 100), TypeU8);
+    TestFill fill(&marks, &src);
+    fill.run({10, 10}, -1);
+    const std::vector<bool> firstTested = fill.testedThisRun;
+    fill.run({90, 10}, -1);
+    int retested = 0;
+    for (int y = 0; y < 100; ++y) {
+        EXPECT_TRUE(firstTested[size_t(y) * 128 + 50]);
+        if (fill.testedThisRun[size_t(y) * 128 + 50])
+            ++retested;
+    }
+    // The whole blocked column is tested again from the right; the testPoint hook itself fails the
+    // test if any pixel accepted by the first run is offered again.
+    EXPECT_EQ(retested, 100);
+    const std::vector<uint8_t> m = contents(marks);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ(m[size_t(y) * 128 + x], x == 50 ? kUnvisited : kAccepted);
+}

@@ -1,0 +1,263 @@
+#include "frame/ProgressData.h"
+#include "pixels/BoxBlur.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "pixels/TiledBoxBlur.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+BoxBlurParams paramsFor(float sigma)
+{
+    BoxBlurParams p[2];
+    boxesForGauss(p, 3, sigma, sigma);
+    return p[0];
+}
+
+IRect tilesOf(const IRect& r)
+{
+    return {r.left / 64, r.top / 64, (r.right + 63) / 64, (r.bottom + 63) / 64};
+}
+
+// One stage over the whole source, target transposed with no offset.
+template <class S, class T>
+void stage(const DataChannel& src, DataChannel& tgt, const DataChannel* smask, const DataChannel* tmask,
+           float sigma, bool clamp, ProgressData* progress = nullptr)
+{
+    BlurContext ctx(src.size(), tilesOf(src.rect()));
+    boxBlurTileColumns<S, T>(src, tgt, smask, tmask, paramsFor(sigma), ctx, src.rect(), tgt.rect(),
+                             src.rect(), IPoint(0, 0), progress, clamp);
+}
+
+template <class T> std::vector<T> contents(const DataChannel& ch)
+{
+    std::vector<T> out(size_t(ch.width()) * ch.height());
+    getData(ch, ch.rect(), out.data(), unsigned(ch.width() * sizeof(T)));
+    return out;
+}
+
+// A float source 64 wide whose lanes are constant down each column, so that the identity blur
+// reproduces each lane exactly while no tile is uniform.
+DataChannel laneSource(int height, const std::vector<float>& laneValues)
+{
+    DataChannel src(ISize(64, height), TypeFloat);
+    std::vector<float> v(size_t(64) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 64; ++x)
+            v[size_t(y) * 64 + x] = laneValues[x % laneValues.size()];
+    setData(src, src.rect(), v.data(), 64 * sizeof(float));
+    return src;
+}
+
+} // namespace
+
+TEST(TiledBoxBlur, IntegerStoresRoundHalfAwayAndWrapOrClamp)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        float value;
+        bool clamp;
+        uint16_t expected;
+    };
+    const Row rows[] = {
+        {1000.5f, false, 1001},  {1000.4f, false, 1000},  {65535.4f, true, 65535}, {65535.4f, false, 65535},
+        {70000.0f, true, 65535}, {70000.0f, false, 4464}, {-3.0f, true, 0},        {-3.0f, false, 65533},
+        {-0.4f, false, 0},       {-0.6f, false, 65535},   {nan, true, 0},          {nan, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.value << " clamp " << row.clamp);
+        // Uniform path: the whole source is the value.
+        DataChannel uni(ISize(64, 128), TypeFloat);
+        uni.fillRect(uni.rect(), &row.value);
+        DataChannel t1(ISize(128, 64), TypeU16);
+        stage<float, uint16_t>(uni, t1, nullptr, nullptr, 0.0f, row.clamp);
+        uint16_t got = 0;
+        ASSERT_TRUE(t1.isUniform(&got));
+        EXPECT_EQ(got, row.expected);
+        // Per-element path: lane 0 holds the value, lane 1 something else.
+        DataChannel mixed = laneSource(128, {row.value, 5.0f});
+        DataChannel t2(ISize(128, 64), TypeU16);
+        stage<float, uint16_t>(mixed, t2, nullptr, nullptr, 0.0f, row.clamp);
+        const std::vector<uint16_t> c = contents<uint16_t>(t2);
+        for (int x = 0; x < 128; ++x) {
+            ASSERT_EQ(c[x], row.expected) << x;
+            ASSERT_EQ(c[128 + x], 5) << x;
+        }
+    }
+}
+
+TEST(TiledBoxBlur, EightBitStoresKeepTheLowByteOrClamp)
+{
+    DataChannel mixed = laneSource(64, {300.0f, 254.5f, -1.0f});
+    DataChannel wrap(ISize(64, 64), TypeU8), clamp(ISize(64, 64), TypeU8);
+    stage<float, uint8_t>(mixed, wrap, nullptr, nullptr, 0.0f, false);
+    stage<float, uint8_t>(mixed, clamp, nullptr, nullptr, 0.0f, true);
+    const auto w = contents<uint8_t>(wrap), c = contents<uint8_t>(clamp);
+    EXPECT_EQ(w[0], 300 & 255);
+    EXPECT_EQ(c[0], 255);
+    EXPECT_EQ(w[64], 255);
+    EXPECT_EQ(c[64], 255);
+    EXPECT_EQ(w[128], 255);
+    EXPECT_EQ(c[128], 0);
+}
+
+TEST(TiledBoxBlur, FloatStoresClampOnlyWithTheFlag)
+{
+    for (bool clampFlag : {false, true}) {
+        DataChannel mixed = laneSource(64, {1.2f, -0.1f, 0.5f});
+        DataChannel t(ISize(64, 64), TypeFloat);
+        stage<float, float>(mixed, t, nullptr, nullptr, 0.0f, clampFlag);
+        const auto c = contents<float>(t);
+        EXPECT_EQ(c[0], clampFlag ? 1.0f : 1.2f);
+        EXPECT_EQ(c[64], clampFlag ? 0.0f : -0.1f);
+        EXPECT_EQ(c[128], 0.5f);
+        const float u = 1.2f;
+        DataChannel uni(ISize(64, 64), TypeFloat);
+        uni.fillRect(uni.rect(), &u);
+        stage<float, float>(uni, t, nullptr, nullptr, 0.0f, clampFlag);
+        float got = 0;
+        ASSERT_TRUE(t.isUniform(&got));
+        EXPECT_EQ(got, clampFlag ? 1.0f : 1.2f);
+    }
+}
+
+TEST(TiledBoxBlur, SourceMaskUniformZeroHidesVaryingData)
+{
+    std::mt19937 rng(3);
+    DataChannel src(ISize(128, 192), TypeU8);
+    std::vector<uint8_t> v(128 * 192);
+    for (auto& e : v)
+        e = uint8_t(rng());
+    setData(src, src.rect(), v.data(), 128);
+    DataChannel mask(ISize(128, 192), TypeU8);
+    const uint8_t full = 255;
+    mask.fillRect({64, 0, 128, 192}, &full);
+    DataChannel masked(ISize(192, 128), TypeU8), plain(ISize(192, 128), TypeU8);
+    stage<uint8_t, uint8_t>(src, masked, &mask, nullptr, 2.0f, true);
+    stage<uint8_t, uint8_t>(src, plain, nullptr, nullptr, 2.0f, true);
+    // Source columns 0..63 are target rows 0..63: all zero, as shared tiles.
+    DataChannel zero(ISize(64, 64), TypeU8);
+    for (uint32_t t = 0; t < 3; ++t)
+        EXPECT_EQ(masked.tileAt(t), zero.tileAt(0)) << t;
+    const auto m = contents<uint8_t>(masked), p = contents<uint8_t>(plain);
+    for (int y = 64; y < 128; ++y)
+        for (int x = 0; x < 192; ++x)
+            ASSERT_NEAR(m[y * 192 + x], p[y * 192 + x], 1) << x << "," << y;
+}
+
+TEST(TiledBoxBlur, TargetMaskDividesAboveOneMillionthOnBothPaths)
+{
+    // Target mask (transposed size 128 x 64): tile 0 uniform 1e-7, tile 1 mixed of 1e-6 and 0.25.
+    DataChannel tmask(ISize(128, 64), TypeFloat);
+    const float tiny = 1e-7f;
+    tmask.fillRect({0, 0, 64, 64}, &tiny);
+    std::vector<float> mv(64 * 64);
+    for (size_t i = 0; i < mv.size(); ++i)
+        mv[i] = (i % 2) ? 0.25f : 1e-6f;
+    setData(tmask, {64, 0, 128, 64}, mv.data(), 64 * sizeof(float));
+
+    // Uniform source: tile 0 takes the shared-tile path, tile 1 the per-element path through a
+    // mixed mask.
+    const float half = 0.5f;
+    DataChannel uni(ISize(64, 128), TypeFloat);
+    uni.fillRect(uni.rect(), &half);
+    DataChannel a(ISize(128, 64), TypeFloat);
+    stage<float, float>(uni, a, nullptr, &tmask, 0.0f, false);
+    float got = 0;
+    EXPECT_TRUE(a.isRectUniform({0, 0, 64, 64}, &got));
+    EXPECT_EQ(got, 0.5f);
+    auto c = contents<float>(a);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 64; x < 128; ++x)
+            ASSERT_EQ(c[y * 128 + x], ((y * 64 + x - 64) % 2) ? 2.0f : 0.5f);
+
+    // Mixed source: every tile per element.
+    DataChannel mixed = laneSource(128, {0.5f, 0.5f, 0.5f, 0.125f});
+    DataChannel b(ISize(128, 64), TypeFloat);
+    stage<float, float>(mixed, b, nullptr, &tmask, 0.0f, false);
+    c = contents<float>(b);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float v = (y % 4 == 3) ? 0.125f : 0.5f;
+            const bool divides = x >= 64 && ((y * 64 + x - 64) % 2);
+            ASSERT_EQ(c[y * 128 + x], divides ? v / 0.25f : v) << x << "," << y;
+        }
+}
+
+TEST(TiledBoxBlur, UniformRunsWithinOneMillionthKeepEachTilesValue)
+{
+    const float values[] = {0.5f, 0.5f + 4e-7f, 0.5f + 8e-7f, 0.5f + 1.2e-6f};
+    DataChannel src(ISize(64, 256), TypeFloat);
+    for (int i = 0; i < 4; ++i)
+        src.fillRect({0, i * 64, 64, i * 64 + 64}, &values[i]);
+    DataChannel t(ISize(256, 64), TypeFloat);
+    stage<float, float>(src, t, nullptr, nullptr, 5.0f, false);
+    for (uint32_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(t.isTileUniform(i));
+        float v = 0;
+        t.tileValue(i, &v);
+        EXPECT_EQ(v, values[i]);
+    }
+    // A step beyond 1e-6 starts a new run: the tiles around it are computed.
+    const float far = 0.6f;
+    src.fillRect({0, 128, 64, 256}, &far);
+    stage<float, float>(src, t, nullptr, nullptr, 5.0f, false);
+    EXPECT_FALSE(t.isTileUniform(1));
+    EXPECT_FALSE(t.isTileUniform(2));
+    float v = 0;
+    t.tileValue(0, &v);
+    EXPECT_TRUE(t.isTileUniform(0) && v == 0.5f);
+    // The first tile of the new run is read like a mixed tile, and so is computed.
+    const auto c = contents<float>(t);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 192; x < 256; ++x)
+            ASSERT_NEAR(c[y * 256 + x], far, 1e-6f);
+}
+
+TEST(TiledBoxBlur, ErosionIsPlainErosion)
+{
+    std::mt19937 rng(8);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int count = 1 + int(rng() % 40);
+        const int radius = int(rng() % 7) - 1;
+        std::vector<bool> src(static_cast<size_t>(count)), dst(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            src[i] = rng() % 5 != 0;
+        erodeTileFlags(dst, src, count, radius);
+        for (int i = 0; i < count; ++i) {
+            bool all = true;
+            for (int j = i - std::max(radius, 0); j <= i + std::max(radius, 0); ++j)
+                if (j >= 0 && j < count && !src[j])
+                    all = false;
+            ASSERT_EQ(dst[i], all) << trial << " " << i;
+        }
+    }
+}
+
+TEST(TiledBoxBlur, CancelDuringTheFirstColumnWritesNothing)
+{
+    DataChannel mixed = laneSource(200, {1.0f, 2.0f});
+    DataChannel t(ISize(200, 64), TypeFloat);
+    struct Cancel : ProgressData {
+        void step() override
+        {
+            ProgressData::step();
+            cancel = true;
+        }
+    } cancelling;
+    stage<float, float>(mixed, t, nullptr, nullptr, 3.0f, false, &cancelling);
+    EXPECT_TRUE(t.isUniform(nullptr));
+    EXPECT_TRUE(cancelling.stages.empty());
+}
