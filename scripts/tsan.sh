@@ -15,6 +15,7 @@ candidates=(
   pixels/PixelPlane_concurrency
   pixels/ChannelTile
   pixels/RasterAlgorithms_concurrency
+  pixels/GaussianBlurChannel_concurrency
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData

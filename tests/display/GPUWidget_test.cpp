@@ -291,13 +291,17 @@ TEST_F(GPUWidgetTest, DrawingSurvivesDamageOnlyFramesAndIsShown)
     EXPECT_EQ(fresh[1], 255);
 
     // The presented frame reaches the window, the right way up. The window system shows it
-    // asynchronously, so the grab is repeated until the frame is there.
+    // asynchronously and may show an earlier frame first, so the grab is repeated until the
+    // whole last frame is there.
     QImage shown;
     auto grabbed = [&] {
         shown = widget.windowHandle()->screen()->grabWindow(widget.winId()).toImage();
-        return shown.size() == QSize(100, 80) && QColor(shown.pixel(60, 40)) == QColor(255, 0, 0);
+        return shown.size() == QSize(100, 80) && QColor(shown.pixel(60, 40)) == QColor(255, 0, 0) &&
+               QColor(shown.pixel(4, 4)) == QColor(0, 255, 0) &&
+               QColor(shown.pixel(4, 75)) == QColor(255, 0, 0);
     };
-    ASSERT_TRUE(waitUntil(grabbed, 3000));
+    EXPECT_TRUE(waitUntil(grabbed, 5000));
+    EXPECT_EQ(QColor(shown.pixel(60, 40)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(shown.pixel(4, 4)), QColor(0, 255, 0));
     EXPECT_EQ(QColor(shown.pixel(4, 75)), QColor(255, 0, 0));
 }
