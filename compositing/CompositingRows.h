@@ -5,11 +5,13 @@
 // tuple <D, A, B, M> (destination, first source, second source, mask) and serve the normal blend's
 // <D, X1, X1, X2, A2> as well, with a = backdrop colour, b = layer colour, m = layer alpha.
 //
-// The members compute in a working type fixed by the two image sources alone (workingType<A, B>:
-// float when both are float, else u16 when either is u16, else u8); a float source in an integer
-// working type is rounded into it with ties to even, low bits kept. They agree with the operators'
-// loops bit for bit except where a float becomes an integer (the loops add 0.5 and truncate) and,
-// for a float destination in the float working type, where the loops turn -0.0 into +0.0.
+// The lerp members compute in a working type: for lerp by mask and by constant it is fixed by the
+// two image sources alone (workingType<A, B>: float when both are float, else u16 when either is
+// u16, else u8), for lerp by weighted mask by the mask as well (quantisedOpacityType<A, B, M>); a
+// float source in an integer working type is rounded into it with ties to even, low bits kept.
+// They agree with the operators' loops bit for bit except where a float becomes an integer (the
+// loops add 0.5 and truncate) and, for a float destination in the float working type, where the
+// loops turn -0.0 into +0.0. The source-over members always compute in single precision.
 
 #include "frame/Rect.h"
 #include "pixels/DataTypes.h"
