@@ -20,8 +20,8 @@ template <int T, bool Aligned> inline Block<TypeFloat> loadUnit(const ElementTyp
     return SimdRows::convert<TypeFloat, T>(SimdRows::load<T, Aligned>(p));
 }
 
-// The lanes whose composite alpha is 0 (+0 or -0; NaN is not zero): one byte of all ones per lane,
-// and the same as 16 bits.
+// The lanes whose composite alpha is 0 (+0 or -0; NaN is not zero), as a byte of all ones per such
+// lane for the selection and as 16 bits, bit k for lane k, for the block's shortcuts.
 struct Coverage {
     __m128i lanes;
     int bits;
@@ -53,7 +53,8 @@ template <int D> inline __m128 toFullScale(__m128 co, __m128 ao)
 }
 
 // Values at destination scale rounded with ties to even, saturated to 16 bits, low byte kept:
-// -1 stores 255, 382 stores 126, NaN and infinities 0.
+// -1 stores 255, 382 stores 126, NaN and infinities 0. The steps of floatTo8 after its scaling,
+// which that idiom fuses with the multiplication.
 template <int D> inline Block<D> narrowUnit(const Block<TypeFloat>& r)
 {
     static_assert(D == TypeU8, "only the 8-bit destination is built");
