@@ -1,9 +1,11 @@
-// The compositing row kernels in elements per second: lerp by mask and lerp by constant, each on
-// one L1-resident 4,096-element tile handed over again and again and on 64 MiB planes walked tile
-// by tile, the vector kernel against the per-element loop built from the same scalar idioms the
-// operators' loops use, and memcpy of the same bytes. In the same run, lerp by mask beside pixman
-// (OVER of an a8r8g8b8 source through an a8 mask onto an opaque x8r8g8b8 destination, four
-// channel elements a pixel) and lerp by constant beside OpenCV's addWeighted on one thread.
+// The compositing row kernels in elements per second: lerp by mask, by constant and by weighted
+// mask, and the source-over blend into 8 bits, each on one L1-resident 4,096-element tile handed
+// over again and again and on 64 MiB planes walked tile by tile, the vector kernel against the
+// per-element loop built from the same scalar idioms the operators' loops use, and memcpy of the
+// same bytes. In the same run, lerp by mask beside pixman (OVER of an a8r8g8b8 source through an
+// a8 mask onto an opaque x8r8g8b8 destination, four channel elements a pixel), the blend beside
+// the same OVER onto an a8r8g8b8 destination, and lerp by constant beside OpenCV's addWeighted on
+// one thread.
 // Items count destination elements; bytes count every plane read or written once.
 
 #include "compositing/CompositingRows.h"
@@ -94,6 +96,44 @@ void constantLoop(ElementType<W> w, ElementType<D>* d, const ElementType<A>* a, 
     }
 }
 
+// The weighted-mask loop: the weight m x q / max rounded in q's type, then the lerp.
+template <int D, int A, int B, int M>
+void weightedMaskLoop(Simd::WeightedMaskOpacity<A, B, M> q, ElementType<D>* d, const ElementType<A>* a,
+                      const ElementType<B>* b, const ElementType<M>* m)
+{
+    constexpr int W = quantisedOpacityType<A, B, M>;
+    const ElementType<W> qw = ElementType<W>(q);
+    for (size_t i = 0; i < kTile; ++i) {
+        const auto aw = convertElement<W, A>(a[i]), bw = convertElement<W, B>(b[i]);
+        const auto w = multiplyElements<W>(convertElement<W, M>(m[i]), qw);
+        if constexpr (W == TypeU8)
+            d[i] = convertElement<D, W>(lerp8(aw, bw, w));
+        else if constexpr (W == TypeU16)
+            d[i] = convertElement<D, W>(lerp16(aw, bw, w));
+        else
+            d[i] = convertElement<D, W>(lerpF(aw, bw, w));
+    }
+}
+
+// The source-over loop into 8 bits, in single precision as the operator's loop makes it.
+template <int X1, int X2, int A2>
+void blendLoop(float op, uint8_t* d, const ElementType<X1>* x1, const ElementType<X1>* a1,
+               const ElementType<X2>* x2, const ElementType<A2>* a2)
+{
+    for (size_t i = 0; i < kTile; ++i) {
+        const float ab = convertElement<TypeFloat, X1>(a1[i]);
+        const float as = convertElement<TypeFloat, A2>(a2[i]) * op + 0.0f;
+        const float ao = ab + as - (ab * as + 0.0f);
+        if (ao == 0.0f) {
+            d[i] = convertElement<TypeU8, X1>(x1[i]);
+            continue;
+        }
+        const float cb = convertElement<TypeFloat, X1>(x1[i]), cs = convertElement<TypeFloat, X2>(x2[i]);
+        const float num = ((1.0f - as) * (ab * cb) + 0.0f) + (cs * as + 0.0f);
+        d[i] = ScalarConvert::scalarFloatTo8(num / ao + 0.0f);
+    }
+}
+
 // Argument 0: 0 vector kernel, 1 per-element loop. Argument 1: 0 one L1-resident tile, 1 64 MiB
 // planes (of the destination's type).
 template <int D, int A, int B, int M> void BM_lerpByMask(benchmark::State& state)
@@ -153,6 +193,64 @@ template <int D, int A, int B, int M> void BM_lerpByConstant(benchmark::State& s
     state.SetLabel(scalar ? "loop" : "vector");
 }
 
+template <int D, int A, int B, int M> void BM_lerpByWeightedMask(benchmark::State& state)
+{
+    constexpr int Q = quantisedOpacityType<A, B, M>;
+    const bool scalar = state.range(0) != 0, big = state.range(1) != 0;
+    const size_t count = big ? kPlaneBytes / sizeof(ElementType<D>) : kTile;
+    Plane<ElementType<D>> d(count, 1);
+    Plane<ElementType<A>> a(count, 2);
+    Plane<ElementType<B>> b(count, 3);
+    Plane<ElementType<M>> m(count, 4);
+    Simd::WeightedMaskOpacity<A, B, M> q;
+    if constexpr (Q == TypeFloat)
+        q = 0.6f;
+    else
+        q = Q == TypeU8 ? 153u : 39321u;
+    for (auto _ : state) {
+        for (size_t t = 0; t < count; t += kTile) {
+            if (scalar)
+                weightedMaskLoop<D, A, B, M>(q, d.data() + t, a.data() + t, b.data() + t, m.data() + t);
+            else
+                Simd::lerpByWeightedMaskRows<D, A, B, M>(ISize(int32_t(kTile), 1), q, d.data() + t,
+                                                         a.data() + t, b.data() + t, m.data() + t);
+        }
+        benchmark::ClobberMemory();
+    }
+    const size_t perElement =
+        sizeof(ElementType<D>) + sizeof(ElementType<A>) + sizeof(ElementType<B>) + sizeof(ElementType<M>);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * perElement));
+    state.SetLabel(scalar ? "loop" : "vector");
+}
+
+// Items are destination elements, one channel element each: what pixman's OVER below counts.
+template <int X1, int X2, int A2> void BM_blend(benchmark::State& state)
+{
+    const bool scalar = state.range(0) != 0, big = state.range(1) != 0;
+    const size_t count = big ? kPlaneBytes : kTile;
+    Plane<uint8_t> d(count, 1);
+    Plane<ElementType<X1>> x1(count, 2), a1(count, 3);
+    Plane<ElementType<X2>> x2(count, 4);
+    Plane<ElementType<A2>> a2(count, 5);
+    for (auto _ : state) {
+        for (size_t t = 0; t < count; t += kTile) {
+            if (scalar)
+                blendLoop<X1, X2, A2>(0.6f, d.data() + t, x1.data() + t, a1.data() + t, x2.data() + t,
+                                      a2.data() + t);
+            else
+                Simd::blendRows<-1, X1, X1, X2, A2>(ISize(int32_t(kTile), 1), d.data() + t, x1.data() + t,
+                                                    a1.data() + t, x2.data() + t, a2.data() + t, 0.6f);
+        }
+        benchmark::ClobberMemory();
+    }
+    const size_t perElement =
+        1 + 2 * sizeof(ElementType<X1>) + sizeof(ElementType<X2>) + sizeof(ElementType<A2>);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * perElement));
+    state.SetLabel(scalar ? "loop" : "vector");
+}
+
 // memcpy moving the bytes of one member: argument 0 the bytes per element over all planes,
 // argument 1 as above (the element count of an 8-bit destination).
 void BM_memcpy(benchmark::State& state)
@@ -178,8 +276,17 @@ BENCHMARK_TEMPLATE(BM_lerpByMask, -1, -1, -1, -3) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_lerpByConstant, -1, -1, -1, -1) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_lerpByConstant, -2, -2, -2, -2) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_lerpByConstant, -3, -3, -3, -3) VF_ROADS;
-// Bytes of the 8-bit lerp by mask (4 planes) and lerp by constant (3 planes).
-BENCHMARK(BM_memcpy)->Args({4, 0})->Args({4, 1})->Args({3, 0})->Args({3, 1});
+BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -1, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -1, -1, -1, -3) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -1, -2, -2, -2) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -2, -2, -2, -2) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -3, -3, -3, -3) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blend, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blend, -2, -2, -2) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blend, -3, -3, -3) VF_ROADS;
+// Bytes of the 8-bit lerp by mask and by weighted mask (4 planes), lerp by constant (3 planes) and
+// the all-8-bit blend (5 planes).
+BENCHMARK(BM_memcpy)->Args({4, 0})->Args({4, 1})->Args({3, 0})->Args({3, 1})->Args({5, 0})->Args({5, 1});
 
 #if defined(VF_HAVE_PIXMAN)
 // Argument: 0 one L1-resident tile's worth of channel elements, 1 64 MiB of them.
@@ -206,6 +313,31 @@ void BM_pixmanOverMasked(benchmark::State& state)
     state.SetLabel("pixman");
 }
 BENCHMARK(BM_pixmanOverMasked)->Arg(0)->Arg(1);
+
+// The same OVER onto a destination with alpha (a8r8g8b8), the counterpart of the general blend.
+void BM_pixmanOverMaskedOntoAlpha(benchmark::State& state)
+{
+    const size_t elements = state.range(0) ? kPlaneBytes : kTile;
+    const int width = 1024, height = int(elements / 4 / width);
+    Buffer src(elements, 7), mask(elements / 4, 8), dst(elements, 9);
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                                 reinterpret_cast<uint32_t*>(src.p), width * 4);
+    pixman_image_t* m =
+        pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t*>(mask.p), width);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                                 reinterpret_cast<uint32_t*>(dst.p), width * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, width, height);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(m);
+    pixman_image_unref(d);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(elements));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(elements * 3 + elements / 4));
+    state.SetLabel("pixman a8r8g8b8");
+}
+BENCHMARK(BM_pixmanOverMaskedOntoAlpha)->Arg(0)->Arg(1);
 #endif
 
 #if defined(VF_HAVE_OPENCV)

@@ -5,15 +5,20 @@
 // tuple <D, A, B, M> (destination, first source, second source, mask) and serve the normal blend's
 // <D, X1, X1, X2, A2> as well, with a = backdrop colour, b = layer colour, m = layer alpha.
 //
-// The members compute in a working type fixed by the two image sources alone (workingType<A, B>:
-// float when both are float, else u16 when either is u16, else u8); a float source in an integer
-// working type is rounded into it with ties to even, low bits kept. They agree with the operators'
-// loops bit for bit except where a float becomes an integer (the loops add 0.5 and truncate) and,
-// for a float destination in the float working type, where the loops turn -0.0 into +0.0.
+// The lerp members compute in a working type: for lerp by mask and by constant it is fixed by the
+// two image sources alone (workingType<A, B>: float when both are float, else u16 when either is
+// u16, else u8), for lerp by weighted mask by the mask as well (quantisedOpacityType<A, B, M>); a
+// float source in an integer working type is rounded into it with ties to even, low bits kept.
+// They agree with the operators' loops bit for bit except where a float becomes an integer (the
+// loops add 0.5 and truncate) and, for a float destination in the float working type, where the
+// loops turn -0.0 into +0.0. The source-over members always compute in single precision.
 
 #include "frame/Rect.h"
 #include "pixels/DataTypes.h"
 #include "pixels/OperatorRows.h"
+
+#include <cstdint>
+#include <type_traits>
 
 namespace Zenfa::DataStorage {
 
@@ -47,8 +52,33 @@ template <int D, int A, int B, int M>
 void lerpByConstantRows(const ISize& dims, ElementType<quantisedOpacityType<A, B, M>> w, ElementType<D>* dst,
                         const ElementType<A>* a, const ElementType<B>* b);
 
+// The opacity argument of lerpByWeightedMaskRows: a float for the all-float inputs, else a 32-bit
+// value of which only the low 8 bits (u8 working type) or low 16 bits (u16) count.
+template <int A, int B, int M>
+using WeightedMaskOpacity = std::conditional_t<quantisedOpacityType<A, B, M> == TypeFloat, float, uint32_t>;
+
+// Lerp of a and b by the mask scaled by the quantised opacity q: dst = lerp(a, b, m x q). The
+// working type is that of q, so the mask takes part in the choice (a u16 mask puts u8 images into
+// u16, a u8 mask with float images puts them into u8). The weight is m x q / max rounded to nearest
+// for the integer types and the bare product for float; nothing is clamped.
+template <int D, int A, int B, int M>
+void lerpByWeightedMaskRows(const ISize& dims, WeightedMaskOpacity<A, B, M> q, ElementType<D>* dst,
+                            const ElementType<A>* a, const ElementType<B>* b, const ElementType<M>* m);
+
+// Source-over of a layer (colour x2, alpha a2 times opacity) onto a backdrop (colour x1, alpha a1,
+// of x1's type), writing the straight composite colour; computed in single precision. Where the
+// composite alpha is 0 the backdrop colour is written in the destination type; where the
+// numerator reaches the composite alpha (or either is NaN), full scale. The opacity is used as
+// passed: the operator limits it, the member does not.
+template <int D, int X1, int A1, int X2, int A2>
+void blendRows(const ISize& dims, ElementType<D>* dst, const ElementType<X1>* x1, const ElementType<A1>* a1,
+               const ElementType<X2>* x2, const ElementType<A2>* a2, float opacity);
+
 constexpr bool kLerpByMaskRows = kVectorRowsBuilt;
 constexpr bool kLerpByConstantRows = kVectorRowsBuilt;
+constexpr bool kLerpByWeightedMaskRows = kVectorRowsBuilt;
+// Only the members with an 8-bit destination are built so far.
+template <int D> constexpr bool kBlendRows = kVectorRowsBuilt&& D == TypeU8;
 
 } // namespace Simd
 
@@ -66,4 +96,11 @@ constexpr bool kLerpByConstantRows = kVectorRowsBuilt;
     F(D, -1, -1, -1) F(D, -1, -1, -2) F(D, -1, -2, -1) F(D, -1, -3, -1) F(D, -1, -3, -2) \
     F(D, -2, -1, -1) F(D, -2, -2, -1) F(D, -2, -3, -1) \
     F(D, -3, -1, -1) F(D, -3, -1, -2) F(D, -3, -2, -1) F(D, -3, -3, -1) F(D, -3, -3, -2) F(D, -3, -3, -3)
+
+// Every (X2, A2) for one destination and backdrop type, F applied to (D, X1, A1, X2, A2): the
+// members of blendRows (a1 always has x1's type).
+#define VF_BLEND_CODES_X2(F, D, X1, X2) F(D, X1, X1, X2, -1) F(D, X1, X1, X2, -2) F(D, X1, X1, X2, -3)
+#define VF_BLEND_CODES_X1(F, D, X1) \
+    VF_BLEND_CODES_X2(F, D, X1, -1) VF_BLEND_CODES_X2(F, D, X1, -2) VF_BLEND_CODES_X2(F, D, X1, -3)
+#define VF_BLEND_CODES(F, D) VF_BLEND_CODES_X1(F, D, -1) VF_BLEND_CODES_X1(F, D, -2) VF_BLEND_CODES_X1(F, D, -3)
 // clang-format on

@@ -88,6 +88,26 @@ template <int D, int A, int B, int M> struct LerpByConstantBody {
     }
 };
 
+// The working type is q's: the weight div255(m x q), div65535(m x q) or fl(m x q) per element is a
+// rounded product of the converted mask with q broadcast, then the plain lerp by that weight.
+template <int D, int A, int B, int M> struct LerpByWeightedMaskBody {
+    static constexpr int W = quantisedOpacityType<A, B, M>;
+
+    static void run(const ISize& dims, RowStep, WeightedMaskOpacity<A, B, M> q, ElementType<D>* dst,
+                    const ElementType<A>* a, const ElementType<B>* b, const ElementType<M>* m)
+    {
+        // The narrowing keeps q's low 8 or 16 bits, which are all that count.
+        const Block<W> vq = broadcast<W>(ElementType<W>(q));
+        walkRows(dims, allAligned({dst, a, b, m}), [&](size_t i, auto aligned) {
+            constexpr bool Al = decltype(aligned)::value;
+            const Block<W> va = convert<W, A>(load<A, Al>(a + i));
+            const Block<W> vb = convert<W, B>(load<B, Al>(b + i));
+            const Block<W> w = product<W>(convert<W, M>(load<M, Al>(m + i)), vq);
+            store<D, Al>(dst + i, convert<D, W>(lerpByMask<W>(va, vb, w)));
+        });
+    }
+};
+
 } // namespace LerpRows
 
 template <int D, int A, int B, int M>
@@ -105,6 +125,13 @@ void lerpByConstantRows(const ISize& dims, ElementType<quantisedOpacityType<A, B
     SimdRows::simdKernelStub<LerpRows::LerpByConstantBody<D, A, B, M>>(dims, w, dst, a, b);
 }
 
+template <int D, int A, int B, int M>
+void lerpByWeightedMaskRows(const ISize& dims, WeightedMaskOpacity<A, B, M> q, ElementType<D>* dst,
+                            const ElementType<A>* a, const ElementType<B>* b, const ElementType<M>* m)
+{
+    SimdRows::simdKernelStub<LerpRows::LerpByWeightedMaskBody<D, A, B, M>>(dims, q, dst, a, b, m);
+}
+
 } // namespace Zenfa::DataStorage::Simd
 
 #define VF_LERP_BY_MASK_ROWS(D, A, B, M)                                                                     \
@@ -114,5 +141,9 @@ void lerpByConstantRows(const ISize& dims, ElementType<quantisedOpacityType<A, B
     template void lerpByConstantRows<D, A, B, M>(const ISize&, ElementType<quantisedOpacityType<A, B, M>>,   \
                                                  ElementType<D>*, const ElementType<A>*,                     \
                                                  const ElementType<B>*);
+#define VF_LERP_BY_WEIGHTED_MASK_ROWS(D, A, B, M)                                                            \
+    template void lerpByWeightedMaskRows<D, A, B, M>(const ISize&, WeightedMaskOpacity<A, B, M>,             \
+                                                     ElementType<D>*, const ElementType<A>*,                 \
+                                                     const ElementType<B>*, const ElementType<M>*);
 
 #endif

@@ -137,6 +137,28 @@ ElementType<D> lerpByConstant(WeightOf<A, B, M> w, ElementType<A> a, ElementType
     return conv<D, W, Loop>(r);
 }
 
+template <int A, int B, int M> using OpacityOf = Simd::WeightedMaskOpacity<A, B, M>;
+
+// The lerp by m x q in q's working type: only q's low 8 or 16 bits count for the integer types.
+template <int D, int A, int B, int M, bool Loop = false>
+ElementType<D> lerpByWeightedMask(OpacityOf<A, B, M> q, ElementType<A> a, ElementType<B> b, ElementType<M> m)
+{
+    constexpr int W = quantisedOpacityType<A, B, M>;
+    const auto mw = conv<W, M, Loop>(m);
+    ElementType<W> w;
+    if constexpr (W == TypeU8) {
+        const uint32_t p = uint32_t(mw) * uint8_t(q);
+        w = uint8_t(Loop ? (p * 32897u + 4177919u) >> 23 : (p + 127u) / 255u);
+    } else if constexpr (W == TypeU16) {
+        w = uint16_t((uint64_t(mw) * uint16_t(q) + 32767u) / 65535u);
+    } else {
+        const float p = mw * q;
+        w = Loop ? p + 0.0f : p;
+    }
+    const auto r = lerp<W, Loop>(conv<W, A, Loop>(a), conv<W, B, Loop>(b), w, complementOf<W>(w));
+    return conv<D, W, Loop>(r);
+}
+
 // Bit for bit, except that any two NaNs match (which NaN a sum of NaNs keeps is the processor's).
 template <class T> bool same(T x, T y)
 {
