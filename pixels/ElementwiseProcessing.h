@@ -182,8 +182,6 @@ private:
 
 // Explicit instantiation declarations of a family over a code table (VF_OPERATOR_CODES2_OF or
 // VF_OPERATOR_CODES3_OF), for its header: VF_OPERATOR_CODES3_OF(VF_ELEMENTWISE_EXTERN, MinKernel).
-#define VF_ELEMENTWISE_EXTERN(K, ...)                                                                        \
-    extern template class K<__VA_ARGS__>;                                                                    \
-    extern template class ElementwiseProcessing<K, __VA_ARGS__>;
+#define VF_ELEMENTWISE_EXTERN(K, ...) extern template class ElementwiseProcessing<K, __VA_ARGS__>;
 
 } // namespace Zenfa::DataStorage

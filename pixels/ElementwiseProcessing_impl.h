@@ -82,12 +82,10 @@ void ElementwiseProcessing<Kernel, D, S...>::run(const ISize& dims, int32_t tile
 } // namespace Zenfa::DataStorage
 
 // Registration of a family in its source file, e.g. VF_ELEMENTWISE_FAMILY3(MinKernel,
-// DataProcessing_min, Min): the kernel and its operator instantiated over the code table (of 2 or
-// 3 planes), createMinProcessing and makeMinProcessing. The CREATE forms leave out make, for a
-// family whose make takes more than the codes.
-#define VF_ELEMENTWISE_INSTANCE(K, ...)                                                                      \
-    template class K<__VA_ARGS__>;                                                                           \
-    template class ElementwiseProcessing<K, __VA_ARGS__>;
+// DataProcessing_min, Min): the operator instantiated over the code table (of 2 or 3 planes; the
+// kernel's members follow where the operator uses them), createMinProcessing and makeMinProcessing. The
+// CREATE forms leave out make, for a family whose make takes more than the codes.
+#define VF_ELEMENTWISE_INSTANCE(K, ...) template class ElementwiseProcessing<K, __VA_ARGS__>;
 
 #define VF_ELEMENTWISE_CREATE2(K, Family, Name)                                                              \
     VF_OPERATOR_CODES2_OF(VF_ELEMENTWISE_INSTANCE, K)                                                        \
