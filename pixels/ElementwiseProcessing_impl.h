@@ -18,8 +18,10 @@ ElementwiseProcessing<Kernel, D, S...>::~ElementwiseProcessing() = default;
 template <template <int...> class Kernel, int D, int... S>
 int32_t ElementwiseProcessing<Kernel, D, S...>::planeType(int32_t plane) const
 {
-    constexpr int32_t codes[] = {D, S...};
-    return plane >= 0 && plane <= int32_t(sizeof...(S)) ? codes[plane] : 0;
+    int32_t code = plane == 0 ? D : 0;
+    std::size_t i = 0;
+    ((code = plane >= 1 && std::size_t(plane) == ++i ? S : code), ...);
+    return code;
 }
 
 template <template <int...> class Kernel, int D, int... S>
@@ -27,9 +29,12 @@ template <class... U>
 int32_t ElementwiseProcessing<Kernel, D, S...>::shortcut(U... u)
 {
     if constexpr (KernelType::kShortcut == ShortcutRule::ZeroSourceSettles) {
-        int32_t k = 0, found = 0;
-        ((++k, found == 0 && u && isZeroElement(*static_cast<const ElementType<S>*>(u)) ? void(found = k)
-                                                                                        : void()),
+        // The number of the first uniform zero source; k counts the sources from 1.
+        int32_t found = 0;
+        std::size_t k = 0;
+        ((++k, found == 0 && u && isZeroElement(*static_cast<const ElementType<S>*>(u))
+                   ? void(found = int32_t(k))
+                   : void()),
          ...);
         if (found)
             return found;
