@@ -1,8 +1,6 @@
 #include "pixels/DataProcessing_alpha_blend.h"
 
-#include "pixels/OperatorElements.h"
-#include "pixels/OperatorRows.h"
-#include "pixels/ProcessingFactory.h"
+#include "pixels/ElementwiseProcessing_impl.h"
 
 namespace Zenfa::DataStorage {
 
@@ -43,32 +41,20 @@ template <int D> inline ElementType<D> output(float r)
 
 } // namespace
 
-template <int D, int A, int B>
-DataProcessing_alpha_blend<D, A, B>::DataProcessing_alpha_blend() : BaseDataProcessing(1.0f)
-{
-}
-
-template <int D, int A, int B> DataProcessing_alpha_blend<D, A, B>::~DataProcessing_alpha_blend() = default;
-
-template <int D, int A, int B> void DataProcessing_alpha_blend<D, A, B>::setOpacity(float value)
+template <int D, int A, int B> void AlphaBlendKernel<D, A, B>::setOpacity(float value)
 {
     opacity = value;
     // Written so that a negative zero and NaN both end as +0.
     clampedOpacity = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
 
-template <int D, int A, int B> int32_t DataProcessing_alpha_blend<D, A, B>::planeType(int32_t plane) const
-{
-    return plane == 0 ? D : plane == 1 ? A : plane == 2 ? B : 0;
-}
-
-template <int D, int A, int B> bool DataProcessing_alpha_blend<D, A, B>::alwaysCheckShortcut() const
+template <int D, int A, int B> bool AlphaBlendKernel<D, A, B>::alwaysCheckShortcut() const
 {
     return clampedOpacity == 0.0f || clampedOpacity == 1.0f;
 }
 
 template <int D, int A, int B>
-int32_t DataProcessing_alpha_blend<D, A, B>::checkShortcut(const void* u1, const void* u2)
+int32_t AlphaBlendKernel<D, A, B>::checkShortcut(const void* u1, const void* u2)
 {
     using AT = ElementType<A>;
     using BT = ElementType<B>;
@@ -105,15 +91,12 @@ int32_t DataProcessing_alpha_blend<D, A, B>::checkShortcut(const void* u1, const
 }
 
 template <int D, int A, int B>
-void DataProcessing_alpha_blend<D, A, B>::processTile(void* dst, const void* a, const void* b,
-                                                      const ISize& dims, int32_t)
+void AlphaBlendKernel<D, A, B>::piece(const ISize& dims, int32_t, ElementType<D>* d, const ElementType<A>* pa,
+                                      const ElementType<B>* pb)
 {
     using DT = ElementType<D>;
     using AT = ElementType<A>;
     using BT = ElementType<B>;
-    auto* d = static_cast<DT*>(dst);
-    const auto* pa = static_cast<const AT*>(a);
-    const auto* pb = static_cast<const BT*>(b);
     int32_t mode = kernelMode;
     kernelMode = 0;
     if (mode < 1 || mode > 4)
@@ -131,71 +114,61 @@ void DataProcessing_alpha_blend<D, A, B>::processTile(void* dst, const void* a, 
         }
     }
 
-    // Read once: the destination stores could otherwise alias the piece size.
-    const int32_t width = dims.width, height = dims.height;
-    if (width <= 0 || height <= 0)
+    if (dims.width <= 0 || dims.height <= 0)
         return;
-    const auto norm = [](auto v, auto type) { return convertElement<TypeFloat, decltype(type)::value>(v); };
-    using ATag = std::integral_constant<int, A>;
-    using BTag = std::integral_constant<int, B>;
+    // Each mode walks only the planes it reads: a uniform source is read once, and mode 4 never
+    // touches source 1.
     switch (mode) {
     case 1: {
         // The uniform second value is scaled once, in its own grid.
         const float c = B == TypeFloat ? float(pb[0]) * opacity
                                        : convertElement<TypeFloat, B>(scaleInGrid<B>(pb[0], opacity));
-        for (int32_t y = 0; y < height; ++y, d += 64, pa += 64)
-            for (int32_t x = 0; x < width; ++x) {
-                const float va = norm(pa[x], ATag());
-                d[x] = output<D>((c + va) - va * c);
-            }
+        walkElements(
+            dims,
+            [c](int32_t, int32_t, DT& o, AT a) {
+                const float va = convertElement<TypeFloat, A>(a);
+                o = output<D>((c + va) - va * c);
+            },
+            d, pa);
         break;
     }
     case 2:
-        for (int32_t y = 0; y < height; ++y, d += 64, pa += 64, pb += 64)
-            for (int32_t x = 0; x < width; ++x) {
-                const float va = norm(pa[x], ATag()), vb = norm(pb[x], BTag());
-                d[x] = output<D>((va + vb) - vb * va);
-            }
+        walkElements(
+            dims,
+            [](int32_t, int32_t, DT& o, AT a, BT b) {
+                const float va = convertElement<TypeFloat, A>(a), vb = convertElement<TypeFloat, B>(b);
+                o = output<D>((va + vb) - vb * va);
+            },
+            d, pa, pb);
         break;
     case 3: {
         const DT v = convertElement<D, B>(scaleInGrid<B>(pb[0], clampedOpacity));
-        for (int32_t y = 0; y < height; ++y, d += 64)
-            for (int32_t x = 0; x < width; ++x)
-                d[x] = v;
+        walkElements(
+            dims, [v](int32_t, int32_t, DT& o) { o = v; }, d);
         break;
     }
     case 4: {
         const float op = clampedOpacity;
-        for (int32_t y = 0; y < height; ++y, d += 64, pb += 64)
-            for (int32_t x = 0; x < width; ++x)
-                d[x] = convertElement<D, B>(scaleInGrid<B>(pb[x], op));
+        walkElements(
+            dims, [op](int32_t, int32_t, DT& o, BT b) { o = convertElement<D, B>(scaleInGrid<B>(b, op)); }, d,
+            pb);
         break;
     }
     default: {
         const float op = opacity;
-        for (int32_t y = 0; y < height; ++y, d += 64, pa += 64, pb += 64)
-            for (int32_t x = 0; x < width; ++x) {
-                const float va = norm(pa[x], ATag());
-                const float bo = norm(pb[x], BTag()) * op;
-                d[x] = output<D>((va + bo) - bo * va);
-            }
+        walkElements(
+            dims,
+            [op](int32_t, int32_t, DT& o, AT a, BT b) {
+                const float va = convertElement<TypeFloat, A>(a);
+                const float bo = convertElement<TypeFloat, B>(b) * op;
+                o = output<D>((va + bo) - bo * va);
+            },
+            d, pa, pb);
         break;
     }
     }
 }
 
-#define VF_ALPHA_BLEND_INSTANTIATE(D, A, B) template class DataProcessing_alpha_blend<D, A, B>;
-VF_OPERATOR_CODES3(VF_ALPHA_BLEND_INSTANTIATE)
-#undef VF_ALPHA_BLEND_INSTANTIATE
-
-BaseDataProcessing::shared_ptr_t createAlphaBlendProcessing(int dstType, int aType, int bType)
-{
-    return createProcessing<DataProcessing_alpha_blend>(dstType, aType, bType);
-}
-
-BaseDataProcessing::shared_ptr_t makeAlphaBlendProcessing(int dstType, int aType, int bType)
-{
-    return createAlphaBlendProcessing(dstType, aType, bType);
-}
+VF_ELEMENTWISE_FAMILY3(AlphaBlendKernel, DataProcessing_alpha_blend, AlphaBlend)
 
 } // namespace Zenfa::DataStorage

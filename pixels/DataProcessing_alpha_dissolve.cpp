@@ -1,7 +1,6 @@
 #include "pixels/DataProcessing_alpha_dissolve.h"
 
-#include "pixels/OperatorElements.h"
-#include "pixels/ProcessingFactory.h"
+#include "pixels/ElementwiseProcessing_impl.h"
 
 #include <algorithm>
 
@@ -22,11 +21,7 @@ uint16_t AlphaDissolveProcessing::threshold(uint32_t seed, int32_t tile, uint32_
     return uint16_t(uint32_t(remainders) * (u + v));
 }
 
-template <int D, int S> DataProcessing_alpha_dissolve<D, S>::DataProcessing_alpha_dissolve() = default;
-
-template <int D, int S> DataProcessing_alpha_dissolve<D, S>::~DataProcessing_alpha_dissolve() = default;
-
-template <int D, int S> void DataProcessing_alpha_dissolve<D, S>::setOpacity(float value)
+template <int D, int S> void AlphaDissolveKernel<D, S>::setOpacity(float value)
 {
     opacity = value;
     // NaN and values not above 0 give 0.
@@ -37,17 +32,12 @@ template <int D, int S> void DataProcessing_alpha_dissolve<D, S>::setOpacity(flo
         m_quantised = ElementType<S>(uint32_t(v * float(maxElement<S>()) + 0.5f));
 }
 
-template <int D, int S> int32_t DataProcessing_alpha_dissolve<D, S>::planeType(int32_t plane) const
-{
-    return plane == 0 ? D : plane == 1 ? S : 0;
-}
-
-template <int D, int S> bool DataProcessing_alpha_dissolve<D, S>::alwaysCheckShortcut() const
+template <int D, int S> bool AlphaDissolveKernel<D, S>::alwaysCheckShortcut() const
 {
     return m_quantised == 0;
 }
 
-template <int D, int S> int32_t DataProcessing_alpha_dissolve<D, S>::checkShortcut(const void* u1)
+template <int D, int S> int32_t AlphaDissolveKernel<D, S>::checkShortcut(const void* u1)
 {
     const bool clear = m_quantised == 0;
     if (!u1)
@@ -61,23 +51,19 @@ template <int D, int S> int32_t DataProcessing_alpha_dissolve<D, S>::checkShortc
 }
 
 template <int D, int S>
-void DataProcessing_alpha_dissolve<D, S>::processTile(void* dst, const void* src, const ISize& dims,
-                                                      int32_t tile)
+void AlphaDissolveKernel<D, S>::piece(const ISize& dims, int32_t tile, ElementType<D>* d,
+                                      const ElementType<S>* s)
 {
     using DT = ElementType<D>;
     using ST = ElementType<S>;
-    auto* d = static_cast<DT*>(dst);
-    const auto* s = static_cast<const ST*>(src);
     const ST q = m_quantised;
     const bool fullOpacity = q == maxElement<S>();
     const DT on = maxElement<D>();
-    // Read once: the destination stores could otherwise alias the piece size.
-    const int32_t width = dims.width, height = dims.height;
+    const int32_t height = dims.height;
     const uint32_t seed = m_seed;
-    for (int32_t j = 0; j < height; ++j, d += 64, s += 64) {
-        const uint32_t r = uint32_t(height - j);
-        for (int32_t x = 0; x < width; ++x) {
-            const ST a = s[x];
+    walkElements(
+        dims,
+        [&](int32_t x, int32_t y, DT& out, ST a) {
             uint16_t a16;
             if constexpr (S == TypeU8) {
                 const uint32_t scaled = fullOpacity ? a : (uint32_t(a) * q * 32897u + 4177919u) >> 23;
@@ -88,22 +74,17 @@ void DataProcessing_alpha_dissolve<D, S>::processTile(void* dst, const void* src
                 a16 = ScalarConvert::scalarFloatTo16(fullOpacity ? a : a * q);
             }
             if (a16 == 0) {
-                d[x] = 0;
-                continue;
+                out = 0;
+                return;
             }
-            d[x] = a16 < threshold(seed, tile, r, uint32_t(x)) ? DT(0) : on;
-        }
-    }
+            // Rows are counted from the bottom of the piece: r = height for its first row.
+            const uint32_t r = uint32_t(height - y);
+            out = a16 < threshold(seed, tile, r, uint32_t(x)) ? DT(0) : on;
+        },
+        d, s);
 }
 
-#define VF_DISSOLVE_INSTANTIATE(D, S) template class DataProcessing_alpha_dissolve<D, S>;
-VF_OPERATOR_CODES2(VF_DISSOLVE_INSTANTIATE)
-#undef VF_DISSOLVE_INSTANTIATE
-
-BaseDataProcessing::shared_ptr_t createAlphaDissolveProcessing(int dstType, int srcType)
-{
-    return createProcessing<DataProcessing_alpha_dissolve>(dstType, srcType);
-}
+VF_ELEMENTWISE_CREATE2(AlphaDissolveKernel, DataProcessing_alpha_dissolve, AlphaDissolve)
 
 BaseDataProcessing::shared_ptr_t makeAlphaDissolveProcessing(int dstType, int srcType, uint32_t seed)
 {

@@ -4,9 +4,8 @@
 // opacity with a 16-bit threshold hashed from the element's position within the piece, the
 // destination tile number and a seed. Two planes.
 
-#include "pixels/BaseDataProcessing.h"
 #include "pixels/DataTypes.h"
-#include "pixels/OperatorTypeCodes.h"
+#include "pixels/ElementwiseProcessing.h"
 
 #include <cstdint>
 
@@ -15,7 +14,7 @@ namespace Zenfa::DataStorage {
 // The part of the family that does not depend on the element types.
 class AlphaDissolveProcessing : public BaseDataProcessing {
 public:
-    AlphaDissolveProcessing() : BaseDataProcessing(0.0f) {}
+    explicit AlphaDissolveProcessing(float initialOpacity = 0.0f) : BaseDataProcessing(initialOpacity) {}
     ~AlphaDissolveProcessing() override;
 
     uint32_t seed() const { return m_seed; }
@@ -31,19 +30,18 @@ protected:
 
 // D is the destination's type code, S the source alpha's. The pattern depends on how the driver
 // cuts the region into pieces: the position enters relative to the piece.
-template <int D, int S> class DataProcessing_alpha_dissolve : public AlphaDissolveProcessing {
+template <int D, int S> class AlphaDissolveKernel : public ElementwiseKernel<AlphaDissolveProcessing> {
 public:
-    DataProcessing_alpha_dissolve();
-    ~DataProcessing_alpha_dissolve() override;
+    // The element depends on its position and tile: the kernel walks the piece itself.
+    static constexpr ElementForm kForm = ElementForm::Piece;
+    static constexpr ShortcutRule kShortcut = ShortcutRule::Own;
 
     // Also quantises the opacity, cut to [0, 1], to the source's type.
     void setOpacity(float value) override;
-    int32_t planeType(int32_t plane) const override;
     bool alwaysCheckShortcut() const override;
     using BaseDataProcessing::checkShortcut;
     int32_t checkShortcut(const void* u1) override;
-    using BaseDataProcessing::processTile;
-    void processTile(void* dst, const void* src, const ISize& dims, int32_t tile) override;
+    void piece(const ISize& dims, int32_t tile, ElementType<D>* d, const ElementType<S>* s);
 
     ElementType<S> quantisedOpacity() const { return m_quantised; }
 
@@ -51,9 +49,10 @@ private:
     ElementType<S> m_quantised = 0;
 };
 
-#define VF_DISSOLVE_EXTERN(D, S) extern template class DataProcessing_alpha_dissolve<D, S>;
-VF_OPERATOR_CODES2(VF_DISSOLVE_EXTERN)
-#undef VF_DISSOLVE_EXTERN
+template <int D, int S>
+using DataProcessing_alpha_dissolve = ElementwiseProcessing<AlphaDissolveKernel, D, S>;
+
+VF_OPERATOR_CODES2_OF(VF_ELEMENTWISE_EXTERN, AlphaDissolveKernel)
 
 // The operator for the codes (destination, source) with the seed (0 keeps the seed 1), or null
 // (logged) for an unsupported pair.

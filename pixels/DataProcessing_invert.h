@@ -2,26 +2,32 @@
 // Complement of a source channel into a destination channel: dst = maximum - src, taken to the
 // destination's type. Two planes; the source may be the destination itself (in-place invert).
 
-#include "pixels/BaseDataProcessing.h"
-#include "pixels/OperatorTypeCodes.h"
+#include "pixels/ElementwiseProcessing.h"
+#include "pixels/OperatorElements.h"
+#include "pixels/OperatorRows.h"
 
 namespace Zenfa::DataStorage {
 
-// D is the destination's type code, S the source's. The opacity is not used; a uniform source
+// D is the destination's type code, S the source's. The complement is taken in the source's type
+// (the working type of a lone source), then converted. The opacity is not used; a uniform source
 // tile is inverted once through the default shortcut.
-template <int D, int S> class DataProcessing_invert : public BaseDataProcessing {
+template <int D, int S> class InvertKernel : public ElementwiseKernel<> {
 public:
-    DataProcessing_invert();
-    ~DataProcessing_invert() override;
+    static constexpr bool kRows = Simd::kInvertRows;
 
-    int32_t planeType(int32_t plane) const override;
-    using BaseDataProcessing::processTile;
-    void processTile(void* dst, const void* src, const ISize& dims, int32_t tile) override;
+    template <int W> static ElementType<W> apply(ElementType<W> s)
+    {
+        return ElementType<W>(maxElement<W>() - s);
+    }
+    static void rows(const ISize& dims, ElementType<D>* d, const ElementType<S>* s)
+    {
+        Simd::invertRows<D, S>(dims, d, s);
+    }
 };
 
-#define VF_INVERT_EXTERN(D, S) extern template class DataProcessing_invert<D, S>;
-VF_OPERATOR_CODES2(VF_INVERT_EXTERN)
-#undef VF_INVERT_EXTERN
+template <int D, int S> using DataProcessing_invert = ElementwiseProcessing<InvertKernel, D, S>;
+
+VF_OPERATOR_CODES2_OF(VF_ELEMENTWISE_EXTERN, InvertKernel)
 
 // The operator for the codes (destination, source), or null (logged) for an unsupported pair.
 BaseDataProcessing::shared_ptr_t makeInvertProcessing(int dstType, int srcType);

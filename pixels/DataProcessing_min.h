@@ -1,8 +1,9 @@
 #pragma once
 // Element-wise minimum of two source channels into a destination channel. Three planes.
 
-#include "pixels/BaseDataProcessing.h"
-#include "pixels/OperatorTypeCodes.h"
+#include "pixels/ElementwiseProcessing.h"
+#include "pixels/OperatorElements.h"
+#include "pixels/OperatorRows.h"
 
 namespace Zenfa::DataStorage {
 
@@ -10,21 +11,22 @@ namespace Zenfa::DataStorage {
 // to the working type (u16 when either is u16, else u8 when either is u8, else float), so a float
 // source beside an integer one is quantised first; the result is converted to D. For float the
 // minimum is b when b < a, else a (a NaN in either gives a). The opacity is not used.
-template <int D, int A, int B> class DataProcessing_min : public BaseDataProcessing {
+template <int D, int A, int B> class MinKernel : public ElementwiseKernel<> {
 public:
-    DataProcessing_min();
-    ~DataProcessing_min() override;
+    // Samples are never below 0, so a zero source settles the minimum.
+    static constexpr ShortcutRule kShortcut = ShortcutRule::ZeroSourceSettles;
+    static constexpr bool kRows = Simd::kMinRows;
 
-    int32_t planeType(int32_t plane) const override;
-    using BaseDataProcessing::checkShortcut;
-    int32_t checkShortcut(const void* u1, const void* u2) override;
-    using BaseDataProcessing::processTile;
-    void processTile(void* dst, const void* a, const void* b, const ISize& dims, int32_t tile) override;
+    template <int W> static ElementType<W> apply(ElementType<W> a, ElementType<W> b) { return b < a ? b : a; }
+    static void rows(const ISize& dims, ElementType<D>* d, const ElementType<A>* a, const ElementType<B>* b)
+    {
+        Simd::minRows<D, A, B>(dims, d, a, b);
+    }
 };
 
-#define VF_MIN_EXTERN(D, A, B) extern template class DataProcessing_min<D, A, B>;
-VF_OPERATOR_CODES3(VF_MIN_EXTERN)
-#undef VF_MIN_EXTERN
+template <int D, int A, int B> using DataProcessing_min = ElementwiseProcessing<MinKernel, D, A, B>;
+
+VF_OPERATOR_CODES3_OF(VF_ELEMENTWISE_EXTERN, MinKernel)
 
 // The operator for the codes (destination, a, b), or null (logged) when unsupported.
 BaseDataProcessing::shared_ptr_t makeMinProcessing(int dstType, int aType, int bType);

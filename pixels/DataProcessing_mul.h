@@ -2,8 +2,9 @@
 // Element-wise product of two source channels, a x b / max, into a destination channel. Three
 // planes; used to multiply an alpha channel in place by a mask.
 
-#include "pixels/BaseDataProcessing.h"
-#include "pixels/OperatorTypeCodes.h"
+#include "pixels/ElementwiseProcessing.h"
+#include "pixels/OperatorElements.h"
+#include "pixels/OperatorRows.h"
 
 namespace Zenfa::DataStorage {
 
@@ -11,21 +12,25 @@ namespace Zenfa::DataStorage {
 // working type of the minimum operator (u16 when either source is u16, else u8 when either is u8,
 // else float), rounded to nearest for the integer types, and converted to D. The opacity is not
 // used.
-template <int D, int A, int B> class DataProcessing_mul : public BaseDataProcessing {
+template <int D, int A, int B> class MulKernel : public ElementwiseKernel<> {
 public:
-    DataProcessing_mul();
-    ~DataProcessing_mul() override;
+    // Samples are never below 0, so a zero source settles the product.
+    static constexpr ShortcutRule kShortcut = ShortcutRule::ZeroSourceSettles;
+    static constexpr bool kRows = Simd::kMulRows;
 
-    int32_t planeType(int32_t plane) const override;
-    using BaseDataProcessing::checkShortcut;
-    int32_t checkShortcut(const void* u1, const void* u2) override;
-    using BaseDataProcessing::processTile;
-    void processTile(void* dst, const void* a, const void* b, const ISize& dims, int32_t tile) override;
+    template <int W> static ElementType<W> apply(ElementType<W> a, ElementType<W> b)
+    {
+        return multiplyElements<W>(a, b);
+    }
+    static void rows(const ISize& dims, ElementType<D>* d, const ElementType<A>* a, const ElementType<B>* b)
+    {
+        Simd::mulRows<D, A, B>(dims, d, a, b);
+    }
 };
 
-#define VF_MUL_EXTERN(D, A, B) extern template class DataProcessing_mul<D, A, B>;
-VF_OPERATOR_CODES3(VF_MUL_EXTERN)
-#undef VF_MUL_EXTERN
+template <int D, int A, int B> using DataProcessing_mul = ElementwiseProcessing<MulKernel, D, A, B>;
+
+VF_OPERATOR_CODES3_OF(VF_ELEMENTWISE_EXTERN, MulKernel)
 
 // The operator for the codes (destination, a, b), or null (logged) when unsupported.
 BaseDataProcessing::shared_ptr_t makeMulProcessing(int dstType, int aType, int bType);

@@ -1,7 +1,7 @@
 #pragma once
 // Element arithmetic shared by the operator families: conversions of one element between the
 // standard types (the storage layer's scalar rules), maxima, zero tests and the working type of
-// the three-plane families.
+// the sources.
 
 #include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
@@ -26,11 +26,11 @@ template <class T> inline bool isZeroElement(T v)
     return v == T(0);
 }
 
-// u16 when either source is u16, else u8 when either is u8, else float.
-template <int A, int B>
-constexpr int workingType = (A == TypeU16 || B == TypeU16) ? TypeU16
-                            : (A == TypeU8 || B == TypeU8) ? TypeU8
-                                                           : TypeFloat;
+// u16 when any source is u16, else u8 when any is u8, else float (a lone source's own type).
+template <int... S>
+constexpr int workingType = ((S == TypeU16) || ...)  ? TypeU16
+                            : ((S == TypeU8) || ...) ? TypeU8
+                                                     : TypeFloat;
 
 // Float to integer truncates after adding 0.5 and keeps the low bits (NaN becomes 0).
 template <int To, int From> inline ElementType<To> convertElement(ElementType<From> x)

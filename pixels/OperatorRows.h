@@ -1,7 +1,7 @@
 #pragma once
-// The one place where the operator families meet their vector row kernels. A family's processTile
-// hands the whole piece to its row kernel when takesVectorRows holds and the family's kernels are
-// built (the flags below); otherwise its per-element loop runs.
+// The one place where the operator families meet their vector row kernels. The element-wise shell
+// hands the whole piece to a family's rows when takesVectorRows holds and its kernel states rows
+// that are built (its kRows, from the flags below); otherwise it walks the piece element by element.
 
 #include "frame/Rect.h"
 #include "pixels/DataConvert.h"

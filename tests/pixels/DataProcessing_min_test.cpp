@@ -5,6 +5,7 @@
 #include "pixels/OperatorRows.h"
 
 #include "support/OperatorTypes.h"
+#include "support/ZeroSettledFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -28,42 +29,8 @@ TYPED_TEST_SUITE(MinFamily, AllCodes3);
 TYPED_TEST(MinFamily, DriverMatchesThePerElementRule)
 {
     using C = TypeParam;
-    using DT = typename C::DT;
-    using AT = typename C::AT;
-    using BT = typename C::BT;
-    constexpr int W = (C::a == TypeU16 || C::b == TypeU16) ? TypeU16
-                      : (C::a == TypeU8 || C::b == TypeU8) ? TypeU8
-                                                           : TypeFloat;
-    auto op = makeMinProcessing(C::dst, C::a, C::b);
-    ASSERT_TRUE(op);
-    EXPECT_EQ(op->planeType(0), C::dst);
-    EXPECT_EQ(op->planeType(1), C::a);
-    EXPECT_EQ(op->planeType(2), C::b);
-    EXPECT_EQ(op->planeType(3), 0);
-    EXPECT_EQ(op->opacity, 0.0f);
-
-    const auto a = operatorPlane<AT>(1, {{0, 0.0}, {1, 1.0}, {4, 0.5}, {6, 0.0}, {9, 0.75}});
-    const auto b = operatorPlane<BT>(2, {{1, 0.0}, {2, 1.0}, {4, 0.25}, {5, 0.0}, {6, 0.0}, {9, 1.0}});
-    const Plane<DT> got = runThreePlanes(*op, Plane<DT>(200, 130), a, b);
-    const UniformTiles aUniform(a), bUniform(b);
-    for (int y = 0; y < 130; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const AT va = a.at(x, y);
-            const BT vb = b.at(x, y);
-            DT expected;
-            // A uniform zero source settles the piece without the kernel.
-            if (aUniform.at(x, y) && va == AT(0))
-                expected = refTo<C::dst, C::a>(va);
-            else if (bUniform.at(x, y) && vb == BT(0))
-                expected = refTo<C::dst, C::b>(vb);
-            else {
-                const auto wa = refTo<W, C::a>(va);
-                const auto wb = refTo<W, C::b>(vb);
-                expected = refTo<C::dst, W>(wb < wa ? wb : wa);
-            }
-            ASSERT_TRUE(sameElement(got.at(x, y), expected))
-                << x << "," << y << ": " << double(got.at(x, y)) << " != " << double(expected);
-        }
+    expectZeroSettledFamily<C>(makeMinProcessing(C::dst, C::a, C::b), 1, 2,
+                               [](auto wa, auto wb) { return wb < wa ? wb : wa; });
 }
 
 struct Worked {
