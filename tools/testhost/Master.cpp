@@ -128,7 +128,8 @@ Master::~Master()
 
 void Master::write(std::uint32_t code, const void* record, std::uint32_t size)
 {
-    if (size > 0) {
+    // Without a record the payload is already in the pad.
+    if (size > 0 && record) {
         const std::size_t room = m_length - RpcMsgPad::HeaderSize;
         std::memcpy(m_pad->data(), record, std::min<std::size_t>(size, room));
     }
@@ -225,15 +226,38 @@ std::uint32_t Master::blockNumber() const
 bool Master::sendStream(const void* data, std::size_t size, std::uint32_t blockSize)
 {
     const auto* in = static_cast<const std::uint8_t*>(data);
+    return sendStreamFrom(
+        size,
+        [in](std::uint8_t* to, std::size_t offset, std::size_t length) {
+            std::memcpy(to, in + offset, length);
+        },
+        blockSize);
+}
+
+bool Master::sendStreamFrom(std::size_t size, const StreamFill& fill, std::uint32_t blockSize)
+{
     std::uint32_t number = 0;
+    std::size_t offset = 0;
     blockSize = std::max<std::uint32_t>(1, std::min(blockSize, m_pad->get_max_data_size()));
+    const std::size_t room = m_length - RpcMsgPad::HeaderSize;
+    std::vector<std::uint8_t> staged;
     for (;;) {
-        const auto block = static_cast<std::uint32_t>(std::min<std::size_t>(size, blockSize));
+        const auto block = static_cast<std::uint32_t>(std::min<std::size_t>(size - offset, blockSize));
         padStore(m_pad->block_number, number);
-        send(M2S_DataStream, in, block);
-        in += block;
-        size -= block;
-        if (size == 0)
+        if (block <= room) {
+            // Straight into the pad: the block is written before the code that announces it.
+            if (block > 0)
+                fill(m_pad->data(), offset, block);
+            write(M2S_DataStream, nullptr, block);
+            wakeSlave();
+        } else {
+            // A deliberately short pad file: write what fits, as a plain message does.
+            staged.resize(block);
+            fill(staged.data(), offset, block);
+            send(M2S_DataStream, staged.data(), block);
+        }
+        offset += block;
+        if (offset == size)
             return true;
         if (waitSlave() != Wake::Request || code() != S2M_ClearToSend)
             return false;
@@ -243,16 +267,25 @@ bool Master::sendStream(const void* data, std::size_t size, std::uint32_t blockS
 
 bool Master::receiveStream(std::vector<std::uint8_t>& out, std::size_t size)
 {
-    out.clear();
-    out.reserve(size);
+    out.resize(size);
+    return receiveStreamInto(size, [&out](const std::uint8_t* from, std::size_t offset, std::size_t length) {
+        std::memcpy(out.data() + offset, from, length);
+    });
+}
+
+bool Master::receiveStreamInto(std::size_t size, const StreamTake& take)
+{
     std::uint32_t expected = 0;
+    std::size_t received = 0;
+    const std::size_t room = m_length - RpcMsgPad::HeaderSize;
     for (;;) {
         const std::uint32_t block = payloadSize();
         if (code() != S2M_DataStream || blockNumber() != expected || block == 0 ||
-            block > m_pad->get_max_data_size() || block > size - out.size())
+            block > m_pad->get_max_data_size() || block > room || block > size - received)
             return false;
-        out.insert(out.end(), payload(), payload() + block);
-        if (out.size() == size)
+        take(payload(), received, block);
+        received += block;
+        if (received == size)
             return true;
         send(M2S_ClearToSend);
         if (waitSlave() != Wake::Request)
