@@ -148,6 +148,8 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
         f.load = seconds(t.loadEnd - t.loadBegin);
         f.processing = seconds(t.writeBegin - t.loadEnd);
         f.writeBack = seconds(t.writeEnd - t.writeBegin);
+        if (std::getenv("VF_BENCH_WINDOWS"))
+            std::fprintf(stderr, "WINDOWS %lld %lld %lld %lld\n", (long long)t.loadBegin.time_since_epoch().count(), (long long)t.loadEnd.time_since_epoch().count(), (long long)t.writeBegin.time_since_epoch().count(), (long long)t.writeEnd.time_since_epoch().count());
     } else {
         f.ok = false;
     }

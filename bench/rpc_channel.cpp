@@ -169,9 +169,14 @@ constexpr int kRepeat = 5;
 
 int main()
 {
-    char folder[] = "/tmp/vf-rpc-bench-XXXXXX";
-    if (!mkdtemp(folder))
+    // The pad where the test host puts it (shared memory) and, for comparison, on the file system
+    // of /tmp: a disk's file system writes the pad's pages back and faults them writable again.
+    char memoryFolder[] = "/dev/shm/vf-rpc-bench-XXXXXX";
+    char diskFolder[] = "/tmp/vf-rpc-bench-XXXXXX";
+    const bool haveMemory = mkdtemp(memoryFolder) != nullptr;
+    if (!mkdtemp(diskFolder))
         return 1;
+    const char* folder = haveMemory ? memoryFolder : diskFolder;
     set_rpc_log_files("/dev/null", nullptr);
     setenv("ZENFA_RPC_LOG", "0", 1);
     std::vector<std::uint8_t> data(kStream);
@@ -179,19 +184,27 @@ int main()
         data[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
 
     // Best of several runs each, interleaved, so that a busy moment of the machine hits all alike.
-    double baseRt = 1e9, rpcRt = 1e9, copyMBs = 0, baseMBs = 0, rpcMBs = 0;
+    double baseRt = 1e9, rpcRt = 1e9, copyMBs = 0, baseMBs = 0, rpcMBs = 0, diskMBs = 0;
     for (int i = 0; i < kRepeat; ++i) {
         baseRt = std::min(baseRt, baselineRoundTripUs());
         rpcRt = std::min(rpcRt, rpcRoundTripUs(folder));
         copyMBs = std::max(copyMBs, memcpyMBs(data));
         baseMBs = std::max(baseMBs, baselineStreamMBs(data));
         rpcMBs = std::max(rpcMBs, rpcStreamMBs(folder, data));
+        if (haveMemory)
+            diskMBs = std::max(diskMBs, rpcStreamMBs(diskFolder, data));
     }
-    rmdir(folder);
+    rmdir(diskFolder);
+    if (haveMemory)
+        rmdir(memoryFolder);
 
+    std::printf("pad in %s\n", haveMemory ? "/dev/shm" : "/tmp");
     std::printf("round trip: rpc %.2f us, baseline %.2f us, ratio %.2f\n", rpcRt, baseRt, rpcRt / baseRt);
     std::printf("64 MiB stream: rpc %.0f MB/s, baseline (copy through one mapping) %.0f MB/s, ratio %.2f\n",
                 rpcMBs, baseMBs, baseMBs / rpcMBs);
     std::printf("64 MiB memcpy: %.0f MB/s, baseline ratio %.2f\n", copyMBs, copyMBs / baseMBs);
+    if (haveMemory)
+        std::printf("64 MiB stream with the pad in /tmp: rpc %.0f MB/s, ratio %.2f\n", diskMBs,
+                    baseMBs / diskMBs);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -322,17 +323,26 @@ void Master::startWorker(const std::string& program, const std::string& tracePat
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const pid_t pid = ::fork();
-    if (pid < 0) {
+    // Spawned, not forked: a fork would mark every page of this process copy-on-write until the
+    // child execs, and the host's first write into each page of its document would fault.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
         if (errFd >= 0)
             ::close(errFd);
+        // As a shell reports a program it cannot run.
+        if (failed == ENOENT || failed == EACCES || failed == ENOEXEC) {
+            m_child = -1;
+            m_childDone = true;
+            m_childStatus = 127;
+            return;
+        }
         throw std::runtime_error("cannot start the worker");
-    }
-    if (pid == 0) {
-        if (errFd >= 0 && ::dup2(errFd, 2) < 0)
-            _exit(127);
-        ::execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
     }
     if (errFd >= 0)
         ::close(errFd);
