@@ -12,7 +12,10 @@
 // the worker's launch to its exit. Load and write-back are also given against two memcpy of the
 // document's bytes, measured in the same run (load/r, write/r).
 //
-//     bench_filter_run [--worker PATH] [--repeat N]
+//     bench_filter_run [--worker PATH] [--repeat N] [--windows]
+// --windows writes the load and write-back windows of every run to the standard error stream as
+// steady-clock nanoseconds (CLOCK_MONOTONIC), to cut a profile recorded with that clock
+// (perf record -k CLOCK_MONOTONIC) into the two transfers.
 // The worker defaults to ../bin/vestiform beside this program's folder (the build tree's layout).
 
 #include "tools/testhost/HostDocument.h"
@@ -33,6 +36,7 @@
 namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
+bool g_windows = false;
 
 double seconds(std::chrono::steady_clock::duration d)
 {
@@ -148,8 +152,14 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
         f.load = seconds(t.loadEnd - t.loadBegin);
         f.processing = seconds(t.writeBegin - t.loadEnd);
         f.writeBack = seconds(t.writeEnd - t.writeBegin);
-        if (std::getenv("VF_BENCH_WINDOWS"))
-            std::fprintf(stderr, "WINDOWS %lld %lld %lld %lld\n", (long long)t.loadBegin.time_since_epoch().count(), (long long)t.loadEnd.time_since_epoch().count(), (long long)t.writeBegin.time_since_epoch().count(), (long long)t.writeEnd.time_since_epoch().count());
+        if (g_windows) {
+            auto ns = [](std::chrono::steady_clock::time_point p) {
+                return static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(p.time_since_epoch()).count());
+            };
+            std::fprintf(stderr, "windows %lld %lld %lld %lld\n", ns(t.loadBegin), ns(t.loadEnd),
+                         ns(t.writeBegin), ns(t.writeEnd));
+        }
     } else {
         f.ok = false;
     }
@@ -166,12 +176,14 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "--worker" && i + 1 < argc) {
             worker = argv[++i];
+        } else if (a == "--windows") {
+            g_windows = true;
         } else if (a == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::min(100, std::atoi(argv[++i])));
         } else if (a.rfind("--benchmark", 0) == 0) {
             // The benchmark script passes Google Benchmark's options to every program.
         } else {
-            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N] [--windows]\n", argv[0]);
             return 2;
         }
     }
