@@ -1,9 +1,7 @@
 #include "RPC/HostCalls.h"
 
-#include "RPC/GlueExchange.h"
 #include "RPC/GlueFilterRecord.h"
 #include "RPC/GlueMain.h"
-#include "frame/JobsPool.h"
 #include "frame/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -19,14 +17,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <limits>
-#include <utility>
-#include <vector>
 
 namespace Zenfa::Glue {
 
@@ -122,75 +116,6 @@ bool hostFillValue(int hostType, int channelType, void* out)
                                                    : static_cast<const void*>(&f);
     return convertFromHost(out, source, channelType, hostType, 1);
 }
-
-// The tile conversions of one exchange. While the glue's holder already covers the next tile,
-// advanceState sends nothing and leaves the samples where they are, so the conversions wait and
-// then run together on the job pool (a fetched band holds up to a thousand tiles). Before an
-// advanceState that moves the holder (a fetch, or a store of the output) every waiting conversion
-// runs, so no message changes place. With another advanceState procedure than the glue's, each
-// tile converts before the next call.
-class TileConversions {
-public:
-    using Convert =
-        std::function<bool(std::uint32_t tileNum, const IRect& tile, void* host, std::ptrdiff_t rowBytes)>;
-
-    TileConversions(RectKind kind, Convert convert) : m_kind(kind), m_convert(std::move(convert)) {}
-
-    // Whether advanceState for this rectangle (document coordinates) and planes leaves the
-    // holder's buffer as it is.
-    bool holderCovers(const FilterRecord& fr, const IRect& r, int loPlane, int hiPlane) const
-    {
-        if (fr.advanceState != &glueAdvanceState)
-            return false;
-        GlueRect g;
-        g.left = r.left;
-        g.top = r.top;
-        g.right = r.right;
-        g.bottom = r.bottom;
-        return rectData()[m_kind].haveData(g, loPlane, hiPlane);
-    }
-
-    void add(std::uint32_t tileNum, const IRect& tile, void* host, std::ptrdiff_t rowBytes)
-    {
-        m_jobs.push_back(Job{tileNum, tile, host, rowBytes});
-    }
-
-    // Runs the waiting conversions; false when one of them failed.
-    bool run()
-    {
-        std::atomic<bool> ok{true};
-        auto range = [&](std::uint32_t from, std::uint32_t to) {
-            for (std::uint32_t i = from; i < to && ok.load(std::memory_order_relaxed); ++i) {
-                const Job& j = m_jobs[i];
-                if (!m_convert(j.tileNum, j.tile, j.host, j.rowBytes))
-                    ok = false;
-            }
-        };
-        const auto count = std::uint32_t(m_jobs.size());
-        if (count <= kTilesPerJob)
-            range(0, count);
-        else
-            Zenfa::JobsPool::parallelFor(0, count, range, kTilesPerJob, kThreads);
-        m_jobs.clear();
-        return ok;
-    }
-
-private:
-    // A tile converts in about a microsecond: fewer per job would cost more in hand-offs. The
-    // copies are bound by memory, and every tile's accessor takes the channel's slot lock: more
-    // threads than a few only queue on both.
-    static constexpr std::uint32_t kTilesPerJob = 32;
-    static constexpr std::uint32_t kThreads = 4;
-    struct Job {
-        std::uint32_t tileNum;
-        IRect tile;
-        void* host;
-        std::ptrdiff_t rowBytes;
-    };
-    RectKind m_kind;
-    Convert m_convert;
-    std::vector<Job> m_jobs;
-};
 
 } // namespace
 
@@ -675,34 +600,27 @@ bool loadPlane(DataChannel& channel, std::uint32_t id, const IRect& request)
         fresh.fillRect(fresh.rect(), &value);
     } else {
         const bool ink = isInkChannel(id);
-        const std::ptrdiff_t stride = std::ptrdiff_t(kTile * DS::elementSize(type));
-        TileConversions conversions(
-            RPC_InRect, [&](std::uint32_t tileNum, const IRect& tile, void* host, std::ptrdiff_t rowBytes) {
-                DataChannel::TileReadWrite access(&fresh, tileNum);
-                auto* base = static_cast<std::uint8_t*>(access.data());
-                if (!convertBlockFromHost(base, stride, host, rowBytes, type, hostType, tile.width(),
-                                          tile.height()))
-                    return false;
-                for (int y = 0; ink && y < tile.height(); ++y)
-                    if (!invertRow(base + y * stride, type, tile.width()))
-                        return false;
-                return true;
-            });
+        const std::size_t elementBytes = DS::elementSize(type);
         const bool ok = forEachTile(w, h, [&](const IRect& tile, std::uint32_t tileNum) {
-            const IRect inDocument = tile.translated(r.topLeft());
-            setRecordRect(*fr, Field::In, inDocument);
-            if (!conversions.holderCovers(*fr, inDocument, plane, plane) && !conversions.run())
-                return false;
+            setRecordRect(*fr, Field::In, tile.translated(r.topLeft()));
             if (hostAdvanceState() != 0)
                 return false;
             if (!fr->inData) {
                 qCCritical(adobePluginLog(), "loadPlane: the host gave no input data\n");
                 return false;
             }
-            conversions.add(tileNum, tile, fr->inData, fr->inRowBytes);
+            DataChannel::TileReadWrite access(&fresh, tileNum);
+            auto* base = static_cast<std::uint8_t*>(access.data());
+            const std::ptrdiff_t stride = std::ptrdiff_t(kTile * elementBytes);
+            if (!convertBlockFromHost(base, stride, fr->inData, fr->inRowBytes, type, hostType, tile.width(),
+                                      tile.height()))
+                return false;
+            for (int y = 0; ink && y < tile.height(); ++y)
+                if (!invertRow(base + y * stride, type, tile.width()))
+                    return false;
             return true;
         });
-        if (!ok || !conversions.run())
+        if (!ok)
             return false;
     }
     channel.swap(fresh);
@@ -725,25 +643,17 @@ bool loadMask(DataChannel& channel, const IRect& request, IRect& bounds, bool cr
     if (w < 1 || h < 1)
         return false;
     const int type = channel.type();
-    const std::ptrdiff_t stride = std::ptrdiff_t(kTile * DS::elementSize(type));
+    const std::size_t elementBytes = DS::elementSize(type);
     DataChannel fresh(ISize{w, h}, type);
-    TileConversions conversions(
-        RPC_MaskRect, [&](std::uint32_t tileNum, const IRect& tile, void* host, std::ptrdiff_t rowBytes) {
-            DataChannel::TileReadWrite access(&fresh, tileNum);
-            return convertBlockFromHost(access.data(), stride, host, rowBytes, type, DS::TypeU8, tile.width(),
-                                        tile.height());
-        });
     const bool ok = forEachTile(w, h, [&](const IRect& tile, std::uint32_t tileNum) {
-        const IRect inDocument = tile.translated(r.topLeft());
-        setRecordRect(*fr, Field::Mask, inDocument);
-        if (!conversions.holderCovers(*fr, inDocument, 0, 0) && !conversions.run())
-            return false;
+        setRecordRect(*fr, Field::Mask, tile.translated(r.topLeft()));
         if (hostAdvanceState() != 0 || !fr->maskData)
             return false;
-        conversions.add(tileNum, tile, fr->maskData, fr->maskRowBytes);
-        return true;
+        DataChannel::TileReadWrite access(&fresh, tileNum);
+        return convertBlockFromHost(access.data(), std::ptrdiff_t(kTile * elementBytes), fr->maskData,
+                                    fr->maskRowBytes, type, DS::TypeU8, tile.width(), tile.height());
     });
-    if (!ok || !conversions.run())
+    if (!ok)
         return false;
 
     const IRect selected = DS::maskBounds(fresh, IRect(0, 0, w, h));
@@ -786,39 +696,31 @@ bool putChannel(const DataChannel& channel, std::uint32_t id, const IRect& reque
     if (w < 1 || h < 1)
         return false;
     const int type = channel.type();
-    const std::ptrdiff_t stride = std::ptrdiff_t(kTile * DS::elementSize(type));
+    const std::size_t elementBytes = DS::elementSize(type);
     const bool ink = isInkChannel(id);
-    TileConversions conversions(
-        RPC_OutRect, [&](std::uint32_t, const IRect& tile, void* host, std::ptrdiff_t rowBytes) {
-            // The channel may be larger than the written area: address its own tile grid.
-            const std::uint32_t tileNum =
-                std::uint32_t(tile.top / kTile) * channel.tilesAcross() + std::uint32_t(tile.left / kTile);
-            DataChannel::TileReadOnly access(&channel, tileNum);
-            if (!convertBlockToHost(host, rowBytes, access.data(), stride, hostType, type, tile.width(),
-                                    tile.height()))
-                return false;
-            for (int y = 0; ink && y < tile.height(); ++y)
-                if (!invertHostRow(static_cast<std::uint8_t*>(host) + y * rowBytes, hostType, tile.width()))
-                    return false;
-            return true;
-        });
-    const bool ok = forEachTile(w, h, [&](const IRect& tile, std::uint32_t tileNum) {
-        const IRect inDocument = tile.translated(r.topLeft());
-        setRecordRect(*fr, Field::Out, inDocument);
-        // A holder that moves is stored back first: its tiles must be in it by then.
-        if (!conversions.holderCovers(*fr, inDocument, plane, plane) && !conversions.run())
-            return false;
+    const bool ok = forEachTile(w, h, [&](const IRect& tile, std::uint32_t) {
+        setRecordRect(*fr, Field::Out, tile.translated(r.topLeft()));
         if (hostAdvanceState() != 0)
             return false;
         if (!fr->outData) {
             qCCritical(adobePluginLog(), "putChannel: the host gave no output data\n");
             return false;
         }
-        conversions.add(tileNum, tile, fr->outData, fr->outRowBytes);
+        // The channel may be larger than the written area: address its own tile grid.
+        const std::uint32_t tileNum =
+            std::uint32_t(tile.top / kTile) * channel.tilesAcross() + std::uint32_t(tile.left / kTile);
+        DataChannel::TileReadOnly access(&channel, tileNum);
+        if (!convertBlockToHost(fr->outData, fr->outRowBytes, access.data(),
+                                std::ptrdiff_t(kTile * elementBytes), hostType, type, tile.width(),
+                                tile.height()))
+            return false;
+        for (int y = 0; ink && y < tile.height(); ++y)
+            if (!invertHostRow(static_cast<std::uint8_t*>(fr->outData) + std::ptrdiff_t(y) * fr->outRowBytes,
+                               hostType, tile.width()))
+                return false;
         return true;
     });
-    // The tiles written before a failure stay written.
-    if (!conversions.run() || !ok)
+    if (!ok)
         return false;
     qDebug("putChannel: done\n");
     return true;

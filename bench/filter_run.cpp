@@ -12,7 +12,8 @@
 // the worker's launch to its exit. Load and write-back are also given against two memcpy of the
 // document's bytes, measured in the same run (load/r, write/r).
 //
-//     bench_filter_run [--worker PATH] [--repeat N] [--windows]
+//     bench_filter_run [--worker PATH] [--repeat N] [--only RUN] [--windows]
+// --only runs only the run of that name ("plain colour", "texture", "plain colour 16").
 // --windows writes the load and write-back windows of every run to the standard error stream as
 // steady-clock nanoseconds (CLOCK_MONOTONIC), to cut a profile recorded with that clock
 // (perf record -k CLOCK_MONOTONIC) into the two transfers.
@@ -172,10 +173,13 @@ int main(int argc, char** argv)
 {
     std::string worker = defaultWorker();
     int repeat = 3;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--worker" && i + 1 < argc) {
             worker = argv[++i];
+        } else if (a == "--only" && i + 1 < argc) {
+            only = argv[++i];
         } else if (a == "--windows") {
             g_windows = true;
         } else if (a == "--repeat" && i + 1 < argc) {
@@ -183,7 +187,8 @@ int main(int argc, char** argv)
         } else if (a.rfind("--benchmark", 0) == 0) {
             // The benchmark script passes Google Benchmark's options to every program.
         } else {
-            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N] [--windows]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N] [--only RUN] [--windows]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -214,6 +219,8 @@ int main(int argc, char** argv)
     int failures = 0;
     for (const Case& c : {Case{"plain colour", 3, colour}, Case{"texture", 3, texture},
                           Case{"plain colour 16", 11, colour}}) {
+        if (!only.empty() && only != c.name)
+            continue;
         const double reference = c.imageMode == 3 ? copies8 : copies16;
         auto line = [&](const Figures& f, const char* note) {
             std::printf("%-16s %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f%s\n", c.name, f.load, f.processing,

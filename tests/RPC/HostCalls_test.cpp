@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostImageExchange,
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 // A document wide enough that each fetch holds hundreds of tiles and high enough for several
-// fetches: the tiles of a fetch convert together, and none may read a fetch that came later.
+// fetches into the same reused buffer: every tile must convert from the fetch that covers it.
 class HostImageBands : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(HostImageBands, ManyTilesPerFetchLoadAndComeBackByteExact)
