@@ -14,13 +14,14 @@
 #include <QGuiApplication>
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Zenfa::Glue {
 
@@ -310,8 +311,9 @@ void u16ToHostU16(std::uint16_t* d, const std::uint16_t* s, int count)
         d[i] = std::uint16_t((std::uint32_t(s[i]) * 32768 + 32767) / 65535);
 }
 
-// One row of count samples by a per-type rule; hostType / channel type pairs not listed here are
-// handled by the caller. Returns false for an unknown pair.
+// One row of count samples by the rule of its pair of scales (host and channel);
+// false for an unknown type. The block conversions below prefer the shared kernels
+// for the pairs whose rule is theirs.
 bool fromHostRow(void* dst, const void* src, int dstType, int hostType, int count)
 {
     switch (hostType) {
