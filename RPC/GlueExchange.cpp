@@ -155,7 +155,7 @@ std::uint32_t RectHolder::bytesPerSample() const
 }
 
 bool RectHolder::setRect(const GlueRect& rect, std::uint32_t loPlane, std::uint32_t hiPlane,
-                         std::uint32_t bytesOverride)
+                         std::uint32_t bytesOverride, Fill fill)
 {
     rect_ = rect;
     loPlane_ = loPlane;
@@ -180,7 +180,9 @@ bool RectHolder::setRect(const GlueRect& rect, std::uint32_t loPlane, std::uint3
             return false;
         }
     }
-    buf_.assign(static_cast<std::size_t>(size), 0);
+    buf_.resize(static_cast<std::size_t>(size));
+    if (fill == Fill::Zero)
+        std::fill(buf_.begin(), buf_.end(), std::uint8_t(0));
     rpc_trace("RectHolder::setRect() done\n    rect_ = (%d,%d,%d,%d) %d:%d [%d]\n", rect_.left, rect_.top,
               rect_.right, rect_.bottom, static_cast<int>(loPlane_), static_cast<int>(hiPlane_),
               static_cast<int>(buf_.size()));
@@ -327,7 +329,9 @@ bool loadRectData(int kind, const GlueRect& r, std::int32_t loPlane, std::int32_
         rpc_trace_always("Zenfa::Glue::loadRectData( %d ) : no bytes per sample in image mode\n", kind);
         return false;
     }
-    if (!holder.setRect(chosen, std::uint32_t(loPlane), std::uint32_t(hiPlane), kind == RPC_MaskRect ? 1 : 0))
+    // The stream below fills every byte of the buffer.
+    if (!holder.setRect(chosen, std::uint32_t(loPlane), std::uint32_t(hiPlane), kind == RPC_MaskRect ? 1 : 0,
+                        RectHolder::Fill::Unset))
         return false;
     if (holder.buffer().size() > RpcMsgPad::MaxDataStreamSize) {
         rpc_trace_always("Zenfa::Glue::loadRectData( %d ) : %zu bytes exceed the stream limit\n", kind,
@@ -349,8 +353,13 @@ bool loadRectData(int kind, const GlueRect& r, std::int32_t loPlane, std::int32_
     RpcSlaveBroker::send_message(S2M_GetRectData, request);
     RPC_ASSERT(RpcSlaveBroker::message_code() == M2S_DataStream);
     const bool received = RpcSlaveBroker::receive_data_block(holder.buffer().data(), holder.buffer().size());
+    if (!received) {
+        // The buffer was never filled: the holder must not claim its rectangle.
+        holder.setRect(GlueRect(), 0, 0, 0);
+        return false;
+    }
     fixBuffer(holder);
-    return received;
+    return true;
 }
 
 namespace {
@@ -477,7 +486,7 @@ void fixBuffer(RectHolder& holder)
     if (!fr || !RpcSlaveBroker::other_byte_order())
         return;
     const std::int16_t mode = fr->imageMode;
-    std::vector<std::uint8_t>& buf = holder.buffer();
+    HolderBuffer& buf = holder.buffer();
     if (holder.bytesPerSample() == 1)
         return;
     if (mode >= plugInModeGray16 && mode <= plugInModeCMYK64) {

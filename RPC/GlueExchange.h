@@ -10,7 +10,9 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zenfa::Glue {
@@ -30,15 +32,33 @@ struct GlueRect {
 // Bytes per sample of a host image mode; 0 for the modes the exchange does not carry.
 std::uint32_t bytesPerSampleOfMode(std::int16_t imageMode);
 
+// A byte allocator whose resize leaves new bytes as they are: a buffer that a stream is about to
+// fill whole is not written twice.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using HolderBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 // One rectangle's samples, interleaved by pixel with the planes low to high inside a pixel, rows
 // top to bottom, no padding.
 class RectHolder {
 public:
-    // Stores the rectangle and planes and resizes the buffer (new bytes zero). False, with the
-    // holder emptied, when the planes are reversed, the sample size is 0 or the buffer would not
-    // fit in 32 bits.
+    enum class Fill { Zero, Unset };
+    // Stores the rectangle and planes and resizes the buffer: new bytes zero, or left unset for a
+    // caller that writes every byte next. The buffer keeps its capacity, so a holder that moves
+    // over the image allocates (and faults its pages in) once. False, with the holder emptied,
+    // when the planes are reversed, the sample size is 0 or the buffer would not fit in 32 bits.
     bool setRect(const GlueRect& rect, std::uint32_t loPlane, std::uint32_t hiPlane,
-                 std::uint32_t bytesOverride);
+                 std::uint32_t bytesOverride, Fill fill = Fill::Zero);
     bool haveData(const GlueRect& rect, std::int32_t loPlane, std::int32_t hiPlane) const;
 
     const GlueRect& rect() const { return rect_; }
@@ -46,13 +66,13 @@ public:
     std::uint32_t hiPlane() const { return hiPlane_; }
     std::uint32_t planeCount() const { return hiPlane_ - loPlane_ + 1; }
     std::uint32_t bytesPerSample() const;
-    std::vector<std::uint8_t>& buffer() { return buf_; }
-    const std::vector<std::uint8_t>& buffer() const { return buf_; }
+    HolderBuffer& buffer() { return buf_; }
+    const HolderBuffer& buffer() const { return buf_; }
 
 private:
     GlueRect rect_;
     std::uint32_t loPlane_ = 0, hiPlane_ = 0;
-    std::vector<std::uint8_t> buf_;
+    HolderBuffer buf_;
     std::uint32_t bytesOverride_ = 0;
 };
 

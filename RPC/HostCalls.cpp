@@ -5,6 +5,7 @@
 #include "frame/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
 #include "pixels/MaskBounds.h"
 #include "platform/Alert.h"
@@ -17,6 +18,10 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Zenfa::Glue {
 
@@ -266,12 +271,51 @@ int hostBitsPerChannel(std::int16_t imageMode)
     }
 }
 
-bool convertFromHost(void* dst, const void* src, int dstType, int hostType, int count)
+namespace {
+
+// Host 16-bit (0..32768, above counts as full) to channel 16-bit: min(v, 32768) x 65535 >> 15.
+// For m = min(v, 32768) that is 2m - 1, and 0 for m = 0, which the vector loop computes in 16
+// bits (2 x 32768 - 1 wraps to 65535).
+void hostU16ToU16(std::uint16_t* d, const std::uint16_t* s, int count)
 {
-    if (dstType != DS::TypeU8 && dstType != DS::TypeU16 && dstType != DS::TypeFloat) {
-        qCCritical(adobePluginLog()).noquote() << "Unknown zenfa channel type: " << dstType;
-        return false;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i full = _mm_set1_epi16(std::int16_t(0x8000)), one = _mm_set1_epi16(1),
+                  zero = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i m = _mm_sub_epi16(v, _mm_subs_epu16(v, full)); // min(v, 32768)
+        const __m128i r = _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(m, m), one), _mm_cmpeq_epi16(m, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
     }
+#endif
+    for (; i < count; ++i)
+        d[i] = std::uint16_t((std::uint32_t(std::min<std::uint16_t>(s[i], 32768)) * 65535) >> 15);
+}
+
+// Channel 16-bit to host 16-bit, rounded to nearest, so that a sample loaded from the host and
+// written back unchanged returns the host's value exactly (truncation would lose one level on
+// every run): (v x 32768 + 32767) / 65535, which equals (v + 1) >> 1 for every 16-bit v, the
+// rounding average with 0.
+void u16ToHostU16(std::uint16_t* d, const std::uint16_t* s, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_avg_epu16(v, zero));
+    }
+#endif
+    for (; i < count; ++i)
+        d[i] = std::uint16_t((std::uint32_t(s[i]) * 32768 + 32767) / 65535);
+}
+
+// One row of count samples by the rule of its pair of scales (host and channel);
+// false for an unknown type. The block conversions below prefer the shared kernels
+// for the pairs whose rule is theirs.
+bool fromHostRow(void* dst, const void* src, int dstType, int hostType, int count)
+{
     switch (hostType) {
     case DS::TypeU8:
         if (dstType == DS::TypeU8)
@@ -290,9 +334,7 @@ bool convertFromHost(void* dst, const void* src, int dstType, int hostType, int 
                 return std::uint8_t((std::uint32_t(std::min<std::uint16_t>(v, 32768)) * 255) >> 15);
             });
         else if (dstType == DS::TypeU16)
-            convertRow<std::uint16_t, std::uint16_t>(dst, src, count, [](std::uint16_t v) {
-                return std::uint16_t((std::uint32_t(std::min<std::uint16_t>(v, 32768)) * 65535) >> 15);
-            });
+            hostU16ToU16(static_cast<std::uint16_t*>(dst), static_cast<const std::uint16_t*>(src), count);
         else
             convertRow<float, std::uint16_t>(dst, src, count, [](std::uint16_t v) {
                 return float(std::min<std::uint16_t>(v, 32768)) * (1.0f / 32768.0f);
@@ -309,17 +351,12 @@ bool convertFromHost(void* dst, const void* src, int dstType, int hostType, int 
             std::memcpy(dst, src, std::size_t(std::max(count, 0)) * sizeof(float));
         return true;
     default:
-        qCCritical(adobePluginLog()).noquote() << "Unknown host channel type: " << hostType;
         return false;
     }
 }
 
-bool convertToHost(void* dst, const void* src, int hostType, int srcType, int count)
+bool toHostRow(void* dst, const void* src, int hostType, int srcType, int count)
 {
-    if (hostType != DS::TypeU8 && hostType != DS::TypeU16 && hostType != DS::TypeFloat) {
-        qCCritical(adobePluginLog()).noquote() << "Unknown host channel type: " << hostType;
-        return false;
-    }
     switch (srcType) {
     case DS::TypeU8:
         if (hostType == DS::TypeU8)
@@ -329,6 +366,8 @@ bool convertToHost(void* dst, const void* src, int hostType, int srcType, int co
                 return std::uint16_t(std::uint32_t(v) * 32768 / 255);
             });
         else
+            // A division, not the multiplication by 1/255 of the channel conversions: the two
+            // differ in the last bit for half of the values.
             convertRow<float, std::uint8_t>(dst, src, count,
                                             [](std::uint8_t v) { return float(v) / 255.0f; });
         return true;
@@ -338,11 +377,7 @@ bool convertToHost(void* dst, const void* src, int hostType, int srcType, int co
                 return std::uint8_t((std::uint32_t(v) + 127) / 257);
             });
         else if (hostType == DS::TypeU16)
-            // Rounded to nearest, so that a sample loaded from the host and written back unchanged
-            // returns the host's value exactly (truncation would lose one level on every run).
-            convertRow<std::uint16_t, std::uint16_t>(dst, src, count, [](std::uint16_t v) {
-                return std::uint16_t((std::uint32_t(v) * 32768 + 32767) / 65535);
-            });
+            u16ToHostU16(static_cast<std::uint16_t*>(dst), static_cast<const std::uint16_t*>(src), count);
         else
             convertRow<float, std::uint16_t>(dst, src, count,
                                              [](std::uint16_t v) { return float(v) * 1.5259022e-5f; });
@@ -361,9 +396,86 @@ bool convertToHost(void* dst, const void* src, int hostType, int srcType, int co
             std::memcpy(dst, src, std::size_t(std::max(count, 0)) * sizeof(float));
         return true;
     default:
+        return false;
+    }
+}
+
+// The pairs whose rule is the channel conversions' own (the host's 8-bit and float scales are
+// the channels' scales): these go through the shared vector kernels. The constants agree bit for
+// bit, so the results do too.
+static_assert(0.003921569f == 1.0f / 255.0f && 1.5259022e-5f == 1.0f / 65535.0f);
+
+bool sharedFromHost(int dstType, int hostType)
+{
+    return hostType == DS::TypeU8 || (hostType == DS::TypeFloat && dstType == DS::TypeFloat);
+}
+
+bool sharedToHost(int hostType, int srcType)
+{
+    return (srcType == DS::TypeU8 && hostType == DS::TypeU8) ||
+           (srcType == DS::TypeU16 && (hostType == DS::TypeU8 || hostType == DS::TypeFloat)) ||
+           (srcType == DS::TypeFloat && hostType == DS::TypeFloat);
+}
+
+bool knownType(int type)
+{
+    return type == DS::TypeU8 || type == DS::TypeU16 || type == DS::TypeFloat;
+}
+
+} // namespace
+
+bool convertBlockFromHost(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride,
+                          int dstType, int hostType, int width, int height)
+{
+    if (!knownType(dstType)) {
+        qCCritical(adobePluginLog()).noquote() << "Unknown zenfa channel type: " << dstType;
+        return false;
+    }
+    if (!knownType(hostType)) {
+        qCCritical(adobePluginLog()).noquote() << "Unknown host channel type: " << hostType;
+        return false;
+    }
+    if (width <= 0 || height <= 0)
+        return true;
+    if (sharedFromHost(dstType, hostType))
+        return DS::convertBlock(dst, src, dstType, hostType, width, height, int(DS::elementSize(dstType)),
+                                int(DS::elementSize(hostType)), int(dstStride), int(srcStride));
+    for (int y = 0; y < height; ++y)
+        fromHostRow(static_cast<std::uint8_t*>(dst) + y * dstStride,
+                    static_cast<const std::uint8_t*>(src) + y * srcStride, dstType, hostType, width);
+    return true;
+}
+
+bool convertBlockToHost(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride,
+                        int hostType, int srcType, int width, int height)
+{
+    if (!knownType(hostType)) {
+        qCCritical(adobePluginLog()).noquote() << "Unknown host channel type: " << hostType;
+        return false;
+    }
+    if (!knownType(srcType)) {
         qCCritical(adobePluginLog()).noquote() << "Unknown zenfa channel type: " << srcType;
         return false;
     }
+    if (width <= 0 || height <= 0)
+        return true;
+    if (sharedToHost(hostType, srcType))
+        return DS::convertBlock(dst, src, hostType, srcType, width, height, int(DS::elementSize(hostType)),
+                                int(DS::elementSize(srcType)), int(dstStride), int(srcStride));
+    for (int y = 0; y < height; ++y)
+        toHostRow(static_cast<std::uint8_t*>(dst) + y * dstStride,
+                  static_cast<const std::uint8_t*>(src) + y * srcStride, hostType, srcType, width);
+    return true;
+}
+
+bool convertFromHost(void* dst, const void* src, int dstType, int hostType, int count)
+{
+    return convertBlockFromHost(dst, 0, src, 0, dstType, hostType, count, 1);
+}
+
+bool convertToHost(void* dst, const void* src, int hostType, int srcType, int count)
+{
+    return convertBlockToHost(dst, 0, src, 0, hostType, srcType, count, 1);
 }
 
 bool invertRow(void* row, int type, int count)
@@ -501,15 +613,13 @@ bool loadPlane(DataChannel& channel, std::uint32_t id, const IRect& request)
             }
             DataChannel::TileReadWrite access(&fresh, tileNum);
             auto* base = static_cast<std::uint8_t*>(access.data());
-            for (int y = 0; y < tile.height(); ++y) {
-                void* row = base + std::size_t(y) * kTile * elementBytes;
-                const auto* from =
-                    static_cast<const std::uint8_t*>(fr->inData) + std::ptrdiff_t(y) * fr->inRowBytes;
-                if (!convertFromHost(row, from, type, hostType, tile.width()))
+            const std::ptrdiff_t stride = std::ptrdiff_t(kTile * elementBytes);
+            if (!convertBlockFromHost(base, stride, fr->inData, fr->inRowBytes, type, hostType, tile.width(),
+                                      tile.height()))
+                return false;
+            for (int y = 0; ink && y < tile.height(); ++y)
+                if (!invertRow(base + y * stride, type, tile.width()))
                     return false;
-                if (ink && !invertRow(row, type, tile.width()))
-                    return false;
-            }
             return true;
         });
         if (!ok)
@@ -542,15 +652,8 @@ bool loadMask(DataChannel& channel, const IRect& request, IRect& bounds, bool cr
         if (hostAdvanceState() != 0 || !fr->maskData)
             return false;
         DataChannel::TileReadWrite access(&fresh, tileNum);
-        auto* base = static_cast<std::uint8_t*>(access.data());
-        for (int y = 0; y < tile.height(); ++y) {
-            const auto* from =
-                static_cast<const std::uint8_t*>(fr->maskData) + std::ptrdiff_t(y) * fr->maskRowBytes;
-            if (!convertFromHost(base + std::size_t(y) * kTile * elementBytes, from, type, DS::TypeU8,
-                                 tile.width()))
-                return false;
-        }
-        return true;
+        return convertBlockFromHost(access.data(), std::ptrdiff_t(kTile * elementBytes), fr->maskData,
+                                    fr->maskRowBytes, type, DS::TypeU8, tile.width(), tile.height());
     });
     if (!ok)
         return false;
@@ -609,15 +712,14 @@ bool putChannel(const DataChannel& channel, std::uint32_t id, const IRect& reque
         const std::uint32_t tileNum =
             std::uint32_t(tile.top / kTile) * channel.tilesAcross() + std::uint32_t(tile.left / kTile);
         DataChannel::TileReadOnly access(&channel, tileNum);
-        const auto* base = static_cast<const std::uint8_t*>(access.data());
-        for (int y = 0; y < tile.height(); ++y) {
-            auto* to = static_cast<std::uint8_t*>(fr->outData) + std::ptrdiff_t(y) * fr->outRowBytes;
-            if (!convertToHost(to, base + std::size_t(y) * kTile * elementBytes, hostType, type,
-                               tile.width()))
+        if (!convertBlockToHost(fr->outData, fr->outRowBytes, access.data(),
+                                std::ptrdiff_t(kTile * elementBytes), hostType, type, tile.width(),
+                                tile.height()))
+            return false;
+        for (int y = 0; ink && y < tile.height(); ++y)
+            if (!invertHostRow(static_cast<std::uint8_t*>(fr->outData) + std::ptrdiff_t(y) * fr->outRowBytes,
+                               hostType, tile.width()))
                 return false;
-            if (ink && !invertHostRow(to, hostType, tile.width()))
-                return false;
-        }
         return true;
     });
     if (!ok)

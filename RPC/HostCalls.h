@@ -16,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -65,6 +66,12 @@ int hostBitsPerChannel(std::int16_t imageMode);
 // critical message and nothing written, for an unknown type.
 bool convertFromHost(void* destination, const void* source, int destinationType, int hostType, int count);
 bool convertToHost(void* destination, const void* source, int hostType, int sourceType, int count);
+// The same over a width x height block; strides are the byte distances between rows.
+bool convertBlockFromHost(void* destination, std::ptrdiff_t destinationStride, const void* source,
+                          std::ptrdiff_t sourceStride, int destinationType, int hostType, int width,
+                          int height);
+bool convertBlockToHost(void* destination, std::ptrdiff_t destinationStride, const void* source,
+                        std::ptrdiff_t sourceStride, int hostType, int sourceType, int width, int height);
 // Ink planes are stored inverted by the host: these flip one row in place, in the channels'
 // scale and in the host's scale.
 bool invertRow(void* row, int type, int count);

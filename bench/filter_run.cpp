@@ -2,15 +2,21 @@
 // (4000 x 3000, a lit sphere filling most of a graded backdrop, the sphere selected), through the
 // test host and the real worker: parameters, prepare, start (descriptor parameters, playInfo 0),
 // continue, finish. One run with a plain colour, one with a texture from the built-in archive in
-// the texture mode a run without the dialog always has (no repetition).
+// the texture mode a run without the dialog always has (no repetition), and the plain colour on
+// the same picture as a 16-bit document.
 //
 // The start call is broken down on the host's side of the channel: load is the image transfer
 // (first fetch of the input planes to the end of the last one), processing what lies between
 // (the selection, the texture, the re-texturing itself) and write-back the result transfer (the
 // output planes' fetches and stores). "start" is the whole start call, "whole" the session from
-// the worker's launch to its exit.
+// the worker's launch to its exit. Load and write-back are also given against two memcpy of the
+// document's bytes, measured in the same run (load/r, write/r).
 //
-//     bench_filter_run [--worker PATH] [--repeat N]
+//     bench_filter_run [--worker PATH] [--repeat N] [--only RUN] [--windows]
+// --only runs only the run of that name ("plain colour", "texture", "plain colour 16").
+// --windows writes the load and write-back windows of every run to the standard error stream as
+// steady-clock nanoseconds (CLOCK_MONOTONIC), to cut a profile recorded with that clock
+// (perf record -k CLOCK_MONOTONIC) into the two transfers.
 // The worker defaults to ../bin/vestiform beside this program's folder (the build tree's layout).
 
 #include "tools/testhost/HostDocument.h"
@@ -31,6 +37,7 @@
 namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
+bool g_windows = false;
 
 double seconds(std::chrono::steady_clock::duration d)
 {
@@ -65,10 +72,17 @@ void drawScene(TestHost::HostDocument& d)
                 g = 0.12 + 0.7 * light;
                 b = 0.1 + 0.6 * light;
             }
-            std::uint8_t* p = &pixels[(std::size_t(y) * kWidth + x) * 3];
-            p[0] = std::uint8_t(r * 255.0 + 0.5);
-            p[1] = std::uint8_t(g * 255.0 + 0.5);
-            p[2] = std::uint8_t(b * 255.0 + 0.5);
+            // The host keeps its planes one after the other; 16-bit samples on its 0..32768 scale.
+            const std::size_t at = std::size_t(y) * kWidth + x, plane = std::size_t(kWidth) * kHeight;
+            const double rgb[3] = {r, g, b};
+            for (int c = 0; c < 3; ++c) {
+                if (d.sampleBytes() == 1) {
+                    pixels[at + c * plane] = std::uint8_t(rgb[c] * 255.0 + 0.5);
+                } else {
+                    const auto v = std::uint16_t(rgb[c] * 32768.0 + 0.5);
+                    std::memcpy(&pixels[(at + c * plane) * 2], &v, 2);
+                }
+            }
             const double cover = std::min(1.0, std::max(0.0, (1.0 - std::sqrt(dd)) * radius + 0.5));
             mask[std::size_t(y) * kWidth + x] = std::uint8_t(cover * 255.0 + 0.5);
         }
@@ -76,15 +90,31 @@ void drawScene(TestHost::HostDocument& d)
     d.result() = pixels;
 }
 
+// The least the exchange can cost: two copies of the document's bytes (into the pad and out of
+// it), measured here with memcpy between buffers that are already faulted in.
+double twoCopiesSeconds(std::size_t bytes)
+{
+    std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(b.data(), a.data(), bytes);
+        std::memcpy(a.data(), b.data(), bytes);
+        best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
+    }
+    return best;
+}
+
 struct Figures {
     bool ok = false;
     double load = 0, processing = 0, writeBack = 0, start = 0, session = 0;
 };
 
-Figures runOnce(const std::string& worker, const std::string& home, const TestHost::RunParameters& parameters)
+Figures runOnce(const std::string& worker, const std::string& home, std::int16_t imageMode,
+                const TestHost::RunParameters& parameters)
 {
     TestHost::DocumentOptions options;
-    options.imageMode = 3;
+    options.imageMode = imageMode;
     options.width = kWidth;
     options.height = kHeight;
     options.selectionMask = true;
@@ -123,6 +153,14 @@ Figures runOnce(const std::string& worker, const std::string& home, const TestHo
         f.load = seconds(t.loadEnd - t.loadBegin);
         f.processing = seconds(t.writeBegin - t.loadEnd);
         f.writeBack = seconds(t.writeEnd - t.writeBegin);
+        if (g_windows) {
+            auto ns = [](std::chrono::steady_clock::time_point p) {
+                return static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(p.time_since_epoch()).count());
+            };
+            std::fprintf(stderr, "windows %lld %lld %lld %lld\n", ns(t.loadBegin), ns(t.loadEnd),
+                         ns(t.writeBegin), ns(t.writeEnd));
+        }
     } else {
         f.ok = false;
     }
@@ -135,16 +173,22 @@ int main(int argc, char** argv)
 {
     std::string worker = defaultWorker();
     int repeat = 3;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--worker" && i + 1 < argc) {
             worker = argv[++i];
+        } else if (a == "--only" && i + 1 < argc) {
+            only = argv[++i];
+        } else if (a == "--windows") {
+            g_windows = true;
         } else if (a == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::min(100, std::atoi(argv[++i])));
         } else if (a.rfind("--benchmark", 0) == 0) {
             // The benchmark script passes Google Benchmark's options to every program.
         } else {
-            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N] [--only RUN] [--windows]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -162,29 +206,40 @@ int main(int argc, char** argv)
     texture.texturePath = "zipframe://Fabrics/Linen.png";
     struct Case {
         const char* name;
+        std::int16_t imageMode;
         TestHost::RunParameters parameters;
     };
-    std::printf("whole run without the dialog, %dx%d 8-bit RGB, worker %s\n", kWidth, kHeight,
-                worker.c_str());
-    std::printf("%-14s %8s %8s %8s %8s %8s\n", "run", "load s", "proc s", "write s", "start s", "whole s");
+    const double copies8 = twoCopiesSeconds(std::size_t(kWidth) * kHeight * 3);
+    const double copies16 = twoCopiesSeconds(std::size_t(kWidth) * kHeight * 6);
+    std::printf("whole run without the dialog, %dx%d RGB, worker %s\n", kWidth, kHeight, worker.c_str());
+    std::printf("reference: two memcpy of the document's bytes, 8-bit %.4f s, 16-bit %.4f s\n", copies8,
+                copies16);
+    std::printf("%-16s %8s %8s %8s %8s %8s %7s %7s\n", "run", "load s", "proc s", "write s", "start s",
+                "whole s", "load/r", "write/r");
     int failures = 0;
-    for (const Case& c : {Case{"plain colour", colour}, Case{"texture", texture}}) {
+    for (const Case& c : {Case{"plain colour", 3, colour}, Case{"texture", 3, texture},
+                          Case{"plain colour 16", 11, colour}}) {
+        if (!only.empty() && only != c.name)
+            continue;
+        const double reference = c.imageMode == 3 ? copies8 : copies16;
+        auto line = [&](const Figures& f, const char* note) {
+            std::printf("%-16s %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f%s\n", c.name, f.load, f.processing,
+                        f.writeBack, f.start, f.session, f.load / reference, f.writeBack / reference, note);
+        };
         Figures best;
         for (int i = 0; i < repeat; ++i) {
-            const Figures f = runOnce(worker, home, c.parameters);
+            const Figures f = runOnce(worker, home, c.imageMode, c.parameters);
             if (!f.ok) {
                 ++failures;
-                std::printf("%-14s failed\n", c.name);
+                std::printf("%-16s failed\n", c.name);
                 break;
             }
-            std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f\n", c.name, f.load, f.processing, f.writeBack,
-                        f.start, f.session);
+            line(f, "");
             if (!best.ok || f.start < best.start)
                 best = f;
         }
         if (best.ok)
-            std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f  (best of %d)\n", c.name, best.load,
-                        best.processing, best.writeBack, best.start, best.session, repeat);
+            line(best, "  (best)");
     }
     const std::string clean = "rm -rf '" + home + "'";
     if (std::system(clean.c_str()) != 0)

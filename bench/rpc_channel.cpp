@@ -1,12 +1,14 @@
 // The channel's cost against the least two processes can do: the request/reply round trip against
 // a bare semaphore ping-pong, and a 64 MiB stream against memcpy through one shared mapping of the
-// same block size, all measured in the same run. Prints the figures and the ratios.
+// same block size, and that baseline against a plain memcpy of the same bytes, all measured in the
+// same run (best of several). Prints the figures and the ratios.
 
 #include "RPC/RpcProtocol.h"
 #include "RPC/RpcSlaveBroker.h"
 #include "RPC/RpcTrace.h"
 #include "tools/testhost/Master.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,7 @@ double baselineRoundTripUs()
     }
     const double s = seconds(std::chrono::steady_clock::now() - start);
     waitpid(child, nullptr, 0);
+    munmap(b, sizeof(Baseline) + kBlock);
     return s * 1e6 / kRoundTrips;
 }
 
@@ -88,6 +91,7 @@ double baselineStreamMBs(const std::vector<std::uint8_t>& data)
     }
     const double s = seconds(std::chrono::steady_clock::now() - start);
     waitpid(child, nullptr, 0);
+    munmap(b, sizeof(Baseline) + kBlock);
     return kStream / s / 1e6;
 }
 
@@ -132,10 +136,14 @@ double rpcStreamMBs(const char* folder, const std::vector<std::uint8_t>& data)
         RpcSlaveBroker::send_data_block(data.data(), data.size());
         return 0;
     });
-    std::vector<std::uint8_t> out;
+    // Faulted in before the clock starts, as the baseline's is.
+    std::vector<std::uint8_t> out(kStream);
     m.waitSlave();
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = m.receiveStream(out, kStream);
+    const bool ok = m.receiveStreamInto(
+        kStream, [&out](const std::uint8_t* from, std::size_t offset, std::size_t length) {
+            std::memcpy(out.data() + offset, from, length);
+        });
     const double s = seconds(std::chrono::steady_clock::now() - start);
     m.send(M2S_Void);
     m.waitExit();
@@ -144,27 +152,59 @@ double rpcStreamMBs(const char* folder, const std::vector<std::uint8_t>& data)
     return kStream / s / 1e6;
 }
 
+double memcpyMBs(const std::vector<std::uint8_t>& data)
+{
+    std::vector<std::uint8_t> out(kStream);
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(out.data(), data.data(), kStream);
+    const double s = seconds(std::chrono::steady_clock::now() - start);
+    if (out != data)
+        std::fprintf(stderr, "memcpy went wrong\n");
+    return kStream / s / 1e6;
+}
+
+constexpr int kRepeat = 5;
+
 } // namespace
 
 int main()
 {
-    char folder[] = "/tmp/vf-rpc-bench-XXXXXX";
-    if (!mkdtemp(folder))
+    // The pad where the test host puts it (shared memory) and, for comparison, on the file system
+    // of /tmp: a disk's file system writes the pad's pages back and faults them writable again.
+    char memoryFolder[] = "/dev/shm/vf-rpc-bench-XXXXXX";
+    char diskFolder[] = "/tmp/vf-rpc-bench-XXXXXX";
+    const bool haveMemory = mkdtemp(memoryFolder) != nullptr;
+    if (!mkdtemp(diskFolder))
         return 1;
+    const char* folder = haveMemory ? memoryFolder : diskFolder;
     set_rpc_log_files("/dev/null", nullptr);
     setenv("ZENFA_RPC_LOG", "0", 1);
     std::vector<std::uint8_t> data(kStream);
     for (std::size_t i = 0; i < kStream; ++i)
         data[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
 
-    const double baseRt = baselineRoundTripUs();
-    const double rpcRt = rpcRoundTripUs(folder);
-    const double baseMBs = baselineStreamMBs(data);
-    const double rpcMBs = rpcStreamMBs(folder, data);
-    rmdir(folder);
+    // Best of several runs each, interleaved, so that a busy moment of the machine hits all alike.
+    double baseRt = 1e9, rpcRt = 1e9, copyMBs = 0, baseMBs = 0, rpcMBs = 0, diskMBs = 0;
+    for (int i = 0; i < kRepeat; ++i) {
+        baseRt = std::min(baseRt, baselineRoundTripUs());
+        rpcRt = std::min(rpcRt, rpcRoundTripUs(folder));
+        copyMBs = std::max(copyMBs, memcpyMBs(data));
+        baseMBs = std::max(baseMBs, baselineStreamMBs(data));
+        rpcMBs = std::max(rpcMBs, rpcStreamMBs(folder, data));
+        if (haveMemory)
+            diskMBs = std::max(diskMBs, rpcStreamMBs(diskFolder, data));
+    }
+    rmdir(diskFolder);
+    if (haveMemory)
+        rmdir(memoryFolder);
 
+    std::printf("pad in %s\n", haveMemory ? "/dev/shm" : "/tmp");
     std::printf("round trip: rpc %.2f us, baseline %.2f us, ratio %.2f\n", rpcRt, baseRt, rpcRt / baseRt);
-    std::printf("64 MiB stream: rpc %.0f MB/s, baseline %.0f MB/s, ratio %.2f\n", rpcMBs, baseMBs,
-                baseMBs / rpcMBs);
+    std::printf("64 MiB stream: rpc %.0f MB/s, baseline (copy through one mapping) %.0f MB/s, ratio %.2f\n",
+                rpcMBs, baseMBs, baseMBs / rpcMBs);
+    std::printf("64 MiB memcpy: %.0f MB/s, baseline ratio %.2f\n", copyMBs, copyMBs / baseMBs);
+    if (haveMemory)
+        std::printf("64 MiB stream with the pad in /tmp: rpc %.0f MB/s, ratio %.2f\n", diskMBs,
+                    baseMBs / diskMBs);
     return 0;
 }

@@ -85,6 +85,7 @@ struct PixelCase {
     std::int16_t mode;
     bool otherByteOrder;
     Area area;
+    std::int32_t width = 90, height = 70;
 };
 
 class GlueRectangles : public ::testing::TestWithParam<PixelCase> {};
@@ -95,8 +96,8 @@ TEST_P(GlueRectangles, TheFilterSeesTheHostsPixelsAndItsOutputLandsByteExact)
     vftest::RpcTempDir dir;
     TestHost::DocumentOptions options;
     options.imageMode = c.mode;
-    options.width = 90;
-    options.height = 70;
+    options.width = c.width;
+    options.height = c.height;
     options.selectionMask = true;
     options.otherByteOrder = c.otherByteOrder;
     auto doc = vftest::makeDocument(options);
@@ -136,6 +137,10 @@ const PixelCase kPixelCases[] = {
     {"Rgb96SwappedMaster", 16, true, {{10, 20, 30, 85}, 1, 1}},
     {"Gray32SwappedMaster", 17, true, {{0, 0, 70, 90}, 0, 0}},
     {"Cmyk8SinglePlane", 4, false, {{1, 1, 2, 2}, 3, 3}},
+    // More than one payload: fetched as asked and streamed in two blocks whose border falls inside
+    // a row (rows of 4500 and 6600 bytes), swapped samples included.
+    {"Rgb8AcrossBlocks", 3, false, {{0, 0, 1000, 1500}, 0, 2}, 1500, 1000},
+    {"Rgb48SwappedMasterAcrossBlocks", 11, true, {{0, 0, 700, 1100}, 0, 2}, 1100, 700},
 };
 INSTANTIATE_TEST_SUITE_P(Modes, GlueRectangles, ::testing::ValuesIn(kPixelCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -141,6 +141,96 @@ TEST(HostSampleConversion, Every16BitHostSampleReturnsExactlyAfterLoadAndWriteBa
     EXPECT_EQ(back, host);
 }
 
+// Every integer input of each pair through a row (vector part and tail, from an odd address) and
+// through a block with row strides, against the rule of the host's scales written out per value.
+TEST(HostSampleConversion, EveryIntegerSampleFollowsItsRuleInRowsAndBlocks)
+{
+    struct Rule {
+        const char* name;
+        bool toHost;
+        int from, to;
+        double (*rule)(std::uint32_t);
+    };
+    const Rule rules[] = {
+        {"host8 to 8", false, -1, -1, [](std::uint32_t v) { return double(v); }},
+        {"host8 to 16", false, -1, -2, [](std::uint32_t v) { return double(v * 257); }},
+        {"host8 to float", false, -1, -3, [](std::uint32_t v) { return double(float(v) * 0.003921569f); }},
+        {"host16 to 8", false, -2, -1,
+         [](std::uint32_t v) { return double((std::min<std::uint32_t>(v, 32768) * 255) >> 15); }},
+        {"host16 to 16", false, -2, -2,
+         [](std::uint32_t v) { return double((std::min<std::uint32_t>(v, 32768) * 65535) >> 15); }},
+        {"host16 to float", false, -2, -3,
+         [](std::uint32_t v) {
+             return double(float(std::min<std::uint32_t>(v, 32768)) * (1.0f / 32768.0f));
+         }},
+        {"8 to host8", true, -1, -1, [](std::uint32_t v) { return double(v); }},
+        {"8 to host16", true, -1, -2, [](std::uint32_t v) { return double(v * 32768 / 255); }},
+        {"8 to host float", true, -1, -3, [](std::uint32_t v) { return double(float(v) / 255.0f); }},
+        {"16 to host8", true, -2, -1, [](std::uint32_t v) { return double((v + 127) / 257); }},
+        {"16 to host16", true, -2, -2, [](std::uint32_t v) { return double((v * 32768 + 32767) / 65535); }},
+        {"16 to host float", true, -2, -3, [](std::uint32_t v) { return double(float(v) * 1.5259022e-5f); }},
+    };
+    auto read = [](const std::uint8_t* p, int type) -> double {
+        if (type == -1)
+            return *p;
+        if (type == -2) {
+            std::uint16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        float f;
+        std::memcpy(&f, p, 4);
+        return f;
+    };
+    for (const Rule& r : rules) {
+        const std::uint32_t count = r.from == -1 ? 256u : 65536u;
+        const std::size_t inBytes = DS::elementSize(r.from), outBytes = DS::elementSize(r.to);
+        // One element in: the rows start off the vector alignment.
+        std::vector<std::uint8_t> in((count + 1) * inBytes), out((count + 1) * outBytes, 0xEE);
+        std::uint8_t* from = in.data() + inBytes;
+        std::uint8_t* to = out.data() + outBytes;
+        for (std::uint32_t v = 0; v < count; ++v) {
+            if (inBytes == 1)
+                from[v] = std::uint8_t(v);
+            else
+                std::memcpy(&from[v * 2], &v, 2);
+        }
+        const bool ok = r.toHost ? convertToHost(to, from, r.to, r.from, int(count))
+                                 : convertFromHost(to, from, r.to, r.from, int(count));
+        ASSERT_TRUE(ok) << r.name;
+        int wrong = 0;
+        for (std::uint32_t v = 0; v < count; ++v)
+            wrong += read(&to[v * outBytes], r.to) != r.rule(v);
+        EXPECT_EQ(wrong, 0) << r.name;
+
+        // The same values as a block of rows 37 elements wide, 3 elements of padding after each.
+        const int width = 37, height = int(count / 37);
+        const std::ptrdiff_t inStride = std::ptrdiff_t((width + 3) * inBytes),
+                             outStride = std::ptrdiff_t((width + 3) * outBytes);
+        std::vector<std::uint8_t> blockIn(std::size_t(inStride) * height),
+            blockOut(std::size_t(outStride) * height, 0xEE);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&blockIn[std::size_t(y * inStride)], &from[std::size_t(y) * width * inBytes],
+                        width * inBytes);
+        ASSERT_TRUE(r.toHost ? convertBlockToHost(blockOut.data(), outStride, blockIn.data(), inStride, r.to,
+                                                  r.from, width, height)
+                             : convertBlockFromHost(blockOut.data(), outStride, blockIn.data(), inStride,
+                                                    r.to, r.from, width, height))
+            << r.name;
+        wrong = 0;
+        int padding = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                wrong += read(&blockOut[std::size_t(y * outStride) + x * outBytes], r.to) !=
+                         r.rule(std::uint32_t(y * width + x));
+            for (std::size_t b = width * outBytes; b < std::size_t(outStride); ++b)
+                padding += blockOut[std::size_t(y * outStride) + b] != 0xEE;
+        }
+        EXPECT_EQ(wrong, 0) << r.name << " as a block";
+        EXPECT_EQ(padding, 0) << r.name << " wrote past its rows";
+    }
+}
+
 TEST(HostSampleConversion, UnknownTypesFailWithoutWriting)
 {
     std::uint8_t in[4] = {1, 2, 3, 4}, out[4] = {9, 9, 9, 9};
@@ -229,6 +319,65 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostImageExchange,
                          ::testing::Values(ModeCase{1}, ModeCase{3}, ModeCase{4}, ModeCase{9}, ModeCase{10},
                                            ModeCase{11}, ModeCase{12}, ModeCase{13}, ModeCase{16},
                                            ModeCase{17}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+
+// A document wide enough that each fetch holds hundreds of tiles and high enough for several
+// fetches into the same reused buffer: every tile must convert from the fetch that covers it.
+class HostImageBands : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(HostImageBands, ManyTilesPerFetchLoadAndComeBackByteExact)
+{
+    const std::int16_t mode = GetParam().mode;
+    const bool ink = mode == 4;
+    const std::uint32_t id = ink ? DS::ChannelMagenta : DS::ChannelGreen;
+    vftest::RpcTempDir dir;
+    TestHost::DocumentOptions options;
+    options.imageMode = mode;
+    options.width = mode == 4 ? 4200 : 2600; // about 1000 and 500 tiles per fetch
+    options.height = 1000;
+    auto doc = vftest::makeDocument(options);
+    const int w = options.width, h = options.height;
+    auto filter = [mode, id, w, h](std::int16_t selector, FilterRecord*, std::intptr_t*,
+                                   std::int16_t* result) {
+        if (selector != filterSelectorStart)
+            return;
+        int bad = 0;
+        DataChannel channel(ISize{1, 1}, hostSampleType(mode));
+        if (!loadPlane(channel, id, IRect(0, 0, w, h)) || channel.width() != w || channel.height() != h) {
+            *result = 30000;
+            return;
+        }
+        const int plane = hostPlaneIndex(id, true);
+        for (std::uint32_t t = 0; t < channel.tileCount(); ++t) {
+            DataChannel::TileReadOnly tile(&channel, t);
+            const int left = int(t % channel.tilesAcross()) * 64, top = int(t / channel.tilesAcross()) * 64;
+            for (int y = top; y < std::min(top + 64, h); ++y)
+                for (int x = left; x < std::min(left + 64, w); ++x) {
+                    const int at = (y - top) * 64 + (x - left);
+                    const double v =
+                        mode == 4 ? tile.elements<std::uint8_t>()[at] : tile.elements<std::uint16_t>()[at];
+                    bad += v != expectedChannelValue(mode, x, y, plane, id);
+                }
+        }
+        if (!putChannel(channel, id, IRect(0, 0, w, h)))
+            bad += 10000;
+        *result = static_cast<std::int16_t>(std::min(bad, 30000));
+    };
+    auto o = vftest::filterSession(dir, filter, doc);
+    o.commands = {M2S_Start};
+    const auto r = TestHost::runSession(o);
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].result, 0) << "elements that differ from the host's conversion";
+    EXPECT_EQ(r.status, 0);
+    int inputFetches = 0;
+    for (const RectRequestMsg& f : doc->fetches)
+        inputFetches += f.kind == 0;
+    EXPECT_GE(inputFetches, 2);
+    EXPECT_GE(doc->stores.size(), 2u);
+    EXPECT_TRUE(doc->result() == doc->source()) << "an unchanged plane must come back byte-exact";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HostImageBands, ::testing::Values(ModeCase{4}, ModeCase{11}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST(HostImageExchange, SubRectangleLandsAtItsDocumentPosition)

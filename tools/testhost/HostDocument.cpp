@@ -170,7 +170,7 @@ HostDocument::HostDocument(const DocumentOptions& options) : m_options(options)
 
 void HostDocument::setSample(std::int32_t x, std::int32_t y, std::int32_t plane, std::uint32_t v)
 {
-    const std::size_t at = ((std::size_t(y) * m_options.width + x) * m_planes + plane) * m_bytes;
+    const std::size_t at = sampleOffset(x, y, plane);
     if (m_bytes == 1) {
         m_source[at] = static_cast<std::uint8_t>(v);
     } else if (m_bytes == 2) {
@@ -375,16 +375,14 @@ std::uint64_t HostDocument::newHandle(std::vector<std::uint8_t> bytes)
 std::uint32_t HostDocument::sourceSample(std::int32_t x, std::int32_t y, std::int32_t plane) const
 {
     std::uint32_t v = 0;
-    std::memcpy(&v, &m_source[((std::size_t(y) * m_options.width + x) * m_planes + plane) * m_bytes],
-                m_bytes);
+    std::memcpy(&v, &m_source[sampleOffset(x, y, plane)], m_bytes);
     return v;
 }
 
 std::uint32_t HostDocument::resultSample(std::int32_t x, std::int32_t y, std::int32_t plane) const
 {
     std::uint32_t v = 0;
-    std::memcpy(&v, &m_result[((std::size_t(y) * m_options.width + x) * m_planes + plane) * m_bytes],
-                m_bytes);
+    std::memcpy(&v, &m_result[sampleOffset(x, y, plane)], m_bytes);
     return v;
 }
 
@@ -428,47 +426,161 @@ void HostDocument::applyChanges(const FilterRecordChangesMsg& c)
     }
 }
 
-void HostDocument::swapSamples(std::vector<std::uint8_t>& buffer, std::uint32_t bytes) const
+void HostDocument::swapSamples(std::uint8_t* data, std::size_t size, std::uint32_t bytes) const
 {
     if (!m_options.otherByteOrder || bytes < 2)
         return;
-    for (std::size_t i = 0; i + bytes <= buffer.size(); i += bytes)
-        std::reverse(buffer.begin() + i, buffer.begin() + i + bytes);
+    for (std::size_t i = 0; i + bytes <= size; i += bytes)
+        std::reverse(data + i, data + i + bytes);
 }
 
-void HostDocument::fillRect(const RectRequestMsg& r, std::size_t size, std::vector<std::uint8_t>& out) const
+namespace {
+
+// Copies count samples of one plane into every stride-th sample place of an interleaved row, or
+// back; the sample size as a type so that each case is a plain loop.
+template <class T>
+void spread(std::uint8_t* to, const std::uint8_t* from, std::size_t count, std::size_t stride)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(to + i * stride, from + i * sizeof(T), sizeof(T));
+}
+
+template <class T>
+void gather(std::uint8_t* to, const std::uint8_t* from, std::size_t count, std::size_t stride)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(to + i * sizeof(T), from + i * stride, sizeof(T));
+}
+
+void spreadSamples(std::uint8_t* to, const std::uint8_t* from, std::size_t count, std::size_t stride,
+                   std::uint32_t bytes)
+{
+    if (stride == bytes)
+        std::memcpy(to, from, count * bytes);
+    else if (bytes == 1)
+        spread<std::uint8_t>(to, from, count, stride);
+    else if (bytes == 2)
+        spread<std::uint16_t>(to, from, count, stride);
+    else
+        spread<std::uint32_t>(to, from, count, stride);
+}
+
+void gatherSamples(std::uint8_t* to, const std::uint8_t* from, std::size_t count, std::size_t stride,
+                   std::uint32_t bytes)
+{
+    if (stride == bytes)
+        std::memcpy(to, from, count * bytes);
+    else if (bytes == 1)
+        gather<std::uint8_t>(to, from, count, stride);
+    else if (bytes == 2)
+        gather<std::uint16_t>(to, from, count, stride);
+    else
+        gather<std::uint32_t>(to, from, count, stride);
+}
+
+} // namespace
+
+void HostDocument::rectRow(const RectRequestMsg& r, std::int64_t y, std::uint8_t* out) const
 {
     const bool mask = r.kind == 2;
     const std::uint32_t bytes = mask ? 1 : m_bytes;
-    out.assign(size, 0);
     const std::vector<std::uint8_t>& from = mask ? m_mask : r.kind == 0 ? m_source : m_result;
     const std::int32_t planes = mask ? 1 : m_planes;
-    std::size_t at = 0;
-    for (std::int64_t y = r.top; y < r.bottom; ++y)
-        for (std::int64_t x = r.left; x < r.right; ++x)
-            for (std::int32_t p = r.loPlane; p <= r.hiPlane; ++p, at += bytes) {
-                if (x < 0 || y < 0 || x >= m_options.width || y >= m_options.height || p >= planes ||
-                    from.empty())
-                    continue;
-                std::memcpy(&out[at], &from[((std::size_t(y) * m_options.width + x) * planes + p) * bytes],
-                            bytes);
-            }
-    swapSamples(out, bytes);
+    const std::size_t n = std::size_t(r.hiPlane - r.loPlane + 1);
+    const std::size_t pixel = n * bytes;
+    const std::int64_t width = std::int64_t(r.right) - r.left;
+    const std::int64_t x0 = std::min<std::int64_t>(std::max<std::int64_t>(r.left, 0), m_options.width);
+    const std::int64_t x1 = std::max<std::int64_t>(std::min<std::int64_t>(r.right, m_options.width), x0);
+    if (y < 0 || y >= m_options.height || from.empty() || x0 >= x1) {
+        std::memset(out, 0, std::size_t(width) * pixel);
+        return;
+    }
+    std::memset(out, 0, std::size_t(x0 - r.left) * pixel);
+    std::memset(out + std::size_t(x1 - r.left) * pixel, 0, std::size_t(r.right - x1) * pixel);
+    std::uint8_t* to = out + std::size_t(x0 - r.left) * pixel;
+    const std::size_t count = std::size_t(x1 - x0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int32_t p = r.loPlane + std::int32_t(k);
+        if (p >= planes) {
+            for (std::size_t i = 0; i < count; ++i)
+                std::memset(to + i * pixel + k * bytes, 0, bytes);
+            continue;
+        }
+        const std::size_t at = mask ? std::size_t(y) * m_options.width + std::size_t(x0)
+                                    : sampleOffset(std::int32_t(x0), std::int32_t(y), p);
+        spreadSamples(to + k * bytes, &from[at], count, pixel, bytes);
+    }
+    swapSamples(out, std::size_t(width) * pixel, bytes);
 }
 
-void HostDocument::storeRect(const RectRequestMsg& r, const std::vector<std::uint8_t>& data)
+void HostDocument::storeRow(const RectRequestMsg& r, std::int64_t y, const std::uint8_t* in)
 {
-    std::vector<std::uint8_t> in = data;
-    swapSamples(in, m_bytes);
-    std::size_t at = 0;
-    for (std::int64_t y = r.top; y < r.bottom; ++y)
-        for (std::int64_t x = r.left; x < r.right; ++x)
-            for (std::int32_t p = r.loPlane; p <= r.hiPlane; ++p, at += m_bytes) {
-                if (x < 0 || y < 0 || x >= m_options.width || y >= m_options.height || p >= m_planes)
-                    continue;
-                std::memcpy(&m_result[((std::size_t(y) * m_options.width + x) * m_planes + p) * m_bytes],
-                            &in[at], m_bytes);
+    if (y < 0 || y >= m_options.height)
+        return;
+    const std::size_t n = std::size_t(r.hiPlane - r.loPlane + 1);
+    const std::size_t pixel = n * m_bytes;
+    const std::int64_t x0 = std::min<std::int64_t>(std::max<std::int64_t>(r.left, 0), m_options.width);
+    const std::int64_t x1 = std::max<std::int64_t>(std::min<std::int64_t>(r.right, m_options.width), x0);
+    const std::uint8_t* from = in + std::size_t(x0 - r.left) * pixel;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int32_t p = r.loPlane + std::int32_t(k);
+        if (p >= m_planes || x0 >= x1)
+            continue;
+        gatherSamples(&m_result[sampleOffset(std::int32_t(x0), std::int32_t(y), p)], from + k * m_bytes,
+                      std::size_t(x1 - x0), pixel, m_bytes);
+    }
+}
+
+bool HostDocument::sendRect(Master& m, const RectRequestMsg& r, std::size_t size)
+{
+    const std::int64_t height = std::int64_t(r.bottom) - r.top;
+    const std::size_t rowBytes = height > 0 ? size / std::size_t(height) : 0;
+    return m.sendStreamFrom(size, [&](std::uint8_t* to, std::size_t offset, std::size_t length) {
+        while (length > 0) {
+            const std::int64_t y = r.top + std::int64_t(offset / rowBytes);
+            const std::size_t within = offset % rowBytes;
+            std::size_t take = rowBytes - within;
+            if (within == 0 && length >= rowBytes) {
+                rectRow(r, y, to);
+            } else {
+                m_row.resize(rowBytes);
+                rectRow(r, y, m_row.data());
+                take = std::min(take, length);
+                std::memcpy(to, m_row.data() + within, take);
             }
+            to += take;
+            offset += take;
+            length -= take;
+        }
+    });
+}
+
+bool HostDocument::receiveRect(Master& m, const RectRequestMsg& r, std::size_t size)
+{
+    const std::int64_t height = std::int64_t(r.bottom) - r.top;
+    const std::size_t rowBytes = height > 0 ? size / std::size_t(height) : 0;
+    const bool swap = m_options.otherByteOrder && m_bytes > 1;
+    return m.receiveStreamInto(size, [&](const std::uint8_t* from, std::size_t offset, std::size_t length) {
+        while (length > 0) {
+            const std::int64_t y = r.top + std::int64_t(offset / rowBytes);
+            const std::size_t within = offset % rowBytes;
+            std::size_t take = rowBytes - within;
+            if (within == 0 && length >= rowBytes && !swap) {
+                storeRow(r, y, from);
+            } else {
+                m_row.resize(rowBytes);
+                take = std::min(take, length);
+                std::memcpy(m_row.data() + within, from, take);
+                if (within + take == rowBytes) {
+                    swapSamples(m_row.data(), rowBytes, m_bytes);
+                    storeRow(r, y, m_row.data());
+                }
+            }
+            from += take;
+            offset += take;
+            length -= take;
+        }
+    });
 }
 
 bool HostDocument::rectBytes(const RectRequestMsg& r, std::uint32_t bytes, std::size_t& size)
@@ -651,9 +763,7 @@ bool HostDocument::answer(Master& m)
         else if (r.kind == 1 && times.writeBegin == never)
             times.writeBegin = now;
         fetches.push_back(r);
-        std::vector<std::uint8_t> out;
-        fillRect(r, bytes, out);
-        const bool sent = m.sendStream(out.data(), out.size());
+        const bool sent = sendRect(m, r, bytes);
         if (r.kind == 0)
             times.loadEnd = std::chrono::steady_clock::now();
         return sent;
@@ -669,10 +779,8 @@ bool HostDocument::answer(Master& m)
             times.writeBegin = std::chrono::steady_clock::now();
         stores.push_back(r);
         m.send(M2S_ClearToSend);
-        std::vector<std::uint8_t> in;
-        if (!answerStreamIn(m, size, in))
+        if (m.waitSlave() != Master::Wake::Request || !receiveRect(m, r, size))
             return false;
-        storeRect(r, in);
         m.send(M2S_Void);
         times.writeEnd = std::chrono::steady_clock::now();
         return true;

@@ -63,7 +63,8 @@ public:
     const DocumentOptions& options() const { return m_options; }
     std::uint32_t sampleBytes() const { return m_bytes; }
     std::int32_t planes() const { return m_planes; }
-    // Samples in native byte order, interleaved by pixel.
+    // Samples in native byte order, one plane after the other (as a host keeps its channels), rows
+    // top to bottom inside a plane: sample (x, y, p) at ((p x height + y) x width + x) x bytes.
     std::uint32_t sourceSample(std::int32_t x, std::int32_t y, std::int32_t plane) const;
     std::uint32_t resultSample(std::int32_t x, std::int32_t y, std::int32_t plane) const;
     std::vector<std::uint8_t>& source() { return m_source; }
@@ -124,10 +125,22 @@ public:
     std::map<std::uint64_t, std::map<std::uint32_t, std::string>> descriptors;
 
 private:
-    // size: the request's byte count, as rectBytes computed it.
-    void fillRect(const RectRequestMsg& r, std::size_t size, std::vector<std::uint8_t>& out) const;
-    void storeRect(const RectRequestMsg& r, const std::vector<std::uint8_t>& in);
-    void swapSamples(std::vector<std::uint8_t>& buffer, std::uint32_t bytes) const;
+    // size: the request's byte count, as rectBytes computed it. The rectangle's rows go straight
+    // between the document and the pad, block by block.
+    bool sendRect(Master& m, const RectRequestMsg& r, std::size_t size);
+    bool receiveRect(Master& m, const RectRequestMsg& r, std::size_t size);
+    // One row of a request in the wire layout (pixels interleaved, planes lo..hi); samples outside
+    // the document or its planes read as zero and are dropped on storing.
+    void rectRow(const RectRequestMsg& r, std::int64_t y, std::uint8_t* out) const;
+    void storeRow(const RectRequestMsg& r, std::int64_t y, const std::uint8_t* in);
+    void swapSamples(std::uint8_t* data, std::size_t size, std::uint32_t bytes) const;
+    std::size_t sampleOffset(std::int32_t x, std::int32_t y, std::int32_t plane) const
+    {
+        return ((std::size_t(plane) * std::size_t(m_options.height) + std::size_t(y)) *
+                    std::size_t(m_options.width) +
+                std::size_t(x)) *
+               m_bytes;
+    }
     bool answerStreamIn(Master& m, std::size_t size, std::vector<std::uint8_t>& out);
     void fillFromImage(const QImage& picture);
     bool loadMaskFile(const std::string& path);
@@ -144,6 +157,7 @@ private:
     bool m_parameterTextPending = false;
     std::string m_pendingString; // the second GetString request streams this
     bool m_stringPending = false;
+    std::vector<std::uint8_t> m_row; // a row split between two stream blocks
 };
 
 } // namespace TestHost

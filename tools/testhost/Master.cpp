@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -128,7 +129,8 @@ Master::~Master()
 
 void Master::write(std::uint32_t code, const void* record, std::uint32_t size)
 {
-    if (size > 0) {
+    // Without a record the payload is already in the pad.
+    if (size > 0 && record) {
         const std::size_t room = m_length - RpcMsgPad::HeaderSize;
         std::memcpy(m_pad->data(), record, std::min<std::size_t>(size, room));
     }
@@ -225,15 +227,38 @@ std::uint32_t Master::blockNumber() const
 bool Master::sendStream(const void* data, std::size_t size, std::uint32_t blockSize)
 {
     const auto* in = static_cast<const std::uint8_t*>(data);
+    return sendStreamFrom(
+        size,
+        [in](std::uint8_t* to, std::size_t offset, std::size_t length) {
+            std::memcpy(to, in + offset, length);
+        },
+        blockSize);
+}
+
+bool Master::sendStreamFrom(std::size_t size, const StreamFill& fill, std::uint32_t blockSize)
+{
     std::uint32_t number = 0;
+    std::size_t offset = 0;
     blockSize = std::max<std::uint32_t>(1, std::min(blockSize, m_pad->get_max_data_size()));
+    const std::size_t room = m_length - RpcMsgPad::HeaderSize;
+    std::vector<std::uint8_t> staged;
     for (;;) {
-        const auto block = static_cast<std::uint32_t>(std::min<std::size_t>(size, blockSize));
+        const auto block = static_cast<std::uint32_t>(std::min<std::size_t>(size - offset, blockSize));
         padStore(m_pad->block_number, number);
-        send(M2S_DataStream, in, block);
-        in += block;
-        size -= block;
-        if (size == 0)
+        if (block <= room) {
+            // Straight into the pad: the block is written before the code that announces it.
+            if (block > 0)
+                fill(m_pad->data(), offset, block);
+            write(M2S_DataStream, nullptr, block);
+            wakeSlave();
+        } else {
+            // A deliberately short pad file: write what fits, as a plain message does.
+            staged.resize(block);
+            fill(staged.data(), offset, block);
+            send(M2S_DataStream, staged.data(), block);
+        }
+        offset += block;
+        if (offset == size)
             return true;
         if (waitSlave() != Wake::Request || code() != S2M_ClearToSend)
             return false;
@@ -243,16 +268,25 @@ bool Master::sendStream(const void* data, std::size_t size, std::uint32_t blockS
 
 bool Master::receiveStream(std::vector<std::uint8_t>& out, std::size_t size)
 {
-    out.clear();
-    out.reserve(size);
+    out.resize(size);
+    return receiveStreamInto(size, [&out](const std::uint8_t* from, std::size_t offset, std::size_t length) {
+        std::memcpy(out.data() + offset, from, length);
+    });
+}
+
+bool Master::receiveStreamInto(std::size_t size, const StreamTake& take)
+{
     std::uint32_t expected = 0;
+    std::size_t received = 0;
+    const std::size_t room = m_length - RpcMsgPad::HeaderSize;
     for (;;) {
         const std::uint32_t block = payloadSize();
         if (code() != S2M_DataStream || blockNumber() != expected || block == 0 ||
-            block > m_pad->get_max_data_size() || block > size - out.size())
+            block > m_pad->get_max_data_size() || block > room || block > size - received)
             return false;
-        out.insert(out.end(), payload(), payload() + block);
-        if (out.size() == size)
+        take(payload(), received, block);
+        received += block;
+        if (received == size)
             return true;
         send(M2S_ClearToSend);
         if (waitSlave() != Wake::Request)
@@ -289,17 +323,26 @@ void Master::startWorker(const std::string& program, const std::string& tracePat
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const pid_t pid = ::fork();
-    if (pid < 0) {
+    // Spawned, not forked: a fork would mark every page of this process copy-on-write until the
+    // child execs, and the host's first write into each page of its document would fault.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
         if (errFd >= 0)
             ::close(errFd);
+        // As a shell reports a program it cannot run.
+        if (failed == ENOENT || failed == EACCES || failed == ENOEXEC) {
+            m_child = -1;
+            m_childDone = true;
+            m_childStatus = 127;
+            return;
+        }
         throw std::runtime_error("cannot start the worker");
-    }
-    if (pid == 0) {
-        if (errFd >= 0 && ::dup2(errFd, 2) < 0)
-            _exit(127);
-        ::execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
     }
     if (errFd >= 0)
         ::close(errFd);

@@ -39,7 +39,8 @@ public:
     RpcMsgPad* pad() { return m_pad; }
     const std::string& padPath() const { return m_options.padPath; }
 
-    // Writes a message the way the slave expects: record, then payload size, then code.
+    // Writes a message the way the slave expects: record, then payload size, then code. A null
+    // record with a size announces a payload already written into the pad.
     void write(std::uint32_t code, const void* record = nullptr, std::uint32_t size = 0);
     void wakeSlave();
     // Writes and wakes: a reply, or a command as the reply to an end-of-call request.
@@ -76,9 +77,18 @@ public:
     // from 0, each further block sent only after the slave's S2M_ClearToSend. False when the slave
     // breaks the exchange.
     bool sendStream(const void* data, std::size_t size, std::uint32_t blockSize = RpcMsgPad::MaxDataSize);
+    // The same with the bytes produced in place: fill(to, offset, length) writes the stream's bytes
+    // offset .. offset + length straight into the pad.
+    using StreamFill = std::function<void(std::uint8_t* to, std::size_t offset, std::size_t length)>;
+    bool sendStreamFrom(std::size_t size, const StreamFill& fill,
+                        std::uint32_t blockSize = RpcMsgPad::MaxDataSize);
     // Receives the slave's stream whose first S2M_DataStream block is the current request; answers
     // every block but the last with M2S_ClearToSend. The reply to the last block is the caller's.
     bool receiveStream(std::vector<std::uint8_t>& out, std::size_t size);
+    // The same with each block handed over where it lies in the pad: take(from, offset, length)
+    // gets the stream's bytes offset .. offset + length.
+    using StreamTake = std::function<void(const std::uint8_t* from, std::size_t offset, std::size_t length)>;
+    bool receiveStreamInto(std::size_t size, const StreamTake& take);
 
     // Starts the worker program with the pad path, the trace-log path and the main-log path. With
     // stderrPath set, the worker's standard error goes to that file (created 0600 or appended).

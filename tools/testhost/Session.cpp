@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,8 +202,16 @@ SessionResult runSession(const SessionOptions& o)
     }
     // The semaphores are named after the pad's base name alone, so it must be unique on the
     // machine, not only in its folder.
-    if (pad.padPath.empty())
-        pad.padPath = folder + "/vfpad-" + folder.substr(folder.rfind('-') + 1);
+    // The pad itself goes to shared memory where the system has it: on a disk's file system the
+    // kernel writes the pages back and faults them writable again, which costs a stream more than
+    // half its speed.
+    if (pad.padPath.empty()) {
+        struct stat shm;
+        const bool memory =
+            ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && ::access("/dev/shm", W_OK) == 0;
+        pad.padPath =
+            (memory ? std::string("/dev/shm") : folder) + "/vfpad-" + folder.substr(folder.rfind('-') + 1);
+    }
     r.tracePath = o.tracePath.empty() ? folder + "/rpc-trace.log" : o.tracePath;
     r.logPath = o.logPath.empty() ? folder + "/main.log" : o.logPath;
 
