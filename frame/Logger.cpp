@@ -327,7 +327,8 @@ bool LogRule::parse(const QByteArray& text, LogRule& out, QString& errors)
         return fail();
     const QByteArray pattern = trimmed(text.left(equals));
     const QByteArray word = trimmed(text.mid(equals + 1));
-    if (pattern.isEmpty() || word.isEmpty())
+    // Category names are C strings: a pattern with a zero byte would match as if it ended there.
+    if (pattern.isEmpty() || word.isEmpty() || pattern.contains('\0'))
         return fail();
     std::uint32_t level = 0;
     if (!levelFromWord(word, level))
