@@ -306,7 +306,10 @@ def zip_library(root):
             with zipfile.ZipFile(buffer, "w", compression=method) as z:
                 for path, picture in entries:
                     if path.endswith("/"):
-                        z.writestr(zipfile.ZipInfo(path), b"")
+                        # The reader knows folders by the directory attribute, not by the slash.
+                        folder = zipfile.ZipInfo(path)
+                        folder.external_attr = (0o40755 << 16) | 0x10
+                        z.writestr(folder, b"")
                     else:
                         z.writestr(path, pictures[picture] if picture else b"text")
             put(root, "zip_library", "%s-%d" % (name, method), buffer.getvalue())
