@@ -17,6 +17,10 @@ bool cLUT::SampleCLUT(SamplerFn sampler, void* cargo, uint32_t options)
     const uint32_t n = InputChannels, m = OutputChannels;
     if (n > kMaxLUTChannels || m > kMaxLUTChannels)
         return false;
+    // A grid without inputs or outputs is no table: with no outputs the size check below would
+    // pass for any node count, and the walk would visit every node of a grid that has no storage.
+    if (g > 0 && (n == 0 || m == 0))
+        return false;
     uint64_t nodes = 1;
     for (uint32_t i = 0; i < n && nodes; ++i)
         nodes *= g;

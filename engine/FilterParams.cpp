@@ -241,9 +241,10 @@ void readFilterParams(FilterParamRecord& record, const Zenfa::ParamTree& tree)
     setUiFromParams(record, ProcessParams());
     for (const auto& child : tree) {
         const Zenfa::ParamTree& item = child.second;
-        const std::string keyText = item.get<std::string>("n");
-        const std::uint32_t key = Zenfa::decodeKey(keyText);
+        // A missing key is a bad item like a missing value: logged and skipped, never the end of
+        // the reading.
         try {
+            const std::uint32_t key = Zenfa::decodeKey(item.get<std::string>("n"));
             switch (key) {
             case kZuM:
                 record.monoColorUse = item.get<bool>("v") ? 1 : 0;
@@ -268,7 +269,7 @@ void readFilterParams(FilterParamRecord& record, const Zenfa::ParamTree& tree)
             }
         } catch (const boost::property_tree::ptree_error& e) {
             qCCritical(panelsLog, "ptree_error caught, %s, key = %s\n", e.what(),
-                       item.get<std::string>("n").c_str());
+                       item.get<std::string>("n", std::string()).c_str());
         }
     }
 }

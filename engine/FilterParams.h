@@ -110,8 +110,8 @@ bool setUiFromParams(FilterParamRecord& record, const ProcessParams& params, QSt
 void clampFilterParamRecord(FilterParamRecord& record);
 
 // The record from the host's parameter tree: defaults first, then each known item, each value
-// clamped to its control range. Bad items are logged and skipped; unknown keys are ignored. An
-// item without a key ends the reading with the tree's error (the items before it stay set).
+// clamped to its control range. Bad items, those without a key among them, are logged and
+// skipped; unknown keys are ignored.
 void readFilterParams(FilterParamRecord& record, const Zenfa::ParamTree& tree);
 
 // Appends the twelve items of the record to tree.

@@ -13,6 +13,7 @@
 #include <QSysInfo>
 #include <QTime>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -152,6 +154,23 @@ void writeAll(int fd, const char* data, std::size_t size)
     }
 }
 
+// Opens path for reading only when it names a regular file: reading a FIFO or a device named
+// like the rules file would wait forever for a writer. O_NONBLOCK keeps the open itself from
+// waiting and has no effect on a regular file's reads.
+bool openRegularFile(const QString& path, QFile& file)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 // The rule texts of the sections "common" and of the product in the rules file, each rule line
 // followed by ";".
 void readRulesFile(QByteArray& common, QByteArray& product, QString& errors)
@@ -159,33 +178,12 @@ void readRulesFile(QByteArray& common, QByteArray& product, QString& errors)
     const QString path = Zenfa::Locations::find(Zenfa::Locations::Log, QStringLiteral("LogRules.txt"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file;
+    if (!openRegularFile(path, file)) {
         errors += QStringLiteral("Error opening \"") + path + QStringLiteral("\"\n");
         return;
     }
-    QString productSection;
-    for (const QChar c : productName())
-        if (!c.isSpace())
-            productSection += c.toLower();
-    QString section;
-    while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine());
-        const int comment = line.indexOf(QLatin1Char('#'));
-        if (comment >= 0)
-            line.truncate(comment);
-        line = line.trimmed();
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = line.mid(1, line.size() - 2).trimmed().toLower();
-            continue;
-        }
-        if (section == QLatin1String("common"))
-            common += line.toUtf8() + ';';
-        else if (!section.isEmpty() && section == productSection)
-            product += line.toUtf8() + ';';
-    }
+    readLogRulesSections(file, common, product);
 }
 
 QString executablePath()
@@ -329,7 +327,8 @@ bool LogRule::parse(const QByteArray& text, LogRule& out, QString& errors)
         return fail();
     const QByteArray pattern = trimmed(text.left(equals));
     const QByteArray word = trimmed(text.mid(equals + 1));
-    if (pattern.isEmpty() || word.isEmpty())
+    // Category names are C strings: a pattern with a zero byte would match as if it ended there.
+    if (pattern.isEmpty() || word.isEmpty() || pattern.contains('\0'))
         return fail();
     std::uint32_t level = 0;
     if (!levelFromWord(word, level))
@@ -388,28 +387,111 @@ void parseLogRules(const QByteArray& text, std::vector<LogRule>& rules, QString&
     }
 }
 
+void readLogRulesSections(QIODevice& device, QByteArray& common, QByteArray& product)
+{
+    QString productSection;
+    for (const QChar c : productName())
+        if (!c.isSpace())
+            productSection += c.toLower();
+    QString section;
+    while (!device.atEnd()) {
+        QString line = QString::fromUtf8(device.readLine());
+        const int comment = line.indexOf(QLatin1Char('#'));
+        if (comment >= 0)
+            line.truncate(comment);
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        if (section == QLatin1String("common"))
+            common += line.toUtf8() + ';';
+        else if (!section.isEmpty() && section == productSection)
+            product += line.toUtf8() + ';';
+    }
+}
+
+namespace {
+
+// For every rule, the largest index of another rule that covers it, or -1.
+//
+// The rules covering a rule are the prefix rules whose pattern starts its pattern, and for an
+// exact rule the exact rules of the same pattern. With the distinct patterns in sorted order,
+// the prefix patterns that start the current pattern are exactly a stack kept along the walk
+// (each entry starts the one above it), so one sort and one walk find every answer; each entry
+// carries the largest index of its own rules and of those below it.
+std::vector<std::ptrdiff_t> lastCoveringRules(const std::vector<LogRule>& rules)
+{
+    const auto text = [&](std::size_t i) {
+        return std::string_view(rules[i].pattern.constData(), std::size_t(rules[i].pattern.size()));
+    };
+    std::vector<std::size_t> order(rules.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return text(a) < text(b); });
+
+    // The two largest indices of one pattern's rules of one kind, so that a rule can be left out
+    // of its own answer.
+    struct TopTwo {
+        std::ptrdiff_t first = -1, second = -1;
+        void add(std::ptrdiff_t i)
+        {
+            if (i > first)
+                second = first, first = i;
+            else if (i > second)
+                second = i;
+        }
+        std::ptrdiff_t without(std::ptrdiff_t i) const { return first == i ? second : first; }
+    };
+    struct Entry {
+        std::string_view pattern;
+        std::ptrdiff_t last; // over this pattern's prefix rules and every entry below
+    };
+    std::vector<Entry> chain;
+    std::vector<std::ptrdiff_t> result(rules.size(), -1);
+    for (std::size_t g = 0; g < order.size();) {
+        const std::string_view pattern = text(order[g]);
+        std::size_t end = g;
+        TopTwo prefix, exact;
+        for (; end < order.size() && text(order[end]) == pattern; ++end)
+            (rules[order[end]].match == LogRule::Prefix ? prefix : exact).add(std::ptrdiff_t(order[end]));
+        while (!chain.empty() && pattern.substr(0, chain.back().pattern.size()) != chain.back().pattern)
+            chain.pop_back();
+        const std::ptrdiff_t shorter = chain.empty() ? -1 : chain.back().last;
+        for (std::size_t k = g; k < end; ++k) {
+            const auto i = std::ptrdiff_t(order[k]);
+            result[order[k]] = rules[order[k]].match == LogRule::Prefix
+                                   ? std::max(shorter, prefix.without(i))
+                                   : std::max({shorter, prefix.first, exact.without(i)});
+        }
+        if (prefix.first >= 0)
+            chain.push_back({pattern, std::max(shorter, prefix.first)});
+        g = end;
+    }
+    return result;
+}
+
+} // namespace
+
 void compactLogRules(std::vector<LogRule>& rules)
 {
     // A rule that a later rule covers never decides anything: the later one overrides it.
-    for (std::size_t i = 0; i < rules.size();) {
-        bool overridden = false;
-        for (std::size_t j = i + 1; j < rules.size() && !overridden; ++j)
-            overridden = rules[j].covers(rules[i]);
-        if (overridden)
-            rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
-    }
-    // A rule that repeats the level of the nearest earlier rule covering it changes nothing.
-    for (std::size_t i = rules.size(); i-- > 1;) {
-        for (std::size_t j = i; j-- > 0;) {
-            if (rules[j].covers(rules[i])) {
-                if (rules[j].level == rules[i].level)
-                    rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        }
-    }
+    std::vector<std::ptrdiff_t> cover = lastCoveringRules(rules);
+    std::vector<LogRule> kept;
+    kept.reserve(rules.size());
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (cover[i] <= std::ptrdiff_t(i))
+            kept.push_back(std::move(rules[i]));
+    // A rule that repeats the level of the nearest earlier rule covering it changes nothing. No
+    // kept rule is covered by a later one, so the last rule covering it is the nearest earlier
+    // one; and the rules this pass drops do not change that rule for the others.
+    cover = lastCoveringRules(kept);
+    rules.clear();
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (cover[i] < 0 || kept[std::size_t(cover[i])].level != kept[i].level)
+            rules.push_back(std::move(kept[i]));
 }
 
 bool logLevelFor(const std::vector<LogRule>& rules, const char* category, std::uint32_t& level)

@@ -9,6 +9,7 @@
 // The logger is process-wide state behind free functions; nobody holds a logger object.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
@@ -40,6 +41,9 @@ struct LogRule {
 // Splits one rule text (rules separated by ";" or line breaks, "#" starting a comment) and
 // appends each parsed rule to rules; bad rules go to errors.
 void parseLogRules(const QByteArray& text, std::vector<LogRule>& rules, QString& errors);
+// Reads the text of a rules file: the rule lines of its "common" section and of the product's
+// own section (its name lower-cased without blanks), each followed by ";". "#" starts a comment.
+void readLogRulesSections(QIODevice& device, QByteArray& common, QByteArray& product);
 // Drops the rules that cannot change any decision of the filter, keeping the decisions the same.
 void compactLogRules(std::vector<LogRule>& rules);
 // The level of the last rule that matches category; false when none does.

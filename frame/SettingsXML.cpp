@@ -14,6 +14,7 @@
 #include <QXmlStreamWriter>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -503,11 +504,19 @@ void SettingsXML::load(const QString& fileName)
 {
     state = 1;
     file = fileName;
-    QFile in(fileName);
-    if (in.open(QIODevice::ReadOnly) && parse(&in))
+    // Only a regular file is read: a FIFO or a device standing in for the file would make the
+    // read wait forever or never end. Anything else fails like an unreadable file. O_NONBLOCK
+    // keeps the open from waiting for a FIFO's writer and does nothing to a regular file.
+    QFile in;
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) && parse(&in))
         state = 0;
     else if (!lastParseError.isEmpty())
         warn("load", file, lastParseError);
+    if (fd >= 0 && !in.isOpen())
+        ::close(fd);
     modified = false;
 }
 
@@ -626,8 +635,12 @@ void SettingsXML::sync()
     QFile out;
     const int fd = file.isEmpty() ? -1
                                   : ::open(QFile::encodeName(file).constData(),
-                                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+                                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0600);
+    // Never written into a FIFO, whose writes wait for a reader: without a reader the open fails,
+    // with one the check does. (A device stays writable; its errors show when the text is flushed.)
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+        !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
         state = 1;

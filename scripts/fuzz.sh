@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer; runs one ($1) for $2 seconds (default 60).
+# A run starts from the seeds fuzz/make-seeds.py writes, the inputs committed under
+# fuzz/corpus/NAME and what earlier runs found (build/fuzz/corpus/NAME, where new finds go), with
+# fuzz/NAME.dict as its dictionary when there is one. VF_JOBS limits the build's jobs (default 3).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_BUILD_TESTS=OFF -DVF_BUILD_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-cmake --build "$root/build/fuzz"
+cmake --build "$root/build/fuzz" -j "${VF_JOBS:-3}" ${1:+--target "fuzz_$1"}
 if [ -n "${1:-}" ]; then
-  mkdir -p "$root/build/fuzz/corpus/$1"
-  "$root/build/fuzz/fuzz/fuzz_$1" -max_total_time="${2:-60}" "$root/build/fuzz/corpus/$1"
+  found="$root/build/fuzz/corpus/$1"
+  seeds="$root/build/fuzz/seeds"
+  mkdir -p "$found"
+  python3 "$root/fuzz/make-seeds.py" "$seeds"
+  corpora=("$found")
+  for extra in "$seeds/$1" "$root/fuzz/corpus/$1"; do
+    [ -d "$extra" ] && corpora+=("$extra")
+  done
+  options=(-max_total_time="${2:-60}" -print_final_stats=1)
+  [ -f "$root/fuzz/$1.dict" ] && options+=(-dict="$root/fuzz/$1.dict")
+  "$root/build/fuzz/fuzz/fuzz_$1" "${options[@]}" "${corpora[@]}"
 fi

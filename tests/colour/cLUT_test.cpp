@@ -1,6 +1,7 @@
 #include "colour/CurveEval.h"
 #include "colour/cLUT.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -273,6 +274,33 @@ TEST(cLUTSampling, StopAndInspect)
     // A single grid point cannot be placed: refused, never a division by zero.
     cLUT one(1, 3, 3, false);
     EXPECT_FALSE(one.SampleCLUT(writeAll, nullptr, 0));
+}
+
+TEST(cLUTSampling, GridsWithoutInputsOrOutputsAreRefusedWithoutAWalk)
+{
+    // With no outputs the table is empty whatever the grid, so nothing bounds the node count: a
+    // 36-point grid on 7 inputs would be walked over 36^7 nodes.
+    const struct {
+        uint32_t grid, inputs, outputs;
+    } shapes[] = {{36, 7, 0}, {2, 3, 0}, {3, 0, 3}, {2, 0, 0}};
+    for (const auto& s : shapes) {
+        cLUT t(s.grid, s.inputs, s.outputs, false);
+        EXPECT_FALSE(t.IsValid()) << s.grid << " " << s.inputs << " " << s.outputs;
+        int calls = 0;
+        // The sampler stops at its first call, so that a walk shows as one call, not a hang.
+        EXPECT_FALSE(t.SampleCLUT(
+            [](const uint16_t*, uint16_t*, void* cargo) {
+                ++*static_cast<int*>(cargo);
+                return 0;
+            },
+            &calls, 0));
+        EXPECT_EQ(calls, 0) << s.grid << " " << s.inputs << " " << s.outputs;
+        uint16_t in[kMaxLUTChannels] = {}, out[kMaxLUTChannels];
+        std::fill(out, out + kMaxLUTChannels, uint16_t(9));
+        t.Eval(in, out);
+        for (uint32_t o = 0; o < s.outputs; ++o)
+            EXPECT_EQ(out[o], 0);
+    }
 }
 
 TEST(cLUTSampling, ThroughLinearizationCurves)

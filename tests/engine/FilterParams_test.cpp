@@ -565,15 +565,23 @@ TEST(FilterParams, LongestPathTextIsCopiedWhole)
     EXPECT_EQ(std::string(r.texturePath), text);
 }
 
-TEST(FilterParams, ItemWithoutKeyEndsReading)
+TEST(FilterParams, ItemWithoutKeyIsLoggedAndSkipped)
 {
     Zenfa::ParamTree noKey;
     noKey.put("v", "5");
+    Zenfa::ParamTree nothing;
     FilterParamRecord r{};
-    EXPECT_THROW(readFilterParams(r, treeOf({item("kZRo", "12"), noKey, item("kZuT", "9")})),
-                 boost::property_tree::ptree_error);
+    LogCapture log;
+    EXPECT_NO_THROW(readFilterParams(r, treeOf({item("kZRo", "12"), noKey, nothing, item("kZuT", "9")})));
     EXPECT_EQ(r.TRotate, 12);
-    EXPECT_EQ(r.useColor, 0);
+    EXPECT_EQ(r.useColor, 9); // read after the bad items
+    const auto lines = log.panels();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.kind, QtCriticalMsg);
+        EXPECT_TRUE(line.text.startsWith("ptree_error caught, ")) << line.text.toStdString();
+        EXPECT_TRUE(line.text.endsWith(", key = \n")) << line.text.toStdString();
+    }
 }
 
 TEST(FilterParams, ColourNames)

@@ -3,6 +3,7 @@
 #include "frame/Locations.h"
 #include "platform/SystemInfo.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QSysInfo>
 
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -100,6 +102,14 @@ TEST(LogRule, RejectsMalformedRulesWithTheLoggersMessage)
         EXPECT_EQ(errors.toStdString(),
                   std::string("earlier.Logger ERROR: LogRule::parse() failed on \"") + text + "\"");
         EXPECT_EQ(rule.pattern, QByteArray("untouched")) << text;
+    }
+    // A category name is a C string: a pattern with a zero byte names none, and the comparison of
+    // names would stop where the compaction's does not.
+    for (const QByteArray text : {QByteArray("lib\0x=debug", 11), QByteArray("lib\0*=debug", 11)}) {
+        LogRule rule;
+        QString errors;
+        EXPECT_FALSE(LogRule::parse(text, rule, errors)) << text.toHex().toStdString();
+        EXPECT_TRUE(errors.startsWith("Logger ERROR: LogRule::parse() failed on \"lib"));
     }
 }
 
@@ -192,6 +202,96 @@ TEST(LogRule, CompactionKeepsEveryDecision)
             EXPECT_EQ(before, after) << text << " / " << category;
         }
     }
+}
+
+// The compaction as first written: each pass compares every rule with the rules on one side
+// of it. Quadratic, but its meaning is plain; the real one must give the same list.
+void compactByPairs(std::vector<LogRule>& rules)
+{
+    for (std::size_t i = 0; i < rules.size();) {
+        bool overridden = false;
+        for (std::size_t j = i + 1; j < rules.size() && !overridden; ++j)
+            overridden = rules[j].covers(rules[i]);
+        if (overridden)
+            rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    for (std::size_t i = rules.size(); i-- > 1;) {
+        for (std::size_t j = i; j-- > 0;) {
+            if (rules[j].covers(rules[i])) {
+                if (rules[j].level == rules[i].level)
+                    rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+}
+
+TEST(LogRule, CompactionGivesThePairwiseResult)
+{
+    // Patterns from a two-letter alphabet, so that equal patterns, prefixes of each other and
+    // exact and prefix rules of one pattern meet often; levels from a few, so that repeats do.
+    std::mt19937 random(20261217);
+    const char* const levels[] = {"debug", "warning", "critical"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int count = 1 + int(random() % 14);
+        for (int r = 0; r < count; ++r) {
+            std::string pattern;
+            const int length = int(random() % 4);
+            for (int k = 0; k < length; ++k)
+                pattern += "ab"[random() % 2];
+            const bool prefix = pattern.empty() || random() % 2;
+            text += pattern + (prefix ? "*" : "") + "=" + levels[random() % 3] + ";";
+        }
+        std::vector<LogRule> rules;
+        QString errors;
+        parseLogRules(QByteArray::fromStdString(text), rules, errors);
+        ASSERT_TRUE(errors.isEmpty()) << text;
+        std::vector<LogRule> expected = rules;
+        compactByPairs(expected);
+        compactLogRules(rules);
+        ASSERT_EQ(listing(rules), listing(expected)) << text;
+    }
+}
+
+TEST(LogRule, CompactionOfEqualPatternsOfBothKinds)
+{
+    struct Case {
+        const char* text;
+        const char* listed;
+    };
+    const Case cases[] = {
+        // A prefix rule covers the exact rule of its own pattern, not the other way round.
+        {"a=debug;a*=info", "a*=info\n"},
+        {"a*=info;a=debug", "a*=info\na=debug\n"},
+        {"a*=info;a=info", "a*=info\n"},
+        // Repeated rules: the last one stays.
+        {"a*=info;a*=debug;a*=info", "a*=info\n"},
+        {"a=info;a=debug;b=off;a=warning", "b=fatal\na=warning\n"},
+        // The catch-all pattern covers everything after the sort too.
+        {"b=debug;*=debug;a*=debug;ab=info", "*=debug\nab=info\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<LogRule> rules;
+        QString errors;
+        parseLogRules(c.text, rules, errors);
+        ASSERT_TRUE(errors.isEmpty()) << c.text;
+        compactLogRules(rules);
+        EXPECT_EQ(listing(rules), c.listed) << c.text;
+    }
+}
+
+TEST(LogRule, RulesFileSections)
+{
+    QByteArray text = "x=debug\n[Common]\na.*=info # why\n\n  [ other ]\nb=debug\n[common]\nc=off;d=on\n";
+    QBuffer buffer(&text);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QByteArray common, product;
+    readLogRulesSections(buffer, common, product);
+    EXPECT_EQ(common, "a.*=info;c=off;d=on;");
+    EXPECT_EQ(product, "");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -518,24 +618,38 @@ TEST(Logger, MalformedRulesAreReportedOnceAndTheOthersStay)
 
 TEST(Logger, UnreadableRulesFileIsReportedAndTheEnvironmentRulesStay)
 {
-    TempDir dir;
-    const Child c = inChild(dir, {{"ZENFA_LOG_RULES", "lib.x=debug"}}, [&] {
-        const QString rules =
-            Zenfa::joinPath(Zenfa::Locations::writable(Zenfa::Locations::Log), "LogRules.txt");
-        fs::create_directory(rules.toStdString()); // present, but no text file to read
-        fact("path", rules.toStdString());
-        setLogFileName((dir / "main.log").c_str());
-        initLogger();
-        fact("x", kinds(QLoggingCategory("lib.x")));
-        fact("kernel", kinds(kernelLog()));
-    });
-    ASSERT_EQ(c.exitCode, 0) << c.err;
-    EXPECT_EQ(c.facts.at("x"), "diwc");
-    EXPECT_EQ(c.facts.at("kernel"), "...c");
-    const std::string message = "[crt] [default] Errors during Logger initialization: \"Error opening \\\"" +
-                                c.facts.at("path") + "\\\"\\n\"";
-    ASSERT_EQ(splitLines(c.err).size(), 1u) << c.err;
-    EXPECT_TRUE(isMainLine(splitLines(c.err)[0], c.pid, message));
+    // A folder cannot be read; a FIFO would wait for a writer forever and a device may never end,
+    // so neither is read.
+    const char* const kinds_[] = {"folder", "fifo", "device"};
+    for (const std::string kind : kinds_) {
+        TempDir dir;
+        const Child c = inChild(dir, {{"ZENFA_LOG_RULES", "lib.x=debug"}}, [&] {
+            const QString rules =
+                Zenfa::joinPath(Zenfa::Locations::writable(Zenfa::Locations::Log), "LogRules.txt");
+            const std::string path = rules.toStdString();
+            if (kind == "folder")
+                fs::create_directory(path);
+            else if (kind == "fifo")
+                ::mkfifo(path.c_str(), 0600);
+            else
+                fs::create_symlink("/dev/zero", path);
+            fact("path", path);
+            setLogFileName((dir / "main.log").c_str());
+            ::alarm(30); // a read that waits ends the child with a signal
+            initLogger();
+            fact("x", kinds(QLoggingCategory("lib.x")));
+            fact("kernel", kinds(kernelLog()));
+        });
+        ASSERT_EQ(c.signal, 0) << kind;
+        ASSERT_EQ(c.exitCode, 0) << kind << c.err;
+        EXPECT_EQ(c.facts.at("x"), "diwc") << kind;
+        EXPECT_EQ(c.facts.at("kernel"), "...c") << kind;
+        const std::string message =
+            "[crt] [default] Errors during Logger initialization: \"Error opening \\\"" + c.facts.at("path") +
+            "\\\"\\n\"";
+        ASSERT_EQ(splitLines(c.err).size(), 1u) << kind << c.err;
+        EXPECT_TRUE(isMainLine(splitLines(c.err)[0], c.pid, message)) << kind;
+    }
 }
 
 TEST(Logger, LinesCarryPidTimeThreadKindCategoryAndTheLocationOfCriticalMessages)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <thread>
@@ -734,6 +735,27 @@ TEST_F(SettingsXMLTest, LoadAddsToTheMapAndReportsMissingFiles)
     EXPECT_EQ(missing.status(), 1);
     EXPECT_FALSE(missing.hasKeys());
     EXPECT_TRUE(warnings.messages.isEmpty()); // no parse ran, and the last one succeeded
+}
+
+TEST_F(SettingsXMLTest, OnlyRegularFilesAreReadAndFIFOsNeverWritten)
+{
+    // A FIFO would wait for a writer forever, a device may never end: both fail like a file that
+    // cannot be read, and nothing is read.
+    const QString fifo = path("fifo.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ::alarm(30); // a wait ends the test with a signal instead of hanging it
+    for (const QString& name : {fifo, QString("/dev/zero"), tmp.path()}) {
+        SettingsXML s(name, true);
+        EXPECT_EQ(s.status(), 1) << name.toStdString();
+        EXPECT_FALSE(s.hasKeys()) << name.toStdString();
+        EXPECT_FALSE(s.isModified()) << name.toStdString();
+    }
+    // Nobody reads the FIFO: the write fails at once instead of waiting.
+    SettingsXML s(fifo, false);
+    s.setValue("k", 1);
+    s.sync();
+    EXPECT_EQ(s.status(), 1);
+    ::alarm(0);
 }
 
 TEST_F(SettingsXMLTest, TheLastErrorTextBelongsToEachThread)

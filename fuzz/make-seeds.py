@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets: small, valid inputs of each format (and a few
+broken ones) from which the fuzzer mutates, and which the test run replays.
+
+Usage: make-seeds.py OUTPUT_FOLDER  (one subfolder per target, named like the target)
+"""
+
+import io
+import os
+import struct
+import sys
+import zipfile
+import zlib
+
+
+def put(root, target, name, data):
+    folder = os.path.join(root, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# ---- log rules: one mode byte (even: a rule text, odd: a rules file), then the text ----
+
+def log_rules(root):
+    texts = {
+        "env": "*=critical;qt*=info;lib.*=debug;lib.dv=off",
+        "levels": "a=debug;b=info;c=warning;d=critical;e=fatal;f=off;g=on;h=true;i=false",
+        "comment": "lib.cmm*=warning # the rest is ignored;x=debug",
+        "bad": "=debug;a=;a*b=info;a=b=c;*x=debug;  spaced.name  =  warning  ",
+        "overlap": "*=warning;lib.*=debug;lib.ds=warning;lib.*=warning;lib=off;l*=info",
+    }
+    for name, text in texts.items():
+        put(root, "log_rules", name, b"\0" + text.encode())
+    files = {
+        "sections": "# rules\n[common]\nlib.*=debug\nqt.*=warning\n[vestiform]\nlib.kernel=info\n"
+                    "[Other Product]\nx=debug\n",
+        "crlf": "[Common]\r\na=debug;b=info\r\n\r\n[ vestiform ]\r\nc=off\r\n",
+        "unclosed": "[common\na=debug\n[]\nb=debug\n]\n",
+    }
+    for name, text in files.items():
+        put(root, "log_rules", name, b"\1" + text.encode())
+
+
+# ---- settings file: documents of the format, and a dictionary of its words ----
+
+def settings_xml(root):
+    docs = {
+        "groups": '<?xml version="1.0" encoding="UTF-8"?>\n<Zenfa>\n    <group name="a">\n'
+                  '        <group name="b">\n            <item x="1"/>\n            <item y="t"/>\n'
+                  '        </group>\n        <item c="2.5"/>\n    </group>\n    <item z="true"/>\n'
+                  '</Zenfa>\n',
+        "array": '<Zenfa><group name="g"><array name="arr" size="2"><aitem idx="1" v="a"/>'
+                 '<aitem idx="2" v="7"/></array><item k="@@at"/></group></Zenfa>',
+        "values": '<Zenfa><item r="@Rect(1 2 3 4)"/><item s="@Size(5 6)"/><item p="@Point(-1 7)"/>'
+                  '<item e="@Enum(abcd efgh)"/><item u="@UntF(#Pxl 1.5)"/><item i="@Invalid()"/>'
+                  '<item v="@Variant(AAAACgAAAAAGAGEAYgBj)"/><item f="false"/><item n="-12"/>'
+                  '<group name="empty"/></Zenfa>',
+        "entities": '<?xml version="1.0"?><!DOCTYPE Zenfa [<!ENTITY x "yy">]><Zenfa>'
+                    '<item a="&x;&amp;&lt;&#65;"/></Zenfa>',
+        "broken": '<Zenfa><group name="a"><item',
+    }
+    for name, text in docs.items():
+        put(root, "settings_xml", name, text)
+
+
+# ---- filter parameter tree (the target's own item encoding) ----
+
+def item(fields, key=None, value=None, kind=None, name=None):
+    out = bytes([fields])
+    if fields & 1:
+        out += key
+    if fields & 2:
+        out += bytes([len(value)]) + value
+    if fields & 4:
+        out += bytes([len(kind)]) + kind
+    if not fields & 8:
+        out += bytes([len(name)]) + name
+    return out
+
+
+KEYS = [b"kZuM", b"kZMC", b"kZSc", b"kZRo", b"kZuT", b"kZTC", b"kZIm", b"kZkI", b"kZCP", b"kZRu",
+        b"kZSx", b"kZSy"]
+
+
+def known(index, hexadecimal=False):
+    return bytes([(index << 2) | (1 if hexadecimal else 0)])
+
+
+def raw(text):
+    return bytes([2]) + bytes([len(text)]) + text
+
+
+def filter_params(root):
+    values = [b"true", b"#ffffff", b"150", b"-30", b"40", b"#808000", b"base64:L3RtcC9hLnBuZw==",
+              b"120", b"25", b"50", b"-12", b"99"]
+    full = b"".join(item(0xF, known(i), v, b"long") for i, v in enumerate(values))
+    put(root, "filter_params", "all-items", full)
+    put(root, "filter_params", "hex-keys",
+        b"".join(item(0xB, known(i, True), v) for i, v in enumerate(values)))
+    put(root, "filter_params", "colour-names",
+        item(0xB, known(1), b"darkred") + item(0xB, known(5), b"#12345678") +
+        item(0xB, known(1), b"#abc") + item(0xB, known(5), b"no such colour"))
+    put(root, "filter_params", "bad-items",
+        item(0xA, None, b"5") + item(0x9, known(2)) + item(0xB, known(0), b"maybe") +
+        item(0xB, known(7), b"99999999999") + item(0xB, known(6), b"a\0b") +
+        item(0x3, raw(b"0x6B5A5263"), b"7", name=b"y") + item(0xB, raw(b"kZ"), b"1"))
+
+
+# ---- the 1096-byte parameter record ----
+
+def colour(model, words):
+    return struct.pack("<i5H2x", model, *words)
+
+
+def record(mono_use, mono, k_in, colour_pow, scale, rotate, use_colour, tm, sx, sy, ru, path,
+           show=0, host=0):
+    data = struct.pack("<B3x", mono_use) + mono
+    data += struct.pack("<5i", k_in, colour_pow, scale, rotate, use_colour) + tm
+    data += struct.pack("<3i", sx, sy, ru)
+    data += path.ljust(1024, b"\0")[:1024] + struct.pack("<BB2x", show, host)
+    assert len(data) == 1096
+    return data
+
+
+def param_record(root):
+    white = colour(1, [0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0])
+    olive = colour(1, [0xFFFF, 0x8080, 0x8080, 0, 0])
+    put(root, "param_record", "defaults",
+        record(0, white, 100, 10, 100, 0, 0, olive, 0, 0, 33, b"base64:"))
+    put(root, "param_record", "out-of-range",
+        record(7, colour(9, [1, 2, 3, 4, 5]), -5, 1000, 0, 720, -1, colour(3, [0xFFFF, 1, 2, 3, 4]),
+               -2**31, 2**31 - 1, 500, b"x" * 1024, 1, 1))
+    put(root, "param_record", "hsv-path",
+        record(1, colour(2, [0xFFFF, 3600, 0x8000, 0x4000, 0]), 150, 25, 50, -30, 40,
+               colour(4, [0xFFFF, 100, 200, 300, 0]), 12, -12, 99, b"/tmp/texture.png"))
+    put(root, "param_record", "zero", bytes(1096))
+
+
+# ---- the host's INFO parameter text ----
+
+def param_info(root):
+    put(root, "param_info", "items",
+        "z\n{\n    n kZSc\n    t long\n    v 150\n    f 0\n}\nz\n{\n    n kZMC\n    t TEXT\n"
+        "    v \"#808000\"\n    f 0\n}\n")
+    put(root, "param_info", "quoted", 'z { n "kZIm" t TEXT v "base64:\\"q\\t\\\\" f 0 } ; comment\n')
+    put(root, "param_info", "include", "#include \"other.info\"\nz { n kZRo v 1 }\n")
+    put(root, "param_info", "nested", "a { b { c { d 1 } } e \"\" } f")
+
+
+# ---- ICC profiles, written by hand: matrix/TRC RGB, gray, an abstract Lab table, a link ----
+
+def s15(v):
+    return struct.pack(">i", int(round(v * 65536)))
+
+
+def xyz_tag(x, y, z):
+    return b"XYZ \0\0\0\0" + s15(x) + s15(y) + s15(z)
+
+
+def curv_tag(points):
+    return b"curv\0\0\0\0" + struct.pack(">I", len(points)) + b"".join(struct.pack(">H", p) for p in points)
+
+
+def gamma_tag(gamma):
+    return b"curv\0\0\0\0" + struct.pack(">IH", 1, int(gamma * 256))
+
+
+def desc_tag(text):
+    t = text.encode() + b"\0"
+    return b"desc\0\0\0\0" + struct.pack(">I", len(t)) + t + bytes(12) + bytes(3 + 67)
+
+
+def mft2_tag(inputs, outputs, grid, node):
+    data = b"mft2\0\0\0\0" + struct.pack(">BBBx", inputs, outputs, grid)
+    for r in range(3):
+        for c in range(3):
+            data += s15(1.0 if r == c else 0.0)
+    data += struct.pack(">HH", 2, 2)
+    data += b"".join(struct.pack(">HH", 0, 0xFFFF) for _ in range(inputs))
+    for index in range(grid ** inputs):
+        coords = []
+        for _ in range(inputs):
+            coords.append(index % grid)
+            index //= grid
+        coords.reverse()
+        data += b"".join(struct.pack(">H", v) for v in node(coords, grid))
+    data += b"".join(struct.pack(">HH", 0, 0xFFFF) for _ in range(outputs))
+    return data
+
+
+def profile(device_class, space, pcs, tags, version=0x02100000):
+    count = len(tags)
+    offset = 128 + 4 + 12 * count
+    table = struct.pack(">I", count)
+    body = b""
+    for signature, data in tags:
+        while len(data) % 4:
+            data += b"\0"
+        table += signature + struct.pack(">II", offset + len(body), len(data))
+        body += data
+    size = offset + len(body)
+    header = struct.pack(">I4sI4s4s4s", size, b"none", version, device_class, space, pcs)
+    header += struct.pack(">6H", 2026, 12, 17, 0, 0, 0) + b"acsp" + b"APPL" + bytes(4) + bytes(4)
+    header += bytes(4) + bytes(8) + struct.pack(">I", 0)
+    header += s15(0.9642) + s15(1.0) + s15(0.8249) + b"vfzz" + bytes(16) + bytes(28)
+    assert len(header) == 128, len(header)
+    return header + table + body
+
+
+def icc_profiles():
+    d50 = xyz_tag(0.9642, 1.0, 0.8249)
+    srgb_like = profile(b"mntr", b"RGB ", b"XYZ ", [
+        (b"desc", desc_tag("seed rgb")), (b"wtpt", d50),
+        (b"rXYZ", xyz_tag(0.4361, 0.2225, 0.0139)), (b"gXYZ", xyz_tag(0.3851, 0.7169, 0.0971)),
+        (b"bXYZ", xyz_tag(0.1431, 0.0606, 0.7141)),
+        (b"rTRC", gamma_tag(2.2)), (b"gTRC", curv_tag([0, 0x4000, 0xFFFF])), (b"bTRC", curv_tag([])),
+    ])
+    gray = profile(b"mntr", b"GRAY", b"XYZ ", [
+        (b"desc", desc_tag("seed gray")), (b"wtpt", d50), (b"kTRC", gamma_tag(1.8))])
+    lab_abstract = profile(b"abst", b"Lab ", b"Lab ", [
+        (b"desc", desc_tag("seed abstract")), (b"wtpt", d50),
+        (b"A2B0", mft2_tag(3, 3, 2, lambda c, g: [v * 0xFFFF // (g - 1) for v in c]))])
+    link = profile(b"link", b"RGB ", b"CMYK", [
+        (b"desc", desc_tag("seed link")),
+        (b"A2B0", mft2_tag(3, 4, 2, lambda c, g: [0xFFFF - v * 0xFFFF for v in c] + [0]))])
+    cmyk_out = profile(b"prtr", b"CMYK", b"Lab ", [
+        (b"desc", desc_tag("seed cmyk")), (b"wtpt", d50),
+        (b"A2B0", mft2_tag(4, 3, 2, lambda c, g: [0xFFFF - c[3] * 0xFFFF, 0x8000, 0x8000])),
+        (b"B2A0", mft2_tag(3, 4, 2, lambda c, g: [0, 0, 0, 0xFFFF - c[0] * 0xFFFF]))],
+        version=0x04200000)
+    seeds = {"rgb": srgb_like, "gray": gray, "abstract": lab_abstract, "link": link, "cmyk": cmyk_out}
+    # A few broken forms: cut short, a tag beyond the end, a count that claims too much.
+    seeds["rgb-cut"] = srgb_like[:200]
+    beyond = bytearray(srgb_like)
+    struct.pack_into(">I", beyond, 128 + 4 + 4, 0x7FFFFFF0)
+    seeds["rgb-tag-beyond"] = bytes(beyond)
+    many = bytearray(gray)
+    struct.pack_into(">I", many, 128, 0x10000000)
+    seeds["gray-count"] = bytes(many)
+    return seeds
+
+
+def colour_profiles(root):
+    for name, data in icc_profiles().items():
+        put(root, "colour_profile", name, data)
+        # The transform target reads one choice byte first: intent and building flags.
+        for choice in (0x00, 0x85, 0x22):
+            put(root, "colour_transform", "%s-%02x" % (name, choice), bytes([choice]) + data)
+
+
+# ---- images: PNG of several colour types and depths, and BMP ----
+
+def png(width, height, colour_type, depth, rows, palette=None, extra=b""):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    ihdr = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
+    raw = b"".join(b"\0" + row for row in rows)
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
+    if palette:
+        out += chunk(b"PLTE", palette)
+    return out + extra + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+
+
+def bmp(width, height, pixels):
+    row = b"".join(pixels).ljust((width * 3 + 3) // 4 * 4, b"\0")
+    data = row * height
+    header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    return header + info + data
+
+
+def images():
+    return {
+        "rgba.png": png(2, 2, 6, 8, [b"\xff\0\0\x80\0\xff\0\xff", b"\0\0\xff\0\xff\xff\xff\xff"]),
+        "rgb16.png": png(2, 1, 2, 16, [bytes(range(12))]),
+        "gray.png": png(3, 2, 0, 8, [b"\0\x80\xff", b"\x10\x20\x30"]),
+        "graya16.png": png(1, 2, 4, 16, [b"\x12\x34\x80\x00", b"\xff\xff\x00\x00"]),
+        "palette.png": png(4, 1, 3, 2, [b"\x1b"], palette=b"\0\0\0\xff\0\0\0\xff\0",
+                           extra=b"\0\0\0\x03tRNS\x00\x80\xff" + struct.pack(">I", zlib.crc32(b"tRNS\x00\x80\xff"))),
+        "rgb.bmp": bmp(2, 2, [b"\0\0\xff", b"\0\xff\0"]),
+    }
+
+
+def texture_file(root):
+    for name, data in images().items():
+        put(root, "texture_file", name, data)
+    put(root, "texture_file", "huge-claim.png", png(1, 1, 0, 8, [b"\0"])[:16] +
+        struct.pack(">II", 60000, 60000) + png(1, 1, 0, 8, [b"\0"])[24:])
+
+
+# ---- texture archives ----
+
+def zip_library(root):
+    pictures = images()
+    layouts = {
+        "library": [("Fabrics/", None), ("Fabrics/Linen.png", "rgba.png"), ("Stone/", None),
+                    ("Stone/Slate.png", "gray.png"), ("Stone/Deep/Rock.bmp", "rgb.bmp")],
+        "flat": [("a.png", "rgb16.png"), ("b.png", "palette.png"), ("notes.txt", None)],
+    }
+    for name, entries in layouts.items():
+        for method in (zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED):
+            buffer = io.BytesIO()
+            with zipfile.ZipFile(buffer, "w", compression=method) as z:
+                for path, picture in entries:
+                    if path.endswith("/"):
+                        # The reader knows folders by the directory attribute, not by the slash.
+                        folder = zipfile.ZipInfo(path)
+                        folder.external_attr = (0o40755 << 16) | 0x10
+                        z.writestr(folder, b"")
+                    else:
+                        z.writestr(path, pictures[picture] if picture else b"text")
+            put(root, "zip_library", "%s-%d" % (name, method), buffer.getvalue())
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    root = sys.argv[1]
+    for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
+                 texture_file, zip_library):
+        make(root)
+
+
+if __name__ == "__main__":
+    main()
