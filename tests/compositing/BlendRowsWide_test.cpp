@@ -49,6 +49,28 @@ constexpr Family kFamily = Family::AlphaTimesOpacity;
 VF_FAMILY_TESTS(Into16Bit, -2)
 VF_FAMILY_TESTS(IntoFloat, -3)
 
+// No Ao is 0 under a NaN opacity, so every pixel of the call is full scale, the transparent
+// backdrop under a transparent layer included.
+template <int D> void checkNanOpacityGivesFullScale()
+{
+    Planes<D, -2, -1, -3> p;
+    p.fillFromPools(6);
+    std::fill(p.a1.tile, p.a1.tile + 64, uint16_t(0));
+    std::fill(p.a2.tile, p.a2.tile + 64, 0.0f);
+    p.run(kFamily, ISize(64, 64), std::numeric_limits<float>::quiet_NaN());
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(p.dst.tile[i], ElementType<D>(fullScaleOf<D>())) << D << " at " << i;
+}
+
+TEST(BlendRows, ANanOpacityGivesFullScaleEverywhere)
+{
+    if (!haveVectorRoad())
+        GTEST_SKIP();
+    checkNanOpacityGivesFullScale<-1>();
+    checkNanOpacityGivesFullScale<-2>();
+    checkNanOpacityGivesFullScale<-3>();
+}
+
 } // namespace
 
 #endif
