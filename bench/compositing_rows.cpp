@@ -1,12 +1,14 @@
 // The compositing row kernels in elements per second: lerp by mask, by constant and by weighted
-// mask, and the source-over blend into 8 bits, each on one L1-resident 4,096-element tile handed
+// mask, and the three source-over families (layer alpha times an opacity, full opacity, constant
+// layer alpha) into 8-bit, 16-bit and float planes, each on one L1-resident 4,096-element tile handed
 // over again and again and on 64 MiB planes walked tile by tile, the vector kernel against the
 // per-element loop built from the same scalar idioms the operators' loops use, and memcpy of the
 // same bytes. In the same run, lerp by mask beside pixman (OVER of an a8r8g8b8 source through an
 // a8 mask onto an opaque x8r8g8b8 destination, four channel elements a pixel), the blend beside
-// the same OVER onto an a8r8g8b8 destination, and lerp by constant beside OpenCV's addWeighted on
-// one thread.
-// Items count destination elements; bytes count every plane read or written once.
+// the same OVER onto an a8r8g8b8 destination (unmasked for full opacity, through a solid mask for
+// the constant alpha, and on rgba_float planes for the float destination), and lerp by constant beside
+// OpenCV's addWeighted on one thread. Items count destination elements; bytes count every plane read or
+// written once.
 
 #include "compositing/CompositingRows.h"
 #include "pixels/DataConvert.h"
@@ -14,10 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 
 #if defined(VF_HAVE_PIXMAN)
 #include <pixman.h>
@@ -131,6 +135,32 @@ void blendLoop(float op, uint8_t* d, const ElementType<X1>* x1, const ElementTyp
         const float cb = convertElement<TypeFloat, X1>(x1[i]), cs = convertElement<TypeFloat, X2>(x2[i]);
         const float num = ((1.0f - as) * (ab * cb) + 0.0f) + (cs * as + 0.0f);
         d[i] = ScalarConvert::scalarFloatTo8(num / ao + 0.0f);
+    }
+}
+
+// The three source-over families: layer alpha times an opacity, the layer alpha alone, one
+// constant layer alpha.
+enum BlendFamily { kAlphaTimesOpacity, kFullOpacity, kConstantAlpha };
+
+// The source-over loop of every family and destination, as the operators' loops make it: single
+// precision, no comparison of the numerator with the composite alpha, integers by adding 0.5.
+template <int Fam, int D, int X1, int X2, int A2>
+void blendFamilyLoop(float f, ElementType<D>* d, const ElementType<X1>* x1, const ElementType<X1>* a1,
+                     const ElementType<X2>* x2, const ElementType<A2>* a2)
+{
+    for (size_t i = 0; i < kTile; ++i) {
+        const float ab = convertElement<TypeFloat, X1>(a1[i]);
+        const float as = Fam == kConstantAlpha ? f
+                         : Fam == kFullOpacity ? convertElement<TypeFloat, A2>(a2[i])
+                                               : convertElement<TypeFloat, A2>(a2[i]) * f + 0.0f;
+        const float ao = ab + as - (ab * as + 0.0f);
+        if (ao == 0.0f) {
+            d[i] = convertElement<D, X1>(x1[i]);
+            continue;
+        }
+        const float cb = convertElement<TypeFloat, X1>(x1[i]), cs = convertElement<TypeFloat, X2>(x2[i]);
+        const float num = ((1.0f - as) * (ab * cb) + 0.0f) + (cs * as + 0.0f);
+        d[i] = convertElement<D, TypeFloat>(num / ao + 0.0f);
     }
 }
 
@@ -251,6 +281,41 @@ template <int X1, int X2, int A2> void BM_blend(benchmark::State& state)
     state.SetLabel(scalar ? "loop" : "vector");
 }
 
+// Items are destination elements; arguments as for BM_blend. The opacity and the constant alpha
+// are 0.6.
+template <int Fam, int D, int X1, int X2, int A2> void BM_blendFamily(benchmark::State& state)
+{
+    const bool scalar = state.range(0) != 0, big = state.range(1) != 0;
+    const size_t count = big ? kPlaneBytes / sizeof(ElementType<D>) : kTile;
+    Plane<ElementType<D>> d(count, 1);
+    Plane<ElementType<X1>> x1(count, 2), a1(count, 3);
+    Plane<ElementType<X2>> x2(count, 4);
+    Plane<ElementType<A2>> a2(count, 5);
+    const ISize dims(int32_t(kTile), 1);
+    for (auto _ : state) {
+        for (size_t t = 0; t < count; t += kTile) {
+            ElementType<D>* dt = d.data() + t;
+            const auto *x1t = x1.data() + t, *a1t = a1.data() + t;
+            const auto *x2t = x2.data() + t, *a2t = a2.data() + t;
+            if (scalar)
+                blendFamilyLoop<Fam, D, X1, X2, A2>(0.6f, dt, x1t, a1t, x2t, a2t);
+            else if constexpr (Fam == kAlphaTimesOpacity)
+                Simd::blendRows<D, X1, X1, X2, A2>(dims, dt, x1t, a1t, x2t, a2t, 0.6f);
+            else if constexpr (Fam == kFullOpacity)
+                Simd::blendFullOpacityRows<D, X1, X1, X2, A2>(dims, dt, x1t, a1t, x2t, a2t);
+            else
+                Simd::blendConstAlphaRows<D, X1, X1, X2, A2>(dims, dt, x1t, a1t, x2t, a2t, 0.6f);
+        }
+        benchmark::ClobberMemory();
+    }
+    // The constant-alpha family never reads the layer alpha plane.
+    const size_t perElement = sizeof(ElementType<D>) + 2 * sizeof(ElementType<X1>) + sizeof(ElementType<X2>) +
+                              (Fam == kConstantAlpha ? 0 : sizeof(ElementType<A2>));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * perElement));
+    state.SetLabel(scalar ? "loop" : "vector");
+}
+
 // memcpy moving the bytes of one member: argument 0 the bytes per element over all planes,
 // argument 1 as above (the element count of an 8-bit destination).
 void BM_memcpy(benchmark::State& state)
@@ -284,6 +349,20 @@ BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -3, -3, -3, -3) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blend, -1, -1, -1) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blend, -2, -2, -2) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blend, -3, -3, -3) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kAlphaTimesOpacity, -2, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kAlphaTimesOpacity, -2, -2, -2, -2) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kAlphaTimesOpacity, -3, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kAlphaTimesOpacity, -3, -3, -3, -3) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -1, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -2, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -2, -2, -2, -2) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -3, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -3, -3, -3, -3) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -1, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -2, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -2, -2, -2, -2) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -3, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -3, -3, -3, -3) VF_ROADS;
 // Bytes of the 8-bit lerp by mask and by weighted mask (4 planes), lerp by constant (3 planes) and
 // the all-8-bit blend (5 planes).
 BENCHMARK(BM_memcpy)->Args({4, 0})->Args({4, 1})->Args({3, 0})->Args({3, 1})->Args({5, 0})->Args({5, 1});
@@ -338,6 +417,54 @@ void BM_pixmanOverMaskedOntoAlpha(benchmark::State& state)
     state.SetLabel("pixman a8r8g8b8");
 }
 BENCHMARK(BM_pixmanOverMaskedOntoAlpha)->Arg(0)->Arg(1);
+
+// OVER onto a destination with alpha, the counterparts of the full-opacity and constant-alpha
+// families. Argument 0: 0 no mask (full opacity), 1 a solid mask of alpha 0.6 (constant alpha).
+// Argument 1: 0 a8r8g8b8, 1 rgba_float source and destination (four floats a pixel). Argument 2:
+// 0 one L1-resident tile's worth of channel elements, 1 64 MiB of the destination's type.
+void BM_pixmanOver(benchmark::State& state)
+{
+    const bool solid = state.range(0) != 0, isFloat = state.range(1) != 0;
+    const size_t size = isFloat ? 4 : 1;
+    const size_t elements = state.range(2) ? kPlaneBytes / size : kTile;
+    const int width = 1024, height = int(elements / 4 / width) > 0 ? int(elements / 4 / width) : 1;
+    const int w = int(std::min<size_t>(size_t(width), elements / 4));
+    const pixman_format_code_t format = isFloat ? PIXMAN_rgba_float : PIXMAN_a8r8g8b8;
+    Buffer src(elements * size, 7), dst(elements * size, 9);
+    if (isFloat) {
+        for (size_t i = 0; i < elements; ++i) {
+            reinterpret_cast<float*>(src.p)[i] = float(i % 251) / 251.0f;
+            reinterpret_cast<float*>(dst.p)[i] = float(i % 241) / 241.0f;
+        }
+    }
+    pixman_image_t* s =
+        pixman_image_create_bits(format, w, height, reinterpret_cast<uint32_t*>(src.p), int(w * 4 * size));
+    pixman_image_t* d =
+        pixman_image_create_bits(format, w, height, reinterpret_cast<uint32_t*>(dst.p), int(w * 4 * size));
+    const pixman_color_t sixty = {0, 0, 0, 39321};
+    pixman_image_t* m = solid ? pixman_image_create_solid_fill(&sixty) : nullptr;
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, w, height);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    if (m)
+        pixman_image_unref(m);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(elements));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(elements * size * 3));
+    state.SetLabel(std::string("pixman ") + (isFloat ? "rgba_float" : "a8r8g8b8") +
+                   (solid ? " solid mask" : ""));
+}
+BENCHMARK(BM_pixmanOver)
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1});
 #endif
 
 #if defined(VF_HAVE_OPENCV)

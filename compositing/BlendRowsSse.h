@@ -1,8 +1,9 @@
 #pragma once
-// The frame of the source-over row kernels (blendRows): loading a plane as floats in 0..1, the
-// zero-coverage mask, the result at destination scale, its narrowing, the backdrop in the
-// destination type, the lane selection and the store. Included only by compositing/BlendRows_*.cpp,
-// each of which instantiates the members of one destination type.
+// The frame of the source-over row kernels (blendRows, blendFullOpacityRows, blendConstAlphaRows):
+// loading a plane as floats in 0..1, the zero-coverage mask, the result at destination scale, its
+// narrowing, the backdrop in the destination type, the lane selection and the store. Included
+// only by compositing/Blend*Rows_*.cpp, each of which instantiates the members of one family and
+// destination type.
 
 #include "compositing/CompositingRows.h"
 #include "pixels/OperatorRowsSse.h"
@@ -39,94 +40,189 @@ inline Coverage zeroCoverageMask(const Block<TypeFloat>& ao)
 }
 
 // Four lanes of the straight colour at destination scale: (co / Ao) x full scale where co < Ao,
-// exactly full scale elsewhere (a NaN in either included). A group with no lane below Ao skips
-// the division; a group that divides also divides where Ao is 0, whose quotient is thrown away.
+// exactly full scale elsewhere (a NaN in either included); a float destination takes the bare
+// quotient, full scale 1.0. A group with no lane below Ao skips the division; a group that
+// divides also divides where Ao is 0, whose quotient is thrown away.
 template <int D> inline __m128 toFullScale(__m128 co, __m128 ao)
 {
-    static_assert(D == TypeU8, "only the 8-bit destination is built");
-    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 full = _mm_set1_ps(D == TypeU8 ? 255.0f : D == TypeU16 ? 65535.0f : 1.0f);
     const __m128 below = _mm_cmplt_ps(co, ao);
     if (_mm_movemask_ps(below) == 0)
         return full;
-    const __m128 r = _mm_mul_ps(_mm_div_ps(co, ao), full);
+    __m128 r = _mm_div_ps(co, ao);
+    if constexpr (D != TypeFloat)
+        r = _mm_mul_ps(r, full);
     return _mm_or_ps(_mm_and_ps(below, r), _mm_andnot_ps(below, full));
 }
 
-// Values at destination scale rounded with ties to even, saturated to 16 bits, low byte kept:
-// -1 stores 255, 382 stores 126, NaN and infinities 0. The steps of floatTo8 after its scaling,
-// which that idiom fuses with the multiplication.
+// Values at destination scale rounded with ties to even, low bits kept. 8-bit: saturated to 16
+// bits first, so -1 stores 255, 382 stores 126, NaN and infinities 0 (the steps of floatTo8 after
+// its scaling, which that idiom fuses with the multiplication). 16-bit: the low 16 bits of the
+// 32-bit integer with no saturation (2.5 stores 2, -1 stores 65535, NaN 0), as floatTo16 narrows.
+// A float destination takes the values unchanged.
 template <int D> inline Block<D> narrowUnit(const Block<TypeFloat>& r)
 {
-    static_assert(D == TypeU8, "only the 8-bit destination is built");
-    const __m128i lowByte = _mm_set1_epi16(0xFF);
-    const __m128i w0 = _mm_packs_epi32(_mm_cvtps_epi32(r.v[0]), _mm_cvtps_epi32(r.v[1]));
-    const __m128i w1 = _mm_packs_epi32(_mm_cvtps_epi32(r.v[2]), _mm_cvtps_epi32(r.v[3]));
-    return {_mm_packus_epi16(_mm_and_si128(w0, lowByte), _mm_and_si128(w1, lowByte))};
+    if constexpr (D == TypeU8) {
+        const __m128i lowByte = _mm_set1_epi16(0xFF);
+        const __m128i w0 = _mm_packs_epi32(_mm_cvtps_epi32(r.v[0]), _mm_cvtps_epi32(r.v[1]));
+        const __m128i w1 = _mm_packs_epi32(_mm_cvtps_epi32(r.v[2]), _mm_cvtps_epi32(r.v[3]));
+        return {_mm_packus_epi16(_mm_and_si128(w0, lowByte), _mm_and_si128(w1, lowByte))};
+    } else if constexpr (D == TypeU16) {
+        return {{SimdRows::low16(_mm_cvtps_epi32(r.v[0]), _mm_cvtps_epi32(r.v[1])),
+                 SimdRows::low16(_mm_cvtps_epi32(r.v[2]), _mm_cvtps_epi32(r.v[3]))}};
+    } else {
+        return r;
+    }
 }
 
 // The backdrop colour as stored, in the destination type: what a lane without coverage receives.
 // A u16 backdrop narrows by (x + 127) / 257, which can differ by one from the rounding a computed
-// lane of the same colour gets.
+// lane of the same colour gets; a float backdrop reaches a float destination bit for bit.
 template <int X1, int D> inline Block<D> convertBackdrop(const Block<X1>& x1)
 {
     return SimdRows::convert<D, X1>(x1);
 }
 
-// backdrop where the lane has no coverage, result elsewhere.
-inline Block<TypeU8> selectLanes(const Coverage& zero, const Block<TypeU8>& backdrop,
-                                 const Block<TypeU8>& result)
+// backdrop where the lane has no coverage, result elsewhere; the byte mask is widened to the
+// element width.
+template <int D>
+inline Block<D> selectLanes(const Coverage& zero, const Block<D>& backdrop, const Block<D>& result)
 {
-    return {_mm_or_si128(_mm_and_si128(zero.lanes, backdrop.v), _mm_andnot_si128(zero.lanes, result.v))};
+    const auto pick = [](__m128i mask, __m128i b, __m128i r) {
+        return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, r));
+    };
+    if constexpr (D == TypeU8) {
+        return {pick(zero.lanes, backdrop.v, result.v)};
+    } else {
+        const __m128i w[2] = {_mm_unpacklo_epi8(zero.lanes, zero.lanes),
+                              _mm_unpackhi_epi8(zero.lanes, zero.lanes)};
+        Block<D> out;
+        if constexpr (D == TypeU16) {
+            for (int h = 0; h < 2; ++h)
+                out.v[h] = pick(w[h], backdrop.v[h], result.v[h]);
+        } else {
+            for (int g = 0; g < 4; ++g) {
+                const __m128i m =
+                    (g & 1) ? _mm_unpackhi_epi16(w[g / 2], w[g / 2]) : _mm_unpacklo_epi16(w[g / 2], w[g / 2]);
+                out.v[g] =
+                    _mm_castsi128_ps(pick(m, _mm_castps_si128(backdrop.v[g]), _mm_castps_si128(result.v[g])));
+            }
+        }
+        return out;
+    }
 }
 
-// Ordinary stores on both paths: an 8-bit destination is not streamed.
-template <int D, bool Aligned> inline void storeUnit(ElementType<D>* p, const Block<D>& v)
+// Ordinary stores, except that a 16-bit destination over an 8-bit or float backdrop streams its
+// aligned stores past the cache (such a plane is written once and read by the next operator much
+// later); the walk fences them before the member returns.
+template <int D, int X1, bool Aligned> inline void storeUnit(ElementType<D>* p, const Block<D>& v)
 {
-    static_assert(D == TypeU8, "only the 8-bit destination is built");
-    if constexpr (Aligned)
+    if constexpr (!Aligned) {
+        if constexpr (D == TypeFloat)
+            for (int g = 0; g < 4; ++g)
+                _mm_storeu_ps(p + 4 * g, v.v[g]);
+        else
+            SimdRows::store<D, false>(p, v);
+    } else if constexpr (D == TypeU16 && X1 != TypeU16) {
+        SimdRows::store<D, true>(p, v);
+    } else if constexpr (D == TypeU8) {
         _mm_store_si128(reinterpret_cast<__m128i*>(p), v.v);
-    else
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v.v);
+    } else if constexpr (D == TypeU16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), v.v[0]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 8), v.v[1]);
+    } else {
+        for (int g = 0; g < 4; ++g)
+            _mm_store_ps(p + 4 * g, v.v[g]);
+    }
 }
 
 namespace BlendRowsBody {
 
 using namespace SimdRows;
 
+// Where each family takes the layer alpha As of a block: the layer alpha plane times the opacity,
+// the plane alone (full opacity), or one value for the whole call.
+template <int A2> struct AlphaTimesOpacity {
+    const ElementType<A2>* a2;
+    __m128 opacity;
+    template <bool Al> Block<TypeFloat> at(size_t i) const
+    {
+        Block<TypeFloat> as = loadUnit<A2, Al>(a2 + i);
+        for (int g = 0; g < 4; ++g)
+            as.v[g] = _mm_mul_ps(as.v[g], opacity);
+        return as;
+    }
+};
+template <int A2> struct PlaneAlpha {
+    const ElementType<A2>* a2;
+    template <bool Al> Block<TypeFloat> at(size_t i) const { return loadUnit<A2, Al>(a2 + i); }
+};
+// The layer alpha plane is not read, nor stepped through.
+struct ConstantAlpha {
+    __m128 as;
+    template <bool> Block<TypeFloat> at(size_t) const { return {{as, as, as, as}}; }
+};
+
+// Source-over of one piece, every family: Ao = (Ab + As) - Ab x As, co = (1 - As) x (Ab x Cb) +
+// Cs x As, straight colour co / Ao. `aligned` covers all five planes of the member's arguments.
+template <int D, int X1, int X2, class Alpha>
+inline void blendPiece(const ISize& dims, bool aligned, ElementType<D>* dst, const ElementType<X1>* x1,
+                       const ElementType<X1>* a1, const ElementType<X2>* x2, const Alpha& alpha)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    walkRows(dims, aligned, [&](size_t i, auto alignedPath) {
+        constexpr bool Al = decltype(alignedPath)::value;
+        const Block<TypeFloat> ab = loadUnit<X1, Al>(a1 + i);
+        const Block<TypeFloat> as = alpha.template at<Al>(i);
+        Block<TypeFloat> ao;
+        for (int g = 0; g < 4; ++g)
+            ao.v[g] = _mm_sub_ps(_mm_add_ps(ab.v[g], as.v[g]), _mm_mul_ps(ab.v[g], as.v[g]));
+        const Block<X1> backdrop = load<X1, Al>(x1 + i);
+        const Coverage zero = zeroCoverageMask(ao);
+        if (zero.bits == 0xFFFF) {
+            storeUnit<D, X1, Al>(dst + i, convertBackdrop<X1, D>(backdrop));
+            return;
+        }
+        const Block<TypeFloat> cb = convert<TypeFloat, X1>(backdrop);
+        const Block<TypeFloat> cs = loadUnit<X2, Al>(x2 + i);
+        Block<TypeFloat> r;
+        for (int g = 0; g < 4; ++g) {
+            const __m128 num = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, as.v[g]), _mm_mul_ps(ab.v[g], cb.v[g])),
+                                          _mm_mul_ps(cs.v[g], as.v[g]));
+            r.v[g] = toFullScale<D>(num, ao.v[g]);
+        }
+        Block<D> out = narrowUnit<D>(r);
+        if (zero.bits != 0)
+            out = selectLanes<D>(zero, convertBackdrop<X1, D>(backdrop), out);
+        storeUnit<D, X1, Al>(dst + i, out);
+    });
+}
+
 template <int D, int X1, int X2, int A2> struct Body {
     static void run(const ISize& dims, RowStep, ElementType<D>* dst, const ElementType<X1>* x1,
                     const ElementType<X1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2,
                     float opacity)
     {
-        const __m128 op = _mm_set1_ps(opacity), one = _mm_set1_ps(1.0f);
-        walkRows(dims, allAligned({dst, x1, a1, x2, a2}), [&](size_t i, auto aligned) {
-            constexpr bool Al = decltype(aligned)::value;
-            const Block<TypeFloat> ab = loadUnit<X1, Al>(a1 + i);
-            Block<TypeFloat> as = loadUnit<A2, Al>(a2 + i), ao;
-            for (int g = 0; g < 4; ++g) {
-                as.v[g] = _mm_mul_ps(as.v[g], op);
-                ao.v[g] = _mm_sub_ps(_mm_add_ps(ab.v[g], as.v[g]), _mm_mul_ps(ab.v[g], as.v[g]));
-            }
-            const Block<X1> backdrop = load<X1, Al>(x1 + i);
-            const Coverage zero = zeroCoverageMask(ao);
-            if (zero.bits == 0xFFFF) {
-                storeUnit<D, Al>(dst + i, convertBackdrop<X1, D>(backdrop));
-                return;
-            }
-            const Block<TypeFloat> cb = convert<TypeFloat, X1>(backdrop);
-            const Block<TypeFloat> cs = loadUnit<X2, Al>(x2 + i);
-            Block<TypeFloat> r;
-            for (int g = 0; g < 4; ++g) {
-                const __m128 num =
-                    _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, as.v[g]), _mm_mul_ps(ab.v[g], cb.v[g])),
-                               _mm_mul_ps(cs.v[g], as.v[g]));
-                r.v[g] = toFullScale<D>(num, ao.v[g]);
-            }
-            Block<D> out = narrowUnit<D>(r);
-            if (zero.bits != 0)
-                out = selectLanes(zero, convertBackdrop<X1, D>(backdrop), out);
-            storeUnit<D, Al>(dst + i, out);
-        });
+        blendPiece<D, X1, X2>(dims, allAligned({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
+                              AlphaTimesOpacity<A2>{a2, _mm_set1_ps(opacity)});
+    }
+};
+
+template <int D, int X1, int X2, int A2> struct FullOpacityBody {
+    static void run(const ISize& dims, RowStep, ElementType<D>* dst, const ElementType<X1>* x1,
+                    const ElementType<X1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2)
+    {
+        blendPiece<D, X1, X2>(dims, allAligned({dst, x1, a1, x2, a2}), dst, x1, a1, x2, PlaneAlpha<A2>{a2});
+    }
+};
+
+// One body for the three layer alpha types: the plane only takes part in the alignment test.
+template <int D, int X1, int X2> struct ConstAlphaBody {
+    static void run(const ISize& dims, RowStep, ElementType<D>* dst, const ElementType<X1>* x1,
+                    const ElementType<X1>* a1, const ElementType<X2>* x2, const void* a2, float alpha)
+    {
+        blendPiece<D, X1, X2>(dims, allAligned({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
+                              ConstantAlpha{_mm_set1_ps(alpha)});
     }
 };
 
@@ -140,11 +236,37 @@ void blendRows(const ISize& dims, ElementType<D>* dst, const ElementType<X1>* x1
     SimdRows::simdKernelStub<BlendRowsBody::Body<D, X1, X2, A2>>(dims, dst, x1, a1, x2, a2, opacity);
 }
 
+template <int D, int X1, int A1, int X2, int A2>
+void blendFullOpacityRows(const ISize& dims, ElementType<D>* dst, const ElementType<X1>* x1,
+                          const ElementType<A1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2)
+{
+    static_assert(A1 == X1, "the backdrop alpha has the backdrop colour's type");
+    SimdRows::simdKernelStub<BlendRowsBody::FullOpacityBody<D, X1, X2, A2>>(dims, dst, x1, a1, x2, a2);
+}
+
+template <int D, int X1, int A1, int X2, int A2>
+void blendConstAlphaRows(const ISize& dims, ElementType<D>* dst, const ElementType<X1>* x1,
+                         const ElementType<A1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2,
+                         float alpha)
+{
+    static_assert(A1 == X1, "the backdrop alpha has the backdrop colour's type");
+    SimdRows::simdKernelStub<BlendRowsBody::ConstAlphaBody<D, X1, X2>>(dims, dst, x1, a1, x2,
+                                                                       static_cast<const void*>(a2), alpha);
+}
+
 } // namespace Zenfa::DataStorage::Simd
 
 #define VF_BLEND_ROWS(D, X1, A1, X2, A2)                                                                     \
     template void blendRows<D, X1, A1, X2, A2>(const ISize&, ElementType<D>*, const ElementType<X1>*,        \
                                                const ElementType<A1>*, const ElementType<X2>*,               \
                                                const ElementType<A2>*, float);
+#define VF_BLEND_FULL_OPACITY_ROWS(D, X1, A1, X2, A2)                                                        \
+    template void blendFullOpacityRows<D, X1, A1, X2, A2>(const ISize&, ElementType<D>*,                     \
+                                                          const ElementType<X1>*, const ElementType<A1>*,    \
+                                                          const ElementType<X2>*, const ElementType<A2>*);
+#define VF_BLEND_CONST_ALPHA_ROWS(D, X1, A1, X2, A2)                                                         \
+    template void blendConstAlphaRows<D, X1, A1, X2, A2>(                                                    \
+        const ISize&, ElementType<D>*, const ElementType<X1>*, const ElementType<A1>*,                       \
+        const ElementType<X2>*, const ElementType<A2>*, float);
 
 #endif

@@ -74,11 +74,26 @@ template <int D, int X1, int A1, int X2, int A2>
 void blendRows(const ISize& dims, ElementType<D>* dst, const ElementType<X1>* x1, const ElementType<A1>* a1,
                const ElementType<X2>* x2, const ElementType<A2>* a2, float opacity);
 
+// blendRows with the layer alpha used as it is (the opacity is full). Equal to blendRows with an
+// opacity of 1.0.
+template <int D, int X1, int A1, int X2, int A2>
+void blendFullOpacityRows(const ISize& dims, ElementType<D>* dst, const ElementType<X1>* x1,
+                          const ElementType<A1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2);
+
+// blendRows with one layer alpha for the whole piece, alpha (the constant layer alpha already
+// times the opacity), used as passed. The a2 plane is never read; it only takes part in the
+// choice of the aligned path, so its type changes nothing.
+template <int D, int X1, int A1, int X2, int A2>
+void blendConstAlphaRows(const ISize& dims, ElementType<D>* dst, const ElementType<X1>* x1,
+                         const ElementType<A1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2,
+                         float alpha);
+
 constexpr bool kLerpByMaskRows = kVectorRowsBuilt;
 constexpr bool kLerpByConstantRows = kVectorRowsBuilt;
 constexpr bool kLerpByWeightedMaskRows = kVectorRowsBuilt;
-// Only the members with an 8-bit destination are built so far.
-template <int D> constexpr bool kBlendRows = kVectorRowsBuilt&& D == TypeU8;
+template <int D> constexpr bool kBlendRows = kVectorRowsBuilt;
+constexpr bool kBlendFullOpacityRows = kVectorRowsBuilt;
+constexpr bool kBlendConstAlphaRows = kVectorRowsBuilt;
 
 } // namespace Simd
 
@@ -98,7 +113,7 @@ template <int D> constexpr bool kBlendRows = kVectorRowsBuilt&& D == TypeU8;
     F(D, -3, -1, -1) F(D, -3, -1, -2) F(D, -3, -2, -1) F(D, -3, -3, -1) F(D, -3, -3, -2) F(D, -3, -3, -3)
 
 // Every (X2, A2) for one destination and backdrop type, F applied to (D, X1, A1, X2, A2): the
-// members of blendRows (a1 always has x1's type).
+// members of blendRows, blendFullOpacityRows and blendConstAlphaRows (a1 always has x1's type).
 #define VF_BLEND_CODES_X2(F, D, X1, X2) F(D, X1, X1, X2, -1) F(D, X1, X1, X2, -2) F(D, X1, X1, X2, -3)
 #define VF_BLEND_CODES_X1(F, D, X1) \
     VF_BLEND_CODES_X2(F, D, X1, -1) VF_BLEND_CODES_X2(F, D, X1, -2) VF_BLEND_CODES_X2(F, D, X1, -3)

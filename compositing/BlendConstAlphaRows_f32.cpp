@@ -1,0 +1,13 @@
+// The constant-alpha source-over row kernels with a float destination.
+
+#include "compositing/BlendRowsSse.h"
+
+#if defined(__SSE2__)
+
+namespace Zenfa::DataStorage::Simd {
+
+VF_BLEND_CODES(VF_BLEND_CONST_ALPHA_ROWS, -3)
+
+} // namespace Zenfa::DataStorage::Simd
+
+#endif
