@@ -170,7 +170,7 @@ inline void blendPiece(const ISize& dims, bool aligned, ElementType<D>* dst, con
                        const ElementType<X1>* a1, const ElementType<X2>* x2, const Alpha& alpha)
 {
     const __m128 one = _mm_set1_ps(1.0f);
-    walkRows(dims, aligned, [&](size_t i, auto alignedPath) {
+    Simd::blockLoop(dims, aligned, [&](size_t i, auto alignedPath) {
         constexpr bool Al = decltype(alignedPath)::value;
         const Block<TypeFloat> ab = loadUnit<X1, Al>(a1 + i);
         const Block<TypeFloat> as = alpha.template at<Al>(i);
@@ -203,7 +203,7 @@ template <int D, int X1, int X2, int A2> struct Body {
                     const ElementType<X1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2,
                     float opacity)
     {
-        blendPiece<D, X1, X2>(dims, allAligned({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
+        blendPiece<D, X1, X2>(dims, Simd::isAligned16({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
                               AlphaTimesOpacity<A2>{a2, _mm_set1_ps(opacity)});
     }
 };
@@ -212,7 +212,8 @@ template <int D, int X1, int X2, int A2> struct FullOpacityBody {
     static void run(const ISize& dims, RowStep, ElementType<D>* dst, const ElementType<X1>* x1,
                     const ElementType<X1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2)
     {
-        blendPiece<D, X1, X2>(dims, allAligned({dst, x1, a1, x2, a2}), dst, x1, a1, x2, PlaneAlpha<A2>{a2});
+        blendPiece<D, X1, X2>(dims, Simd::isAligned16({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
+                              PlaneAlpha<A2>{a2});
     }
 };
 
@@ -221,7 +222,7 @@ template <int D, int X1, int X2> struct ConstAlphaBody {
     static void run(const ISize& dims, RowStep, ElementType<D>* dst, const ElementType<X1>* x1,
                     const ElementType<X1>* a1, const ElementType<X2>* x2, const void* a2, float alpha)
     {
-        blendPiece<D, X1, X2>(dims, allAligned({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
+        blendPiece<D, X1, X2>(dims, Simd::isAligned16({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
                               ConstantAlpha{_mm_set1_ps(alpha)});
     }
 };

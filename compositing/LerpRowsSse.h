@@ -59,7 +59,7 @@ template <int D, int A, int B, int M> struct LerpByMaskBody {
                     const ElementType<B>* b, const ElementType<M>* m)
     {
         constexpr int W = workingType<A, B>;
-        walkRows(dims, allAligned({dst, a, b, m}), [&](size_t i, auto aligned) {
+        Simd::blockLoop(dims, Simd::isAligned16({dst, a, b, m}), [&](size_t i, auto aligned) {
             constexpr bool Al = decltype(aligned)::value;
             const Block<W> va = convert<W, A>(load<A, Al>(a + i));
             const Block<W> vb = convert<W, B>(load<B, Al>(b + i));
@@ -79,7 +79,7 @@ template <int D, int A, int B, int M> struct LerpByConstantBody {
         // A float weight only meets the float working type, so the conversion never rounds a float.
         static_assert(Q != TypeFloat || W == TypeFloat);
         const Weight<W> weight(convertElement<W, Q>(w));
-        walkRows(dims, allAligned({dst, a, b}), [&](size_t i, auto aligned) {
+        Simd::blockLoop(dims, Simd::isAligned16({dst, a, b}), [&](size_t i, auto aligned) {
             constexpr bool Al = decltype(aligned)::value;
             const Block<W> va = convert<W, A>(load<A, Al>(a + i));
             const Block<W> vb = convert<W, B>(load<B, Al>(b + i));
@@ -98,7 +98,7 @@ template <int D, int A, int B, int M> struct LerpByWeightedMaskBody {
     {
         // The narrowing keeps q's low 8 or 16 bits, which are all that count.
         const Block<W> vq = broadcast<W>(ElementType<W>(q));
-        walkRows(dims, allAligned({dst, a, b, m}), [&](size_t i, auto aligned) {
+        Simd::blockLoop(dims, Simd::isAligned16({dst, a, b, m}), [&](size_t i, auto aligned) {
             constexpr bool Al = decltype(aligned)::value;
             const Block<W> va = convert<W, A>(load<A, Al>(a + i));
             const Block<W> vb = convert<W, B>(load<B, Al>(b + i));

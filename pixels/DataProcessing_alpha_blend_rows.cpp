@@ -43,7 +43,7 @@ void alphaBlendRows(const ISize& dims, ElementType<D>* dst, const ElementType<A>
                     float k)
 {
     const Block<TypeFloat> kb = broadcast<TypeFloat>(k);
-    walkRows(dims, allAligned({dst, a, b}), [&](size_t i, auto aligned) {
+    Simd::blockLoop(dims, Simd::isAligned16({dst, a, b}), [&](size_t i, auto aligned) {
         constexpr bool Al = decltype(aligned)::value;
         const Block<TypeFloat> va = convert<TypeFloat, A>(load<A, Al>(a + i));
         const Block<TypeFloat> vb = product<TypeFloat>(convert<TypeFloat, B>(load<B, Al>(b + i)), kb);
@@ -55,7 +55,7 @@ template <int D, int A, int B>
 void alphaBlendFullOpacityRows(const ISize& dims, ElementType<D>* dst, const ElementType<A>* a,
                                const ElementType<B>* b)
 {
-    walkRows(dims, allAligned({dst, a, b}), [&](size_t i, auto aligned) {
+    Simd::blockLoop(dims, Simd::isAligned16({dst, a, b}), [&](size_t i, auto aligned) {
         constexpr bool Al = decltype(aligned)::value;
         const Block<TypeFloat> va = convert<TypeFloat, A>(load<A, Al>(a + i));
         const Block<TypeFloat> vb = convert<TypeFloat, B>(load<B, Al>(b + i));
@@ -67,7 +67,7 @@ template <int D, int B>
 void alphaScaleRows(const ISize& dims, ElementType<D>* dst, const ElementType<B>* b, float op)
 {
     const Block<B> p = broadcast<B>(quantisedOpacity<B>(op));
-    walkRows(dims, allAligned({dst, b}), [&](size_t i, auto aligned) {
+    Simd::blockLoop(dims, Simd::isAligned16({dst, b}), [&](size_t i, auto aligned) {
         constexpr bool Al = decltype(aligned)::value;
         store<D, Al>(dst + i, convert<D, B>(product<B>(load<B, Al>(b + i), p)));
     });

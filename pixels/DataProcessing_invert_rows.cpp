@@ -13,7 +13,7 @@ using namespace SimdRows;
 
 template <int D, int S> void invertRows(const ISize& dims, ElementType<D>* dst, const ElementType<S>* src)
 {
-    walkRows(dims, allAligned({dst, src}), [&](size_t i, auto aligned) {
+    Simd::blockLoop(dims, Simd::isAligned16({dst, src}), [&](size_t i, auto aligned) {
         constexpr bool Al = decltype(aligned)::value;
         store<D, Al>(dst + i, convert<D, S>(complement<S>(load<S, Al>(src + i))));
     });

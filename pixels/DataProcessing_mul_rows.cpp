@@ -16,7 +16,7 @@ template <int D, int A, int B>
 void mulRows(const ISize& dims, ElementType<D>* dst, const ElementType<A>* a, const ElementType<B>* b)
 {
     constexpr int W = workingType<A, B>;
-    walkRows(dims, allAligned({dst, a, b}), [&](size_t i, auto aligned) {
+    Simd::blockLoop(dims, Simd::isAligned16({dst, a, b}), [&](size_t i, auto aligned) {
         constexpr bool Al = decltype(aligned)::value;
         const Block<W> va = convert<W, A>(load<A, Al>(a + i));
         const Block<W> vb = convert<W, B>(load<B, Al>(b + i));

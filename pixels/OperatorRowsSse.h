@@ -355,38 +355,8 @@ template <int T> inline Block<T> broadcast(ElementType<T> x)
     }
 }
 
-inline bool allAligned(std::initializer_list<const void*> pointers)
-{
-    uintptr_t bits = 0;
-    for (const void* p : pointers)
-        bits |= reinterpret_cast<uintptr_t>(p);
-    return (bits & 15) == 0;
-}
-
 // Elements of every plane handled by one step of a row kernel: one Block.
 using RowStep = std::integral_constant<int32_t, 16>;
-
-// Calls step(offset, aligned) for every group of 16 elements of the piece, offset counted in
-// elements from the piece's first one (rows 64 elements apart). The aligned road streams its
-// stores and ends with a store fence, so the results are ordered before whatever the caller does
-// next with the tile.
-template <class Step> inline void walkRows(const ISize& dims, bool aligned, Step step)
-{
-    // Read once: the destination stores could otherwise alias the piece size.
-    const int32_t width = dims.width, height = dims.height;
-    if (width <= 0 || height <= 0)
-        return;
-    if (aligned) {
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; x += RowStep::value)
-                step(size_t(y) * 64 + size_t(x), std::true_type());
-        _mm_sfence();
-    } else {
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; x += RowStep::value)
-                step(size_t(y) * 64 + size_t(x), std::false_type());
-    }
-}
 
 // Entry of the row kernels whose members share one body per family: Body is called with the step
 // right after the piece, ahead of the member's own arguments.
@@ -396,5 +366,42 @@ template <class Body, class... Args> inline void simdKernelStub(const ISize& dim
 }
 
 } // namespace Zenfa::DataStorage::SimdRows
+
+// The walk and the alignment test that every row kernel shares, the pixel operators' and the
+// compositing kernels' alike.
+namespace Zenfa::DataStorage::Simd {
+
+// True when every pointer is 16-byte aligned.
+inline bool isAligned16(std::initializer_list<const void*> pointers)
+{
+    uintptr_t bits = 0;
+    for (const void* p : pointers)
+        bits |= reinterpret_cast<uintptr_t>(p);
+    return (bits & 15) == 0;
+}
+
+// Calls step(offset, aligned) for every group of 16 elements of the piece, offset counted in
+// elements from the piece's first one (rows 64 elements apart). The aligned road streams its
+// stores and ends with a store fence, so the results are ordered before whatever the caller does
+// next with the tile.
+template <class Step> inline void blockLoop(const ISize& dims, bool aligned, Step step)
+{
+    // Read once: the destination stores could otherwise alias the piece size.
+    const int32_t width = dims.width, height = dims.height;
+    if (width <= 0 || height <= 0)
+        return;
+    if (aligned) {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; x += SimdRows::RowStep::value)
+                step(size_t(y) * 64 + size_t(x), std::true_type());
+        _mm_sfence();
+    } else {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; x += SimdRows::RowStep::value)
+                step(size_t(y) * 64 + size_t(x), std::false_type());
+    }
+}
+
+} // namespace Zenfa::DataStorage::Simd
 
 #endif // __SSE2__
