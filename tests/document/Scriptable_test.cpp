@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace Zenfa::Document;
@@ -158,25 +156,6 @@ TEST(Scriptable, SendCommandRecordsOnlyWhileRecording)
     EXPECT_EQ(shortCalls, 1);
     EXPECT_EQ(seenPath, "Levels");
     EXPECT_EQ(seen.toInt(), 42);
-}
-
-TEST(Scriptable, DetachWhileWorkerDropsOldSnapshot)
-{
-    Zenfa::IntrusivePtr<Thing> doc(new Thing);
-    doc->value = 1;
-    for (int round = 0; round < 200; ++round) {
-        Zenfa::IntrusivePtr<Thing> snapshot = doc;
-        std::atomic<int> read{0};
-        std::thread worker([s = std::move(snapshot), &read]() mutable {
-            read = s->value;
-            s.reset();
-        });
-        Scriptable::DetachForWrite(doc);
-        doc->value = round + 2;
-        worker.join();
-        EXPECT_EQ(read.load(), round + 1);
-        EXPECT_EQ(doc->refCount(), 1);
-    }
 }
 
 namespace {

@@ -576,3 +576,30 @@ TEST(TransformedChannel, ProgressTotalsAndCancel)
                 ASSERT_EQ(got[size_t(y * W + x)], 0) << x << "," << y;
     }
 }
+
+TEST(TransformedChannel, ProjectiveThroughInfinityStaysInsideTheRectangle)
+{
+    std::mt19937 rng(12);
+    const int W = 90, H = 80;
+    const auto source = makeChannel<std::uint16_t>(W, H, randomImage<std::uint16_t>(W, H, rng));
+    // w = 0 crosses the target: positions there are infinite or flip sign.
+    const DAffineTransform maps[] = {
+        DAffineTransform(1, 0, 0.02, 0, 1, 0, 0, 0, -0.5),
+        DAffineTransform(1, 0.3, -0.05, 0.2, 1, 0.04, 5, 5, 1),
+        DAffineTransform(1e9, 0, 0, 0, 1e9, 0, -1e10, 0, 1),
+        DAffineTransform(1, 0, 1, 0, 1, 1, 0, 0, -60),
+    };
+    const std::uint16_t seven = 7;
+    const IRect rect(7, 3, 83, 71);
+    for (const DAffineTransform& m : maps)
+        for (ResampleMode mode : kModes) {
+            auto target = makeChannel<std::uint16_t>(100, 75, {});
+            target->fillRect(target->rect(), &seven);
+            render<std::uint16_t>(*source, *target, rect, m, mode);
+            const std::vector<std::uint16_t> got = contents<std::uint16_t>(*target);
+            for (int y = 0; y < 75; ++y)
+                for (int x = 0; x < 100; ++x)
+                    if (!rect.contains(IPoint(x, y)))
+                        ASSERT_EQ(got[size_t(y * 100 + x)], 7) << x << "," << y;
+        }
+}
