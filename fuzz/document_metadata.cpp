@@ -182,7 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         // The snapshot still shows the old tree.
         for (const auto& [p, keys] : before) {
-            if (p.empty())
+            // A section whose path starts or ends with a blank is only reachable through a longer
+            // path: the blanks around a path are not part of it.
+            if (p.empty() || p.front() == ' ' || p.front() == '\t' || p.back() == ' ' || p.back() == '\t')
                 continue;
             const MetaDataSection::ptr_t& s = snapshot->FindSection(QByteArray::fromStdString(p));
             check(bool(s));
