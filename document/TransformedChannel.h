@@ -18,11 +18,11 @@ namespace Zenfa::Document {
 
 // targetToSource maps target coordinates (element (x, y) has its centre at (x + 0.5, y + 0.5)) to
 // source coordinates. The source's element type chooses the kernel (8-bit, 16-bit, float; any
-// other type is left alone), which writes that type into target, so both must share it. sourceClip
-// bounds the source area read where a projective map folds over. The background is 0. A matrix
-// that is singular or whose inverse is not finite fills the rectangle with the background. True
-// when the rectangle was rendered or there was nothing to do, false after a cancel, when tiles not
-// yet reached hold the background.
+// other type is left alone), which writes that type into target; a target of another type is
+// left alone too. sourceClip bounds the source area read where a projective map folds over. The
+// background is 0. A matrix that is singular or whose inverse is not finite fills the rectangle
+// with the background. True when the rectangle was rendered or there was nothing to do, false
+// after a cancel, when tiles not yet reached hold the background.
 bool renderTransformedChannel(const DataStorage::DataChannel* source, DataStorage::DataChannel* target,
                               const IRect& sourceClip, const IRect& targetRect,
                               const DAffineTransform& targetToSource, ResampleMode mode,

@@ -229,6 +229,17 @@ TEST(TransformedChannel, DoubleSourceLeftAlone)
     double v = 0;
     EXPECT_TRUE(target->isUniform(&v));
     EXPECT_EQ(v, 5.0);
+
+    // A target of another element type than the source is never written with the wrong size.
+    std::mt19937 rng(5);
+    const auto bytes = makeChannel<std::uint8_t>(30, 30, randomImage<std::uint8_t>(30, 30, rng));
+    const std::uint16_t w = 5;
+    auto wide = makeChannel<std::uint16_t>(30, 30, {});
+    wide->fillRect(wide->rect(), &w);
+    EXPECT_TRUE(render<std::uint8_t>(*bytes, *wide, wide->rect(), DAffineTransform(), ResampleMode::Bilinear));
+    std::uint16_t u = 0;
+    EXPECT_TRUE(wide->isUniform(&u));
+    EXPECT_EQ(u, 5);
 }
 
 TEST(TransformedChannel, OutsideRectangleAndSingularMatrices)
