@@ -269,7 +269,18 @@ private:
         return true;
     }
 
-    DPoint sourcePosition(double x, double y) const { return m_t2s.map(x + 0.5, y + 0.5); }
+    // The transform's own mapping rule, written out so that the per-element path does not repeat
+    // the projective test; same operations in the same order, so the same values.
+    DPoint sourcePosition(double x, double y) const
+    {
+        const double cx = x + 0.5, cy = y + 0.5;
+        const double X = m_t2s.m11 * cx + m_t2s.m21 * cy + m_t2s.m31;
+        const double Y = m_t2s.m12 * cx + m_t2s.m22 * cy + m_t2s.m32;
+        if (!m_divide)
+            return {X, Y};
+        const double W = m_t2s.m13 * cx + m_t2s.m23 * cy + m_t2s.m33;
+        return {X / W, Y / W};
+    }
 
     void putNearest(T* out, const IPoint& origin, int x, int y, double qx, double qy)
     {
@@ -337,9 +348,12 @@ private:
                     ly /= m_fy;
                 }
                 const float flx = float(lx), fly = float(ly);
-                const float fi = std::floor(flx), fj = std::floor(fly);
-                const int i = int(fi), j = int(fj);
-                const float tx = flx - fi, ty = fly - fj;
+                // floor without a library call: the skip test above keeps both well inside the int
+                // range, where truncation and one correction give the same integer.
+                int i = int(flx), j = int(fly);
+                i -= flx < float(i);
+                j -= fly < float(j);
+                const float tx = flx - float(i), ty = fly - float(j);
                 if (i < -1 || i > m_lw || j < -1 || j > m_lh)
                     continue;
                 float v;
