@@ -17,7 +17,7 @@ vf_library(vf_frame_base FOLDER frame
 # Floor 2: the colour engine; the display's 3x3 geometry, without OpenGL.
 vf_library(vf_colour FOLDER colour
   PUBLIC vf_frame_base)
-vf_library(vf_display_geometry FOLDER display FILES display/DAffineTransform
+vf_library(vf_display_geometry FOLDER display FILES display/DAffineTransform display/MapBoundingRect
   PUBLIC vf_frame_base)
 
 # Floor 3: pixel storage, pixel operators and raster algorithms.
@@ -51,7 +51,8 @@ vf_library(vf_view FOLDER view
 
 # Floor 8: the document model and workspace.
 vf_library(vf_document FOLDER document
-  PUBLIC vf_frame_base vf_pixels)
+  PUBLIC vf_display_geometry vf_frame_base vf_pixels
+  PRIVATE vf_engine_math)
 
 # Floor 9: the filter's working images over the document.
 vf_library(vf_frame_work FOLDER frame FILES frame/DataUtils

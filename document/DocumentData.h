@@ -2,6 +2,7 @@
 // The parts of a document that the working-image utilities read: its size, its layers (each
 // with the pixel plane it shows) and its selections (an 8-bit mask placed at an offset).
 
+#include "document/LayerVisitor.h"
 #include "frame/Rect.h"
 #include "frame/RefCounted.h"
 #include "pixels/DataChannel.h"
@@ -23,6 +24,8 @@ public:
 
     // The layer's pixels; a layer without pixels answers a shared empty plane.
     virtual DataStorage::PixelPlane& ImagePlane();
+    // Calls the one visitor operation of the layer's kind; the base kind calls VisitLayer.
+    virtual void Accept(LayerVisitor& visitor) { visitor.VisitLayer(*this); }
     void SetExtraFlags(int flags) { m_extraFlags = flags; }
     int ExtraFlags() const { return m_extraFlags; }
 
@@ -32,11 +35,32 @@ private:
 
 class RasterLayer : public Layer {
 public:
+    void Accept(LayerVisitor& visitor) override { visitor.VisitRasterLayer(*this); }
     DataStorage::PixelPlane& ImagePlane() override { return m_plane; }
     void SetPixelPlane(const DataStorage::PixelPlane& plane) { m_plane = plane; }
 
 private:
     DataStorage::PixelPlane m_plane;
+};
+
+// Placeholders of the other layer kinds, so that visitors can tell them apart; the group's walk
+// over its children belongs to the group itself.
+class LayerGroup : public Layer {};
+class AdjustLayer : public Layer {
+public:
+    void Accept(LayerVisitor& visitor) override { visitor.VisitAdjustLayer(*this); }
+};
+class ShapesLayer : public Layer {
+public:
+    void Accept(LayerVisitor& visitor) override { visitor.VisitShapesLayer(*this); }
+};
+class TextLayer : public Layer {
+public:
+    void Accept(LayerVisitor& visitor) override { visitor.VisitTextLayer(*this); }
+};
+class TextOnPathLayer : public Layer {
+public:
+    void Accept(LayerVisitor& visitor) override { visitor.VisitTextOnPathLayer(*this); }
 };
 
 class Selection : public Zenfa::RefCounted<Zenfa::MultiThreadedLocks> {

@@ -1,0 +1,46 @@
+#pragma once
+// Geometry shared by the operations that render a channel or plane through a 3 x 3 transform:
+// where a transformed rectangle lands and how far the target must grow, and the box shrinking
+// of a single-channel buffer by whole factors.
+
+#include "display/DAffineTransform.h"
+#include "frame/Rect.h"
+#include "pixels/BlockReduction.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::Document {
+
+enum class ResampleMode : int { Nearest = 0, Bilinear = 1, Bicubic = 2 };
+
+// The mode chosen by a layer or selection transform's flags word: 0x2 clear gives bicubic; 0x2
+// set gives bilinear with 0x800, else nearest.
+ResampleMode resampleModeFromFlags(std::uint32_t flags);
+
+// Where source mapped by sourceToTarget lands (targetRect) and, unless clipToTarget, the target
+// size that holds both it and the current content, with the origin shift (a multiple of 64 in each
+// coordinate, never positive) and the placement of targetRect's top-left in the grown target.
+// With clipToTarget the size stays, the shift is (0, 0) and the placement is targetRect's
+// top-left. A current size without pixels takes targetRect alone, its top-left aligned down to 64
+// as the shift. A transform that sends the rectangle to infinity or NaN gives an empty targetRect
+// and leaves the target as it is.
+void transformedExtent(const IRect& source, const DAffineTransform& sourceToTarget, bool clipToTarget,
+                       IRect& targetRect, ISize& targetSize, IPoint& originShift, IPoint& placement);
+
+// Shrinks a width x height buffer (row length width) in place to ceil(width / fx) by
+// ceil(height / fy) block means, row length ceil(width / fx), at the buffer's start. Integer
+// means truncate; 8- and 16-bit sums are 64-bit, so no block overflows. Nothing happens for
+// factors or sizes below 1.
+template <class T>
+void reduceBoxedInPlace(int fx, int fy, int width, int height, T* buffer,
+                        std::vector<DataStorage::BlockSumT<T>>& accumulator);
+
+extern template void reduceBoxedInPlace<std::uint8_t>(int, int, int, int, std::uint8_t*,
+                                                      std::vector<DataStorage::BlockSumT<std::uint8_t>>&);
+extern template void reduceBoxedInPlace<std::uint16_t>(int, int, int, int, std::uint16_t*,
+                                                       std::vector<DataStorage::BlockSumT<std::uint16_t>>&);
+extern template void reduceBoxedInPlace<float>(int, int, int, int, float*,
+                                               std::vector<DataStorage::BlockSumT<float>>&);
+
+} // namespace Zenfa::Document

@@ -1,0 +1,518 @@
+#include "document/TransformedChannel.h"
+
+#include "frame/ProgressData.h"
+#include "pixels/BlockReduction.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "pixels/LayerTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace Zenfa::Document {
+
+using DataStorage::DataChannel;
+using DataStorage::ProgressData;
+
+namespace {
+
+constexpr double kEpsilon = double(1e-6f);
+constexpr int kSide = DataChannel::TileSide;
+// Reduction factors beyond this gain nothing (the whole source is one block long before) and
+// would overflow the margins.
+constexpr double kMaxFactor = 65536.0;
+
+enum Mode { Nearest, Bilinear, Bicubic };
+
+// Affine in the sense of the pre-reduction and the stepped nearest path: no perspective terms;
+// m33 is not looked at. Points are divided by w whenever DAffineTransform::isAffine() is false.
+bool noPerspective(const DAffineTransform& m)
+{
+    return std::fabs(m.m13) <= kEpsilon && std::fabs(m.m23) <= kEpsilon;
+}
+
+bool finiteMatrix(const DAffineTransform& m)
+{
+    const double v[9] = {m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33};
+    for (double x : v)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+
+// Round half away from zero (add or subtract 0.5, then truncate). A position that is not finite or
+// does not fit in an int gives false, so it counts as outside the source.
+bool roundToIndex(double v, std::int64_t& out)
+{
+    if (!(std::fabs(v) < 2147483647.0))
+        return false;
+    out = std::int64_t(v < 0.0 ? v - 0.5 : v + 0.5);
+    return true;
+}
+
+// The truncating conversion of the processor: NaN and out-of-range values give INT_MIN.
+std::int32_t truncateToInt(float v)
+{
+    if (!(v > -2147483648.0f && v < 2147483648.0f))
+        return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(v);
+}
+
+template <class T> T storeRounded(float v)
+{
+    // Rounded but not clamped: in-range results keep the documented wrap of the conversion.
+    return T(std::uint32_t(truncateToInt(v < 0.0f ? v - 0.5f : v + 0.5f)));
+}
+
+template <class T> T storeClamped(float v, bool clampToUnit)
+{
+    if constexpr (std::is_same<T, float>::value) {
+        if (clampToUnit) {
+            if (v < 0.0f)
+                v = 0.0f;
+            else if (v > 1.0f)
+                v = 1.0f;
+        }
+        return v;
+    } else {
+        const float hi = float(std::numeric_limits<T>::max());
+        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+        if (!(r > 0.0f))
+            return T(0);
+        if (r >= hi)
+            return std::numeric_limits<T>::max();
+        return T(std::int32_t(r));
+    }
+}
+
+inline float keys(float d)
+{
+    if (d <= 1.0f)
+        return 1.25f * d * d * d - 2.25f * d * d + 1.0f;
+    return -0.75f * d * d * d + 3.75f * d * d - 6.0f * d + 3.0f;
+}
+
+// Share of a pixel of footprint fp centred at p that lies inside [0, limit).
+inline float coverage(float p, float fp, float limit)
+{
+    if (!(fp > 0.0f))
+        return p >= 0.0f && p <= limit ? 1.0f : 0.0f;
+    const float lo = p - fp / 2.0f, hi = p + fp / 2.0f;
+    float out = 0.0f;
+    if (hi > limit)
+        out = (hi - limit) / fp;
+    else if (lo < 0.0f)
+        out = -lo / fp;
+    const float c = 1.0f - out;
+    return c < 0.0f ? 0.0f : std::min(1.0f, c);
+}
+
+template <class T, int M> class ChannelResampler {
+public:
+    ChannelResampler(const DataChannel* source, DataChannel* target, const IRect& sourceClip,
+                     const IRect& targetRect, const DAffineTransform& targetToSource, ProgressData* progress,
+                     T background, bool clampToUnit)
+        : m_source(*source), m_target(*target), m_clip(sourceClip), m_rect(targetRect), m_t2s(targetToSource),
+          m_progress(progress), m_background(background), m_clampToUnit(clampToUnit),
+          m_sourceBounds(source->rect())
+    {
+    }
+
+    bool run()
+    {
+        std::optional<DataStorage::ProgressStage> stage;
+        if (M != Nearest)
+            stage.emplace(m_progress);
+
+        const IRect r0 = m_rect.intersected(m_target.rect());
+        if (r0.isEmpty())
+            return true;
+
+        // A singular or non-finite matrix has no sample positions worth forming.
+        const double det = m_t2s.determinant();
+        m_s2t = m_t2s.inverted();
+        if (!finiteMatrix(m_t2s) || det == 0.0 || !std::isfinite(det) || !finiteMatrix(m_s2t)) {
+            m_target.fillRect(r0, &m_background);
+            return true;
+        }
+        m_divide = !m_t2s.isAffine();
+        m_affine = noPerspective(m_t2s);
+
+        const IRect whole = DataStorage::mapRectToSource(r0, m_clip, m_t2s, m_s2t);
+        if (!whole.intersects(m_sourceBounds)) {
+            m_target.fillRect(r0, &m_background);
+            return true;
+        }
+        T v{};
+        if (m_sourceBounds.contains(whole) && m_source.isRectUniform(whole, &v)) {
+            if (M != Bilinear && m_progress)
+                m_progress->setTotal(1);
+            m_target.fillRect(r0, &v);
+            if (M != Bilinear && m_progress)
+                m_progress->step();
+            return true;
+        }
+
+        if (M == Nearest)
+            stage.emplace(m_progress);
+        if (m_progress)
+            m_progress->setTotal(std::int32_t(std::min<std::int64_t>(r0.area(), 0x7FFFFFFF)));
+
+        m_target.fillRect(r0, &m_background);
+        if (M != Nearest)
+            chooseFactors();
+
+        DataChannel::TileReadWrite tile(&m_target, DataChannel::NoTile,
+                                        DataChannel::TileReadWrite::QuickCheck);
+        const int row0 = r0.top / kSide, row1 = (r0.bottom + kSide - 1) / kSide;
+        const int col0 = r0.left / kSide, col1 = (r0.right + kSide - 1) / kSide;
+        for (int ty = row0; ty < row1; ++ty) {
+            for (int tx = col0; tx < col1; ++tx) {
+                const IRect square(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
+                const IRect r = square.intersected(r0);
+                const std::uint32_t tileNum = std::uint32_t(ty) * m_target.tilesAcross() + std::uint32_t(tx);
+                if (!renderTile(r, r == square, tileNum, tile))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    void step(const IRect& r)
+    {
+        if (m_progress)
+            m_progress->step(int(r.area()));
+    }
+
+    void chooseFactors()
+    {
+        if (!m_affine)
+            return;
+        double sx = 0.0, sy = 0.0;
+        DataStorage::projectiveScaleFactors(m_s2t, &sx, &sy);
+        m_gx = std::fabs(sx) <= kEpsilon || !std::isfinite(sx) ? 1.0 : 1.0 / sx;
+        m_gy = std::fabs(sy) <= kEpsilon || !std::isfinite(sy) ? 1.0 : 1.0 / sy;
+        m_fx = std::max(1, int(std::min(std::fabs(m_gx), kMaxFactor)));
+        m_fy = std::max(1, int(std::min(std::fabs(m_gy), kMaxFactor)));
+        m_reduce = m_fx >= 2 || m_fy >= 2;
+        m_haveFootprint = true;
+    }
+
+    // False when the walk was cancelled after this tile.
+    bool renderTile(const IRect& r, bool wholeTile, std::uint32_t tileNum, DataChannel::TileReadWrite& tile)
+    {
+        IRect s = DataStorage::mapRectToSource(r, m_clip, m_t2s, m_s2t);
+        if (!s.intersects(m_sourceBounds)) {
+            step(r);
+            return true;
+        }
+        const int mx = M == Nearest ? 1 : M == Bilinear ? m_fx : 2 * m_fx;
+        const int my = M == Nearest ? 1 : M == Bilinear ? m_fy : 2 * m_fy;
+        s = IRect(s.left - mx, s.top - my, s.right + mx, s.bottom + my);
+        if (m_reduce) {
+            if (m_fx >= 2) {
+                if (s.left % m_fx > 0)
+                    s.left -= s.left % m_fx;
+                if (s.right % m_fx > 0)
+                    s.right += m_fx - s.right % m_fx;
+            }
+            if (m_fy >= 2) {
+                if (s.top % m_fy > 0)
+                    s.top -= s.top % m_fy;
+                if (s.bottom % m_fy > 0)
+                    s.bottom += m_fy - s.bottom % m_fy;
+            }
+        }
+        T v{};
+        if (m_sourceBounds.contains(s) && m_source.isRectUniform(s, &v)) {
+            if (wholeTile)
+                m_target.setTileValue(tileNum, &v);
+            else
+                m_target.fillRect(r, &v);
+            step(r);
+            return true;
+        }
+
+        s = s.intersected(m_sourceBounds);
+        m_sw = s.width();
+        m_sh = s.height();
+        m_buffer.resize(std::size_t(s.area()));
+        DataStorage::getData(m_source, s, m_buffer.data(), unsigned(m_sw * sizeof(T)), 1);
+        m_lw = m_sw;
+        m_lh = m_sh;
+        if (m_reduce) {
+            reduceBoxedInPlace<T>(m_fx, m_fy, m_sw, m_sh, m_buffer.data(), m_sums);
+            m_lw = (m_sw + m_fx - 1) / m_fx;
+            m_lh = (m_sh + m_fy - 1) / m_fy;
+        }
+        m_s = s;
+
+        tile.switchTo(tileNum);
+        T* out = tile.elements<T>();
+        const IPoint origin(int(tileNum % m_target.tilesAcross()) * kSide,
+                            int(tileNum / m_target.tilesAcross()) * kSide);
+        if (M == Nearest)
+            nearest(r, out, origin);
+        else
+            filtered(r, out, origin);
+
+        if (m_progress && m_progress->cancel.load())
+            return false;
+        step(r);
+        return true;
+    }
+
+    // The transform's own mapping rule, written out so that the per-element path does not repeat
+    // the projective test; same operations in the same order, so the same values.
+    DPoint sourcePosition(double x, double y) const
+    {
+        const double cx = x + 0.5, cy = y + 0.5;
+        const double X = m_t2s.m11 * cx + m_t2s.m21 * cy + m_t2s.m31;
+        const double Y = m_t2s.m12 * cx + m_t2s.m22 * cy + m_t2s.m32;
+        if (!m_divide)
+            return {X, Y};
+        const double W = m_t2s.m13 * cx + m_t2s.m23 * cy + m_t2s.m33;
+        return {X / W, Y / W};
+    }
+
+    void putNearest(T* out, const IPoint& origin, int x, int y, double qx, double qy)
+    {
+        std::int64_t i = 0, j = 0;
+        if (!roundToIndex(qx, i) || !roundToIndex(qy, j))
+            return;
+        i -= m_s.left;
+        j -= m_s.top;
+        if (i < 0 || i >= m_sw || j < 0 || j >= m_sh)
+            return;
+        out[(y - origin.y) * kSide + (x - origin.x)] = m_buffer[std::size_t(j * m_sw + i)];
+    }
+
+    void nearest(const IRect& r, T* out, const IPoint& origin)
+    {
+        if (!m_affine) {
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const DPoint p = sourcePosition(x, y);
+                    putNearest(out, origin, x, y, p.x - 0.5, p.y - 0.5);
+                }
+            return;
+        }
+        // Positions step by additions from three mapped corners.
+        const DPoint q0 = sourcePosition(r.left, r.top), qx = sourcePosition(r.right - 1, r.top),
+                     qy = sourcePosition(r.left, r.bottom - 1);
+        const int cols = r.width(), rows = r.height();
+        const double dxx = cols > 1 ? (qx.x - q0.x) / (cols - 1) : 0.0;
+        const double dxy = cols > 1 ? (qx.y - q0.y) / (cols - 1) : 0.0;
+        const double dyx = rows > 1 ? (qy.x - q0.x) / (rows - 1) : 0.0;
+        const double dyy = rows > 1 ? (qy.y - q0.y) / (rows - 1) : 0.0;
+        double rowX = q0.x - 0.5, rowY = q0.y - 0.5;
+        for (int y = r.top; y < r.bottom; ++y) {
+            double px = rowX, py = rowY;
+            for (int x = r.left; x < r.right; ++x) {
+                putNearest(out, origin, x, y, px, py);
+                px += dxx;
+                py += dxy;
+            }
+            rowX += dyx;
+            rowY += dyy;
+        }
+    }
+
+    float local(int i, int j) const
+    {
+        return float(m_buffer[std::size_t(j) * std::size_t(m_lw) + std::size_t(i)]);
+    }
+    float localClamped(int i, int j) const
+    {
+        return local(std::min(std::max(i, 0), m_lw - 1), std::min(std::max(j, 0), m_lh - 1));
+    }
+
+    void filtered(const IRect& r, T* out, const IPoint& origin)
+    {
+        const double W = m_source.width(), H = m_source.height();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const DPoint p = sourcePosition(x, y);
+                if (!(p.x <= W + m_fx && p.y <= H + m_fy && p.x >= -m_fx && p.y >= -m_fy))
+                    continue;
+                double lx = p.x - 0.5 - m_s.left, ly = p.y - 0.5 - m_s.top;
+                if (m_reduce) {
+                    lx /= m_fx;
+                    ly /= m_fy;
+                }
+                const float flx = float(lx), fly = float(ly);
+                // floor without a library call: the skip test above keeps both well inside the int
+                // range, where truncation and one correction give the same integer.
+                int i = int(flx), j = int(fly);
+                i -= flx < float(i);
+                j -= fly < float(j);
+                const float tx = flx - float(i), ty = fly - float(j);
+                if (i < -1 || i > m_lw || j < -1 || j > m_lh)
+                    continue;
+                float v;
+                bool edge;
+                if (M == Bilinear) {
+                    edge = !(i >= 0 && i < m_lw - 1 && j >= 0 && j < m_lh - 1);
+                    float a, b, c, d;
+                    if (!edge) {
+                        a = local(i, j);
+                        b = local(i + 1, j);
+                        c = local(i, j + 1);
+                        d = local(i + 1, j + 1);
+                    } else {
+                        a = localClamped(i, j);
+                        b = localClamped(i + 1, j);
+                        c = localClamped(i, j + 1);
+                        d = localClamped(i + 1, j + 1);
+                    }
+                    v = (1.0f - tx) * (1.0f - ty) * a + tx * (1.0f - ty) * b + (1.0f - tx) * ty * c +
+                        tx * ty * d;
+                } else {
+                    edge = !(i >= 1 && i < m_lw - 2 && j >= 1 && j < m_lh - 2);
+                    const float wx[4] = {keys(1.0f + tx), keys(tx), keys(1.0f - tx), keys(2.0f - tx)};
+                    const float wy[4] = {keys(1.0f + ty), keys(ty), keys(1.0f - ty), keys(2.0f - ty)};
+                    v = 0.0f;
+                    for (int n = 0; n < 4; ++n)
+                        for (int m = 0; m < 4; ++m)
+                            v += wx[m] * wy[n] *
+                                 (edge ? localClamped(i - 1 + m, j - 1 + n) : local(i - 1 + m, j - 1 + n));
+                }
+                if (edge) {
+                    float fpx, fpy;
+                    if (m_haveFootprint) {
+                        fpx = float(m_gx);
+                        fpy = float(m_gy);
+                    } else {
+                        const DPoint px = sourcePosition(x + 1, y), py = sourcePosition(x, y + 1);
+                        fpx = float(std::min(1.0, std::hypot(px.x - p.x, px.y - p.y)));
+                        fpy = float(std::min(1.0, std::hypot(py.x - p.x, py.y - p.y)));
+                    }
+                    const float c = coverage(float(p.x), fpx, float(W)) * coverage(float(p.y), fpy, float(H));
+                    v = c * v + (1.0f - c) * float(m_background);
+                }
+                T& dst = out[(y - origin.y) * kSide + (x - origin.x)];
+                if constexpr (M == Bilinear) {
+                    if constexpr (std::is_same<T, float>::value)
+                        dst = v;
+                    else
+                        dst = storeRounded<T>(v);
+                } else {
+                    dst = storeClamped<T>(v, m_clampToUnit);
+                }
+            }
+    }
+
+    const DataChannel& m_source;
+    DataChannel& m_target;
+    const IRect m_clip;
+    const IRect m_rect;
+    const DAffineTransform m_t2s;
+    DAffineTransform m_s2t;
+    ProgressData* const m_progress;
+    const T m_background;
+    const bool m_clampToUnit;
+    const IRect m_sourceBounds;
+
+    bool m_divide = false;
+    bool m_affine = false;
+    bool m_reduce = false;
+    bool m_haveFootprint = false;
+    double m_gx = 1.0, m_gy = 1.0;
+    int m_fx = 1, m_fy = 1;
+
+    IRect m_s;
+    int m_sw = 0, m_sh = 0, m_lw = 0, m_lh = 0;
+    std::vector<T> m_buffer;
+    std::vector<DataStorage::BlockSumT<T>> m_sums;
+};
+
+} // namespace
+
+template <class T>
+bool resampleNearest(const DataChannel* source, DataChannel* target, const IRect& sourceClip,
+                     const IRect& targetRect, const DAffineTransform& targetToSource, ProgressData* progress,
+                     T background)
+{
+    return ChannelResampler<T, Nearest>(source, target, sourceClip, targetRect, targetToSource, progress,
+                                        background, false)
+        .run();
+}
+
+template <class T>
+bool resampleBilinear(const DataChannel* source, DataChannel* target, const IRect& sourceClip,
+                      const IRect& targetRect, const DAffineTransform& targetToSource, ProgressData* progress,
+                      T background)
+{
+    return ChannelResampler<T, Bilinear>(source, target, sourceClip, targetRect, targetToSource, progress,
+                                         background, false)
+        .run();
+}
+
+template <class T>
+bool resampleBicubic(const DataChannel* source, DataChannel* target, const IRect& sourceClip,
+                     const IRect& targetRect, const DAffineTransform& targetToSource, ProgressData* progress,
+                     T background, bool clampToUnit)
+{
+    return ChannelResampler<T, Bicubic>(source, target, sourceClip, targetRect, targetToSource, progress,
+                                        background, clampToUnit)
+        .run();
+}
+
+namespace {
+
+template <class T>
+bool dispatch(const DataChannel* source, DataChannel* target, const IRect& sourceClip,
+              const IRect& targetRect, const DAffineTransform& m, ResampleMode mode, ProgressData* progress)
+{
+    switch (mode) {
+    case ResampleMode::Nearest:
+        return resampleNearest<T>(source, target, sourceClip, targetRect, m, progress, T(0));
+    case ResampleMode::Bilinear:
+        return resampleBilinear<T>(source, target, sourceClip, targetRect, m, progress, T(0));
+    case ResampleMode::Bicubic:
+        return resampleBicubic<T>(source, target, sourceClip, targetRect, m, progress, T(0), true);
+    }
+    return true;
+}
+
+} // namespace
+
+bool renderTransformedChannel(const DataChannel* source, DataChannel* target, const IRect& sourceClip,
+                              const IRect& targetRect, const DAffineTransform& targetToSource,
+                              ResampleMode mode, ProgressData* progress)
+{
+    if (!source || !target || target->type() != source->type())
+        return true;
+    switch (source->type()) {
+    case DataStorage::TypeU8:
+        return dispatch<std::uint8_t>(source, target, sourceClip, targetRect, targetToSource, mode, progress);
+    case DataStorage::TypeU16:
+        return dispatch<std::uint16_t>(source, target, sourceClip, targetRect, targetToSource, mode,
+                                       progress);
+    case DataStorage::TypeFloat:
+        return dispatch<float>(source, target, sourceClip, targetRect, targetToSource, mode, progress);
+    default:
+        return true;
+    }
+}
+
+#define VF_TRANSFORMED_CHANNEL_INSTANTIATE(T)                                                                \
+    template bool resampleNearest<T>(const DataChannel*, DataChannel*, const IRect&, const IRect&,           \
+                                     const DAffineTransform&, ProgressData*, T);                             \
+    template bool resampleBilinear<T>(const DataChannel*, DataChannel*, const IRect&, const IRect&,          \
+                                      const DAffineTransform&, ProgressData*, T);                            \
+    template bool resampleBicubic<T>(const DataChannel*, DataChannel*, const IRect&, const IRect&,           \
+                                     const DAffineTransform&, ProgressData*, T, bool);
+VF_TRANSFORMED_CHANNEL_INSTANTIATE(std::uint8_t)
+VF_TRANSFORMED_CHANNEL_INSTANTIATE(std::uint16_t)
+VF_TRANSFORMED_CHANNEL_INSTANTIATE(float)
+#undef VF_TRANSFORMED_CHANNEL_INSTANTIATE
+
+} // namespace Zenfa::Document
