@@ -1,6 +1,10 @@
 # The two entry points: `make run` and `make test`. Both install what is missing first.
 ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 JOBS ?= $(shell nproc)
+# VF_WERROR=ON turns compiler warnings into errors (CI); a developer's build keeps them warnings,
+# so a newer compiler elsewhere does not stop `make run`. Passed on every configure so that an
+# earlier setting does not linger in the cache.
+VF_WERROR ?= OFF
 
 export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_NOHASHDIR := 1
@@ -20,11 +24,11 @@ deps:
 	@$(ROOT)/scripts/install-deps.sh
 
 build-release: deps
-	cmake -S $(ROOT) -B $(ROOT)/build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVF_BUILD_TESTS=OFF
+	cmake -S $(ROOT) -B $(ROOT)/build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVF_BUILD_TESTS=OFF -DVF_WERROR=$(VF_WERROR)
 	cmake --build $(ROOT)/build/release -j $(JOBS)
 
 build-test: deps
-	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON
+	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DVF_WERROR=$(VF_WERROR)
 	cmake --build $(ROOT)/build/test -j $(JOBS)
 
 # SCENE=FILE MASK=FILE TEXTURE=zipframe://Folder/Name choose the document, selection and texture.

@@ -550,8 +550,10 @@ SPErr sendSuiteRequest(bool acquire, const char* name, std::int32_t version)
 {
     auto request = makeRecord<SuiteMsg>();
     request.acquire = acquire ? 1 : 0;
+    // The name field is zero-padded, not a C string: a name of 256 characters or more fills it
+    // without a terminator, and the record arrives zeroed.
     if (name)
-        std::strncpy(request.name, name, sizeof request.name);
+        std::memcpy(request.name, name, ::strnlen(name, sizeof request.name));
     request.version = static_cast<std::uint32_t>(version);
     RpcSlaveBroker::send_message(S2M_AcquireOrReleaseSuite, request);
     RPC_ASSERT(RpcSlaveBroker::message_code() == M2S_AcquireOrReleaseSuiteReply);

@@ -115,7 +115,8 @@ template <class T, RowVariant V> uint8_t* packRow(const uint16_t* work, uint8_t*
 
 template <RowVariant V> const uint8_t* unpackLabFloatRow(const uint8_t* source, uint16_t* work, uint32_t n)
 {
-    float v[16];
+    // The Lab encoding always reads three elements: those a shorter pixel lacks count as 0.
+    float v[16] = {};
     for (uint32_t i = 0; i < n && i < 16; ++i)
         v[i] = load<float>(source + elementOfSlot<V>(i, n) * 4);
     encodeLab16({v[0], v[1], v[2]}, work);

@@ -123,10 +123,13 @@ struct LoggerState {
         all.match = LogRule::Prefix;
         all.level = kCritical;
         rules.push_back(all);
+        // The toolkit's categories pass from warnings up: at info level some of them (the
+        // widget painting one, among others) write a line per event and drown the program's own
+        // lines. A rule that names a "qt" category still switches it on.
         LogRule toolkit;
         toolkit.pattern = "qt";
         toolkit.match = LogRule::Prefix;
-        toolkit.level = kInfo;
+        toolkit.level = kWarning;
         rules.push_back(toolkit);
     }
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The program's logger. Everything logs through the toolkit's categories and message kinds; the
-// logger decides per category which kinds are enabled (built-in rules, then "ZENFA_LOG_RULES",
-// then the "common" and the product's own section of "LogRules.txt", later rules winning) and
+// logger decides per category which kinds are enabled (built-in rules: critical for every
+// category, warning for the toolkit's "qt" ones; then "ZENFA_LOG_RULES", then the "common" and
+// the product's own section of "LogRules.txt", later rules winning) and
 // writes every message as one tagged line to the system log, the standard error stream and the
 // main log file. The log file opens at the first message and starts with a header block that
 // describes the process.

@@ -132,7 +132,7 @@ Figures compare(const Comparison& c, int intent, bool bpc, const std::vector<uin
         outIsLab ? nullptr : l.create(hout, c.lcmsOut, hlab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     EXPECT_TRUE(theirs);
     cXForm ours(c.in.get(), c.oursIn, c.out.get(), c.oursOut, intent,
-                (bpc ? cXForm::FlagBlackPointCompensation : 0) | extra);
+                (bpc ? uint32_t(cXForm::FlagBlackPointCompensation) : 0u) | extra);
     EXPECT_TRUE(ours.IsValid());
     Figures f;
     if (!theirs || !ours.IsValid())

@@ -333,8 +333,9 @@ TEST(ProcessorFactory, ChoosesTheProcessorKindByTheWords)
         vftest::CmmMessages messages;
         const cProcessing::ptr_t p = createCMMProcessing(passThrough(c.in, c.out));
         EXPECT_EQ(kindOf(p), c.kind) << std::hex << c.in << " -> " << c.out;
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(messages.contains(c.message)) << messages.all().toStdString();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "colour/Processing.h"
 #include "colour/RowFormatters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -131,6 +132,39 @@ TEST(RowFormatters, SingleVariants)
     const uint8_t g = 3;
     unpackRow<uint8_t, RowVariant::Single>(&g, w, 1);
     EXPECT_EQ(w[2], 3 * 257);
+}
+
+// Leaves the stack below the caller full of a value no test expects, so that an element the
+// formatter reads without having written it shows.
+__attribute__((noinline)) void dirtyStack()
+{
+    float junk[256];
+    std::fill(std::begin(junk), std::end(junk), 1234.5f);
+    // The compiler must believe the values are read.
+    asm volatile("" : : "r"(junk) : "memory");
+}
+
+TEST(RowFormatters, LabFloatPixelsShorterThanThreeElementsReadTheMissingOnesAsZero)
+{
+    struct Case {
+        std::vector<float> pixel;
+        uint16_t expected[3];
+    };
+    const Case cases[] = {
+        {{50}, {32640, 32768, 32768}},
+        {{100, -128}, {65280, 0, 32768}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(c.pixel.size() * sizeof(float));
+        std::memcpy(bytes.data(), c.pixel.data(), bytes.size());
+        uint16_t w[16] = {};
+        dirtyStack();
+        EXPECT_EQ(unpackLabFloatRow<RowVariant::Plain>(bytes.data(), w, uint32_t(c.pixel.size())),
+                  bytes.data() + bytes.size());
+        EXPECT_EQ(w[0], c.expected[0]) << c.pixel.size();
+        EXPECT_EQ(w[1], c.expected[1]) << c.pixel.size();
+        EXPECT_EQ(w[2], c.expected[2]) << c.pixel.size();
+    }
 }
 
 TEST(RowFormatters, LabFloat)

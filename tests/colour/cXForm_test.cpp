@@ -107,21 +107,10 @@ double fLab(double t)
 {
     return t > 216.0 / 24389.0 ? std::cbrt(t) : (841.0 / 108.0) * t + 4.0 / 29.0;
 }
-double fLabInv(double t)
-{
-    return t > 6.0 / 29.0 ? t * t * t : (t - 4.0 / 29.0) * 108.0 / 841.0;
-}
 sCIELab refXyzToLab(const double xyz[3])
 {
     const double fx = fLab(xyz[0] / 0.9642), fy = fLab(xyz[1]), fz = fLab(xyz[2] / 0.8249);
     return {float(116 * fy - 16), float(500 * (fx - fy)), float(200 * (fy - fz))};
-}
-void refLabToXyz(const sCIELab& lab, double xyz[3])
-{
-    const double fy = (lab.L + 16) / 116.0;
-    xyz[0] = 0.9642 * fLabInv(fy + lab.a / 500.0);
-    xyz[1] = fLabInv(fy);
-    xyz[2] = 0.8249 * fLabInv(fy - lab.b / 200.0);
 }
 
 sCIELab labOf16(const uint16_t w[3])

@@ -285,10 +285,11 @@ TEST(TextureSynthesis, CancelDuringTheGridKeepsThePatchesLaidSoFar)
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 80; ++x) {
             const bool empty = pixelAt(out, 80, x, y) == (Pixel{0, 0, 0, 0});
-            if (x < 32 && y < 16)
+            if (x < 32 && y < 16) {
                 ASSERT_FALSE(empty) << x << "," << y;
-            else if (y >= 24 || (y >= 16 && x >= 32))
+            } else if (y >= 24 || (y >= 16 && x >= 32)) {
                 ASSERT_TRUE(empty) << x << "," << y;
+            }
         }
 }
 

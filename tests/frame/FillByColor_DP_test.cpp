@@ -148,8 +148,9 @@ template <class T> void vectorRowsMatchScalar()
                 std::vector<T> want(64 * 64, T(0)), got(64 * 64, T(0));
                 Op::scalarRows(want.data(), s.data(), m.data(), c, dims);
                 const bool vector = Op::vectorRows(got.data(), s.data(), m.data(), c, dims);
-                if (simdLevel() > 0 && dims.width >= (code == TypeU16 ? 16 : 12))
+                if (simdLevel() > 0 && dims.width >= (code == TypeU16 ? 16 : 12)) {
                     ASSERT_TRUE(vector) << dims.width << " x " << dims.height;
+                }
                 if (!vector)
                     continue;
                 ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(T)), 0)

@@ -51,7 +51,7 @@ std::vector<LogRule> builtInRules()
 {
     std::vector<LogRule> rules;
     QString errors;
-    parseLogRules("*=critical;qt*=info", rules, errors);
+    parseLogRules("*=critical;qt*=warning", rules, errors);
     return rules;
 }
 
@@ -149,21 +149,23 @@ TEST(LogRule, CompactionDropsOverriddenRulesThenRepeatedLevels)
         const char* listed;
     };
     const Case cases[] = {
-        {"", "*=critical\nqt*=info\n"},
+        {"", "*=critical\nqt*=warning\n"},
         // Nothing covers anything else at another level: all stay.
-        {"lib.*=debug;lib.dv=off", "*=critical\nqt*=info\nlib.*=debug\nlib.dv=fatal\n"},
+        {"lib.*=debug;lib.dv=off", "*=critical\nqt*=warning\nlib.*=debug\nlib.dv=fatal\n"},
         // First pass: the later catch-all overrides both built-in rules.
         {"*=info", "*=info\n"},
         // Second pass: the nearest earlier covering rule has the same level.
-        {"lib.*=warning;lib.ds=warning", "*=critical\nqt*=info\nlib.*=warning\n"},
+        {"lib.*=warning;lib.ds=warning", "*=critical\nqt*=warning\nlib.*=warning\n"},
         // The search stops at the nearest covering rule even when a farther one has the same level.
         {"*=warning;lib.*=debug;lib.ds=warning", "*=warning\nlib.*=debug\nlib.ds=warning\n"},
         // A later exact rule overrides an earlier equal one; an exact rule never covers a prefix rule.
         {"a=debug;a=info;lib.*=debug;lib.=warning",
-         "*=critical\nqt*=info\na=info\nlib.*=debug\nlib.=warning\n"},
+         "*=critical\nqt*=warning\na=info\nlib.*=debug\nlib.=warning\n"},
         // A shorter pattern is never covered by a longer prefix.
-        {"lib=debug;lib.*=warning", "*=critical\nqt*=info\nlib=debug\nlib.*=warning\n"},
-        {"qt.core=info", "*=critical\nqt*=info\n"},
+        {"lib=debug;lib.*=warning", "*=critical\nqt*=warning\nlib=debug\nlib.*=warning\n"},
+        // A rule that names a toolkit category at another level switches it on.
+        {"qt.core=info", "*=critical\nqt*=warning\nqt.core=info\n"},
+        {"qt.core=warning", "*=critical\nqt*=warning\n"},
     };
     for (const Case& c : cases) {
         std::vector<LogRule> rules = builtInRules();
@@ -514,7 +516,7 @@ bool isHex(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-TEST(Logger, WithoutRulesOnlyCriticalIsOnAndTheToolkitsCategoriesShowInfo)
+TEST(Logger, WithoutRulesOnlyCriticalIsOnAndTheToolkitsCategoriesShowWarnings)
 {
     TempDir dir;
     const Child c = inChild(dir, {}, [&] {
@@ -533,16 +535,65 @@ TEST(Logger, WithoutRulesOnlyCriticalIsOnAndTheToolkitsCategoriesShowInfo)
         fact("default", kinds(*QLoggingCategory::defaultCategory()));
     });
     ASSERT_EQ(c.exitCode, 0) << c.err;
-    EXPECT_EQ(c.facts.at("rules"), "*=critical|qt*=info|");
+    EXPECT_EQ(c.facts.at("rules"), "*=critical|qt*=warning|");
     EXPECT_EQ(c.facts.at("kernel"), "...c");
     EXPECT_EQ(c.facts.at("panels"), "...c");
     EXPECT_EQ(c.facts.at("earlier"), "...c");
     EXPECT_EQ(c.facts.at("later"), "...c");
-    EXPECT_EQ(c.facts.at("qt"), ".iwc");
+    EXPECT_EQ(c.facts.at("qt"), "..wc");
     EXPECT_EQ(c.facts.at("default"), "...c");
     // No message, no file: it opens at the first message only, and the shutdown writes nothing.
     EXPECT_FALSE(fs::exists(dir / "main.log"));
     EXPECT_EQ(c.err, "");
+}
+
+// The toolkit's info lines (a line per painted widget, for one) stay out of the log unless a rule
+// names their category; its warnings always come through.
+TEST(Logger, ToolkitInfoLinesNeedARuleThatNamesThem)
+{
+    struct Case {
+        const char* name;
+        const char* environment; // ZENFA_LOG_RULES, or null
+        const char* rulesFile;   // the text of "LogRules.txt", or null
+        bool paintingInfo;       // the info line of qt.widgets.painting is written
+    };
+    const Case cases[] = {
+        {"no rules", nullptr, nullptr, false},
+        {"rules for the program only", "lib.*=debug", "[common]\nlib.kernel=info\n", false},
+        {"the environment", "qt.widgets.painting=info", nullptr, true},
+        {"the rules file", nullptr, "[vestiform]\nqt.widgets.painting=info\n", true},
+        {"a prefix", "qt.widgets.*=debug", nullptr, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TempDir dir;
+        std::map<std::string, std::string> env;
+        if (k.environment)
+            env["ZENFA_LOG_RULES"] = k.environment;
+        const Child c = inChild(dir, env, [&] {
+            if (k.rulesFile) {
+                const QString folder = Zenfa::Locations::writable(Zenfa::Locations::Log);
+                std::ofstream(Zenfa::joinPath(folder, "LogRules.txt").toStdString()) << k.rulesFile;
+            }
+            setLogFileName((dir / "main.log").c_str());
+            initLogger();
+            const QLoggingCategory painting("qt.widgets.painting");
+            const QLoggingCategory other("qt.qpa.input");
+            qCInfo(painting) << "painting info";
+            qCInfo(other) << "other info";
+            qCWarning(other) << "other warning";
+        });
+        ASSERT_EQ(c.exitCode, 0) << c.err;
+        const std::vector<std::string> errLines = splitLines(c.err);
+        std::vector<std::string> expected;
+        if (k.paintingInfo)
+            expected.push_back("[inf] [qt.widgets.painting] painting info");
+        expected.push_back("[wrn] [qt.qpa.input] other warning");
+        ASSERT_EQ(errLines.size(), expected.size()) << c.err;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(isMainLine(errLines[i], c.pid, expected[i]));
+        EXPECT_EQ(count(readFile(dir / "main.log"), "[inf]"), k.paintingInfo ? 1u : 0u);
+    }
 }
 
 TEST(Logger, ProductSectionOverridesCommonWhichOverridesTheEnvironment)
@@ -578,7 +629,7 @@ TEST(Logger, ProductSectionOverridesCommonWhichOverridesTheEnvironment)
     EXPECT_EQ(c.facts.at("lib.e"), ".iwc"); // a line may hold several rules
     EXPECT_EQ(c.facts.at("lib.f"), "...c"); // "#" starts a comment within a line
     EXPECT_EQ(c.facts.at("rules"),
-              "*=critical|qt*=info|lib.a=debug|lib.d=debug|lib.b=warning|lib.e=info|lib.c=info|");
+              "*=critical|qt*=warning|lib.a=debug|lib.d=debug|lib.b=warning|lib.e=info|lib.c=info|");
     EXPECT_NE(c.err.find("Errors during Logger initialization: "
                          "\"Logger ERROR: LogRule::parse() failed on \\\"[vestiform\\\"\"\n"),
               std::string::npos)
@@ -601,7 +652,7 @@ TEST(Logger, MalformedRulesAreReportedOnceAndTheOthersStay)
     ASSERT_EQ(c.exitCode, 0) << c.err;
     EXPECT_EQ(c.facts.at("x"), "diwc");
     EXPECT_EQ(c.facts.at("y"), "..wc");
-    EXPECT_EQ(c.facts.at("rules"), "*=critical|qt*=info|lib.x=debug|lib.y=warning|");
+    EXPECT_EQ(c.facts.at("rules"), "*=critical|qt*=warning|lib.x=debug|lib.y=warning|");
     const std::string message = "[crt] [default] Errors during Logger initialization: \""
                                 "Logger ERROR: LogRule::parse() failed on \\\"lib*.dv=debug\\\""
                                 "Logger ERROR: LogRule::parse() failed on \\\"a=b=debug\\\""
@@ -759,7 +810,7 @@ TEST(Logger, HeaderDescribesTheProcessAndListsTheActiveRules)
     EXPECT_EQ(lines[8], stars);
     EXPECT_EQ(lines[9], "Active Log Rules:");
     EXPECT_EQ(lines[10], "*=critical");
-    EXPECT_EQ(lines[11], "qt*=info");
+    EXPECT_EQ(lines[11], "qt*=warning");
     EXPECT_EQ(lines[12], "lib.*=debug");
     EXPECT_EQ(lines[13], "lib.dv=fatal");
     EXPECT_EQ(lines[14], stars);

@@ -84,8 +84,9 @@ TYPED_TEST(ThresholdFillTyped, FillsWhereTheMaskIsAtOrBelowTheThreshold)
             EXPECT_TRUE(sameElement(value, fill));
         }
         // A uniform mask above the threshold leaves the tile as it was.
-        if (limit == 0)
+        if (limit == 0) {
             EXPECT_EQ(target.tileAt(1), tileOne);
+        }
     }
 }
 

@@ -168,8 +168,9 @@ TEST_P(PlaneConversion, TiledTransferEqualsOneRunOfTheProcessor)
     EXPECT_EQ(vftest::contents(destination.channel(ChannelAlpha)), vftest::contents(&expectedAlpha));
 
     for (uint32_t id = 1; id < ChannelAlpha; ++id) {
-        if (to & channelBit(id))
+        if (to & channelBit(id)) {
             EXPECT_TRUE(destination.channel(id)->isTileUniform(0)) << "channel " << id;
+        }
     }
 }
 

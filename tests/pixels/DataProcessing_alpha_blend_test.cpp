@@ -161,8 +161,9 @@ TEST(AlphaBlend, TileCallConsumesTheKernelMode)
         ASSERT_EQ(mode, 4);
         op->processTile(d, a, b, dims, 0);
         EXPECT_EQ(mode, 0);
-        if (dims.height > 0)
+        if (dims.height > 0) {
             EXPECT_EQ(d[0], 100) << dims.width; // mode 4: 200 scaled by 128 / 255
+        }
     }
     // Without the check, a piece runs mode 0 and source 1 is read.
     std::fill(std::begin(a), std::end(a), uint8_t(255));
@@ -367,8 +368,9 @@ TYPED_TEST(AlphaBlendRows, VectorRowsAgreeWithTheLoops)
             EXPECT_EQ(m2, 0);
             EXPECT_EQ(m0, 0);
         }
-        if (C::b != TypeFloat || C::dst == TypeFloat)
+        if (C::b != TypeFloat || C::dst == TypeFloat) {
             EXPECT_EQ(m4, 0);
+        }
         // Ties are rare among spread values.
         EXPECT_LE(m2 + m0 + m4, dims.width * dims.height / 100);
     }

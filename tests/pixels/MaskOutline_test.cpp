@@ -532,8 +532,9 @@ void checkContours(const std::vector<OutlineSegment>& segments, const std::vecto
         std::set<std::pair<int32_t, int32_t>> distinct;
         for (size_t k = 0; k + 1 < grid.size(); ++k)
             distinct.insert({grid[k].x, grid[k].y});
-        if (distinct.size() + 1 == grid.size())
+        if (distinct.size() + 1 == grid.size()) {
             EXPECT_GT(twiceArea, 0) << "contour not clockwise on screen";
+        }
     }
     EXPECT_TRUE(unused.empty());
 }

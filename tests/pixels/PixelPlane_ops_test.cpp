@@ -81,8 +81,9 @@ TEST(PlaneCopies, WholePlaneSharingAndItsConditions)
         c.change(dst);
         copyRect(dst, src, dst.channels(PixelPlane::AllChannels), IRect(0, 0, 100, 80), IPoint(0, 0));
         EXPECT_EQ(dst.channel(ChannelRed) == src.channel(ChannelRed), c.shares) << c.name;
-        if (dst.size() == src.size() && dst.channelType(ChannelRed) == TypeU8)
+        if (dst.size() == src.size() && dst.channelType(ChannelRed) == TypeU8) {
             EXPECT_EQ(contents(dst.channel(ChannelRed)), red) << c.name;
+        }
     }
     // A palette on one side only.
     vftest::TestPyramid pyr;

@@ -298,9 +298,10 @@ TEST(PixelPlane, ResizeKeepsOrClearsContent)
                 const uint8_t expected = keep && y < 100 ? gray[size_t(y) * 100 + x] : 0;
                 ASSERT_EQ(now[size_t(y) * 60 + x], expected) << keep << " " << x << "," << y;
             }
-        if (keep)
+        if (keep) {
             EXPECT_EQ(g->tileAt(0), before.channel(ChannelGray)->tileAt(0))
                 << "overlapping tiles stay shared";
+        }
         EXPECT_EQ(contents(before.channel(ChannelGray)), gray) << "the other holder keeps the old channel";
     }
 }

@@ -145,12 +145,21 @@ inline double loadElement(int type, const void* in)
 // (all sources equal along the row), read back as a double.
 inline double runElements(Zenfa::DataStorage::BaseDataProcessing& op, int width, double a, double b = 0.0)
 {
-    alignas(16) uint8_t d[64 * 4] = {}, sa[64 * 4] = {}, sb[64 * 4] = {};
+    // The buffers hold this many elements of up to 4 bytes, the largest storeElement writes.
+    constexpr int kMaxWidth = 64;
     const int dt = op.planeType(0), at = op.planeType(1), bt = op.planeType(2);
+    const std::size_t aSize = Zenfa::DataStorage::elementSize(at),
+                      bSize = Zenfa::DataStorage::elementSize(bt);
+    if (width < 0 || width > kMaxWidth || aSize > 4 || bSize > 4) {
+        ADD_FAILURE() << "runElements: width " << width << " or element sizes " << aSize << ", " << bSize
+                      << " outside what the buffers hold";
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    alignas(16) uint8_t d[kMaxWidth * 4] = {}, sa[kMaxWidth * 4] = {}, sb[kMaxWidth * 4] = {};
     for (int i = 0; i < width; ++i) {
-        storeElement(at, a, sa + i * Zenfa::DataStorage::elementSize(at));
+        storeElement(at, a, sa + std::size_t(i) * aSize);
         if (bt)
-            storeElement(bt, b, sb + i * Zenfa::DataStorage::elementSize(bt));
+            storeElement(bt, b, sb + std::size_t(i) * bSize);
     }
     const Zenfa::ISize dims(width, 1);
     if (bt)

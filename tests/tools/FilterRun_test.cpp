@@ -529,20 +529,24 @@ TEST(FilterRunCommand, ColourRunWritesTheDocumentAsPng)
         options.setEnv["XDG_STATE_HOME"] = dir.file("state");
         options.setEnv["XDG_CACHE_HOME"] = dir.file("cache");
         options.timeoutMs = 240000;
-        const auto r = vftest::runChild(vftest::testHostPath(), {"--worker",     vftest::workerPath(),
-                                                                 "--pad",        dir.padPath(),
-                                                                 "--log",        dir.file("main.log"),
-                                                                 "--image-mode", c.mode,
-                                                                 "--image",      scene.image,
-                                                                 "--mask",       scene.mask,
-                                                                 "--colour",     "#FF8000",
-                                                                 "--scale",      "120",
-                                                                 "--rotate",     "30",
-                                                                 "--light",      "0.5,-0.25",
-                                                                 "--relief",     "50",
-                                                                 "--out",        out,
-                                                                 "run"},
-                                        options);
+        std::vector<std::string> args{"--worker",     vftest::workerPath(),
+                                      "--pad",        dir.padPath(),
+                                      "--log",        dir.file("main.log"),
+                                      "--image-mode", c.mode,
+                                      "--image",      scene.image,
+                                      "--mask",       scene.mask,
+                                      "--colour",     "#FF8000",
+                                      "--scale",      "120",
+                                      "--rotate",     "30",
+                                      "--light",      "0.5,-0.25",
+                                      "--relief",     "50",
+                                      "--out",        out};
+        // Half the cases put the command before the options, as people write it.
+        if (c.sixteen)
+            args.insert(args.begin() + 2, "run");
+        else
+            args.push_back("run");
+        const auto r = vftest::runChild(vftest::testHostPath(), args, options);
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("start: result 0\n"), std::string::npos) << r.out;
         const QImage written(QString::fromStdString(out));

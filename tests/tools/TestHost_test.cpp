@@ -103,6 +103,75 @@ TEST(TestHostCommand, AWrongCommandLineShowsTheUsage)
     }
 }
 
+// Options may stand before the command, after it, or between the codes of send: every order
+// gives the same session.
+TEST(TestHostCommand, OptionsWorkBeforeAndAfterTheCommand)
+{
+    struct Case {
+        std::vector<std::string> first; // the options before the command
+        std::vector<std::string> last;  // the command and what follows it
+        int status;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"--pad-version", "4"}, {"about"}, 15, "worker exit status 15\n"},
+        {{}, {"about", "--pad-version", "4"}, 15, "worker exit status 15\n"},
+        {{"--broken-system"}, {"send", "5"}, 0, "about: result 0\nworker exit status 0\n"},
+        {{}, {"send", "5", "--broken-system"}, 0, "about: result 0\nworker exit status 0\n"},
+        {{},
+         {"send", "6", "--broken-system", "10"},
+         0,
+         "parameters: result 0\nfinish: result 0\nworker exit status 0\n"},
+    };
+    for (const Case& c : cases) {
+        vftest::RpcTempDir dir;
+        std::vector<std::string> args = c.first;
+        args.insert(args.end(), c.last.begin(), c.last.end());
+        // The session's own options after the command too, the worker's path last of all.
+        for (const std::string& a :
+             {std::string("--pad"), dir.padPath(), std::string("--trace"), dir.tracePath(),
+              std::string("--log"), dir.file("main.log"), std::string("--worker"), vftest::workerPath()})
+            args.push_back(a);
+        vftest::ChildOptions options;
+        options.setEnv["QT_QPA_PLATFORM"] = "offscreen";
+        options.setEnv["HOME"] = dir.path();
+        const auto r = vftest::runChild(vftest::testHostPath(), args, options);
+        EXPECT_EQ(r.exitCode, c.status) << r.out << r.err;
+        EXPECT_EQ(r.out, c.out) << r.err;
+    }
+}
+
+// A wrong command line names what is wrong in one line, then shows the usage, and starts nothing.
+TEST(TestHostCommand, AWrongArgumentIsNamedBeforeTheUsage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"--worker", "x", "--frobnicate", "about"}, "unknown option --frobnicate"},
+        {{"--worker", "x", "about", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"--worker", "x", "send", "6", "-7"}, "unknown option -7"},
+        {{"--worker", "x", "run", "--out"}, "missing value of --out"},
+        {{"--worker", "x", "about", "again"}, "unexpected argument again"},
+        {{"--worker", "x", "dance"}, "unknown command dance"},
+        {{"--worker", "x", "send", "6", "six"}, "bad command code six"},
+        // "--" ends the options: what follows is an operand even when it looks like an option.
+        {{"--worker", "x", "--", "--about"}, "unknown command --about"},
+        {{"--worker", "x", "send", "--", "--broken-system"}, "bad command code --broken-system"},
+    };
+    for (const Case& c : cases) {
+        const auto r = vftest::runChild(vftest::testHostPath(), c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.line;
+        EXPECT_EQ(r.err.rfind(std::string("vestiform-testhost: ") + c.line +
+                                  "\nusage: vestiform-testhost --worker PATH",
+                              0),
+                  0u)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST(TestHostMaster, CreatesAPrivatePadAndItsSemaphoresAndRemovesThem)
 {
     vftest::RpcTempDir dir;

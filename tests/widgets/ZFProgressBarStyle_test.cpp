@@ -125,8 +125,9 @@ TEST_F(ProgressBarStyleTest, DeterminateFillIsProportionalAndStaysInsideTheGroov
             paint(style, QStyle::CE_ProgressBarContents, option(c.minimum, c.maximum, c.progress));
         int first = -1;
         EXPECT_EQ(count(image, barColour, true, 10, &first), c.expected);
-        if (c.expected > 0)
+        if (c.expected > 0) {
             EXPECT_EQ(first, 6);
+        }
         // One groove height, centred.
         EXPECT_EQ(count(image, barColour, true, 4), 0);
         EXPECT_EQ(count(image, barColour, true, 15), 0);

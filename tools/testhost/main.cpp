@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,7 @@ const char kUsage[] =
     "  --light X,Y           the light direction's components, decimals (0,0)\n"
     "  --relief R            how strongly the texture follows the relief, 0..100 (33); needs --light\n"
     "  --out FILE            write the document after the run as PNG\n"
+    "Options may come before and after the command; the other arguments after send are its codes.\n"
     "The exit status is the worker's (128 plus the signal when a signal ended it).\n";
 
 bool number(const char* text, long long& value)
@@ -74,6 +76,29 @@ int usage()
 {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+// One line that says what is wrong with the command line, then the usage.
+int usage(const char* what, const std::string& argument)
+{
+    std::fprintf(stderr, "vestiform-testhost: %s %s\n", what, argument.c_str());
+    return usage();
+}
+
+bool takesValue(const std::string& option)
+{
+    static const char* const kWithValue[] = {
+        "--worker",      "--pad",           "--trace",           "--log",
+        "--pad-version", "--max-data-size", "--pad-length",      "--entry-point",
+        "--size-word",   "--payload-size",  "--stall",           "--automation-descriptor",
+        "--image-mode",  "--image-size",    "--parameters-file", "--image",
+        "--mask",        "--profile",       "--texture",         "--colour",
+        "--scale",       "--rotate",        "--light",           "--relief",
+        "--out"};
+    for (const char* name : kWithValue)
+        if (option == name)
+            return true;
+    return false;
 }
 
 // A decimal number times 100, rounded to nearest with halves upwards as the filter rounds.
@@ -98,11 +123,23 @@ int main(int argc, char** argv)
     TestHost::RunParameters parameters;
     bool texture = false, colour = false, tuned = false, parametersFile = false;
     std::string outFile;
-    std::string command;
-    int i = 1;
-    for (; i < argc; ++i) {
+    // Options may come before and after the command, as with getopt_long's permutation; the
+    // operands are the command and, after "send", its codes. "--" ends the options.
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            operands.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!next && takesValue(a))
+            return usage("missing value of", a);
         long long n = 0;
         auto numeric = [&](long long low, long long high) {
             if (!number(next, n) || n < low || n > high)
@@ -110,16 +147,16 @@ int main(int argc, char** argv)
             ++i;
             return true;
         };
-        if (a == "--worker" && next) {
+        if (a == "--worker") {
             o.workerPath = next;
             ++i;
-        } else if (a == "--pad" && next) {
+        } else if (a == "--pad") {
             o.pad.padPath = next;
             ++i;
-        } else if (a == "--trace" && next) {
+        } else if (a == "--trace") {
             o.tracePath = next;
             ++i;
-        } else if (a == "--log" && next) {
+        } else if (a == "--log") {
             o.logPath = next;
             ++i;
         } else if (a == "--broken-system") {
@@ -150,7 +187,7 @@ int main(int argc, char** argv)
             if (!numeric(0, 0xFFFFFFFFLL))
                 return usage();
             o.firstPayloadSize = n;
-        } else if (a == "--stall" && next) {
+        } else if (a == "--stall") {
             const std::string mode = next;
             ++i;
             if (mode == "silent")
@@ -172,7 +209,7 @@ int main(int argc, char** argv)
             if (!numeric(0, 0x7FFF))
                 return usage();
             document.imageMode = static_cast<std::int16_t>(n);
-        } else if (a == "--image-size" && next) {
+        } else if (a == "--image-size") {
             int w = 0, h = 0;
             char tail = 0;
             if (std::sscanf(next, "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
@@ -186,7 +223,7 @@ int main(int argc, char** argv)
             document.otherByteOrder = true;
         } else if (a == "--descriptor-parameters") {
             document.descriptorParameters = true;
-        } else if (a == "--parameters-file" && next) {
+        } else if (a == "--parameters-file") {
             std::ifstream in(next, std::ios::binary);
             if (!in) {
                 std::fprintf(stderr, "vestiform-testhost: cannot read %s\n", next);
@@ -197,13 +234,13 @@ int main(int argc, char** argv)
             document.parametersText = text.str();
             parametersFile = true;
             ++i;
-        } else if (a == "--image" && next) {
+        } else if (a == "--image") {
             document.imageFile = next;
             ++i;
-        } else if (a == "--mask" && next) {
+        } else if (a == "--mask") {
             document.maskFile = next;
             ++i;
-        } else if (a == "--profile" && next) {
+        } else if (a == "--profile") {
             std::ifstream in(next, std::ios::binary);
             if (!in) {
                 std::fprintf(stderr, "vestiform-testhost: cannot read %s\n", next);
@@ -213,11 +250,13 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == "--transparency") {
             document.transparency = true;
-        } else if (a == "--texture" && next && *next) {
+        } else if (a == "--texture") {
+            if (!*next)
+                return usage();
             parameters.texturePath = TestHost::texturePathFor(next);
             texture = true;
             ++i;
-        } else if (a == "--colour" && next) {
+        } else if (a == "--colour") {
             parameters.monoColourName = next;
             if (!TestHost::normaliseColourName(parameters.monoColourName))
                 return usage();
@@ -239,7 +278,7 @@ int main(int argc, char** argv)
                 return usage();
             parameters.relief = static_cast<std::int32_t>(n);
             tuned = true;
-        } else if (a == "--light" && next) {
+        } else if (a == "--light") {
             const std::string text = next;
             const std::size_t comma = text.find(',');
             if (comma == std::string::npos || !hundredths(text.substr(0, comma), parameters.lightX) ||
@@ -247,37 +286,34 @@ int main(int argc, char** argv)
                 return usage();
             tuned = true;
             ++i;
-        } else if (a == "--out" && next) {
+        } else if (a == "--out") {
             outFile = next;
             ++i;
-        } else if (a.rfind("--", 0) == 0) {
-            return usage();
         } else {
-            command = a;
-            ++i;
-            break;
+            return usage("unknown option", a);
         }
     }
-    if (o.workerPath.empty() || command.empty())
+    if (o.workerPath.empty() || operands.empty())
         return usage();
+    const std::string& command = operands.front();
     if (command == "about") {
         o.commands = {M2S_About};
     } else if (command == "run") {
         o.commands = {M2S_Parameters, M2S_Prepare, M2S_Start, M2S_Continue, M2S_Finish};
     } else if (command == "send") {
-        for (; i < argc; ++i) {
+        for (std::size_t k = 1; k < operands.size(); ++k) {
             long long n = 0;
-            if (!number(argv[i], n) || n < 0 || n > 0xFFFFFFFFLL)
-                return usage();
+            if (!number(operands[k].c_str(), n) || n < 0 || n > 0xFFFFFFFFLL)
+                return usage("bad command code", operands[k]);
             o.commands.push_back(static_cast<std::uint32_t>(n));
         }
         if (o.commands.empty())
             return usage();
     } else {
-        return usage();
+        return usage("unknown command", command);
     }
-    if (command != "send" && i < argc)
-        return usage();
+    if (command != "send" && operands.size() > 1)
+        return usage("unexpected argument", operands[1]);
     // One source of parameters: the filter's own tree, or a text the caller wrote.
     if ((texture && colour) || (tuned && !texture && !colour) || ((texture || colour) && parametersFile))
         return usage();
