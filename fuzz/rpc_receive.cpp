@@ -147,6 +147,25 @@ void slaveOperation(std::uint8_t which, std::uint32_t size)
     }
 }
 
+// Runs the slave's side of one operation; an abort inside it comes back here. Kept out of line so
+// that no local of the caller lives in the frame that the jump restores.
+__attribute__((noinline)) void runGuarded(std::uint8_t which, std::uint32_t streamSize)
+{
+    struct sigaction action {
+    }, previous{};
+    action.sa_handler = onAbort;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGABRT, &action, &previous);
+    if (sigsetjmp(g_abortJump, 1) == 0) {
+        try {
+            slaveOperation(which, streamSize);
+        } catch (const std::runtime_error&) {
+            // The slave's own reports of a broken master.
+        }
+    }
+    sigaction(SIGABRT, &previous, nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -163,19 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     g_stopMaster = false;
     std::thread masterThread(master, &in);
-    struct sigaction action {
-    }, previous{};
-    action.sa_handler = onAbort;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGABRT, &action, &previous);
-    if (sigsetjmp(g_abortJump, 1) == 0) {
-        try {
-            slaveOperation(which, streamSize);
-        } catch (const std::runtime_error&) {
-            // The slave's own reports of a broken master.
-        }
-    }
-    sigaction(SIGABRT, &previous, nullptr);
+    runGuarded(which, streamSize);
     g_stopMaster = true;
     masterThread.join();
     return 0;

@@ -610,7 +610,8 @@ TEST(TransformedChannel, ProjectiveThroughInfinityStaysInsideTheRectangle)
             const std::vector<std::uint16_t> got = contents<std::uint16_t>(*target);
             for (int y = 0; y < 75; ++y)
                 for (int x = 0; x < 100; ++x)
-                    if (!rect.contains(IPoint(x, y)))
+                    if (!rect.contains(IPoint(x, y))) {
                         ASSERT_EQ(got[size_t(y * 100 + x)], 7) << x << "," << y;
+                    }
         }
 }

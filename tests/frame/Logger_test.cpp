@@ -105,7 +105,7 @@ TEST(LogRule, RejectsMalformedRulesWithTheLoggersMessage)
     }
     // A category name is a C string: a pattern with a zero byte names none, and the comparison of
     // names would stop where the compaction's does not.
-    for (const QByteArray text : {QByteArray("lib\0x=debug", 11), QByteArray("lib\0*=debug", 11)}) {
+    for (const QByteArray& text : {QByteArray("lib\0x=debug", 11), QByteArray("lib\0*=debug", 11)}) {
         LogRule rule;
         QString errors;
         EXPECT_FALSE(LogRule::parse(text, rule, errors)) << text.toHex().toStdString();

@@ -92,17 +92,20 @@ void checkAgainstOracle(const DataChannel& mask, int value, int mode, int flags,
     for (size_t i = 0; i < regions.size(); ++i) {
         const RegionInfo& r = regions[i];
         const Component& c = comps[i];
-        if (i > 0)
+        if (i > 0) {
             ASSERT_GT(r.label, regions[i - 1].label);
+        }
         ASSERT_EQ(r.area, c.pixels.size()) << i;
         for (const IPoint& p : c.pixels)
             ASSERT_EQ(lab[size_t(p.y) * w + p.x], r.label) << p.x << "," << p.y;
-        if (flags & 1)
+        if (flags & 1) {
             ASSERT_EQ(r.bounds, c.bounds) << i;
-        if (flags & 2)
+        }
+        if (flags & 2) {
             ASSERT_EQ(r.tiles, std::vector<int32_t>(c.tiles.begin(), c.tiles.end())) << i;
-        else
+        } else {
             ASSERT_TRUE(r.tiles.empty());
+        }
     }
     for (size_t k = 0; k < lab.size(); ++k)
         ASSERT_EQ(lab[k] == 0, ordinal[k] < 0) << k;
@@ -112,8 +115,9 @@ void checkAgainstOracle(const DataChannel& mask, int value, int mode, int flags,
         if (mask.isTileUniform(t)) {
             uint8_t b = 0;
             mask.tileValue(t, &b);
-            if (fg(b))
+            if (fg(b)) {
                 ASSERT_TRUE(labels.isTileUniform(t)) << t;
+            }
         }
 }
 

@@ -427,8 +427,9 @@ TEST(LayerTransform, DegenerateMatricesWriteOnlyInsideTheRectangle)
             const std::vector<uint8_t> out = read<uint8_t>(dst, id);
             for (int y = 0; y < 100; ++y)
                 for (int x = 0; x < 130; ++x)
-                    if (!(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom))
+                    if (!(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)) {
                         ASSERT_EQ(out[size_t(y) * 130 + x], marker);
+                    }
         }
     }
 }
