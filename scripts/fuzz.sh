@@ -18,6 +18,19 @@ if [ -n "${1:-}" ]; then
   for extra in "$seeds/$1" "$root/fuzz/corpus/$1"; do
     [ -d "$extra" ] && corpora+=("$extra")
   done
+  # The profile targets also start from the ICC profiles installed on the machine, copied into a
+  # folder of the build so that the fuzzer never writes next to them.
+  if [[ "$1" == colour_profile || "$1" == colour_transform ]] && [ -d /usr/share/color/icc ]; then
+    installed="$root/build/fuzz/installed-profiles"
+    rm -rf "$installed"
+    mkdir -p "$installed"
+    n=0
+    while IFS= read -r -d '' f; do
+      cp "$f" "$installed/$n-$(basename "$f")"
+      n=$((n + 1))
+    done < <(find /usr/share/color/icc -type f \( -iname '*.icc' -o -iname '*.icm' \) -print0)
+    corpora+=("$installed")
+  fi
   options=(-max_total_time="${2:-60}" -print_final_stats=1)
   [ -f "$root/fuzz/$1.dict" ] && options+=(-dict="$root/fuzz/$1.dict")
   "$root/build/fuzz/fuzz/fuzz_$1" "${options[@]}" "${corpora[@]}"
