@@ -165,7 +165,7 @@ void ZenfaApplication::switchLanguage(const QString& requested)
     const QString productPath = Zenfa::productTranslationPath(product, code);
     logTranslationLoad(productTranslator.load(productPath), code, productPath);
 
-    backend.setValue(kLangNoKey, code);
+    backend->setValue(kLangNoKey, code);
     language = code;
     emit languageChanged(code);
 }

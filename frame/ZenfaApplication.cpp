@@ -3,6 +3,7 @@
 #include "frame/Languages.h"
 #include "frame/Locations.h"
 #include "frame/Logger.h"
+#include "frame/SettingsMap.h"
 #include "platform/Alert.h"
 #include "product/ProductInfo.h"
 
@@ -12,6 +13,7 @@
 #include <QFileOpenEvent>
 #include <QFutureInterface>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
 #include <QtNetwork/QNetworkAccessManager>
@@ -19,6 +21,8 @@
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QSslConfiguration>
 #include <QtNetwork/QSslError>
+
+#include <sys/stat.h>
 
 // The translation files are a resource bundle of a static library, which nothing registers unless
 // a reference pulls it into the program. The object registers it for its own life; the next
@@ -82,6 +86,44 @@ void sslWarmUp()
     qCDebug(kernelLog, "ZenfaApplication ctor: ssl done\n");
 }
 
+// The toolkit's store reads its files as it is built, and a FIFO standing in for one makes that
+// read wait for a writer forever. The files it reads for the user are the program's own file and
+// the maker-wide one next to it, in the folder the toolkit takes from the standard config
+// location. Only their kind is looked at here (stat opens nothing, so it cannot block); a missing
+// file is fine, the toolkit creates it. The system-wide files are the administrator's and are not
+// checked.
+QString firstUnusableSettingsFile(const QString& productName)
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/');
+    const QString maker = Zenfa::makerName();
+    const QString candidates[] = {folder + maker + QLatin1Char('/') + productName + QLatin1String(".conf"),
+                                  folder + maker + QLatin1String(".conf")};
+    for (const QString& path : candidates) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            return path;
+    }
+    return QString();
+}
+
+std::unique_ptr<QSettings> openUserStore(const QString& unusableFile, const QString& productName)
+{
+    if (!unusableFile.isEmpty())
+        return nullptr;
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, Zenfa::makerName(),
+                                       productName);
+}
+
+// With an unusable file the settings live in memory for the object's life: the defaults apply, the
+// program's choices hold until it ends, and nothing is written to that path.
+std::unique_ptr<Zenfa::ISettings> makeBackend(QSettings* store)
+{
+    if (store)
+        return std::make_unique<Zenfa::TSettings<QSettings>>(store);
+    return std::make_unique<Zenfa::SettingsMap>();
+}
+
 } // namespace
 
 ZenfaApplication::ZenfaApplication() : ZenfaApplication(0, nullptr, ::productName()) {}
@@ -89,7 +131,8 @@ ZenfaApplication::ZenfaApplication() : ZenfaApplication(0, nullptr, ::productNam
 ZenfaApplication::ZenfaApplication(int argc, char** argv, const QString& productName)
     : QApplication(toolkitArgc, toolkitArguments(argc, argv)), product(productName),
       available(Zenfa::defaultAvailableLanguages()),
-      store(QSettings::NativeFormat, QSettings::UserScope, Zenfa::makerName(), productName), backend(&store),
+      unusableSettingsFile(firstUnusableSettingsFile(productName)),
+      store(openUserStore(unusableSettingsFile, productName)), backend(makeBackend(store.get())),
       network(std::make_unique<QNetworkAccessManager>())
 {
     qCDebug(kernelLog, "ZenfaApplication ctor\n");
@@ -97,6 +140,12 @@ ZenfaApplication::ZenfaApplication(int argc, char** argv, const QString& product
     qCDebug(kernelLog, "ZenfaApplication ctor: init logger\n");
     initLogger();
     qCDebug(kernelLog, "ZenfaApplication ctor: logger done\n");
+    if (!unusableSettingsFile.isEmpty()) {
+        qCWarning(
+            kernelLog,
+            "ZenfaApplication: settings file %s is not a regular file; not read, settings kept in memory",
+            qUtf8Printable(unusableSettingsFile));
+    }
 
     qCDebug(kernelLog, "ZenfaApplication ctor: init qrc\n");
     registerResourceBundles();
@@ -111,7 +160,7 @@ ZenfaApplication::ZenfaApplication(int argc, char** argv, const QString& product
 
     qCDebug(kernelLog, "ZenfaApplication ctor: set lang\n");
     setupLanguages();
-    QString requested = backend.value(QStringLiteral("LangNo"), QString()).toString();
+    QString requested = backend->value(QStringLiteral("LangNo"), QString()).toString();
     if (requested.isEmpty())
         requested = Zenfa::systemLanguageCode();
     switchLanguage(requested.toLower());
@@ -125,7 +174,7 @@ ZenfaApplication::ZenfaApplication(int argc, char** argv, const QString& product
     setWindowIcon(appIcon);
     qCDebug(kernelLog, "ZenfaApplication ctor: icon done\n");
 
-    noInternetFlag = backend.value(QStringLiteral("NoInternet"), false).toBool();
+    noInternetFlag = backend->value(QStringLiteral("NoInternet"), false).toBool();
     if (argv) {
         for (int i = 0; i < argc; ++i) {
             if (argv[i])
@@ -158,7 +207,7 @@ ZenfaApplication::~ZenfaApplication()
     removeTranslator(&productTranslator);
     removeTranslator(&libraryTranslator);
     removeTranslator(&toolkitTranslator);
-    backend.sync();
+    backend->sync();
     unregisterResourceBundles();
     qCDebug(kernelLog, "ZenfaApplication dtor.+\n");
     // The toolkit base waits for the global thread pool, so a warm-up still running ends before
@@ -199,7 +248,7 @@ Zenfa::SettingsGroupRW ZenfaApplication::settings(const QString& path)
         full = settingsRoot;
     else
         full = settingsRoot + QLatin1Char('/') + path;
-    return Zenfa::SettingsGroupRW(&backend, full);
+    return Zenfa::SettingsGroupRW(backend.get(), full);
 }
 
 void ZenfaApplication::notifyStyleChanged()

@@ -94,8 +94,12 @@ private:
     QTranslator libraryTranslator;
     QTranslator toolkitTranslator;
     QString settingsRoot;
-    QSettings store;
-    Zenfa::TSettings<QSettings> backend;
+    // A user settings file that exists but is not a regular file (a FIFO, a device, a folder):
+    // the toolkit's store would block or fail on it, so the settings are then held in memory.
+    QString unusableSettingsFile;
+    // Null when the settings are held in memory.
+    std::unique_ptr<QSettings> store;
+    std::unique_ptr<Zenfa::ISettings> backend;
     QString language;
     QStringList argumentTexts;
     QIcon appIcon;

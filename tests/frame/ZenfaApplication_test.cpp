@@ -4,8 +4,10 @@
 #include "support/AppEnvironment.h"
 #include "support/QtPrint.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QThread>
 #include <QThreadPool>
@@ -153,6 +155,55 @@ TEST(ZenfaApplicationSettingsFile, CreatedUserOnly)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(env.settingsFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A FIFO (or a folder) where a user settings file belongs: building the object returns, the
+// fault is logged, the settings work in memory and nothing is written to that path. The logger
+// is set up once per process, so each case is a test of its own.
+void expectUnusableSettingsFileIsBypassed(bool programFile, bool fifo)
+{
+    vftest::AppEnvironment env;
+    const QString folder = QFileInfo(env.settingsFile()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The program's own file, else the maker-wide one next to its folder.
+    const QString path = programFile ? env.settingsFile() : folder + QStringLiteral(".conf");
+    const QString other = programFile ? folder + QStringLiteral(".conf") : env.settingsFile();
+    const QByteArray native = QFile::encodeName(path);
+    if (fifo)
+        ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+    else
+        ASSERT_TRUE(QDir().mkpath(path));
+    // A hang ends the test program instead of stalling the run.
+    ::alarm(60);
+    {
+        ZenfaApplication app;
+        app.settings(QStringLiteral("FileOptions")).setValue(QStringLiteral("k"), 7);
+        EXPECT_EQ(app.settings(QString()).value(QStringLiteral("FileOptions/k")).toInt(), 7);
+        EXPECT_EQ(app.currentLanguage(), QStringLiteral("en"));
+        settleWarmUp();
+    }
+    ::alarm(0);
+    struct stat st {};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    EXPECT_FALSE(QFileInfo::exists(other));
+    const QString warning = vftest::lineContaining(env.mainLog(), QStringLiteral("not a regular file"));
+    EXPECT_TRUE(warning.contains(path)) << env.mainLog().toStdString();
+}
+
+TEST(ZenfaApplicationSettingsFile, ProgramFileAsFifoIsNotReadAndSettingsStayInMemory)
+{
+    expectUnusableSettingsFileIsBypassed(true, true);
+}
+
+TEST(ZenfaApplicationSettingsFile, MakerWideFileAsFifoIsNotReadAndSettingsStayInMemory)
+{
+    expectUnusableSettingsFileIsBypassed(false, true);
+}
+
+TEST(ZenfaApplicationSettingsFile, ProgramFileAsFolderIsNotReadAndSettingsStayInMemory)
+{
+    expectUnusableSettingsFileIsBypassed(true, false);
 }
 
 TEST_F(ZenfaApplicationTest, NoInternetKeepsTheNetworkLayerIdle)
