@@ -205,3 +205,38 @@ TEST(TestHostMaster, CreatesAPrivatePadAndItsSemaphoresAndRemovesThem)
 }
 
 } // namespace
+
+// The pad's payload capacity is the host's choice. Every class of it either carries a whole run
+// with a texture and a selection (the streams split at the capacity) or fails with the worker's
+// reported exit status, never with the assertion line.
+TEST(TestHostCommand, EveryPayloadCapacityRunsOrFailsCleanly)
+{
+    struct Case {
+        std::uint32_t capacity;
+        int status;
+        const char* text; // in the worker's report (15) or in the calls' lines (0)
+    };
+    const std::string ran = "parameters: result 0\nprepare: result 0\nstart: result 0\n"
+                            "continue: result 0\nfinish: result 0\nworker exit status 0\n";
+    for (const Case& c :
+         {// Too small for the worker's own 24-byte reply to M2S_Init: no handshake.
+          Case{8, 15, "Error connecting to master"}, Case{16, 15, "Error connecting to master"},
+          Case{23, 15, "Error connecting to master"},
+          // Room for the handshake but not for the selector record.
+          Case{24, 15, "SimpleMsgBase::load failed -- invalid size"},
+          Case{25, 15, "SimpleMsgBase::load failed -- invalid size"},
+          // Room for every record; the image data travels in many blocks.
+          Case{800, 0, nullptr}, Case{2000, 0, nullptr}, Case{4095, 0, nullptr},
+          Case{RpcMsgPad::MaxDataSize, 0, nullptr}}) {
+        SCOPED_TRACE(c.capacity);
+        vftest::RpcTempDir dir;
+        const auto r = runHost(dir, {"--max-data-size", std::to_string(c.capacity), "--selection-mask",
+                                     "--texture", "zipframe://Fabrics/Linen.png", "run"});
+        EXPECT_EQ(r.exitCode, c.status) << r.out << r.err;
+        if (c.text)
+            EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.out, ran) << r.err;
+        EXPECT_EQ(r.err.find("ASSERTION"), std::string::npos) << r.err;
+    }
+}
