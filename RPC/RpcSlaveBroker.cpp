@@ -7,6 +7,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -223,8 +224,11 @@ bool RpcSlaveBroker::send_message(std::uint32_t id, const void* buff, std::uint3
                   static_cast<int>(buff_len));
         RPC_ASSERT(buff);
         RPC_ASSERT(buff_len <= RpcMsgPad::MaxDataSize);
+        // The capacity is the host's choice, not a promise of the protocol: a record it cannot
+        // hold ends the exchange with an error, not with the assertion line.
+        if (buff_len > s_capacity)
+            throw std::runtime_error("RpcSlaveBroker: message larger than the pad's capacity");
         RPC_ASSERT(buff_len <= pad()->get_max_data_size());
-        RPC_ASSERT(buff_len <= s_capacity);
         std::memcpy(p->data(), buff, buff_len);
     } else {
         rpc_trace("RpcSlaveBroker::send_message( %d )\n", static_cast<int>(id));
@@ -338,12 +342,16 @@ bool RpcSlaveBroker::send_data_block(const void* buff, std::size_t size)
     rpc_trace("sending data stream (size:%d)\n", static_cast<int>(size));
     if (size == 0)
         return true;
+    // Blocks of the protocol's size unless the host gave the pad less room.
+    const std::uint32_t limit = std::min(RpcMsgPad::MaxDataSize, s_capacity);
+    if (limit == 0)
+        throw std::runtime_error("RpcSlaveBroker: the pad has no room for a data block");
     const auto* in = static_cast<const std::uint8_t*>(buff);
     bool first_pass = true;
     std::uint32_t number = 0;
     while (size > 0) {
         RPC_ASSERT(first_pass || message_code() == M2S_ClearToSend);
-        const auto block = static_cast<std::uint32_t>(std::min<std::size_t>(size, RpcMsgPad::MaxDataSize));
+        const auto block = static_cast<std::uint32_t>(std::min<std::size_t>(size, limit));
         padStore(pad()->block_number, number);
         send_message(S2M_DataStream, in, block);
         in += block;

@@ -95,6 +95,13 @@ bool connectToMaster()
     active_entrypoint = kEntryPoints[init.entry_point];
     rpc_trace("selected EP # %d\n", static_cast<int>(init.entry_point));
 
+    // A pad that cannot carry the slave's own reply cannot carry the exchange either: the
+    // handshake fails here rather than halfway through the first reply.
+    if (RpcSlaveBroker::get_max_data_size() < sizeof(InitedMsg)) {
+        rpc_trace_always("connectToMaster()... the pad's capacity of %d bytes cannot hold a reply\n",
+                         static_cast<int>(RpcSlaveBroker::get_max_data_size()));
+        return false;
+    }
     auto inited = makeRecord<InitedMsg>();
     inited.pid = slave_process_id();
     RpcSlaveBroker::send_message(S2M_Inited, inited);

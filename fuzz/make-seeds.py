@@ -315,12 +315,60 @@ def zip_library(root):
             put(root, "zip_library", "%s-%d" % (name, method), buffer.getvalue())
 
 
+# ---- the host's filter record image, without its size word (the target writes it) ----
+
+def rect(top, left, bottom, right):
+    return struct.pack("<4i", top, left, bottom, right)
+
+
+def filter_image(mode, planes, width, height, depth, inner=None, mask=False, whole=None):
+    r = bytearray(600)
+    t, l, b, rt = inner if inner else (0, 0, height, width)
+    struct.pack_into("<2iI", r, 48, width, height, planes)
+    r[60:76] = rect(t, l, b, rt)                                  # filterRect
+    r[88:104] = rect(t, l, b, rt)                                 # inRect
+    struct.pack_into("<2h", r, 104, 0, planes - 1)
+    r[108:124] = rect(t, l, b, rt)                                # outRect
+    struct.pack_into("<2h", r, 124, 0, planes - 1)
+    if mask:
+        r[132:148] = rect(t, l, b, rt)                            # maskRect
+    struct.pack_into("<h2i", r, 160, mode, 72 << 16, 72 << 16)    # imageMode, resolutions
+    ww, wh = whole if whole else (width, height)
+    struct.pack_into("<2i", r, 180, ww, wh)                       # wholeWidth, wholeHeight
+    struct.pack_into("<h", r, 256, planes)                        # inLayerPlanes
+    struct.pack_into("<i", r, 576, depth)
+    return bytes(r[4:])
+
+
+def rpc_record(root):
+    put(root, "rpc_record", "rgb8", filter_image(3, 3, 64, 64, 8))
+    put(root, "rpc_record", "gray8-mask", filter_image(1, 1, 33, 17, 8, mask=True))
+    put(root, "rpc_record", "cmyk8", filter_image(4, 4, 40, 30, 8))
+    put(root, "rpc_record", "lab8", filter_image(9, 3, 16, 16, 8))
+    put(root, "rpc_record", "gray16", filter_image(10, 1, 300, 200, 16))
+    put(root, "rpc_record", "rgb48-inner", filter_image(11, 3, 256, 256, 16, inner=(10, 20, 100, 200)))
+    put(root, "rpc_record", "cmyk64", filter_image(13, 4, 90, 70, 16))
+    put(root, "rpc_record", "rgb96", filter_image(16, 3, 20, 20, 32))
+    put(root, "rpc_record", "gray32", filter_image(17, 1, 20, 20, 32))
+    # Wider than one payload: the fetch must split or refuse, never grow past the pad.
+    put(root, "rpc_record", "rgb8-wide", filter_image(3, 3, 4000, 3000, 8, mask=True))
+    # A big document: its 32-bit mask rectangle follows the record.
+    put(root, "rpc_record", "big-document",
+        filter_image(3, 3, 30000, 40000, 8, inner=(0, 0, 64, 64), mask=True, whole=(30000, 40000)) +
+        rect(5, 6, 50, 60) + b"\x00")
+    # Rectangles inside out and past the image.
+    put(root, "rpc_record", "inside-out", filter_image(3, 3, 64, 64, 8, inner=(50, 50, 10, 10), mask=True))
+    put(root, "rpc_record", "past-the-image",
+        filter_image(3, 3, 64, 64, 8, inner=(-2147483647, -5, 2147483647, 70000), mask=True))
+    put(root, "rpc_record", "short", filter_image(3, 3, 64, 64, 8)[:100])
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
-                 texture_file, zip_library):
+                 texture_file, zip_library, rpc_record):
         make(root)
 
 

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -115,6 +116,58 @@ TEST_F(BrokerTest, StreamsFromTheSlaveArriveByteExact)
         EXPECT_EQ(m.waitExit(), 0);
         EXPECT_TRUE(received == data);
     }
+}
+
+// A pad smaller than the protocol's block: the slave's stream is cut at the capacity the host
+// gave, every block full but the last.
+TEST_F(BrokerTest, TheSlavesStreamIsCutAtThePadsCapacity)
+{
+    struct Case {
+        std::uint32_t capacity;
+        std::size_t size;
+    };
+    for (const Case& c : {Case{24, 100}, Case{25, 25}, Case{800, 4096}, Case{4095, 12289}}) {
+        SCOPED_TRACE(c.capacity);
+        const std::vector<std::uint8_t> data = pattern(c.size);
+        Master m(padOptions(c.capacity));
+        m.startChild(slave([&data] {
+            auto request = makeRecord<HandleMsg>();
+            RpcSlaveBroker::send_message(S2M_UnlockPIHandle, request);
+            if (!RpcSlaveBroker::send_data_block(data.data(), data.size()))
+                return 3;
+            return RpcSlaveBroker::message_code() == M2S_Void ? 0 : 4;
+        }));
+        ASSERT_EQ(m.waitSlave(), Master::Wake::Request);
+        m.send(M2S_StreamReady);
+        ASSERT_EQ(m.waitSlave(), Master::Wake::Request);
+        std::vector<std::uint8_t> received(c.size);
+        std::vector<std::size_t> blocks;
+        ASSERT_TRUE(
+            m.receiveStreamInto(c.size, [&](const std::uint8_t* from, std::size_t offset, std::size_t n) {
+                std::memcpy(received.data() + offset, from, n);
+                blocks.push_back(n);
+            }));
+        m.send(M2S_Void);
+        EXPECT_EQ(m.waitExit(), 0) << slaveStderr();
+        EXPECT_TRUE(received == data);
+        ASSERT_EQ(blocks.size(), (c.size + c.capacity - 1) / c.capacity);
+        for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
+            EXPECT_EQ(blocks[i], c.capacity);
+    }
+}
+
+// A record the host's pad cannot hold is the host's doing: a reported failure, no assertion.
+TEST_F(BrokerTest, ARecordLargerThanThePadIsAReportedFailure)
+{
+    Master m(padOptions(sizeof(HandleMsg) - 1));
+    m.startChild(slave([] {
+        auto request = makeRecord<HandleMsg>();
+        RpcSlaveBroker::send_message(S2M_UnlockPIHandle, request);
+        return 0;
+    }));
+    EXPECT_EQ(m.waitExit(), 15);
+    EXPECT_NE(trace().find("message larger than the pad's capacity"), std::string::npos) << trace();
+    EXPECT_EQ(trace().find("ASSERTION"), std::string::npos) << trace();
 }
 
 TEST_F(BrokerTest, StreamsOfNoBytesTouchNothing)

@@ -8,10 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <semaphore.h>
+#include <spawn.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -205,3 +214,146 @@ TEST(TestHostMaster, CreatesAPrivatePadAndItsSemaphoresAndRemovesThem)
 }
 
 } // namespace
+
+// The pad's payload capacity is the host's choice. Every class of it either carries a whole run
+// with a texture and a selection (the streams split at the capacity) or fails with the worker's
+// reported exit status, never with the assertion line.
+TEST(TestHostCommand, EveryPayloadCapacityRunsOrFailsCleanly)
+{
+    struct Case {
+        std::uint32_t capacity;
+        int status;
+        const char* text; // in the worker's report (15) or in the calls' lines (0)
+    };
+    const std::string ran = "parameters: result 0\nprepare: result 0\nstart: result 0\n"
+                            "continue: result 0\nfinish: result 0\nworker exit status 0\n";
+    for (const Case& c :
+         {// Too small for the worker's own 24-byte reply to M2S_Init: no handshake.
+          Case{8, 15, "Error connecting to master"}, Case{16, 15, "Error connecting to master"},
+          Case{23, 15, "Error connecting to master"},
+          // Room for the handshake but not for the selector record.
+          Case{24, 15, "SimpleMsgBase::load failed -- invalid size"},
+          Case{25, 15, "SimpleMsgBase::load failed -- invalid size"},
+          // Room for every record; the image data travels in many blocks.
+          Case{800, 0, nullptr}, Case{2000, 0, nullptr}, Case{4095, 0, nullptr},
+          Case{RpcMsgPad::MaxDataSize, 0, nullptr}}) {
+        SCOPED_TRACE(c.capacity);
+        vftest::RpcTempDir dir;
+        const auto r = runHost(dir, {"--max-data-size", std::to_string(c.capacity), "--selection-mask",
+                                     "--texture", "zipframe://Fabrics/Linen.png", "run"});
+        EXPECT_EQ(r.exitCode, c.status) << r.out << r.err;
+        if (c.text)
+            EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.out, ran) << r.err;
+        EXPECT_EQ(r.err.find("ASSERTION"), std::string::npos) << r.err;
+    }
+}
+
+// A pad file too short for its header is refused on the command line; the master itself keeps
+// such a pad for the worker to refuse, and maps no page past the file's end.
+TEST(TestHostCommand, APadLengthBelowTheHeaderIsRefused)
+{
+    for (const char* length : {"0", "1", "40"}) {
+        SCOPED_TRACE(length);
+        vftest::RpcTempDir dir;
+        const auto r = runHost(dir, {"--pad-length", length, "about"});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("cannot hold the pad's 41-byte header"), std::string::npos) << r.err;
+        EXPECT_NE(access(dir.padPath().c_str(), F_OK), 0);
+    }
+    vftest::RpcTempDir dir;
+    const auto r = runHost(dir, {"--pad-length", "41", "about"});
+    EXPECT_EQ(r.exitCode, 15) << r.out << r.err;
+}
+
+TEST(TestHostMaster, APadShorterThanItsHeaderIsNeverMappedPastItsEnd)
+{
+    for (const std::int64_t length : {0, 1, 20, 40}) {
+        SCOPED_TRACE(length);
+        vftest::RpcTempDir dir;
+        TestHost::PadOptions options;
+        options.padPath = dir.padPath();
+        options.fileLength = length;
+        {
+            TestHost::Master m(options);
+            struct stat st {};
+            ASSERT_EQ(stat(options.padPath.c_str(), &st), 0);
+            EXPECT_EQ(st.st_size, static_cast<off_t>(length));
+            // Writes and reads go to the master's own header, not past the file.
+            m.send(M2S_Init);
+            EXPECT_EQ(m.code(), M2S_Init);
+            EXPECT_EQ(m.payloadRoom(), 0u);
+        }
+        EXPECT_NE(access(options.padPath.c_str(), F_OK), 0);
+    }
+}
+
+// The pad, the semaphores and the temporary folder are gone when a signal ends the test host,
+// and the signal still ends it.
+TEST(TestHostCommand, ASignalEndingTheHostLeavesNothingBehind)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        vftest::RpcTempDir home;
+        const std::string program = vftest::testHostPath();
+        std::vector<std::string> args{program,   "--worker", vftest::workerPath(),
+                                      "--stall", "silent",   "about"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "HOME=" + home.path()};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t host = -1;
+        ASSERT_EQ(posix_spawn(&host, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+
+        // The worker, the host's child, names the pad and the trace log in its arguments; the
+        // silent stall holds the conversation once the handshake is done.
+        std::string pad, trace;
+        pid_t worker = -1;
+        for (int i = 0; i < 1000 && pad.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::istringstream children(vftest::readTextFile("/proc/" + std::to_string(host) + "/task/" +
+                                                             std::to_string(host) + "/children"));
+            pid_t child = -1;
+            if (!(children >> child))
+                continue;
+            const std::string cmdline = vftest::readTextFile("/proc/" + std::to_string(child) + "/cmdline");
+            std::vector<std::string> parts;
+            std::string part;
+            std::istringstream in(cmdline);
+            while (std::getline(in, part, '\0'))
+                parts.push_back(part);
+            if (parts.size() < 3 || access(parts[1].c_str(), F_OK) != 0 ||
+                access(("/dev/shm/sem." + rpcPadBaseName(parts[1]) + "_s").c_str(), F_OK) != 0)
+                continue;
+            worker = child;
+            pad = parts[1];
+            trace = parts[2];
+        }
+        ASSERT_FALSE(pad.empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string folder = trace.substr(0, trace.rfind('/'));
+        EXPECT_EQ(access(folder.c_str(), F_OK), 0) << folder;
+
+        ASSERT_EQ(kill(host, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(host, &status, 0), host);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_NE(access(pad.c_str(), F_OK), 0) << pad;
+        for (const char* suffix : {"_m", "_s"}) {
+            const std::string semaphore = "/dev/shm/sem." + rpcPadBaseName(pad) + suffix;
+            EXPECT_NE(access(semaphore.c_str(), F_OK), 0) << semaphore;
+        }
+        EXPECT_NE(access(folder.c_str(), F_OK), 0) << folder;
+        // The worker would end by itself once it finds the host gone; it is ours to stop.
+        kill(worker, SIGKILL);
+    }
+}

@@ -1,5 +1,7 @@
 #include "tools/testhost/Master.h"
 
+#include "tools/testhost/Cleanup.h"
+
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/permissions.hpp>
 #include <boost/interprocess/sync/named_semaphore.hpp>
@@ -47,6 +49,16 @@ Master::Master(const PadOptions& options) : m_options(options)
         throw std::runtime_error("no pad path");
     if (m_options.masterPid == 0)
         m_options.masterPid = static_cast<std::int32_t>(::getpid());
+    try {
+        create();
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+void Master::create()
+{
     const std::uint64_t full = RpcMsgPad::HeaderSize + std::uint64_t(m_options.maxDataSize);
     const std::uint64_t length = m_options.fileLength >= 0 ? std::uint64_t(m_options.fileLength) : full;
 
@@ -55,21 +67,19 @@ Master::Master(const PadOptions& options) : m_options(options)
     if (m_fd < 0)
         throw std::runtime_error("cannot create the pad file " + m_options.padPath + ": " +
                                  std::strerror(errno));
-    // The header is written through a mapping of at least the header's size; a deliberately
-    // short file is cut only afterwards.
-    m_length = static_cast<std::size_t>(std::max<std::uint64_t>(full, RpcMsgPad::HeaderSize));
-    if (::ftruncate(m_fd, static_cast<off_t>(m_length)) != 0) {
-        ::close(m_fd);
-        ::unlink(m_options.padPath.c_str());
+    m_created = true;
+    m_padEntry = Cleanup::add(Cleanup::Kind::File, m_options.padPath);
+
+    // The header is written through a mapping of the whole pad; a deliberately short file is cut
+    // only afterwards.
+    m_length = static_cast<std::size_t>(full);
+    if (::ftruncate(m_fd, static_cast<off_t>(m_length)) != 0)
         throw std::runtime_error("cannot size the pad file");
-    }
     void* address = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
-    if (address == MAP_FAILED) {
-        ::close(m_fd);
-        ::unlink(m_options.padPath.c_str());
+    if (address == MAP_FAILED)
         throw std::runtime_error("cannot map the pad file");
-    }
     m_pad = static_cast<RpcMsgPad*>(address);
+    m_mapped = true;
     m_pad->RpcDataVersion = m_options.version;
     m_pad->max_data_size = m_options.maxDataSize;
     m_pad->master_pid = static_cast<std::uint32_t>(m_options.masterPid);
@@ -79,15 +89,29 @@ Master::Master(const PadOptions& options) : m_options(options)
     m_pad->host_fatal_error = 0;
     m_pad->broken_system = m_options.brokenSystem ? 1 : 0;
     if (length < full) {
-        // Only the part of the mapping that stays inside the file may be touched from now on.
-        ::munmap(address, m_length);
+        // From now on only what the file holds is mapped: a page past its end would fault.
+        if (length < RpcMsgPad::HeaderSize) {
+            // The file keeps the header's first bytes for the slave to refuse; the master goes on
+            // with a header of its own that the slave never sees.
+            m_ownHeader = std::make_unique<std::uint32_t[]>(sizeof(RpcMsgPad) / sizeof(std::uint32_t) + 1);
+            std::memcpy(m_ownHeader.get(), m_pad, RpcMsgPad::HeaderSize);
+        }
+        ::munmap(m_pad, m_length);
+        m_pad = nullptr;
+        m_mapped = false;
         if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
             throw std::runtime_error("cannot cut the pad file");
-        m_length = static_cast<std::size_t>(std::max<std::uint64_t>(length, RpcMsgPad::HeaderSize));
-        address = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
-        m_pad = address == MAP_FAILED ? nullptr : static_cast<RpcMsgPad*>(address);
-        if (!m_pad)
-            throw std::runtime_error("cannot map the pad file");
+        if (m_ownHeader) {
+            m_pad = reinterpret_cast<RpcMsgPad*>(m_ownHeader.get());
+            m_length = RpcMsgPad::HeaderSize;
+        } else {
+            m_length = static_cast<std::size_t>(length);
+            address = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+            if (address == MAP_FAILED)
+                throw std::runtime_error("cannot map the pad file");
+            m_pad = static_cast<RpcMsgPad*>(address);
+            m_mapped = true;
+        }
     }
 
     m_sems = std::make_unique<Semaphores>();
@@ -98,11 +122,42 @@ Master::Master(const PadOptions& options) : m_options(options)
         bip::named_semaphore::remove(m_sems->masterName.c_str());
         bip::named_semaphore::remove(m_sems->slaveName.c_str());
         bip::permissions userOnly(0600);
+        m_semEntries[0] = Cleanup::add(Cleanup::Kind::Semaphore, m_sems->masterName);
         m_sems->master =
             std::make_unique<bip::named_semaphore>(bip::create_only, m_sems->masterName.c_str(), 0, userOnly);
+        m_semEntries[1] = Cleanup::add(Cleanup::Kind::Semaphore, m_sems->slaveName);
         m_sems->slave =
             std::make_unique<bip::named_semaphore>(bip::create_only, m_sems->slaveName.c_str(), 0, userOnly);
     }
+}
+
+void Master::release()
+{
+    if (m_sems) {
+        m_sems->master.reset();
+        m_sems->slave.reset();
+        if (!m_sems->masterName.empty()) {
+            bip::named_semaphore::remove(m_sems->masterName.c_str());
+            bip::named_semaphore::remove(m_sems->slaveName.c_str());
+        }
+    }
+    for (int& entry : m_semEntries) {
+        Cleanup::withdraw(entry);
+        entry = -1;
+    }
+    if (m_pad && m_mapped)
+        ::munmap(m_pad, m_length);
+    m_pad = nullptr;
+    m_mapped = false;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    // Never a file of someone else's that the exclusive create refused.
+    if (m_created)
+        ::unlink(m_options.padPath.c_str());
+    m_created = false;
+    Cleanup::withdraw(m_padEntry);
+    m_padEntry = -1;
 }
 
 Master::~Master()
@@ -112,19 +167,7 @@ Master::~Master()
         int status = 0;
         ::waitpid(m_child, &status, 0);
     }
-    if (m_sems) {
-        m_sems->master.reset();
-        m_sems->slave.reset();
-        if (!m_sems->masterName.empty()) {
-            bip::named_semaphore::remove(m_sems->masterName.c_str());
-            bip::named_semaphore::remove(m_sems->slaveName.c_str());
-        }
-    }
-    if (m_pad)
-        ::munmap(m_pad, m_length);
-    if (m_fd >= 0)
-        ::close(m_fd);
-    ::unlink(m_options.padPath.c_str());
+    release();
 }
 
 void Master::write(std::uint32_t code, const void* record, std::uint32_t size)

@@ -64,10 +64,14 @@ public:
     std::uint32_t payloadSize() const;
     std::uint32_t blockNumber() const;
     const std::uint8_t* payload() const { return m_pad->data(); }
+    // The payload bytes the pad file really holds, which a deliberately short file keeps below
+    // the capacity its header claims.
+    std::size_t payloadRoom() const { return m_length - RpcMsgPad::HeaderSize; }
     // The current request's record, when its size word and payload size agree with the type.
     template <class Record> bool readRecord(Record& record) const
     {
-        if (payloadSize() != sizeof record || m_pad->get_max_data_size() < sizeof record)
+        if (payloadSize() != sizeof record || m_pad->get_max_data_size() < sizeof record ||
+            payloadRoom() < sizeof record)
             return false;
         std::memcpy(&record, payload(), sizeof record);
         return record.size == sizeof record;
@@ -103,6 +107,9 @@ public:
     bool slaveRunning();
 
 private:
+    void create();
+    // Removes whatever the constructor has made so far, or everything.
+    void release();
     bool takeWake(int milliseconds);
     bool pollChild();
 
@@ -110,6 +117,12 @@ private:
     int m_fd = -1;
     std::size_t m_length = 0;
     RpcMsgPad* m_pad = nullptr;
+    bool m_mapped = false;  // m_pad is the file's mapping, not m_ownHeader
+    bool m_created = false; // the pad file is ours to remove
+    // The master's header when the file is too short to hold one.
+    std::unique_ptr<std::uint32_t[]> m_ownHeader;
+    int m_padEntry = -1;
+    int m_semEntries[2] = {-1, -1};
     struct Semaphores;
     std::unique_ptr<Semaphores> m_sems;
     std::uint32_t m_lastWritten = 0;

@@ -1,5 +1,7 @@
 #include "tools/testhost/Session.h"
 
+#include "tools/testhost/Cleanup.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -101,6 +103,9 @@ pid_t startStandInHost()
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The clean-up belongs to the host, not to its stand-in.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
         for (;;)
             ::pause();
     }
@@ -145,8 +150,11 @@ bool stopSlaveInItsWait(pid_t slave)
     return false;
 }
 
-void endStandInHost(pid_t& pid)
+void endStandInHost(pid_t& pid, int& entry)
 {
+    // Withdrawn first: once reaped, its id may name another process.
+    Cleanup::withdraw(entry);
+    entry = -1;
     if (pid <= 0)
         return;
     ::kill(pid, SIGKILL);
@@ -200,6 +208,15 @@ SessionResult runSession(const SessionOptions& o)
         }
         folder = pattern;
     }
+    // A signal that ends the host meanwhile removes them: see Cleanup.h.
+    std::vector<int> entries;
+    if (!folder.empty()) {
+        entries.push_back(Cleanup::add(Cleanup::Kind::Folder, folder));
+        if (o.tracePath.empty())
+            entries.push_back(Cleanup::add(Cleanup::Kind::File, folder + "/rpc-trace.log"));
+        if (o.logPath.empty())
+            entries.push_back(Cleanup::add(Cleanup::Kind::File, folder + "/main.log"));
+    }
     // The semaphores are named after the pad's base name alone, so it must be unique on the
     // machine, not only in its folder.
     // The pad itself goes to shared memory where the system has it: on a disk's file system the
@@ -216,9 +233,11 @@ SessionResult runSession(const SessionOptions& o)
     r.logPath = o.logPath.empty() ? folder + "/main.log" : o.logPath;
 
     pid_t standIn = -1;
+    int standInEntry = -1;
     if (o.stall == Stall::HostGone || o.hostGoneBeforeCommand) {
         standIn = startStandInHost();
         pad.masterPid = standIn;
+        standInEntry = Cleanup::addProcess(standIn);
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -269,7 +288,7 @@ SessionResult runSession(const SessionOptions& o)
                 if (o.stall == Stall::FatalError)
                     padStore(m.pad()->host_fatal_error, 1);
                 else if (o.stall == Stall::HostGone)
-                    endStandInHost(standIn);
+                    endStandInHost(standIn, standInEntry);
                 finish(m.waitSlave(remaining()));
                 break;
             }
@@ -297,7 +316,7 @@ SessionResult runSession(const SessionOptions& o)
             m.write(command, record.data(), payloadSize);
             m.wakeSlave();
             if (hostGoesNow)
-                endStandInHost(standIn);
+                endStandInHost(standIn, standInEntry);
             if (stopped)
                 ::kill(m.slavePid(), SIGCONT);
 
@@ -312,7 +331,8 @@ SessionResult runSession(const SessionOptions& o)
                 }
                 const std::uint32_t code = m.code();
                 if (code == S2M_Return || code == S2M_AutomationReturn) {
-                    const std::uint32_t size = std::min(m.payloadSize(), m.pad()->get_max_data_size());
+                    const std::size_t size = std::min<std::size_t>(
+                        std::min(m.payloadSize(), m.pad()->get_max_data_size()), m.payloadRoom());
                     call.answer = code;
                     call.record.assign(m.payload(), m.payload() + size);
                     call.result = resultOf(call.record);
@@ -343,7 +363,7 @@ SessionResult runSession(const SessionOptions& o)
     } catch (const std::exception& e) {
         r.problems.push_back(e.what());
     }
-    endStandInHost(standIn);
+    endStandInHost(standIn, standInEntry);
 
     if (!folder.empty()) {
         // The pad went with the master; what else the temporary folder holds goes with it unless
@@ -354,6 +374,8 @@ SessionResult runSession(const SessionOptions& o)
             ::unlink(r.logPath.c_str());
         ::rmdir(folder.c_str());
     }
+    for (const int entry : entries)
+        Cleanup::withdraw(entry);
     return r;
 }
 

@@ -1,5 +1,6 @@
 // vestiform-testhost: plays the host editor's plug-in for one vestiform worker. See README.md.
 
+#include "tools/testhost/Cleanup.h"
 #include "tools/testhost/RunParameters.h"
 #include "tools/testhost/Session.h"
 
@@ -29,7 +30,7 @@ const char kUsage[] =
     "  --broken-system       wake through the pad's counters instead of the semaphores\n"
     "  --pad-version N       the protocol version written into the pad (5)\n"
     "  --max-data-size N     the pad's payload capacity (4194304)\n"
-    "  --pad-length N        cut the pad file to N bytes\n"
+    "  --pad-length N        cut the pad file to N bytes (41, the header, at least)\n"
     "  --entry-point N       the entry-point index of M2S_Init (0)\n"
     "  --no-init             never write M2S_Init\n"
     "  --size-word N         the first command record's size word\n"
@@ -172,6 +173,12 @@ int main(int argc, char** argv)
         } else if (a == "--pad-length") {
             if (!numeric(0, 0x7FFFFFFFLL))
                 return usage();
+            if (n < static_cast<long long>(RpcMsgPad::HeaderSize)) {
+                std::fprintf(stderr,
+                             "vestiform-testhost: --pad-length %lld cannot hold the pad's %d-byte header\n",
+                             n, static_cast<int>(RpcMsgPad::HeaderSize));
+                return 2;
+            }
             o.pad.fileLength = n;
         } else if (a == "--entry-point") {
             if (!numeric(-0x80000000LL, 0x7FFFFFFFLL))
@@ -328,6 +335,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vestiform-testhost: %s\n", o.document->error().c_str());
         return 2;
     }
+    TestHost::Cleanup::installSignalHandlers();
     const TestHost::SessionResult r = TestHost::runSession(o);
     for (const TestHost::CallResult& call : r.calls) {
         if (call.answer)
