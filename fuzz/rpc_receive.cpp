@@ -79,6 +79,10 @@ void setUpOnce()
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!RpcSlaveBroker::initBroker(g_padPath.c_str()))
         std::abort();
+    // Both sides hold the pad mapped from here on: its name and folder can go, so that no run
+    // leaves them behind.
+    ::unlink(g_padPath.c_str());
+    ::rmdir(folder);
 }
 
 // Writes one hostile reply from the input.

@@ -44,6 +44,10 @@ void setUpOnce()
     ::setenv("ZENFA_RPC_LOG", "0", 1);
     if (!RpcSlaveBroker::initBroker(path.c_str()))
         std::abort();
+    // Both sides hold the pad mapped from here on: its name and folder can go, so that no run
+    // leaves them behind.
+    ::unlink(path.c_str());
+    ::rmdir(folder);
 }
 
 } // namespace
