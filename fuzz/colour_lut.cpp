@@ -5,6 +5,7 @@
 #include "colour/PCSStage.h"
 #include "colour/cCurve.h"
 #include "colour/cLUT.h"
+#include "fuzz/FuzzReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,19 +16,7 @@ using namespace Zenfa::CMM;
 
 namespace {
 
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    template <class T> T take()
-    {
-        T v{};
-        const size_t k = n < sizeof v ? n : sizeof v;
-        std::memcpy(&v, p, k);
-        p += k;
-        n -= k;
-        return v;
-    }
-};
+using fuzz::Reader;
 
 cCurve fuzzCurve(Reader& r)
 {

@@ -4,6 +4,7 @@
 // Any crash, sanitizer report or disagreement is a finding.
 
 #include "document/MetaData.h"
+#include "fuzz/FuzzReader.h"
 
 #include <QtGlobal>
 
@@ -18,17 +19,7 @@ using namespace Zenfa::Document;
 
 namespace {
 
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    uint8_t take()
-    {
-        if (!n)
-            return 0;
-        --n;
-        return *p++;
-    }
-};
+using fuzz::Reader;
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 

@@ -4,6 +4,7 @@
 
 #include "display/DAffineTransform.h"
 #include "document/TransformedChannel.h"
+#include "fuzz/FuzzReader.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -21,20 +22,7 @@ using Zenfa::Document::ResampleMode;
 
 namespace {
 
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    template <class T> T take()
-    {
-        T v{};
-        const size_t k = n < sizeof v ? n : sizeof v;
-        if (k)
-            std::memcpy(&v, p, k);
-        p += k;
-        n -= k;
-        return v;
-    }
-};
+using fuzz::Reader;
 
 template <class T> constexpr int typeOf()
 {

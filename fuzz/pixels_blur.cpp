@@ -2,6 +2,7 @@
 // ones included, through the tiled Gaussian blur of a channel, the recursive blur of 8-bit
 // buffers and the Gaussian kernel. Any crash, hang or sanitizer report is a finding.
 
+#include "fuzz/FuzzReader.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -18,19 +19,7 @@ using namespace Zenfa::DataStorage;
 
 namespace {
 
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    template <class T> T take()
-    {
-        T v{};
-        const size_t k = n < sizeof v ? n : sizeof v;
-        std::memcpy(&v, p, k);
-        p += k;
-        n -= k;
-        return v;
-    }
-};
+using fuzz::Reader;
 
 template <class T> void blurChannel(Reader& r, int w, int h, float sx, float sy)
 {

@@ -2,6 +2,7 @@
 // the block reductions and the three rescalers, with fuzzed sizes, factors and rectangles. Any
 // crash or sanitizer report is a finding.
 
+#include "fuzz/FuzzReader.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -22,20 +23,7 @@ using namespace Zenfa::DataStorage;
 
 namespace {
 
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    template <class T> T take()
-    {
-        T v{};
-        const size_t k = n < sizeof v ? n : sizeof v;
-        if (k)
-            std::memcpy(&v, p, k);
-        p += k;
-        n -= k;
-        return v;
-    }
-};
+using fuzz::Reader;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // labelling and the tile-aware seed fill are checked against plain breadth-first searches. Any
 // mismatch traps.
 
+#include "fuzz/FuzzReader.h"
 #include "pixels/ConnectedRegions.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -21,19 +22,7 @@ using namespace Zenfa::DataStorage;
 
 namespace {
 
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    template <class T> T take()
-    {
-        T v{};
-        const size_t k = n < sizeof v ? n : sizeof v;
-        std::memcpy(&v, p, k);
-        p += k;
-        n -= k;
-        return v;
-    }
-};
+using fuzz::Reader;
 
 void check(bool ok)
 {

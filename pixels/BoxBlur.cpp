@@ -7,13 +7,8 @@
 #include <limits>
 #include <xmmintrin.h>
 
-// The single-precision operation order is part of the results (the vector and scalar forms agree
-// bit for bit): no contraction into fused multiply-adds, whatever the build's flags.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// Last, so that the standard headers above keep their own settings.
+#include "pixels/FloatOrder.h"
 
 namespace Zenfa::DataStorage {
 

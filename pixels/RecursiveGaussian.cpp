@@ -8,13 +8,8 @@
 #include <emmintrin.h>
 #include <memory>
 
-// The operation order is part of the results: no contraction into fused multiply-adds, whatever
-// the build's flags.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// Last, so that the standard headers above keep their own settings.
+#include "pixels/FloatOrder.h"
 
 namespace Zenfa::DataStorage {
 
