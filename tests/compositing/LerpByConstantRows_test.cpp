@@ -44,14 +44,6 @@ static_assert(quantisedOpacityType<-1, -1, -3> == TypeU8);
 static_assert(quantisedOpacityType<-3, -3, -3> == TypeFloat);
 static_assert(quantisedOpacityType<-3, -1, -2> == TypeU16);
 
-template <class T> T sentinel()
-{
-    if constexpr (sizeof(T) == 4)
-        return -1234.5f;
-    else
-        return T(77);
-}
-
 template <class T> std::vector<T> weights()
 {
     std::vector<T> w;
@@ -82,12 +74,7 @@ template <int D, int A, int B, int M> struct Planes {
     Planes(uint32_t seed, int misaligned = -1)
         : dst(misaligned == 0 ? 1 : 0), a(misaligned == 1 ? 1 : 0), b(misaligned == 2 ? 1 : 0)
     {
-        const auto pa = valuePool<ElementType<A>>(seed, 97), pb = valuePool<ElementType<B>>(seed + 1, 89);
-        std::mt19937 rng(seed);
-        for (int i = 0; i < 4096; ++i) {
-            a.tile[i] = pa[rng() % pa.size()];
-            b.tile[i] = pb[rng() % pb.size()];
-        }
+        fillSources(seed, a.tile, b.tile);
         std::fill(dst.tile, dst.tile + 4096, sentinel<ElementType<D>>());
     }
 

@@ -23,14 +23,6 @@ using namespace lerpref;
 
 namespace {
 
-template <class T> T sentinel()
-{
-    if constexpr (sizeof(T) == 4)
-        return -1234.5f;
-    else
-        return T(77);
-}
-
 // The four planes of one member, each a tile that may start off a 16-byte boundary.
 template <int D, int A, int B, int M> struct Planes {
     TileBuffer<ElementType<D>> dst;
@@ -42,14 +34,7 @@ template <int D, int A, int B, int M> struct Planes {
         : dst(misaligned == 0 ? 1 : 0), a(misaligned == 1 ? 1 : 0), b(misaligned == 2 ? 1 : 0),
           m(misaligned == 3 ? 1 : 0)
     {
-        const auto pa = valuePool<ElementType<A>>(seed, 97), pb = valuePool<ElementType<B>>(seed + 1, 89);
-        const auto pm = valuePool<ElementType<M>>(seed + 2, 83);
-        std::mt19937 rng(seed);
-        for (int i = 0; i < 4096; ++i) {
-            a.tile[i] = pa[rng() % pa.size()];
-            b.tile[i] = pb[rng() % pb.size()];
-            m.tile[i] = pm[rng() % pm.size()];
-        }
+        fillSources(seed, a.tile, b.tile, m.tile);
         std::fill(dst.tile, dst.tile + 4096, sentinel<ElementType<D>>());
     }
 

@@ -26,14 +26,6 @@ namespace {
 static_assert(std::is_same_v<OpacityOf<-1, -1, -3>, uint32_t>);
 static_assert(std::is_same_v<OpacityOf<-3, -3, -3>, float>);
 
-template <class T> T sentinel()
-{
-    if constexpr (sizeof(T) == 4)
-        return -1234.5f;
-    else
-        return T(77);
-}
-
 // Opacities of each working type: edges, and values whose bits above the type must be ignored.
 template <int W> std::vector<std::conditional_t<W == TypeFloat, float, uint32_t>> opacities()
 {
@@ -63,14 +55,7 @@ template <int D, int A, int B, int M> struct Planes {
         : dst(misaligned == 0 ? 1 : 0), a(misaligned == 1 ? 1 : 0), b(misaligned == 2 ? 1 : 0),
           m(misaligned == 3 ? 1 : 0)
     {
-        const auto pa = valuePool<ElementType<A>>(seed, 97), pb = valuePool<ElementType<B>>(seed + 1, 89);
-        const auto pm = valuePool<ElementType<M>>(seed + 2, 83);
-        std::mt19937 rng(seed);
-        for (int i = 0; i < 4096; ++i) {
-            a.tile[i] = pa[rng() % pa.size()];
-            b.tile[i] = pb[rng() % pb.size()];
-            m.tile[i] = pm[rng() % pm.size()];
-        }
+        fillSources(seed, a.tile, b.tile, m.tile);
         std::fill(dst.tile, dst.tile + 4096, sentinel<ElementType<D>>());
     }
 

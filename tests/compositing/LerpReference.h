@@ -233,6 +233,31 @@ template <class T> std::vector<T> valuePool(uint32_t seed, size_t count)
     return v;
 }
 
+// What a destination holds before a member runs, so that a test sees which elements it wrote.
+template <class T> T sentinel()
+{
+    if constexpr (sizeof(T) == 4)
+        return -1234.5f;
+    else
+        return T(77);
+}
+
+// Fills the 4096 elements of a member's sources from their value pools, in one random order per
+// seed; m may be null for the members without a mask.
+template <class TA, class TB, class TM = uint8_t>
+void fillSources(uint32_t seed, TA* a, TB* b, TM* m = nullptr)
+{
+    const auto pa = valuePool<TA>(seed, 97), pb = valuePool<TB>(seed + 1, 89);
+    const auto pm = m ? valuePool<TM>(seed + 2, 83) : std::vector<TM>();
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 4096; ++i) {
+        a[i] = pa[rng() % pa.size()];
+        b[i] = pb[rng() % pb.size()];
+        if (m)
+            m[i] = pm[rng() % pm.size()];
+    }
+}
+
 // One 64 x 64 tile of a plane with room around it, so that it can start at any element offset
 // from a 16-byte boundary.
 template <class T> struct TileBuffer {
