@@ -11,16 +11,6 @@ namespace {
 constexpr double kEps = DAffineTransform::Epsilon;
 constexpr double kPi = 3.14159265358979323846;
 
-DAffineTransform multiply(const DAffineTransform& a, const DAffineTransform& b)
-{
-    DAffineTransform r(a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31, a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
-                       a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33, a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
-                       a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32, a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
-                       a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31, a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
-                       a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33);
-    return r;
-}
-
 DAffineTransform translation(double tx, double ty)
 {
     return DAffineTransform(1, 0, 0, 0, 1, 0, tx, ty, 1);
@@ -36,6 +26,17 @@ bool pairNear(const DPoint& p, double x, double y)
 }
 
 } // namespace
+
+DAffineTransform multiplyTransforms(const DAffineTransform& a, const DAffineTransform& b)
+{
+    DAffineTransform r(a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31, a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
+                       a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33, a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
+                       a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32, a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
+                       a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31, a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
+                       a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33);
+    return r;
+}
+
 
 bool LayerGeometry::IsNull() const
 {
@@ -53,22 +54,22 @@ DAffineTransform LayerGeometry::linearPart() const
 {
     DAffineTransform m = translation(-halfSize.x, -halfSize.y);
     if (!pairNear(scale, 1, 1))
-        m = multiply(m, DAffineTransform(scale.x, 0, 0, 0, scale.y, 0, 0, 0, 1));
+        m = multiplyTransforms(m, DAffineTransform(scale.x, 0, 0, 0, scale.y, 0, 0, 0, 1));
     if (!pairNear(shear, 0, 0))
-        m = multiply(m, DAffineTransform(1, shear.y, 0, shear.x, 1, 0, 0, 0, 1));
+        m = multiplyTransforms(m, DAffineTransform(1, shear.y, 0, shear.x, 1, 0, 0, 0, 1));
     if (!pairNear(projective, 0, 0))
-        m = multiply(m, DAffineTransform(1, 0, projective.x, 0, 1, projective.y, 0, 0, 1));
+        m = multiplyTransforms(m, DAffineTransform(1, 0, projective.x, 0, 1, projective.y, 0, 0, 1));
     if (!rotationIsIdentity(angle)) {
         const double r = double(angle) * kPi / 180.0;
         const double c = std::cos(r), s = std::sin(r);
-        m = multiply(m, DAffineTransform(c, s, 0, -s, c, 0, 0, 0, 1));
+        m = multiplyTransforms(m, DAffineTransform(c, s, 0, -s, c, 0, 0, 0, 1));
     }
     return m;
 }
 
 void LayerGeometry::UpdateMatrices()
 {
-    matrix = multiply(linearPart(), translation(centre.x, centre.y));
+    matrix = multiplyTransforms(linearPart(), translation(centre.x, centre.y));
     const double det = matrix.determinant();
     DAffineTransform inv = det != 0.0 ? matrix.inverted() : DAffineTransform();
     double v[9];

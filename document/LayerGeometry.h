@@ -8,6 +8,9 @@
 
 namespace Zenfa::Document {
 
+// The product a * b in the row-vector convention: a point is mapped by a first, then by b.
+DAffineTransform multiplyTransforms(const DAffineTransform& a, const DAffineTransform& b);
+
 struct LayerGeometry {
     // Document position and size; the default (0, 0, -1, -1) marks the null record.
     IRect rect{0, 0, -1, -1};

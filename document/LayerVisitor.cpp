@@ -1,6 +1,8 @@
 #include "document/LayerVisitor.h"
 
-#include "document/DocumentData.h"
+#include "document/LayerGroup.h"
+#include "document/LayerKindStandIns.h"
+#include "document/RasterLayer.h"
 
 namespace Zenfa::Document {
 

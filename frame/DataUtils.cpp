@@ -1,5 +1,6 @@
 #include "frame/DataUtils.h"
 
+#include "document/RasterLayer.h"
 #include "document/WorkSpace.h"
 #include "frame/FillByColor_DP.h"
 #include "frame/ProgressData.h"
@@ -129,9 +130,12 @@ PixelPlane& DataUtils::resultPlane()
         return m_planeA;
     const std::vector<uint32_t>& selected = m_workspace->SelectedLayers();
     const uint32_t id = selected.size() == 1 ? selected.front() : 0;
-    Zenfa::Document::Layer::ptr_t layer = m_workspace->Document()->FindLayer(id);
-    // The document keeps the layer alive after the handle goes.
-    return layer ? layer->ImagePlane() : m_planeA;
+    // Only a raster layer's plane can be written; the document keeps the layer and its plane
+    // alive after the call.
+    auto* raster = dynamic_cast<Zenfa::Document::RasterLayer*>(m_workspace->Document()->FindLayer(id).get());
+    if (!raster || !raster->PixelPlaneHandle())
+        return m_planeA;
+    return *raster->PixelPlaneHandle();
 }
 
 bool DataUtils::canUndo() const
@@ -166,19 +170,18 @@ void DataUtils::selectionCommand(int command)
         return;
     const Zenfa::Document::DocumentData& document = *m_workspace->Document();
     const uint32_t current = m_workspace->CurrentSelectionId();
-    Zenfa::Document::Selection::ptr_t selection =
-        current ? document.FindSelection(current, false) : Zenfa::Document::Selection::ptr_t();
+    const Zenfa::Document::Selection::ptr_t& selection = document.FindSelection(current, false);
     switch (command) {
     case 1:
-        if (!selection || selection->IsEmpty() || isUniformValue(selection->Mask(), 0))
+        if (!selection || !selection->Mask() || isUniformValue(*selection->Mask(), 0))
             return;
         m_workspace->Deselect();
         return;
     case 2:
-        if (selection && !selection->IsEmpty() && selection->Offset().x == 0 && selection->Offset().y == 0 &&
-            selection->Mask().size().width == document.Size().width &&
-            selection->Mask().size().height == document.Size().height &&
-            isUniformValue(selection->Mask(), 255))
+        if (selection && selection->Mask() && selection->Offset().x == 0 && selection->Offset().y == 0 &&
+            selection->Mask()->size().width == document.Size().width &&
+            selection->Mask()->size().height == document.Size().height &&
+            isUniformValue(*selection->Mask(), 255))
             return;
         m_workspace->SelectAll();
         return;
@@ -199,11 +202,11 @@ bool DataUtils::copySelectionMask(DataChannel& target) const
     const uint32_t current = m_workspace->CurrentSelectionId();
     if (!current)
         return false;
-    Zenfa::Document::Selection::ptr_t selection = document.FindSelection(current, true);
+    const Zenfa::Document::Selection::ptr_t& selection = document.FindSelection(current, true);
     if (!selection)
         return false;
     DataChannel mask(document.Size(), DataStorage::TypeU8);
-    const DataChannel& source = selection->Mask();
+    const DataChannel& source = *selection->Mask();
     DataStorage::copyRect(mask, source, IRect(IPoint{0, 0}, source.size()), selection->Offset());
     target = mask;
     return true;

@@ -1,4 +1,6 @@
 #include "document/DocumentData.h"
+#include "document/LayerKindStandIns.h"
+#include "document/RasterLayer.h"
 #include "document/LayerVisitor.h"
 #include "document/Scriptable.h"
 #include "document/WorkSpace.h"
@@ -173,6 +175,14 @@ struct Recorder : LayerVisitor {
     }
 };
 
+// A kind of the base's own: Accept reaches VisitLayer.
+struct PlainLayer : Layer {
+    PlainLayer* Clone() const override { return new PlainLayer(*this); }
+    int Kind() const override { return 2; }
+    std::uint32_t Capabilities() const override { return 0; }
+    void UpdateBounds(const Zenfa::IRect*) override {}
+};
+
 struct RasterOnly : LayerVisitor {
     int rasters = 0;
     void VisitRasterLayer(RasterLayer&) override { ++rasters; }
@@ -196,7 +206,7 @@ TEST(LayerVisitor, GroupVisitedOnEnterOrLeaveByFlag)
 
 TEST(LayerVisitor, EveryKindFallsBackToVisitLayer)
 {
-    Layer base;
+    PlainLayer base;
     RasterLayer raster;
     AdjustLayer adjust;
     ShapesLayer shapes;

@@ -1,5 +1,6 @@
 #include "frame/DataUtils.h"
 
+#include "document/RasterLayer.h"
 #include "document/WorkSpace.h"
 #include "frame/ProgressData.h"
 #include "pixels/ColorExchange.h"
@@ -510,8 +511,8 @@ struct BridgeFixture {
             mask->fillRect(IRect(IPoint{0, 0}, size), &value);
             selection->SetMask(mask);
         }
-        selection->SetOffset(offset.x, offset.y);
-        workspace.SetCurrentSelectionId(document->InsertSelection(selection));
+        selection->SetOffset(offset);
+        workspace.SetCurrentSelectionId(document->InsertSelection(selection, 0, 0));
     }
     Document::DocumentData::ptr_t document;
     RecordingWorkSpace workspace;
@@ -601,11 +602,14 @@ TEST(DataUtilsBridge, ResultPlaneIsTheSingleSelectedLayersPlane)
 {
     BridgeFixture f;
     Document::RasterLayer* raster = new Document::RasterLayer;
-    raster->SetPixelPlane(PixelPlane(GraySet, TypeU8, ISize(4, 4), PixelPlane::ProfilePtr()));
-    f.document->InsertLayer(5, Document::Layer::ptr_t(raster));
+    raster->SetPixelPlane(
+        PixelPlane::shared_ptr_t(new PixelPlane(GraySet, TypeU8, ISize(4, 4), PixelPlane::ProfilePtr())));
+    raster->SetId(5);
+    Document::Layer::ptr_t handle(raster);
+    f.document->InsertLayer(handle, 0, 0, 1);
     DataUtils utils(&f.workspace);
     f.workspace.SetSelectedLayers({5});
-    EXPECT_EQ(&utils.resultPlane(), &raster->ImagePlane());
+    EXPECT_EQ(&utils.resultPlane(), raster->PixelPlaneHandle().get());
     f.workspace.SetSelectedLayers({5, 6});
     EXPECT_EQ(&utils.resultPlane(), &utils.planeA()) << "several selected: id 0, which is absent";
 }

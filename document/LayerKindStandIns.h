@@ -1,0 +1,41 @@
+#pragma once
+// Placeholders of the layer kinds whose own content is not built yet: each has its kind code,
+// capability word and visitor operation, no pixels and empty bounds, so that walks and visitors
+// can tell them apart.
+
+#include "document/Layer.h"
+
+namespace Zenfa::Document {
+
+template <int KindCode, std::uint32_t Caps> class LayerKindStandIn : public Layer {
+public:
+    int Kind() const override { return KindCode; }
+    std::uint32_t Capabilities() const override { return Caps; }
+    void UpdateBounds(const IRect*) override { SetBounds(IRect(), true); }
+};
+
+class AdjustLayer : public LayerKindStandIn<Layer::AdjustKind, 0> {
+public:
+    AdjustLayer* Clone() const override { return new AdjustLayer(*this); }
+    void Accept(LayerVisitor& visitor) override { visitor.VisitAdjustLayer(*this); }
+};
+
+class ShapesLayer : public LayerKindStandIn<Layer::ShapesKind, 6> {
+public:
+    ShapesLayer* Clone() const override { return new ShapesLayer(*this); }
+    void Accept(LayerVisitor& visitor) override { visitor.VisitShapesLayer(*this); }
+};
+
+class TextLayer : public LayerKindStandIn<Layer::TextKind, 22> {
+public:
+    TextLayer* Clone() const override { return new TextLayer(*this); }
+    void Accept(LayerVisitor& visitor) override { visitor.VisitTextLayer(*this); }
+};
+
+class TextOnPathLayer : public LayerKindStandIn<Layer::TextOnPathKind, 22> {
+public:
+    TextOnPathLayer* Clone() const override { return new TextOnPathLayer(*this); }
+    void Accept(LayerVisitor& visitor) override { visitor.VisitTextOnPathLayer(*this); }
+};
+
+} // namespace Zenfa::Document
