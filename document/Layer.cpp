@@ -63,8 +63,8 @@ Layer::Layer(const Layer& other)
 
 Layer::~Layer()
 {
-    m_maskThumbnails.clear();
-    m_thumbnails.clear();
+    m_maskThumbnails = ThumbnailList();
+    m_thumbnails = ThumbnailList();
     while (!m_effects.empty())
         m_effects.pop_back();
 }
@@ -319,9 +319,9 @@ int Layer::InsertEffect(const Scriptable::ptr_t& effect, int index)
 
 void Layer::SetThumbnail(const QImage& image, bool mask, const QString& key)
 {
-    std::vector<QImage>& list = Thumbnails(mask);
+    ThumbnailList& list = Thumbnails(mask);
     if (mask && !m_mask) {
-        list.clear();
+        list = ThumbnailList();
         return;
     }
     setThumbnailList(list, image, key);
@@ -338,8 +338,8 @@ bool Layer::GetThumbnail(QImage& out, bool mask, int size)
 
 QString Layer::ThumbnailKey(bool mask) const
 {
-    const std::vector<QImage>& list = mask ? m_maskThumbnails : m_thumbnails;
-    return list.empty() ? QString() : list.front().text(ThumbnailTextKey);
+    const ThumbnailList& list = mask ? m_maskThumbnails : m_thumbnails;
+    return list.empty() ? QString() : list.key;
 }
 
 } // namespace Zenfa::Document

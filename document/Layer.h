@@ -9,6 +9,7 @@
 #include "document/LayerGeometry.h"
 #include "document/LayerVisitor.h"
 #include "document/Scriptable.h"
+#include "document/Thumbnails.h"
 #include "frame/Rect.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -139,7 +140,7 @@ public:
     bool GetThumbnail(QImage& out, bool mask, int size);
     QString ThumbnailKey(bool mask) const;
     // The whole lists, for the validation that stamps keys on them.
-    std::vector<QImage>& Thumbnails(bool mask) { return mask ? m_maskThumbnails : m_thumbnails; }
+    ThumbnailList& Thumbnails(bool mask) { return mask ? m_maskThumbnails : m_thumbnails; }
 
 protected:
     // For kinds whose UpdateBounds sets the cache directly.
@@ -159,8 +160,8 @@ private:
     ChannelSet m_channelMask = 0;
     LayerCombinerFilterHandle m_combinerFilter;
     std::vector<Scriptable::ptr_t> m_effects;
-    std::vector<QImage> m_thumbnails;
-    std::vector<QImage> m_maskThumbnails;
+    ThumbnailList m_thumbnails;
+    ThumbnailList m_maskThumbnails;
 };
 
 // The composite of a mask transform, source mask coordinates to target coordinates:

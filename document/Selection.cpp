@@ -233,12 +233,8 @@ void Selection::Validate(const DocumentData* document, bool onlyWhenPending)
         SetBounds(IRect(f.placement, b.size()), true);
     }
     m_flags &= ~std::uint32_t(RefitPending);
-    if (!onlyWhenPending && document && !m_thumbnails.empty() &&
-        m_thumbnails.front().text(ThumbnailTextKey).isEmpty()) {
-        const QString key = ThumbnailKeyForSelection(*document, *this);
-        for (QImage& image : m_thumbnails)
-            image.setText(ThumbnailTextKey, key);
-    }
+    if (!onlyWhenPending && document && !m_thumbnails.empty() && m_thumbnails.key.isEmpty())
+        m_thumbnails.setKey(ThumbnailKeyForSelection(*document, *this));
 }
 
 void Selection::MoveEx(const IPoint& delta, const ISize& documentSize, const void*, int mode)

@@ -6,6 +6,7 @@
 
 #include "document/LayerGeometry.h"
 #include "document/Scriptable.h"
+#include "document/Thumbnails.h"
 #include "frame/Rect.h"
 #include "pixels/DataChannel.h"
 
@@ -71,7 +72,7 @@ public:
 
     void SetThumbnail(const QImage& image, const QString& key);
     bool GetThumbnail(QImage& out, int side);
-    const std::vector<QImage>& Thumbnails() const { return m_thumbnails; }
+    const ThumbnailList& Thumbnails() const { return m_thumbnails; }
 
     // Re-frames the mask to cover the document and the content with a 64-aligned offset; with
     // onlyWhenPending only when a re-fit is pending. Without onlyWhenPending, thumbnails without
@@ -88,7 +89,7 @@ private:
     IPoint m_offset;
     IRect m_bounds;
     ChannelHandle m_mask;
-    std::vector<QImage> m_thumbnails;
+    ThumbnailList m_thumbnails;
 };
 
 // b when a is empty, a when b is empty, else the smallest rectangle holding both.

@@ -55,18 +55,26 @@ int thumbnailKeySequence(const QString& key)
     return ok ? v : 0;
 }
 
-void setThumbnailList(std::vector<QImage>& list, const QImage& image, const QString& key)
+void ThumbnailList::setKey(const QString& k)
 {
-    list.clear();
-    if (image.isNull() && key.isEmpty())
-        return;
-    QImage stored = longerSide(image) > 256 ? DataStorage::scaleImageToFit(image, 256) : image;
-    stored.setText(ThumbnailTextKey, key);
-    list.push_back(stored);
+    key = k;
+    for (QImage& image : images)
+        image.setText(ThumbnailTextKey, k);
 }
 
-bool getThumbnailFromList(std::vector<QImage>& list, QImage& out, int size)
+void setThumbnailList(ThumbnailList& list, const QImage& image, const QString& key)
 {
+    list.images.clear();
+    list.key.clear();
+    if (image.isNull() && key.isEmpty())
+        return;
+    list.images.push_back(longerSide(image) > 256 ? DataStorage::scaleImageToFit(image, 256) : image);
+    list.setKey(key);
+}
+
+bool getThumbnailFromList(ThumbnailList& wholeList, QImage& out, int size)
+{
+    std::vector<QImage>& list = wholeList.images;
     if (list.empty()) {
         out = QImage();
         return false;
@@ -82,7 +90,7 @@ bool getThumbnailFromList(std::vector<QImage>& list, QImage& out, int size)
         }
     }
     QImage scaled = DataStorage::scaleImageToFit(list.front(), size);
-    scaled.setText(ThumbnailTextKey, list.front().text(ThumbnailTextKey));
+    scaled.setText(ThumbnailTextKey, wholeList.key);
     list.push_back(scaled);
     out = scaled;
     return true;

@@ -25,11 +25,23 @@ QString ThumbnailKeyForSelection(const DocumentData& document, const Selection& 
 // The number after the last "@" of a key; 0 for an empty key, no "@" or no number after it.
 int thumbnailKeySequence(const QString& key);
 
+// A thumbnail list with its key. The key is kept beside the images as well, since a null image
+// (content known, no picture) cannot carry text.
+struct ThumbnailList {
+    std::vector<QImage> images;
+    QString key;
+
+    bool empty() const { return images.empty(); }
+    std::size_t size() const { return images.size(); }
+    // Sets the key and the "Thumbnail" text of every image.
+    void setKey(const QString& k);
+};
+
 // Clears the list, then stores the image, scaled down to a longer side of 256 when larger, with
 // the key; a null image is stored only when the key is not empty.
-void setThumbnailList(std::vector<QImage>& list, const QImage& image, const QString& key);
+void setThumbnailList(ThumbnailList& list, const QImage& image, const QString& key);
 // Empty list: a null image and false. size < 0: the master. Otherwise the first image that is
 // null or has that longer side, or a copy of the master scaled to it, appended for later requests.
-bool getThumbnailFromList(std::vector<QImage>& list, QImage& out, int size);
+bool getThumbnailFromList(ThumbnailList& list, QImage& out, int size);
 
 } // namespace Zenfa::Document
