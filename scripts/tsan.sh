@@ -17,6 +17,7 @@ candidates=(
   pixels/RasterAlgorithms_concurrency
   pixels/GaussianBlurChannel_concurrency
   document/Scriptable_concurrency
+  document/LayerTree_concurrency
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData
