@@ -27,7 +27,8 @@ void LayerSelectionState::Clear()
 
 bool LayerSelectionState::operator==(const LayerSelectionState& o) const
 {
-    return auxValue == o.auxValue && selectedIds == o.selectedIds && auxFlag == o.auxFlag && auxIds == o.auxIds;
+    return auxValue == o.auxValue && selectedIds == o.selectedIds && auxFlag == o.auxFlag &&
+           auxIds == o.auxIds;
 }
 
 bool containsId(const std::vector<std::uint32_t>& ids, std::uint32_t id)
@@ -41,8 +42,8 @@ DocumentData::DocumentData() : m_root(new LayerGroup)
 }
 
 DocumentData::DocumentData(const DocumentData& other)
-    : Scriptable(other), m_channels(other.m_channels), m_dataType(other.m_dataType), m_profile(other.m_profile),
-      m_size(other.m_size), m_metaData(other.m_metaData), m_root(other.m_root),
+    : Scriptable(other), m_channels(other.m_channels), m_dataType(other.m_dataType),
+      m_profile(other.m_profile), m_size(other.m_size), m_metaData(other.m_metaData), m_root(other.m_root),
       m_layerSelection(other.m_layerSelection), m_selections(other.m_selections),
       m_activeSelectionId(other.m_activeSelectionId), m_idSets(other.m_idSets)
 {
@@ -144,7 +145,8 @@ const Selection::ptr_t& DocumentData::FindSelection(std::uint32_t id, bool nonEm
     return none;
 }
 
-std::uint32_t DocumentData::InsertSelection(Selection::ptr_t& selection, std::uint32_t anchorId, std::int32_t where)
+std::uint32_t DocumentData::InsertSelection(Selection::ptr_t& selection, std::uint32_t anchorId,
+                                            std::int32_t where)
 {
     if (!selection)
         return 0;
@@ -238,7 +240,8 @@ void DocumentData::SetThumbnail(std::int32_t kind, std::uint32_t id, const QImag
         Layer* layer = id == 0 ? static_cast<Layer*>(m_root.get()) : FindLayer(id).get();
         if (!layer)
             return;
-        layer->SetThumbnail(image, kind == LayerMaskThumbnail, key.isEmpty() ? ThumbnailKeyForLayer(*this, *layer) : key);
+        layer->SetThumbnail(image, kind == LayerMaskThumbnail,
+                            key.isEmpty() ? ThumbnailKeyForLayer(*this, *layer) : key);
     } else if (kind == SelectionThumbnail) {
         Selection* selection = nullptr;
         for (const Selection::ptr_t& s : m_selections) {

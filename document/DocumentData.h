@@ -87,7 +87,8 @@ public:
     // (0: the root) relative to anchorId as LayerGroup::Insert does. Returns the id, or 0 when the
     // parent is missing or not a group (logged on "lib.doc"; the layer keeps its new id and the
     // layer selection stays as it was). The caller has detached the document.
-    std::uint32_t InsertLayer(Layer::ptr_t& layer, std::uint32_t parentId, std::uint32_t anchorId, std::int32_t mode);
+    std::uint32_t InsertLayer(Layer::ptr_t& layer, std::uint32_t parentId, std::uint32_t anchorId,
+                              std::int32_t mode);
     std::uint32_t NewLayerId() const;
     // The groups enclosing the layer, root included: root first, or innermost first.
     void GetParents(std::uint32_t id, std::vector<Layer*>& out, bool innermostFirst) const;

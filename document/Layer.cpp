@@ -36,11 +36,12 @@ bool allFinite(const DAffineTransform& m)
 
 } // namespace
 
-bool maskComposite(const DAffineTransform& sourceGeometry, const LayerGeometry& target, DAffineTransform& composite,
-                   DAffineTransform& inverse)
+bool maskComposite(const DAffineTransform& sourceGeometry, const LayerGeometry& target,
+                   DAffineTransform& composite, DAffineTransform& inverse)
 {
-    composite = multiplyTransforms(multiplyTransforms(sourceGeometry, translation(-double(target.rect.left), -double(target.rect.top))),
-                         target.matrix);
+    composite = multiplyTransforms(
+        multiplyTransforms(sourceGeometry, translation(-double(target.rect.left), -double(target.rect.top))),
+        target.matrix);
     composite.extra1 = target.matrix.extra1;
     composite.extra2 = target.matrix.extra2;
     const double det = composite.determinant();
@@ -56,8 +57,9 @@ Layer::Layer(const Layer& other)
     : Scriptable(other), m_id(other.m_id), m_name(other.m_name), m_flags(other.m_flags),
       m_extraFlags(other.m_extraFlags), m_position(other.m_position), m_bounds(other.m_bounds),
       m_maskOffset(other.m_maskOffset), m_maskBounds(other.m_maskBounds), m_mask(other.m_mask),
-      m_combiner(other.m_combiner), m_channelMask(other.m_channelMask), m_combinerFilter(other.m_combinerFilter),
-      m_effects(other.m_effects), m_thumbnails(other.m_thumbnails), m_maskThumbnails(other.m_maskThumbnails)
+      m_combiner(other.m_combiner), m_channelMask(other.m_channelMask),
+      m_combinerFilter(other.m_combinerFilter), m_effects(other.m_effects), m_thumbnails(other.m_thumbnails),
+      m_maskThumbnails(other.m_maskThumbnails)
 {
 }
 
@@ -149,8 +151,8 @@ void Layer::TransformMask(Layer& source, const LayerGeometry& target, const ISiz
         for (const IRect& r : outside)
             channel->fillRect(r, nullptr);
     }
-    const bool done = renderTransformedChannel(sourceMask.get(), channel.get(), sourceBounds, destination, toSource,
-                                               resampleModeFromFlags(flags), progress);
+    const bool done = renderTransformedChannel(sourceMask.get(), channel.get(), sourceBounds, destination,
+                                               toSource, resampleModeFromFlags(flags), progress);
     if (!done || DataStorage::progressCancelled(progress))
         return;
     if (reuse) {

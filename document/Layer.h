@@ -35,7 +35,14 @@ public:
     using ChannelSet = DataStorage::ChannelSet;
     using ChannelHandle = DataStorage::DataChannel::shared_ptr_t;
 
-    enum Kinds : int { GroupKind = 0, RasterKind = 1, TextKind = 3, AdjustKind = 4, ShapesKind = 5, TextOnPathKind = 7 };
+    enum Kinds : int {
+        GroupKind = 0,
+        RasterKind = 1,
+        TextKind = 3,
+        AdjustKind = 4,
+        ShapesKind = 5,
+        TextOnPathKind = 7
+    };
 
     // Flag bits; the others (0x002 and 0x800 of the default word among them) are only carried.
     enum Flag : std::uint32_t {
@@ -71,8 +78,8 @@ public:
     // content bounds are empty.
     virtual LayerGeometry Geometry(const void* context, bool withPosition);
     // Pixel transform of the kinds that have pixels; nothing here.
-    virtual void Transform(Layer& source, const LayerGeometry& target, const ISize& canvas, const void* context,
-                           std::uint32_t flags, DataStorage::ProgressData* progress);
+    virtual void Transform(Layer& source, const LayerGeometry& target, const ISize& canvas,
+                           const void* context, std::uint32_t flags, DataStorage::ProgressData* progress);
     // Brings the content bounds up to date after a change of the rectangle (null: anywhere).
     virtual void UpdateBounds(const IRect* changed) = 0;
     // The layer's pixels; kinds without pixels answer one shared empty plane.
@@ -167,7 +174,7 @@ private:
 // The composite of a mask transform, source mask coordinates to target coordinates:
 // sourceGeometry, then a shift by minus target's top-left, then target's matrix (its trailing
 // words too), with its inverse. False when the composite is singular or either is not finite.
-bool maskComposite(const DAffineTransform& sourceGeometry, const LayerGeometry& target, DAffineTransform& composite,
-                   DAffineTransform& inverse);
+bool maskComposite(const DAffineTransform& sourceGeometry, const LayerGeometry& target,
+                   DAffineTransform& composite, DAffineTransform& inverse);
 
 } // namespace Zenfa::Document

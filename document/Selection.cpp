@@ -72,8 +72,9 @@ Selection::Selection()
 }
 
 Selection::Selection(const Selection& other)
-    : Scriptable(other), m_id(other.m_id), m_name(other.m_name), m_flags(other.m_flags), m_offset(other.m_offset),
-      m_bounds(other.m_bounds), m_mask(other.m_mask), m_thumbnails(other.m_thumbnails)
+    : Scriptable(other), m_id(other.m_id), m_name(other.m_name), m_flags(other.m_flags),
+      m_offset(other.m_offset), m_bounds(other.m_bounds), m_mask(other.m_mask),
+      m_thumbnails(other.m_thumbnails)
 {
 }
 
@@ -176,12 +177,13 @@ void Selection::TransformMask(Selection& source, const LayerGeometry& target, co
     IPoint origin, placement;
     transformedExtent(sourceBounds, composite, (flags & 0x1) != 0, targetRect, size, origin, placement);
     if (size.width >= 1 && size.height >= 1) {
-        const bool reuse = m_mask && m_mask->size() == size && m_mask->refCount() == 1 && m_mask != sourceMask;
+        const bool reuse =
+            m_mask && m_mask->size() == size && m_mask->refCount() == 1 && m_mask != sourceMask;
         ChannelHandle channel = reuse ? m_mask : ChannelHandle(new DataChannel(size, DataStorage::TypeU8));
-        const DAffineTransform toSource = multiplyTransforms(
-            DAffineTransform(1, 0, 0, 0, 1, 0, double(targetRect.left) - placement.x,
-                             double(targetRect.top) - placement.y, 1),
-            inverse);
+        const DAffineTransform toSource =
+            multiplyTransforms(DAffineTransform(1, 0, 0, 0, 1, 0, double(targetRect.left) - placement.x,
+                                                double(targetRect.top) - placement.y, 1),
+                               inverse);
         const IRect destination(placement, targetRect.size());
         if (reuse) {
             RectList outside;
@@ -191,8 +193,9 @@ void Selection::TransformMask(Selection& source, const LayerGeometry& target, co
             for (const IRect& r : outside)
                 channel->fillRect(r, nullptr);
         }
-        const bool done = renderTransformedChannel(sourceMask.get(), channel.get(), sourceBounds, destination,
-                                                   toSource, resampleModeFromFlags(std::uint32_t(flags)), progress);
+        const bool done =
+            renderTransformedChannel(sourceMask.get(), channel.get(), sourceBounds, destination, toSource,
+                                     resampleModeFromFlags(std::uint32_t(flags)), progress);
         if (!done || DataStorage::progressCancelled(progress))
             return;
         if (reuse)

@@ -221,8 +221,8 @@ TEST(DocumentData, Resolution)
         QVariant x, y, unit;
         double expected;
     } cases[] = {
-        {300, 300, 3, 762.0}, {300, 300, 2, 300.0}, {0, 300, 2, 72.0}, {300, -1, 2, 72.0},
-        {150.5, 150.5, 7, 150.5}, {300, 300, QVariant(), 72.0},
+        {300, 300, 3, 762.0}, {300, 300, 2, 300.0},     {0, 300, 2, 72.0},
+        {300, -1, 2, 72.0},   {150.5, 150.5, 7, 150.5}, {300, 300, QVariant(), 72.0},
     };
     for (const Case& c : cases) {
         DocumentData d;
@@ -275,7 +275,8 @@ TEST(DocumentData, ThumbnailKeys)
     Selection::ptr_t s = selection(3);
     d.InsertSelection(s, 0, 0);
     const QString ks = ThumbnailKeyForSelection(d, *s);
-    EXPECT_TRUE(ks.startsWith(QString("ShapeCache_%1:%2:3@").arg(QString::number(d.tag(), 16), QString::number(s->tag(), 16))))
+    EXPECT_TRUE(ks.startsWith(
+        QString("ShapeCache_%1:%2:3@").arg(QString::number(d.tag(), 16), QString::number(s->tag(), 16))))
         << ks.toStdString();
 
     struct Case {
@@ -367,7 +368,8 @@ TEST(DocumentCopyOnWrite, EditThroughTheDocument)
     };
     auto seen = [](const Scriptable* s) { return Seen{s, s->tag()}; };
     const Seen docBefore = seen(snapshot.get()), rootBefore = seen(snapshot->Root().get()),
-               g1Before = seen(snapshot->FindLayer(g1Id).get()), g2Before = seen(snapshot->FindLayer(g2Id).get()),
+               g1Before = seen(snapshot->FindLayer(g1Id).get()),
+               g2Before = seen(snapshot->FindLayer(g2Id).get()),
                tBefore = seen(snapshot->FindLayer(tId).get());
 
     Scriptable::DetachForWrite(doc);
@@ -386,11 +388,12 @@ TEST(DocumentCopyOnWrite, EditThroughTheDocument)
     EXPECT_EQ(snapshot->FindLayer(tId)->tag(), tBefore.tag);
 
     // The working document: new objects with higher tags exactly on the path.
-    for (auto [now, before] : {std::make_pair(static_cast<const Scriptable*>(doc.get()), docBefore),
-                               std::make_pair(static_cast<const Scriptable*>(doc->Root().get()), rootBefore),
-                               std::make_pair(static_cast<const Scriptable*>(doc->FindLayer(g1Id).get()), g1Before),
-                               std::make_pair(static_cast<const Scriptable*>(doc->FindLayer(g2Id).get()), g2Before),
-                               std::make_pair(static_cast<const Scriptable*>(doc->FindLayer(tId).get()), tBefore)}) {
+    for (auto [now, before] :
+         {std::make_pair(static_cast<const Scriptable*>(doc.get()), docBefore),
+          std::make_pair(static_cast<const Scriptable*>(doc->Root().get()), rootBefore),
+          std::make_pair(static_cast<const Scriptable*>(doc->FindLayer(g1Id).get()), g1Before),
+          std::make_pair(static_cast<const Scriptable*>(doc->FindLayer(g2Id).get()), g2Before),
+          std::make_pair(static_cast<const Scriptable*>(doc->FindLayer(tId).get()), tBefore)}) {
         EXPECT_NE(static_cast<const void*>(now), before.object);
         EXPECT_GT(now->tag(), before.tag);
     }

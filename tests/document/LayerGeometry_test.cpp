@@ -21,13 +21,13 @@ TEST(LayerGeometry, NullOnlyForEmptyRectangleWithNegativeEdge)
         IRect rect;
         bool null;
     } cases[] = {
-        {{0, 0, 0, 0}, false}, {{5, 5, 5, 5}, false},  {{0, 0, 10, -1}, true},
+        {{0, 0, 0, 0}, false},  {{5, 5, 5, 5}, false},         {{0, 0, 10, -1}, true},
         {{0, 0, -1, 10}, true}, {{-20, -20, -10, -10}, false}, {{0, 0, 10, 10}, false},
     };
     for (const Case& c : cases) {
         g.rect = c.rect;
-        EXPECT_EQ(g.IsNull(), c.null) << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
-                                      << c.rect.bottom;
+        EXPECT_EQ(g.IsNull(), c.null)
+            << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
     }
 }
 
@@ -87,10 +87,8 @@ TEST(LayerGeometry, ScaledAndShearedBoxStillStartsAtThePosition)
         DPoint scale, shear, projective;
         float angle;
     } cases[] = {
-        {{2, 0.5}, {0, 0}, {0, 0}, 0.f},
-        {{-1, 1}, {0, 0}, {0, 0}, 0.f},
-        {{1, 1}, {0.3, 0}, {0, 0}, 30.f},
-        {{1.5, 1}, {0, 0.2}, {0, 0}, -45.f},
+        {{2, 0.5}, {0, 0}, {0, 0}, 0.f},         {{-1, 1}, {0, 0}, {0, 0}, 0.f},
+        {{1, 1}, {0.3, 0}, {0, 0}, 30.f},        {{1.5, 1}, {0, 0.2}, {0, 0}, -45.f},
         {{1, 1}, {0, 0}, {0.001, 0.0005}, 10.f},
     };
     for (const Case& c : cases) {

@@ -34,8 +34,8 @@ LayerGroup::ptr_t group(std::uint32_t id, const char* name, std::vector<Layer::p
 // root [A, G(B, E), D]
 LayerGroup::ptr_t sampleTree()
 {
-    LayerGroup::ptr_t root = group(0, "root", {raster(1, "A"), group(2, "G", {raster(3, "B"), raster(4, "E")}),
-                                              raster(5, "D")});
+    LayerGroup::ptr_t root =
+        group(0, "root", {raster(1, "A"), group(2, "G", {raster(3, "B"), raster(4, "E")}), raster(5, "D")});
     return root;
 }
 
@@ -137,12 +137,8 @@ TEST(LayerGroup, InsertRelativeToAnAnchor)
         int mode;
         Strings expected;
     } cases[] = {
-        {0, 1, {"N", "A", "B"}},
-        {9, 2, {"N", "A", "B"}},
-        {2, 1, {"A", "N", "B"}},
-        {2, 2, {"A", "B", "N"}},
-        {1, 0, {"N", "A", "B"}},
-        {1, 2, {"A", "N", "B"}},
+        {0, 1, {"N", "A", "B"}}, {9, 2, {"N", "A", "B"}}, {2, 1, {"A", "N", "B"}},
+        {2, 2, {"A", "B", "N"}}, {1, 0, {"N", "A", "B"}}, {1, 2, {"A", "N", "B"}},
     };
     for (const Case& c : cases) {
         LayerGroup::ptr_t g = group(0, "g", {raster(1, "A"), raster(2, "B")});
@@ -216,7 +212,10 @@ TEST(LayerVisitors, ParentsOfALayer)
         bool found;
         Strings parents;
     } cases[] = {
-        {3, true, {"G", "root"}}, {1, true, {"root"}}, {2, true, {"root"}}, {99, false, {}},
+        {3, true, {"G", "root"}},
+        {1, true, {"root"}},
+        {2, true, {"root"}},
+        {99, false, {}},
     };
     for (const Case& c : cases) {
         Helpers::GetParentsToLayerVisitor v(c.id);
@@ -272,8 +271,8 @@ struct OtherKind : Layer {
 TEST(LayerVisitors, EachKindReachesItsOwnOperation)
 {
     LayerGroup root;
-    for (Layer* l : std::initializer_list<Layer*>{new OtherKind, new TextOnPathLayer, new TextLayer, new ShapesLayer,
-                                                  new AdjustLayer, new RasterLayer})
+    for (Layer* l : std::initializer_list<Layer*>{new OtherKind, new TextOnPathLayer, new TextLayer,
+                                                  new ShapesLayer, new AdjustLayer, new RasterLayer})
         root.Insert(Layer::ptr_t(l), 0, 1);
     Kinds k;
     k.forwardOrder = true;

@@ -247,8 +247,9 @@ TEST(Layer, GeometryCoversTheWholePlaneOnceThereIsContent)
 {
     RasterLayer r;
     EXPECT_TRUE(r.Geometry(nullptr, true).IsNull()) << "no plane";
-    DataStorage::PixelPlane::shared_ptr_t plane(new DataStorage::PixelPlane(
-        DataStorage::GraySet | (1u << 13), DataStorage::TypeU8, ISize(100, 50), DataStorage::PixelPlane::ProfilePtr()));
+    DataStorage::PixelPlane::shared_ptr_t plane(
+        new DataStorage::PixelPlane(DataStorage::GraySet | (1u << 13), DataStorage::TypeU8, ISize(100, 50),
+                                    DataStorage::PixelPlane::ProfilePtr()));
     r.SetPixelPlane(plane);
     r.SetPosition(IPoint(10, 20));
     EXPECT_TRUE(r.Geometry(nullptr, true).IsNull()) << "transparent plane: empty bounds";
@@ -300,7 +301,8 @@ TEST(LayerTransformMask, WholePixelNearestTranslationReproducesTheMask)
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 100; ++x) {
             const IPoint doc(x + d.x, y + d.y);
-            ASSERT_EQ(pixel(*target.Mask(), doc.x - o.x, doc.y - o.y), pixel(*f.source.Mask(), x, y)) << x << "," << y;
+            ASSERT_EQ(pixel(*target.Mask(), doc.x - o.x, doc.y - o.y), pixel(*f.source.Mask(), x, y))
+                << x << "," << y;
         }
     EXPECT_GE(target.Mask()->width() + o.x, 200) << "the canvas stays covered";
 }

@@ -1,7 +1,7 @@
 #include "document/DocumentData.h"
 #include "document/LayerKindStandIns.h"
-#include "document/RasterLayer.h"
 #include "document/LayerVisitor.h"
+#include "document/RasterLayer.h"
 #include "document/Scriptable.h"
 #include "document/WorkSpace.h"
 #include "frame/SettingsGroup.h"
