@@ -24,6 +24,10 @@ struct TextureName {
     std::uint32_t references = 1;
     GLuint name = 0;
     QPointer<QOpenGLContext> owner;
+    // The format whose storage level 0 and the uploaded levels hold, TF_None before the first
+    // whole upload. A texture's size and level count never change while it keeps its name, so a
+    // whole upload in the same format replaces the pixels in place instead of redefining storage.
+    TextureFormat storage = TF_None;
 };
 
 namespace {
@@ -367,8 +371,13 @@ void cTexture::upload(sLock& lock, void* data, TextureFormat dataFormat)
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
         std::int32_t w = std::int32_t(width);
         std::int32_t h = std::int32_t(height);
+        const bool defined = name->storage == dataFormat;
+        name->storage = dataFormat;
         for (int level = 0; level < uploadLevels; ++level) {
-            gl->glTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, pixelFormat, type, data);
+            if (defined)
+                gl->glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, pixelFormat, type, data);
+            else
+                gl->glTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, pixelFormat, type, data);
             if (level + 1 == uploadLevels)
                 break;
             const std::int32_t nw = std::max(1, w / 2);

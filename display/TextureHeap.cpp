@@ -3,8 +3,18 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <new>
 
 namespace Zenfa::GPU {
+
+namespace {
+constexpr std::size_t Alignment = 64;
+}
+
+void TextureHeap::AlignedDelete::operator()(std::uint8_t* p) const
+{
+    ::operator delete[](p, std::align_val_t(Alignment));
+}
 
 TextureHeap& TextureHeap::Instance()
 {
@@ -33,7 +43,7 @@ void* TextureHeap::Alloc(std::size_t size)
     if (!smallest)
         qFatal("Heap is full\n");
     smallest->buffer.reset();
-    smallest->buffer.reset(new std::uint8_t[wanted]);
+    smallest->buffer.reset(static_cast<std::uint8_t*>(::operator new[](wanted, std::align_val_t(Alignment))));
     smallest->capacity = wanted;
     smallest->busy = 1;
     ++allocations;

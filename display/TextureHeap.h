@@ -32,9 +32,12 @@ public:
     bool Busy(int slot) const { return heapSlots[slot].busy != 0; }
 
 private:
+    struct AlignedDelete {
+        void operator()(std::uint8_t* p) const;
+    };
     struct Slot {
         std::uint64_t capacity = 0;
-        std::unique_ptr<std::uint8_t[]> buffer;
+        std::unique_ptr<std::uint8_t, AlignedDelete> buffer;
         std::uint8_t busy = 0;
     };
 

@@ -222,6 +222,14 @@ TEST_F(TextureUpload, MipmapLevelsAreMade)
     const std::uint32_t p = canvas->pixel(4, 4);
     EXPECT_NEAR(red(p), 150, 2);
     EXPECT_EQ(alpha(p), 255);
+    // A second whole upload replaces the pixels of every level, and the first name stays.
+    const GLuint name = texture.GLName();
+    upload(texture, 0, [](std::uint8_t* bytes, std::size_t size) { std::memset(bytes, 50, size); });
+    EXPECT_EQ(texture.GLName(), name);
+    canvas->drawTexture(texture, 0, 0, 8, 8);
+    EXPECT_EQ(red(canvas->pixel(4, 4)), 50);
+    canvas->drawTexture(texture, 0, 0, 64, 64);
+    EXPECT_EQ(red(canvas->pixel(33, 33)), 50);
 }
 
 // A texture deletes its name only in its own context: a texture of another widget with the same
