@@ -244,7 +244,8 @@ void BM_DrawBaseImageTiles(benchmark::State& state)
             for (int column = 0; column < kColumns; ++column) {
                 const float x = float(column * kTile), y = float(row * kTile);
                 const GLPoint quad[4] = {{x, y}, {x + kTile, y}, {x + kTile, y + kTile}, {x, y + kTile}};
-                DrawBaseImageTile(widget, quad, GLPoint{0, 0}, kTile, kTile, &tiles[std::size_t(row * kColumns + column)]);
+                DrawBaseImageTile(widget, quad, GLPoint{0, 0}, kTile, kTile,
+                                  &tiles[std::size_t(row * kColumns + column)]);
             }
         EndBaseImage(widget);
         f->glFinish();

@@ -23,7 +23,8 @@ std::int32_t toGrid(double value, bool up)
 
 IRect DamageGridRect(const DRect& rect)
 {
-    return IRect(toGrid(rect.x1, false), toGrid(rect.y1, false), toGrid(rect.x2, true), toGrid(rect.y2, true));
+    return IRect(toGrid(rect.x1, false), toGrid(rect.y1, false), toGrid(rect.x2, true),
+                 toGrid(rect.y2, true));
 }
 
 ClipperItem::ClipperItem(QObject* parent) : QObject(parent) {}

@@ -181,8 +181,8 @@ void drawStrip(Functions* f, GPUWidget* widget, const GLPoint quad[4], GLPoint a
         int index;
         float s, t, ps, pt;
     };
-    const Corner corners[4] = {{0, s0, t0, ps0, pt0}, {1, s1, t0, ps1, pt0}, {3, s0, t1, ps0, pt1},
-                               {2, s1, t1, ps1, pt1}};
+    const Corner corners[4] = {
+        {0, s0, t0, ps0, pt0}, {1, s1, t0, ps1, pt0}, {3, s0, t1, ps0, pt1}, {2, s1, t1, ps1, pt1}};
     f->glBegin(GL_TRIANGLE_STRIP);
     for (const Corner& c : corners) {
         if (tileUnit == 1)
@@ -193,11 +193,10 @@ void drawStrip(Functions* f, GPUWidget* widget, const GLPoint quad[4], GLPoint a
     f->glEnd();
 }
 
-// The passes of the threshold inversion: with GL_NV_blend_square the background is doubled and
-// squared eight times, which drives channels of 0.5 or more to 1 and smaller ones towards 0,
-// then inverted; without it only inverted. Blending must be on; it is off afterwards.
-template <class Draw>
-void thresholdInversion(Functions* f, GPUWidget* widget, Draw draw)
+// The passes of the threshold inversion, with blending on: with GL_NV_blend_square the
+// background is doubled and squared eight times, which drives channels of 0.5 or more to 1 and
+// smaller ones towards 0, then inverted; without it only inverted.
+template <class Draw> void inversionPasses(Functions* f, GPUWidget* widget, Draw draw)
 {
     if (hasBlendSquare(widget)) {
         f->glBlendFunc(GL_DST_COLOR, GL_ONE);
@@ -208,6 +207,13 @@ void thresholdInversion(Functions* f, GPUWidget* widget, Draw draw)
     }
     f->glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
     draw();
+}
+
+// The inversion of a shape; blending is off afterwards.
+template <class Draw> void thresholdInversion(Functions* f, GPUWidget* widget, Draw draw)
+{
+    f->glEnable(GL_BLEND);
+    inversionPasses(f, widget, draw);
     f->glDisable(GL_BLEND);
     f->glBlendFunc(GL_ONE, GL_ZERO);
 }
@@ -255,8 +261,8 @@ bool BeginBaseImage(GPUWidget* widget, cTexture* pattern)
     return true;
 }
 
-void DrawBaseImageTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                       cTexture* tile)
+void DrawBaseImageTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                       int tileHeight, cTexture* tile)
 {
     Functions* f = functions();
     if (!f || !tile)
@@ -296,8 +302,8 @@ bool BeginPatternAlpha(GPUWidget* widget, cTexture* pattern, float amount)
     return true;
 }
 
-void DrawPatternAlphaTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                          cTexture* tile)
+void DrawPatternAlphaTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                          int tileHeight, cTexture* tile)
 {
     Functions* f = functions();
     if (!f || !tile || tile->UniformCode() < 0)
@@ -369,8 +375,8 @@ bool BeginAlphaGrey(GPUWidget* /*widget*/)
     return true;
 }
 
-void DrawAlphaGreyTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                       cTexture* tile)
+void DrawAlphaGreyTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                       int tileHeight, cTexture* tile)
 {
     Functions* f = functions();
     if (!f || !tile)
@@ -400,8 +406,8 @@ bool BeginMaskTones(GPUWidget* /*widget*/)
     return true;
 }
 
-void DrawMaskTonesTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                       cTexture* tile)
+void DrawMaskTonesTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                       int tileHeight, cTexture* tile)
 {
     Functions* f = functions();
     if (!f || !tile)
@@ -489,22 +495,14 @@ bool BeginInvertMask(GPUWidget* /*widget*/)
     return true;
 }
 
-void DrawInvertMaskTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                        cTexture* tile)
+void DrawInvertMaskTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                        int tileHeight, cTexture* tile)
 {
     Functions* f = functions();
     if (!f || !tile || tile->UniformCode() < 0)
         return;
     tile->Bind();
-    if (hasBlendSquare(widget)) {
-        f->glBlendFunc(GL_DST_COLOR, GL_ONE);
-        drawStrip(f, widget, quad, anchor, tileWidth, tileHeight, tile, 0);
-        f->glBlendFunc(GL_ZERO, GL_DST_COLOR);
-        for (int i = 0; i < 8; ++i)
-            drawStrip(f, widget, quad, anchor, tileWidth, tileHeight, tile, 0);
-    }
-    f->glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
-    drawStrip(f, widget, quad, anchor, tileWidth, tileHeight, tile, 0);
+    inversionPasses(f, widget, [&] { drawStrip(f, widget, quad, anchor, tileWidth, tileHeight, tile, 0); });
 }
 
 void EndInvertMask(GPUWidget* /*widget*/)
@@ -540,7 +538,6 @@ void DrawPointsInverted(GPUWidget* widget, const GLPoint* points, int count)
     if (!f || !points || count <= 0)
         return;
     f->glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    f->glEnable(GL_BLEND);
     thresholdInversion(f, widget, [&] { vertices(f, GL_POINTS, points, count); });
 }
 
@@ -606,7 +603,6 @@ void DrawLinesInverted(GPUWidget* widget, const GLPoint* points, int count, bool
     f->glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     applyStipple(f, stipple);
     f->glLineWidth(width);
-    f->glEnable(GL_BLEND);
     thresholdInversion(f, widget, [&] { vertices(f, strip ? GL_LINE_STRIP : GL_LINES, points, count); });
     f->glLineWidth(1.0f);
     f->glDisable(GL_LINE_STIPPLE);

@@ -33,15 +33,15 @@ struct GLPoint {
 
 // Mode 0: the base image over the background pattern.
 bool BeginBaseImage(GPUWidget* widget, cTexture* pattern);
-void DrawBaseImageTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                       cTexture* tile);
+void DrawBaseImageTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                       int tileHeight, cTexture* tile);
 void EndBaseImage(GPUWidget* widget);
 
 // Mode 1: the pattern, through the tile's alpha scaled by the amount; refuses an amount below
 // 0.00001.
 bool BeginPatternAlpha(GPUWidget* widget, cTexture* pattern, float amount);
-void DrawPatternAlphaTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                          cTexture* tile);
+void DrawPatternAlphaTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                          int tileHeight, cTexture* tile);
 void EndPatternAlpha(GPUWidget* widget);
 
 // Mode 2: the tile faded by the amount; refuses an amount below 0.00001.
@@ -52,14 +52,14 @@ void EndFaded(GPUWidget* widget);
 
 // Mode 3: the tile's alpha as opaque grey.
 bool BeginAlphaGrey(GPUWidget* widget);
-void DrawAlphaGreyTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                       cTexture* tile);
+void DrawAlphaGreyTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                       int tileHeight, cTexture* tile);
 void EndAlphaGrey(GPUWidget* widget);
 
 // Mode 4: a mask in three tones: alpha 0 black, 1 white, anything between grey.
 bool BeginMaskTones(GPUWidget* widget);
-void DrawMaskTonesTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                       cTexture* tile);
+void DrawMaskTonesTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                       int tileHeight, cTexture* tile);
 void EndMaskTones(GPUWidget* widget);
 
 // Modes 5 and 6: the overlay colour (or, when it is fully transparent, the pattern) where the
@@ -71,8 +71,8 @@ void EndOverlay(GPUWidget* widget);
 
 // Mode 9: the threshold inversion of the background, weighted by the tile's alpha.
 bool BeginInvertMask(GPUWidget* widget);
-void DrawInvertMaskTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth, int tileHeight,
-                        cTexture* tile);
+void DrawInvertMaskTile(GPUWidget* widget, const GLPoint quad[4], GLPoint anchor, int tileWidth,
+                        int tileHeight, cTexture* tile);
 void EndInvertMask(GPUWidget* widget);
 
 // Stipple words: bits 0 to 15 the pattern (0 draws nothing, 0xFFFF is solid), bits 16 to 23 the

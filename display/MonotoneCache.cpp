@@ -34,7 +34,8 @@ void MonotoneCache::Share(std::uint32_t colour, const cTexture::sLock& lock)
     for (auto it = range.first; it != range.second; ++it) {
         const cTexture& entry = *it->second;
         if (entry.width == texture->width && entry.height == texture->height &&
-            entry.format == lock.uploadFormat && entry.levels == texture->levels && entry.wrap == texture->wrap) {
+            entry.format == lock.uploadFormat && entry.levels == texture->levels &&
+            entry.wrap == texture->wrap) {
             texture->shareName(entry);
             texture->uniform = entry.uniform;
             return;

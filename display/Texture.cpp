@@ -437,8 +437,8 @@ void ConvertTextureFormat(void* destination, TextureFormat destinationFormat, st
     const int sourceBpp = TextureFormatBpp(sourceFormat);
     const bool toBGRA = destinationFormat == TF_32BGRA;
     const bool toLA = destinationFormat == TF_16LA;
-    const bool known = (toBGRA && (sourceFormat == TF_8A || sourceFormat == TF_8L || sourceFormat == TF_16LA ||
-                                   sourceFormat == TF_32BGRX)) ||
+    const bool known = (toBGRA && (sourceFormat == TF_8A || sourceFormat == TF_8L ||
+                                   sourceFormat == TF_16LA || sourceFormat == TF_32BGRX)) ||
                        (toLA && (sourceFormat == TF_8L || sourceFormat == TF_8A));
     if (!known)
         qFatal("Unsupported convertion texture format (source: %d, destination: %d)\n", sourceFormat,
@@ -449,10 +449,18 @@ void ConvertTextureFormat(void* destination, TextureFormat destinationFormat, st
         for (int x = 0; x < size.width; ++x) {
             std::uint8_t l = 255, a = 255;
             switch (sourceFormat) {
-            case TF_8A: a = s[x]; break;
-            case TF_8L: l = s[x]; break;
-            case TF_16LA: l = s[2 * x]; a = s[2 * x + 1]; break;
-            default: break;
+            case TF_8A:
+                a = s[x];
+                break;
+            case TF_8L:
+                l = s[x];
+                break;
+            case TF_16LA:
+                l = s[2 * x];
+                a = s[2 * x + 1];
+                break;
+            default:
+                break;
             }
             if (sourceFormat == TF_32BGRX) {
                 const std::uint8_t b = s[4 * x], g = s[4 * x + 1], r = s[4 * x + 2];
@@ -473,7 +481,8 @@ void ConvertTextureFormat(void* destination, TextureFormat destinationFormat, st
     }
 }
 
-void ReduceMip(void* destination, std::size_t destinationPitch, const void* source, ISize size, TextureFormat format)
+void ReduceMip(void* destination, std::size_t destinationPitch, const void* source, ISize size,
+               TextureFormat format)
 {
     const int bpp = TextureFormatBpp(format);
     const auto* in = static_cast<const std::uint8_t*>(source);
@@ -487,16 +496,19 @@ void ReduceMip(void* destination, std::size_t destinationPitch, const void* sour
             for (int b = 0; b < bpp; ++b) {
                 int value;
                 if (size.width == 1) {
-                    value = (in[std::size_t(2 * y) * sourcePitch + b] + in[std::size_t(2 * y + 1) * sourcePitch + b] +
-                             1) >> 1;
+                    value = (in[std::size_t(2 * y) * sourcePitch + b] +
+                             in[std::size_t(2 * y + 1) * sourcePitch + b] + 1) >>
+                            1;
                 } else if (size.height == 1) {
-                    value = (in[std::size_t(2 * x) * bpp + b] + in[std::size_t(2 * x + 1) * bpp + b] + 1) >> 1;
+                    value =
+                        (in[std::size_t(2 * x) * bpp + b] + in[std::size_t(2 * x + 1) * bpp + b] + 1) >> 1;
                 } else {
                     const std::uint8_t* row0 = in + std::size_t(2 * y) * sourcePitch;
                     const std::uint8_t* row1 = row0 + sourcePitch;
-                    value = (row0[std::size_t(2 * x) * bpp + b] + row0[std::size_t(2 * x + 1) * bpp + b] +
-                             row1[std::size_t(2 * x) * bpp + b] + row1[std::size_t(2 * x + 1) * bpp + b] + 2) >>
-                            2;
+                    value =
+                        (row0[std::size_t(2 * x) * bpp + b] + row0[std::size_t(2 * x + 1) * bpp + b] +
+                         row1[std::size_t(2 * x) * bpp + b] + row1[std::size_t(2 * x + 1) * bpp + b] + 2) >>
+                        2;
                 }
                 d[std::size_t(x) * bpp + b] = std::uint8_t(value);
             }
@@ -588,8 +600,8 @@ void makePattern(cTexture& texture, const std::vector<std::uint32_t>& pixels)
         return;
     // The card's limit may have made the texture smaller than the pattern: copy its top left part.
     for (std::uint32_t y = 0; y < lock.rows; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(lock.buffer) + std::size_t(y) * lock.pitch, pixels.data() + y * 256,
-                    std::min<std::size_t>(lock.pitch, 256 * 4));
+        std::memcpy(static_cast<std::uint8_t*>(lock.buffer) + std::size_t(y) * lock.pitch,
+                    pixels.data() + y * 256, std::min<std::size_t>(lock.pitch, 256 * 4));
     texture.Unlock(lock);
 }
 

@@ -91,10 +91,13 @@ TEST_F(DrawPrimitives, DrawModesOverAKnownBackground)
     makeTile(halfGreen, TF_32BGRA, [](int, int) { return 0x8000FF00u; });
     makeTile(clear8A, TF_8A, [](int, int) { return 0u; });
     makeTile(grey8L, TF_8L, [](int, int) { return 200u; });
-    makeTile(uniformClear, TF_8A, [](int, int) { return 0u; }, 1);
+    makeTile(
+        uniformClear, TF_8A, [](int, int) { return 0u; }, 1);
     ASSERT_EQ(uniformClear.UniformCode(), -1);
     // Mask tones: columns of 0, 1, 100, 254 and 255.
-    makeTile(tones, TF_8A, [](int x, int) { return x < 20 ? 0u : x < 40 ? 1u : x < 60 ? 100u : x < 80 ? 254u : 255u; });
+    makeTile(tones, TF_8A, [](int x, int) {
+        return x < 20 ? 0u : x < 40 ? 1u : x < 60 ? 100u : x < 80 ? 254u : 255u;
+    });
 
     struct Probe {
         int x, y;
@@ -112,39 +115,107 @@ TEST_F(DrawPrimitives, DrawModesOverAKnownBackground)
     cTexture* pat = &pattern;
     GPUWidget* w = widget;
     const std::vector<Case> cases = {
-        {"0 opaque tile", [&] { return BeginBaseImage(w, pat); }, DrawBaseImageTile, EndBaseImage, &opaqueGreen,
+        {"0 opaque tile",
+         [&] { return BeginBaseImage(w, pat); },
+         DrawBaseImageTile,
+         EndBaseImage,
+         &opaqueGreen,
          {{4, 4, 0xFF00FF00}}},
-        {"0 half tile over the pattern", [&] { return BeginBaseImage(w, pat); }, DrawBaseImageTile, EndBaseImage,
-         &halfGreen, {{4, 4, 0xFF007F80}, {12, 4, 0xFF7F8000}}},
-        {"0 uniform clear tile shows the pattern", [&] { return BeginBaseImage(w, pat); }, DrawBaseImageTile,
-         EndBaseImage, &uniformClear, {{4, 4, 0xFF0000FF}, {12, 4, 0xFFFF0000}}},
-        {"1 amount 1.5 is 1", [&] { return BeginPatternAlpha(w, pat, 1.5f); }, DrawPatternAlphaTile, EndPatternAlpha,
-         &halfGreen, {{4, 4, 0xC04C4CCC}, {12, 4, 0xC0CC4C4C}}},
-        {"1 amount 0.5", [&] { return BeginPatternAlpha(w, pat, 0.5f); }, DrawPatternAlphaTile, EndPatternAlpha,
-         &opaqueGreen, {{4, 4, 0xBF4C4CCC}}},
-        {"1 skips uniform clear", [&] { return BeginPatternAlpha(w, pat, 1.0f); }, DrawPatternAlphaTile,
-         EndPatternAlpha, &uniformClear, {{4, 4, background}}},
-        {"2 amount 0.5 on 8L", [&] { return BeginFaded(w, TF_8L, 0.5f); }, DrawFadedTile, EndFaded, &grey8L,
+        {"0 half tile over the pattern",
+         [&] { return BeginBaseImage(w, pat); },
+         DrawBaseImageTile,
+         EndBaseImage,
+         &halfGreen,
+         {{4, 4, 0xFF007F80}, {12, 4, 0xFF7F8000}}},
+        {"0 uniform clear tile shows the pattern",
+         [&] { return BeginBaseImage(w, pat); },
+         DrawBaseImageTile,
+         EndBaseImage,
+         &uniformClear,
+         {{4, 4, 0xFF0000FF}, {12, 4, 0xFFFF0000}}},
+        {"1 amount 1.5 is 1",
+         [&] { return BeginPatternAlpha(w, pat, 1.5f); },
+         DrawPatternAlphaTile,
+         EndPatternAlpha,
+         &halfGreen,
+         {{4, 4, 0xC04C4CCC}, {12, 4, 0xC0CC4C4C}}},
+        {"1 amount 0.5",
+         [&] { return BeginPatternAlpha(w, pat, 0.5f); },
+         DrawPatternAlphaTile,
+         EndPatternAlpha,
+         &opaqueGreen,
+         {{4, 4, 0xBF4C4CCC}}},
+        {"1 skips uniform clear",
+         [&] { return BeginPatternAlpha(w, pat, 1.0f); },
+         DrawPatternAlphaTile,
+         EndPatternAlpha,
+         &uniformClear,
+         {{4, 4, background}}},
+        {"2 amount 0.5 on 8L",
+         [&] { return BeginFaded(w, TF_8L, 0.5f); },
+         DrawFadedTile,
+         EndFaded,
+         &grey8L,
          {{4, 4, 0xBFB0B0B0}}},
-        {"2 amount 0.999995 keeps the alpha", [&] { return BeginFaded(w, TF_32BGRA, 0.999995f); }, DrawFadedTile,
-         EndFaded, &halfGreen, {{4, 4, 0xC04CCC4C}}},
-        {"2 skips uniform clear", [&] { return BeginFaded(w, TF_8A, 1.0f); }, DrawFadedTile, EndFaded,
-         &uniformClear, {{4, 4, background}}},
-        {"3 alpha as grey", [&] { return BeginAlphaGrey(w); }, DrawAlphaGreyTile, EndAlphaGrey, &halfGreen,
+        {"2 amount 0.999995 keeps the alpha",
+         [&] { return BeginFaded(w, TF_32BGRA, 0.999995f); },
+         DrawFadedTile,
+         EndFaded,
+         &halfGreen,
+         {{4, 4, 0xC04CCC4C}}},
+        {"2 skips uniform clear",
+         [&] { return BeginFaded(w, TF_8A, 1.0f); },
+         DrawFadedTile,
+         EndFaded,
+         &uniformClear,
+         {{4, 4, background}}},
+        {"3 alpha as grey",
+         [&] { return BeginAlphaGrey(w); },
+         DrawAlphaGreyTile,
+         EndAlphaGrey,
+         &halfGreen,
          {{4, 4, 0xFF808080}}},
-        {"4 mask tones", [&] { return BeginMaskTones(w); }, DrawMaskTonesTile, EndMaskTones, &tones,
-         {{10, 4, 0x00000000}, {30, 4, 0x01808080}, {50, 4, 0x64808080}, {70, 4, 0xFE808080}, {90, 4, 0xFFFFFFFF}}},
-        {"5 transparent colour shows the pattern", [&] { return BeginOverlay(w, pat, QColor(0, 0, 0, 0), false); },
-         DrawOverlayTile, EndOverlay, &clear8A, {{4, 4, 0xFF0000FF}, {12, 4, 0xFFFF0000}}},
-        {"5 opaque red", [&] { return BeginOverlay(w, pat, QColor(255, 0, 0), false); }, DrawOverlayTile, EndOverlay,
-         &clear8A, {{4, 4, 0xFFFF0000}}},
-        {"6 inverted leaves the background", [&] { return BeginOverlay(w, pat, QColor(255, 0, 0), true); },
-         DrawOverlayTile, EndOverlay, &clear8A, {{4, 4, background}}},
+        {"4 mask tones",
+         [&] { return BeginMaskTones(w); },
+         DrawMaskTonesTile,
+         EndMaskTones,
+         &tones,
+         {{10, 4, 0x00000000},
+          {30, 4, 0x01808080},
+          {50, 4, 0x64808080},
+          {70, 4, 0xFE808080},
+          {90, 4, 0xFFFFFFFF}}},
+        {"5 transparent colour shows the pattern",
+         [&] { return BeginOverlay(w, pat, QColor(0, 0, 0, 0), false); },
+         DrawOverlayTile,
+         EndOverlay,
+         &clear8A,
+         {{4, 4, 0xFF0000FF}, {12, 4, 0xFFFF0000}}},
+        {"5 opaque red",
+         [&] { return BeginOverlay(w, pat, QColor(255, 0, 0), false); },
+         DrawOverlayTile,
+         EndOverlay,
+         &clear8A,
+         {{4, 4, 0xFFFF0000}}},
+        {"6 inverted leaves the background",
+         [&] { return BeginOverlay(w, pat, QColor(255, 0, 0), true); },
+         DrawOverlayTile,
+         EndOverlay,
+         &clear8A,
+         {{4, 4, background}}},
         // The inversion inverts the destination's alpha too.
-        {"9 inverting mask", [&] { return BeginInvertMask(w); }, DrawInvertMaskTile, EndInvertMask, &opaqueGreen,
+        {"9 inverting mask",
+         [&] { return BeginInvertMask(w); },
+         DrawInvertMaskTile,
+         EndInvertMask,
+         &opaqueGreen,
          {{4, 4, 0x00000000}}},
-        {"9 skips uniform clear", [&] { return BeginInvertMask(w); }, DrawInvertMaskTile, EndInvertMask,
-         &uniformClear, {{4, 4, background}}},
+        {"9 skips uniform clear",
+         [&] { return BeginInvertMask(w); },
+         DrawInvertMaskTile,
+         EndInvertMask,
+         &uniformClear,
+         {{4, 4, background}}},
     };
     for (const Case& c : cases) {
         canvas->clear(0.6f, 0.6f, 0.6f, 1.0f);
@@ -154,8 +225,8 @@ TEST_F(DrawPrimitives, DrawModesOverAKnownBackground)
         EXPECT_EQ(GLCanvas::stateDeviations(), "") << c.name;
         for (const Probe& p : c.probes) {
             const std::uint32_t actual = canvas->pixel(p.x, p.y);
-            EXPECT_TRUE(near(actual, p.expected, 2))
-                << c.name << " at " << p.x << "," << p.y << ": " << std::hex << actual << " wanted " << p.expected;
+            EXPECT_TRUE(near(actual, p.expected, 2)) << c.name << " at " << p.x << "," << p.y << ": "
+                                                     << std::hex << actual << " wanted " << p.expected;
         }
         // Modes 1, 5 and 6 keep their pattern; mode 0 clears it; the others never set it.
         const bool keeps = c.end == EndPatternAlpha || c.end == EndOverlay;
@@ -222,8 +293,8 @@ TEST_F(DrawPrimitives, LineStippleWords)
         int longestRun;
         int runCount;
     };
-    for (const Case& c : {Case{0x0000FFFF, 64, 1}, Case{0x00020F0F, 8, 4}, Case{0x00000F0F, 4, 8},
-                          Case{0x00010000, 0, 0}}) {
+    for (const Case& c :
+         {Case{0x0000FFFF, 64, 1}, Case{0x00020F0F, 8, 4}, Case{0x00000F0F, 4, 8}, Case{0x00010000, 0, 0}}) {
         canvas->clear(0, 0, 0, 1);
         DrawLines(widget, line, 2, false, QColor(255, 0, 0), c.stipple, 1.0f);
         EXPECT_EQ(GLCanvas::stateDeviations(), "") << std::hex << c.stipple;
@@ -272,7 +343,8 @@ TEST_F(DrawPrimitives, PatternLinesRunWithTheAnimationTime)
         std::int64_t time;
         int x, column;
     };
-    for (const Case& c : {Case{0, 100, 100}, Case{12500, 100, 36}, Case{12500, 10, 202}, Case{7500, 150, 214}}) {
+    for (const Case& c :
+         {Case{0, 100, 100}, Case{12500, 100, 36}, Case{12500, 10, 202}, Case{7500, 150, 214}}) {
         widget->SetAnimationTime(c.time);
         canvas->clear(0, 0, 0, 1);
         DrawPatternLines(widget, line, 2, false, &ramp, QColor(255, 255, 255));

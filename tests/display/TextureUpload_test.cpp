@@ -60,7 +60,8 @@ protected:
     }
 
     // A whole-texture upload of one byte pattern.
-    static void upload(cTexture& texture, int uniformTest, const std::function<void(std::uint8_t*, std::size_t)>& fill)
+    static void upload(cTexture& texture, int uniformTest,
+                       const std::function<void(std::uint8_t*, std::size_t)>& fill)
     {
         cTexture::sLock lock;
         ASSERT_TRUE(texture.Lock(lock, uniformTest));

@@ -156,9 +156,21 @@ public:
 };
 
 // Channels of 0xAARRGGBB.
-inline int red(std::uint32_t p) { return int(p >> 16 & 255); }
-inline int green(std::uint32_t p) { return int(p >> 8 & 255); }
-inline int blue(std::uint32_t p) { return int(p & 255); }
-inline int alpha(std::uint32_t p) { return int(p >> 24); }
+inline int red(std::uint32_t p)
+{
+    return int(p >> 16 & 255);
+}
+inline int green(std::uint32_t p)
+{
+    return int(p >> 8 & 255);
+}
+inline int blue(std::uint32_t p)
+{
+    return int(p & 255);
+}
+inline int alpha(std::uint32_t p)
+{
+    return int(p >> 24);
+}
 
 } // namespace vftest
