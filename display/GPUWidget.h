@@ -21,6 +21,7 @@ namespace Zenfa::GPU {
 
 class GPUCaps;
 class GPUWidgetPrivate;
+class cTexture;
 
 class GPUWidget : public QWidget {
     Q_OBJECT
@@ -59,7 +60,7 @@ public:
     OGL::Context* CurrentContext = nullptr;
     GPUCaps* CurrentCaps = nullptr;
     std::int64_t AnimationTime = 0;
-    void* PatternTexture = nullptr; // owned by the texture code
+    cTexture* PatternTexture = nullptr; // the open draw mode's background pattern; not owned
     QColor OverlayColor;
     float MaskDepth = 0.0f;
 

@@ -1,6 +1,7 @@
 #include "display/MapBoundingRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Zenfa::GPU {
 
@@ -21,6 +22,13 @@ DRect MapBoundingRect(const DAffineTransform& transform, const DRect& rect)
 DRect MapBoundingRect(const DAffineTransform& transform, const IRect& rect)
 {
     return MapBoundingRect(transform, DRect(rect));
+}
+
+double MapScale(const DAffineTransform& transform)
+{
+    const DPoint origin = transform.map(0.0, 0.0);
+    const DPoint unit = transform.map(1.0, 0.0);
+    return std::hypot(unit.x - origin.x, unit.y - origin.y);
 }
 
 } // namespace Zenfa::GPU

@@ -32,6 +32,8 @@ namespace GPU {
 // non-finite; callers that round it must check first.
 DRect MapBoundingRect(const DAffineTransform& transform, const DRect& rect);
 DRect MapBoundingRect(const DAffineTransform& transform, const IRect& rect);
+// The distance between the images of (0, 0) and (1, 0).
+double MapScale(const DAffineTransform& transform);
 
 } // namespace GPU
 } // namespace Zenfa

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them all (or those whose name matches $1).
+# Builds the benchmarks in Release and runs them all (or those whose name matches $1); the display
+# benchmarks run under xvfb-run on the xcb platform.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -13,5 +14,12 @@ for b in "$root"/build/bench/bench/bench_*; do
   [ -x "$b" ] || continue
   case "$(basename "$b")" in *"${1:-}"*) ;; *) continue ;; esac
   echo "== $(basename "$b")"
-  "$b" --benchmark_counters_tabular=true
+  case "$(basename "$b")" in
+    bench_display_*)
+      # The display benchmarks draw through OpenGL in a window: an X server of their own (Mesa's
+      # software renderer), with a screen larger than a full-HD viewport.
+      xvfb-run -a -s "-screen 0 2560x1600x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
+        "$b" --benchmark_counters_tabular=true ;;
+    *) "$b" --benchmark_counters_tabular=true ;;
+  esac
 done
