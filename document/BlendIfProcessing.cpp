@@ -9,6 +9,11 @@ using DataStorage::TypeU16;
 using DataStorage::TypeU8;
 using DataStorage::walkElements;
 
+template <int T> BlendIfBase<T>::BlendIfBase(float initialOpacity) : BaseDataProcessing(initialOpacity)
+{
+    setRange(0, 0, kMax, kMax);
+}
+
 template <int T> BlendIfBase<T>::~BlendIfBase() = default;
 
 template <int T> void BlendIfBase<T>::setRange(Element minBeg, Element minEnd, Element maxBeg, Element maxEnd)
@@ -17,6 +22,15 @@ template <int T> void BlendIfBase<T>::setRange(Element minBeg, Element minEnd, E
     MinEnd = minEnd;
     MaxBeg = maxBeg;
     MaxEnd = maxEnd;
+    if constexpr (T == TypeU8) {
+        // At a = 255 the rule's output is f itself.
+        const bool lower = minBeg != minEnd, upper = maxBeg != maxEnd;
+        for (uint32_t x = 0; x < 256; ++x) {
+            const Element v = Element(x);
+            m_factor[x] = lower ? (upper ? blended<true, true>(v, 255) : blended<true, false>(v, 255))
+                                : (upper ? blended<false, true>(v, 255) : blended<false, false>(v, 255));
+        }
+    }
 }
 
 template <int T> int32_t BlendIfBase<T>::blendShortcut(const void* alpha, bool allUniform)
@@ -67,6 +81,16 @@ template <class Value, class... P>
 void BlendIfBase<T>::blendPiece(const ISize& dims, Element* d, const Element* a, Value value,
                                 const P*... planes) const
 {
+    if constexpr (T == TypeU8) {
+        const uint8_t* factor = m_factor;
+        walkElements(
+            dims,
+            [factor, value](int32_t, int32_t, Element& out, Element alpha, P... v) {
+                out = Element((uint32_t(factor[value(v...)]) * alpha + 127u) / 255u);
+            },
+            d, a, planes...);
+        return;
+    }
     const auto walk = [&](auto lower, auto upper) {
         walkElements(
             dims,

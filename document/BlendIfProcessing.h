@@ -15,6 +15,7 @@
 #include "pixels/OperatorElements.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Zenfa::Document::Detail {
 
@@ -26,10 +27,11 @@ public:
     using Element = ElementType<T>;
     static constexpr Element kMax = DataStorage::maxElement<T>();
 
-    explicit BlendIfBase(float initialOpacity) : BaseDataProcessing(initialOpacity) {}
+    explicit BlendIfBase(float initialOpacity);
     ~BlendIfBase() override;
 
-    // The four values in this order; the kernels never read the opacity.
+    // The four values in this order; the one writer of the range (the 8-bit kernels keep a table
+    // made from it). The kernels never read the opacity.
     void setRange(Element minBeg, Element minEnd, Element maxBeg, Element maxEnd);
 
     Element MinBeg = 0;
@@ -48,6 +50,11 @@ protected:
 
 private:
     template <bool Lower, bool Upper> Element blended(Element x, Element a) const;
+
+    struct NoTable {};
+    // 8-bit: the factor f of every value (0 outside, 255 between the ramps), so that the pixel
+    // loop is (f x a + 127) div 255 for every pixel, with the values of the rule.
+    std::conditional_t<T == DataStorage::TypeU8, uint8_t[256], NoTable> m_factor;
 };
 
 // One value plane: gray, or the L of Lab.
