@@ -2,6 +2,8 @@
 
 #include "pixels/ElementwiseProcessing_impl.h"
 
+#include <emmintrin.h>
+
 namespace Zenfa::Document::Detail {
 
 using DataStorage::TypeFloat;
@@ -76,6 +78,79 @@ inline typename BlendIfBase<T>::Element BlendIfBase<T>::blended(Element x, Eleme
     }
 }
 
+namespace {
+
+// The float composite values four at a time, with the scalar loops' operations in their order.
+struct GrayValue4 {
+    __m128 operator()(__m128 v) const { return v; }
+};
+struct RgbValue4 {
+    __m128 operator()(__m128 r, __m128 g, __m128 b) const
+    {
+        return _mm_div_ps(_mm_add_ps(_mm_add_ps(r, g), b), _mm_set1_ps(3.0f));
+    }
+};
+struct CmykValue4 {
+    __m128 operator()(__m128 c, __m128 m, __m128 y, __m128 k) const
+    {
+        __m128 v = _mm_add_ps(_mm_div_ps(_mm_add_ps(_mm_add_ps(c, m), y), _mm_set1_ps(-3.0f)), k);
+        // Compares rather than min and max, so that a value that is not a number stays one.
+        const __m128 one = _mm_set1_ps(1.0f);
+        v = _mm_andnot_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), v);
+        const __m128 above = _mm_cmpgt_ps(v, one);
+        return _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, v));
+    }
+};
+
+inline __m128 select(__m128 mask, __m128 yes, __m128 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+// Whether the destination span of a piece overlaps the span of plane p without being p itself.
+inline bool overlaps(const float* d, const float* p, std::ptrdiff_t span)
+{
+    return p != d && d < p + span && p < d + span;
+}
+
+} // namespace
+
+// The float rule four pixels at a time: every step computed for every lane, the first that applies
+// selected, so that each lane gets the scalar rule's value.
+template <bool Lower, bool Upper, class Value4, class... P>
+inline void blendRowFloat4(const float* range, int32_t width, float* d, const float* a, Value4 value,
+                           const P*... planes)
+{
+    const __m128 minBeg = _mm_set1_ps(range[0]), minEnd = _mm_set1_ps(range[1]);
+    const __m128 maxBeg = _mm_set1_ps(range[2]), maxEnd = _mm_set1_ps(range[3]);
+    const __m128 lowSpan = _mm_sub_ps(minEnd, minBeg), highSpan = _mm_sub_ps(maxEnd, maxBeg);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    for (int32_t i = 0; i + 4 <= width; i += 4) {
+        const __m128 alpha = _mm_loadu_ps(a + i);
+        const __m128 x = value(_mm_loadu_ps(planes + i)...);
+        __m128 out = alpha;
+        __m128 taken = zero;
+        if constexpr (Lower) {
+            const __m128 on = _mm_and_ps(_mm_cmpge_ps(x, minBeg), _mm_cmple_ps(x, minEnd));
+            const __m128 t = _mm_div_ps(_mm_sub_ps(x, minBeg), lowSpan);
+            const __m128 faded =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, t), zero), _mm_mul_ps(t, alpha)), zero);
+            out = select(on, faded, out);
+            taken = on;
+        }
+        if constexpr (Upper) {
+            const __m128 on =
+                _mm_andnot_ps(taken, _mm_and_ps(_mm_cmpge_ps(x, maxBeg), _mm_cmple_ps(x, maxEnd)));
+            const __m128 t = _mm_div_ps(_mm_sub_ps(x, maxBeg), highSpan);
+            const __m128 faded =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(alpha, _mm_sub_ps(one, t)), _mm_mul_ps(t, zero)), zero);
+            out = select(on, faded, out);
+        }
+        const __m128 outside = _mm_or_ps(_mm_cmplt_ps(x, minBeg), _mm_cmpgt_ps(x, maxEnd));
+        _mm_storeu_ps(d + i, _mm_andnot_ps(outside, out));
+    }
+}
+
 template <int T>
 template <class Value, class... P>
 void BlendIfBase<T>::blendPiece(const ISize& dims, Element* d, const Element* a, Value value,
@@ -92,10 +167,33 @@ void BlendIfBase<T>::blendPiece(const ISize& dims, Element* d, const Element* a,
         return;
     }
     const auto walk = [&](auto lower, auto upper) {
+        constexpr bool L = decltype(lower)::value, U = decltype(upper)::value;
+        if constexpr (T == TypeFloat) {
+            const std::ptrdiff_t span = std::ptrdiff_t(dims.height - 1) * DataStorage::kElementwiseStride + dims.width;
+            if (dims.width >= 4 && dims.height >= 1 && DataStorage::simdLevel() > 0 &&
+                !DataStorage::Simd::scalarRowsForced() && !overlaps(d, a, span) && !(overlaps(d, planes, span) || ...)) {
+                const float range[4] = {MinBeg, MinEnd, MaxBeg, MaxEnd};
+                const int32_t width = dims.width, height = dims.height, body = width & ~3;
+                const ISize tail(width - body, 1);
+                for (int32_t y = 0; y < height; ++y) {
+                    const std::ptrdiff_t row = std::ptrdiff_t(y) * DataStorage::kElementwiseStride;
+                    blendRowFloat4<L, U>(range, width, d + row, a + row, typename Value::Vector(),
+                                         (planes + row)...);
+                    if (body < width)
+                        walkElements(
+                            tail,
+                            [this, value](int32_t, int32_t, Element& out, Element alpha, P... v) {
+                                out = blended<L, U>(value(v...), alpha);
+                            },
+                            d + row + body, a + row + body, (planes + row + body)...);
+                }
+                return;
+            }
+        }
         walkElements(
             dims,
             [this, value](int32_t, int32_t, Element& out, Element alpha, P... v) {
-                out = blended<decltype(lower)::value, decltype(upper)::value>(value(v...), alpha);
+                out = blended<L, U>(value(v...), alpha);
             },
             d, a, planes...);
     };
@@ -138,6 +236,30 @@ ElementType<T> blendIfCmykValue(ElementType<T> c, ElementType<T> m, ElementType<
     }
 }
 
+namespace {
+
+// The composite value of a pixel, with its four-pixel form for the float loops.
+template <int T> struct GrayValue {
+    using Vector = GrayValue4;
+    ElementType<T> operator()(ElementType<T> v) const { return v; }
+};
+template <int T> struct RgbValue {
+    using Vector = RgbValue4;
+    ElementType<T> operator()(ElementType<T> r, ElementType<T> g, ElementType<T> b) const
+    {
+        return blendIfRgbValue<T>(r, g, b);
+    }
+};
+template <int T> struct CmykValue {
+    using Vector = CmykValue4;
+    ElementType<T> operator()(ElementType<T> c, ElementType<T> m, ElementType<T> y, ElementType<T> k) const
+    {
+        return blendIfCmykValue<T>(c, m, y, k);
+    }
+};
+
+} // namespace
+
 template <int D, int A, int V> int32_t BlendIfKernel<D, A, V>::checkShortcut(const void* a, const void* v)
 {
     return this->blendShortcut(a, a && v);
@@ -146,7 +268,7 @@ template <int D, int A, int V> int32_t BlendIfKernel<D, A, V>::checkShortcut(con
 template <int D, int A, int V>
 void BlendIfKernel<D, A, V>::piece(const ISize& dims, int32_t, Element* d, const Element* a, const Element* v)
 {
-    this->blendPiece(dims, d, a, [](Element x) { return x; }, v);
+    this->blendPiece(dims, d, a, GrayValue<D>(), v);
 }
 
 template <int D, int A, int R, int G, int B>
@@ -159,8 +281,7 @@ template <int D, int A, int R, int G, int B>
 void BlendIfRgbKernel<D, A, R, G, B>::piece(const ISize& dims, int32_t, Element* d, const Element* a,
                                             const Element* r, const Element* g, const Element* b)
 {
-    this->blendPiece(
-        dims, d, a, [](Element rv, Element gv, Element bv) { return blendIfRgbValue<D>(rv, gv, bv); }, r, g, b);
+    this->blendPiece(dims, d, a, RgbValue<D>(), r, g, b);
 }
 
 template <int D, int A, int C, int M, int Y, int K>
@@ -175,10 +296,7 @@ void BlendIfCmykKernel<D, A, C, M, Y, K>::piece(const ISize& dims, int32_t, Elem
                                                 const Element* c, const Element* m, const Element* y,
                                                 const Element* k)
 {
-    this->blendPiece(
-        dims, d, a,
-        [](Element cv, Element mv, Element yv, Element kv) { return blendIfCmykValue<D>(cv, mv, yv, kv); }, c, m,
-        y, k);
+    this->blendPiece(dims, d, a, CmykValue<D>(), c, m, y, k);
 }
 
 #define VF_BLENDIF_VALUES(T)                                                                                 \

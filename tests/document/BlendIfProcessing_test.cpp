@@ -258,6 +258,20 @@ template <int T> void checkLoops(int family)
             // Some values right at the ends of the range.
             for (int i = 0; i < kLen; i += 7)
                 p[0][size_t(i)] = i % 2 ? r.minEnd : r.maxBeg;
+            if constexpr (T == TypeFloat) {
+                // Values off the scale, and not a number, in any plane.
+                for (int i = 0; i < kLen; ++i) {
+                    std::vector<float>& plane = p[size_t(i) % 4];
+                    if (i % 11 == 3)
+                        plane[size_t(i)] = std::numeric_limits<float>::quiet_NaN();
+                    else if (i % 13 == 5)
+                        plane[size_t(i)] = 1.5f;
+                    else if (i % 17 == 2)
+                        plane[size_t(i)] = -0.25f;
+                    else if (i % 19 == 4)
+                        a[size_t(i)] = -0.0f;
+                }
+            }
             const ISize dims(width, height);
             if (family == 0) {
                 DP_BlendIf<T> op;
