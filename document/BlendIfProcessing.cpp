@@ -102,13 +102,63 @@ struct CmykValue4 {
     }
 };
 
+// The 16-bit composite values four at a time in 32-bit lanes. The mean of three 16-bit values is
+// exact through single precision: the sum has at most 18 bits and the quotient is truncated.
+inline __m128i meanOf3(__m128i sum)
+{
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(3.0f)));
+}
+struct GrayValue4i {
+    __m128i operator()(__m128i v) const { return v; }
+};
+struct RgbValue4i {
+    __m128i operator()(__m128i r, __m128i g, __m128i b) const
+    {
+        return meanOf3(_mm_add_epi32(_mm_add_epi32(r, g), b));
+    }
+};
+struct CmykValue4i {
+    __m128i operator()(__m128i c, __m128i m, __m128i y, __m128i k) const
+    {
+        __m128i v = _mm_sub_epi32(k, meanOf3(_mm_add_epi32(_mm_add_epi32(c, m), y)));
+        v = _mm_andnot_si128(_mm_cmplt_epi32(v, _mm_setzero_si128()), v);
+        const __m128i max = _mm_set1_epi32(65535);
+        const __m128i above = _mm_cmpgt_epi32(v, max);
+        return _mm_or_si128(_mm_and_si128(above, max), _mm_andnot_si128(above, v));
+    }
+};
+
+inline __m128i selectInt(__m128i mask, __m128i yes, __m128i no)
+{
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// floor(n x m x reciprocal) for the four lanes of n, through double precision. Exact wherever the
+// true quotient n x m / divisor is at most 65535 with a divisor below 65536: the quotient is
+// then at least 1 / divisor (2^-16) from the next integer, the products' rounding error below
+// 2^-35, and the bias of 2^-19 lifts an exact integer that came out a hair low.
+inline __m128i floorQuotient(__m128i n, __m128d m, __m128d reciprocal)
+{
+    const __m128d bias = _mm_set1_pd(1.0 / 524288.0);
+    const __m128d lo = _mm_cvtepi32_pd(n),
+                  hi = _mm_cvtepi32_pd(_mm_shuffle_epi32(n, _MM_SHUFFLE(3, 2, 3, 2)));
+    const __m128i qlo = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(lo, m), reciprocal), bias));
+    const __m128i qhi = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(hi, m), reciprocal), bias));
+    return _mm_unpacklo_epi64(qlo, qhi);
+}
+
+inline __m128i loadU16x4(const uint16_t* p)
+{
+    return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
 inline __m128 select(__m128 mask, __m128 yes, __m128 no)
 {
     return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
 
 // Whether the destination span of a piece overlaps the span of plane p without being p itself.
-inline bool overlaps(const float* d, const float* p, std::ptrdiff_t span)
+template <class E> inline bool overlaps(const E* d, const E* p, std::ptrdiff_t span)
 {
     return p != d && d < p + span && p < d + span;
 }
@@ -151,6 +201,54 @@ inline void blendRowFloat4(const float* range, int32_t width, float* d, const fl
     }
 }
 
+// The 16-bit rule four pixels at a time. Between the ramps f is 65535, which gives a back exactly,
+// and outside the range f is 0.
+template <bool Lower, bool Upper, class Value4, class... P>
+inline void blendRowU16x4(const uint16_t* range, int32_t width, uint16_t* d, const uint16_t* a, Value4 value,
+                          const P*... planes)
+{
+    const __m128i minBeg = _mm_set1_epi32(range[0]), minEnd = _mm_set1_epi32(range[1]);
+    const __m128i maxBeg = _mm_set1_epi32(range[2]), maxEnd = _mm_set1_epi32(range[3]);
+    const __m128i full = _mm_set1_epi32(65535), ones = _mm_set1_epi32(-1);
+    const __m128d scale = _mm_set1_pd(65535.0), half = _mm_set1_pd(32767.0),
+                  bias = _mm_set1_pd(1.0 / 524288.0);
+    const __m128d lowReciprocal = _mm_set1_pd(Lower ? 1.0 / (double(range[1]) - double(range[0])) : 0.0);
+    const __m128d highReciprocal = _mm_set1_pd(Upper ? 1.0 / (double(range[3]) - double(range[2])) : 0.0);
+    const __m128d fullReciprocal = _mm_set1_pd(1.0 / 65535.0);
+    for (int32_t i = 0; i + 4 <= width; i += 4) {
+        const __m128i alpha = loadU16x4(a + i);
+        const __m128i x = value(loadU16x4(planes + i)...);
+        __m128i f = full;
+        __m128i taken = _mm_setzero_si128();
+        if constexpr (Lower) {
+            const __m128i on = _mm_andnot_si128(_mm_cmpgt_epi32(x, minEnd), ones);
+            f = selectInt(on, floorQuotient(_mm_sub_epi32(x, minBeg), scale, lowReciprocal), f);
+            taken = on;
+        }
+        if constexpr (Upper) {
+            const __m128i on = _mm_andnot_si128(_mm_or_si128(taken, _mm_cmplt_epi32(x, maxBeg)), ones);
+            const __m128i down = floorQuotient(_mm_sub_epi32(x, maxBeg), scale, highReciprocal);
+            f = selectInt(on, _mm_sub_epi32(full, down), f);
+        }
+        f = _mm_andnot_si128(_mm_or_si128(_mm_cmplt_epi32(x, minBeg), _mm_cmpgt_epi32(x, maxEnd)), f);
+        // (f x a + 32767) div 65535, exact through double precision as in floorQuotient.
+        const __m128d flo = _mm_cvtepi32_pd(f),
+                      fhi = _mm_cvtepi32_pd(_mm_shuffle_epi32(f, _MM_SHUFFLE(3, 2, 3, 2)));
+        const __m128d alo = _mm_cvtepi32_pd(alpha);
+        const __m128d ahi = _mm_cvtepi32_pd(_mm_shuffle_epi32(alpha, _MM_SHUFFLE(3, 2, 3, 2)));
+        const __m128d nlo = _mm_add_pd(_mm_mul_pd(flo, alo), half),
+                      nhi = _mm_add_pd(_mm_mul_pd(fhi, ahi), half);
+        const __m128i out =
+            _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(nlo, fullReciprocal), bias)),
+                               _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(nhi, fullReciprocal), bias)));
+        // 0..65535 in 32-bit lanes to 16 bits: shift into the signed range, pack, shift back.
+        const __m128i bias16 = _mm_set1_epi32(32768);
+        const __m128i packed = _mm_add_epi16(
+            _mm_packs_epi32(_mm_sub_epi32(out, bias16), _mm_sub_epi32(out, bias16)), _mm_set1_epi16(-32768));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), packed);
+    }
+}
+
 template <int T>
 template <class Value, class... P>
 void BlendIfBase<T>::blendPiece(const ISize& dims, Element* d, const Element* a, Value value,
@@ -168,17 +266,23 @@ void BlendIfBase<T>::blendPiece(const ISize& dims, Element* d, const Element* a,
     }
     const auto walk = [&](auto lower, auto upper) {
         constexpr bool L = decltype(lower)::value, U = decltype(upper)::value;
-        if constexpr (T == TypeFloat) {
-            const std::ptrdiff_t span = std::ptrdiff_t(dims.height - 1) * DataStorage::kElementwiseStride + dims.width;
+        if constexpr (T != TypeU8) {
+            const std::ptrdiff_t span =
+                std::ptrdiff_t(dims.height - 1) * DataStorage::kElementwiseStride + dims.width;
             if (dims.width >= 4 && dims.height >= 1 && DataStorage::simdLevel() > 0 &&
-                !DataStorage::Simd::scalarRowsForced() && !overlaps(d, a, span) && !(overlaps(d, planes, span) || ...)) {
-                const float range[4] = {MinBeg, MinEnd, MaxBeg, MaxEnd};
+                !DataStorage::Simd::scalarRowsForced() && !overlaps(d, a, span) &&
+                !(overlaps(d, planes, span) || ...)) {
+                const Element range[4] = {MinBeg, MinEnd, MaxBeg, MaxEnd};
                 const int32_t width = dims.width, height = dims.height, body = width & ~3;
                 const ISize tail(width - body, 1);
                 for (int32_t y = 0; y < height; ++y) {
                     const std::ptrdiff_t row = std::ptrdiff_t(y) * DataStorage::kElementwiseStride;
-                    blendRowFloat4<L, U>(range, width, d + row, a + row, typename Value::Vector(),
-                                         (planes + row)...);
+                    if constexpr (T == TypeFloat)
+                        blendRowFloat4<L, U>(range, width, d + row, a + row, typename Value::Vector(),
+                                             (planes + row)...);
+                    else
+                        blendRowU16x4<L, U>(range, width, d + row, a + row, typename Value::Vector(),
+                                            (planes + row)...);
                     if (body < width)
                         walkElements(
                             tail,
@@ -240,18 +344,18 @@ namespace {
 
 // The composite value of a pixel, with its four-pixel form for the float loops.
 template <int T> struct GrayValue {
-    using Vector = GrayValue4;
+    using Vector = std::conditional_t<T == TypeFloat, GrayValue4, GrayValue4i>;
     ElementType<T> operator()(ElementType<T> v) const { return v; }
 };
 template <int T> struct RgbValue {
-    using Vector = RgbValue4;
+    using Vector = std::conditional_t<T == TypeFloat, RgbValue4, RgbValue4i>;
     ElementType<T> operator()(ElementType<T> r, ElementType<T> g, ElementType<T> b) const
     {
         return blendIfRgbValue<T>(r, g, b);
     }
 };
 template <int T> struct CmykValue {
-    using Vector = CmykValue4;
+    using Vector = std::conditional_t<T == TypeFloat, CmykValue4, CmykValue4i>;
     ElementType<T> operator()(ElementType<T> c, ElementType<T> m, ElementType<T> y, ElementType<T> k) const
     {
         return blendIfCmykValue<T>(c, m, y, k);
@@ -272,7 +376,8 @@ void BlendIfKernel<D, A, V>::piece(const ISize& dims, int32_t, Element* d, const
 }
 
 template <int D, int A, int R, int G, int B>
-int32_t BlendIfRgbKernel<D, A, R, G, B>::checkShortcut(const void* a, const void* r, const void* g, const void* b)
+int32_t BlendIfRgbKernel<D, A, R, G, B>::checkShortcut(const void* a, const void* r, const void* g,
+                                                       const void* b)
 {
     return this->blendShortcut(a, a && r && g && b);
 }
@@ -302,7 +407,8 @@ void BlendIfCmykKernel<D, A, C, M, Y, K>::piece(const ISize& dims, int32_t, Elem
 #define VF_BLENDIF_VALUES(T)                                                                                 \
     template class BlendIfBase<T>;                                                                           \
     template ElementType<T> blendIfRgbValue<T>(ElementType<T>, ElementType<T>, ElementType<T>);              \
-    template ElementType<T> blendIfCmykValue<T>(ElementType<T>, ElementType<T>, ElementType<T>, ElementType<T>);
+    template ElementType<T> blendIfCmykValue<T>(ElementType<T>, ElementType<T>, ElementType<T>,              \
+                                                ElementType<T>);
 VF_BLENDIF_VALUES(-1)
 VF_BLENDIF_VALUES(-2)
 VF_BLENDIF_VALUES(-3)
@@ -320,8 +426,8 @@ VF_BLENDIF_VALUES(-3)
     template int32_t Zenfa::DataStorage::ElementwiseProcessing<K, __VA_ARGS__>::shortcut(VF_BLENDIF_V##N);   \
     template void Zenfa::DataStorage::ElementwiseProcessing<K, __VA_ARGS__>::step(                           \
         const Zenfa::ISize&, int32_t, void*, VF_BLENDIF_V##N);                                               \
-    template class Zenfa::DataStorage::ElementwiseDetail::Entry<                                       \
-        Zenfa::DataStorage::ElementwiseProcessing<K, __VA_ARGS__>, K<__VA_ARGS__>, N>;        \
+    template class Zenfa::DataStorage::ElementwiseDetail::Entry<                                             \
+        Zenfa::DataStorage::ElementwiseProcessing<K, __VA_ARGS__>, K<__VA_ARGS__>, N>;                       \
     template class Zenfa::DataStorage::ElementwiseProcessing<K, __VA_ARGS__>;
 VF_BLENDIF_FAMILY(VF_BLENDIF_INSTANCE, -1)
 VF_BLENDIF_FAMILY(VF_BLENDIF_INSTANCE, -2)

@@ -90,7 +90,8 @@ public:
 // CMYK: black less the mean of cyan, magenta and yellow, clamped to the scale.
 template <int D, int A, int C, int M, int Y, int K>
 class BlendIfCmykKernel : public DataStorage::ElementwiseKernel<BlendIfBase<D>> {
-    static_assert(D == A && A == C && C == M && M == Y && Y == K, "the blend-if planes share one element type");
+    static_assert(D == A && A == C && C == M && M == Y && Y == K,
+                  "the blend-if planes share one element type");
 
 public:
     using Element = ElementType<D>;
@@ -106,7 +107,8 @@ public:
 // The operators, for T = -1 (8-bit), -2 (16-bit), -3 (float).
 template <int T> using DP_BlendIf = DataStorage::ElementwiseProcessing<BlendIfKernel, T, T, T>;
 template <int T> using DP_BlendIf_RGB = DataStorage::ElementwiseProcessing<BlendIfRgbKernel, T, T, T, T, T>;
-template <int T> using DP_BlendIf_CMYK = DataStorage::ElementwiseProcessing<BlendIfCmykKernel, T, T, T, T, T, T>;
+template <int T>
+using DP_BlendIf_CMYK = DataStorage::ElementwiseProcessing<BlendIfCmykKernel, T, T, T, T, T, T>;
 
 // The composite values, as the kernels compute them.
 template <int T> ElementType<T> blendIfRgbValue(ElementType<T> r, ElementType<T> g, ElementType<T> b);
@@ -122,8 +124,8 @@ ElementType<T> blendIfCmykValue(ElementType<T> c, ElementType<T> m, ElementType<
     M(Zenfa::Document::Detail::BlendIfCmykKernel, 5, T, T, T, T, T, T)
 #define VF_BLENDIF_EXTERN(K, N, ...)                                                                         \
     extern template class K<__VA_ARGS__>;                                                                    \
-    extern template class Zenfa::DataStorage::ElementwiseDetail::Entry<                                       \
-        Zenfa::DataStorage::ElementwiseProcessing<K, __VA_ARGS__>, K<__VA_ARGS__>, N>; \
+    extern template class Zenfa::DataStorage::ElementwiseDetail::Entry<                                      \
+        Zenfa::DataStorage::ElementwiseProcessing<K, __VA_ARGS__>, K<__VA_ARGS__>, N>;                       \
     extern template class Zenfa::DataStorage::ElementwiseProcessing<K, __VA_ARGS__>;
 
 namespace Zenfa::Document::Detail {

@@ -126,7 +126,8 @@ void CreateBlendIfProcessing(const LayerCombinerFilter& filter, DataStorage::Dat
         const BlendIfRange& range;
         const DataStorage::PixelPlane* plane;
         const IPoint* offset;
-    } sides[] = {{filter.ThisLayer, thisLayer, thisOffset}, {filter.UnderlyingLayer, underlying, underlyingOffset}};
+    } sides[] = {{filter.ThisLayer, thisLayer, thisOffset},
+                 {filter.UnderlyingLayer, underlying, underlyingOffset}};
     for (const Side& side : sides) {
         if (side.range.isNeutral() || !side.plane)
             continue;

@@ -284,7 +284,8 @@ template <int T> void checkLoops(int family)
             } else {
                 DP_BlendIf_CMYK<T> op;
                 op.setRange(r.minBeg, r.minEnd, r.maxBeg, r.maxEnd);
-                op.processTile(d.data(), a.data(), p[0].data(), p[1].data(), p[2].data(), p[3].data(), dims, 0);
+                op.processTile(d.data(), a.data(), p[0].data(), p[1].data(), p[2].data(), p[3].data(), dims,
+                               0);
             }
             for (int i = 0; i < kLen; ++i) {
                 const size_t s = size_t(i);
@@ -392,4 +393,29 @@ TEST(BlendIfKernel, UniformTilesThroughTheDriver)
     getData(alpha, IRect(128, 0, 192, 64), out.data(), 64);
     for (size_t i = 0; i < out.size(); ++i)
         ASSERT_EQ(int(out[i]), int(expected<uint8_t>({50, 100, 200, 250}, 75, mixed[i]))) << i;
+}
+
+// Every 16-bit value through the gray loops, for ramps of many widths (the ramp quotients and the
+// final division by 65535 near their integer steps).
+TEST(BlendIfKernel, SixteenBitRampsOverEveryValue)
+{
+    const Range<uint16_t> ranges[] = {
+        {0, 1, 65534, 65535},         {0, 65535, 65535, 65535},   {0, 0, 0, 65535},
+        {100, 103, 200, 457},         {1000, 3570, 40000, 65535}, {257, 514, 60000, 60257},
+        {12345, 54321, 20000, 65000}, {3, 65534, 2, 65533},
+    };
+    std::mt19937 rng(5);
+    std::vector<uint16_t> v(65536), a(65536), d(65536);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = uint16_t(i);
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.minBeg << " " << r.minEnd << " " << r.maxBeg << " " << r.maxEnd);
+        for (uint16_t& e : a)
+            e = uint16_t(rng() % 3 == 0 ? 65535 : rng());
+        DP_BlendIf<-2> op;
+        op.setRange(r.minBeg, r.minEnd, r.maxBeg, r.maxEnd);
+        op.processTile(d.data(), a.data(), v.data(), ISize(64, 1024), 0);
+        for (size_t i = 0; i < v.size(); ++i)
+            ASSERT_EQ(d[i], expected(r, v[i], a[i])) << i;
+    }
 }

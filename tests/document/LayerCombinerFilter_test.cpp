@@ -80,9 +80,10 @@ TEST(LayerCombinerFilter, DefaultIsNeutralAndEqualitySeesEveryValue)
     EXPECT_EQ(f.UnderlyingLayer, (BlendIfRange{0, 0, 255, 255}));
     EXPECT_EQ(f.refCount(), 0);
 
-    uint8_t BlendIfRange::*const fields[] = {&BlendIfRange::MinBeg, &BlendIfRange::MinEnd, &BlendIfRange::MaxBeg,
-                                             &BlendIfRange::MaxEnd};
-    for (BlendIfRange LayerCombinerFilter::*side : {&LayerCombinerFilter::ThisLayer, &LayerCombinerFilter::UnderlyingLayer})
+    uint8_t BlendIfRange::*const fields[] = {&BlendIfRange::MinBeg, &BlendIfRange::MinEnd,
+                                             &BlendIfRange::MaxBeg, &BlendIfRange::MaxEnd};
+    for (BlendIfRange LayerCombinerFilter::*side :
+         {&LayerCombinerFilter::ThisLayer, &LayerCombinerFilter::UnderlyingLayer})
         for (auto field : fields) {
             LayerCombinerFilter g;
             (g.*side).*field = 100;
