@@ -17,6 +17,7 @@ candidates=(
   pixels/RasterAlgorithms_concurrency
   pixels/GaussianBlurChannel_concurrency
   document/Scriptable_concurrency
+  document/WorkJobContext
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData
