@@ -76,7 +76,8 @@ void BM_QtQueuedRoundTrip(benchmark::State& state)
             Qt::QueuedConnection);
         loop.exec();
     }
-    QMetaObject::invokeMethod(target, [&] { worker.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        target, [&] { worker.reset(); }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
 }

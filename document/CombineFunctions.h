@@ -27,20 +27,19 @@ namespace Zenfa::Document {
 // buffers: the caller's scratch-plane cache; only the non-separable modes use it, and null is
 // allowed for the others.
 using CombineFunction = void (*)(DataStorage::PixelPlane& target, const RectList& rects,
-                                 DataStorage::ChannelSet channels,
-                                 const DataStorage::PixelPlane& backdrop,
+                                 DataStorage::ChannelSet channels, const DataStorage::PixelPlane& backdrop,
                                  const DataStorage::DataChannel* backdropAlpha,
                                  const DataStorage::PixelPlane& layer,
                                  const DataStorage::DataChannel& layerAlpha, IPoint layerOffset,
                                  IPoint alphaOffset, float opacity,
                                  DataStorage::tBufferMgr<DataStorage::PixelPlane>* buffers);
 
-#define VF_DECLARE_COMBINE_FUNCTION(name)                                                          \
-    void name(DataStorage::PixelPlane& target, const RectList& rects,                              \
-              DataStorage::ChannelSet channels, const DataStorage::PixelPlane& backdrop,           \
-              const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& layer, \
-              const DataStorage::DataChannel& layerAlpha, IPoint layerOffset, IPoint alphaOffset,  \
-              float opacity, DataStorage::tBufferMgr<DataStorage::PixelPlane>* buffers)
+#define VF_DECLARE_COMBINE_FUNCTION(name)                                                                    \
+    void name(DataStorage::PixelPlane& target, const RectList& rects, DataStorage::ChannelSet channels,      \
+              const DataStorage::PixelPlane& backdrop, const DataStorage::DataChannel* backdropAlpha,        \
+              const DataStorage::PixelPlane& layer, const DataStorage::DataChannel& layerAlpha,              \
+              IPoint layerOffset, IPoint alphaOffset, float opacity,                                         \
+              DataStorage::tBufferMgr<DataStorage::PixelPlane>* buffers)
 
 // Normal, Dissolve and the separable modes.
 VF_DECLARE_COMBINE_FUNCTION(CombineNormal);

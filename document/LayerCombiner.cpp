@@ -31,12 +31,10 @@ struct ModeRecord {
 const ModeRecord kModes[] = {
     {BlendPassThrough, QT_TRANSLATE_NOOP("Combiners", "Pass Through"),
      QT_TRANSLATE_NOOP("Combiners", "PassThrough_HINT")},
-    {BlendNormal, QT_TRANSLATE_NOOP("Combiners", "Normal"),
-     QT_TRANSLATE_NOOP("Combiners", "Normal_HINT")},
+    {BlendNormal, QT_TRANSLATE_NOOP("Combiners", "Normal"), QT_TRANSLATE_NOOP("Combiners", "Normal_HINT")},
     {BlendDissolve, QT_TRANSLATE_NOOP("Combiners", "Dissolve"),
      QT_TRANSLATE_NOOP("Combiners", "Dissolve_HINT")},
-    {BlendDarken, QT_TRANSLATE_NOOP("Combiners", "Darken"),
-     QT_TRANSLATE_NOOP("Combiners", "Darken_HINT")},
+    {BlendDarken, QT_TRANSLATE_NOOP("Combiners", "Darken"), QT_TRANSLATE_NOOP("Combiners", "Darken_HINT")},
     {BlendMultiply, QT_TRANSLATE_NOOP("Combiners", "Multiply"),
      QT_TRANSLATE_NOOP("Combiners", "Multiply_HINT")},
     {BlendColorBurn, QT_TRANSLATE_NOOP("Combiners", "Color Burn"),
@@ -45,18 +43,15 @@ const ModeRecord kModes[] = {
      QT_TRANSLATE_NOOP("Combiners", "LinearBurn_HINT")},
     {BlendDarkerColor, QT_TRANSLATE_NOOP("Combiners", "Darker Color"),
      QT_TRANSLATE_NOOP("Combiners", "DarkerColor_HINT")},
-    {BlendLighten, QT_TRANSLATE_NOOP("Combiners", "Lighten"),
-     QT_TRANSLATE_NOOP("Combiners", "Lighten_HINT")},
-    {BlendScreen, QT_TRANSLATE_NOOP("Combiners", "Screen"),
-     QT_TRANSLATE_NOOP("Combiners", "Screen_HINT")},
+    {BlendLighten, QT_TRANSLATE_NOOP("Combiners", "Lighten"), QT_TRANSLATE_NOOP("Combiners", "Lighten_HINT")},
+    {BlendScreen, QT_TRANSLATE_NOOP("Combiners", "Screen"), QT_TRANSLATE_NOOP("Combiners", "Screen_HINT")},
     {BlendColorDodge, QT_TRANSLATE_NOOP("Combiners", "Color Dodge"),
      QT_TRANSLATE_NOOP("Combiners", "ColorDodge_HINT")},
     {BlendLinearDodge, QT_TRANSLATE_NOOP("Combiners", "Linear Dodge"),
      QT_TRANSLATE_NOOP("Combiners", "LinearDodge_HINT")},
     {BlendLighterColor, QT_TRANSLATE_NOOP("Combiners", "Lighter Color"),
      QT_TRANSLATE_NOOP("Combiners", "LighterColor_HINT")},
-    {BlendOverlay, QT_TRANSLATE_NOOP("Combiners", "Overlay"),
-     QT_TRANSLATE_NOOP("Combiners", "Overlay_HINT")},
+    {BlendOverlay, QT_TRANSLATE_NOOP("Combiners", "Overlay"), QT_TRANSLATE_NOOP("Combiners", "Overlay_HINT")},
     {BlendSoftLight, QT_TRANSLATE_NOOP("Combiners", "Soft Light"),
      QT_TRANSLATE_NOOP("Combiners", "SoftLight_HINT")},
     {BlendHardLight, QT_TRANSLATE_NOOP("Combiners", "Hard Light"),
@@ -75,13 +70,11 @@ const ModeRecord kModes[] = {
      QT_TRANSLATE_NOOP("Combiners", "Exclusion_HINT")},
     {BlendSubtract, QT_TRANSLATE_NOOP("Combiners", "Subtract"),
      QT_TRANSLATE_NOOP("Combiners", "Subtract_HINT")},
-    {BlendDivide, QT_TRANSLATE_NOOP("Combiners", "Divide"),
-     QT_TRANSLATE_NOOP("Combiners", "Divide_HINT")},
+    {BlendDivide, QT_TRANSLATE_NOOP("Combiners", "Divide"), QT_TRANSLATE_NOOP("Combiners", "Divide_HINT")},
     {BlendHue, QT_TRANSLATE_NOOP("Combiners", "Hue"), QT_TRANSLATE_NOOP("Combiners", "Hue_HINT")},
     {BlendSaturation, QT_TRANSLATE_NOOP("Combiners", "Saturation"),
      QT_TRANSLATE_NOOP("Combiners", "Saturation_HINT")},
-    {BlendColor, QT_TRANSLATE_NOOP("Combiners", "Color"),
-     QT_TRANSLATE_NOOP("Combiners", "Color_HINT")},
+    {BlendColor, QT_TRANSLATE_NOOP("Combiners", "Color"), QT_TRANSLATE_NOOP("Combiners", "Color_HINT")},
     {BlendLuminosity, QT_TRANSLATE_NOOP("Combiners", "Luminosity"),
      QT_TRANSLATE_NOOP("Combiners", "Luminosity_HINT")},
 };
@@ -97,35 +90,64 @@ struct Lookup {
 constexpr CombineFunction functionOfRecord(int code)
 {
     switch (code) {
-    case BlendPassThrough: return nullptr;
-    case BlendNormal: return &CombineNormal;
-    case BlendDissolve: return &CombineDissolve;
-    case BlendDarken: return &CombineDarken;
-    case BlendMultiply: return &CombineMultiply;
-    case BlendColorBurn: return &CombineColorBurn;
-    case BlendLinearBurn: return &CombineLinearBurn;
-    case BlendDarkerColor: return &CombineDarkerColor;
-    case BlendLighten: return &CombineLighten;
-    case BlendScreen: return &CombineScreen;
-    case BlendColorDodge: return &CombineColorDodge;
-    case BlendLinearDodge: return &CombineLinearDodge;
-    case BlendLighterColor: return &CombineLighterColor;
-    case BlendOverlay: return &CombineOverlay;
-    case BlendSoftLight: return &CombineSoftLight;
-    case BlendHardLight: return &CombineHardLight;
-    case BlendLinearLight: return &CombineLinearLight;
-    case BlendVividLight: return &CombineVividLight;
-    case BlendPinLight: return &CombinePinLight;
-    case BlendHardMix: return &CombineHardMix;
-    case BlendDifference: return &CombineDifference;
-    case BlendExclusion: return &CombineExclusion;
-    case BlendSubtract: return &CombineSubtract;
-    case BlendDivide: return &CombineDivide;
-    case BlendHue: return &CombineHue;
-    case BlendSaturation: return &CombineSaturation;
-    case BlendColor: return &CombineColor;
-    case BlendLuminosity: return &CombineLuminosity;
-    default: return &CombineNormal;
+    case BlendPassThrough:
+        return nullptr;
+    case BlendNormal:
+        return &CombineNormal;
+    case BlendDissolve:
+        return &CombineDissolve;
+    case BlendDarken:
+        return &CombineDarken;
+    case BlendMultiply:
+        return &CombineMultiply;
+    case BlendColorBurn:
+        return &CombineColorBurn;
+    case BlendLinearBurn:
+        return &CombineLinearBurn;
+    case BlendDarkerColor:
+        return &CombineDarkerColor;
+    case BlendLighten:
+        return &CombineLighten;
+    case BlendScreen:
+        return &CombineScreen;
+    case BlendColorDodge:
+        return &CombineColorDodge;
+    case BlendLinearDodge:
+        return &CombineLinearDodge;
+    case BlendLighterColor:
+        return &CombineLighterColor;
+    case BlendOverlay:
+        return &CombineOverlay;
+    case BlendSoftLight:
+        return &CombineSoftLight;
+    case BlendHardLight:
+        return &CombineHardLight;
+    case BlendLinearLight:
+        return &CombineLinearLight;
+    case BlendVividLight:
+        return &CombineVividLight;
+    case BlendPinLight:
+        return &CombinePinLight;
+    case BlendHardMix:
+        return &CombineHardMix;
+    case BlendDifference:
+        return &CombineDifference;
+    case BlendExclusion:
+        return &CombineExclusion;
+    case BlendSubtract:
+        return &CombineSubtract;
+    case BlendDivide:
+        return &CombineDivide;
+    case BlendHue:
+        return &CombineHue;
+    case BlendSaturation:
+        return &CombineSaturation;
+    case BlendColor:
+        return &CombineColor;
+    case BlendLuminosity:
+        return &CombineLuminosity;
+    default:
+        return &CombineNormal;
     }
 }
 
@@ -277,17 +299,15 @@ void FillBlendModeCombo(QComboBox* combo, bool withPassThrough, bool withoutDiss
             if (!withoutDissolve)
                 appendMode(combo, BlendDissolve);
             appendSeparator(combo);
-            for (int code : {BlendDarken, BlendMultiply, BlendColorBurn, BlendLinearBurn,
-                             BlendDarkerColor})
+            for (int code : {BlendDarken, BlendMultiply, BlendColorBurn, BlendLinearBurn, BlendDarkerColor})
                 appendMode(combo, code);
             appendSeparator(combo);
-            for (int code : {BlendLighten, BlendScreen, BlendColorDodge, BlendLinearDodge,
-                             BlendLighterColor})
+            for (int code : {BlendLighten, BlendScreen, BlendColorDodge, BlendLinearDodge, BlendLighterColor})
                 appendMode(combo, code);
             appendSeparator(combo);
             // Vivid Light stands before Linear Light in the list.
-            for (int code : {BlendOverlay, BlendSoftLight, BlendHardLight, BlendVividLight,
-                             BlendLinearLight, BlendPinLight, BlendHardMix})
+            for (int code : {BlendOverlay, BlendSoftLight, BlendHardLight, BlendVividLight, BlendLinearLight,
+                             BlendPinLight, BlendHardMix})
                 appendMode(combo, code);
             appendSeparator(combo);
             for (int code : {BlendDifference, BlendExclusion, BlendSubtract, BlendDivide})
@@ -311,8 +331,7 @@ void FillBlendModeCombo(QComboBox* combo, bool withPassThrough, int mode)
 LayerCombiner::LayerCombiner() = default;
 
 LayerCombiner::LayerCombiner(const LayerCombiner& other)
-    : Scriptable(other), m_opacity(other.m_opacity), m_mode(other.m_mode),
-      m_function(other.m_function)
+    : Scriptable(other), m_opacity(other.m_opacity), m_mode(other.m_mode), m_function(other.m_function)
 {
 }
 
@@ -346,8 +365,7 @@ void LayerCombiner::Load(const SettingsGroupRO& group)
     }
     // Kept unclamped, as stored; a value that is not a finite float would reach the operators as
     // a non-finite opacity, so it loads as the default.
-    const float opacity =
-        float(combiner.value(QStringLiteral("OpacityCoeff"), QVariant(1.0)).toDouble());
+    const float opacity = float(combiner.value(QStringLiteral("OpacityCoeff"), QVariant(1.0)).toDouble());
     m_opacity = std::isfinite(opacity) ? opacity : 1.0f;
 }
 
@@ -362,8 +380,8 @@ void LayerCombiner::Combine(DataStorage::PixelPlane& target, const RectList& rec
     // Taken before anything is written: the colour formulas need the alpha as it was.
     const DataStorage::DataChannel* backdropAlpha = target.channel(DataStorage::ChannelAlpha);
     const IPoint alphaOffset = alphaFollowsLayer ? layerOffset : IPoint(0, 0);
-    m_function(target, rects, channels, target, backdropAlpha, layer, layerAlpha, layerOffset,
-               alphaOffset, m_opacity, buffers);
+    m_function(target, rects, channels, target, backdropAlpha, layer, layerAlpha, layerOffset, alphaOffset,
+               m_opacity, buffers);
 }
 
 void LayerCombiner::SetMode(int code)

@@ -1,14 +1,68 @@
 #include "document/WorkJobContext.h"
 
 #include "document/DocumentLog.h"
+#include "frame/ThreadAnnotations.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QPointer>
 
 #include <exception>
 
 namespace Zenfa::Document {
+
+namespace {
+
+// The worker mutex, with its hand-overs marked for ThreadSanitizer.
+class WorkerLock {
+public:
+    explicit WorkerLock(QMutex& mutex) : m_mutex(mutex) { lock(); }
+    ~WorkerLock()
+    {
+        if (m_locked)
+            unlock();
+    }
+    WorkerLock(const WorkerLock&) = delete;
+    WorkerLock& operator=(const WorkerLock&) = delete;
+
+    void lock()
+    {
+        m_mutex.lock();
+        tsanAcquire(&m_mutex);
+        m_locked = true;
+    }
+    void unlock()
+    {
+        m_locked = false;
+        tsanRelease(&m_mutex);
+        m_mutex.unlock();
+    }
+    // Releases the mutex while it sleeps on the condition and holds it again on return.
+    void wait(QWaitCondition& condition)
+    {
+        tsanRelease(&m_mutex);
+        condition.wait(&m_mutex);
+        tsanAcquire(&m_mutex);
+    }
+
+private:
+    QMutex& m_mutex;
+    bool m_locked = false;
+};
+
+// Marks the end of the worker's run for the thread that joins it.
+struct RunEnd {
+    const WorkThread* thread;
+    ~RunEnd() { tsanRelease(thread); }
+};
+
+// A join: everything the worker did is seen after it.
+void join(WorkThread* thread)
+{
+    thread->wait();
+    tsanAcquire(thread);
+}
+
+} // namespace
 
 WorkThread::WorkThread(WorkJobContext* context, bool enabled) : QThread(nullptr), Context(context)
 {
@@ -19,12 +73,13 @@ WorkThread::~WorkThread() = default;
 
 void WorkThread::run()
 {
+    const RunEnd runEnd{this};
     if (StopRequested.load())
         return;
     try {
         for (;;) {
             JobRunning.store(false);
-            QMutexLocker lock(&WorkerMutex);
+            WorkerLock lock(WorkerMutex);
             if (Enabled.load() && Context->HasWork()) {
                 JobRunning.store(true);
                 WakePending.store(false);
@@ -40,7 +95,7 @@ void WorkThread::run()
                     return;
                 Idle.store(true);
                 WakePending.store(false);
-                WakeCondition.wait(&WorkerMutex);
+                lock.wait(WakeCondition);
                 Idle.store(false);
                 lock.unlock();
             }
@@ -61,6 +116,8 @@ WorkJobContext::~WorkJobContext()
 {
     if (Thread && Thread->isRunning())
         StopThread();
+    if (Thread)
+        join(Thread);
     delete Thread;
 }
 
@@ -80,7 +137,7 @@ void WorkJobContext::SetEnabled(bool enabled)
         // The caller already holds the worker mutex; ExecLocked wakes the worker afterwards.
         changeEnabledLocked(enabled);
     } else {
-        QMutexLocker lock(&Thread->WorkerMutex);
+        WorkerLock lock(Thread->WorkerMutex);
         changeEnabledLocked(enabled);
     }
     if (!enabled)
@@ -96,7 +153,7 @@ void WorkJobContext::StartThread(QObject* receiver, const char* slot, bool enabl
         QObject::connect(Thread, "2SignalToGUI( int, const void* )", receiver, slot,
                          Qt::BlockingQueuedConnection);
     } else if (Thread->Enabled.load() != enabled) {
-        QMutexLocker lock(&Thread->WorkerMutex);
+        WorkerLock lock(Thread->WorkerMutex);
         changeEnabledLocked(enabled);
     }
     if (!Thread->isRunning()) {
@@ -110,7 +167,7 @@ void WorkJobContext::StopThread()
     if (!Thread)
         return;
     {
-        QMutexLocker lock(&Thread->WorkerMutex);
+        WorkerLock lock(Thread->WorkerMutex);
         Thread->StopRequested.store(true);
         Thread->Enabled.store(false);
         Thread->WakeCondition.wakeAll();
@@ -120,6 +177,11 @@ void WorkJobContext::StopThread()
         QThread::msleep(10);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // isRunning turns false as the thread enters its finishing steps, which still touch the
+    // thread object; the worker has left run() by then, so this join is short and never waits
+    // on a delivery.
+    if (watched)
+        join(watched);
 }
 
 bool WorkJobContext::IsEnabled() const
@@ -158,7 +220,7 @@ void WorkJobContext::ExecLocked(void* request)
 {
     if (!Thread || InLockedJob.load())
         return;
-    QMutexLocker lock(&Thread->WorkerMutex);
+    WorkerLock lock(Thread->WorkerMutex);
     InLockedJob.store(true);
     try {
         LockedJob(request);
@@ -173,8 +235,12 @@ void WorkJobContext::ExecLocked(void* request)
 
 void WorkJobContext::EmitToGUI(int code, const void* data)
 {
-    if (Thread)
-        emit Thread->SignalToGUI(code, data);
+    if (!Thread)
+        return;
+    // The receiver reads what the job wrote, and the job reads what the receiver changed.
+    tsanRelease(this);
+    emit Thread->SignalToGUI(code, data);
+    tsanAcquire(this);
 }
 
 } // namespace Zenfa::Document

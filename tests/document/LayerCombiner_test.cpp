@@ -111,9 +111,8 @@ TEST(BlendModeTable, NameLookupIsExact)
         const char* name;
         int code;
     } rows[] = {
-        {"ColorBurn", 12},  {"Color Burn", 2}, {"colorburn", 2}, {"", 2},
-        {"PassThrough", 1}, {"Luminosity", 54}, {"VividLight", 34}, {" Normal", 2},
-        {"Dissolve ", 2},
+        {"ColorBurn", 12},  {"Color Burn", 2},  {"colorburn", 2}, {"", 2},          {"PassThrough", 1},
+        {"Luminosity", 54}, {"VividLight", 34}, {" Normal", 2},   {"Dissolve ", 2},
     };
     for (const auto& row : rows)
         EXPECT_EQ(BlendModeFromName(QString::fromLatin1(row.name)), row.code) << row.name;
@@ -134,8 +133,7 @@ TEST(BlendModeTable, EnglishTranslationGivesTheHintFragments)
     for (const ModeRow& row : kModeRows) {
         const QString hint = BlendModeHint(row.code);
         EXPECT_TRUE(hint.startsWith(QStringLiteral("<FONT COLOR=\"#18115A\"><b>") +
-                                    QString::fromLatin1(row.display) +
-                                    QStringLiteral("</b></FONT><br><br>")))
+                                    QString::fromLatin1(row.display) + QStringLiteral("</b></FONT><br><br>")))
             << hint.toStdString();
         EXPECT_GT(hint.size(), 60);
     }
@@ -195,7 +193,7 @@ TEST(LayerCombiner, SaveAndLoadByName)
 TEST(LayerCombiner, LoadRows)
 {
     const struct {
-        QVariant mode;  // invalid: absent
+        QVariant mode;    // invalid: absent
         QVariant opacity; // invalid: absent
         int expectedMode;
         float expectedOpacity;
@@ -205,12 +203,12 @@ TEST(LayerCombiner, LoadRows)
         {QStringLiteral("colorburn"), 0.5f, 2, 0.5f},
         {QStringLiteral(""), 0.5f, 2, 0.5f},
         {QVariant(), QVariant(), 2, 1.0f},
-        {QStringLiteral("PassThrough"), 1.5, 1, 1.5f},   // kept unclamped
+        {QStringLiteral("PassThrough"), 1.5, 1, 1.5f}, // kept unclamped
         {QStringLiteral("Hue"), -0.25, 51, -0.25f},
-        {QStringLiteral("Hue"), std::nan(""), 51, 1.0f},  // never a non-finite opacity
+        {QStringLiteral("Hue"), std::nan(""), 51, 1.0f}, // never a non-finite opacity
         {QStringLiteral("Hue"), HUGE_VAL, 51, 1.0f},
         {QStringLiteral("Hue"), -HUGE_VAL, 51, 1.0f},
-        {QStringLiteral("Hue"), 1e300, 51, 1.0f},         // infinite as a float
+        {QStringLiteral("Hue"), 1e300, 51, 1.0f}, // infinite as a float
         {QStringLiteral("Hue"), QStringLiteral("0.75"), 51, 0.75f},
     };
     for (const auto& row : rows) {
@@ -311,9 +309,8 @@ std::vector<int> rows(const QComboBox& combo)
     return out;
 }
 
-const std::vector<int> kFullList = {1,  0,  2,  3,  0,  10, 11, 12, 13, 14, 0,  20,
-                                    21, 22, 23, 24, 0,  30, 31, 32, 34, 33, 35, 36,
-                                    0,  40, 41, 42, 43, 0,  51, 52, 53, 54};
+const std::vector<int> kFullList = {1,  0,  2,  3,  0,  10, 11, 12, 13, 14, 0,  20, 21, 22, 23, 24, 0,
+                                    30, 31, 32, 34, 33, 35, 36, 0,  40, 41, 42, 43, 0,  51, 52, 53, 54};
 
 TEST(FillBlendModeCombo, EffectListHas31Rows)
 {

@@ -1,5 +1,6 @@
 #include "document/WorkJobContext.h"
 
+#include "frame/ThreadAnnotations.h"
 #include "support/QtApplication.h"
 
 #include <QCoreApplication>
@@ -121,10 +122,14 @@ public:
 public slots:
     void SignalFromWorkThread(int code, const void* data)
     {
+        // The delivery's hand-over, as EmitToGUI marks it for ThreadSanitizer.
+        const WorkJobContext* context = this;
+        Zenfa::tsanAcquire(context);
         // The data lives in the job and is readable during the call.
         EXPECT_EQ(*static_cast<const int*>(data), code);
         received.push_back(code);
         deliveredOnMain.push_back(QThread::currentThread() == app().thread());
+        Zenfa::tsanRelease(context);
     }
 
 protected:
