@@ -104,4 +104,88 @@ void LayerGeometry::SetRect(const IPoint& position, const ISize& size)
     UpdateMatrices();
 }
 
+bool LayerGeometry::Decompose(TransformParams& out, const double m[9])
+{
+    double a[9];
+    for (int i = 0; i < 9; ++i) {
+        if (!std::isfinite(m[i]))
+            return false;
+        a[i] = m[i];
+    }
+    const double m33 = a[8];
+    if (std::fabs(m33) <= kEps)
+        return false;
+    if (std::fabs(m33 - 1.0) > kEps) {
+        for (double& v : a)
+            v /= m33;
+    }
+    const double m11 = a[0], m12 = a[1], m13 = a[2];
+    const double m21 = a[3], m22 = a[4], m23 = a[5];
+    const double tx = a[6], ty = a[7];
+
+    // The perspective couples the translation into the linear part; take it out.
+    const DPoint l1(m11 - m13 * tx, m12 - m13 * ty);
+    const DPoint l2(m21 - m23 * tx, m22 - m23 * ty);
+    const double det = l1.x * l2.y - l2.x * l1.y;
+    if (!std::isfinite(det))
+        return false;
+    if (std::fabs(det) <= kEps) {
+        out.tx = tx;
+        out.ty = ty;
+        out.px = m13;
+        out.py = m23;
+        return false;
+    }
+
+    TransformParams r;
+    r.tx = tx;
+    r.ty = ty;
+    double angle;
+    if (std::fabs(l2.x) > kEps && std::fabs(l2.y) > kEps) {
+        r.ky = 0.0;
+        r.sx = std::hypot(l1.x, l1.y);
+        DPoint u(l1.x / r.sx, l1.y / r.sx);
+        r.kx = (u.x * l2.x + u.y * l2.y) / (u.x * l2.y - l2.x * u.y);
+        r.sy = l2.y / (u.y * r.kx + u.x);
+        if (det < 0) {
+            r.sx = -r.sx;
+            r.sy = -r.sy;
+            u = DPoint(-u.x, -u.y);
+        }
+        angle = std::atan2(u.y, u.x);
+    } else {
+        r.kx = 0.0;
+        r.sy = std::hypot(l2.x, l2.y);
+        DPoint v(l2.x / r.sy, l2.y / r.sy);
+        r.ky = (l1.x * v.x + l1.y * v.y) / (l1.x * v.y - v.x * l1.y);
+        r.sx = l1.x / (v.x * r.ky + v.y);
+        if (det < 0) {
+            r.sx = -r.sx;
+            r.sy = -r.sy;
+            v = DPoint(-v.x, -v.y);
+        }
+        angle = std::atan2(-v.x, v.y);
+    }
+    r.angle = angle * 180.0 / kPi;
+
+    // (m13, m23) = S K (px, py): undo the scale, then the shear.
+    const DPoint q(m13 / r.sx, m23 / r.sy);
+    const double d = 1.0 - r.kx * r.ky;
+    r.px = (q.x - r.ky * q.y) / d;
+    r.py = (q.y - r.kx * q.x) / d;
+
+    for (double v : {r.tx, r.ty, r.angle, r.sx, r.sy, r.kx, r.ky, r.px, r.py}) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    out = r;
+    return true;
+}
+
+DRect& LayerGeometry::MapRect(DRect& out, const DRect& rect) const
+{
+    out = GPU::MapBoundingRect(matrix, rect);
+    return out;
+}
+
 } // namespace Zenfa::Document

@@ -4,12 +4,27 @@
 // translation) and the forward and inverse 3 x 3 matrices composed from it.
 
 #include "display/DAffineTransform.h"
+#include "display/MapBoundingRect.h"
 #include "frame/Rect.h"
 
 namespace Zenfa::Document {
 
 // The product a * b in the row-vector convention: a point is mapped by a first, then by b.
 DAffineTransform multiplyTransforms(const DAffineTransform& a, const DAffineTransform& b);
+
+// The parameters of a free transform as Decompose gives them (pivot 0): translation, rotation in
+// degrees, scale, shear and perspective.
+struct TransformParams {
+    double tx = 0.0;
+    double ty = 0.0;
+    double angle = 0.0;
+    double sx = 1.0;
+    double sy = 1.0;
+    double kx = 0.0;
+    double ky = 0.0;
+    double px = 0.0;
+    double py = 0.0;
+};
 
 struct LayerGeometry {
     // Document position and size; the default (0, 0, -1, -1) marks the null record.
@@ -46,6 +61,18 @@ struct LayerGeometry {
     // corner of the transformed rectangle's bounding box at that position; the pivot when no
     // factor but the translations applies, (0, 0) for the null record.
     DPoint BoundsOrigin() const;
+
+    // Splits the matrix m (nine entries in row order) into parameters whose composition with
+    // pivot 0 gives m back to rounding; one of the two shears is always 0 (ky, or kx when the
+    // second row of the linear part has a zero entry). A matrix scaled by m33 gives what the
+    // matrix divided by m33 gives. False, with nothing written, when m33 is 0 or an entry or a
+    // result is not finite; false with the translation and the raw perspective (m13, m23)
+    // written when the linear part is singular.
+    static bool Decompose(TransformParams& out, const double m[9]);
+
+    // The bounding box of the rectangle's four corners mapped through matrix (divided by w when
+    // the matrix is projective); stored in out, which is returned.
+    DRect& MapRect(DRect& out, const DRect& rect) const;
 
 private:
     bool linearIsIdentity() const;

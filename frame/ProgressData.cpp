@@ -155,6 +155,22 @@ void ProgressData::setNextWeight(double w)
     subScale.store(start + w > 1.0 ? 1.0 - start : w, kRelaxed);
 }
 
+void ProgressData::reset()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    total.store(0, kRelaxed);
+    count.store(0);
+    cancel.store(false);
+    cancelSpare.store(false);
+    progress.store(0.0);
+    base.store(0.0, kRelaxed);
+    subStart.store(0.0, kRelaxed);
+    subScale.store(1.0, kRelaxed);
+    weight.store(1.0, kRelaxed);
+    stages.clear();
+    stageFlag = 0;
+}
+
 std::int64_t ProgressData::displayValue() const
 {
     return std::llround(double(displayMinimum) + double(displayMaximum) * progress.load());

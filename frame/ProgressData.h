@@ -99,6 +99,11 @@ public:
     // with halves away from zero.
     std::int64_t displayValue() const;
 
+    // Puts back the state of a new record: counts, cancel flags, value, stage fields and an empty
+    // stage stack (its storage kept). The output range, the indeterminate flag and simple mode
+    // stay as they are. Takes the mutex.
+    void reset();
+
     // Set (by an exchange) by whoever wants the operation to stop; the operation tests it
     // between steps.
     std::atomic<bool> cancel{false};
@@ -116,6 +121,8 @@ public:
     // Simple mode reports count / total only and ignores stages.
     std::atomic<bool> simple{false};
     std::uint8_t stageFlag = 0;
+    // While set, a bar showing this record shows a busy indicator instead of the value.
+    std::atomic<bool> indeterminate{false};
 
 private:
     void update(std::int32_t counted);

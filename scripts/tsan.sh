@@ -18,6 +18,7 @@ candidates=(
   pixels/GaussianBlurChannel_concurrency
   document/Scriptable_concurrency
   document/LayerTree_concurrency
+  document/WorkJobContext
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData
@@ -47,7 +48,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DVF
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=66"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=66:suppressions=$root/scripts/tsan.supp"
 status=0
 for t in "${targets[@]}"; do
   echo "== $t =="

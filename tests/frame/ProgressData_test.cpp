@@ -40,6 +40,49 @@ TEST(ProgressDataTest, StartsAtZeroWithTheDefaultStage)
     EXPECT_EQ(p.displayMaximum, 100);
     EXPECT_FALSE(p.simple.load());
     EXPECT_EQ(p.stageFlag, 0);
+    EXPECT_FALSE(p.indeterminate.load());
+}
+
+TEST(ProgressDataTest, ResetPutsBackANewRecordButKeepsTheOutputRangeAndIndeterminateFlag)
+{
+    ProgressData p;
+    p.displayMinimum = 0;
+    p.displayMaximum = 1000;
+    p.indeterminate = true;
+    p.setTotal(10);
+    stepTimes(p, 3);
+    p.pushStage();
+    p.pushStage();
+    p.setTotal(5);
+    p.step();
+    p.stageFlag = 7;
+    p.cancel = true;
+    p.cancelSpare = true;
+    const size_t capacity = p.stages.capacity();
+    ASSERT_EQ(p.stages.size(), 2u);
+
+    p.reset();
+
+    EXPECT_EQ(p.total.load(), 0);
+    EXPECT_EQ(p.count.load(), 0);
+    EXPECT_FALSE(p.cancel.load());
+    EXPECT_FALSE(p.cancelSpare.load());
+    EXPECT_EQ(p.progress.load(), 0.0);
+    EXPECT_EQ(p.base.load(), 0.0);
+    EXPECT_EQ(p.subStart.load(), 0.0);
+    EXPECT_EQ(p.subScale.load(), 1.0);
+    EXPECT_EQ(p.weight.load(), 1.0);
+    EXPECT_TRUE(p.stages.empty());
+    EXPECT_EQ(p.stages.capacity(), capacity);
+    EXPECT_EQ(p.stageFlag, 0);
+    EXPECT_EQ(p.displayMinimum, 0);
+    EXPECT_EQ(p.displayMaximum, 1000);
+    EXPECT_TRUE(p.indeterminate.load());
+
+    // Counting works as in a new record afterwards.
+    p.setTotal(4);
+    p.step();
+    EXPECT_NEAR(p.progress.load(), 0.25, kEps);
 }
 
 TEST(ProgressDataTest, StepsRunTheValueOverTheStage)

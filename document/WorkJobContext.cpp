@@ -1,0 +1,246 @@
+#include "document/WorkJobContext.h"
+
+#include "document/DocumentLog.h"
+#include "frame/ThreadAnnotations.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <exception>
+
+namespace Zenfa::Document {
+
+namespace {
+
+// The worker mutex, with its hand-overs marked for ThreadSanitizer.
+class WorkerLock {
+public:
+    explicit WorkerLock(QMutex& mutex) : m_mutex(mutex) { lock(); }
+    ~WorkerLock()
+    {
+        if (m_locked)
+            unlock();
+    }
+    WorkerLock(const WorkerLock&) = delete;
+    WorkerLock& operator=(const WorkerLock&) = delete;
+
+    void lock()
+    {
+        m_mutex.lock();
+        tsanAcquire(&m_mutex);
+        m_locked = true;
+    }
+    void unlock()
+    {
+        m_locked = false;
+        tsanRelease(&m_mutex);
+        m_mutex.unlock();
+    }
+    // Releases the mutex while it sleeps on the condition and holds it again on return.
+    void wait(QWaitCondition& condition)
+    {
+        tsanRelease(&m_mutex);
+        condition.wait(&m_mutex);
+        tsanAcquire(&m_mutex);
+    }
+
+private:
+    QMutex& m_mutex;
+    bool m_locked = false;
+};
+
+// Marks the end of the worker's run for the thread that joins it.
+struct RunEnd {
+    const WorkThread* thread;
+    ~RunEnd() { tsanRelease(thread); }
+};
+
+// A join: everything the worker did is seen after it.
+void join(WorkThread* thread)
+{
+    thread->wait();
+    tsanAcquire(thread);
+}
+
+} // namespace
+
+WorkThread::WorkThread(WorkJobContext* context, bool enabled) : QThread(nullptr), Context(context)
+{
+    Enabled.store(enabled);
+}
+
+WorkThread::~WorkThread() = default;
+
+void WorkThread::run()
+{
+    const RunEnd runEnd{this};
+    if (StopRequested.load())
+        return;
+    try {
+        for (;;) {
+            JobRunning.store(false);
+            WorkerLock lock(WorkerMutex);
+            if (Enabled.load() && Context->HasWork()) {
+                JobRunning.store(true);
+                WakePending.store(false);
+                lock.unlock();
+                // Disabled between the test and here: the job waits for the next enable.
+                if (Enabled.load()) {
+                    if (!Context->Progress.simple.load())
+                        Context->Progress.reset();
+                    Context->DoWork();
+                }
+            } else {
+                if (StopRequested.load())
+                    return;
+                Idle.store(true);
+                WakePending.store(false);
+                lock.wait(WakeCondition);
+                Idle.store(false);
+                lock.unlock();
+            }
+            if (StopRequested.load())
+                return;
+        }
+    } catch (const std::exception& e) {
+        // An exception may not leave the thread; the worker ends and the context goes idle.
+        qCCritical(documentLog, "Work thread ended by an exception: %s\n", e.what());
+    } catch (...) {
+        qCCritical(documentLog, "Work thread ended by an exception\n");
+    }
+}
+
+WorkJobContext::WorkJobContext() = default;
+
+WorkJobContext::~WorkJobContext()
+{
+    if (Thread && Thread->isRunning())
+        StopThread();
+    if (Thread)
+        join(Thread);
+    delete Thread;
+}
+
+void WorkJobContext::changeEnabledLocked(bool enabled)
+{
+    Thread->Enabled.store(enabled);
+    if (enabled)
+        Thread->WakePending.store(true);
+    Thread->WakeCondition.wakeAll();
+}
+
+void WorkJobContext::SetEnabled(bool enabled)
+{
+    if (!Thread || Thread->Enabled.load() == enabled)
+        return;
+    if (InLockedJob.load()) {
+        // The caller already holds the worker mutex; ExecLocked wakes the worker afterwards.
+        changeEnabledLocked(enabled);
+    } else {
+        WorkerLock lock(Thread->WorkerMutex);
+        changeEnabledLocked(enabled);
+    }
+    if (!enabled)
+        WaitIdle(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WorkJobContext::StartThread(QObject* receiver, const char* slot, bool enabled,
+                                 QThread::Priority priority)
+{
+    if (!Thread) {
+        Thread = new WorkThread(this, enabled);
+        Thread->moveToThread(Thread);
+        QObject::connect(Thread, "2SignalToGUI( int, const void* )", receiver, slot,
+                         Qt::BlockingQueuedConnection);
+    } else if (Thread->Enabled.load() != enabled) {
+        WorkerLock lock(Thread->WorkerMutex);
+        changeEnabledLocked(enabled);
+    }
+    if (!Thread->isRunning()) {
+        Thread->StopRequested.store(false);
+        Thread->start(priority);
+    }
+}
+
+void WorkJobContext::StopThread()
+{
+    if (!Thread)
+        return;
+    {
+        WorkerLock lock(Thread->WorkerMutex);
+        Thread->StopRequested.store(true);
+        Thread->Enabled.store(false);
+        Thread->WakeCondition.wakeAll();
+    }
+    QPointer<WorkThread> watched(Thread);
+    while (watched && watched->isRunning()) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // isRunning turns false as the thread enters its finishing steps, which still touch the
+    // thread object; the worker has left run() by then, so this join is short and never waits
+    // on a delivery.
+    if (watched)
+        join(watched);
+}
+
+bool WorkJobContext::IsEnabled() const
+{
+    return Thread && Thread->Enabled.load();
+}
+
+bool WorkJobContext::IsBusy() const
+{
+    if (!Thread || !Thread->isRunning())
+        return false;
+    if (!InLockedJob.load())
+        return Thread->WakePending.load() || !Thread->Idle.load();
+    // The caller holds the worker mutex: the worker runs a job, waits for the mutex or sleeps.
+    return !Thread->Idle.load() && Thread->JobRunning.load();
+}
+
+void WorkJobContext::WaitIdle(QEventLoop::ProcessEventsFlags flags)
+{
+    if (!Thread || QThread::currentThread() == Thread || !Thread->isRunning() || !IsBusy())
+        return;
+    // The thread may be destroyed while events are processed; that ends the wait.
+    QPointer<WorkThread> watched(Thread);
+    while (watched && watched->isRunning() && IsBusy()) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents(flags);
+    }
+}
+
+QMutex* WorkJobContext::Mutex() const
+{
+    return Thread ? &Thread->WorkerMutex : nullptr;
+}
+
+void WorkJobContext::ExecLocked(void* request)
+{
+    if (!Thread || InLockedJob.load())
+        return;
+    WorkerLock lock(Thread->WorkerMutex);
+    InLockedJob.store(true);
+    try {
+        LockedJob(request);
+    } catch (...) {
+        InLockedJob.store(false);
+        throw;
+    }
+    InLockedJob.store(false);
+    Thread->WakePending.store(true);
+    Thread->WakeCondition.wakeAll();
+}
+
+void WorkJobContext::EmitToGUI(int code, const void* data)
+{
+    if (!Thread)
+        return;
+    // The receiver reads what the job wrote, and the job reads what the receiver changed.
+    tsanRelease(this);
+    emit Thread->SignalToGUI(code, data);
+    tsanAcquire(this);
+}
+
+} // namespace Zenfa::Document
