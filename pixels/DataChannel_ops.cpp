@@ -19,6 +19,13 @@ constexpr int kSide = DataChannel::TileSide;
 
 using Guard = std::lock_guard<Zenfa::SpinLock>;
 
+// Inside a piece of a pool job the transfer runs on the calling thread: the pool's threads are
+// busy with the outer job already.
+uint32_t pieceLimit(uint32_t maxThreads)
+{
+    return JobsPool::insideJob() ? 1 : maxThreads;
+}
+
 // The tile range that a non-empty rectangle inside the channel touches.
 struct TileRange {
     uint32_t col0, cols, row0, rows;
@@ -256,7 +263,7 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsign
                             bytes);
         }
     };
-    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, maxThreads);
+    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, pieceLimit(maxThreads));
 }
 
 void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsigned stride, uint32_t maxThreads)
@@ -283,7 +290,7 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsign
                             s + offsetInTile(square, part.left, y, size), bytes);
         }
     };
-    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, maxThreads);
+    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, pieceLimit(maxThreads));
 }
 
 } // namespace Zenfa::DataStorage
