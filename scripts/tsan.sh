@@ -16,6 +16,8 @@ candidates=(
   pixels/ChannelTile
   pixels/RasterAlgorithms_concurrency
   pixels/GaussianBlurChannel_concurrency
+  pixels/DataPyramid
+  pixels/PlanePyramid
   document/Scriptable_concurrency
   frame/SpinLock
   frame/JobsPool
