@@ -448,8 +448,9 @@ TEST(JobsPoolTest, WorkerCountEnvironmentCases)
     const struct {
         const char* value;
         const char* expect;
-    } cases[] = {{"1", "1"}, {"3", "3"}, {"16", "16"}, {"0", "hardware"}, {"17", "hardware"},
-                 {"-2", "hardware"}, {"4x", "hardware"}, {"", "hardware"}, {"99999999999", "hardware"}};
+    } cases[] = {{"1", "1"},         {"3", "3"},         {"16", "16"},
+                 {"0", "hardware"},  {"17", "hardware"}, {"-2", "hardware"},
+                 {"4x", "hardware"}, {"", "hardware"},   {"99999999999", "hardware"}};
     for (const auto& c : cases) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -462,7 +463,8 @@ TEST(JobsPoolTest, WorkerCountEnvironmentCases)
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ZENFA_JOBS_WORKERS=\"" << c.value << "\"";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "ZENFA_JOBS_WORKERS=\"" << c.value << "\"";
     }
 }
 
@@ -477,7 +479,8 @@ TEST(JobsPoolTest, InsideJobHoldsInEveryPieceOnly)
             if (JobsPool::insideJob())
                 inside.fetch_add(1);
             // A nested call keeps the flag for the rest of the outer piece.
-            JobsPool::parallelFor(0, 8, [](std::uint32_t, std::uint32_t) {}, 1, 0);
+            JobsPool::parallelFor(
+                0, 8, [](std::uint32_t, std::uint32_t) {}, 1, 0);
             if (!JobsPool::insideJob())
                 inside.fetch_add(1000);
         },
@@ -486,8 +489,8 @@ TEST(JobsPoolTest, InsideJobHoldsInEveryPieceOnly)
     EXPECT_FALSE(JobsPool::insideJob());
     // A range that runs inline as a whole is not a piece of a pool job.
     bool inlineInside = true;
-    JobsPool::parallelFor(0, 4, [&](std::uint32_t, std::uint32_t) { inlineInside = JobsPool::insideJob(); }, 8,
-                          0);
+    JobsPool::parallelFor(
+        0, 4, [&](std::uint32_t, std::uint32_t) { inlineInside = JobsPool::insideJob(); }, 8, 0);
     EXPECT_FALSE(inlineInside);
 }
 

@@ -2,9 +2,9 @@
 // the job pool next to copies, and writers on both sides of shared tiles. These also run under
 // ThreadSanitizer (scripts/tsan.sh).
 
+#include "frame/JobsPool.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
-#include "frame/JobsPool.h"
 #include "pixels/DataTypes.h"
 #include "support/ChannelOracle.h"
 
