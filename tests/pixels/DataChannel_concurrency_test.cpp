@@ -223,10 +223,11 @@ TEST(DataChannelConcurrency, WritersRacingForTheSameSharedTileKeepEveryRow)
 }
 
 // Transfers called from inside pieces of a pool job run on the piece's thread and give the same
-// bytes as from outside.
+// bytes as from outside. Each band is one row of tiles (an edge column included), so that no two
+// pieces write the same tile.
 TEST(DataChannelConcurrency, TransfersInsidePoolJobsAreExact)
 {
-    const int W = 300, H = 520;
+    const int W = 300, H = 13 * 64;
     DataChannel ch(ISize(W, H), TypeU16);
     std::vector<uint16_t> want(size_t(W) * H);
     for (size_t i = 0; i < want.size(); ++i)
