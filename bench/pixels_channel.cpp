@@ -1,7 +1,10 @@
 // Bulk transfers between an 8192 x 8192 channel and a flat buffer (getData / setData) against a
-// plain memcpy of the same bytes. Bytes processed count what is read plus what is written, so that
-// the GB/s columns compare directly.
+// plain memcpy of the same bytes, on one thread and split over the job pool's workers. Bytes
+// processed count what is read plus what is written, so that the GB/s columns compare directly.
+// SetDataFresh writes into a new channel each time: every tile gets its private copy on the way.
+// One worker: run with ZENFA_JOBS_WORKERS=1.
 
+#include "frame/JobsPool.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -41,6 +44,24 @@ void BM_SetData(benchmark::State& state, int type)
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(buf.size()));
 }
 
+void BM_SetDataFresh(benchmark::State& state, int type)
+{
+    const uint32_t size = elementSize(type);
+    const auto buf = patterned(size_t(kSide) * kSide * size);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* ch = new DataChannel(ISize(kSide, kSide), type);
+        state.ResumeTiming();
+        setData(*ch, ch->rect(), buf.data(), kSide * size);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        delete ch;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(buf.size()));
+    state.counters["workers"] = double(JobsPool::workerCount());
+}
+
 void BM_GetData(benchmark::State& state, int type)
 {
     const uint32_t size = elementSize(type);
@@ -67,8 +88,31 @@ void BM_Memcpy(benchmark::State& state, int type)
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(bytes));
 }
 
+// The same copy cut into one band per worker of the job pool.
+void BM_MemcpyWorkers(benchmark::State& state, int type)
+{
+    const size_t bytes = size_t(kSide) * kSide * elementSize(type);
+    const auto src = patterned(bytes);
+    std::vector<uint8_t> dst(bytes);
+    const uint32_t bands = 256;
+    const size_t band = bytes / bands;
+    for (auto _ : state) {
+        JobsPool::parallelFor(
+            0, bands,
+            [&](uint32_t from, uint32_t to) {
+                std::memcpy(dst.data() + band * from, src.data() + band * from, band * (to - from));
+            },
+            1, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(bytes));
+    state.counters["workers"] = double(JobsPool::workerCount());
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_MemcpyWorkers, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SetDataFresh, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Memcpy, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SetData, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GetData, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,9 +1,13 @@
-// All levels of a 6000 x 4000 RGBA 8-bit image, and the re-read of every level after a 64-pixel
-// edit, against a chain of OpenCV resize(INTER_AREA, 0.5) on the same image (when the build
-// provides OpenCV). Items are source pixels, so items_per_second is source pixels per second.
+// All levels of a 6000 x 4000 RGBA 8-bit image (16-bit and float beside it), and the re-read of
+// every level after a 64-pixel edit, against a chain of OpenCV resize(INTER_AREA, 0.5) on the
+// same image (when the build provides OpenCV), on all of OpenCV's threads and on one. Items are
+// source pixels, so items_per_second is source pixels per second. The pyramid's levels use the
+// job pool: run with ZENFA_JOBS_WORKERS=1 for the one-worker figures.
 
+#include "frame/JobsPool.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataConvert.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 
@@ -34,18 +38,30 @@ std::vector<uint8_t> noise(uint32_t seed)
     return v;
 }
 
-PixelPlane& sourcePlane()
+PixelPlane makePlane(int type)
 {
-    static PixelPlane plane = [] {
-        PixelPlane p(RgbAlphaSet, TypeU8, ISize(kWidth, kHeight), nullptr);
-        uint32_t seed = 1;
-        for (uint32_t id : kIds) {
-            const auto data = noise(seed++);
-            setData(*p.channelForWrite(id), IRect(0, 0, kWidth, kHeight), data.data(), kWidth);
-        }
-        return p;
-    }();
-    return plane;
+    PixelPlane p(RgbAlphaSet, type, ISize(kWidth, kHeight), nullptr);
+    uint32_t seed = 1;
+    const uint32_t size = elementSize(type);
+    std::vector<uint8_t> wide(size_t(kWidth) * kHeight * size);
+    for (uint32_t id : kIds) {
+        const auto data = noise(seed++);
+        convertMemory(wide.data(), data.data(), type, TypeU8, int(data.size()));
+        setData(*p.channelForWrite(id), IRect(0, 0, kWidth, kHeight), wide.data(), kWidth * size);
+    }
+    return p;
+}
+
+PixelPlane& sourcePlane(int type = TypeU8)
+{
+    static PixelPlane u8 = makePlane(TypeU8);
+    if (type == TypeU8)
+        return u8;
+    static PixelPlane u16 = makePlane(TypeU16);
+    if (type == TypeU16)
+        return u16;
+    static PixelPlane f32 = makePlane(TypeFloat);
+    return f32;
 }
 
 void computeAll(DataPyramid& pyramid)
@@ -57,15 +73,16 @@ void computeAll(DataPyramid& pyramid)
     }
 }
 
-void BM_PyramidAllLevels(benchmark::State& state)
+void BM_PyramidAllLevels(benchmark::State& state, int type)
 {
-    PixelPlane& plane = sourcePlane();
+    PixelPlane& plane = sourcePlane(type);
     for (auto _ : state) {
         DataPyramid pyramid(plane);
         computeAll(pyramid);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+    state.counters["workers"] = double(JobsPool::workerCount());
 }
 
 void BM_PyramidEditAndReread(benchmark::State& state)
@@ -88,27 +105,36 @@ void BM_PyramidEditAndReread(benchmark::State& state)
 }
 
 #if defined(VF_HAVE_OPENCV)
+// state.range(0): OpenCV's thread count (0: its default).
 void BM_OpenCvAreaChain(benchmark::State& state)
 {
     cv::Mat image(kHeight, kWidth, CV_8UC4);
     cv::randu(image, 0, 255);
+    const int saved = cv::getNumThreads();
+    if (state.range(0) > 0)
+        cv::setNumThreads(int(state.range(0)));
+    state.counters["threads"] = double(cv::getNumThreads());
     for (auto _ : state) {
         cv::Mat level = image;
         while (level.cols > 1 || level.rows > 1) {
             cv::Mat next;
-            cv::resize(level, next, cv::Size((level.cols + 1) / 2, (level.rows + 1) / 2), 0, 0, cv::INTER_AREA);
+            cv::resize(level, next, cv::Size((level.cols + 1) / 2, (level.rows + 1) / 2), 0, 0,
+                       cv::INTER_AREA);
             level = next;
         }
         benchmark::DoNotOptimize(level.data);
     }
+    cv::setNumThreads(saved);
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_OpenCvAreaChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvAreaChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 } // namespace
 
-BENCHMARK(BM_PyramidAllLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PyramidAllLevels, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PyramidAllLevels, u16, TypeU16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PyramidAllLevels, f32, TypeFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PyramidEditAndReread)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

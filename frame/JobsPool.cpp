@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -19,6 +20,16 @@ constexpr std::uint32_t kSlotCount = 16384;
 constexpr std::int32_t kMaxQueued = 16383;
 constexpr std::uint32_t kGroupCount = 16384;
 constexpr std::uint32_t kMaxWorkers = 16;
+
+// Depth of the parallelFor pieces that the thread runs at the moment.
+thread_local std::uint32_t t_jobDepth = 0;
+
+struct JobScope {
+    JobScope() { ++t_jobDepth; }
+    ~JobScope() { --t_jobDepth; }
+    JobScope(const JobScope&) = delete;
+    JobScope& operator=(const JobScope&) = delete;
+};
 
 struct JobSlot {
     std::function<void()> job;
@@ -216,6 +227,7 @@ void Pool::runOne(bool block)
 
     std::exception_ptr error;
     try {
+        const JobScope scope;
         job();
     } catch (...) {
         error = std::current_exception();
@@ -316,6 +328,17 @@ PoolHolder g_holder;
 
 std::uint32_t computeWorkerCount()
 {
+    // Digits only, 1 to 16; anything else leaves the hardware count in force.
+    if (const char* text = std::getenv("ZENFA_JOBS_WORKERS")) {
+        std::uint32_t value = 0;
+        bool valid = *text != '\0';
+        for (const char* c = text; valid && *c; ++c) {
+            valid = *c >= '0' && *c <= '9' && value <= kMaxWorkers;
+            value = value * 10 + std::uint32_t(*c - '0');
+        }
+        if (valid && value >= 1 && value <= kMaxWorkers)
+            return value;
+    }
     const unsigned hardware = std::thread::hardware_concurrency();
     if (hardware == 0)
         return 1;
@@ -326,6 +349,11 @@ std::uint32_t computeWorkerCount()
 const std::uint32_t g_workerCountAtStart = JobsPool::workerCount();
 
 } // namespace
+
+bool JobsPool::insideJob()
+{
+    return t_jobDepth != 0;
+}
 
 std::uint32_t JobsPool::workerCount()
 {
@@ -356,6 +384,7 @@ void JobsPool::parallelFor(std::uint32_t begin, std::uint32_t end, const RangeJo
     const std::uint32_t last = static_cast<std::uint32_t>(begin + (count - 1) * chunk);
     const std::uint32_t group = pool.submit(begin, last, static_cast<std::uint32_t>(chunk), job);
     try {
+        const JobScope scope;
         job(last, end);
     } catch (...) {
         pool.recordError(group, std::current_exception());

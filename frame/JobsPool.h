@@ -21,8 +21,16 @@ public:
     static void parallelFor(std::uint32_t begin, std::uint32_t end, const RangeJob& job, std::uint32_t grain,
                             std::uint32_t maxThreads);
 
-    // min(hardware threads, 16), at least 1, fixed at program start; the usual maxThreads.
+    // min(hardware threads, 16), at least 1, fixed at program start; the usual maxThreads. The
+    // environment variable "ZENFA_JOBS_WORKERS" (a whole number from 1 to 16), read once at start,
+    // replaces the hardware count, so that a measurement can run on one worker without binding
+    // the process to one processor; 1 runs every range on the calling thread.
     static std::uint32_t workerCount();
+
+    // True while the calling thread runs a piece of a parallelFor call (on a worker, or the
+    // caller's own piece). Operations that would cut their work again run it inline there: the
+    // pool's threads are taken already, and nested pieces only add queueing.
+    static bool insideJob();
 
 private:
     JobsPool() = delete;

@@ -19,6 +19,39 @@ constexpr int kSide = DataChannel::TileSide;
 
 using Guard = std::lock_guard<Zenfa::SpinLock>;
 
+// Inside a piece of a pool job the transfer runs on the calling thread: the pool's threads are
+// busy with the outer job already.
+uint32_t pieceLimit(uint32_t maxThreads)
+{
+    return JobsPool::insideJob() ? 1 : maxThreads;
+}
+
+// Copies rows of bytes each; a whole tile row of 1, 2, 4 or 8-byte elements with a copy of fixed
+// size, which the compiler inlines instead of calling memcpy 64 times per tile.
+template <size_t N>
+void copyFixedRows(uint8_t* d, int64_t dStride, const uint8_t* s, int64_t sStride, int32_t rows)
+{
+    for (int32_t y = 0; y < rows; ++y, d += dStride, s += sStride)
+        std::memcpy(d, s, N);
+}
+
+void copyRows(uint8_t* d, int64_t dStride, const uint8_t* s, int64_t sStride, int32_t rows, size_t bytes)
+{
+    switch (bytes) {
+    case kSide:
+        return copyFixedRows<kSide>(d, dStride, s, sStride, rows);
+    case 2 * kSide:
+        return copyFixedRows<2 * kSide>(d, dStride, s, sStride, rows);
+    case 4 * kSide:
+        return copyFixedRows<4 * kSide>(d, dStride, s, sStride, rows);
+    case 8 * kSide:
+        return copyFixedRows<8 * kSide>(d, dStride, s, sStride, rows);
+    default:
+        for (int32_t y = 0; y < rows; ++y, d += dStride, s += sStride)
+            std::memcpy(d, s, bytes);
+    }
+}
+
 // The tile range that a non-empty rectangle inside the channel touches.
 struct TileRange {
     uint32_t col0, cols, row0, rows;
@@ -229,7 +262,8 @@ void copyRects(DataChannel& destination, const RectList& destinationRects, const
     }
 }
 
-void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsigned stride, uint32_t maxThreads)
+void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsigned stride,
+             uint32_t maxThreads)
 {
     const IRect r = rect.intersected(channel.rect());
     if (rect.isEmpty() || r.isEmpty())
@@ -249,17 +283,17 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsign
             const IRect part = square.intersected(r);
             const size_t bytes = size_t(part.width()) * size;
             auto* d = static_cast<uint8_t*>(writer.data());
-            for (int32_t y = part.top; y < part.bottom; ++y)
-                std::memcpy(d + offsetInTile(square, part.left, y, size),
-                            base + (int64_t(y) - rect.top) * int64_t(stride) +
-                                (int64_t(part.left) - rect.left) * int64_t(size),
-                            bytes);
+            copyRows(d + offsetInTile(square, part.left, part.top, size), int64_t(kSide) * size,
+                     base + (int64_t(part.top) - rect.top) * int64_t(stride) +
+                         (int64_t(part.left) - rect.left) * int64_t(size),
+                     int64_t(stride), part.height(), bytes);
         }
     };
-    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, maxThreads);
+    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, pieceLimit(maxThreads));
 }
 
-void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsigned stride, uint32_t maxThreads)
+void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsigned stride,
+             uint32_t maxThreads)
 {
     const IRect r = rect.intersected(channel.rect());
     if (rect.isEmpty() || r.isEmpty())
@@ -277,13 +311,13 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsign
             const IRect part = square.intersected(r);
             const size_t bytes = size_t(part.width()) * size;
             const auto* s = static_cast<const uint8_t*>(reader.data());
-            for (int32_t y = part.top; y < part.bottom; ++y)
-                std::memcpy(base + (int64_t(y) - rect.top) * int64_t(stride) +
-                                (int64_t(part.left) - rect.left) * int64_t(size),
-                            s + offsetInTile(square, part.left, y, size), bytes);
+            copyRows(base + (int64_t(part.top) - rect.top) * int64_t(stride) +
+                         (int64_t(part.left) - rect.left) * int64_t(size),
+                     int64_t(stride), s + offsetInTile(square, part.left, part.top, size),
+                     int64_t(kSide) * size, part.height(), bytes);
         }
     };
-    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, maxThreads);
+    JobsPool::parallelFor(0, range.cols * range.rows, job, 1, pieceLimit(maxThreads));
 }
 
 } // namespace Zenfa::DataStorage

@@ -164,27 +164,52 @@ DataChannel::TileReadWrite::~TileReadWrite()
 void DataChannel::TileReadWrite::bind()
 {
     DataChannel* ch = m_channel;
-    Guard guard(ch->m_lock);
-    TileRef& slot = ch->m_slots[m_tileNum];
-    ChannelTile* old = slot.get();
-    old->lock(1);
-    // Anything else referencing the tile (another channel, the registry, a temporary hold of an
-    // operation) sees the old data: the writer gets its own copy, and its writer count moves over.
-    if (old->refCount() >= 2) {
-        TileRef keep(old);
+    const size_t bytes = size_t(ch->m_elementSize) * ChannelTile::kElements;
+    // The private copy is made outside the lock: allocating it and copying the shared data cost
+    // far more than the slot work, and other threads would spin on the lock meanwhile. The copy
+    // is swapped in only if the slot still holds the tile it was made from (held by source, so
+    // that its address cannot be reused meanwhile); otherwise the slot is examined again.
+    TileRef fresh;
+    TileRef source;
+    for (;;) {
+        {
+            Guard guard(ch->m_lock);
+            TileRef& slot = ch->m_slots[m_tileNum];
+            ChannelTile* old = slot.get();
+            if (fresh && source.get() == old) {
+                // The writer count moves over to the copy. The old tile's references go after
+                // the lock is let go (fresh holds it after the swap).
+                fresh->lock(1);
+                fresh->setState(ChannelTile::Mixed);
+                slot.swap(fresh);
+                m_tile = slot.get();
+                m_data = m_tile->data();
+            } else if (old->refCount() < 2) {
+                old->lock(1);
+                old->setState(ChannelTile::Mixed);
+                m_tile = old;
+                m_data = old->data();
+            } else {
+                // Anything else referencing the tile (another channel, the registry, a temporary
+                // hold of an operation) sees the old data: the writer gets its own copy. The
+                // reader count keeps the data valid while it is copied.
+                source.assign(old);
+                old->lock(0);
+            }
+        }
+        if (m_tile)
+            return;
+        ChannelTile* old = source.get();
         try {
-            slot.assign(new ChannelTile(ch->m_elementSize));
+            if (!fresh)
+                fresh.assign(new ChannelTile(ch->m_elementSize));
         } catch (...) {
-            old->unlock(1);
+            old->unlock(0);
             throw;
         }
-        slot->lock(1);
-        std::memcpy(slot->data(), old->data(), size_t(ch->m_elementSize) * ChannelTile::kElements);
-        old->unlock(1);
+        std::memcpy(fresh->data(), old->data(), bytes);
+        old->unlock(0);
     }
-    slot->setState(ChannelTile::Mixed);
-    m_tile = slot.get();
-    m_data = m_tile->data();
 }
 
 void DataChannel::TileReadWrite::commit()

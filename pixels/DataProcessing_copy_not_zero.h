@@ -15,10 +15,11 @@ public:
     static constexpr ElementForm kForm = ElementForm::Raw;
     static constexpr ShortcutRule kShortcut = ShortcutRule::Own;
 
+    // Written as a selection (a zero mask stores the element's own value back) so that the
+    // compiler can turn the loop into vector code; the results are those of a conditional store.
     static void element(ElementType<D>& d, ElementType<A> a, ElementType<B> b)
     {
-        if (!isZeroElement(b))
-            d = convertElement<D, A>(a);
+        d = isZeroElement(b) ? d : convertElement<D, A>(a);
     }
 
     using BaseDataProcessing::checkShortcut;

@@ -1,5 +1,6 @@
 #include "pixels/DataPyramid.h"
 
+#include "frame/JobsPool.h"
 #include "frame/PixelFill.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
@@ -21,6 +22,8 @@ namespace {
 using Guard = std::lock_guard<Zenfa::SpinLock>;
 constexpr int kSide = DataChannel::TileSide;
 constexpr ChannelSet kPyramidIds = 0x1FFFE; // ids 1-16
+// The fewest stale tiles of a level worth a piece of their own on the job pool.
+constexpr uint32_t kTilesPerPiece = 4;
 
 // Shared by every pyramid of the process; 0 is never sent.
 uint32_t g_lastTransaction = 0;
@@ -135,45 +138,116 @@ void PyramidLevel::compute(const IRect& rect, uint32_t id)
     int col0, col1, row0, row1;
     tileSpan(rect.left, rect.right, m_tilesAcross, col0, col1);
     tileSpan(rect.top, rect.bottom, m_tilesDown, row0, row1);
-    for (int ty = row0; ty < row1; ++ty) {
-        for (int tx = col0; tx < col1; ++tx) {
-            uint32_t& mark = m_tileMarks[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)];
-            if (mark & bit)
-                continue;
-            const IRect dst(tx * kSide, ty * kSide, std::min(m_size.width, tx * kSide + kSide),
-                            std::min(m_size.height, ty * kSide + kSide));
-            IRect src =
-                coarser ? IRect(2 * kSide * tx, 2 * kSide * ty, 2 * dst.right, 2 * dst.bottom)
-                        : IRect(kSide / 2 * tx, kSide / 2 * ty, (dst.right + 1) / 2, (dst.bottom + 1) / 2);
-            if (!src.isEmpty())
-                src = src.intersected(neighbour.rect());
+
+    // The destination and source rectangles of the tile block [c0, c1) x [r0, r1); for one tile
+    // they are those of the tile, and for a block the union of its tiles' rectangles.
+    auto rectsOf = [&](int c0, int c1, int r0, int r1, IRect& dst, IRect& src) {
+        dst = IRect(c0 * kSide, r0 * kSide, std::min(m_size.width, c1 * kSide),
+                    std::min(m_size.height, r1 * kSide));
+        src = coarser ? IRect(2 * kSide * c0, 2 * kSide * r0, 2 * dst.right, 2 * dst.bottom)
+                      : IRect(kSide / 2 * c0, kSide / 2 * r0, (dst.right + 1) / 2, (dst.bottom + 1) / 2);
+        if (!src.isEmpty())
+            src = src.intersected(neighbour.rect());
+    };
+
+    // The stale tiles, and the neighbour made current under them first: one call per block of
+    // rows with the same single run of stale tiles (the whole rectangle when all are stale), one
+    // per run otherwise, so that the neighbour computes its own tiles in large batches.
+    std::vector<uint32_t> stale;
+    int blockC0 = 0, blockC1 = 0, blockR0 = 0, blockR1 = 0;
+    auto flushBlock = [&] {
+        if (blockR1 > blockR0) {
+            IRect dst, src;
+            rectsOf(blockC0, blockC1, blockR0, blockR1, dst, src);
             neighbour.compute(src, id);
-            mark |= bit;
-            fillTile(tx, ty, id, neighbour, dst, src);
+        }
+        blockR0 = blockR1 = 0;
+    };
+    for (int ty = row0; ty < row1; ++ty) {
+        const size_t rowStart = stale.size();
+        int runs = 0, runC0 = 0, runC1 = 0;
+        for (int tx = col0; tx < col1; ++tx) {
+            if (m_tileMarks[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)] & bit)
+                continue;
+            if (stale.size() == rowStart || int(stale.back() % uint32_t(m_tilesAcross)) != tx - 1) {
+                ++runs;
+                runC0 = tx;
+            }
+            runC1 = tx + 1;
+            stale.push_back(uint32_t(ty) * uint32_t(m_tilesAcross) + uint32_t(tx));
+        }
+        if (runs == 1 && blockR1 == ty && blockC0 == runC0 && blockC1 == runC1) {
+            ++blockR1;
+            continue;
+        }
+        flushBlock();
+        if (runs == 1) {
+            blockC0 = runC0;
+            blockC1 = runC1;
+            blockR0 = ty;
+            blockR1 = ty + 1;
+        } else if (runs > 1) {
+            // Several runs in this row: each by itself.
+            size_t i = rowStart;
+            while (i < stale.size()) {
+                size_t j = i + 1;
+                while (j < stale.size() && stale[j] == stale[j - 1] + 1)
+                    ++j;
+                const int c0 = int(stale[i] % uint32_t(m_tilesAcross));
+                const int c1 = int(stale[j - 1] % uint32_t(m_tilesAcross)) + 1;
+                IRect dst, src;
+                rectsOf(c0, c1, ty, ty + 1, dst, src);
+                neighbour.compute(src, id);
+                i = j;
+            }
         }
     }
-}
+    flushBlock();
+    if (stale.empty())
+        return;
+    for (uint32_t n : stale)
+        m_tileMarks[n] |= bit;
 
-void PyramidLevel::fillTile(int, int, uint32_t id, PyramidLevel& neighbour, const IRect& dst,
-                            const IRect& src)
-{
-    // Lock order: this level, then the neighbour nearer the source level.
-    Guard own(m_lock);
-    Guard other(neighbour.m_lock);
-    DataChannel::shared_ptr_t& slot = m_slots[id];
-    // Another holder (a plane made from this level) keeps the channel it has.
-    if (slot->refCount() >= 2)
-        slot = new DataChannel(*slot);
-    const DataChannel* from = neighbour.m_slots[id].get();
+    // Lock order: this level, then the neighbour nearer the source level; both only for the slot
+    // work. The references keep the channels while the tiles are filled.
+    DataChannel::shared_ptr_t to, from;
+    {
+        Guard own(m_lock);
+        Guard other(neighbour.m_lock);
+        DataChannel::shared_ptr_t& slot = m_slots[id];
+        // Another holder (a plane made from this level) keeps the channel it has.
+        if (slot->refCount() >= 2)
+            slot = new DataChannel(*slot);
+        to = slot;
+        from = neighbour.m_slots[id];
+    }
     if (!from)
         return;
-    if (neighbour.m_index < m_index) {
-        if (m_owner->m_palette || !m_owner->m_averaging)
-            reduceSelect(slot.get(), from, dst, src, nullptr);
+    const bool select = m_owner->m_palette || !m_owner->m_averaging;
+    // Each piece fills its own destination tiles; a level depends only on its neighbour, which
+    // is current now.
+    auto fill = [&](uint32_t first, uint32_t last) {
+        for (uint32_t i = first; i < last; ++i) {
+            const int tx = int(stale[i] % uint32_t(m_tilesAcross));
+            const int ty = int(stale[i] / uint32_t(m_tilesAcross));
+            IRect dst, src;
+            rectsOf(tx, tx + 1, ty, ty + 1, dst, src);
+            fillTile(to.get(), from.get(), coarser, select, dst, src);
+        }
+    };
+    JobsPool::parallelFor(0, uint32_t(stale.size()), fill, kTilesPerPiece, 0);
+}
+
+void PyramidLevel::fillTile(DataChannel* to, const DataChannel* from, bool coarser, bool select,
+                            const IRect& dst, const IRect& src)
+{
+    if (coarser) {
+        if (select)
+            reduceSelect(to, from, dst, src, nullptr);
         else
-            reduceBox(slot.get(), from, dst, src, nullptr);
+            reduceBox(to, from, dst, src, nullptr);
     } else {
-        rescaleNearest(slot.get(), from, dst, src, nullptr);
+        rescaleNearest(to, from, dst, src, nullptr);
     }
 }
 

@@ -101,7 +101,10 @@ private:
     friend class PixelPlane;
 
     DataChannel::shared_ptr_t slotChannel(uint32_t id) const;
-    void fillTile(int tx, int ty, uint32_t id, PyramidLevel& neighbour, const IRect& dst, const IRect& src);
+    // Fills one destination tile from the neighbour: reduction from the finer one, enlargement
+    // from the coarser one. Safe on several threads for different destination tiles.
+    static void fillTile(DataChannel* to, const DataChannel* from, bool coarser, bool select,
+                         const IRect& dst, const IRect& src);
 
     DataPyramid* m_owner = nullptr;
     ISize m_size;

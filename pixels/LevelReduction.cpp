@@ -3,9 +3,15 @@
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Zenfa::DataStorage {
 
@@ -73,6 +79,83 @@ template <> struct SelectBlocks<uint16_t> {
     static uint16_t pair(uint16_t, uint16_t b) { return b; }
 };
 
+// The 8-bit rows 16 destination samples (32 source samples) at a time; each answers how many
+// source columns it took, a multiple of 32 below n, and leaves the rest to the scalar rule.
+// Their results equal the scalar formulas bit for bit.
+#if defined(__SSE2__)
+// (TL + TR + BL + BR + 2) >> 2 in 16-bit lanes: at most 1022, no overflow.
+int boxRowsU8(const uint8_t* r0, const uint8_t* r1, uint8_t* d, int n)
+{
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    const __m128i two = _mm_set1_epi16(2);
+    int x = 0;
+    for (; x + 32 <= n; x += 32, d += 16) {
+        __m128i half[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x + 16 * k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + x + 16 * k));
+            const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(a, low), _mm_srli_epi16(a, 8)),
+                                              _mm_add_epi16(_mm_and_si128(b, low), _mm_srli_epi16(b, 8)));
+            half[k] = _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(half[0], half[1]));
+    }
+    return x;
+}
+
+// (A + B + 1) >> 1 of the pairs of one row: the bottom row of an odd part.
+int boxPairsU8(const uint8_t* r0, uint8_t* d, int n)
+{
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    const __m128i one = _mm_set1_epi16(1);
+    int x = 0;
+    for (; x + 32 <= n; x += 32, d += 16) {
+        __m128i half[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x + 16 * k));
+            const __m128i sum = _mm_add_epi16(_mm_and_si128(a, low), _mm_srli_epi16(a, 8));
+            half[k] = _mm_srli_epi16(_mm_add_epi16(sum, one), 1);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(half[0], half[1]));
+    }
+    return x;
+}
+
+// Every second byte of a row (the top-right sample of a block, the right one of a pair).
+int selectRowsU8(const uint8_t* r0, uint8_t* d, int n)
+{
+    int x = 0;
+    for (; x + 32 <= n; x += 32, d += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
+    }
+    return x;
+}
+#endif
+
+// How many source columns of a row pair (r1 null: a single bottom row) the vector road reduced
+// into d; 0 for other types, without SSE2 or with the scalar road forced.
+template <class T, class Blocks> int vectorColumns(const T* r0, const T* r1, T* d, int n)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        if (n < 32 || Simd::scalarRowsForced())
+            return 0;
+        if constexpr (std::is_same_v<Blocks, SelectBlocks<uint8_t>>)
+            return selectRowsU8(r0, d, n);
+        else
+            return r1 ? boxRowsU8(r0, r1, d, n) : boxPairsU8(r0, d, n);
+    }
+#endif
+    (void)r0;
+    (void)r1;
+    (void)d;
+    (void)n;
+    return 0;
+}
+
 // Reduces the part p (source coordinates, inside one source tile whose origin is so) into the
 // destination tile whose origin is dso. p.left and p.top are even.
 template <class T, class Blocks>
@@ -83,7 +166,11 @@ void reducePart(T* dst, const IPoint& dso, const T* src, const IPoint& so, const
         const T* r0 = src + (y - so.y) * kSide + (p.left - so.x);
         const T* r1 = r0 + kSide;
         T* d = dst + (y / 2 - dso.y) * kSide + (p.left / 2 - dso.x);
-        int x = p.left;
+        const int done = vectorColumns<T, Blocks>(r0, r1, d, p.right - p.left);
+        r0 += done;
+        r1 += done;
+        d += done / 2;
+        int x = p.left + done;
         for (; x + 1 < p.right; x += 2, r0 += 2, r1 += 2)
             *d++ = Blocks::four(r0[0], r0[1], r1[0], r1[1]);
         if (x < p.right)
@@ -92,7 +179,10 @@ void reducePart(T* dst, const IPoint& dso, const T* src, const IPoint& so, const
     if (pairEnd < p.bottom) {
         const T* r0 = src + (pairEnd - so.y) * kSide + (p.left - so.x);
         T* d = dst + (pairEnd / 2 - dso.y) * kSide + (p.left / 2 - dso.x);
-        int x = p.left;
+        const int done = vectorColumns<T, Blocks>(r0, nullptr, d, p.right - p.left);
+        r0 += done;
+        d += done / 2;
+        int x = p.left + done;
         for (; x + 1 < p.right; x += 2, r0 += 2)
             *d++ = Blocks::pair(r0[0], r0[1]);
         if (x < p.right)

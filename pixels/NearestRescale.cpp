@@ -3,9 +3,14 @@
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 
 #include <algorithm>
 #include <climits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Zenfa::DataStorage {
 
@@ -13,13 +18,55 @@ namespace {
 
 constexpr int kSide = DataChannel::TileSide;
 
+// The column table's first entries, four at a time: the formula of nearestSourceOffset in vector
+// lanes, the same single-precision steps in the same order, so the results are equal. Answers how
+// many it filled (a multiple of 4); groups whose offsets or results leave the 32-bit range, and
+// the rest, are left to the scalar formula.
+int vectorColumns(int64_t* columns, int64_t first, int n, float ratio, int64_t origin)
+{
+#if defined(__SSE2__)
+    if (Simd::scalarRowsForced() || first < INT32_MIN || first + n > INT32_MAX)
+        return 0;
+    const __m128 r = _mm_set1_ps(ratio);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 minusHalf = _mm_set1_ps(-0.5f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 limit = _mm_set1_ps(2147483648.0f);
+    const __m128i step = _mm_setr_epi32(0, 1, 2, 3);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i i = _mm_add_epi32(_mm_set1_epi32(int32_t(first + k)), step);
+        const __m128 u = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(i), half), r), half);
+        const __m128 nonNegative = _mm_cmpge_ps(u, zero);
+        const __m128 v =
+            _mm_add_ps(u, _mm_or_ps(_mm_and_ps(nonNegative, half), _mm_andnot_ps(nonNegative, minusHalf)));
+        // Inside (-2^31, 2^31) the truncation to 32 bits equals the scalar 64-bit one; NaN fails.
+        const __m128 inside = _mm_and_ps(_mm_cmplt_ps(v, limit), _mm_cmpgt_ps(v, _mm_sub_ps(zero, limit)));
+        if (_mm_movemask_ps(inside) != 15)
+            break;
+        alignas(16) int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_cvttps_epi32(v));
+        for (int q = 0; q < 4; ++q)
+            columns[k + q] = origin + lanes[q];
+    }
+    return k;
+#else
+    (void)columns;
+    (void)first;
+    (void)n;
+    (void)ratio;
+    (void)origin;
+    return 0;
+#endif
+}
+
 template <class T>
 void copyTile(DataChannel::TileReadWrite& writer, DataChannel::TileReadOnly& reader, const IRect& t,
               const IRect& d, const IRect& s, const IRect& sc, float rx, float ry)
 {
     int64_t columns[kSide];
     const int n = t.width();
-    for (int k = 0; k < n; ++k)
+    for (int k = vectorColumns(columns, int64_t(t.left) - d.left, n, rx, s.left); k < n; ++k)
         columns[k] = s.left + nearestSourceOffset(int64_t(t.left) + k - d.left, rx);
 
     // The column map never decreases: when both ends lie inside the clipped source and in one

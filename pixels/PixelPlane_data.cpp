@@ -92,7 +92,8 @@ void runTiles(const Job& job,
                 perTile(col, row, block, at);
             }
     };
-    JobsPool::parallelFor(row0, row1, rows, 1, 0);
+    // Within a pool job the tiles run on the calling thread.
+    JobsPool::parallelFor(row0, row1, rows, 1, JobsPool::insideJob() ? 1 : 0);
 }
 
 size_t offsetInTile(const IRect& block, uint32_t elementSize)

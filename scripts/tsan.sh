@@ -10,12 +10,16 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/vestiform-ccache}"
 
 # The test programs whose sources exist (tests/<folder>/<Name>_test.cpp -> test_<folder>_<Name>).
+# An entry may end in ":<gtest filter>" (death tests cannot fork under ThreadSanitizer once the
+# job pool's threads run).
 candidates=(
   pixels/DataChannel_concurrency
   pixels/PixelPlane_concurrency
   pixels/ChannelTile
   pixels/RasterAlgorithms_concurrency
   pixels/GaussianBlurChannel_concurrency
+  pixels/DataPyramid:-DataPyramid.UseFromAnotherThreadIsFatal:DataPyramid.LayoutChecksAreFatalInsideAndErrorsAtTheBoundary
+  pixels/PlanePyramid
   document/Scriptable_concurrency
   document/LayerTree_concurrency
   document/WorkJobContext
@@ -34,9 +38,14 @@ candidates=(
   engine/TextureMappingGolden
 )
 targets=()
-for c in "${candidates[@]}"; do
+declare -A filters=()
+for entry in "${candidates[@]}"; do
+  c="${entry%%:*}"
   if [[ -f "$root/tests/${c}_test.cpp" ]]; then
     targets+=("test_${c//\//_}")
+    if [[ "$entry" == *:* ]]; then
+      filters["test_${c//\//_}"]="${entry#*:}"
+    fi
   fi
 done
 if [[ ${#targets[@]} -eq 0 ]]; then
@@ -52,7 +61,11 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=66:suppres
 status=0
 for t in "${targets[@]}"; do
   echo "== $t =="
-  if ! "$build/tests/$t"; then
+  args=()
+  if [[ -n "${filters[$t]:-}" ]]; then
+    args+=("--gtest_filter=${filters[$t]}")
+  fi
+  if ! "$build/tests/$t" "${args[@]}"; then
     echo "tsan: $t failed" >&2
     status=1
   fi

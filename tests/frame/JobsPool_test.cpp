@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -71,6 +74,8 @@ std::set<std::string> poolThreadNames()
 
 TEST(JobsPoolTest, WorkerCountIsTheHardwareThreadsUpToSixteen)
 {
+    if (std::getenv("ZENFA_JOBS_WORKERS"))
+        GTEST_SKIP() << "the worker count is set by the environment";
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     EXPECT_EQ(JobsPool::workerCount(), std::min(hardware, 16u));
 }
@@ -410,6 +415,83 @@ TEST(JobsPoolTest, TheJobIsCopiedForThePool)
         EXPECT_EQ(watch.lock()->load(), 64);
     }
     EXPECT_TRUE(watch.expired());
+}
+
+// What the child runs: the count the environment asks for (ZENFA_JOBS_WORKERS_EXPECT), or the
+// hardware count when the text is not a whole number from 1 to 16.
+TEST(JobsPoolTest, WorkerCountFromTheEnvironment)
+{
+    const char* expect = std::getenv("ZENFA_JOBS_WORKERS_EXPECT");
+    if (!expect)
+        GTEST_SKIP() << "runs in a child started by WorkerCountEnvironmentCases";
+    const unsigned hardware = std::min(std::max(1u, std::thread::hardware_concurrency()), 16u);
+    const unsigned want = std::string(expect) == "hardware" ? hardware : unsigned(std::atoi(expect));
+    EXPECT_EQ(JobsPool::workerCount(), want);
+    // One worker: every range runs on the calling thread.
+    if (want == 1) {
+        PieceLog log;
+        JobsPool::parallelFor(0, 1000, log.job(), 1, 0);
+        ASSERT_EQ(log.sorted().size(), 1u);
+        EXPECT_EQ(log.sorted()[0].thread, std::this_thread::get_id());
+    }
+}
+
+// The count is read once at start, so each case runs this program again with the variable set.
+TEST(JobsPoolTest, WorkerCountEnvironmentCases)
+{
+    if (std::getenv("ZENFA_JOBS_WORKERS_EXPECT"))
+        GTEST_SKIP() << "already the child";
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const struct {
+        const char* value;
+        const char* expect;
+    } cases[] = {{"1", "1"},         {"3", "3"},         {"16", "16"},
+                 {"0", "hardware"},  {"17", "hardware"}, {"-2", "hardware"},
+                 {"4x", "hardware"}, {"", "hardware"},   {"99999999999", "hardware"}};
+    for (const auto& c : cases) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("ZENFA_JOBS_WORKERS", c.value, 1);
+            setenv("ZENFA_JOBS_WORKERS_EXPECT", c.expect, 1);
+            execl(self, self, "--gtest_filter=JobsPoolTest.WorkerCountFromTheEnvironment", "--gtest_brief=1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "ZENFA_JOBS_WORKERS=\"" << c.value << "\"";
+    }
+}
+
+TEST(JobsPoolTest, InsideJobHoldsInEveryPieceOnly)
+{
+    EXPECT_FALSE(JobsPool::insideJob());
+    std::atomic<int> inside{0}, pieces{0};
+    JobsPool::parallelFor(
+        0, 64,
+        [&](std::uint32_t, std::uint32_t) {
+            pieces.fetch_add(1);
+            if (JobsPool::insideJob())
+                inside.fetch_add(1);
+            // A nested call keeps the flag for the rest of the outer piece.
+            JobsPool::parallelFor(
+                0, 8, [](std::uint32_t, std::uint32_t) {}, 1, 0);
+            if (!JobsPool::insideJob())
+                inside.fetch_add(1000);
+        },
+        1, 0);
+    EXPECT_EQ(inside.load(), pieces.load());
+    EXPECT_FALSE(JobsPool::insideJob());
+    // A range that runs inline as a whole is not a piece of a pool job.
+    bool inlineInside = true;
+    JobsPool::parallelFor(
+        0, 4, [&](std::uint32_t, std::uint32_t) { inlineInside = JobsPool::insideJob(); }, 8, 0);
+    EXPECT_FALSE(inlineInside);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the job pool next to copies, and writers on both sides of shared tiles. These also run under
 // ThreadSanitizer (scripts/tsan.sh).
 
+#include "frame/JobsPool.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -187,4 +188,65 @@ TEST(DataChannelConcurrency, FillsMeetInTheRegistry)
         EXPECT_EQ(v, float(199 % 7) / 7.0f);
     }
     EXPECT_EQ(channels[0].tileAt(3), channels[1].tileAt(3));
+}
+
+// Writers meeting on one shared tile of fresh channels: each makes its private copy outside the
+// channel's lock, one copy wins the slot and the others bind the winner, so no row is lost.
+TEST(DataChannelConcurrency, WritersRacingForTheSameSharedTileKeepEveryRow)
+{
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 50; ++round) {
+        DataChannel ch(ISize(64, 64), TypeU8);
+        const DataChannel other(ch);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                DataChannel::TileReadWrite writer(&ch, 0);
+                std::memset(writer.elements<uint8_t>() + t * 64, 10 + t, 64);
+            });
+        for (auto& t : threads)
+            t.join();
+        std::vector<uint8_t> got(64 * 64);
+        getData(ch, ch.rect(), got.data(), 64);
+        for (int t = 0; t < kThreads; ++t)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(got[size_t(t) * 64 + size_t(x)], 10 + t) << "round " << round << " row " << t;
+        for (size_t i = kThreads * 64; i < got.size(); ++i)
+            ASSERT_EQ(got[i], 0u);
+        // The sharer keeps the zero tile.
+        EXPECT_TRUE(other.isUniform(nullptr));
+    }
+}
+
+// Transfers called from inside pieces of a pool job run on the piece's thread and give the same
+// bytes as from outside. Each band is one row of tiles (an edge column included), so that no two
+// pieces write the same tile.
+TEST(DataChannelConcurrency, TransfersInsidePoolJobsAreExact)
+{
+    const int W = 300, H = 13 * 64;
+    DataChannel ch(ISize(W, H), TypeU16);
+    std::vector<uint16_t> want(size_t(W) * H);
+    for (size_t i = 0; i < want.size(); ++i)
+        want[i] = uint16_t(i * 40503u >> 3);
+    const uint32_t bands = 13;
+    const int bandHeight = H / int(bands);
+    JobsPool::parallelFor(
+        0, bands,
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t b = from; b < to; ++b) {
+                const IRect r(0, int(b) * bandHeight, W, int(b + 1) * bandHeight);
+                setData(ch, r, &want[size_t(r.top) * W], W * 2, 0);
+                std::vector<uint16_t> back(size_t(W) * size_t(bandHeight));
+                getData(ch, r, back.data(), W * 2, 0);
+                EXPECT_EQ(std::memcmp(back.data(), &want[size_t(r.top) * W], back.size() * 2), 0);
+            }
+        },
+        1, 0);
+    std::vector<uint16_t> got(size_t(W) * H);
+    getData(ch, ch.rect(), got.data(), W * 2);
+    EXPECT_EQ(got, want);
 }

@@ -1,6 +1,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/LevelReduction.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 #include "support/PlaneFixtures.h"
 #include "support/PyramidOracle.h"
@@ -106,37 +107,55 @@ TEST(DataPyramid, LevelCountsAndLevelSizes)
 }
 
 // Every level is the 2:1 reduction of the one below: averaging for colour planes, selection for
-// an indexed one; sizes that are neither multiples of 64 nor of 2.
+// an indexed one; sizes that are neither multiples of 64 nor of 2, and one large enough that its
+// levels are reduced on several threads. Both roads of the 8-bit rows.
 TEST(DataPyramid, LevelsAreTheReductionOfTheLevelBelow)
 {
+    struct ScalarRoad {
+        explicit ScalarRoad(bool on) { Simd::forceScalarRows(on); }
+        ~ScalarRoad() { Simd::forceScalarRows(false); }
+    };
     std::mt19937 rng(21);
-    for (int type : {TypeU8, TypeU16, TypeFloat}) {
-        SCOPED_TRACE(type);
-        const ISize size(301, 171);
-        const PixelPlane plane = randomPlane(rng, RgbAlphaSet, type, size, type == TypeU8 ? 0 : 3);
-        DataPyramid p(plane);
-        ASSERT_EQ(p.levelCount(), 4);
-        for (uint32_t id : {uint32_t(ChannelRed), uint32_t(ChannelAlpha)}) {
-            std::vector<uint8_t> expected = vftest::contents(plane.channel(id));
-            ISize s = size;
-            for (int k = 0; k < p.levelCount(); ++k) {
-                if (k > 0) {
-                    expected = vftest::reduceReference(type, expected, s.width, s.height, true);
-                    s = DataPyramid::halvedSize(s);
+    for (bool scalar : {false, true}) {
+        const ScalarRoad road(scalar);
+        struct Case {
+            int type;
+            ISize size;
+        } cases[] = {
+            {TypeU8, {301, 171}}, {TypeU16, {301, 171}}, {TypeFloat, {301, 171}}, {TypeU8, {1100, 700}}};
+        for (const Case& c : cases) {
+            const int type = c.type;
+            const ISize size = c.size;
+            SCOPED_TRACE(testing::Message() << "type " << type << " " << size.width << "x" << size.height
+                                            << (scalar ? " scalar" : " vector"));
+            const PixelPlane plane = randomPlane(rng, RgbAlphaSet, type, size, type == TypeU8 ? 0 : 3);
+            DataPyramid p(plane);
+            ASSERT_EQ(p.levelCount(), DataPyramid::levelCount(size));
+            for (uint32_t id : {uint32_t(ChannelRed), uint32_t(ChannelAlpha)}) {
+                std::vector<uint8_t> expected = vftest::contents(plane.channel(id));
+                ISize s = size;
+                for (int k = 0; k < p.levelCount(); ++k) {
+                    if (k > 0) {
+                        expected = vftest::reduceReference(type, expected, s.width, s.height, true);
+                        s = DataPyramid::halvedSize(s);
+                    }
+                    EXPECT_EQ(levelContents(p, k, id), expected) << "level " << k << " channel " << id;
                 }
-                EXPECT_EQ(levelContents(p, k, id), expected) << "level " << k << " channel " << id;
             }
         }
+        DataPalette::shared_ptr_t palette(new DataPalette);
+        for (const ISize size : {ISize(200, 130), ISize(900, 610)}) {
+            DataPyramid indexed(palette, size, {});
+            indexed.fill(RectList(), nullptr, PixelFormat(IndexedSet, TypeU8));
+            PixelPlane source(IndexedSet, TypeU8, size, {});
+            const auto bytes = vftest::randomize(rng, *source.channelForWrite(ChannelIndexed));
+            const IRect all(0, 0, size.width, size.height);
+            setData(*indexed.level(0).channelForWrite(all, ChannelIndexed), all, bytes.data(),
+                    unsigned(size.width));
+            const auto expected1 = vftest::reduceReference(TypeU8, bytes, size.width, size.height, false);
+            EXPECT_EQ(levelContents(indexed, 1, ChannelIndexed), expected1) << "an indexed pyramid selects";
+        }
     }
-    DataPalette::shared_ptr_t palette(new DataPalette);
-    DataPyramid indexed(palette, ISize(200, 130), {});
-    indexed.fill(RectList(), nullptr, PixelFormat(IndexedSet, TypeU8));
-    PixelPlane source(IndexedSet, TypeU8, ISize(200, 130), {});
-    const auto bytes = vftest::randomize(rng, *source.channelForWrite(ChannelIndexed));
-    setData(*indexed.level(0).channelForWrite(IRect(0, 0, 200, 130), ChannelIndexed), IRect(0, 0, 200, 130),
-            bytes.data(), 200);
-    const auto expected1 = vftest::reduceReference(TypeU8, bytes, 200, 130, false);
-    EXPECT_EQ(levelContents(indexed, 1, ChannelIndexed), expected1) << "an indexed pyramid selects";
 }
 
 TEST(DataPyramid, LevelsAreComputedOnlyWhenRead)

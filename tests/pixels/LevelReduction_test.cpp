@@ -2,6 +2,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/LevelReduction.h"
+#include "pixels/OperatorRows.h"
 #include "support/ChannelOracle.h"
 #include "support/PlaneFixtures.h"
 #include "support/PyramidOracle.h"
@@ -37,38 +38,47 @@ using Reducer = bool (*)(DataChannel*, const DataChannel*, const IRect&, const I
 } // namespace
 
 // Every element type, sizes that are not multiples of 64 or of 2, reduced one destination tile at
-// a time as the pyramid does and in one call, against the element-by-element rule.
+// a time as the pyramid does and in one call, against the element-by-element rule; on both roads
+// of the 8-bit rows.
 TEST(LevelReduction, MatchesTheBlockRulesForEveryTypeAndOddSizes)
 {
+    struct ScalarRoad {
+        explicit ScalarRoad(bool on) { Simd::forceScalarRows(on); }
+        ~ScalarRoad() { Simd::forceScalarRows(false); }
+    };
     std::mt19937 rng(7);
-    const ISize sizes[] = {{150, 97}, {129, 1}, {1, 131}, {64, 64}, {257, 190}};
-    for (int type : {TypeU8, TypeU16, TypeFloat, TypeDouble})
-        for (const ISize& size : sizes)
-            for (bool box : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "type " << type << " size " << size.width << "x"
-                                                << size.height << (box ? " box" : " select"));
-                DataChannel src(size, type);
-                // A small alphabet leaves some tiles uniform.
-                const auto bytes = vftest::randomize(rng, src, size.width == 257 ? 1 : 0);
-                const auto expected = vftest::reduceReference(type, bytes, size.width, size.height, box);
-                const Reducer reduce = box ? reduceBox : reduceSelect;
-                const ISize half((size.width + 1) / 2, (size.height + 1) / 2);
+    const ISize sizes[] = {{150, 97}, {129, 1}, {1, 131}, {64, 64}, {257, 190}, {250, 3}};
+    for (bool scalar : {false, true})
+        for (int type : {TypeU8, TypeU16, TypeFloat, TypeDouble})
+            for (const ISize& size : sizes)
+                for (bool box : {true, false}) {
+                    const ScalarRoad road(scalar);
+                    SCOPED_TRACE(testing::Message()
+                                 << "type " << type << " size " << size.width << "x" << size.height
+                                 << (box ? " box" : " select") << (scalar ? " scalar" : " vector"));
+                    DataChannel src(size, type);
+                    // A small alphabet leaves some tiles uniform.
+                    const auto bytes = vftest::randomize(rng, src, size.width == 257 ? 1 : 0);
+                    const auto expected = vftest::reduceReference(type, bytes, size.width, size.height, box);
+                    const Reducer reduce = box ? reduceBox : reduceSelect;
+                    const ISize half((size.width + 1) / 2, (size.height + 1) / 2);
 
-                DataChannel whole(half, type);
-                ASSERT_TRUE(reduce(&whole, &src, IRect(0, 0, half.width, half.height), src.rect(), nullptr));
-                EXPECT_EQ(vftest::contents(&whole), expected);
+                    DataChannel whole(half, type);
+                    ASSERT_TRUE(
+                        reduce(&whole, &src, IRect(0, 0, half.width, half.height), src.rect(), nullptr));
+                    EXPECT_EQ(vftest::contents(&whole), expected);
 
-                DataChannel tiled(half, type);
-                for (int ty = 0; ty < int(tiled.tilesDown()); ++ty)
-                    for (int tx = 0; tx < int(tiled.tilesAcross()); ++tx) {
-                        const IRect d(64 * tx, 64 * ty, std::min(half.width, 64 * tx + 64),
-                                      std::min(half.height, 64 * ty + 64));
-                        const IRect s =
-                            IRect(128 * tx, 128 * ty, 2 * d.right, 2 * d.bottom).intersected(src.rect());
-                        ASSERT_TRUE(reduce(&tiled, &src, d, s, nullptr));
-                    }
-                EXPECT_EQ(vftest::contents(&tiled), expected);
-            }
+                    DataChannel tiled(half, type);
+                    for (int ty = 0; ty < int(tiled.tilesDown()); ++ty)
+                        for (int tx = 0; tx < int(tiled.tilesAcross()); ++tx) {
+                            const IRect d(64 * tx, 64 * ty, std::min(half.width, 64 * tx + 64),
+                                          std::min(half.height, 64 * ty + 64));
+                            const IRect s =
+                                IRect(128 * tx, 128 * ty, 2 * d.right, 2 * d.bottom).intersected(src.rect());
+                            ASSERT_TRUE(reduce(&tiled, &src, d, s, nullptr));
+                        }
+                    EXPECT_EQ(vftest::contents(&tiled), expected);
+                }
 }
 
 TEST(LevelReduction, FiveByThreeBlocksAndARefusedDestination)

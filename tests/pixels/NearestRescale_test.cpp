@@ -2,6 +2,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/NearestRescale.h"
+#include "pixels/OperatorRows.h"
 #include "support/ChannelOracle.h"
 #include "support/PlaneFixtures.h"
 
@@ -57,23 +58,30 @@ TEST(NearestRescale, IndexMapsOfWholeRatios)
 // element-by-element meaning (which also keeps the elements whose source lies outside).
 TEST(NearestRescale, MatchesThePerElementMappingWithClippedRectangles)
 {
+    struct ScalarRoad {
+        explicit ScalarRoad(bool on) { Simd::forceScalarRows(on); }
+        ~ScalarRoad() { Simd::forceScalarRows(false); }
+    };
     std::mt19937 rng(11);
-    for (int type : {TypeU8, TypeU16, TypeFloat, TypeDouble})
-        for (int round = 0; round < 12; ++round) {
-            const int sw = 40 + int(rng() % 150), sh = 30 + int(rng() % 150);
-            const int dw = 40 + int(rng() % 200), dh = 30 + int(rng() % 200);
-            DataChannel src(ISize(sw, sh), type), dst(ISize(dw, dh), type);
-            const auto srcBytes = vftest::randomize(rng, src, round % 3 == 0 ? 1 : 0);
-            const auto before = vftest::randomize(rng, dst);
-            const IRect d = vftest::randomRect(rng, dw, dh, 40);
-            const IRect s = vftest::randomRect(rng, sw, sh, 40);
-            SCOPED_TRACE(testing::Message()
-                         << "type " << type << " D " << d.left << "," << d.top << "," << d.right << ","
-                         << d.bottom << " S " << s.left << "," << s.top << "," << s.right << "," << s.bottom);
-            ASSERT_TRUE(rescaleNearest(&dst, &src, d, s, nullptr));
-            EXPECT_EQ(vftest::contents(&dst),
-                      expectedRescale(before, dw, dh, srcBytes, sw, sh, src.elementSize(), d, s));
-        }
+    // Both roads of the column table: four columns at a time and the scalar formula.
+    for (bool scalar : {false, true})
+        for (int type : {TypeU8, TypeU16, TypeFloat, TypeDouble})
+            for (int round = 0; round < 12; ++round) {
+                const ScalarRoad road(scalar);
+                const int sw = 40 + int(rng() % 150), sh = 30 + int(rng() % 150);
+                const int dw = 40 + int(rng() % 200), dh = 30 + int(rng() % 200);
+                DataChannel src(ISize(sw, sh), type), dst(ISize(dw, dh), type);
+                const auto srcBytes = vftest::randomize(rng, src, round % 3 == 0 ? 1 : 0);
+                const auto before = vftest::randomize(rng, dst);
+                const IRect d = vftest::randomRect(rng, dw, dh, 40);
+                const IRect s = vftest::randomRect(rng, sw, sh, 40);
+                SCOPED_TRACE(testing::Message() << "type " << type << " D " << d.left << "," << d.top << ","
+                                                << d.right << "," << d.bottom << " S " << s.left << ","
+                                                << s.top << "," << s.right << "," << s.bottom);
+                ASSERT_TRUE(rescaleNearest(&dst, &src, d, s, nullptr));
+                EXPECT_EQ(vftest::contents(&dst),
+                          expectedRescale(before, dw, dh, srcBytes, sw, sh, src.elementSize(), d, s));
+            }
 }
 
 TEST(NearestRescale, DoublingRepeatsEachSampleOverTwoByTwo)
