@@ -16,6 +16,7 @@ candidates=(
   pixels/ChannelTile
   pixels/RasterAlgorithms_concurrency
   pixels/GaussianBlurChannel_concurrency
+  compositing/DataProcessing_ipol5_concurrency
   document/Scriptable_concurrency
   frame/SpinLock
   frame/JobsPool
