@@ -19,13 +19,48 @@ template <int P> inline uint32_t premultiplied(ElementType<P> c, ElementType<P> 
         return convertElement<TypeU16, P>(multiplyElements<P>(c, a));
 }
 
-// The two alphas mixed by w in the alpha type (float only when both images are float, else u16
-// when either is u16, else u8), on the 16-bit scale.
-template <int P1, int P2> inline uint32_t mixedAlpha(ElementType<P1> a1, ElementType<P2> a2, uint16_t w)
+// The alpha type: float only when both images are float, else u16 when either is u16, else u8.
+template <int P1, int P2> constexpr int kAlphaType = workingType<P1, P2>;
+
+// The two alphas mixed by w in the alpha type.
+template <int P1, int P2>
+inline ElementType<kAlphaType<P1, P2>> mixedAlpha(ElementType<P1> a1, ElementType<P2> a2, uint16_t w)
 {
-    constexpr int T = workingType<P1, P2>;
+    constexpr int T = kAlphaType<P1, P2>;
     const ElementType<T> x = convertElement<T, P1>(a1), y = convertElement<T, P2>(a2);
-    return convertElement<TypeU16, T>(lerpElements<T>(x, y, convertElement<T, TypeU16>(w)));
+    return lerpElements<T>(x, y, convertElement<T, TypeU16>(w));
+}
+
+// ceil(2^40 / d) for d = 1 .. 255: x / d truncated is (x * r[d]) >> 40 for every x below 2^24,
+// since x times the rounding excess of r[d] (below d) stays below 2^32, far under 2^40.
+struct Reciprocals8 {
+    uint64_t r[256];
+};
+constexpr Reciprocals8 makeReciprocals8()
+{
+    Reciprocals8 t{};
+    for (uint64_t d = 1; d < 256; ++d)
+        t.r[d] = ((uint64_t(1) << 40) + d - 1) / d;
+    return t;
+}
+inline constexpr Reciprocals8 kReciprocals8 = makeReciprocals8();
+
+// min(pm x 65535 / am, 65535) for pm and am on the 16-bit scale, am > 0.
+inline uint32_t unpremultiplied(uint32_t pm, uint32_t am)
+{
+    // Through double, exactly: the quotient of an integer below 2^32 by one below 2^16 lies at
+    // least 2^-48 of itself from the next integer up, far more than the division's rounding
+    // error, so the truncation never crosses it.
+    const uint32_t q = uint32_t(double(pm * 65535u) / double(am));
+    return q < 65535u ? q : 65535u;
+}
+
+// The same for an 8-bit mixed alpha am8 > 0 (am = am8 x 257): pm x 65535 / (am8 x 257) is
+// pm x 255 / am8, divided through the table.
+inline uint32_t unpremultiplied8(uint32_t pm, uint32_t am8)
+{
+    const uint32_t q = uint32_t((uint64_t(pm * 255u) * kReciprocals8.r[am8]) >> 40);
+    return q < 65535u ? q : 65535u;
 }
 
 } // namespace Ipol5Detail
@@ -56,7 +91,7 @@ template <int D, int C1, int A1, int C2, int A2, int M>
 void Ipol5Kernel<D, C1, A1, C2, A2, M>::piece(const ISize& dims, int32_t, ElementType<D>* d,
                                               const ElementType<C1>* pc1, const ElementType<A1>* pa1,
                                               const ElementType<C2>* pc2, const ElementType<A2>* pa2,
-                                              const ElementType<M>* pm) const
+                                              const ElementType<M>* pmask) const
 {
     using namespace Ipol5Detail;
     using DT = ElementType<D>;
@@ -85,17 +120,28 @@ void Ipol5Kernel<D, C1, A1, C2, A2, M>::piece(const ISize& dims, int32_t, Elemen
                 return;
             }
             const uint32_t pm = lerp16(uint16_t(premultiplied<C1>(c1, a1)), uint16_t(premultiplied<C2>(c2, a2)), w);
-            const uint32_t am = mixedAlpha<C1, C2>(a1, a2, w);
-            if (am == 0) {
-                // Only float alphas reach here (small or of opposite signs): no division, the
-                // colour of the side the weight leans to.
-                o = w >= 32768u ? convertElement<D, C2>(c2) : convertElement<D, C1>(c1);
-                return;
+            const auto am = mixedAlpha<C1, C2>(a1, a2, w);
+            // A 16-bit or 8-bit alpha of 0 is reached only through float alphas (small, of
+            // opposite signs, or below the integer alpha type's first step): no division, the
+            // colour of the side the weight leans to.
+            uint32_t q;
+            if constexpr (kAlphaType<C1, C2> == TypeU8) {
+                if (am == 0) {
+                    o = w >= 32768u ? convertElement<D, C2>(c2) : convertElement<D, C1>(c1);
+                    return;
+                }
+                q = unpremultiplied8(pm, am);
+            } else {
+                const uint32_t am16 = convertElement<TypeU16, kAlphaType<C1, C2>>(am);
+                if (am16 == 0) {
+                    o = w >= 32768u ? convertElement<D, C2>(c2) : convertElement<D, C1>(c1);
+                    return;
+                }
+                q = unpremultiplied(pm, am16);
             }
-            const uint32_t q = pm * 65535u / am;
-            o = convertElement<D, TypeU16>(uint16_t(q < 65535u ? q : 65535u));
+            o = convertElement<D, TypeU16>(uint16_t(q));
         },
-        d, pc1, pa1, pc2, pa2, pm);
+        d, pc1, pa1, pc2, pa2, pmask);
 }
 
 } // namespace Zenfa::DataStorage

@@ -5,6 +5,7 @@
 #include "IpolOracle.h"
 
 #include "compositing/DataProcessing_ipol5.h"
+#include "compositing/DataProcessing_ipol5_impl.h"
 
 #include <QString>
 #include <QStringList>
@@ -273,6 +274,25 @@ TEST(Ipol5, MixedAlphaOfZeroTakesTheSideOfTheWeight)
             EXPECT_TRUE(same(bd.get(i), want)) << show(bd.get(i)) << " for " << show(want);
         EXPECT_TRUE(same(want, ipol5Element(c.d, 1.0f, bc1.get(0), ba1.get(0), bc2.get(0), ba2.get(0), bm.get(0))));
     }
+}
+
+// The division of the mixed colour by the mixed alpha, without an integer division: every 8-bit
+// mixed alpha with every colour, and every 16-bit one with the edges and a spread of colours.
+TEST(Ipol5, UnpremultiplyEqualsTheIntegerDivision)
+{
+    int bad = 0;
+    for (uint32_t am8 = 1; am8 < 256; ++am8)
+        for (uint32_t pm = 0; pm < 65536; ++pm)
+            if (Ipol5Detail::unpremultiplied8(pm, am8) != std::min(pm * 65535u / (am8 * 257u), 65535u) &&
+                ++bad <= 3)
+                ADD_FAILURE() << pm << " / " << am8;
+    for (uint32_t am = 1; am < 65536; ++am)
+        for (uint32_t pm : {0u, 1u, am - 1, am, am + 1, 32767u, 65534u, 65535u, (am * 40503u) & 0xFFFF,
+                            (am * 7919u + 13u) & 0xFFFF})
+            if (pm < 65536 && Ipol5Detail::unpremultiplied(pm, am) != std::min(pm * 65535u / am, 65535u) &&
+                ++bad <= 6)
+                ADD_FAILURE() << pm << " / " << am;
+    EXPECT_EQ(bad, 0);
 }
 
 } // namespace
