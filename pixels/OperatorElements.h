@@ -78,4 +78,15 @@ inline float lerpF(float a, float b, float m)
     return (1.0f - m) * a + m * b + 0.0f;
 }
 
+// The lerp of the type: lerp8, lerp16 or lerpF.
+template <int Type> inline ElementType<Type> lerpElements(ElementType<Type> a, ElementType<Type> b, ElementType<Type> m)
+{
+    if constexpr (Type == TypeU8)
+        return lerp8(a, b, m);
+    else if constexpr (Type == TypeU16)
+        return lerp16(a, b, m);
+    else
+        return lerpF(a, b, m);
+}
+
 } // namespace Zenfa::DataStorage

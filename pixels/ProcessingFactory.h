@@ -29,6 +29,11 @@ template <template <int, int, int> class Op, std::size_t I> BaseDataProcessing* 
     return new Op<kCodes[I / 9], kCodes[I / 3 % 3], kCodes[I % 3]>();
 }
 
+template <template <int, int, int, int> class Op, std::size_t I> BaseDataProcessing* make4()
+{
+    return new Op<kCodes[I / 27], kCodes[I / 9 % 3], kCodes[I / 3 % 3], kCodes[I % 3]>();
+}
+
 template <template <int, int> class Op, std::size_t... I>
 BaseDataProcessing* create2(std::size_t i, std::index_sequence<I...>)
 {
@@ -40,6 +45,13 @@ template <template <int, int, int> class Op, std::size_t... I>
 BaseDataProcessing* create3(std::size_t i, std::index_sequence<I...>)
 {
     static constexpr BaseDataProcessing* (*table[])() = {&make3<Op, I>...};
+    return table[i]();
+}
+
+template <template <int, int, int, int> class Op, std::size_t... I>
+BaseDataProcessing* create4(std::size_t i, std::index_sequence<I...>)
+{
+    static constexpr BaseDataProcessing* (*table[])() = {&make4<Op, I>...};
     return table[i]();
 }
 
@@ -72,6 +84,20 @@ BaseDataProcessing::shared_ptr_t createProcessing(int a, int b, int c)
         return {};
     }
     return create3<Op>(std::size_t(i * 9 + j * 3 + k), std::make_index_sequence<27>());
+}
+
+// Four codes, for the families whose planes take four element types (the fourth often a mask's).
+// The message shows the first three codes only: a refused fourth code logs three valid ones.
+template <template <int, int, int, int> class Op>
+BaseDataProcessing::shared_ptr_t createProcessing(int a, int b, int c, int d)
+{
+    using namespace FactoryDetail;
+    const int i = codeIndex(a), j = codeIndex(b), k = codeIndex(c), l = codeIndex(d);
+    if (i < 0 || j < 0 || k < 0 || l < 0) {
+        logUnsupportedTypes(a, b, c);
+        return {};
+    }
+    return create4<Op>(std::size_t(i * 27 + j * 9 + k * 3 + l), std::make_index_sequence<81>());
 }
 
 } // namespace Zenfa::DataStorage

@@ -20,6 +20,7 @@ candidates=(
   pixels/GaussianBlurChannel_concurrency
   pixels/DataPyramid:-DataPyramid.UseFromAnotherThreadIsFatal:DataPyramid.LayoutChecksAreFatalInsideAndErrorsAtTheBoundary
   pixels/PlanePyramid
+  compositing/DataProcessing_ipol5_concurrency
   document/Scriptable_concurrency
   document/LayerTree_concurrency
   document/WorkJobContext

@@ -1,0 +1,8 @@
+// The five-plane interpolation members with a float destination.
+#include "compositing/DataProcessing_ipol5_impl.h"
+
+namespace Zenfa::DataStorage {
+
+VF_LERP_CODES(VF_IPOL5_INSTANCE, -3)
+
+} // namespace Zenfa::DataStorage
