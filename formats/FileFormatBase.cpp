@@ -148,11 +148,16 @@ bool FileFormatBase::ProbeSignature(QIODevice* device, const QByteArray& signatu
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "File is sequential!"));
         return false;
     }
-    if (!device->seek(0) || device->read(signature.size()) != signature) {
+    // A sequential device cannot seek: its signature is looked at without being consumed.
+    const bool matches = device->isSequential()
+                             ? device->peek(signature.size()) == signature
+                             : device->seek(0) && device->read(signature.size()) == signature;
+    if (!matches) {
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
         return false;
     }
-    device->seek(0);
+    if (!device->isSequential())
+        device->seek(0);
     return true;
 }
 
