@@ -81,16 +81,28 @@ namespace {
 
 constexpr int kTileElements = DataChannel::TileSide * DataChannel::TileSide;
 
+// The blend of one element onto white. Full alpha gives c back exactly in every type, so opaque
+// elements of a mixed tile need no test. The integer quotients use the exact identity
+// floor(x / (2^n - 1)) = (x + 1 + (x >> n)) >> n for the products that occur (x <= (2^n - 1)^2),
+// which keeps the 8-bit arithmetic in 16-bit lanes and lets the loops vectorise.
 template <class T> struct Blend;
 
 template <> struct Blend<uint8_t> {
     static constexpr uint8_t full = 255;
-    static uint8_t one(uint32_t c, uint32_t a) { return uint8_t(c * a / 255u + (255u - a)); }
+    static uint8_t one(uint8_t c, uint8_t a)
+    {
+        const uint16_t x = uint16_t(c * a);
+        return uint8_t(uint16_t(uint16_t(x + 1 + (x >> 8)) >> 8) + uint8_t(255 - a));
+    }
 };
 
 template <> struct Blend<uint16_t> {
     static constexpr uint16_t full = 65535;
-    static uint16_t one(uint32_t c, uint32_t a) { return uint16_t(c * a / 65535u + (65535u - a)); }
+    static uint16_t one(uint16_t c, uint16_t a)
+    {
+        const uint32_t x = uint32_t(c) * a;
+        return uint16_t(((x + 1 + (x >> 16)) >> 16) + uint32_t(65535 - a));
+    }
 };
 
 template <> struct Blend<float> {
@@ -138,10 +150,8 @@ template <class T> void flattenTiles(PixelPlane& plane, const DataChannel& alpha
         for (int i = 0; i < idCount; ++i) {
             DataChannel::TileReadWrite w(channels[i], t);
             T* e = w.elements<T>();
-            for (int k = 0; k < kTileElements; ++k) {
-                const T a = av[k];
-                e[k] = a == B::full ? e[k] : B::one(e[k], a);
-            }
+            for (int k = 0; k < kTileElements; ++k)
+                e[k] = B::one(e[k], av[k]);
         }
     }
 }
