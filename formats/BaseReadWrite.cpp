@@ -230,7 +230,7 @@ int64_t BaseReadWrite::readArrayAt(void* buffer, int64_t count, int width, int64
     const int64_t whole = n / width;
     if (!IsLittleEndian())
         reverseElements(buffer, whole, width);
-    return width == 1 ? n : whole;
+    return whole;
 }
 
 int64_t BaseReadWrite::ReadUInt16Array(uint16_t* buffer, int64_t count)

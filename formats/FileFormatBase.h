@@ -31,8 +31,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <exception>
-#include <new>
+#include <memory>
 #include <vector>
 
 class QIODevice;

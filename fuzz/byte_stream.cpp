@@ -97,7 +97,8 @@ void run(Reader& in)
                     got = stream.ReadUInt32Array(reinterpret_cast<uint32_t*>(scratch.data()), count < 4096 ? count : 0);
                     break;
                 default:
-                    got = stream.ReadDoubleArray(reinterpret_cast<double*>(scratch.data()), count < 4096 ? count : 0);
+                    // A huge count overflows 8-byte elements and must read nothing.
+                    got = stream.ReadDoubleArray(reinterpret_cast<double*>(scratch.data()), count);
                     break;
                 }
                 check(got <= (count > 0 ? count : 0));
@@ -139,10 +140,14 @@ void run(Reader& in)
                 const bool small = count > 0 && count < 4096;
                 scratch.assign(small ? size_t(count) * 4 : 4, 0);
                 int64_t got = 0;
+                // Besides small counts, only those the stream must refuse (negative, or whose byte
+                // size overflows) reach it: the scratch buffer holds no more.
                 if (in.take() & 1)
-                    got = stream.ReadUInt16ArrayAt(reinterpret_cast<uint16_t*>(scratch.data()), small ? count : count / 4096, offset);
+                    got = stream.ReadUInt16ArrayAt(reinterpret_cast<uint16_t*>(scratch.data()),
+                                                   small || count < 0 ? count : 0, offset);
                 else
-                    got = stream.ReadUInt32ArrayAt(reinterpret_cast<uint32_t*>(scratch.data()), small ? count : 0, offset);
+                    got = stream.ReadUInt32ArrayAt(reinterpret_cast<uint32_t*>(scratch.data()),
+                                                   small || count < 0 || count > INT64_MAX / 4 ? count : 0, offset);
                 check(got >= 0 && offset >= start);
                 check(stream.GetPos() == before);
                 break;
