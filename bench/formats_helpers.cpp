@@ -80,7 +80,8 @@ template <class T> const PixelPlane& plane(int kind)
     for (int c = 0; c < 4; ++c) {
         for (size_t i = 0; i < one.size(); ++i)
             one[i] = src[i * 4 + size_t(c)];
-        setData(*p.channelForWrite(ids[c]), IRect{0, 0, kWidth, kHeight}, one.data(), unsigned(kWidth * sizeof(T)));
+        setData(*p.channelForWrite(ids[c]), IRect{0, 0, kWidth, kHeight}, one.data(),
+                unsigned(kWidth * sizeof(T)));
     }
     ResolvePlaneTiles(p);
     return cache.emplace(kind, p).first->second;
@@ -99,8 +100,8 @@ template <class T> void BM_Flatten(benchmark::State& state)
         work = PixelPlane();
         state.ResumeTiming();
     }
-    state.counters["Mpx/s"] =
-        benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
 }
 
 template <class T> void BM_ResolvePlaneTiles(benchmark::State& state)
@@ -111,8 +112,8 @@ template <class T> void BM_ResolvePlaneTiles(benchmark::State& state)
         ResolvePlaneTiles(work);
         benchmark::DoNotOptimize(work);
     }
-    state.counters["Mpx/s"] =
-        benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
 }
 
 #if defined(VF_HAVE_VIPS)
@@ -124,7 +125,8 @@ template <class T> void BM_VipsFlatten(benchmark::State& state)
     const VipsBandFormat format = sizeof(T) == 1 ? VIPS_FORMAT_UCHAR : VIPS_FORMAT_USHORT;
     const double full = double(fullOf<T>());
     for (auto _ : state) {
-        VipsImage* in = vips_image_new_from_memory(data.data(), data.size() * sizeof(T), kWidth, kHeight, 4, format);
+        VipsImage* in =
+            vips_image_new_from_memory(data.data(), data.size() * sizeof(T), kWidth, kHeight, 4, format);
         VipsImage* out = nullptr;
         VipsArrayDouble* white = vips_array_double_newv(3, full, full, full);
         if (vips_flatten(in, &out, "background", white, "max_alpha", full, nullptr) == 0) {
@@ -139,8 +141,8 @@ template <class T> void BM_VipsFlatten(benchmark::State& state)
         vips_area_unref(VIPS_AREA(white));
         g_object_unref(in);
     }
-    state.counters["Mpx/s"] =
-        benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK_TEMPLATE(BM_VipsFlatten, uint8_t)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_VipsFlatten, uint16_t)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -148,8 +150,14 @@ BENCHMARK_TEMPLATE(BM_VipsFlatten, uint16_t)->DenseRange(0, 2)->Unit(benchmark::
 
 BENCHMARK_TEMPLATE(BM_Flatten, uint8_t)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Flatten, uint16_t)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_ResolvePlaneTiles, uint8_t)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_ResolvePlaneTiles, uint16_t)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_ResolvePlaneTiles, uint8_t)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_ResolvePlaneTiles, uint16_t)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // ---- array reads ----
 

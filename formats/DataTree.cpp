@@ -31,7 +31,8 @@ template <class Ptr> void replaceOrAppend(std::vector<Ptr>& list, const Ptr& nod
 {
     if (!node)
         return;
-    auto same = std::find_if(list.begin(), list.end(), [&](const Ptr& p) { return p->Name() == node->Name(); });
+    auto same =
+        std::find_if(list.begin(), list.end(), [&](const Ptr& p) { return p->Name() == node->Name(); });
     if (same != list.end())
         list.erase(same);
     list.push_back(node);

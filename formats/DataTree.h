@@ -124,10 +124,12 @@ DataNodePtr MakeDataNode(const QByteArray& name, const QVariant& value);
 // absent, names matched without regard to case), data nodes into keys (no value: the invalid
 // variant; one value: it; more: a QVariantList of them), overwriting keys of the same name.
 // Attributes are not copied; an empty container copies nothing.
-void ContainerToMetaDataSection(Zenfa::Document::MetaDataSection::ptr_t& section, const ContainerNode& container);
+void ContainerToMetaDataSection(Zenfa::Document::MetaDataSection::ptr_t& section,
+                                const ContainerNode& container);
 // Copies the section into the container: subsections into containers, keys into data nodes (a
 // QVariantList key into one value per element). A null section copies nothing.
-void MetaDataSectionToContainer(ContainerNode& container, const Zenfa::Document::MetaDataSection::ptr_t& section);
+void MetaDataSectionToContainer(ContainerNode& container,
+                                const Zenfa::Document::MetaDataSection::ptr_t& section);
 // Puts the tree into the metadata's root section (detaching what it writes); sections and keys the
 // tree does not name stay. A null handle gets a new metadata object.
 void SetDocumentMetaData(Zenfa::Document::MetaData::ptr_t& metadata, const ContainerNode& container);

@@ -9,8 +9,8 @@
 #include "pixels/PixelPlane.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -247,8 +247,8 @@ void FileFormatBase::CheckSaveFacts(const PixelPlane& image, const DocumentSaveF
     }
 }
 
-void FileFormatBase::CheckSaveDocument(const DocumentList& documents, const PixelPlane& image, uint32_t& available,
-                                       uint32_t& lost)
+void FileFormatBase::CheckSaveDocument(const DocumentList& documents, const PixelPlane& image,
+                                       uint32_t& available, uint32_t& lost)
 {
     const DocumentListEntry* entry = documents.Pick();
     DocumentSaveFacts facts;
@@ -263,7 +263,8 @@ bool FileFormatBase::LoadOneLayer(QIODevice* device, OneLayerContents& contents,
     contents.plane = new PixelPlane();
     contents.profile.reset();
     contents.preview = std::make_shared<QImage>();
-    if (!LoadPlane(device, *contents.plane, contents.profile, contents.metadata, contents.preview.get(), progress))
+    if (!LoadPlane(device, *contents.plane, contents.profile, contents.metadata, contents.preview.get(),
+                   progress))
         return false;
     const PixelPlane& plane = *contents.plane;
     contents.documentChannels = plane.channels(PixelPlane::AllChannels);
@@ -329,7 +330,8 @@ int FileFormatBase::Reserved()
     return 0;
 }
 
-void FileFormatBase::ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents, const PixelPlane& image)
+void FileFormatBase::ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
+                                    const PixelPlane& image)
 {
     const DocumentListEntry* entry = documents.Pick();
     DocumentSaveFacts facts;

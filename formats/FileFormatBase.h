@@ -152,7 +152,7 @@ struct DocumentSaveFacts {
 // A document of one raster layer (named, with its plane, mask, channel mask and a normal, opaque
 // combiner) inserted at index 0 of the root group and selected; the layer's id goes to layerId.
 Zenfa::IntrusivePtr<Zenfa::Document::DocumentData> MakeOneLayerDocument(const OneLayerContents& contents,
-                                                                       uint32_t& layerId);
+                                                                        uint32_t& layerId);
 DocumentSaveFacts GetDocumentSaveFacts(const Zenfa::Document::DocumentData& document);
 
 class FileFormatBase {
@@ -178,12 +178,14 @@ public:
     virtual Zenfa::DataStorage::ChannelSet GetSaveChannels(Zenfa::DataStorage::ChannelSet channels);
     virtual void CheckSaveDocument(const DocumentList& documents, const Zenfa::DataStorage::PixelPlane& image,
                                    uint32_t& available, uint32_t& lost);
-    virtual void CheckSaveImage(const Zenfa::DataStorage::PixelPlane& image, const Zenfa::CMM::cProfile::ptr_t& profile,
+    virtual void CheckSaveImage(const Zenfa::DataStorage::PixelPlane& image,
+                                const Zenfa::CMM::cProfile::ptr_t& profile,
                                 const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t& available,
                                 uint32_t& lost);
     // Appends a one-layer document made from LoadPlane (and LoadMask); the list is unchanged on
     // failure.
-    virtual bool LoadData(QIODevice* device, DocumentList& documents, Zenfa::DataStorage::ProgressData* progress);
+    virtual bool LoadData(QIODevice* device, DocumentList& documents,
+                          Zenfa::DataStorage::ProgressData* progress);
     // Decodes the image into plane and the file's metadata into metadata; profile stays empty when
     // the file has none; with a preview pointer also renders the image at most 256 pixels on its
     // longer side.
@@ -224,7 +226,8 @@ protected:
     enum class LogCatch { No, Yes };
 
     // Runs work under the catch convention; the class and operation names go into the log line.
-    template <class Work> bool Guarded(const char* className, const char* operation, LogCatch log, Work&& work)
+    template <class Work>
+    bool Guarded(const char* className, const char* operation, LogCatch log, Work&& work)
     {
         try {
             return work();
@@ -251,7 +254,8 @@ protected:
                         bool hasCurrent, uint32_t& available, uint32_t& lost);
 
     // LoadData's first steps: LoadPlane, the layer's name, LoadMask and the mask's thumbnail.
-    bool LoadOneLayer(QIODevice* device, OneLayerContents& contents, Zenfa::DataStorage::ProgressData* progress);
+    bool LoadOneLayer(QIODevice* device, OneLayerContents& contents,
+                      Zenfa::DataStorage::ProgressData* progress);
 
     // The most-derived class's name without its namespace ("FileFormatPNG"), for the log lines of
     // the operations the base runs on a format's behalf.

@@ -115,7 +115,8 @@ template <> struct Blend<double> {
     static double one(double c, double a) { return c * a + (1.0 - a); }
 };
 
-template <class T> void flattenTiles(PixelPlane& plane, const DataChannel& alpha, const uint32_t* ids, int idCount)
+template <class T>
+void flattenTiles(PixelPlane& plane, const DataChannel& alpha, const uint32_t* ids, int idCount)
 {
     using B = Blend<T>;
     DataChannel* channels[16];
@@ -232,8 +233,8 @@ void SetDefaultProfile(cProfile::ptr_t& profile, int colorModel)
         profile = builtIn;
 }
 
-ProcessingPtr MakeSaveConversion(const PixelPlane& source, cProfile::ptr_t sourceProfile, const PixelPlane& target,
-                                 cProfile::ptr_t targetProfile)
+ProcessingPtr MakeSaveConversion(const PixelPlane& source, cProfile::ptr_t sourceProfile,
+                                 const PixelPlane& target, cProfile::ptr_t targetProfile)
 {
     return makeCMMProcessing(source.pixelFormat(ColorChannelsSet), sourceProfile,
                              target.pixelFormat(ColorChannelsSet), targetProfile);

@@ -54,7 +54,10 @@ public:
     QIODevice* device = nullptr;
 
 private:
-    void setUsed(uint32_t bit, bool used) { usedFeatures = used ? (usedFeatures | bit) : (usedFeatures & ~bit); }
+    void setUsed(uint32_t bit, bool used)
+    {
+        usedFeatures = used ? (usedFeatures | bit) : (usedFeatures & ~bit);
+    }
 };
 
 } // namespace Zenfa::Document::FileFormat

@@ -91,10 +91,12 @@ void run(Reader& in)
                     got = stream.ReadData(scratch.data(), count > 0 && count < 4096 ? count : 0);
                     break;
                 case 2:
-                    got = stream.ReadUInt16Array(reinterpret_cast<uint16_t*>(scratch.data()), count < 4096 ? count : 0);
+                    got = stream.ReadUInt16Array(reinterpret_cast<uint16_t*>(scratch.data()),
+                                                 count < 4096 ? count : 0);
                     break;
                 case 4:
-                    got = stream.ReadUInt32Array(reinterpret_cast<uint32_t*>(scratch.data()), count < 4096 ? count : 0);
+                    got = stream.ReadUInt32Array(reinterpret_cast<uint32_t*>(scratch.data()),
+                                                 count < 4096 ? count : 0);
                     break;
                 default:
                     // A huge count overflows 8-byte elements and must read nothing.
@@ -147,7 +149,8 @@ void run(Reader& in)
                                                    small || count < 0 ? count : 0, offset);
                 else
                     got = stream.ReadUInt32ArrayAt(reinterpret_cast<uint32_t*>(scratch.data()),
-                                                   small || count < 0 || count > INT64_MAX / 4 ? count : 0, offset);
+                                                   small || count < 0 || count > INT64_MAX / 4 ? count : 0,
+                                                   offset);
                 check(got >= 0 && offset >= start);
                 check(stream.GetPos() == before);
                 break;
@@ -157,7 +160,8 @@ void run(Reader& in)
                 const int64_t start = offset;
                 const int64_t count = takeCount(in);
                 scratch.assign(count > 0 && count < 4096 ? size_t(count) : 1, 0);
-                const int64_t got = stream.ReadDataAt(scratch.data(), count > 0 && count < 4096 ? count : 0, offset);
+                const int64_t got =
+                    stream.ReadDataAt(scratch.data(), count > 0 && count < 4096 ? count : 0, offset);
                 check(got == offset - start);
                 check(stream.GetPos() == before);
                 break;

@@ -75,7 +75,8 @@ QString productPageName(const QString& name)
 
 QString productWebPageUrl()
 {
-    QString url = productSiteAddress() + QStringLiteral("/en/%1/index.php").arg(productPageName(productName()));
+    QString url =
+        productSiteAddress() + QStringLiteral("/en/%1/index.php").arg(productPageName(productName()));
     url.replace(QLatin1String("/en/"), QLatin1Char('/') + productLanguageCode() + QLatin1Char('/'));
     if (!url.contains(QLatin1Char('?')))
         url += QLatin1String("?utm_source=btn");

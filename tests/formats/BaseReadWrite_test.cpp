@@ -21,7 +21,10 @@ constexpr uint32_t BE = 0x4D4D;
 
 // A buffer open for reading over the bytes.
 struct Source {
-    explicit Source(const QByteArray& data) : bytes(data), buffer(&bytes) { buffer.open(QIODevice::ReadOnly); }
+    explicit Source(const QByteArray& data) : bytes(data), buffer(&bytes)
+    {
+        buffer.open(QIODevice::ReadOnly);
+    }
     QByteArray bytes;
     QBuffer buffer;
 };
@@ -91,7 +94,8 @@ TEST(BaseReadWrite, ByteOrderWord)
         uint32_t word;
         uint16_t order;
     } cases[] = {
-        {0, 0x4949}, {0x4949, 0x4949}, {0x4D4D, 0x4D4D}, {0x12344D4D, 0x4D4D}, {0x4D4C, 0x4949}, {0x4D4D0000, 0x4949},
+        {0, 0x4949},          {0x4949, 0x4949}, {0x4D4D, 0x4D4D},
+        {0x12344D4D, 0x4D4D}, {0x4D4C, 0x4949}, {0x4D4D0000, 0x4949},
     };
     for (const auto& c : cases) {
         Source s(bytesOf({0x12, 0x34}));

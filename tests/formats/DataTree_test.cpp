@@ -88,7 +88,7 @@ TEST(DataTree, PathsWithExtraAndDoubledSeparators)
         bool found;
     };
     const Case cases[] = {
-        {"TMP/IFD0", true},   {"/TMP/IFD0", true}, {"//TMP/IFD0", true}, {"TMP//IFD0", false},
+        {"TMP/IFD0", true},    {"/TMP/IFD0", true}, {"//TMP/IFD0", true}, {"TMP//IFD0", false},
         {"/TMP/IFD0/", false}, {"", false},         {"/", false},         {"TMP/IFD1", false},
     };
     for (const Case& c : cases) {

@@ -24,12 +24,12 @@
 
 using namespace Zenfa::Document::FileFormat;
 using namespace Zenfa::DataStorage;
-using Zenfa::CMM::cProfile;
-using Zenfa::Document::DocumentData;
-using Zenfa::Document::MetaData;
 using Zenfa::IPoint;
 using Zenfa::IRect;
 using Zenfa::ISize;
+using Zenfa::CMM::cProfile;
+using Zenfa::Document::DocumentData;
+using Zenfa::Document::MetaData;
 
 namespace {
 
@@ -78,8 +78,9 @@ public:
     }
     bool LoadMetaInfo(QIODevice*, MetaData::ptr_t&) override
     {
-        return Guarded("FileFormatTest", "LoadMetaInfo", LogCatch::No,
-                       [&]() -> bool { ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "CRC error!")); });
+        return Guarded("FileFormatTest", "LoadMetaInfo", LogCatch::No, [&]() -> bool {
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "CRC error!"));
+        });
     }
     bool LoadMask(QIODevice*, DataChannel& mask) override
     {
@@ -94,7 +95,8 @@ public:
     {
         return FileSaveOptionsPtr(new FileSaveOptionsBase(this, available, lost, group));
     }
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int, int, const ISize&, uint32_t, uint32_t, const QString&) override
+    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int, int, const ISize&, uint32_t, uint32_t,
+                                                   const QString&) override
     {
         return {};
     }
@@ -122,7 +124,8 @@ cProfile::ptr_t builtIn(const char* name)
     return cManagerCMM_Profile::instance()->GetProfile(QString::fromLatin1(name));
 }
 
-template <class T> PixelPlane planeWithAlpha(ChannelSet colours, int type, T colour, T alpha, ISize size = {70, 40})
+template <class T>
+PixelPlane planeWithAlpha(ChannelSet colours, int type, T colour, T alpha, ISize size = {70, 40})
 {
     PixelPlane plane(colours | channelBit(ChannelAlpha), type, size, cProfile::ptr_t());
     for (uint32_t id = 1; id <= 12; ++id) {
@@ -276,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"ExtraSection", authorTmpAndZenfa, -1, 0, {0x90, 0x90, 0x90, 0x90}, {0x18, 0x10, 0x10, 0}},
         SaveCase{"StdWithoutAuthorAndGps", stdWithoutAuthor, -1, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
         SaveCase{"ExifIsMetadata", exifSection, -1, 0, {0x10, 0x10, 0x10, 0x10}, {8, 0, 0, 0}},
-        SaveCase{"ElementTypeConverted", sixteenBitRgb, -1, TypeU8, {0, 0, 0, 0}, {0x100, 0x100, 0x100, 0x100}}),
+        SaveCase{
+            "ElementTypeConverted", sixteenBitRgb, -1, TypeU8, {0, 0, 0, 0}, {0x100, 0x100, 0x100, 0x100}}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return info.param.label; });
 
 TEST(FileFormatBase, DocumentSaveChecks)
@@ -291,9 +295,9 @@ TEST(FileFormatBase, DocumentSaveChecks)
         uint32_t lost;
     };
     const Case cases[] = {
-        {0x1F, true, 1, 0, 0x20, 0x20},          {0x1F, false, 1, 0, 0, 0},
-        {0x7FFFFFFF, true, 1, 0, 0x20, 0},       {0x1F, false, 2, 0, 0x40, 0x40},
-        {0x7FFFFFFF, false, 2, 0, 0x40, 0},      {0x1F, false, 2, 4, 0, 0},
+        {0x1F, true, 1, 0, 0x20, 0x20},     {0x1F, false, 1, 0, 0, 0},
+        {0x7FFFFFFF, true, 1, 0, 0x20, 0},  {0x1F, false, 2, 0, 0x40, 0x40},
+        {0x7FFFFFFF, false, 2, 0, 0x40, 0}, {0x1F, false, 2, 4, 0, 0},
         {0x07, true, 3, 0, 0x60, 0x60},
     };
     for (const Case& c : cases) {
@@ -393,7 +397,8 @@ TEST(FileFormatBase, CatchConvention)
         const char* error;
         const char* line;
     } cases[] = {
-        {Failure::FormatError, "Damaged file!", "FileFormatTest::LoadPlane() : exception caught Damaged file!\n"},
+        {Failure::FormatError, "Damaged file!",
+         "FileFormatTest::LoadPlane() : exception caught Damaged file!\n"},
         {Failure::Runtime, "Unknown exception", "FileFormatTest::LoadPlane() : exception caught\n"},
         {Failure::BadAlloc, "Unknown exception", "FileFormatTest::LoadPlane() : exception caught\n"},
     };
@@ -506,7 +511,8 @@ TEST(FileFormatBase, LoadDataBuildsOneLayerDocument)
     EXPECT_EQ(document->Size(), (ISize{30, 20}));
     const auto layer = document->FindLayer(1);
     ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->ImagePlane().channel(ChannelRed)->tileAt(0), format.source.channel(ChannelRed)->tileAt(0));
+    EXPECT_EQ(layer->ImagePlane().channel(ChannelRed)->tileAt(0),
+              format.source.channel(ChannelRed)->tileAt(0));
 
     // A failing LoadPlane leaves the list as it was.
     format.failure = Failure::FormatError;

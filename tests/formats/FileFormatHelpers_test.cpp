@@ -17,10 +17,10 @@
 
 using namespace Zenfa::Document::FileFormat;
 using namespace Zenfa::DataStorage;
-using Zenfa::CMM::cProfile;
-using Zenfa::CMM::iccSignature;
 using Zenfa::IRect;
 using Zenfa::ISize;
+using Zenfa::CMM::cProfile;
+using Zenfa::CMM::iccSignature;
 
 namespace {
 
@@ -108,8 +108,8 @@ template <class T> void flattenAgainstOracle()
         }
     }
     for (int c = 0; c < 3; ++c)
-        setData(*plane.channelForWrite(ChannelRed + c), IRect{0, 0, size.width, size.height}, colour[c].data(),
-                unsigned(size.width * sizeof(T)));
+        setData(*plane.channelForWrite(ChannelRed + c), IRect{0, 0, size.width, size.height},
+                colour[c].data(), unsigned(size.width * sizeof(T)));
     setData(*plane.channelForWrite(ChannelAlpha), IRect{0, 0, size.width, size.height}, alpha.data(),
             unsigned(size.width * sizeof(T)));
 
@@ -129,8 +129,8 @@ template <class T> void flattenAgainstOracle()
         for (size_t i = 0; i < n; ++i) {
             const T expected = alpha[i] == K::full() ? colour[c][i] : K::flat(colour[c][i], alpha[i]);
             if (std::memcmp(&out[i], &expected, sizeof(T)) != 0 && wrong++ < 3)
-                ADD_FAILURE() << "channel " << c << " element " << i << ": " << double(out[i]) << " instead of "
-                              << double(expected);
+                ADD_FAILURE() << "channel " << c << " element " << i << ": " << double(out[i])
+                              << " instead of " << double(expected);
         }
         EXPECT_EQ(wrong, 0u) << "channel " << c;
     }
@@ -195,7 +195,8 @@ TEST(FileFormatHelpers, ResolvePlaneTilesSharesUniformTiles)
     PixelPlane plane(GraySet, TypeU8, ISize{128, 64}, cProfile::ptr_t());
     {
         // Written element by element through an accessor that does not examine the tile fully.
-        DataChannel::TileReadWrite w(plane.channelForWrite(ChannelGray), 0, DataChannel::TileReadWrite::QuickCheck);
+        DataChannel::TileReadWrite w(plane.channelForWrite(ChannelGray), 0,
+                                     DataChannel::TileReadWrite::QuickCheck);
         std::memset(w.data(), 9, 64 * 64);
         w.elements<uint8_t>()[100] = 8;
         w.switchTo(1);
@@ -216,7 +217,7 @@ TEST(FileFormatHelpers, ResolvePlaneTilesSharesUniformTiles)
 
 TEST(FileFormatHelpers, DefaultProfiles)
 {
-    auto described = [](const char (&space)[5], const char* description) {
+    auto described = [](const char(&space)[5], const char* description) {
         cProfile::ptr_t p = vftest::profileOf(space);
         if (description)
             p->SetTextTag(iccSignature("desc"), QString::fromLatin1(description));

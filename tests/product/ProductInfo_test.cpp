@@ -34,8 +34,10 @@ TEST(ProductInfo, EnglishWithoutTheProductsApplicationObject)
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     EXPECT_EQ(productLanguageCode(), QStringLiteral("en"));
-    EXPECT_EQ(productWebPageUrl(), productSiteAddress() + QStringLiteral("/en/vestiform/index.php?utm_source=btn"));
-    EXPECT_EQ(newsFeedUrl(), productSecureSiteAddress() + QStringLiteral("/rss.php?lang=en&appid=9&platform=mac"));
+    EXPECT_EQ(productWebPageUrl(),
+              productSiteAddress() + QStringLiteral("/en/vestiform/index.php?utm_source=btn"));
+    EXPECT_EQ(newsFeedUrl(),
+              productSecureSiteAddress() + QStringLiteral("/rss.php?lang=en&appid=9&platform=mac"));
 }
 
 TEST(ProductInfo, AddressesFollowTheInterfaceLanguage)
