@@ -72,7 +72,8 @@ vf_library(vf_widgets FOLDER widgets
 
 # Floor 12: image files.
 vf_library(vf_formats FOLDER formats
-  PRIVATE vf_frame vf_pixels vf_product_images)
+  PUBLIC vf_colour vf_document vf_frame_base vf_pixels
+  PRIVATE vf_frame vf_pixels_bridge vf_product_config vf_product_images)
 
 # Floor 13: the product window and the texture picker.
 vf_library(vf_product FOLDER product

@@ -1,5 +1,7 @@
 #include "formats/FileFormatManager.h"
 
+#include "formats/FileFormatHelpers.h"
+
 #include "frame/ZenfaApplication.h"
 #include "pixels/PixelPlane.h"
 #include "product/PlaneImageConversion.h"
@@ -22,9 +24,6 @@ namespace {
 
 // The extensions of the registered formats, in registry order.
 const char* const registeredExtensions[] = {"png", "bmp", "jpg", "jpeg", "tif", "tiff", "webp"};
-
-// A picture's header can claim any size; larger claims are refused before pixels are allocated.
-constexpr qint64 maxPixels = qint64(1) << 28;
 
 QString badFileFormat()
 {
@@ -147,7 +146,8 @@ bool FileFormatManager::decode(QIODevice* device, const QString& extension, QIma
     QImageReader reader(device, extension.toLower().toLatin1());
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) {
+    // A picture's header can claim any size; larger claims are refused before pixels are allocated.
+    if (size.isValid() && !size.isEmpty() && !ImageSizeAllowed(size.width(), size.height())) {
         lastError = badFileFormat();
         return false;
     }
@@ -165,7 +165,7 @@ bool FileFormatManager::decode(QIODevice* device, const QString& extension, QIma
             reader.error() == QImageReader::UnsupportedFormatError ? badFileFormat() : reader.errorString();
         return false;
     }
-    if (qint64(result.width()) * result.height() > maxPixels) {
+    if (!ImageSizeAllowed(result.width(), result.height())) {
         lastError = badFileFormat();
         return false;
     }

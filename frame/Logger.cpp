@@ -218,7 +218,7 @@ QByteArray buildHeader(const LoggerState& s)
          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char('\n');
     h += QStringLiteral("Process  : ") + executablePath() + QLatin1Char('\n');
     h += QStringLiteral("Version  : ") + QCoreApplication::applicationVersion() + QStringLiteral(" / ") +
-         buildDescription() + QLatin1Char('\n');
+         versionText() + QLatin1Char('\n');
     h += QStringLiteral("OS       : ") + QSysInfo::prettyProductName() + QLatin1Char('\n');
     h += QStringLiteral("CPU      : ") + cpu + QLatin1Char('\n');
     h += QStringLiteral("PID      : ") + s.pidTag + QLatin1Char('\n');

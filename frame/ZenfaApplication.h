@@ -26,6 +26,8 @@ class QSslError;
 
 class ZenfaApplication : public QApplication {
     Q_OBJECT
+    // Read by name by code below the frame (the product configuration's web addresses).
+    Q_PROPERTY(QString currentLanguage READ currentLanguage NOTIFY languageChanged)
 
 public:
     // The form the host bridge uses: no arguments of its own; the process's arguments belong to

@@ -363,12 +363,35 @@ def rpc_record(root):
     put(root, "rpc_record", "short", filter_image(3, 3, 64, 64, 8)[:100])
 
 
+# ---- byte stream: initial buffer length (16 bits) and bytes, open mode, byte order, then the
+# operation script (one byte per operation and its arguments) ----
+
+def byte_stream(root):
+    data = bytes(range(64))
+    head = struct.pack("<H", len(data)) + data
+    for order in (0, 1):
+        # Scalar reads, a 16-bit array of 5, positioned reads, a seek and a skip.
+        script = (bytes([0, 1, 2, 3]) + bytes([4, 3]) + struct.pack("<H", 5) + bytes([1]) +
+                  bytes([6]) + struct.pack("<H", 20) + bytes([2]) +
+                  bytes([7]) + struct.pack("<H", 12) + bytes([3]) + struct.pack("<H", 4) + bytes([1]) +
+                  bytes([8]) + struct.pack("<H", 70) + bytes([3]) + struct.pack("<H", 9) +
+                  bytes([9]) + struct.pack("<H", 40) + bytes([10]) + struct.pack("<H", 3) +
+                  bytes([11, 0x41]) + bytes([13, 3]) + struct.pack("<H", 7))
+        put(root, "byte_stream", "reads-%d" % order, head + bytes([1, order]) + script)
+        # Writes on a read-write buffer, then reads back past the end.
+        writes = (bytes([12, 0]) + struct.pack("<Q", 0x1234) + bytes([12, 5]) + struct.pack("<Q", 7) +
+                  bytes([12, 3]) + struct.pack("<Q", 0) + bytes([9]) + struct.pack("<H", 8) +
+                  bytes([5, 3]) + struct.pack("<H", 30) + bytes([4, 0xFF]) + struct.pack("<H", 9) + bytes([0]))
+        put(root, "byte_stream", "writes-%d" % order, head + bytes([0, order]) + writes)
+    put(root, "byte_stream", "empty", struct.pack("<H", 0) + bytes([1, 1, 0, 1, 2, 6, 0, 0, 0]))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
-                 texture_file, zip_library, rpc_record):
+                 texture_file, zip_library, rpc_record, byte_stream):
         make(root)
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer; runs one ($1) for $2 seconds (default 60).
+# Builds the fuzz targets with clang and libFuzzer; runs one ($1) for $2 seconds (default 60),
+# handing any further arguments to libFuzzer.
 # A run starts from the seeds fuzz/make-seeds.py writes, the inputs committed under
 # fuzz/corpus/NAME and what earlier runs found (build/fuzz/corpus/NAME, where new finds go), with
 # fuzz/NAME.dict as its dictionary when there is one. VF_JOBS limits the build's jobs (default 3).
@@ -33,5 +34,6 @@ if [ -n "${1:-}" ]; then
   fi
   options=(-max_total_time="${2:-60}" -print_final_stats=1)
   [ -f "$root/fuzz/$1.dict" ] && options+=(-dict="$root/fuzz/$1.dict")
-  "$root/build/fuzz/fuzz/fuzz_$1" "${options[@]}" "${corpora[@]}"
+  # Options after the name and the seconds go to libFuzzer as they are (-rss_limit_mb=...).
+  "$root/build/fuzz/fuzz/fuzz_$1" "${options[@]}" "${@:3}" "${corpora[@]}"
 fi

@@ -1,0 +1,179 @@
+#include "formats/DataTree.h"
+
+#include <QVariantList>
+
+#include <algorithm>
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::Document::MetaData;
+using Zenfa::Document::MetaDataSection;
+using Zenfa::Document::Scriptable;
+
+void DataNode::SetValue(const QVariant& value)
+{
+    m_values.assign(1, value);
+}
+
+void DataNode::AddValue(const QVariant& value)
+{
+    m_values.push_back(value);
+}
+
+QVariant DataNode::GetValue(uint32_t index) const
+{
+    return index < m_values.size() ? m_values[index] : QVariant();
+}
+
+namespace {
+
+template <class Ptr> void replaceOrAppend(std::vector<Ptr>& list, const Ptr& node)
+{
+    if (!node)
+        return;
+    auto same =
+        std::find_if(list.begin(), list.end(), [&](const Ptr& p) { return p->Name() == node->Name(); });
+    if (same != list.end())
+        list.erase(same);
+    list.push_back(node);
+}
+
+} // namespace
+
+void ContainerNode::AddContainer(const ContainerNodePtr& child)
+{
+    replaceOrAppend(m_children, child);
+}
+
+void ContainerNode::AddData(const DataNodePtr& data)
+{
+    replaceOrAppend(m_data, data);
+}
+
+ContainerNodePtr ContainerNode::GetContainer(const QByteArray& name) const
+{
+    for (const ContainerNodePtr& child : m_children) {
+        if (child->Name() == name)
+            return child;
+    }
+    return std::make_shared<ContainerNode>();
+}
+
+ContainerNodePtr ContainerNode::GetContainerAt(int index) const
+{
+    if (index < 0 || size_t(index) >= m_children.size())
+        return std::make_shared<ContainerNode>();
+    return m_children[size_t(index)];
+}
+
+ContainerNodePtr ContainerNode::GetContainerByPath(const QByteArray& path) const
+{
+    // Only the leading separators are dropped; an empty component inside the path names a child
+    // with an empty name.
+    int start = 0;
+    while (start < path.size() && path[start] == '/')
+        ++start;
+    const QList<QByteArray> components = path.mid(start).split('/');
+    ContainerNodePtr node = GetContainer(components.front());
+    for (int i = 1; i < components.size(); ++i)
+        node = node->GetContainer(components[i]);
+    return node;
+}
+
+DataNodePtr ContainerNode::GetData(const QByteArray& name) const
+{
+    for (const DataNodePtr& data : m_data) {
+        if (data->Name() == name)
+            return data;
+    }
+    return std::make_shared<DataNode>();
+}
+
+DataNodePtr ContainerNode::GetDataAt(int index) const
+{
+    if (index < 0 || size_t(index) >= m_data.size())
+        return std::make_shared<DataNode>();
+    return m_data[size_t(index)];
+}
+
+DataNodePtr ContainerNode::FindDataByAttribute(const QByteArray& key, const QVariant& value) const
+{
+    for (const DataNodePtr& data : m_data) {
+        if (data->GetAttribute(key) == value)
+            return data;
+    }
+    return std::make_shared<DataNode>();
+}
+
+DataNodePtr MakeDataNode(const QByteArray& name, const QVariant& value)
+{
+    auto node = std::make_shared<DataNode>(name);
+    node->SetValue(value);
+    return node;
+}
+
+void ContainerToMetaDataSection(MetaDataSection::ptr_t& section, const ContainerNode& container)
+{
+    if (!section || container.IsEmpty())
+        return;
+    for (const ContainerNodePtr& child : container.Children()) {
+        // Attributes are not copied, so a child without data and children would only leave an
+        // empty section behind.
+        if (child->Data().empty() && child->Children().empty())
+            continue;
+        MetaDataSection::ptr_t& sub = section->GetSection(child->Name());
+        if (!sub)
+            continue;
+        Scriptable::DetachForWrite(sub);
+        ContainerToMetaDataSection(sub, *child);
+    }
+    for (const DataNodePtr& data : container.Data()) {
+        const std::vector<QVariant>& values = data->Values();
+        QVariant value;
+        if (values.size() == 1) {
+            value = values.front();
+        } else if (values.size() > 1) {
+            QVariantList list;
+            list.reserve(int(values.size()));
+            for (const QVariant& v : values)
+                list.append(v);
+            value = list;
+        }
+        section->SetValue(data->Name(), value);
+    }
+}
+
+void MetaDataSectionToContainer(ContainerNode& container, const MetaDataSection::ptr_t& section)
+{
+    if (!section)
+        return;
+    for (const MetaDataSection::ptr_t& sub : section->Subsections()) {
+        if (!sub)
+            continue;
+        auto child = std::make_shared<ContainerNode>(sub->Name());
+        MetaDataSectionToContainer(*child, sub);
+        container.AddContainer(child);
+    }
+    for (const MetaDataSection::Entry& entry : section->Entries()) {
+        auto data = std::make_shared<DataNode>(entry.key);
+        if (qstrcmp(entry.value.typeName(), "QVariantList") == 0) {
+            for (const QVariant& v : entry.value.toList())
+                data->AddValue(v);
+        } else {
+            data->AddValue(entry.value);
+        }
+        container.AddData(data);
+    }
+}
+
+void SetDocumentMetaData(MetaData::ptr_t& metadata, const ContainerNode& container)
+{
+    if (!metadata)
+        metadata = new MetaData();
+    Scriptable::DetachForWrite(metadata);
+    MetaDataSection::ptr_t& root = metadata->GetSection(QByteArray("/"));
+    Scriptable::DetachForWrite(root);
+    ContainerToMetaDataSection(root, container);
+}
+
+} // namespace Zenfa::Document::FileFormat

@@ -1,0 +1,17 @@
+#include "formats/FileFormatError.h"
+
+#include <QCoreApplication>
+
+namespace Zenfa::Document::FileFormat {
+
+QString FileFormatText(const char* sourceText)
+{
+    return QCoreApplication::translate("FileFormat", sourceText);
+}
+
+void ThrowFileFormatError(const char* sourceText)
+{
+    throw FileFormatError(FileFormatText(sourceText));
+}
+
+} // namespace Zenfa::Document::FileFormat

@@ -1,0 +1,243 @@
+#include "formats/FileFormatHelpers.h"
+
+#include "colour/CIEMath.h"
+#include "colour/ProfileRegistry.h"
+#include "formats/FileFormatError.h"
+#include "frame/ProgressData.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelPlane.h"
+#include "product/ProductInfo.h"
+
+#include <cstring>
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::CMM::cProfile;
+using Zenfa::CMM::iccSignature;
+using namespace Zenfa::DataStorage;
+
+bool ImageSizeAllowed(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= MaxImagePixels && height <= MaxImagePixels / width;
+}
+
+void CheckImageSize(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    if (!ImageSizeAllowed(width, height))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
+}
+
+const QByteArray& SoftwareName()
+{
+    static const QByteArray name = QByteArray("ZENFA ") + productName().toUtf8();
+    return name;
+}
+
+ProgressSteps::ProgressSteps(ProgressData* progress, int32_t steps) : m_progress(progress)
+{
+    if (m_progress) {
+        m_progress->pushStage();
+        m_progress->setTotal(steps);
+    }
+}
+
+ProgressSteps::~ProgressSteps()
+{
+    ProgressData::popStage(m_progress);
+}
+
+void CheckCanceled(const ProgressSteps& steps)
+{
+    if (progressCancelled(steps.Record()))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
+}
+
+void StepProgress(ProgressSteps& steps)
+{
+    CheckCanceled(steps);
+    if (!progressStep(steps.Record()))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
+}
+
+void ResolvePlaneTiles(PixelPlane& plane)
+{
+    const ChannelSet set = plane.channels(PixelPlane::AllChannels);
+    for (uint32_t id = 1; id < PixelPlane::SlotCount; ++id) {
+        if (!(set & channelBit(id)))
+            continue;
+        DataChannel* channel = plane.channelForWrite(id);
+        if (!channel)
+            continue;
+        const uint32_t tiles = channel->tilesAcross() * channel->tilesDown();
+        for (uint32_t t = 0; t < tiles; ++t)
+            (void)channel->isTileUniform(t);
+    }
+}
+
+namespace {
+
+constexpr int kTileElements = DataChannel::TileSide * DataChannel::TileSide;
+
+// The blend of one element onto white. Full alpha gives c back exactly in every type, so opaque
+// elements of a mixed tile need no test. The integer quotients use the exact identity
+// floor(x / (2^n - 1)) = (x + 1 + (x >> n)) >> n for the products that occur (x <= (2^n - 1)^2),
+// which keeps the 8-bit arithmetic in 16-bit lanes and lets the loops vectorise.
+template <class T> struct Blend;
+
+template <> struct Blend<uint8_t> {
+    static constexpr uint8_t full = 255;
+    static uint8_t one(uint8_t c, uint8_t a)
+    {
+        const uint16_t x = uint16_t(c * a);
+        return uint8_t(uint16_t(uint16_t(x + 1 + (x >> 8)) >> 8) + uint8_t(255 - a));
+    }
+};
+
+template <> struct Blend<uint16_t> {
+    static constexpr uint16_t full = 65535;
+    static uint16_t one(uint16_t c, uint16_t a)
+    {
+        const uint32_t x = uint32_t(c) * a;
+        return uint16_t(((x + 1 + (x >> 16)) >> 16) + uint32_t(65535 - a));
+    }
+};
+
+template <> struct Blend<float> {
+    static constexpr float full = 1.0f;
+    static float one(float c, float a) { return c * a + (1.0f - a); }
+};
+
+template <> struct Blend<double> {
+    static constexpr double full = 1.0;
+    static double one(double c, double a) { return c * a + (1.0 - a); }
+};
+
+template <class T>
+void flattenTiles(PixelPlane& plane, const DataChannel& alpha, const uint32_t* ids, int idCount)
+{
+    using B = Blend<T>;
+    DataChannel* channels[16];
+    for (int i = 0; i < idCount; ++i)
+        channels[i] = plane.channelForWrite(ids[i]);
+
+    const uint32_t tiles = alpha.tilesAcross() * alpha.tilesDown();
+    for (uint32_t t = 0; t < tiles; ++t) {
+        if (alpha.isTileUniform(t)) {
+            T a;
+            alpha.tileValue(t, &a);
+            if (a == B::full)
+                continue;
+            for (int i = 0; i < idCount; ++i) {
+                DataChannel* ch = channels[i];
+                if (ch->isTileUniform(t)) {
+                    T c;
+                    ch->tileValue(t, &c);
+                    const T v = B::one(c, a);
+                    ch->setTileValue(t, &v);
+                    continue;
+                }
+                DataChannel::TileReadWrite w(ch, t);
+                T* e = w.elements<T>();
+                for (int k = 0; k < kTileElements; ++k)
+                    e[k] = B::one(e[k], a);
+            }
+            continue;
+        }
+        DataChannel::TileReadOnly r(&alpha, t);
+        const T* av = r.elements<T>();
+        for (int i = 0; i < idCount; ++i) {
+            DataChannel::TileReadWrite w(channels[i], t);
+            T* e = w.elements<T>();
+            for (int k = 0; k < kTileElements; ++k)
+                e[k] = B::one(e[k], av[k]);
+        }
+    }
+}
+
+} // namespace
+
+void FlattenAlphaOnWhite(PixelPlane& plane)
+{
+    const DataChannel* alpha = plane.channel(ChannelAlpha);
+    if (!alpha)
+        return;
+    // Keeps the alpha channel's tiles alive while the others are written.
+    const DataChannel alphaTiles(*alpha);
+    const int type = plane.colorType();
+    uint32_t ids[16];
+    int idCount = 0;
+    bool sameType = alphaTiles.type() == type;
+    for (uint32_t id = 1; id <= 16; ++id) {
+        if (id == ChannelAlpha || !plane.hasChannel(id))
+            continue;
+        ids[idCount++] = id;
+        sameType = sameType && plane.channelType(id) == type;
+    }
+    if (sameType && idCount > 0) {
+        switch (type) {
+        case TypeU8:
+            flattenTiles<uint8_t>(plane, alphaTiles, ids, idCount);
+            break;
+        case TypeU16:
+            flattenTiles<uint16_t>(plane, alphaTiles, ids, idCount);
+            break;
+        case TypeFloat:
+            flattenTiles<float>(plane, alphaTiles, ids, idCount);
+            break;
+        case TypeDouble:
+            flattenTiles<double>(plane, alphaTiles, ids, idCount);
+            break;
+        default:
+            break;
+        }
+    }
+    plane.removeChannel(ChannelAlpha);
+}
+
+void SetDefaultProfile(cProfile::ptr_t& profile, int colorModel)
+{
+    if (!profile || colorModel < 1 || colorModel > 4)
+        return;
+    const QString* description = profile->textTag(iccSignature("desc"));
+    if (!description)
+        return;
+    bool placeholder = false;
+    uint32_t space = 0;
+    switch (colorModel) {
+    case 1:
+        placeholder = *description == QLatin1String("Gray D50 virtual profile");
+        space = iccSignature("GRAY");
+        break;
+    case 2:
+        placeholder = description->startsWith(QLatin1String("sRGB"));
+        space = iccSignature("RGB ");
+        break;
+    case 3:
+        placeholder = *description == QLatin1String("CMYK virtual profile");
+        space = iccSignature("CMYK");
+        break;
+    default:
+        placeholder = *description == QLatin1String("Lab D50 identity");
+        space = iccSignature("Lab ");
+        break;
+    }
+    if (!placeholder && profile->colorSpace() == space)
+        return;
+    cManagerCMM_Profile* registry = cManagerCMM_Profile::instance();
+    if (!registry)
+        return;
+    if (cProfile::ptr_t builtIn = registry->GetProfile(cManagerCMM_Profile::DefaultProfileName(colorModel)))
+        profile = builtIn;
+}
+
+ProcessingPtr MakeSaveConversion(const PixelPlane& source, cProfile::ptr_t sourceProfile,
+                                 const PixelPlane& target, cProfile::ptr_t targetProfile)
+{
+    return makeCMMProcessing(source.pixelFormat(ColorChannelsSet), sourceProfile,
+                             target.pixelFormat(ColorChannelsSet), targetProfile);
+}
+
+} // namespace Zenfa::Document::FileFormat

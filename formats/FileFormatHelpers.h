@@ -1,0 +1,84 @@
+#pragma once
+// Small operations every format uses: progress steps with cancellation inside row loops, the
+// pixel limit of all decoders, the tile clean-up after a plane is loaded, the removal of
+// transparency, the replacement of placeholder profiles, the save conversion, and the software
+// name writers store. No state is kept between calls.
+
+#include "colour/cProfile.h"
+#include "pixels/ColorConversion.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace Zenfa::DataStorage {
+class PixelPlane;
+class ProgressData;
+} // namespace Zenfa::DataStorage
+
+namespace Zenfa::Document::FileFormat {
+
+// The most pixels any decoder accepts (width x height). Every format checks the size its header
+// claims against it before a plane or a row buffer exists, so a small file claiming a huge image
+// fails with an error text instead of exhausting memory. 2^28 pixels is 1 GiB of 8-bit RGBA.
+constexpr int64_t MaxImagePixels = int64_t(1) << 28;
+
+// Whether a picture of that size may be decoded: both sides positive and the product within
+// MaxImagePixels (computed without overflow for any 64-bit input).
+bool ImageSizeAllowed(int64_t width, int64_t height);
+// Throws FileFormatError "Image is too large!" unless ImageSizeAllowed, or "Damaged file!" when a
+// side is not positive.
+void CheckImageSize(int64_t width, int64_t height);
+
+// "ZENFA " followed by the product name, in UTF-8: what writers store as the creating software.
+const QByteArray& SoftwareName();
+
+// The progress of one loop of a format: with a record, a nested stage of `steps` steps is opened
+// for the guard's lifetime and closed on every way out; with none, nothing happens.
+class ProgressSteps {
+public:
+    ProgressSteps(Zenfa::DataStorage::ProgressData* progress, int32_t steps);
+    ~ProgressSteps();
+    ProgressSteps(const ProgressSteps&) = delete;
+    ProgressSteps& operator=(const ProgressSteps&) = delete;
+
+    Zenfa::DataStorage::ProgressData* Record() const { return m_progress; }
+
+private:
+    Zenfa::DataStorage::ProgressData* m_progress;
+};
+
+// Throws FileFormatError "Canceled by user" when the record exists and is cancelled.
+void CheckCanceled(const ProgressSteps& steps);
+// CheckCanceled, then one step of the record when there is one.
+void StepProgress(ProgressSteps& steps);
+
+// Makes every channel private and settles every tile's uniformity, so that uniform tiles are
+// stored as shared uniform tiles. Loaders call it on each plane they have filled.
+void ResolvePlaneTiles(Zenfa::DataStorage::PixelPlane& plane);
+
+// Blends channels 1-16 onto white by the alpha channel (13) and removes it. Opaque tiles are not
+// touched (they stay shared), a tile of one alpha value is blended with that value, others element
+// by element:
+//   8-bit   c * a / 255 + (255 - a)          (integer, truncated)
+//   16-bit  c * a / 65535 + (65535 - a)      (product in 32 bits, truncated)
+//   float   c * a + (1 - a)
+// Planes of other element types only lose the alpha channel; a plane without one is unchanged.
+void FlattenAlphaOnWhite(Zenfa::DataStorage::PixelPlane& plane);
+
+// For colour models 1-4 (gray, RGB, CMYK, Lab): a profile with a description that is the model's
+// placeholder ("Gray D50 virtual profile", any text starting with "sRGB", "CMYK virtual profile",
+// "Lab D50 identity") or whose colour space is not the model's is replaced by the registry's
+// built-in profile of the model. Other models and profiles without a description are left alone.
+// The reference must not be null.
+void SetDefaultProfile(Zenfa::CMM::cProfile::ptr_t& profile, int colorModel);
+
+// The conversion between the colour channels of two planes and their profiles; null when both
+// have the same colour kind and profile. A null target profile stands for the built-in profile of
+// the target's colour kind.
+Zenfa::DataStorage::ProcessingPtr MakeSaveConversion(const Zenfa::DataStorage::PixelPlane& source,
+                                                     Zenfa::CMM::cProfile::ptr_t sourceProfile,
+                                                     const Zenfa::DataStorage::PixelPlane& target,
+                                                     Zenfa::CMM::cProfile::ptr_t targetProfile);
+
+} // namespace Zenfa::Document::FileFormat
