@@ -413,12 +413,10 @@ bool loadRectData(int kind, const GlueRect& r, std::int32_t loPlane, std::int32_
     request.kind = static_cast<std::uint8_t>(kind);
     RpcSlaveBroker::send_message(S2M_GetRectData, request);
     RPC_ASSERT(RpcSlaveBroker::message_code() == M2S_DataStream);
-    // A fetch that came whole in the first block is read where it lies, while a scope allows it,
-    // and when the samples lie at addresses of their own size there (the payload follows a header
-    // of odd length: only bytes do).
-    const auto payload = reinterpret_cast<std::uintptr_t>(RpcSlaveBroker::pad()->data());
-    if (s_padReads && kind != RPC_OutRect && payload % holder.bytesPerSample() == 0 &&
-        RpcSlaveBroker::whole_in_first_block(holder.size())) {
+    // A fetch that came whole in the first block is read where it lies, while a scope allows it.
+    // The payload follows a header of odd length: the scope's readers take samples of any size
+    // from any address.
+    if (s_padReads && kind != RPC_OutRect && RpcSlaveBroker::whole_in_first_block(holder.size())) {
         holder.borrow(RpcSlaveBroker::pad()->data());
         RpcSlaveBroker::set_pad_reader(&keepPadReads);
         fixBuffer(holder);

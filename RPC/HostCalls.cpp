@@ -51,12 +51,18 @@ template <class T> T roundedSample(float v, float scale)
 
 // One row through a per-element rule; written as a plain loop over contiguous samples so the
 // compiler vectorises it with the same results on every path.
+// Samples are read and written through memcpy: the host's samples may lie in the pad, whose
+// payload starts at an odd address.
 template <class D, class S, class F> void convertRow(void* dst, const void* src, int count, F rule)
 {
-    auto* d = static_cast<D*>(dst);
-    const auto* s = static_cast<const S*>(src);
-    for (int i = 0; i < count; ++i)
-        d[i] = rule(s[i]);
+    auto* d = static_cast<unsigned char*>(dst);
+    const auto* s = static_cast<const unsigned char*>(src);
+    for (int i = 0; i < count; ++i) {
+        S v;
+        std::memcpy(&v, s + std::size_t(i) * sizeof(S), sizeof(S));
+        const D r = rule(v);
+        std::memcpy(d + std::size_t(i) * sizeof(D), &r, sizeof(D));
+    }
 }
 
 // The rectangle a request covers once it is clipped to the document; empty when nothing is left.
@@ -327,21 +333,25 @@ namespace {
 // Host 16-bit (0..32768, above counts as full) to channel 16-bit: min(v, 32768) x 65535 >> 15.
 // For m = min(v, 32768) that is 2m - 1, and 0 for m = 0, which the vector loop computes in 16
 // bits (2 x 32768 - 1 wraps to 65535).
-void hostU16ToU16(std::uint16_t* d, const std::uint16_t* s, int count)
+void hostU16ToU16(std::uint16_t* d, const void* source, int count)
 {
+    const auto* s = static_cast<const unsigned char*>(source);
     int i = 0;
 #if defined(__SSE2__)
     const __m128i full = _mm_set1_epi16(std::int16_t(0x8000)), one = _mm_set1_epi16(1),
                   zero = _mm_setzero_si128();
     for (; i + 8 <= count; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
         const __m128i m = _mm_sub_epi16(v, _mm_subs_epu16(v, full)); // min(v, 32768)
         const __m128i r = _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(m, m), one), _mm_cmpeq_epi16(m, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
     }
 #endif
-    for (; i < count; ++i)
-        d[i] = std::uint16_t((std::uint32_t(std::min<std::uint16_t>(s[i], 32768)) * 65535) >> 15);
+    for (; i < count; ++i) {
+        std::uint16_t v;
+        std::memcpy(&v, s + 2 * i, 2);
+        d[i] = std::uint16_t((std::uint32_t(std::min<std::uint16_t>(v, 32768)) * 65535) >> 15);
+    }
 }
 
 // Channel 16-bit to host 16-bit, rounded to nearest, so that a sample loaded from the host and
@@ -385,7 +395,7 @@ bool fromHostRow(void* dst, const void* src, int dstType, int hostType, int coun
                 return std::uint8_t((std::uint32_t(std::min<std::uint16_t>(v, 32768)) * 255) >> 15);
             });
         else if (dstType == DS::TypeU16)
-            hostU16ToU16(static_cast<std::uint16_t*>(dst), static_cast<const std::uint16_t*>(src), count);
+            hostU16ToU16(static_cast<std::uint16_t*>(dst), src, count);
         else
             convertRow<float, std::uint16_t>(dst, src, count, [](std::uint16_t v) {
                 return float(std::min<std::uint16_t>(v, 32768)) * (1.0f / 32768.0f);
