@@ -12,12 +12,14 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <sys/mman.h>
 
 namespace Zenfa::Glue {
 
 namespace {
 
 RectHolder s_rectData[3];
+bool s_padReads = false;
 
 // The deepest nesting the parameter text may have. The filter's trees are two levels deep; the
 // tree's destructor recurses once per level, so a hostile text must not nest without bound.
@@ -36,6 +38,18 @@ std::int64_t roundUp64(std::int64_t v)
 std::int64_t roundDown64(std::int64_t v)
 {
     return v & ~std::int64_t(63);
+}
+
+// Faults in the whole pages of a fresh buffer in one call: a buffer of a pad payload is a
+// thousand pages, each of which would otherwise trap on its first write. Nothing is written; a
+// kernel without the call leaves the pages to their first write.
+void prefault(void* data, std::size_t bytes)
+{
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 GlueRect fromHostRect(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right)
@@ -157,6 +171,7 @@ std::uint32_t RectHolder::bytesPerSample() const
 bool RectHolder::setRect(const GlueRect& rect, std::uint32_t loPlane, std::uint32_t hiPlane,
                          std::uint32_t bytesOverride, Fill fill)
 {
+    borrowed_ = nullptr;
     rect_ = rect;
     loPlane_ = loPlane;
     hiPlane_ = hiPlane;
@@ -180,13 +195,59 @@ bool RectHolder::setRect(const GlueRect& rect, std::uint32_t loPlane, std::uint3
             return false;
         }
     }
+    const std::size_t had = buf_.capacity();
     buf_.resize(static_cast<std::size_t>(size));
+    if (buf_.capacity() != had)
+        prefault(buf_.data(), buf_.capacity());
     if (fill == Fill::Zero)
         std::fill(buf_.begin(), buf_.end(), std::uint8_t(0));
     rpc_trace("RectHolder::setRect() done\n    rect_ = (%d,%d,%d,%d) %d:%d [%d]\n", rect_.left, rect_.top,
               rect_.right, rect_.bottom, static_cast<int>(loPlane_), static_cast<int>(hiPlane_),
               static_cast<int>(buf_.size()));
     return true;
+}
+
+void RectHolder::keep()
+{
+    if (!borrowed_)
+        return;
+    std::memcpy(buf_.data(), borrowed_, buf_.size());
+    borrowed_ = nullptr;
+}
+
+namespace {
+
+// Moves the samples read in place into their holders' buffers, the record's pointers with them.
+void keepPadReads()
+{
+    FilterRecord* fr = currentFilterRecord();
+    for (const int kind : {RPC_InRect, RPC_MaskRect}) {
+        RectHolder& h = s_rectData[kind];
+        if (!h.borrowed())
+            continue;
+        std::uint8_t* const from = h.data();
+        h.keep();
+        if (!fr)
+            continue;
+        void*& field = kind == RPC_InRect ? fr->inData : fr->maskData;
+        const auto at = static_cast<std::uint8_t*>(field);
+        if (at >= from && at < from + h.size())
+            field = h.buffer().data() + (at - from);
+    }
+}
+
+} // namespace
+
+PadReadScope::PadReadScope()
+{
+    s_padReads = true;
+}
+
+PadReadScope::~PadReadScope()
+{
+    s_padReads = false;
+    RpcSlaveBroker::set_pad_reader(nullptr);
+    keepPadReads();
 }
 
 bool RectHolder::haveData(const GlueRect& rect, std::int32_t loPlane, std::int32_t hiPlane) const
@@ -352,7 +413,16 @@ bool loadRectData(int kind, const GlueRect& r, std::int32_t loPlane, std::int32_
     request.kind = static_cast<std::uint8_t>(kind);
     RpcSlaveBroker::send_message(S2M_GetRectData, request);
     RPC_ASSERT(RpcSlaveBroker::message_code() == M2S_DataStream);
-    const bool received = RpcSlaveBroker::receive_data_block(holder.buffer().data(), holder.buffer().size());
+    // A fetch that came whole in the first block is read where it lies, while a scope allows it.
+    // The payload follows a header of odd length: the scope's readers take samples of any size
+    // from any address.
+    if (s_padReads && kind != RPC_OutRect && RpcSlaveBroker::whole_in_first_block(holder.size())) {
+        holder.borrow(RpcSlaveBroker::pad()->data());
+        RpcSlaveBroker::set_pad_reader(&keepPadReads);
+        fixBuffer(holder);
+        return true;
+    }
+    const bool received = RpcSlaveBroker::receive_data_block(holder.data(), holder.size());
     if (!received) {
         // The buffer was never filled: the holder must not claim its rectangle.
         holder.setRect(GlueRect(), 0, 0, 0);
@@ -374,7 +444,7 @@ std::uint8_t* pointInto(RectHolder& holder, const GlueRect& r, std::int32_t loPl
                                       n +
                                   std::uint64_t(std::int64_t(loPlane) - holder.loPlane())) *
                                  s;
-    return holder.buffer().data() + offset;
+    return holder.data() + offset;
 }
 
 } // namespace
@@ -486,14 +556,15 @@ void fixBuffer(RectHolder& holder)
     if (!fr || !RpcSlaveBroker::other_byte_order())
         return;
     const std::int16_t mode = fr->imageMode;
-    HolderBuffer& buf = holder.buffer();
+    std::uint8_t* const buf = holder.data();
+    const std::size_t size = holder.size();
     if (holder.bytesPerSample() == 1)
         return;
     if (mode >= plugInModeGray16 && mode <= plugInModeCMYK64) {
-        for (std::size_t i = 0; i + 1 < buf.size(); i += 2)
+        for (std::size_t i = 0; i + 1 < size; i += 2)
             std::swap(buf[i], buf[i + 1]);
     } else if (mode == plugInModeRGB96 || mode == plugInModeGray32) {
-        for (std::size_t i = 0; i + 3 < buf.size(); i += 4) {
+        for (std::size_t i = 0; i + 3 < size; i += 4) {
             std::uint32_t v;
             std::memcpy(&v, &buf[i], 4);
             v = swap_bytes_32(v);

@@ -66,18 +66,43 @@ public:
     std::uint32_t hiPlane() const { return hiPlane_; }
     std::uint32_t planeCount() const { return hiPlane_ - loPlane_ + 1; }
     std::uint32_t bytesPerSample() const;
+    // The holder's own buffer, sized for the rectangle. While the holder reads the pad in place
+    // its bytes are not there: data() is where the samples are.
     HolderBuffer& buffer() { return buf_; }
     const HolderBuffer& buffer() const { return buf_; }
+    std::uint8_t* data() { return borrowed_ ? borrowed_ : buf_.data(); }
+    std::size_t size() const { return buf_.size(); }
+
+    // The samples stay where the master wrote them, at payload (one block holding them all),
+    // until keep() copies them into the holder's buffer; setRect forgets them.
+    void borrow(std::uint8_t* payload) { borrowed_ = payload; }
+    bool borrowed() const { return borrowed_ != nullptr; }
+    void keep();
 
 private:
     GlueRect rect_;
     std::uint32_t loPlane_ = 0, hiPlane_ = 0;
     HolderBuffer buf_;
+    std::uint8_t* borrowed_ = nullptr;
     std::uint32_t bytesOverride_ = 0;
 };
 
 // The three holders, indexed by RectKind.
 RectHolder* rectData();
+
+// While one lives, the input and mask fetches that arrive in one block are read in the pad
+// itself instead of being copied out first: the reader (the loaders of whole planes) takes them
+// from there straight into its tiles. Before anything overwrites the pad (any message sent) and
+// when the scope ends, the samples move into the holder's buffer and the record's data pointers
+// follow them, so nothing that reads the record sees a difference. Only for the one thread that
+// talks to the master, and not nested.
+class PadReadScope {
+public:
+    PadReadScope();
+    ~PadReadScope();
+    PadReadScope(const PadReadScope&) = delete;
+    PadReadScope& operator=(const PadReadScope&) = delete;
+};
 
 // The rectangle of the given kind that the current filter record asks for.
 GlueRect requestedRect(int kind);

@@ -1,7 +1,9 @@
 #include "RPC/HostCalls.h"
 
+#include "RPC/GlueExchange.h"
 #include "RPC/GlueFilterRecord.h"
 #include "RPC/GlueMain.h"
+#include "frame/JobsPool.h"
 #include "frame/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -18,6 +20,9 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,12 +51,18 @@ template <class T> T roundedSample(float v, float scale)
 
 // One row through a per-element rule; written as a plain loop over contiguous samples so the
 // compiler vectorises it with the same results on every path.
+// Samples are read and written through memcpy: the host's samples may lie in the pad, whose
+// payload starts at an odd address.
 template <class D, class S, class F> void convertRow(void* dst, const void* src, int count, F rule)
 {
-    auto* d = static_cast<D*>(dst);
-    const auto* s = static_cast<const S*>(src);
-    for (int i = 0; i < count; ++i)
-        d[i] = rule(s[i]);
+    auto* d = static_cast<unsigned char*>(dst);
+    const auto* s = static_cast<const unsigned char*>(src);
+    for (int i = 0; i < count; ++i) {
+        S v;
+        std::memcpy(&v, s + std::size_t(i) * sizeof(S), sizeof(S));
+        const D r = rule(v);
+        std::memcpy(d + std::size_t(i) * sizeof(D), &r, sizeof(D));
+    }
 }
 
 // The rectangle a request covers once it is clipped to the document; empty when nothing is left.
@@ -98,6 +109,52 @@ template <class Job> bool forEachTile(int w, int h, Job job)
                 return false;
         }
     return true;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPlainAllocator = false;
+#else
+constexpr bool kPlainAllocator = true;
+#endif
+
+// Faults in, ahead of the copies, the heap pages that the fresh tiles of a loaded plane are about
+// to take. Each tile takes its own allocation from the top of the heap and every one of its pages
+// traps on its first write: a 12-megapixel RGB load is some 9000 page faults, which cost more
+// than all of its copies. Here the heap grows by the tiles' bytes in pieces, the pages of the
+// pieces are faulted in with one call per piece on the job pool's threads at once, and the pieces
+// go back to the allocator, which merges them into the top of the heap and hands the same pages
+// to the tiles. The allocator keeps the heap's top from now on rather than giving it back to the
+// system at once. Nothing depends on it: with another allocator the tiles fault as before.
+void prefaultTileMemory(std::size_t bytes)
+{
+    if (!kPlainAllocator || bytes < (std::size_t(1) << 20))
+        return;
+    static const bool keepTop = mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
+    if (!keepTop)
+        return;
+    // Below the allocator's mapping threshold, so that the pieces come from the heap itself.
+    constexpr std::size_t kPiece = std::size_t(64) << 10;
+    std::vector<void*> pieces;
+    pieces.reserve(bytes / kPiece + 1);
+    for (std::size_t got = 0; got < bytes; got += kPiece) {
+        void* p = std::malloc(kPiece);
+        if (!p)
+            break;
+        pieces.push_back(p);
+    }
+    Zenfa::JobsPool::parallelFor(
+        0, static_cast<std::uint32_t>(pieces.size()),
+        [&pieces](std::uint32_t from, std::uint32_t to) {
+            constexpr std::uintptr_t page = 4096;
+            for (std::uint32_t i = from; i < to; ++i) {
+                const auto at = reinterpret_cast<std::uintptr_t>(pieces[i]);
+                const std::uintptr_t begin = (at + page - 1) & ~(page - 1), end = (at + kPiece) & ~(page - 1);
+                ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+            }
+        },
+        16, 0);
+    for (void* p : pieces)
+        std::free(p);
 }
 
 bool isInkChannel(std::uint32_t id)
@@ -276,21 +333,25 @@ namespace {
 // Host 16-bit (0..32768, above counts as full) to channel 16-bit: min(v, 32768) x 65535 >> 15.
 // For m = min(v, 32768) that is 2m - 1, and 0 for m = 0, which the vector loop computes in 16
 // bits (2 x 32768 - 1 wraps to 65535).
-void hostU16ToU16(std::uint16_t* d, const std::uint16_t* s, int count)
+void hostU16ToU16(std::uint16_t* d, const void* source, int count)
 {
+    const auto* s = static_cast<const unsigned char*>(source);
     int i = 0;
 #if defined(__SSE2__)
     const __m128i full = _mm_set1_epi16(std::int16_t(0x8000)), one = _mm_set1_epi16(1),
                   zero = _mm_setzero_si128();
     for (; i + 8 <= count; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
         const __m128i m = _mm_sub_epi16(v, _mm_subs_epu16(v, full)); // min(v, 32768)
         const __m128i r = _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(m, m), one), _mm_cmpeq_epi16(m, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
     }
 #endif
-    for (; i < count; ++i)
-        d[i] = std::uint16_t((std::uint32_t(std::min<std::uint16_t>(s[i], 32768)) * 65535) >> 15);
+    for (; i < count; ++i) {
+        std::uint16_t v;
+        std::memcpy(&v, s + 2 * i, 2);
+        d[i] = std::uint16_t((std::uint32_t(std::min<std::uint16_t>(v, 32768)) * 65535) >> 15);
+    }
 }
 
 // Channel 16-bit to host 16-bit, rounded to nearest, so that a sample loaded from the host and
@@ -334,7 +395,7 @@ bool fromHostRow(void* dst, const void* src, int dstType, int hostType, int coun
                 return std::uint8_t((std::uint32_t(std::min<std::uint16_t>(v, 32768)) * 255) >> 15);
             });
         else if (dstType == DS::TypeU16)
-            hostU16ToU16(static_cast<std::uint16_t*>(dst), static_cast<const std::uint16_t*>(src), count);
+            hostU16ToU16(static_cast<std::uint16_t*>(dst), src, count);
         else
             convertRow<float, std::uint16_t>(dst, src, count, [](std::uint16_t v) {
                 return float(std::min<std::uint16_t>(v, 32768)) * (1.0f / 32768.0f);
@@ -405,6 +466,35 @@ bool toHostRow(void* dst, const void* src, int hostType, int srcType, int count)
 // bit, so the results do too.
 static_assert(0.003921569f == 1.0f / 255.0f && 1.5259022e-5f == 1.0f / 65535.0f);
 
+// The host's 8-bit and float scales are the channels' own: between equal types a block is a
+// copy. A whole tile row has a size known here (64 samples), which the compiler turns into a few
+// vector moves instead of a library call per row.
+template <std::size_t N>
+void copyRowsOf(std::uint8_t* d, std::ptrdiff_t dstStride, const std::uint8_t* s, std::ptrdiff_t srcStride,
+                int height)
+{
+    for (int y = 0; y < height; ++y)
+        std::memcpy(d + y * dstStride, s + y * srcStride, N);
+}
+
+bool copyBlockIfSame(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride, int dstType,
+                     int srcType, int width, int height)
+{
+    if (dstType != srcType || dstType == DS::TypeU16)
+        return false;
+    auto* d = static_cast<std::uint8_t*>(dst);
+    const auto* s = static_cast<const std::uint8_t*>(src);
+    const std::size_t rowBytes = std::size_t(width) * DS::elementSize(dstType);
+    if (rowBytes == kTile)
+        copyRowsOf<kTile>(d, dstStride, s, srcStride, height);
+    else if (rowBytes == kTile * sizeof(float))
+        copyRowsOf<kTile * sizeof(float)>(d, dstStride, s, srcStride, height);
+    else
+        for (int y = 0; y < height; ++y)
+            std::memcpy(d + y * dstStride, s + y * srcStride, rowBytes);
+    return true;
+}
+
 bool sharedFromHost(int dstType, int hostType)
 {
     return hostType == DS::TypeU8 || (hostType == DS::TypeFloat && dstType == DS::TypeFloat);
@@ -437,6 +527,8 @@ bool convertBlockFromHost(void* dst, std::ptrdiff_t dstStride, const void* src, 
     }
     if (width <= 0 || height <= 0)
         return true;
+    if (copyBlockIfSame(dst, dstStride, src, srcStride, dstType, hostType, width, height))
+        return true;
     if (sharedFromHost(dstType, hostType))
         return DS::convertBlock(dst, src, dstType, hostType, width, height, int(DS::elementSize(dstType)),
                                 int(DS::elementSize(hostType)), int(dstStride), int(srcStride));
@@ -458,6 +550,8 @@ bool convertBlockToHost(void* dst, std::ptrdiff_t dstStride, const void* src, st
         return false;
     }
     if (width <= 0 || height <= 0)
+        return true;
+    if (copyBlockIfSame(dst, dstStride, src, srcStride, hostType, srcType, width, height))
         return true;
     if (sharedToHost(hostType, srcType))
         return DS::convertBlock(dst, src, hostType, srcType, width, height, int(DS::elementSize(hostType)),
@@ -601,8 +695,11 @@ bool loadPlane(DataChannel& channel, std::uint32_t id, const IRect& request)
             return false;
         fresh.fillRect(fresh.rect(), &value);
     } else {
+        PadReadScope inPlace;
         const bool ink = isInkChannel(id);
         const std::size_t elementBytes = DS::elementSize(type);
+        // A tile's elements and its bookkeeping: the object, the allocations' headers, alignment.
+        prefaultTileMemory(std::size_t(fresh.tileCount()) * (elementBytes * kTile * kTile + 256));
         const bool ok = forEachTile(w, h, [&](const IRect& tile, std::uint32_t tileNum) {
             setRecordRect(*fr, Field::In, tile.translated(r.topLeft()));
             if (hostAdvanceState() != 0)
@@ -647,6 +744,7 @@ bool loadMask(DataChannel& channel, const IRect& request, IRect& bounds, bool cr
     const int type = channel.type();
     const std::size_t elementBytes = DS::elementSize(type);
     DataChannel fresh(ISize{w, h}, type);
+    PadReadScope inPlace;
     const bool ok = forEachTile(w, h, [&](const IRect& tile, std::uint32_t tileNum) {
         setRecordRect(*fr, Field::Mask, tile.translated(r.topLeft()));
         if (hostAdvanceState() != 0 || !fr->maskData)

@@ -43,6 +43,9 @@ MappedFileImpl::MappedFileImpl(const char* path)
         m_fd = -1;
         throw std::runtime_error("slave open failed");
     }
+    // The part of the pad the exchange uses is faulted in now, in one call, instead of one trap
+    // per page during the first image transfer; a kernel without the call leaves it as it is.
+    ::madvise(m_address, static_cast<std::size_t>(needed), MADV_POPULATE_WRITE);
     rpc_trace("[MappedFileImpl] slave file created\n");
 }
 

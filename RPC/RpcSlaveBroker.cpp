@@ -29,6 +29,8 @@ std::unique_ptr<bip::named_semaphore> s_slave;
 // The payload capacity checked against the mapping when the pad was opened. A master that
 // rewrites the header's word later cannot move any access past the mapping.
 std::uint32_t s_capacity = 0;
+// Whoever still reads the pad's payload in place, to be told before the payload is overwritten.
+void (*s_padReader)() = nullptr;
 
 std::uint32_t limitFromEnvironment(const char* name, std::uint32_t fallback)
 {
@@ -113,10 +115,15 @@ bool RpcSlaveBroker::initBroker(const char* name)
 void RpcSlaveBroker::doneBroker()
 {
     rpc_trace("RpcSlaveBroker::doneBroker\n");
+    if (void (*release)() = s_padReader) {
+        s_padReader = nullptr;
+        release();
+    }
     s_master.reset();
     s_slave.reset();
     s_file.reset();
     s_capacity = 0;
+    s_padReader = nullptr;
 }
 
 std::uint32_t RpcSlaveBroker::message_code()
@@ -216,6 +223,10 @@ bool RpcSlaveBroker::send_message(std::uint32_t id, const void* buff, std::uint3
     if (message_code() == M2S_Stop)
         throw std::runtime_error("send_message: M2S_Stop encountered");
     RPC_ASSERT(S2M_First < id && id < S2M_Last);
+    if (void (*release)() = s_padReader) {
+        s_padReader = nullptr;
+        release();
+    }
 
     RpcMsgPad* const p = pad();
     padStore(p->message_code, id);
@@ -300,6 +311,17 @@ void RpcSlaveBroker::load_record(void* record)
     if (inBuffer != expected || total > s_capacity)
         throw std::runtime_error("SimpleMsgBase::load failed -- invalid size");
     std::memcpy(record, p->data(), inBuffer);
+}
+
+bool RpcSlaveBroker::whole_in_first_block(std::size_t size)
+{
+    return size > 0 && message_code() == M2S_DataStream && padLoad(pad()->block_number) == 0 &&
+           data_size() == size && size <= s_capacity && size <= RpcMsgPad::MaxDataSize;
+}
+
+void RpcSlaveBroker::set_pad_reader(void (*release)())
+{
+    s_padReader = release;
 }
 
 bool RpcSlaveBroker::receive_data_block(void* buff, std::size_t size)

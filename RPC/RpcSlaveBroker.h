@@ -65,6 +65,13 @@ public:
     // Sends a stream; the master's reply to the last block stays in the pad for the caller.
     static bool send_data_block(const void* buff, std::size_t size);
 
+    // Whether the stream that has just begun holds all of its size bytes in the first block,
+    // which is in the pad now: a valid first block of exactly that size.
+    static bool whole_in_first_block(std::size_t size);
+    // A reader of the pad's payload in place: called once, and then forgotten, before anything
+    // next overwrites the payload (a message sent). Null forgets the one set.
+    static void set_pad_reader(void (*release)());
+
     // Wakes the master without a request (the slave's disconnection); nothing in the
     // broken-system mode or without a semaphore.
     static void post_master();

@@ -145,6 +145,88 @@ const PixelCase kPixelCases[] = {
 INSTANTIATE_TEST_SUITE_P(Modes, GlueRectangles, ::testing::ValuesIn(kPixelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Samples that a loader reads in place in the pad must survive every later message that
+// overwrites the pad: a fetch of the mask inside the scope, and any message after it.
+struct PadReadCase {
+    const char* name;
+    std::int16_t mode;
+    bool otherByteOrder;
+};
+
+class GluePadReads : public ::testing::TestWithParam<PadReadCase> {};
+
+// Mismatches between the whole 90 x 70 input plane 1 (or the mask) in the record and the pattern.
+int inputMismatches(const FilterRecord* fr)
+{
+    const std::uint32_t bytes = HostDocument::bytesPerSample(fr->imageMode);
+    int bad = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, static_cast<const std::uint8_t*>(fr->inData) + y * fr->inRowBytes + x * fr->inColumnBytes,
+                        bytes);
+            bad += v != HostDocument::patternSample(fr->imageMode, x, y, 1);
+        }
+    return bad;
+}
+
+int maskMismatches(const FilterRecord* fr)
+{
+    int bad = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x)
+            bad += static_cast<const std::uint8_t*>(fr->maskData)[y * fr->maskRowBytes + x] !=
+                   HostDocument::patternMask(x, y);
+    return bad;
+}
+
+TEST_P(GluePadReads, SamplesReadInPlaceOutliveTheMessagesThatOverwriteThePad)
+{
+    const PadReadCase c = GetParam();
+    vftest::RpcTempDir dir;
+    TestHost::DocumentOptions options;
+    options.imageMode = c.mode;
+    options.width = 90;
+    options.height = 70;
+    options.selectionMask = true;
+    options.otherByteOrder = c.otherByteOrder;
+    auto doc = vftest::makeDocument(options);
+    auto filter = [](std::int16_t selector, FilterRecord* fr, std::intptr_t*, std::int16_t* result) {
+        if (selector != filterSelectorStart)
+            return;
+        int bad = 0;
+        {
+            PadReadScope inPlace;
+            fr->inRect = Rect{0, 0, 70, 90};
+            fr->inLoPlane = fr->inHiPlane = 1;
+            bad += fr->advanceState() != 0 ? 1000 : inputMismatches(fr);
+            // The mask's fetch overwrites the pad that held the input.
+            fr->maskRect = Rect{0, 0, 70, 90};
+            bad += fr->advanceState() != 0 ? 1000 : inputMismatches(fr) + maskMismatches(fr);
+        }
+        // A fetch after the scope overwrites the pad that held the mask.
+        fr->inRect = Rect{0, 0, 10, 10};
+        fr->inLoPlane = fr->inHiPlane = 0;
+        bad += fr->advanceState() != 0 ? 1000 : maskMismatches(fr);
+        *result = static_cast<std::int16_t>(std::min(bad, 30000));
+    };
+    auto o = vftest::filterSession(dir, filter, doc);
+    o.commands = {M2S_Start};
+    const auto r = TestHost::runSession(o);
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].result, 0) << "mismatches seen by the filter";
+    // Each fetch went once: the input, the mask, the second input.
+    EXPECT_EQ(doc->fetches.size(), 3u);
+}
+
+const PadReadCase kPadReadCases[] = {
+    {"Rgb8", 3, false},
+    {"Rgb48SwappedMaster", 11, true},
+    {"Rgb96", 16, false},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, GluePadReads, ::testing::ValuesIn(kPadReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(GlueRectangleFetch, GrowsRightAndDownWithinOnePayloadAndServesLaterRequestsFromIt)
 {
     struct Case {

@@ -114,6 +114,11 @@ void Master::create()
         }
     }
 
+    // Every page of the pad is faulted in now, in one call, rather than one trap at a time
+    // during the first image transfer. A kernel without the call leaves them to the first write.
+    if (m_mapped)
+        ::madvise(m_pad, m_length, MADV_POPULATE_WRITE);
+
     m_sems = std::make_unique<Semaphores>();
     if (!m_options.brokenSystem) {
         m_sems->masterName = rpcMasterSemaphoreName(m_options.padPath);
