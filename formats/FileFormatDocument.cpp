@@ -2,6 +2,8 @@
 // a load and reading what the save check needs of a document.
 
 #include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/RasterLayer.h"
 #include "formats/FileFormatBase.h"
 #include "pixels/PixelPlane.h"
 
@@ -9,16 +11,21 @@ namespace Zenfa::Document::FileFormat {
 
 Zenfa::IntrusivePtr<DocumentData> MakeOneLayerDocument(const OneLayerContents& contents, uint32_t& layerId)
 {
-    // The document classes hold the size and the layers so far; the name, mask, channel masks,
-    // combiner, profile, metadata, thumbnails and the layer selection of the contents go onto the
-    // document once it keeps them.
+    // Thumbnails of the contents are not put on the document yet.
     Zenfa::IntrusivePtr<DocumentData> document(new DocumentData());
     document->SetSize(contents.size);
-    Zenfa::IntrusivePtr<RasterLayer> layer(new RasterLayer());
+    document->SetProfile(contents.profile);
+    document->SetMetaData(contents.metadata);
+    Zenfa::IntrusivePtr<RasterLayer> raster(new RasterLayer());
+    raster->SetName(contents.layerName);
     if (contents.plane)
-        layer->SetPixelPlane(*contents.plane);
-    layerId = 1;
-    document->InsertLayer(layerId, layer);
+        raster->SetPixelPlane(contents.plane);
+    if (contents.mask)
+        raster->SetMask(contents.mask);
+    raster->SetChannelMask(contents.layerChannels);
+    raster->SetCombiner(LayerCombinerHandle(new LayerCombiner()));
+    Layer::ptr_t layer(raster.get());
+    layerId = document->InsertLayer(layer, 0, 0, 0);
     return document;
 }
 

@@ -1,5 +1,8 @@
 #include "colour/ProfileRegistry.h"
 #include "document/DocumentData.h"
+#include "document/LayerGroup.h"
+#include "document/LayerKindStandIns.h"
+#include "document/RasterLayer.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatHelpers.h"
@@ -511,7 +514,7 @@ TEST(FileFormatBase, LoadDataBuildsOneLayerDocument)
     EXPECT_EQ(document->Size(), (ISize{30, 20}));
     const auto layer = document->FindLayer(1);
     ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->ImagePlane().channel(ChannelRed)->tileAt(0),
+    EXPECT_EQ(layer->PixelPlane().channel(ChannelRed)->tileAt(0),
               format.source.channel(ChannelRed)->tileAt(0));
 
     // A failing LoadPlane leaves the list as it was.
