@@ -43,7 +43,7 @@ vf_library(vf_frame FOLDER frame
 
 # Floor 6: the OpenGL image display.
 vf_library(vf_display FOLDER display
-  PUBLIC vf_display_geometry vf_frame_base vf_pixels)
+  PUBLIC vf_colour vf_display_geometry vf_frame_base vf_pixels)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view
