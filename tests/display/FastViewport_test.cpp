@@ -78,6 +78,9 @@ class FastViewportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // No X display: the widget then has no OpenGL context, so every request goes through the
+        // repaint timer whatever the suite runs under.
+        qunsetenv("DISPLAY");
         vftest::offscreenApplication<QApplication>();
         testNow = 1000;
         sleeps = 0;
