@@ -25,6 +25,12 @@ public:
     // plane is moved and fitted at once, bit 0 cutting it to exactly the canvas at (0, 0). A
     // layer without a plane only moves its position.
     void Move(const IPoint& offset, const ISize& canvas, const void* context, std::uint32_t mode) override;
+    // Replaces the plane and position by source's pixels resampled through source's geometry,
+    // then target's transform (see RasterTransform.cpp). Flags: 0x1 clip to the canvas at (0, 0),
+    // 0x2 fast modes (with 0x800 Bilinear, else Nearest), neither Bicubic. A null target, a
+    // singular composite, an unsupported element type or a cancel leaves the layer as it was.
+    void Transform(Layer& source, const LayerGeometry& target, const ISize& canvas, const void* context,
+                   std::uint32_t flags, DataStorage::ProgressData* progress) override;
     void UpdateBounds(const IRect* changed) override;
     // The plane, or the base's empty plane when there is none.
     const DataStorage::PixelPlane& PixelPlane() const override;
