@@ -14,7 +14,9 @@
 // alpha and of the extra planes the tag reads. The tag has
 //   static float blend(float cb, float cs, ElementType<E>... extra)
 // giving B from the backdrop and layer colour fractions (complemented in the subtractive mode) and
-// the extra planes' raw elements; B itself is never complemented.
+// the extra planes' raw elements; B itself is never complemented. A family's sources include
+// pixels/ElementwiseProcessing_impl.h and instantiate its members, as DataProcessingHSL_u8.cpp
+// does: template class ElementwiseProcessing<CombinerKernels<Tag, Simd::VoidFn>::Kernel, D, ...>;
 //
 // Subtractive mode (`inverted`, for channels stored as ink amounts): each colour read is first
 // complemented in its own type, the rule runs, and the result is stored complemented, so full

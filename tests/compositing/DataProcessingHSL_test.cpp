@@ -7,6 +7,7 @@
 #include "compositing/DataProcessingHSL.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataChannel.h"
+#include "pixels/ElementwiseProcessing_impl.h"
 
 #include <QString>
 #include <QStringList>
@@ -400,6 +401,34 @@ TEST(HSLCompositing, PieceShapes)
         EXPECT_EQ(one[0], wide[0]);
         EXPECT_EQ(one[1], 0xAB);
     }
+}
+
+// The compositing base with a blend function of its own over five planes (no extra plane): the
+// separable modes' shape.
+struct MultiplyTag {
+    static float blend(float cb, float cs) { return cb * cs; }
+};
+
+TEST(CompositingBase, FivePlaneFamilyWithItsOwnBlendFunction)
+{
+    DataProcessing_combiner_fn<MultiplyTag, Simd::VoidFn, -1, -1, -1, -1, -1> op;
+    EXPECT_EQ(op.planeType(4), -1);
+    EXPECT_EQ(op.planeType(5), 0);
+    const uint8_t x1 = 128, a1 = 255, x2 = 64, a2 = 255, zero = 0;
+    uint8_t d = 0;
+    op.processTile(&d, &x1, &a1, &x2, &a2, ISize(1, 1), 0);
+    // Both opaque: B itself, (128 x k8) x (64 x k8) x 255 rounded.
+    EXPECT_EQ(d, 32);
+    op.inverted = 1;
+    op.processTile(&d, &x1, &a1, &x2, &a2, ISize(1, 1), 0);
+    // Complemented colours 127 and 191: 255 - round(127 x 191 / 255).
+    EXPECT_EQ(d, 255 - 95);
+    op.inverted = 0;
+    EXPECT_EQ(op.checkShortcut(&x1, &a1, &x2, &a2), -1);
+    EXPECT_EQ(op.checkShortcut(nullptr, &zero, nullptr, &zero), 1);
+    EXPECT_EQ(op.checkShortcut(nullptr, &a1, &x2, &a2), 0);
+    op.setOpacity(0.0f);
+    EXPECT_EQ(op.checkShortcut(nullptr, nullptr, nullptr, nullptr), 1);
 }
 
 // Runs through the 6-plane driver over a 150 x 100 region (partial edge tiles included).
