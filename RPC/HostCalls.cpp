@@ -3,13 +3,13 @@
 #include "RPC/GlueExchange.h"
 #include "RPC/GlueFilterRecord.h"
 #include "RPC/GlueMain.h"
-#include "frame/JobsPool.h"
 #include "frame/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
 #include "pixels/MaskBounds.h"
+#include "pixels/TileMemory.h"
 #include "platform/Alert.h"
 
 #include <QCoreApplication>
@@ -20,8 +20,6 @@
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <malloc.h>
-#include <sys/mman.h>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -109,52 +107,6 @@ template <class Job> bool forEachTile(int w, int h, Job job)
                 return false;
         }
     return true;
-}
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kPlainAllocator = false;
-#else
-constexpr bool kPlainAllocator = true;
-#endif
-
-// Faults in, ahead of the copies, the heap pages that the fresh tiles of a loaded plane are about
-// to take. Each tile takes its own allocation from the top of the heap and every one of its pages
-// traps on its first write: a 12-megapixel RGB load is some 9000 page faults, which cost more
-// than all of its copies. Here the heap grows by the tiles' bytes in pieces, the pages of the
-// pieces are faulted in with one call per piece on the job pool's threads at once, and the pieces
-// go back to the allocator, which merges them into the top of the heap and hands the same pages
-// to the tiles. The allocator keeps the heap's top from now on rather than giving it back to the
-// system at once. Nothing depends on it: with another allocator the tiles fault as before.
-void prefaultTileMemory(std::size_t bytes)
-{
-    if (!kPlainAllocator || bytes < (std::size_t(1) << 20))
-        return;
-    static const bool keepTop = mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
-    if (!keepTop)
-        return;
-    // Below the allocator's mapping threshold, so that the pieces come from the heap itself.
-    constexpr std::size_t kPiece = std::size_t(64) << 10;
-    std::vector<void*> pieces;
-    pieces.reserve(bytes / kPiece + 1);
-    for (std::size_t got = 0; got < bytes; got += kPiece) {
-        void* p = std::malloc(kPiece);
-        if (!p)
-            break;
-        pieces.push_back(p);
-    }
-    Zenfa::JobsPool::parallelFor(
-        0, static_cast<std::uint32_t>(pieces.size()),
-        [&pieces](std::uint32_t from, std::uint32_t to) {
-            constexpr std::uintptr_t page = 4096;
-            for (std::uint32_t i = from; i < to; ++i) {
-                const auto at = reinterpret_cast<std::uintptr_t>(pieces[i]);
-                const std::uintptr_t begin = (at + page - 1) & ~(page - 1), end = (at + kPiece) & ~(page - 1);
-                ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-            }
-        },
-        16, 0);
-    for (void* p : pieces)
-        std::free(p);
 }
 
 bool isInkChannel(std::uint32_t id)
@@ -698,8 +650,9 @@ bool loadPlane(DataChannel& channel, std::uint32_t id, const IRect& request)
         PadReadScope inPlace;
         const bool ink = isInkChannel(id);
         const std::size_t elementBytes = DS::elementSize(type);
-        // A tile's elements and its bookkeeping: the object, the allocations' headers, alignment.
-        prefaultTileMemory(std::size_t(fresh.tileCount()) * (elementBytes * kTile * kTile + 256));
+        // Every tile of the plane is fresh and written whole: its memory is faulted in ahead, in
+        // bulk, and no tile copies the shared zero tile first.
+        DS::reserveFreshTiles(fresh.tileCount(), fresh.elementSize());
         const bool ok = forEachTile(w, h, [&](const IRect& tile, std::uint32_t tileNum) {
             setRecordRect(*fr, Field::In, tile.translated(r.topLeft()));
             if (hostAdvanceState() != 0)
@@ -708,7 +661,8 @@ bool loadPlane(DataChannel& channel, std::uint32_t id, const IRect& request)
                 qCCritical(adobePluginLog(), "loadPlane: the host gave no input data\n");
                 return false;
             }
-            DataChannel::TileReadWrite access(&fresh, tileNum);
+            DataChannel::TileReadWrite access(&fresh, tileNum, DataChannel::TileReadWrite::QuickCheck,
+                                              DataChannel::TileReadWrite::OverwriteContent);
             auto* base = static_cast<std::uint8_t*>(access.data());
             const std::ptrdiff_t stride = std::ptrdiff_t(kTile * elementBytes);
             if (!convertBlockFromHost(base, stride, fr->inData, fr->inRowBytes, type, hostType, tile.width(),
@@ -745,11 +699,13 @@ bool loadMask(DataChannel& channel, const IRect& request, IRect& bounds, bool cr
     const std::size_t elementBytes = DS::elementSize(type);
     DataChannel fresh(ISize{w, h}, type);
     PadReadScope inPlace;
+    DS::reserveFreshTiles(fresh.tileCount(), fresh.elementSize());
     const bool ok = forEachTile(w, h, [&](const IRect& tile, std::uint32_t tileNum) {
         setRecordRect(*fr, Field::Mask, tile.translated(r.topLeft()));
         if (hostAdvanceState() != 0 || !fr->maskData)
             return false;
-        DataChannel::TileReadWrite access(&fresh, tileNum);
+        DataChannel::TileReadWrite access(&fresh, tileNum, DataChannel::TileReadWrite::QuickCheck,
+                                          DataChannel::TileReadWrite::OverwriteContent);
         return convertBlockFromHost(access.data(), std::ptrdiff_t(kTile * elementBytes), fr->maskData,
                                     fr->maskRowBytes, type, DS::TypeU8, tile.width(), tile.height());
     });

@@ -1,9 +1,9 @@
 #include "pixels/ChannelTile.h"
 
+#include "pixels/TileMemory.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace Zenfa::DataStorage {
 
@@ -51,16 +51,13 @@ bool blockEqualsBytes(const uint8_t* first, int width, int height, const uint8_t
 
 ChannelTile::ChannelTile(uint32_t elementSize) : m_elementSize(elementSize & 0xFF)
 {
-    // A multiple of 64 bytes, so that the vector kernels may take their aligned paths.
-    const size_t bytes = size_t(m_elementSize ? m_elementSize : 1) * kElements;
-    m_data = static_cast<uint8_t*>(std::aligned_alloc(64, bytes));
-    if (!m_data)
-        throw std::bad_alloc();
+    // Aligned to 64 bytes, so that the vector kernels may take their aligned paths.
+    m_data = allocateTileData(m_elementSize);
 }
 
 ChannelTile::~ChannelTile()
 {
-    std::free(m_data);
+    releaseTileData(m_data, m_elementSize);
 }
 
 void ChannelTile::value(void* out) const

@@ -144,18 +144,26 @@ private:
 // so that a constant result becomes the shared tile at once; any other mode compares its first
 // and last 64 bytes and leaves a possible match to the next state query. Edge tiles are always
 // examined over their valid area.
+//
+// A binding with OverwriteContent promises that the writer stores every element of the tile that
+// lies inside the channel before anyone reads them: a private copy made for it then starts with
+// undefined elements instead of a copy of the shared tile (an edge tile still gets the copy, for
+// its elements beyond the channel's edge). A tile already private keeps its elements either way.
 class DataChannel::TileReadWrite {
 public:
     enum CheckMode : uint32_t { QuickCheck = 0, FullCheck = 1 };
+    enum Content : uint32_t { KeepContent = 0, OverwriteContent = 1 };
 
     TileReadWrite() = default;
     TileReadWrite(DataChannel* channel, uint32_t tileNum, uint32_t checkMode = QuickCheck);
+    TileReadWrite(DataChannel* channel, uint32_t tileNum, uint32_t checkMode, Content content);
     TileReadWrite(const TileReadWrite& other);
     TileReadWrite& operator=(const TileReadWrite& other);
     ~TileReadWrite();
 
     // Commits the current tile and binds another (NoTile or an out-of-range number unbinds).
     void switchTo(uint32_t tileNum);
+    void switchTo(uint32_t tileNum, Content content);
 
     void* data() const { return m_data; }
     template <class T> T* elements() const { return static_cast<T*>(m_data); }
@@ -166,7 +174,7 @@ public:
     uint32_t checkMode() const { return m_checkMode; }
 
 private:
-    void bind();
+    void bind(Content content);
     void commit();
 
     DataChannel* m_channel = nullptr;

@@ -122,10 +122,16 @@ void DataChannel::TileReadOnly::value(void* out) const
 // ---- TileReadWrite ----
 
 DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, uint32_t tileNum, uint32_t checkMode)
+    : TileReadWrite(channel, tileNum, checkMode, KeepContent)
+{
+}
+
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, uint32_t tileNum, uint32_t checkMode,
+                                          Content content)
     : m_channel(channel), m_tileNum(tileNum), m_checkMode(checkMode)
 {
     if (m_channel && m_tileNum < m_channel->tileCount())
-        bind();
+        bind(content);
 }
 
 DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& other)
@@ -161,10 +167,12 @@ DataChannel::TileReadWrite::~TileReadWrite()
     commit();
 }
 
-void DataChannel::TileReadWrite::bind()
+void DataChannel::TileReadWrite::bind(Content content)
 {
     DataChannel* ch = m_channel;
     const size_t bytes = size_t(ch->m_elementSize) * ChannelTile::kElements;
+    // Nothing of the shared tile survives the writer's stores, except beyond an edge.
+    const bool copy = content != OverwriteContent || ch->isEdgeTile(m_tileNum);
     // The private copy is made outside the lock: allocating it and copying the shared data cost
     // far more than the slot work, and other threads would spin on the lock meanwhile. The copy
     // is swapped in only if the slot still holds the tile it was made from (held by source, so
@@ -207,7 +215,8 @@ void DataChannel::TileReadWrite::bind()
             old->unlock(0);
             throw;
         }
-        std::memcpy(fresh->data(), old->data(), bytes);
+        if (copy)
+            std::memcpy(fresh->data(), old->data(), bytes);
         old->unlock(0);
     }
 }
@@ -265,6 +274,11 @@ void DataChannel::TileReadWrite::commit()
 
 void DataChannel::TileReadWrite::switchTo(uint32_t tileNum)
 {
+    switchTo(tileNum, KeepContent);
+}
+
+void DataChannel::TileReadWrite::switchTo(uint32_t tileNum, Content content)
+{
     if (tileNum == m_tileNum)
         return;
     commit();
@@ -275,7 +289,7 @@ void DataChannel::TileReadWrite::switchTo(uint32_t tileNum)
                 int(m_tileNum), int(tileNum), long(count));
     m_tileNum = tileNum < count ? tileNum : NoTile;
     if (m_tileNum != NoTile)
-        bind();
+        bind(content);
 }
 
 } // namespace Zenfa::DataStorage

@@ -216,9 +216,19 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
     DataChannel::TileReadOnly reader(source, DataChannel::NoTile);
     const uint32_t srcAcross = source->tilesAcross();
     const uint32_t dstAcross = destination->tilesAcross();
+    // A destination tile whose part inside the channel lies wholly in the reduced rectangle gets
+    // every element written here: made private, it need not copy what it held. Not when the work
+    // may be cancelled, which leaves tiles partly written.
+    const IRect dr = progress ? IRect() : halvedRect(sr);
+    const IRect destinationArea = destination->rect();
     for (int ty = row0; ty < row1; ++ty) {
         for (int tx = col0; tx < col1; ++tx) {
-            writer.switchTo(uint32_t(ty / 2) * dstAcross + uint32_t(tx / 2));
+            const IRect dt = IRect((tx / 2) * kSide, (ty / 2) * kSide, (tx / 2) * kSide + kSide,
+                                   (ty / 2) * kSide + kSide)
+                                 .intersected(destinationArea);
+            writer.switchTo(uint32_t(ty / 2) * dstAcross + uint32_t(tx / 2),
+                            dr.contains(dt) ? DataChannel::TileReadWrite::OverwriteContent
+                                            : DataChannel::TileReadWrite::KeepContent);
             const IPoint so(tx * kSide, ty * kSide);
             const IPoint dso((tx / 2) * kSide, (ty / 2) * kSide);
             const IRect p = sr.intersected({so.x, so.y, so.x + kSide, so.y + kSide});

@@ -285,16 +285,28 @@ void tSetData<PixelPlane>(PixelPlane& plane, const IRect& rect, const void* buff
         return;
 
     const bool quad = isQuadU8(job.transfers, job.pixelSize);
+    using Writer = DataChannel::TileReadWrite;
+    // A block that covers all of a tile inside the channel replaces its elements: a tile made
+    // private for it need not copy the shared one first.
+    auto content = [](const DataChannel& ch, uint32_t col, uint32_t row, const IRect& block, bool converts) {
+        const int32_t tx = int32_t(col) * kSide, ty = int32_t(row) * kSide;
+        const IRect whole = IRect(tx, ty, tx + kSide, ty + kSide).intersected(ch.rect());
+        return converts && block == whole ? Writer::OverwriteContent : Writer::KeepContent;
+    };
     runTiles(job, [&](uint32_t col, uint32_t row, const IRect& block, uint8_t* at) {
         const int w = block.width();
         const int h = block.height();
         const uint32_t n0 = row * job.transfers[0].channel->tilesAcross() + col;
         if (quad && n0 < job.transfers[0].channel->tileCount()) {
-            using Writer = DataChannel::TileReadWrite;
-            Writer wr[4] = {{job.transfers[0].channel, n0, Writer::FullCheck},
-                            {job.transfers[1].channel, n0, Writer::FullCheck},
-                            {job.transfers[2].channel, n0, Writer::FullCheck},
-                            {job.transfers[3].channel, n0, Writer::FullCheck}};
+            Writer wr[4] = {
+                {job.transfers[0].channel, n0, Writer::FullCheck,
+                 content(*job.transfers[0].channel, col, row, block, true)},
+                {job.transfers[1].channel, n0, Writer::FullCheck,
+                 content(*job.transfers[1].channel, col, row, block, true)},
+                {job.transfers[2].channel, n0, Writer::FullCheck,
+                 content(*job.transfers[2].channel, col, row, block, true)},
+                {job.transfers[3].channel, n0, Writer::FullCheck,
+                 content(*job.transfers[3].channel, col, row, block, true)}};
             if (wr[0].isBound() && wr[1].isBound() && wr[2].isBound() && wr[3].isBound()) {
                 const size_t o = offsetInTile(block, 1);
                 for (int y = 0; y < h; ++y) {
@@ -312,7 +324,8 @@ void tSetData<PixelPlane>(PixelPlane& plane, const IRect& rect, const void* buff
             const uint32_t n = row * ch.tilesAcross() + col;
             if (n >= ch.tileCount())
                 continue;
-            DataChannel::TileReadWrite writer(&ch, n, DataChannel::TileReadWrite::FullCheck);
+            const bool converts = t.type == ch.type() || (isStandardType(t.type) && isStandardType(ch.type()));
+            Writer writer(&ch, n, Writer::FullCheck, content(ch, col, row, block, converts));
             const uint32_t es = ch.elementSize();
             uint8_t* dst = static_cast<uint8_t*>(writer.data()) + offsetInTile(block, es);
             const uint8_t* src = at + t.offset;

@@ -16,6 +16,7 @@ candidates=(
   pixels/DataChannel_concurrency
   pixels/PixelPlane_concurrency
   pixels/ChannelTile
+  pixels/TileMemory
   pixels/RasterAlgorithms_concurrency
   pixels/GaussianBlurChannel_concurrency
   pixels/DataPyramid:-DataPyramid.UseFromAnotherThreadIsFatal:DataPyramid.LayoutChecksAreFatalInsideAndErrorsAtTheBoundary

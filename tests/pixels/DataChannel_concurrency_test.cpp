@@ -165,6 +165,45 @@ TEST(DataChannelConcurrency, WritersOnBothSidesOfSharedTiles)
     }
 }
 
+// Overwriting writers on two channels that share every tile with a third, which a reader scans
+// meanwhile; the tiles' memory goes back and forth between the threads' pools as copies are made
+// and dropped. Each writer sees only its own elements, the shared tiles never change.
+TEST(DataChannelConcurrency, OverwritingWritersNextToSharers)
+{
+    using W = DataChannel::TileReadWrite;
+    DataChannel base = patterned(ISize(256, 192), 4);
+    const auto original = ChannelOracle::contents(base);
+    auto overwrite = [&base](uint8_t value) {
+        for (int round = 0; round < 12; ++round) {
+            DataChannel ch(base);
+            for (uint32_t n = 0; n < ch.tileCount(); ++n) {
+                W w(&ch, n, round % 2 ? W::FullCheck : W::QuickCheck, W::OverwriteContent);
+                std::memset(w.data(), value + round, 4096);
+                w.elements<uint8_t>()[n] = uint8_t(n);
+            }
+            const auto got = ChannelOracle::contents(ch);
+            for (size_t i = 0; i < got.size(); ++i) {
+                const size_t x = i % 256, y = i / 256;
+                const size_t n = (y / 64) * 4 + x / 64, inTile = (y % 64) * 64 + x % 64;
+                ASSERT_EQ(got[i], inTile == n ? uint8_t(n) : uint8_t(value + round)) << i;
+            }
+        }
+    };
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load())
+            for (uint32_t n = 0; n < base.tileCount(); ++n) {
+                DataChannel::TileReadOnly r(&base, n);
+                volatile uint8_t sink = r.elements<uint8_t>()[n * 7];
+                (void)sink;
+            }
+    });
+    runTogether([&] { overwrite(10); }, [&] { overwrite(100); });
+    done = true;
+    reader.join();
+    EXPECT_EQ(ChannelOracle::contents(base), original);
+}
+
 // Threads filling many channels with a handful of values meet in the uniform-tile registry.
 TEST(DataChannelConcurrency, FillsMeetInTheRegistry)
 {

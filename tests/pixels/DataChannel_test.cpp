@@ -480,3 +480,39 @@ TEST(DataChannel, DiffRegionMarksTilesThatDiffer)
     ASSERT_EQ(whole.size(), 1u);
     EXPECT_EQ(whole[0], IRect(0, 0, 150, 100));
 }
+
+// A writer that overwrites the whole tile: the channels it shared the tile with keep their
+// elements, the elements it writes are what the channel shows, a tile already private keeps what
+// it held, and an edge tile keeps its elements beyond the channel's edge.
+TEST(DataChannel, OverwritingWriterLeavesSharersAndEdgesAlone)
+{
+    using W = DataChannel::TileReadWrite;
+    const uint8_t five = 5;
+    DataChannel ch(ISize(100, 70), TypeU8);
+    ch.fillRect(ch.rect(), &five);
+    DataChannel other(ch);
+    for (uint32_t n = 0; n < ch.tileCount(); ++n) {
+        const IRect inside = IRect(int(n % 2) * 64, int(n / 2) * 64, int(n % 2) * 64 + 64, int(n / 2) * 64 + 64)
+                                 .intersected(ch.rect());
+        W w(&ch, n, W::QuickCheck, W::OverwriteContent);
+        ASSERT_TRUE(w.isBound());
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                w.elements<uint8_t>()[(y % 64) * 64 + x % 64] = uint8_t(x + 3 * y);
+    }
+    for (uint32_t n = 0; n < other.tileCount(); ++n)
+        EXPECT_TRUE(other.isTileUniform(n)) << n;
+    uint8_t v = 0;
+    EXPECT_TRUE(other.isUniform(&v));
+    EXPECT_EQ(v, 5);
+    EXPECT_EQ(vftest::ChannelOracle::contents(ch), vftest::ChannelOracle::contents(gradientChannel(ch.size())));
+    // Beyond the right edge of tile 1 and the bottom edge of tile 2: the shared tile's value.
+    DataChannel::TileReadOnly right(&ch, 1), bottom(&ch, 2);
+    EXPECT_EQ(right.elements<uint8_t>()[10 * 64 + 40], 5);
+    EXPECT_EQ(bottom.elements<uint8_t>()[63 * 64 + 3], 5);
+
+    // Private already: the binding hands over the tile as it is.
+    const uint8_t before = vftest::ChannelOracle::contents(ch)[7];
+    W again(&ch, 0, W::QuickCheck, W::OverwriteContent);
+    EXPECT_EQ(again.elements<uint8_t>()[7], before);
+}

@@ -1,0 +1,383 @@
+#include "pixels/TileMemory.h"
+
+#include "frame/JobsPool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VF_TILE_POISON 1
+#endif
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+constexpr uint32_t kPooledSizes = 16;
+constexpr size_t kTileElements = 64 * 64;
+constexpr size_t kPage = 4096;
+// A new mapping when a pool runs dry without a hint.
+constexpr size_t kSlabBytes = size_t(1) << 20;
+// What a thread keeps of one size, in bytes; half of it moves at a time.
+constexpr size_t kThreadBytes = size_t(512) << 10;
+// Free blocks with their pages present, over all sizes, beyond which released blocks give their
+// pages back.
+constexpr size_t kRetainBytes = size_t(256) << 20;
+// The smallest hint worth faulting pages in ahead.
+constexpr size_t kHintBytes = size_t(1) << 20;
+// The piece of a hinted mapping that one job faults in.
+constexpr size_t kPopulatePiece = size_t(2) << 20;
+
+#ifdef VF_TILE_POISON
+// A poisoned gap before every block, so that the shadow memory tells blocks apart.
+constexpr size_t kGuard = 64;
+void poison(void* p, size_t n)
+{
+    ASAN_POISON_MEMORY_REGION(p, n);
+}
+void unpoison(void* p, size_t n)
+{
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+}
+#else
+constexpr size_t kGuard = 0;
+void poison(void*, size_t) {}
+void unpoison(void*, size_t) {}
+#endif
+
+size_t blockBytes(uint32_t elementSize)
+{
+    return size_t(elementSize ? elementSize : 1) * kTileElements;
+}
+
+bool isPooled(uint32_t elementSize)
+{
+    return elementSize <= kPooledSizes;
+}
+
+uint32_t classOf(uint32_t elementSize)
+{
+    return (elementSize ? elementSize : 1) - 1;
+}
+
+// Faults the pages of [p, p + n) in (page-aligned p) with one call, or page by page where the
+// kernel lacks the call (the memory is free, and may be poisoned).
+#ifdef VF_TILE_POISON
+__attribute__((no_sanitize("address")))
+#endif
+void populate(void* p, size_t n)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (::madvise(p, n, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    auto* bytes = static_cast<volatile uint8_t*>(p);
+    for (size_t at = 0; at < n; at += kPage)
+        bytes[at] = 0;
+}
+
+struct SizeClass {
+    std::mutex lock;
+    // Free blocks whose pages are present, the most recently freed last.
+    std::vector<uint8_t*> resident;
+    // Free blocks whose pages were given back.
+    std::vector<uint8_t*> released;
+};
+
+struct Pool {
+    SizeClass classes[kPooledSizes];
+    std::atomic<size_t> residentBytes{0};
+    // What hints asked for and was not handed out yet: kept beyond the budget.
+    std::atomic<size_t> hintedBytes{0};
+};
+
+void subtractSaturating(std::atomic<size_t>& value, size_t n)
+{
+    size_t v = value.load(std::memory_order_relaxed);
+    while (v != 0 && !value.compare_exchange_weak(v, v > n ? v - n : 0, std::memory_order_relaxed)) {
+    }
+}
+
+// Never destroyed: tiles released during the program's exit still find it.
+Pool& pool()
+{
+    static Pool* const p = new Pool;
+    return *p;
+}
+
+// Maps count blocks of the size; faults the pages in unless lazy. Null when the system refuses.
+uint8_t* mapBlocks(size_t count, size_t bytes, bool lazy)
+{
+    const size_t stride = bytes + kGuard;
+    const size_t total = (count * stride + kGuard + kPage - 1) & ~(kPage - 1);
+    void* p = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | (lazy ? 0 : MAP_POPULATE),
+                     -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    poison(p, total);
+    return static_cast<uint8_t*>(p) + kGuard;
+}
+
+// Gives back the pages of free blocks, merging neighbours into one call.
+void releasePages(std::vector<uint8_t*>& blocks, size_t bytes)
+{
+    if (kGuard != 0 || blocks.empty())
+        return;
+    std::sort(blocks.begin(), blocks.end());
+    size_t i = 0;
+    while (i < blocks.size()) {
+        size_t j = i + 1;
+        while (j < blocks.size() && blocks[j] == blocks[j - 1] + bytes)
+            ++j;
+        ::madvise(blocks[i], (j - i) * bytes, MADV_DONTNEED);
+        i = j;
+    }
+}
+
+// Puts free blocks into the shared pool; past the budget the oldest give their pages back.
+void pushShared(uint32_t c, uint8_t* const* blocks, size_t count)
+{
+    Pool& p = pool();
+    SizeClass& sc = p.classes[c];
+    const size_t bytes = blockBytes(c + 1);
+    std::vector<uint8_t*> excess;
+    {
+        std::lock_guard<std::mutex> guard(sc.lock);
+        sc.resident.insert(sc.resident.end(), blocks, blocks + count);
+        const size_t now = p.residentBytes.fetch_add(count * bytes, std::memory_order_relaxed) + count * bytes;
+        const size_t budget = kRetainBytes + p.hintedBytes.load(std::memory_order_relaxed);
+        if (kGuard == 0 && now > budget) {
+            const size_t n = std::min(sc.resident.size(), (now - budget + bytes - 1) / bytes);
+            excess.assign(sc.resident.begin(), sc.resident.begin() + std::ptrdiff_t(n));
+            sc.resident.erase(sc.resident.begin(), sc.resident.begin() + std::ptrdiff_t(n));
+            p.residentBytes.fetch_sub(n * bytes, std::memory_order_relaxed);
+        }
+    }
+    if (excess.empty())
+        return;
+    // Out of the pool meanwhile, so that nobody writes them while their pages go.
+    releasePages(excess, bytes);
+    std::lock_guard<std::mutex> guard(sc.lock);
+    sc.released.insert(sc.released.end(), excess.begin(), excess.end());
+}
+
+// Moves up to count free blocks from the shared pool to out (present pages first).
+void takeShared(uint32_t c, std::vector<uint8_t*>& out, size_t count)
+{
+    Pool& p = pool();
+    SizeClass& sc = p.classes[c];
+    std::lock_guard<std::mutex> guard(sc.lock);
+    const size_t n = std::min(count, sc.resident.size());
+    out.insert(out.end(), sc.resident.end() - std::ptrdiff_t(n), sc.resident.end());
+    sc.resident.resize(sc.resident.size() - n);
+    p.residentBytes.fetch_sub(n * blockBytes(c + 1), std::memory_order_relaxed);
+    subtractSaturating(p.hintedBytes, n * blockBytes(c + 1));
+    const size_t m = std::min(count - n, sc.released.size());
+    out.insert(out.end(), sc.released.end() - std::ptrdiff_t(m), sc.released.end());
+    sc.released.resize(sc.released.size() - m);
+}
+
+struct ThreadCache {
+    std::vector<uint8_t*> blocks[kPooledSizes];
+
+    ~ThreadCache()
+    {
+        for (uint32_t c = 0; c < kPooledSizes; ++c)
+            if (!blocks[c].empty())
+                pushShared(c, blocks[c].data(), blocks[c].size());
+    }
+};
+
+size_t threadCapacity(uint32_t c)
+{
+    return std::max<size_t>(8, kThreadBytes / blockBytes(c + 1));
+}
+
+// The calling thread's reserve, or null once the thread's objects are being destroyed (blocks
+// released then go to the shared pool directly).
+thread_local int t_cacheState = 0; // 0 not made, 1 live, 2 gone
+thread_local ThreadCache* t_cache = nullptr;
+
+struct CacheHolder {
+    ThreadCache cache;
+    ~CacheHolder()
+    {
+        t_cacheState = 2;
+        t_cache = nullptr;
+    }
+};
+
+ThreadCache* threadCache()
+{
+    if (t_cacheState == 1)
+        return t_cache;
+    if (t_cacheState == 2)
+        return nullptr;
+    static thread_local CacheHolder holder;
+    t_cache = &holder.cache;
+    t_cacheState = 1;
+    return t_cache;
+}
+
+uint8_t* allocatePooled(uint32_t c)
+{
+    const size_t bytes = blockBytes(c + 1);
+    ThreadCache* cache = threadCache();
+    std::vector<uint8_t*> local;
+    std::vector<uint8_t*>& list = cache ? cache->blocks[c] : local;
+    if (list.empty()) {
+        const size_t batch = cache ? threadCapacity(c) / 2 : 1;
+        takeShared(c, list, batch);
+        if (list.empty()) {
+            const size_t count = std::max(batch, kSlabBytes / (bytes + kGuard));
+            uint8_t* first = mapBlocks(count, bytes, false);
+            if (!first)
+                throw std::bad_alloc();
+            std::vector<uint8_t*> fresh(count);
+            for (size_t i = 0; i < count; ++i)
+                fresh[i] = first + i * (bytes + kGuard);
+            // This thread takes a batch; the rest is for everyone.
+            list.assign(fresh.end() - std::ptrdiff_t(batch), fresh.end());
+            if (count > batch)
+                pushShared(c, fresh.data(), count - batch);
+        }
+    }
+    uint8_t* block = list.back();
+    list.pop_back();
+    if (!cache)
+        for (uint8_t* b : local)
+            if (b != block)
+                pushShared(c, &b, 1);
+    unpoison(block, bytes);
+    return block;
+}
+
+void releasePooled(uint8_t* block, uint32_t c)
+{
+    poison(block, blockBytes(c + 1));
+    ThreadCache* cache = threadCache();
+    if (!cache) {
+        pushShared(c, &block, 1);
+        return;
+    }
+    std::vector<uint8_t*>& list = cache->blocks[c];
+    list.push_back(block);
+    const size_t capacity = threadCapacity(c);
+    if (list.size() > capacity) {
+        // The oldest half goes; the most recently freed, likely still in the caches, stay.
+        const size_t n = list.size() - capacity / 2;
+        pushShared(c, list.data(), n);
+        list.erase(list.begin(), list.begin() + std::ptrdiff_t(n));
+    }
+}
+
+} // namespace
+
+uint8_t* allocateTileData(uint32_t elementSize)
+{
+    if (isPooled(elementSize))
+        return allocatePooled(classOf(elementSize));
+    auto* data = static_cast<uint8_t*>(std::aligned_alloc(64, blockBytes(elementSize)));
+    if (!data)
+        throw std::bad_alloc();
+    return data;
+}
+
+void releaseTileData(uint8_t* data, uint32_t elementSize) noexcept
+{
+    if (!data)
+        return;
+    if (isPooled(elementSize))
+        releasePooled(data, classOf(elementSize));
+    else
+        std::free(data);
+}
+
+void reserveFreshTiles(std::size_t count, uint32_t elementSize)
+{
+    if (!isPooled(elementSize))
+        return;
+    const uint32_t c = classOf(elementSize);
+    const size_t bytes = blockBytes(elementSize);
+    if (count == 0 || count > (size_t(1) << 40) / bytes || count * bytes < kHintBytes)
+        return;
+    Pool& p = pool();
+    SizeClass& sc = p.classes[c];
+    size_t have = 0;
+    if (ThreadCache* cache = threadCache())
+        have = cache->blocks[c].size();
+    std::vector<uint8_t*> again;
+    {
+        std::lock_guard<std::mutex> guard(sc.lock);
+        have += sc.resident.size();
+        if (have >= count)
+            return;
+        // Blocks whose pages were given back are used before new mappings.
+        const size_t n = std::min(count - have, sc.released.size());
+        again.assign(sc.released.end() - std::ptrdiff_t(n), sc.released.end());
+        sc.released.resize(sc.released.size() - n);
+    }
+    size_t missing = count - have - again.size();
+    uint8_t* first = missing ? mapBlocks(missing, bytes, true) : nullptr;
+    if (!first)
+        missing = 0;
+    const size_t stride = bytes + kGuard;
+    const uint32_t threads = Zenfa::JobsPool::insideJob() ? 1 : 0;
+    if (!again.empty() && again.size() <= 0xFFFFFFFFu)
+        Zenfa::JobsPool::parallelFor(
+            0, uint32_t(again.size()),
+            [&](uint32_t from, uint32_t to) {
+                for (uint32_t i = from; i < to; ++i)
+                    populate(again[i], bytes);
+            },
+            64, threads);
+    // The new mapping in pieces of a few MiB, whole pages each (a page shared by two pieces is
+    // faulted by either).
+    const size_t perPiece = std::max<size_t>(1, kPopulatePiece / stride);
+    const size_t pieces = first ? (missing + perPiece - 1) / perPiece : 0;
+    if (pieces > 0 && pieces <= 0xFFFFFFFFu)
+        Zenfa::JobsPool::parallelFor(
+            0, uint32_t(pieces),
+            [&](uint32_t from, uint32_t to) {
+                for (uint32_t k = from; k < to; ++k) {
+                    const size_t b0 = k * perPiece, b1 = std::min(missing, b0 + perPiece);
+                    const auto begin = reinterpret_cast<uintptr_t>(first + b0 * stride) & ~uintptr_t(kPage - 1);
+                    const auto end =
+                        (reinterpret_cast<uintptr_t>(first + b1 * stride) + kPage - 1) & ~uintptr_t(kPage - 1);
+                    populate(reinterpret_cast<void*>(begin), end - begin);
+                }
+            },
+            1, threads);
+    std::vector<uint8_t*> blocks = std::move(again);
+    blocks.reserve(blocks.size() + missing);
+    for (size_t i = 0; i < missing; ++i)
+        blocks.push_back(first + i * stride);
+    // Taken from the back: the new mapping in address order first.
+    std::reverse(blocks.begin(), blocks.end());
+    std::lock_guard<std::mutex> guard(sc.lock);
+    sc.resident.insert(sc.resident.end(), blocks.begin(), blocks.end());
+    p.residentBytes.fetch_add(blocks.size() * bytes, std::memory_order_relaxed);
+    p.hintedBytes.fetch_add(blocks.size() * bytes, std::memory_order_relaxed);
+}
+
+std::size_t pooledFreeTiles(uint32_t elementSize)
+{
+    if (!isPooled(elementSize))
+        return 0;
+    const uint32_t c = classOf(elementSize);
+    size_t n = 0;
+    if (ThreadCache* cache = threadCache())
+        n = cache->blocks[c].size();
+    SizeClass& sc = pool().classes[c];
+    std::lock_guard<std::mutex> guard(sc.lock);
+    return n + sc.resident.size();
+}
+
+} // namespace Zenfa::DataStorage

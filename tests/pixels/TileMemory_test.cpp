@@ -1,0 +1,197 @@
+// The pooled element memory of tiles: sizes, reuse, the fill hint, use from many threads (also
+// under ThreadSanitizer, scripts/tsan.sh) and, under AddressSanitizer, overflows still reported.
+
+#include "pixels/ChannelTile.h"
+#include "pixels/TileMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+size_t bytesOf(uint32_t elementSize)
+{
+    return size_t(elementSize ? elementSize : 1) * ChannelTile::kElements;
+}
+
+void fillBlock(uint8_t* p, size_t n, uint8_t seed)
+{
+    for (size_t i = 0; i < n; ++i)
+        p[i] = uint8_t(i * 31 + seed);
+}
+
+bool blockHolds(const uint8_t* p, size_t n, uint8_t seed)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != uint8_t(i * 31 + seed))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Pooled sizes, the largest pooled one, sizes past it and the size-0 rule: aligned, writable in
+// full, and blocks alive at once never overlap.
+TEST(TileMemory, BlocksOfEverySizeAreAlignedAndDisjoint)
+{
+    for (uint32_t size : {0u, 1u, 2u, 3u, 4u, 8u, 12u, 16u, 17u, 24u, 255u}) {
+        SCOPED_TRACE(size);
+        const size_t n = bytesOf(size);
+        std::vector<uint8_t*> blocks;
+        for (int i = 0; i < 40; ++i) {
+            uint8_t* p = allocateTileData(size);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+            fillBlock(p, n, uint8_t(i));
+            blocks.push_back(p);
+        }
+        std::vector<uint8_t*> sorted = blocks;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 1; i < sorted.size(); ++i)
+            EXPECT_GE(size_t(sorted[i] - sorted[i - 1]), n);
+        for (size_t i = 0; i < blocks.size(); ++i)
+            EXPECT_TRUE(blockHolds(blocks[i], n, uint8_t(i)));
+        for (uint8_t* p : blocks)
+            releaseTileData(p, size);
+    }
+    releaseTileData(nullptr, 1);
+}
+
+TEST(TileMemory, ReleasedBlockIsHandedOutAgain)
+{
+    uint8_t* a = allocateTileData(2);
+    releaseTileData(a, 2);
+    uint8_t* b = allocateTileData(2);
+    EXPECT_EQ(a, b);
+    releaseTileData(b, 2);
+}
+
+// The hint leaves enough free blocks with their pages present for the whole fill; a small count
+// and an unpooled size are ignored.
+TEST(TileMemory, FillHintStocksThePool)
+{
+    const size_t count = 800; // 12.5 MiB of 4-byte tiles
+    reserveFreshTiles(count, 4);
+    EXPECT_GE(pooledFreeTiles(4), count);
+    std::vector<uint8_t*> blocks;
+    for (size_t i = 0; i < count; ++i) {
+        blocks.push_back(allocateTileData(4));
+        fillBlock(blocks.back(), bytesOf(4), uint8_t(i));
+    }
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_TRUE(blockHolds(blocks[i], bytesOf(4), uint8_t(i))) << i;
+    for (uint8_t* p : blocks)
+        releaseTileData(p, 4);
+    EXPECT_GE(pooledFreeTiles(4), count);
+
+    const size_t before = pooledFreeTiles(8);
+    reserveFreshTiles(2, 8);
+    EXPECT_EQ(pooledFreeTiles(8), before);
+    reserveFreshTiles(5000, 40);
+    EXPECT_EQ(pooledFreeTiles(40), 0u);
+    reserveFreshTiles(size_t(1) << 62, 1); // beyond any memory: ignored
+}
+
+// Freeing far more than the pool keeps gives pages back; the blocks still work when handed out
+// again (their pages come back zeroed or as they were, either is fine for a fresh tile).
+TEST(TileMemory, BlocksWhosePagesWentBackStillWork)
+{
+    const size_t count = (size_t(320) << 20) / bytesOf(16);
+    std::vector<uint8_t*> blocks(count);
+    for (size_t i = 0; i < count; ++i) {
+        blocks[i] = allocateTileData(16);
+        blocks[i][0] = uint8_t(i);
+    }
+    for (uint8_t* p : blocks)
+        releaseTileData(p, 16);
+    for (size_t i = 0; i < count; ++i) {
+        blocks[i] = allocateTileData(16);
+        std::memset(blocks[i], int(i & 0xFF), bytesOf(16));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(blocks[i][0], uint8_t(i)) << i;
+        ASSERT_EQ(blocks[i][bytesOf(16) - 1], uint8_t(i)) << i;
+    }
+    for (uint8_t* p : blocks)
+        releaseTileData(p, 16);
+}
+
+// Blocks made on one thread and freed on another, threads ending with blocks in their reserves,
+// and the hint next to all of it: every block keeps what its owner wrote.
+TEST(TileMemory, ManyThreadsAllocateAndReleaseAcrossThreads)
+{
+    constexpr int kThreads = 6, kRounds = 30, kPerRound = 64;
+    std::vector<std::vector<uint8_t*>> handOver(kThreads);
+    std::vector<std::thread> threads;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const uint32_t size = t % 2 ? 1u : 2u;
+            for (int round = 0; round < kRounds; ++round) {
+                if (t == 0 && round % 10 == 0)
+                    reserveFreshTiles(600, 1);
+                std::vector<uint8_t*> mine;
+                for (int i = 0; i < kPerRound; ++i) {
+                    mine.push_back(allocateTileData(size));
+                    fillBlock(mine.back(), bytesOf(size), uint8_t(t * 50 + i));
+                }
+                for (int i = 0; i < kPerRound; ++i)
+                    if (!blockHolds(mine[size_t(i)], bytesOf(size), uint8_t(t * 50 + i)))
+                        ++failures[size_t(t)];
+                // Half go back here, half on the next thread once this one has ended.
+                for (int i = 0; i < kPerRound; i += 2)
+                    releaseTileData(mine[size_t(i)], size);
+                for (int i = 1; i < kPerRound; i += 2)
+                    handOver[size_t(t)].push_back(mine[size_t(i)]);
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(failures[size_t(t)], 0) << t;
+        std::thread([&, t] {
+            for (uint8_t* p : handOver[size_t(t)])
+                releaseTileData(p, t % 2 ? 1u : 2u);
+        }).join();
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A pooled block is bounded for AddressSanitizer like an allocation of its own: a store past
+// its end, one before its start and a use after release are reported.
+TEST(TileMemoryDeathTest, OverflowsAndUseAfterReleaseAreReported)
+{
+    auto store = [](uint8_t* p, std::ptrdiff_t at) {
+        volatile uint8_t* v = p;
+        v[at] = 1;
+    };
+    EXPECT_DEATH(
+        {
+            uint8_t* p = allocateTileData(1);
+            uint8_t* q = allocateTileData(1);
+            (void)q;
+            store(p, std::ptrdiff_t(bytesOf(1)));
+        },
+        "AddressSanitizer");
+    EXPECT_DEATH(
+        {
+            uint8_t* p = allocateTileData(4);
+            store(p, -1);
+        },
+        "AddressSanitizer");
+    EXPECT_DEATH(
+        {
+            uint8_t* p = allocateTileData(2);
+            releaseTileData(p, 2);
+            store(p, 10);
+        },
+        "AddressSanitizer");
+}
+#endif
