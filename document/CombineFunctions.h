@@ -41,6 +41,14 @@ using CombineFunction = void (*)(DataStorage::PixelPlane& target, const RectList
               IPoint layerOffset, IPoint alphaOffset, float opacity,                                         \
               DataStorage::tBufferMgr<DataStorage::PixelPlane>* buffers)
 
+// The step every combine function ends with: when channels holds Alpha (id 13), the target's
+// alpha (taken for writing, so a channel shared with another plane is copied first) becomes the
+// union of backdropAlpha and layerAlpha (at alphaOffset) with the opacity over rects:
+// ab + as x o - ab x as x o. Nothing happens without a backdrop alpha or a target alpha.
+void CombineAlphaChannel(DataStorage::PixelPlane& target, const RectList& rects,
+                         DataStorage::ChannelSet channels, const DataStorage::DataChannel* backdropAlpha,
+                         const DataStorage::DataChannel& layerAlpha, IPoint alphaOffset, float opacity);
+
 // Normal, Dissolve and the separable modes.
 VF_DECLARE_COMBINE_FUNCTION(CombineNormal);
 VF_DECLARE_COMBINE_FUNCTION(CombineDissolve);

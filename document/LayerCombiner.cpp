@@ -379,6 +379,9 @@ void LayerCombiner::Combine(DataStorage::PixelPlane& target, const RectList& rec
         return;
     // Taken before anything is written: the colour formulas need the alpha as it was.
     const DataStorage::DataChannel* backdropAlpha = target.channel(DataStorage::ChannelAlpha);
+    // Every mode's colour formula reads the backdrop alpha: a target without one combines nothing.
+    if (!backdropAlpha)
+        return;
     const IPoint alphaOffset = alphaFollowsLayer ? layerOffset : IPoint(0, 0);
     m_function(target, rects, channels, target, backdropAlpha, layer, layerAlpha, layerOffset, alphaOffset,
                m_opacity, buffers);

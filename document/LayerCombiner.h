@@ -66,8 +66,8 @@ public:
     void Load(const SettingsGroupRO& group) override;
 
     // Combines layer onto target (its own backdrop) over rects with the stored mode and opacity.
-    // Pass Through does nothing. The layer alpha sits at layerOffset when alphaFollowsLayer is
-    // set, else at the target's origin.
+    // Pass Through does nothing, nor does a target without an Alpha channel. The layer alpha sits
+    // at layerOffset when alphaFollowsLayer is set, else at the target's origin.
     virtual void Combine(DataStorage::PixelPlane& target, const RectList& rects,
                          DataStorage::ChannelSet channels, const DataStorage::PixelPlane& layer,
                          const DataStorage::DataChannel& layerAlpha, IPoint layerOffset,

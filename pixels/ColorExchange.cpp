@@ -102,12 +102,11 @@ void writeScaled(unsigned char* at, int type, float c)
         std::memcpy(at, &c, sizeof c);
         return;
     }
-    const float clamped = std::isnan(c) ? 0.0f : c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c;
     if (type == TypeU16) {
-        const uint16_t v = uint16_t(clamped * 65535.0f + 0.5f);
+        const uint16_t v = ScalarConvert::clampedFloatTo16(c);
         std::memcpy(at, &v, sizeof v);
     } else if (type == TypeU8) {
-        *at = uint8_t(clamped * 255.0f + 0.5f);
+        *at = ScalarConvert::clampedFloatTo8(c);
     }
 }
 
@@ -118,7 +117,7 @@ void writeFullScale(unsigned char* at, int type)
 
 float clamp01(float v)
 {
-    return std::isnan(v) ? 0.0f : v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    return ScalarConvert::clampFraction(v);
 }
 
 // The profile a value of the kind carries implicitly, to tell "the default" from a chosen one.

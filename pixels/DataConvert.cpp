@@ -44,14 +44,6 @@ inline int32_t truncate(double s)
 
 namespace ScalarConvert {
 
-float u8ToFloat(uint8_t x)
-{
-    return float(x) * kU8ToFloat;
-}
-float u16ToFloat(uint16_t x)
-{
-    return float(x) * kU16ToFloat;
-}
 uint8_t scalarFloatTo8(float x)
 {
     return uint8_t(uint32_t(truncate(x * 255.0f + 0.5f)));

@@ -71,8 +71,16 @@ inline uint8_t u16ToU8(uint16_t x)
 {
     return uint8_t((x + 127u) / 257u);
 }
-float u8ToFloat(uint8_t x);
-float u16ToFloat(uint16_t x);
+// Multiplies by the float nearest to 1/full scale (never divides); inline for the per-element
+// loops of the compositing kernels.
+inline float u8ToFloat(uint8_t x)
+{
+    return float(x) * (1.0f / 255.0f);
+}
+inline float u16ToFloat(uint16_t x)
+{
+    return float(x) * (1.0f / 65535.0f);
+}
 inline double u8ToDouble(uint8_t x)
 {
     return x * (1.0 / 255.0);
@@ -83,6 +91,23 @@ inline double u16ToDouble(uint16_t x)
 }
 uint8_t scalarFloatTo8(float x);
 uint16_t scalarFloatTo16(float x);
+// For floats that may lie outside 0..1 (or be NaN) on their way to an integer plane: limited to
+// 0..1 first, NaN giving 0, then rounded as scalarFloatTo8 / scalarFloatTo16 round, so the result
+// saturates instead of wrapping.
+inline float clampFraction(float x)
+{
+    // NaN fails the first comparison.
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+inline uint8_t clampedFloatTo8(float x)
+{
+    // In 0..1 the truncating conversion of scalarFloatTo8 is a plain cast.
+    return uint8_t(clampFraction(x) * 255.0f + 0.5f);
+}
+inline uint16_t clampedFloatTo16(float x)
+{
+    return uint16_t(clampFraction(x) * 65535.0f + 0.5f);
+}
 uint8_t doubleToU8(double x);
 uint16_t doubleToU16(double x);
 } // namespace ScalarConvert

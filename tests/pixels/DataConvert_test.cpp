@@ -195,6 +195,42 @@ TEST(ScalarRules, NanAndOutOfRangeHaveDefinedResults)
     EXPECT_EQ(SC::scalarFloatTo16(-1.0f), 2);
 }
 
+// The saturating form: outside 0..1 the nearest end, NaN 0, inside 0..1 the plain rounding.
+TEST(ScalarRules, ClampedFloatSaturates)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x;
+        int u8;
+        int u16;
+    } const cases[] = {
+        {nan, 0, 0},
+        {-nan, 0, 0},
+        {inf, 255, 65535},
+        {-inf, 0, 0},
+        {1e10f, 255, 65535},
+        {-1.0f, 0, 0},
+        {1.5f, 255, 65535},
+        {1.0f, 255, 65535},
+        {-0.0f, 0, 0},
+        {-1e-30f, 0, 0},
+        {0.998f, 254, 65404},
+        {0.999f, 255, 65469},
+        {1.0f / 510.0f, 1, 129},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SC::clampedFloatTo8(c.x), c.u8) << c.x;
+        EXPECT_EQ(SC::clampedFloatTo16(c.x), c.u16) << c.x;
+    }
+    // Inside 0..1 it is the unclamped rule, value for value.
+    for (uint32_t i = 0; i <= 1u << 16; ++i) {
+        const float x = float(i) / float(1u << 16);
+        ASSERT_EQ(SC::clampedFloatTo8(x), SC::scalarFloatTo8(x)) << x;
+        ASSERT_EQ(SC::clampedFloatTo16(x), SC::scalarFloatTo16(x)) << x;
+    }
+}
+
 TEST(ConvertMemory, EveryU8Value)
 {
     std::vector<uint8_t> src(256);

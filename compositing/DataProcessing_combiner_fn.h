@@ -1,0 +1,201 @@
+#pragma once
+// The compositing base of the blend modes: one destination colour channel from the backdrop
+// colour and alpha, the layer colour and alpha, the layer opacity and a blend value B, by the
+// source-over rule with a blend term. Per element (fractions of full scale, single precision):
+//   As = layer alpha x opacity, Ao = Ab + As - Ab x As,
+//   Ao = 0: the backdrop colour, converted to the destination type;
+//   else co = Cs x As x (1 - Ab) + Cb x Ab x (1 - As) + B x Ab x As, and the result is full scale
+//   when co >= Ao, co / Ao otherwise.
+// Only the colour channel is written: the destination alpha is the combine functions' own step.
+//
+// A family is DataProcessing_combiner_fn<Fn, Rows, D, X1, A1, X2, A2, E...>: Fn is the blend
+// function tag, Rows the vector row tag (Simd::VoidFn: none, the scalar rule runs everywhere),
+// then the type codes of the destination, backdrop colour, backdrop alpha, layer colour, layer
+// alpha and of the extra planes the tag reads. The tag has
+//   static float blend(float cb, float cs, ElementType<E>... extra)
+// giving B from the backdrop and layer colour fractions (complemented in the subtractive mode) and
+// the extra planes' raw elements; B itself is never complemented.
+//
+// Subtractive mode (`inverted`, for channels stored as ink amounts): each colour read is first
+// complemented in its own type, the rule runs, and the result is stored complemented, so full
+// scale becomes 0. The alphas and B are taken as they are.
+//
+// Floats outside 0..1 or NaN reaching an integer destination saturate (NaN gives 0) before the
+// rounding; a float destination takes the quotient as it is, only capped at 1.0 by co >= Ao.
+
+#include "pixels/DataConvert.h"
+#include "pixels/ElementwiseProcessing.h"
+#include "pixels/OperatorElements.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Zenfa::DataStorage {
+
+namespace Simd {
+// The row tag of a compositing family without vector rows.
+struct VoidFn {};
+} // namespace Simd
+
+// The part of every compositing family that does not depend on the element types.
+class CombinerProcessing : public BaseDataProcessing {
+public:
+    explicit CombinerProcessing(float initialOpacity = 1.0f) : BaseDataProcessing(initialOpacity) {}
+    ~CombinerProcessing() override;
+
+    // Keeps the value in `opacity` and limits it to 0..1 (NaN giving 0) in clampedOpacity, the
+    // opacity the kernel and the shortcut use.
+    void setOpacity(float value) override;
+    // True exactly at a clamped opacity of 0: every piece then takes the backdrop colour.
+    bool alwaysCheckShortcut() const override;
+
+    uint8_t inverted = 0;
+    float clampedOpacity = 1.0f;
+};
+
+namespace CombinerDetail {
+
+template <int T> inline ElementType<T> complement(ElementType<T> v)
+{
+    if constexpr (T == TypeFloat)
+        return 1.0f - v;
+    else
+        return ElementType<T>(maxElement<T>() - v);
+}
+
+// A fraction to the destination type; integer types saturate first.
+template <int D> inline ElementType<D> fromFraction(float f)
+{
+    if constexpr (D == TypeU8)
+        return ScalarConvert::clampedFloatTo8(f);
+    else if constexpr (D == TypeU16)
+        return ScalarConvert::clampedFloatTo16(f);
+    else
+        return f;
+}
+
+// The backdrop colour element in the destination type, for Ao = 0.
+template <int D, int X> inline ElementType<D> backdropTo(ElementType<X> v)
+{
+    if constexpr (X == TypeFloat && D != TypeFloat)
+        return fromFraction<D>(v);
+    else
+        return convertElement<D, X>(v);
+}
+
+} // namespace CombinerDetail
+
+template <class Fn, class Rows> struct CombinerKernels {
+    static_assert(std::is_same_v<Rows, Simd::VoidFn>, "the vector road of a compositing family is its own");
+
+    template <int D, int X1, int A1, int X2, int A2, int... E>
+    class Kernel : public ElementwiseKernel<CombinerProcessing> {
+    public:
+        static_assert(sizeof...(E) <= 1, "four or five source planes");
+
+        static constexpr ElementForm kForm = ElementForm::Piece;
+        static constexpr ShortcutRule kShortcut = ShortcutRule::Own;
+
+        Kernel() : ElementwiseKernel<CombinerProcessing>(1.0f) {}
+
+        using BaseDataProcessing::checkShortcut;
+        int32_t checkShortcut(const void* x1, const void* a1, const void* x2, const void* a2) override
+        {
+            return shortcut(x1, a1, a2, x1 && a1 && x2 && a2);
+        }
+        int32_t checkShortcut(const void* x1, const void* a1, const void* x2, const void* a2,
+                              const void* e) override
+        {
+            return shortcut(x1, a1, a2, x1 && a1 && x2 && a2 && e);
+        }
+
+        void piece(const ISize& dims, int32_t, ElementType<D>* d, const ElementType<X1>* x1,
+                   const ElementType<A1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2,
+                   const ElementType<E>*... e)
+        {
+            if (dims.width <= 0 || dims.height <= 0)
+                return;
+            const float op = clampedOpacity;
+            if (!inverted) {
+                if (op == 1.0f)
+                    walk<false, true>(dims, op, d, x1, a1, x2, a2, e...);
+                else
+                    walk<false, false>(dims, op, d, x1, a1, x2, a2, e...);
+            } else {
+                if (op == 1.0f)
+                    walk<true, true>(dims, op, d, x1, a1, x2, a2, e...);
+                else
+                    walk<true, false>(dims, op, d, x1, a1, x2, a2, e...);
+            }
+        }
+
+        // One element by the rule above; Inverted selects the subtractive mode, FullOpacity skips
+        // the multiplication by op (op is then 1.0 and the results are the same). Each operation
+        // rounds to single precision in the order written; "+ 0.0f" turns a -0.0 into +0.0.
+        template <bool Inverted, bool FullOpacity>
+        static ElementType<D> element(float op, ElementType<X1> x1, ElementType<A1> a1, ElementType<X2> x2,
+                                      ElementType<A2> a2, ElementType<E>... e)
+        {
+            using namespace CombinerDetail;
+            const float ab = convertElement<TypeFloat, A1>(a1);
+            float as = convertElement<TypeFloat, A2>(a2);
+            if constexpr (!FullOpacity)
+                as = as * op + 0.0f;
+            const float ao = (ab + as) - (ab * as + 0.0f);
+            if constexpr (Inverted)
+                x1 = complement<X1>(x1);
+            if (ao == 0.0f) {
+                const ElementType<D> r = backdropTo<D, X1>(x1);
+                return Inverted ? complement<D>(r) : r;
+            }
+            if constexpr (Inverted)
+                x2 = complement<X2>(x2);
+            const float cb = convertElement<TypeFloat, X1>(x1);
+            const float cs = convertElement<TypeFloat, X2>(x2);
+            const float b = Fn::blend(cb, cs, e...);
+            const float t = (b * ab) * as + 0.0f;
+            const float pb = (cb * ab + 0.0f) * (1.0f - as);
+            const float ps = (cs * as + 0.0f) * (1.0f - ab);
+            const float co = ((ps + pb) + 0.0f) + t;
+            // NaN fails the comparison and reaches the division.
+            const ElementType<D> r = co >= ao ? maxElement<D>() : fromFraction<D>(co / ao + 0.0f);
+            return Inverted ? complement<D>(r) : r;
+        }
+
+    private:
+        // allUniform: every source tile is uniform. x1, a1, a2: the uniform elements, or null.
+        int32_t shortcut(const void* x1, const void* a1, const void* a2, bool allUniform) const
+        {
+            if (clampedOpacity == 0.0f)
+                return 1;
+            if (a1 && a2 && isZeroElement(*static_cast<const ElementType<A1>*>(a1)) &&
+                isZeroElement(*static_cast<const ElementType<A2>*>(a2))) {
+                // Ao is 0 throughout: each element keeps its backdrop colour. One value when the
+                // backdrop is uniform too; the backdrop itself when its conversion is the rule's.
+                if (x1)
+                    return -1;
+                return D == X1 && !inverted ? 1 : 0;
+            }
+            return allUniform ? -1 : 0;
+        }
+
+        template <bool Inverted, bool FullOpacity>
+        static void walk(const ISize& dims, float op, ElementType<D>* d, const ElementType<X1>* x1,
+                         const ElementType<A1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2,
+                         const ElementType<E>*... e)
+        {
+            walkElements(
+                dims,
+                [op](int32_t, int32_t, ElementType<D>& o, ElementType<X1> vx1, ElementType<A1> va1,
+                     ElementType<X2> vx2, ElementType<A2> va2, ElementType<E>... ve) {
+                    o = element<Inverted, FullOpacity>(op, vx1, va1, vx2, va2, ve...);
+                },
+                d, x1, a1, x2, a2, e...);
+        }
+    };
+};
+
+template <class Fn, class Rows, int D, int... S>
+using DataProcessing_combiner_fn = ElementwiseProcessing<CombinerKernels<Fn, Rows>::template Kernel, D, S...>;
+
+} // namespace Zenfa::DataStorage

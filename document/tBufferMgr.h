@@ -1,0 +1,73 @@
+#pragma once
+// A cache of named scratch planes: the combine functions of the blend modes take the planes they
+// need by name, and the cache keeps them between calls so that a render pass does not allocate
+// them afresh for every layer. It takes no lock: one cache serves one thread at a time.
+
+#include "frame/Rect.h"
+#include "frame/RefCounted.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelPlane.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <map>
+
+namespace Zenfa::DataStorage {
+
+// T is PixelPlane: a reference-counted plane with its own resize and channel slots.
+template <class T> class tBufferMgr {
+public:
+    tBufferMgr() = default;
+    tBufferMgr(const tBufferMgr&) = delete;
+    tBufferMgr& operator=(const tBufferMgr&) = delete;
+
+    // The plane cached under name followed by "_Float" (type -3), "_16bit" (-2) or "_8bit" (-1),
+    // or under the bare name for any other type; made with the channel set, type and size when
+    // missing. exact: the plane is resized to exactly size if it differs; otherwise it grows to at
+    // least size in each dimension. Every channel of the set that it lacks is added, of the type.
+    // The plane stays owned by the cache. A negative size counts as 0.
+    T& GetBuffer(const QString& name, int type, ISize size, ChannelSet channels, bool exact)
+    {
+        size.width = std::max(size.width, 0);
+        size.height = std::max(size.height, 0);
+        typename T::shared_ptr_t& entry = m_entries[name + suffix(type)];
+        if (!entry)
+            entry = new T(channels, type, size, typename T::ProfilePtr());
+        T& plane = *entry;
+        const ISize have = plane.size();
+        if (exact) {
+            if (have.width != size.width || have.height != size.height)
+                plane.resize(size, false);
+        } else if (have.width < size.width || have.height < size.height) {
+            plane.resize(ISize(std::max(have.width, size.width), std::max(have.height, size.height)), false);
+        }
+        for (uint32_t id = 0; id < T::SlotCount; ++id)
+            if ((channels & channelBit(id)) && !plane.hasChannel(id))
+                plane.setChannelType(id, type);
+        return plane;
+    }
+
+    // The number of cached planes.
+    std::size_t size() const { return m_entries.size(); }
+    void clear() { m_entries.clear(); }
+
+private:
+    static QString suffix(int type)
+    {
+        switch (type) {
+        case TypeFloat:
+            return QStringLiteral("_Float");
+        case TypeU16:
+            return QStringLiteral("_16bit");
+        case TypeU8:
+            return QStringLiteral("_8bit");
+        default:
+            return QString();
+        }
+    }
+
+    std::map<QString, typename T::shared_ptr_t> m_entries;
+};
+
+} // namespace Zenfa::DataStorage
