@@ -3,6 +3,7 @@
 #include "document/Layer.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
+#include "document/tBufferMgr.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -335,9 +336,7 @@ TEST(RenderNodeBase, RenderEffectsDrawsNothingForAnEmptyPlacementRange)
     }());
     IRect covered;
     const std::uint8_t stop = 0;
-    // No effect node has a combiner here, so the scratch cache is never touched.
-    alignas(64) unsigned char storage[256] = {};
-    ScratchPlanes& buffers = *reinterpret_cast<ScratchPlanes*>(storage);
+    ScratchPlanes buffers;
     f.node->RenderEffects(1, 0, target, region, covered, stop, buffers);
     EXPECT_EQ(effect->renders, 0);
     f.node->RenderEffects(0, 0, target, region, covered, stop, buffers);
