@@ -97,6 +97,12 @@ struct IRect {
     {
         return !o.isEmpty() && o.left >= left && o.top >= top && o.right <= right && o.bottom <= bottom;
     }
+    // Clips this rectangle to o in place; an empty rectangle is left as it is.
+    constexpr void intersect(const IRect& o)
+    {
+        if (!isEmpty())
+            *this = intersected(o);
+    }
     constexpr IRect translated(const IPoint& d) const
     {
         return {left + d.x, top + d.y, right + d.x, bottom + d.y};

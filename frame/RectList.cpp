@@ -1,5 +1,7 @@
 #include "frame/RectList.h"
 
+#include <utility>
+
 namespace Zenfa {
 
 namespace {
@@ -122,6 +124,71 @@ void RectList::clipTo(const IRect& r)
     m_rects.swap(clipped.m_rects);
     m_bounds = clipped.m_bounds;
     m_stale = clipped.m_stale;
+}
+
+bool RectList::unite(const RectList& other)
+{
+    if (&other == this || other.isEmpty())
+        return false;
+    if (m_rects.empty()) {
+        *this = other;
+        return true;
+    }
+    bool changed = false;
+    for (const IRect& r : other.m_rects)
+        changed |= unite(r);
+    return changed;
+}
+
+void RectList::intersect(const RectList& other)
+{
+    if (&other == this)
+        return;
+    if (other.isEmpty()) {
+        clear();
+        return;
+    }
+    if (other.size() == 1) {
+        clipTo(other.m_rects.front());
+        return;
+    }
+    if (m_rects.size() == 1) {
+        const IRect r = m_rects.front();
+        *this = other;
+        clipTo(r);
+        return;
+    }
+    RectList result;
+    for (const IRect& q : other.m_rects) {
+        RectList part = *this;
+        part.clipTo(q);
+        result.unite(part);
+    }
+    swap(result);
+}
+
+RectList RectList::intersected(const RectList& other) const
+{
+    RectList copy = *this;
+    copy.intersect(other);
+    return copy;
+}
+
+void RectList::offset(const IPoint& d)
+{
+    if (d.x == 0 && d.y == 0)
+        return;
+    for (IRect& r : m_rects)
+        r = r.translated(d);
+    if (!m_rects.empty())
+        m_bounds = m_bounds.translated(d);
+}
+
+void RectList::swap(RectList& other) noexcept
+{
+    m_rects.swap(other.m_rects);
+    std::swap(m_bounds, other.m_bounds);
+    std::swap(m_stale, other.m_stale);
 }
 
 void RectList::clear()

@@ -20,8 +20,18 @@ public:
     bool unite(const IRect& r);
     // Removes r from the region; true when any element was removed.
     bool subtract(const IRect& r);
+    // Adds every rectangle of other; takes other whole (bounds included) when this one is empty.
+    // True when the stored list changed.
+    bool unite(const RectList& other);
     // Keeps only the part of the region inside r; an empty r empties the region.
     void clipTo(const IRect& r);
+    // Keeps only the part of the region inside other's area.
+    void intersect(const RectList& other);
+    // A copy restricted to other's area.
+    RectList intersected(const RectList& other) const;
+    // Moves every rectangle and the cached bounds by d.
+    void offset(const IPoint& d);
+    void swap(RectList& other) noexcept;
     // Empties the rectangles and zeroes the bounds.
     void clear();
 

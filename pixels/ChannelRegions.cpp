@@ -232,12 +232,136 @@ bool ChannelRegions::subtractList(uint32_t id, const RectList& other)
     return changed;
 }
 
+ChannelRegions::ChannelRegions(ChannelSet set, const RectList& list)
+{
+    add(set, list);
+}
+
+RectList ChannelRegions::UnitedRectList() const
+{
+    RectList result = m_colour;
+    for (const RectList& list : m_extras)
+        result.unite(list);
+    return result;
+}
+
+RectList ChannelRegions::RectListFor(ChannelSet mask) const
+{
+    const ChannelSet m = mask & m_set;
+    RectList result;
+    if (hasColour(m))
+        result = m_colour;
+    for (uint32_t id = ChannelAlpha; id <= ChannelExtra; ++id)
+        if (m & channelBit(id))
+            result.unite(m_extras[id - ChannelAlpha]);
+    return result;
+}
+
+// Removes other's list of each class (or region from every class) for the classes in classes.
+bool ChannelRegions::subtractClasses(ChannelSet classes, const ChannelRegions* other, const RectList* region)
+{
+    bool changed = false;
+    auto walk = [&](RectList& list, ChannelSet bits, const RectList& remove) {
+        if (list.isEmpty()) {
+            m_set &= ~bits;
+            return;
+        }
+        if (&remove == &list) {
+            list.clear();
+            changed = true;
+        } else {
+            for (const IRect& r : remove)
+                changed |= list.subtract(r);
+        }
+        if (list.isEmpty())
+            m_set &= ~bits;
+    };
+    if (hasColour(classes))
+        walk(m_colour, kColourBits, other ? other->m_colour : *region);
+    for (uint32_t id = ChannelAlpha; id <= ChannelExtra; ++id)
+        if (classes & channelBit(id))
+            walk(m_extras[id - ChannelAlpha], channelBit(id),
+                 other ? other->m_extras[id - ChannelAlpha] : *region);
+    return changed;
+}
+
+bool ChannelRegions::Subtract(const ChannelRegions& other)
+{
+    const ChannelSet common = m_set & other.m_set;
+    if (common == 0)
+        return false;
+    return subtractClasses(common, &other, nullptr);
+}
+
+bool ChannelRegions::SubtractRegion(ChannelSet mask, const RectList& region)
+{
+    const ChannelSet classes = mask & m_set;
+    if (classes == 0)
+        return false;
+    return subtractClasses(classes, nullptr, &region);
+}
+
+bool ChannelRegions::addRegionFor(uint32_t id, const RectList& region)
+{
+    RectList* list = listOf(id);
+    if (!list || region.isEmpty())
+        return false;
+    m_set |= channelBit(id);
+    return mergeInto(*list, region);
+}
+
+void ChannelRegions::setRegionFor(uint32_t id, const RectList& list)
+{
+    RectList* own = listOf(id);
+    if (!own)
+        return;
+    if (list.isEmpty()) {
+        own->clear();
+        m_set &= ~bitsOf(id);
+        return;
+    }
+    if (own != &list)
+        *own = list;
+    m_set |= channelBit(id);
+}
+
+void ChannelRegions::intersect(const ChannelRegions& other)
+{
+    if (m_set == 0 || &other == this)
+        return;
+    if (other.m_set == 0) {
+        m_set = 0;
+        m_colour.clear();
+        for (RectList& list : m_extras)
+            list.clear();
+        return;
+    }
+    m_set &= other.m_set;
+    if (hasColour(m_set)) {
+        m_colour.intersect(other.m_colour);
+        if (m_colour.isEmpty())
+            m_set &= ~kColourBits;
+    } else {
+        m_colour.clear();
+    }
+    for (uint32_t id = ChannelAlpha; id <= ChannelExtra; ++id) {
+        RectList& list = m_extras[id - ChannelAlpha];
+        if (m_set & channelBit(id)) {
+            list.intersect(other.m_extras[id - ChannelAlpha]);
+            if (list.isEmpty())
+                m_set &= ~channelBit(id);
+        } else {
+            list.clear();
+        }
+    }
+}
+
 void ChannelRegions::swap(ChannelRegions& other) noexcept
 {
     std::swap(m_set, other.m_set);
-    std::swap(m_colour, other.m_colour);
+    m_colour.swap(other.m_colour);
     for (int k = 0; k < 4; ++k)
-        std::swap(m_extras[k], other.m_extras[k]);
+        m_extras[k].swap(other.m_extras[k]);
 }
 
 } // namespace Zenfa::DataStorage

@@ -27,6 +27,8 @@ bool intersects(const RectList& list, const IRect& r);
 class ChannelRegions {
 public:
     ChannelRegions() = default;
+    // list for every class of set; an empty record when the list or the set is empty.
+    ChannelRegions(ChannelSet set, const RectList& list);
 
     // r empty: remove(set). Otherwise the set field becomes exactly set, and the lists of the
     // channels in set are replaced by r; other lists keep their contents.
@@ -41,6 +43,23 @@ public:
     bool subtractRect(uint32_t id, const IRect& r);
     bool subtractList(uint32_t id, const RectList& list);
 
+    // The union of all five lists, whatever the bits say.
+    RectList UnitedRectList() const;
+    // The union of the lists of the classes in mask & set.
+    RectList RectListFor(ChannelSet mask) const;
+    // Removes other class by class, over the classes both sets hold. A class whose list is or
+    // becomes empty loses its bits. True when a list changed.
+    bool Subtract(const ChannelRegions& other);
+    // Removes region from the lists of the classes in mask & set, as Subtract does.
+    bool SubtractRegion(ChannelSet mask, const RectList& region);
+    // Adds region to the class of one channel and sets that channel's bit; ids outside 1-16 do
+    // nothing.
+    bool addRegionFor(uint32_t id, const RectList& region);
+    // Replaces the list of one channel's class; an empty list clears the class.
+    void setRegionFor(uint32_t id, const RectList& list);
+    // Restricts this record to other's area class by class: the set becomes the common set.
+    void intersect(const ChannelRegions& other);
+
     void swap(ChannelRegions& other) noexcept;
 
     ChannelSet set() const { return m_set; }
@@ -54,6 +73,7 @@ public:
 private:
     RectList* listOf(uint32_t id);
     static ChannelSet bitsOf(uint32_t id);
+    bool subtractClasses(ChannelSet classes, const ChannelRegions* other, const RectList* region);
 
     ChannelSet m_set = 0;
     RectList m_colour;

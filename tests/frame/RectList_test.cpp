@@ -1,4 +1,5 @@
 #include "frame/RectList.h"
+#include "support/RegionBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,11 @@ namespace {
 using Zenfa::IPoint;
 using Zenfa::IRect;
 using Zenfa::RectList;
+using vftest::Bitmap;
+using vftest::expectMatches;
+using vftest::kPad;
+using vftest::kExtent;
+using vftest::kSpan;
 
 std::vector<IRect> rectsOf(const RectList& l)
 {
@@ -153,75 +159,6 @@ TEST(RectListTest, ClipToRebuildsFromTheLastRectangle)
     EXPECT_EQ(l.boundingRect(), IRect(5, 2, 45, 8));
 }
 
-// A bitmap of the area [-kPad, kExtent - kPad)^2 holds the region the operations must produce; the
-// random rectangles lie around [0, 64)^2, reaching past it on every side but never past the bitmap.
-constexpr int kExtent = 192;
-constexpr int kPad = 64;
-constexpr int kSpan = 64;
-
-class Bitmap {
-public:
-    Bitmap() : m_bits(kExtent * kExtent, 0) {}
-    // Returns whether any bit changed.
-    bool set(const IRect& r, bool value)
-    {
-        bool changed = false;
-        for (int y = std::max(r.top, -kPad); y < std::min(r.bottom, kExtent - kPad); ++y)
-            for (int x = std::max(r.left, -kPad); x < std::min(r.right, kExtent - kPad); ++x) {
-                char& b = at(x, y);
-                changed |= b != char(value);
-                b = char(value);
-            }
-        return changed;
-    }
-    void clipTo(const IRect& r)
-    {
-        for (int y = -kPad; y < kExtent - kPad; ++y)
-            for (int x = -kPad; x < kExtent - kPad; ++x)
-                if (!r.contains(IPoint(x, y)))
-                    at(x, y) = 0;
-    }
-    bool get(int x, int y) const { return m_bits[(y + kPad) * kExtent + x + kPad] != 0; }
-    IRect bounds() const
-    {
-        IRect b;
-        bool any = false;
-        for (int y = -kPad; y < kExtent - kPad; ++y)
-            for (int x = -kPad; x < kExtent - kPad; ++x)
-                if (get(x, y)) {
-                    const IRect px(x, y, x + 1, y + 1);
-                    b = any ? b.united(px) : px;
-                    any = true;
-                }
-        return b;
-    }
-
-private:
-    char& at(int x, int y) { return m_bits[(y + kPad) * kExtent + x + kPad]; }
-    std::vector<char> m_bits;
-};
-
-// Disjoint, non-empty, inside the oracle's area and covering exactly its set bits.
-void expectMatches(const RectList& l, const Bitmap& oracle)
-{
-    std::vector<int> cover(kExtent * kExtent, 0);
-    const auto& rects = l.rects();
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const IRect& r = rects[i];
-        ASSERT_FALSE(r.isEmpty()) << "rectangle " << i;
-        ASSERT_TRUE(IRect(-kPad, -kPad, kExtent - kPad, kExtent - kPad).contains(r)) << "rectangle " << i;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                ASSERT_EQ(++cover[(y + kPad) * kExtent + x + kPad], 1)
-                    << "rectangle " << i << " overlaps another at " << x << "," << y;
-    }
-    for (int y = -kPad; y < kExtent - kPad; ++y)
-        for (int x = -kPad; x < kExtent - kPad; ++x)
-            ASSERT_EQ(cover[(y + kPad) * kExtent + x + kPad] == 1, oracle.get(x, y))
-                << "at " << x << "," << y;
-    EXPECT_EQ(l.boundingRect(), oracle.bounds());
-}
-
 struct RandomCase {
     const char* name;
     int step; // coordinates are multiples of step, so that edges meet often on coarse grids
@@ -293,6 +230,128 @@ INSTANTIATE_TEST_SUITE_P(Grids, RectListRandomTest,
                          testing::Values(RandomCase{"Pixels", 1, 24}, RandomCase{"Fours", 4, 32},
                                          RandomCase{"Sixteens", 16, 48}),
                          [](const testing::TestParamInfo<RandomCase>& info) { return info.param.name; });
+
+// A random list built by unites and subtracts, as regions grow in use.
+RectList randomList(std::mt19937& rng, int step, int maxSize)
+{
+    const int cells = kSpan / step;
+    auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng) * step; };
+    RectList l;
+    const int n = std::uniform_int_distribution<int>(0, 8)(rng);
+    for (int i = 0; i < n; ++i) {
+        const int x = coord(-1, cells);
+        const int y = coord(-1, cells);
+        const IRect r(x, y, x + coord(0, maxSize / step), y + coord(0, maxSize / step));
+        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+            l.subtract(r);
+        } else {
+            l.unite(r);
+        }
+    }
+    return l;
+}
+
+TEST_P(RectListRandomTest, ListOperationsMatchABitmap)
+{
+    const RandomCase c = GetParam();
+    std::mt19937 rng(77001u + unsigned(c.step) * 13u + unsigned(c.maxSize));
+    for (int round = 0; round < 300; ++round) {
+        const RectList a = randomList(rng, c.step, c.maxSize);
+        const RectList b = randomList(rng, c.step, c.maxSize);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+
+        RectList u = a;
+        const bool grew = u.unite(b);
+        Bitmap ub = Bitmap::of(a);
+        ub |= Bitmap::of(b);
+        expectMatches(u, ub);
+        EXPECT_EQ(grew, !(ub == Bitmap::of(a)));
+
+        Bitmap ib = Bitmap::of(a);
+        ib &= Bitmap::of(b);
+        const RectList i = a.intersected(b);
+        expectMatches(i, ib);
+        RectList inPlace = a;
+        inPlace.intersect(b);
+        expectMatches(inPlace, ib);
+        EXPECT_EQ(a.intersected(b).rects().empty(), ib.isEmpty());
+
+        const IPoint d(std::uniform_int_distribution<int>(-16, 16)(rng),
+                       std::uniform_int_distribution<int>(-16, 16)(rng));
+        RectList moved = a;
+        (void)moved.boundingRect(); // a cached bounds must move with the rectangles
+        moved.offset(d);
+        Bitmap mb;
+        for (const IRect& r : a)
+            mb.set(r.translated(d), true);
+        expectMatches(moved, mb);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(RectListTest, UniteOfAListIntoAnEmptyOneTakesItWhole)
+{
+    RectList a;
+    a.unite({0, 0, 10, 10});
+    a.unite({20, 0, 30, 10});
+    RectList e;
+    EXPECT_TRUE(e.unite(a));
+    EXPECT_EQ(rectsOf(e), rectsOf(a));
+    EXPECT_EQ(e.boundingRect(), IRect(0, 0, 30, 10));
+    EXPECT_FALSE(e.unite(RectList()));
+    EXPECT_FALSE(e.unite(e));
+}
+
+TEST(RectListTest, IntersectCases)
+{
+    RectList two;
+    two.unite({0, 0, 10, 10});
+    two.unite({20, 0, 30, 10});
+
+    RectList l = two;
+    l.intersect(RectList());
+    EXPECT_TRUE(l.isEmpty());
+    EXPECT_EQ(l.boundingRect(), IRect());
+
+    RectList one;
+    one.unite({5, 0, 25, 5});
+    l = two;
+    l.intersect(one); // other of one rectangle: a clip
+    EXPECT_EQ(l.boundingRect(), IRect(5, 0, 25, 5));
+    EXPECT_EQ(l.size(), 2u);
+
+    l = one;
+    l.intersect(two); // this of one rectangle: other clipped to it
+    EXPECT_EQ(l.boundingRect(), IRect(5, 0, 25, 5));
+    EXPECT_EQ(l.size(), 2u);
+}
+
+TEST(RectListTest, OffsetByZeroAndOfAnEmptyListChangeNothing)
+{
+    RectList l;
+    l.offset({5, 5});
+    EXPECT_TRUE(l.isEmpty());
+    EXPECT_EQ(l.boundingRect(), IRect());
+    l.unite({0, 0, 4, 4});
+    l.offset({0, 0});
+    EXPECT_EQ(rectsOf(l), (std::vector<IRect>{{0, 0, 4, 4}}));
+    l.offset({-3, 2});
+    EXPECT_EQ(rectsOf(l), (std::vector<IRect>{{-3, 2, 1, 6}}));
+    EXPECT_EQ(l.boundingRect(), IRect(-3, 2, 1, 6));
+}
+
+TEST(RectTest, IntersectClipsInPlaceAndLeavesAnEmptyRectangle)
+{
+    IRect r(0, 0, 10, 10);
+    r.intersect({5, -5, 20, 5});
+    EXPECT_EQ(r, IRect(5, 0, 10, 5));
+    r.intersect({50, 50, 60, 60});
+    EXPECT_TRUE(r.isEmpty());
+    IRect e(7, 7, 3, 3);
+    e.intersect({0, 0, 100, 100});
+    EXPECT_EQ(e, IRect(7, 7, 3, 3));
+}
 
 TEST(RectListTest, CopiesAreIndependent)
 {

@@ -1,4 +1,5 @@
 #include "pixels/ChannelRegions.h"
+#include "support/RegionBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,228 @@ TEST(RectListIntersects, StrictOverlapOnly)
     EXPECT_FALSE(intersects(l, IRect(5, 5, 5, 8)));
     EXPECT_FALSE(intersects(RectList(), IRect(0, 0, 5, 5)));
     EXPECT_TRUE(intersects(l, IRect(29, 29, 40, 40)));
+}
+
+namespace {
+
+using vftest::Bitmap;
+using vftest::expectMatches;
+
+// A record as five bitmaps and its set: the model the region operations are checked against.
+struct Model {
+    ChannelSet set = 0;
+    Bitmap lists[5]; // colour, 13, 14, 15, 16
+
+    static int classOf(uint32_t id) { return id <= 12 ? 0 : int(id) - 12; }
+    static ChannelSet bitsOf(int k) { return k == 0 ? ChannelSet(ColorChannelsSet) : channelBit(uint32_t(k + 12)); }
+    static const RectList& listOf(const ChannelRegions& cr, int k) { return k == 0 ? cr.colour() : cr.extra(uint32_t(k - 1)); }
+
+    static Model of(const ChannelRegions& cr)
+    {
+        Model m;
+        m.set = cr.set();
+        for (int k = 0; k < 5; ++k)
+            m.lists[k] = Bitmap::of(listOf(cr, k));
+        return m;
+    }
+    void expectEqual(const ChannelRegions& cr) const
+    {
+        EXPECT_EQ(cr.set(), set);
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(testing::Message() << "class " << k);
+            expectMatches(listOf(cr, k), lists[k]);
+        }
+    }
+};
+
+RectList randomList(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> c(-4, 60), s(0, 40);
+    RectList l;
+    const int n = std::uniform_int_distribution<int>(0, 4)(rng);
+    for (int i = 0; i < n; ++i) {
+        const int x = c(rng), y = c(rng);
+        l.unite(IRect(x, y, x + s(rng), y + s(rng)));
+    }
+    return l;
+}
+
+ChannelRegions randomRecord(std::mt19937& rng)
+{
+    static const ChannelSet pieces[] = {GraySet, RgbSet, channelBit(6), channelBit(10), channelBit(13),
+                                        channelBit(14), channelBit(15), channelBit(16)};
+    ChannelRegions cr;
+    for (ChannelSet p : pieces)
+        if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
+            cr.add(p, randomList(rng));
+    return cr;
+}
+
+ChannelSet randomMask(std::mt19937& rng)
+{
+    return ChannelSet(std::uniform_int_distribution<uint32_t>(0, 0x1FFFF)(rng)) & 0x1FFFE;
+}
+
+} // namespace
+
+TEST(ChannelRegionsRandom, RecordOperationsMatchABitmapModel)
+{
+    std::mt19937 rng(905511u);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const ChannelRegions a = randomRecord(rng);
+        const ChannelRegions b = randomRecord(rng);
+        const Model ma = Model::of(a), mb = Model::of(b);
+        const ChannelSet mask = randomMask(rng);
+
+        {
+            Bitmap all;
+            for (const Bitmap& l : ma.lists)
+                all |= l;
+            expectMatches(a.UnitedRectList(), all);
+        }
+        {
+            Bitmap part;
+            for (int k = 0; k < 5; ++k)
+                if (mask & ma.set & Model::bitsOf(k))
+                    part |= ma.lists[k];
+            expectMatches(a.RectListFor(mask), part);
+        }
+        {
+            ChannelRegions r = a;
+            Model m = ma;
+            bool changed = false;
+            for (int k = 0; k < 5; ++k) {
+                if (!(ma.set & mb.set & Model::bitsOf(k)))
+                    continue;
+                const Bitmap before = m.lists[k];
+                m.lists[k] -= mb.lists[k];
+                changed |= !(before == m.lists[k]);
+                if (m.lists[k].isEmpty())
+                    m.set &= ~Model::bitsOf(k);
+            }
+            EXPECT_EQ(r.Subtract(b), changed);
+            m.expectEqual(r);
+        }
+        {
+            const RectList region = randomList(rng);
+            ChannelRegions r = a;
+            Model m = ma;
+            bool changed = false;
+            for (int k = 0; k < 5; ++k) {
+                if (!(ma.set & mask & Model::bitsOf(k)))
+                    continue;
+                const Bitmap before = m.lists[k];
+                m.lists[k] -= Bitmap::of(region);
+                changed |= !(before == m.lists[k]);
+                if (m.lists[k].isEmpty())
+                    m.set &= ~Model::bitsOf(k);
+            }
+            EXPECT_EQ(r.SubtractRegion(mask, region), changed);
+            m.expectEqual(r);
+        }
+        {
+            const uint32_t id = std::uniform_int_distribution<uint32_t>(0, 17)(rng);
+            const RectList region = randomList(rng);
+            ChannelRegions r = a;
+            Model m = ma;
+            bool changed = false;
+            if (id >= 1 && id <= 16 && !region.isEmpty()) {
+                const int k = Model::classOf(id);
+                const Bitmap before = m.lists[k];
+                m.lists[k] |= Bitmap::of(region);
+                changed = !(before == m.lists[k]);
+                m.set |= channelBit(id);
+            }
+            EXPECT_EQ(r.addRegionFor(id, region), changed) << "id " << id;
+            m.expectEqual(r);
+
+            ChannelRegions s = a;
+            Model n = ma;
+            if (id >= 1 && id <= 16) {
+                const int k = Model::classOf(id);
+                n.lists[k] = Bitmap::of(region);
+                if (region.isEmpty()) {
+                    n.set &= ~Model::bitsOf(k);
+                } else {
+                    n.set |= channelBit(id);
+                }
+            }
+            s.setRegionFor(id, region);
+            n.expectEqual(s);
+        }
+        {
+            ChannelRegions r = a;
+            Model m = ma;
+            if (ma.set != 0) {
+                m.set = mb.set == 0 ? 0 : ma.set & mb.set;
+                for (int k = 0; k < 5; ++k) {
+                    if (m.set & Model::bitsOf(k)) {
+                        m.lists[k] &= mb.lists[k];
+                        if (m.lists[k].isEmpty())
+                            m.set &= ~Model::bitsOf(k);
+                    } else {
+                        m.lists[k] = Bitmap();
+                    }
+                }
+            }
+            r.intersect(b);
+            m.expectEqual(r);
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(ChannelRegions, SubtractOfItselfEmptiesAndOfNothingInCommonIsFalse)
+{
+    ChannelRegions a;
+    a.addRect(RgbAlphaSet, IRect(0, 0, 100, 100));
+    a.addRect(channelBit(15), IRect(10, 10, 20, 20));
+    EXPECT_TRUE(a.Subtract(a));
+    EXPECT_EQ(a.set(), 0u);
+    EXPECT_TRUE(a.colour().isEmpty());
+    EXPECT_TRUE(a.extra(0).isEmpty());
+    EXPECT_TRUE(a.extra(2).isEmpty());
+
+    ChannelRegions b;
+    b.addRect(RgbSet, IRect(0, 0, 100, 100));
+    ChannelRegions c;
+    c.addRect(channelBit(13), IRect(0, 0, 100, 100));
+    EXPECT_FALSE(b.Subtract(c));
+    EXPECT_EQ(b.colour().boundingRect(), IRect(0, 0, 100, 100));
+}
+
+TEST(ChannelRegions, IntersectWithEmptyOtherEmptiesWithCoveringOtherKeeps)
+{
+    ChannelRegions a;
+    a.addRect(RgbAlphaSet, IRect(0, 0, 30, 30));
+    a.addRect(channelBit(14), IRect(5, 5, 10, 10));
+    ChannelRegions r = a;
+    r.intersect(ChannelRegions());
+    EXPECT_EQ(r.set(), 0u);
+    EXPECT_TRUE(r.UnitedRectList().isEmpty());
+
+    ChannelRegions all;
+    all.addRect(0x1FFFE, IRect(-100, -100, 100, 100));
+    r = a;
+    r.intersect(all);
+    EXPECT_EQ(r.set(), a.set());
+    EXPECT_EQ(r.colour().rects(), a.colour().rects());
+    EXPECT_EQ(r.extra(1).rects(), a.extra(1).rects());
+}
+
+TEST(ChannelRegions, ConstructorFromASetAndAList)
+{
+    RectList l;
+    l.unite(IRect(0, 0, 4, 4));
+    const ChannelRegions r(RgbSet | channelBit(14), l);
+    EXPECT_EQ(r.set(), ChannelSet(RgbSet | channelBit(14)));
+    EXPECT_EQ(r.colour().rects(), l.rects());
+    EXPECT_EQ(r.extra(1).rects(), l.rects());
+    EXPECT_TRUE(r.extra(0).isEmpty());
+    const ChannelRegions e(RgbSet, RectList());
+    EXPECT_EQ(e.set(), 0u);
+    EXPECT_TRUE(ChannelRegions().RectListFor(0x1FFFE).isEmpty());
+    EXPECT_TRUE(r.RectListFor(channelBit(13)).isEmpty());
 }

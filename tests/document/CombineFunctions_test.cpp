@@ -1,0 +1,434 @@
+// The combine functions of Normal, Dissolve and the separable modes against a double-precision
+// reference of the compositing rule, the CMYK and Lab rules, the channel mask, and the scratch-plane
+// cache.
+
+#include "document/CombineFunctions.h"
+#include "document/tBufferMgr.h"
+#include "frame/RectList.h"
+#include "pixels/DataChannel.h"
+#include "pixels/ChannelRegions.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/PixelPlane.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+using namespace Zenfa::Document;
+
+namespace {
+
+const ChannelSet kRgba = RgbAlphaSet;
+const ChannelSet kCmyk = channelBit(5) | channelBit(6) | channelBit(7) | channelBit(8);
+const ChannelSet kAlpha = channelBit(13);
+
+double maxOf(int type)
+{
+    return type == TypeU8 ? 255.0 : type == TypeU16 ? 65535.0 : 1.0;
+}
+
+// Elements of any of the three types as doubles in units of the type's full scale.
+std::vector<double> readUnits(const DataChannel& ch, const IRect& r)
+{
+    const size_t n = size_t(r.width()) * r.height();
+    std::vector<double> out(n);
+    if (ch.type() == TypeU8) {
+        std::vector<uint8_t> v(n);
+        getData(ch, r, v.data(), unsigned(r.width()), 1);
+        std::copy(v.begin(), v.end(), out.begin());
+    } else if (ch.type() == TypeU16) {
+        std::vector<uint16_t> v(n);
+        getData(ch, r, v.data(), unsigned(r.width() * 2), 1);
+        std::copy(v.begin(), v.end(), out.begin());
+    } else {
+        std::vector<float> v(n);
+        getData(ch, r, v.data(), unsigned(r.width() * 4), 1);
+        std::copy(v.begin(), v.end(), out.begin());
+    }
+    return out;
+}
+
+void writeUnits(DataChannel& ch, const IRect& r, const std::vector<double>& in)
+{
+    const size_t n = size_t(r.width()) * r.height();
+    if (ch.type() == TypeU8) {
+        std::vector<uint8_t> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = uint8_t(in[i]);
+        setData(ch, r, v.data(), unsigned(r.width()), 1);
+    } else if (ch.type() == TypeU16) {
+        std::vector<uint16_t> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = uint16_t(in[i]);
+        setData(ch, r, v.data(), unsigned(r.width() * 2), 1);
+    } else {
+        std::vector<float> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = float(in[i]);
+        setData(ch, r, v.data(), unsigned(r.width() * 4), 1);
+    }
+}
+
+void fillUnit(PixelPlane& p, uint32_t id, double unit)
+{
+    DataChannel* ch = p.channelForWrite(id);
+    const IRect r(0, 0, p.width(), p.height());
+    writeUnits(*ch, r, std::vector<double>(size_t(r.width()) * r.height(), std::round(unit * maxOf(ch->type()) * 1e6) / 1e6));
+}
+
+// Random elements; a quarter of the alphas are 0 or full, so that Ao = 0 and opaque cases occur.
+void randomize(PixelPlane& p, ChannelSet set, std::mt19937& rng)
+{
+    for (uint32_t id = 1; id <= 16; ++id) {
+        if (!(set & channelBit(id)))
+            continue;
+        DataChannel* ch = p.channelForWrite(id);
+        const IRect r(0, 0, p.width(), p.height());
+        std::vector<double> v(size_t(r.area()));
+        const double m = maxOf(ch->type());
+        for (double& e : v) {
+            const int pick = std::uniform_int_distribution<int>(0, 7)(rng);
+            double u = std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+            if (id == 13 && pick == 0)
+                u = 0.0;
+            if (id == 13 && pick == 1)
+                u = 1.0;
+            e = m == 1.0 ? u : std::floor(u * m + 0.5);
+        }
+        writeUnits(*ch, r, v);
+    }
+}
+
+using Blend = std::function<double(double, double)>;
+
+double burn(double cb, double cs)
+{
+    return cb >= 1 ? 1 : cs <= 0 ? 0 : 1 - std::min(1.0, (1 - cb) / cs);
+}
+double dodge(double cb, double cs)
+{
+    return cb <= 0 ? 0 : cs >= 1 ? 1 : std::min(1.0, cb / (1 - cs));
+}
+double clamp01(double v)
+{
+    return std::min(1.0, std::max(0.0, v));
+}
+
+struct ModeCase {
+    const char* name;
+    CombineFunction fn;
+    Blend blend;
+};
+
+const std::vector<ModeCase>& modes()
+{
+    static const std::vector<ModeCase> table = {
+        {"Normal", &CombineNormal, [](double, double cs) { return cs; }},
+        {"Darken", &CombineDarken, [](double cb, double cs) { return std::min(cb, cs); }},
+        {"Multiply", &CombineMultiply, [](double cb, double cs) { return cb * cs; }},
+        {"ColorBurn", &CombineColorBurn, burn},
+        {"LinearBurn", &CombineLinearBurn, [](double cb, double cs) { return std::max(cb + cs - 1, 0.0); }},
+        {"Lighten", &CombineLighten, [](double cb, double cs) { return std::max(cb, cs); }},
+        {"Screen", &CombineScreen, [](double cb, double cs) { return cb + cs - cb * cs; }},
+        {"ColorDodge", &CombineColorDodge, dodge},
+        {"LinearDodge", &CombineLinearDodge, [](double cb, double cs) { return std::min(cb + cs, 1.0); }},
+        {"Overlay", &CombineOverlay,
+         [](double cb, double cs) { return 2 * cb <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs); }},
+        {"SoftLight", &CombineSoftLight,
+         [](double cb, double cs) {
+             if (cs <= 0.5)
+                 return cb - (1 - 2 * cs) * cb * (1 - cb);
+             const double d = cb <= 0.25 ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
+             return cb + (2 * cs - 1) * (d - cb);
+         }},
+        {"HardLight", &CombineHardLight,
+         [](double cb, double cs) { return 2 * cs <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs); }},
+        {"LinearLight", &CombineLinearLight, [](double cb, double cs) { return clamp01(cb + 2 * cs - 1); }},
+        {"VividLight", &CombineVividLight,
+         [](double cb, double cs) { return cs <= 0.5 ? burn(cb, 2 * cs) : dodge(cb, 2 * cs - 1); }},
+        {"PinLight", &CombinePinLight,
+         [](double cb, double cs) { return cs <= 0.5 ? std::min(cb, 2 * cs) : std::max(cb, 2 * cs - 1); }},
+        {"HardMix", &CombineHardMix, [](double cb, double cs) { return 1 - cb <= cs && cs != 0 ? 1.0 : 0.0; }},
+        {"Difference", &CombineDifference, [](double cb, double cs) { return std::abs(cb - cs); }},
+        {"Exclusion", &CombineExclusion, [](double cb, double cs) { return cb + cs - 2 * cb * cs; }},
+        {"Subtract", &CombineSubtract, [](double cb, double cs) { return std::max(cb - cs, 0.0); }},
+        {"Divide", &CombineDivide, [](double cb, double cs) { return cb >= cs ? 1.0 : cb / cs; }},
+    };
+    return table;
+}
+
+// The compositing rule in double precision, in units of full scale.
+double reference(const Blend& blend, double cb, double ab, double cs, double as, double opacity)
+{
+    const double sa = as * opacity;
+    const double ao = ab + sa - ab * sa;
+    if (ao == 0)
+        return cb;
+    const double co = cb * ab * (1 - sa) + cs * sa * (1 - ab) + ab * sa * blend(cb, cs);
+    return co >= ao ? 1.0 : co / ao;
+}
+
+// Modes whose blend jumps (hard mix; the burn and dodge families at their ends) can land on the
+// other side of a step when the single-precision fractions round across it.
+bool hasSteps(const std::string& name)
+{
+    return name == "HardMix" || name == "ColorBurn" || name == "ColorDodge" || name == "VividLight" ||
+           name == "Divide";
+}
+
+struct TypeCase {
+    int type;
+    const char* name;
+    double tolerance; // in elements of the type
+};
+
+TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
+{
+    const TypeCase types[] = {{TypeU8, "8-bit", 1.0}, {TypeU16, "16-bit", 2.0}, {TypeFloat, "float", 2e-6}};
+    const float opacity = 0.7f;
+    // A 65 x 65 layer placed across the tile edges of a 160 x 160 target.
+    const ISize targetSize(160, 160), layerSize(65, 65);
+    const IPoint offset(37, 50);
+    RectList rects;
+    rects.unite(IRect(40, 52, 100, 90));
+    rects.unite(IRect(60, 90, 102, 115));
+    for (const TypeCase& t : types) {
+        double worstOfType = 0;
+        for (const ModeCase& m : modes()) {
+            SCOPED_TRACE(testing::Message() << m.name << " " << t.name);
+            std::mt19937 rng(1234u + unsigned(-t.type));
+            PixelPlane target(kRgba, t.type, targetSize, PixelPlane::ProfilePtr());
+            PixelPlane layer(kRgba, t.type, layerSize, PixelPlane::ProfilePtr());
+            randomize(target, kRgba, rng);
+            randomize(layer, kRgba, rng);
+            const PixelPlane before(target);
+            std::vector<std::vector<double>> b(14), l(14);
+            for (uint32_t id : {2u, 3u, 4u, 13u}) {
+                b[id] = readUnits(*before.channel(id), IRect(IPoint(), targetSize));
+                l[id] = readUnits(*layer.channel(id), IRect(IPoint(), layerSize));
+            }
+            const DataChannel alpha(*target.channel(13));
+            m.fn(target, rects, kRgba, target, &alpha, layer, *layer.channel(13), offset, offset, opacity, nullptr);
+
+            const double mx = maxOf(t.type);
+            double worst = 0;
+            int stepped = 0, compared = 0;
+            for (uint32_t id : {2u, 3u, 4u, 13u}) {
+                const std::vector<double> out = readUnits(*target.channel(id), IRect(IPoint(), targetSize));
+                for (int y = 0; y < targetSize.height; ++y)
+                    for (int x = 0; x < targetSize.width; ++x) {
+                        const size_t i = size_t(y) * targetSize.width + x;
+                        const bool inside = intersects(rects, IRect(x, y, x + 1, y + 1));
+                        if (!inside) {
+                            ASSERT_EQ(out[i], b[id][i]) << "outside the rects at " << x << "," << y;
+                            continue;
+                        }
+                        const size_t j = size_t(y - offset.y) * layerSize.width + (x - offset.x);
+                        const double ab = b[13][i] / mx, as = l[13][j] / mx;
+                        double want;
+                        if (id == 13) {
+                            want = ab + as * opacity - ab * as * opacity;
+                        } else {
+                            want = reference(m.blend, b[id][i] / mx, ab, l[id][j] / mx, as, opacity);
+                        }
+                        const double diff = std::abs(out[i] - want * mx);
+                        ++compared;
+                        if (id != 13 && hasSteps(m.name) && diff > t.tolerance) {
+                            ++stepped; // across a step of the rule; counted, and kept rare below
+                            continue;
+                        }
+                        worst = std::max(worst, diff);
+                        ASSERT_LE(diff, t.tolerance) << "channel " << id << " at " << x << "," << y << ": "
+                                                     << out[i] << " against " << want * mx;
+                    }
+            }
+            EXPECT_LE(stepped * 200, compared) << "elements across a step";
+            worstOfType = std::max(worstOfType, worst);
+        }
+        std::cout << "largest difference from the double reference, " << t.name << ": " << worstOfType
+                  << " (units of one element)\n";
+    }
+}
+
+struct Scene {
+    PixelPlane target, layer;
+    DataChannel layerAlpha;
+    RectList rects;
+};
+
+// Opaque backdrop and layer of one set and type, every channel at the given unit values.
+Scene opaqueScene(ChannelSet set, int type, double backdrop, double layer, ISize size = ISize(64, 64))
+{
+    Scene s{PixelPlane(set | kAlpha, type, size, {}), PixelPlane(set | kAlpha, type, size, {}),
+            DataChannel(size, type), RectList()};
+    for (uint32_t id = 1; id <= 12; ++id)
+        if (set & channelBit(id)) {
+            fillUnit(s.target, id, backdrop);
+            fillUnit(s.layer, id, layer);
+        }
+    fillUnit(s.target, 13, 1.0);
+    fillUnit(s.layer, 13, 1.0);
+    s.layerAlpha = *s.layer.channel(13);
+    s.rects.unite(IRect(IPoint(), size));
+    return s;
+}
+
+double unitAt(const PixelPlane& p, uint32_t id, int x = 3, int y = 3)
+{
+    return readUnits(*p.channel(id), IRect(x, y, x + 1, y + 1))[0] / maxOf(p.channelType(id));
+}
+
+void run(CombineFunction fn, Scene& s, ChannelSet channels, float opacity = 1.0f)
+{
+    const DataChannel alpha(*s.target.channel(13));
+    fn(s.target, s.rects, channels, s.target, &alpha, s.layer, s.layerAlpha, IPoint(), IPoint(), opacity, nullptr);
+}
+
+TEST(CombineFunctions, DarkenOnRgbAndOnCmykOnly)
+{
+    Scene rgb = opaqueScene(RgbSet, TypeFloat, 0.2, 0.6);
+    run(&CombineDarken, rgb, RgbSet | kAlpha);
+    EXPECT_NEAR(unitAt(rgb.target, 2), 0.2, 1e-6);
+    Scene cmyk = opaqueScene(kCmyk, TypeFloat, 0.2, 0.6);
+    run(&CombineDarken, cmyk, kCmyk | kAlpha);
+    EXPECT_NEAR(unitAt(cmyk.target, 5), 0.6, 1e-6) << "the lighten family on ink values";
+}
+
+TEST(CombineFunctions, DifferenceOfIdenticalImages)
+{
+    Scene rgb = opaqueScene(RgbSet, TypeU8, 0.4, 0.4);
+    run(&CombineDifference, rgb, RgbSet | kAlpha);
+    EXPECT_EQ(unitAt(rgb.target, 3), 0.0);
+    Scene cmyk = opaqueScene(kCmyk, TypeU8, 0.4, 0.4);
+    run(&CombineDifference, cmyk, kCmyk | kAlpha);
+    for (uint32_t id = 5; id <= 8; ++id)
+        EXPECT_EQ(unitAt(cmyk.target, id), 1.0) << "full ink in channel " << id;
+}
+
+TEST(CombineFunctions, MultiplyOnFloatLabTakesPlusAbForAAndB)
+{
+    const ChannelSet lab = channelBit(9) | channelBit(10) | channelBit(11);
+    Scene s = opaqueScene(lab, TypeFloat, 0.5, 0.5);
+    fillUnit(s.target, 9, 0.8);
+    fillUnit(s.layer, 9, 0.5);
+    run(&CombineMultiply, s, lab | kAlpha);
+    EXPECT_NEAR(unitAt(s.target, 9), 0.4, 1e-6);
+    EXPECT_NEAR(unitAt(s.target, 10), 0.5, 1e-6);
+    EXPECT_NEAR(unitAt(s.target, 11), 0.5, 1e-6);
+}
+
+TEST(CombineFunctions, OverlayOnCmykUsesTheStoredInk)
+{
+    Scene s = opaqueScene(kCmyk, TypeFloat, 0.25, 0.5);
+    run(&CombineOverlay, s, kCmyk | kAlpha);
+    EXPECT_NEAR(unitAt(s.target, 6), 0.25, 1e-6) << "2 x 0.25 x 0.5, no complements";
+}
+
+TEST(CombineFunctions, RgbWithCmykIsNotCmykOnly)
+{
+    Scene s = opaqueScene(RgbSet | kCmyk, TypeFloat, 0.2, 0.6);
+    run(&CombineDarken, s, RgbSet | kCmyk | kAlpha);
+    EXPECT_NEAR(unitAt(s.target, 5), 0.2, 1e-6) << "darken itself";
+}
+
+TEST(CombineFunctions, TheIndexedChannelIsBlendedNumerically)
+{
+    Scene s = opaqueScene(channelBit(12), TypeU8, 100.0 / 255, 60.0 / 255);
+    run(&CombineLighten, s, channelBit(12) | kAlpha);
+    EXPECT_EQ(unitAt(s.target, 12) * 255, 100.0);
+    run(&CombineDarken, s, channelBit(12) | kAlpha);
+    EXPECT_EQ(unitAt(s.target, 12) * 255, 60.0);
+}
+
+TEST(CombineFunctions, TheChannelMaskDecidesWhatChanges)
+{
+    // Without id 13 the alpha stays, while the colours blend against it.
+    Scene s = opaqueScene(RgbSet, TypeFloat, 0.2, 0.6);
+    fillUnit(s.target, 13, 0.5);
+    run(&CombineMultiply, s, RgbSet, 0.5f);
+    EXPECT_NEAR(unitAt(s.target, 13), 0.5, 1e-7);
+    const double as = 0.5, ab = 0.5, ao = ab + as - ab * as;
+    EXPECT_NEAR(unitAt(s.target, 2), (0.2 * ab * (1 - as) + 0.6 * as * (1 - ab) + ab * as * 0.12) / ao, 1e-6);
+
+    // Only id 13 changes only the alpha.
+    Scene a = opaqueScene(RgbSet, TypeFloat, 0.2, 0.6);
+    fillUnit(a.target, 13, 0.5);
+    run(&CombineScreen, a, kAlpha, 0.5f);
+    EXPECT_NEAR(unitAt(a.target, 13), 0.75, 1e-6);
+    EXPECT_NEAR(unitAt(a.target, 2), 0.2, 1e-7);
+
+    // A channel the layer lacks is skipped.
+    Scene g = opaqueScene(RgbSet, TypeFloat, 0.2, 0.6);
+    g.layer.removeChannel(3);
+    run(&CombineLighten, g, RgbSet | kAlpha);
+    EXPECT_NEAR(unitAt(g.target, 3), 0.2, 1e-7);
+    EXPECT_NEAR(unitAt(g.target, 2), 0.6, 1e-7);
+}
+
+TEST(CombineFunctions, UnsupportedTypesSkipTheColoursAndStillCombineTheAlpha)
+{
+    // A layer of 16-bit colour over an 8-bit backdrop: no member of the separable families.
+    Scene s = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);
+    PixelPlane layer16(RgbAlphaSet, TypeU16, ISize(64, 64), {});
+    fillUnit(layer16, 2, 0.6);
+    fillUnit(layer16, 13, 1.0);
+    fillUnit(s.target, 13, 0.0);
+    const DataChannel alpha(*s.target.channel(13));
+    CombineDarken(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(), IPoint(),
+                  1.0f, nullptr);
+    EXPECT_NEAR(unitAt(s.target, 2), 51.0 / 255, 1e-9);
+    EXPECT_EQ(unitAt(s.target, 13), 1.0);
+}
+
+TEST(CombineFunctions, DissolveCopiesWholeLayerPixelsWhereItsAlphaIsNotZero)
+{
+    Scene s = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);
+    fillUnit(s.target, 13, 0.0);
+    const uint8_t zero = 0;
+    s.layerAlpha.fillRect(IRect(0, 0, 32, 64), &zero);
+    run(&CombineDissolve, s, RgbSet | kAlpha, 0.25f);
+    EXPECT_NEAR(unitAt(s.target, 2, 40, 3), 153.0 / 255, 1e-9) << "copied whole, whatever the opacity";
+    EXPECT_NEAR(unitAt(s.target, 2, 10, 3), 51.0 / 255, 1e-9) << "kept where the alpha is 0";
+    EXPECT_NEAR(unitAt(s.target, 13, 40, 3), 64.0 / 255, 1.0 / 255) << "the opacity acts in the alpha step";
+    EXPECT_EQ(unitAt(s.target, 13, 10, 3), 0.0);
+}
+
+TEST(CombineFunctions, ScratchPlanesByNameAndType)
+{
+    tBufferMgr<PixelPlane> buffers;
+    PixelPlane& p = buffers.GetBuffer("CmbFn_HSL", TypeFloat, ISize(100, 80), RgbSet, true);
+    EXPECT_EQ(p.size(), ISize(100, 80));
+    EXPECT_EQ(p.channels(), ChannelSet(RgbSet));
+    EXPECT_EQ(p.channelType(2), TypeFloat);
+    fillUnit(p, 2, 0.5);
+
+    PixelPlane& q = buffers.GetBuffer("CmbFn_HSL", TypeFloat, ISize(120, 60), RgbSet, true);
+    EXPECT_EQ(&q, &p);
+    EXPECT_EQ(q.size(), ISize(120, 60));
+    EXPECT_EQ(unitAt(q, 2), 0.0) << "an exact resize blanks";
+    fillUnit(q, 2, 0.5);
+
+    PixelPlane& r = buffers.GetBuffer("CmbFn_HSL", TypeFloat, ISize(50, 50), RgbSet, false);
+    EXPECT_EQ(&r, &p);
+    EXPECT_EQ(r.size(), ISize(120, 60));
+    EXPECT_EQ(unitAt(r, 2), 0.5) << "kept without a resize";
+
+    PixelPlane& e = buffers.GetBuffer("CmbFn_HSL", TypeU8, ISize(50, 50), RgbSet, false);
+    EXPECT_NE(&e, &p);
+    EXPECT_EQ(e.channelType(2), TypeU8);
+
+    PixelPlane& w = buffers.GetBuffer("CmbFn_HSL", TypeFloat, ISize(50, 50), RgbSet | kAlpha, false);
+    EXPECT_EQ(&w, &p);
+    EXPECT_EQ(w.channels(), ChannelSet(RgbSet | kAlpha));
+    EXPECT_EQ(unitAt(w, 2), 0.5) << "the other channels are kept";
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#pragma once
+// A bitmap model of a region for the region tests: the area [-kPad, kExtent - kPad)^2 holds, one
+// element per pixel, the region an operation must produce; random rectangles lie around
+// [0, 64)^2, reaching past it on every side but never past the bitmap.
+
+#include "frame/Rect.h"
+#include "frame/RectList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace vftest {
+
+inline constexpr int kExtent = 192;
+inline constexpr int kPad = 64;
+inline constexpr int kSpan = 64;
+
+using Zenfa::IPoint;
+using Zenfa::IRect;
+using Zenfa::RectList;
+
+class Bitmap {
+public:
+    Bitmap() : m_bits(kExtent * kExtent, 0) {}
+    // Returns whether any bit changed.
+    bool set(const IRect& r, bool value)
+    {
+        bool changed = false;
+        for (int y = std::max(r.top, -kPad); y < std::min(r.bottom, kExtent - kPad); ++y)
+            for (int x = std::max(r.left, -kPad); x < std::min(r.right, kExtent - kPad); ++x) {
+                char& b = at(x, y);
+                changed |= b != char(value);
+                b = char(value);
+            }
+        return changed;
+    }
+    void clipTo(const IRect& r)
+    {
+        for (int y = -kPad; y < kExtent - kPad; ++y)
+            for (int x = -kPad; x < kExtent - kPad; ++x)
+                if (!r.contains(IPoint(x, y)))
+                    at(x, y) = 0;
+    }
+    // The elements of a list inside the bitmap's area.
+    static Bitmap of(const RectList& list)
+    {
+        Bitmap b;
+        for (const IRect& r : list)
+            b.set(r, true);
+        return b;
+    }
+    Bitmap& operator|=(const Bitmap& o)
+    {
+        for (std::size_t i = 0; i < m_bits.size(); ++i)
+            m_bits[i] = char(m_bits[i] | o.m_bits[i]);
+        return *this;
+    }
+    Bitmap& operator&=(const Bitmap& o)
+    {
+        for (std::size_t i = 0; i < m_bits.size(); ++i)
+            m_bits[i] = char(m_bits[i] & o.m_bits[i]);
+        return *this;
+    }
+    Bitmap& operator-=(const Bitmap& o)
+    {
+        for (std::size_t i = 0; i < m_bits.size(); ++i)
+            m_bits[i] = char(m_bits[i] & !o.m_bits[i]);
+        return *this;
+    }
+    bool operator==(const Bitmap& o) const { return m_bits == o.m_bits; }
+    bool isEmpty() const { return std::find(m_bits.begin(), m_bits.end(), 1) == m_bits.end(); }
+    bool get(int x, int y) const { return m_bits[(y + kPad) * kExtent + x + kPad] != 0; }
+    IRect bounds() const
+    {
+        IRect b;
+        bool any = false;
+        for (int y = -kPad; y < kExtent - kPad; ++y)
+            for (int x = -kPad; x < kExtent - kPad; ++x)
+                if (get(x, y)) {
+                    const IRect px(x, y, x + 1, y + 1);
+                    b = any ? b.united(px) : px;
+                    any = true;
+                }
+        return b;
+    }
+
+private:
+    char& at(int x, int y) { return m_bits[(y + kPad) * kExtent + x + kPad]; }
+    std::vector<char> m_bits;
+};
+
+// Disjoint, non-empty, inside the oracle's area and covering exactly its set bits.
+inline void expectMatches(const RectList& l, const Bitmap& oracle)
+{
+    std::vector<int> cover(kExtent * kExtent, 0);
+    const auto& rects = l.rects();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const IRect& r = rects[i];
+        ASSERT_FALSE(r.isEmpty()) << "rectangle " << i;
+        ASSERT_TRUE(IRect(-kPad, -kPad, kExtent - kPad, kExtent - kPad).contains(r)) << "rectangle " << i;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                ASSERT_EQ(++cover[(y + kPad) * kExtent + x + kPad], 1)
+                    << "rectangle " << i << " overlaps another at " << x << "," << y;
+    }
+    for (int y = -kPad; y < kExtent - kPad; ++y)
+        for (int x = -kPad; x < kExtent - kPad; ++x)
+            ASSERT_EQ(cover[(y + kPad) * kExtent + x + kPad] == 1, oracle.get(x, y))
+                << "at " << x << "," << y;
+    EXPECT_EQ(l.boundingRect(), oracle.bounds());
+}
+
+} // namespace vftest
