@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libraw-dev libwebp-dev libminizip-dev
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libgl-dev liblcms2-dev
   icc-profiles-free colord-data libgs-common
+  libjpeg-turbo-progs libimage-exiftool-perl imagemagick
 )
 
 missing=()
