@@ -1,6 +1,8 @@
 #include "document/Layer.h"
 
+#include "document/DocumentData.h"
 #include "document/LayerEffect.h"
+#include "document/LayerFitting.h"
 #include "document/ResamplingGeometry.h"
 #include "document/Selection.h"
 #include "document/Thumbnails.h"
@@ -8,6 +10,7 @@
 #include "frame/ProgressData.h"
 #include "frame/RectList.h"
 #include "pixels/ChannelRegions.h"
+#include "pixels/DataChannel_ops.h"
 #include "pixels/MaskBounds.h"
 
 #include <cmath>
@@ -166,6 +169,81 @@ void Layer::TransformMask(Layer& source, const LayerGeometry& target, const ISiz
 }
 
 void Layer::ApplyMask() {}
+
+void Layer::AdoptProfile(const DataStorage::PixelPlane::ProfilePtr&) {}
+
+void Layer::FitMask(const IPoint& offset, const ISize& canvas, bool clip)
+{
+    if (!m_mask)
+        return;
+    const IRect content = MaskBounds();
+    const StorageFit fit = fitStorage(m_mask->size(), content, m_maskOffset, offset, canvas, clip);
+    if (fit.unchanged) {
+        m_flags &= ~MaskRefitPending;
+        return;
+    }
+    // Built and filled before anything of the layer changes.
+    ChannelHandle channel(new DataChannel(fit.size, DataStorage::TypeU8));
+    if (!content.isEmpty())
+        copyRect(*channel, *m_mask, content, fit.placement);
+    SetMask(channel);
+    SetMaskOffset(fit.origin);
+    SetMaskBounds(fit.bounds, true);
+    m_flags &= ~MaskRefitPending;
+}
+
+void Layer::MoveMask(const IPoint& offset, const ISize& canvas, const void*, std::uint32_t mode)
+{
+    if ((mode & 3) == 2) {
+        m_maskOffset = m_maskOffset + offset;
+        m_flags |= MaskRefitPending;
+        return;
+    }
+    FitMask(offset, canvas, (mode & 1) != 0);
+}
+
+void Layer::Validate(const DocumentData& document, bool maskOnly)
+{
+    if (maskOnly && !(m_flags & MaskRefitPending))
+        return;
+    if (m_mask)
+        FitMask(IPoint(0, 0), document.Size(), false);
+    m_flags &= ~MaskRefitPending;
+    if (maskOnly)
+        return;
+
+    const DataStorage::PixelPlane& plane = PixelPlane();
+    if (!plane.profile() && plane.channelCount() > 0 && document.Profile() &&
+        plane.isProfileCompatible(document.Profile()))
+        AdoptProfile(document.Profile());
+
+    const ChannelSet alphaBit = DataStorage::channelBit(DataStorage::ChannelAlpha);
+    const ChannelSet maskBit = DataStorage::channelBit(DataStorage::ChannelMask);
+    const ChannelSet old = m_channelMask;
+    const ChannelSet documentSet = document.Channels();
+    ChannelSet next = old;
+    const int model = layerColourModel(old);
+    if (model != layerColourModel(documentSet)) {
+        if (model != 0 || (old & ~(alphaBit | maskBit)) != 0)
+            next = documentSet;
+    }
+    if (old & maskBit)
+        next = m_mask ? (next | maskBit) : (next & ~maskBit);
+    next |= alphaBit;
+    if (next != m_channelMask)
+        SetChannelMask(next);
+
+    for (bool mask : {true, false}) {
+        ThumbnailList& list = Thumbnails(mask);
+        if (list.empty())
+            continue;
+        const QImage& first = list.images.front();
+        // A null image carries no text: its key is the one kept beside the list.
+        const QString text = first.isNull() ? list.key : first.text(ThumbnailTextKey);
+        if (text.isEmpty())
+            list.setKey(ThumbnailKeyForLayer(document, *this));
+    }
+}
 
 void Layer::SetCombiner(const LayerCombinerHandle& combiner)
 {

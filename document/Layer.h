@@ -94,6 +94,14 @@ public:
                                const void* context, std::uint32_t flags, DataStorage::ProgressData* progress);
     // Bakes the mask into the pixels; nothing here.
     virtual void ApplyMask();
+    // Makes the layer consistent with its document: fits the mask, then (unless maskOnly) gives
+    // the plane the document's profile when it has none, brings the channel mask into line with
+    // the document's colour model and stamps keys on thumbnails without one. With maskOnly it
+    // does nothing unless the mask refit is pending.
+    virtual void Validate(const DocumentData& document, bool maskOnly);
+    // Mode & 3 == 2 only shifts the mask offset and leaves the fit pending; otherwise the mask is
+    // moved and fitted at once, bit 0 clipping it to exactly the canvas at (0, 0).
+    virtual void MoveMask(const IPoint& offset, const ISize& canvas, const void* context, std::uint32_t mode);
     virtual void SetCombiner(const LayerCombinerHandle& combiner);
     virtual void SetChannelMask(ChannelSet set);
     virtual void SetCombinerFilter(const LayerCombinerFilterHandle& filter);
@@ -152,6 +160,10 @@ public:
 protected:
     // For kinds whose UpdateBounds sets the cache directly.
     IRect& boundsRef() { return m_bounds; }
+    // Gives the layer's own plane the profile; kinds with pixels make the plane private first.
+    virtual void AdoptProfile(const DataStorage::PixelPlane::ProfilePtr& profile);
+    // Fits the mask around the canvas and its content after a move by offset.
+    void FitMask(const IPoint& offset, const ISize& canvas, bool clip);
 
 private:
     std::uint32_t m_id = 0;

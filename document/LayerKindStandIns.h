@@ -14,12 +14,6 @@ public:
     void UpdateBounds(const IRect*) override { SetBounds(IRect(), true); }
 };
 
-class AdjustLayer : public LayerKindStandIn<Layer::AdjustKind, 0> {
-public:
-    AdjustLayer* Clone() const override { return new AdjustLayer(*this); }
-    void Accept(LayerVisitor& visitor) override { visitor.VisitAdjustLayer(*this); }
-};
-
 class ShapesLayer : public LayerKindStandIn<Layer::ShapesKind, 6> {
 public:
     ShapesLayer* Clone() const override { return new ShapesLayer(*this); }

@@ -1,6 +1,7 @@
 #include "document/LayerVisitor.h"
 
 #include "document/LayerGroup.h"
+#include "document/AdjustLayer.h"
 #include "document/LayerKindStandIns.h"
 #include "document/RasterLayer.h"
 

@@ -394,12 +394,112 @@ def byte_stream(root):
     put(root, "byte_stream", "empty", struct.pack("<H", 0) + bytes([1, 1, 0, 1, 2, 6, 0, 0, 0]))
 
 
+# ---- tag engine: TIFF-structured metadata blocks (as in an EXIF APP1 marker) and IPTC record
+# blocks ----
+
+class Tiff:
+    """A TIFF block: directories of (tag, type, count, value bytes) entries, laid out in order,
+    values longer than 4 bytes in a data area after all directories."""
+
+    def __init__(self, little):
+        self.e = "<" if little else ">"
+
+    def pack(self, fmt, *values):
+        return struct.pack(self.e + fmt, *values)
+
+    def build(self, ifds, first=0, nexts=None, data_base=None):
+        """ifds: list of entry lists; an entry value may be ("ifd", n) for the offset of IFD n.
+        nexts: the next-IFD index of each IFD (None ends the chain)."""
+        offsets, pos = [], 8
+        for entries in ifds:
+            offsets.append(pos)
+            pos += 2 + 12 * len(entries) + 4
+        data = bytearray()
+        body = bytearray()
+        for i, entries in enumerate(ifds):
+            body += self.pack("H", len(entries))
+            for tag, kind, count, value in entries:
+                if isinstance(value, tuple):
+                    value = self.pack("I", offsets[value[1]])
+                if len(value) <= 4:
+                    field = value + bytes(4 - len(value))
+                else:
+                    field = self.pack("I", pos + len(data))
+                    data += value + bytes(len(value) % 2)
+                body += self.pack("HHI", tag, kind, count) + field
+            nxt = (nexts or [None] * len(ifds))[i]
+            body += self.pack("I", 0 if nxt is None else offsets[nxt])
+        head = (b"II" if self.e == "<" else b"MM") + self.pack("HI", 42, offsets[first] if ifds else 0)
+        return head + bytes(body) + bytes(data)
+
+
+def iptc_dataset(record, number, value):
+    return bytes([0x1C, record, number]) + struct.pack(">H", len(value)) + value
+
+
+def iptc_block():
+    return (iptc_dataset(1, 0, b"\x00\x04") + iptc_dataset(1, 90, b"\x1b%G") +
+            iptc_dataset(2, 0, b"\x00\x04") + iptc_dataset(2, 25, b"alpha") + iptc_dataset(2, 25, b"beta") +
+            iptc_dataset(2, 55, b"20240131") + iptc_dataset(2, 60, b"101530+0100") +
+            iptc_dataset(2, 5, "\u00c4pfel".encode("utf-8")) + iptc_dataset(2, 1, b"x"))
+
+
+def ifd(root):
+    for little in (True, False):
+        t = Tiff(little)
+        p = t.pack
+        o = "II" if little else "MM"
+        thumb = b"\xff\xd8" + bytes(range(40)) + b"\xff\xd9"
+        camera = [
+            [(271, 2, 6, b"Maker\0"), (274, 3, 1, p("H", 6)), (282, 5, 1, p("II", 300, 1)),
+             (306, 2, 20, b"2024:01:31 10:15:30\0"), (34665, 4, 1, ("ifd", 2)), (34853, 4, 1, ("ifd", 3)),
+             (33723, 7, len(iptc_block()), iptc_block()), (700, 1, 6, b"<x:a/>")],
+            [(259, 3, 1, p("H", 6)), (513, 4, 1, p("I", 0)), (514, 4, 1, p("I", len(thumb)))],
+            [(33434, 5, 1, p("II", 1, 125)), (37377, 10, 1, p("ii", -5, 3)),
+             (37510, 7, 18, b"UNICODE\0\0H\0i\0!\0?\0\0"), (40965, 4, 1, ("ifd", 4)),
+             (37500, 7, 8, b"MAKERNOT"), (36867, 2, 20, b"2023:12:24 18:00:05\0")],
+            [(0, 1, 4, b"\x02\x03\x00\x00"), (1, 2, 2, b"N\0"), (2, 5, 3, p("IIIIII", 48, 1, 8, 1, 1515, 100))],
+            [(1, 2, 4, b"R98\0"), (2, 7, 4, b"0100")],
+        ]
+        block = t.build(camera, nexts=[1, None, None, None, None])
+        # Point the thumbnail at bytes appended to the block.
+        at = len(block)
+        block = bytearray(block + thumb)
+        needle = p("HHI", 513, 4, 1) + p("I", 0)
+        k = block.find(needle)
+        block[k + 8:k + 12] = p("I", at)
+        put(root, "ifd", "camera-" + o, bytes(block))
+        # Values of every field type, sub-IFDs, a layer directory and a loop back to IFD0.
+        values = [
+            [(0x8001, 1, 5, b"abcde"), (0x8002, 3, 3, p("HHH", 1, 2, 3)), (0x8003, 8, 1, p("h", -2)),
+             (0x8004, 9, 2, p("ii", -1, 5)), (0x8005, 11, 1, p("f", 1.5)), (0x8006, 12, 2, p("dd", 1.0, -2.0)),
+             (0x8007, 6, 2, b"\xff\x01"), (0x8008, 0, 1, p("I", 7)), (29217, 4, 7, p("I", 1)),
+             (330, 4, 2, p("II", 0, 0)), (0x9000, 13, 1, ("ifd", 1)), (51071, 4, 1, ("ifd", 2)),
+             (33723, 4, 3, b"\x1c\x02\x19\x00\x07Holiday")],
+            [(254, 4, 1, p("I", 1)), (0x9000, 13, 1, ("ifd", 1))],
+            [(61443, 4, 1, p("I", 3)), (61450, 5, 1, p("II", 1, 2)), (274, 3, 1, p("H", 1))],
+        ]
+        put(root, "ifd", "types-" + o, t.build(values, nexts=[0, None, 2]))
+        put(root, "ifd", "type14-" + o, t.build([[(274, 3, 1, p("H", 1)), (306, 14, 20, p("I", 8))]]))
+        put(root, "ifd", "huge-count-" + o, t.build([[(270, 2, 0xFFFFFFF0, p("I", 8))]]))
+    put(root, "ifd", "header-only", b"II*\0\0\0\0\0")
+    put(root, "ifd", "short", b"MM\0*")
+
+
+def iptc(root):
+    put(root, "iptc", "block", iptc_block())
+    put(root, "iptc", "extended", bytes([0x1C, 2, 120, 0x80, 2, 0, 3]) + b"abc" + iptc_dataset(2, 90, b"C"))
+    put(root, "iptc", "other-records", iptc_dataset(3, 1, b"zz") + b"\x00\x02\x05\x00\x01Q" +
+        iptc_dataset(2, 63, b"xx") + iptc_dataset(2, 63, b"101010"))
+    put(root, "iptc", "truncated", iptc_block()[:-3])
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
-                 texture_file, format_registry, zip_library, rpc_record, byte_stream):
+                 texture_file, format_registry, zip_library, rpc_record, byte_stream, ifd, iptc):
         make(root)
 
 

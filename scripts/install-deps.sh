@@ -10,7 +10,9 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libraw-dev libwebp-dev libminizip-dev
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libgl-dev liblcms2-dev
   icc-profiles-free colord-data libgs-common
-  libjpeg-turbo-progs libimage-exiftool-perl imagemagick
+  # Independent readers and writers of EXIF and IPTC blocks and a JPEG encoder for the tag engine's
+  # tests; the product never runs them.
+  libimage-exiftool-perl libjpeg-turbo-progs
 )
 
 missing=()

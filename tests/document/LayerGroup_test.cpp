@@ -1,4 +1,5 @@
 #include "document/LayerGroup.h"
+#include "document/AdjustLayer.h"
 #include "document/LayerKindStandIns.h"
 #include "document/RasterLayer.h"
 

@@ -1,4 +1,5 @@
 #include "document/DocumentData.h"
+#include "document/AdjustLayer.h"
 #include "document/LayerKindStandIns.h"
 #include "document/LayerVisitor.h"
 #include "document/RasterLayer.h"

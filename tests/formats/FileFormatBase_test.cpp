@@ -1,6 +1,7 @@
 #include "colour/ProfileRegistry.h"
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
+#include "document/AdjustLayer.h"
 #include "document/LayerKindStandIns.h"
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"

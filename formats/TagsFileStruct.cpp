@@ -1,0 +1,602 @@
+#include "formats/TagsFileStruct.h"
+
+#include "formats/FileFormatError.h"
+#include "formats/TagDictionary.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+using namespace TiffTags;
+
+namespace {
+
+[[noreturn]] void badTag()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Bad TIFF tag!"));
+}
+
+[[noreturn]] void readError()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
+uint32_t idOf(const DataNodePtr& node)
+{
+    return node->GetAttribute("Id").toUInt();
+}
+
+double quotient(double numerator, double denominator)
+{
+    const double q = numerator / denominator;
+    return std::isnan(q) ? 0.0 : q;
+}
+
+// Restores the stream position when a walk leaves, however it leaves.
+class PositionGuard {
+public:
+    explicit PositionGuard(BaseReadWrite& stream) : m_stream(stream), m_pos(stream.GetPos()) {}
+    ~PositionGuard() { m_stream.Seek(m_pos); }
+    PositionGuard(const PositionGuard&) = delete;
+    PositionGuard& operator=(const PositionGuard&) = delete;
+
+private:
+    BaseReadWrite& m_stream;
+    int64_t m_pos;
+};
+
+class DepthGuard {
+public:
+    explicit DepthGuard(VisitedIFDs& visited) : m_visited(visited) { ++m_visited.depth; }
+    ~DepthGuard() { --m_visited.depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    VisitedIFDs& m_visited;
+};
+
+// An offset that ends a chain: in the header, already read, or nested too deep.
+bool endsChain(uint32_t offset, const VisitedIFDs& visited)
+{
+    return offset < 8 || visited.offsets.count(offset) != 0 ||
+           visited.depth > TagsFileStruct::MaxNestingDepth;
+}
+
+bool isTextTag(uint32_t id)
+{
+    switch (id) {
+    case 269: case 270: case 285: case 305: case 315: case 316: case 333: case 337: case 33432:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Dictionary helpers
+
+namespace TiffTags {
+
+const TagDefinition* FindTagDefinition(const QByteArray& name, const TagDefinition* table, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (table[i].Name == name)
+            return &table[i];
+    return nullptr;
+}
+
+const char* TagName(uint32_t id)
+{
+    const TagNameEntry* end = TagNames + TagNameCount;
+    const TagNameEntry* it = std::lower_bound(
+        TagNames, end, id, [](const TagNameEntry& e, uint32_t v) { return e.Id < v; });
+    return it != end && it->Id == id ? it->Name : nullptr;
+}
+
+QByteArray UnknownTagName(uint32_t id)
+{
+    return "Unknown (" + QByteArray::number(id) + ")";
+}
+
+} // namespace TiffTags
+
+QByteArray ValueToByteArray(const DataNodePtr& node, int index)
+{
+    if (index < 0)
+        return QByteArray();
+    return node->GetValue(uint32_t(index)).toByteArray();
+}
+
+QString Utf8TextFromBytes(const QByteArray& bytes)
+{
+    if (bytes.isNull())
+        return QString();
+    const int zero = bytes.indexOf('\0');
+    return QString::fromUtf8(bytes.constData(), zero < 0 ? bytes.size() : zero);
+}
+
+QString Local8BitText(const char* bytes, int length)
+{
+    if (length < 0)
+        return QString::fromLocal8Bit(bytes);
+    return QString::fromLocal8Bit(bytes, length);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Naming
+
+void TagsFileStruct::NameTag(const DataNodePtr& node)
+{
+    const uint32_t id = idOf(node);
+    const char* name = TagName(id);
+    if (!name) {
+        node->SetName(UnknownTagName(id));
+        return;
+    }
+    node->SetName(QByteArray(name));
+
+    if (isTextTag(id)) {
+        node->SetValue(Utf8TextFromBytes(ValueToByteArray(node, 0)));
+    } else if (id == 306 || id == 36867 || id == 36868) {
+        node->SetAttribute("Type", 14);
+        node->SetAttribute("Length", 1);
+        const QString text = node->GetString(0);
+        node->SetValue(QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss")));
+    } else if (id == 37510) {
+        const QByteArray value = ValueToByteArray(node, 0);
+        if (value.size() < 8)
+            return;
+        const QByteArray code = value.left(8);
+        const QByteArray comment = value.mid(8);
+        if (code == QByteArray("ASCII\0\0\0", 8)) {
+            node->SetValue(Local8BitText(comment.constData(), -1));
+        } else if (code == QByteArray("UNICODE\0", 8)) {
+            const int units = comment.size() / 2;
+            const bool swap = ByteOrder() != LittleEndian && comment.size() >= 2;
+            QString text(units, QChar(0));
+            for (int i = 0; i < units; ++i) {
+                const uint8_t b0 = uint8_t(comment[2 * i]), b1 = uint8_t(comment[2 * i + 1]);
+                text[i] = QChar(swap ? uint16_t(b0 << 8 | b1) : uint16_t(b1 << 8 | b0));
+            }
+            node->SetValue(text);
+        }
+    }
+}
+
+void TagsFileStruct::NameGpsTag(const DataNodePtr& node)
+{
+    const uint32_t id = idOf(node);
+    if (id == 0) {
+        node->SetName(GpsTagTable[0].Name);
+        const QByteArray bytes = ValueToByteArray(node, 0);
+        QString text;
+        for (int k = 0; k < 4; ++k) {
+            if (k)
+                text += QLatin1Char('.');
+            text += QString::number(k < bytes.size() ? int(int8_t(bytes[k])) : 0);
+        }
+        node->SetValue(text);
+    } else if (id < uint32_t(GpsTagCount)) {
+        node->SetName(GpsTagTable[id].Name);
+    } else {
+        node->SetName(UnknownTagName(id));
+    }
+}
+
+void TagsFileStruct::NameLayerTag(const DataNodePtr& node)
+{
+    const uint32_t id = idOf(node);
+    if (id == 61443) {
+        node->SetName("LayerID");
+        return;
+    }
+    for (const TagDefinition& row : LayerTagTable) {
+        if (row.Id == id) {
+            node->SetName(row.Name);
+            return;
+        }
+    }
+    NameTag(node);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+void TagsFileStruct::ReadMakerNote(const ContainerNodePtr&, uint32_t, uint32_t, VisitedIFDs&) {}
+
+void TagsFileStruct::ReadDNGPrivateData(const ContainerNodePtr&, uint32_t) {}
+
+ContainerNodePtr TagsFileStruct::childContainer(const ContainerNodePtr& parent, const QByteArray& name)
+{
+    ContainerNodePtr child = parent->GetContainer(name);
+    if (child->IsEmpty()) {
+        child->SetName(name);
+        parent->AddContainer(child);
+    }
+    return child;
+}
+
+bool TagsFileStruct::ReadIFDs(const ContainerNodePtr& root)
+{
+    Seek(0);
+    try {
+        const uint16_t order = ReadUInt16();
+        m_byteOrder = order == LittleEndian ? LittleEndian : BigEndian;
+        ReadUInt16(); // the magic number is not checked
+        const ContainerNodePtr tmp = childContainer(root, "TMP");
+        VisitedIFDs visited;
+        const uint32_t first = ReadUInt32();
+        ReadIFD(root, tmp, first, "IFD", visited, 0);
+    } catch (const FileFormatError&) {
+        return false;
+    }
+    return true;
+}
+
+// Reads the value offset of an entry and checks that count values of width bytes lie inside the
+// stream before anything is read or allocated.
+int64_t TagsFileStruct::checkedValueOffset(uint64_t count, int width, uint32_t base)
+{
+    const int64_t offset = int64_t(ReadUInt32()) + base;
+    const int64_t size = GetSize();
+    if (count > uint64_t(size) / uint64_t(width) || offset > size - int64_t(count * width))
+        badTag();
+    return offset;
+}
+
+void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
+{
+    const uint16_t tag = ReadUInt16();
+    const uint16_t type = ReadUInt16();
+    if (type >= 14)
+        badTag();
+    uint32_t count = ReadUInt32();
+    if (count == 0)
+        count = 1;
+    node->SetAttribute("Id", int(tag));
+    node->SetAttribute("Type", int(type));
+    node->SetAttribute("Length", count);
+
+    uint16_t decodeType = type;
+    uint64_t decodeCount = count;
+    if (tag == 33723 && type == 4) {
+        decodeType = 7;
+        decodeCount = uint64_t(count) * 4;
+    } else if (tag == 29217 || tag == 29264 || tag == 50740) {
+        decodeType = 4;
+        decodeCount = 1;
+    } else if (tag == 37500) {
+        decodeType = 13;
+        decodeCount = 1;
+    }
+
+    switch (decodeType) {
+    case 1:
+    case 2:
+    case 6:
+    case 7: {
+        QByteArray bytes;
+        if (decodeCount <= 4) {
+            char field[4];
+            if (ReadData(field, 4) != 4)
+                badTag();
+            bytes = QByteArray(field, int(decodeCount));
+        } else {
+            if (decodeCount > uint64_t(std::numeric_limits<int>::max()))
+                badTag();
+            int64_t offset = checkedValueOffset(decodeCount, 1, base);
+            if (decodeType != 6)
+                node->SetAttribute("Offset", quint64(offset));
+            bytes = QByteArray(int(decodeCount), Qt::Uninitialized);
+            if (ReadDataAt(bytes.data(), int64_t(decodeCount), offset) != int64_t(decodeCount))
+                badTag();
+        }
+        node->AddValue(bytes);
+        break;
+    }
+    case 3:
+    case 8: {
+        auto add = [&](uint16_t v) {
+            node->AddValue(decodeType == 8 ? int(int16_t(v)) : int(v));
+        };
+        if (decodeCount <= 2) {
+            const uint16_t first = ReadUInt16();
+            const uint16_t second = ReadUInt16();
+            add(first);
+            if (decodeCount == 2)
+                add(second);
+        } else {
+            int64_t offset = checkedValueOffset(decodeCount, 2, base);
+            std::vector<uint16_t> values(decodeCount);
+            if (ReadUInt16ArrayAt(values.data(), int64_t(decodeCount), offset) != int64_t(decodeCount))
+                readError();
+            for (uint16_t v : values)
+                add(v);
+        }
+        break;
+    }
+    case 4:
+    case 9:
+    case 11:
+    case 13: {
+        auto add = [&](uint32_t v) {
+            if (decodeType == 9) {
+                node->AddValue(int(int32_t(v)));
+            } else if (decodeType == 11) {
+                float f;
+                std::memcpy(&f, &v, 4);
+                node->AddValue(f);
+            } else {
+                node->AddValue(v);
+            }
+        };
+        if (decodeCount == 1) {
+            const uint32_t v = ReadUInt32();
+            if (decodeType == 4 || decodeType == 13)
+                node->SetAttribute("Offset", uint32_t(v + base));
+            add(v);
+        } else {
+            int64_t offset = checkedValueOffset(decodeCount, 4, base);
+            std::vector<uint32_t> values(decodeCount);
+            if (ReadUInt32ArrayAt(values.data(), int64_t(decodeCount), offset) != int64_t(decodeCount))
+                readError();
+            for (uint32_t v : values)
+                add(v);
+        }
+        break;
+    }
+    case 5:
+    case 10: {
+        int64_t offset = checkedValueOffset(decodeCount, 8, base);
+        std::vector<uint32_t> values(decodeCount * 2);
+        if (ReadUInt32ArrayAt(values.data(), int64_t(decodeCount * 2), offset) !=
+            int64_t(decodeCount * 2))
+            readError();
+        for (uint64_t i = 0; i < decodeCount; ++i) {
+            const uint32_t n = values[2 * i], d = values[2 * i + 1];
+            if (decodeType == 5)
+                node->AddValue(quotient(double(n), double(d)));
+            else
+                node->AddValue(quotient(double(int32_t(n)), double(int32_t(d))));
+        }
+        break;
+    }
+    case 12: {
+        int64_t offset = checkedValueOffset(decodeCount, 8, base);
+        for (uint64_t i = 0; i < decodeCount; ++i)
+            node->AddValue(ReadDoubleAt(offset));
+        break;
+    }
+    default: // type 0: the value field as it stands
+        node->AddValue(ReadUInt32());
+        break;
+    }
+}
+
+bool TagsFileStruct::ReadIFD(const ContainerNodePtr& root, const ContainerNodePtr& parent,
+                             uint32_t offset, const QByteArray& name, VisitedIFDs& visited,
+                             uint32_t base)
+{
+    PositionGuard position(*this);
+    DepthGuard depth(visited);
+    int subIfd = int(parent->Children().size());
+    int ifdNumber = 0;
+    try {
+        while (!endsChain(offset, visited)) {
+            visited.offsets.insert(offset);
+            const int64_t start = int64_t(offset) + base;
+            if (start + 2 > GetSize() || !Seek(start))
+                readError();
+            const uint16_t count = ReadUInt16();
+            if (count != 0) {
+                const QByteArray containerName =
+                    name == "IFD" ? name + QByteArray::number(ifdNumber++) : name;
+                ContainerNodePtr container = parent->GetContainer(containerName);
+                if (container->IsEmpty()) {
+                    container->SetName(containerName);
+                    container->SetAttribute("IFD", offset);
+                    parent->AddContainer(container);
+                }
+                uint64_t thumbOffset = 0;
+                uint64_t thumbLength = 0;
+                for (uint16_t i = 0; i < count; ++i) {
+                    const DataNodePtr node = std::make_shared<DataNode>();
+                    ReadTag(node, base);
+                    NameTag(node);
+                    const uint32_t id = idOf(node);
+                    switch (id) {
+                    case 700:
+                        ReadXMP(root, ValueToByteArray(node, 0));
+                        break;
+                    case 330: {
+                        const uint32_t n = node->ValueCount();
+                        for (uint32_t j = 0; j < n; ++j)
+                            ReadIFD(root, container, node->GetUInt(j),
+                                    "SubIFD" + QByteArray::number(subIfd + int(j)), visited, base);
+                        subIfd += int(n);
+                        break;
+                    }
+                    case 513:
+                        thumbOffset = uint64_t(node->GetUInt(0)) + base;
+                        node->SetAttribute("Offset", uint32_t(thumbOffset));
+                        container->AddData(node);
+                        break;
+                    case 514:
+                        thumbLength = node->GetUInt(0);
+                        container->AddData(node);
+                        break;
+                    case 33424:
+                        ReadIFD(root, container, node->GetUInt(0), "KodakDCRPrivateIFD", visited, base);
+                        break;
+                    case 33723:
+                        ReadIPTC(root, ValueToByteArray(node, 0));
+                        break;
+                    case 34310:
+                        ReadMakerNote(root, node->GetAttribute("Offset").toUInt(),
+                                      node->GetAttribute("Length").toUInt(), visited);
+                        break;
+                    case 34665:
+                        ReadExifIFD(root, node->GetUInt(0), visited);
+                        break;
+                    case 34853:
+                        ReadGpsIFD(root, node->GetUInt(0), visited);
+                        break;
+                    case 50740:
+                        ReadDNGPrivateData(container, node->GetUInt(0));
+                        break;
+                    case 51071:
+                        ReadLayerIFDs(container, node->GetUInt(0), visited);
+                        break;
+                    case 65024:
+                        ReadIFD(root, container, node->GetUInt(0), "KodakKDCPrivateIFD", visited, base);
+                        break;
+                    default:
+                        if (node->GetAttribute("Type").toInt() == 13) {
+                            ReadIFD(root, container, node->GetUInt(0),
+                                    "SubIFD" + QByteArray::number(subIfd), visited, base);
+                            ++subIfd;
+                        } else {
+                            container->AddData(node);
+                        }
+                        break;
+                    }
+                }
+                const int64_t size = GetSize();
+                if (thumbOffset > base && thumbLength != 0 && size != 0 &&
+                    thumbOffset < uint64_t(size) && thumbLength <= uint64_t(size) - thumbOffset) {
+                    QByteArray thumb(int(thumbLength), Qt::Uninitialized);
+                    int64_t at = int64_t(thumbOffset);
+                    ReadDataAt(thumb.data(), int64_t(thumbLength), at);
+                    const DataNodePtr array = MakeDataNode("JPEGInterchangeFormatArray", thumb);
+                    array->SetAttribute("Type", 0);
+                    container->AddData(array);
+                }
+            }
+            offset = ReadUInt32();
+        }
+    } catch (const FileFormatError&) {
+        return false;
+    }
+    return true;
+}
+
+bool TagsFileStruct::ReadExifIFD(const ContainerNodePtr& root, uint32_t offset, VisitedIFDs& visited)
+{
+    PositionGuard position(*this);
+    DepthGuard depth(visited);
+    if (endsChain(offset, visited))
+        return true;
+    try {
+        visited.offsets.insert(offset);
+        if (int64_t(offset) + 2 > GetSize() || !Seek(offset))
+            readError();
+        const uint16_t count = ReadUInt16();
+        if (count == 0)
+            return true;
+        const ContainerNodePtr exif = childContainer(root, "EXIF");
+        int subIfd = 0;
+        for (uint16_t i = 0; i < count; ++i) {
+            const DataNodePtr node = std::make_shared<DataNode>();
+            ReadTag(node, 0);
+            NameTag(node);
+            const uint32_t id = idOf(node);
+            if (id == 40965) {
+                ReadIFD(root, exif, node->GetUInt(0), "Interoperability", visited, 0);
+            } else if (id == 37500) {
+                ReadMakerNote(root, node->GetAttribute("Offset").toUInt(),
+                              node->GetAttribute("Length").toUInt(), visited);
+            } else if (id == 330) {
+                const uint32_t n = node->ValueCount();
+                for (uint32_t j = 0; j < n; ++j)
+                    ReadIFD(root, exif, node->GetUInt(j),
+                            "SubIFD" + QByteArray::number(subIfd + int(j)), visited, 0);
+                subIfd += int(n);
+            } else if (node->GetAttribute("Type").toInt() == 13) {
+                ReadIFD(root, exif, node->GetUInt(0), "SubIFD" + QByteArray::number(subIfd), visited, 0);
+                ++subIfd;
+            } else {
+                exif->AddData(node);
+            }
+        }
+    } catch (const FileFormatError&) {
+        return false;
+    }
+    return true;
+}
+
+bool TagsFileStruct::ReadGpsIFD(const ContainerNodePtr& root, uint32_t offset, VisitedIFDs& visited)
+{
+    PositionGuard position(*this);
+    DepthGuard depth(visited);
+    try {
+        while (!endsChain(offset, visited)) {
+            visited.offsets.insert(offset);
+            if (int64_t(offset) + 2 > GetSize() || !Seek(offset))
+                readError();
+            const uint16_t count = ReadUInt16();
+            if (count != 0) {
+                const ContainerNodePtr gps = childContainer(root, "GPS");
+                for (uint16_t i = 0; i < count; ++i) {
+                    const DataNodePtr node = std::make_shared<DataNode>();
+                    ReadTag(node, 0);
+                    NameGpsTag(node);
+                    gps->AddData(node);
+                }
+            }
+            offset = ReadUInt32();
+        }
+    } catch (const FileFormatError&) {
+        return false;
+    }
+    return true;
+}
+
+bool TagsFileStruct::ReadLayerIFDs(const ContainerNodePtr& container, uint32_t offset,
+                                   VisitedIFDs& visited)
+{
+    PositionGuard position(*this);
+    DepthGuard depth(visited);
+    const ContainerNodePtr layers = childContainer(container, "ZENFA");
+    int layer = 0;
+    try {
+        while (!endsChain(offset, visited)) {
+            visited.offsets.insert(offset);
+            if (int64_t(offset) + 2 > GetSize() || !Seek(offset))
+                readError();
+            const uint16_t count = ReadUInt16();
+            if (count != 0) {
+                const ContainerNodePtr sub =
+                    childContainer(layers, "SubIFD" + QByteArray::number(layer++));
+                for (uint16_t i = 0; i < count; ++i) {
+                    const DataNodePtr node = std::make_shared<DataNode>();
+                    ReadTag(node, 0);
+                    NameLayerTag(node);
+                    sub->AddData(node);
+                }
+            }
+            offset = ReadUInt32();
+        }
+    } catch (const FileFormatError&) {
+        return false;
+    }
+    return true;
+}
+
+bool TagsFileStruct::ReadXMP(const ContainerNodePtr& root, const QByteArray& packet)
+{
+    childContainer(root, "XMP")->AddData(MakeDataNode("XMLPacket", packet));
+    return true;
+}
+
+} // namespace Zenfa::Document::FileFormat
