@@ -5,13 +5,16 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/JpegFileStruct.h"
+#include "formats/TagsFileStruct.h"
 #include "pixels/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QImage>
 #include <QSettings>
 
+#include <algorithm>
 #include <memory>
 
 namespace Zenfa::Document::FileFormat {
@@ -46,6 +49,24 @@ ContainerNodePtr childOf(ContainerNode& parent, const QByteArray& name)
     ContainerNodePtr child = std::make_shared<ContainerNode>(name);
     parent.AddContainer(child);
     return child;
+}
+
+// The data node of that name, null when the container has none (GetData would make one).
+DataNodePtr findData(const ContainerNode& node, const QByteArray& name)
+{
+    for (const DataNodePtr& data : node.Data()) {
+        if (data->Name() == name)
+            return data;
+    }
+    return nullptr;
+}
+
+// Whether one side ratio is portrait and the other landscape (a square never is).
+bool oppositeAspects(uint32_t w1, uint32_t h1, uint32_t w2, uint32_t h2)
+{
+    const int a = w1 < h1 ? -1 : (w1 > h1 ? 1 : 0);
+    const int b = w2 < h2 ? -1 : (w2 > h2 ? 1 : 0);
+    return a * b < 0;
 }
 
 } // namespace
@@ -110,8 +131,9 @@ void FileFormatJpeg::ReadResolution(JpegFileStruct& jpeg)
     }
 }
 
-bool FileFormatJpeg::ReadMetaData(JpegFileStruct& jpeg, ContainerNode& root)
+bool FileFormatJpeg::ReadMetaData(JpegFileStruct& jpeg, const ContainerNodePtr& rootPtr)
 {
+    ContainerNode& root = *rootPtr;
     MyJpegSourceMgr* source = jpeg.Source();
     bool found = false;
     if (!source->Comments.empty()) {
@@ -120,6 +142,38 @@ bool FileFormatJpeg::ReadMetaData(JpegFileStruct& jpeg, ContainerNode& root)
             text->AddData(MakeDataNode(QByteArray::number(qulonglong(i)), source->Comments[i]));
         found = true;
     }
+    if (!source->ExifData.isEmpty()) {
+        {
+            QBuffer buffer;
+            buffer.setData(source->ExifData);
+            buffer.open(QIODevice::ReadOnly);
+            TagsFileStruct tags(&buffer, BaseReadWrite::LittleEndian);
+            found |= tags.ReadIFDs(rootPtr);
+        }
+        const ContainerNodePtr ifd0 = root.GetContainerByPath("/TMP/IFD0");
+        if (const DataNodePtr orientation = findData(*ifd0, "Orientation"))
+            jpeg.Orientation = uint16_t(orientation->GetUInt(0));
+        const std::pair<const char*, QString*> texts[] = {
+            {"Make", &jpeg.Make}, {"Model", &jpeg.Model}, {"Artist", &jpeg.Artist}, {"Copyright", &jpeg.Copyright}};
+        for (const auto& [name, field] : texts) {
+            if (const DataNodePtr text = findData(*ifd0, name))
+                *field = text->GetString(0).trimmed();
+        }
+        const DataNodePtr x = findData(*ifd0, "XResolution");
+        const DataNodePtr y = findData(*ifd0, "YResolution");
+        const DataNodePtr unit = findData(*ifd0, "ResolutionUnit");
+        if (x && y && unit) {
+            const uint32_t u = unit->GetUInt(0);
+            const double xr = x->GetValue(0).toDouble(), yr = y->GetValue(0).toDouble();
+            if ((u == 2 || u == 3) && xr > 0 && yr > 0) {
+                jpeg.XResolution = xr;
+                jpeg.YResolution = yr;
+                jpeg.ResolutionUnit = u;
+            }
+        }
+    }
+    if (!source->IptcData.isEmpty())
+        found |= TagsFileStruct::ReadIPTC(rootPtr, source->IptcData);
     if (!source->XmpData.isEmpty()) {
         childOf(root, "XMP")->AddData(MakeDataNode("XMLPacket", source->XmpData));
         found = true;
@@ -144,10 +198,68 @@ bool FileFormatJpeg::ReadIccProfile(JpegFileStruct& jpeg, Zenfa::CMM::cProfile::
     return true;
 }
 
-void FileFormatJpeg::ReadProfile(JpegFileStruct& jpeg, ContainerNode&, int colorModel,
+bool FileFormatJpeg::ReadExifProfile(const ContainerNodePtr& root, Zenfa::CMM::cProfile::ptr_t& profile)
+{
+    const DataNodePtr node = findData(*root->GetContainer("EXIF"), "InterColorProfile");
+    if (!node)
+        return false;
+    const QByteArray data = node->GetValue(0).toByteArray();
+    Zenfa::CMM::cProfile::ptr_t loaded(new Zenfa::CMM::cProfile());
+    if (!loaded->LoadFromMemory(data.constData(), data.size())) {
+        profile.reset();
+        return false;
+    }
+    profile = loaded;
+    return true;
+}
+
+bool FileFormatJpeg::ReadExifThumbnail(JpegFileStruct& jpeg, const ContainerNodePtr& root, PixelPlane& plane,
+                                       uint32_t minimum, ProgressData* progress)
+{
+    try {
+        const DataNodePtr node = findData(*root->GetContainerByPath("/TMP/IFD1"), "JPEGInterchangeFormatArray");
+        if (!node)
+            return false;
+        QBuffer buffer;
+        buffer.setData(node->GetValue(0).toByteArray());
+        buffer.open(QIODevice::ReadOnly);
+        JpegFileStruct thumb(&buffer);
+        if (thumb.ReadHeader(1, false) != JPEG_HEADER_OK)
+            return false;
+        if (oppositeAspects(jpeg.GetWidth(), jpeg.GetHeight(), thumb.GetWidth(), thumb.GetHeight()))
+            return false;
+        if (std::max(thumb.GetWidth(), thumb.GetHeight()) < minimum)
+            return false;
+        thumb.ReadPlane(plane, 1, false, jpeg.Orientation, progress);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QList<QSize> FileFormatJpeg::ListThumbnailSizes(JpegFileStruct& jpeg, const ContainerNodePtr& root)
+{
+    QList<QSize> sizes{QSize(int(jpeg.GetWidth()), int(jpeg.GetHeight()))};
+    try {
+        const DataNodePtr node = findData(*root->GetContainerByPath("/TMP/IFD1"), "JPEGInterchangeFormatArray");
+        if (!node)
+            return sizes;
+        QBuffer buffer;
+        buffer.setData(node->GetValue(0).toByteArray());
+        buffer.open(QIODevice::ReadOnly);
+        JpegFileStruct thumb(&buffer);
+        thumb.ReadHeader(0, false);
+        if (!oppositeAspects(jpeg.GetWidth(), jpeg.GetHeight(), thumb.GetWidth(), thumb.GetHeight()))
+            sizes.append(QSize(int(thumb.GetWidth()), int(thumb.GetHeight())));
+    } catch (...) {
+    }
+    return sizes;
+}
+
+void FileFormatJpeg::ReadProfile(JpegFileStruct& jpeg, const ContainerNodePtr& root, int colorModel,
                                  Zenfa::CMM::cProfile::ptr_t& profile)
 {
-    if (ReadIccProfile(jpeg, profile)) {
+    if (ReadExifProfile(root, profile) || ReadIccProfile(jpeg, profile)) {
         SetDefaultProfile(profile, colorModel);
         return;
     }
@@ -207,18 +319,21 @@ bool FileFormatJpeg::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM:
         JpegFileStruct jpeg(device);
         if (openStream(jpeg, true, true, true) != JPEG_HEADER_OK)
             return false;
-        ContainerNode root;
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
         ReadResolution(jpeg);
         ReadMetaData(jpeg, root);
         jpeg.ReadPlane(plane, 1, true, jpeg.Orientation, progress);
         const int model = ColorModelOf(jpeg);
         ReadProfile(jpeg, root, model, profile);
         if (metadata) {
-            addFileHint(root);
-            ReadStdInfo(jpeg, root);
-            SetDocumentMetaData(metadata, root);
+            addFileHint(*root);
+            ReadStdInfo(jpeg, *root);
+            SetDocumentMetaData(metadata, *root);
         }
-        if (preview) {
+        PixelPlane exifThumbnail;
+        if (preview && ReadExifThumbnail(jpeg, root, exifThumbnail, PreviewSide, nullptr)) {
+            planeToQImage(*preview, exifThumbnail, PreviewSide);
+        } else if (preview) {
             const unsigned denominator =
                 PreviewDenominator(uint32_t(plane.width()), uint32_t(plane.height()), 2 * PreviewSide);
             if (openStream(jpeg, true, false, true) != JPEG_HEADER_OK)
@@ -243,12 +358,12 @@ bool FileFormatJpeg::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::
         JpegFileStruct jpeg(device);
         if (openStream(jpeg, true, true, true) != JPEG_HEADER_OK)
             return false;
-        ContainerNode root;
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
         if (!ReadMetaData(jpeg, root))
             return false;
-        addFileHint(root);
-        ReadStdInfo(jpeg, root);
-        SetDocumentMetaData(metadata, root);
+        addFileHint(*root);
+        ReadStdInfo(jpeg, *root);
+        SetDocumentMetaData(metadata, *root);
         return true;
     });
 }
@@ -261,7 +376,7 @@ bool FileFormatJpeg::GetImageInfo(QIODevice* device, ImageInfo* info)
         JpegFileStruct jpeg(device);
         if (openStream(jpeg, false, true, false) != JPEG_HEADER_OK)
             badFormat();
-        ContainerNode root;
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
         ReadMetaData(jpeg, root);
         // Orientations 5 to 8 exchange the sides, as the decoded plane does.
         const bool turned = jpeg.Orientation >= 5 && jpeg.Orientation <= 8;
@@ -289,7 +404,11 @@ QList<QSize> FileFormatJpeg::GetThumbnailSizes(QIODevice* device)
             m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
             return sizes;
         }
-        sizes.append(QSize(int(jpeg.GetWidth()), int(jpeg.GetHeight())));
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        if (ReadMetaData(jpeg, root))
+            sizes = ListThumbnailSizes(jpeg, root);
+        else
+            sizes.append(QSize(int(jpeg.GetWidth()), int(jpeg.GetHeight())));
     } catch (const FileFormatError& error) {
         m_lastError = probeText(error.Message());
         sizes.clear();
@@ -308,9 +427,10 @@ bool FileFormatJpeg::LoadThumbnail(QIODevice* device, QImage* image, uint32_t ma
         JpegFileStruct jpeg(device);
         if (openStream(jpeg, true, true, true) != JPEG_HEADER_OK)
             return false;
-        ContainerNode root;
-        ReadMetaData(jpeg, root);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
         PixelPlane plane;
+        if (ReadMetaData(jpeg, root) && ReadExifThumbnail(jpeg, root, plane, maxSide, progress))
+            return image ? planeToQImage(*image, plane, int(maxSide)) : true;
         jpeg.ReadPlane(plane, PreviewDenominator(jpeg.GetWidth(), jpeg.GetHeight(), maxSide), false,
                        jpeg.Orientation, progress);
         Zenfa::CMM::cProfile::ptr_t profile;

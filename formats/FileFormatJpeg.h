@@ -9,9 +9,12 @@
 #include <QList>
 #include <QSize>
 
+#include <memory>
+
 namespace Zenfa::Document::FileFormat {
 
 class ContainerNode;
+using ContainerNodePtr = std::shared_ptr<ContainerNode>;
 class JpegFileStruct;
 
 class FileFormatJpeg : public QtReaderFormat {
@@ -42,11 +45,18 @@ protected:
 
 private:
     static void ReadResolution(JpegFileStruct& jpeg);
-    static bool ReadMetaData(JpegFileStruct& jpeg, ContainerNode& root);
+    static bool ReadMetaData(JpegFileStruct& jpeg, const ContainerNodePtr& root);
+    static bool ReadExifProfile(const ContainerNodePtr& root, Zenfa::CMM::cProfile::ptr_t& profile);
+    // The EXIF thumbnail decoded into plane when it has the image's aspect and a larger side of at
+    // least minimum; failures give false.
+    static bool ReadExifThumbnail(JpegFileStruct& jpeg, const ContainerNodePtr& root,
+                                  Zenfa::DataStorage::PixelPlane& plane, uint32_t minimum,
+                                  Zenfa::DataStorage::ProgressData* progress);
+    static QList<QSize> ListThumbnailSizes(JpegFileStruct& jpeg, const ContainerNodePtr& root);
     static bool ReadIccProfile(JpegFileStruct& jpeg, Zenfa::CMM::cProfile::ptr_t& profile);
     static void ReadStdInfo(JpegFileStruct& jpeg, ContainerNode& root);
     // The profile found in the file, or the default profile of the colour model.
-    static void ReadProfile(JpegFileStruct& jpeg, ContainerNode& root, int colorModel,
+    static void ReadProfile(JpegFileStruct& jpeg, const ContainerNodePtr& root, int colorModel,
                             Zenfa::CMM::cProfile::ptr_t& profile);
     static int ColorModelOf(const JpegFileStruct& jpeg);
 };

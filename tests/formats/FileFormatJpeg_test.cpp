@@ -4,9 +4,12 @@
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
 
+#include "support/ChildProcess.h"
 #include "support/QtApplication.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -185,4 +188,100 @@ TEST_F(JpegFormat, InfoSizesThumbnailAndCancel)
     Zenfa::Document::MetaData::ptr_t metadata;
     EXPECT_FALSE(load(file, plane, profile, metadata, nullptr, &progress));
     EXPECT_EQ(format.GetLastError(), "Canceled by user");
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void saveBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A uniform gray JPEG of that size and value.
+QByteArray flatJpeg(int width, int height, uint8_t value)
+{
+    std::vector<uint8_t> pixels(size_t(width) * height, value);
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = pixels.data() + size_t(info.next_scanline) * width;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
+    jpeg_destroy_compress(&info);
+    free(out);
+    return bytes;
+}
+
+} // namespace
+
+// Metadata written by exiftool: the tree holds its values, orientation 6 turns the image, and the
+// EXIF thumbnail (a flat 200 gray, unlike the flat 30 image) serves thumbnails of its aspect.
+TEST_F(JpegFormat, ExifWrittenByExiftool)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("photo.jpg"), thumb = dir.filePath("thumb.jpg");
+    saveBytes(image, flatJpeg(400, 300, 30));
+    saveBytes(thumb, flatJpeg(160, 120, 200));
+    const auto r = vftest::runChild(
+        "/usr/bin/exiftool",
+        {"-q", "-overwrite_original", "-n", "-Make=Maker Co", "-Model= Model 7 ", "-Artist=Ann Artist",
+         "-Copyright=(c) Ann", "-XResolution=200", "-YResolution=200", "-ResolutionUnit=2", "-Orientation=6",
+         "-DateTimeOriginal=2024:05:06 07:08:09", "-IPTC:Keywords=stone", "-IPTC:CodedCharacterSet=UTF8",
+         "-ThumbnailImage<=" + thumb.toStdString(), image.toStdString()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QByteArray file = fileBytes(image);
+
+    QBuffer buffer;
+    buffer.setData(file);
+    ImageInfo info;
+    ASSERT_TRUE(format.GetImageInfo(&buffer, &info));
+    EXPECT_EQ(info.width, 300u);
+    EXPECT_EQ(info.height, 400u);
+    EXPECT_EQ(format.GetThumbnailSizes(&buffer), (QList<QSize>{QSize(400, 300), QSize(160, 120)}));
+
+    PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+    QImage preview;
+    ASSERT_TRUE(load(file, plane, profile, metadata, &preview)) << format.GetLastError().toStdString();
+    EXPECT_EQ(plane.width(), 300);
+    EXPECT_EQ(plane.height(), 400);
+    auto& std = metadata->GetSection("/STD");
+    EXPECT_EQ(std->GetValue("Make").toString(), "Maker Co");
+    EXPECT_EQ(std->GetValue("Model").toString(), "Model 7");
+    EXPECT_EQ(std->GetValue("Author").toString(), "Ann Artist");
+    EXPECT_EQ(std->GetValue("Copyright").toString(), "(c) Ann");
+    EXPECT_EQ(std->GetValue("XResolution").toDouble(), 200.0);
+    EXPECT_EQ(std->GetValue("Width").toUInt(), 400u);
+    EXPECT_TRUE(metadata->HasSection("/IPTC"));
+    EXPECT_TRUE(metadata->HasSection("/EXIF"));
+    // The 160 x 120 thumbnail is below the preview's 256: the preview is decoded from the image.
+    EXPECT_EQ(qGray(preview.pixel(preview.width() / 2, preview.height() / 2)) < 100, true);
+
+    QImage small;
+    ASSERT_TRUE(format.LoadThumbnail(&buffer, &small, 100, nullptr));
+    EXPECT_EQ(small.width(), 75);
+    EXPECT_EQ(small.height(), 100);
+    EXPECT_GT(qGray(small.pixel(37, 50)), 150); // from the EXIF thumbnail
 }
