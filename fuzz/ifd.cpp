@@ -1,9 +1,11 @@
 // Reads the input as a TIFF-structured metadata block (an EXIF block as the JPEG reader hands it
 // over) into a metadata tree. Checks that the read fails only when the header is missing, that
-// the stream ends where a successful read leaves it, and that every node of the tree has a name.
+// the stream ends where a successful read leaves it, and that every node of the tree has a name;
+// then lists the tree's images.
 // Any crash, hang, sanitizer report or broken check is a finding.
 
 #include "formats/DataTree.h"
+#include "formats/ImageList.h"
 #include "formats/TagsFileStruct.h"
 
 #include <QBuffer>
@@ -55,5 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ok)
         check(stream.GetPos() == 8);
     visit(*root);
+    // The image list measures embedded JPEG data wherever the tree's offsets point.
+    BuildImageList(stream, root);
     return 0;
 }

@@ -1,0 +1,164 @@
+#pragma once
+// The JPEG stream: one libjpeg (6b interface) decompression or compression object, fed from a
+// device or from a window of another stream, collecting the metadata markers (ICC chunks, EXIF,
+// XMP, IPTC, comments) while the header is read, and decoding scanlines into a plane.
+//
+// Fatal library errors never unwind through the library's C frames: every library call runs in
+// a guard of ours that sets a jump point, the error manager and our callbacks jump back to it
+// with the message, and the guard throws FileFormatError with that text. Library warnings keep
+// the standard manager's behaviour (the first one goes to stderr, later ones are counted).
+
+#include "formats/BaseReadWrite.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+class QIODevice;
+
+namespace Zenfa::DataStorage {
+class PixelPlane;
+class ProgressData;
+} // namespace Zenfa::DataStorage
+
+namespace Zenfa::Document::FileFormat {
+
+// The input side libjpeg sees; positions are relative to the start of the JPEG data.
+class MyJpegSourceMgr {
+public:
+    static constexpr int BufferSize = 4096;
+
+    MyJpegSourceMgr();
+    virtual ~MyJpegSourceMgr();
+    MyJpegSourceMgr(const MyJpegSourceMgr&) = delete;
+    MyJpegSourceMgr& operator=(const MyJpegSourceMgr&) = delete;
+
+    virtual bool Seek(int64_t position) = 0;
+    virtual int64_t GetPos() = 0;
+    // The count read, below 1 when nothing was read.
+    virtual int64_t ReadData(void* buffer, int64_t size) = 0;
+    virtual bool GetChar(uint8_t& byte) = 0;
+
+    jpeg_source_mgr Manager;
+    uint8_t Buffer[BufferSize];
+    // Entry k holds the data of ICC chunk k + 1.
+    std::vector<std::vector<uint8_t>> IccChunks;
+    // The last EXIF block (the TIFF structure after "Exif\0\0").
+    QByteArray ExifData;
+    std::vector<QString> Comments;
+    QByteArray IptcData;
+    QByteArray XmpData;
+};
+
+class FileJpegSourceMgr : public MyJpegSourceMgr {
+public:
+    explicit FileJpegSourceMgr(QIODevice* device) : Device(device) {}
+    bool Seek(int64_t position) override;
+    int64_t GetPos() override;
+    int64_t ReadData(void* buffer, int64_t size) override;
+    bool GetChar(uint8_t& byte) override;
+
+    QIODevice* Device;
+};
+
+class ExternalJpegSourceMgr : public MyJpegSourceMgr {
+public:
+    ExternalJpegSourceMgr(BaseReadWrite* stream, uint32_t baseOffset) : Stream(stream), BaseOffset(baseOffset) {}
+    bool Seek(int64_t position) override;
+    int64_t GetPos() override;
+    int64_t ReadData(void* buffer, int64_t size) override;
+    bool GetChar(uint8_t& byte) override;
+
+    BaseReadWrite* Stream;
+    uint32_t BaseOffset;
+};
+
+struct JpegDestinationMgr {
+    jpeg_destination_mgr Manager;
+    QIODevice* Device = nullptr;
+    uint8_t Buffer[4096];
+};
+
+class JpegFileStruct : public BaseReadWrite {
+public:
+    // Selects the writing constructor.
+    struct ForWriting {};
+
+    // Reading from the device (sought to 0); a null device throws "Can not create JpegFileStruct!".
+    explicit JpegFileStruct(QIODevice* device);
+    // Reading JPEG data stored at offset inside another stream, which is sought there.
+    JpegFileStruct(BaseReadWrite* outer, uint32_t offset);
+    // Writing to the device.
+    JpegFileStruct(QIODevice* device, ForWriting);
+    ~JpegFileStruct() override;
+
+    // decode non-zero: collects the ICC chunks and requires an image; metadata: collects EXIF,
+    // XMP, IPTC and comments. The jpeg_read_header result.
+    int ReadHeader(int decode, bool metadata);
+    unsigned GetWidth() const;
+    unsigned GetHeight() const;
+    // Decodes at 1/denominator into a new 8-bit plane (gray, RGB or CMYK inverted, alpha 255 when
+    // asked) swapped into plane, then turned by the orientation.
+    void ReadPlane(Zenfa::DataStorage::PixelPlane& plane, unsigned denominator, bool alpha, uint16_t orientation,
+                   Zenfa::DataStorage::ProgressData* progress);
+
+    int64_t GetPos() override;
+    bool Seek(int64_t position) override;
+    uint8_t ReadUInt8() override;
+
+    // Runs work (which calls the library) under the jump point; a fatal error inside throws
+    // FileFormatError with the library's message. Work must keep no objects with destructors
+    // alive across library calls.
+    template <class Work> void Guarded(Work&& work)
+    {
+        runGuarded(&invoke<Work>, &work);
+    }
+
+    jpeg_decompress_struct* Decompressor() const { return m_decompressor; }
+    jpeg_compress_struct* Compressor() const { return m_compressor; }
+    MyJpegSourceMgr* Source() const { return m_source; }
+
+    double XResolution = 72.0;
+    double YResolution = 72.0;
+    uint32_t ResolutionUnit = 2;
+    uint16_t Orientation = 1;
+    QString Model;
+    QString Make;
+    QString Artist;
+    QString Copyright;
+
+    static void ErrorExit(j_common_ptr info);
+    static boolean ReadIccMarker(j_decompress_ptr info);
+    static boolean ReadApp1Marker(j_decompress_ptr info);
+    static boolean ReadComMarker(j_decompress_ptr info);
+    static boolean ReadApp13Marker(j_decompress_ptr info);
+
+    // Leaves through the jump point with the text kept in m_errorText.
+    [[noreturn]] void jumpOut();
+    // Runs the callable; an exception's text is kept and false returned.
+    template <class F> bool keepError(F&& f) noexcept;
+
+private:
+    template <class Work> static void invoke(void* work) { (*static_cast<Work*>(work))(); }
+    void runGuarded(void (*call)(void*), void* work);
+    void createDecompressor();
+    void release();
+
+    jpeg_decompress_struct* m_decompressor = nullptr;
+    jpeg_compress_struct* m_compressor = nullptr;
+    jpeg_error_mgr m_errorManager;
+    MyJpegSourceMgr* m_source = nullptr;
+    JpegDestinationMgr* m_destination = nullptr;
+
+    std::jmp_buf m_jump;
+    bool m_armed = false;
+    QString m_errorText;
+};
+
+} // namespace Zenfa::Document::FileFormat

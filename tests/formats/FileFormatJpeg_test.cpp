@@ -1,0 +1,287 @@
+#include "colour/ProfileRegistry.h"
+#include "formats/FileFormatJpeg.h"
+#include "frame/ProgressData.h"
+#include "pixels/DataChannel.h"
+#include "pixels/PixelPlane.h"
+
+#include "support/ChildProcess.h"
+#include "support/QtApplication.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+#include <vector>
+
+using namespace Zenfa::Document::FileFormat;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+struct Density {
+    int unit = 0;
+    int x = 1;
+    int y = 1;
+};
+
+QByteArray encode(int width, int height, int components, J_COLOR_SPACE space, Density density = {},
+                  const std::vector<std::pair<int, QByteArray>>& markers = {})
+{
+    std::vector<uint8_t> pixels(size_t(width) * height * components);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t((i * 13) % 251);
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    info.density_unit = UINT8(density.unit);
+    info.X_density = UINT16(density.x);
+    info.Y_density = UINT16(density.y);
+    jpeg_start_compress(&info, TRUE);
+    for (const auto& [marker, data] : markers)
+        jpeg_write_marker(&info, marker, reinterpret_cast<const JOCTET*>(data.constData()), unsigned(data.size()));
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = pixels.data() + size_t(info.next_scanline) * width * components;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
+    jpeg_destroy_compress(&info);
+    free(out);
+    return bytes;
+}
+
+class JpegFormat : public ::testing::Test {
+protected:
+    void SetUp() override { vftest::offscreenApplication<QGuiApplication>(); }
+
+    bool load(const QByteArray& bytes, PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
+              Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview = nullptr, ProgressData* progress = nullptr)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        return format.LoadPlane(&buffer, plane, profile, metadata, preview, progress);
+    }
+
+    FileFormatJpeg format;
+};
+
+} // namespace
+
+TEST_F(JpegFormat, PngIsNotAJpeg)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    image.save(&png, "png");
+    png.close();
+    EXPECT_FALSE(format.Check(&png));
+    EXPECT_EQ(format.GetLastError(), "Bad File Format");
+    QBuffer jpeg;
+    jpeg.setData(encode(8, 8, 1, JCS_GRAYSCALE));
+    EXPECT_TRUE(format.Check(&jpeg));
+}
+
+TEST_F(JpegFormat, PreviewDenominators)
+{
+    EXPECT_EQ(FileFormatJpeg::PreviewDenominator(6000, 4000, 512), 8u);
+    EXPECT_EQ(FileFormatJpeg::PreviewDenominator(900, 700, 512), 1u);
+    EXPECT_EQ(FileFormatJpeg::PreviewDenominator(1600, 1200, 100), 8u);
+    EXPECT_EQ(FileFormatJpeg::PreviewDenominator(2000, 1000, 512), 2u);
+    EXPECT_EQ(FileFormatJpeg::PreviewDenominator(4000, 1000, 512), 4u);
+}
+
+TEST_F(JpegFormat, LoadPlaneWithAlphaPreviewAndStandardInfo)
+{
+    PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+    QImage preview;
+    ASSERT_TRUE(load(encode(600, 300, 3, JCS_RGB, {1, 300, 300}), plane, profile, metadata, &preview))
+        << format.GetLastError().toStdString();
+    EXPECT_EQ(plane.width(), 600);
+    EXPECT_EQ(plane.channels(), 0x201Cu);
+    uint8_t a = 0;
+    EXPECT_TRUE(plane.channel(13)->isUniform(&a));
+    EXPECT_EQ(a, 255);
+    EXPECT_EQ(preview.width(), 256);
+    EXPECT_EQ(preview.height(), 128);
+    EXPECT_TRUE(profile);
+    auto& std = metadata->GetSection("/STD");
+    EXPECT_EQ(std->GetValue("XResolution").toDouble(), 300.0);
+    EXPECT_EQ(std->GetValue("ResolutionUnit").toUInt(), 2u);
+    EXPECT_EQ(std->GetValue("Width").toUInt(), 600u);
+    EXPECT_EQ(metadata->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), "JPEG");
+
+    ASSERT_TRUE(load(encode(40, 30, 1, JCS_GRAYSCALE, {2, 118, 118}), plane, profile, metadata));
+    EXPECT_EQ(metadata->GetSection("/STD")->GetValue("ResolutionUnit").toUInt(), 3u);
+    EXPECT_EQ(metadata->GetSection("/STD")->GetValue("YResolution").toDouble(), 118.0);
+}
+
+TEST_F(JpegFormat, DefaultProfilesForCmykAndGray)
+{
+    auto* registry = cManagerCMM_Profile::instance();
+    for (auto [components, space, model] : {std::tuple{4, JCS_CMYK, 3}, std::tuple{1, JCS_GRAYSCALE, 1}}) {
+        PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata;
+        ASSERT_TRUE(load(encode(16, 16, components, space), plane, profile, metadata));
+        EXPECT_EQ(profile.get(), registry->GetProfile(cManagerCMM_Profile::DefaultProfileName(model)).get()) << model;
+    }
+}
+
+TEST_F(JpegFormat, CommentsAndXmpInTheTree)
+{
+    const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/") + '\0' + "<x:xmpmeta/>";
+    Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+    QBuffer buffer;
+    buffer.setData(encode(16, 16, 1, JCS_GRAYSCALE, {}, {{JPEG_COM, "A"}, {JPEG_COM, "B"}, {JPEG_APP0 + 1, xmp}}));
+    ASSERT_TRUE(format.LoadMetaInfo(&buffer, metadata));
+    EXPECT_EQ(metadata->GetSection("/TMP/TEXT")->GetValue("0").toString(), "A");
+    EXPECT_EQ(metadata->GetSection("/TMP/TEXT")->GetValue("1").toString(), "B");
+    EXPECT_EQ(metadata->GetSection("/XMP")->GetValue("XMLPacket").toByteArray(), QByteArray("<x:xmpmeta/>"));
+
+    Zenfa::Document::MetaData::ptr_t none(new Zenfa::Document::MetaData());
+    QBuffer plain;
+    plain.setData(encode(16, 16, 1, JCS_GRAYSCALE));
+    EXPECT_FALSE(format.LoadMetaInfo(&plain, none));
+}
+
+TEST_F(JpegFormat, InfoSizesThumbnailAndCancel)
+{
+    const QByteArray file = encode(1600, 1200, 3, JCS_RGB);
+    QBuffer buffer;
+    buffer.setData(file);
+    ImageInfo info;
+    ASSERT_TRUE(format.GetImageInfo(&buffer, &info));
+    EXPECT_EQ(info.width, 1600u);
+    EXPECT_EQ(info.height, 1200u);
+    EXPECT_EQ(info.bitsPerSample, 8u);
+    EXPECT_EQ(info.channels, 3u);
+    EXPECT_EQ(info.colorModel, 2u);
+    EXPECT_EQ(format.GetThumbnailSizes(&buffer), QList<QSize>{QSize(1600, 1200)});
+    QImage thumb;
+    ASSERT_TRUE(format.LoadThumbnail(&buffer, &thumb, 100, nullptr));
+    EXPECT_EQ(thumb.width(), 100);
+    EXPECT_EQ(thumb.height(), 75);
+
+    ProgressData progress;
+    progress.cancel = true;
+    PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata;
+    EXPECT_FALSE(load(file, plane, profile, metadata, nullptr, &progress));
+    EXPECT_EQ(format.GetLastError(), "Canceled by user");
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void saveBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A uniform gray JPEG of that size and value.
+QByteArray flatJpeg(int width, int height, uint8_t value)
+{
+    std::vector<uint8_t> pixels(size_t(width) * height, value);
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = pixels.data() + size_t(info.next_scanline) * width;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
+    jpeg_destroy_compress(&info);
+    free(out);
+    return bytes;
+}
+
+} // namespace
+
+// Metadata written by exiftool: the tree holds its values, orientation 6 turns the image, and the
+// EXIF thumbnail (a flat 200 gray, unlike the flat 30 image) serves thumbnails of its aspect.
+TEST_F(JpegFormat, ExifWrittenByExiftool)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("photo.jpg"), thumb = dir.filePath("thumb.jpg");
+    saveBytes(image, flatJpeg(400, 300, 30));
+    saveBytes(thumb, flatJpeg(160, 120, 200));
+    const auto r = vftest::runChild(
+        "/usr/bin/exiftool",
+        {"-q", "-overwrite_original", "-n", "-Make=Maker Co", "-Model= Model 7 ", "-Artist=Ann Artist",
+         "-Copyright=(c) Ann", "-XResolution=200", "-YResolution=200", "-ResolutionUnit=2", "-Orientation=6",
+         "-DateTimeOriginal=2024:05:06 07:08:09", "-IPTC:Keywords=stone", "-IPTC:CodedCharacterSet=UTF8",
+         "-ThumbnailImage<=" + thumb.toStdString(), image.toStdString()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QByteArray file = fileBytes(image);
+
+    QBuffer buffer;
+    buffer.setData(file);
+    ImageInfo info;
+    ASSERT_TRUE(format.GetImageInfo(&buffer, &info));
+    EXPECT_EQ(info.width, 300u);
+    EXPECT_EQ(info.height, 400u);
+    EXPECT_EQ(format.GetThumbnailSizes(&buffer), (QList<QSize>{QSize(400, 300), QSize(160, 120)}));
+
+    PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+    QImage preview;
+    ASSERT_TRUE(load(file, plane, profile, metadata, &preview)) << format.GetLastError().toStdString();
+    EXPECT_EQ(plane.width(), 300);
+    EXPECT_EQ(plane.height(), 400);
+    auto& std = metadata->GetSection("/STD");
+    EXPECT_EQ(std->GetValue("Make").toString(), "Maker Co");
+    EXPECT_EQ(std->GetValue("Model").toString(), "Model 7");
+    EXPECT_EQ(std->GetValue("Author").toString(), "Ann Artist");
+    EXPECT_EQ(std->GetValue("Copyright").toString(), "(c) Ann");
+    EXPECT_EQ(std->GetValue("XResolution").toDouble(), 200.0);
+    EXPECT_EQ(std->GetValue("Width").toUInt(), 400u);
+    EXPECT_TRUE(metadata->HasSection("/IPTC"));
+    EXPECT_TRUE(metadata->HasSection("/EXIF"));
+    // The 160 x 120 thumbnail is below the preview's 256: the preview is decoded from the image.
+    EXPECT_EQ(qGray(preview.pixel(preview.width() / 2, preview.height() / 2)) < 100, true);
+
+    QImage small;
+    ASSERT_TRUE(format.LoadThumbnail(&buffer, &small, 100, nullptr));
+    EXPECT_EQ(small.width(), 75);
+    EXPECT_EQ(small.height(), 100);
+    EXPECT_GT(qGray(small.pixel(37, 50)), 150); // from the EXIF thumbnail
+}
