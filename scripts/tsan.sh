@@ -23,6 +23,7 @@ candidates=(
   compositing/DataProcessing_ipol5_concurrency
   document/Scriptable_concurrency
   document/LayerTree_concurrency
+  document/LayerCombine_concurrency
   document/WorkJobContext
   frame/SpinLock
   frame/JobsPool

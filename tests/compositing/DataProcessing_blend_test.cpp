@@ -5,6 +5,9 @@
 #include "IpolOracle.h"
 
 #include "compositing/DataProcessing_blend.h"
+#include "pixels/ApplyProcessing.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
 #include "pixels/OperatorRows.h"
 
 #include <QString>
@@ -465,6 +468,95 @@ TEST(Blend, BothRoadsAgreeForEveryTupleAndMode)
                             }
                     }
                 }
+}
+
+// A channel of 128 x 64 (two tiles across) whose every element is v, with the last element of
+// the second tile set to odd so that tile is not uniform.
+DataChannel twoTiles(const Val& v, const Val& odd)
+{
+    DataChannel ch(Zenfa::ISize(128, 64), v.t);
+    Buffer row(v.t, 128 * 64);
+    for (int i = 0; i < 128 * 64; ++i)
+        row.set(i, v);
+    row.set(128 * 64 - 1, odd);
+    setData(ch, ch.rect(), row.data(), unsigned(128 * row.size), 1);
+    return ch;
+}
+
+Val elementAt(const DataChannel& ch, int x, int y)
+{
+    Buffer b(ch.type(), 1);
+    getData(ch, Zenfa::IRect(x, y, x + 1, y + 1), b.data(), unsigned(b.size), 1);
+    return b.get(0);
+}
+
+// Through the driver: a tile where every source is uniform (shortcut, one computed element)
+// against the same elements in tiles that are not (the kernels), for the tuples and alphas that
+// reach each shortcut result. They agree within a step of the destination (the float modes
+// against the integer lerps), except for the documented divergence of a transparent backdrop.
+TEST(Blend, UniformTilesAgreeWithTheSameElementsInMixedTiles)
+{
+    struct Case {
+        int d, x1t, x2t, a2t;
+        double x1, a1, x2, a2; // fractions
+        float opacity;
+    };
+    const Case cases[] = {
+        {U8, U8, U8, U8, 0.4, 0.5, 0.8, 0.7, 1.0f},     {U8, U8, U8, U8, 0.4, 0.5, 0.8, 0.7, 0.6f},
+        {U8, U8, U8, U8, 0.4, 1.0, 0.8, 0.7, 0.6f},     {U8, U8, U8, U8, 0.4, 1.0, 0.8, 0.7, 1.0f},
+        {U8, U8, U8, U8, 0.4, 0.3, 0.8, 0.0, 0.6f},     {U8, U8, U8, U8, 0.4, 0.3, 0.8, 1.0, 1.0f},
+        {U16, U16, U16, U16, 0.4, 0.5, 0.8, 0.7, 0.6f}, {U16, U16, U16, U16, 0.4, 1.0, 0.8, 0.7, 0.6f},
+        {F32, F32, F32, F32, 0.4, 0.5, 0.8, 0.7, 0.6f}, {F32, F32, F32, F32, 0.4, 1.0, 0.8, 0.7, 0.6f},
+        {U8, U8, U16, F32, 0.4, 0.5, 0.8, 0.7, 0.6f},   {F32, U16, U8, U8, 0.4, 1.0, 0.8, 0.7, 1.0f},
+        {U8, U8, U8, U8, 0.4, 0.5, 0.8, 0.7, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.d << " " << c.x1t << c.x2t << c.a2t << " " << c.x1 << " " << c.a1
+                                        << " " << c.x2 << " " << c.a2 << " op " << c.opacity);
+        auto val = [](int t, double f) {
+            return make(t, t == F32 ? f : t == U8 ? std::floor(f * 255 + 0.5) : std::floor(f * 65535 + 0.5));
+        };
+        auto oddOf = [](int t) { return make(t, t == F32 ? 0.123 : 31); };
+        DataChannel dst(Zenfa::ISize(128, 64), c.d);
+        const DataChannel x1 = twoTiles(val(c.x1t, c.x1), oddOf(c.x1t));
+        const DataChannel a1 = twoTiles(val(c.x1t, c.a1), oddOf(c.x1t));
+        const DataChannel x2 = twoTiles(val(c.x2t, c.x2), oddOf(c.x2t));
+        const DataChannel a2 = twoTiles(val(c.a2t, c.a2), oddOf(c.a2t));
+        ASSERT_TRUE(x1.isTileUniform(0));
+        ASSERT_FALSE(x1.isTileUniform(1));
+        auto op = createBlendProcessing(c.d, c.x1t, c.x1t, c.x2t, c.a2t);
+        op->setOpacity(c.opacity);
+        ProcessingTarget target;
+        target.channel = &dst;
+        target.region.unite(dst.rect());
+        applyProcessing(*op, target, {&x1, {0, 0}}, {&a1, {0, 0}}, {&x2, {0, 0}}, {&a2, {0, 0}});
+        const Val u = elementAt(dst, 5, 5), m = elementAt(dst, 64 + 5, 5);
+        if (c.d == F32)
+            EXPECT_NEAR(u.f, m.f, 2.5e-3f) << show(u) << " " << show(m);
+        else
+            EXPECT_LE(std::abs(int64_t(u.i) - int64_t(m.i)), 1) << show(u) << " " << show(m);
+    }
+}
+
+// Through the driver, blocks narrower than a tile: widths 1, 15 and 17 take the loop, 16 and 32
+// the rows (mode 2 of <-3, -1, -1, -1, -1>: the loop writes 1.0000001, the rows 1.0).
+TEST(Blend, DriverBlocksTakeTheRoadOfTheirWidth)
+{
+    if (simdLevel() == 0)
+        GTEST_SKIP() << "no vector road";
+    const DataChannel x = twoTiles(v8(255), v8(3)), a1 = twoTiles(v8(4), v8(3)), a2 = twoTiles(v8(1), v8(3));
+    for (const auto& [width, vector] :
+         {std::pair{1, false}, {15, false}, {17, false}, {16, true}, {32, true}}) {
+        SCOPED_TRACE(width);
+        DataChannel dst(Zenfa::ISize(128, 64), F32);
+        auto op = createBlendProcessing(F32, U8, U8, U8, U8);
+        ProcessingTarget target;
+        target.channel = &dst;
+        target.region.unite(Zenfa::IRect(64, 0, 64 + width, 2));
+        applyProcessing(*op, target, {&x, {0, 0}}, {&a1, {0, 0}}, {&x, {0, 0}}, {&a2, {0, 0}});
+        EXPECT_EQ(elementAt(dst, 64, 1).f, vector ? 1.0f : 1.0000001f);
+        EXPECT_EQ(elementAt(dst, 64 + width - 1, 0).f, vector ? 1.0f : 1.0000001f);
+    }
 }
 
 } // namespace

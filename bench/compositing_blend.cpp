@@ -1,0 +1,238 @@
+// The normal blend: processTile per (tuple, mode) on L1-resident 4096-element rows and through the
+// five-plane driver over a 4096 x 4096 plane, vector against the forced loop, with memcpy as the
+// roof; and Combine of a 4-channel 8-bit 4096 x 4096 layer against pixman OVER and libvips
+// composite (one thread). Items are channel elements.
+
+// Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
+#if defined(VF_HAVE_VIPS)
+#include <vips/vips.h>
+#endif
+
+#include "compositing/DataProcessing_blend.h"
+#include "document/LayerCombiner.h"
+#include "frame/RectList.h"
+#include "pixels/ApplyProcessing.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/OperatorRows.h"
+#include "pixels/PixelPlane.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#if defined(VF_HAVE_PIXMAN)
+#include <pixman.h>
+#endif
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+constexpr int kRow = 4096;
+constexpr int kSide = 4096;
+
+template <class T> struct Elements {
+    Elements(size_t count, uint32_t seed, bool opaque = false) : v(count + 4)
+    {
+        std::mt19937 rng{seed};
+        for (T& e : v) {
+            if constexpr (sizeof(T) == 4)
+                e = opaque ? 1.0f : float(rng() % 65536) / 65535.0f;
+            else
+                e = opaque ? T(~T(0)) : T(rng());
+        }
+    }
+    T* data() { return v.data(); }
+    std::vector<T> v;
+};
+
+struct ScalarRoad {
+    explicit ScalarRoad(bool on) { Simd::forceScalarRows(on); }
+    ~ScalarRoad() { Simd::forceScalarRows(false); }
+};
+
+// Arguments: kernel mode 0..5, scalar (0 vector road, 1 forced loop).
+template <int D, int X1, int X2, int A2> void BM_blendRow(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    ScalarRoad road(state.range(1) != 0);
+    auto op = createBlendProcessing(D, X1, X1, X2, A2);
+    op->setOpacity(mode == 2 || mode == 3 ? 1.0f : 0.6f);
+    auto& k = static_cast<DataProcessing_blend<D, X1, X1, X2, A2>&>(*op);
+    Elements<ElementType<D>> d(kRow, 1);
+    Elements<ElementType<X1>> x1(kRow, 2), a1(kRow, 3, mode >= 3);
+    Elements<ElementType<X2>> x2(kRow, 4);
+    Elements<ElementType<A2>> a2(kRow, 5);
+    const ISize dims(kRow, 1);
+    for (auto _ : state) {
+        k.kernelMode = uint32_t(mode);
+        op->processTile(d.data(), x1.data(), a1.data(), x2.data(), a2.data(), dims, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRow);
+    state.SetLabel(state.range(1) ? "loop" : "vector");
+}
+
+#define VF_BLEND_MODES                                                                                       \
+    ->Args({0, 0})                                                                                           \
+        ->Args({0, 1})                                                                                       \
+        ->Args({1, 0})                                                                                       \
+        ->Args({1, 1})                                                                                       \
+        ->Args({2, 0})                                                                                       \
+        ->Args({2, 1})                                                                                       \
+        ->Args({3, 0})                                                                                       \
+        ->Args({3, 1})                                                                                       \
+        ->Args({4, 0})                                                                                       \
+        ->Args({4, 1})                                                                                       \
+        ->Args({5, 0})                                                                                       \
+        ->Args({5, 1})                                                                                       \
+        ->Unit(benchmark::kMicrosecond)
+BENCHMARK_TEMPLATE(BM_blendRow, -1, -1, -1, -1) VF_BLEND_MODES;
+BENCHMARK_TEMPLATE(BM_blendRow, -2, -2, -2, -2) VF_BLEND_MODES;
+BENCHMARK_TEMPLATE(BM_blendRow, -3, -3, -3, -3) VF_BLEND_MODES;
+BENCHMARK_TEMPLATE(BM_blendRow, -2, -2, -1, -1) VF_BLEND_MODES;
+BENCHMARK_TEMPLATE(BM_blendRow, -3, -3, -1, -1) VF_BLEND_MODES;
+
+void BM_memcpyRow(benchmark::State& state)
+{
+    std::vector<uint8_t> a(kRow), b(kRow, 7);
+    for (auto _ : state) {
+        std::memcpy(a.data(), b.data(), kRow);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRow);
+}
+BENCHMARK(BM_memcpyRow)->Unit(benchmark::kMicrosecond);
+
+template <class T> void fillChannel(DataChannel& ch, uint32_t seed, bool opaque = false)
+{
+    Elements<T> e(size_t(ch.width()) * ch.height(), seed, opaque);
+    setData(ch, ch.rect(), e.data(), unsigned(ch.width() * sizeof(T)));
+}
+
+// Through the driver over a 4096 x 4096 plane: argument 0 a partial backdrop alpha (mode 0 or 2),
+// 1 an opaque one (mode 3 or 5); argument 1 the forced loop.
+template <int D, int X1, int X2, int A2> void BM_blendPlane(benchmark::State& state)
+{
+    ScalarRoad road(state.range(1) != 0);
+    auto op = createBlendProcessing(D, X1, X1, X2, A2);
+    op->setOpacity(0.6f);
+    DataChannel dst(ISize(kSide, kSide), D), x1(ISize(kSide, kSide), X1), a1(ISize(kSide, kSide), X1),
+        x2(ISize(kSide, kSide), X2), a2(ISize(kSide, kSide), A2);
+    fillChannel<ElementType<X1>>(x1, 1);
+    fillChannel<ElementType<X1>>(a1, 2, state.range(0) != 0);
+    fillChannel<ElementType<X2>>(x2, 3);
+    fillChannel<ElementType<A2>>(a2, 4);
+    ProcessingTarget target;
+    target.channel = &dst;
+    target.region.unite(dst.rect());
+    for (auto _ : state)
+        applyProcessing(*op, target, {&x1, {0, 0}}, {&a1, {0, 0}}, {&x2, {0, 0}}, {&a2, {0, 0}});
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+    state.SetLabel(state.range(1) ? "driver, loop" : "driver, vector");
+}
+#define VF_BLEND_PLANE                                                                                       \
+    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(3)
+BENCHMARK_TEMPLATE(BM_blendPlane, -1, -1, -1, -1) VF_BLEND_PLANE;
+BENCHMARK_TEMPLATE(BM_blendPlane, -3, -3, -3, -3) VF_BLEND_PLANE;
+
+// Combine of an RGBA 8-bit layer over an RGBA 8-bit target: argument 0 opaque backdrop, 1 partial.
+void BM_combineRgba8(benchmark::State& state)
+{
+    PixelPlane backdrop(RgbAlphaSet, TypeU8, ISize(kSide, kSide), PixelPlane::ProfilePtr());
+    PixelPlane layer(RgbAlphaSet, TypeU8, ISize(kSide, kSide), PixelPlane::ProfilePtr());
+    for (uint32_t id : {2u, 3u, 4u}) {
+        fillChannel<uint8_t>(*backdrop.channelForWrite(id), id);
+        fillChannel<uint8_t>(*layer.channelForWrite(id), id + 10);
+    }
+    fillChannel<uint8_t>(*backdrop.channelForWrite(ChannelAlpha), 20, state.range(0) == 0);
+    fillChannel<uint8_t>(*layer.channelForWrite(ChannelAlpha), 21);
+    RectList region;
+    region.unite(IRect(0, 0, kSide, kSide));
+    Document::LayerCombiner c;
+    c.SetOpacityCoeff(0.8f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PixelPlane target(backdrop);
+        state.ResumeTiming();
+        c.Combine(target, region, RgbAlphaSet, layer, *layer.channel(ChannelAlpha), IPoint(0, 0), false,
+                  nullptr);
+    }
+    state.SetLabel(state.range(0) ? "Combine, partial backdrop alpha" : "Combine, opaque backdrop");
+}
+BENCHMARK(BM_combineRgba8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#if defined(VF_HAVE_PIXMAN)
+void BM_pixmanOver(benchmark::State& state)
+{
+    const size_t pixels = size_t(kSide) * kSide;
+    std::vector<uint32_t> src(pixels), dst(pixels);
+    std::vector<uint8_t> mask(pixels);
+    std::mt19937 rng{7};
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint32_t alpha = rng() & 0xFF, c = rng();
+        auto pre = [alpha](uint32_t x) { return (x & 0xFF) * alpha / 255; };
+        src[i] = alpha << 24 | pre(c >> 16) << 16 | pre(c >> 8) << 8 | pre(c);
+        dst[i] = rng() | 0xFF000000u;
+        mask[i] = uint8_t(rng());
+    }
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, src.data(), kSide * 4);
+    pixman_image_t* m =
+        pixman_image_create_bits(PIXMAN_a8, kSide, kSide, reinterpret_cast<uint32_t*>(mask.data()), kSide);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, dst.data(), kSide * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, kSide, kSide);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(m);
+    pixman_image_unref(d);
+    state.SetLabel("pixman OVER a8r8g8b8 with an a8 mask");
+}
+BENCHMARK(BM_pixmanOver)->Unit(benchmark::kMillisecond)->Iterations(5);
+#endif
+
+#if defined(VF_HAVE_VIPS)
+void BM_vipsOver(benchmark::State& state)
+{
+    static const bool started = VIPS_INIT("bench") == 0;
+    if (!started) {
+        state.SkipWithError("vips did not start");
+        return;
+    }
+    vips_concurrency_set(1);
+    const size_t bytes = size_t(kSide) * kSide * 4;
+    std::vector<uint8_t> a(bytes), b(bytes);
+    std::mt19937 rng{9};
+    for (size_t i = 0; i < bytes; ++i) {
+        a[i] = uint8_t(rng());
+        b[i] = uint8_t(rng());
+    }
+    for (auto _ : state) {
+        VipsImage* base = vips_image_new_from_memory(a.data(), bytes, kSide, kSide, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* over = vips_image_new_from_memory(b.data(), bytes, kSide, kSide, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        vips_composite2(base, over, &out, VIPS_BLEND_MODE_OVER, "premultiplied", FALSE, nullptr);
+        void* mem = nullptr;
+        size_t size = 0;
+        if (out)
+            mem = vips_image_write_to_memory(out, &size);
+        g_free(mem);
+        if (out)
+            g_object_unref(out);
+        g_object_unref(over);
+        g_object_unref(base);
+    }
+    state.SetLabel("libvips composite2 OVER, one thread");
+}
+BENCHMARK(BM_vipsOver)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();
