@@ -7,7 +7,7 @@
 # Floor 0: no project dependencies.
 vf_library(vf_platform FOLDER platform)
 vf_library(vf_product_config FOLDER product FILES product/ProductInfo)
-vf_library(vf_engine_math FOLDER engine FILES engine/MatrixRoutines)
+vf_library(vf_engine_math FOLDER engine FILES engine/MatrixRoutines engine/MatrixDynamic_impl)
 vf_library(vf_resources FOLDER resources)
 
 # Floor 1: logging, settings, locations, the job pool, progress, regions and value codecs.
@@ -43,7 +43,7 @@ vf_library(vf_frame FOLDER frame
 
 # Floor 6: the OpenGL image display.
 vf_library(vf_display FOLDER display
-  PUBLIC vf_display_geometry vf_frame_base vf_pixels)
+  PUBLIC vf_colour vf_display_geometry vf_engine_math vf_frame_base vf_pixels)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view

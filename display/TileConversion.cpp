@@ -1,0 +1,602 @@
+// The conversion of pyramid levels into texture pixels and the registry that shares one
+// conversion among the grids showing a pyramid with one channel selection.
+
+#include "colour/FixedProcessors.h"
+#include "colour/XFormCache.h"
+#include "display/DisplayLog.h"
+#include "display/TextureGrid.h"
+#include "frame/PixelFill.h"
+#include "pixels/CMMPixelFormat.h"
+#include "pixels/DataPyramid.h"
+#include "pixels/PixelPlane_data.h"
+#include "pixels/ScratchBuffers.h"
+
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace Zenfa::GPU {
+
+using namespace Zenfa::DataStorage;
+using Zenfa::CMM::cColorFormat;
+
+namespace {
+
+constexpr ChannelSet kExtraSet = NonColorChannelsSet; // ids 13 to 16
+constexpr ChannelSet kCmykSet = CmykSet;
+
+int popCount(ChannelSet s)
+{
+    return int(std::bitset<32>(s).count());
+}
+
+bool isCmyk(std::uint32_t id)
+{
+    return id >= ChannelCyan && id <= ChannelBlack;
+}
+
+// The truncating float-to-integer conversion of the processor: NaN and values outside 32 bits
+// give 0x80000000, whose low byte is 0; in-range values wrap to their low byte.
+std::uint8_t truncateToByte(float v)
+{
+    return std::uint8_t(_mm_cvttss_si32(_mm_set_ss(v)));
+}
+
+std::uint8_t truncateToByte(double v)
+{
+    return std::uint8_t(_mm_cvttsd_si32(_mm_set_sd(v)));
+}
+
+} // namespace
+
+// ---- converters
+
+Zenfa::CMM::cProcessing::ptr_t makeDisplayProcessing(const Zenfa::CMM::cXForm::ptr_t& transform)
+{
+    if (!transform)
+        return {};
+    const cColorFormat word = transform->inputFormat();
+    using namespace Zenfa::DataStorage;
+    Zenfa::CMM::cProcessing* p = nullptr;
+    if (word == kScreenBGRA) {
+        p = new tDefCMMProcessing<kScreenBGRA, kScreenBGRA>(transform);
+        return Zenfa::CMM::cProcessing::ptr_t(p);
+    }
+    const std::uint32_t size = word & 7u;
+    const cColorFormat key = (word & ~7u) | (size == 1 || size == 2 ? size : 0u);
+    switch (key) {
+#define VF_SCREEN_OPAQUE(in, unused)                                                                         \
+    case in:                                                                                                 \
+        p = new tDefCMMProcessing<in, kScreenBGR>(transform);                                                \
+        break;
+#define VF_SCREEN_ALPHA(in, unused)                                                                          \
+    case in:                                                                                                 \
+        p = new tDefCMMProcessing<in, kScreenBGRA>(transform);                                               \
+        break;
+        VF_CMM_BASE_WORDS_OPAQUE(VF_SCREEN_OPAQUE, 0u, ~)
+        VF_CMM_BASE_WORDS_OPAQUE(VF_SCREEN_OPAQUE, 1u, ~)
+        VF_CMM_BASE_WORDS_OPAQUE(VF_SCREEN_OPAQUE, 2u, ~)
+        VF_CMM_BASE_WORDS_ALPHA(VF_SCREEN_ALPHA, 0u, ~)
+        VF_CMM_BASE_WORDS_ALPHA(VF_SCREEN_ALPHA, 1u, ~)
+        VF_CMM_BASE_WORDS_ALPHA(VF_SCREEN_ALPHA, 2u, ~)
+#undef VF_SCREEN_OPAQUE
+#undef VF_SCREEN_ALPHA
+    default:
+        break;
+    }
+    return Zenfa::CMM::cProcessing::ptr_t(p);
+}
+
+// ---- the entry
+
+cTextureGrid::sCacheEntry::sCacheEntry(DataPyramid* source) : pyramid(source) {}
+
+cTextureGrid::sCacheEntry::~sCacheEntry() = default;
+
+ChannelSet cTextureGrid::sCacheEntry::cacheGroup() const
+{
+    if (convertedCache.levelCount() == 0)
+        return 0;
+    const PixelFormat& f = convertedCache[0].plane.pixelFormat();
+    if (f.count() == 0)
+        return 0;
+    const std::uint32_t id = f.channelId(0);
+    if (id >= 1 && id <= 12)
+        return ColorChannelsSet;
+    if (id >= 13 && id <= 16)
+        return channelBit(id);
+    return 0;
+}
+
+void cTextureGrid::sCacheEntry::rebuildCache()
+{
+    PixelFormat compact;
+    PixelFormat::compacted(compact, textureLayout);
+    const ISize size = pyramid->level(0).size();
+    if (convertedCache.levelCount() > 0 && convertedCache[0].plane.size() == size &&
+        convertedCache[0].plane.channels() == compact.channelSet()) {
+        convertedCache.invalidateAll(cacheGroup());
+        return;
+    }
+    convertedCache.build(size, compact, pyramid->profile(), -1);
+}
+
+void cTextureGrid::sCacheEntry::Setup(int transactionIn, ChannelSet set,
+                                      const Zenfa::CMM::cProfile::ptr_t& monitor)
+{
+    transaction = transactionIn;
+    channels = set;
+    zeroHidden = false;
+    hidden = 0;
+
+    PixelFormat s = pyramid->levelCount() > 0 ? pyramid->level(0).pixelFormat(0x1FFFE) : PixelFormat();
+    // One non-colour channel at most: the lowest id wins.
+    const ChannelSet extras = s.channelSet() & kExtraSet;
+    if (popCount(extras) >= 2) {
+        bool first = true;
+        for (std::uint32_t id = 13; id <= 16; ++id) {
+            if (!(extras & channelBit(id)))
+                continue;
+            if (first)
+                first = false;
+            else
+                s.remove(id);
+        }
+    }
+    const PixelFormat full = s;
+    const ChannelSet p = s.channelSet() & ColorChannelsSet;
+    if (p != set) {
+        hidden = p & ~set;
+        if (hidden)
+            PixelFormat::masked(s, full, hidden);
+    }
+    sourceLayout = s;
+    const bool alpha = (full.channelSet() & channelBit(ChannelAlpha)) != 0;
+
+    textureFormat = TF_None;
+    textureLayout.clear();
+    inputWord = 0;
+    outputWord = 0;
+    if (p == GraySet) {
+        textureFormat = alpha ? TF_16LA : TF_8L;
+        textureLayout.append(ChannelGray, TypeU8);
+        if (alpha)
+            textureLayout.append(ChannelAlpha, TypeU8);
+    } else if (p == RgbSet || p == kCmykSet || p == LabSet) {
+        if (full.commonType() != 0) {
+            inputWord = Zenfa::CMM::checkCMMPixelFormat(full);
+            const ChannelSet shown = set & p;
+            if (popCount(shown) == 1) {
+                inputWord = 0;
+                textureFormat = alpha ? TF_16LA : TF_8L;
+                std::uint32_t c = 0;
+                while (!(shown & channelBit(c)))
+                    ++c;
+                textureLayout.append(c, TypeU8);
+                if (alpha)
+                    textureLayout.append(ChannelAlpha, TypeU8);
+            } else if (alpha) {
+                textureFormat = TF_32BGRA;
+                outputWord = kScreenBGRA;
+                textureLayout = PixelFormat::bgra8();
+                displayLayout = textureLayout;
+            } else {
+                textureFormat = TF_32BGRX;
+                outputWord = kScreenBGR;
+                const std::uint32_t ids[] = {ChannelBlue, ChannelGreen, ChannelRed, 0};
+                textureLayout = PixelFormat(ids, 4, TypeU8);
+                const std::uint32_t bgr[] = {ChannelBlue, ChannelGreen, ChannelRed};
+                displayLayout = PixelFormat(bgr, 3, TypeU8);
+            }
+        }
+    } else if (p == IndexedSet) {
+        textureFormat = TF_32BGRA;
+        inputWord = outputWord = kScreenBGRA;
+        textureLayout = s;
+    } else if (p == 0 && s.count() == 1 && s.channelId(0) >= 13 && s.channelId(0) <= 16) {
+        textureFormat = TF_8A;
+        textureLayout.append(s.channelId(0), TypeU8);
+    }
+
+    if (textureFormat == TF_None) {
+        mode = 0;
+        convertedCache.clear();
+        inputWord = outputWord = 0;
+        textureLayout.clear();
+        transform = {};
+        converter = {};
+        qCCritical(dataViewLog(), "Unsupported channel set format\n");
+        return;
+    }
+
+    const Zenfa::CMM::cProfile::ptr_t& source = pyramid->profile();
+    if (inputWord != 0 && source && monitor && source != monitor) {
+        Zenfa::CMM::cXForm::ptr_t x;
+        if (auto* cache = cManagerCMM_XForm::instance())
+            x = cache->GetXForm(source, inputWord, monitor, outputWord, {}, std::uint32_t(-1),
+                                std::uint32_t(-1), std::uint32_t(-1));
+        if (x != transform) {
+            transform = x;
+            converter = makeDisplayProcessing(transform);
+        }
+        if (!transform)
+            converter = {};
+    } else {
+        transform = {};
+        converter = {};
+    }
+
+    const bool hasPalette = bool(pyramid->palette());
+    if (!converter) {
+        mode = 0;
+        zeroHidden = hidden != 0 && p == RgbSet && (textureFormat == TF_32BGRX || textureFormat == TF_32BGRA);
+        paletteDirty = hasPalette;
+        convertedCache.clear();
+        displayLayout = textureLayout;
+    } else if (hasPalette) {
+        mode = 2;
+        paletteDirty = true;
+        convertedCache.clear();
+        displayLayout = s;
+    } else {
+        mode = 1;
+        rebuildCache();
+    }
+}
+
+void cTextureGrid::sCacheEntry::SetTransaction(int transactionIn)
+{
+    if (transactionIn == transaction)
+        return;
+    transaction = transactionIn;
+    if (mode == 1 && convertedCache.levelCount() > 0)
+        convertedCache.invalidateRegion(pyramid->changedRegion(), cacheGroup());
+}
+
+bool cTextureGrid::sCacheEntry::Convert(int levelIndex, const IRect& rect, void* buffer, std::uint32_t pitch)
+{
+    if (textureFormat == TF_None || levelIndex < 0 || levelIndex >= pyramid->levelCount() || !buffer)
+        return false;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    switch (mode) {
+    case 2:
+        return convertPalette(levelIndex, rect, out, pitch);
+    case 1:
+        if (levelIndex < convertedCache.levelCount() &&
+            convertedCache[std::size_t(levelIndex)].plane.size() == pyramid->level(levelIndex).size())
+            return convertCached(levelIndex, rect, out, pitch);
+        return convertDirect(levelIndex, rect, out, pitch);
+    default:
+        return convertDirect(levelIndex, rect, out, pitch);
+    }
+}
+
+bool cTextureGrid::sCacheEntry::convertPalette(int levelIndex, const IRect& rect, std::uint8_t* buffer,
+                                               std::uint32_t pitch)
+{
+    if (paletteDirty && pyramid->palette()) {
+        const DataPalette& source = *pyramid->palette();
+        paletteCopy.entryCount = std::clamp<std::int64_t>(source.entryCount, 0, 256);
+        paletteCopy.flags = source.flags;
+        std::memcpy(paletteCopy.entries, source.entries, sizeof(paletteCopy.entries));
+        if (converter)
+            converter->Process(paletteCopy.entries, paletteCopy.entries,
+                               std::int32_t(paletteCopy.entryCount));
+        paletteDirty = false;
+    }
+    const IRect r = rect.intersected(pyramid->level(levelIndex).rect());
+    if (r.isEmpty())
+        return true;
+    pyramid->level(levelIndex)
+        .getIndexedColors(r, reinterpret_cast<std::uint32_t*>(buffer), pitch, paletteCopy);
+    return true;
+}
+
+// The rectangle (inside the level) of the source converted into the level's cache plane.
+void cTextureGrid::sCacheEntry::convertRect(int levelIndex, const IRect& rect)
+{
+    const PyramidLevel& lvl = pyramid->level(levelIndex);
+    PlaneUpdate& record = convertedCache[std::size_t(levelIndex)];
+    const std::uint32_t width = std::uint32_t(rect.width());
+    const std::uint32_t srcPixel = sourceLayout.pixelSize();
+    const std::uint32_t dstPixel = displayLayout.pixelSize();
+    const int band = 64;
+    auto* src = static_cast<std::uint8_t*>(threadInputBuffer(std::uint64_t(width) * srcPixel * band, false));
+    auto* dst =
+        static_cast<std::uint8_t*>(threadScratchBuffer(std::uint64_t(width) * dstPixel * band, false));
+    for (int y = rect.top; y < rect.bottom; y += band) {
+        const IRect piece(rect.left, y, rect.right, std::min(rect.bottom, y + band));
+        const std::uint32_t rows = std::uint32_t(piece.height());
+        // Hidden channels are placeholders the read leaves alone: they convert as zeros.
+        if (hidden)
+            std::memset(src, 0, std::size_t(width) * srcPixel * rows);
+        lvl.getData(piece, src, width * srcPixel, sourceLayout);
+        converter->Process(src, dst, std::int32_t(width * rows));
+        tSetData(record.plane, piece, dst, width * dstPixel, displayLayout);
+    }
+}
+
+bool cTextureGrid::sCacheEntry::convertCached(int levelIndex, const IRect& rect, std::uint8_t* buffer,
+                                              std::uint32_t pitch)
+{
+    PlaneUpdate& record = convertedCache[std::size_t(levelIndex)];
+    const IRect r = rect.intersected(record.rect());
+    if (r.isEmpty())
+        return true;
+    const ChannelSet group = cacheGroup();
+    std::uint32_t listId = 0;
+    if (group == ColorChannelsSet)
+        listId = record.plane.pixelFormat().channelId(0);
+    else if (group)
+        listId = record.plane.pixelFormat().channelId(0);
+    if (listId) {
+        std::vector<IRect> work;
+        for (const IRect& d : record.pending.region(listId)) {
+            const IRect piece = d.intersected(r);
+            if (!piece.isEmpty())
+                work.push_back(piece);
+        }
+        for (const IRect& piece : work)
+            convertRect(levelIndex, piece);
+        if (!work.empty()) {
+            for (std::uint32_t k = 0; k < record.plane.pixelFormat().count(); ++k)
+                record.pending.subtractRect(record.plane.pixelFormat().channelId(k), r);
+        }
+    }
+    // The buffer is addressed from the rectangle asked for.
+    std::uint8_t* origin = buffer + std::ptrdiff_t(r.top - rect.top) * pitch +
+                           std::ptrdiff_t(r.left - rect.left) * textureLayout.pixelSize();
+    tGetData(record.plane, r, origin, pitch, textureLayout);
+    return true;
+}
+
+namespace {
+
+// The channel of the rectangle as bytes with the ink inverted (255 for no ink); false, with a
+// critical message, for an element type that has no inversion.
+bool readInverted(const PyramidLevel& level, const IRect& r, std::uint32_t id, std::uint8_t* out)
+{
+    const int type = level.channelType(id);
+    const std::size_t count = std::size_t(r.width()) * std::size_t(r.height());
+    const std::uint32_t esize = elementSize(type);
+    if (type != TypeU8 && type != TypeU16 && type != TypeFloat && type != TypeDouble) {
+        qCCritical(dataViewLog(), "can't convert memory for src type: %d, dst type: %d\n", type, int(TypeU8));
+        return false;
+    }
+    std::vector<std::uint8_t> raw(count * esize);
+    PixelFormat one;
+    one.append(id, type);
+    level.getData(r, raw.data(), std::uint32_t(r.width()) * esize, one);
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (type) {
+        case TypeU8:
+            out[i] = std::uint8_t(255 - raw[i]);
+            break;
+        case TypeU16: {
+            std::uint16_t v;
+            std::memcpy(&v, &raw[i * 2], 2);
+            out[i] = std::uint8_t((65662 - std::uint32_t(v)) / 257);
+            break;
+        }
+        case TypeFloat: {
+            float v;
+            std::memcpy(&v, &raw[i * 4], 4);
+            out[i] = truncateToByte((1.0f - v) * 255.0f + 0.5f);
+            break;
+        }
+        default: {
+            double v;
+            std::memcpy(&v, &raw[i * 8], 8);
+            out[i] = truncateToByte((1.0 - v) * 255.0 + 0.5);
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+void scatter(std::uint8_t* buffer, std::uint32_t pitch, std::uint32_t pixel, std::uint32_t offset, ISize size,
+             const std::uint8_t* values)
+{
+    for (int y = 0; y < size.height; ++y) {
+        std::uint8_t* row = buffer + std::size_t(y) * pitch + offset;
+        const std::uint8_t* v = values + std::size_t(y) * std::size_t(size.width);
+        for (int x = 0; x < size.width; ++x)
+            row[std::size_t(x) * pixel] = v[x];
+    }
+}
+
+} // namespace
+
+bool cTextureGrid::sCacheEntry::convertDirect(int levelIndex, const IRect& rect, std::uint8_t* buffer,
+                                              std::uint32_t pitch)
+{
+    const PyramidLevel& lvl = pyramid->level(levelIndex);
+    const IRect r = rect.intersected(lvl.rect());
+    if (r.isEmpty())
+        return true;
+    const std::uint32_t pixel = textureLayout.pixelSize();
+    std::uint8_t* origin =
+        buffer + std::ptrdiff_t(r.top - rect.top) * pitch + std::ptrdiff_t(r.left - rect.left) * pixel;
+
+    if (lvl.hasChannel(ChannelIndexed) && pyramid->palette()) {
+        lvl.getIndexedColors(r, reinterpret_cast<std::uint32_t*>(origin), pitch, *pyramid->palette());
+        return true;
+    }
+
+    const ChannelSet set = channels;
+    const bool cmykOnly = (set & kCmykSet) && !(set & (RgbSet | GraySet | LabSet | IndexedSet));
+    if (!zeroHidden && !cmykOnly) {
+        lvl.getData(r, origin, pitch, textureLayout);
+        return true;
+    }
+
+    // The walk entry by entry.
+    const ISize size = r.size();
+    const std::size_t count = std::size_t(size.width) * std::size_t(size.height);
+    std::vector<std::uint8_t> values(count);
+    std::vector<std::uint8_t> ink[4];
+    const bool sourceIsCmyk = (lvl.channels() & kCmykSet) != 0;
+    auto inverted = [&](std::uint32_t id) -> const std::vector<std::uint8_t>* {
+        std::vector<std::uint8_t>& v = ink[id - ChannelCyan];
+        if (v.empty()) {
+            v.assign(count, 255); // hidden or missing ink: none
+            if (lvl.hasChannel(id) && !(hidden & channelBit(id)) && !readInverted(lvl, r, id, v.data()))
+                return nullptr;
+        }
+        return &v;
+    };
+    for (std::uint32_t k = 0; k < textureLayout.count(); ++k) {
+        const std::uint32_t id = textureLayout.channelId(k);
+        const std::uint32_t offset = textureLayout.offset(k);
+        if (id == 0)
+            continue;
+        if (zeroHidden && (hidden & channelBit(id))) {
+            std::fill(values.begin(), values.end(), 0);
+        } else if (!lvl.hasChannel(id)) {
+            if (id == ChannelAlpha) {
+                std::fill(values.begin(), values.end(), 255);
+            } else if (sourceIsCmyk && id >= ChannelRed && id <= ChannelBlue) {
+                // Red from cyan and black, green from magenta, blue from yellow.
+                const std::uint32_t inkId = ChannelCyan + (id - ChannelRed);
+                const std::vector<std::uint8_t>* c = inverted(inkId);
+                const std::vector<std::uint8_t>* kk = inverted(ChannelBlack);
+                if (!c || !kk)
+                    continue;
+                for (std::size_t i = 0; i < count; ++i)
+                    values[i] = std::uint8_t(std::uint32_t((*c)[i]) * (*kk)[i] / 255);
+            } else {
+                continue;
+            }
+        } else if (isCmyk(id)) {
+            const std::vector<std::uint8_t>* c = inverted(id);
+            if (!c)
+                continue;
+            values = *c;
+        } else {
+            PixelFormat one;
+            one.append(id, TypeU8);
+            lvl.getData(r, values.data(), std::uint32_t(size.width), one);
+        }
+        scatter(origin, pitch, pixel, offset, size, values.data());
+    }
+    return true;
+}
+
+// ---- the registry
+
+namespace {
+
+std::mutex& registryMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<cTextureGrid::sCacheEntry::ptr_t>& registry()
+{
+    std::lock_guard<std::mutex> lock(registryMutex());
+    static auto* entries = new std::vector<cTextureGrid::sCacheEntry::ptr_t>();
+    return *entries;
+}
+
+enum class SetClass { Rgb, Lab, Cmyk, Gray, Indexed, Other };
+
+SetClass classify(ChannelSet s)
+{
+    s &= ColorChannelsSet;
+    if (s == 0)
+        return SetClass::Other;
+    if (!(s & ~RgbSet))
+        return SetClass::Rgb;
+    if (!(s & ~LabSet))
+        return SetClass::Lab;
+    if (!(s & ~kCmykSet))
+        return SetClass::Cmyk;
+    if (s == GraySet)
+        return SetClass::Gray;
+    if (s == IndexedSet)
+        return SetClass::Indexed;
+    return SetClass::Other;
+}
+
+} // namespace
+
+std::size_t cTextureGrid::RegistrySize()
+{
+    return registry().size();
+}
+
+void cTextureGrid::releaseEntry()
+{
+    if (!entry)
+        return;
+    if (entry->refCount() > 2) {
+        entry = {};
+        return;
+    }
+    auto& entries = registry();
+    auto it = std::find(entries.begin(), entries.end(), entry);
+    if (it != entries.end())
+        entries.erase(it);
+    entry = {};
+}
+
+bool cTextureGrid::Configure(DataPyramid* source, ChannelSet wanted,
+                             const Zenfa::CMM::cProfile::ptr_t& monitor)
+{
+    if (reconfigure && source) {
+        reconfigure = 0;
+        pyramid = source;
+        const ChannelSet own =
+            source->levelCount() > 0 ? source->level(0).channels(ColorChannelsSet) & ColorChannelsSet : 0;
+        const SetClass a = classify(own);
+        const ChannelSet set =
+            (a != SetClass::Other && a == classify(wanted)) ? (wanted & ColorChannelsSet) : own;
+
+        sCacheEntry::ptr_t found;
+        for (const auto& e : registry()) {
+            if (e->pyramid != source)
+                continue;
+            if (e->channels == set || (popCount(set) == 1 && popCount(e->channels) == 1)) {
+                found = e;
+                break;
+            }
+        }
+        if (found) {
+            if (found != entry) {
+                releaseEntry();
+                entry = found;
+            }
+            if (!((transaction == 0 || transaction == entry->transaction) && entry->channels == set))
+                entry->Setup(transaction, set, monitor);
+        } else {
+            releaseEntry();
+            entry = sCacheEntry::ptr_t(new sCacheEntry(source));
+            entry->Setup(0, set, monitor);
+            registry().push_back(entry);
+        }
+    }
+    return entry && entry->pyramid->levelCount() > 0 && entry->textureFormat != TF_None;
+}
+
+bool cTextureGrid::IsConfigured() const
+{
+    return entry && entry->pyramid->levelCount() > 0 && entry->textureFormat != TF_None;
+}
+
+bool cTextureGrid::IsProfileIndependent() const
+{
+    return IsConfigured() && entry->inputWord == 0 && entry->outputWord == 0;
+}
+
+TextureFormat cTextureGrid::GetTextureFormat() const
+{
+    return entry ? entry->textureFormat : TF_None;
+}
+
+} // namespace Zenfa::GPU
