@@ -119,6 +119,9 @@ public:
     DRect ViewportRectToImage(DRect r, DataStorage::DataPyramid* source = nullptr) const;
     DRect ViewportRectToImageClipped(DataStorage::DataPyramid* source, bool clip) const;
     DAffineTransform GetImageTransform(DataStorage::DataPyramid* source = nullptr) const;
+    // The union of the outlines of the visible selection items, each moved by its offset, clipped to
+    // the base image; empty without one.
+    DRect GetOutlineBounds() const;
 
     // Effects.
     void SetBackgroundColor(const QColor& c);
