@@ -1,6 +1,7 @@
 #include "display/FastViewport.h"
 
 #include "colour/ProfileRegistry.h"
+#include "display/Decoration.h"
 #include "display/DrawItem.h"
 #include "display/GPUWidget.h"
 #include "display/SelectionDI.h"
@@ -695,6 +696,9 @@ bool FastViewport::profileReplaced()
         if (item->IsVisible())
             counted = true;
     }
+    for (Decoration* d : decorations)
+        if (d->RefreshImageTextures() && (d->Flags() & Decoration::HasVisibleShapes))
+            counted = true;
     return counted;
 }
 
@@ -716,6 +720,8 @@ void FastViewport::OnCleanupGPU(bool onlyVRAM_Objects)
         return;
     for (DrawItemWO* item : sources)
         item->ReleaseGPUData();
+    for (Decoration* d : decorations)
+        d->ReleaseGPUData();
     for (SchemeTexture* s : {&checkerScheme, &secondScheme, &outlineScheme}) {
         s->texture.Release();
         s->valid = false;

@@ -149,6 +149,8 @@ public:
     // The display items of the connected sources, in drawing order; the viewport owns them.
     std::vector<DrawItemWO*>& Sources() { return sources; }
     const std::vector<DrawItemWO*>& Sources() const { return sources; }
+    // The connected decorations, in drawing order; not owned.
+    std::vector<Decoration*>& Decorations() { return decorations; }
     // The item showing the source among the connected ones, or null.
     DrawItemWO* FindSourceItem(DataStorage::DataPyramid* source) const;
 
