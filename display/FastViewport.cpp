@@ -1,8 +1,10 @@
 #include "display/FastViewport.h"
 
 #include "colour/ProfileRegistry.h"
+#include "display/Decoration.h"
 #include "display/DrawItem.h"
 #include "display/GPUWidget.h"
+#include "display/SelectionDI.h"
 #include "pixels/DataPyramid.h"
 
 #include <QApplication>
@@ -543,6 +545,33 @@ DAffineTransform FastViewport::GetImageTransform(DataStorage::DataPyramid* sourc
     return DAffineTransform(scale.x, 0, 0, 0, scale.y, 0, origin.x, origin.y, 1);
 }
 
+DRect FastViewport::GetOutlineBounds() const
+{
+    DRect all;
+    bool any = false;
+    for (DrawItemWO* item : sources) {
+        if (!item->IsVisible() || item->GetKind() != KindSelection)
+            continue;
+        auto* selection = dynamic_cast<SelectionDI*>(item);
+        if (!selection)
+            continue;
+        DRect r = selection->GetBounds();
+        if (r.isEmpty())
+            continue;
+        const DPoint o = item->GetOffset();
+        r = DRect(r.x1 + o.x, r.y1 + o.y, r.x2 + o.x, r.y2 + o.y);
+        all = any ? DRect(std::min(all.x1, r.x1), std::min(all.y1, r.y1), std::max(all.x2, r.x2),
+                          std::max(all.y2, r.y2))
+                  : r;
+        any = true;
+    }
+    if (!any)
+        return DRect(0, 0, 0, 0);
+    const ISize limit = GetBaseImageSize();
+    return DRect(std::max(0.0, all.x1), std::max(0.0, all.y1), std::min(double(limit.width), all.x2),
+                 std::min(double(limit.height), all.y2));
+}
+
 // ---- effects
 
 void FastViewport::effectChanged(int effect)
@@ -667,6 +696,9 @@ bool FastViewport::profileReplaced()
         if (item->IsVisible())
             counted = true;
     }
+    for (Decoration* d : decorations)
+        if (d->RefreshImageTextures() && (d->Flags() & Decoration::HasVisibleShapes))
+            counted = true;
     return counted;
 }
 
@@ -688,6 +720,8 @@ void FastViewport::OnCleanupGPU(bool onlyVRAM_Objects)
         return;
     for (DrawItemWO* item : sources)
         item->ReleaseGPUData();
+    for (Decoration* d : decorations)
+        d->ReleaseGPUData();
     for (SchemeTexture* s : {&checkerScheme, &secondScheme, &outlineScheme}) {
         s->texture.Release();
         s->valid = false;

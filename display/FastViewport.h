@@ -119,6 +119,9 @@ public:
     DRect ViewportRectToImage(DRect r, DataStorage::DataPyramid* source = nullptr) const;
     DRect ViewportRectToImageClipped(DataStorage::DataPyramid* source, bool clip) const;
     DAffineTransform GetImageTransform(DataStorage::DataPyramid* source = nullptr) const;
+    // The union of the outlines of the visible selection items, each moved by its offset, clipped to
+    // the base image; empty without one.
+    DRect GetOutlineBounds() const;
 
     // Effects.
     void SetBackgroundColor(const QColor& c);
@@ -146,6 +149,8 @@ public:
     // The display items of the connected sources, in drawing order; the viewport owns them.
     std::vector<DrawItemWO*>& Sources() { return sources; }
     const std::vector<DrawItemWO*>& Sources() const { return sources; }
+    // The connected decorations, in drawing order; not owned.
+    std::vector<Decoration*>& Decorations() { return decorations; }
     // The item showing the source among the connected ones, or null.
     DrawItemWO* FindSourceItem(DataStorage::DataPyramid* source) const;
 

@@ -163,6 +163,9 @@ public:
     const DataPalette::shared_ptr_t& palette() const { return m_palette; }
     const Zenfa::CMM::cProfile::ptr_t& profile() const { return m_profile; }
     bool averaging() const { return m_averaging != 0; }
+    // The whole sampling mode: 0 selects when reducing (an indexed pyramid), bit 1 asks the display
+    // for linear magnification.
+    int averagingMode() const { return m_averaging; }
     // Rectangles in level-0 coordinates changed since the last signal; read it while a signal is
     // delivered.
     const RectList& changedRegion() const { return m_changedRegion; }
