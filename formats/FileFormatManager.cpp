@@ -1,15 +1,25 @@
 #include "formats/FileFormatManager.h"
 
-#include "formats/FileFormatHelpers.h"
+#include "colour/ProfileRegistry.h"
+#include "document/Scriptable.h"
+#include "formats/FileFormatBMP.h"
+#include "formats/FileFormatBase.h"
+#include "formats/FileFormatJpeg.h"
+#include "formats/FileFormatLibRaw.h"
+#include "formats/FileFormatPNG.h"
+#include "formats/FileFormatTiff.h"
+#include "formats/FileFormatWebp.h"
+#include "formats/LoadFileDialog.h"
 
 #include "frame/ZenfaApplication.h"
 #include "pixels/PixelPlane.h"
-#include "product/PlaneImageConversion.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QThread>
 
 #include <fcntl.h>
@@ -17,164 +27,195 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace Zenfa::Document::FileFormat {
 
-namespace {
+using Zenfa::DataStorage::cManagerCMM_Profile;
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::DataStorage::ProgressData;
+using Zenfa::Document::MetaData;
 
-// The extensions of the registered formats, in registry order.
-const char* const registeredExtensions[] = {"png", "bmp", "jpg", "jpeg", "tif", "tiff", "webp"};
+namespace {
 
 QString badFileFormat()
 {
     return QCoreApplication::translate("FileFormat", "Bad File Format");
 }
 
-quint32 littleEndian(const QByteArray& bytes, int offset, int length)
+// The colour kind of a plane by its colour channels among the ids 1 to 12.
+int colourKind(const PixelPlane& plane)
 {
-    quint32 value = 0;
-    for (int i = length - 1; i >= 0; --i)
-        value = (value << 8) | quint8(bytes[offset + i]);
-    return value;
+    switch (plane.channels(0x1FFE)) {
+    case 2:
+        return 1;
+    case 28:
+        return 2;
+    case 480:
+        return 3;
+    case 3584:
+        return 4;
+    case 4096:
+        return 5;
+    default:
+        return 0;
+    }
 }
 
-// The fewest bytes a file of the given format must hold to carry a picture of the claimed size,
-// or 0 where the format gives no such bound. A forged header can claim up to the pixel limit in a
-// few bytes, and the decoders allocate the whole picture before they find the rows missing, so a
-// claim the file cannot hold is refused before anything is decoded. The bound is applied only
-// where the pixels are stored uncompressed, and it is kept below what any valid file holds:
-// - BMP without compression (plain or bit-field masks, and the old core header): every row takes
-//   its bits rounded up to whole 32-bit words, except that the last row's padding is not counted;
-//   the headers are not subtracted either. Run-length BMPs can skip rows and end early with an
-//   escape, so they get no bound, nor do embedded JPEG/PNG pixels.
-// - PNM: a binary bitmap (P4) holds 8 pixels a byte, rows rounded to whole bytes; binary grey and
-//   colour maps (P5, P6) a byte or more per sample; the text forms (P1-P3) at least one character
-//   per sample.
-// PNG, JPEG, GIF and the other formats compress without a useful bound (a large uniform picture
-// fits in a few bytes); only the pixel limit applies to them.
-qint64 minimumBytes(const QByteArray& head, const QSize& size)
+QString extensionOf(const QString& path)
 {
-    // Known by content, as the reader picks its decoder by content whatever the extension; no
-    // other readable format starts with these marks. The BMP size is taken from the header itself,
-    // a negative height (rows stored top-down) counting as its magnitude.
-    if (head.startsWith("BM")) {
-        if (head.size() < 18)
-            return 0;
-        const quint32 infoSize = littleEndian(head, 14, 4);
-        qint64 width = 0;
-        qint64 height = 0;
-        qint64 bitsPerPixel = 0;
-        if (infoSize == 12) {
-            if (head.size() < 26)
-                return 0;
-            width = littleEndian(head, 18, 2);
-            height = littleEndian(head, 20, 2);
-            bitsPerPixel = littleEndian(head, 24, 2);
-        } else if (infoSize >= 40) {
-            if (head.size() < 34)
-                return 0;
-            const quint32 compression = littleEndian(head, 30, 4);
-            // No compression, bit-field masks, and masks with alpha.
-            if (compression != 0 && compression != 3 && compression != 6)
-                return 0;
-            width = qint32(littleEndian(head, 18, 4));
-            height = qint32(littleEndian(head, 22, 4));
-            bitsPerPixel = littleEndian(head, 28, 2);
-        } else {
-            return 0;
-        }
-        width = qAbs(width);
-        height = qAbs(height);
-        if (width == 0 || height == 0)
-            return 0;
-        if (bitsPerPixel != 1 && bitsPerPixel != 2 && bitsPerPixel != 4 && bitsPerPixel != 8 &&
-            bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
-            return 0;
-        const qint64 rowBits = width * bitsPerPixel;
-        return (rowBits + 31) / 32 * 4 * (height - 1) + (rowBits + 7) / 8;
-    }
-    const bool portableMap =
-        head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' &&
-        (head[2] == ' ' || head[2] == '\t' || head[2] == '\n' || head[2] == '\r' || head[2] == '#');
-    if (!portableMap || !size.isValid() || size.isEmpty())
-        return 0;
-    const qint64 width = size.width();
-    const qint64 height = size.height();
-    switch (head[1]) {
-    case '4':
-        return (width + 7) / 8 * height;
-    case '3':
-    case '6':
-        return 3 * width * height;
-    default:
-        return width * height;
-    }
+    return path.section(QLatin1Char('.'), -1, -1);
 }
 
 } // namespace
 
-FileFormatManager::FileFormatManager(QObject* parent) : QObject(parent)
+FileFormatManager::FileFormatManager(QObject* parent)
+    : FileFormatManager(FormatSwitches::OfThisBuild(), parent)
 {
+}
+
+FileFormatManager::FileFormatManager(const FormatSwitches& switches, QObject* parent) : QObject(parent)
+{
+    RegisterFormats(switches);
+}
+
+FileFormatManager::~FileFormatManager()
+{
+    for (FileFormatBase* format : formatList)
+        delete format;
+}
+
+void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
+{
+    quiet = false;
+    formatList.reserve(25);
+    // The native document, PSD/PSB, HDR, SVG, ODI and PDF groups are switched off in this build and
+    // their formats are not part of it: their switches create nothing here.
+    if (switches.raster) {
+        formatList.push_back(new FileFormatPNG());
+        formatList.push_back(new FileFormatBMP());
+        formatList.push_back(new FileFormatJpeg());
+        formatList.push_back(new FileFormatTiff());
+        formatList.push_back(new FileFormatWebp());
+    }
+    if (switches.raw)
+        formatList.push_back(new FileFormatLibRaw());
+
+    extensionTable.reserve(formatList.size());
+    for (FileFormatBase* format : formatList) {
+        const QByteArray filter = format->GetFilterString();
+        const int open = filter.indexOf('(');
+        if (open < 0)
+            continue;
+        const int close = filter.indexOf(')', open + 1);
+        if (close < 0)
+            continue;
+        const QByteArray patterns = filter.mid(open + 1, close - open - 1);
+        int hit = patterns.indexOf("*.");
+        while (hit >= 0) {
+            const int start = hit + 2;
+            const int blank = patterns.indexOf(' ', start);
+            const int end = blank < 0 ? patterns.size() : blank;
+            extensionTable.emplace_back(QString::fromLatin1(patterns.mid(start, end - start)), format);
+            if (blank < 0)
+                break;
+            hit = patterns.indexOf("*.", start);
+        }
+    }
+
     if (ZenfaApplication* app = zenfaApp()) {
         connect(this, &FileFormatManager::ShowWarning, app,
                 [app](const QString& title, const QString& text) { app->show_dialog(title, text); });
     }
 }
 
-FileFormatManager::~FileFormatManager() = default;
-
 void FileFormatManager::SetOption(bool value)
 {
     quiet = value;
 }
 
-bool FileFormatManager::isRegistered(const QString& extension) const
+FileFormatBase* FileFormatManager::FindFormat(const QString& extension, int mode, unsigned size, bool exact)
 {
-    for (const char* known : registeredExtensions) {
-        if (extension.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < extensionTable.size(); ++i) {
+        FileFormatBase* format = extensionTable[i].second;
+        const uint32_t caps = format->GetCapabilities();
+        const bool passes = mode == 0   ? (caps & CapLoad) != 0
+                            : mode == 1 ? (caps & CapSave) != 0 && format->GetMaxDimension() >= size
+                                        : false;
+        if (passes)
+            candidates.push_back(i);
+    }
+    if (candidates.empty())
+        return nullptr;
+    FileFormatBase* matched = nullptr;
+    for (size_t i : candidates) {
+        if (extension.compare(extensionTable[i].first, Qt::CaseInsensitive) == 0)
+            matched = extensionTable[i].second;
+    }
+    if (!matched)
+        return exact ? nullptr : extensionTable[candidates.front()].second;
+
+    // Swaps, not shifts: the old first takes the matched one's place.
+    for (size_t i = 0; i < extensionTable.size(); ++i) {
+        if (extensionTable[i].second == matched) {
+            std::swap(extensionTable[i], extensionTable[0]);
+            break;
+        }
+    }
+    for (size_t i = 0; i < formatList.size(); ++i) {
+        if (formatList[i] == matched) {
+            std::swap(formatList[i], formatList[0]);
+            break;
+        }
+    }
+    return matched;
+}
+
+QStringList FileFormatManager::GetNameFilters(int mode)
+{
+    QStringList filters;
+    if (mode != 0 && mode != 1)
+        return filters;
+    const uint32_t bit = mode == 0 ? CapLoad : CapSave;
+    for (FileFormatBase* format : formatList) {
+        if (!(format->GetCapabilities() & bit))
+            continue;
+        const QByteArray filter = format->GetFilterString();
+        const int open = filter.indexOf('(');
+        if (open < 0)
+            continue;
+        const int close = filter.indexOf(')');
+        const QByteArray patterns =
+            close > open ? filter.mid(open + 1, close - open - 1) : filter.mid(open + 1);
+        filters.append(QString::fromLatin1(patterns));
+    }
+    return filters;
+}
+
+bool FileFormatManager::runTrials(QIODevice* device, Operation operation, TrialArgs& args)
+{
+    const QString bad = badFileFormat();
+    for (FileFormatBase* format : formatList) {
+        bool ok = false;
+        if (operation == Operation::Plane) {
+            args.profile->reset();
+            ok = format->LoadPlane(device, *args.plane, *args.profile, *args.metadata, args.image,
+                                   args.progress);
+        } else {
+            ok = format->LoadThumbnail(device, args.image, args.size, args.progress);
+        }
+        if (ok)
             return true;
+        lastError = format->GetLastError();
+        if (!lastError.contains(bad))
+            return false;
+        device->seek(0);
     }
     return false;
 }
 
-bool FileFormatManager::decode(QIODevice* device, const QString& extension, QImage& image,
-                               unsigned thumbnailSize)
-{
-    device->seek(0);
-    const QByteArray head = device->peek(64);
-    const qint64 available = device->isSequential() ? -1 : device->size();
-    QImageReader reader(device, extension.toLower().toLatin1());
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    // A picture's header can claim any size; larger claims are refused before pixels are allocated.
-    if (size.isValid() && !size.isEmpty() && !ImageSizeAllowed(size.width(), size.height())) {
-        lastError = badFileFormat();
-        return false;
-    }
-    if (available >= 0 && minimumBytes(head, size) > available) {
-        lastError = badFileFormat();
-        return false;
-    }
-    if (thumbnailSize > 0 && size.isValid() &&
-        (unsigned(size.width()) > thumbnailSize || unsigned(size.height()) > thumbnailSize)) {
-        reader.setScaledSize(size.scaled(int(thumbnailSize), int(thumbnailSize), Qt::KeepAspectRatio));
-    }
-    QImage result;
-    if (!reader.read(&result) || result.isNull()) {
-        lastError =
-            reader.error() == QImageReader::UnsupportedFormatError ? badFileFormat() : reader.errorString();
-        return false;
-    }
-    if (!ImageSizeAllowed(result.width(), result.height())) {
-        lastError = badFileFormat();
-        return false;
-    }
-    image = result;
-    return true;
-}
-
-bool FileFormatManager::LoadImage(const QString& path, Zenfa::DataStorage::PixelPlane* plane, QImage* preview,
-                                  Zenfa::DataStorage::ProgressData* progress)
+bool FileFormatManager::openFile(const QString& path, QFile& file)
 {
     // Only a regular file is read: a FIFO would make the open or the read wait forever, a device
     // could be endless. The open does not wait for a FIFO's writer, and the kind is checked on
@@ -190,51 +231,196 @@ bool FileFormatManager::LoadImage(const QString& path, Zenfa::DataStorage::Pixel
         lastError = badFileFormat();
         return false;
     }
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         lastError = file.errorString();
         return false;
     }
-    QImage image;
-    if (!decode(&file, path.section(QLatin1Char('.'), -1, -1), image, 0))
-        return false;
-    if (plane)
-        pixelPlaneFromQImage(*plane, image, false, true);
-    lastError.clear();
-    lastFileName = path;
     return true;
 }
 
-bool FileFormatManager::LoadImageFromDevice(QIODevice* device, const QString& extension,
-                                            Zenfa::DataStorage::PixelPlane* plane, QImage* preview,
-                                            Zenfa::DataStorage::ProgressData* progress)
+void FileFormatManager::SetDefaultProfile(PixelPlane& plane)
 {
-    QImage image;
-    if (!device || !isRegistered(extension)) {
+    const QString name = cManagerCMM_Profile::DefaultProfileName(colourKind(plane));
+    if (name.isEmpty())
+        return;
+    if (cManagerCMM_Profile* registry = cManagerCMM_Profile::instance())
+        plane.setProfile(registry->GetProfile(name));
+}
+
+bool FileFormatManager::finishPlaneLoad(PixelPlane* plane, Zenfa::CMM::cProfile::ptr_t& profile,
+                                        MetaData::ptr_t* metadata, const QDateTime& created,
+                                        const QDateTime& modified)
+{
+    if (profile)
+        plane->setProfile(profile);
+    else
+        SetDefaultProfile(*plane);
+    SetDateHints(metadata, created, modified);
+    return true;
+}
+
+void FileFormatManager::setFileNameHint(MetaData::ptr_t* metadata, const QString& path)
+{
+    if (!metadata || !*metadata)
+        return;
+    Zenfa::Document::Scriptable::DetachForWrite(*metadata);
+    auto& section = (*metadata)->GetSection("/TMP/FileHints");
+    if (!section)
+        return;
+    Zenfa::Document::Scriptable::DetachForWrite(section);
+    section->SetValue("OriginalFilename", path);
+}
+
+void FileFormatManager::SetDateHints(MetaData::ptr_t* metadata, QDateTime created, QDateTime modified)
+{
+    if (!metadata || !*metadata)
+        return;
+    MetaData& data = **metadata;
+    if (data.HasSection("/TMP/IFD0")) {
+        const auto& ifd0 = data.FindSection("/TMP/IFD0");
+        if (ifd0 && ifd0->HasKey("DateTime"))
+            modified = ifd0->GetValue("DateTime").toDateTime();
+    }
+    if (data.HasSection("/EXIF")) {
+        const auto& exif = data.FindSection("/EXIF");
+        if (exif && exif->HasKey("DateTimeOriginal"))
+            created = exif->GetValue("DateTimeOriginal").toDateTime();
+    }
+    Zenfa::Document::Scriptable::DetachForWrite(*metadata);
+    auto& standard = (*metadata)->GetSection("/STD");
+    if (!standard)
+        return;
+    Zenfa::Document::Scriptable::DetachForWrite(standard);
+    if (modified.isValid())
+        standard->SetValue("DateTime", modified);
+    if (created.isValid())
+        standard->SetValue("CreationDate", created);
+}
+
+bool FileFormatManager::LoadImage(const QString& path, PixelPlane* plane, MetaData::ptr_t* metadata,
+                                  QImage* preview, ProgressData* progress)
+{
+    QFile file;
+    if (!openFile(path, file))
+        return false;
+    const QFileInfo info(path);
+    QDateTime created = info.birthTime();
+    if (!created.isValid())
+        created = info.metadataChangeTime();
+    const QDateTime modified = info.lastModified();
+    if (!FindFormat(extensionOf(path), 0, 0, false)) {
+        lastError = badFileFormat();
+        return false;
+    }
+    PixelPlane local;
+    MetaData::ptr_t noMetadata;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    TrialArgs args;
+    args.plane = plane ? plane : &local;
+    args.profile = &profile;
+    args.metadata = metadata ? metadata : &noMetadata;
+    args.image = preview;
+    args.progress = progress;
+    if (!runTrials(&file, Operation::Plane, args))
+        return false;
+    lastError.clear();
+    lastFileName = path;
+    finishPlaneLoad(args.plane, profile, metadata, created, modified);
+    setFileNameHint(metadata, path);
+    return true;
+}
+
+bool FileFormatManager::LoadImageFromDevice(QIODevice* device, const QString& extension, PixelPlane* plane,
+                                            MetaData::ptr_t* metadata, QImage* preview,
+                                            ProgressData* progress)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!device || !FindFormat(extension, 0, 0, true)) {
         lastError = badFileFormat();
         ShowLastError();
         return false;
     }
-    if (!decode(device, extension, image, 0)) {
+    PixelPlane local;
+    MetaData::ptr_t noMetadata;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    TrialArgs args;
+    args.plane = plane ? plane : &local;
+    args.profile = &profile;
+    args.metadata = metadata ? metadata : &noMetadata;
+    args.image = preview;
+    args.progress = progress;
+    if (!runTrials(device, Operation::Plane, args)) {
         ShowLastError();
         return false;
     }
-    if (plane)
-        pixelPlaneFromQImage(*plane, image, false, true);
     lastError.clear();
     lastFileName.clear();
+    finishPlaneLoad(args.plane, profile, metadata, now, now);
     return true;
 }
 
-bool FileFormatManager::LoadThumbnailFromDevice(QIODevice* device, const QString& extension, QImage* image,
-                                                unsigned size, Zenfa::DataStorage::ProgressData* progress)
+bool FileFormatManager::OpenImage(QWidget* parent, const QString& startPath, PixelPlane* plane,
+                                  MetaData::ptr_t* metadata, QImage* preview, ProgressData* progress)
 {
-    QImage result;
-    if (!device || !decode(device, extension, result, size))
+    auto dialog = std::make_unique<LoadFileDialog>(parent, this, startPath, true);
+    while (dialog->exec()) {
+        const QString chosen = dialog->SelectedFiles().value(0);
+        const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        if (cursor)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool loaded = LoadImage(chosen, plane, metadata, preview, progress);
+        if (cursor)
+            QGuiApplication::restoreOverrideCursor();
+        if (loaded) {
+            setFileNameHint(metadata, chosen);
+            return true;
+        }
+        ShowLastError();
+    }
+    lastError = QCoreApplication::translate("FileFormat", "Canceled by user");
+    return false;
+}
+
+bool FileFormatManager::GetImageInfo(const QString& path, ImageInfo* info)
+{
+    QFile file;
+    if (!openFile(path, file))
         return false;
-    if (image)
-        *image = result;
+    if (!FindFormat(extensionOf(path), 0, 0, false)) {
+        lastError = badFileFormat();
+        return false;
+    }
+    for (FileFormatBase* format : formatList) {
+        if (format->GetImageInfo(&file, info))
+            return true;
+    }
+    return false;
+}
+
+bool FileFormatManager::LoadThumbnail(const QString& path, QImage* image, unsigned size,
+                                      ProgressData* progress)
+{
+    QFile file;
+    if (!openFile(path, file))
+        return false;
+    return LoadThumbnailFromDevice(&file, extensionOf(path), image, size, progress);
+}
+
+bool FileFormatManager::LoadThumbnailFromDevice(QIODevice* device, const QString& extension, QImage* image,
+                                                unsigned size, ProgressData* progress)
+{
+    if (!device || !FindFormat(extension, 0, 0, false)) {
+        lastError = badFileFormat();
+        return false;
+    }
+    QImage local;
+    TrialArgs args;
+    args.image = image ? image : &local;
+    args.size = size;
+    args.progress = progress;
+    if (!runTrials(device, Operation::Thumbnail, args))
+        return false;
     lastError.clear();
     lastFileName.clear();
     return true;

@@ -291,6 +291,14 @@ def texture_file(root):
         struct.pack(">II", 60000, 60000) + png(1, 1, 0, 8, [b"\0"])[24:])
 
 
+def format_registry(root):
+    # The first byte picks the extension (index into the target's list: 0 png, 1 bmp, 9 unknown).
+    for name, data in images().items():
+        first = b"\x01" if name.endswith(".bmp") else b"\x00"
+        put(root, "format_registry", name, first + data)
+        put(root, "format_registry", "unknown-" + name, b"\x09" + data)
+
+
 # ---- texture archives ----
 
 def zip_library(root):
@@ -391,7 +399,7 @@ def main():
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
-                 texture_file, zip_library, rpc_record, byte_stream):
+                 texture_file, format_registry, zip_library, rpc_record, byte_stream):
         make(root)
 
 

@@ -1,5 +1,5 @@
 // A texture file named by path, as a run without the window loads one given as "osfile://": the
-// shared decode by content, the conversion into a plane and the flattening of transparency.
+// format registry's trial of every format, the conversion into a plane and the flattening of transparency.
 // Whatever the bytes, loading ends without a crash, a hang or an allocation near what a forged
 // header claims.
 

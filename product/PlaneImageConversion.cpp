@@ -16,6 +16,9 @@ using namespace Zenfa::DataStorage;
 
 namespace {
 
+// The option flags of both conversions.
+constexpr int ConversionFlags = 64;
+
 PixelFormat singleChannel(uint32_t id)
 {
     const uint32_t ids[1] = {id};
@@ -89,9 +92,18 @@ bool pixelPlaneFromQImage(PixelPlane& plane, const QImage& image, bool keepLayou
         return true;
     }
 
-    // The plane's own channels stay; values move with element-type conversion only.
+    // The plane's own channels and profile stay: the image's pixels, without a profile, go
+    // through the colour engine when the plane's colour space or profile asks for it, otherwise
+    // straight in with element-type conversion.
     plane.resize(size, true);
-    if (!whole.isEmpty())
+    if (whole.isEmpty())
+        return true;
+    PixelPlane::ProfilePtr from, to = plane.profile();
+    const ProcessingPtr processing =
+        makeCMMProcessing(layout, from, plane.pixelFormat(0x1FFFEu), to, -1, -1, ConversionFlags);
+    if (processing)
+        setDataConverted(plane, whole, source.constBits(), unsigned(source.bytesPerLine()), *processing);
+    else
         tSetData(plane, whole, source.constBits(), unsigned(source.bytesPerLine()), layout);
     return true;
 }
@@ -107,8 +119,14 @@ bool qimageFromPixelPlane(QImage& out, const PixelPlane& plane, bool forceRgb)
     const bool hasGray = plane.hasChannel(ChannelGray);
     const bool hasIndexed = plane.hasChannel(ChannelIndexed);
     const bool single = (present & (present - 1)) == 0;
+    // Grey with transparency is shown in colour; a uniform alpha is left out of the grey image.
+    bool grayAlphaVaries = false;
+    if (hasGray && !hasIndexed && !forceRgb && plane.hasChannel(ChannelAlpha)) {
+        const DataChannel* alpha = plane.channel(ChannelAlpha);
+        grayAlphaVaries = alpha && !alpha->isUniform(nullptr);
+    }
 
-    if (!forceRgb && (hasGray || hasIndexed || single)) {
+    if (!forceRgb && (hasIndexed || (hasGray && !grayAlphaVaries) || (!hasGray && single))) {
         QImage image(plane.width(), plane.height(), QImage::Format_Indexed8);
         if (image.isNull()) {
             out = QImage();
@@ -116,7 +134,7 @@ bool qimageFromPixelPlane(QImage& out, const PixelPlane& plane, bool forceRgb)
         }
         QVector<QRgb> table;
         uint32_t id = ChannelGray;
-        if (hasIndexed && !hasGray) {
+        if (hasIndexed) {
             id = ChannelIndexed;
             if (const DataPalette::shared_ptr_t palette = plane.palette()) {
                 const int64_t count = std::min<int64_t>(palette->entryCount, 256);
@@ -134,9 +152,10 @@ bool qimageFromPixelPlane(QImage& out, const PixelPlane& plane, bool forceRgb)
         const PixelFormat layout = singleChannel(id);
         // Gray in a profile of its own is shown in the default gray profile.
         PixelPlane::ProfilePtr from = plane.profile(), to;
-        const ProcessingPtr processing =
-            id == ChannelGray ? makeCMMProcessing(plane.pixelFormat(ColorChannelsSet), from, layout, to)
-                              : ProcessingPtr();
+        const ProcessingPtr processing = id == ChannelGray
+                                             ? makeCMMProcessing(plane.pixelFormat(ColorChannelsSet), from,
+                                                                 layout, to, -1, -1, ConversionFlags)
+                                             : ProcessingPtr();
         if (processing)
             getDataConverted(plane, whole, image.bits(), stride, *processing);
         else
@@ -160,7 +179,8 @@ bool qimageFromPixelPlane(QImage& out, const PixelPlane& plane, bool forceRgb)
     if (hasAlpha && source.count() > 0 && source.commonType() == plane.channelType(ChannelAlpha))
         source.append(ChannelAlpha, source.commonType());
     PixelPlane::ProfilePtr from = plane.profile(), to;
-    const ProcessingPtr processing = makeCMMProcessing(source, from, PixelFormat::bgra8(), to);
+    const ProcessingPtr processing =
+        makeCMMProcessing(source, from, PixelFormat::bgra8(), to, -1, -1, ConversionFlags);
     if (processing) {
         getDataConverted(plane, whole, image.bits(), stride, *processing);
         if (hasAlpha && source.index(ChannelAlpha) == PixelFormat::NoIndex) {

@@ -1,8 +1,11 @@
 #include "product/ZipLibrary.h"
 
 #include "pixels/PixelPlane.h"
+#include "product/cListDelegate.h"
 #include "product/cListModel.h"
+#include "product/cTreeStyle.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSize>
@@ -105,6 +108,10 @@ bool ZipLibrary::open(const QString& path)
 
 void ZipLibrary::releaseModels()
 {
+    delete listDelegate;
+    listDelegate = nullptr;
+    delete treeStyle;
+    treeStyle = nullptr;
     delete listModel;
     listModel = nullptr;
     if (folderModel)
@@ -132,6 +139,11 @@ bool ZipLibrary::readDir()
 
     folderModel = new QStandardItemModel();
     listModel = new Zenfa::ZipViewer::cListModel(file, &catalogue);
+    listDelegate = new Zenfa::ZipViewer::cListDelegate();
+    // A style and its pixmaps exist only in a widget application; a library read without one (a
+    // run without the window, a tool) has no tree to draw.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        treeStyle = new Zenfa::ZipViewer::cTreeStyle();
     folderModel->setSortRole(NameRole);
     if (entryCount <= 0)
         return true;

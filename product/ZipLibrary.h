@@ -22,8 +22,10 @@ namespace Zenfa::DataStorage {
 class PixelPlane;
 }
 namespace Zenfa::ZipViewer {
+class cListDelegate;
 class cListModel;
-}
+class cTreeStyle;
+} // namespace Zenfa::ZipViewer
 
 class ZipLibrary {
 public:
@@ -56,6 +58,8 @@ public:
     ZipCatalogue catalogue;
     QStandardItemModel* folderModel = nullptr;
     Zenfa::ZipViewer::cListModel* listModel = nullptr;
+    Zenfa::ZipViewer::cTreeStyle* treeStyle = nullptr;
+    Zenfa::ZipViewer::cListDelegate* listDelegate = nullptr;
 
 private:
     QModelIndex walk(const QStringList& parts) const;

@@ -2,8 +2,8 @@
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
 #include "document/LayerKindStandIns.h"
-#include "document/RasterLayer.h"
 #include "document/MetaData.h"
+#include "document/RasterLayer.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
@@ -333,6 +333,49 @@ TEST(FileFormatBase, DocumentSaveChecks)
     EXPECT_EQ(list.Pick(), nullptr);
 }
 
+// The save facts are read off the document itself: its profile, its metadata and its layers at
+// any depth, groups not counted.
+TEST(FileFormatBase, DocumentSaveFactsReadTheDocument)
+{
+    DocumentData::ptr_t document(new DocumentData());
+    DocumentSaveFacts facts = GetDocumentSaveFacts(*document);
+    EXPECT_EQ(facts.layerCount, 0u);
+    EXPECT_FALSE(facts.profile);
+    EXPECT_FALSE(facts.metadata);
+
+    const cProfile::ptr_t profile = builtIn("*sRGB");
+    MetaData::ptr_t metadata(new MetaData());
+    document->SetProfile(profile);
+    document->SetMetaData(metadata);
+    Zenfa::Document::Layer::ptr_t group(new Zenfa::Document::LayerGroup());
+    const uint32_t groupId = document->InsertLayer(group, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        Zenfa::Document::Layer::ptr_t inner(new Zenfa::Document::RasterLayer());
+        document->InsertLayer(inner, groupId, 0, 0);
+    }
+    Zenfa::Document::Layer::ptr_t top(new Zenfa::Document::RasterLayer());
+    document->InsertLayer(top, 0, 0, 0);
+
+    facts = GetDocumentSaveFacts(*document);
+    EXPECT_EQ(facts.layerCount, 3u);
+    EXPECT_EQ(facts.profile, profile);
+    EXPECT_EQ(facts.metadata, metadata);
+
+    // Through the save check: three layers are reported, and lost by a format without layers.
+    DocumentList list;
+    list.entries.push_back({document, QString()});
+    const PixelPlane plane(RgbSet, TypeU8, ISize{8, 8}, cProfile::ptr_t());
+    uint32_t available = 0, lost = 0;
+    TestFormat flat(0x1F);
+    flat.CheckSaveDocument(list, plane, available, lost);
+    EXPECT_EQ(available & 0x40u, 0x40u);
+    EXPECT_EQ(lost & 0x40u, 0x40u);
+    TestFormat layered(0x5F);
+    layered.CheckSaveDocument(list, plane, available, lost);
+    EXPECT_EQ(available & 0x40u, 0x40u);
+    EXPECT_EQ(lost & 0x40u, 0u);
+}
+
 TEST(FileFormatBase, LayersCountVisitorSkipsGroups)
 {
     LayersCountVisitor visitor;
@@ -516,6 +559,36 @@ TEST(FileFormatBase, LoadDataBuildsOneLayerDocument)
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->PixelPlane().channel(ChannelRed)->tileAt(0),
               format.source.channel(ChannelRed)->tileAt(0));
+
+    // Selected alone; the mask and its thumbnail sit on the layer, no preview was rendered.
+    EXPECT_EQ(document->GetLayerSelection().selectedIds, std::vector<uint32_t>{1u});
+    EXPECT_EQ(document->Channels(), 0x201Cu);
+    EXPECT_EQ(document->DataType(), int(TypeU8));
+    EXPECT_EQ(document->Profile(), format.sourceProfile);
+    EXPECT_EQ(layer->ChannelMask(), 0x201Cu | 0x4000u);
+    QImage thumbnail;
+    EXPECT_FALSE(layer->GetThumbnail(thumbnail, false, -1));
+    ASSERT_TRUE(layer->GetThumbnail(thumbnail, true, -1));
+    EXPECT_EQ(thumbnail.text(QStringLiteral("Thumbnail")), layer->ThumbnailKey(true));
+    EXPECT_FALSE(document->Root()->GetThumbnail(thumbnail, false, -1));
+
+    // With a preview, the root and the layer both carry it.
+    format.withPreview = true;
+    format.withMask = false;
+    ASSERT_TRUE(format.LoadData(nullptr, list, nullptr));
+    ASSERT_EQ(list.entries.size(), 2u);
+    const auto& withPreview = list.entries[1].document;
+    const auto previewLayer = withPreview->FindLayer(1);
+    ASSERT_TRUE(previewLayer);
+    for (Zenfa::Document::Layer* holder :
+         {static_cast<Zenfa::Document::Layer*>(withPreview->Root().get()), previewLayer.get()}) {
+        ASSERT_TRUE(holder->GetThumbnail(thumbnail, false, -1));
+        EXPECT_EQ(thumbnail.size(), QSize(4, 2));
+        EXPECT_EQ(thumbnail.text(QStringLiteral("Thumbnail")), holder->ThumbnailKey(false));
+    }
+    EXPECT_FALSE(previewLayer->GetThumbnail(thumbnail, true, -1));
+    EXPECT_EQ(previewLayer->ChannelMask(), 0x201Cu);
+    list.entries.pop_back();
 
     // A failing LoadPlane leaves the list as it was.
     format.failure = Failure::FormatError;
