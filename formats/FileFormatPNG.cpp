@@ -68,6 +68,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
     return Guarded("FileFormatPNG", "LoadPlane", LogCatch::Yes, [&] {
         PngFileStruct png(device);
         png.ReadChunks();
+        png.CheckDecodable();
         png.ReadAncillaryChunk(profile);
         settleProfile(profile, int(png.colorModel));
         if (preview) {
@@ -136,6 +137,7 @@ bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
     return Guarded("FileFormatPNG", "LoadThumbnail", LogCatch::No, [&] {
         PngFileStruct png(device);
         png.ReadChunks();
+        png.CheckDecodable();
         Zenfa::CMM::cProfile::ptr_t profile;
         png.ReadAncillaryChunk(profile);
         PixelPlane plane;

@@ -66,6 +66,10 @@ public:
     void ReadImageWithPreview(Zenfa::DataStorage::PixelPlane& plane, Zenfa::DataStorage::PixelPlane& preview,
                               uint32_t limit, Zenfa::DataStorage::ProgressData* progress);
 
+    // Throws unless the image may be decoded: called before any plane, row buffer or profile is
+    // made, so that a forged header fails without a large allocation.
+    void CheckDecodable() const;
+
     // The factor 8, 4, 2 or 1 that keeps the larger side at least limit.
     uint32_t ReductionFactor(uint32_t limit) const;
 

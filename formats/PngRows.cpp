@@ -320,12 +320,10 @@ template <class Convert> void PngFileStruct::decode(uint32_t f, Convert&& conver
     SetCodec(std::make_shared<Codecs::BaseCodec>(this));
 }
 
-namespace {
-
-// Checks the sizes before any plane or buffer exists: the pixel limit, a row that the 32-bit
-// row readers can take, and the palette depths.
-void checkLayout(const PngFileStruct& png)
+// The pixel limit, a row that the 32-bit row readers can take, and the palette depths.
+void PngFileStruct::CheckDecodable() const
 {
+    const PngFileStruct& png = *this;
     CheckImageSize(png.width, png.height);
     const uint64_t rowBytes =
         (uint64_t(png.width) * png.bitDepth * std::max<uint8_t>(png.channelCount, 1) + 7) / 8;
@@ -334,6 +332,8 @@ void checkLayout(const PngFileStruct& png)
     if ((png.colorType & 1) && png.bitDepth == 16)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
+
+namespace {
 
 Zenfa::DataStorage::ChannelSet channelsOf(uint32_t colorModel)
 {
@@ -344,7 +344,7 @@ Zenfa::DataStorage::ChannelSet channelsOf(uint32_t colorModel)
 
 void PngFileStruct::ReadImage(PixelPlane& plane, uint32_t f, ProgressData* progress)
 {
-    checkLayout(*this);
+    CheckDecodable();
     decode(f, [&] {
         PixelPlane made(channelsOf(colorModel), sampleType,
                         ISize(int32_t((width + f - 1) / f), int32_t((height + f - 1) / f)), nullptr);
@@ -375,7 +375,7 @@ void PngFileStruct::ReadImage(PixelPlane& plane, uint32_t f, ProgressData* progr
 void PngFileStruct::ReadImageWithPreview(PixelPlane& plane, PixelPlane& preview, uint32_t limit,
                                          ProgressData* progress)
 {
-    checkLayout(*this);
+    CheckDecodable();
     const uint32_t f = ReductionFactor(limit);
     decode(f, [&] {
         PixelPlane made(channelsOf(colorModel), sampleType, ISize(int32_t(width), int32_t(height)), nullptr);
