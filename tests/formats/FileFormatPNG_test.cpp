@@ -5,6 +5,7 @@
 #include "document/Layer.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatError.h"
+#include "formats/FileFormatManager.h"
 #include "formats/PngFileStruct.h"
 #include "formats/PngZipCodec.h"
 #include "frame/ProgressData.h"
@@ -981,4 +982,24 @@ TEST(PngReader, PreviewCancelAndLayerName)
     const auto layer = list.entries[0].document->FindLayer(1);
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->Name().toStdString(), "Layer 1");
+}
+
+TEST(PngRegistry, AnAdam7PalettePngNamedJpgLoadsWithThisFormat)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString source = writePam(dir.path(), "r.pam", 21, 17, 3, false, 9);
+    const QString png = dir.path() + "/r.png";
+    ASSERT_EQ(vftest::runChild("/usr/bin/convert", {source.toStdString(), "-define", "png:color-type=3",
+                                                    "-interlace", "PNG", png.toStdString()})
+                  .exitCode,
+              0);
+    const QString jpg = dir.path() + "/r.jpg";
+    ASSERT_TRUE(QFile::copy(png, jpg));
+    FileFormatManager registry;
+    PixelPlane plane;
+    ASSERT_TRUE(registry.LoadImage(jpg, &plane)) << registry.GetLastError().toStdString();
+    const Loaded direct = load(readFile(png));
+    ASSERT_TRUE(direct.ok);
+    EXPECT_EQ(pixels(plane), pixels(direct.plane));
 }
