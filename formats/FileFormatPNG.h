@@ -1,20 +1,41 @@
 #pragma once
-// Portable Network Graphics.
+// Portable Network Graphics, read with the project's own chunk layer, zlib codec and row
+// converters: every colour type and bit depth, Adam7 included.
 
-#include "formats/QtReaderFormat.h"
+#include "formats/FileFormatBase.h"
 
 namespace Zenfa::Document::FileFormat {
 
-class FileFormatPNG : public QtReaderFormat {
+class FileFormatPNG : public FileFormatBase {
 public:
+    uint32_t GetFormatFlags() override { return 0; }
     QByteArray GetExtension() override { return QByteArrayLiteral("png"); }
     QByteArray GetFilterString() override;
     bool Check(QIODevice* device) override;
     uint32_t GetCapabilities() override { return 0x0F; }
     int GetFormatId() override { return 2; }
+    int GetSaveColorModel(int colorModel) override { return colorModel == 1 ? 1 : 2; }
+    int GetSaveDataType(int dataType) override { return dataType == -2 ? -2 : -1; }
+    Zenfa::DataStorage::ChannelSet GetSaveChannels(Zenfa::DataStorage::ChannelSet channels) override
+    {
+        return (channels & 0x1FFE) == 0x2 ? 0x2002 : 0x201C;
+    }
 
-protected:
-    QByteArray QtReaderName() override { return QByteArrayLiteral("png"); }
+    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                   Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                   QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
+    bool GetImageInfo(QIODevice* device, ImageInfo* info) override;
+    QList<QSize> GetThumbnailSizes(QIODevice* device) override;
+    bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
+                       Zenfa::DataStorage::ProgressData* progress) override;
+    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
+                                         uint32_t lost, const QString& settingsGroup) override;
+    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
+                                                   uint32_t available, uint32_t lost,
+                                                   const QString& settingsGroup) override;
+    // Writing comes with the PNG writer; until then a save fails with "Bad File Format".
+    bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
 };
 
 } // namespace Zenfa::Document::FileFormat

@@ -493,13 +493,35 @@ def iptc(root):
         iptc_dataset(2, 63, b"xx") + iptc_dataset(2, 63, b"101010"))
     put(root, "iptc", "truncated", iptc_block()[:-3])
 
+def png_seeds(root):
+    # The PNG format itself: the registry's images, an Adam7 file, a CgBI file and colour chunks.
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    for name, data in images().items():
+        if name.endswith(".png"):
+            put(root, "png", name, data)
+    adam7 = bytearray(png(9, 9, 2, 8, [bytes(27)] * 9))
+    adam7[28] = 1
+    adam7[29:33] = struct.pack(">I", zlib.crc32(bytes(adam7[12:29])))
+    put(root, "png", "adam7.png", bytes(adam7))
+    chrm = struct.pack(">8I", 31270, 32900, 64400, 33000, 30000, 60000, 15000, 6000)
+    put(root, "png", "chrm.png", png(2, 2, 0, 8, [b"\1\2", b"\3\4"],
+                                     extra=chunk(b"cHRM", chrm) + chunk(b"gAMA", struct.pack(">I", 45455)) +
+                                     chunk(b"tIME", struct.pack(">HBBBBB", 2020, 5, 6, 7, 8, 9)) +
+                                     chunk(b"pHYs", struct.pack(">IIB", 2835, 2835, 1))))
+    comp = zlib.compressobj(9, zlib.DEFLATED, -15)
+    raw = comp.compress(b"\0\1\2\3\4") + comp.flush()
+    put(root, "png", "cgbi.png", b"\x89PNG\r\n\x1a\n" + chunk(b"CgBI", b"\x50\0\x20\x06") +
+        chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0)) + chunk(b"IDAT", raw) + chunk(b"IEND", b""))
+
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
-                 texture_file, format_registry, zip_library, rpc_record, byte_stream, ifd, iptc):
+                 texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
+                 iptc):
         make(root)
 
 

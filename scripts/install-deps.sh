@@ -9,6 +9,7 @@ packages=(
   libboost-dev libboost-date-time-dev
   zlib1g-dev libjpeg62-turbo-dev libraw-dev libwebp-dev libminizip-dev
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libgl-dev liblcms2-dev
+  imagemagick netpbm libpng-dev
   icc-profiles-free colord-data libgs-common
   # Independent readers and writers of EXIF and IPTC blocks and a JPEG encoder for the tag engine's
   # tests; the product never runs them.

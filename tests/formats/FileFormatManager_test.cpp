@@ -286,7 +286,8 @@ TEST(FileFormatManager, FailuresAndWarnings)
         FileFormatManager registry;
         WarningCounter warnings(registry);
         EXPECT_FALSE(registry.LoadImage(damagedPath, nullptr));
-        EXPECT_EQ(registry.GetLastError(), QStringLiteral("Damaged file!"));
+        // The next chunk's header is cut off: the stream's own error.
+        EXPECT_EQ(registry.GetLastError(), QStringLiteral("Read error!"));
         EXPECT_EQ(warnings.count, 0);
     }
     // Nothing readable: every format said "Bad File Format", RAW last.
