@@ -4,6 +4,11 @@
 // sigma 1.5 on 1920 x 1080 against the same. Everything runs on one processor, as these blurs run
 // on the caller's thread. The counter "Mpx/s" is megapixels per second of wall time.
 
+// Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
+#if defined(VF_HAVE_VIPS)
+#include <vips/vips.h>
+#endif
+
 #include "bench/BenchWorkers.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -15,9 +20,6 @@
 #if defined(VF_HAVE_OPENCV)
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#endif
-#if defined(VF_HAVE_VIPS)
-#include <vips/vips.h>
 #endif
 
 #include <cmath>
