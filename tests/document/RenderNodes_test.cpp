@@ -779,3 +779,81 @@ TEST(RenderNodes, LevelPlaneDerivesACoarserLevel)
     EXPECT_TRUE(plane.channel(14)->isRectUniform(IRect(0, 0, 64, 64), &got));
     EXPECT_EQ(got, 200);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Group rebuilds
+
+namespace {
+
+struct GroupBuild {
+    LayerGroup::ptr_t layer;
+    cGroupLayerSG* group;
+    Scene scene;
+
+    GroupBuild(const LayerGroup::ptr_t& g, const std::vector<RasterLayer::ptr_t>& children) : layer(g)
+    {
+        group = new cGroupLayerSG(0, g.get());
+        for (const auto& c : children)
+            group->Children.push_back(node(new cRasterLayerSG(g->Id(), c.get())));
+        scene.nodes = {node(group)};
+    }
+};
+
+} // namespace
+
+TEST(RenderNodes, AChildListOfAnotherLengthInvalidatesTheGroupUnlessTheMaskMarked)
+{
+    RasterLayer::ptr_t r1 = rasterLayer(1, pattern(ISize(50, 50), 1)), r2 = rasterLayer(2, pattern(ISize(50, 50), 2));
+    RasterLayer::ptr_t r3 = rasterLayer(3, pattern(ISize(50, 50), 3));
+    LayerGroup::ptr_t g = groupLayer(9, BlendNormal, 1.0f);
+    DataChannel::shared_ptr_t mask = maskOf(255);
+    g->SetMask(mask);
+    for (const bool maskChanged : {false, true}) {
+        SCOPED_TRACE(maskChanged);
+        GroupBuild before(g, {r1, r2});
+        before.scene.run();
+
+        LayerGroup::ptr_t next = g;
+        if (maskChanged) {
+            next = LayerGroup::ptr_t(g->Clone());
+            DataChannel::shared_ptr_t edited(new DataChannel(*mask));
+            const std::uint8_t v = 3;
+            edited->fillRect(IRect(70, 70, 71, 71), &v);
+            next->SetMask(edited);
+        }
+        GroupBuild after(next, {r1, r2, r3});
+        after.group->Setup(kFormat, kDoc, ProfilePtr(), before.group, 0);
+        if (!maskChanged) {
+            EXPECT_EQ(after.group->Dirty.set(), kRgba);
+            EXPECT_EQ(after.group->Dirty.colour().rects(), Scene::kWholeList().rects());
+        } else {
+            EXPECT_EQ(after.group->Dirty.set(), channelBit(14));
+            ASSERT_EQ(after.group->Dirty.region(14).size(), 1u);
+            EXPECT_EQ(after.group->Dirty.region(14)[0], IRect(64, 64, 128, 128));
+        }
+        EXPECT_EQ(after.group->Children[0]->Levels.levelCount(), 1) << "children take over their caches";
+        EXPECT_EQ(after.group->Children[2]->Levels.levelCount(), 1) << "a new child gets its own levels";
+    }
+}
+
+TEST(RenderNodes, RebuiltTreeRendersAsAFreshOne)
+{
+    RasterLayer::ptr_t r1 = rasterLayer(1, pattern(ISize(90, 70), 1), IPoint(3, 9));
+    RasterLayer::ptr_t r2 = rasterLayer(2, pattern(ISize(60, 80), 2), IPoint(40, 30));
+    RasterLayer::ptr_t r3 = rasterLayer(3, pattern(ISize(50, 50), 3), IPoint(70, 70), BlendNormal, 0.4f);
+    LayerGroup::ptr_t g = groupLayer(9, BlendNormal, 0.8f);
+    GroupBuild before(g, {r1, r2});
+    before.scene.run();
+
+    // The next build inserts a layer in the middle; the old composite is carried over and only
+    // what changed is drawn again.
+    GroupBuild after(g, {r1, r3, r2});
+    after.scene.graph.swap(before.scene.graph);
+    after.group->Setup(kFormat, kDoc, ProfilePtr(), before.group, 0);
+    after.scene.collect();
+    // The graph clears its level over the area it renders again.
+    DataStorage::fillRect(after.scene.graph[0].plane, kWhole, nullptr, kFormat);
+    after.scene.render();
+    GroupBuild fresh(g, {r1, r3, r2});
+    EXPECT_TRUE(sameImage(readPlane(after.scene.graph[0].plane), fresh.scene.run()));
+}
