@@ -595,10 +595,12 @@ TEST(RenderNodes, ChildrenBelowAValidAnchorAreNotRendered)
 
 namespace {
 
-Img clipScene(std::uint8_t baseAlpha, float baseOpacity, const Img& backdrop, const Img& clipped)
+// The base is transparent in the columns from..to - 1 and opaque elsewhere.
+Img clipScene(int from, int to, float baseOpacity, const Img& backdrop, const Img& clipped)
 {
     RasterLayer::ptr_t bottom = rasterLayer(5, backdrop);
-    RasterLayer::ptr_t base = rasterLayer(1, solid(kDoc, 90, 90, 90, baseAlpha), IPoint(), BlendNormal, baseOpacity);
+    const Img baseImg = pattern(kDoc, 20, [from, to](int x, int) { return x >= from && x < to ? 0 : 255; });
+    RasterLayer::ptr_t base = rasterLayer(1, baseImg, IPoint(), BlendNormal, baseOpacity);
     RasterLayer::ptr_t top = rasterLayer(2, clipped, IPoint(8, 8));
     cBaseNodeSG::ptr_t baseNode(new cRasterLayerSG(0, base.get()));
     auto* clip = new cClippingMaskSG(*baseNode);
@@ -616,14 +618,22 @@ TEST(RenderNodes, ClippedLayerOverATransparentBaseLeavesNoTrace)
     const Img backdrop = pattern(kDoc, 12);
     Img want(kDoc);
     refNormal(want, backdrop, IPoint(), 1.0);
-    // Colours of fully transparent pixels do not count.
-    EXPECT_EQ(maxDiff(clipScene(0, 1.0f, backdrop, pattern(ISize(100, 100), 13)), want), 0);
+    Img got = clipScene(20, 110, 1.0f, backdrop, pattern(ISize(100, 100), 13));
+    // Where the base is transparent only the backdrop shows (the base's bounds span the whole
+    // width); colours of fully transparent pixels do not count.
+    for (Img* img : {&want, &got})
+        for (int c = 0; c < 4; ++c)
+            for (int y = 0; y < kDoc.height; ++y)
+                for (int x = 0; x < kDoc.width; ++x)
+                    if (x < 20 || x >= 110)
+                        img->at(c, x, y) = 0;
+    EXPECT_EQ(maxDiff(got, want), 0);
 }
 
 TEST(RenderNodes, ClippingMaskCompositesWithTheBaseOpacity)
 {
     const Img backdrop = solid(kDoc, 0, 0, 250, 255);
-    const Img got = clipScene(255, 0.5f, backdrop, solid(ISize(100, 100), 240, 0, 0, 255));
+    const Img got = clipScene(0, 0, 0.5f, backdrop, solid(ISize(100, 100), 240, 0, 0, 255));
     // Inside the clipped layer: the clipped colour over the backdrop at the base's opacity.
     Img want = backdrop;
     refNormal(want, solid(ISize(100, 100), 240, 0, 0, 255), IPoint(8, 8), 0.5);
