@@ -502,11 +502,11 @@ TEST(RenderNodes, PassThroughGroupWithAnEffectRendersIsolatedNormal)
 
 namespace {
 
-Img maskedPassThrough(std::uint8_t maskValue, bool withMask)
+Img maskedPassThrough(std::uint8_t maskValue, bool withMask, float opacity = 1.0f)
 {
     static const Img a = pattern(ISize(100, 100), 8), backdrop = pattern(kDoc, 9, [](int, int y) { return 60 + y; });
     RasterLayer::ptr_t base = rasterLayer(3, backdrop), la = rasterLayer(1, a, IPoint(5, 7));
-    LayerGroup::ptr_t g = groupLayer(9, BlendPassThrough, 1.0f);
+    LayerGroup::ptr_t g = groupLayer(9, BlendPassThrough, opacity);
     if (withMask) {
         g->SetMask(maskOf(maskValue));
         g->SetChannelMask(kRgba | channelBit(14));
@@ -533,6 +533,31 @@ TEST(RenderNodes, PassThroughGroupWithAFullMaskMatchesNoMask)
     // The masked mix goes through premultiplied 8-bit interpolation: within 1 of the unmasked
     // render.
     EXPECT_LE(maxDiff(maskedPassThrough(255, true), maskedPassThrough(0, false)), 1);
+}
+
+TEST(RenderNodes, PassThroughGroupWithAPartialMaskMixesByAlpha)
+{
+    const Img a = pattern(ISize(100, 100), 8), backdropLayer = pattern(kDoc, 9, [](int, int y) { return 60 + y; });
+    Img backdrop(kDoc);
+    refNormal(backdrop, backdropLayer, IPoint(), 1.0);
+    Img cache = backdrop;
+    refNormal(cache, a, IPoint(5, 7), 1.0);
+    // w = mask x opacity; colours mix weighted by their alphas, the alpha mixes linearly.
+    const double w = 128 / 255.0 * 0.8;
+    Img want = backdrop;
+    for (int y = 0; y < kDoc.height; ++y)
+        for (int x = 0; x < kDoc.width; ++x) {
+            const double a1 = backdrop.at(3, x, y) / 255.0, a2 = cache.at(3, x, y) / 255.0;
+            const double den = a2 * w + a1 * (1 - w);
+            for (int c = 0; c < 3; ++c)
+                if (den > 0)
+                    want.at(c, x, y) = std::uint8_t(
+                        std::lround((cache.at(c, x, y) * a2 * w + backdrop.at(c, x, y) * a1 * (1 - w)) / den));
+            want.at(3, x, y) = std::uint8_t(std::lround((a1 + (a2 - a1) * w) * 255.0));
+        }
+    // Measured within 3: the 8-bit inputs already carry the Normal operator's rounding, which the
+    // alpha-weighted division enlarges where the alphas are small.
+    EXPECT_LE(maxDiff(maskedPassThrough(128, true, 0.8f), want), 3);
 }
 
 TEST(RenderNodes, IsolatedGroupClearsItsCacheAndRendersTheBottomChildFirst)
@@ -866,4 +891,71 @@ TEST(RenderNodes, RebuiltTreeRendersAsAFreshOne)
     after.scene.render();
     GroupBuild fresh(g, {r1, r3, r2});
     EXPECT_TRUE(sameImage(readPlane(after.scene.graph[0].plane), fresh.scene.run()));
+}
+
+TEST(RenderNodes, RectanglesScaleToALevelOutward)
+{
+    struct Case {
+        IRect r;
+        int level;
+        IRect want;
+    };
+    const Case cases[] = {
+        {IRect(3, 5, 17, 9), 0, IRect(3, 5, 17, 9)},
+        {IRect(3, 5, 17, 9), 1, IRect(1, 2, 9, 5)},
+        {IRect(3, 5, 17, 9), 2, IRect(0, 1, 5, 3)},
+        {IRect(64, 64, 128, 128), 2, IRect(16, 16, 32, 32)},
+        {IRect(), 3, IRect()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scaledToLevel(c.r, c.level), c.want);
+}
+
+namespace {
+
+// An adjustment with one parameter, equal to another of its class with the same value.
+class Threshold : public Adjustment {
+public:
+    explicit Threshold(int v) : value(v) {}
+    Threshold* Clone() const override { return new Threshold(*this); }
+    bool IsEqual(const Adjustment& other) const override
+    {
+        const auto* o = dynamic_cast<const Threshold*>(&other);
+        return o && o->value == value;
+    }
+    int value;
+};
+
+} // namespace
+
+TEST(RenderNodes, AdjustmentRebuildsCompareTheAdjustments)
+{
+    struct Case {
+        const char* name;
+        int next; // 0: the same adjustment object, otherwise a new one with that value
+        int shift;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"same adjustment", 0, 0, false},
+        {"an equal adjustment", 5, 0, false},
+        {"another value", 6, 0, true},
+        {"same adjustment at another index", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdjustLayer::ptr_t layer = adjustLayer(6, new Threshold(5));
+        cBaseNodeSG::ptr_t before(new cAdjustLayerSG(0, layer.get()));
+        Scene scene;
+        scene.nodes = {before};
+        scene.run();
+        AdjustLayer::ptr_t next(layer->Clone());
+        if (c.next)
+            next->SetAdjustment(Adjustment::ptr_t(new Threshold(c.next)));
+        cBaseNodeSG::ptr_t after(new cAdjustLayerSG(0, next.get()));
+        after->Setup(kFormat, kDoc, ProfilePtr(), before.get(), c.shift);
+        EXPECT_EQ(!after->Dirty.colour().isEmpty(), c.whole);
+        EXPECT_EQ(after->Levels.levelCount(), 1);
+        EXPECT_TRUE(after->Levels[0].plane.hasChannel(16)) << "the constant channel moves with the levels";
+    }
 }
