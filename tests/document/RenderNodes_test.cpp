@@ -45,7 +45,10 @@ struct Img {
         for (auto& c : ch)
             c.assign(std::size_t(s.width) * std::size_t(s.height), 0);
     }
-    std::uint8_t& at(int c, int x, int y) { return ch[c][std::size_t(y) * std::size_t(size.width) + std::size_t(x)]; }
+    std::uint8_t& at(int c, int x, int y)
+    {
+        return ch[c][std::size_t(y) * std::size_t(size.width) + std::size_t(x)];
+    }
     std::uint8_t at(int c, int x, int y) const
     {
         return ch[c][std::size_t(y) * std::size_t(size.width) + std::size_t(x)];
@@ -145,8 +148,8 @@ LayerCombinerHandle combiner(int mode, float opacity)
     return c;
 }
 
-RasterLayer::ptr_t rasterLayer(std::uint32_t id, const Img& img, IPoint pos = IPoint(), int mode = BlendNormal,
-                               float opacity = 1.0f)
+RasterLayer::ptr_t rasterLayer(std::uint32_t id, const Img& img, IPoint pos = IPoint(),
+                               int mode = BlendNormal, float opacity = 1.0f)
 {
     RasterLayer::ptr_t layer(new RasterLayer);
     layer->SetId(id);
@@ -191,8 +194,8 @@ public:
         Dirty = ChannelRegions();
         return 0;
     }
-    void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& covered, const std::uint8_t&,
-                ScratchPlanes&) override
+    void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& covered,
+                const std::uint8_t&, ScratchPlanes&) override
     {
         ++renders;
         firsts.push_back(first);
@@ -234,7 +237,8 @@ public:
                     DataStorage::getData(in, r, v.data(), unsigned(r.width() * 2));
                     for (auto& e : v)
                         e = std::uint16_t(65535 - e);
-                    DataStorage::setData(*destination.channelForWrite(id), r, v.data(), unsigned(r.width() * 2));
+                    DataStorage::setData(*destination.channelForWrite(id), r, v.data(),
+                                         unsigned(r.width() * 2));
                 } else {
                     std::vector<std::uint8_t> v(n);
                     DataStorage::getData(in, r, v.data(), unsigned(r.width()));
@@ -270,7 +274,8 @@ public:
     }
 };
 
-AdjustLayer::ptr_t adjustLayer(std::uint32_t id, Adjustment* adjustment, int mode = BlendNormal, float opacity = 1.0f)
+AdjustLayer::ptr_t adjustLayer(std::uint32_t id, Adjustment* adjustment, int mode = BlendNormal,
+                               float opacity = 1.0f)
 {
     AdjustLayer::ptr_t layer(new AdjustLayer);
     layer->SetId(id);
@@ -410,8 +415,8 @@ struct TrackedLayer {
 
 bool clean(const cBaseNodeSG& n)
 {
-    return n.Dirty.set() == 0 && n.Dirty.UnitedRectList().isEmpty() && !n.PendingChanges[0] && !n.PendingChanges[1] &&
-           !n.PendingChanges[2];
+    return n.Dirty.set() == 0 && n.Dirty.UnitedRectList().isEmpty() && !n.PendingChanges[0] &&
+           !n.PendingChanges[1] && !n.PendingChanges[2];
 }
 
 } // namespace
@@ -463,7 +468,8 @@ TEST(RenderNodes, PassThroughGroupWithoutMaskEqualsItsChildren)
 
     Scene plain;
     RasterLayer::ptr_t base = rasterLayer(3, backdrop);
-    RasterLayer::ptr_t la = rasterLayer(1, a, IPoint(5, 7)), lb = rasterLayer(2, b, IPoint(30, 20), BlendNormal, 0.7f);
+    RasterLayer::ptr_t la = rasterLayer(1, a, IPoint(5, 7)),
+                       lb = rasterLayer(2, b, IPoint(30, 20), BlendNormal, 0.7f);
     plain.nodes = {node(new cRasterLayerSG(0, base.get())), node(new cRasterLayerSG(0, la.get())),
                    node(new cRasterLayerSG(0, lb.get()))};
     const Img want = plain.run();
@@ -504,7 +510,8 @@ namespace {
 
 Img maskedPassThrough(std::uint8_t maskValue, bool withMask, float opacity = 1.0f)
 {
-    static const Img a = pattern(ISize(100, 100), 8), backdrop = pattern(kDoc, 9, [](int, int y) { return 60 + y; });
+    static const Img a = pattern(ISize(100, 100), 8),
+                     backdrop = pattern(kDoc, 9, [](int, int y) { return 60 + y; });
     RasterLayer::ptr_t base = rasterLayer(3, backdrop), la = rasterLayer(1, a, IPoint(5, 7));
     LayerGroup::ptr_t g = groupLayer(9, BlendPassThrough, opacity);
     if (withMask) {
@@ -537,7 +544,8 @@ TEST(RenderNodes, PassThroughGroupWithAFullMaskMatchesNoMask)
 
 TEST(RenderNodes, PassThroughGroupWithAPartialMaskMixesByAlpha)
 {
-    const Img a = pattern(ISize(100, 100), 8), backdropLayer = pattern(kDoc, 9, [](int, int y) { return 60 + y; });
+    const Img a = pattern(ISize(100, 100), 8),
+              backdropLayer = pattern(kDoc, 9, [](int, int y) { return 60 + y; });
     Img backdrop(kDoc);
     refNormal(backdrop, backdropLayer, IPoint(), 1.0);
     Img cache = backdrop;
@@ -551,8 +559,8 @@ TEST(RenderNodes, PassThroughGroupWithAPartialMaskMixesByAlpha)
             const double den = a2 * w + a1 * (1 - w);
             for (int c = 0; c < 3; ++c)
                 if (den > 0)
-                    want.at(c, x, y) = std::uint8_t(
-                        std::lround((cache.at(c, x, y) * a2 * w + backdrop.at(c, x, y) * a1 * (1 - w)) / den));
+                    want.at(c, x, y) = std::uint8_t(std::lround(
+                        (cache.at(c, x, y) * a2 * w + backdrop.at(c, x, y) * a1 * (1 - w)) / den));
             want.at(3, x, y) = std::uint8_t(std::lround((a1 + (a2 - a1) * w) * 255.0));
         }
     // Measured within 3: the 8-bit inputs already carry the Normal operator's rounding, which the
@@ -581,7 +589,8 @@ TEST(RenderNodes, IsolatedGroupClearsItsCacheAndRendersTheBottomChildFirst)
 TEST(RenderNodes, ChildrenBelowAValidAnchorAreNotRendered)
 {
     const Img top = pattern(ISize(60, 60), 11);
-    auto build = [&](RasterLayer::ptr_t layer, ProbeNode*& probe, cAnchorBgrSG*& anchor, LayerGroup::ptr_t g) {
+    auto build = [&](RasterLayer::ptr_t layer, ProbeNode*& probe, cAnchorBgrSG*& anchor,
+                     LayerGroup::ptr_t g) {
         auto* group = new cGroupLayerSG(0, g.get());
         probe = new ProbeNode;
         anchor = new cAnchorBgrSG(9, 0x40000000u | 3u);
@@ -678,7 +687,8 @@ TEST(RenderNodes, ClippingMaskCompositesWithTheBaseOpacity)
 namespace {
 
 // A backdrop at half alpha beneath an adjustment layer; returns the composite and the node.
-Img adjustScene(Adjustment* adjustment, float opacity, cBaseNodeSG::ptr_t* keep = nullptr, bool withBackdrop = true)
+Img adjustScene(Adjustment* adjustment, float opacity, cBaseNodeSG::ptr_t* keep = nullptr,
+                bool withBackdrop = true)
 {
     static const Img backdrop = pattern(kDoc, 14, [](int, int) { return 128; });
     RasterLayer::ptr_t bottom = rasterLayer(5, backdrop);
@@ -772,7 +782,8 @@ TEST(RenderNodes, AnchorOverUnchangedNodesIsARestartPoint)
     RasterLayer::ptr_t l1 = rasterLayer(1, below, IPoint(3, 4)), l2 = rasterLayer(2, above, IPoint(30, 40));
     auto* anchor = new cAnchorBgrSG(0, 0x40000000u | 2u);
     Scene scene;
-    scene.nodes = {node(new cRasterLayerSG(0, l1.get())), node(anchor), node(new cRasterLayerSG(0, l2.get()))};
+    scene.nodes = {node(new cRasterLayerSG(0, l1.get())), node(anchor),
+                   node(new cRasterLayerSG(0, l2.get()))};
     std::vector<bool> restarts;
     scene.setup();
     scene.collect(&restarts);
@@ -803,7 +814,8 @@ TEST(RenderNodes, AnchorOverUnchangedNodesIsARestartPoint)
 
 TEST(RenderNodes, LevelPlaneDerivesACoarserLevel)
 {
-    DataStorage::PlanePyramid pyramid(PixelFormat(channelBit(14), -1), ISize(1024, 1024), ProfilePtr(), kCoarsestSide);
+    DataStorage::PlanePyramid pyramid(PixelFormat(channelBit(14), -1), ISize(1024, 1024), ProfilePtr(),
+                                      kCoarsestSide);
     ASSERT_GE(pyramid.levelCount(), 2);
     const std::uint8_t v = 200;
     pyramid[0].plane.channelForWrite(14)->fillRect(IRect(0, 0, 128, 128), &v);
@@ -838,7 +850,8 @@ struct GroupBuild {
 
 TEST(RenderNodes, AChildListOfAnotherLengthInvalidatesTheGroupUnlessTheMaskMarked)
 {
-    RasterLayer::ptr_t r1 = rasterLayer(1, pattern(ISize(50, 50), 1)), r2 = rasterLayer(2, pattern(ISize(50, 50), 2));
+    RasterLayer::ptr_t r1 = rasterLayer(1, pattern(ISize(50, 50), 1)),
+                       r2 = rasterLayer(2, pattern(ISize(50, 50), 2));
     RasterLayer::ptr_t r3 = rasterLayer(3, pattern(ISize(50, 50), 3));
     LayerGroup::ptr_t g = groupLayer(9, BlendNormal, 1.0f);
     DataChannel::shared_ptr_t mask = maskOf(255);
