@@ -972,3 +972,67 @@ TEST(RenderNodes, AdjustmentRebuildsCompareTheAdjustments)
         EXPECT_TRUE(after->Levels[0].plane.hasChannel(16)) << "the constant channel moves with the levels";
     }
 }
+
+TEST(RenderNodes, RebuiltClippingMaskRendersAsAFreshOne)
+{
+    RasterLayer::ptr_t bottom = rasterLayer(5, pattern(kDoc, 21));
+    RasterLayer::ptr_t base = rasterLayer(1, pattern(ISize(110, 100), 22, [](int x, int) { return x * 2; }));
+    RasterLayer::ptr_t c1 = rasterLayer(2, pattern(ISize(80, 80), 23), IPoint(20, 10));
+    RasterLayer::ptr_t c2 = rasterLayer(3, pattern(ISize(60, 90), 24), IPoint(50, 30), BlendNormal, 0.5f);
+    auto build = [&](const std::vector<RasterLayer::ptr_t>& clipped) {
+        cBaseNodeSG::ptr_t baseNode(new cRasterLayerSG(0, base.get()));
+        auto* clip = new cClippingMaskSG(*baseNode);
+        clip->Base = baseNode;
+        for (const auto& l : clipped)
+            clip->Clipped.push_back(node(new cRasterLayerSG(0, l.get())));
+        return NodeList{node(new cRasterLayerSG(0, bottom.get())), node(clip)};
+    };
+    Scene before;
+    before.nodes = build({c1});
+    before.run();
+
+    // The next build adds a clipped layer; every node takes over its predecessor's caches.
+    Scene after;
+    after.nodes = build({c1, c2});
+    after.graph.swap(before.graph);
+    for (std::size_t i = 0; i < after.nodes.size(); ++i)
+        after.nodes[i]->Setup(kFormat, kDoc, ProfilePtr(), before.nodes[i].get(), 0);
+    EXPECT_EQ(after.nodes[1]->Levels.levelCount(), 1) << "the clipping node's levels moved over";
+    EXPECT_EQ(static_cast<cClippingMaskSG&>(*after.nodes[1]).Base->Levels.levelCount(), 1);
+    after.collect();
+    DataStorage::fillRect(after.graph[0].plane, kWhole, nullptr, kFormat);
+    after.render();
+
+    Scene fresh;
+    fresh.nodes = build({c1, c2});
+    EXPECT_TRUE(sameImage(readPlane(after.graph[0].plane), fresh.run()));
+}
+
+TEST(RenderNodes, CoarserLevelsRenderScaledRectangles)
+{
+    const ISize doc(1024, 1024);
+    PlaneLevels graph(kFormat, doc, ProfilePtr(), kCoarsestSide);
+    ASSERT_EQ(graph.levelCount(), 2);
+    RasterLayer::ptr_t layer = rasterLayer(1, solid(ISize(40, 30), 200, 100, 50, 255), IPoint(11, 21));
+    cBaseNodeSG::ptr_t n(new cRasterLayerSG(0, layer.get()));
+    n->Setup(kFormat, doc, ProfilePtr(), nullptr, 0);
+    ChannelRegions out;
+    bool restart = false;
+    n->CollectChanges(out, true, true, restart);
+    ScratchPlanes buffers;
+    const std::uint8_t stop = 0;
+    RectList all;
+    all.unite(graph[1].rect());
+    IRect covered;
+    n->Render(graph[1], ChannelRegions(kRgba, all), true, covered, stop, buffers);
+    EXPECT_EQ(covered, IRect(5, 10, 26, 26)) << "(11, 21, 51, 51) at level 1, rounded outward";
+    std::uint8_t v = 0;
+    EXPECT_TRUE(graph[1].plane.channel(13)->isRectUniform(IRect(6, 11, 25, 25), &v));
+    EXPECT_EQ(v, 255) << "inside the layer";
+    EXPECT_TRUE(graph[1].plane.channel(2)->isRectUniform(IRect(6, 11, 25, 25), &v));
+    EXPECT_EQ(v, 200);
+    EXPECT_TRUE(graph[1].plane.channel(13)->isRectUniform(IRect(26, 0, 512, 512), &v));
+    EXPECT_EQ(v, 0) << "nothing outside";
+    EXPECT_TRUE(n->Levels[1].pending.UnitedRectList().isEmpty()) << "the rendered level is up to date";
+    EXPECT_FALSE(n->Levels[0].pending.UnitedRectList().isEmpty()) << "the other level stays pending";
+}
