@@ -629,7 +629,11 @@ void cClippingMaskSG::Render(PlaneUpdate& target, const ChannelRegions& region, 
     dirty.add(LevelChannels(), dirty.UnitedRectList());
     DataStorage::fillRegions(own, dirty, nullptr, PixelFormat(dirty.set(), -1));
     IRect covered;
+    // The base goes into the cache through the clipping node's Normal combiner at full opacity:
+    // its own mode and opacity apply once, when the cache is composited below.
+    std::swap(Combiner, Base->Combiner);
     Base->Render(rec, dirty, first, covered, stop, buffers);
+    std::swap(Combiner, Base->Combiner);
     if (stop)
         return;
     const IRect baseCovered = covered;

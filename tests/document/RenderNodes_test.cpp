@@ -681,6 +681,21 @@ TEST(RenderNodes, ClippingMaskCompositesWithTheBaseOpacity)
     EXPECT_LE(maxDiff(gotInside, wantInside), 1);
 }
 
+TEST(RenderNodes, ClippingMaskAppliesTheBaseOpacityOnce)
+{
+    // Outside the clipped layer the base shows as it would alone, at its own opacity once.
+    const Img backdrop = solid(kDoc, 0, 0, 250, 255);
+    Img got = clipScene(0, 0, 0.5f, backdrop, solid(ISize(100, 100), 240, 0, 0, 255));
+    Img want = backdrop;
+    refNormal(want, pattern(kDoc, 20, [](int, int) { return 255; }), IPoint(), 0.5);
+    for (Img* img : {&want, &got})
+        for (int c = 0; c < 4; ++c)
+            for (int y = 8; y < 108 && y < kDoc.height; ++y)
+                for (int x = 8; x < 108 && x < kDoc.width; ++x)
+                    img->at(c, x, y) = 0;
+    EXPECT_LE(maxDiff(got, want), 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Adjustments
 
