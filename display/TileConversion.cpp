@@ -1,12 +1,14 @@
 // The conversion of pyramid levels into texture pixels and the registry that shares one
 // conversion among the grids showing a pyramid with one channel selection.
 
+#include "colour/CIEMath.h"
 #include "colour/FixedProcessors.h"
 #include "colour/XFormCache.h"
 #include "display/DisplayLog.h"
 #include "display/TextureGrid.h"
 #include "frame/PixelFill.h"
 #include "pixels/CMMPixelFormat.h"
+#include "pixels/ColorExchange.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane_data.h"
 #include "pixels/ScratchBuffers.h"
@@ -245,6 +247,13 @@ void cTextureGrid::sCacheEntry::Setup(int transactionIn, ChannelSet set,
     } else {
         mode = 1;
         rebuildCache();
+        hiddenFill.clear();
+        if (hidden) {
+            // Hidden Lab channels read as neutral, the others as zeros.
+            hiddenFill.assign(full.pixelSize(), 0);
+            if (p == LabSet)
+                ColorExchange(Zenfa::CMM::sCIELab{50.0f, 0.0f, 0.0f}).toPixel(full, source, hiddenFill.data());
+        }
     }
 }
 
@@ -296,28 +305,95 @@ bool cTextureGrid::sCacheEntry::convertPalette(int levelIndex, const IRect& rect
     return true;
 }
 
-// The rectangle (inside the level) of the source converted into the level's cache plane.
+// The rectangle (inside the level) of the source converted into the level's cache plane, one
+// 64 x 64 tile at a time through the thread's scratch buffers.
 void cTextureGrid::sCacheEntry::convertRect(int levelIndex, const IRect& rect)
 {
+    constexpr int side = DataChannel::TileSide;
     const PyramidLevel& lvl = pyramid->level(levelIndex);
     PlaneUpdate& record = convertedCache[std::size_t(levelIndex)];
-    const std::uint32_t width = std::uint32_t(rect.width());
     const std::uint32_t srcPixel = sourceLayout.pixelSize();
     const std::uint32_t dstPixel = displayLayout.pixelSize();
-    const int band = 64;
-    auto* src = static_cast<std::uint8_t*>(threadInputBuffer(std::uint64_t(width) * srcPixel * band, false));
-    auto* dst =
-        static_cast<std::uint8_t*>(threadScratchBuffer(std::uint64_t(width) * dstPixel * band, false));
-    for (int y = rect.top; y < rect.bottom; y += band) {
-        const IRect piece(rect.left, y, rect.right, std::min(rect.bottom, y + band));
-        const std::uint32_t rows = std::uint32_t(piece.height());
-        // Hidden channels are placeholders the read leaves alone: they convert as zeros.
-        if (hidden)
-            std::memset(src, 0, std::size_t(width) * srcPixel * rows);
-        lvl.getData(piece, src, width * srcPixel, sourceLayout);
-        converter->Process(src, dst, std::int32_t(width * rows));
-        tSetData(record.plane, piece, dst, width * dstPixel, displayLayout);
+    auto* src = static_cast<std::uint8_t*>(threadInputBuffer(std::uint64_t(side) * side * srcPixel, false));
+    auto* dst = static_cast<std::uint8_t*>(threadScratchBuffer(std::uint64_t(side) * side * dstPixel, false));
+    // Hidden channels are placeholders that the packing never writes: filled once, they stay.
+    if (hidden) {
+        if (hiddenFill.size() == srcPixel) {
+            for (int i = 0; i < side * side; ++i)
+                std::memcpy(src + std::size_t(i) * srcPixel, hiddenFill.data(), srcPixel);
+        } else {
+            std::memset(src, 0, std::size_t(side) * side * srcPixel);
+        }
     }
+
+    DataChannel* targets[PixelFormat::MaxEntries] = {};
+    DataChannel::TileReadWrite writers[PixelFormat::MaxEntries];
+    std::uint32_t targetCount = 0;
+    for (std::uint32_t k = 0; k < displayLayout.count(); ++k) {
+        const std::uint32_t id = displayLayout.channelId(k);
+        if (id == 0)
+            continue;
+        targets[targetCount] = record.plane.channelForWrite(id);
+        if (!targets[targetCount])
+            return; // the cache plane always holds the display channels
+        writers[targetCount] = DataChannel::TileReadWrite(targets[targetCount], DataChannel::NoTile);
+        ++targetCount;
+    }
+    DataChannel::TileReadOnly readers[PixelFormat::MaxEntries];
+    const IRect levelRect = lvl.rect();
+
+    for (int ty = rect.top / side; ty * side < rect.bottom; ++ty) {
+        for (int tx = rect.left / side; tx * side < rect.right; ++tx) {
+            const IRect tile(tx * side, ty * side, tx * side + side, ty * side + side);
+            const IRect part = rect.intersected(tile);
+            if (part.isEmpty())
+                continue;
+            const std::uint32_t tileNum = std::uint32_t(ty * lvl.tilesAcross() + tx);
+            if (lvl.readTiles(readers, sourceLayout, part, tileNum) == sourceLayout.count()) {
+                // One converted pixel stands for the whole tile.
+                std::uint32_t j = 0;
+                for (std::uint32_t k = 0; k < sourceLayout.count(); ++k) {
+                    if (sourceLayout.channelId(k) == 0)
+                        continue;
+                    if (readers[j].isBound())
+                        readers[j].value(src + sourceLayout.offset(k));
+                    ++j;
+                }
+                converter->Process(src, dst, 1);
+                j = 0;
+                for (std::uint32_t k = 0; k < displayLayout.count(); ++k) {
+                    if (displayLayout.channelId(k) == 0)
+                        continue;
+                    targets[j]->setTileValue(tileNum, dst + displayLayout.offset(k));
+                    ++j;
+                }
+                continue;
+            }
+            const auto content = part == tile.intersected(levelRect) ? DataChannel::TileReadWrite::OverwriteContent
+                                                                      : DataChannel::TileReadWrite::KeepContent;
+            for (std::uint32_t j = 0; j < targetCount; ++j)
+                writers[j].switchTo(tileNum, content);
+            const int x0 = part.left - tile.left;
+            const int y0 = part.top - tile.top;
+            const int width = part.width();
+            if (width == side) {
+                const int start = y0 * side;
+                const int count = part.height() * side;
+                packRows(src, readers, sourceLayout, start, count);
+                converter->Process(src, dst, count);
+                unpackRows(writers, dst, displayLayout, start, count);
+            } else {
+                for (int y = y0; y < y0 + part.height(); ++y) {
+                    const int start = y * side + x0;
+                    packRows(src, readers, sourceLayout, start, width);
+                    converter->Process(src, dst, width);
+                    unpackRows(writers, dst, displayLayout, start, width);
+                }
+            }
+        }
+    }
+    for (std::uint32_t j = 0; j < targetCount; ++j)
+        writers[j].switchTo(DataChannel::NoTile);
 }
 
 bool cTextureGrid::sCacheEntry::convertCached(int levelIndex, const IRect& rect, std::uint8_t* buffer,
