@@ -264,6 +264,34 @@ void LittleCms(benchmark::State& state, Source s)
     report(state, tiles);
 }
 
+// The colour engine's own processor over the same interleaved tiles as LittleCMS: what the tile
+// conversion costs beyond its converter.
+void EngineRows(benchmark::State& state, Source s)
+{
+    auto pyramid = makePyramid(s, true);
+    auto monitor = cManagerCMM_Profile::instance()->GetProfile("*SCREEN0");
+    cTextureGrid::sCacheEntry entry(pyramid.get());
+    entry.Setup(0, s == Cmyk8 ? CmykSet : RgbSet, monitor);
+    if (!entry.converter) {
+        state.SkipWithError("no converter");
+        return;
+    }
+    const PixelFormat layout = layoutOf(s);
+    std::vector<std::uint8_t> source(std::size_t(kTile) * kTile * layout.pixelSize());
+    std::vector<std::uint8_t> buffer(std::size_t(kTile) * kTile * 4);
+    std::int64_t tiles = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < kImage; y += kTile)
+            for (int x = 0; x < kImage; x += kTile) {
+                pyramid->level(0).getData(IRect(x, y, x + kTile, y + kTile), source.data(), 0, layout);
+                entry.converter->Process(source.data(), buffer.data(), kTile * kTile);
+                ++tiles;
+            }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    report(state, tiles);
+}
+
 // A 1920 x 1080 view: every iteration starts from released textures and fills the 15 x 9 window
 // (135 tiles) in one Update, the budget left unmeasured.
 void GridFill(benchmark::State& state)
@@ -309,6 +337,9 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("ConvertManagedCached_" + n).c_str(), Convert, s, true, true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("EngineRows_" + n).c_str(), EngineRows, s)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("LittleCms_" + n).c_str(), LittleCms, s)
