@@ -429,3 +429,81 @@ TEST_F(TileConversion, HiddenLabChannelsReadAsNeutral)
         }
     }
 }
+
+// The direct walk over several tiles, an edge, a uniform tile and a rectangle that does not start
+// on a tile: inks shown inverted, red, green and blue from the inks (a hidden ink counts as none),
+// the placeholder byte left as the staging buffer held it; on level 0 and on a derived level.
+TEST_F(TileConversion, CmykWalkAcrossTiles)
+{
+    struct Case {
+        const char* name;
+        int type;
+        ChannelSet shown;
+    };
+    const Case cases[] = {
+        {"8-bit all", TypeU8, CmykSet},
+        {"16-bit all", TypeU16, CmykSet},
+        {"8-bit black hidden", TypeU8, ChannelSet(CmykSet & ~channelBit(ChannelBlack))},
+        {"16-bit cyan", TypeU16, channelBit(ChannelCyan)},
+    };
+    const ISize size(150, 140);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelFormat layout = layoutOf({5, 6, 7, 8}, c.type);
+        auto value = [&](int x, int y, std::uint32_t k) {
+            const int v = (x * 5 + y * 11 + int(k) * 70) & 255;
+            return c.type == TypeU16 ? v * 257 + (y & 3) : v;
+        };
+        std::unique_ptr<DataPyramid> pyramid =
+            c.type == TypeU16 ? makePyramid<std::uint16_t>(layout, size, nullptr, value)
+                              : makePyramid<std::uint8_t>(layout, size, nullptr, value);
+        std::vector<std::uint8_t> ink(layout.pixelSize());
+        for (std::uint32_t k = 0; k < 4; ++k)
+            std::memcpy(&ink[layout.offset(k)], &std::array<std::uint16_t, 4>{1000, 40000, 65535, 300}[k],
+                        c.type == TypeU16 ? 2 : 1);
+        RectList tile;
+        tile.unite(IRect(64, 64, 128, 128));
+        pyramid->fill(tile, ink.data(), layout);
+        pyramid->flushUpdated();
+
+        Entry entry(pyramid.get());
+        entry.Setup(0, c.shown, monitor);
+        ASSERT_EQ(entry.mode, 0u);
+        const bool gray = c.shown == channelBit(ChannelCyan);
+        ASSERT_EQ(entry.textureFormat, gray ? TF_8L : TF_32BGRX);
+        const std::uint32_t pixel = gray ? 1 : 4;
+        for (int level : {0, 1}) {
+            SCOPED_TRACE(level);
+            const ISize ls = pyramid->level(level).size();
+            std::vector<std::uint8_t> raw(std::size_t(ls.width) * ls.height * layout.pixelSize());
+            pyramid->level(level).getData(IRect(0, 0, ls.width, ls.height), raw.data(), 0, layout);
+            auto inverted = [&](int x, int y, std::uint32_t k) -> std::uint32_t {
+                if (!(c.shown & channelBit(ChannelCyan + k)))
+                    return 255;
+                const std::uint8_t* p = &raw[(std::size_t(y) * ls.width + x) * layout.pixelSize() + layout.offset(k)];
+                if (c.type == TypeU8)
+                    return 255u - *p;
+                std::uint16_t v;
+                std::memcpy(&v, p, 2);
+                return (65662u - v) / 257u;
+            };
+            const IRect rect(5, 3, ls.width, ls.height);
+            const std::uint32_t pitch = pixel * std::uint32_t(rect.width()) + 8;
+            std::vector<std::uint8_t> buffer(std::size_t(pitch) * rect.height(), 0xA5);
+            ASSERT_TRUE(entry.Convert(level, rect, buffer.data(), pitch));
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x) {
+                    const std::uint8_t* p = &buffer[std::size_t(y - rect.top) * pitch + (x - rect.left) * pixel];
+                    if (gray) {
+                        ASSERT_EQ(p[0], inverted(x, y, 0)) << x << "," << y;
+                        continue;
+                    }
+                    const std::uint32_t k = inverted(x, y, 3);
+                    ASSERT_EQ(p[2], inverted(x, y, 0) * k / 255) << x << "," << y;
+                    ASSERT_EQ(p[1], inverted(x, y, 1) * k / 255) << x << "," << y;
+                    ASSERT_EQ(p[0], inverted(x, y, 2) * k / 255) << x << "," << y;
+                    ASSERT_EQ(p[3], 0xA5) << x << "," << y;
+                }
+        }
+    }
+}
