@@ -568,18 +568,14 @@ void cTextureGrid::sCacheEntry::walkEntries(const PyramidLevel& lvl, const IRect
     Special specials[PixelFormat::MaxEntries];
     std::uint32_t specialCount = 0;
     ChannelSet taken = 0;
-    // The inks each tile needs: a channel, or null for no ink (hidden or absent).
+    // The inks the tiles need: a channel, or null for no ink (hidden or absent).
     const DataChannel* inks[4] = {};
     bool inkNeeded[4] = {};
     bool inkBad[4] = {};
     for (std::uint32_t id = ChannelCyan; id <= ChannelBlack; ++id) {
         if (!lvl.hasChannel(id) || (hidden & channelBit(id)))
             continue;
-        const int type = lvl.channelType(id);
-        if (!invertible(type))
-            inkBad[id - ChannelCyan] = true;
-        else
-            inks[id - ChannelCyan] = lvl.channel(r, id);
+        inkBad[id - ChannelCyan] = !invertible(lvl.channelType(id));
     }
     bool complained[4] = {};
     auto complain = [&](std::uint32_t id) {
@@ -620,6 +616,12 @@ void cTextureGrid::sCacheEntry::walkEntries(const PyramidLevel& lvl, const IRect
         }
         taken |= channelBit(id);
         specials[specialCount++] = sp;
+    }
+
+    for (std::uint32_t id = ChannelCyan; id <= ChannelBlack; ++id) {
+        const std::uint32_t i = id - ChannelCyan;
+        if (inkNeeded[i] && !inkBad[i] && lvl.hasChannel(id) && !(hidden & channelBit(id)))
+            inks[i] = lvl.channel(r, id);
     }
 
     PixelFormat plain;
