@@ -1,7 +1,8 @@
 // Texture pixels of 128 x 128 tiles: the tile conversion in its direct mode (8-bit RGBA, 16-bit
 // RGB, 8-bit CMYK) against a plain interleaved read of the same pixels (the roof), and in its
 // colour-managed mode, first conversion and repeated frames from the converted cache, against
-// LittleCMS 2 cmsDoTransform over the same pixels and profiles, in the same run. The RGB sources
+// LittleCMS 2 cmsDoTransform over the same pixels and profiles, in the same run, beside the colour
+// engine's own converter over those interleaved pixels (what the tiling adds). The RGB sources
 // of the colour-managed cases carry a wide-gamut RGB profile made with LittleCMS; the CMYK source
 // the built-in CMYK profile. And a grid fill of a 1920 x 1080 view (135 tiles) on the X display's
 // OpenGL (Mesa llvmpipe under Xvfb in scripts/bench.sh). LittleCMS is loaded at run time. Times

@@ -29,7 +29,7 @@
 namespace Zenfa::DataStorage {
 class DataPyramid;
 class PyramidLevel;
-}
+} // namespace Zenfa::DataStorage
 
 namespace Zenfa::GPU {
 

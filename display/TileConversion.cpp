@@ -6,7 +6,6 @@
 #include "colour/XFormCache.h"
 #include "display/DisplayLog.h"
 #include "display/TextureGrid.h"
-#include "frame/PixelFill.h"
 #include "pixels/CMMPixelFormat.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/DataPyramid.h"
@@ -253,7 +252,8 @@ void cTextureGrid::sCacheEntry::Setup(int transactionIn, ChannelSet set,
             // Hidden Lab channels read as neutral, the others as zeros.
             hiddenFill.assign(full.pixelSize(), 0);
             if (p == LabSet)
-                ColorExchange(Zenfa::CMM::sCIELab{50.0f, 0.0f, 0.0f}).toPixel(full, source, hiddenFill.data());
+                ColorExchange(Zenfa::CMM::sCIELab{50.0f, 0.0f, 0.0f})
+                    .toPixel(full, source, hiddenFill.data());
         }
     }
 }
@@ -370,8 +370,9 @@ void cTextureGrid::sCacheEntry::convertRect(int levelIndex, const IRect& rect)
                 }
                 continue;
             }
-            const auto content = part == tile.intersected(levelRect) ? DataChannel::TileReadWrite::OverwriteContent
-                                                                      : DataChannel::TileReadWrite::KeepContent;
+            const auto content = part == tile.intersected(levelRect)
+                                     ? DataChannel::TileReadWrite::OverwriteContent
+                                     : DataChannel::TileReadWrite::KeepContent;
             for (std::uint32_t j = 0; j < targetCount; ++j)
                 writers[j].switchTo(tileNum, content);
             const int x0 = part.left - tile.left;
@@ -463,8 +464,7 @@ std::uint8_t invert(const void* element, int type)
     }
 }
 
-template <class T>
-void invertRows(const T* tile, const IRect& part, std::uint8_t* out)
+template <class T> void invertRows(const T* tile, const IRect& part, std::uint8_t* out)
 {
     const int w = part.width();
     for (int y = 0; y < part.height(); ++y) {
@@ -513,7 +513,8 @@ void invertTile(const DataChannel& channel, std::uint32_t tileNum, const IRect& 
 }
 
 // The bytes, rows of size.width packed, into one entry of the texture pixels.
-void scatter(std::uint8_t* out, std::uint32_t pitch, std::uint32_t pixel, ISize size, const std::uint8_t* values)
+void scatter(std::uint8_t* out, std::uint32_t pitch, std::uint32_t pixel, ISize size,
+             const std::uint8_t* values)
 {
     for (int y = 0; y < size.height; ++y) {
         std::uint8_t* row = out + std::size_t(y) * pitch;
@@ -582,8 +583,8 @@ void cTextureGrid::sCacheEntry::walkEntries(const PyramidLevel& lvl, const IRect
         if (complained[id - ChannelCyan])
             return;
         complained[id - ChannelCyan] = true;
-        qCCritical(dataViewLog(), "can't convert memory for src type: %d, dst type: %d\n", lvl.channelType(id),
-                   int(TypeU8));
+        qCCritical(dataViewLog(), "can't convert memory for src type: %d, dst type: %d\n",
+                   lvl.channelType(id), int(TypeU8));
     };
     for (std::uint32_t k = 0; k < textureLayout.count(); ++k) {
         const std::uint32_t id = textureLayout.channelId(k);
@@ -638,7 +639,8 @@ void cTextureGrid::sCacheEntry::walkEntries(const PyramidLevel& lvl, const IRect
     std::uint8_t values[kSide * kSide];
     for (int ty = r.top / kSide; ty * kSide < r.bottom; ++ty) {
         for (int tx = r.left / kSide; tx * kSide < r.right; ++tx) {
-            const IRect part = r.intersected(IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide));
+            const IRect part =
+                r.intersected(IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide));
             if (part.isEmpty())
                 continue;
             const std::uint32_t tileNum = std::uint32_t(ty * lvl.tilesAcross() + tx);

@@ -75,8 +75,7 @@ ScratchRecord& record()
 
 // Formats of N entries of T laid back to back without placeholders, every accessor bound:
 // whole pixels at a time. Other formats go entry by entry.
-template <class T>
-bool isDense(const PixelFormat& format)
+template <class T> bool isDense(const PixelFormat& format)
 {
     if (format.pixelSize() != format.count() * sizeof(T))
         return false;
@@ -86,8 +85,7 @@ bool isDense(const PixelFormat& format)
     return true;
 }
 
-template <class T, uint32_t N>
-void packDense(uint8_t* out, const T* const* src, int count)
+template <class T, uint32_t N> void packDense(uint8_t* out, const T* const* src, int count)
 {
     int m = 0;
     if constexpr (std::is_same_v<T, uint8_t> && N == 4) {
@@ -111,8 +109,7 @@ void packDense(uint8_t* out, const T* const* src, int count)
             std::memcpy(out + c * sizeof(T), src[c] + m, sizeof(T));
 }
 
-template <class T, uint32_t N>
-void unpackDense(T* const* dst, const uint8_t* in, int count)
+template <class T, uint32_t N> void unpackDense(T* const* dst, const uint8_t* in, int count)
 {
     int m = 0;
     if constexpr (std::is_same_v<T, uint8_t> && N == 4) {

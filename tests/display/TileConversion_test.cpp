@@ -336,9 +336,9 @@ TEST_F(TileConversion, ColourManagedTilesAndTheUniformShortcut)
             const int v = (x * 7 + y * 3 + int(k) * 50) & 255;
             return wide ? v * 257 + (x & 1) : v;
         };
-        std::unique_ptr<DataPyramid> pyramid =
-            wide ? makePyramid<std::uint16_t>(c.layout, size, source, value)
-                 : makePyramid<std::uint8_t>(c.layout, size, source, value);
+        std::unique_ptr<DataPyramid> pyramid = wide
+                                                   ? makePyramid<std::uint16_t>(c.layout, size, source, value)
+                                                   : makePyramid<std::uint8_t>(c.layout, size, source, value);
         // Tile (1, 0) made one value in every channel.
         std::vector<std::uint8_t> pixel(c.layout.pixelSize());
         for (std::uint32_t k = 0; k < c.layout.count(); ++k) {
@@ -380,8 +380,9 @@ TEST_F(TileConversion, ColourManagedTilesAndTheUniformShortcut)
             for (int y = rect.top; y < rect.bottom; ++y)
                 for (int x = rect.left; x < rect.right; ++x)
                     for (std::uint32_t b = 0; b < outPixel; ++b)
-                        ASSERT_EQ(buffer[std::size_t(y - rect.top) * pitch + std::size_t(x - rect.left) * 4 + b],
-                                  expected[(std::size_t(y) * size.width + x) * outPixel + b])
+                        ASSERT_EQ(
+                            buffer[std::size_t(y - rect.top) * pitch + std::size_t(x - rect.left) * 4 + b],
+                            expected[(std::size_t(y) * size.width + x) * outPixel + b])
                             << x << "," << y << " byte " << b;
             // The uniform tile's part costs one pixel.
             if (rect.left == 10)
@@ -454,9 +455,9 @@ TEST_F(TileConversion, CmykWalkAcrossTiles)
             const int v = (x * 5 + y * 11 + int(k) * 70) & 255;
             return c.type == TypeU16 ? v * 257 + (y & 3) : v;
         };
-        std::unique_ptr<DataPyramid> pyramid =
-            c.type == TypeU16 ? makePyramid<std::uint16_t>(layout, size, nullptr, value)
-                              : makePyramid<std::uint8_t>(layout, size, nullptr, value);
+        std::unique_ptr<DataPyramid> pyramid = c.type == TypeU16
+                                                   ? makePyramid<std::uint16_t>(layout, size, nullptr, value)
+                                                   : makePyramid<std::uint8_t>(layout, size, nullptr, value);
         std::vector<std::uint8_t> ink(layout.pixelSize());
         for (std::uint32_t k = 0; k < 4; ++k)
             std::memcpy(&ink[layout.offset(k)], &std::array<std::uint16_t, 4>{1000, 40000, 65535, 300}[k],
@@ -480,7 +481,8 @@ TEST_F(TileConversion, CmykWalkAcrossTiles)
             auto inverted = [&](int x, int y, std::uint32_t k) -> std::uint32_t {
                 if (!(c.shown & channelBit(ChannelCyan + k)))
                     return 255;
-                const std::uint8_t* p = &raw[(std::size_t(y) * ls.width + x) * layout.pixelSize() + layout.offset(k)];
+                const std::uint8_t* p =
+                    &raw[(std::size_t(y) * ls.width + x) * layout.pixelSize() + layout.offset(k)];
                 if (c.type == TypeU8)
                     return 255u - *p;
                 std::uint16_t v;
@@ -493,7 +495,8 @@ TEST_F(TileConversion, CmykWalkAcrossTiles)
             ASSERT_TRUE(entry.Convert(level, rect, buffer.data(), pitch));
             for (int y = rect.top; y < rect.bottom; ++y)
                 for (int x = rect.left; x < rect.right; ++x) {
-                    const std::uint8_t* p = &buffer[std::size_t(y - rect.top) * pitch + (x - rect.left) * pixel];
+                    const std::uint8_t* p =
+                        &buffer[std::size_t(y - rect.top) * pitch + (x - rect.left) * pixel];
                     if (gray) {
                         ASSERT_EQ(p[0], inverted(x, y, 0)) << x << "," << y;
                         continue;
