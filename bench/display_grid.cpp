@@ -1,7 +1,8 @@
 // Texture pixels of 128 x 128 tiles: the tile conversion in its direct mode (8-bit RGBA, 16-bit
 // RGB, 8-bit CMYK) against a plain interleaved read of the same pixels (the roof), and in its
 // colour-managed mode, first conversion and repeated frames from the converted cache, against
-// LittleCMS 2 cmsDoTransform over the same pixels and profiles, in the same run. The RGB sources
+// LittleCMS 2 cmsDoTransform over the same pixels and profiles, in the same run, beside the colour
+// engine's own converter over those interleaved pixels (what the tiling adds). The RGB sources
 // of the colour-managed cases carry a wide-gamut RGB profile made with LittleCMS; the CMYK source
 // the built-in CMYK profile. And a grid fill of a 1920 x 1080 view (135 tiles) on the X display's
 // OpenGL (Mesa llvmpipe under Xvfb in scripts/bench.sh). LittleCMS is loaded at run time. Times
@@ -264,6 +265,34 @@ void LittleCms(benchmark::State& state, Source s)
     report(state, tiles);
 }
 
+// The colour engine's own processor over the same interleaved tiles as LittleCMS: what the tile
+// conversion costs beyond its converter.
+void EngineRows(benchmark::State& state, Source s)
+{
+    auto pyramid = makePyramid(s, true);
+    auto monitor = cManagerCMM_Profile::instance()->GetProfile("*SCREEN0");
+    cTextureGrid::sCacheEntry entry(pyramid.get());
+    entry.Setup(0, s == Cmyk8 ? CmykSet : RgbSet, monitor);
+    if (!entry.converter) {
+        state.SkipWithError("no converter");
+        return;
+    }
+    const PixelFormat layout = layoutOf(s);
+    std::vector<std::uint8_t> source(std::size_t(kTile) * kTile * layout.pixelSize());
+    std::vector<std::uint8_t> buffer(std::size_t(kTile) * kTile * 4);
+    std::int64_t tiles = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < kImage; y += kTile)
+            for (int x = 0; x < kImage; x += kTile) {
+                pyramid->level(0).getData(IRect(x, y, x + kTile, y + kTile), source.data(), 0, layout);
+                entry.converter->Process(source.data(), buffer.data(), kTile * kTile);
+                ++tiles;
+            }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    report(state, tiles);
+}
+
 // A 1920 x 1080 view: every iteration starts from released textures and fills the 15 x 9 window
 // (135 tiles) in one Update, the budget left unmeasured.
 void GridFill(benchmark::State& state)
@@ -309,6 +338,9 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("ConvertManagedCached_" + n).c_str(), Convert, s, true, true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("EngineRows_" + n).c_str(), EngineRows, s)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("LittleCms_" + n).c_str(), LittleCms, s)

@@ -28,7 +28,8 @@
 
 namespace Zenfa::DataStorage {
 class DataPyramid;
-}
+class PyramidLevel;
+} // namespace Zenfa::DataStorage
 
 namespace Zenfa::GPU {
 
@@ -78,12 +79,17 @@ public:
         bool zeroHidden = false;
         // Colour channels of the source that the selection hides.
         DataStorage::ChannelSet hidden = 0;
+        // One source-layout pixel whose hidden channels hold what they read as in the colour
+        // transform: Lab (50, 0, 0) for a Lab source, zeros otherwise.
+        std::vector<std::uint8_t> hiddenFill;
 
     private:
         bool convertDirect(int levelIndex, const IRect& rect, std::uint8_t* buffer, std::uint32_t pitch);
         bool convertCached(int levelIndex, const IRect& rect, std::uint8_t* buffer, std::uint32_t pitch);
         bool convertPalette(int levelIndex, const IRect& rect, std::uint8_t* buffer, std::uint32_t pitch);
         void convertRect(int levelIndex, const IRect& rect);
+        void walkEntries(const DataStorage::PyramidLevel& lvl, const IRect& r, std::uint8_t* origin,
+                         std::uint32_t pitch);
         void rebuildCache();
         DataStorage::ChannelSet cacheGroup() const;
     };

@@ -1,12 +1,13 @@
 // The conversion of pyramid levels into texture pixels and the registry that shares one
 // conversion among the grids showing a pyramid with one channel selection.
 
+#include "colour/CIEMath.h"
 #include "colour/FixedProcessors.h"
 #include "colour/XFormCache.h"
 #include "display/DisplayLog.h"
 #include "display/TextureGrid.h"
-#include "frame/PixelFill.h"
 #include "pixels/CMMPixelFormat.h"
+#include "pixels/ColorExchange.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane_data.h"
 #include "pixels/ScratchBuffers.h"
@@ -17,6 +18,7 @@
 #include <bitset>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace Zenfa::GPU {
@@ -245,6 +247,14 @@ void cTextureGrid::sCacheEntry::Setup(int transactionIn, ChannelSet set,
     } else {
         mode = 1;
         rebuildCache();
+        hiddenFill.clear();
+        if (hidden) {
+            // Hidden Lab channels read as neutral, the others as zeros.
+            hiddenFill.assign(full.pixelSize(), 0);
+            if (p == LabSet)
+                ColorExchange(Zenfa::CMM::sCIELab{50.0f, 0.0f, 0.0f})
+                    .toPixel(full, source, hiddenFill.data());
+        }
     }
 }
 
@@ -296,28 +306,96 @@ bool cTextureGrid::sCacheEntry::convertPalette(int levelIndex, const IRect& rect
     return true;
 }
 
-// The rectangle (inside the level) of the source converted into the level's cache plane.
+// The rectangle (inside the level) of the source converted into the level's cache plane, one
+// 64 x 64 tile at a time through the thread's scratch buffers.
 void cTextureGrid::sCacheEntry::convertRect(int levelIndex, const IRect& rect)
 {
+    constexpr int side = DataChannel::TileSide;
     const PyramidLevel& lvl = pyramid->level(levelIndex);
     PlaneUpdate& record = convertedCache[std::size_t(levelIndex)];
-    const std::uint32_t width = std::uint32_t(rect.width());
     const std::uint32_t srcPixel = sourceLayout.pixelSize();
     const std::uint32_t dstPixel = displayLayout.pixelSize();
-    const int band = 64;
-    auto* src = static_cast<std::uint8_t*>(threadInputBuffer(std::uint64_t(width) * srcPixel * band, false));
-    auto* dst =
-        static_cast<std::uint8_t*>(threadScratchBuffer(std::uint64_t(width) * dstPixel * band, false));
-    for (int y = rect.top; y < rect.bottom; y += band) {
-        const IRect piece(rect.left, y, rect.right, std::min(rect.bottom, y + band));
-        const std::uint32_t rows = std::uint32_t(piece.height());
-        // Hidden channels are placeholders the read leaves alone: they convert as zeros.
-        if (hidden)
-            std::memset(src, 0, std::size_t(width) * srcPixel * rows);
-        lvl.getData(piece, src, width * srcPixel, sourceLayout);
-        converter->Process(src, dst, std::int32_t(width * rows));
-        tSetData(record.plane, piece, dst, width * dstPixel, displayLayout);
+    auto* src = static_cast<std::uint8_t*>(threadInputBuffer(std::uint64_t(side) * side * srcPixel, false));
+    auto* dst = static_cast<std::uint8_t*>(threadScratchBuffer(std::uint64_t(side) * side * dstPixel, false));
+    // Hidden channels are placeholders that the packing never writes: filled once, they stay.
+    if (hidden) {
+        if (hiddenFill.size() == srcPixel) {
+            for (int i = 0; i < side * side; ++i)
+                std::memcpy(src + std::size_t(i) * srcPixel, hiddenFill.data(), srcPixel);
+        } else {
+            std::memset(src, 0, std::size_t(side) * side * srcPixel);
+        }
     }
+
+    DataChannel* targets[PixelFormat::MaxEntries] = {};
+    DataChannel::TileReadWrite writers[PixelFormat::MaxEntries];
+    std::uint32_t targetCount = 0;
+    for (std::uint32_t k = 0; k < displayLayout.count(); ++k) {
+        const std::uint32_t id = displayLayout.channelId(k);
+        if (id == 0)
+            continue;
+        targets[targetCount] = record.plane.channelForWrite(id);
+        if (!targets[targetCount])
+            return; // the cache plane always holds the display channels
+        writers[targetCount] = DataChannel::TileReadWrite(targets[targetCount], DataChannel::NoTile);
+        ++targetCount;
+    }
+    DataChannel::TileReadOnly readers[PixelFormat::MaxEntries];
+    const IRect levelRect = lvl.rect();
+
+    for (int ty = rect.top / side; ty * side < rect.bottom; ++ty) {
+        for (int tx = rect.left / side; tx * side < rect.right; ++tx) {
+            const IRect tile(tx * side, ty * side, tx * side + side, ty * side + side);
+            const IRect part = rect.intersected(tile);
+            if (part.isEmpty())
+                continue;
+            const std::uint32_t tileNum = std::uint32_t(ty * lvl.tilesAcross() + tx);
+            if (lvl.readTiles(readers, sourceLayout, part, tileNum) == sourceLayout.count()) {
+                // One converted pixel stands for the whole tile.
+                std::uint32_t j = 0;
+                for (std::uint32_t k = 0; k < sourceLayout.count(); ++k) {
+                    if (sourceLayout.channelId(k) == 0)
+                        continue;
+                    if (readers[j].isBound())
+                        readers[j].value(src + sourceLayout.offset(k));
+                    ++j;
+                }
+                converter->Process(src, dst, 1);
+                j = 0;
+                for (std::uint32_t k = 0; k < displayLayout.count(); ++k) {
+                    if (displayLayout.channelId(k) == 0)
+                        continue;
+                    targets[j]->setTileValue(tileNum, dst + displayLayout.offset(k));
+                    ++j;
+                }
+                continue;
+            }
+            const auto content = part == tile.intersected(levelRect)
+                                     ? DataChannel::TileReadWrite::OverwriteContent
+                                     : DataChannel::TileReadWrite::KeepContent;
+            for (std::uint32_t j = 0; j < targetCount; ++j)
+                writers[j].switchTo(tileNum, content);
+            const int x0 = part.left - tile.left;
+            const int y0 = part.top - tile.top;
+            const int width = part.width();
+            if (width == side) {
+                const int start = y0 * side;
+                const int count = part.height() * side;
+                packRows(src, readers, sourceLayout, start, count);
+                converter->Process(src, dst, count);
+                unpackRows(writers, dst, displayLayout, start, count);
+            } else {
+                for (int y = y0; y < y0 + part.height(); ++y) {
+                    const int start = y * side + x0;
+                    packRows(src, readers, sourceLayout, start, width);
+                    converter->Process(src, dst, width);
+                    unpackRows(writers, dst, displayLayout, start, width);
+                }
+            }
+        }
+    }
+    for (std::uint32_t j = 0; j < targetCount; ++j)
+        writers[j].switchTo(DataChannel::NoTile);
 }
 
 bool cTextureGrid::sCacheEntry::convertCached(int levelIndex, const IRect& rect, std::uint8_t* buffer,
@@ -356,54 +434,90 @@ bool cTextureGrid::sCacheEntry::convertCached(int levelIndex, const IRect& rect,
 
 namespace {
 
-// The channel of the rectangle as bytes with the ink inverted (255 for no ink); false, with a
-// critical message, for an element type that has no inversion.
-bool readInverted(const PyramidLevel& level, const IRect& r, std::uint32_t id, std::uint8_t* out)
+constexpr int kSide = DataChannel::TileSide;
+
+bool invertible(int type)
 {
-    const int type = level.channelType(id);
-    const std::size_t count = std::size_t(r.width()) * std::size_t(r.height());
-    const std::uint32_t esize = elementSize(type);
-    if (type != TypeU8 && type != TypeU16 && type != TypeFloat && type != TypeDouble) {
-        qCCritical(dataViewLog(), "can't convert memory for src type: %d, dst type: %d\n", type, int(TypeU8));
-        return false;
-    }
-    std::vector<std::uint8_t> raw(count * esize);
-    PixelFormat one;
-    one.append(id, type);
-    level.getData(r, raw.data(), std::uint32_t(r.width()) * esize, one);
-    for (std::size_t i = 0; i < count; ++i) {
-        switch (type) {
-        case TypeU8:
-            out[i] = std::uint8_t(255 - raw[i]);
-            break;
-        case TypeU16: {
-            std::uint16_t v;
-            std::memcpy(&v, &raw[i * 2], 2);
-            out[i] = std::uint8_t((65662 - std::uint32_t(v)) / 257);
-            break;
-        }
-        case TypeFloat: {
-            float v;
-            std::memcpy(&v, &raw[i * 4], 4);
-            out[i] = truncateToByte((1.0f - v) * 255.0f + 0.5f);
-            break;
-        }
-        default: {
-            double v;
-            std::memcpy(&v, &raw[i * 8], 8);
-            out[i] = truncateToByte((1.0 - v) * 255.0 + 0.5);
-            break;
-        }
-        }
-    }
-    return true;
+    return type == TypeU8 || type == TypeU16 || type == TypeFloat || type == TypeDouble;
 }
 
-void scatter(std::uint8_t* buffer, std::uint32_t pitch, std::uint32_t pixel, std::uint32_t offset, ISize size,
+std::uint8_t invert(const void* element, int type)
+{
+    switch (type) {
+    case TypeU8:
+        return std::uint8_t(255 - *static_cast<const std::uint8_t*>(element));
+    case TypeU16: {
+        std::uint16_t v;
+        std::memcpy(&v, element, 2);
+        return std::uint8_t((65662 - std::uint32_t(v)) / 257);
+    }
+    case TypeFloat: {
+        float v;
+        std::memcpy(&v, element, 4);
+        return truncateToByte((1.0f - v) * 255.0f + 0.5f);
+    }
+    default: {
+        double v;
+        std::memcpy(&v, element, 8);
+        return truncateToByte((1.0 - v) * 255.0 + 0.5);
+    }
+    }
+}
+
+template <class T> void invertRows(const T* tile, const IRect& part, std::uint8_t* out)
+{
+    const int w = part.width();
+    for (int y = 0; y < part.height(); ++y) {
+        const T* in = tile + std::size_t(part.top % kSide + y) * kSide + part.left % kSide;
+        std::uint8_t* o = out + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x) {
+            if constexpr (std::is_same_v<T, std::uint8_t>)
+                o[x] = std::uint8_t(255 - in[x]);
+            else if constexpr (std::is_same_v<T, std::uint16_t>)
+                o[x] = std::uint8_t((65662 - std::uint32_t(in[x])) / 257);
+            else if constexpr (std::is_same_v<T, float>)
+                o[x] = truncateToByte((1.0f - in[x]) * 255.0f + 0.5f);
+            else
+                o[x] = truncateToByte((1.0 - in[x]) * 255.0 + 0.5);
+        }
+    }
+}
+
+// The ink of the channel's tile over the part (inside the tile), inverted into bytes (255 for no
+// ink), rows packed; the channel's type must be invertible.
+void invertTile(const DataChannel& channel, std::uint32_t tileNum, const IRect& part, std::uint8_t* out)
+{
+    const std::size_t count = std::size_t(part.width()) * std::size_t(part.height());
+    DataChannel::TileReadOnly reader(&channel, tileNum);
+    if (!reader.isBound()) {
+        std::memset(out, 255, count);
+        return;
+    }
+    const int type = channel.type();
+    if (reader.tile()->rawState() == ChannelTile::Uniform) {
+        std::uint8_t value[8];
+        reader.value(value);
+        std::memset(out, invert(value, type), count);
+        return;
+    }
+    switch (type) {
+    case TypeU8:
+        return invertRows(reader.elements<std::uint8_t>(), part, out);
+    case TypeU16:
+        return invertRows(reader.elements<std::uint16_t>(), part, out);
+    case TypeFloat:
+        return invertRows(reader.elements<float>(), part, out);
+    default:
+        return invertRows(reader.elements<double>(), part, out);
+    }
+}
+
+// The bytes, rows of size.width packed, into one entry of the texture pixels.
+void scatter(std::uint8_t* out, std::uint32_t pitch, std::uint32_t pixel, ISize size,
              const std::uint8_t* values)
 {
     for (int y = 0; y < size.height; ++y) {
-        std::uint8_t* row = buffer + std::size_t(y) * pitch + offset;
+        std::uint8_t* row = out + std::size_t(y) * pitch;
         const std::uint8_t* v = values + std::size_t(y) * std::size_t(size.width);
         for (int x = 0; x < size.width; ++x)
             row[std::size_t(x) * pixel] = v[x];
@@ -434,57 +548,139 @@ bool cTextureGrid::sCacheEntry::convertDirect(int levelIndex, const IRect& rect,
         lvl.getData(r, origin, pitch, textureLayout);
         return true;
     }
+    walkEntries(lvl, r, origin, pitch);
+    return true;
+}
 
-    // The walk entry by entry.
-    const ISize size = r.size();
-    const std::size_t count = std::size_t(size.width) * std::size_t(size.height);
-    std::vector<std::uint8_t> values(count);
-    std::vector<std::uint8_t> ink[4];
+// The texture layout entry by entry over the rectangle (inside the level), tile by tile: hidden
+// channels as 0 when asked, inks inverted, red, green and blue of a CMYK source from its inks;
+// every other entry through the level's own reader, alpha that the level lacks as 255.
+void cTextureGrid::sCacheEntry::walkEntries(const PyramidLevel& lvl, const IRect& r, std::uint8_t* origin,
+                                            std::uint32_t pitch)
+{
+    const std::uint32_t pixel = textureLayout.pixelSize();
     const bool sourceIsCmyk = (lvl.channels() & kCmykSet) != 0;
-    auto inverted = [&](std::uint32_t id) -> const std::vector<std::uint8_t>* {
-        std::vector<std::uint8_t>& v = ink[id - ChannelCyan];
-        if (v.empty()) {
-            v.assign(count, 255); // hidden or missing ink: none
-            if (lvl.hasChannel(id) && !(hidden & channelBit(id)) && !readInverted(lvl, r, id, v.data()))
-                return nullptr;
-        }
-        return &v;
+    enum Kind : std::uint8_t { Zero, Ink, FromInks };
+    struct Special {
+        std::uint32_t offset;
+        std::uint32_t id;
+        Kind kind;
+    };
+    Special specials[PixelFormat::MaxEntries];
+    std::uint32_t specialCount = 0;
+    ChannelSet taken = 0;
+    // The inks the tiles need: a channel, or null for no ink (hidden or absent).
+    const DataChannel* inks[4] = {};
+    bool inkNeeded[4] = {};
+    bool inkBad[4] = {};
+    for (std::uint32_t id = ChannelCyan; id <= ChannelBlack; ++id) {
+        if (!lvl.hasChannel(id) || (hidden & channelBit(id)))
+            continue;
+        inkBad[id - ChannelCyan] = !invertible(lvl.channelType(id));
+    }
+    bool complained[4] = {};
+    auto complain = [&](std::uint32_t id) {
+        if (complained[id - ChannelCyan])
+            return;
+        complained[id - ChannelCyan] = true;
+        qCCritical(dataViewLog(), "can't convert memory for src type: %d, dst type: %d\n",
+                   lvl.channelType(id), int(TypeU8));
     };
     for (std::uint32_t k = 0; k < textureLayout.count(); ++k) {
         const std::uint32_t id = textureLayout.channelId(k);
-        const std::uint32_t offset = textureLayout.offset(k);
         if (id == 0)
             continue;
+        Special sp{textureLayout.offset(k), id, Zero};
         if (zeroHidden && (hidden & channelBit(id))) {
-            std::fill(values.begin(), values.end(), 0);
+            sp.kind = Zero;
         } else if (!lvl.hasChannel(id)) {
-            if (id == ChannelAlpha) {
-                std::fill(values.begin(), values.end(), 255);
-            } else if (sourceIsCmyk && id >= ChannelRed && id <= ChannelBlue) {
-                // Red from cyan and black, green from magenta, blue from yellow.
-                const std::uint32_t inkId = ChannelCyan + (id - ChannelRed);
-                const std::vector<std::uint8_t>* c = inverted(inkId);
-                const std::vector<std::uint8_t>* kk = inverted(ChannelBlack);
-                if (!c || !kk)
-                    continue;
-                for (std::size_t i = 0; i < count; ++i)
-                    values[i] = std::uint8_t(std::uint32_t((*c)[i]) * (*kk)[i] / 255);
-            } else {
+            if (!(sourceIsCmyk && id >= ChannelRed && id <= ChannelBlue))
+                continue; // the plain read: alpha as 255, others untouched
+            const std::uint32_t ink = ChannelCyan + (id - ChannelRed);
+            if (inkBad[ink - ChannelCyan] || inkBad[ChannelBlack - ChannelCyan]) {
+                complain(inkBad[ink - ChannelCyan] ? ink : std::uint32_t(ChannelBlack));
+                taken |= channelBit(id);
                 continue;
             }
+            sp.kind = FromInks;
+            inkNeeded[ink - ChannelCyan] = inkNeeded[ChannelBlack - ChannelCyan] = true;
         } else if (isCmyk(id)) {
-            const std::vector<std::uint8_t>* c = inverted(id);
-            if (!c)
+            if (inkBad[id - ChannelCyan]) {
+                complain(id);
+                taken |= channelBit(id);
                 continue;
-            values = *c;
+            }
+            sp.kind = Ink;
+            inkNeeded[id - ChannelCyan] = true;
         } else {
-            PixelFormat one;
-            one.append(id, TypeU8);
-            lvl.getData(r, values.data(), std::uint32_t(size.width), one);
+            continue;
         }
-        scatter(origin, pitch, pixel, offset, size, values.data());
+        taken |= channelBit(id);
+        specials[specialCount++] = sp;
     }
-    return true;
+
+    for (std::uint32_t id = ChannelCyan; id <= ChannelBlack; ++id) {
+        const std::uint32_t i = id - ChannelCyan;
+        if (inkNeeded[i] && !inkBad[i] && lvl.hasChannel(id) && !(hidden & channelBit(id)))
+            inks[i] = lvl.channel(r, id);
+    }
+
+    PixelFormat plain;
+    PixelFormat::masked(plain, textureLayout, taken);
+    bool anyPlain = false;
+    for (std::uint32_t k = 0; k < plain.count(); ++k)
+        anyPlain = anyPlain || plain.channelId(k) != 0;
+    if (anyPlain)
+        lvl.getData(r, origin, pitch, plain);
+    if (specialCount == 0)
+        return;
+
+    std::uint8_t inkBytes[4][kSide * kSide];
+    std::uint8_t values[kSide * kSide];
+    for (int ty = r.top / kSide; ty * kSide < r.bottom; ++ty) {
+        for (int tx = r.left / kSide; tx * kSide < r.right; ++tx) {
+            const IRect part =
+                r.intersected(IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide));
+            if (part.isEmpty())
+                continue;
+            const std::uint32_t tileNum = std::uint32_t(ty * lvl.tilesAcross() + tx);
+            const std::size_t count = std::size_t(part.width()) * std::size_t(part.height());
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                if (!inkNeeded[i])
+                    continue;
+                if (inks[i])
+                    invertTile(*inks[i], tileNum, part, inkBytes[i]);
+                else
+                    std::memset(inkBytes[i], 255, count);
+            }
+            std::uint8_t* out = origin + std::ptrdiff_t(part.top - r.top) * pitch +
+                                std::ptrdiff_t(part.left - r.left) * pixel;
+            for (std::uint32_t n = 0; n < specialCount; ++n) {
+                const Special& sp = specials[n];
+                const std::uint8_t* v = values;
+                switch (sp.kind) {
+                case Zero:
+                    std::memset(values, 0, count);
+                    break;
+                case Ink:
+                    v = inkBytes[sp.id - ChannelCyan];
+                    break;
+                case FromInks: {
+                    // Red from cyan and black, green from magenta, blue from yellow.
+                    const std::uint8_t* c = inkBytes[sp.id - ChannelRed];
+                    const std::uint8_t* k = inkBytes[ChannelBlack - ChannelCyan];
+                    for (std::size_t i = 0; i < count; ++i) {
+                        // x / 255 for x up to 255 x 255
+                        const std::uint32_t x = std::uint32_t(c[i]) * k[i];
+                        values[i] = std::uint8_t((x + 1 + (x >> 8)) >> 8);
+                    }
+                    break;
+                }
+                }
+                scatter(out + sp.offset, pitch, pixel, part.size(), v);
+            }
+        }
+    }
 }
 
 // ---- the registry

@@ -61,6 +61,21 @@ PixelFormat layoutOf(std::initializer_list<std::uint32_t> ids, int type)
     return f;
 }
 
+// Passes pixels on to the converter it wraps and counts them.
+class CountingProcessing : public Zenfa::CMM::cProcessing {
+public:
+    explicit CountingProcessing(Zenfa::CMM::cProcessing::ptr_t inner) : m_inner(std::move(inner)) {}
+    void Process(const void* source, void* destination, std::int32_t count) const override
+    {
+        pixels += count;
+        m_inner->Process(source, destination, count);
+    }
+    mutable std::int64_t pixels = 0;
+
+private:
+    Zenfa::CMM::cProcessing::ptr_t m_inner;
+};
+
 class TileConversion : public ::testing::Test {
 protected:
     void SetUp() override
@@ -293,4 +308,205 @@ TEST_F(TileConversion, GridsOfOnePyramidShareOneEntry)
     EXPECT_EQ(cTextureGrid::RegistrySize(), before + 2);
     b.reset();
     EXPECT_EQ(cTextureGrid::RegistrySize(), before + 1);
+}
+
+// Colour-managed conversion of a size that is no multiple of 64, with a uniform tile, asked for
+// first in a rectangle that cuts tiles (row-by-row pieces, a full-width piece, the edge tiles),
+// then as a whole: every pixel equals the engine on the level's own pixels, and the uniform
+// source tile becomes one shared value in each channel of the converted cache.
+TEST_F(TileConversion, ColourManagedTilesAndTheUniformShortcut)
+{
+    struct Case {
+        const char* name;
+        PixelFormat layout;
+        const char* profileName;
+        std::uint32_t outWord;
+    };
+    const Case cases[] = {
+        {"cmyk8", layoutOf({5, 6, 7, 8}, TypeU8), "*CMYK", kScreenBGR},
+        {"lab16+alpha", layoutOf({9, 10, 11, 13}, TypeU16), "*Lab", kScreenBGRA},
+    };
+    const ISize size(150, 70);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = profile(c.profileName);
+        ASSERT_TRUE(source);
+        const bool wide = c.layout.commonType() == TypeU16;
+        auto value = [&](int x, int y, std::uint32_t k) {
+            const int v = (x * 7 + y * 3 + int(k) * 50) & 255;
+            return wide ? v * 257 + (x & 1) : v;
+        };
+        std::unique_ptr<DataPyramid> pyramid = wide
+                                                   ? makePyramid<std::uint16_t>(c.layout, size, source, value)
+                                                   : makePyramid<std::uint8_t>(c.layout, size, source, value);
+        // Tile (1, 0) made one value in every channel.
+        std::vector<std::uint8_t> pixel(c.layout.pixelSize());
+        for (std::uint32_t k = 0; k < c.layout.count(); ++k) {
+            const std::uint16_t v = wide ? std::uint16_t(20000 + 9000 * k) : std::uint16_t(40 + 50 * k);
+            std::memcpy(&pixel[c.layout.offset(k)], &v, wide ? 2 : 1);
+        }
+        RectList tile;
+        tile.unite(IRect(64, 0, 128, 64));
+        pyramid->fill(tile, pixel.data(), c.layout);
+        pyramid->flushUpdated();
+        for (std::uint32_t k = 0; k < c.layout.count(); ++k)
+            ASSERT_TRUE(pyramid->level(0).channel(IRect(), c.layout.channelId(k))->isTileUniform(1));
+
+        Entry entry(pyramid.get());
+        entry.Setup(0, c.layout.channelSet() & ColorChannelsSet, monitor);
+        ASSERT_EQ(entry.mode, 1u);
+        auto xform =
+            cManagerCMM_XForm::instance()->GetXForm(source, entry.inputWord, monitor, c.outWord, {},
+                                                    std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1));
+        auto engine = makeDisplayProcessing(xform);
+        ASSERT_TRUE(engine);
+        const std::size_t count = std::size_t(size.width) * size.height;
+        std::vector<std::uint8_t> levelPixels(count * entry.sourceLayout.pixelSize());
+        pyramid->level(0).getData(IRect(0, 0, size.width, size.height), levelPixels.data(), 0,
+                                  entry.sourceLayout);
+        const std::uint32_t outPixel = c.outWord == kScreenBGRA ? 4 : 3;
+        std::vector<std::uint8_t> expected(count * outPixel);
+        engine->Process(levelPixels.data(), expected.data(), std::int32_t(count));
+
+        auto* counter = new CountingProcessing(entry.converter);
+        entry.converter = Zenfa::CMM::cProcessing::ptr_t(counter);
+
+        const IRect rects[] = {IRect(10, 5, 140, 70), IRect(0, 0, 150, 70)};
+        for (const IRect& rect : rects) {
+            counter->pixels = 0;
+            const std::uint32_t pitch = 4 * std::uint32_t(rect.width());
+            std::vector<std::uint8_t> buffer(std::size_t(pitch) * rect.height(), 0x5A);
+            ASSERT_TRUE(entry.Convert(0, rect, buffer.data(), pitch));
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x)
+                    for (std::uint32_t b = 0; b < outPixel; ++b)
+                        ASSERT_EQ(
+                            buffer[std::size_t(y - rect.top) * pitch + std::size_t(x - rect.left) * 4 + b],
+                            expected[(std::size_t(y) * size.width + x) * outPixel + b])
+                            << x << "," << y << " byte " << b;
+            // The uniform tile's part costs one pixel.
+            if (rect.left == 10)
+                EXPECT_EQ(counter->pixels, 130 * 65 - 64 * 59 + 1);
+            else
+                EXPECT_LE(counter->pixels, 150 * 70 - 130 * 65 - 64 * 5 + 4);
+        }
+        const PixelPlane& cache = entry.convertedCache[0].plane;
+        for (std::uint32_t id : {ChannelBlue, ChannelGreen, ChannelRed}) {
+            EXPECT_TRUE(cache.channel(id)->isTileUniform(1)) << id;
+            EXPECT_FALSE(cache.channel(id)->isTileUniform(0)) << id;
+        }
+    }
+}
+
+// Hidden Lab channels convert as L 50, a 0, b 0: a neutral gray of middle lightness whatever the
+// hidden channel holds.
+TEST_F(TileConversion, HiddenLabChannelsReadAsNeutral)
+{
+    struct Case {
+        const char* name;
+        ChannelSet shown;
+        std::array<int, 3> lab; // 8-bit encoded L, a, b
+    };
+    const Case cases[] = {
+        {"lightness hidden", channelBit(ChannelA) | channelBit(ChannelB), {255, 128, 128}},
+        {"b hidden", channelBit(ChannelL) | channelBit(ChannelA), {128, 128, 255}},
+        {"a hidden", channelBit(ChannelL) | channelBit(ChannelB), {128, 0, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pyramid = makePyramid<std::uint8_t>(layoutOf({9, 10, 11}, TypeU8), ISize(70, 3), profile("*Lab"),
+                                                 [&](int, int, std::uint32_t k) { return c.lab[k]; });
+        Entry entry(pyramid.get());
+        entry.Setup(0, c.shown, monitor);
+        ASSERT_EQ(entry.mode, 1u);
+        EXPECT_EQ(entry.textureFormat, TF_32BGRX);
+        std::vector<std::uint8_t> buffer(70 * 4 * 3, 0);
+        ASSERT_TRUE(entry.Convert(0, IRect(0, 0, 70, 3), buffer.data(), 70 * 4));
+        for (int x : {0, 65}) {
+            const std::uint8_t* p = &buffer[std::size_t(70 + x) * 4];
+            EXPECT_NEAR(p[0], p[1], 2) << x;
+            EXPECT_NEAR(p[1], p[2], 2) << x;
+            EXPECT_NEAR(p[1], 119, 4) << x; // sRGB of L 50
+        }
+    }
+}
+
+// The direct walk over several tiles, an edge, a uniform tile and a rectangle that does not start
+// on a tile: inks shown inverted, red, green and blue from the inks (a hidden ink counts as none),
+// the placeholder byte left as the staging buffer held it; on level 0 and on a derived level.
+TEST_F(TileConversion, CmykWalkAcrossTiles)
+{
+    struct Case {
+        const char* name;
+        int type;
+        ChannelSet shown;
+    };
+    const Case cases[] = {
+        {"8-bit all", TypeU8, CmykSet},
+        {"16-bit all", TypeU16, CmykSet},
+        {"8-bit black hidden", TypeU8, ChannelSet(CmykSet & ~channelBit(ChannelBlack))},
+        {"16-bit cyan", TypeU16, channelBit(ChannelCyan)},
+    };
+    const ISize size(150, 140);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelFormat layout = layoutOf({5, 6, 7, 8}, c.type);
+        auto value = [&](int x, int y, std::uint32_t k) {
+            const int v = (x * 5 + y * 11 + int(k) * 70) & 255;
+            return c.type == TypeU16 ? v * 257 + (y & 3) : v;
+        };
+        std::unique_ptr<DataPyramid> pyramid = c.type == TypeU16
+                                                   ? makePyramid<std::uint16_t>(layout, size, nullptr, value)
+                                                   : makePyramid<std::uint8_t>(layout, size, nullptr, value);
+        std::vector<std::uint8_t> ink(layout.pixelSize());
+        for (std::uint32_t k = 0; k < 4; ++k)
+            std::memcpy(&ink[layout.offset(k)], &std::array<std::uint16_t, 4>{1000, 40000, 65535, 300}[k],
+                        c.type == TypeU16 ? 2 : 1);
+        RectList tile;
+        tile.unite(IRect(64, 64, 128, 128));
+        pyramid->fill(tile, ink.data(), layout);
+        pyramid->flushUpdated();
+
+        Entry entry(pyramid.get());
+        entry.Setup(0, c.shown, monitor);
+        ASSERT_EQ(entry.mode, 0u);
+        const bool gray = c.shown == channelBit(ChannelCyan);
+        ASSERT_EQ(entry.textureFormat, gray ? TF_8L : TF_32BGRX);
+        const std::uint32_t pixel = gray ? 1 : 4;
+        for (int level : {0, 1}) {
+            SCOPED_TRACE(level);
+            const ISize ls = pyramid->level(level).size();
+            std::vector<std::uint8_t> raw(std::size_t(ls.width) * ls.height * layout.pixelSize());
+            pyramid->level(level).getData(IRect(0, 0, ls.width, ls.height), raw.data(), 0, layout);
+            auto inverted = [&](int x, int y, std::uint32_t k) -> std::uint32_t {
+                if (!(c.shown & channelBit(ChannelCyan + k)))
+                    return 255;
+                const std::uint8_t* p =
+                    &raw[(std::size_t(y) * ls.width + x) * layout.pixelSize() + layout.offset(k)];
+                if (c.type == TypeU8)
+                    return 255u - *p;
+                std::uint16_t v;
+                std::memcpy(&v, p, 2);
+                return (65662u - v) / 257u;
+            };
+            const IRect rect(5, 3, ls.width, ls.height);
+            const std::uint32_t pitch = pixel * std::uint32_t(rect.width()) + 8;
+            std::vector<std::uint8_t> buffer(std::size_t(pitch) * rect.height(), 0xA5);
+            ASSERT_TRUE(entry.Convert(level, rect, buffer.data(), pitch));
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x) {
+                    const std::uint8_t* p =
+                        &buffer[std::size_t(y - rect.top) * pitch + (x - rect.left) * pixel];
+                    if (gray) {
+                        ASSERT_EQ(p[0], inverted(x, y, 0)) << x << "," << y;
+                        continue;
+                    }
+                    const std::uint32_t k = inverted(x, y, 3);
+                    ASSERT_EQ(p[2], inverted(x, y, 0) * k / 255) << x << "," << y;
+                    ASSERT_EQ(p[1], inverted(x, y, 1) * k / 255) << x << "," << y;
+                    ASSERT_EQ(p[0], inverted(x, y, 2) * k / 255) << x << "," << y;
+                    ASSERT_EQ(p[3], 0xA5) << x << "," << y;
+                }
+        }
+    }
 }

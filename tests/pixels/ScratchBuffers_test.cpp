@@ -142,3 +142,82 @@ TEST(ScratchBuffers, MixedOrUnsupportedTypesWriteNothing)
     packRows(buf.data(), readers, PixelFormat(ids, 1u, TypeU8), 0, 0);
     EXPECT_EQ(buf, std::vector<uint8_t>(64, 0x77));
 }
+
+// Three and four entries back to back take whole pixels at a time: every element lands where the
+// entry-by-entry rule puts it, for runs that are no multiple of the vector width and starts that
+// are not aligned; a run ending at the tile's last element stays within the tile.
+TEST(ScratchBuffers, DenseFormatsAgainstAFlatOracle)
+{
+    struct Run {
+        int start, count;
+    };
+    const Run runs[] = {{0, 4096}, {7, 1003}, {4090, 6}, {64 * 63 + 5, 59}};
+    for (int type : {TypeU8, TypeU16, TypeFloat}) {
+        for (uint32_t n : {3u, 4u}) {
+            const uint32_t es = elementSize(type);
+            std::vector<DataChannel> chans;
+            for (uint32_t c = 0; c < n; ++c)
+                chans.push_back(ramp(type, int(37 * c + 1)));
+            const uint32_t ids[] = {ChannelCyan, ChannelMagenta, ChannelYellow, ChannelBlack};
+            const PixelFormat f(ids, n, type);
+            for (const Run& run : runs) {
+                SCOPED_TRACE(testing::Message() << type << " x" << n << " at " << run.start);
+                std::vector<DataChannel::TileReadOnly> readers;
+                for (uint32_t c = 0; c < n; ++c)
+                    readers.emplace_back(&chans[c], 0);
+                std::vector<uint8_t> buf(size_t(f.pixelSize()) * (run.count + 1), 0xAA);
+                packRows(buf.data(), readers.data(), f, run.start, run.count);
+                for (int m = 0; m < run.count; ++m)
+                    for (uint32_t c = 0; c < n; ++c)
+                        ASSERT_EQ(std::memcmp(&buf[size_t(m) * f.pixelSize() + c * es],
+                                              static_cast<const uint8_t*>(readers[c].data()) +
+                                                  size_t(run.start + m) * es,
+                                              es),
+                                  0)
+                            << m << " " << c;
+                EXPECT_EQ(buf[size_t(run.count) * f.pixelSize()], 0xAA) << "past the run";
+
+                std::vector<DataChannel> back;
+                for (uint32_t c = 0; c < n; ++c)
+                    back.emplace_back(ISize(64, 64), type);
+                {
+                    std::vector<DataChannel::TileReadWrite> writers;
+                    for (uint32_t c = 0; c < n; ++c)
+                        writers.emplace_back(&back[c], 0);
+                    unpackRows(writers.data(), buf.data(), f, run.start, run.count);
+                }
+                for (uint32_t c = 0; c < n; ++c) {
+                    std::vector<uint8_t> got(4096 * es), orig(4096 * es);
+                    getData(back[c], back[c].rect(), got.data(), 64 * es);
+                    getData(chans[c], chans[c].rect(), orig.data(), 64 * es);
+                    EXPECT_EQ(std::memcmp(&got[size_t(run.start) * es], &orig[size_t(run.start) * es],
+                                          size_t(run.count) * es),
+                              0)
+                        << c;
+                    // Elements outside the run keep their zeros.
+                    if (run.start > 0) {
+                        EXPECT_EQ(got[size_t(run.start) * es - 1], 0) << c;
+                    }
+                    if (run.start + run.count < 4096) {
+                        EXPECT_EQ(got[size_t(run.start + run.count) * es], 0) << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// An unbound reader among dense entries leaves its bytes alone, as in any other format.
+TEST(ScratchBuffers, DenseFormatWithAnUnboundReader)
+{
+    DataChannel r = ramp(TypeU8, 1), b = ramp(TypeU8, 3), a = ramp(TypeU8, 4);
+    const PixelFormat f(RgbAlphaSet, TypeU8);
+    DataChannel::TileReadOnly readers[4] = {{&r, 0}, {}, {&b, 0}, {&a, 0}};
+    std::vector<uint8_t> buf(4 * 40, 0xAA);
+    packRows(buf.data(), readers, f, 10, 40);
+    for (int m = 0; m < 40; ++m) {
+        EXPECT_EQ(buf[size_t(m) * 4 + 0], readers[0].elements<uint8_t>()[10 + m]) << m;
+        EXPECT_EQ(buf[size_t(m) * 4 + 1], 0xAA) << m;
+        EXPECT_EQ(buf[size_t(m) * 4 + 3], readers[3].elements<uint8_t>()[10 + m]) << m;
+    }
+}
