@@ -249,8 +249,8 @@ void cShapeArea::DrawShape(FastViewport* viewport, const RectList&)
     if (!visible || !(x1 < right) || !(y1 < bottom))
         return;
     if (filled && (drawMode == 2 || drawMode == 7)) {
-        const GLPoint quad[4] = {screenCorners[0], screenCorners[1], screenCorners[3], screenCorners[2]};
-        FillQuad(viewport->GetGPUWidget(), quad, drawColour());
+        // The corners in order round the rectangle; the primitive strips them as 1, 2, 4, 3.
+        FillQuad(viewport->GetGPUWidget(), screenCorners.data(), drawColour());
         return;
     }
     drawLines(viewport, screenCorners, true, 1.0f);
