@@ -4,7 +4,7 @@
 
 #include "display/Decoration.h"
 #include "display/FastViewport.h"
-#include "support/GLCanvas.h"
+#include "support/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -255,31 +255,17 @@ TEST(DecoShapes, HitIdsAndPies)
 
 namespace {
 
-class DecorationDrawTest : public ::testing::Test {
+class DecorationDrawTest : public vftest::GLViewportTest {
 protected:
     void SetUp() override
     {
-        if (!vftest::glApplication())
-            FAIL() << vftest::noDisplayMessage();
-        canvas = std::make_unique<vftest::GLCanvas>();
-        ASSERT_TRUE(canvas->ready());
-        ASSERT_TRUE(canvas->begin());
-        viewport = std::make_unique<FastViewport>();
-        viewport->SetGeometry(IRect(0, 0, 256, 256));
-        viewport->SetGPUWidget(&canvas->widget);
-        viewport->show();
+        vftest::GLViewportTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Attaching the viewport leaves the context released; the frame test builds the patterns.
         ASSERT_TRUE(canvas->begin());
         viewport->RebuildEffectTextures();
         ASSERT_TRUE(canvas->begin());
-    }
-    void TearDown() override
-    {
-        if (canvas && canvas->widget.MakeCurrent()) {
-            viewport.reset();
-            canvas->end();
-        }
-        viewport.reset();
     }
 
     // One frame: damage, then the damage cleared and the decoration drawn into it.
@@ -301,8 +287,6 @@ protected:
         return all;
     }
 
-    std::unique_ptr<vftest::GLCanvas> canvas;
-    std::unique_ptr<FastViewport> viewport;
 };
 
 } // namespace
