@@ -286,7 +286,6 @@ protected:
                                              all.data());
         return all;
     }
-
 };
 
 } // namespace
