@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace Zenfa::DataStorage {
@@ -262,13 +263,19 @@ int bitWidth(uint64_t v)
     return bits;
 }
 
+// The large scratch arrays are left uninitialised: every element is written before it is read.
+template <class T> std::unique_ptr<T[]> scratch(size_t count)
+{
+    return std::unique_ptr<T[]>(new T[count]);
+}
+
 // The segment ends grouped by point, and at one point ordered by ref, as the refs in order, bit 31
 // set on the first ref at each point (refs need 31 bits). Which group comes first does not matter to
 // the walk, so the usual spans are keyed by 16 x 16 blocks of points (block row, block column,
 // then the point inside the block): a contour's next end then mostly lies close by in memory. Such
 // keys (at most 33 bits beside the 31-bit ref) go through a stable radix sort of their digits; the
 // rest, by y then x, through a comparison sort.
-void sortEnds(const std::vector<OutlineSegment>& segments, std::vector<uint32_t>& refs)
+std::unique_ptr<uint32_t[]> sortEnds(const std::vector<OutlineSegment>& segments)
 {
     const size_t n = segments.size(), entries = 2 * n;
     int64_t minX = segments[0].x0, maxX = minX, minY = segments[0].y0, maxY = minY;
@@ -282,7 +289,7 @@ void sortEnds(const std::vector<OutlineSegment>& segments, std::vector<uint32_t>
     const int highX = std::max(0, bitWidth(uint64_t(maxX - minX)) - kBlock);
     const int highY = std::max(0, bitWidth(uint64_t(maxY - minY)) - kBlock);
     const int keyBits = highX + highY + 2 * kBlock;
-    refs.resize(entries);
+    std::unique_ptr<uint32_t[]> refs = scratch<uint32_t>(entries);
     if (keyBits > 33) {
         std::vector<EndPoint> index;
         index.reserve(entries);
@@ -295,7 +302,7 @@ void sortEnds(const std::vector<OutlineSegment>& segments, std::vector<uint32_t>
         });
         for (size_t k = 0; k < entries; ++k)
             refs[k] = index[k].ref | (k == 0 || index[k].point != index[k - 1].point ? kFirstAtPoint : 0u);
-        return;
+        return refs;
     }
     // key << 31 | ref, in ref order; each pass orders by one digit of the key and keeps the order
     // of equal digits, so equal points stay in ref order.
@@ -306,33 +313,38 @@ void sortEnds(const std::vector<OutlineSegment>& segments, std::vector<uint32_t>
         const uint64_t key = block << (2 * kBlock) | (ry & kInside) << kBlock | (rx & kInside);
         return key << 31 | ref;
     };
-    std::vector<uint64_t> a(entries), b(entries);
+    std::unique_ptr<uint64_t[]> a = scratch<uint64_t>(entries), b = scratch<uint64_t>(entries);
     for (size_t s = 0; s < n; ++s) {
         a[2 * s] = packed(segments[s].x0, segments[s].y0, 2 * s);
         a[2 * s + 1] = packed(segments[s].x1, segments[s].y1, 2 * s + 1);
     }
-    // Digits of at most 13 bits (a count table that stays in cache), as few passes as that allows.
+    // Digits of at most 13 bits (count tables that stay in cache), as few passes as that allows;
+    // the counts of every pass are taken in one read.
     const int passes = std::max(1, (keyBits + 12) / 13);
     const int digit = std::max(1, (keyBits + passes - 1) / passes);
-    std::vector<size_t> count(size_t(1) << digit);
-    for (int shift = 0; shift < keyBits; shift += digit) {
-        std::fill(count.begin(), count.end(), 0);
-        const uint64_t mask = (uint64_t(1) << digit) - 1;
-        for (uint64_t v : a)
-            ++count[(v >> (31 + shift)) & mask];
+    const size_t buckets = size_t(1) << digit;
+    const uint64_t mask = buckets - 1;
+    std::vector<size_t> count(buckets * size_t(passes), 0);
+    for (size_t k = 0; k < entries; ++k)
+        for (int p = 0; p < passes; ++p)
+            ++count[size_t(p) * buckets + ((a[k] >> (31 + p * digit)) & mask)];
+    for (int p = 0; p < passes; ++p) {
+        size_t* c = &count[size_t(p) * buckets];
         size_t sum = 0;
-        for (size_t& c : count) {
-            const size_t here = c;
-            c = sum;
+        for (size_t i = 0; i < buckets; ++i) {
+            const size_t here = c[i];
+            c[i] = sum;
             sum += here;
         }
-        for (uint64_t v : a)
-            b[count[(v >> (31 + shift)) & mask]++] = v;
+        const int shift = 31 + p * digit;
+        for (size_t k = 0; k < entries; ++k)
+            b[c[(a[k] >> shift) & mask]++] = a[k];
         a.swap(b);
     }
     for (size_t k = 0; k < entries; ++k)
         refs[k] =
             uint32_t(a[k] & 0x7FFFFFFFu) | (k == 0 || a[k] >> 31 != a[k - 1] >> 31 ? kFirstAtPoint : 0u);
+    return refs;
 }
 
 // Wrapping, so that any input coordinates give a defined result.
@@ -441,11 +453,10 @@ int traceContours(std::vector<OutlineSegment>& segments, std::vector<ContourPoin
     };
     constexpr uint32_t kMarked = 0x80000000u;
     const size_t entries = 2 * n;
-    std::vector<uint32_t> position(entries);
-    std::vector<End> ends(entries);
+    std::unique_ptr<uint32_t[]> position = scratch<uint32_t>(entries);
+    std::unique_ptr<End[]> ends = scratch<End>(entries);
     {
-        std::vector<uint32_t> refs;
-        sortEnds(segments, refs);
+        const std::unique_ptr<uint32_t[]> refs = sortEnds(segments);
         for (size_t k = 0; k < entries; ++k)
             position[refs[k] & ~kFirstAtPoint] = uint32_t(k);
         uint32_t first = 0;
