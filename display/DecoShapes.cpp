@@ -1,7 +1,11 @@
 #include "display/DecoShapes.h"
 
+#include "colour/ProfileRegistry.h"
 #include "display/Decoration.h"
 #include "display/FastViewport.h"
+#include "display/VirtualImage.h"
+#include "pixels/BlockReduction.h"
+#include "pixels/PixelPlane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +45,52 @@ DRect widenedBounds(const std::vector<DPoint>& points, double w)
 double lineReach(double w)
 {
     return std::max(w / 2 + 1.75, 3.5);
+}
+
+constexpr DataStorage::ChannelSet ImageChannelIds = 0x1FFFE; // ids 1 to 16
+
+// The generation that image shapes stamp their texture grids with; never 0.
+std::uint32_t textureGeneration = 0;
+
+std::uint32_t nextTextureGeneration()
+{
+    if (++textureGeneration == 0)
+        textureGeneration = 1;
+    return textureGeneration;
+}
+
+std::int32_t clampInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return std::int32_t(std::max(-1.0e9, std::min(1.0e9, v)));
+}
+
+IRect roundedOutward(const DRect& r)
+{
+    return IRect(clampInt(std::floor(r.x1)), clampInt(std::floor(r.y1)), clampInt(std::ceil(r.x2)),
+                 clampInt(std::ceil(r.y2)));
+}
+
+// The built-in profile for the colour channels of a plane that carries none.
+Zenfa::CMM::cProfile::ptr_t builtInProfile(DataStorage::ChannelSet channels)
+{
+    const DataStorage::ChannelSet set = channels & 0x1FFE;
+    int kind = 0;
+    if (set == DataStorage::GraySet)
+        kind = 1;
+    else if (set == DataStorage::RgbSet)
+        kind = 2;
+    else if (set == DataStorage::CmykSet)
+        kind = 3;
+    else if (set == DataStorage::LabSet)
+        kind = 4;
+    else if (set == DataStorage::IndexedSet)
+        kind = 5;
+    auto* registry = DataStorage::cManagerCMM_Profile::instance();
+    if (kind == 0 || !registry)
+        return {};
+    return registry->GetProfile(DataStorage::cManagerCMM_Profile::DefaultProfileName(kind));
 }
 
 } // namespace
@@ -249,8 +299,8 @@ void cShapeArea::DrawShape(FastViewport* viewport, const RectList&)
     if (!visible || !(x1 < right) || !(y1 < bottom))
         return;
     if (filled && (drawMode == 2 || drawMode == 7)) {
-        const GLPoint quad[4] = {screenCorners[0], screenCorners[1], screenCorners[3], screenCorners[2]};
-        FillQuad(viewport->GetGPUWidget(), quad, drawColour());
+        // The corners in order round the rectangle; the primitive strips them as 1, 2, 4, 3.
+        FillQuad(viewport->GetGPUWidget(), screenCorners.data(), drawColour());
         return;
     }
     drawLines(viewport, screenCorners, true, 1.0f);
@@ -326,6 +376,198 @@ void cShapePie::DrawShape(FastViewport* viewport, const RectList&)
         return;
     }
     drawLines(viewport, std::vector<GLPoint>(ring, ring + ringCount), true, 1.0f);
+}
+
+// ---- image
+
+bool cShapeImage::showsNothing() const
+{
+    return pyramid.levelCount() == 0 && drawMode == 8 && outline.Contours().empty();
+}
+
+void cShapeImage::stamp()
+{
+    textures.SourceRecreated(int(nextTextureGeneration()));
+}
+
+DAffineTransform cShapeImage::ShapeTransform() const
+{
+    DAffineTransform t = owner->Transform();
+    const double tx = -offset.x, ty = -offset.y;
+    t.m31 += tx * t.m11 + ty * t.m21;
+    t.m32 += tx * t.m12 + ty * t.m22;
+    t.m33 += tx * t.m13 + ty * t.m23;
+    return t;
+}
+
+void cShapeImage::Load(const DataStorage::PixelPlane& plane, const IRect& area, const DPoint& offsetIn)
+{
+    using DataStorage::DataPyramid;
+    const ISize size = plane.size();
+    rect = DRect(0, 0, size.width, size.height);
+    offset = offsetIn;
+    const IRect whole(0, 0, size.width, size.height);
+    const IRect clipped = area.intersected(whole);
+    const DataStorage::ChannelSet set = plane.channels(ImageChannelIds);
+    auto clear = [this] {
+        DataPyramid empty;
+        pyramid.swap(empty);
+    };
+
+    if (size.width < 1 || size.height < 1) {
+        clear();
+        stamp();
+        outline.Invalidate();
+        outline.BuildFromChannel(nullptr);
+        return;
+    }
+
+    if (drawMode == 8) {
+        clear();
+        outline.Invalidate();
+        if (area == whole) {
+            outline.BuildFromPlane(plane);
+        } else {
+            const DataStorage::PixelFormat layout = plane.pixelFormat(ImageChannelIds);
+            if (clipped.isEmpty() || !DataPyramid::checkLayout(layout, false, nullptr)) {
+                outline.BuildFromChannel(nullptr);
+                return;
+            }
+            DataPyramid part(layout, clipped.size(), plane.profile());
+            part.copyRect(plane, set, clipped, IPoint(0, 0));
+            outline.UpdateFromPyramid(part);
+        }
+        return;
+    }
+
+    Zenfa::CMM::cProfile::ptr_t profile = plane.profile();
+    if (!profile)
+        profile = builtInProfile(plane.channels());
+    if (area == whole) {
+        // A plane that a pyramid cannot hold shows nothing.
+        if (!pyramid.assign(plane))
+            clear();
+        else if (!pyramid.profile() && profile)
+            pyramid.setProfile(profile);
+    } else {
+        const DataStorage::DataPalette::shared_ptr_t palette = plane.palette();
+        const DataStorage::PixelFormat layout = plane.pixelFormat(ImageChannelIds);
+        if (clipped.isEmpty() || !DataPyramid::checkLayout(layout, bool(palette), nullptr)) {
+            clear();
+            rect = DRect();
+        } else {
+            std::unique_ptr<DataPyramid> part =
+                palette ? std::make_unique<DataPyramid>(palette, clipped.size(), profile)
+                        : std::make_unique<DataPyramid>(layout, clipped.size(), profile);
+            part->copyRect(plane, set, clipped, IPoint(0, 0));
+            pyramid.swap(*part);
+            rect = DRect(0, 0, clipped.width(), clipped.height());
+        }
+    }
+    stamp();
+}
+
+DRect cShapeImage::Bounds() const
+{
+    if (!visible || showsNothing())
+        return DRect();
+    return DRect(rect.x1 - offset.x, rect.y1 - offset.y, rect.x2 - offset.x, rect.y2 - offset.y);
+}
+
+void cShapeImage::HitTest(const DPoint& p, bool, std::vector<int>& ids) const
+{
+    if (!hittable())
+        return;
+    const DRect b(rect.x1 - offset.x, rect.y1 - offset.y, rect.x2 - offset.x, rect.y2 - offset.y);
+    if (b.x1 <= p.x && p.x < b.x2 && b.y1 <= p.y && p.y < b.y2)
+        ids.push_back(id);
+}
+
+bool cShapeImage::UpdateImageShape(FastViewport* viewport, RectList& damage, const IRect& view)
+{
+    if (!visible || showsNothing() || !viewport)
+        return false;
+    busy = 1;
+    DAffineTransform t = ShapeTransform();
+    DRect v = MapBoundingRect(t.inverted(), DRect(view));
+    if (!std::isfinite(v.x1) || !std::isfinite(v.y1) || !std::isfinite(v.x2) || !std::isfinite(v.y2))
+        return false;
+    if (!rect.isEmpty())
+        v = DRect(std::max(v.x1, rect.x1), std::max(v.y1, rect.y1), std::min(v.x2, rect.x2),
+                  std::min(v.y2, rect.y2));
+    if (v.isEmpty())
+        return false;
+
+    if (drawMode == 8) {
+        outline.Layout(roundedOutward(v), t);
+        outline.AddDamage(damage, view);
+        busy = 0;
+        return false;
+    }
+
+    if (pyramid.levelCount() == 0 || !textures.Configure(&pyramid, pyramid.level(0).channels(ImageChannelIds),
+                                                         viewport->GetMonitorProfile()))
+        return false;
+
+    double sx = 0, sy = 0;
+    DataStorage::projectiveScaleFactors(t, &sx, &sy);
+    double z = std::max(std::fabs(sx), std::fabs(sy));
+    const int level = pyramid.levelForScale(z);
+    const double factor = std::ldexp(1.0, level);
+    if (level > 0)
+        v = DRect(v.x1 / factor, v.y1 / factor, v.x2 / factor, v.y2 / factor);
+    const ISize levelSize = pyramid.level(level).size();
+    const IRect area = roundedOutward(v).intersected(IRect(0, 0, levelSize.width, levelSize.height));
+    if (area.isEmpty())
+        return false;
+    if (level > 0) {
+        t.m11 *= factor, t.m12 *= factor, t.m13 *= factor;
+        t.m21 *= factor, t.m22 *= factor, t.m23 *= factor;
+        sx *= factor, sy *= factor;
+    }
+
+    IRect window(area.left >> 7, area.top >> 7, (area.right + 127) >> 7, (area.bottom + 127) >> 7);
+    window.right = std::max(window.right, window.left + 1);
+    window.bottom = std::max(window.bottom, window.top + 1);
+
+    const int sampling = pyramid.averagingMode();
+    std::uint32_t minMode;
+    if (z >= 1.0 && std::fabs(t.m12) <= 1e-6 && std::fabs(t.m21) <= 1e-6)
+        minMode = 0;
+    else if (sampling == 0)
+        minMode = 0;
+    else if (pyramid.palette())
+        minMode = pyramid.palette()->flags;
+    else
+        minMode = 1;
+    const std::uint32_t magMode = owner->linearMagnify ? 1u : (std::uint32_t(sampling) >> 1) & 1u;
+
+    const int pending = textures.Update(window, level, DPoint(sx, sy), t, minMode, magMode, false);
+    busy = 0;
+    return pending > 0;
+}
+
+void cShapeImage::DrawShape(FastViewport* viewport, const RectList& damage)
+{
+    if (!visible || busy || showsNothing())
+        return;
+    if (drawMode == 8) {
+        outline.DrawTiles(viewport->GetGPUWidget(), viewport->GetEffectTexture(FastViewport::EffectOutline),
+                          damage);
+        return;
+    }
+    // The textured effects of modes 1 to 7 and 9.
+    if (drawMode == 0 || drawMode > 9 || !textures.IsConfigured() || textures.Window().isEmpty())
+        return;
+    DrawTextureGrid(viewport, textures, int(drawMode), opacity, damage);
+}
+
+bool cShapeImage::RefreshTextures()
+{
+    if (drawMode == 8 || textures.IsProfileIndependent())
+        return false;
+    stamp();
+    return true;
 }
 
 } // namespace Zenfa::GPU

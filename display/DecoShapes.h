@@ -1,13 +1,18 @@
 #pragma once
-// The shapes of a decoration: dots, a line, separate segments, a polyline, a rectangle and an
-// ellipse. Each keeps its geometry in image coordinates and a copy of the decoration's style,
-// maps itself to the screen through the decoration's transform when asked, reports its bounds,
-// tests an image point against itself and draws itself in its draw mode. GUI thread only.
+// The shapes of a decoration: dots, a line, separate segments, a polyline, a rectangle, an
+// ellipse and an image. Each keeps its geometry in image coordinates and a copy of the
+// decoration's style, maps itself to the screen through the decoration's transform when asked,
+// reports its bounds, tests an image point against itself and draws itself in its draw mode. The
+// image carries its own pyramid shown through a texture grid, or in draw mode 8 the outline of
+// its mask as marching ants. GUI thread only.
 
 #include "display/DrawPrimitives.h"
 #include "display/MapBoundingRect.h"
+#include "display/SelectionDI.h"
+#include "display/TextureGrid.h"
 #include "frame/Rect.h"
 #include "frame/RectList.h"
+#include "pixels/DataPyramid.h"
 
 #include <QColor>
 
@@ -21,7 +26,15 @@ class FastViewport;
 
 class cDecoShape {
 public:
-    enum : int { KindDots = 1, KindLine = 2, KindLines = 3, KindPolyline = 4, KindArea = 5, KindPie = 6 };
+    enum : int {
+        KindDots = 1,
+        KindLine = 2,
+        KindLines = 3,
+        KindPolyline = 4,
+        KindArea = 5,
+        KindPie = 6,
+        KindImage = 7
+    };
 
     cDecoShape(Decoration* owner, int id, bool visible);
     virtual ~cDecoShape() = default;
@@ -137,6 +150,41 @@ public:
     GLPoint screenCentre;
     GLPoint ring[252];
     std::uint64_t ringCount = 0;
+};
+
+// An image at an offset: (0, 0) of the loaded area shows at the owner's mapping of -offset. Its
+// pixels are uploaded over several frames from the pyramid level that suits the scale.
+class cShapeImage : public cDecoShape {
+public:
+    using cDecoShape::cDecoShape;
+    int Kind() const override { return KindImage; }
+    DRect Bounds() const override;
+    void HitTest(const DPoint& p, bool border, std::vector<int>& ids) const override;
+    void UpdateScreenCoords() override {}
+    void DrawShape(FastViewport* viewport, const RectList& damage) override;
+    bool RefreshTextures() override;
+    bool HasGPUData() const override { return textures.HasGPUData(); }
+    void ReleaseGPUData() override { textures.ReleaseGPUData(); }
+
+    // Takes the area of the plane (clipped to it) and the offset; in draw mode 8 traces its mask.
+    // Every tile is uploaded again afterwards.
+    void Load(const DataStorage::PixelPlane& plane, const IRect& area, const DPoint& offset);
+    // Lays the image out for the view of the viewport (screen pixels) and uploads what the frame's
+    // budget allows; true while tiles remain to be uploaded.
+    bool UpdateImageShape(FastViewport* viewport, RectList& damage, const IRect& view);
+    // The owner's transform after the translation by minus the offset.
+    DAffineTransform ShapeTransform() const;
+
+    DataStorage::DataPyramid pyramid;
+    std::uint8_t busy = 1;
+    DRect rect;
+    DPoint offset{0, 0};
+    cTextureGrid textures;
+    SelectionOutline outline;
+
+private:
+    bool showsNothing() const;
+    void stamp();
 };
 
 // The distance from p to the segment a-b; a segment of zero length is never within reach

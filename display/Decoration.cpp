@@ -333,7 +333,23 @@ void Decoration::SetPie(int id, const DPoint& centre, bool filled, double radius
     }
 }
 
-bool Decoration::UpdateDamage(FastViewport*, RectList& damage, const IRect& view, bool, int* requests)
+void Decoration::AddImage(const DataStorage::PixelPlane& plane, const IRect& area, const DPoint& offset,
+                          bool visible, int id)
+{
+    add(std::make_unique<cShapeImage>(this, id, visible))->Load(plane, area, offset);
+}
+
+void Decoration::SetImage(int id, const DataStorage::PixelPlane& plane, const IRect& area,
+                          const DPoint& offset)
+{
+    if (cShapeImage* s = findShape<cShapeImage>(id, cDecoShape::KindImage)) {
+        s->Load(plane, area, offset);
+        markGeometry();
+    }
+}
+
+bool Decoration::UpdateDamage(FastViewport* viewport, RectList& damage, const IRect& view, bool,
+                              int* requests)
 {
     refreshScreenBounds();
     if (!(flags & HasVisibleShapes) || screenBounds.isEmpty()) {
@@ -346,9 +362,20 @@ bool Decoration::UpdateDamage(FastViewport*, RectList& damage, const IRect& view
         return false;
     }
     if (flags & ScreenCoordsStale) {
-        for (const auto& s : shapes)
-            s->UpdateScreenCoords();
-        flags &= ~std::uint32_t(ScreenCoordsStale);
+        // Image shapes upload their tiles over several frames; the coordinates stay stale until
+        // every tile is in.
+        bool uploading = false;
+        for (const auto& s : shapes) {
+            if (s->Kind() == cDecoShape::KindImage)
+                uploading =
+                    static_cast<cShapeImage*>(s.get())->UpdateImageShape(viewport, damage, view) || uploading;
+            else
+                s->UpdateScreenCoords();
+        }
+        if (uploading && viewport)
+            viewport->Repaint(1);
+        else
+            flags &= ~std::uint32_t(ScreenCoordsStale);
     }
     refreshScreenBounds();
     const std::int32_t cx2 = clampInt(std::ceil(screenBounds.x2)), cy2 = clampInt(std::ceil(screenBounds.y2));

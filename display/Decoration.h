@@ -68,6 +68,10 @@ public:
                 double startAngle, double endAngle);
     void SetPie(int id, const DPoint& centre, bool filled, double radius, double aspect, double startAngle,
                 double endAngle);
+    // The image shape takes the area of the plane, drawn with (0, 0) of the area at -offset.
+    void AddImage(const DataStorage::PixelPlane& plane, const IRect& area, const DPoint& offset, bool visible,
+                  int id);
+    void SetImage(int id, const DataStorage::PixelPlane& plane, const IRect& area, const DPoint& offset);
 
     // The clip item that limits the decoration (not owned); the owner connects its destruction to
     // ClipperDestroyed and its Invalidate to ClipperItemUpdated.

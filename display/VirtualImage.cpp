@@ -161,6 +161,12 @@ bool VirtualImage::IntersectsRegion(const RectList& region)
 
 void VirtualImage::Draw(FastViewport* viewport, const RectList& region)
 {
+    DrawTextureGrid(viewport, grid, kind, amount, region);
+}
+
+void DrawTextureGrid(FastViewport* viewport, cTextureGrid& grid, int kind, float amount,
+                     const RectList& region)
+{
     if (!viewport || !viewport->GetGPUWidget() || grid.Nodes().columns() * grid.Nodes().rows() <= 0 ||
         !grid.Nodes().data())
         return;

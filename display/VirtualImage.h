@@ -65,4 +65,9 @@ private:
     IRect tileWindow;
 };
 
+// Draws the uploaded tiles of the grid that meet the region with the textured effect of a source
+// kind (0 to 7 and 9; 8 draws as 6) and the amount; nothing when the effect refuses.
+void DrawTextureGrid(FastViewport* viewport, cTextureGrid& grid, int kind, float amount,
+                     const RectList& region);
+
 } // namespace Zenfa::GPU

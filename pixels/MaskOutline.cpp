@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace Zenfa::DataStorage {
@@ -250,6 +251,102 @@ uint64_t pointKey(int32_t x, int32_t y)
     return uint64_t(uint32_t(y) ^ 0x80000000u) << 32 | (uint32_t(x) ^ 0x80000000u);
 }
 
+constexpr uint32_t kFirstAtPoint = 0x80000000u;
+
+int bitWidth(uint64_t v)
+{
+    int bits = 0;
+    while (v) {
+        ++bits;
+        v >>= 1;
+    }
+    return bits;
+}
+
+// The large scratch arrays are left uninitialised: every element is written before it is read.
+template <class T> std::unique_ptr<T[]> scratch(size_t count)
+{
+    return std::unique_ptr<T[]>(new T[count]);
+}
+
+// The segment ends grouped by point, and at one point ordered by ref, as the refs in order, bit 31
+// set on the first ref at each point (refs need 31 bits). Which group comes first does not matter to
+// the walk, so the usual spans are keyed by 16 x 16 blocks of points (block row, block column,
+// then the point inside the block): a contour's next end then mostly lies close by in memory. Such
+// keys (at most 33 bits beside the 31-bit ref) go through a stable radix sort of their digits; the
+// rest, by y then x, through a comparison sort.
+std::unique_ptr<uint32_t[]> sortEnds(const std::vector<OutlineSegment>& segments)
+{
+    const size_t n = segments.size(), entries = 2 * n;
+    int64_t minX = segments[0].x0, maxX = minX, minY = segments[0].y0, maxY = minY;
+    for (const OutlineSegment& s : segments) {
+        minX = std::min<int64_t>(minX, std::min(s.x0, s.x1));
+        maxX = std::max<int64_t>(maxX, std::max(s.x0, s.x1));
+        minY = std::min<int64_t>(minY, std::min(s.y0, s.y1));
+        maxY = std::max<int64_t>(maxY, std::max(s.y0, s.y1));
+    }
+    constexpr int kBlock = 4; // bits of the block side
+    const int highX = std::max(0, bitWidth(uint64_t(maxX - minX)) - kBlock);
+    const int highY = std::max(0, bitWidth(uint64_t(maxY - minY)) - kBlock);
+    const int keyBits = highX + highY + 2 * kBlock;
+    std::unique_ptr<uint32_t[]> refs = scratch<uint32_t>(entries);
+    if (keyBits > 33) {
+        std::vector<EndPoint> index;
+        index.reserve(entries);
+        for (size_t s = 0; s < n; ++s) {
+            index.push_back({pointKey(segments[s].x0, segments[s].y0), uint32_t(2 * s)});
+            index.push_back({pointKey(segments[s].x1, segments[s].y1), uint32_t(2 * s + 1)});
+        }
+        std::sort(index.begin(), index.end(), [](const EndPoint& p, const EndPoint& q) {
+            return p.point != q.point ? p.point < q.point : p.ref < q.ref;
+        });
+        for (size_t k = 0; k < entries; ++k)
+            refs[k] = index[k].ref | (k == 0 || index[k].point != index[k - 1].point ? kFirstAtPoint : 0u);
+        return refs;
+    }
+    // key << 31 | ref, in ref order; each pass orders by one digit of the key and keeps the order
+    // of equal digits, so equal points stay in ref order.
+    constexpr uint64_t kInside = (uint64_t(1) << kBlock) - 1;
+    auto packed = [&](int32_t x, int32_t y, size_t ref) {
+        const uint64_t rx = uint64_t(int64_t(x) - minX), ry = uint64_t(int64_t(y) - minY);
+        const uint64_t block = (ry >> kBlock) << highX | (rx >> kBlock);
+        const uint64_t key = block << (2 * kBlock) | (ry & kInside) << kBlock | (rx & kInside);
+        return key << 31 | ref;
+    };
+    std::unique_ptr<uint64_t[]> a = scratch<uint64_t>(entries), b = scratch<uint64_t>(entries);
+    for (size_t s = 0; s < n; ++s) {
+        a[2 * s] = packed(segments[s].x0, segments[s].y0, 2 * s);
+        a[2 * s + 1] = packed(segments[s].x1, segments[s].y1, 2 * s + 1);
+    }
+    // Digits of at most 13 bits (count tables that stay in cache), as few passes as that allows;
+    // the counts of every pass are taken in one read.
+    const int passes = std::max(1, (keyBits + 12) / 13);
+    const int digit = std::max(1, (keyBits + passes - 1) / passes);
+    const size_t buckets = size_t(1) << digit;
+    const uint64_t mask = buckets - 1;
+    std::vector<size_t> count(buckets * size_t(passes), 0);
+    for (size_t k = 0; k < entries; ++k)
+        for (int p = 0; p < passes; ++p)
+            ++count[size_t(p) * buckets + ((a[k] >> (31 + p * digit)) & mask)];
+    for (int p = 0; p < passes; ++p) {
+        size_t* c = &count[size_t(p) * buckets];
+        size_t sum = 0;
+        for (size_t i = 0; i < buckets; ++i) {
+            const size_t here = c[i];
+            c[i] = sum;
+            sum += here;
+        }
+        const int shift = 31 + p * digit;
+        for (size_t k = 0; k < entries; ++k)
+            b[c[(a[k] >> shift) & mask]++] = a[k];
+        a.swap(b);
+    }
+    for (size_t k = 0; k < entries; ++k)
+        refs[k] =
+            uint32_t(a[k] & 0x7FFFFFFFu) | (k == 0 || a[k] >> 31 != a[k - 1] >> 31 ? kFirstAtPoint : 0u);
+    return refs;
+}
+
 // Wrapping, so that any input coordinates give a defined result.
 int32_t minusOne(int32_t v)
 {
@@ -328,68 +425,87 @@ int traceContours(std::vector<OutlineSegment>& segments, std::vector<ContourPoin
     // holds at most 3n points, and the separators index it with int32 values.
     if (n > size_t(std::numeric_limits<int32_t>::max()) / 3)
         throw std::length_error("traceContours: too many segments");
-    contours.reserve(std::max<size_t>(3, n / 2));
+    // One point per segment and three per contour: about n, as contours are rarely tiny.
+    contours.reserve(n + n / 8 + 3);
 
-    std::vector<EndPoint> index;
-    index.reserve(2 * n);
-    for (size_t s = 0; s < n; ++s) {
-        OutlineSegment& seg = segments[s];
+    // The walk keeps its own visited bits (one per segment, small enough to stay in cache) and
+    // sets the segments' bits once at the end: every segment ends up in some contour.
+    for (OutlineSegment& seg : segments)
         seg.flags &= ~OutlineSegment::VisitedFlag;
-        index.push_back({pointKey(seg.x0, seg.y0), uint32_t(2 * s)});
-        index.push_back({pointKey(seg.x1, seg.y1), uint32_t(2 * s + 1)});
-    }
-    std::sort(index.begin(), index.end(), [](const EndPoint& p, const EndPoint& q) {
-        return p.point != q.point ? p.point < q.point : p.ref < q.ref;
-    });
-    // The lookup of a point (the first index entry not less than it) is always the lookup of a
-    // segment end that is in the index, so it is found through that end's position instead of a
-    // search: group[k] is the first entry at the point of entry k. cursor[g], for such a first
-    // entry g, is the first entry of its group whose segment may still be unvisited; visits are
-    // final, so a busy point is never rescanned.
-    const size_t entries = index.size();
-    std::vector<uint32_t> position(entries), group(entries), cursor(entries);
-    for (size_t k = 0; k < entries; ++k) {
-        position[index[k].ref] = uint32_t(k);
-        group[k] = k > 0 && index[k].point == index[k - 1].point ? group[k - 1] : uint32_t(k);
-        cursor[k] = uint32_t(k);
-    }
+    std::vector<uint64_t> visited((n + 63) / 64, 0);
+    auto isVisited = [&](size_t s) { return (visited[s >> 6] >> (s & 63) & 1u) != 0; };
+    auto setVisited = [&](size_t s) { visited[s >> 6] |= uint64_t(1) << (s & 63); };
 
-    auto isVisited = [&](size_t s) { return (segments[s].flags & OutlineSegment::VisitedFlag) != 0; };
-    // The unvisited segment to take at the point of segment end ref, or null.
-    auto takeAt = [&](uint32_t ref) -> const EndPoint* {
-        const uint32_t g = group[position[ref]];
-        size_t k = cursor[g];
-        while (k < entries && group[k] == g && isVisited(index[k].ref / 2))
-            ++k;
-        cursor[g] = uint32_t(k);
-        return k < entries && group[k] == g ? &index[k] : nullptr;
+    // The ends sorted by point, then ref. Each sorted end carries what one step of the walk needs,
+    // so that a step touches one place: its ref, a visited mark, the position of the first end at
+    // its point - or, on that first end itself, the cursor: the first end at the point whose
+    // segment may still be unvisited (never before it, so the two cases differ) -, the position of
+    // the other end of its segment, its point and its segment's flags. A lookup of the ends at a
+    // point is always the lookup of a segment end in the index, so it starts from that end's
+    // position. Visits are final, so a busy point is never rescanned.
+    struct End {
+        uint32_t ref;
+        uint32_t field;
+        uint32_t partner;
+        int32_t x;
+        int32_t y;
+        uint32_t flags;
+    };
+    constexpr uint32_t kMarked = 0x80000000u;
+    const size_t entries = 2 * n;
+    std::unique_ptr<uint32_t[]> position = scratch<uint32_t>(entries);
+    std::unique_ptr<End[]> ends = scratch<End>(entries);
+    {
+        const std::unique_ptr<uint32_t[]> refs = sortEnds(segments);
+        for (size_t k = 0; k < entries; ++k)
+            position[refs[k] & ~kFirstAtPoint] = uint32_t(k);
+        uint32_t first = 0;
+        for (size_t k = 0; k < entries; ++k) {
+            if (refs[k] & kFirstAtPoint)
+                first = uint32_t(k);
+            const uint32_t ref = refs[k] & ~kFirstAtPoint;
+            const OutlineSegment& seg = segments[ref / 2];
+            const bool far = (ref & 1u) != 0;
+            ends[k] = {ref,      first, position[ref ^ 1u], far ? seg.x1 : seg.x0, far ? seg.y1 : seg.y0,
+                       seg.flags};
+        }
+    }
+    // Marks the end at position p as visited (its segment is) and returns the position of the end
+    // to take at its point, or entries when none is left.
+    auto takeAt = [&](uint32_t p) -> size_t {
+        ends[p].ref |= kMarked;
+        const uint32_t g = ends[p].field < p ? ends[p].field : p;
+        size_t j = ends[g].field;
+        while (j < entries && (j == g || ends[j].field == g) && (ends[j].ref & kMarked))
+            ++j;
+        const bool found = j < entries && (j == g || ends[j].field == g);
+        ends[g].field = uint32_t(found ? j : entries);
+        return found ? j : entries;
     };
 
     int count = 0;
     for (size_t s = 0; s < n; ++s) {
         if (isVisited(s))
             continue;
-        OutlineSegment& seg = segments[s];
-        seg.flags |= OutlineSegment::VisitedFlag;
-        uint32_t flags = seg.flags & ~OutlineSegment::VisitedFlag;
+        const OutlineSegment& seg = segments[s];
+        setVisited(s);
+        ends[position[2 * s]].ref |= kMarked;
+        uint32_t flags = seg.flags;
         const size_t separator = contours.size();
         contours.push_back({ContourPoint::SeparatorX, 0, ContourPoint::SeparatorFlags});
         const size_t first = contours.size();
         contours.push_back({seg.x0, seg.y0, flags});
-        int32_t x = seg.x1, y = seg.y1;
-        uint32_t at = uint32_t(2 * s + 1);
-        while (const EndPoint* next = takeAt(at)) {
-            const uint32_t taken = next->ref / 2;
-            OutlineSegment& t = segments[taken];
-            t.flags |= OutlineSegment::VisitedFlag;
-            flags = t.flags & ~OutlineSegment::VisitedFlag;
-            contours.push_back({x, y, flags});
+        uint32_t at = position[2 * s + 1];
+        for (size_t next = takeAt(at); next < entries; next = takeAt(at)) {
+            End& taken = ends[next];
+            taken.ref |= kMarked;
+            setVisited((taken.ref & ~kMarked) / 2);
+            flags = taken.flags;
+            contours.push_back({taken.x, taken.y, flags});
             // Leave by the other end.
-            at = next->ref ^ 1u;
-            x = (at & 1u) ? t.x1 : t.x0;
-            y = (at & 1u) ? t.y1 : t.y0;
+            at = taken.partner;
         }
-        contours.push_back({x, y, flags});
+        contours.push_back({ends[at].x, ends[at].y, flags});
 
         // Onto the selected pixels: a segment with the selection above or left of it moves up or
         // left by one, carrying both of its end points.
@@ -407,6 +523,8 @@ int traceContours(std::vector<OutlineSegment>& segments, std::vector<ContourPoin
         contours[separator].y = int32_t(contours.size());
         ++count;
     }
+    for (OutlineSegment& seg : segments)
+        seg.flags |= OutlineSegment::VisitedFlag;
     return count;
 }
 

@@ -21,6 +21,7 @@ candidates=(
   pixels/GaussianBlurChannel_concurrency
   pixels/DataPyramid:-DataPyramid.UseFromAnotherThreadIsFatal:DataPyramid.LayoutChecksAreFatalInsideAndErrorsAtTheBoundary
   pixels/PlanePyramid
+  pixels/MaskOutline_concurrency
   compositing/DataProcessing_ipol5_concurrency
   document/Scriptable_concurrency
   document/LayerTree_concurrency

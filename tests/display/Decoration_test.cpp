@@ -4,7 +4,7 @@
 
 #include "display/Decoration.h"
 #include "display/FastViewport.h"
-#include "support/GLCanvas.h"
+#include "support/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -255,31 +255,17 @@ TEST(DecoShapes, HitIdsAndPies)
 
 namespace {
 
-class DecorationDrawTest : public ::testing::Test {
+class DecorationDrawTest : public vftest::GLViewportTest {
 protected:
     void SetUp() override
     {
-        if (!vftest::glApplication())
-            FAIL() << vftest::noDisplayMessage();
-        canvas = std::make_unique<vftest::GLCanvas>();
-        ASSERT_TRUE(canvas->ready());
-        ASSERT_TRUE(canvas->begin());
-        viewport = std::make_unique<FastViewport>();
-        viewport->SetGeometry(IRect(0, 0, 256, 256));
-        viewport->SetGPUWidget(&canvas->widget);
-        viewport->show();
+        vftest::GLViewportTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Attaching the viewport leaves the context released; the frame test builds the patterns.
         ASSERT_TRUE(canvas->begin());
         viewport->RebuildEffectTextures();
         ASSERT_TRUE(canvas->begin());
-    }
-    void TearDown() override
-    {
-        if (canvas && canvas->widget.MakeCurrent()) {
-            viewport.reset();
-            canvas->end();
-        }
-        viewport.reset();
     }
 
     // One frame: damage, then the damage cleared and the decoration drawn into it.
@@ -300,9 +286,6 @@ protected:
                                              all.data());
         return all;
     }
-
-    std::unique_ptr<vftest::GLCanvas> canvas;
-    std::unique_ptr<FastViewport> viewport;
 };
 
 } // namespace
@@ -329,6 +312,7 @@ TEST_F(DecorationDrawTest, ShapesLandOnTheirScreenCoordinates)
     auto at = [&](int x, int y) { return canvas->pixel(x, y) & 0xFFFFFFu; };
     EXPECT_EQ(at(10, 10), 0xFF0000u);
     EXPECT_EQ(at(19, 19), 0xFF0000u);
+    EXPECT_EQ(at(10, 15), 0xFF0000u); // the whole rectangle, not two triangles of it
     EXPECT_EQ(at(20, 20), 0u);
     EXPECT_EQ(at(39, 15), 0x00FF00u);
     EXPECT_EQ(at(30, 19), 0x00FF00u);
@@ -342,8 +326,7 @@ TEST_F(DecorationDrawTest, ShapesLandOnTheirScreenCoordinates)
     EXPECT_EQ(at(40, 112), 0u);
 }
 
-// Disabled: run alone in its own process the first frame reads back black; under investigation.
-TEST_F(DecorationDrawTest, DISABLED_PixelsOutsideTheDamageStayUnchanged)
+TEST_F(DecorationDrawTest, PixelsOutsideTheDamageStayUnchanged)
 {
     Decoration d;
     d.SetColor(QColor(255, 255, 255));
@@ -384,9 +367,12 @@ TEST_F(DecorationDrawTest, DISABLED_PixelsOutsideTheDamageStayUnchanged)
                     ASSERT_EQ(after[i], before[i]) << x << "," << y;
                 }
             }
-        // The new drawing is complete: the area's corner shows.
-        const DPoint corner = t.map(0, 0);
-        EXPECT_EQ(canvas->pixel(int(std::round(corner.x)), int(std::round(corner.y))) & 0xFFFFFFu, 0xFFFFFFu);
+        // The new drawing is complete: it matches the decoration drawn on a cleared view.
+        RectList all;
+        all.unite(IRect(0, 0, 256, 256));
+        canvas->clear(0, 0, 0);
+        d.Draw(viewport.get(), all);
+        EXPECT_EQ(snapshot(), after);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
-#include "support/GLCanvas.h"
+#include "support/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -210,29 +210,8 @@ TEST(SelectionOutline, SameViewKeepsTheTiles)
 
 namespace {
 
-class SelectionDITest : public ::testing::Test {
+class SelectionDITest : public vftest::GLViewportTest {
 protected:
-    void SetUp() override
-    {
-        if (!vftest::glApplication())
-            FAIL() << vftest::noDisplayMessage();
-        canvas = std::make_unique<vftest::GLCanvas>();
-        ASSERT_TRUE(canvas->ready());
-        ASSERT_TRUE(canvas->begin());
-        viewport = std::make_unique<FastViewport>();
-        viewport->SetGeometry(IRect(0, 0, 256, 256));
-        viewport->SetGPUWidget(&canvas->widget);
-        viewport->show();
-    }
-    void TearDown() override
-    {
-        if (canvas && canvas->widget.MakeCurrent()) {
-            viewport.reset();
-            canvas->end();
-        }
-        viewport.reset();
-    }
-
     SelectionDI* selection(DataPyramid* base, DataPyramid* maskPyramid, DPoint offset = DPoint(0, 0))
     {
         // A minimal base image item so that the viewport knows the image size.
@@ -270,9 +249,6 @@ protected:
         void SourceUpdated(int) override {}
         DataPyramid* p;
     };
-
-    std::unique_ptr<vftest::GLCanvas> canvas;
-    std::unique_ptr<FastViewport> viewport;
 };
 
 RectList everything()

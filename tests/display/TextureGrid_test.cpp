@@ -10,7 +10,7 @@
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
-#include "support/GLCanvas.h"
+#include "support/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -86,15 +86,13 @@ IRect windowOf(const DataPyramid& p, int level)
     return IRect(0, 0, (s.width + 127) / 128, (s.height + 127) / 128);
 }
 
-class TextureGridTest : public ::testing::Test {
+class TextureGridTest : public vftest::GLCanvasTest {
 protected:
     void SetUp() override
     {
-        if (!vftest::glApplication())
-            FAIL() << vftest::noDisplayMessage();
-        canvas = std::make_unique<vftest::GLCanvas>();
-        ASSERT_TRUE(canvas->ready());
-        ASSERT_TRUE(canvas->begin());
+        vftest::GLCanvasTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ticks.clear();
         lastTick = 0;
         SetGridClock(scriptedClock);
@@ -103,8 +101,7 @@ protected:
     void TearDown() override
     {
         SetGridClock(nullptr);
-        if (canvas)
-            canvas->end();
+        vftest::GLCanvasTest::TearDown();
     }
 
     int update(cTextureGrid& grid, const DataPyramid& p, const IRect& window, int level = 0,
@@ -114,7 +111,6 @@ protected:
         return grid.Update(window, level, DPoint(1, 1), DAffineTransform(), 0, 0, uniform);
     }
 
-    std::unique_ptr<vftest::GLCanvas> canvas;
     Zenfa::CMM::cProfile::ptr_t monitor;
 };
 

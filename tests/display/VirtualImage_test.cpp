@@ -10,7 +10,7 @@
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
-#include "support/GLCanvas.h"
+#include "support/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,29 +66,8 @@ void collect(QtMsgType, const QMessageLogContext& context, const QString& text)
         logged.push_back(text.toStdString());
 }
 
-class VirtualImageTest : public ::testing::Test {
+class VirtualImageTest : public vftest::GLViewportTest {
 protected:
-    void SetUp() override
-    {
-        if (!vftest::glApplication())
-            FAIL() << vftest::noDisplayMessage();
-        canvas = std::make_unique<vftest::GLCanvas>();
-        ASSERT_TRUE(canvas->ready());
-        ASSERT_TRUE(canvas->begin());
-        viewport = std::make_unique<FastViewport>();
-        viewport->SetGeometry(IRect(0, 0, 256, 256));
-        viewport->SetGPUWidget(&canvas->widget);
-        viewport->show();
-    }
-    void TearDown() override
-    {
-        if (canvas && canvas->widget.MakeCurrent()) {
-            viewport.reset();
-            canvas->end();
-        }
-        viewport.reset();
-    }
-
     DataPyramid* add(std::unique_ptr<DataPyramid> p)
     {
         pyramids.push_back(std::move(p));
@@ -120,9 +99,7 @@ protected:
         return damage;
     }
 
-    std::unique_ptr<vftest::GLCanvas> canvas;
     std::vector<std::unique_ptr<DataPyramid>> pyramids;
-    std::unique_ptr<FastViewport> viewport;
 };
 
 } // namespace

@@ -616,4 +616,90 @@ TEST(MaskOutline, RandomMasksMatchThePixelOracle)
     EXPECT_GT(mixedSeen, 0);
 }
 
+// The join as plainly as it is specified: at every point take the unvisited segment with the
+// lowest number that has an end there, leave by its other end; then move the contour onto the
+// selected pixels.
+int referenceTrace(std::vector<OutlineSegment> segments, std::vector<ContourPoint>& out)
+{
+    out.clear();
+    std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> at; // point -> refs, ascending
+    for (uint32_t s = 0; s < segments.size(); ++s) {
+        at[{segments[s].y0, segments[s].x0}].push_back(2 * s);
+        at[{segments[s].y1, segments[s].x1}].push_back(2 * s + 1);
+    }
+    std::vector<bool> visited(segments.size(), false);
+    int count = 0;
+    for (uint32_t s = 0; s < segments.size(); ++s) {
+        if (visited[s])
+            continue;
+        visited[s] = true;
+        uint32_t flags = segments[s].flags & ~OutlineSegment::VisitedFlag;
+        const size_t separator = out.size();
+        out.push_back({ContourPoint::SeparatorX, 0, ContourPoint::SeparatorFlags});
+        const size_t first = out.size();
+        out.push_back({segments[s].x0, segments[s].y0, flags});
+        int32_t x = segments[s].x1, y = segments[s].y1;
+        for (;;) {
+            uint32_t next = UINT32_MAX;
+            for (uint32_t ref : at[{y, x}])
+                if (!visited[ref / 2]) {
+                    next = ref;
+                    break;
+                }
+            if (next == UINT32_MAX)
+                break;
+            const OutlineSegment& t = segments[next / 2];
+            visited[next / 2] = true;
+            flags = t.flags & ~OutlineSegment::VisitedFlag;
+            out.push_back({x, y, flags});
+            x = (next & 1) ? t.x0 : t.x1;
+            y = (next & 1) ? t.y0 : t.y1;
+        }
+        out.push_back({x, y, flags});
+        for (size_t k = first; k + 1 < out.size(); ++k) {
+            if (!(out[k].flags & OutlineSegment::SideFlag))
+                continue;
+            int32_t ContourPoint::*c =
+                (out[k].flags & OutlineSegment::HorizontalFlag) ? &ContourPoint::y : &ContourPoint::x;
+            out[k].*c = int32_t(uint32_t(out[k].*c) - 1u);
+            out[k + 1].*c = int32_t(uint32_t(out[k + 1].*c) - 1u);
+        }
+        out[separator].y = int32_t(out.size());
+        ++count;
+    }
+    return count;
+}
+
+TEST(MaskOutline, TracingMatchesThePlainJoin)
+{
+    std::mt19937 rng(97);
+    // Masks of many small regions, and segments of no mask at all: points shared by many
+    // segments, zero-length segments, coordinates spread over the whole int32 range.
+    for (int round = 0; round < 12; ++round) {
+        std::vector<OutlineSegment> segments;
+        if (round < 4) {
+            const Mask m = randomMask(rng, 150 + 40 * round, 90 + 30 * round, kThreshold, round % 2 == 0);
+            segments = segmentsOf(m.channel, m.channel.rect(), kThreshold);
+        } else {
+            const int32_t span = round < 8 ? 6 : std::numeric_limits<int32_t>::max();
+            auto coord = [&] { return int32_t(int64_t(rng() % (uint64_t(span) * 2 + 1)) - span); };
+            for (int i = 0; i < 400; ++i) {
+                const int32_t x = coord(), y = coord();
+                const bool horizontal = rng() % 2 == 0;
+                const int32_t other = rng() % 5 == 0 ? (horizontal ? x : y) : coord();
+                OutlineSegment seg{x, y, x, y, uint32_t(rng())};
+                (horizontal ? seg.x1 : seg.y1) = other;
+                segments.push_back(seg);
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << segments.size() << " segments");
+        std::vector<ContourPoint> expected, traced;
+        const int expectedCount = referenceTrace(segments, expected);
+        ASSERT_EQ(traceContours(segments, traced), expectedCount);
+        ASSERT_EQ(traced, expected);
+        for (const OutlineSegment& seg : segments)
+            ASSERT_TRUE(seg.flags & OutlineSegment::VisitedFlag);
+    }
+}
+
 } // namespace
