@@ -394,8 +394,7 @@ void PngFileStruct::ReadAncillaryChunk(Zenfa::CMM::cProfile::ptr_t& profile)
         checkCrc(crc);
         profile = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(
             Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(2));
-        if (profile)
-            profile->SetRenderingIntent(intent);
+        renderingIntent = intent;
         return;
     }
     if (openChunk(kcHRM, length, crc)) {
