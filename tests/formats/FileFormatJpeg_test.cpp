@@ -5,6 +5,7 @@
 #include "pixels/PixelPlane.h"
 
 #include "support/ChildProcess.h"
+#include "support/JpegFixtures.h"
 #include "support/QtApplication.h"
 
 #include <QBuffer>
@@ -15,9 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -31,39 +29,19 @@ struct Density {
     int y = 1;
 };
 
+// A patterned image of that size and kind with the given density and markers.
 QByteArray encode(int width, int height, int components, J_COLOR_SPACE space, Density density = {},
                   const std::vector<std::pair<int, QByteArray>>& markers = {})
 {
     std::vector<uint8_t> pixels(size_t(width) * height * components);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t((i * 13) % 251);
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    info.density_unit = UINT8(density.unit);
-    info.X_density = UINT16(density.x);
-    info.Y_density = UINT16(density.y);
-    jpeg_start_compress(&info, TRUE);
-    for (const auto& [marker, data] : markers)
-        jpeg_write_marker(&info, marker, reinterpret_cast<const JOCTET*>(data.constData()), unsigned(data.size()));
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = pixels.data() + size_t(info.next_scanline) * width * components;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
-    jpeg_destroy_compress(&info);
-    free(out);
-    return bytes;
+    vftest::JpegEncodeOptions options;
+    options.densityUnit = density.unit;
+    options.xDensity = density.x;
+    options.yDensity = density.y;
+    options.markers = markers;
+    return vftest::encodeJpeg(pixels, width, height, components, space, options);
 }
 
 class JpegFormat : public ::testing::Test {
@@ -205,34 +183,6 @@ void saveBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// A uniform gray JPEG of that size and value.
-QByteArray flatJpeg(int width, int height, uint8_t value)
-{
-    std::vector<uint8_t> pixels(size_t(width) * height, value);
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = pixels.data() + size_t(info.next_scanline) * width;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
-    jpeg_destroy_compress(&info);
-    free(out);
-    return bytes;
-}
-
 } // namespace
 
 // Metadata written by exiftool: the tree holds its values, orientation 6 turns the image, and the
@@ -241,8 +191,8 @@ TEST_F(JpegFormat, ExifWrittenByExiftool)
 {
     QTemporaryDir dir;
     const QString image = dir.filePath("photo.jpg"), thumb = dir.filePath("thumb.jpg");
-    saveBytes(image, flatJpeg(400, 300, 30));
-    saveBytes(thumb, flatJpeg(160, 120, 200));
+    saveBytes(image, vftest::flatGrayJpeg(400, 300, 30));
+    saveBytes(thumb, vftest::flatGrayJpeg(160, 120, 200));
     const auto r = vftest::runChild(
         "/usr/bin/exiftool",
         {"-q", "-overwrite_original", "-n", "-Make=Maker Co", "-Model= Model 7 ", "-Artist=Ann Artist",
