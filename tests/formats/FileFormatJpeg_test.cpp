@@ -6,6 +6,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/JpegFixtures.h"
+#include "support/TiffBlockBuilder.h"
 #include "support/QtApplication.h"
 
 #include <QBuffer>
@@ -234,4 +235,124 @@ TEST_F(JpegFormat, ExifWrittenByExiftool)
     EXPECT_EQ(small.width(), 75);
     EXPECT_EQ(small.height(), 100);
     EXPECT_GT(qGray(small.pixel(37, 50)), 150); // from the EXIF thumbnail
+}
+
+namespace {
+
+struct ExifResolution {
+    uint32_t x = 0, y = 0;
+    uint16_t unit = 0;
+};
+
+// An APP1 EXIF payload with the IFD0 resolution (when a unit is given) and an IFD1 thumbnail
+// (when one is given).
+QByteArray exifApp1(ExifResolution resolution, const QByteArray& thumbnail = {})
+{
+    vftest::TiffBlockBuilder b(true);
+    const uint32_t ifd0 = b.reserveIfd(resolution.unit ? 3 : 1);
+    b.setFirst(ifd0);
+    if (resolution.unit) {
+        b.entry(ifd0, 282, 5, 1, b.rationals({{resolution.x, 1}}));
+        b.entry(ifd0, 283, 5, 1, b.rationals({{resolution.y, 1}}));
+        b.entry(ifd0, 296, 3, 1, b.shorts({resolution.unit}));
+    } else {
+        b.entry(ifd0, 274, 3, 1, b.shorts({1}));
+    }
+    if (!thumbnail.isEmpty()) {
+        const uint32_t ifd1 = b.reserveIfd(2);
+        b.setNext(ifd0, ifd1);
+        const uint32_t at = b.addData(thumbnail);
+        b.pointer(ifd1, 513, at);
+        b.pointer(ifd1, 514, uint32_t(thumbnail.size()));
+    }
+    return QByteArray("Exif\0\0", 6) + b.bytes();
+}
+
+// A flat gray JPEG of that size and value with the markers.
+QByteArray flatWithMarkers(int width, int height, uint8_t value, Density density,
+                           const std::vector<std::pair<int, QByteArray>>& markers)
+{
+    vftest::JpegEncodeOptions options;
+    options.densityUnit = density.unit;
+    options.xDensity = density.x;
+    options.yDensity = density.y;
+    options.markers = markers;
+    return vftest::encodeJpeg(std::vector<uint8_t>(size_t(width) * height, value), width, height, 1, JCS_GRAYSCALE,
+                              options);
+}
+
+} // namespace
+
+// The EXIF resolution replaces the JFIF or screen resolution only with the unit inch or
+// centimetre; "ResolutionUnit" 1 (no unit) leaves the values that were there.
+TEST_F(JpegFormat, ExifResolutionWithoutUnitIsIgnored)
+{
+    struct Case {
+        Density jfif;
+        ExifResolution exif;
+        double x;      // -1: the screen resolution, as without any EXIF
+        unsigned unit;
+    };
+    const Case cases[] = {
+        {{1, 300, 300}, {200, 200, 1}, 300, 2}, {{2, 118, 118}, {200, 200, 1}, 118, 3},
+        {{0, 1, 1}, {200, 200, 1}, -1, 2},      {{1, 300, 300}, {200, 200, 2}, 200, 2},
+        {{1, 300, 300}, {80, 80, 3}, 80, 3},    {{1, 300, 300}, {0, 200, 2}, 300, 2},
+    };
+    auto loadStd = [&](const QByteArray& file) {
+        PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        EXPECT_TRUE(load(file, plane, profile, metadata)) << format.GetLastError().toStdString();
+        return metadata->GetSection("/STD");
+    };
+    const double screen = loadStd(flatWithMarkers(16, 16, 90, {}, {}))->GetValue("XResolution").toDouble();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "JFIF unit " << c.jfif.unit << ", EXIF unit " << c.exif.unit << " x "
+                                        << c.exif.x);
+        const auto std = loadStd(flatWithMarkers(16, 16, 90, c.jfif, {{JPEG_APP0 + 1, exifApp1(c.exif)}}));
+        const double x = c.x < 0 ? screen : c.x;
+        EXPECT_EQ(std->GetValue("XResolution").toDouble(), x);
+        EXPECT_EQ(std->GetValue("YResolution").toDouble(), c.exif.unit == 1 || c.exif.x == 0 ? x : c.exif.y);
+        EXPECT_EQ(std->GetValue("ResolutionUnit").toUInt(), c.unit);
+    }
+}
+
+// An EXIF thumbnail of the other aspect (one portrait, one landscape) is never used nor listed; a
+// square one suits both. A thumbnail below the preview's 256 serves a thumbnail of 100 but not
+// the preview. The image is a flat 30, the thumbnail a flat 200.
+TEST_F(JpegFormat, ThumbnailOfTheOtherAspectIsRefused)
+{
+    struct Case {
+        int width, height;     // the image
+        int thumbW, thumbH;    // its EXIF thumbnail
+        bool used;
+    };
+    const Case cases[] = {
+        {300, 400, 160, 120, false}, {300, 400, 120, 160, true}, {400, 300, 120, 160, false},
+        {400, 300, 160, 120, true},  {300, 400, 120, 120, true}, {400, 400, 120, 160, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " with " << c.thumbW << "x" << c.thumbH);
+        const QByteArray thumbnail = vftest::flatGrayJpeg(c.thumbW, c.thumbH, 200);
+        const QByteArray file =
+            flatWithMarkers(c.width, c.height, 30, {}, {{JPEG_APP0 + 1, exifApp1({}, thumbnail)}});
+        QBuffer buffer;
+        buffer.setData(file);
+        QList<QSize> sizes{QSize(c.width, c.height)};
+        if (c.used)
+            sizes.append(QSize(c.thumbW, c.thumbH));
+        EXPECT_EQ(format.GetThumbnailSizes(&buffer), sizes);
+
+        QImage small;
+        ASSERT_TRUE(format.LoadThumbnail(&buffer, &small, 100, nullptr)) << format.GetLastError().toStdString();
+        EXPECT_EQ(std::max(small.width(), small.height()), 100);
+        EXPECT_EQ(qGray(small.pixel(small.width() / 2, small.height() / 2)) > 150, c.used);
+
+        PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        QImage preview;
+        ASSERT_TRUE(load(file, plane, profile, metadata, &preview));
+        EXPECT_LT(qGray(preview.pixel(preview.width() / 2, preview.height() / 2)), 100);
+    }
 }
