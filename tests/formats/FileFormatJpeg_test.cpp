@@ -1,5 +1,6 @@
 #include "colour/ProfileRegistry.h"
 #include "formats/FileFormatJpeg.h"
+#include "formats/JpegFileStruct.h"
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -355,4 +359,156 @@ TEST_F(JpegFormat, ThumbnailOfTheOtherAspectIsRefused)
         ASSERT_TRUE(load(file, plane, profile, metadata, &preview));
         EXPECT_LT(qGray(preview.pixel(preview.width() / 2, preview.height() / 2)), 100);
     }
+}
+
+namespace {
+
+// A tree value as text: byte values up to their first zero byte as UTF-8, others as they convert.
+QString textOf(const QVariant& v)
+{
+    if (v.userType() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        const int zero = b.indexOf('\0');
+        return QString::fromUtf8(zero < 0 ? b : b.left(zero));
+    }
+    return v.toString();
+}
+
+double degreesOf(const QVariant& v)
+{
+    const QVariantList parts = v.toList();
+    return parts.size() == 3 ? parts[0].toDouble() + parts[1].toDouble() / 60 + parts[2].toDouble() / 3600 : -1;
+}
+
+} // namespace
+
+// The tree of a full load against exiftool's own numeric reading (-j -n) of the metadata it wrote:
+// IFD0 texts, resolution and orientation, the EXIF date-time, GPS position, altitude, time and
+// date, the thumbnail's bytes, IPTC keywords in UTF-8, XMP and the comment.
+TEST_F(JpegFormat, TreeValuesEqualExiftoolsReading)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("photo.jpg"), thumb = dir.filePath("thumb.jpg");
+    saveBytes(image, encode(320, 240, 3, JCS_RGB));
+    saveBytes(thumb, vftest::flatGrayJpeg(160, 120, 200));
+    const std::string exiftool = "/usr/bin/exiftool";
+    const auto written = vftest::runChild(
+        exiftool, {"-q", "-overwrite_original", "-n", "-Make=Maker Co", "-Model=Model 7", "-Artist=Ann Artist",
+                   "-Copyright=(c) Ann", "-XResolution=240", "-YResolution=180", "-ResolutionUnit=3",
+                   "-Orientation=8", "-DateTimeOriginal=2023:11:05 17:45:09", "-GPSLatitude=53.545833",
+                   "-GPSLatitudeRef=N", "-GPSLongitude=9.966389", "-GPSLongitudeRef=W", "-GPSAltitude=12.5",
+                   "-GPSAltitudeRef=0", "-GPSTimeStamp=10:15:30", "-GPSDateStamp=2023:11:05",
+                   "-ThumbnailImage<=" + thumb.toStdString(), "-IPTC:CodedCharacterSet=UTF8",
+                   "-IPTC:Keywords=stone", "-IPTC:Keywords=caf\xC3\xA9", "-XMP-dc:Title=Harbour at dawn",
+                   "-Comment=Two words", image.toStdString()});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    const auto read = vftest::runChild(exiftool, {"-j", "-n", "-G1", image.toStdString()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const QJsonObject tool =
+        QJsonDocument::fromJson(QByteArray::fromStdString(read.out)).array().at(0).toObject();
+    const auto thumbnail = vftest::runChild(exiftool, {"-b", "-ThumbnailImage", image.toStdString()});
+    ASSERT_EQ(thumbnail.exitCode, 0) << thumbnail.err;
+
+    PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+    ASSERT_TRUE(load(fileBytes(image), plane, profile, metadata)) << format.GetLastError().toStdString();
+    auto value = [&](const char* section, const char* key) { return metadata->GetSection(section)->GetValue(key); };
+
+    for (const char* tag : {"Make", "Model", "Artist", "Copyright"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(textOf(value("/TMP/IFD0", tag)), tool.value(QString("IFD0:") + tag).toString());
+    }
+    EXPECT_EQ(value("/TMP/IFD0", "Orientation").toInt(), tool.value("IFD0:Orientation").toInt());
+    EXPECT_EQ(value("/STD", "XResolution").toDouble(), tool.value("IFD0:XResolution").toDouble());
+    EXPECT_EQ(value("/STD", "YResolution").toDouble(), tool.value("IFD0:YResolution").toDouble());
+    EXPECT_EQ(value("/STD", "ResolutionUnit").toInt(), tool.value("IFD0:ResolutionUnit").toInt());
+    EXPECT_EQ(value("/STD", "Make").toString(), tool.value("IFD0:Make").toString());
+    // Orientation 8 turns the 320 x 240 picture upright.
+    EXPECT_EQ(plane.width(), 240);
+
+    EXPECT_EQ(value("/EXIF", "DateTimeOriginal").toDateTime().toString("yyyy:MM:dd HH:mm:ss"),
+              tool.value("ExifIFD:DateTimeOriginal").toString());
+
+    EXPECT_NEAR(degreesOf(value("/GPS", "GPSLatitude")), tool.value("GPS:GPSLatitude").toDouble(), 1e-7);
+    EXPECT_NEAR(degreesOf(value("/GPS", "GPSLongitude")), tool.value("GPS:GPSLongitude").toDouble(), 1e-7);
+    EXPECT_EQ(textOf(value("/GPS", "GPSLatitudeRef")), tool.value("GPS:GPSLatitudeRef").toString());
+    EXPECT_EQ(textOf(value("/GPS", "GPSLongitudeRef")), tool.value("GPS:GPSLongitudeRef").toString());
+    EXPECT_DOUBLE_EQ(value("/GPS", "GPSAltitude").toDouble(), tool.value("GPS:GPSAltitude").toDouble());
+    const QVariantList time = value("/GPS", "GPSTimeStamp").toList();
+    ASSERT_EQ(time.size(), 3);
+    EXPECT_EQ(QTime(time[0].toInt(), time[1].toInt(), time[2].toInt()).toString("HH:mm:ss"),
+              tool.value("GPS:GPSTimeStamp").toString());
+    EXPECT_EQ(textOf(value("/GPS", "GPSDateStamp")), tool.value("GPS:GPSDateStamp").toString());
+    EXPECT_EQ(value("/GPS", "GPSVersionID").toString(), tool.value("GPS:GPSVersionID").toString().replace(' ', '.'));
+
+    EXPECT_EQ(value("/TMP/IFD1", "JPEGInterchangeFormatArray").toByteArray(),
+              QByteArray::fromStdString(thumbnail.out));
+
+    QStringList keywords;
+    for (const QVariant& k : value("/IPTC", "Keywords").toList())
+        keywords << textOf(k);
+    QStringList toolKeywords;
+    for (const QJsonValue& k : tool.value("IPTC:Keywords").toArray())
+        toolKeywords << k.toString();
+    EXPECT_EQ(keywords, toolKeywords);
+    EXPECT_EQ(toolKeywords.size(), 2);
+
+    EXPECT_TRUE(textOf(value("/XMP", "XMLPacket")).contains(tool.value("XMP-dc:Title").toString()));
+    EXPECT_EQ(value("/TMP/TEXT", "0").toString(), tool.value("File:Comment").toString());
+}
+
+// A profile too long for one APP2 marker, embedded by exiftool in several chunks, comes back
+// byte for byte and loads as the image's profile.
+TEST_F(JpegFormat, ProfileOverSeveralMarkersComesBackWhole)
+{
+    using Zenfa::CMM::cProfile;
+    using Zenfa::CMM::iccSignature;
+    QBuffer builtIn;
+    ASSERT_TRUE(cManagerCMM_Profile::instance()->GetProfile("*sRGB")->SaveToDevice(&builtIn));
+    cProfile::ptr_t large(new cProfile());
+    ASSERT_TRUE(large->LoadFromMemory(builtIn.data().constData(), builtIn.data().size()));
+    QString copyright;
+    for (int i = 0; copyright.size() < 150000; ++i)
+        copyright += QString::number(i * 7919 % 100003) + QLatin1Char(' ');
+    ASSERT_TRUE(large->SetTextTag(iccSignature("desc"), QStringLiteral("Long test profile")));
+    ASSERT_TRUE(large->SetTextTag(iccSignature("cprt"), copyright));
+    QBuffer iccBuffer;
+    ASSERT_TRUE(large->SaveToDevice(&iccBuffer));
+    const QByteArray icc = iccBuffer.data();
+    ASSERT_GT(icc.size(), 2 * 65519);
+
+    QTemporaryDir dir;
+    const QString image = dir.filePath("photo.jpg"), iccPath = dir.filePath("large.icc");
+    saveBytes(image, encode(64, 48, 3, JCS_RGB));
+    saveBytes(iccPath, icc);
+    const auto r = vftest::runChild("/usr/bin/exiftool", {"-q", "-overwrite_original",
+                                                           "-ICC_Profile<=" + iccPath.toStdString(),
+                                                           image.toStdString()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QByteArray file = fileBytes(image);
+    EXPECT_GE(file.count(QByteArray("ICC_PROFILE\0", 12)), 3);
+
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    JpegFileStruct jpeg(&buffer);
+    jpeg.Guarded([&] {
+        jpeg_set_marker_processor(jpeg.Decompressor(), JPEG_APP0 + 2, JpegFileStruct::ReadIccMarker);
+        jpeg_read_header(jpeg.Decompressor(), TRUE);
+    });
+    QByteArray joined;
+    for (const auto& chunk : jpeg.Source()->IccChunks)
+        joined.append(reinterpret_cast<const char*>(chunk.data()), int(chunk.size()));
+    EXPECT_GE(jpeg.Source()->IccChunks.size(), 3u);
+    EXPECT_TRUE(joined == icc) << joined.size() << " bytes against " << icc.size();
+
+    PixelPlane plane;
+    cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata;
+    ASSERT_TRUE(load(file, plane, profile, metadata)) << format.GetLastError().toStdString();
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(profile->textTag(iccSignature("cprt")));
+    EXPECT_EQ(*profile->textTag(iccSignature("cprt")), copyright);
+    EXPECT_EQ(*profile->textTag(iccSignature("desc")), QStringLiteral("Long test profile"));
 }
