@@ -10,7 +10,8 @@
 //   library's full-size decode;
 // - ApplyOrientation 6 of a 24-megapixel 8-bit RGBA plane against OpenCV's cv::rotate by 90
 //   degrees clockwise of the same pixels interleaved (VF_HAVE_OPENCV).
-// Ratios "vs_*" are the other's time over ours: above 1 means ahead. One thread everywhere.
+// Ratios "vs_*" are the other's time over ours: above 1 means ahead. One thread everywhere; times
+// are the thread's processor time.
 
 #include "formats/FileFormatJpeg.h"
 #include "formats/Orientation.h"
@@ -34,7 +35,7 @@
 #include <opencv2/core.hpp>
 #endif
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -121,11 +122,15 @@ const QByteArray& file(int kind)
     return files.emplace(kind, encode(rgb, W, H, kind != Full444, app1)).first->second;
 }
 
+// The calling thread's processor time of f, in seconds: every decoder here runs on the calling
+// thread alone, and processor time is what other work on a shared machine disturbs least.
 template <class F> double seconds(F&& f)
 {
-    const auto start = std::chrono::steady_clock::now();
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
 double ours(const QByteArray& bytes)
@@ -267,6 +272,7 @@ void BM_Orientation6(benchmark::State& state)
 {
     const PixelPlane source = rgbaPlane();
 #ifdef VF_HAVE_OPENCV
+    cv::setNumThreads(1);
     cv::Mat interleaved(H, W, CV_8UC4);
     cv::randu(interleaved, cv::Scalar::all(0), cv::Scalar::all(255));
 #endif

@@ -10,7 +10,7 @@
 // the same for the libraries, and the ratios "vs_libpng" and "vs_spng" (ours over theirs: above 1
 // means ahead). libpng's simplified API gives 16-bit samples only as linear light, so its 16-bit
 // case includes that conversion. libspng is compared when the build has it (VF_HAVE_SPNG).
-// One thread everywhere.
+// One thread everywhere; times are the thread's processor time.
 
 #include "formats/FileFormatPNG.h"
 #include "pixels/PixelPlane.h"
@@ -25,7 +25,7 @@
 #include <spng.h>
 #endif
 
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <map>
 #include <random>
@@ -117,11 +117,15 @@ const QByteArray& file(int kind)
     return it->second;
 }
 
+// The calling thread's processor time of f, in seconds: every decoder here runs on the calling
+// thread alone, and processor time is what other work on a shared machine disturbs least.
 template <class F> double seconds(F&& f)
 {
-    const auto start = std::chrono::steady_clock::now();
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
 double ours(const QByteArray& bytes)
