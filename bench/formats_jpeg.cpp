@@ -10,8 +10,8 @@
 //   library's full-size decode;
 // - ApplyOrientation 6 of a 24-megapixel 8-bit RGBA plane against OpenCV's cv::rotate by 90
 //   degrees clockwise of the same pixels interleaved (VF_HAVE_OPENCV).
-// Ratios "vs_*" are the other's time over ours: above 1 means ahead. One thread everywhere; times
-// are the thread's processor time.
+// Ratios "vs_*" are the other's time over ours: above 1 means ahead. Times are the processor time
+// of the whole process, so work the plane services hand to their worker threads counts.
 
 #include "formats/FileFormatJpeg.h"
 #include "formats/Orientation.h"
@@ -122,14 +122,14 @@ const QByteArray& file(int kind)
     return files.emplace(kind, encode(rgb, W, H, kind != Full444, app1)).first->second;
 }
 
-// The calling thread's processor time of f, in seconds: every decoder here runs on the calling
-// thread alone, and processor time is what other work on a shared machine disturbs least.
+// The processor time of f over all threads of the process, in seconds: what other work on a shared
+// machine disturbs least, and what counts the worker threads of the plane services too.
 template <class F> double seconds(F&& f)
 {
     timespec start{}, end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
     f();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
     return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 

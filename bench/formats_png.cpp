@@ -10,7 +10,8 @@
 // the same for the libraries, and the ratios "vs_libpng" and "vs_spng" (ours over theirs: above 1
 // means ahead). libpng's simplified API gives 16-bit samples only as linear light, so its 16-bit
 // case includes that conversion. libspng is compared when the build has it (VF_HAVE_SPNG).
-// One thread everywhere; times are the thread's processor time.
+// Times are the processor time of the whole process, so work the plane services hand to their
+// worker threads counts; the libraries decode on one thread.
 
 #include "formats/FileFormatPNG.h"
 #include "pixels/PixelPlane.h"
@@ -117,14 +118,14 @@ const QByteArray& file(int kind)
     return it->second;
 }
 
-// The calling thread's processor time of f, in seconds: every decoder here runs on the calling
-// thread alone, and processor time is what other work on a shared machine disturbs least.
+// The processor time of f over all threads of the process, in seconds: what other work on a shared
+// machine disturbs least, and what counts the worker threads of the plane services too.
 template <class F> double seconds(F&& f)
 {
     timespec start{}, end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
     f();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
     return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
