@@ -1,7 +1,8 @@
 // ReadIFDs plus ReadIPTC on a typical camera block (about 60 entries: IFD0, EXIF with
 // Interoperability, GPS, IFD1 with a thumbnail, and an IPTC resource), in microseconds per block,
 // against exiv2's parsers (ExifParser::decode, IptcParser::decode) on the same bytes in the same
-// run. The ratio counter is exiv2's time over ours: above 1 means ahead.
+// run, as processor time of the process. The ratio counter is exiv2's time over ours: above 1 means
+// ahead.
 
 #include "formats/DataTree.h"
 #include "formats/TagsFileStruct.h"
@@ -14,7 +15,7 @@
 #include <exiv2/exiv2.hpp>
 #endif
 
-#include <chrono>
+#include <ctime>
 
 using namespace Zenfa::Document::FileFormat;
 using vftest::TiffBlockBuilder;
@@ -118,9 +119,18 @@ QByteArray cameraBlock(bool little)
     return b.bytes();
 }
 
+// The process's processor time now, in microseconds: what other work on a shared machine disturbs
+// least. Both parsers run on the calling thread.
+double processMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) * 1e-3;
+}
+
 double ours(const QByteArray& exif, const QByteArray& iptc, int rounds)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = processMicroseconds();
     for (int i = 0; i < rounds; ++i) {
         QBuffer buffer;
         buffer.setData(exif);
@@ -131,13 +141,13 @@ double ours(const QByteArray& exif, const QByteArray& iptc, int rounds)
         TagsFileStruct::ReadIPTC(root, iptc);
         benchmark::DoNotOptimize(root);
     }
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / rounds;
+    return (processMicroseconds() - start) / rounds;
 }
 
 #ifdef VF_HAVE_EXIV2
 double exiv2(const QByteArray& exif, const QByteArray& iptc, int rounds)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = processMicroseconds();
     for (int i = 0; i < rounds; ++i) {
         Exiv2::ExifData exifData;
         Exiv2::ExifParser::decode(exifData, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
@@ -148,7 +158,7 @@ double exiv2(const QByteArray& exif, const QByteArray& iptc, int rounds)
         benchmark::DoNotOptimize(exifData);
         benchmark::DoNotOptimize(iptcData);
     }
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / rounds;
+    return (processMicroseconds() - start) / rounds;
 }
 #endif
 

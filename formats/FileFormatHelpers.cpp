@@ -9,6 +9,8 @@
 #include "pixels/PixelPlane.h"
 #include "product/ProductInfo.h"
 
+#include <QBuffer>
+
 #include <cstring>
 
 namespace Zenfa::Document::FileFormat {
@@ -231,6 +233,84 @@ void SetDefaultProfile(cProfile::ptr_t& profile, int colorModel)
         return;
     if (cProfile::ptr_t builtIn = registry->GetProfile(cManagerCMM_Profile::DefaultProfileName(colorModel)))
         profile = builtIn;
+}
+
+namespace {
+
+// The number of the ASCII digits at text[from, from + count), or -1 when one is not a digit.
+int digitsAt(const QString& text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+QDateTime DateTimeFromTagText(const QString& text)
+{
+    if (text.size() == 19 && text.at(4) == QLatin1Char(':') && text.at(7) == QLatin1Char(':') &&
+        text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
+        const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+        const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
+        if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0) {
+            const QDate date(year, month, day);
+            const QTime time(hour, minute, second);
+            // The parser builds the same local date-time from the same fields; a value it would
+            // refuse (an invalid field, a time in a daylight-saving gap) is left to it.
+            if (date.isValid() && time.isValid()) {
+                QDateTime value(date, time);
+                if (value.isValid())
+                    return value;
+            }
+        }
+    }
+    return QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+}
+
+QDate DateFromDigits(const QString& text)
+{
+    if (text.size() == 8) {
+        const int year = digitsAt(text, 0, 4), month = digitsAt(text, 4, 2), day = digitsAt(text, 6, 2);
+        if (year >= 0 && month >= 0 && day >= 0) {
+            const QDate date(year, month, day);
+            if (date.isValid())
+                return date;
+        }
+    }
+    return QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+}
+
+QTime TimeFromDigits(const QString& text)
+{
+    if (text.size() == 6) {
+        const int hour = digitsAt(text, 0, 2), minute = digitsAt(text, 2, 2), second = digitsAt(text, 4, 2);
+        if (hour >= 0 && minute >= 0 && second >= 0) {
+            const QTime time(hour, minute, second);
+            if (time.isValid())
+                return time;
+        }
+    }
+    return QTime::fromString(text, QStringLiteral("HHmmss"));
+}
+
+cProfile::ptr_t ProfileWithRenderingIntent(const cProfile::ptr_t& profile, uint32_t intent)
+{
+    if (!profile || profile->renderingIntent() == intent)
+        return profile;
+    // A profile cannot be copied member by member (its tags are owned objects): it goes through
+    // its ICC form, which keeps every tag the colour engine reads.
+    QBuffer bytes;
+    cProfile::ptr_t copy(new cProfile());
+    if (!profile->SaveToDevice(&bytes) || !copy->LoadFromMemory(bytes.data().constData(), bytes.data().size()))
+        return profile;
+    copy->SetRenderingIntent(intent);
+    return copy;
 }
 
 ProcessingPtr MakeSaveConversion(const PixelPlane& source, cProfile::ptr_t sourceProfile,

@@ -8,6 +8,7 @@
 #include "pixels/ColorConversion.h"
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <cstdint>
 
@@ -29,6 +30,15 @@ bool ImageSizeAllowed(int64_t width, int64_t height);
 // Throws FileFormatError "Image is too large!" unless ImageSizeAllowed, or "Damaged file!" when a
 // side is not positive.
 void CheckImageSize(int64_t width, int64_t height);
+
+// The metadata dates and times in their fixed digit forms, each giving exactly what Qt's parser
+// gives with that format (QDateTime::fromString, QDate::fromString, QTime::fromString): text of
+// plain ASCII digits at the digit places is read directly, anything else goes through Qt's parser.
+// The direct read spares the parser's work and its repeated time-zone look-ups, which dominate a
+// metadata block's reading. "yyyy:MM:dd HH:mm:ss" (local time), "yyyyMMdd" and "HHmmss".
+QDateTime DateTimeFromTagText(const QString& text);
+QDate DateFromDigits(const QString& text);
+QTime TimeFromDigits(const QString& text);
 
 // "ZENFA " followed by the product name, in UTF-8: what writers store as the creating software.
 const QByteArray& SoftwareName();
@@ -72,6 +82,12 @@ void FlattenAlphaOnWhite(Zenfa::DataStorage::PixelPlane& plane);
 // built-in profile of the model. Other models and profiles without a description are left alone.
 // The reference must not be null.
 void SetDefaultProfile(Zenfa::CMM::cProfile::ptr_t& profile, int colorModel);
+
+// The profile with that rendering intent in its header: the profile itself when it already has
+// it (or is null), else an image's own copy with the intent set. Shared profiles (the registry's
+// built-in ones above all) are never changed in place, since every image and thread uses them.
+Zenfa::CMM::cProfile::ptr_t ProfileWithRenderingIntent(const Zenfa::CMM::cProfile::ptr_t& profile,
+                                                      uint32_t intent);
 
 // The conversion between the colour channels of two planes and their profiles; null when both
 // have the same colour kind and profile. A null target profile stands for the built-in profile of

@@ -18,13 +18,17 @@ using Zenfa::DataStorage::ProgressData;
 
 namespace {
 
-void settleProfile(Zenfa::CMM::cProfile::ptr_t& profile, int colorModel)
+// The image's profile: the decided one fitted to the model, or the model's default; the sRGB
+// chunk's intent goes on the image's own copy, never on the shared built-in profile.
+void settleProfile(Zenfa::CMM::cProfile::ptr_t& profile, int colorModel, const PngFileStruct& png)
 {
     if (profile)
         SetDefaultProfile(profile, colorModel);
     else
         profile = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(
             Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(colorModel));
+    if (png.renderingIntent >= 0)
+        profile = ProfileWithRenderingIntent(profile, uint32_t(png.renderingIntent));
 }
 
 void writeMetadata(PngFileStruct& png, Zenfa::Document::MetaData::ptr_t& metadata)
@@ -70,7 +74,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
         png.ReadChunks();
         png.CheckDecodable();
         png.ReadAncillaryChunk(profile);
-        settleProfile(profile, int(png.colorModel));
+        settleProfile(profile, int(png.colorModel), png);
         if (preview) {
             PixelPlane small;
             png.ReadImageWithPreview(plane, small, 512, progress);
@@ -143,7 +147,7 @@ bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
         PixelPlane plane;
         png.ReadImage(plane, png.ReductionFactor(maxSide), progress);
         const int model = ColorModelOfChannels(plane.channels(0x1FFE));
-        settleProfile(profile, model);
+        settleProfile(profile, model, png);
         plane.setProfile(profile);
         QImage result;
         const bool ok = planeToQImage(result, plane, int(std::min<uint32_t>(maxSide, 1u << 30)));

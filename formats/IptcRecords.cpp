@@ -4,6 +4,7 @@
 // field that follows.
 
 #include "formats/FileFormatError.h"
+#include "formats/FileFormatHelpers.h"
 #include "formats/TagsFileStruct.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 
 namespace Zenfa::Document::FileFormat {
@@ -157,11 +159,12 @@ constexpr int MaxDatasetLength = 0x7FFF;
 
 void SetIptcDatasetName(const DataNodePtr& node)
 {
-    const uint32_t id = node->GetAttribute("Id").toUInt();
+    const uint32_t id = node->GetAttribute(QByteArrayLiteral("Id")).toUInt();
     QByteArray name;
     for (const IptcDataset& d : iptcDatasets) {
         if (datasetId(d.record, d.dataset) == id) {
-            name = d.name;
+            // The table's text serves as it is, without a copy.
+            name = QByteArray::fromRawData(d.name, int(std::strlen(d.name)));
             break;
         }
     }
@@ -171,7 +174,7 @@ void SetIptcDatasetName(const DataNodePtr& node)
 
     if (!isDate(id) && !isTime(id))
         return;
-    node->SetAttribute("Length", 1);
+    node->SetAttribute(QByteArrayLiteral("Length"), 1);
     const QVariant first = node->GetValue(0);
     // A dataset that occurs again keeps the value its first occurrence gave.
     if (first.userType() == QMetaType::QDate || first.userType() == QMetaType::QTime) {
@@ -179,9 +182,9 @@ void SetIptcDatasetName(const DataNodePtr& node)
         return;
     }
     if (isDate(id))
-        node->SetValue(QDate::fromString(first.toString(), QStringLiteral("yyyyMMdd")));
+        node->SetValue(DateFromDigits(first.toString()));
     else
-        node->SetValue(QTime::fromString(first.toString().left(6), QStringLiteral("HHmmss")));
+        node->SetValue(TimeFromDigits(first.toString().left(6)));
 }
 
 bool FindIptcDataset(const QByteArray& name, uint8_t& record, uint8_t& dataset)
@@ -233,7 +236,7 @@ bool TagsFileStruct::ReadIPTC(const ContainerNodePtr& root, const QByteArray& bl
                 DataNodePtr node = iptc->FindDataByAttribute("Id", id);
                 if (node->IsEmpty()) {
                     node = std::make_shared<DataNode>();
-                    node->SetAttribute("Id", id);
+                    node->SetAttribute(QByteArrayLiteral("Id"), id);
                     iptc->AddData(node);
                 }
                 if (number == 0) {

@@ -32,25 +32,6 @@ constexpr uint32_t kbKGD = PngChunkType("bKGD");
 constexpr uint32_t ktRNS = PngChunkType("tRNS");
 constexpr uint32_t ktIME = PngChunkType("tIME");
 
-struct CrcTable {
-    uint32_t entries[256];
-    CrcTable()
-    {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-    }
-};
-
-const CrcTable& crcTable()
-{
-    static const CrcTable table;
-    return table;
-}
-
 uint32_t typeCrc(uint32_t type)
 {
     const uint8_t bytes[4] = {uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
@@ -76,11 +57,15 @@ uint16_t be16(const uint8_t* p)
 
 uint32_t PngCrc(uint32_t crc, const uint8_t* bytes, size_t count)
 {
-    const uint32_t* table = crcTable().entries;
-    uint32_t c = ~crc;
-    for (size_t i = 0; i < count; ++i)
-        c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-    return ~c;
+    // zlib's CRC-32 is the PNG one and works on several bytes per step.
+    uLong c = crc;
+    while (count > 0) {
+        const uInt part = uInt(std::min<size_t>(count, 1u << 30));
+        c = crc32(c, bytes, part);
+        bytes += part;
+        count -= part;
+    }
+    return uint32_t(c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,8 +379,7 @@ void PngFileStruct::ReadAncillaryChunk(Zenfa::CMM::cProfile::ptr_t& profile)
         checkCrc(crc);
         profile = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(
             Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(2));
-        if (profile)
-            profile->SetRenderingIntent(intent);
+        renderingIntent = intent;
         return;
     }
     if (openChunk(kcHRM, length, crc)) {

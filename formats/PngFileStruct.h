@@ -52,6 +52,9 @@ public:
     bool ReadBackground();
     bool ReadTransparency();
     bool ReadTime();
+    // Decides the colour profile from iCCP, sRGB, cHRM and gAMA. An sRGB chunk gives the shared
+    // built-in sRGB profile as it is and leaves its rendering intent in renderingIntent: the shared
+    // profile serves every image and thread, so no file may change it.
     void ReadAncillaryChunk(Zenfa::CMM::cProfile::ptr_t& profile);
 
     // Reverse the filter of the next row into row (which holds the previous row); false when the
@@ -102,6 +105,8 @@ public:
     // The data length of the bKGD chunk last read (0: none), so that the converters use only a
     // background that fits the colour type.
     uint32_t backgroundLength = 0;
+    // The sRGB chunk's rendering intent when that chunk decided the profile; -1 otherwise.
+    int32_t renderingIntent = -1;
 
 private:
     // Seeks to the indexed chunk of that type; its length, and the CRC started over its type.

@@ -1,6 +1,7 @@
 #include "formats/TagsFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/FileFormatHelpers.h"
 #include "formats/TagDictionary.h"
 
 #include <QDateTime>
@@ -29,9 +30,15 @@ namespace {
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
+// A name of the static tables as a byte array that uses the table's text instead of a copy.
+QByteArray tableName(const char* name)
+{
+    return QByteArray::fromRawData(name, int(std::strlen(name)));
+}
+
 uint32_t idOf(const DataNodePtr& node)
 {
-    return node->GetAttribute("Id").toUInt();
+    return node->GetAttribute(QByteArrayLiteral("Id")).toUInt();
 }
 
 double quotient(double numerator, double denominator)
@@ -144,15 +151,20 @@ void TagsFileStruct::NameTag(const DataNodePtr& node)
         node->SetName(UnknownTagName(id));
         return;
     }
-    node->SetName(QByteArray(name));
+    node->SetName(tableName(name));
 
     if (isTextTag(id)) {
         node->SetValue(Utf8TextFromBytes(ValueToByteArray(node, 0)));
     } else if (id == 306 || id == 36867 || id == 36868) {
-        node->SetAttribute("Type", 14);
-        node->SetAttribute("Length", 1);
+        node->SetAttribute(QByteArrayLiteral("Type"), 14);
+        node->SetAttribute(QByteArrayLiteral("Length"), 1);
         const QString text = node->GetString(0);
-        node->SetValue(QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss")));
+        if (!m_haveLastDate || text != m_lastDateText) {
+            m_lastDate = DateTimeFromTagText(text);
+            m_lastDateText = text;
+            m_haveLastDate = true;
+        }
+        node->SetValue(m_lastDate);
     } else if (id == 37510) {
         const QByteArray value = ValueToByteArray(node, 0);
         if (value.size() < 8)
@@ -178,7 +190,7 @@ void TagsFileStruct::NameGpsTag(const DataNodePtr& node)
 {
     const uint32_t id = idOf(node);
     if (id == 0) {
-        node->SetName(GpsTagTable[0].Name);
+        node->SetName(tableName(GpsTagTable[0].Name));
         const QByteArray bytes = ValueToByteArray(node, 0);
         QString text;
         for (int k = 0; k < 4; ++k) {
@@ -188,7 +200,7 @@ void TagsFileStruct::NameGpsTag(const DataNodePtr& node)
         }
         node->SetValue(text);
     } else if (id < uint32_t(GpsTagCount)) {
-        node->SetName(GpsTagTable[id].Name);
+        node->SetName(tableName(GpsTagTable[id].Name));
     } else {
         node->SetName(UnknownTagName(id));
     }
@@ -244,11 +256,11 @@ bool TagsFileStruct::ReadIFDs(const ContainerNodePtr& root)
     return true;
 }
 
-// Reads the value offset of an entry and checks that count values of width bytes lie inside the
+// The value offset of an entry, checked so that count values of width bytes lie inside the
 // stream before anything is read or allocated.
-int64_t TagsFileStruct::checkedValueOffset(uint64_t count, int width, uint32_t base)
+int64_t TagsFileStruct::checkedValueOffset(uint32_t field, uint64_t count, int width, uint32_t base)
 {
-    const int64_t offset = int64_t(ReadUInt32()) + base;
+    const int64_t offset = int64_t(field) + base;
     const int64_t size = GetSize();
     if (count > uint64_t(size) / uint64_t(width) || offset > size - int64_t(count * width))
         badTag();
@@ -257,16 +269,35 @@ int64_t TagsFileStruct::checkedValueOffset(uint64_t count, int width, uint32_t b
 
 void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
 {
-    const uint16_t tag = ReadUInt16();
-    const uint16_t type = ReadUInt16();
+    // The entry is read in one piece. A stream that ends inside it fails at the field where it
+    // ends, with that field's error, as reading field by field would.
+    uint8_t entry[12];
+    const int64_t got = ReadData(entry, 12);
+    const bool little = IsLittleEndian();
+    auto u16 = [little](const uint8_t* p) {
+        return little ? uint16_t(p[0] | p[1] << 8) : uint16_t(p[0] << 8 | p[1]);
+    };
+    auto u32 = [little](const uint8_t* p) {
+        return little ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                      : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    auto need = [got](int64_t bytes) {
+        if (got < bytes)
+            readError();
+    };
+    need(4);
+    const uint16_t tag = u16(entry);
+    const uint16_t type = u16(entry + 2);
     if (type >= 14)
         badTag();
-    uint32_t count = ReadUInt32();
+    need(8);
+    uint32_t count = u32(entry + 4);
+    const uint8_t* field = entry + 8;
     if (count == 0)
         count = 1;
-    node->SetAttribute("Id", int(tag));
-    node->SetAttribute("Type", int(type));
-    node->SetAttribute("Length", count);
+    node->SetAttribute(QByteArrayLiteral("Id"), int(tag));
+    node->SetAttribute(QByteArrayLiteral("Type"), int(type));
+    node->SetAttribute(QByteArrayLiteral("Length"), count);
 
     uint16_t decodeType = type;
     uint64_t decodeCount = count;
@@ -288,16 +319,16 @@ void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
     case 7: {
         QByteArray bytes;
         if (decodeCount <= 4) {
-            char field[4];
-            if (ReadData(field, 4) != 4)
+            if (got < 12)
                 badTag();
-            bytes = QByteArray(field, int(decodeCount));
+            bytes = QByteArray(reinterpret_cast<const char*>(field), int(decodeCount));
         } else {
             if (decodeCount > uint64_t(std::numeric_limits<int>::max()))
                 badTag();
-            int64_t offset = checkedValueOffset(decodeCount, 1, base);
+            need(12);
+            int64_t offset = checkedValueOffset(u32(field), decodeCount, 1, base);
             if (decodeType != 6)
-                node->SetAttribute("Offset", quint64(offset));
+                node->SetAttribute(QByteArrayLiteral("Offset"), quint64(offset));
             bytes = QByteArray(int(decodeCount), Qt::Uninitialized);
             if (ReadDataAt(bytes.data(), int64_t(decodeCount), offset) != int64_t(decodeCount))
                 badTag();
@@ -310,14 +341,13 @@ void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
         auto add = [&](uint16_t v) {
             node->AddValue(decodeType == 8 ? int(int16_t(v)) : int(v));
         };
+        need(12);
         if (decodeCount <= 2) {
-            const uint16_t first = ReadUInt16();
-            const uint16_t second = ReadUInt16();
-            add(first);
+            add(u16(field));
             if (decodeCount == 2)
-                add(second);
+                add(u16(field + 2));
         } else {
-            int64_t offset = checkedValueOffset(decodeCount, 2, base);
+            int64_t offset = checkedValueOffset(u32(field), decodeCount, 2, base);
             std::vector<uint16_t> values(decodeCount);
             if (ReadUInt16ArrayAt(values.data(), int64_t(decodeCount), offset) != int64_t(decodeCount))
                 readError();
@@ -341,13 +371,14 @@ void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
                 node->AddValue(v);
             }
         };
+        need(12);
         if (decodeCount == 1) {
-            const uint32_t v = ReadUInt32();
+            const uint32_t v = u32(field);
             if (decodeType == 4 || decodeType == 13)
-                node->SetAttribute("Offset", uint32_t(v + base));
+                node->SetAttribute(QByteArrayLiteral("Offset"), uint32_t(v + base));
             add(v);
         } else {
-            int64_t offset = checkedValueOffset(decodeCount, 4, base);
+            int64_t offset = checkedValueOffset(u32(field), decodeCount, 4, base);
             std::vector<uint32_t> values(decodeCount);
             if (ReadUInt32ArrayAt(values.data(), int64_t(decodeCount), offset) != int64_t(decodeCount))
                 readError();
@@ -358,7 +389,8 @@ void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
     }
     case 5:
     case 10: {
-        int64_t offset = checkedValueOffset(decodeCount, 8, base);
+        need(12);
+        int64_t offset = checkedValueOffset(u32(field), decodeCount, 8, base);
         std::vector<uint32_t> values(decodeCount * 2);
         if (ReadUInt32ArrayAt(values.data(), int64_t(decodeCount * 2), offset) !=
             int64_t(decodeCount * 2))
@@ -373,13 +405,15 @@ void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
         break;
     }
     case 12: {
-        int64_t offset = checkedValueOffset(decodeCount, 8, base);
+        need(12);
+        int64_t offset = checkedValueOffset(u32(field), decodeCount, 8, base);
         for (uint64_t i = 0; i < decodeCount; ++i)
             node->AddValue(ReadDoubleAt(offset));
         break;
     }
     default: // type 0: the value field as it stands
-        node->AddValue(ReadUInt32());
+        need(12);
+        node->AddValue(u32(field));
         break;
     }
 }
@@ -405,7 +439,7 @@ bool TagsFileStruct::ReadIFD(const ContainerNodePtr& root, const ContainerNodePt
                 ContainerNodePtr container = parent->GetContainer(containerName);
                 if (container->IsEmpty()) {
                     container->SetName(containerName);
-                    container->SetAttribute("IFD", offset);
+                    container->SetAttribute(QByteArrayLiteral("IFD"), offset);
                     parent->AddContainer(container);
                 }
                 uint64_t thumbOffset = 0;
@@ -429,7 +463,7 @@ bool TagsFileStruct::ReadIFD(const ContainerNodePtr& root, const ContainerNodePt
                     }
                     case 513:
                         thumbOffset = uint64_t(node->GetUInt(0)) + base;
-                        node->SetAttribute("Offset", uint32_t(thumbOffset));
+                        node->SetAttribute(QByteArrayLiteral("Offset"), uint32_t(thumbOffset));
                         container->AddData(node);
                         break;
                     case 514:
@@ -443,8 +477,8 @@ bool TagsFileStruct::ReadIFD(const ContainerNodePtr& root, const ContainerNodePt
                         ReadIPTC(root, ValueToByteArray(node, 0));
                         break;
                     case 34310:
-                        ReadMakerNote(root, node->GetAttribute("Offset").toUInt(),
-                                      node->GetAttribute("Length").toUInt(), visited);
+                        ReadMakerNote(root, node->GetAttribute(QByteArrayLiteral("Offset")).toUInt(),
+                                      node->GetAttribute(QByteArrayLiteral("Length")).toUInt(), visited);
                         break;
                     case 34665:
                         ReadExifIFD(root, node->GetUInt(0), visited);
@@ -462,7 +496,7 @@ bool TagsFileStruct::ReadIFD(const ContainerNodePtr& root, const ContainerNodePt
                         ReadIFD(root, container, node->GetUInt(0), "KodakKDCPrivateIFD", visited, base);
                         break;
                     default:
-                        if (node->GetAttribute("Type").toInt() == 13) {
+                        if (node->GetAttribute(QByteArrayLiteral("Type")).toInt() == 13) {
                             ReadIFD(root, container, node->GetUInt(0),
                                     "SubIFD" + QByteArray::number(subIfd), visited, base);
                             ++subIfd;
@@ -479,7 +513,7 @@ bool TagsFileStruct::ReadIFD(const ContainerNodePtr& root, const ContainerNodePt
                     int64_t at = int64_t(thumbOffset);
                     ReadDataAt(thumb.data(), int64_t(thumbLength), at);
                     const DataNodePtr array = MakeDataNode("JPEGInterchangeFormatArray", thumb);
-                    array->SetAttribute("Type", 0);
+                    array->SetAttribute(QByteArrayLiteral("Type"), 0);
                     container->AddData(array);
                 }
             }
@@ -514,15 +548,15 @@ bool TagsFileStruct::ReadExifIFD(const ContainerNodePtr& root, uint32_t offset, 
             if (id == 40965) {
                 ReadIFD(root, exif, node->GetUInt(0), "Interoperability", visited, 0);
             } else if (id == 37500) {
-                ReadMakerNote(root, node->GetAttribute("Offset").toUInt(),
-                              node->GetAttribute("Length").toUInt(), visited);
+                ReadMakerNote(root, node->GetAttribute(QByteArrayLiteral("Offset")).toUInt(),
+                              node->GetAttribute(QByteArrayLiteral("Length")).toUInt(), visited);
             } else if (id == 330) {
                 const uint32_t n = node->ValueCount();
                 for (uint32_t j = 0; j < n; ++j)
                     ReadIFD(root, exif, node->GetUInt(j),
                             "SubIFD" + QByteArray::number(subIfd + int(j)), visited, 0);
                 subIfd += int(n);
-            } else if (node->GetAttribute("Type").toInt() == 13) {
+            } else if (node->GetAttribute(QByteArrayLiteral("Type")).toInt() == 13) {
                 ReadIFD(root, exif, node->GetUInt(0), "SubIFD" + QByteArray::number(subIfd), visited, 0);
                 ++subIfd;
             } else {

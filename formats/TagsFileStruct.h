@@ -22,6 +22,9 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <QDateTime>
+#include <QString>
+
 #include <set>
 
 namespace Zenfa::Document::FileFormat {
@@ -74,7 +77,14 @@ public:
 private:
     // The child of parent called name, named and added when it is missing or empty.
     static ContainerNodePtr childContainer(const ContainerNodePtr& parent, const QByteArray& name);
-    int64_t checkedValueOffset(uint64_t count, int width, uint32_t base);
+    int64_t checkedValueOffset(uint32_t field, uint64_t count, int width, uint32_t base);
+
+    // The date-time text converted last and its value: a camera block usually carries one time
+    // three times ("DateTime", "DateTimeOriginal", "DateTimeDigitized"), and each local-time
+    // conversion costs the C library a look at the time-zone file.
+    bool m_haveLastDate = false;
+    QString m_lastDateText;
+    QDateTime m_lastDate;
 };
 
 // Names the node after its "Id" ((record << 16) | dataset) and turns the first value of a date or

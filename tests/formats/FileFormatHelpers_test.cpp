@@ -317,3 +317,40 @@ TEST(FileFormatHelpers, SaveConversion)
     EXPECT_FALSE(MakeSaveConversion(rgb, srgb, rgb, cProfile::ptr_t()));
     EXPECT_TRUE(MakeSaveConversion(rgb, srgb, gray, cProfile::ptr_t()));
 }
+
+// The direct reads of the metadata date and time forms give what Qt's parser gives with the same
+// format, for well-formed text and for every kind of text the parser refuses or reads otherwise.
+TEST(FileFormatHelpers, DateAndTimeTextsReadAsQtsParserReadsThem)
+{
+    for (const char* text :
+         {"2024:01:31 10:15:30", "1999:12:31 23:59:59", "2024:03:31 02:30:00", "2024:10:27 02:30:00", "2024:02:29 00:00:00", "2023:02:29 00:00:00",
+          "2024:13:01 00:00:00", "2024:00:10 00:00:00", "2024:01:32 00:00:00", "2024:01:31 24:00:00",
+          "2024:01:31 10:60:00", "2024:01:31 10:15:60", "0000:01:01 00:00:00", "2024-01-31 10:15:30",
+          "2024:01:31T10:15:30", "2024:1:31 10:15:30", " 2024:01:31 10:15:3", "2024:01:31 10:15:30 ",
+          "2024:01:31 10:15", "    :  :     :  :  ", "", "2024:0a:31 10:15:30", "+024:01:31 10:15:30"}) {
+        SCOPED_TRACE(text);
+        const QString t = QString::fromLatin1(text);
+        const QDateTime expected = QDateTime::fromString(t, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+        const QDateTime got = Zenfa::Document::FileFormat::DateTimeFromTagText(t);
+        EXPECT_EQ(got.isValid(), expected.isValid());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(got.timeSpec(), expected.timeSpec());
+    }
+    // Digits of another script go to the parser too.
+    const QString arabic = QString::fromUtf8("\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4:01:31 10:15:30");
+    EXPECT_EQ(Zenfa::Document::FileFormat::DateTimeFromTagText(arabic),
+              QDateTime::fromString(arabic, QStringLiteral("yyyy:MM:dd HH:mm:ss")));
+
+    for (const char* text : {"20240131", "20240229", "20230229", "20241301", "20240100", "00000101", "2024013",
+                             "202401311", "2024-1-3", "2024013a", ""}) {
+        SCOPED_TRACE(text);
+        const QString t = QString::fromLatin1(text);
+        EXPECT_EQ(Zenfa::Document::FileFormat::DateFromDigits(t), QDate::fromString(t, QStringLiteral("yyyyMMdd")));
+    }
+    for (const char* text : {"101530", "000000", "235959", "240000", "106000", "101560", "10153", "1015300",
+                             "10:15:", "1015a0", ""}) {
+        SCOPED_TRACE(text);
+        const QString t = QString::fromLatin1(text);
+        EXPECT_EQ(Zenfa::Document::FileFormat::TimeFromDigits(t), QTime::fromString(t, QStringLiteral("HHmmss")));
+    }
+}

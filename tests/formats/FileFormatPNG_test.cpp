@@ -26,10 +26,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -649,11 +651,83 @@ TEST(PngChunks, ColourChunksDecideTheProfile)
     EXPECT_EQ(greyChrm.profile.get(), grey.profile.get());
     EXPECT_EQ(grey.profile.get(),
               Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile("*Gray22").get());
-    const Loaded srgb = load(pngFile(ihdr(4, 3, 8, 2), rgbRows, chunk("sRGB", bytes({3}))));
-    ASSERT_TRUE(srgb.ok);
-    EXPECT_EQ(srgb.profile.get(),
-              Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile("*sRGB").get());
-    EXPECT_EQ(srgb.profile->renderingIntent(), 3u);
+}
+
+// The sRGB chunk's rendering intent travels with the loaded image: the reader hands out the shared
+// built-in profile untouched with the intent beside it, and the image gets a copy carrying it (the
+// shared profile itself when the intent is already its own). The shared profile, which every
+// image and thread uses, never changes.
+TEST(PngChunks, SrgbIntentStaysWithItsImage)
+{
+    ensureApplication();
+    const Zenfa::CMM::cProfile::ptr_t shared =
+        Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile("*sRGB");
+    ASSERT_TRUE(shared);
+    const uint32_t sharedIntent = shared->renderingIntent();
+    const QByteArray rgbRows = QByteArray(3 * 13, 0);
+    auto srgbFile = [&](uint8_t intent) {
+        return pngFile(ihdr(4, 3, 8, 2), rgbRows, chunk("sRGB", bytes({intent})));
+    };
+
+    Parsed parsed(srgbFile(3));
+    Zenfa::CMM::cProfile::ptr_t decided;
+    parsed.png.ReadAncillaryChunk(decided);
+    EXPECT_EQ(decided.get(), shared.get());
+    EXPECT_EQ(parsed.png.renderingIntent, 3);
+    EXPECT_EQ(shared->renderingIntent(), sharedIntent);
+
+    for (uint8_t intent : {uint8_t(1), uint8_t(2), uint8_t(3), uint8_t(sharedIntent)}) {
+        SCOPED_TRACE(int(intent));
+        const Loaded srgb = load(srgbFile(intent));
+        ASSERT_TRUE(srgb.ok) << srgb.error.toStdString();
+        ASSERT_TRUE(srgb.profile);
+        EXPECT_EQ(srgb.profile->renderingIntent(), intent);
+        EXPECT_EQ(shared->renderingIntent(), sharedIntent);
+        if (intent == sharedIntent) {
+            EXPECT_EQ(srgb.profile.get(), shared.get());
+            continue;
+        }
+        // An own copy that is still the built-in sRGB profile in everything but the intent.
+        EXPECT_NE(srgb.profile.get(), shared.get());
+        ASSERT_TRUE(srgb.profile->textTag(Zenfa::CMM::iccSignature("desc")));
+        EXPECT_EQ(*srgb.profile->textTag(Zenfa::CMM::iccSignature("desc")),
+                  *shared->textTag(Zenfa::CMM::iccSignature("desc")));
+        EXPECT_EQ(srgb.profile->colorSpace(), shared->colorSpace());
+        EXPECT_EQ(srgb.profile->tags().size(), shared->tags().size());
+        // A load of a plain RGB file right after still gets the shared profile as it was.
+        const Loaded plain = load(pngFile(ihdr(4, 3, 8, 2), rgbRows));
+        ASSERT_TRUE(plain.ok);
+        EXPECT_EQ(plain.profile.get(), shared.get());
+        EXPECT_EQ(plain.profile->renderingIntent(), sharedIntent);
+    }
+}
+
+// Files of different intents loading at the same time each keep their own intent.
+TEST(PngChunks, SrgbIntentsOfConcurrentLoadsStayApart)
+{
+    ensureApplication();
+    const QByteArray rgbRows = QByteArray(3 * 13, 0);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (uint8_t intent : {uint8_t(1), uint8_t(3)})
+        threads.emplace_back([&, intent] {
+            const QByteArray file = pngFile(ihdr(4, 3, 8, 2), rgbRows, chunk("sRGB", bytes({intent})));
+            FileFormatPNG format;
+            for (int i = 0; i < 50; ++i) {
+                QByteArray copy = file;
+                QBuffer buffer(&copy);
+                PixelPlane plane;
+                Zenfa::CMM::cProfile::ptr_t profile;
+                Zenfa::Document::MetaData::ptr_t metadata;
+                if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr) || !profile ||
+                    profile->renderingIntent() != intent)
+                    ++wrong;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile("*sRGB")->renderingIntent(), 0u);
 }
 
 // ---- writing halves ----

@@ -2,45 +2,17 @@
 #include "formats/DataTree.h"
 #include "formats/ImageList.h"
 
+#include "support/JpegFixtures.h"
+
 #include <QBuffer>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
 
 namespace {
-
-QByteArray smallJpeg(int width, int height)
-{
-    std::vector<uint8_t> pixels(size_t(width) * height, 120);
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = pixels.data() + size_t(info.next_scanline) * width;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
-    jpeg_destroy_compress(&info);
-    free(out);
-    return bytes;
-}
 
 struct Tag {
     const char* name;
@@ -71,7 +43,7 @@ protected:
     void SetUp() override
     {
         // A file of 1000 filler bytes, a 160 x 120 JPEG, and more filler.
-        file = QByteArray(1000, 'x') + smallJpeg(160, 120) + QByteArray(100, 'y');
+        file = QByteArray(1000, 'x') + vftest::flatGrayJpeg(160, 120, 120) + QByteArray(100, 'y');
         buffer.setData(file);
         buffer.open(QIODevice::ReadOnly);
     }

@@ -7,6 +7,7 @@
 #include "pixels/PixelPlane.h"
 
 #include "support/ChildProcess.h"
+#include "support/JpegFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -188,30 +189,10 @@ void expectSame(const Image& got, const Image& want, const std::string& what)
 // Encodes raw samples with libjpeg itself, for colour spaces cjpeg cannot write.
 QByteArray encodeRaw(const std::vector<uint8_t>& pixels, int width, int height, int components, J_COLOR_SPACE space)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, space);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * width * components;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
-    jpeg_destroy_compress(&info);
-    free(out);
-    return bytes;
+    vftest::JpegEncodeOptions options;
+    options.keepColorSpace = true;
+    options.quality = 95;
+    return vftest::encodeJpeg(pixels, width, height, components, space, options);
 }
 
 // The library's own decode with its default output colour space.

@@ -1,6 +1,7 @@
 #include "formats/Orientation.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 
 #include <gtest/gtest.h>
@@ -184,4 +185,33 @@ TEST(Orientation, PlaneWithoutChannelsOnlyExchangesItsSides)
     EXPECT_EQ(plane.width(), 30);
     EXPECT_EQ(plane.height(), 40);
     EXPECT_EQ(plane.channels(), 0u);
+}
+
+// An indexed plane keeps its palette object through every turn, and its indices move like any
+// 8-bit channel.
+TEST(Orientation, IndexedPlaneKeepsItsPalette)
+{
+    DataPalette::shared_ptr_t palette(new DataPalette);
+    palette->entryCount = 4;
+    for (uint32_t i = 0; i < 4; ++i)
+        palette->entries[i] = 0xFF000000u | i * 0x404040u;
+    for (int orientation = 2; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        DataPyramid pyramid(palette, ISize(3, 2), {});
+        PixelPlane plane(pyramid);
+        ASSERT_EQ(plane.palette().get(), palette.get());
+        writeChannel<uint8_t>(plane, 12, {0, 1, 2, 3, 0, 1});
+        ApplyOrientation(plane, orientation);
+        EXPECT_EQ(plane.palette().get(), palette.get());
+        const int W = 3, H = 2;
+        ASSERT_EQ(plane.width(), orientation >= 5 ? H : W);
+        const std::vector<uint8_t> got = readChannel<uint8_t>(plane, 12);
+        const uint8_t source[] = {0, 1, 2, 3, 0, 1};
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                int tx = 0, ty = 0;
+                mapPoint(orientation, W, H, x, y, tx, ty);
+                EXPECT_EQ(got[size_t(ty) * plane.width() + tx], source[y * W + x]) << x << "," << y;
+            }
+    }
 }

@@ -1,6 +1,7 @@
 // The IFD reader on blocks the test builder writes, in both byte orders.
 
 #include "formats/DataTree.h"
+#include "formats/FileFormatError.h"
 #include "formats/TagsFileStruct.h"
 #include "support/TiffBlockBuilder.h"
 
@@ -465,3 +466,63 @@ TEST_P(IfdReader, DeepSubIfdNestingStopsAtTheStatedDepth)
 }
 
 } // namespace
+
+// The three date-time tags of one block each keep their own value, also when a block repeats one
+// text around a different or an invalid one.
+TEST_P(IfdReader, DateTimesOfOneBlockKeepTheirOwnValues)
+{
+    const uint32_t ifd0 = b.reserveIfd(2);
+    const uint32_t exif = b.reserveIfd(2);
+    b.setFirst(ifd0);
+    b.entry(ifd0, 306, ASCII, 20, QByteArray("2024:01:31 10:15:30\0", 20));
+    b.pointer(ifd0, 34665, exif);
+    b.entry(exif, 36867, ASCII, 20, QByteArray("2024:13:31 10:15:30\0", 20));
+    b.entry(exif, 36868, ASCII, 20, QByteArray("2024:01:31 10:15:30\0", 20));
+    const ReadResult r = read(b.bytes());
+    ASSERT_TRUE(r.ok);
+    const QDateTime when(QDate(2024, 1, 31), QTime(10, 15, 30));
+    EXPECT_EQ(at(r.root, "TMP/IFD0")->GetData("DateTime")->GetValue(0).toDateTime(), when);
+    const ContainerNodePtr e = r.root->GetContainer("EXIF");
+    EXPECT_FALSE(e->GetData("DateTimeOriginal")->GetValue(0).toDateTime().isValid());
+    EXPECT_EQ(e->GetData("DateTimeOriginal")->GetAttribute("Type").toInt(), 14);
+    EXPECT_EQ(e->GetData("DateTimeDigitized")->GetValue(0).toDateTime(), when);
+}
+
+// An entry cut short fails at the field the stream ends in, with that field's error: the header
+// fields and a value read from the value field are read errors, a bad type and a short inline
+// byte field are bad tags.
+TEST_P(IfdReader, EntryCutShortFailsAtItsField)
+{
+    struct Case {
+        uint16_t type;
+        uint32_t count;
+        int keep; // bytes of the 12-byte entry left in the stream
+        const char* error;
+    };
+    const Case cases[] = {
+        {SHORT, 1, 0, "Read error!"},      {SHORT, 1, 3, "Read error!"},     {14, 1, 4, "Bad TIFF tag!"},
+        {14, 1, 11, "Bad TIFF tag!"},      {SHORT, 1, 7, "Read error!"},     {SHORT, 1, 8, "Read error!"},
+        {SHORT, 1, 11, "Read error!"},     {ASCII, 3, 8, "Bad TIFF tag!"},   {ASCII, 3, 11, "Bad TIFF tag!"},
+        {LONG, 1, 10, "Read error!"},      {RATIONAL, 1, 9, "Read error!"},  {0, 1, 11, "Read error!"},
+        {ASCII, 0x80000000u, 8, "Bad TIFF tag!"}, {ASCII, 8, 9, "Read error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " count " << c.count << " kept " << c.keep);
+        TiffBlockBuilder t(GetParam());
+        const uint32_t ifd0 = t.reserveIfd(1);
+        t.setFirst(ifd0);
+        t.rawEntry(ifd0, 270, c.type, c.count, t.longs({0}));
+        const QByteArray block = t.bytes().left(int(ifd0) + 2 + c.keep);
+        QBuffer buffer;
+        buffer.setData(block);
+        buffer.open(QIODevice::ReadOnly);
+        TagsFileStruct stream(&buffer, GetParam() ? BaseReadWrite::LittleEndian : BaseReadWrite::BigEndian);
+        ASSERT_TRUE(stream.Seek(int64_t(ifd0) + 2));
+        try {
+            stream.ReadTag(std::make_shared<DataNode>(), 0);
+            ADD_FAILURE() << "no error";
+        } catch (const FileFormatError& error) {
+            EXPECT_EQ(error.Message().toStdString(), c.error);
+        }
+    }
+}

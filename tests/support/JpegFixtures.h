@@ -1,0 +1,32 @@
+#pragma once
+// JPEG files the tests make with libjpeg itself, from samples they draw: the embedded images of
+// TIFF blocks, files with markers spliced in, colour spaces cjpeg cannot write.
+
+#include <QByteArray>
+
+#include <cstdio> // jpeglib.h needs FILE
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace vftest {
+
+struct JpegEncodeOptions {
+    int quality = -1;                // libjpeg's default when negative
+    bool keepColorSpace = false;     // store the input's colour space (no YCbCr conversion)
+    int densityUnit = 0;             // JFIF density, libjpeg's defaults
+    int xDensity = 1;
+    int yDensity = 1;
+    std::vector<std::pair<int, QByteArray>> markers; // written right after the start of the file
+};
+
+// Encodes width x height interleaved samples of `components` components in `space`.
+QByteArray encodeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components, J_COLOR_SPACE space,
+                      const JpegEncodeOptions& options = {});
+
+// A uniform gray JPEG of that size and value.
+QByteArray flatGrayJpeg(int width, int height, uint8_t value);
+
+} // namespace vftest
