@@ -270,6 +270,11 @@ void FastViewport::OnPaintGPU()
                 entry.clipper = &maskB;
     }
 
+    // Nothing outside the damage changes in a frame that keeps the drawable: drawing is scissored
+    // to the damage's bounds, which also keeps the depth clears of the masks to that area.
+    const bool partial = !(clearBackground && clearAll);
+    const IRect damageDev = toDevice(damage.boundingRect()).intersected(viewDev);
+
     ClipperItem* currentClip = nullptr;
     if (hasImage) {
         if (imageSmaller) {
@@ -277,16 +282,27 @@ void FastViewport::OnPaintGPU()
             const float x2 = float(imageRect.right), y2 = float(imageRect.bottom);
             const GLPoint frame[5] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
             DrawLines(widget, frame, 5, true, QColor(0, 0, 0), 0x0001FFFFu, 1.0f);
+        }
+        if (imageSmaller || partial) {
             gl->glEnable(GL_SCISSOR_TEST);
-            scissor(toGL(imageDev));
+            IRect limit = imageSmaller ? imageDev : viewDev;
+            if (partial)
+                limit = limit.intersected(damageDev);
+            scissor(toGL(limit));
         }
         drawItems(imageDrawList, damage, currentClip);
-        if (imageSmaller)
+        if (imageSmaller || partial)
             gl->glDisable(GL_SCISSOR_TEST);
+    }
+    if (partial) {
+        gl->glEnable(GL_SCISSOR_TEST);
+        scissor(toGL(damageDev));
     }
     drawItems(decorationDrawList, damage, currentClip);
     if (currentClip)
         DepthTestOff(widget);
+    if (partial)
+        gl->glDisable(GL_SCISSOR_TEST);
 
     RestartFrameTimer();
     damage.clear();

@@ -246,6 +246,7 @@ TEST_F(FastViewportFrameTest, BackgroundClearsFollowTheImageSize)
         bool force;
         bool clearBackground;
         bool clearAll;
+        bool navigator = false;
     };
     const Case cases[] = {
         // At most a ninth of the viewport: only the ring, even on a full repaint.
@@ -257,8 +258,12 @@ TEST_F(FastViewportFrameTest, BackgroundClearsFollowTheImageSize)
         // Covering the viewport: only a full repaint clears, and then everything.
         {{1000, 800}, true, true, true},
         {{1000, 800}, false, false, false},
+        // The navigator clears its ring, or everything when covered, on every frame.
+        {{150, 150}, false, true, false, true},
+        {{1000, 800}, false, true, true, true},
     };
     for (const Case& c : cases) {
+        viewport->setObjectName(c.navigator ? "NavigatorViewport" : "FastViewport");
         DataPyramid* p = base(c.image);
         settle();
         frame(c.force);
