@@ -93,6 +93,8 @@ QImage RenderCaptionImage(const QString& text, const CaptionStyle& style)
 
 void FastViewport::initCaption()
 {
+    // The caption's picture is kept in captionPlane and placed by its size while the decoration
+    // has no image shape to carry it.
     caption.Init(2, false, 1, 1.0f);
     caption.UpdateBounds();
 }
