@@ -9,6 +9,7 @@ vf_library(vf_platform FOLDER platform)
 vf_library(vf_product_config FOLDER product FILES product/ProductInfo)
 vf_library(vf_engine_math FOLDER engine FILES engine/MatrixRoutines engine/MatrixDynamic_impl)
 vf_library(vf_resources FOLDER resources)
+vf_library(vf_style_colors FOLDER styles FILES styles/CustomColor)
 
 # Floor 1: logging, settings, locations, the job pool, progress, regions and value codecs.
 vf_library(vf_frame_base FOLDER frame
@@ -43,7 +44,8 @@ vf_library(vf_frame FOLDER frame
 
 # Floor 6: the OpenGL image display.
 vf_library(vf_display FOLDER display
-  PUBLIC vf_colour vf_display_geometry vf_engine_math vf_frame_base vf_pixels)
+  PUBLIC vf_colour vf_display_geometry vf_engine_math vf_frame_base vf_pixels
+  PRIVATE vf_product_images vf_style_colors)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view

@@ -112,11 +112,19 @@ FastViewport::FastViewport()
     if (auto* registry = DataStorage::cManagerCMM_Profile::instance())
         connect(registry, &DataStorage::cManagerCMM_Profile::ProfileChanged, this,
                 &FastViewport::MonitorProfileChanged);
+    initCaption();
 }
 
 FastViewport::~FastViewport()
 {
     killTimer_();
+    // The caption goes with the viewport: taken off the list without asking for a frame.
+    if (decorationIndex(&caption) >= 0) {
+        decorations.erase(decorations.begin() + decorationIndex(&caption));
+        disconnect(&caption, nullptr, this, nullptr);
+        releaseItemGPU(&caption);
+        caption.SetConnected(false);
+    }
     for (DrawItemWO* item : sources)
         delete item;
     sources.clear();
@@ -161,6 +169,7 @@ void FastViewport::SetGeometry(const IRect& r)
         return;
     area = r;
     fullRepaint = true;
+    PlaceCaption();
     if (viewState > 0) {
         viewState = 0;
         UpdateView();
@@ -727,11 +736,6 @@ void FastViewport::OnCleanupGPU(bool onlyVRAM_Objects)
         s->valid = false;
     }
 }
-
-// Frame preparation and drawing come with the frame code.
-void FastViewport::OnTestPaintGPU(bool, int*, int*) {}
-
-void FastViewport::OnPaintGPU() {}
 
 // ---- repaint scheduling
 

@@ -7,20 +7,27 @@
 // image (changes are stored silently); 1 ready (changes emit signals and ask for a repaint).
 
 #include "colour/cProfile.h"
+#include "display/ClipperItem.h"
 #include "display/DAffineTransform.h"
+#include "display/Decoration.h"
 #include "display/MapBoundingRect.h"
 #include "display/Texture.h"
 #include "frame/Rect.h"
+#include "frame/RectList.h"
+#include "pixels/PixelPlane.h"
 
 #include <QColor>
 #include <QCursor>
+#include <QFont>
 #include <QObject>
 #include <QRect>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+class QLoggingCategory;
 class QTimerEvent;
 
 namespace Zenfa::DataStorage {
@@ -30,8 +37,8 @@ class DataPyramid;
 namespace Zenfa::GPU {
 
 class GPUWidget;
+class DrawItemGPU;
 class DrawItemWO;
-class Decoration;
 
 // Two colours and a cell size (checkerboard cell or stripe period).
 struct EffectScheme {
@@ -44,6 +51,25 @@ struct EffectScheme {
         return first == o.first && second == o.second && size == o.size;
     }
     bool operator!=(const EffectScheme& o) const { return !(*this == o); }
+};
+
+// Layout and look of a viewport's caption: toolkit alignment flags, margins in viewport pixels,
+// the text colour (its alpha is the caption's opacity) and the font.
+struct CaptionStyle {
+    CaptionStyle();
+
+    std::int32_t alignment = 36; // horizontal centre | top
+    std::int32_t marginX = 10;
+    std::int32_t marginY = 2;
+    QColor color;
+    QFont font;
+
+    bool operator==(const CaptionStyle& o) const
+    {
+        return alignment == o.alignment && marginX == o.marginX && marginY == o.marginY && color == o.color &&
+               font == o.font;
+    }
+    bool operator!=(const CaptionStyle& o) const { return !(*this == o); }
 };
 
 // The time base of the repaint timer: milliseconds of a monotonic clock, and the pause that
@@ -146,6 +172,39 @@ public:
 
     Zenfa::CMM::cProfile::ptr_t GetMonitorProfile() const { return monitorProfile; }
 
+    // Sources: pyramids shown through display items that the viewport creates and owns. Kind 0 is
+    // the base image (one visible at a time), kind 8 the selection outline; kinds 3 to 6 share one
+    // group. Items are kept ordered by group, which is the drawing order.
+    void ConnectSource(DataStorage::DataPyramid* source, const DPoint* offset, int kind, int place,
+                       DataStorage::DataPyramid* anchor, float amount);
+    bool IsConnected(DataStorage::DataPyramid* source);
+    void DisconnectSource(DataStorage::DataPyramid* source);
+    void SetSourceVisible(DataStorage::DataPyramid* source, bool visible, bool repaint);
+    bool IsSourceVisible(DataStorage::DataPyramid* source);
+    void SetSourceChannels(DataStorage::DataPyramid* source, std::uint32_t channels, bool repaint);
+    void SetSourceKind(DataStorage::DataPyramid* source, int kind, bool repaint);
+
+    // Decorations: listed in layer order, owned by their creators, who disconnect them before
+    // destroying them. Place 1 puts the decoration above the anchor, any other below it.
+    void Connect(Decoration* decoration, int place, Decoration* anchor);
+    bool IsConnected(Decoration* decoration);
+    void Disconnect(Decoration* decoration);
+    // Every source and decoration but the caption.
+    void DisconnectAll();
+
+    // The caption: a text over the view with a soft shadow, placed by the style's alignment and
+    // margins in viewport pixels. A null text hides it.
+    void SetCaption(const QString& text);
+    QString GetCaption() const { return captionText; }
+    void GetCaptionStyle(CaptionStyle& style) const { style = captionStyle; }
+    void SetCaptionStyle(const CaptionStyle& style);
+    Decoration& CaptionDecoration() { return caption; }
+    // The caption's last rendered picture.
+    const DataStorage::PixelPlane& CaptionPlane() const { return captionPlane; }
+    // How many times the caption image was drawn; the text is rasterised only when it or its look
+    // changes.
+    int CaptionRenders() const { return captionRenders; }
+
     // The display items of the connected sources, in drawing order; the viewport owns them.
     std::vector<DrawItemWO*>& Sources() { return sources; }
     const std::vector<DrawItemWO*>& Sources() const { return sources; }
@@ -192,8 +251,64 @@ private slots:
     void OnPaintGPU();
     void MonitorProfileChanged(Zenfa::CMM::cProfile::ptr_t rNewProfile,
                                Zenfa::CMM::cProfile::ptr_t rOldProfile);
+    void DecorationDestroyed(QObject* pObject);
+    void SourceDestroyed(QObject* pObject);
+    void SourceRecreated(int transaction);
+    void SourceUpdated(int transaction);
+    void SourceFullRepaint(int transaction);
+    void DecorationUpdated(bool fullRepaint);
 
 public:
+    // A clipper that limits drawing to a region: the damage of the frame, laid into the depth
+    // buffer as its rectangles. Two masks that follow each other share the depth buffer.
+    class sPartialDrawMask : public ClipperItem {
+    public:
+        static constexpr std::uint32_t PartialDraw = 0x400;
+
+        explicit sPartialDrawMask(GPUWidget* widget);
+        ~sPartialDrawMask() override;
+        // Never computes a clip rectangle.
+        void ExtendDamage(IRect& damage, const IRect& itemRect) override;
+        // Fills the region's rectangles.
+        void DrawMask(OGL::Context* context) override;
+        // Copies the region; the area becomes its bounds.
+        void SetRegion(const RectList& region);
+        const RectList& Region() const { return region; }
+
+    private:
+        GPUWidget* widget;
+        RectList region;
+    };
+
+    // One item of a frame's draw list, with the clipper it is drawn under.
+    struct DrawEntry {
+        DrawItemGPU* item = nullptr;
+        ClipperItem* clipper = nullptr;
+        IRect clipRect;
+    };
+
+    // The state the last frame test prepared, for tests and tools.
+    const IRect& FrameLocalRect() const { return localRect; }
+    const IRect& FrameImageRect() const { return imageRect; }
+    const RectList& FrameDamage() const { return damage; }
+    bool FrameClearsBackground() const { return clearBackground; }
+    bool FrameClearsAll() const { return clearAll; }
+    bool FrameHasImage() const { return hasImage; }
+    bool FrameImageSmaller() const { return imageSmaller; }
+    const std::vector<DrawEntry>& FrameImageList() const { return imageDrawList; }
+    const std::vector<DrawEntry>& FrameDecorationList() const { return decorationDrawList; }
+    // The device rectangles of the last drawn frame: the viewport and the image in device pixels,
+    // as (x, y from the bottom, width, height) the way OpenGL takes them.
+    const QRect& FrameViewportGL() const { return lastViewportGL; }
+    const std::vector<QRect>& FrameClearsGL() const { return lastClearsGL; }
+
+    // The widget's frame slots, public so that a test can run one viewport's frame directly.
+    void TestPaint(bool forceRepaint, int* paints, int* present)
+    {
+        OnTestPaintGPU(forceRepaint, paints, present);
+    }
+    void Paint() { OnPaintGPU(); }
+
     // The timer handler; public so that the scheduling can be driven with a test clock.
     void timerEvent(QTimerEvent* event) override;
 
@@ -215,6 +330,29 @@ private:
     // Tells the items about a new monitor profile; true when a visible one depended on it.
     bool profileReplaced();
 
+    // Connections.
+    int sourceIndex(DataStorage::DataPyramid* source) const;
+    int decorationIndex(Decoration* decoration) const;
+    DrawItemWO* firstVisibleBase(const DrawItemWO* except) const;
+    DrawItemWO* createItem(DataStorage::DataPyramid* source, const DPoint& offset, int kind, float amount);
+    void connectSourceSignals(DataStorage::DataPyramid* source);
+    void disconnectSourceSignals(DataStorage::DataPyramid* source);
+    void connectDecorationSignals(Decoration* decoration);
+    // Releases the item's OpenGL objects when the widget's context can be made current.
+    void releaseItemGPU(DrawItemGPU* item);
+    DrawItemWO* senderItem(const char* noSender, const QLoggingCategory& notConnectedCategory);
+
+    // Frames.
+    void collectDrawItem(std::vector<DrawEntry>& list, DrawItemGPU* item, RectList& damage,
+                         const IRect& area);
+    void drawItems(std::vector<DrawEntry>& list, const RectList& damage, ClipperItem*& currentClip);
+
+    // Caption.
+    void initCaption();
+    void RenderCaption();
+    void PlaceCaption();
+    DRect captionBounds() const;
+
     GPUWidget* widget = nullptr;
     IRect area;
     bool shown = false;
@@ -227,6 +365,11 @@ private:
     std::uint64_t animationTicks = 0;
     bool tickPending = false;
     QColor backgroundColor{136, 136, 136, 255};
+    CaptionStyle captionStyle;
+    QString captionText;
+    Decoration caption;
+    DataStorage::PixelPlane captionPlane;
+    int captionRenders = 0;
     SchemeTexture outlineScheme;
     SchemeTexture secondScheme;
     SchemeTexture checkerScheme;
@@ -242,6 +385,19 @@ private:
     DPoint pan{0, 0};
     std::vector<DrawItemWO*> sources;
     std::vector<Decoration*> decorations;
+
+    // Frame state, rebuilt by every frame test and consumed by the paint.
+    IRect localRect;
+    IRect imageRect;
+    RectList damage;
+    bool clearBackground = false;
+    bool clearAll = false;
+    bool hasImage = false;
+    bool imageSmaller = false;
+    std::vector<DrawEntry> imageDrawList;
+    std::vector<DrawEntry> decorationDrawList;
+    QRect lastViewportGL;
+    std::vector<QRect> lastClearsGL;
 };
 
 } // namespace Zenfa::GPU
