@@ -93,9 +93,9 @@ QImage RenderCaptionImage(const QString& text, const CaptionStyle& style)
 
 void FastViewport::initCaption()
 {
-    // The caption's picture is kept in captionPlane and placed by its size while the decoration
-    // has no image shape to carry it.
+    // The caption is one image shape; its picture is also kept in captionPlane.
     caption.Init(2, false, 1, 1.0f);
+    caption.AddImage(DataStorage::PixelPlane(), IRect(), DPoint(0, 0), true, CaptionShape);
     caption.UpdateBounds();
 }
 
@@ -141,6 +141,7 @@ void FastViewport::RenderCaption()
     caption.BeginUpdate();
     caption.SetShapeOpacity(CaptionShape, float(captionStyle.color.alphaF()));
     captionPlane = plane;
+    caption.SetImage(CaptionShape, plane, IRect(0, 0, plane.width(), plane.height()), DPoint(0, 0));
     caption.EndUpdate();
     if (!IsConnected(&caption))
         Connect(&caption, 1, nullptr);

@@ -633,3 +633,38 @@ TEST_F(FastViewportFrameTest, HideShowAndDisconnectLeaveNoTexturesBehind)
         canvas->widget.DoneCurrent();
     }
 }
+
+TEST_F(FastViewportFrameTest, CaptionDrawsOverTheImageWhereItIsPlaced)
+{
+    if (scaledProcess())
+        GTEST_SKIP() << "one device pixel per logical pixel";
+    base(ISize(400, 300));
+    fillCanvas(0, 1, 0);
+    settle();
+    viewport->SetCaption(QStringLiteral("Caption"));
+    const int cw = viewport->CaptionPlane().width();
+    const int ch = viewport->CaptionPlane().height();
+    ASSERT_GT(cw, 0);
+    ASSERT_GT(ch, 0);
+    // Centred at the top, 2 pixels down (the default style).
+    const int left = 200 - cw / 2;
+    const int top = 2;
+    settle();
+    int changed = 0;
+    for (int y = 0; y < std::min(top + ch + 4, 300); ++y)
+        for (int x = std::max(left - 4, 0); x < std::min(left + cw + 4, 400); ++x) {
+            if (at(x, y) == patternPixel(x, y))
+                continue;
+            ++changed;
+            EXPECT_TRUE(x >= left - 1 && x <= left + cw && y >= top - 1 && y <= top + ch)
+                << "changed outside the caption at " << x << "," << y;
+        }
+    EXPECT_GT(changed, cw) << "the caption shows";
+
+    // Hidden again, the image shows there once more.
+    viewport->SetCaption(QString());
+    settle();
+    for (int y = top; y < top + ch; y += 3)
+        for (int x = left; x < left + cw; x += 3)
+            EXPECT_EQ(at(x, y), patternPixel(x, y)) << x << "," << y;
+}
