@@ -592,13 +592,8 @@ void combineNonSeparable(Mode mode, PixelPlane& target, const RectList& rects, C
         }
     }
 
-    // The compositing operator reads the backdrop alpha in the backdrop colour's type.
-    DataChannel::shared_ptr_t convertedAlpha;
-    const DataChannel* a1 = backdropAlpha;
-    if (a1->type() != type) {
-        convertedAlpha = new DataChannel(*backdropAlpha, type);
-        a1 = convertedAlpha.get();
-    }
+    AlphaInColourType alphaOf(*backdropAlpha);
+    const DataChannel* a1 = &alphaOf.as(type);
     BaseDataProcessing::shared_ptr_t op =
         createHSLProcessing(target.colorType(), backdrop.colorType(), a1->type(), layer.colorType(),
                             layerAlpha.type(), TypeFloat);
