@@ -9,6 +9,7 @@
 #include <vips/vips.h>
 #endif
 
+#include "bench/BenchPeers.h"
 #include "compositing/DataProcessing_blend.h"
 #include "document/LayerCombiner.h"
 #include "frame/RectList.h"
@@ -26,10 +27,6 @@
 #include <string>
 #include <vector>
 
-#if defined(VF_HAVE_PIXMAN)
-#include <pixman.h>
-#endif
-
 using namespace Zenfa;
 using namespace Zenfa::DataStorage;
 
@@ -38,25 +35,8 @@ namespace {
 constexpr int kRow = 4096;
 constexpr int kSide = 4096;
 
-template <class T> struct Elements {
-    Elements(size_t count, uint32_t seed, bool opaque = false) : v(count + 4)
-    {
-        std::mt19937 rng{seed};
-        for (T& e : v) {
-            if constexpr (sizeof(T) == 4)
-                e = opaque ? 1.0f : float(rng() % 65536) / 65535.0f;
-            else
-                e = opaque ? T(~T(0)) : T(rng());
-        }
-    }
-    T* data() { return v.data(); }
-    std::vector<T> v;
-};
-
-struct ScalarRoad {
-    explicit ScalarRoad(bool on) { Simd::forceScalarRows(on); }
-    ~ScalarRoad() { Simd::forceScalarRows(false); }
-};
+using vfbench::Elements;
+using vfbench::ScalarRoad;
 
 // Arguments: kernel mode 0..5, scalar (0 vector road, 1 forced loop).
 template <int D, int X1, int X2, int A2> void BM_blendRow(benchmark::State& state)
@@ -201,28 +181,11 @@ BENCHMARK(BM_combineRgba8)
 #if defined(VF_HAVE_PIXMAN)
 void BM_pixmanOver(benchmark::State& state)
 {
-    const size_t pixels = size_t(kSide) * kSide;
-    std::vector<uint32_t> src(pixels), dst(pixels);
-    std::vector<uint8_t> mask(pixels);
-    std::mt19937 rng{7};
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint32_t alpha = rng() & 0xFF, c = rng();
-        auto pre = [alpha](uint32_t x) { return (x & 0xFF) * alpha / 255; };
-        src[i] = alpha << 24 | pre(c >> 16) << 16 | pre(c >> 8) << 8 | pre(c);
-        dst[i] = rng() | 0xFF000000u;
-        mask[i] = uint8_t(rng());
-    }
-    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, src.data(), kSide * 4);
-    pixman_image_t* m =
-        pixman_image_create_bits(PIXMAN_a8, kSide, kSide, reinterpret_cast<uint32_t*>(mask.data()), kSide);
-    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, dst.data(), kSide * 4);
+    vfbench::PixmanOverA8Mask over(kSide, kSide);
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, kSide, kSide);
+        over.composite();
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(s);
-    pixman_image_unref(m);
-    pixman_image_unref(d);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
     state.SetLabel("pixman OVER a8r8g8b8 with an a8 mask");
 }
