@@ -1,13 +1,15 @@
 // The normal blend: processTile per (tuple, mode) on L1-resident 4096-element rows and through the
 // five-plane driver over a 4096 x 4096 plane, vector against the forced loop, with memcpy as the
 // roof; and Combine of a 4-channel 8-bit 4096 x 4096 layer against pixman OVER and libvips
-// composite (one thread). Items are channel elements.
+// composite (one thread). Items are channel elements in the row and driver runs, pixels in Combine
+// and its peers.
 
 // Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
 #if defined(VF_HAVE_VIPS)
 #include <vips/vips.h>
 #endif
 
+#include "bench/BenchPeers.h"
 #include "compositing/DataProcessing_blend.h"
 #include "document/LayerCombiner.h"
 #include "frame/RectList.h"
@@ -22,11 +24,8 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
-
-#if defined(VF_HAVE_PIXMAN)
-#include <pixman.h>
-#endif
 
 using namespace Zenfa;
 using namespace Zenfa::DataStorage;
@@ -36,25 +35,8 @@ namespace {
 constexpr int kRow = 4096;
 constexpr int kSide = 4096;
 
-template <class T> struct Elements {
-    Elements(size_t count, uint32_t seed, bool opaque = false) : v(count + 4)
-    {
-        std::mt19937 rng{seed};
-        for (T& e : v) {
-            if constexpr (sizeof(T) == 4)
-                e = opaque ? 1.0f : float(rng() % 65536) / 65535.0f;
-            else
-                e = opaque ? T(~T(0)) : T(rng());
-        }
-    }
-    T* data() { return v.data(); }
-    std::vector<T> v;
-};
-
-struct ScalarRoad {
-    explicit ScalarRoad(bool on) { Simd::forceScalarRows(on); }
-    ~ScalarRoad() { Simd::forceScalarRows(false); }
-};
+using vfbench::Elements;
+using vfbench::ScalarRoad;
 
 // Arguments: kernel mode 0..5, scalar (0 vector road, 1 forced loop).
 template <int D, int X1, int X2, int A2> void BM_blendRow(benchmark::State& state)
@@ -141,60 +123,73 @@ template <int D, int X1, int X2, int A2> void BM_blendPlane(benchmark::State& st
 BENCHMARK_TEMPLATE(BM_blendPlane, -1, -1, -1, -1) VF_BLEND_PLANE;
 BENCHMARK_TEMPLATE(BM_blendPlane, -3, -3, -3, -3) VF_BLEND_PLANE;
 
-// Combine of an RGBA 8-bit layer over an RGBA 8-bit target: argument 0 opaque backdrop, 1 partial.
+// Combine of an RGBA 8-bit layer over an RGBA 8-bit target. Argument 0: 0 an opaque backdrop,
+// 1 a partial backdrop alpha. Argument 1: 0 the target a fresh copy of a shared backdrop, so that
+// every tile it writes is first copied (the renderer's case for a cached backdrop); 1 a target
+// that owns its tiles, filled outside the timing (pixman's case, which blends in place).
 void BM_combineRgba8(benchmark::State& state)
 {
+    const bool partial = state.range(0) != 0, owned = state.range(1) != 0;
     PixelPlane backdrop(RgbAlphaSet, TypeU8, ISize(kSide, kSide), PixelPlane::ProfilePtr());
     PixelPlane layer(RgbAlphaSet, TypeU8, ISize(kSide, kSide), PixelPlane::ProfilePtr());
     for (uint32_t id : {2u, 3u, 4u}) {
         fillChannel<uint8_t>(*backdrop.channelForWrite(id), id);
         fillChannel<uint8_t>(*layer.channelForWrite(id), id + 10);
     }
-    fillChannel<uint8_t>(*backdrop.channelForWrite(ChannelAlpha), 20, state.range(0) == 0);
+    fillChannel<uint8_t>(*backdrop.channelForWrite(ChannelAlpha), 20, !partial);
     fillChannel<uint8_t>(*layer.channelForWrite(ChannelAlpha), 21);
+    const uint32_t ids[] = {2u, 3u, 4u, uint32_t(ChannelAlpha)};
+    std::vector<std::vector<uint8_t>> bytes;
+    if (owned)
+        for (uint32_t id : ids) {
+            bytes.emplace_back(size_t(kSide) * kSide);
+            getData(*backdrop.channel(id), IRect(0, 0, kSide, kSide), bytes.back().data(), unsigned(kSide), 1);
+        }
     RectList region;
     region.unite(IRect(0, 0, kSide, kSide));
     Document::LayerCombiner c;
     c.SetOpacityCoeff(0.8f);
     for (auto _ : state) {
         state.PauseTiming();
-        PixelPlane target(backdrop);
+        PixelPlane target = owned ? PixelPlane(RgbAlphaSet, TypeU8, ISize(kSide, kSide), PixelPlane::ProfilePtr())
+                                  : PixelPlane(backdrop);
+        if (owned)
+            for (size_t i = 0; i < 4; ++i)
+                setData(*target.channelForWrite(ids[i]), IRect(0, 0, kSide, kSide), bytes[i].data(),
+                        unsigned(kSide), 1);
         state.ResumeTiming();
         c.Combine(target, region, RgbAlphaSet, layer, *layer.channel(ChannelAlpha), IPoint(0, 0), false,
                   nullptr);
+        state.PauseTiming();
+        target = PixelPlane();
+        state.ResumeTiming();
     }
-    state.SetLabel(state.range(0) ? "Combine, partial backdrop alpha" : "Combine, opaque backdrop");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+    state.SetLabel(std::string(partial ? "Combine, partial backdrop alpha" : "Combine, opaque backdrop") +
+                   (owned ? ", owned target" : ", copy of a shared backdrop"));
 }
-BENCHMARK(BM_combineRgba8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Real time throughout this group: libvips composites on a worker thread of its own.
+BENCHMARK(BM_combineRgba8)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 #if defined(VF_HAVE_PIXMAN)
 void BM_pixmanOver(benchmark::State& state)
 {
-    const size_t pixels = size_t(kSide) * kSide;
-    std::vector<uint32_t> src(pixels), dst(pixels);
-    std::vector<uint8_t> mask(pixels);
-    std::mt19937 rng{7};
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint32_t alpha = rng() & 0xFF, c = rng();
-        auto pre = [alpha](uint32_t x) { return (x & 0xFF) * alpha / 255; };
-        src[i] = alpha << 24 | pre(c >> 16) << 16 | pre(c >> 8) << 8 | pre(c);
-        dst[i] = rng() | 0xFF000000u;
-        mask[i] = uint8_t(rng());
-    }
-    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, src.data(), kSide * 4);
-    pixman_image_t* m =
-        pixman_image_create_bits(PIXMAN_a8, kSide, kSide, reinterpret_cast<uint32_t*>(mask.data()), kSide);
-    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, dst.data(), kSide * 4);
+    vfbench::PixmanOverA8Mask over(kSide, kSide);
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, kSide, kSide);
+        over.composite();
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(s);
-    pixman_image_unref(m);
-    pixman_image_unref(d);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
     state.SetLabel("pixman OVER a8r8g8b8 with an a8 mask");
 }
-BENCHMARK(BM_pixmanOver)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_pixmanOver)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 #endif
 
 #if defined(VF_HAVE_VIPS)
@@ -214,23 +209,32 @@ void BM_vipsOver(benchmark::State& state)
         b[i] = uint8_t(rng());
     }
     for (auto _ : state) {
-        VipsImage* base = vips_image_new_from_memory(a.data(), bytes, kSide, kSide, 4, VIPS_FORMAT_UCHAR);
-        VipsImage* over = vips_image_new_from_memory(b.data(), bytes, kSide, kSide, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* raw[2] = {vips_image_new_from_memory(a.data(), bytes, kSide, kSide, 4, VIPS_FORMAT_UCHAR),
+                             vips_image_new_from_memory(b.data(), bytes, kSide, kSide, 4, VIPS_FORMAT_UCHAR)};
+        // Memory images come as "multiband", which composite cannot take: call them sRGB.
+        VipsImage* in[2] = {nullptr, nullptr};
+        for (int k = 0; k < 2; ++k)
+            vips_copy(raw[k], &in[k], "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
         VipsImage* out = nullptr;
-        vips_composite2(base, over, &out, VIPS_BLEND_MODE_OVER, "premultiplied", FALSE, nullptr);
         void* mem = nullptr;
         size_t size = 0;
-        if (out)
+        if (in[0] && in[1] &&
+            vips_composite2(in[0], in[1], &out, VIPS_BLEND_MODE_OVER, "premultiplied", FALSE, nullptr) == 0)
             mem = vips_image_write_to_memory(out, &size);
+        const bool failed = mem == nullptr || size != bytes;
         g_free(mem);
-        if (out)
-            g_object_unref(out);
-        g_object_unref(over);
-        g_object_unref(base);
+        for (VipsImage* image : {out, in[0], in[1], raw[0], raw[1]})
+            if (image)
+                g_object_unref(image);
+        if (failed) {
+            state.SkipWithError(vips_error_buffer());
+            break;
+        }
     }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
     state.SetLabel("libvips composite2 OVER, one thread");
 }
-BENCHMARK(BM_vipsOver)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_vipsOver)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 #endif
 
 } // namespace

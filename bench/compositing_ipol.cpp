@@ -8,6 +8,7 @@
 // beside the five-plane family, counted per colour element (three a pixel). Items count
 // destination elements.
 
+#include "bench/BenchPeers.h"
 #include "compositing/DataProcessing_ipol3.h"
 #include "compositing/DataProcessing_ipol5.h"
 #include "pixels/ApplyProcessing.h"
@@ -23,9 +24,6 @@
 #include <random>
 #include <vector>
 
-#if defined(VF_HAVE_PIXMAN)
-#include <pixman.h>
-#endif
 #if defined(VF_HAVE_OPENCV)
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -39,21 +37,8 @@ namespace {
 constexpr int kRow = 4096;
 constexpr int kSide = 4096;
 
-// count elements of type T, 16-byte aligned; floats in 0..1, integers over their whole range.
-template <class T> struct Elements {
-    explicit Elements(size_t count, uint32_t seed) : v(count + 4)
-    {
-        std::mt19937 rng{seed};
-        for (T& e : v) {
-            if constexpr (sizeof(T) == 4)
-                e = float(rng() % 65536) / 65535.0f;
-            else
-                e = T(rng());
-        }
-    }
-    T* data() { return v.data(); }
-    std::vector<T> v;
-};
+using vfbench::Elements;
+using vfbench::ScalarRoad;
 
 template <class T> DataChannel channelOf(int type, uint32_t seed, bool uniform = false)
 {
@@ -64,11 +49,6 @@ template <class T> DataChannel channelOf(int type, uint32_t seed, bool uniform =
     setData(ch, ch.rect(), e.data(), unsigned(kSide * sizeof(T)));
     return ch;
 }
-
-struct ScalarRoad {
-    explicit ScalarRoad(bool on) { Simd::forceScalarRows(on); }
-    ~ScalarRoad() { Simd::forceScalarRows(false); }
-};
 
 // Arguments: mode (0, 1, 2), scalar (0 vector road, 1 forced loop).
 template <int D, int A, int B, int M> void BM_ipol3Row(benchmark::State& state)
@@ -191,29 +171,12 @@ BENCHMARK(BM_opencvBlendLinear)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args(
 void BM_pixmanOverA8Mask(benchmark::State& state)
 {
     const int width = kSide, height = state.range(0) ? kSide : 1;
-    const size_t pixels = size_t(width) * height;
-    std::vector<uint32_t> src(pixels), dst(pixels);
-    std::vector<uint8_t> mask(pixels);
-    std::mt19937 rng{7};
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint32_t alpha = rng() & 0xFF, c = rng();
-        auto pre = [alpha](uint32_t x) { return (x & 0xFF) * alpha / 255; };
-        src[i] = alpha << 24 | pre(c >> 16) << 16 | pre(c >> 8) << 8 | pre(c);
-        dst[i] = rng() | 0xFF000000u;
-        mask[i] = uint8_t(rng());
-    }
-    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, src.data(), width * 4);
-    pixman_image_t* m =
-        pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t*>(mask.data()), width);
-    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, dst.data(), width * 4);
+    vfbench::PixmanOverA8Mask over(width, height);
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, width, height);
+        over.composite();
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(s);
-    pixman_image_unref(m);
-    pixman_image_unref(d);
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pixels * 3));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(width) * height * 3);
     state.SetLabel("pixman OVER a8 mask, per colour element");
 }
 BENCHMARK(BM_pixmanOverA8Mask)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

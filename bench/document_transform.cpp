@@ -7,7 +7,7 @@
 // border by coverage, and work one 64 x 64 tile at a time with single-precision float weights;
 // pixman samples without reduction in 16.16 fixed point, OpenCV with fixed-point vector remaps.
 
-#include "bench/BenchWorkers.h"
+#include "bench/BenchPeers.h"
 #include "display/DAffineTransform.h"
 #include "document/TransformedChannel.h"
 #include "frame/JobsPool.h"
@@ -38,30 +38,7 @@ constexpr int kSide = 4096;
 // Stride of the interleaved copies: a multiple of 4, as pixman wants.
 constexpr int kStride = kSide;
 
-class OneProcessor {
-public:
-    OneProcessor()
-#if defined(VF_HAVE_OPENCV)
-        : m_cvThreads(cv::getNumThreads())
-#endif
-    {
-#if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(1);
-#endif
-    }
-    ~OneProcessor()
-    {
-#if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(m_cvThreads);
-#endif
-    }
-
-private:
-#if defined(VF_HAVE_OPENCV)
-    int m_cvThreads;
-#endif
-    vfbench::SingleProcessor m_binding{true};
-};
+using vfbench::OneProcessor;
 
 struct Source {
     DataChannel::shared_ptr_t channel;
@@ -102,12 +79,6 @@ Case makeCase(int divisor)
     return c;
 }
 
-void rate(benchmark::State& state, double pixels)
-{
-    state.counters["Mpx/s"] =
-        benchmark::Counter(pixels / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 // Arguments: scale divisor (2, 4), mode (0 nearest, 1 bilinear, 2 bicubic).
 void args(benchmark::internal::Benchmark* b)
 {
@@ -128,7 +99,7 @@ void BM_RenderTransformedChannel(benchmark::State& state)
                                            c.m, ResampleMode(state.range(1)), nullptr);
         benchmark::ClobberMemory();
     }
-    rate(state, double(c.side) * c.side);
+    vfbench::mpxRate(state, double(c.side) * c.side);
 }
 BENCHMARK(BM_RenderTransformedChannel)->Apply(args);
 
@@ -161,7 +132,7 @@ void BM_Pixman(benchmark::State& state)
     }
     pixman_image_unref(d);
     pixman_image_unref(s);
-    rate(state, double(c.side) * c.side);
+    vfbench::mpxRate(state, double(c.side) * c.side);
 }
 BENCHMARK(BM_Pixman)->Apply(args);
 #endif
@@ -183,7 +154,7 @@ void BM_OpenCVWarpAffine(benchmark::State& state)
         cv::warpAffine(in, out, map, cv::Size(c.side, c.side), flags[state.range(1)] | cv::WARP_INVERSE_MAP);
         benchmark::ClobberMemory();
     }
-    rate(state, double(c.side) * c.side);
+    vfbench::mpxRate(state, double(c.side) * c.side);
 }
 BENCHMARK(BM_OpenCVWarpAffine)->Apply(args);
 #endif
@@ -193,13 +164,8 @@ BENCHMARK(BM_OpenCVWarpAffine)->Apply(args);
 // here too, outside every timing.
 void startThreadPools()
 {
-    JobsPool::parallelFor(
-        0, JobsPool::workerCount(), [](std::uint32_t, std::uint32_t) {}, 1, 0);
-#if defined(VF_HAVE_OPENCV)
-    cv::Mat warm(512, 512, CV_8UC1, cv::Scalar::all(7)), out;
-    cv::resize(warm, out, cv::Size(1024, 1024), 0, 0, cv::INTER_CUBIC);
-    benchmark::DoNotOptimize(out.data);
-#endif
+    vfbench::startJobsPool();
+    vfbench::startOpenCvPool();
     source();
 }
 

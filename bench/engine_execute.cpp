@@ -5,7 +5,7 @@
 // own scale, and the repetition case again with the relief on (ru 0.99, light 0.5, 0.5), each on
 // one worker and on all. The counter "ms/Mpx" is wall time per megapixel of work rectangle.
 
-#include "bench/BenchWorkers.h"
+#include "bench/BenchPeers.h"
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
 #include "frame/DataUtils.h"
@@ -241,9 +241,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietHandler);
-    // The pool starts its threads on first use; start them before any case binds the process.
-    JobsPool::parallelFor(
-        0, JobsPool::workerCount(), [](std::uint32_t, std::uint32_t) {}, 1, 0);
+    vfbench::startJobsPool();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -8,7 +8,7 @@
 // weights the colours by alpha, which INTER_AREA does not do; OpenCV works on interleaved pixels,
 // the planes on one tiled channel at a time.
 
-#include "bench/BenchWorkers.h"
+#include "bench/BenchPeers.h"
 #include "engine/BufferRescale.h"
 #include "engine/PlaneRescale.h"
 #include "frame/JobsPool.h"
@@ -293,13 +293,8 @@ BENCHMARK(BM_OpenCvArea05)->Apply(reduceShapes);
 // moment: start them before any case binds the process to one processor.
 void startThreadPools()
 {
-    JobsPool::parallelFor(
-        0, JobsPool::workerCount(), [](std::uint32_t, std::uint32_t) {}, 1, 0);
-#if defined(VF_HAVE_OPENCV)
-    cv::Mat warm(512, 512, CV_8UC4, cv::Scalar::all(7)), out;
-    cv::resize(warm, out, cv::Size(1024, 1024), 0, 0, cv::INTER_CUBIC);
-    benchmark::DoNotOptimize(out.data);
-#endif
+    vfbench::startJobsPool();
+    vfbench::startOpenCvPool();
 }
 
 } // namespace

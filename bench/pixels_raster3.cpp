@@ -9,7 +9,7 @@
 // block-reduces before shrinking, none of which warpAffine does; the planes work one tiled channel
 // at a time, OpenCV on interleaved pixels with fixed-point vectors.
 
-#include "bench/BenchWorkers.h"
+#include "bench/BenchPeers.h"
 #include "display/DAffineTransform.h"
 #include "frame/JobsPool.h"
 #include "pixels/BlockReduction.h"
@@ -41,30 +41,7 @@ namespace {
 constexpr int kWidth = 4000, kHeight = 3000;
 const std::uint32_t kRgba[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha};
 
-class OneProcessor {
-public:
-    OneProcessor()
-#if defined(VF_HAVE_OPENCV)
-        : m_cvThreads(cv::getNumThreads())
-#endif
-    {
-#if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(1);
-#endif
-    }
-    ~OneProcessor()
-    {
-#if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(m_cvThreads);
-#endif
-    }
-
-private:
-#if defined(VF_HAVE_OPENCV)
-    int m_cvThreads;
-#endif
-    vfbench::SingleProcessor m_binding{true};
-};
+using vfbench::OneProcessor;
 
 struct Picture {
     PixelPlane plane;
@@ -110,12 +87,6 @@ const Picture& picture()
     return *p;
 }
 
-void rate(benchmark::State& state, double pixels)
-{
-    state.counters["Mpx/s"] =
-        benchmark::Counter(pixels / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 // Destination to source maps and destination sizes of the transform cases.
 struct TransformCase {
     DAffineTransform m;
@@ -151,7 +122,7 @@ void BM_Transform(benchmark::State& state)
                                            nullptr);
         benchmark::ClobberMemory();
     }
-    rate(state, double(tc.width) * tc.height);
+    vfbench::mpxRate(state, double(tc.width) * tc.height);
     // The source neighbourhood of a tile in the middle: the largest buffer a tile holds.
     const int tx = tc.width / 128 * 64, ty = tc.height / 128 * 64;
     const IRect s =
@@ -183,7 +154,7 @@ void BM_TransformOpenCV(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    rate(state, double(tc.width) * tc.height);
+    vfbench::mpxRate(state, double(tc.width) * tc.height);
 }
 BENCHMARK(BM_TransformOpenCV)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
@@ -213,7 +184,7 @@ void BM_Rescale(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    rate(state, double(w) * h);
+    vfbench::mpxRate(state, double(w) * h);
 }
 BENCHMARK(BM_Rescale)->Apply(rescaleArgs);
 
@@ -228,7 +199,7 @@ void BM_RescaleOpenCV(benchmark::State& state)
         cv::resize(src.mat, out, cv::Size(w, h), 0, 0, state.range(1) ? cv::INTER_CUBIC : cv::INTER_LINEAR);
         benchmark::ClobberMemory();
     }
-    rate(state, double(w) * h);
+    vfbench::mpxRate(state, double(w) * h);
 }
 BENCHMARK(BM_RescaleOpenCV)->Apply(rescaleArgs);
 #endif
@@ -246,7 +217,7 @@ void BM_ReduceBlocks4(benchmark::State& state)
         reduceBlocks(4, 4, kWidth, kHeight, buffer.data(), sums, 4);
         benchmark::ClobberMemory();
     }
-    rate(state, double(kWidth / 4) * (kHeight / 4));
+    vfbench::mpxRate(state, double(kWidth / 4) * (kHeight / 4));
 }
 BENCHMARK(BM_ReduceBlocks4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -260,7 +231,7 @@ void BM_ReduceAreaOpenCV(benchmark::State& state)
         cv::resize(src.mat, out, cv::Size(kWidth / 4, kHeight / 4), 0, 0, cv::INTER_AREA);
         benchmark::ClobberMemory();
     }
-    rate(state, double(kWidth / 4) * (kHeight / 4));
+    vfbench::mpxRate(state, double(kWidth / 4) * (kHeight / 4));
 }
 BENCHMARK(BM_ReduceAreaOpenCV)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
@@ -279,7 +250,7 @@ void BM_Histogram(benchmark::State& state)
         data.compute(plane, nullptr);
         benchmark::DoNotOptimize(data.histogram(0).bins.data());
     }
-    rate(state, double(kWidth) * kHeight);
+    vfbench::mpxRate(state, double(kWidth) * kHeight);
 }
 BENCHMARK(BM_Histogram)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -301,7 +272,7 @@ void BM_HistogramOpenCV(benchmark::State& state)
         }
         benchmark::DoNotOptimize(hist[0].data);
     }
-    rate(state, double(kWidth) * kHeight);
+    vfbench::mpxRate(state, double(kWidth) * kHeight);
 }
 BENCHMARK(BM_HistogramOpenCV)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
@@ -311,13 +282,8 @@ BENCHMARK(BM_HistogramOpenCV)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kM
 // here too, outside every timing.
 void startThreadPools()
 {
-    JobsPool::parallelFor(
-        0, JobsPool::workerCount(), [](std::uint32_t, std::uint32_t) {}, 1, 0);
-#if defined(VF_HAVE_OPENCV)
-    cv::Mat warm(512, 512, CV_8UC4, cv::Scalar::all(7)), out;
-    cv::resize(warm, out, cv::Size(1024, 1024), 0, 0, cv::INTER_CUBIC);
-    benchmark::DoNotOptimize(out.data);
-#endif
+    vfbench::startJobsPool();
+    vfbench::startOpenCvPool();
     picture();
 }
 

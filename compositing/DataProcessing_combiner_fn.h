@@ -134,6 +134,12 @@ template <class Fn, class Rows> struct CombinerKernels {
         // One element by the rule above; Inverted selects the subtractive mode, FullOpacity skips
         // the multiplication by op (op is then 1.0 and the results are the same). Each operation
         // rounds to single precision in the order written; "+ 0.0f" turns a -0.0 into +0.0.
+        // Every value is computed and the result then chosen, with no branch: the loops over a
+        // piece take the processor's vector instructions, and random alphas and colours cost no
+        // mispredicted jumps. The quotient at Ao = 0 (infinite or NaN) is computed and not taken.
+        // C++ leaves open which of two NaN operands an operation passes on: a NaN result may come
+        // out with the sign or payload of another NaN input than before; every other value is
+        // the same to the bit.
         template <bool Inverted, bool FullOpacity>
         static ElementType<D> element(float op, ElementType<X1> x1, ElementType<A1> a1, ElementType<X2> x2,
                                       ElementType<A2> a2, ElementType<E>... e)
@@ -144,14 +150,11 @@ template <class Fn, class Rows> struct CombinerKernels {
             if constexpr (!FullOpacity)
                 as = as * op + 0.0f;
             const float ao = (ab + as) - (ab * as + 0.0f);
-            if constexpr (Inverted)
+            if constexpr (Inverted) {
                 x1 = complement<X1>(x1);
-            if (ao == 0.0f) {
-                const ElementType<D> r = backdropTo<D, X1>(x1);
-                return Inverted ? complement<D>(r) : r;
-            }
-            if constexpr (Inverted)
                 x2 = complement<X2>(x2);
+            }
+            const ElementType<D> backdrop = backdropTo<D, X1>(x1);
             const float cb = convertElement<TypeFloat, X1>(x1);
             const float cs = convertElement<TypeFloat, X2>(x2);
             const float b = Fn::blend(cb, cs, e...);
@@ -159,8 +162,10 @@ template <class Fn, class Rows> struct CombinerKernels {
             const float pb = (cb * ab + 0.0f) * (1.0f - as);
             const float ps = (cs * as + 0.0f) * (1.0f - ab);
             const float co = ((ps + pb) + 0.0f) + t;
-            // NaN fails the comparison and reaches the division.
-            const ElementType<D> r = co >= ao ? maxElement<D>() : fromFraction<D>(co / ao + 0.0f);
+            const ElementType<D> quotient = fromFraction<D>(co / ao + 0.0f);
+            // NaN fails the comparison and takes the quotient.
+            const ElementType<D> covered = co >= ao ? maxElement<D>() : quotient;
+            const ElementType<D> r = ao == 0.0f ? backdrop : covered;
             return Inverted ? complement<D>(r) : r;
         }
 

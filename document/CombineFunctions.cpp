@@ -45,7 +45,7 @@ VF_DECLARE_COMBINE_FUNCTION(CombineNormal)
     if (!backdropAlpha)
         return;
     BaseDataProcessing::shared_ptr_t op;
-    DataChannel::shared_ptr_t convertedAlpha;
+    AlphaInColourType alphaOf(*backdropAlpha);
     for (uint32_t id = ChannelGray; id <= ChannelIndexed; ++id) { // the colour ids 1 to 12
         if (!(channels & channelBit(id)) || !backdrop.hasChannel(id) || !layer.hasChannel(id))
             continue;
@@ -55,14 +55,7 @@ VF_DECLARE_COMBINE_FUNCTION(CombineNormal)
         const DataChannel* x2 = layer.channel(id);
         if (!dst || !x1 || !x2)
             continue;
-        // The family reads the backdrop alpha in the backdrop colour's type; a plane whose alpha
-        // has another type lends a converted copy.
-        const DataChannel* a1 = backdropAlpha;
-        if (a1->type() != x1->type()) {
-            if (!convertedAlpha || convertedAlpha->type() != x1->type())
-                convertedAlpha = new DataChannel(*backdropAlpha, x1->type());
-            a1 = convertedAlpha.get();
-        }
+        const DataChannel* a1 = &alphaOf.as(x1->type());
         const int types[] = {dst->type(), x1->type(), a1->type(), x2->type(), layerAlpha.type()};
         bool fits = bool(op);
         for (int i = 0; fits && i < 5; ++i)
@@ -126,16 +119,13 @@ void combineSeparable(const SeparableMode& mode, DataStorage::PixelPlane& target
     if (!backdropAlpha)
         return;
     const bool cmykOnly = isCmykOnly(backdrop);
-    // The family reads the backdrop alpha in the backdrop colour's type; an alpha of another type
-    // lends a converted copy.
-    const DataChannel* a1 = backdropAlpha;
-    DataChannel::shared_ptr_t convertedAlpha;
+    // A backdrop of an element type no family serves keeps its alpha as it is: the type test below
+    // then skips the colour channels.
+    AlphaInColourType alphaOf(*backdropAlpha);
     const int backdropType = backdrop.colorType();
-    if ((backdropType == TypeU8 || backdropType == TypeU16 || backdropType == TypeFloat) &&
-        a1->type() != backdropType) {
-        convertedAlpha = new DataChannel(*backdropAlpha, backdropType);
-        a1 = convertedAlpha.get();
-    }
+    const DataChannel* a1 = backdropType == TypeU8 || backdropType == TypeU16 || backdropType == TypeFloat
+                                ? &alphaOf.as(backdropType)
+                                : backdropAlpha;
     const int codes[5] = {target.colorType(), backdropType, a1->type(), layer.colorType(), layerAlpha.type()};
     if (codes[1] == a1->type() && (channels & 0x1FFEu)) {
         const BaseDataProcessing::shared_ptr_t op =

@@ -123,6 +123,55 @@ Rgb ClipColor(float y, float cb, float cr)
     return {clampUnit(r), clampUnit(gr), clampUnit(b)};
 }
 
+namespace {
+
+inline __m128 select(__m128 mask, __m128 ifSet, __m128 otherwise)
+{
+    return _mm_or_ps(_mm_and_ps(mask, ifSet), _mm_andnot_ps(mask, otherwise));
+}
+
+inline __m128 clampUnit4(__m128 x)
+{
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    return select(_mm_cmplt_ps(x, zero), zero, select(_mm_cmpgt_ps(x, one), one, x));
+}
+
+} // namespace
+
+// Each step of ClipColor on four lanes: the scaled pair is computed in every lane and taken where
+// the step's comparison holds (a quotient by zero in the other lanes is thrown away).
+void ClipColor4(const float* yv, const float* cbv, const float* crv, float* rv, float* gv, float* bv)
+{
+    const __m128 y = _mm_loadu_ps(yv), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    const __m128 kGx = _mm_set1_ps(-0.34414f), kGy = _mm_set1_ps(-0.71414f);
+    const __m128 kDx = _mm_set1_ps(0.34414f), kDy = _mm_set1_ps(0.71414f);
+    const __m128 kB = _mm_set1_ps(1.772f), kR = _mm_set1_ps(1.402f);
+    const __m128 kNegB = _mm_set1_ps(-1.772f), kNegR = _mm_set1_ps(-1.402f);
+    const __m128 negY = _mm_xor_ps(y, _mm_set1_ps(-0.0f)), oneMinusY = _mm_sub_ps(one, y);
+    __m128 px = _mm_loadu_ps(cbv), py = _mm_loadu_ps(crv);
+    const auto green = [&] { return _mm_add_ps(_mm_add_ps(_mm_mul_ps(px, kGx), y), _mm_mul_ps(py, kGy)); };
+    const auto divisor = [&] { return _mm_add_ps(_mm_mul_ps(px, kDx), _mm_mul_ps(py, kDy)); };
+    const auto scaleWhere = [&](__m128 mask, __m128 k) {
+        px = select(mask, _mm_mul_ps(px, k), px);
+        py = select(mask, _mm_mul_ps(py, k), py);
+    };
+    __m128 g = green();
+    __m128 m = _mm_cmpgt_ps(zero, g);
+    scaleWhere(m, _mm_div_ps(y, divisor()));
+    g = green();
+    scaleWhere(_mm_cmpgt_ps(g, one), _mm_div_ps(_mm_sub_ps(y, one), divisor()));
+    scaleWhere(_mm_cmpgt_ps(_mm_div_ps(y, kNegB), px), _mm_div_ps(negY, _mm_mul_ps(px, kB)));
+    scaleWhere(_mm_cmpgt_ps(px, _mm_div_ps(oneMinusY, kB)), _mm_div_ps(oneMinusY, _mm_mul_ps(px, kB)));
+    scaleWhere(_mm_cmpgt_ps(_mm_div_ps(y, kNegR), py), _mm_div_ps(negY, _mm_mul_ps(py, kR)));
+    scaleWhere(_mm_cmpgt_ps(py, _mm_div_ps(oneMinusY, kR)), _mm_div_ps(oneMinusY, _mm_mul_ps(py, kR)));
+    const __m128 r = _mm_add_ps(_mm_mul_ps(py, kR), y);
+    const __m128 gr = _mm_add_ps(_mm_mul_ps(py, kGy), _mm_add_ps(_mm_mul_ps(px, kGx), y));
+    const __m128 b = _mm_add_ps(_mm_mul_ps(px, kB), y);
+    _mm_storeu_ps(rv, clampUnit4(r));
+    _mm_storeu_ps(gv, clampUnit4(gr));
+    _mm_storeu_ps(bv, clampUnit4(b));
+}
+
 Rgb SetLum(float r, float g, float b, float y)
 {
     const Pair c = Chroma(r, g, b);
@@ -292,29 +341,36 @@ CompareRun compareRunOf(uint32_t set, int type, bool lighter, bool vector)
 enum class HslMode { Hue, Saturation, Color, Luminosity };
 
 // The blend value of an RGB pixel (b the backdrop, s the layer).
-template <HslMode M> Rgb blendRgb(const float* b, const float* s)
+// The luma and the chroma pair whose ClipColor is the blend value of Hue, Saturation, Color or
+// Luminosity on unit RGB values.
+template <HslMode M> void lumaAndChroma(const float* b, const float* s, float& y, Pair& c)
 {
     if constexpr (M == HslMode::Color) {
-        const float y = Lum(b[0], b[1], b[2]);
-        const Pair c = Chroma(s[0], s[1], s[2]);
-        return ClipColor(y, c.x, c.y);
+        y = Lum(b[0], b[1], b[2]);
+        c = Chroma(s[0], s[1], s[2]);
     } else if constexpr (M == HslMode::Luminosity) {
-        const float y = Lum(s[0], s[1], s[2]);
-        const Pair c = Chroma(b[0], b[1], b[2]);
-        return ClipColor(y, c.x, c.y);
+        y = Lum(s[0], s[1], s[2]);
+        c = Chroma(b[0], b[1], b[2]);
     } else {
-        const float y = Lum(b[0], b[1], b[2]);
+        y = Lum(b[0], b[1], b[2]);
         const float* direction = M == HslMode::Hue ? s : b;
         const float* length = M == HslMode::Hue ? b : s;
-        Pair c = Chroma(direction[0], direction[1], direction[2]);
+        c = Chroma(direction[0], direction[1], direction[2]);
         const float sat = Sat(c);
         if (sat > 0.0001f) {
             const float angle = std::atan2(c.y, c.x);
             const float len = Sat(Chroma(length[0], length[1], length[2]));
             c = {len * std::cos(angle), len * std::sin(angle)};
         }
-        return ClipColor(y, c.x, c.y);
     }
+}
+
+template <HslMode M> Rgb blendRgb(const float* b, const float* s)
+{
+    float y;
+    Pair c;
+    lumaAndChroma<M>(b, s, y, c);
+    return ClipColor(y, c.x, c.y);
 }
 
 // Lab in Hue and Saturation: the backdrop's L*, the pair turned to the direction colour's angle
@@ -341,31 +397,61 @@ template <HslMode M> void blendLab(const float* b, const float* s, float* out)
 template <class E, uint32_t Set, HslMode M>
 void hslRun(const void* const* b, const void* const* s, float* const* out, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        float bu[3], su[3];
+    // Unit values of pixel i; CMYK as the complements, the RGB of its inks.
+    const auto load = [&](int i, float* bu, float* su) {
         for (int c = 0; c < 3; ++c) {
             bu[c] = boundedUnitOf(static_cast<const E*>(b[c])[i]);
             su[c] = boundedUnitOf(static_cast<const E*>(s[c])[i]);
-        }
-        if constexpr (Set == LabSet) {
-            float v[3];
-            blendLab<M>(bu, su, v);
-            for (int c = 0; c < 3; ++c)
-                out[c][i] = v[c];
-        } else if constexpr (Set == CmykSet) {
-            for (int c = 0; c < 3; ++c) {
+            if constexpr (Set == CmykSet) {
                 bu[c] = 1.0f - bu[c];
                 su[c] = 1.0f - su[c];
             }
-            const Rgb v = blendRgb<M>(bu, su);
-            out[0][i] = 1.0f - v.r;
-            out[1][i] = 1.0f - v.g;
-            out[2][i] = 1.0f - v.b;
+        }
+    };
+    const auto store = [&](int i, float r, float g, float bl) {
+        if constexpr (Set == CmykSet) {
+            out[0][i] = 1.0f - r;
+            out[1][i] = 1.0f - g;
+            out[2][i] = 1.0f - bl;
         } else {
+            out[0][i] = r;
+            out[1][i] = g;
+            out[2][i] = bl;
+        }
+    };
+    int i = 0;
+    if constexpr (Set != LabSet) {
+        // Four pixels share one ClipColor4; the luma and chroma of each come first, one by one.
+        for (; i + 4 <= count; i += 4) {
+            float y[4], cx[4], cy[4], r[4], g[4], bl[4];
+            for (int k = 0; k < 4; ++k) {
+                float bu[3], su[3];
+                load(i + k, bu, su);
+                Pair c;
+                lumaAndChroma<M>(bu, su, y[k], c);
+                cx[k] = c.x;
+                cy[k] = c.y;
+            }
+            ClipColor4(y, cx, cy, r, g, bl);
+            for (int k = 0; k < 4; ++k)
+                store(i + k, r[k], g[k], bl[k]);
+        }
+    }
+    for (; i < count; ++i) {
+        if constexpr (Set == LabSet) {
+            float bu[3], su[3], v[3];
+            for (int c = 0; c < 3; ++c) {
+                bu[c] = boundedUnitOf(static_cast<const E*>(b[c])[i]);
+                su[c] = boundedUnitOf(static_cast<const E*>(s[c])[i]);
+            }
+            blendLab<M>(bu, su, v);
+            for (int c = 0; c < 3; ++c)
+                out[c][i] = v[c];
+        } else {
+            float bu[3], su[3];
+            load(i, bu, su);
             const Rgb v = blendRgb<M>(bu, su);
-            out[0][i] = v.r;
-            out[1][i] = v.g;
-            out[2][i] = v.b;
+            store(i, v.r, v.g, v.b);
         }
     }
 }
@@ -592,13 +678,8 @@ void combineNonSeparable(Mode mode, PixelPlane& target, const RectList& rects, C
         }
     }
 
-    // The compositing operator reads the backdrop alpha in the backdrop colour's type.
-    DataChannel::shared_ptr_t convertedAlpha;
-    const DataChannel* a1 = backdropAlpha;
-    if (a1->type() != type) {
-        convertedAlpha = new DataChannel(*backdropAlpha, type);
-        a1 = convertedAlpha.get();
-    }
+    AlphaInColourType alphaOf(*backdropAlpha);
+    const DataChannel* a1 = &alphaOf.as(type);
     BaseDataProcessing::shared_ptr_t op =
         createHSLProcessing(target.colorType(), backdrop.colorType(), a1->type(), layer.colorType(),
                             layerAlpha.type(), TypeFloat);

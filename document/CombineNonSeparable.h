@@ -24,6 +24,9 @@ Pair Chroma(float r, float g, float b);
 // The colour of luma y and chroma (cb, cr), its chroma scaled towards the grey of the luma until
 // it lies in the unit cube, then clamped (a NaN passes the clamp).
 Rgb ClipColor(float y, float cb, float cr);
+// ClipColor of four pixels at a time (y, cb, cr and the results four each): the same operations
+// in the same order, so each pixel gets the bits ClipColor gives it.
+void ClipColor4(const float* y, const float* cb, const float* cr, float* r, float* g, float* b);
 // ClipColor(y, Chroma(colour)).
 Rgb SetLum(float r, float g, float b, float y);
 // The length of a chroma pair.

@@ -248,21 +248,7 @@ private:
             return true;
         }
         const int mx = Bilinear ? m_fx : 1, my = Bilinear ? m_fy : 1;
-        IRect e(s.left - mx, s.top - my, s.right + mx, s.bottom + my);
-        if (m_reduce) {
-            if (m_fx >= 2) {
-                if (e.left % m_fx > 0)
-                    e.left -= e.left % m_fx;
-                if (e.right % m_fx > 0)
-                    e.right += m_fx - e.right % m_fx;
-            }
-            if (m_fy >= 2) {
-                if (e.top % m_fy > 0)
-                    e.top -= e.top % m_fy;
-                if (e.bottom % m_fy > 0)
-                    e.bottom += m_fy - e.bottom % m_fy;
-            }
-        }
+        const IRect e = expandToReductionGrid(s, mx, my, m_fx, m_fy);
 
         bool withAlpha = true;
         if (m_extent.contains(e)) {

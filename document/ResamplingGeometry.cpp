@@ -34,6 +34,24 @@ std::int32_t alignDown64(std::int32_t v)
 
 } // namespace
 
+IRect expandToReductionGrid(const IRect& s, int mx, int my, int fx, int fy)
+{
+    IRect e(s.left - mx, s.top - my, s.right + mx, s.bottom + my);
+    if (fx >= 2) {
+        if (e.left % fx > 0)
+            e.left -= e.left % fx;
+        if (e.right % fx > 0)
+            e.right += fx - e.right % fx;
+    }
+    if (fy >= 2) {
+        if (e.top % fy > 0)
+            e.top -= e.top % fy;
+        if (e.bottom % fy > 0)
+            e.bottom += fy - e.bottom % fy;
+    }
+    return e;
+}
+
 ResampleMode resampleModeFromFlags(std::uint32_t flags)
 {
     if (!(flags & 0x2))

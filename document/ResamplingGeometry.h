@@ -28,6 +28,12 @@ ResampleMode resampleModeFromFlags(std::uint32_t flags);
 void transformedExtent(const IRect& source, const DAffineTransform& sourceToTarget, bool clipToTarget,
                        IRect& targetRect, ISize& targetSize, IPoint& originShift, IPoint& placement);
 
+// The source rectangle a target piece reads: s grown by mx and my on each side, then, along each
+// axis whose reduction factor (fx, fy) is 2 or more, its edges moved outward to multiples of the
+// factor, so that the block means start on the source's grid. An edge at a negative coordinate
+// stays where the growth put it (its remainder is not positive).
+IRect expandToReductionGrid(const IRect& s, int mx, int my, int fx, int fy);
+
 // Shrinks a width x height buffer (row length width) in place to ceil(width / fx) by
 // ceil(height / fy) block means, row length ceil(width / fx), at the buffer's start. Integer
 // means truncate; 8- and 16-bit sums are 64-bit, so no block overflows. Nothing happens for

@@ -215,21 +215,7 @@ private:
         }
         const int mx = M == Nearest ? 1 : M == Bilinear ? m_fx : 2 * m_fx;
         const int my = M == Nearest ? 1 : M == Bilinear ? m_fy : 2 * m_fy;
-        s = IRect(s.left - mx, s.top - my, s.right + mx, s.bottom + my);
-        if (m_reduce) {
-            if (m_fx >= 2) {
-                if (s.left % m_fx > 0)
-                    s.left -= s.left % m_fx;
-                if (s.right % m_fx > 0)
-                    s.right += m_fx - s.right % m_fx;
-            }
-            if (m_fy >= 2) {
-                if (s.top % m_fy > 0)
-                    s.top -= s.top % m_fy;
-                if (s.bottom % m_fy > 0)
-                    s.bottom += m_fy - s.bottom % m_fy;
-            }
-        }
+        s = expandToReductionGrid(s, mx, my, m_fx, m_fy);
         T v{};
         if (m_sourceBounds.contains(s) && m_source.isRectUniform(s, &v)) {
             if (wholeTile)

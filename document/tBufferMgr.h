@@ -1,10 +1,12 @@
 #pragma once
 // A cache of named scratch planes: the combine functions of the blend modes take the planes they
 // need by name, and the cache keeps them between calls so that a render pass does not allocate
-// them afresh for every layer. It takes no lock: one cache serves one thread at a time.
+// them afresh for every layer. It takes no lock: one cache serves one thread at a time. Beside it
+// the other scratch of a combine call, the backdrop alpha in the colour's element type.
 
 #include "frame/Rect.h"
 #include "frame/RefCounted.h"
+#include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 
@@ -68,6 +70,30 @@ private:
     }
 
     std::map<QString, typename T::shared_ptr_t> m_entries;
+};
+
+// The combine families read the backdrop alpha in the element type of the backdrop colour. An
+// alpha of another type lends a converted copy, made on the first request for that type and kept
+// for the later channels of the same call. Holds a reference to the alpha: lives within the call.
+class AlphaInColourType {
+public:
+    explicit AlphaInColourType(const DataChannel& alpha) : m_alpha(alpha) {}
+    AlphaInColourType(const AlphaInColourType&) = delete;
+    AlphaInColourType& operator=(const AlphaInColourType&) = delete;
+
+    // The alpha itself when it has type, else its copy converted to type.
+    const DataChannel& as(int type)
+    {
+        if (m_alpha.type() == type)
+            return m_alpha;
+        if (!m_copy || m_copy->type() != type)
+            m_copy = new DataChannel(m_alpha, type);
+        return *m_copy;
+    }
+
+private:
+    const DataChannel& m_alpha;
+    DataChannel::shared_ptr_t m_copy;
 };
 
 } // namespace Zenfa::DataStorage

@@ -99,20 +99,40 @@ template <class E> struct Case {
     E x, a, out;
 };
 
+// Each case through the gray kernel and through the rule; floats compare with their sign, so
+// that no case comes out as -0.
+template <int T, size_t N> void checkGrayCases(const Case<ElementType<T>> (&cases)[N])
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementType<T> out = Gray<T>::run(c.range, c.x, c.a);
+        const ElementType<T> rule = expected(c.range, c.x, c.a);
+        if constexpr (T == TypeFloat) {
+            EXPECT_EQ(out, c.out);
+            EXPECT_EQ(std::signbit(out), std::signbit(c.out));
+            EXPECT_EQ(rule, c.out);
+        } else {
+            EXPECT_EQ(int(out), int(c.out));
+            EXPECT_EQ(int(rule), int(c.out));
+        }
+    }
+}
+
 } // namespace
 
-TEST(BlendIfKernel, EightBitCases)
+// One pixel through the gray kernel and through the written-out rule, for each row of the tables.
+TEST(BlendIfKernel, GrayCases)
 {
-    const Range<uint8_t> ramps{50, 100, 200, 250};
-    const Case<uint8_t> cases[] = {
-        {"below MinBeg", ramps, 49, 255, 0},
-        {"at MinBeg f = 0", ramps, 50, 255, 0},
-        {"lower ramp f = 127", ramps, 75, 255, 127},
-        {"between the ramps", ramps, 150, 255, 255},
-        {"upper ramp f = 128", ramps, 225, 255, 128},
-        {"at MaxEnd f = 0", ramps, 250, 255, 0},
-        {"above MaxEnd", ramps, 251, 255, 0},
-        {"lower ramp rounds f x a", ramps, 75, 100, 50},
+    const Range<uint8_t> ramps8{50, 100, 200, 250};
+    const Case<uint8_t> cases8[] = {
+        {"below MinBeg", ramps8, 49, 255, 0},
+        {"at MinBeg f = 0", ramps8, 50, 255, 0},
+        {"lower ramp f = 127", ramps8, 75, 255, 127},
+        {"between the ramps", ramps8, 150, 255, 255},
+        {"upper ramp f = 128", ramps8, 225, 255, 128},
+        {"at MaxEnd f = 0", ramps8, 250, 255, 0},
+        {"above MaxEnd", ramps8, 251, 255, 0},
+        {"lower ramp rounds f x a", ramps8, 75, 100, 50},
         {"neutral keeps low", {0, 0, 255, 255}, 0, 77, 77},
         {"neutral keeps high", {0, 0, 255, 255}, 255, 77, 77},
         {"hard lower edge passes", {100, 100, 150, 150}, 100, 200, 200},
@@ -125,60 +145,42 @@ TEST(BlendIfKernel, EightBitCases)
         {"inverted upper pair", {0, 0, 200, 150}, 170, 255, 0},
         {"MaxEnd below MinBeg", {200, 200, 100, 100}, 150, 255, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(int(Gray<-1>::run(c.range, c.x, c.a)), int(c.out));
-    }
-}
+    checkGrayCases<TypeU8>(cases8);
 
-TEST(BlendIfKernel, SixteenBitCases)
-{
-    const Range<uint16_t> ramps{12850, 25700, 51400, 64250};
-    const Case<uint16_t> cases[] = {
-        {"lower ramp f = 32767", ramps, 19275, 65535, 32767},
-        {"below MinBeg", ramps, 12849, 65535, 0},
-        {"at MinBeg", ramps, 12850, 65535, 0},
-        {"between", ramps, 38550, 1234, 1234},
-        {"upper ramp", ramps, 57825, 65535, 32768},
-        {"at MaxEnd", ramps, 64250, 65535, 0},
-        {"above MaxEnd", ramps, 64251, 65535, 0},
-        {"rounded product", ramps, 19275, 1000, 500},
+    const Range<uint16_t> ramps16{12850, 25700, 51400, 64250};
+    const Case<uint16_t> cases16[] = {
+        {"lower ramp f = 32767", ramps16, 19275, 65535, 32767},
+        {"below MinBeg", ramps16, 12849, 65535, 0},
+        {"at MinBeg", ramps16, 12850, 65535, 0},
+        {"between", ramps16, 38550, 1234, 1234},
+        {"upper ramp", ramps16, 57825, 65535, 32768},
+        {"at MaxEnd", ramps16, 64250, 65535, 0},
+        {"above MaxEnd", ramps16, 64251, 65535, 0},
+        {"rounded product", ramps16, 19275, 1000, 500},
         {"hard edges", {25700, 25700, 38550, 38550}, 25700, 9, 9},
         {"overlap", {0, 51400, 25700, 65535}, 38550, 65535, 49151},
         {"inverted lower pair", {25700, 12850, 51400, 65535}, 25700, 70, 70},
         {"neutral", {0, 0, 65535, 65535}, 65535, 3, 3},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(int(Gray<-2>::run(c.range, c.x, c.a)), int(c.out));
-        EXPECT_EQ(int(expected(c.range, c.x, c.a)), int(c.out));
-    }
-}
+    checkGrayCases<TypeU16>(cases16);
 
-TEST(BlendIfKernel, FloatCases)
-{
-    const Range<float> ramps{0.25f, 0.5f, 0.75f, 1.0f};
+    const Range<float> rampsFloat{0.25f, 0.5f, 0.75f, 1.0f};
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Case<float> cases[] = {
-        {"lower ramp half", ramps, 0.375f, 1.0f, 0.5f},
-        {"lower ramp three quarters", ramps, 0.4375f, 0.5f, 0.375f},
-        {"upper ramp half", ramps, 0.875f, 0.5f, 0.25f},
-        {"at MaxEnd", ramps, 1.0f, 1.0f, 0.0f},
-        {"between", ramps, 0.6f, 0.7f, 0.7f},
-        {"below MinBeg", ramps, 0.2f, 1.0f, 0.0f},
-        {"not a number keeps the alpha", ramps, nan, 0.3f, 0.3f},
+    const Case<float> casesFloat[] = {
+        {"lower ramp half", rampsFloat, 0.375f, 1.0f, 0.5f},
+        {"lower ramp three quarters", rampsFloat, 0.4375f, 0.5f, 0.375f},
+        {"upper ramp half", rampsFloat, 0.875f, 0.5f, 0.25f},
+        {"at MaxEnd", rampsFloat, 1.0f, 1.0f, 0.0f},
+        {"between", rampsFloat, 0.6f, 0.7f, 0.7f},
+        {"below MinBeg", rampsFloat, 0.2f, 1.0f, 0.0f},
+        {"not a number keeps the alpha", rampsFloat, nan, 0.3f, 0.3f},
         {"widest range hides above 1", {0.0f, 0.0f, 1.0f, 1.0f}, 1.5f, 1.0f, 0.0f},
         {"widest range hides below 0", {0.0f, 0.0f, 1.0f, 1.0f}, -0.1f, 1.0f, 0.0f},
         {"widest range keeps 1", {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 0.25f, 0.25f},
         {"hard edges", {0.25f, 0.25f, 0.5f, 0.5f}, 0.5f, 0.75f, 0.75f},
         {"inverted lower pair", {0.5f, 0.25f, 0.75f, 1.0f}, 0.5f, 0.75f, 0.75f},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const float out = Gray<-3>::run(c.range, c.x, c.a);
-        EXPECT_EQ(out, c.out);
-        EXPECT_FALSE(std::signbit(out));
-    }
+    checkGrayCases<TypeFloat>(casesFloat);
 }
 
 TEST(BlendIfKernel, CompositeValues)

@@ -388,6 +388,53 @@ TEST(CombineFunctions, UnsupportedTypesSkipTheColoursAndStillCombineTheAlpha)
     EXPECT_EQ(unitAt(s.target, 13), 1.0);
 }
 
+// A backdrop alpha of another element type than the colour is read as its converted copy: the
+// colours come out as over a backdrop whose alpha was converted beforehand, in every family frame
+// (Normal, a separable mode, a non-separable one), on tiles that the region crosses.
+TEST(CombineFunctions, ABackdropAlphaOfAnotherTypeIsReadConverted)
+{
+    struct Case {
+        const char* mode;
+        CombineFunction fn;
+        int colourType, alphaType;
+    };
+    const Case cases[] = {
+        {"Normal", &CombineNormal, TypeU8, TypeU16},   {"Normal", &CombineNormal, TypeU16, TypeFloat},
+        {"Normal", &CombineNormal, TypeFloat, TypeU8}, {"Multiply", &CombineMultiply, TypeU8, TypeFloat},
+        {"Multiply", &CombineMultiply, TypeU16, TypeU8}, {"Color", &CombineColor, TypeU8, TypeU16},
+        {"Color", &CombineColor, TypeFloat, TypeU16},
+    };
+    const IRect all(0, 0, 80, 70);
+    for (const Case& c : cases) {
+        std::mt19937 rng(7);
+        PixelPlane backdrop(RgbSet, c.colourType, all.size(), {});
+        backdrop.setChannelType(13, c.alphaType);
+        randomize(backdrop, RgbAlphaSet, rng);
+        PixelPlane layer(RgbAlphaSet, c.colourType, all.size(), {});
+        randomize(layer, RgbAlphaSet, rng);
+        RectList rects;
+        rects.unite(IRect(5, 3, 75, 68));
+
+        PixelPlane mixed(backdrop);
+        const DataChannel mixedAlpha(*mixed.channel(13));
+        PixelPlane converted(backdrop);
+        converted.setChannel(13, DataChannel(*backdrop.channel(13), c.colourType));
+        const DataChannel convertedAlpha(*converted.channel(13));
+        tBufferMgr<PixelPlane> buffers;
+        c.fn(mixed, rects, RgbSet, mixed, &mixedAlpha, layer, *layer.channel(13), IPoint(), IPoint(), 0.7f,
+             &buffers);
+        c.fn(converted, rects, RgbSet, converted, &convertedAlpha, layer, *layer.channel(13), IPoint(), IPoint(),
+             0.7f, &buffers);
+        for (uint32_t id = 2; id <= 4; ++id) {
+            EXPECT_EQ(readUnits(*mixed.channel(id), all), readUnits(*converted.channel(id), all))
+                << c.mode << " colour " << c.colourType << " alpha " << c.alphaType << " channel " << id;
+            EXPECT_NE(readUnits(*mixed.channel(id), all), readUnits(*backdrop.channel(id), all))
+                << c.mode << " colour " << c.colourType << " alpha " << c.alphaType << " channel " << id;
+        }
+        EXPECT_EQ(mixed.channelType(13), c.alphaType);
+    }
+}
+
 TEST(CombineFunctions, DissolveCopiesWholeLayerPixelsWhereItsAlphaIsNotZero)
 {
     Scene s = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);

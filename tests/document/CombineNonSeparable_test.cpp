@@ -453,6 +453,55 @@ TEST(ClipColor, StaysInTheUnitCubeForUnitInputs)
     }
 }
 
+// Four pixels at a time give each pixel the bits of the one-pixel form: unit lumas with chroma
+// pairs inside and far outside the cube, zero pairs (a zero divisor), exact boundary values, and
+// arbitrary float bits (NaN and infinities included), in every lane position. A NaN result is
+// compared as NaN: which NaN operand an operation passes on is the compiler's choice.
+TEST(ClipColor, FourAtATimeEqualsOneAtATimeBitForBit)
+{
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f), c(-0.5f, 0.5f), wide(-4.0f, 4.0f);
+    const float special[] = {0.0f, -0.0f, 1.0f, 0.5f, 1e-30f, -1e-30f, 0.886f, -0.886f, 0.701f, -0.701f};
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return std::isnan(v) ? 0x7FC00000u : b;
+    };
+    for (int n = 0; n < 200000; ++n) {
+        float y[4], cb[4], cr[4];
+        for (int k = 0; k < 4; ++k) {
+            switch ((n + k) % 5) {
+            case 0:
+                y[k] = u(rng), cb[k] = c(rng), cr[k] = c(rng);
+                break;
+            case 1:
+                y[k] = u(rng), cb[k] = wide(rng), cr[k] = wide(rng);
+                break;
+            case 2:
+                y[k] = special[rng() % 10], cb[k] = special[rng() % 10], cr[k] = special[rng() % 10];
+                break;
+            case 3: {
+                const uint32_t w[3] = {uint32_t(rng()), uint32_t(rng()), uint32_t(rng())};
+                std::memcpy(&y[k], &w[0], 4);
+                std::memcpy(&cb[k], &w[1], 4);
+                std::memcpy(&cr[k], &w[2], 4);
+                break;
+            }
+            default:
+                y[k] = u(rng), cb[k] = 0.0f, cr[k] = 0.0f;
+            }
+        }
+        float r[4], g[4], b[4];
+        NS::ClipColor4(y, cb, cr, r, g, b);
+        for (int k = 0; k < 4; ++k) {
+            const NS::Rgb one = NS::ClipColor(y[k], cb[k], cr[k]);
+            ASSERT_EQ(bits(r[k]), bits(one.r)) << n << " " << k << " " << y[k] << " " << cb[k] << " " << cr[k];
+            ASSERT_EQ(bits(g[k]), bits(one.g)) << n << " " << k << " " << y[k] << " " << cb[k] << " " << cr[k];
+            ASSERT_EQ(bits(b[k]), bits(one.b)) << n << " " << k << " " << y[k] << " " << cb[k] << " " << cr[k];
+        }
+    }
+}
+
 // ---- Hue and Saturation ----------------------------------------------------------------------
 
 TEST(CombineHueSaturation, GreysGiveTheBackdropLuma)

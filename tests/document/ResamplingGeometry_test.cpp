@@ -149,6 +149,36 @@ TEST(ResampleMode, FromFlags)
     EXPECT_EQ(resampleModeFromFlags(0x802), ResampleMode::Bilinear);
 }
 
+TEST(ExpandToReductionGrid, Table)
+{
+    struct Case {
+        IRect s;
+        int mx, my, fx, fy;
+        IRect want;
+    };
+    const Case cases[] = {
+        // No reduction: the margins alone.
+        {IRect(10, 20, 30, 40), 1, 2, 1, 1, IRect(9, 18, 31, 42)},
+        // Factor 4 across, 1 down: left down and right up to multiples of 4, rows only grown.
+        {IRect(10, 20, 30, 40), 1, 1, 4, 1, IRect(8, 19, 32, 41)},
+        // Edges already on the grid after the margins stay.
+        {IRect(9, 9, 23, 23), 1, 1, 8, 8, IRect(8, 8, 24, 24)},
+        // Both axes with their own factors.
+        {IRect(5, 7, 6, 8), 2, 2, 3, 5, IRect(3, 5, 9, 10)},
+        // A negative edge keeps the margin's place; the positive edge aligns.
+        {IRect(-3, -9, 5, 5), 1, 1, 4, 4, IRect(-4, -10, 8, 8)},
+        // Factor 2 at the smallest.
+        {IRect(1, 1, 2, 2), 0, 0, 2, 2, IRect(0, 0, 2, 2)},
+    };
+    for (const Case& c : cases) {
+        const IRect got = expandToReductionGrid(c.s, c.mx, c.my, c.fx, c.fy);
+        EXPECT_EQ(got.left, c.want.left) << c.s.left << "," << c.s.top << " f " << c.fx << "x" << c.fy;
+        EXPECT_EQ(got.top, c.want.top) << c.s.left << "," << c.s.top << " f " << c.fx << "x" << c.fy;
+        EXPECT_EQ(got.right, c.want.right) << c.s.left << "," << c.s.top << " f " << c.fx << "x" << c.fy;
+        EXPECT_EQ(got.bottom, c.want.bottom) << c.s.left << "," << c.s.top << " f " << c.fx << "x" << c.fy;
+    }
+}
+
 TEST(ReduceBoxedInPlace, FiveByThreeByTwo)
 {
     std::vector<std::uint8_t> b = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
