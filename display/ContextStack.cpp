@@ -2,6 +2,8 @@
 
 #include "display/OGLContext.h"
 
+#include <algorithm>
+
 namespace OGL {
 
 namespace {
@@ -56,6 +58,13 @@ void DoneCurrent(Context* context)
         --top.count;
     }
     s.back().context->MakeCurrent();
+}
+
+void Forget(Context* context)
+{
+    auto& s = stack();
+    s.erase(std::remove_if(s.begin(), s.end(), [context](const ContextStackEntry& e) { return e.context == context; }),
+            s.end());
 }
 
 Context* CurrentContext()

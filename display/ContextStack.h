@@ -17,6 +17,8 @@ struct ContextStackEntry {
 
 void MakeCurrent(Context* context);
 void DoneCurrent(Context* context);
+// Drops every entry of a context that is going away, wherever it stands.
+void Forget(Context* context);
 // The top entry's context, or null.
 Context* CurrentContext();
 // The entries, top last.

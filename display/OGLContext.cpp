@@ -345,8 +345,10 @@ Context::Context(const ContextFormat& format, QWidget* widget) : Format(format),
 Context::~Context()
 {
     Released = true;
-    if (!NativeContext)
+    if (!NativeContext) {
+        OGL::Forget(this);
         return;
+    }
     if (!MonotoneCache.IsEmpty())
         qCritical("MonotoneCache has texture object\n");
     // One level off the stack, as its pop does, when this context is on top.
@@ -362,6 +364,8 @@ Context::~Context()
     backingStore.reset();
     NativeContext.reset();
     detachedSurface.reset();
+    // Levels left below the top or nested on it would name a context that no longer exists.
+    OGL::Forget(this);
     if (Context* top = CurrentContext())
         top->MakeCurrent();
 }

@@ -372,4 +372,26 @@ TEST(OGLContext, ContextStackSequences)
     }
 }
 
+TEST(OGLContext, ADestroyedContextLeavesNoEntryOnTheStack)
+{
+    // Nested on the top, and below another context's level: neither may outlive the context.
+    OGL::Context b(OGL::ContextFormat(), nullptr);
+    {
+        OGL::Context a(OGL::ContextFormat(), nullptr);
+        OGL::MakeCurrent(&a);
+        OGL::MakeCurrent(&a);
+        OGL::MakeCurrent(&b);
+        ASSERT_EQ(OGL::ContextStackEntries().size(), 2u);
+    }
+    ASSERT_EQ(OGL::ContextStackEntries().size(), 1u);
+    EXPECT_EQ(OGL::CurrentContext(), &b);
+    OGL::DoneCurrent(&b);
+    {
+        OGL::Context a(OGL::ContextFormat(), nullptr);
+        OGL::MakeCurrent(&a);
+        OGL::MakeCurrent(&a);
+    }
+    EXPECT_TRUE(OGL::ContextStackEntries().empty());
+}
+
 } // namespace
