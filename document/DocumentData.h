@@ -75,6 +75,8 @@ public:
     // The document's state, or one empty state for a null handle.
     static const LayerSelectionState& LayerSelection(const ptr_t& document);
     const std::vector<Selection::ptr_t>& Selections() const { return m_selections; }
+    // For writers that have detached the document: they detach a handle before changing it.
+    std::vector<Selection::ptr_t>& SelectionsForWrite() { return m_selections; }
     std::uint32_t ActiveSelectionId() const { return m_activeSelectionId; }
     std::map<std::int32_t, std::set<std::int32_t>>& IdSets() { return m_idSets; }
     const std::map<std::int32_t, std::set<std::int32_t>>& IdSets() const { return m_idSets; }
