@@ -2,11 +2,15 @@
 
 #include "display/FastViewport.h"
 #include "document/DocumentLog.h"
+#include "document/RenderGraphBuild.h"
+#include "document/RenderNodes.h"
+#include "document/SceneGraphLevels.h"
 #include "pixels/DataChannel.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/PixelPlane_ops.h"
 #include "pixels/PlanePyramid.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
 
@@ -138,6 +142,9 @@ cSceneGraph::cSceneGraph(QThread::Priority priority, std::uint32_t renderComposi
 cSceneGraph::~cSceneGraph()
 {
     QObject::disconnect(this, nullptr, this, nullptr);
+    QCoreApplication::removePostedEvents(this);
+    // A validation that the stop's event processing still delivers does nothing now.
+    m_state = StateEmpty;
     // The worker calls into this object: it must be gone before the members are.
     StopThread();
 }
@@ -214,8 +221,14 @@ struct ChildView {
     cBaseNodeSG* base = nullptr;
 };
 
-ChildView childrenOf(cBaseNodeSG&)
+ChildView childrenOf(cBaseNodeSG& node)
 {
+    if (node.Kind == cBaseNodeSG::KindGroup)
+        if (auto* group = dynamic_cast<cGroupLayerSG*>(&node))
+            return {&group->Children, nullptr};
+    if (node.Kind == cBaseNodeSG::KindClippingMask)
+        if (auto* clip = dynamic_cast<cClippingMaskSG*>(&node))
+            return {&clip->Clipped, clip->Base.get()};
     return {};
 }
 
@@ -272,16 +285,19 @@ cBaseNodeSG* cSceneGraph::FindNodeIndex(std::uint32_t layerId, const NodeList& l
 
 // ---- overridable pieces
 
-void cSceneGraph::BuildNodes(DocumentData&, std::uint32_t, NodeList&) {}
-
-cBaseNodeSG::ptr_t cSceneGraph::MakeAnchorNode(std::uint32_t, std::uint32_t)
+void cSceneGraph::BuildNodes(DocumentData& document, std::uint32_t, NodeList& out)
 {
-    return cBaseNodeSG::ptr_t();
+    BuildNodeTree(document, out);
 }
 
-bool cSceneGraph::CanStartAt(cBaseNodeSG*, int, const ChannelRegions&)
+cBaseNodeSG::ptr_t cSceneGraph::MakeAnchorNode(std::uint32_t parentId, std::uint32_t encodedId)
 {
-    return false;
+    return cBaseNodeSG::ptr_t(new cAnchorBgrSG(parentId, encodedId));
+}
+
+bool cSceneGraph::CanStartAt(cBaseNodeSG* node, int level, const ChannelRegions& region)
+{
+    return node && CanStartAtAnchor(*node, level, region);
 }
 
 // ---- work thread protocol
@@ -379,7 +395,7 @@ void cSceneGraph::DoWork()
             std::lock_guard<std::mutex> lock(m_levelRegionsLock);
             region = rec.pending;
         }
-        if (region.set() != 0 || !region.UnitedRectList().isEmpty()) {
+        if (!region.UnitedRectList().isEmpty()) {
             RectList united = region.UnitedRectList();
             region.add(planeChannels, united);
             ChannelRegions done = region;
@@ -394,7 +410,7 @@ void cSceneGraph::DoWork()
                 m_priorityRect = IRect();
             }
             bool stopped = false;
-            if (region.set() != 0) {
+            if (!region.UnitedRectList().isEmpty()) {
                 if (!coveredBounds.isEmpty()) {
                     united.clipTo(coveredBounds);
                     DataStorage::fillRects(rec.plane, united, nullptr, zeroFormat);
@@ -875,17 +891,19 @@ std::uint32_t cSceneGraph::SetupNodes(const PixelFormat& format, ISize size, con
             bool moved = m_nodes.empty() || m_nodes.size() != previous->size();
             for (std::size_t i = 0; i < m_nodes.size(); ++i) {
                 cBaseNodeSG* match = nullptr;
+                int shift = 0;
                 for (std::size_t j = 0; j < previous->size(); ++j) {
                     cBaseNodeSG* p = (*previous)[j].get();
                     if (p && p->LayerId == m_nodes[i]->LayerId) {
                         if (p->Kind == m_nodes[i]->Kind) {
                             match = p;
+                            shift = int(i) - int(j);
                             moved |= j != i;
                         }
                         break;
                     }
                 }
-                m_nodes[i]->Setup(format, size, profile, match);
+                m_nodes[i]->Setup(format, size, profile, match, shift);
             }
             invalidateWhole = moved;
         }
@@ -1300,10 +1318,10 @@ void cSceneGraph::LayerReplaced(std::uint32_t layerId, Layer* layer, bool replac
         m_rootTag = 0;
     } else {
         std::vector<Layer*> chain;
-        if (layer)
-            chain.push_back(layer);
         if (document)
             document->GetParents(layerId, chain, true);
+        if (layer)
+            chain.insert(chain.begin(), layer);
         for (Layer* object : chain) {
             if (!object)
                 continue;
