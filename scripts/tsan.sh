@@ -26,6 +26,7 @@ candidates=(
   document/LayerTree_concurrency
   document/LayerCombine_concurrency
   document/WorkJobContext
+  document/SceneGraph_storm
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData
