@@ -1,5 +1,9 @@
 #include "document/Adjustment.h"
 
+#include "pixels/ChannelRegions.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_ops.h"
+
 namespace Zenfa::Document {
 
 Adjustment::~Adjustment() = default;
@@ -28,5 +32,29 @@ bool Adjustment::IsApplicable(int colourModel) const
 }
 
 void Adjustment::Reset() {}
+
+bool Adjustment::MixesChannels() const
+{
+    return true;
+}
+
+bool Adjustment::ChangesAlpha() const
+{
+    return false;
+}
+
+bool Adjustment::IsEqual(const Adjustment&) const
+{
+    return true;
+}
+
+void Adjustment::ProcessingFormat(DataStorage::ChannelSet&, int&, Zenfa::CMM::cProfile::ptr_t&) const {}
+
+void Adjustment::Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+                         const DataStorage::ChannelRegions& region, int, int, ProcessingCaches&) const
+{
+    if (&source != &destination)
+        DataStorage::copyRegion(destination, source, region, IPoint());
+}
 
 } // namespace Zenfa::Document

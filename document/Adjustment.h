@@ -3,7 +3,19 @@
 // whose type id tells which adjustment it is. Each adjustment type restores its own defaults and
 // makes its own property panel; the base has neither.
 
+#include "colour/cProfile.h"
 #include "document/Scriptable.h"
+#include "pixels/DataTypes.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace Zenfa::DataStorage {
+class ChannelRegions;
+class PixelPlane;
+} // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document {
 
@@ -22,6 +34,30 @@ public:
     virtual bool IsApplicable(int colourModel) const;
     // Restores the default parameters; the base has none.
     virtual void Reset();
+
+    // Scratch objects an adjustment keeps between runs, by key, in three maps; the render node
+    // that runs the adjustment owns them and hands them to every Process.
+    using ProcessingCache = std::map<QString, std::shared_ptr<void>>;
+    struct ProcessingCaches {
+        ProcessingCache caches[3];
+    };
+
+    // Whether an output channel can depend on other input channels; true unless a type says
+    // otherwise.
+    virtual bool MixesChannels() const;
+    // Whether the adjustment produces alpha; false here.
+    virtual bool ChangesAlpha() const;
+    // Same class and same parameters; the base has no parameters and is equal to any adjustment.
+    virtual bool IsEqual(const Adjustment& other) const;
+    // May replace the channels, element type and profile the adjustment works in; the base leaves
+    // them as they are.
+    virtual void ProcessingFormat(DataStorage::ChannelSet& channels, int& elementType,
+                                  Zenfa::CMM::cProfile::ptr_t& profile) const;
+    // Runs the adjustment from source into destination over the region of the given level
+    // (0 full size). The base changes nothing: it copies the region when the planes differ.
+    virtual void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+                         const DataStorage::ChannelRegions& region, int level, int flags,
+                         ProcessingCaches& caches) const;
 
 private:
     int m_typeId = 0;

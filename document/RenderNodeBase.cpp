@@ -91,6 +91,11 @@ cBaseNodeSG::cBaseNodeSG(std::uint32_t kind, std::uint32_t parentId, Layer* laye
 {
 }
 
+cBaseNodeSG::cBaseNodeSG(std::uint32_t kind, std::uint32_t parentId, std::uint32_t layerId, Layer* layer)
+    : Kind(kind), ParentId(parentId), LayerId(layerId), CachedLayer(layer), CurrentLayer(layer)
+{
+}
+
 cBaseNodeSG::~cBaseNodeSG() = default;
 
 cBaseNodeSG* cBaseNodeSG::FindNode(std::uint32_t layerId)

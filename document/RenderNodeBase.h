@@ -92,6 +92,8 @@ public:
     enum ChangeKinds : int { ChangeWhole = -1, ChangeBlend = -2, ChangeContent = -3, ChangePassThrough = -4 };
 
     cBaseNodeSG(std::uint32_t kind, std::uint32_t parentId, Layer* layer);
+    // A node whose id is not the layer's own (clipping masks, anchors without a layer).
+    cBaseNodeSG(std::uint32_t kind, std::uint32_t parentId, std::uint32_t layerId, Layer* layer);
     ~cBaseNodeSG() override;
 
     // This node when it renders the layer of that id and the layer is alive.
@@ -105,7 +107,10 @@ public:
     virtual void CommitLayer();
     // The current layer becomes the document's layer of this id.
     virtual void RebindLayer(const DocumentData& document);
-    virtual bool Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile, cBaseNodeSG* previous) = 0;
+    // Prepares the levels, taking over previous's caches when given; shift is the node's index in
+    // its list minus previous's index in the previous list (0 without previous).
+    virtual bool Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile, cBaseNodeSG* previous,
+                       int shift = 0) = 0;
     virtual int CollectChanges(ChannelRegions& out, bool visible, bool first, bool& restartHere) = 0;
     // Grows priority by the margin that the node's effects need to draw visible at the level.
     virtual void ExpandPriorityRect(int level, const IRect& visible, IRect& priority);

@@ -27,6 +27,7 @@ candidates=(
   document/LayerCombine_concurrency
   document/WorkJobContext
   document/ThumbnailThread
+  document/SceneGraph_storm
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData

@@ -67,7 +67,7 @@ public:
 class TestNode : public cBaseNodeSG {
 public:
     explicit TestNode(Layer* layer) : cBaseNodeSG(KindRaster, 0, layer) {}
-    bool Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile, cBaseNodeSG*) override
+    bool Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile, cBaseNodeSG*, int = 0) override
     {
         return SetupLevels(format, size, profile);
     }
