@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <cstdint>
 #include <vector>
 
 namespace Zenfa::Document {
@@ -33,14 +32,6 @@ struct ThumbnailJob {
     // The version key, carried into the thumbnail's "Thumbnail" text by the receiver.
     QString key;
     QImage thumbnail;
-};
-
-// A request in the render graph's queue: kind as above, the document it belongs to (null once
-// gone) and the object's id (0 with kind 0: the document).
-struct ThumbnailRequest {
-    std::uint32_t kind = 0;
-    QPointer<DocumentData> document;
-    std::uint32_t id = 0;
 };
 
 namespace Detail {

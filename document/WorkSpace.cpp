@@ -42,18 +42,20 @@ void registerMetaTypes()
 WorkSpace::WorkSpace(QThread::Priority renderPriority, bool thumbnails, QObject* parent)
     : QObject(parent), m_renderComposite(thumbnails)
 {
-    (void)renderPriority;
     registerMetaTypes();
+    m_renderGraph.reset(new Detail::cSceneGraph(renderPriority, thumbnails ? 1u : 0u));
     m_thumbnails.reset(new Detail::ThumbnailThread);
     m_thumbnails->StartThread(this, SLOT(SignalFromThumbnailThread(int, const void*)), false,
                               QThread::LowPriority);
+    connect(m_renderGraph.get(), &Detail::cSceneGraph::Validated, this, &WorkSpace::SG_Validated);
 }
 
 WorkSpace::~WorkSpace()
 {
     m_thumbnails->StopThread();
-    graphClear();
+    m_renderGraph->StopThread();
     m_thumbnails.reset();
+    m_renderGraph.reset();
     disconnect(this, nullptr, this, nullptr);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The open document of an editing window. It owns the working DocumentData handle, the undo
-// history and the thumbnail thread, and it links one image window and one navigator. Every change
+// history, the render graph and the thumbnail thread, and it links one image window and one navigator. Every change
 // happens inside a named transaction: BeginTransaction opens an undo step, the caller edits
 // through the copy-on-write accessors below, and CommitTransaction turns the edits into a step
 // (CancelTransaction throws them away). Each edit reports what it changed as a change mask to
@@ -17,6 +17,7 @@
 
 #include "document/DocumentData.h"
 #include "document/Layer.h"
+#include "document/SceneGraph.h"
 #include "document/Selection.h"
 #include "document/ThumbnailThread.h"
 #include "document/UndoRedoTree.h"
@@ -157,8 +158,10 @@ public:
     // ---- Thumbnails ------------------------------------------------------------------------
     // Turns the render graph's thumbnail requests into jobs for the thumbnail thread.
     void UpdateThumbnails(const DocumentData::ptr_t& current);
+    using ThumbnailRequest = Detail::cSceneGraph::ThumbnailRequest;
     // The render graph's queue of thumbnail requests.
     std::vector<ThumbnailRequest>& ThumbnailRequests();
+    Detail::cSceneGraph& RenderGraph() { return *m_renderGraph; }
 
     // ---- Views (the image window and the navigator) ----------------------------------------
     void SetImageWindow(DataView::ImageWindow* window);
@@ -249,9 +252,8 @@ private:
     QColor m_savedEffectColours[2];
     int m_savedEffectScheme = 0;
     QColor m_savedBackground;
-    // Until the render graph stands behind the workspace: its thumbnail queue and its switch.
-    std::vector<ThumbnailRequest> m_thumbnailRequests;
     bool m_renderComposite = true;
+    std::unique_ptr<Detail::cSceneGraph> m_renderGraph;
     std::unique_ptr<Detail::ThumbnailThread> m_thumbnails;
 };
 

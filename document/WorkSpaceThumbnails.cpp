@@ -11,9 +11,9 @@ namespace Zenfa::Document {
 
 using DataStorage::PixelPlane;
 
-std::vector<ThumbnailRequest>& WorkSpace::ThumbnailRequests()
+std::vector<WorkSpace::ThumbnailRequest>& WorkSpace::ThumbnailRequests()
 {
-    return m_thumbnailRequests;
+    return m_renderGraph->ThumbnailRequests();
 }
 
 void WorkSpace::postThumbnail(ThumbnailJob& job)

@@ -2,6 +2,7 @@
 
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
 #include "document/LayerGroup.h"
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
@@ -41,6 +42,8 @@ Layer::ptr_t rasterLayer(std::uint32_t id, const QString& name, ISize size, uint
     plane->channelForWrite(ChannelGray)->fillRect(IRect(IPoint{0, 0}, size), &value);
     plane->channelForWrite(ChannelAlpha)->fillRect(IRect(IPoint{0, 0}, size), &full);
     raster->SetPixelPlane(plane);
+    raster->SetCombiner(LayerCombinerHandle(new LayerCombiner));
+    raster->SetChannelMask(GraySet | channelBit(ChannelAlpha));
     raster->SetId(id);
     raster->SetName(name);
     raster->SetPosition(position);
@@ -61,8 +64,9 @@ DocumentData::ptr_t sampleDocument()
 }
 
 struct Fixture {
-    explicit Fixture(DocumentData::ptr_t document = sampleDocument())
-        : changes(&ws, &WorkSpace::WorkSpaceChanges), busy(&ws, &WorkSpace::WorkSpaceBusyChanged),
+    // Without thumbnails the render graph queues none, and only the requests a test makes count.
+    explicit Fixture(DocumentData::ptr_t document = sampleDocument(), bool thumbnails = true)
+        : ws(QThread::NormalPriority, thumbnails), changes(&ws, &WorkSpace::WorkSpaceChanges), busy(&ws, &WorkSpace::WorkSpaceBusyChanged),
           ready(&ws, &WorkSpace::ThumbnailReady)
     {
         UndoHistory history;
@@ -75,6 +79,14 @@ struct Fixture {
         busy.clear();
     }
     std::uint32_t lastMask() const { return std::uint32_t(changes.last().at(0).toInt()); }
+    // Lets the render graph validate and what it set off settle.
+    void settle()
+    {
+        ws.ImagePyramid(2);
+        QCoreApplication::processEvents();
+        ready.clear();
+        changes.clear();
+    }
 
     QGuiApplication& application = app();
     WorkSpace ws;
@@ -537,7 +549,8 @@ TEST(WorkSpaceEditsDeathTest, WritingOutsideATransactionIsFatal)
 
 TEST(WorkSpaceThumbnails, ALayerThumbnailIsMadeAndStored)
 {
-    Fixture f;
+    Fixture f(sampleDocument(), false);
+    f.settle();
     const DocumentData::ptr_t doc = f.ws.Document();
     f.ws.ThumbnailRequests().push_back({0, doc.get(), 2});
     f.ws.UpdateThumbnails(doc);
@@ -568,7 +581,8 @@ TEST(WorkSpaceThumbnails, RequestsThatCannotBeServedAreDroppedOrAnsweredAtOnce)
     group->SetId(8);
     group->SetName("Group 1");
     d->InsertLayer(group, 0, 0, 0);
-    Fixture f(d);
+    Fixture f(d, false);
+    f.settle();
     const DocumentData::ptr_t doc = f.ws.Document();
     DocumentData::ptr_t gone(new DocumentData);
     auto& requests = f.ws.ThumbnailRequests();
@@ -591,7 +605,8 @@ TEST(WorkSpaceThumbnails, RequestsThatCannotBeServedAreDroppedOrAnsweredAtOnce)
 
 TEST(WorkSpaceThumbnails, ADocumentRequestOfAnotherStateWaitsBehindACurrentOne)
 {
-    Fixture f;
+    Fixture f(sampleDocument(), false);
+    f.settle();
     const DocumentData::ptr_t doc = f.ws.Document();
     DocumentData::ptr_t other = sampleDocument();
     auto& requests = f.ws.ThumbnailRequests();
@@ -662,7 +677,7 @@ TEST(WorkSpaceThumbnails, AnOlderResultNeverReplacesANewerStampLater)
 
 TEST(WorkSpaceThumbnails, ASelectionThumbnailReachesTheLaterStates)
 {
-    Fixture f;
+    Fixture f(sampleDocument(), false);
     f.ws.BeginTransaction("Select", "", 0x06);
     Selection::ptr_t out;
     f.ws.SelectionForEdit(out, true, false);
@@ -673,6 +688,7 @@ TEST(WorkSpaceThumbnails, ASelectionThumbnailReachesTheLaterStates)
     f.ws.CommitTransaction();
     const DocumentData::ptr_t after = f.ws.Document();
     ASSERT_EQ(before->FindSelection(out->Id(), false).get(), after->FindSelection(out->Id(), false).get());
+    f.settle();
     f.ws.ThumbnailRequests().push_back({2, before.get(), out->Id()});
     f.ws.UpdateThumbnails(after);
     ASSERT_TRUE(f.ready.count() == 1 || f.ready.wait(10000));
@@ -680,4 +696,23 @@ TEST(WorkSpaceThumbnails, ASelectionThumbnailReachesTheLaterStates)
     QImage image;
     EXPECT_TRUE(after->FindSelection(out->Id(), false)->GetThumbnail(image, -1));
     EXPECT_EQ(image.size(), QSize(64, 32));
+}
+
+// The whole road: attaching a document with thumbnails on, the render graph validates, and the
+// document's and the layers' thumbnails are made from its levels.
+TEST(WorkSpaceThumbnails, AValidatedGraphGivesTheDocumentItsThumbnails)
+{
+    Fixture f;
+    f.ws.ImagePyramid(2);
+    const DocumentData::ptr_t doc = f.ws.Document();
+    for (int i = 0; i < 200 && doc->Root()->Thumbnails(false).empty(); ++i)
+        f.ready.wait(50);
+    QImage image;
+    ASSERT_TRUE(doc->Root()->GetThumbnail(image, false, -1));
+    EXPECT_EQ(image.size(), QSize(64, 32));
+    EXPECT_EQ(qAlpha(image.pixel(30, 20)), 255) << "the background layer covers the canvas";
+    bool documentAnnounced = false;
+    for (const QList<QVariant>& args : f.ready)
+        documentAnnounced = documentAnnounced || (args.at(0).toInt() == 0 && args.at(1).toInt() == 0);
+    EXPECT_TRUE(documentAnnounced);
 }
