@@ -71,7 +71,8 @@ DocumentData::ptr_t makeDocument(int side)
     d->SetSize(ISize(side, side));
     std::vector<std::uint8_t> row(std::size_t(side) * 64);
     for (int l = 0; l < kLayers; ++l) {
-        PixelPlane::shared_ptr_t plane(new PixelPlane(kRgba, TypeU8, ISize(side, side), PixelPlane::ProfilePtr()));
+        PixelPlane::shared_ptr_t plane(
+            new PixelPlane(kRgba, TypeU8, ISize(side, side), PixelPlane::ProfilePtr()));
         for (std::uint32_t id : kIds) {
             DataChannel* ch = plane->channelForWrite(id);
             for (int y = 0; y < side; y += 64) {
@@ -163,7 +164,8 @@ void BM_DeepCopy(benchmark::State& state)
             Scriptable::DetachForWrite(handle);
             auto* raster = static_cast<RasterLayer*>(handle.get());
             const PixelPlane& source = raster->PixelPlane();
-            PixelPlane::shared_ptr_t plane(new PixelPlane(kRgba, TypeU8, source.size(), PixelPlane::ProfilePtr()));
+            PixelPlane::shared_ptr_t plane(
+                new PixelPlane(kRgba, TypeU8, source.size(), PixelPlane::ProfilePtr()));
             for (std::uint32_t c : kIds) {
                 const IRect all(IPoint{0, 0}, source.size());
                 getData(*source.channel(c), all, buffer.data(), unsigned(side));

@@ -132,11 +132,10 @@ void ThumbnailThread::DoWork()
         if ((offset.x != 0 || offset.y != 0) && documentSize.width >= 1 && documentSize.height >= 1) {
             // The image in its place on the whole canvas.
             const int type = image.channelType(0);
-            PixelPlane placed = type != 0
-                                    ? PixelPlane(image.channels(PixelPlane::AllChannels), type, documentSize,
-                                                 image.profile())
-                                    : PixelPlane(image.pixelFormat(PixelPlane::AllChannels), documentSize,
-                                                 image.profile());
+            PixelPlane placed =
+                type != 0
+                    ? PixelPlane(image.channels(PixelPlane::AllChannels), type, documentSize, image.profile())
+                    : PixelPlane(image.pixelFormat(PixelPlane::AllChannels), documentSize, image.profile());
             DataStorage::copyRectConverted(placed, image, IRect(IPoint{0, 0}, image.size()), offset);
             image = std::move(placed);
         }

@@ -136,8 +136,7 @@ void UndoRedoTree::CommitStep(const DocumentData::ptr_t& document)
         m_pending.Snapshot = document;
         UndoRedo* cur = CurrentNode();
         int k = cur->ActiveBranch + 1;
-        if (m_mergeWithPrevious && cur->ActiveBranch >= 0 &&
-            cur->ActiveBranch < int(cur->Branches.size())) {
+        if (m_mergeWithPrevious && cur->ActiveBranch >= 0 && cur->ActiveBranch < int(cur->Branches.size())) {
             const UndoRedo::Branch& active = cur->Branches[std::size_t(cur->ActiveBranch)];
             if (active.Kind == m_pending.Kind && active.Name == m_pending.Name)
                 k = cur->ActiveBranch;
@@ -488,7 +487,8 @@ void collectAfter(const UndoRedo& node, const DocumentData::ptr_t& document, boo
 
 } // namespace
 
-void UndoRedoTree::SnapshotsAfter(std::vector<DocumentData::ptr_t>& out, const DocumentData::ptr_t& document) const
+void UndoRedoTree::SnapshotsAfter(std::vector<DocumentData::ptr_t>& out,
+                                  const DocumentData::ptr_t& document) const
 {
     if (!document)
         return;

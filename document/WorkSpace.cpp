@@ -345,8 +345,8 @@ void WorkSpace::ApplyUndoPosition()
                 else if (std::bitset<32>(graphWorkingChannels()).count() == 1 && m_document)
                     channels = m_document->Channels();
                 if (single && ids.front() != 0 && m_document)
-                    graphSetWorkingLayer(m_document->FindLayer(ids.front()).get(), m_selectionState.auxValue != 0,
-                                         false);
+                    graphSetWorkingLayer(m_document->FindLayer(ids.front()).get(),
+                                         m_selectionState.auxValue != 0, false);
                 graphChangeWorkingChannels(channels);
                 m_viewChannels = graphWorkingChannels();
                 mask |= 0xC5;

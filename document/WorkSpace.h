@@ -1,11 +1,10 @@
 #pragma once
 // The open document of an editing window. It owns the working DocumentData handle, the undo
-// history, the render graph and the thumbnail thread, and it links one image window and one navigator. Every change
-// happens inside a named transaction: BeginTransaction opens an undo step, the caller edits
-// through the copy-on-write accessors below, and CommitTransaction turns the edits into a step
-// (CancelTransaction throws them away). Each edit reports what it changed as a change mask to
-// ApplyChanges, which decides when the render graph is rebuilt and when listeners hear of it
-// through WorkSpaceChanges. Main thread only.
+// history, the render graph and the thumbnail thread, and it links one image window and one navigator. Every
+// change happens inside a named transaction: BeginTransaction opens an undo step, the caller edits through
+// the copy-on-write accessors below, and CommitTransaction turns the edits into a step (CancelTransaction
+// throws them away). Each edit reports what it changed as a change mask to ApplyChanges, which decides when
+// the render graph is rebuilt and when listeners hear of it through WorkSpaceChanges. Main thread only.
 //
 // Change-mask bits: 0x1 rebuild the render graph, 0x2 rebuild at level 2, 0x4 refresh the view,
 // 0x8 refresh the selection overlay, 0x10 with 0x4000 all content bits 0x7E0 (0x40 layer
@@ -132,7 +131,8 @@ public:
     // The mask a selection tool paints into: the working selection, a new one, or a working
     // copy of the active stored selection.
     DataStorage::DataChannel* SelectionForEdit(Selection::ptr_t& out, bool activate, bool keepContent);
-    std::uint32_t AddSelection(Selection::ptr_t& selection, bool activate, std::uint32_t neighbour, int placement);
+    std::uint32_t AddSelection(Selection::ptr_t& selection, bool activate, std::uint32_t neighbour,
+                               int placement);
     // Allowed outside a transaction (the commit writes the id back).
     void SetActiveSelection(std::uint32_t id);
     void MoveSelection(std::uint32_t id, const IPoint& offset);
@@ -209,8 +209,8 @@ private:
     void graphCommitLayers();
     void graphSetDocument(const DocumentData::ptr_t& document);
     std::uint32_t graphSetActiveSelection(Selection* selection);
-    void graphLayerReplaced(std::uint32_t id, Layer* layer, bool replaced, const DocumentData::ptr_t& document,
-                            int change);
+    void graphLayerReplaced(std::uint32_t id, Layer* layer, bool replaced,
+                            const DocumentData::ptr_t& document, int change);
     void graphSelectionReplaced(std::uint32_t id, Selection* selection, bool replaced,
                                 const DocumentData::ptr_t& document, int change);
     void graphInvalidateLayerChannels(std::uint32_t id, ChannelSet channels);
@@ -226,8 +226,10 @@ private:
     std::uint32_t graphSetWorkingLayer(Layer* layer, bool keepMask, bool placeAnchor);
     // A level plane of the graph's pyramids for a thumbnail; false when the graph has none.
     bool graphCompositeThumbnailSource(DataStorage::PixelPlane& out) const;
-    bool graphLayerThumbnailSource(std::uint32_t id, bool mask, bool& hasNode, DataStorage::PixelPlane& out) const;
-    bool graphSelectionThumbnailSource(const Selection* selection, bool& served, DataStorage::PixelPlane& out) const;
+    bool graphLayerThumbnailSource(std::uint32_t id, bool mask, bool& hasNode,
+                                   DataStorage::PixelPlane& out) const;
+    bool graphSelectionThumbnailSource(const Selection* selection, bool& served,
+                                       DataStorage::PixelPlane& out) const;
     // The image window's guide overlay.
     void windowSetGuides(const std::vector<DataView::GuideLine>& guides);
 

@@ -169,7 +169,8 @@ void WorkSpace::SetDocument(UndoHistory& history, const QString& title, bool mar
             continue;
         Scriptable::DetachForWrite(entry);
         if (!entry->Profile()) {
-            const QString name = DataStorage::cManagerCMM_Profile::DefaultProfileName(colourModel(entry->Channels()));
+            const QString name =
+                DataStorage::cManagerCMM_Profile::DefaultProfileName(colourModel(entry->Channels()));
             if (!name.isEmpty())
                 if (DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::instance())
                     entry->SetProfile(registry->GetProfile(name));
@@ -220,7 +221,8 @@ void WorkSpace::SetDocument(UndoHistory& history, const QString& title, bool mar
         scan.Process(items[std::size_t(i)].Name);
     for (int i = 0; i + 1 < count; ++i) {
         if (items[std::size_t(i)].Name.isEmpty())
-            items[std::size_t(i)].Name = QCoreApplication::translate("Document", "State %1").arg(++scan.MaxId);
+            items[std::size_t(i)].Name =
+                QCoreApplication::translate("Document", "State %1").arg(++scan.MaxId);
     }
     if (count == 0)
         return;

@@ -43,8 +43,8 @@ std::uint32_t WorkSpace::graphSetActiveSelection(Selection* selection)
     return m_renderGraph->SetActiveSelection(selection);
 }
 
-void WorkSpace::graphLayerReplaced(std::uint32_t id, Layer* layer, bool replaced, const DocumentData::ptr_t& document,
-                                   int change)
+void WorkSpace::graphLayerReplaced(std::uint32_t id, Layer* layer, bool replaced,
+                                   const DocumentData::ptr_t& document, int change)
 {
     m_renderGraph->LayerReplaced(id, layer, replaced, document, change);
 }

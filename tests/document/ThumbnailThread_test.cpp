@@ -203,7 +203,8 @@ TEST(ThumbnailThread, EmptyImagesGivePlainThumbnails)
         int kind;
         QRgb expected;
     };
-    for (const Case& c : {Case{0, qRgba(255, 255, 255, 0)}, Case{1, qRgba(0, 0, 0, 255)}, Case{2, qRgba(0, 0, 0, 255)}}) {
+    for (const Case& c :
+         {Case{0, qRgba(255, 255, 255, 0)}, Case{1, qRgba(0, 0, 0, 255)}, Case{2, qRgba(0, 0, 0, 255)}}) {
         SCOPED_TRACE(c.kind);
         Fixture f;
         Layer::ptr_t l = f.layer();

@@ -117,7 +117,9 @@ TEST(UndoRedoTree, CasesOfHistoryCommitUndoAndPruning)
     };
     const Case cases[] = {
         {"one unnamed item",
-         [](Ctx& c) { c.open({{"", false}}); },
+         [](Ctx& c) {
+             c.open({{"", false}});
+         },
          {"Open"},
          {UndoRedo::Opened},
          0,
@@ -129,7 +131,9 @@ TEST(UndoRedoTree, CasesOfHistoryCommitUndoAndPruning)
              EXPECT_EQ(c.tree.CurrentSnapshot(), c.docs[0]);
          }},
         {"checkpoint, auto save and the unnamed current item",
-         [](Ctx& c) { c.open({{"A", false}, {"$AUTO_SAVE$", false}, {"", false}}); },
+         [](Ctx& c) {
+             c.open({{"A", false}, {"$AUTO_SAVE$", false}, {"", false}});
+         },
          {"A", "Auto Save", "Open"},
          {UndoRedo::Checkpoint, UndoRedo::AutoSave, UndoRedo::Opened},
          2,
@@ -144,7 +148,9 @@ TEST(UndoRedoTree, CasesOfHistoryCommitUndoAndPruning)
              EXPECT_EQ(root.Branches[0].Snapshot, c.docs[0]);
          }},
         {"a named last item is a checkpoint that Open shares",
-         [](Ctx& c) { c.open({{"A", false}, {"B", false}}); },
+         [](Ctx& c) {
+             c.open({{"A", false}, {"B", false}});
+         },
          {"A", "B", "Open"},
          {UndoRedo::Checkpoint, UndoRedo::Checkpoint, UndoRedo::Opened},
          2,
@@ -155,7 +161,9 @@ TEST(UndoRedoTree, CasesOfHistoryCommitUndoAndPruning)
              EXPECT_EQ(c.tree.Root()->Branches[2].Snapshot, c.docs[1]);
          }},
         {"a named history with an explicit current index",
-         [](Ctx& c) { c.open({{"A", false}, {"B", false}}, 0); },
+         [](Ctx& c) {
+             c.open({{"A", false}, {"B", false}}, 0);
+         },
          {"A", "B", "Open"},
          {},
          2,
@@ -163,7 +171,9 @@ TEST(UndoRedoTree, CasesOfHistoryCommitUndoAndPruning)
          false,
          [](Ctx& c) { EXPECT_EQ(c.working, c.docs[0]); }},
         {"a current index past the end is the last item",
-         [](Ctx& c) { c.open({{"A", false}, {"B", false}}, 7); },
+         [](Ctx& c) {
+             c.open({{"A", false}, {"B", false}}, 7);
+         },
          {"A", "B", "Open"},
          {},
          2,
@@ -552,7 +562,8 @@ TEST(UndoRedoTree, RandomSequencesFollowAListModel)
         Scriptable::DetachForWrite(d);
         Layer::ptr_t& handle = d->FindLayerForWrite(1);
         Scriptable::DetachForWrite(handle);
-        PixelPlane::shared_ptr_t plane(new PixelPlane(GraySet, TypeU8, ISize(2, 2), PixelPlane::ProfilePtr()));
+        PixelPlane::shared_ptr_t plane(
+            new PixelPlane(GraySet, TypeU8, ISize(2, 2), PixelPlane::ProfilePtr()));
         const unsigned char v = static_cast<unsigned char>(value);
         plane->channelForWrite(ChannelGray)->fillRect(IRect(IPoint{0, 0}, ISize(2, 2)), &v);
         static_cast<RasterLayer*>(handle.get())->SetPixelPlane(plane);

@@ -33,11 +33,12 @@ QGuiApplication& app()
     return vftest::offscreenApplication<QGuiApplication>();
 }
 
-Layer::ptr_t rasterLayer(std::uint32_t id, const QString& name, ISize size, uint8_t value, IPoint position = {})
+Layer::ptr_t rasterLayer(std::uint32_t id, const QString& name, ISize size, uint8_t value,
+                         IPoint position = {})
 {
     auto* raster = new RasterLayer;
-    PixelPlane::shared_ptr_t plane(new PixelPlane(GraySet | channelBit(ChannelAlpha), TypeU8, size,
-                                                  PixelPlane::ProfilePtr()));
+    PixelPlane::shared_ptr_t plane(
+        new PixelPlane(GraySet | channelBit(ChannelAlpha), TypeU8, size, PixelPlane::ProfilePtr()));
     const uint8_t full = 255;
     plane->channelForWrite(ChannelGray)->fillRect(IRect(IPoint{0, 0}, size), &value);
     plane->channelForWrite(ChannelAlpha)->fillRect(IRect(IPoint{0, 0}, size), &full);
@@ -66,8 +67,8 @@ DocumentData::ptr_t sampleDocument()
 struct Fixture {
     // Without thumbnails the render graph queues none, and only the requests a test makes count.
     explicit Fixture(DocumentData::ptr_t document = sampleDocument(), bool thumbnails = true)
-        : ws(QThread::NormalPriority, thumbnails), changes(&ws, &WorkSpace::WorkSpaceChanges), busy(&ws, &WorkSpace::WorkSpaceBusyChanged),
-          ready(&ws, &WorkSpace::ThumbnailReady)
+        : ws(QThread::NormalPriority, thumbnails), changes(&ws, &WorkSpace::WorkSpaceChanges),
+          busy(&ws, &WorkSpace::WorkSpaceBusyChanged), ready(&ws, &WorkSpace::ThumbnailReady)
     {
         UndoHistory history;
         history.Items.push_back({document, QString()});
@@ -586,12 +587,12 @@ TEST(WorkSpaceThumbnails, RequestsThatCannotBeServedAreDroppedOrAnsweredAtOnce)
     const DocumentData::ptr_t doc = f.ws.Document();
     DocumentData::ptr_t gone(new DocumentData);
     auto& requests = f.ws.ThumbnailRequests();
-    requests.push_back({0, doc.get(), 7});   // adjustment layer: dropped
-    requests.push_back({0, doc.get(), 8});   // group: dropped
-    requests.push_back({0, doc.get(), 99});  // no such layer: dropped
-    requests.push_back({1, doc.get(), 2});   // no mask: empty thumbnail, announced now
-    requests.push_back({0, gone.get(), 2});  // its document dies below: dropped
-    requests.push_back({5, doc.get(), 2});   // unknown kind: dropped
+    requests.push_back({0, doc.get(), 7});  // adjustment layer: dropped
+    requests.push_back({0, doc.get(), 8});  // group: dropped
+    requests.push_back({0, doc.get(), 99}); // no such layer: dropped
+    requests.push_back({1, doc.get(), 2});  // no mask: empty thumbnail, announced now
+    requests.push_back({0, gone.get(), 2}); // its document dies below: dropped
+    requests.push_back({5, doc.get(), 2});  // unknown kind: dropped
     gone.reset();
     f.ws.UpdateThumbnails(doc);
     EXPECT_TRUE(f.ws.ThumbnailRequests().empty());
@@ -662,7 +663,8 @@ TEST(WorkSpaceThumbnails, AnOlderResultNeverReplacesANewerStampLater)
 
     QImage image;
     ASSERT_TRUE(states[1]->FindLayer(2)->GetThumbnail(image, false, -1));
-    EXPECT_EQ(image.pixel(0, 0), QColor(Qt::red).rgba()) << "the middle state had none: it takes the older one";
+    EXPECT_EQ(image.pixel(0, 0), QColor(Qt::red).rgba())
+        << "the middle state had none: it takes the older one";
     ASSERT_TRUE(states[2]->FindLayer(2)->GetThumbnail(image, false, -1));
     EXPECT_EQ(image.pixel(0, 0), QColor(Qt::blue).rgba());
     EXPECT_EQ(states[2]->FindLayer(2)->ThumbnailKey(false), newer);
