@@ -75,6 +75,8 @@ public:
     // The document's state, or one empty state for a null handle.
     static const LayerSelectionState& LayerSelection(const ptr_t& document);
     const std::vector<Selection::ptr_t>& Selections() const { return m_selections; }
+    // For writers that have detached the document: they detach a handle before changing it.
+    std::vector<Selection::ptr_t>& SelectionsForWrite() { return m_selections; }
     std::uint32_t ActiveSelectionId() const { return m_activeSelectionId; }
     std::map<std::int32_t, std::set<std::int32_t>>& IdSets() { return m_idSets; }
     const std::map<std::int32_t, std::set<std::int32_t>>& IdSets() const { return m_idSets; }
@@ -103,6 +105,9 @@ public:
     std::uint32_t NewSelectionId() const;
     // Only an id that a selection of the list has.
     void SetActiveSelection(std::uint32_t id);
+    // The plain field as it is, 0 included: for the workspace and the undo history, which keep
+    // it in step with their own copies.
+    void SetActiveSelectionId(std::uint32_t id) { m_activeSelectionId = id; }
 
     const MetaDataSection::ptr_t& FindMetaSection(const QByteArray& path) const;
     // Detaches the metadata and creates missing sections; a null handle without metadata.
@@ -116,6 +121,11 @@ public:
     // the object sees it.
     void SetThumbnail(std::int32_t kind, std::uint32_t id, const QImage& image, const QString& key);
 
+    // Marks a state the undo history must keep: a step holding it survives pruning and the
+    // dropping of redo steps. Clear in a new and in a copied document.
+    bool Pinned() const { return m_pinned; }
+    void SetPinned(bool pinned) { m_pinned = pinned; }
+
 private:
     ChannelSet m_channels = 0x201C;
     std::int32_t m_dataType = -1;
@@ -127,6 +137,7 @@ private:
     std::vector<Selection::ptr_t> m_selections;
     std::uint32_t m_activeSelectionId = 0;
     std::map<std::int32_t, std::set<std::int32_t>> m_idSets;
+    bool m_pinned = false;
 };
 
 } // namespace Zenfa::Document

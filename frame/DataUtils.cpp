@@ -128,7 +128,7 @@ PixelPlane& DataUtils::resultPlane()
 {
     if (!m_workspace || !m_workspace->Document())
         return m_planeA;
-    const std::vector<uint32_t>& selected = m_workspace->SelectedLayers();
+    const std::vector<uint32_t>& selected = m_workspace->SelectionState().selectedIds;
     const uint32_t id = selected.size() == 1 ? selected.front() : 0;
     // Only a raster layer's plane can be written; the document keeps the layer and its plane
     // alive after the call.
@@ -169,7 +169,7 @@ void DataUtils::selectionCommand(int command)
     if (!m_workspace || !m_workspace->Document())
         return;
     const Zenfa::Document::DocumentData& document = *m_workspace->Document();
-    const uint32_t current = m_workspace->CurrentSelectionId();
+    const uint32_t current = m_workspace->ActiveSelectionId();
     const Zenfa::Document::Selection::ptr_t& selection = document.FindSelection(current, false);
     switch (command) {
     case 1:
@@ -199,7 +199,7 @@ bool DataUtils::copySelectionMask(DataChannel& target) const
     if (!m_workspace || !m_workspace->Document())
         return false;
     const Zenfa::Document::DocumentData& document = *m_workspace->Document();
-    const uint32_t current = m_workspace->CurrentSelectionId();
+    const uint32_t current = m_workspace->ActiveSelectionId();
     if (!current)
         return false;
     const Zenfa::Document::Selection::ptr_t& selection = document.FindSelection(current, true);

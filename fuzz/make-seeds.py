@@ -515,13 +515,26 @@ def png_seeds(root):
         chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0)) + chunk(b"IDAT", raw) + chunk(b"IEND", b""))
 
 
+# ---- workspace guides: "Guidelines" texts of the "/ZENFA" metadata section ----
+
+def workspace_guides(root):
+    texts = {
+        "two": "10:20:0;30:40:90;",
+        "spaced": "1::2:3;;x;1:2;1:2:3:4;-3.25:1.23457e+06:-45;",
+        "turns": "0:0:190;0:0:-540;0:0:3600.5;0:0:1e12;0:0:inf;nan:1:2;",
+        "empty": "",
+    }
+    for name, text in texts.items():
+        put(root, "workspace_guides", name, text.encode())
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc):
+                 iptc, workspace_guides):
         make(root)
 
 

@@ -27,6 +27,8 @@ candidates=(
   document/LayerTree_concurrency
   document/LayerCombine_concurrency
   document/WorkJobContext
+  document/ThumbnailThread
+  document/SceneGraph_storm
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData

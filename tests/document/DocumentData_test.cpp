@@ -404,3 +404,13 @@ TEST(DocumentCopyOnWrite, EditThroughTheDocument)
     EXPECT_EQ(doc->Selections().front().get(), snapshot->Selections().front().get());
     EXPECT_EQ(doc->GetLayerSelection(), snapshot->GetLayerSelection());
 }
+
+TEST(DocumentData, PinnedIsClearInNewAndCopiedDocuments)
+{
+    DocumentData fresh;
+    EXPECT_FALSE(fresh.Pinned());
+    fresh.SetPinned(true);
+    EXPECT_TRUE(fresh.Pinned());
+    DocumentData::ptr_t copy(fresh.Clone());
+    EXPECT_FALSE(copy->Pinned()) << "a copy is a new state, not the pinned one";
+}

@@ -498,9 +498,12 @@ namespace {
 struct BridgeFixture {
     BridgeFixture()
     {
-        document = new Document::DocumentData;
-        document->SetSize(ISize(4, 4));
-        workspace.SetDocument(document);
+        Document::UndoHistory history;
+        history.Items.push_back({Document::DocumentData::ptr_t(new Document::DocumentData), QString()});
+        history.Items.back().Snapshot->SetSize(ISize(4, 4));
+        workspace.SetDocument(history, QString(), true);
+        // The working state itself: the fixture edits it in place.
+        document = workspace.Document();
     }
     // A selection with a mask of the size and value at the offset, made current.
     void select(ISize size, uint8_t value, IPoint offset = IPoint{0, 0})
@@ -512,7 +515,7 @@ struct BridgeFixture {
             selection->SetMask(mask);
         }
         selection->SetOffset(offset);
-        workspace.SetCurrentSelectionId(document->InsertSelection(selection, 0, 0));
+        workspace.SetActiveSelection(document->InsertSelection(selection, 0, 0));
     }
     Document::DocumentData::ptr_t document;
     RecordingWorkSpace workspace;
@@ -608,8 +611,8 @@ TEST(DataUtilsBridge, ResultPlaneIsTheSingleSelectedLayersPlane)
     Document::Layer::ptr_t handle(raster);
     f.document->InsertLayer(handle, 0, 0, 1);
     DataUtils utils(&f.workspace);
-    f.workspace.SetSelectedLayers({5});
+    f.workspace.SelectionState().selectedIds = {5};
     EXPECT_EQ(&utils.resultPlane(), raster->PixelPlaneHandle().get());
-    f.workspace.SetSelectedLayers({5, 6});
+    f.workspace.SelectionState().selectedIds = {5, 6};
     EXPECT_EQ(&utils.resultPlane(), &utils.planeA()) << "several selected: id 0, which is absent";
 }

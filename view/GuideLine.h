@@ -1,0 +1,52 @@
+#pragma once
+// A guideline: an endless straight line over the image, stored as one point it passes through
+// and its direction; its text form (shared with the workspace and the layered file formats), the
+// piece of it visible inside a rectangle, and the default drawing style of guidelines.
+
+#include "display/MapBoundingRect.h"
+#include "frame/Rect.h"
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+
+namespace Zenfa::DataView {
+
+struct GuideLine {
+    // A point on the line, in image pixels.
+    double x = 0.0;
+    double y = 0.0;
+    // Degrees, y growing downwards; in [-180, 180] after parsing. 0 is horizontal, 90 vertical.
+    float angle = 0.0f;
+};
+
+struct GuideStyle {
+    QColor colour{0, 255, 255};
+    // Low 16 bits the stipple pattern, bits 16 to 23 its repeat factor.
+    std::uint32_t pattern = 0x1FFFF;
+};
+
+// (x0, y0) to (x1, y1); all four 0 stands for no segment.
+struct GuideSegment {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+
+    bool isNone() const { return x0 == 0.0 && y0 == 0.0 && x1 == 0.0 && y1 == 0.0; }
+};
+
+// "x:y:angle", each number in the shortest 'g' form of six significant digits.
+QString GuideLineToString(const GuideLine& line);
+// False for anything but three numbers separated by ':' (empty parts ignored); out keeps the
+// fields converted before the first bad one. An angle that is not finite, or so large that a turn
+// no longer changes it, is refused.
+bool GuideLineFromString(GuideLine& out, const QString& text);
+// The part of the line inside the rectangle (x1, y1, x2, y2 as left, top, right, bottom), or the
+// all-zero segment.
+GuideSegment GuideLineToSegment(const GuideLine& line, const DRect& rect);
+// Liang-Barsky clip of a-b to the closed rectangle, in place; false when nothing of it is inside.
+bool ClipSegmentToRect(DPoint& a, DPoint& b, const DRect& rect);
+
+} // namespace Zenfa::DataView
