@@ -30,6 +30,7 @@
 #include "view/GuideLine.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -86,7 +87,16 @@ public:
     void ApplyUndoPosition();
     const UndoRedoTree& UndoTree() const { return m_undoTree; }
 
-    // Selection commands "Select All", "Deselect" and "Inverse select"; not built yet.
+    // Builds a new document from an image into history (emptied first; the document is its only
+    // entry) and returns its one layer: a raster layer sharing the plane (kind 1) or an empty
+    // shapes layer (kind 5). A shared plane handle is first replaced by a copy sharing its
+    // channels; kind 1 completes a plane without alpha with a full alpha channel. A resolution
+    // below 1 means the screen resolution of the settings. Touches no workspace: the host-load
+    // thread calls it on objects no other thread sees.
+    static Layer::ptr_t NewDocument(UndoHistory& history, int kind, DataStorage::PixelPlane::shared_ptr_t& image,
+                                    const QImage& thumbnail, int resolution);
+
+    // Selection commands "Select All", "Deselect" and "Inverse select", each its own undo step.
     virtual void SelectAll();
     virtual void Deselect();
     virtual void InverseSelect();
