@@ -84,6 +84,6 @@ vf_library(vf_product FOLDER product
 
 # Floor 14: the host bridge, which drives everything below.
 vf_library(vf_RPC FOLDER RPC
-  PUBLIC vf_colour vf_frame_base vf_pixels vf_platform
+  PUBLIC vf_colour vf_document vf_frame_base vf_pixels vf_platform
   PRIVATE vf_engine vf_formats vf_frame vf_frame_work vf_product vf_product_config vf_styles
           vf_widgets)
