@@ -52,7 +52,9 @@ class Navigator;
 
 namespace Zenfa::Document {
 
+class GuideToolWS;
 class TextOnPath;
+class WorkSpaceTool;
 
 class WorkSpace : public QObject, public Zenfa::RefCounted<Zenfa::MultiThreadedLocks>, public Zenfa::Tagged {
     Q_OBJECT
@@ -183,6 +185,17 @@ public:
     void SyncRulerResolution();
     void SetSelectionDisplay(int mode);
     void UpdateLayerBounds(const LayerSelectionState& filter);
+    // Makes the tool current (null: none); a tool bound to another workspace is taken from it.
+    void SetTool(WorkSpaceTool* tool);
+    WorkSpaceTool* Tool() const { return m_tool; }
+    GuideToolWS* WorkSpaceGuideTool() const { return m_guideTool; }
+    DataView::ImageWindow* LinkedImageWindow() const { return m_imageWindow; }
+    DataView::Navigator* LinkedNavigator() const { return m_navigator; }
+    ChannelSet ViewChannels() const { return m_viewChannels; }
+    int DisplayScheme() const { return m_displayScheme; }
+    int SelectionDisplayMode() const { return m_selectionDisplayMode; }
+    // The viewport's source mode that shows a working channel in a display mode.
+    static int ViewSourceMode(int displayMode);
 
 signals:
     void WorkSpaceBusyChanged();
@@ -202,6 +215,8 @@ public slots:
 protected:
     // The fatal stop of a write accessor used outside a transaction.
     void CheckTransaction() const;
+    // The render graph's display mode of the working channel (0 to 5).
+    virtual std::uint32_t WorkingDisplayMode() const;
 
 private:
     void assertMainThread() const;
@@ -252,6 +267,9 @@ private:
     int m_lastUndoNode = 0;
     std::vector<std::uint32_t> m_busyStack;
     bool m_inSetTool = false;
+    WorkSpaceTool* m_tool = nullptr;
+    // A child object of the workspace, made when the first window is linked.
+    GuideToolWS* m_guideTool = nullptr;
     std::uint32_t m_pendingChanges = 0;
     std::uint32_t m_pendingView = 0;
     DataView::Navigator* m_navigator = nullptr;
