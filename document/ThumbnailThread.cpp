@@ -1,14 +1,40 @@
 #include "document/ThumbnailThread.h"
 
+#include "frame/ThreadAnnotations.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/ImageBridge.h"
 
-#include <QMutexLocker>
+#include <QMutex>
 #include <QThread>
 
 namespace Zenfa::Document::Detail {
 
 using DataStorage::PixelPlane;
+
+namespace {
+
+// The worker mutex taken by the worker, with the hand-over marked for ThreadSanitizer (the
+// toolkit's mutex is invisible to it), as the work thread itself takes it.
+class MarkedLock {
+public:
+    explicit MarkedLock(QMutex* mutex) : m_mutex(mutex)
+    {
+        m_mutex->lock();
+        tsanAcquire(m_mutex);
+    }
+    ~MarkedLock()
+    {
+        tsanRelease(m_mutex);
+        m_mutex->unlock();
+    }
+    MarkedLock(const MarkedLock&) = delete;
+    MarkedLock& operator=(const MarkedLock&) = delete;
+
+private:
+    QMutex* m_mutex;
+};
+
+} // namespace
 
 ThumbnailThread::ThumbnailThread() = default;
 
@@ -26,7 +52,7 @@ int ThumbnailThread::PendingCount() const
     QMutex* mutex = Mutex();
     if (!mutex)
         return int(Jobs.size());
-    QMutexLocker lock(mutex);
+    MarkedLock lock(mutex);
     return int(Jobs.size());
 }
 
@@ -90,7 +116,7 @@ void ThumbnailThread::DoWork()
     int kind = 0;
     Entry* entry = nullptr;
     {
-        QMutexLocker lock(Mutex());
+        MarkedLock lock(Mutex());
         if (CurrentJob < 0 || CurrentJob >= int(Jobs.size()))
             return;
         entry = Jobs[std::size_t(CurrentJob)];
@@ -127,7 +153,7 @@ void ThumbnailThread::DoWork()
 
     std::size_t pending = 0;
     {
-        QMutexLocker lock(Mutex());
+        MarkedLock lock(Mutex());
         entry->job.document.clear();
         entry->job.target.clear();
         pending = Jobs.size();

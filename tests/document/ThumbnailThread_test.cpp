@@ -2,6 +2,7 @@
 
 #include "document/DocumentData.h"
 #include "document/RasterLayer.h"
+#include "frame/ThreadAnnotations.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -38,10 +39,17 @@ class Receiver : public QObject {
 public:
     std::vector<Result> results;
     std::function<void(const ThumbnailJob&)> during;
+    const WorkJobContext* context = nullptr;
 
 public slots:
     void received(int code, const void* data)
     {
+        // The delivery blocks the worker; the marks show ThreadSanitizer that ordering.
+        Zenfa::tsanAcquire(context);
+        struct Release {
+            const WorkJobContext* c;
+            ~Release() { Zenfa::tsanRelease(c); }
+        } release{context};
         EXPECT_EQ(code, 0);
         const ThumbnailJob& job = *static_cast<const ThumbnailJob*>(data);
         results.push_back({job.kind, job.target.data(), job.key, job.thumbnail});
@@ -80,6 +88,7 @@ struct Fixture {
         app();
         document = new DocumentData;
         document->SetSize(ISize(1000, 500));
+        receiver.context = &thread;
         thread.StartThread(&receiver, SLOT(received(int, const void*)), false, QThread::LowPriority);
     }
     ~Fixture() { thread.StopThread(); }
