@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 
 namespace Zenfa::DataView {
 class ImageWindow;
@@ -27,12 +28,12 @@ public:
     virtual int WantsBaseImage() const { return 0; }
     virtual void SetBaseImage(const QImage&) {}
 
-    // Kept by the workspace.
-    WorkSpace* BoundWorkSpace = nullptr;
+    // Kept by the workspace; each cleared when its object goes away first.
+    QPointer<WorkSpace> BoundWorkSpace;
     // The object put on the image window while the tool is current; may be null.
-    QObject* ViewTool = nullptr;
+    QPointer<QObject> ViewTool;
     // The window the view tool sits on.
-    DataView::ImageWindow* Window = nullptr;
+    QPointer<DataView::ImageWindow> Window;
 };
 
 } // namespace Zenfa::Document

@@ -516,7 +516,8 @@ void WorkSpace::SetTool(WorkSpaceTool* tool)
     m_tool = tool;
     if (tool) {
         if (tool->BoundWorkSpace && tool->BoundWorkSpace != this) {
-            tool->BoundWorkSpace->SetTool(nullptr);
+            WorkSpace* other = tool->BoundWorkSpace;
+            other->SetTool(nullptr);
             if (tool->BoundWorkSpace == this) {
                 m_inSetTool = wasInSetTool;
                 return;

@@ -5,6 +5,7 @@
 // zoom tools restart while they act. It relays its master viewport's signals.
 
 #include "frame/Rect.h"
+#include "view/Navigator.h"
 
 #include <QFrame>
 #include <QImage>
@@ -19,7 +20,6 @@ class FastViewport;
 
 namespace Zenfa::DataView {
 
-class Navigator;
 class ViewOverlays;
 
 class ImageWindow : public QFrame {
@@ -85,10 +85,11 @@ private:
     std::unique_ptr<GPU::FastViewport> Master;
     std::unique_ptr<ViewOverlays> Overlays;
     QImage Base;
-    QObject* Tool = nullptr;
-    QObject* PassiveTool = nullptr;
-    QObject* FilterTool = nullptr;
-    Navigator* NavigatorWidget = nullptr;
+    // Each cleared when its object goes away first.
+    QPointer<QObject> Tool;
+    QPointer<QObject> PassiveTool;
+    QPointer<QObject> FilterTool;
+    QPointer<Navigator> NavigatorWidget;
     int PickingDepth = 0;
     int EnableCount = 1;
     int PointerCount = 1;

@@ -5,13 +5,15 @@
 
 #include "frame/Rect.h"
 #include "view/GuideLine.h"
+#include "view/GuideTool.h"
+
+#include <QPointer>
 
 #include <utility>
 #include <vector>
 
 namespace Zenfa::DataView {
 
-class GuideTool;
 class ImageWindow;
 
 class ViewOverlays {
@@ -39,7 +41,8 @@ private:
     std::vector<GuideLine> m_guides;
     std::pair<double, double> m_resolution{72.0, 72.0};
     std::vector<DRect> m_snapRects;
-    GuideTool* m_guideTool = nullptr;
+    // Cleared when the tool goes away first.
+    QPointer<GuideTool> m_guideTool;
     int m_guideUpdates = 0;
     int m_snapUpdates = 0;
 };

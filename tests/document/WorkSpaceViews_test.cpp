@@ -333,6 +333,26 @@ TEST(WorkSpaceViews, SetToolBindsTheToolAndTakesItFromAnotherWorkspace)
     EXPECT_EQ(window2.GetTool(), nullptr);
 }
 
+TEST(WorkSpaceViews, AToolAndAWindowOutlivingTheirWorkspaceForgetIt)
+{
+    app();
+    ImageWindow window;
+    CountingTool tool;
+    {
+        TestWorkSpace ws;
+        ws.SetTool(&tool);
+        ws.SetImageWindow(&window);
+        EXPECT_NE(window.GetOverlays()->GetGuideTool(), nullptr);
+        ws.SetImageWindow(nullptr);
+    }
+    EXPECT_EQ(tool.BoundWorkSpace, nullptr);
+    EXPECT_EQ(window.GetOverlays()->GetGuideTool(), nullptr);
+    // Another workspace takes the tool without reaching the old one.
+    TestWorkSpace other;
+    other.SetTool(&tool);
+    EXPECT_EQ(tool.BoundWorkSpace, &other);
+}
+
 TEST(WorkSpaceViews, TheNavigatorShowsTheImage)
 {
     Views v;
