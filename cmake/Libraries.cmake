@@ -54,7 +54,7 @@ vf_library(vf_view FOLDER view
 # Floor 8: the document model and workspace.
 vf_library(vf_document FOLDER document
   PUBLIC vf_colour vf_display_geometry vf_frame_base vf_pixels vf_view
-  PRIVATE vf_compositing vf_display vf_engine_math vf_pixels_bridge)
+  PRIVATE vf_compositing vf_display vf_engine_math vf_frame vf_pixels_bridge)
 
 # Floor 9: the filter's working images over the document.
 vf_library(vf_frame_work FOLDER frame FILES frame/DataUtils
@@ -84,6 +84,6 @@ vf_library(vf_product FOLDER product
 
 # Floor 14: the host bridge, which drives everything below.
 vf_library(vf_RPC FOLDER RPC
-  PUBLIC vf_colour vf_frame_base vf_pixels vf_platform
+  PUBLIC vf_colour vf_document vf_frame_base vf_pixels vf_platform
   PRIVATE vf_engine vf_formats vf_frame vf_frame_work vf_product vf_product_config vf_styles
           vf_widgets)

@@ -360,14 +360,6 @@ void WorkSpace::ApplyUndoPosition()
     ApplyChanges(mask);
 }
 
-// ---- Selection commands ------------------------------------------------------------------
-
-void WorkSpace::SelectAll() {}
-
-void WorkSpace::Deselect() {}
-
-void WorkSpace::InverseSelect() {}
-
 // ---- Slots -------------------------------------------------------------------------------
 
 void WorkSpace::EmitRemove_NIG_Filter()

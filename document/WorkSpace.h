@@ -29,6 +29,7 @@
 #include "view/GuideLine.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -50,7 +51,9 @@ class Navigator;
 
 namespace Zenfa::Document {
 
+class GuideToolWS;
 class TextOnPath;
+class WorkSpaceTool;
 
 class WorkSpace : public QObject, public Zenfa::RefCounted<Zenfa::MultiThreadedLocks>, public Zenfa::Tagged {
     Q_OBJECT
@@ -85,7 +88,16 @@ public:
     void ApplyUndoPosition();
     const UndoRedoTree& UndoTree() const { return m_undoTree; }
 
-    // Selection commands "Select All", "Deselect" and "Inverse select"; not built yet.
+    // Builds a new document from an image into history (emptied first; the document is its only
+    // entry) and returns its one layer: a raster layer sharing the plane (kind 1) or an empty
+    // shapes layer (kind 5). A shared plane handle is first replaced by a copy sharing its
+    // channels; kind 1 completes a plane without alpha with a full alpha channel. A resolution
+    // below 1 means the screen resolution of the settings. Touches no workspace: the host-load
+    // thread calls it on objects no other thread sees.
+    static Layer::ptr_t NewDocument(UndoHistory& history, int kind, DataStorage::PixelPlane::shared_ptr_t& image,
+                                    const QImage& thumbnail, int resolution);
+
+    // Selection commands "Select All", "Deselect" and "Inverse select", each its own undo step.
     virtual void SelectAll();
     virtual void Deselect();
     virtual void InverseSelect();
@@ -173,6 +185,17 @@ public:
     void SyncRulerResolution();
     void SetSelectionDisplay(int mode);
     void UpdateLayerBounds(const LayerSelectionState& filter);
+    // Makes the tool current (null: none); a tool bound to another workspace is taken from it.
+    void SetTool(WorkSpaceTool* tool);
+    WorkSpaceTool* Tool() const { return m_tool; }
+    GuideToolWS* WorkSpaceGuideTool() const { return m_guideTool; }
+    DataView::ImageWindow* LinkedImageWindow() const { return m_imageWindow; }
+    DataView::Navigator* LinkedNavigator() const { return m_navigator; }
+    ChannelSet ViewChannels() const { return m_viewChannels; }
+    int DisplayScheme() const { return m_displayScheme; }
+    int SelectionDisplayMode() const { return m_selectionDisplayMode; }
+    // The viewport's source mode that shows a working channel in a display mode.
+    static int ViewSourceMode(int displayMode);
 
 signals:
     void WorkSpaceBusyChanged();
@@ -192,6 +215,8 @@ public slots:
 protected:
     // The fatal stop of a write accessor used outside a transaction.
     void CheckTransaction() const;
+    // The render graph's display mode of the working channel (0 to 5).
+    virtual std::uint32_t WorkingDisplayMode() const;
 
 private:
     void assertMainThread() const;
@@ -244,6 +269,9 @@ private:
     int m_lastUndoNode = 0;
     std::vector<std::uint32_t> m_busyStack;
     bool m_inSetTool = false;
+    WorkSpaceTool* m_tool = nullptr;
+    // A child object of the workspace, made when the first window is linked.
+    GuideToolWS* m_guideTool = nullptr;
     std::uint32_t m_pendingChanges = 0;
     std::uint32_t m_pendingView = 0;
     DataView::Navigator* m_navigator = nullptr;
