@@ -209,6 +209,49 @@ const Adjustment* adjustmentOf(const Layer* layer)
     return adjustmentHandle(layer).get();
 }
 
+// While the stroke effect shows, the extra channel holds the node's alpha for its own pixels:
+// swapped in before the node draws them. True when swapped.
+bool swapInStrokeAlpha(const cBaseNodeSG& node, PixelPlane& own)
+{
+    const bool extra = strokeShown(node) && own.hasChannel(16);
+    if (extra)
+        own.swapChannel(13, own, 16);
+    return extra;
+}
+
+// Swaps the stroke's channel back and copies the drawn alpha into it over the region.
+void swapOutStrokeAlpha(PixelPlane& own, const RectList& alphaRegion)
+{
+    own.swapChannel(13, own, 16);
+    if (DataChannel* alpha = own.channelForWrite(13))
+        DataStorage::copyRects(*alpha, alphaRegion, own, 16, IPoint());
+}
+
+// The effects beneath the node, the node's own level cache combined into the target over the
+// region clipped to covered, then the effects above it (which may update covered). The dirty
+// region, less the effects' area, leaves the level's pending changes. False when stopped.
+bool combineWithEffects(cBaseNodeSG& node, PlaneUpdate& target, PlaneUpdate& rec,
+                        const ChannelRegions& region, ChannelRegions& dirty, IRect& covered,
+                        const std::uint8_t& stop, ScratchPlanes& buffers)
+{
+    node.RenderEffects(0, 1, target, region, covered, stop, buffers);
+    if (stop)
+        return false;
+    if (!node.EffectArea.isEmpty()) {
+        dirty.SubtractRegion(dirty.set(), node.EffectArea);
+        node.EffectArea.clear();
+    }
+    rec.pending.Subtract(dirty);
+    RectList rl = region.UnitedRectList();
+    rl.clipTo(covered);
+    const ChannelSet cs = node.ChannelMask & region.set();
+    const DataChannel* alpha = rec.plane.channel(13);
+    if (!rl.isEmpty() && node.Combiner && node.Combiner->OpacityCoeff() > 0 && cs && alpha)
+        node.Combiner->Combine(target.plane, rl, cs, rec.plane, *alpha, IPoint(), false, &buffers);
+    node.RenderEffects(2, 2, target, region, covered, stop, buffers);
+    return !stop;
+}
+
 } // namespace
 
 IRect scaledToLevel(const IRect& r, int level)
@@ -459,9 +502,7 @@ void cGroupLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, bo
     } else {
         dirty.add(LevelChannels(), dirty.UnitedRectList());
         dirty.remove(kExtraBit);
-        const bool extra = strokeShown(*this) && own.hasChannel(16);
-        if (extra)
-            own.swapChannel(13, own, 16);
+        const bool extra = swapInStrokeAlpha(*this, own);
         DataStorage::fillRegions(own, dirty, nullptr, PixelFormat(dirty.set(), -1));
         const std::size_t s = startIndex(Children, RestartIndex, L, dirty);
         for (std::size_t i = s; i < Children.size(); ++i) {
@@ -478,28 +519,10 @@ void cGroupLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, bo
             covered.intersect(maskRect);
         }
         dissolveAndBlendIf(*this, own, tplane, dirty, RectList());
-        if (extra) {
-            own.swapChannel(13, own, 16);
-            if (DataChannel* alpha = own.channelForWrite(13))
-                DataStorage::copyRects(*alpha, alphaRegion, own, 16, IPoint());
-        }
+        if (extra)
+            swapOutStrokeAlpha(own, alphaRegion);
     }
-    RenderEffects(0, 1, target, region, covered, stop, buffers);
-    if (stop)
-        return;
-    if (!EffectArea.isEmpty()) {
-        dirty.SubtractRegion(dirty.set(), EffectArea);
-        EffectArea.clear();
-    }
-    rec.pending.Subtract(dirty);
-    RectList rl = region.UnitedRectList();
-    rl.clipTo(covered);
-    const ChannelSet cs = ChannelMask & region.set();
-    const DataChannel* alpha = own.channel(13);
-    if (!rl.isEmpty() && Combiner->OpacityCoeff() > 0 && cs && alpha)
-        Combiner->Combine(tplane, rl, cs, own, *alpha, IPoint(), false, &buffers);
-    RenderEffects(2, 2, target, region, covered, stop, buffers);
-    if (stop)
+    if (!combineWithEffects(*this, target, rec, region, dirty, covered, stop, buffers))
         return;
     finish(L, covered, coveredBounds);
 }
@@ -761,9 +784,7 @@ void cBaseRasterLayerSG::Render(PlaneUpdate& target, const ChannelRegions& regio
     const RectList alphaRegion = dirty.region(13);
     if (!noArea(dirty)) {
         dirty.remove(kExtraBit);
-        const bool extra = strokeShown(*this) && own.hasChannel(16);
-        if (extra)
-            own.swapChannel(13, own, 16);
+        const bool extra = swapInStrokeAlpha(*this, own);
         if (!alphaRegion.isEmpty() && !maskRect.isEmpty() && maskShown) {
             dirty.remove(kAlphaBit);
             const DataChannel* mask = maskAt(*this, L, alphaRegion);
@@ -772,30 +793,12 @@ void cBaseRasterLayerSG::Render(PlaneUpdate& target, const ChannelRegions& regio
         }
         DataStorage::copyRegion(own, dirty, content, IPoint());
         dissolveAndBlendIf(*this, own, tplane, dirty, alphaRegion);
-        if (extra) {
-            own.swapChannel(13, own, 16);
-            if (DataChannel* alpha = own.channelForWrite(13))
-                DataStorage::copyRects(*alpha, alphaRegion, own, 16, IPoint());
-        }
+        if (extra)
+            swapOutStrokeAlpha(own, alphaRegion);
     }
-    RenderEffects(0, 1, target, region, covered, stop, buffers);
-    if (stop)
-        return;
     if (!(dirty.set() & kAlphaBit))
         dirty.setRegionFor(13, alphaRegion);
-    if (!EffectArea.isEmpty()) {
-        dirty.SubtractRegion(dirty.set(), EffectArea);
-        EffectArea.clear();
-    }
-    rec.pending.Subtract(dirty);
-    RectList rl = region.UnitedRectList();
-    rl.clipTo(covered);
-    const ChannelSet cs = ChannelMask & region.set();
-    const DataChannel* alpha = own.channel(13);
-    if (!rl.isEmpty() && Combiner && Combiner->OpacityCoeff() > 0 && cs && alpha)
-        Combiner->Combine(tplane, rl, cs, own, *alpha, IPoint(), false, &buffers);
-    RenderEffects(2, 2, target, region, covered, stop, buffers);
-    if (stop)
+    if (!combineWithEffects(*this, target, rec, region, dirty, covered, stop, buffers))
         return;
     if (!covered.isEmpty())
         coveredBounds = boundingUnion(coveredBounds, covered);
