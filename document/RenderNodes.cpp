@@ -188,6 +188,30 @@ bool setupMatched(NodeList& nodes, const NodeList& previous, const PixelFormat& 
     return moved;
 }
 
+// Each node's changes collected into local in order, shown when shown; the first node told it is
+// first when firstIsFirst. The index of the last node that offers a restart point, or -1.
+std::int32_t collectNodes(NodeList& nodes, ChannelRegions& local, bool shown, bool firstIsFirst)
+{
+    std::int32_t restart = -1;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        bool flag = false;
+        nodes[i]->CollectChanges(local, shown, i == 0 && firstIsFirst, flag);
+        if (flag)
+            restart = std::int32_t(i);
+    }
+    return restart;
+}
+
+// A holder's collected changes: alpha changes where its mask changed, its level caches
+// invalidated there, and the whole passed on into out.
+void publishChanges(cBaseNodeSG& node, ChannelRegions& local, ChannelRegions& out)
+{
+    if (!local.region(14).isEmpty())
+        local.add(kAlphaBit, local.region(14));
+    node.Levels.invalidate(local);
+    out.Merge(local);
+}
+
 // The index at which a render may start: a valid anchor at restart, else 0.
 std::size_t startIndex(const NodeList& nodes, std::int32_t restart, int level, const ChannelRegions& region)
 {
@@ -364,12 +388,7 @@ int cGroupLayerSG::CollectChanges(ChannelRegions& out, bool visible, bool, bool&
     const Layer* layer = CurrentLayer.data();
     const bool shown = visible && layer && (layer->Flags() & Layer::Visible);
     const bool pass = Combiner && Combiner->Mode() == BlendPassThrough;
-    for (std::size_t i = 0; i < Children.size(); ++i) {
-        bool flag = false;
-        Children[i]->CollectChanges(local, shown, i == 0 && pass, flag);
-        if (flag)
-            RestartIndex = std::int32_t(i);
-    }
+    RestartIndex = collectNodes(Children, local, shown, pass);
     const int n = CollectChangesCommon(out, local, visible);
     // A group that shows layer effects always renders isolated.
     if (n > 0 && IsPassThrough())
@@ -381,10 +400,7 @@ int cGroupLayerSG::CollectChanges(ChannelRegions& out, bool visible, bool, bool&
         t.clipTo(MaskBounds);
         local.Merge(t);
     }
-    if (!local.region(14).isEmpty())
-        local.add(kAlphaBit, local.region(14));
-    Levels.invalidate(local);
-    out.Merge(local);
+    publishChanges(*this, local, out);
     return n;
 }
 
@@ -615,16 +631,8 @@ int cClippingMaskSG::CollectChanges(ChannelRegions& out, bool visible, bool firs
     ChannelRegions local = Base->Levels.levelCount() ? Base->Levels[0].pending : ChannelRegions();
     const Layer* layer = Base->CurrentLayer.data();
     const bool shown = visible && layer && (layer->Flags() & Layer::Visible);
-    for (std::size_t i = 0; i < Clipped.size(); ++i) {
-        bool flag = false;
-        Clipped[i]->CollectChanges(local, shown, i == 0, flag);
-        if (flag)
-            RestartIndex = std::int32_t(i);
-    }
-    if (!local.region(14).isEmpty())
-        local.add(kAlphaBit, local.region(14));
-    Levels.invalidate(local);
-    out.Merge(local);
+    RestartIndex = collectNodes(Clipped, local, shown, true);
+    publishChanges(*this, local, out);
     return 0;
 }
 
