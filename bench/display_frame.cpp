@@ -10,6 +10,7 @@
 //   with the real per-frame upload budget.
 // Every measured step ends with glFinish, so the software renderer's work is inside the time.
 
+#include "bench/BenchDisplay.h"
 #include "colour/ProfileRegistry.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
@@ -43,54 +44,21 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-struct App {
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<GPUWidget> widget;
+struct App : vfbench::GLApp {
     std::unique_ptr<QOpenGLWidget> qtWidget;
-    bool gl = false;
 };
 
-void waitFor(const std::function<bool()>& ready)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready() && clock.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
+using vfbench::gl;
+using vfbench::waitFor;
 
 App& app()
 {
     static App a = [] {
         App r;
-        const bool x = std::getenv("DISPLAY") != nullptr;
-        if (x) {
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-        } else {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        static int argc = 1;
-        static char name[] = "bench_display_frame";
-        static char* argv[] = {name, nullptr};
-        r.app = std::make_unique<QApplication>(argc, argv);
-        if (x) {
-            r.widget = std::make_unique<GPUWidget>();
-            r.widget->resize(kWidth, kHeight);
-            r.widget->show();
-            waitFor([&] { return r.widget->HasContext(); });
-            r.gl = r.widget->HasContext();
-        }
+        static_cast<vfbench::GLApp&>(r) = vfbench::startGLApp("bench_display_frame", kWidth, kHeight);
         return r;
     }();
     return a;
-}
-
-QOpenGLFunctions_1_3* gl()
-{
-    QOpenGLContext* c = QOpenGLContext::currentContext();
-    return c ? c->versionFunctions<QOpenGLFunctions_1_3>() : nullptr;
 }
 
 QImage noise()

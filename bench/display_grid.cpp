@@ -8,6 +8,7 @@
 // OpenGL (Mesa llvmpipe under Xvfb in scripts/bench.sh). LittleCMS is loaded at run time. Times
 // are wall-clock: the level reads run on the job pool's threads.
 
+#include "bench/BenchDisplay.h"
 #include "colour/ProfileRegistry.h"
 #include "display/GPUWidget.h"
 #include "display/TextureGrid.h"
@@ -59,41 +60,11 @@ Lcms& lcms()
     return l;
 }
 
-struct App {
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<GPUWidget> widget;
-    bool gl = false;
-};
+using App = vfbench::GLApp;
 
 App& app()
 {
-    static App a = [] {
-        App r;
-        const bool x = std::getenv("DISPLAY") != nullptr;
-        if (x) {
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-        } else {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        static int argc = 1;
-        static char name[] = "bench_display_grid";
-        static char* argv[] = {name, nullptr};
-        r.app = std::make_unique<QApplication>(argc, argv);
-        if (x) {
-            r.widget = std::make_unique<GPUWidget>();
-            r.widget->resize(1920, 1080);
-            r.widget->show();
-            QElapsedTimer clock;
-            clock.start();
-            while (!r.widget->HasContext() && clock.elapsed() < 10000) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                QThread::msleep(2);
-            }
-            r.gl = r.widget->HasContext();
-        }
-        return r;
-    }();
+    static App a = vfbench::startGLApp("bench_display_grid", 1920, 1080);
     return a;
 }
 

@@ -3,6 +3,7 @@
 // tiles, every tile drawn with the stripe pattern at a new animation time, finished with glFinish.
 // Times are wall-clock.
 
+#include "bench/BenchDisplay.h"
 #include "display/DAffineTransform.h"
 #include "display/GPUWidget.h"
 #include "display/SelectionDI.h"
@@ -34,38 +35,11 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-struct App {
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<GPUWidget> widget;
-    bool gl = false;
-};
+using App = vfbench::GLApp;
 
 App& app()
 {
-    static App a = [] {
-        App r;
-        const bool x = std::getenv("DISPLAY") != nullptr;
-        qputenv("QT_QPA_PLATFORM", x ? "xcb" : "offscreen");
-        if (x)
-            qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-        static int argc = 1;
-        static char name[] = "bench_display_outline";
-        static char* argv[] = {name, nullptr};
-        r.app = std::make_unique<QApplication>(argc, argv);
-        if (x) {
-            r.widget = std::make_unique<GPUWidget>();
-            r.widget->resize(kWidth, kHeight);
-            r.widget->show();
-            QElapsedTimer clock;
-            clock.start();
-            while (!r.widget->HasContext() && clock.elapsed() < 10000) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                QThread::msleep(2);
-            }
-            r.gl = r.widget->HasContext();
-        }
-        return r;
-    }();
+    static App a = vfbench::startGLApp("bench_display_outline", kWidth, kHeight);
     return a;
 }
 

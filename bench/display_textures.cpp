@@ -9,6 +9,7 @@
 //
 // Without an X display the benchmarks report an error and measure nothing.
 
+#include "bench/BenchDisplay.h"
 #include "display/DrawPrimitives.h"
 #include "display/GPUWidget.h"
 #include "display/Texture.h"
@@ -48,33 +49,17 @@ Display& display()
 {
     static Display d = [] {
         Display r;
-        if (!std::getenv("DISPLAY"))
+        if (!vfbench::chooseDisplayPlatform())
             return r;
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-        static int argc = 1;
-        static char name[] = "bench_display_textures";
-        static char* argv[] = {name, nullptr};
-        r.app = std::make_unique<QApplication>(argc, argv);
-        r.widget = std::make_unique<GPUWidget>();
-        r.widget->resize(kColumns * kTile, kRows * kTile);
-        r.widget->show();
-        QElapsedTimer clock;
-        clock.start();
-        while (!r.widget->HasContext() && clock.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(2);
-        }
+        r.app = vfbench::makeApplication("bench_display_textures");
+        r.widget = vfbench::shownGPUWidget(kColumns * kTile, kRows * kTile);
         r.ok = r.widget->HasContext();
         return r;
     }();
     return d;
 }
 
-QOpenGLFunctions_1_3* gl()
-{
-    return QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_3>();
-}
+using vfbench::gl;
 
 // Makes the widget's context current for a benchmark's life.
 struct Current {

@@ -7,7 +7,7 @@
 // The alpha is lowered in place again on every iteration, as the operation is meant to be used;
 // its values do not steer the kernels' branches, only the composite values do.
 
-#include "BenchWorkers.h"
+#include "bench/BenchPeers.h"
 #include "document/LayerCombinerFilter.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
@@ -36,30 +36,8 @@ constexpr uint32_t kAlpha = 13;
 constexpr BlendIfRange kThis{20, 60, 190, 240};
 constexpr BlendIfRange kUnder{10, 50, 200, 250};
 
-class OneWorker {
-public:
-    OneWorker()
-#if defined(VF_HAVE_OPENCV)
-        : m_cvThreads(cv::getNumThreads())
-#endif
-    {
-#if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(1);
-#endif
-    }
-    ~OneWorker()
-    {
-#if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(m_cvThreads);
-#endif
-    }
-
-private:
-#if defined(VF_HAVE_OPENCV)
-    int m_cvThreads;
-#endif
-    vfbench::SingleProcessor m_binding{true};
-};
+// One processor for the process and one thread for OpenCV.
+using OneWorker = vfbench::OneProcessor;
 
 benchmark::Counter nsPerPixel()
 {

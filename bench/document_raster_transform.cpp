@@ -4,7 +4,7 @@
 // output Mpx/s. Then validation of an 8192 x 8192 layer that is already fitted and of one at
 // (-10, 5).
 
-#include "bench/BenchWorkers.h"
+#include "bench/BenchPeers.h"
 #include "display/DAffineTransform.h"
 #include "document/DocumentData.h"
 #include "document/LayerGeometry.h"
@@ -37,30 +37,7 @@ namespace {
 constexpr int kSide = 4096;
 constexpr double kScales[] = {0.5, 0.25};
 
-class OneProcessor {
-public:
-    OneProcessor()
-#if defined(VF_HAVE_OPENCV)
-        : m_cvThreads(cv::getNumThreads())
-#endif
-    {
-#if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(1);
-#endif
-    }
-    ~OneProcessor()
-    {
-#if defined(VF_HAVE_OPENCV)
-        cv::setNumThreads(m_cvThreads);
-#endif
-    }
-
-private:
-#if defined(VF_HAVE_OPENCV)
-    int m_cvThreads;
-#endif
-    vfbench::SingleProcessor m_binding{true};
-};
+using vfbench::OneProcessor;
 
 struct Picture {
     RasterLayer::ptr_t layer;

@@ -8,6 +8,7 @@
 // its cost depends on where the layer sits: "front" puts the edited layer and the next spine group
 // first in their group, "back" puts them last (every sibling is passed on every level).
 
+#include "bench/BenchHeapCount.h"
 #include "document/DocumentData.h"
 #include "document/RasterLayer.h"
 
@@ -18,26 +19,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-std::atomic<std::uint64_t> g_bytes{0};
-}
-
-void* operator new(std::size_t n)
-{
-    g_bytes.fetch_add(n, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 using namespace Zenfa::Document;
 
@@ -91,13 +72,13 @@ void Edit(benchmark::State& state)
     std::uint64_t bytes = 0;
     std::uint32_t flip = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_bytes.load(std::memory_order_relaxed);
+        const std::uint64_t before = vfbench::heapBytes.load(std::memory_order_relaxed);
         DocumentData::ptr_t working = t.doc;
         Scriptable::DetachForWrite(working);
         Layer::ptr_t& handle = working->FindLayerForWrite(id);
         Scriptable::DetachForWrite(handle);
         handle->SetFlags(handle->Flags() ^ (++flip & 1));
-        bytes += g_bytes.load(std::memory_order_relaxed) - before;
+        bytes += vfbench::heapBytes.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(handle.get());
         working.reset();
     }
@@ -123,9 +104,9 @@ void DeepCopy(benchmark::State& state)
     const Tree t = buildTree(true);
     std::uint64_t bytes = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_bytes.load(std::memory_order_relaxed);
+        const std::uint64_t before = vfbench::heapBytes.load(std::memory_order_relaxed);
         Layer::ptr_t copy = deepCopy(*t.doc->Root());
-        bytes += g_bytes.load(std::memory_order_relaxed) - before;
+        bytes += vfbench::heapBytes.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(copy.get());
     }
     state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));

@@ -7,6 +7,7 @@
 // own pools, counted here from the channels written: a 64 x 64 tile of four 8-bit channels is
 // 16 KiB). The history is limited to 25 steps, as in the product, so memory stays bounded.
 
+#include "bench/BenchHeapCount.h"
 #include "document/DocumentData.h"
 #include "document/RasterLayer.h"
 #include "document/WorkSpace.h"
@@ -24,26 +25,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-std::atomic<std::uint64_t> g_bytes{0};
-}
-
-void* operator new(std::size_t n)
-{
-    g_bytes.fetch_add(n, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
@@ -108,12 +89,12 @@ void BM_CommitStep_Name(benchmark::State& state)
     std::uint64_t bytes = 0;
     int n = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_bytes.load();
+        const std::uint64_t before = vfbench::heapBytes.load();
         a.ws.BeginTransaction(QStringLiteral("Rename"), QString(), 0x12);
         Layer::ptr_t& layer = a.ws.LayerForEdit(*a.ws.DocumentForEdit(), std::uint32_t(1 + n % kLayers), 0);
         layer->SetName(QStringLiteral("Renamed %1").arg(n++));
         a.ws.CommitTransaction();
-        bytes += g_bytes.load() - before;
+        bytes += vfbench::heapBytes.load() - before;
     }
     state.counters["heap_bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
     state.counters["pixel_bytes"] = 0;
@@ -127,7 +108,7 @@ void BM_CommitStep_Paint(benchmark::State& state)
     std::uint64_t bytes = 0;
     int n = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_bytes.load();
+        const std::uint64_t before = vfbench::heapBytes.load();
         a.ws.BeginTransaction(QStringLiteral("Brush"), QString(), 0x06);
         PixelPlane* plane = a.ws.LayerPixelsForEdit(std::uint32_t(1 + n % kLayers), 0);
         const int x = (n * 64) % side;
@@ -138,7 +119,7 @@ void BM_CommitStep_Paint(benchmark::State& state)
             setData(*plane->channelForWrite(id), IRect(x, 0, x + 64, 64), tile.data(), 64);
         a.ws.InvalidateLayerRect(std::uint32_t(1 + n % kLayers), kRgba, RectList(), true);
         a.ws.CommitTransaction();
-        bytes += g_bytes.load() - before;
+        bytes += vfbench::heapBytes.load() - before;
     }
     state.counters["heap_bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
     // One private tile per channel written: 4 x 4 KiB.
@@ -154,7 +135,7 @@ void BM_DeepCopy(benchmark::State& state)
     std::vector<std::uint8_t> buffer(std::size_t(side) * side);
     std::uint64_t bytes = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_bytes.load();
+        const std::uint64_t before = vfbench::heapBytes.load();
         DocumentData::ptr_t copy(new DocumentData(*doc));
         Scriptable::DetachForWrite(copy->RootForWrite());
         for (std::uint32_t id = 1; id <= kLayers; ++id) {
@@ -174,7 +155,7 @@ void BM_DeepCopy(benchmark::State& state)
             raster->SetPixelPlane(plane);
         }
         benchmark::DoNotOptimize(copy.get());
-        bytes += g_bytes.load() - before;
+        bytes += vfbench::heapBytes.load() - before;
     }
     state.counters["heap_bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
     state.counters["pixel_bytes"] = double(kLayers) * 4.0 * double(side) * double(side);

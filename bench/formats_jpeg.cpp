@@ -13,6 +13,7 @@
 // Ratios "vs_*" are the other's time over ours: above 1 means ahead. Times are the processor time
 // of the whole process, so work the plane services hand to their worker threads counts.
 
+#include "bench/BenchFormats.h"
 #include "formats/FileFormatJpeg.h"
 #include "formats/Orientation.h"
 #include "pixels/DataChannel.h"
@@ -122,46 +123,10 @@ const QByteArray& file(int kind)
     return files.emplace(kind, encode(rgb, W, H, kind != Full444, app1)).first->second;
 }
 
-// The processor time of f over all threads of the process, in seconds: what other work on a shared
-// machine disturbs least, and what counts the worker threads of the plane services too.
-template <class F> double seconds(F&& f)
-{
-    timespec start{}, end{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-    f();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
-}
+using vfbench::seconds;
 
-double ours(const QByteArray& bytes)
-{
-    return seconds([&] {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        FileFormatJpeg format;
-        PixelPlane plane;
-        Zenfa::CMM::cProfile::ptr_t profile;
-        Zenfa::Document::MetaData::ptr_t metadata;
-        if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr))
-            std::abort();
-        benchmark::DoNotOptimize(plane);
-    });
-}
-
-double oursThumbnail(const QByteArray& bytes, uint32_t side)
-{
-    return seconds([&] {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        FileFormatJpeg format;
-        QImage image;
-        if (!format.LoadThumbnail(&buffer, &image, side, nullptr))
-            std::abort();
-        benchmark::DoNotOptimize(image);
-    });
-}
+const auto ours = &vfbench::loadPlaneSeconds<FileFormatJpeg>;
+const auto oursThumbnail = &vfbench::loadThumbnailSeconds<FileFormatJpeg>;
 
 // libjpeg's scanline decode into one interleaved buffer, at 1 / denominator.
 double scanlines(const QByteArray& bytes, unsigned denominator)

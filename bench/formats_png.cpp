@@ -13,6 +13,7 @@
 // Times are the processor time of the whole process, so work the plane services hand to their
 // worker threads counts; the libraries decode on one thread.
 
+#include "bench/BenchFormats.h"
 #include "formats/FileFormatPNG.h"
 #include "pixels/PixelPlane.h"
 
@@ -118,46 +119,10 @@ const QByteArray& file(int kind)
     return it->second;
 }
 
-// The processor time of f over all threads of the process, in seconds: what other work on a shared
-// machine disturbs least, and what counts the worker threads of the plane services too.
-template <class F> double seconds(F&& f)
-{
-    timespec start{}, end{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-    f();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
-}
+using vfbench::seconds;
 
-double ours(const QByteArray& bytes)
-{
-    return seconds([&] {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        FileFormatPNG format;
-        PixelPlane plane;
-        Zenfa::CMM::cProfile::ptr_t profile;
-        Zenfa::Document::MetaData::ptr_t metadata;
-        if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr))
-            std::abort();
-        benchmark::DoNotOptimize(plane);
-    });
-}
-
-double oursThumbnail(const QByteArray& bytes, uint32_t side)
-{
-    return seconds([&] {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        FileFormatPNG format;
-        QImage image;
-        if (!format.LoadThumbnail(&buffer, &image, side, nullptr))
-            std::abort();
-        benchmark::DoNotOptimize(image);
-    });
-}
+const auto ours = &vfbench::loadPlaneSeconds<FileFormatPNG>;
+const auto oursThumbnail = &vfbench::loadThumbnailSeconds<FileFormatPNG>;
 
 double libpng(const QByteArray& bytes, int kind)
 {

@@ -188,6 +188,30 @@ bool setupMatched(NodeList& nodes, const NodeList& previous, const PixelFormat& 
     return moved;
 }
 
+// Each node's changes collected into local in order, shown when shown; the first node told it is
+// first when firstIsFirst. The index of the last node that offers a restart point, or -1.
+std::int32_t collectNodes(NodeList& nodes, ChannelRegions& local, bool shown, bool firstIsFirst)
+{
+    std::int32_t restart = -1;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        bool flag = false;
+        nodes[i]->CollectChanges(local, shown, i == 0 && firstIsFirst, flag);
+        if (flag)
+            restart = std::int32_t(i);
+    }
+    return restart;
+}
+
+// A holder's collected changes: alpha changes where its mask changed, its level caches
+// invalidated there, and the whole passed on into out.
+void publishChanges(cBaseNodeSG& node, ChannelRegions& local, ChannelRegions& out)
+{
+    if (!local.region(14).isEmpty())
+        local.add(kAlphaBit, local.region(14));
+    node.Levels.invalidate(local);
+    out.Merge(local);
+}
+
 // The index at which a render may start: a valid anchor at restart, else 0.
 std::size_t startIndex(const NodeList& nodes, std::int32_t restart, int level, const ChannelRegions& region)
 {
@@ -207,6 +231,49 @@ const Adjustment::ptr_t& adjustmentHandle(const Layer* layer)
 const Adjustment* adjustmentOf(const Layer* layer)
 {
     return adjustmentHandle(layer).get();
+}
+
+// While the stroke effect shows, the extra channel holds the node's alpha for its own pixels:
+// swapped in before the node draws them. True when swapped.
+bool swapInStrokeAlpha(const cBaseNodeSG& node, PixelPlane& own)
+{
+    const bool extra = strokeShown(node) && own.hasChannel(16);
+    if (extra)
+        own.swapChannel(13, own, 16);
+    return extra;
+}
+
+// Swaps the stroke's channel back and copies the drawn alpha into it over the region.
+void swapOutStrokeAlpha(PixelPlane& own, const RectList& alphaRegion)
+{
+    own.swapChannel(13, own, 16);
+    if (DataChannel* alpha = own.channelForWrite(13))
+        DataStorage::copyRects(*alpha, alphaRegion, own, 16, IPoint());
+}
+
+// The effects beneath the node, the node's own level cache combined into the target over the
+// region clipped to covered, then the effects above it (which may update covered). The dirty
+// region, less the effects' area, leaves the level's pending changes. False when stopped.
+bool combineWithEffects(cBaseNodeSG& node, PlaneUpdate& target, PlaneUpdate& rec,
+                        const ChannelRegions& region, ChannelRegions& dirty, IRect& covered,
+                        const std::uint8_t& stop, ScratchPlanes& buffers)
+{
+    node.RenderEffects(0, 1, target, region, covered, stop, buffers);
+    if (stop)
+        return false;
+    if (!node.EffectArea.isEmpty()) {
+        dirty.SubtractRegion(dirty.set(), node.EffectArea);
+        node.EffectArea.clear();
+    }
+    rec.pending.Subtract(dirty);
+    RectList rl = region.UnitedRectList();
+    rl.clipTo(covered);
+    const ChannelSet cs = node.ChannelMask & region.set();
+    const DataChannel* alpha = rec.plane.channel(13);
+    if (!rl.isEmpty() && node.Combiner && node.Combiner->OpacityCoeff() > 0 && cs && alpha)
+        node.Combiner->Combine(target.plane, rl, cs, rec.plane, *alpha, IPoint(), false, &buffers);
+    node.RenderEffects(2, 2, target, region, covered, stop, buffers);
+    return !stop;
 }
 
 } // namespace
@@ -321,12 +388,7 @@ int cGroupLayerSG::CollectChanges(ChannelRegions& out, bool visible, bool, bool&
     const Layer* layer = CurrentLayer.data();
     const bool shown = visible && layer && (layer->Flags() & Layer::Visible);
     const bool pass = Combiner && Combiner->Mode() == BlendPassThrough;
-    for (std::size_t i = 0; i < Children.size(); ++i) {
-        bool flag = false;
-        Children[i]->CollectChanges(local, shown, i == 0 && pass, flag);
-        if (flag)
-            RestartIndex = std::int32_t(i);
-    }
+    RestartIndex = collectNodes(Children, local, shown, pass);
     const int n = CollectChangesCommon(out, local, visible);
     // A group that shows layer effects always renders isolated.
     if (n > 0 && IsPassThrough())
@@ -338,10 +400,7 @@ int cGroupLayerSG::CollectChanges(ChannelRegions& out, bool visible, bool, bool&
         t.clipTo(MaskBounds);
         local.Merge(t);
     }
-    if (!local.region(14).isEmpty())
-        local.add(kAlphaBit, local.region(14));
-    Levels.invalidate(local);
-    out.Merge(local);
+    publishChanges(*this, local, out);
     return n;
 }
 
@@ -459,9 +518,7 @@ void cGroupLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, bo
     } else {
         dirty.add(LevelChannels(), dirty.UnitedRectList());
         dirty.remove(kExtraBit);
-        const bool extra = strokeShown(*this) && own.hasChannel(16);
-        if (extra)
-            own.swapChannel(13, own, 16);
+        const bool extra = swapInStrokeAlpha(*this, own);
         DataStorage::fillRegions(own, dirty, nullptr, PixelFormat(dirty.set(), -1));
         const std::size_t s = startIndex(Children, RestartIndex, L, dirty);
         for (std::size_t i = s; i < Children.size(); ++i) {
@@ -478,28 +535,10 @@ void cGroupLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, bo
             covered.intersect(maskRect);
         }
         dissolveAndBlendIf(*this, own, tplane, dirty, RectList());
-        if (extra) {
-            own.swapChannel(13, own, 16);
-            if (DataChannel* alpha = own.channelForWrite(13))
-                DataStorage::copyRects(*alpha, alphaRegion, own, 16, IPoint());
-        }
+        if (extra)
+            swapOutStrokeAlpha(own, alphaRegion);
     }
-    RenderEffects(0, 1, target, region, covered, stop, buffers);
-    if (stop)
-        return;
-    if (!EffectArea.isEmpty()) {
-        dirty.SubtractRegion(dirty.set(), EffectArea);
-        EffectArea.clear();
-    }
-    rec.pending.Subtract(dirty);
-    RectList rl = region.UnitedRectList();
-    rl.clipTo(covered);
-    const ChannelSet cs = ChannelMask & region.set();
-    const DataChannel* alpha = own.channel(13);
-    if (!rl.isEmpty() && Combiner->OpacityCoeff() > 0 && cs && alpha)
-        Combiner->Combine(tplane, rl, cs, own, *alpha, IPoint(), false, &buffers);
-    RenderEffects(2, 2, target, region, covered, stop, buffers);
-    if (stop)
+    if (!combineWithEffects(*this, target, rec, region, dirty, covered, stop, buffers))
         return;
     finish(L, covered, coveredBounds);
 }
@@ -592,16 +631,8 @@ int cClippingMaskSG::CollectChanges(ChannelRegions& out, bool visible, bool firs
     ChannelRegions local = Base->Levels.levelCount() ? Base->Levels[0].pending : ChannelRegions();
     const Layer* layer = Base->CurrentLayer.data();
     const bool shown = visible && layer && (layer->Flags() & Layer::Visible);
-    for (std::size_t i = 0; i < Clipped.size(); ++i) {
-        bool flag = false;
-        Clipped[i]->CollectChanges(local, shown, i == 0, flag);
-        if (flag)
-            RestartIndex = std::int32_t(i);
-    }
-    if (!local.region(14).isEmpty())
-        local.add(kAlphaBit, local.region(14));
-    Levels.invalidate(local);
-    out.Merge(local);
+    RestartIndex = collectNodes(Clipped, local, shown, true);
+    publishChanges(*this, local, out);
     return 0;
 }
 
@@ -761,9 +792,7 @@ void cBaseRasterLayerSG::Render(PlaneUpdate& target, const ChannelRegions& regio
     const RectList alphaRegion = dirty.region(13);
     if (!noArea(dirty)) {
         dirty.remove(kExtraBit);
-        const bool extra = strokeShown(*this) && own.hasChannel(16);
-        if (extra)
-            own.swapChannel(13, own, 16);
+        const bool extra = swapInStrokeAlpha(*this, own);
         if (!alphaRegion.isEmpty() && !maskRect.isEmpty() && maskShown) {
             dirty.remove(kAlphaBit);
             const DataChannel* mask = maskAt(*this, L, alphaRegion);
@@ -772,30 +801,12 @@ void cBaseRasterLayerSG::Render(PlaneUpdate& target, const ChannelRegions& regio
         }
         DataStorage::copyRegion(own, dirty, content, IPoint());
         dissolveAndBlendIf(*this, own, tplane, dirty, alphaRegion);
-        if (extra) {
-            own.swapChannel(13, own, 16);
-            if (DataChannel* alpha = own.channelForWrite(13))
-                DataStorage::copyRects(*alpha, alphaRegion, own, 16, IPoint());
-        }
+        if (extra)
+            swapOutStrokeAlpha(own, alphaRegion);
     }
-    RenderEffects(0, 1, target, region, covered, stop, buffers);
-    if (stop)
-        return;
     if (!(dirty.set() & kAlphaBit))
         dirty.setRegionFor(13, alphaRegion);
-    if (!EffectArea.isEmpty()) {
-        dirty.SubtractRegion(dirty.set(), EffectArea);
-        EffectArea.clear();
-    }
-    rec.pending.Subtract(dirty);
-    RectList rl = region.UnitedRectList();
-    rl.clipTo(covered);
-    const ChannelSet cs = ChannelMask & region.set();
-    const DataChannel* alpha = own.channel(13);
-    if (!rl.isEmpty() && Combiner && Combiner->OpacityCoeff() > 0 && cs && alpha)
-        Combiner->Combine(tplane, rl, cs, own, *alpha, IPoint(), false, &buffers);
-    RenderEffects(2, 2, target, region, covered, stop, buffers);
-    if (stop)
+    if (!combineWithEffects(*this, target, rec, region, dirty, covered, stop, buffers))
         return;
     if (!covered.isEmpty())
         coveredBounds = boundingUnion(coveredBounds, covered);

@@ -24,42 +24,24 @@ namespace {
 
 DAffineTransform transform(double scale, double x, double y)
 {
-    return DAffineTransform(scale, 0, 0, 0, scale, 0, x, y, 1);
+    return vftest::scaled(scale, x, y);
 }
 
 std::uint32_t gradientPixel(int x, int y)
 {
-    return 0xFF000000u | std::uint32_t(std::uint8_t(x * 3)) << 16 | std::uint32_t(std::uint8_t(y * 5)) << 8 |
-           std::uint32_t(std::uint8_t(x ^ y));
+    return 0xFF000000u | vftest::patternPixel(x, y);
 }
 
-// 8-bit RGB: red x * 3, green y * 5, blue x ^ y, in the given profile (the monitor's by default).
-PixelPlane gradient(ISize size, const char* profile = "*SCREEN0")
+// 8-bit RGB: red x * 3, green y * 5, blue x ^ y, in the monitor's profile.
+PixelPlane gradient(ISize size)
 {
-    PixelPlane plane(RgbSet, TypeU8, size, cManagerCMM_Profile::instance()->GetProfile(profile));
-    std::vector<std::uint8_t> pixels(std::size_t(size.width) * size.height * 3);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x) {
-            const std::uint32_t v = gradientPixel(x, y);
-            std::uint8_t* p = &pixels[(std::size_t(y) * size.width + x) * 3];
-            p[0] = std::uint8_t(v >> 16), p[1] = std::uint8_t(v >> 8), p[2] = std::uint8_t(v);
-        }
-    tSetData(plane, IRect(0, 0, size.width, size.height), pixels.data(), unsigned(size.width * 3),
-             PixelFormat(RgbSet, TypeU8));
-    return plane;
+    return vftest::patternPlane(size);
 }
 
 // A gray mask, 255 inside the rectangle.
 PixelPlane mask(ISize size, const IRect& selected)
 {
-    std::vector<std::uint8_t> pixels(std::size_t(size.width) * size.height, 0);
-    for (int y = selected.top; y < selected.bottom; ++y)
-        for (int x = selected.left; x < selected.right; ++x)
-            pixels[std::size_t(y) * size.width + x] = 255;
-    PixelPlane plane(GraySet, TypeU8, size, Zenfa::CMM::cProfile::ptr_t());
-    tSetData(plane, IRect(0, 0, size.width, size.height), pixels.data(), unsigned(size.width),
-             PixelFormat(GraySet, TypeU8));
-    return plane;
+    return vftest::maskPlane(size, {selected});
 }
 
 cShapeImage* imageOf(Decoration& d, std::size_t index = 0)
@@ -120,23 +102,20 @@ TEST(DecoShapeImage, MaskOutlineInDrawModeEight)
 
 namespace {
 
-class DecoShapeImageDrawTest : public vftest::GLViewportTest {
+class DecoShapeImageDrawTest : public vftest::GLEffectsViewportTest {
 protected:
     void SetUp() override
     {
-        vftest::GLViewportTest::SetUp();
+        vftest::GLEffectsViewportTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(canvas->begin());
-        viewport->RebuildEffectTextures();
-        ASSERT_TRUE(canvas->begin());
         // A clock that stands still keeps the upload budget where a test sets it.
         SetGridClock([] { return std::int64_t(0); });
     }
     void TearDown() override
     {
         SetGridClock(nullptr);
-        vftest::GLViewportTest::TearDown();
+        vftest::GLEffectsViewportTest::TearDown();
     }
 
     // One frame: damage, then the decoration drawn into it; whether the decoration asked for more.

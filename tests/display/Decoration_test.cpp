@@ -27,17 +27,8 @@ struct Spy {
     std::vector<bool> calls;
 };
 
-RectList region(const IRect& r)
-{
-    RectList list;
-    list.unite(r);
-    return list;
-}
-
-DAffineTransform translation(double x, double y)
-{
-    return DAffineTransform(1, 0, 0, 0, 1, 0, x, y, 1);
-}
+using vftest::region;
+using vftest::translation;
 
 } // namespace
 
@@ -255,19 +246,8 @@ TEST(DecoShapes, HitIdsAndPies)
 
 namespace {
 
-class DecorationDrawTest : public vftest::GLViewportTest {
+class DecorationDrawTest : public vftest::GLEffectsViewportTest {
 protected:
-    void SetUp() override
-    {
-        vftest::GLViewportTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // Attaching the viewport leaves the context released; the frame test builds the patterns.
-        ASSERT_TRUE(canvas->begin());
-        viewport->RebuildEffectTextures();
-        ASSERT_TRUE(canvas->begin());
-    }
-
     // One frame: damage, then the damage cleared and the decoration drawn into it.
     RectList frame(Decoration& d)
     {

@@ -12,7 +12,7 @@
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
-#include "support/GLCanvas.h"
+#include "support/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ constexpr std::uint32_t Background = 0x888888;
 constexpr std::uint32_t Green = 0x00FF00;
 
 // A source item that paints one colour over a rectangle and reports the damage it is given.
-class PaintItem : public DrawItemWO {
+class PaintItem : public vftest::StubDrawItem {
 public:
     PaintItem(int kind, QColor colour, IRect fill) : kind(kind), colour(colour), fill(fill) {}
 
@@ -56,23 +56,9 @@ public:
                                  {float(fill.left), float(fill.bottom)}};
         FillQuad(viewport->GetGPUWidget(), quad, colour);
     }
-    bool HasGPUData() override { return false; }
-    void ReleaseGPUData() override {}
     ClipperItem* GetClipper() override { return clipper; }
-    DataPyramid* GetSource() override { return nullptr; }
-    DPoint GetOffset() override { return DPoint(0, 0); }
-    void SetOffset(const DPoint&) override {}
     int GetKind() override { return kind; }
     void SetKind(int k) override { kind = k; }
-    float GetAmount() override { return 1.0f; }
-    void SetAmount(float) override {}
-    bool IsVisible() override { return true; }
-    void SetVisible(bool) override {}
-    ChannelSet GetChannels() override { return RgbSet; }
-    void SetChannels(ChannelSet) override {}
-    bool IsProfileIndependent() override { return true; }
-    void SourceRecreated(int) override {}
-    void SourceUpdated(int) override {}
 
     int kind;
     QColor colour;
@@ -85,39 +71,13 @@ public:
     bool scissorAtDraw = false;
 };
 
-std::uint32_t patternPixel(int x, int y)
-{
-    return (std::uint32_t(x * 3 & 255) << 16) | (std::uint32_t(y * 5 & 255) << 8) |
-           std::uint32_t((x ^ y) & 255);
-}
+using vftest::patternPixel;
+using vftest::region;
+using vftest::translation;
 
 PixelPlane pattern(ISize size)
 {
-    PixelPlane plane(RgbSet, TypeU8, size, cManagerCMM_Profile::instance()->GetProfile("*SCREEN0"));
-    std::vector<std::uint8_t> pixels(std::size_t(size.width) * size.height * 3);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x) {
-            std::uint8_t* p = &pixels[(std::size_t(y) * size.width + x) * 3];
-            const std::uint32_t v = patternPixel(x, y);
-            p[0] = std::uint8_t(v >> 16);
-            p[1] = std::uint8_t(v >> 8);
-            p[2] = std::uint8_t(v);
-        }
-    tSetData(plane, IRect(0, 0, size.width, size.height), pixels.data(), unsigned(size.width * 3),
-             PixelFormat(RgbSet, TypeU8));
-    return plane;
-}
-
-RectList region(const IRect& r)
-{
-    RectList list;
-    list.unite(r);
-    return list;
-}
-
-DAffineTransform translation(double x, double y)
-{
-    return DAffineTransform(1, 0, 0, 0, 1, 0, x, y, 1);
+    return vftest::patternPlane(size);
 }
 
 bool scaledProcess()

@@ -26,26 +26,10 @@ namespace {
 // A gray mask, 255 inside the rectangles, 0 elsewhere.
 std::unique_ptr<DataPyramid> mask(ISize size, const std::vector<IRect>& selected, int type = TypeU8)
 {
-    std::vector<std::uint8_t> pixels(std::size_t(size.width) * size.height, 0);
-    for (const IRect& r : selected)
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                pixels[std::size_t(y) * size.width + x] = 255;
-    PixelPlane plane(GraySet, TypeU8, size, Zenfa::CMM::cProfile::ptr_t());
-    tSetData(plane, IRect(0, 0, size.width, size.height), pixels.data(), unsigned(size.width),
-             PixelFormat(GraySet, TypeU8));
-    if (type == TypeU8)
-        return std::make_unique<DataPyramid>(plane);
-    PixelPlane wide(GraySet, type, size, Zenfa::CMM::cProfile::ptr_t());
-    tSetData(wide, IRect(0, 0, size.width, size.height), pixels.data(), unsigned(size.width),
-             PixelFormat(GraySet, TypeU8));
-    return std::make_unique<DataPyramid>(wide);
+    return std::make_unique<DataPyramid>(vftest::maskPlane(size, selected, type));
 }
 
-DAffineTransform scaled(double s, double ox = 0, double oy = 0)
-{
-    return DAffineTransform(s, 0, 0, 0, s, 0, ox, oy, 1);
-}
+using vftest::scaled;
 
 std::vector<IRect> squares(int count)
 {
@@ -215,7 +199,7 @@ protected:
     SelectionDI* selection(DataPyramid* base, DataPyramid* maskPyramid, DPoint offset = DPoint(0, 0))
     {
         // A minimal base image item so that the viewport knows the image size.
-        viewport->Sources().push_back(new BaseItem(base));
+        viewport->Sources().push_back(new vftest::StubDrawItem(base, GraySet));
         auto* item = new SelectionDI(viewport.get(), maskPyramid, offset);
         viewport->Sources().push_back(item);
         viewport->UpdateBaseImage();
@@ -223,39 +207,11 @@ protected:
         viewport->SetImagePivot(DPoint(128, 128), false);
         return item;
     }
-
-    class BaseItem : public DrawItemWO {
-    public:
-        explicit BaseItem(DataPyramid* p) : p(p) {}
-        bool UpdateDamage(FastViewport*, RectList&, const IRect&, bool, int*) override { return false; }
-        bool IntersectsRegion(const RectList&) override { return false; }
-        void Draw(FastViewport*, const RectList&) override {}
-        bool HasGPUData() override { return false; }
-        void ReleaseGPUData() override {}
-        ClipperItem* GetClipper() override { return nullptr; }
-        DataPyramid* GetSource() override { return p; }
-        DPoint GetOffset() override { return {}; }
-        void SetOffset(const DPoint&) override {}
-        int GetKind() override { return KindBaseImage; }
-        void SetKind(int) override {}
-        float GetAmount() override { return 1.0f; }
-        void SetAmount(float) override {}
-        bool IsVisible() override { return true; }
-        void SetVisible(bool) override {}
-        ChannelSet GetChannels() override { return GraySet; }
-        void SetChannels(ChannelSet) override {}
-        bool IsProfileIndependent() override { return true; }
-        void SourceRecreated(int) override {}
-        void SourceUpdated(int) override {}
-        DataPyramid* p;
-    };
 };
 
 RectList everything()
 {
-    RectList r;
-    r.unite(IRect(0, 0, 256, 256));
-    return r;
+    return vftest::region(IRect(0, 0, 256, 256));
 }
 
 } // namespace

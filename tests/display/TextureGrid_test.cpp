@@ -38,46 +38,16 @@ std::int64_t scriptedClock()
     return lastTick;
 }
 
-class Item : public DrawItemWO {
+class Item : public vftest::StubDrawItem {
 public:
-    explicit Item(DataPyramid* source) : source(source) {}
+    explicit Item(DataPyramid* source) : StubDrawItem(source) {}
     bool UpdateDamage(FastViewport*, RectList&, const IRect&, bool, int*) override { return true; }
     bool IntersectsRegion(const RectList&) override { return true; }
-    void Draw(FastViewport*, const RectList&) override {}
-    bool HasGPUData() override { return false; }
-    void ReleaseGPUData() override {}
-    ClipperItem* GetClipper() override { return nullptr; }
-    DataPyramid* GetSource() override { return source; }
-    DPoint GetOffset() override { return {}; }
-    void SetOffset(const DPoint&) override {}
-    int GetKind() override { return KindBaseImage; }
-    void SetKind(int) override {}
-    float GetAmount() override { return 1.0f; }
-    void SetAmount(float) override {}
-    bool IsVisible() override { return true; }
-    void SetVisible(bool) override {}
-    ChannelSet GetChannels() override { return RgbSet; }
-    void SetChannels(ChannelSet) override {}
-    bool IsProfileIndependent() override { return true; }
-    void SourceRecreated(int) override {}
-    void SourceUpdated(int) override {}
-    DataPyramid* source;
 };
 
 std::unique_ptr<DataPyramid> rgbPyramid(ISize size)
 {
-    PixelPlane plane(RgbSet, TypeU8, size, cManagerCMM_Profile::instance()->GetProfile("*SCREEN0"));
-    std::vector<std::uint8_t> pixels(std::size_t(size.width) * size.height * 3);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x) {
-            std::uint8_t* p = &pixels[(std::size_t(y) * size.width + x) * 3];
-            p[0] = std::uint8_t(x * 3);
-            p[1] = std::uint8_t(y * 5);
-            p[2] = std::uint8_t(x ^ y);
-        }
-    tSetData(plane, IRect(0, 0, size.width, size.height), pixels.data(), unsigned(size.width * 3),
-             PixelFormat(RgbSet, TypeU8));
-    return std::make_unique<DataPyramid>(plane);
+    return std::make_unique<DataPyramid>(vftest::patternPlane(size));
 }
 
 IRect windowOf(const DataPyramid& p, int level)

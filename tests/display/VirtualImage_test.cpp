@@ -34,29 +34,10 @@ public:
 
 PixelPlane pattern(ChannelSet set, ISize size)
 {
-    const int n = set == RgbAlphaSet ? 4 : 3;
-    PixelPlane plane(set, TypeU8, size, cManagerCMM_Profile::instance()->GetProfile("*SCREEN0"));
-    std::vector<std::uint8_t> pixels(std::size_t(size.width) * size.height * n);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x) {
-            std::uint8_t* p = &pixels[(std::size_t(y) * size.width + x) * n];
-            p[0] = std::uint8_t(x * 3);
-            p[1] = std::uint8_t(y * 5);
-            p[2] = std::uint8_t(x ^ y);
-            if (n == 4)
-                p[3] = 255;
-        }
-    tSetData(plane, IRect(0, 0, size.width, size.height), pixels.data(), unsigned(size.width * n),
-             PixelFormat(set, TypeU8));
-    return plane;
+    return vftest::patternPlane(size, set);
 }
 
-RectList region(const IRect& r)
-{
-    RectList list;
-    list.unite(r);
-    return list;
-}
+using vftest::region;
 
 std::vector<std::string> logged;
 
