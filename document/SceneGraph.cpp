@@ -811,6 +811,7 @@ std::uint32_t cSceneGraph::Rebuild(const DocumentData::ptr_t& document, std::uin
         m_state = StatePending;
 
     if (effective == 4) {
+        SetEnabled(false);
         for (const cBaseNodeSG::ptr_t& node : m_nodes)
             node->RebindLayer(doc);
         return bits | SetupNodes(format, doc.Size(), doc.Profile(), &m_nodes);
@@ -861,6 +862,8 @@ std::uint32_t cSceneGraph::SetupNodes(const PixelFormat& format, ISize size, con
     StructuralScope scope(*this);
     if (m_state < StateBuilt)
         return 0;
+    // Setting nodes up touches their levels: no job may run meanwhile.
+    SetEnabled(false);
     const ChannelSet formatSet = format.channelSet() & kRenderChannels;
     const ChannelSet keep = formatSet == Level0Channels() ? m_workingChannels : formatSet;
     const int m = cBaseNodeSG::LevelsMatch(m_levels, format, size, profile);
