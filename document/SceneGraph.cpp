@@ -5,6 +5,7 @@
 #include "document/RenderGraphBuild.h"
 #include "document/RenderNodes.h"
 #include "document/SceneGraphLevels.h"
+#include "frame/ThreadAnnotations.h"
 #include "pixels/DataChannel.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/PixelPlane_ops.h"
@@ -470,6 +471,14 @@ void cSceneGraph::DoWork()
 
 void cSceneGraph::SignalFromWorkThread(int code, const void* data)
 {
+    // The job stands still in EmitToGUI until this returns (a blocking delivery whose toolkit
+    // semaphore the race detector cannot see): what it wrote is read here, and what this writes
+    // is read by the job afterwards.
+    struct Handshake {
+        explicit Handshake(const WorkJobContext* c) : context(c) { tsanAcquire(context); }
+        ~Handshake() { tsanRelease(context); }
+        const WorkJobContext* context;
+    } handshake(this);
     const auto* region = static_cast<const ChannelRegions*>(data);
     if (m_levels.levelCount() == 0 || m_currentLevel >= m_levels.levelCount())
         return;
@@ -552,7 +561,6 @@ void cSceneGraph::Validate(int mode)
     if (m_state < StatePending)
         return;
     m_validatePending = 0;
-    m_restartNode = -1;
     const bool mismatch = ImagePyramidMismatch() != 0;
 
     bool async;
@@ -588,7 +596,9 @@ void cSceneGraph::Validate(int mode)
     }
     m_async = async ? 1 : 0;
 
-    // Collect the nodes' changes into the levels.
+    // Collect the nodes' changes into the levels. The restart node is read by a running job: it
+    // is reset only here, once no job runs.
+    m_restartNode = -1;
     ChannelRegions collected;
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         bool restart = false;
