@@ -8,6 +8,11 @@
 //   libvips computing that area of the composite of all layers and pixman recompositing it.
 // The graph renders synchronously here (the work thread's hand-over is not timed).
 
+// GLib names a member "signals", which the toolkit defines as a keyword: GLib comes first.
+#if defined(VF_HAVE_VIPS)
+#include <vips/vips.h>
+#endif
+
 #include "display/FastViewport.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
@@ -22,14 +27,12 @@
 
 #include <benchmark/benchmark.h>
 
-#if defined(VF_HAVE_VIPS)
-#include <vips/vips.h>
-#endif
 #if defined(VF_HAVE_PIXMAN)
 #include <pixman.h>
 #endif
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -149,6 +152,8 @@ void vipsComposite(const std::vector<LayerPixels>& layers, int shrink, const IRe
     for (const LayerPixels& l : layers) {
         VipsImage* im = vips_image_new_from_memory(l.rgba.data(), l.rgba.size(), l.rect.width(), l.rect.height(), 4,
                                                    VIPS_FORMAT_UCHAR);
+        // Bytes from memory are "multiband" to libvips; these are sRGB with alpha.
+        im->Type = VIPS_INTERPRETATION_sRGB;
         if (shrink > 1) {
             VipsImage* s = nullptr;
             vips_shrink(im, &s, double(shrink), double(shrink), nullptr);
@@ -166,7 +171,10 @@ void vipsComposite(const std::vector<LayerPixels>& layers, int shrink, const IRe
     VipsArrayInt* ax = vips_array_int_new(xs.data(), int(xs.size()));
     VipsArrayInt* ay = vips_array_int_new(ys.data(), int(ys.size()));
     VipsImage* out = nullptr;
-    vips_composite(in.data(), &out, int(in.size()), modes.data(), "x", ax, "y", ay, nullptr);
+    if (vips_composite(in.data(), &out, int(in.size()), modes.data(), "x", ax, "y", ay, nullptr) != 0) {
+        std::fprintf(stderr, "vips: %s\n", vips_error_buffer());
+        vips_error_clear();
+    }
     VipsImage* part = out;
     if (out && area) {
         vips_extract_area(out, &part, area->left, area->top, area->width(), area->height(), nullptr);
@@ -174,6 +182,10 @@ void vipsComposite(const std::vector<LayerPixels>& layers, int shrink, const IRe
     }
     std::size_t size = 0;
     void* mem = part ? vips_image_write_to_memory(part, &size) : nullptr;
+    if (!mem) {
+        std::fprintf(stderr, "vips: %s\n", vips_error_buffer());
+        vips_error_clear();
+    }
     g_free(mem);
     if (part)
         g_object_unref(part);
