@@ -116,7 +116,7 @@ public:
             m_graph.m_deferredValidate = false;
             // Still marked pending: the deferred call was the one that RequestValidation queued.
             m_graph.m_validatePending = 1;
-            emit m_graph.DeferredValidate();
+            m_graph.QueueValidation();
         }
         if (m_graph.m_deferredZoom) {
             m_graph.m_deferredZoom = false;
@@ -330,7 +330,7 @@ void cSceneGraph::RequestValidation()
     }
     m_state = StatePending;
     m_validatePending = 1;
-    emit DeferredValidate();
+    QueueValidation();
 }
 
 void cSceneGraph::PrepareJob()
@@ -523,7 +523,7 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
     if (m_restartRequests.load() > 0) {
         m_restartRequests.store(0);
         m_state = StatePending;
-        emit DeferredValidate();
+        QueueValidation();
         return;
     }
     m_state = StateValidated;
@@ -548,6 +548,21 @@ int cSceneGraph::ImagePyramidMismatch() const
     if (m_imagePyramid.profile() != plane.profile())
         return 1;
     return 0;
+}
+
+void cSceneGraph::QueueValidation()
+{
+    ++m_queuedValidations;
+    emit DeferredValidate();
+}
+
+void cSceneGraph::Validate()
+{
+    // A synchronous validation between two requests leaves an earlier queued one behind; every
+    // queued one would validate alike, so only the last runs.
+    if (m_queuedValidations > 0 && --m_queuedValidations > 0)
+        return;
+    Validate(1);
 }
 
 void cSceneGraph::Validate(int mode)
@@ -728,7 +743,8 @@ void cSceneGraph::ViewportZoomed(double zoom)
         m_deferredZoomValue = zoom;
         return;
     }
-    if ((m_state <= StateBuilt && m_levels.levelCount() < 2) || ImagePyramidMismatch())
+    // Without set-up nodes, or with one level only, there is no finer level to render.
+    if (m_state <= StateBuilt || m_levels.levelCount() < 2 || ImagePyramidMismatch())
         return;
     const int level = LevelForZoom(zoom);
     if (level >= m_imagePyramid.sourceLevel())
@@ -776,11 +792,9 @@ std::uint32_t cSceneGraph::Rebuild(const DocumentData::ptr_t& document, std::uin
     }
     const int effective = (level == 1 || m_state < StateBuilt) ? 1 : level;
     m_document = document.get();
-    if (!document) {
-        Clear();
-        return 0;
-    }
-    DocumentData& doc = *document;
+    // A missing document shows no layers.
+    static const DocumentData::ptr_t none(new DocumentData);
+    DocumentData& doc = document ? *document : *none;
     const std::uint32_t w = layerIds.size() == 1 ? layerIds.front() : 0;
     Selection* s = doc.FindSelection(selectionId, false).get();
     const PixelFormat format = documentFormat(doc);

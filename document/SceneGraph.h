@@ -163,7 +163,8 @@ signals:
 
 public slots:
     void Validate(int mode);
-    void Validate() { Validate(1); }
+    // The slot of the queued DeferredValidate: of several queued ones only the last runs.
+    void Validate();
     void ViewportZoomed(double zoom);
     void ViewportPanned();
     virtual void SignalFromWorkThread(int code, const void* region);
@@ -196,6 +197,8 @@ private:
     void SelectionMaskChanged(Selection* previous);
     void RecreateWorkingPyramid();
     int LevelForZoom(double zoom) const;
+    // Queues one validation (DeferredValidate).
+    void QueueValidation();
     IRect VisibleRect() const;
     bool JobPrepared() const { return m_jobPasses.load() != -1; }
     // A restart of the running job: counted, and the second pass stopped.
@@ -274,6 +277,8 @@ private:
     // Structural operations in progress (Rebuild, SetupNodes, PlaceAnchor, Clear). Their waits
     // process events; a validation or zoom delivered there is deferred until they return.
     int m_structuralDepth = 0;
+    // DeferredValidate signals on their way.
+    int m_queuedValidations = 0;
     bool m_deferredValidate = false;
     bool m_deferredZoom = false;
     double m_deferredZoomValue = 0.0;

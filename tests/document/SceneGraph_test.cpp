@@ -171,6 +171,24 @@ TEST_F(SceneGraphTest, RequestsCoalesceIntoOneDeferredValidate)
     EXPECT_EQ(graph->validated, 2);
 }
 
+TEST_F(SceneGraphTest, ValidationLeftQueuedBehindASynchronousOneStartsNoSecondJob)
+{
+    rebuild(threeLayers());
+    linkView(1.0, {544, 544}, {2000, 2000});
+    // The build queued a validation; this one runs before it is delivered.
+    graph->Validate(2);
+    zoomTo(*view, 1.0, {544, 544});
+    graph->published.clear();
+    RectList r;
+    r.unite(IRect(0, 0, 64, 64));
+    graph->InvalidateLayerRegion(1, 0x201C, r);
+    ASSERT_TRUE(settle(*graph));
+    pump([] { return false; }, 50);
+    // One job of one pass: no restart, no second job.
+    ASSERT_EQ(graph->published.size(), 1u);
+    EXPECT_EQ(graph->published[0].code, 1);
+}
+
 TEST_F(SceneGraphTest, MismatchingPyramidIsRenderedSynchronouslyAtLevelZeroEvenWithAView)
 {
     rebuild(threeLayers());
