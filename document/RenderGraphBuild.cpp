@@ -120,7 +120,8 @@ void BuildSceneGraph::VisitRasterLayer(RasterLayer& layer)
 // Vector layers get their nodes once their own content is drawn; until then they are left out.
 void BuildSceneGraph::skipVectorLayer(const Layer& layer)
 {
-    qCInfo(documentLog(), "Render graph: layer %u of kind %d has no render node yet", layer.Id(), layer.Kind());
+    qCInfo(documentLog(), "Render graph: layer %u of kind %d has no render node yet", layer.Id(),
+           layer.Kind());
 }
 
 void BuildSceneGraph::VisitShapesLayer(ShapesLayer& layer)

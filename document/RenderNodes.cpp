@@ -141,8 +141,8 @@ void multiplyInto(DataChannel* dst, const DataChannel* a, const DataChannel* b, 
 
 // Dissolve of the cached alpha and blend-if against the backdrop, the steps every layer cache
 // takes after its pixels arrived.
-void dissolveAndBlendIf(cBaseNodeSG& node, PixelPlane& own, const PixelPlane& backdrop, const ChannelRegions& dirty,
-                        const RectList& alphaRegion)
+void dissolveAndBlendIf(cBaseNodeSG& node, PixelPlane& own, const PixelPlane& backdrop,
+                        const ChannelRegions& dirty, const RectList& alphaRegion)
 {
     if (node.Combiner && node.Combiner->Mode() == BlendDissolve && !alphaRegion.isEmpty()) {
         DataChannel* alpha = own.channelForWrite(13);
@@ -161,8 +161,9 @@ void dissolveAndBlendIf(cBaseNodeSG& node, PixelPlane& own, const PixelPlane& ba
     }
     if (node.CombinerFilter) {
         const IPoint origin;
-        CreateBlendIfProcessing(*node.CombinerFilter, own.channelForWrite(13), dirty.RectListFor(dirty.set() & kColourChannels),
-                                &own, &origin, &backdrop, &origin);
+        CreateBlendIfProcessing(*node.CombinerFilter, own.channelForWrite(13),
+                                dirty.RectListFor(dirty.set() & kColourChannels), &own, &origin, &backdrop,
+                                &origin);
     }
 }
 
@@ -190,7 +191,8 @@ bool setupMatched(NodeList& nodes, const NodeList& previous, const PixelFormat& 
 // The index at which a render may start: a valid anchor at restart, else 0.
 std::size_t startIndex(const NodeList& nodes, std::int32_t restart, int level, const ChannelRegions& region)
 {
-    if (restart >= 0 && std::size_t(restart) < nodes.size() && CanStartAtAnchor(*nodes[std::size_t(restart)], level, region))
+    if (restart >= 0 && std::size_t(restart) < nodes.size() &&
+        CanStartAtAnchor(*nodes[std::size_t(restart)], level, region))
         return std::size_t(restart);
     return 0;
 }
@@ -220,7 +222,9 @@ IRect scaledToLevel(const IRect& r, int level)
 // ---------------------------------------------------------------------------------------------
 // Group
 
-cGroupLayerSG::cGroupLayerSG(std::uint32_t parentId, Layer* layer) : cBaseNodeSG(KindGroup, parentId, layer) {}
+cGroupLayerSG::cGroupLayerSG(std::uint32_t parentId, Layer* layer) : cBaseNodeSG(KindGroup, parentId, layer)
+{
+}
 
 cGroupLayerSG::~cGroupLayerSG()
 {
@@ -270,8 +274,8 @@ void cGroupLayerSG::RebindLayer(const DocumentData& document)
         child->RebindLayer(document);
 }
 
-bool cGroupLayerSG::Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile, cBaseNodeSG* previous,
-                          int)
+bool cGroupLayerSG::Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile,
+                          cBaseNodeSG* previous, int)
 {
     SyncEffectNodes(format, size, profile, previous);
     if (!previous) {
@@ -406,8 +410,8 @@ void cGroupLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, bo
         RectList rl = region.UnitedRectList();
         rl.clipTo(covered);
         if (!rl.isEmpty() && mask && ta && oa) {
-            const auto p5 = DataStorage::makeIpol5Processing(tplane.colorType(), tplane.colorType(), own.colorType(),
-                                                             mask->type());
+            const auto p5 = DataStorage::makeIpol5Processing(tplane.colorType(), tplane.colorType(),
+                                                             own.colorType(), mask->type());
             if (p5) {
                 p5->setOpacity(opacity);
                 for (uint32_t id = 1; id <= 12; ++id) {
@@ -428,8 +432,8 @@ void cGroupLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, bo
                     DataStorage::applyProcessing(*p5, t, c1, a1, c2, a2, m);
                 }
             }
-            const auto p3 = DataStorage::makeIpol3Processing(tplane.colorType(), tplane.colorType(), own.colorType(),
-                                                             mask->type());
+            const auto p3 = DataStorage::makeIpol3Processing(tplane.colorType(), tplane.colorType(),
+                                                             own.colorType(), mask->type());
             if (p3) {
                 p3->setOpacity(opacity);
                 ProcessingTarget t;
@@ -611,8 +615,8 @@ void cClippingMaskSG::ExpandPriorityRect(int level, const IRect& visible, IRect&
         node->ExpandPriorityRect(level, visible, priority);
 }
 
-void cClippingMaskSG::Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& coveredBounds,
-                             const std::uint8_t& stop, ScratchPlanes& buffers)
+void cClippingMaskSG::Render(PlaneUpdate& target, const ChannelRegions& region, bool first,
+                             IRect& coveredBounds, const std::uint8_t& stop, ScratchPlanes& buffers)
 {
     const int L = int(target.index);
     if (!Visible || !Base || L < 0 || L >= Levels.levelCount())
@@ -796,7 +800,8 @@ void cBaseRasterLayerSG::Render(PlaneUpdate& target, const ChannelRegions& regio
 // ---------------------------------------------------------------------------------------------
 // Adjustment
 
-cAdjustLayerSG::cAdjustLayerSG(std::uint32_t parentId, Layer* layer) : cBaseNodeSG(KindAdjustment, parentId, layer)
+cAdjustLayerSG::cAdjustLayerSG(std::uint32_t parentId, Layer* layer)
+    : cBaseNodeSG(KindAdjustment, parentId, layer)
 {
 }
 
@@ -808,8 +813,8 @@ cAdjustLayerSG::~cAdjustLayerSG()
     LayerAdjustment.reset();
 }
 
-bool cAdjustLayerSG::Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile, cBaseNodeSG* previous,
-                           int shift)
+bool cAdjustLayerSG::Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile,
+                           cBaseNodeSG* previous, int shift)
 {
     if (!previous) {
         PixelFormat f = format;
@@ -924,7 +929,8 @@ void cAdjustLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, b
             LayerAdjustment->Process(own, own, dirty, L, 0, ProcessingCaches);
         } else {
             const ISize size = Levels[0].plane.size();
-            const bool rebuild = ConversionLevels.levelCount() == 0 || ConversionLevels[0].plane.size() != size ||
+            const bool rebuild = ConversionLevels.levelCount() == 0 ||
+                                 ConversionLevels[0].plane.size() != size ||
                                  ConversionLevels[0].plane.channels(PixelPlane::AllChannels) != cs ||
                                  ConversionLevels[0].plane.channelType(0) != type;
             if (rebuild) {
@@ -990,8 +996,8 @@ cAnchorBgrSG::cAnchorBgrSG(std::uint32_t parentId, std::uint32_t layerId)
 
 cAnchorBgrSG::~cAnchorBgrSG() = default;
 
-bool cAnchorBgrSG::Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile, cBaseNodeSG* previous,
-                         int shift)
+bool cAnchorBgrSG::Setup(const PixelFormat& format, ISize size, const ProfilePtr& profile,
+                         cBaseNodeSG* previous, int shift)
 {
     if (!previous)
         return SetupLevels(format, size, profile);
