@@ -307,6 +307,14 @@ void cSceneGraph::SetEnabled(bool enabled)
 {
     m_stopFlags.store(enabled ? 0 : 1);
     WorkJobContext::SetEnabled(enabled);
+    if (!enabled && !InLockedJob.load()) {
+        // The worker sleeps now. A job prepared but never taken stays behind, and the restarts
+        // counted for it would keep every later request from being queued: both are dropped,
+        // as for a job that the disabling stopped; whoever disabled the worker validates afresh.
+        m_jobPasses.store(-1);
+        m_restartRequests.store(0);
+        m_inSecondPass.store(0);
+    }
 }
 
 void cSceneGraph::LockedJob(void*)
@@ -569,13 +577,14 @@ void cSceneGraph::Validate(int mode)
 {
     if (m_structuralDepth > 0) {
         // Delivered by the wait of a structural operation: run it once that has returned.
-        if (m_state >= StatePending)
-            m_deferredValidate = true;
+        m_deferredValidate = true;
         return;
     }
+    // Cleared in every state: a request left pending by a validation that found nothing to do
+    // would keep every later request from being queued.
+    m_validatePending = 0;
     if (m_state < StatePending)
         return;
-    m_validatePending = 0;
     const bool mismatch = ImagePyramidMismatch() != 0;
 
     bool async;

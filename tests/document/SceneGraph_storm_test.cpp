@@ -305,7 +305,9 @@ TEST(SceneGraphStorm, IncrementalRenderingEqualsAFullRender)
             pump([] { return false; }, storm.uniform(0, 30));
         }
 
-        ASSERT_TRUE(settle(*graph, 120000));
+        ASSERT_TRUE(settle(*graph, 120000))
+            << "state " << graph->State() << ", passes " << graph->JobPasses() << ", busy " << graph->IsBusy()
+            << ", restarts " << graph->RestartRequests() << ", stop " << int(graph->StopFlags());
         graph->Validate(2);
         ASSERT_EQ(graph->State(), cSceneGraph::StateValidated);
 
