@@ -150,8 +150,8 @@ void vipsComposite(const std::vector<LayerPixels>& layers, int shrink, const IRe
 {
     std::vector<VipsImage*> in;
     for (const LayerPixels& l : layers) {
-        VipsImage* im = vips_image_new_from_memory(l.rgba.data(), l.rgba.size(), l.rect.width(), l.rect.height(), 4,
-                                                   VIPS_FORMAT_UCHAR);
+        VipsImage* im = vips_image_new_from_memory(l.rgba.data(), l.rgba.size(), l.rect.width(),
+                                                   l.rect.height(), 4, VIPS_FORMAT_UCHAR);
         // Bytes from memory are "multiband" to libvips; these are sRGB with alpha.
         im->Type = VIPS_INTERPRETATION_sRGB;
         if (shrink > 1) {
@@ -211,7 +211,13 @@ void BM_vipsFull(benchmark::State& state)
     state.SetLabel("libvips composite OVER, level " + std::to_string(level) +
                    (threads == 1 ? ", one thread" : ", default threads"));
 }
-BENCHMARK(BM_vipsFull)->Args({0, 1})->Args({0, 0})->Args({2, 1})->Args({2, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_vipsFull)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 #endif
 
 #if defined(VF_HAVE_PIXMAN)
@@ -226,7 +232,8 @@ std::vector<std::vector<std::uint32_t>> premultiplied(const std::vector<LayerPix
             for (int x = 0; x < w; ++x) {
                 const std::uint8_t* s = &l.rgba[(std::size_t(y * shrink) * l.rect.width() + x * shrink) * 4];
                 const std::uint32_t a = s[3];
-                const std::uint32_t r = (s[0] * a + 127) / 255, g = (s[1] * a + 127) / 255, b = (s[2] * a + 127) / 255;
+                const std::uint32_t r = (s[0] * a + 127) / 255, g = (s[1] * a + 127) / 255,
+                                    b = (s[2] * a + 127) / 255;
                 p[std::size_t(y) * w + x] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         out.push_back(std::move(p));
@@ -234,18 +241,20 @@ std::vector<std::vector<std::uint32_t>> premultiplied(const std::vector<LayerPix
     return out;
 }
 
-void pixmanComposite(std::vector<std::vector<std::uint32_t>>& srcs, const std::vector<LayerPixels>& layers, int shrink,
-                     std::vector<std::uint32_t>& dst, int dw, int dh, const IRect& area)
+void pixmanComposite(std::vector<std::vector<std::uint32_t>>& srcs, const std::vector<LayerPixels>& layers,
+                     int shrink, std::vector<std::uint32_t>& dst, int dw, int dh, const IRect& area)
 {
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, dst.data(), dw * 4);
     for (std::size_t i = 0; i < srcs.size(); ++i) {
-        const IRect r(layers[i].rect.left / shrink, layers[i].rect.top / shrink, layers[i].rect.right / shrink,
-                      layers[i].rect.bottom / shrink);
-        pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, r.width(), r.height(), srcs[i].data(), r.width() * 4);
+        const IRect r(layers[i].rect.left / shrink, layers[i].rect.top / shrink,
+                      layers[i].rect.right / shrink, layers[i].rect.bottom / shrink);
+        pixman_image_t* s =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, r.width(), r.height(), srcs[i].data(), r.width() * 4);
         const IRect clip = r.intersected(area);
         if (!clip.isEmpty())
-            pixman_image_composite32(i == 0 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, s, nullptr, d, clip.left - r.left,
-                                     clip.top - r.top, 0, 0, clip.left, clip.top, clip.width(), clip.height());
+            pixman_image_composite32(i == 0 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, s, nullptr, d,
+                                     clip.left - r.left, clip.top - r.top, 0, 0, clip.left, clip.top,
+                                     clip.width(), clip.height());
         pixman_image_unref(s);
     }
     pixman_image_unref(d);
@@ -304,10 +313,16 @@ void BM_graphPaint(benchmark::State& state)
         graph.InvalidateLayerRegion(top, 0x201C, paint);
         graph.Validate(2);
     }
-    state.SetLabel(std::string("graph, 256 x 256 paint to validated, ") + std::to_string(below) + " layers below, " +
-                   (anchor ? "with anchor" : "without anchor"));
+    state.SetLabel(std::string("graph, 256 x 256 paint to validated, ") + std::to_string(below) +
+                   " layers below, " + (anchor ? "with anchor" : "without anchor"));
 }
-BENCHMARK(BM_graphPaint)->Args({3, 1})->Args({3, 0})->Args({20, 1})->Args({20, 0})->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_graphPaint)
+    ->Args({3, 1})
+    ->Args({3, 0})
+    ->Args({20, 1})
+    ->Args({20, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
 
 #if defined(VF_HAVE_VIPS)
 void BM_vipsPaint(benchmark::State& state)

@@ -514,9 +514,9 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
                 m_imagePyramid.setSourceLevel(m_currentLevel, false);
                 m_imagePyramid.update(rec.plane, listOf(rec.rect()));
             } else if (old < m_currentLevel) {
-                const bool oldClean =
-                    old < m_levels.levelCount() && m_levels[std::size_t(old)].pending.set() == 0 &&
-                    m_levels[std::size_t(old)].pending.UnitedRectList().isEmpty();
+                const bool oldClean = old < m_levels.levelCount() &&
+                                      m_levels[std::size_t(old)].pending.set() == 0 &&
+                                      m_levels[std::size_t(old)].pending.UnitedRectList().isEmpty();
                 if (oldClean) {
                     m_imagePyramid.setSourceLevel(m_currentLevel, true);
                 } else {
@@ -675,8 +675,9 @@ void cSceneGraph::Validate(int mode)
         if (m_workingMode == WorkingSelection) {
             if (!m_workingDirty.isEmpty()) {
                 m_workingRect = m_selectionBounds;
-                source = m_selectionPyramid.levelCount() ? m_selectionPyramid.level(0).channel(m_selectionPyramid.level(0).rect(), 15)
-                                                         : nullptr;
+                source = m_selectionPyramid.levelCount()
+                             ? m_selectionPyramid.level(0).channel(m_selectionPyramid.level(0).rect(), 15)
+                             : nullptr;
             }
         } else if (cBaseNodeSG* node = FindLayerNode(m_workingLayerId)) {
             const bool mask = (m_workingChannels & kMaskBit) != 0;
@@ -1203,7 +1204,8 @@ std::uint32_t cSceneGraph::SetWorkingLayer(Layer* layer, bool keepMask, bool pla
     if (layer && FindLayerNode(id)) {
         const bool maskShown = (m_workingChannels & kMaskBit) != 0;
         const bool alphaShown = (m_workingChannels & kAlphaBit) != 0;
-        const bool back = (maskShown && (!keepMask || !layer->Mask())) || (alphaShown && !(layer->Capabilities() & 1));
+        const bool back =
+            (maskShown && (!keepMask || !layer->Mask())) || (alphaShown && !(layer->Capabilities() & 1));
         if (!back) {
             if (m_workingPyramid.levelCount())
                 m_workingDirty = listOf(m_workingPyramid.level(0).rect());
@@ -1466,7 +1468,8 @@ const PixelPlane& cSceneGraph::MergedImage(std::uint32_t layerId, std::uint32_t 
     return anchor->node->Levels[0].plane;
 }
 
-void cSceneGraph::RequestMergedImage(const std::function<void(const PixelPlane&)>& callback, const IRect& area)
+void cSceneGraph::RequestMergedImage(const std::function<void(const PixelPlane&)>& callback,
+                                     const IRect& area)
 {
     if (callback)
         m_mergedRequests.push_back({callback, area});
@@ -1478,7 +1481,8 @@ void cSceneGraph::DeliverMergedImage(const PixelPlane& plane)
         return;
     std::vector<MergedRequest> requests;
     requests.swap(m_mergedRequests);
-    const bool identity = std::fabs(m_mergedScale[0] - 1.0) <= 1e-6 && std::fabs(m_mergedScale[1] - 1.0) <= 1e-6 &&
+    const bool identity = std::fabs(m_mergedScale[0] - 1.0) <= 1e-6 &&
+                          std::fabs(m_mergedScale[1] - 1.0) <= 1e-6 &&
                           std::fabs(double(m_mergedAngle)) <= 1e-6;
     if (identity) {
         for (const MergedRequest& r : requests)
@@ -1495,14 +1499,17 @@ void cSceneGraph::DeliverMergedImage(const PixelPlane& plane)
     const double a = -double(m_mergedAngle) * M_PI / 180.0;
     const double c = std::cos(a), s = std::sin(a);
     const double sx = 1.0 / m_mergedScale[0], sy = 1.0 / m_mergedScale[1];
-    const DAffineTransform m(c * sx, s * sx, 0.0, -s * sy, c * sy, 0.0, m_mergedOffset.x, m_mergedOffset.y, 1.0);
+    const DAffineTransform m(c * sx, s * sx, 0.0, -s * sy, c * sy, 0.0, m_mergedOffset.x, m_mergedOffset.y,
+                             1.0);
     for (const IRect& r : wanted) {
         switch (plane.channelType(0)) {
         case DataStorage::TypeU8:
-            DataStorage::transformLayerPlanes<std::uint8_t>(plane, m_mergedTransformed, r, m, nullptr, nullptr);
+            DataStorage::transformLayerPlanes<std::uint8_t>(plane, m_mergedTransformed, r, m, nullptr,
+                                                            nullptr);
             break;
         case DataStorage::TypeU16:
-            DataStorage::transformLayerPlanes<std::uint16_t>(plane, m_mergedTransformed, r, m, nullptr, nullptr);
+            DataStorage::transformLayerPlanes<std::uint16_t>(plane, m_mergedTransformed, r, m, nullptr,
+                                                             nullptr);
             break;
         case DataStorage::TypeFloat:
             DataStorage::transformLayerPlanes<float>(plane, m_mergedTransformed, r, m, nullptr, nullptr);

@@ -97,8 +97,8 @@ public:
     void InvalidateLayerChannels(std::uint32_t layerId, ChannelSet set);
     void InvalidateLayerRegion(std::uint32_t layerId, ChannelSet set, const RectList& region);
     void MarkLayerChanged(std::uint32_t layerId, int kind, ChannelSet set);
-    void LayerReplaced(std::uint32_t layerId, Layer* layer, bool replaced, const DocumentData::ptr_t& document,
-                       int change);
+    void LayerReplaced(std::uint32_t layerId, Layer* layer, bool replaced,
+                       const DocumentData::ptr_t& document, int change);
     void InvalidateSelectionMask(std::uint32_t selectionId);
     void InvalidateSelectionRegion(std::uint32_t selectionId, const RectList& region);
     void SelectionReplaced(std::uint32_t selectionId, Selection* selection, bool replaced,
@@ -142,7 +142,8 @@ public:
     void RequestValidation();
     bool SetWorkingChannels(ChannelSet set);
     void PlaceAnchor(int index, std::uint32_t layerId, std::uint32_t mode, NodeList& list);
-    std::uint32_t SetupNodes(const PixelFormat& format, ISize size, const ProfilePtr& profile, NodeList* previous);
+    std::uint32_t SetupNodes(const PixelFormat& format, ISize size, const ProfilePtr& profile,
+                             NodeList* previous);
     int ImagePyramidMismatch() const;
 
     // One step of the path to a node: the vector that holds it and its index there.

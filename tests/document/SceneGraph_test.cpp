@@ -344,13 +344,13 @@ TEST_F(SceneGraphTest, EditDuringTheSecondPassStopsTheJobAndItsEndAsksForAValida
     holdSecondPass(
         *graph, [&] { graph->InvalidateLayerRegion(1, 0x201C, all); },
         [&] {
-        graph->deferred = 0;
-        RectList r;
-        r.unite(IRect(0, 0, 64, 64));
-        graph->InvalidateLayerRegion(2, 0x201C, r);
-        EXPECT_EQ(graph->StopFlags() & 2, 2);
-        EXPECT_EQ(graph->RestartRequests(), 1u);
-    });
+            graph->deferred = 0;
+            RectList r;
+            r.unite(IRect(0, 0, 64, 64));
+            graph->InvalidateLayerRegion(2, 0x201C, r);
+            EXPECT_EQ(graph->StopFlags() & 2, 2);
+            EXPECT_EQ(graph->RestartRequests(), 1u);
+        });
     // The stopped job's end queues a validation instead of announcing the result.
     ASSERT_TRUE(pump([&] { return graph->deferred >= 1; }));
     EXPECT_EQ(graph->validatedAtDeferred, validatedBefore);
@@ -441,7 +441,8 @@ TEST_F(SceneGraphTest, WorkingDisplayModePerMode)
     const DocumentData::ptr_t doc = threeLayers();
     // A mask on layer 2 and an active selection with a mask.
     Layer::ptr_t l2 = doc->FindLayer(2);
-    DataStorage::DataChannel::shared_ptr_t mask(new DataStorage::DataChannel(ISize(500, 500), DataStorage::TypeU8));
+    DataStorage::DataChannel::shared_ptr_t mask(
+        new DataStorage::DataChannel(ISize(500, 500), DataStorage::TypeU8));
     mask->fillRectMax(IRect(0, 0, 250, 500));
     l2->SetMask(mask);
     l2->SetMaskOffset(IPoint(100, 100));
@@ -489,7 +490,8 @@ TEST_F(SceneGraphTest, SelectionPyramidFollowsTheMask)
     big->fillRectMax(IRect(0, 0, 600, 600));
     sel->SetMask(big);
     const std::uint32_t sid = doc->InsertSelection(sel, 0, 0);
-    EXPECT_EQ(graph->Rebuild(doc, sid, {}, 1), cSceneGraph::ChangedSelectionPresence | cSceneGraph::ChangedWorkingChannels);
+    EXPECT_EQ(graph->Rebuild(doc, sid, {}, 1),
+              cSceneGraph::ChangedSelectionPresence | cSceneGraph::ChangedWorkingChannels);
     graph->Validate(2);
     DataPyramid& sp = graph->SelectionPyramid();
     ASSERT_EQ(sp.level(0).size(), kDoc);
