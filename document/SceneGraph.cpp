@@ -5,6 +5,7 @@
 #include "document/RenderGraphBuild.h"
 #include "document/RenderNodes.h"
 #include "document/SceneGraphLevels.h"
+#include "frame/ThreadAnnotations.h"
 #include "pixels/DataChannel.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/PixelPlane_ops.h"
@@ -115,7 +116,7 @@ public:
             m_graph.m_deferredValidate = false;
             // Still marked pending: the deferred call was the one that RequestValidation queued.
             m_graph.m_validatePending = 1;
-            emit m_graph.DeferredValidate();
+            m_graph.QueueValidation();
         }
         if (m_graph.m_deferredZoom) {
             m_graph.m_deferredZoom = false;
@@ -306,6 +307,14 @@ void cSceneGraph::SetEnabled(bool enabled)
 {
     m_stopFlags.store(enabled ? 0 : 1);
     WorkJobContext::SetEnabled(enabled);
+    if (!enabled && !InLockedJob.load()) {
+        // The worker sleeps now. A job prepared but never taken stays behind, and the restarts
+        // counted for it would keep every later request from being queued: both are dropped,
+        // as for a job that the disabling stopped; whoever disabled the worker validates afresh.
+        m_jobPasses.store(-1);
+        m_restartRequests.store(0);
+        m_inSecondPass.store(0);
+    }
 }
 
 void cSceneGraph::LockedJob(void*)
@@ -329,7 +338,7 @@ void cSceneGraph::RequestValidation()
     }
     m_state = StatePending;
     m_validatePending = 1;
-    emit DeferredValidate();
+    QueueValidation();
 }
 
 void cSceneGraph::PrepareJob()
@@ -470,6 +479,14 @@ void cSceneGraph::DoWork()
 
 void cSceneGraph::SignalFromWorkThread(int code, const void* data)
 {
+    // The job stands still in EmitToGUI until this returns (a blocking delivery whose toolkit
+    // semaphore the race detector cannot see): what it wrote is read here, and what this writes
+    // is read by the job afterwards.
+    struct Handshake {
+        explicit Handshake(const WorkJobContext* c) : context(c) { tsanAcquire(context); }
+        ~Handshake() { tsanRelease(context); }
+        const WorkJobContext* context;
+    } handshake(this);
     const auto* region = static_cast<const ChannelRegions*>(data);
     if (m_levels.levelCount() == 0 || m_currentLevel >= m_levels.levelCount())
         return;
@@ -497,9 +514,9 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
                 m_imagePyramid.setSourceLevel(m_currentLevel, false);
                 m_imagePyramid.update(rec.plane, listOf(rec.rect()));
             } else if (old < m_currentLevel) {
-                const bool oldClean =
-                    old < m_levels.levelCount() && m_levels[std::size_t(old)].pending.set() == 0 &&
-                    m_levels[std::size_t(old)].pending.UnitedRectList().isEmpty();
+                const bool oldClean = old < m_levels.levelCount() &&
+                                      m_levels[std::size_t(old)].pending.set() == 0 &&
+                                      m_levels[std::size_t(old)].pending.UnitedRectList().isEmpty();
                 if (oldClean) {
                     m_imagePyramid.setSourceLevel(m_currentLevel, true);
                 } else {
@@ -514,7 +531,7 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
     if (m_restartRequests.load() > 0) {
         m_restartRequests.store(0);
         m_state = StatePending;
-        emit DeferredValidate();
+        QueueValidation();
         return;
     }
     m_state = StateValidated;
@@ -541,18 +558,33 @@ int cSceneGraph::ImagePyramidMismatch() const
     return 0;
 }
 
+void cSceneGraph::QueueValidation()
+{
+    ++m_queuedValidations;
+    emit DeferredValidate();
+}
+
+void cSceneGraph::Validate()
+{
+    // A synchronous validation between two requests leaves an earlier queued one behind; every
+    // queued one would validate alike, so only the last runs.
+    if (m_queuedValidations > 0 && --m_queuedValidations > 0)
+        return;
+    Validate(1);
+}
+
 void cSceneGraph::Validate(int mode)
 {
     if (m_structuralDepth > 0) {
         // Delivered by the wait of a structural operation: run it once that has returned.
-        if (m_state >= StatePending)
-            m_deferredValidate = true;
+        m_deferredValidate = true;
         return;
     }
+    // Cleared in every state: a request left pending by a validation that found nothing to do
+    // would keep every later request from being queued.
+    m_validatePending = 0;
     if (m_state < StatePending)
         return;
-    m_validatePending = 0;
-    m_restartNode = -1;
     const bool mismatch = ImagePyramidMismatch() != 0;
 
     bool async;
@@ -588,7 +620,9 @@ void cSceneGraph::Validate(int mode)
     }
     m_async = async ? 1 : 0;
 
-    // Collect the nodes' changes into the levels.
+    // Collect the nodes' changes into the levels. The restart node is read by a running job: it
+    // is reset only here, once no job runs.
+    m_restartNode = -1;
     ChannelRegions collected;
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         bool restart = false;
@@ -641,8 +675,9 @@ void cSceneGraph::Validate(int mode)
         if (m_workingMode == WorkingSelection) {
             if (!m_workingDirty.isEmpty()) {
                 m_workingRect = m_selectionBounds;
-                source = m_selectionPyramid.levelCount() ? m_selectionPyramid.level(0).channel(m_selectionPyramid.level(0).rect(), 15)
-                                                         : nullptr;
+                source = m_selectionPyramid.levelCount()
+                             ? m_selectionPyramid.level(0).channel(m_selectionPyramid.level(0).rect(), 15)
+                             : nullptr;
             }
         } else if (cBaseNodeSG* node = FindLayerNode(m_workingLayerId)) {
             const bool mask = (m_workingChannels & kMaskBit) != 0;
@@ -718,7 +753,8 @@ void cSceneGraph::ViewportZoomed(double zoom)
         m_deferredZoomValue = zoom;
         return;
     }
-    if ((m_state <= StateBuilt && m_levels.levelCount() < 2) || ImagePyramidMismatch())
+    // Without set-up nodes, or with one level only, there is no finer level to render.
+    if (m_state <= StateBuilt || m_levels.levelCount() < 2 || ImagePyramidMismatch())
         return;
     const int level = LevelForZoom(zoom);
     if (level >= m_imagePyramid.sourceLevel())
@@ -766,11 +802,9 @@ std::uint32_t cSceneGraph::Rebuild(const DocumentData::ptr_t& document, std::uin
     }
     const int effective = (level == 1 || m_state < StateBuilt) ? 1 : level;
     m_document = document.get();
-    if (!document) {
-        Clear();
-        return 0;
-    }
-    DocumentData& doc = *document;
+    // A missing document shows no layers.
+    static const DocumentData::ptr_t none(new DocumentData);
+    DocumentData& doc = document ? *document : *none;
     const std::uint32_t w = layerIds.size() == 1 ? layerIds.front() : 0;
     Selection* s = doc.FindSelection(selectionId, false).get();
     const PixelFormat format = documentFormat(doc);
@@ -811,6 +845,7 @@ std::uint32_t cSceneGraph::Rebuild(const DocumentData::ptr_t& document, std::uin
         m_state = StatePending;
 
     if (effective == 4) {
+        SetEnabled(false);
         for (const cBaseNodeSG::ptr_t& node : m_nodes)
             node->RebindLayer(doc);
         return bits | SetupNodes(format, doc.Size(), doc.Profile(), &m_nodes);
@@ -861,6 +896,8 @@ std::uint32_t cSceneGraph::SetupNodes(const PixelFormat& format, ISize size, con
     StructuralScope scope(*this);
     if (m_state < StateBuilt)
         return 0;
+    // Setting nodes up touches their levels: no job may run meanwhile.
+    SetEnabled(false);
     const ChannelSet formatSet = format.channelSet() & kRenderChannels;
     const ChannelSet keep = formatSet == Level0Channels() ? m_workingChannels : formatSet;
     const int m = cBaseNodeSG::LevelsMatch(m_levels, format, size, profile);
@@ -1167,7 +1204,8 @@ std::uint32_t cSceneGraph::SetWorkingLayer(Layer* layer, bool keepMask, bool pla
     if (layer && FindLayerNode(id)) {
         const bool maskShown = (m_workingChannels & kMaskBit) != 0;
         const bool alphaShown = (m_workingChannels & kAlphaBit) != 0;
-        const bool back = (maskShown && (!keepMask || !layer->Mask())) || (alphaShown && !(layer->Capabilities() & 1));
+        const bool back =
+            (maskShown && (!keepMask || !layer->Mask())) || (alphaShown && !(layer->Capabilities() & 1));
         if (!back) {
             if (m_workingPyramid.levelCount())
                 m_workingDirty = listOf(m_workingPyramid.level(0).rect());
@@ -1430,7 +1468,8 @@ const PixelPlane& cSceneGraph::MergedImage(std::uint32_t layerId, std::uint32_t 
     return anchor->node->Levels[0].plane;
 }
 
-void cSceneGraph::RequestMergedImage(const std::function<void(const PixelPlane&)>& callback, const IRect& area)
+void cSceneGraph::RequestMergedImage(const std::function<void(const PixelPlane&)>& callback,
+                                     const IRect& area)
 {
     if (callback)
         m_mergedRequests.push_back({callback, area});
@@ -1442,7 +1481,8 @@ void cSceneGraph::DeliverMergedImage(const PixelPlane& plane)
         return;
     std::vector<MergedRequest> requests;
     requests.swap(m_mergedRequests);
-    const bool identity = std::fabs(m_mergedScale[0] - 1.0) <= 1e-6 && std::fabs(m_mergedScale[1] - 1.0) <= 1e-6 &&
+    const bool identity = std::fabs(m_mergedScale[0] - 1.0) <= 1e-6 &&
+                          std::fabs(m_mergedScale[1] - 1.0) <= 1e-6 &&
                           std::fabs(double(m_mergedAngle)) <= 1e-6;
     if (identity) {
         for (const MergedRequest& r : requests)
@@ -1459,14 +1499,17 @@ void cSceneGraph::DeliverMergedImage(const PixelPlane& plane)
     const double a = -double(m_mergedAngle) * M_PI / 180.0;
     const double c = std::cos(a), s = std::sin(a);
     const double sx = 1.0 / m_mergedScale[0], sy = 1.0 / m_mergedScale[1];
-    const DAffineTransform m(c * sx, s * sx, 0.0, -s * sy, c * sy, 0.0, m_mergedOffset.x, m_mergedOffset.y, 1.0);
+    const DAffineTransform m(c * sx, s * sx, 0.0, -s * sy, c * sy, 0.0, m_mergedOffset.x, m_mergedOffset.y,
+                             1.0);
     for (const IRect& r : wanted) {
         switch (plane.channelType(0)) {
         case DataStorage::TypeU8:
-            DataStorage::transformLayerPlanes<std::uint8_t>(plane, m_mergedTransformed, r, m, nullptr, nullptr);
+            DataStorage::transformLayerPlanes<std::uint8_t>(plane, m_mergedTransformed, r, m, nullptr,
+                                                            nullptr);
             break;
         case DataStorage::TypeU16:
-            DataStorage::transformLayerPlanes<std::uint16_t>(plane, m_mergedTransformed, r, m, nullptr, nullptr);
+            DataStorage::transformLayerPlanes<std::uint16_t>(plane, m_mergedTransformed, r, m, nullptr,
+                                                             nullptr);
             break;
         case DataStorage::TypeFloat:
             DataStorage::transformLayerPlanes<float>(plane, m_mergedTransformed, r, m, nullptr, nullptr);

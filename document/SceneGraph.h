@@ -97,8 +97,8 @@ public:
     void InvalidateLayerChannels(std::uint32_t layerId, ChannelSet set);
     void InvalidateLayerRegion(std::uint32_t layerId, ChannelSet set, const RectList& region);
     void MarkLayerChanged(std::uint32_t layerId, int kind, ChannelSet set);
-    void LayerReplaced(std::uint32_t layerId, Layer* layer, bool replaced, const DocumentData::ptr_t& document,
-                       int change);
+    void LayerReplaced(std::uint32_t layerId, Layer* layer, bool replaced,
+                       const DocumentData::ptr_t& document, int change);
     void InvalidateSelectionMask(std::uint32_t selectionId);
     void InvalidateSelectionRegion(std::uint32_t selectionId, const RectList& region);
     void SelectionReplaced(std::uint32_t selectionId, Selection* selection, bool replaced,
@@ -142,7 +142,8 @@ public:
     void RequestValidation();
     bool SetWorkingChannels(ChannelSet set);
     void PlaceAnchor(int index, std::uint32_t layerId, std::uint32_t mode, NodeList& list);
-    std::uint32_t SetupNodes(const PixelFormat& format, ISize size, const ProfilePtr& profile, NodeList* previous);
+    std::uint32_t SetupNodes(const PixelFormat& format, ISize size, const ProfilePtr& profile,
+                             NodeList* previous);
     int ImagePyramidMismatch() const;
 
     // One step of the path to a node: the vector that holds it and its index there.
@@ -163,7 +164,8 @@ signals:
 
 public slots:
     void Validate(int mode);
-    void Validate() { Validate(1); }
+    // The slot of the queued DeferredValidate: of several queued ones only the last runs.
+    void Validate();
     void ViewportZoomed(double zoom);
     void ViewportPanned();
     virtual void SignalFromWorkThread(int code, const void* region);
@@ -196,6 +198,8 @@ private:
     void SelectionMaskChanged(Selection* previous);
     void RecreateWorkingPyramid();
     int LevelForZoom(double zoom) const;
+    // Queues one validation (DeferredValidate).
+    void QueueValidation();
     IRect VisibleRect() const;
     bool JobPrepared() const { return m_jobPasses.load() != -1; }
     // A restart of the running job: counted, and the second pass stopped.
@@ -274,6 +278,8 @@ private:
     // Structural operations in progress (Rebuild, SetupNodes, PlaceAnchor, Clear). Their waits
     // process events; a validation or zoom delivered there is deferred until they return.
     int m_structuralDepth = 0;
+    // DeferredValidate signals on their way.
+    int m_queuedValidations = 0;
     bool m_deferredValidate = false;
     bool m_deferredZoom = false;
     double m_deferredZoomValue = 0.0;

@@ -131,7 +131,8 @@ public:
     {
         {
             std::unique_lock<std::mutex> g(m_log->lock);
-            m_log->entries.push_back({LayerId, int(target.index), region.UnitedRectList().boundingRect(), first});
+            m_log->entries.push_back(
+                {LayerId, int(target.index), region.UnitedRectList().boundingRect(), first});
             if (m_log->holdSecondPass && m_graph->InSecondPass()) {
                 m_log->held = true;
                 m_log->cv.notify_all();
@@ -187,7 +188,8 @@ protected:
         if (logging)
             for (cBaseNodeSG::ptr_t& node : out)
                 if (node->Kind == cBaseNodeSG::KindRaster)
-                    node = cBaseNodeSG::ptr_t(new LoggingRaster(node->ParentId, node->CurrentLayer.data(), &log, this));
+                    node = cBaseNodeSG::ptr_t(
+                        new LoggingRaster(node->ParentId, node->CurrentLayer.data(), &log, this));
         if (duringBuild)
             duringBuild();
     }
@@ -210,7 +212,8 @@ inline bool pump(const std::function<bool()>& done, int ms = 20000)
 // Lets queued validations and jobs run until the graph is validated with no job.
 inline bool settle(cSceneGraph& g, int ms = 30000)
 {
-    return pump([&] { return g.State() == cSceneGraph::StateValidated && g.JobPasses() == -1 && !g.IsBusy(); }, ms);
+    return pump(
+        [&] { return g.State() == cSceneGraph::StateValidated && g.JobPasses() == -1 && !g.IsBusy(); }, ms);
 }
 
 // The base image item of a viewport: the graph's image pyramid.

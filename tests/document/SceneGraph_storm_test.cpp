@@ -227,7 +227,8 @@ TEST(SceneGraphStorm, IncrementalRenderingEqualsAFullRender)
                 break;
             }
             case 6: // move
-                copy->SetPosition(copy->Position() + IPoint(storm.uniform(-150, 150), storm.uniform(-150, 150)));
+                copy->SetPosition(copy->Position() +
+                                  IPoint(storm.uniform(-150, 150), storm.uniform(-150, 150)));
                 break;
             case 7: // clipping
                 copy->SetFlags(copy->Flags() ^ Layer::Clipped);
@@ -305,7 +306,9 @@ TEST(SceneGraphStorm, IncrementalRenderingEqualsAFullRender)
             pump([] { return false; }, storm.uniform(0, 30));
         }
 
-        ASSERT_TRUE(settle(*graph, 120000));
+        ASSERT_TRUE(settle(*graph, 120000))
+            << "state " << graph->State() << ", passes " << graph->JobPasses() << ", busy " << graph->IsBusy()
+            << ", restarts " << graph->RestartRequests() << ", stop " << int(graph->StopFlags());
         graph->Validate(2);
         ASSERT_EQ(graph->State(), cSceneGraph::StateValidated);
 
@@ -321,8 +324,8 @@ TEST(SceneGraphStorm, IncrementalRenderingEqualsAFullRender)
         for (std::size_t i = 3; i < a.size(); i += 4)
             opaque += a[i] != 0;
         EXPECT_GT(opaque, a.size() / 400);
-        std::fprintf(stderr, "storm %u: %zu shown pixels, %zu published passes, %d validations\n", seed, opaque,
-                     graph->published.size(), graph->validated);
+        std::fprintf(stderr, "storm %u: %zu shown pixels, %zu published passes, %d validations\n", seed,
+                     opaque, graph->published.size(), graph->validated);
         std::size_t differ = 0, first = a.size();
         for (std::size_t i = 0; i < a.size(); ++i)
             if (a[i] != b[i]) {

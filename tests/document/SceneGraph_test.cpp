@@ -171,6 +171,24 @@ TEST_F(SceneGraphTest, RequestsCoalesceIntoOneDeferredValidate)
     EXPECT_EQ(graph->validated, 2);
 }
 
+TEST_F(SceneGraphTest, ValidationLeftQueuedBehindASynchronousOneStartsNoSecondJob)
+{
+    rebuild(threeLayers());
+    linkView(1.0, {544, 544}, {2000, 2000});
+    // The build queued a validation; this one runs before it is delivered.
+    graph->Validate(2);
+    zoomTo(*view, 1.0, {544, 544});
+    graph->published.clear();
+    RectList r;
+    r.unite(IRect(0, 0, 64, 64));
+    graph->InvalidateLayerRegion(1, 0x201C, r);
+    ASSERT_TRUE(settle(*graph));
+    pump([] { return false; }, 50);
+    // One job of one pass: no restart, no second job.
+    ASSERT_EQ(graph->published.size(), 1u);
+    EXPECT_EQ(graph->published[0].code, 1);
+}
+
 TEST_F(SceneGraphTest, MismatchingPyramidIsRenderedSynchronouslyAtLevelZeroEvenWithAView)
 {
     rebuild(threeLayers());
@@ -326,13 +344,13 @@ TEST_F(SceneGraphTest, EditDuringTheSecondPassStopsTheJobAndItsEndAsksForAValida
     holdSecondPass(
         *graph, [&] { graph->InvalidateLayerRegion(1, 0x201C, all); },
         [&] {
-        graph->deferred = 0;
-        RectList r;
-        r.unite(IRect(0, 0, 64, 64));
-        graph->InvalidateLayerRegion(2, 0x201C, r);
-        EXPECT_EQ(graph->StopFlags() & 2, 2);
-        EXPECT_EQ(graph->RestartRequests(), 1u);
-    });
+            graph->deferred = 0;
+            RectList r;
+            r.unite(IRect(0, 0, 64, 64));
+            graph->InvalidateLayerRegion(2, 0x201C, r);
+            EXPECT_EQ(graph->StopFlags() & 2, 2);
+            EXPECT_EQ(graph->RestartRequests(), 1u);
+        });
     // The stopped job's end queues a validation instead of announcing the result.
     ASSERT_TRUE(pump([&] { return graph->deferred >= 1; }));
     EXPECT_EQ(graph->validatedAtDeferred, validatedBefore);
@@ -423,7 +441,8 @@ TEST_F(SceneGraphTest, WorkingDisplayModePerMode)
     const DocumentData::ptr_t doc = threeLayers();
     // A mask on layer 2 and an active selection with a mask.
     Layer::ptr_t l2 = doc->FindLayer(2);
-    DataStorage::DataChannel::shared_ptr_t mask(new DataStorage::DataChannel(ISize(500, 500), DataStorage::TypeU8));
+    DataStorage::DataChannel::shared_ptr_t mask(
+        new DataStorage::DataChannel(ISize(500, 500), DataStorage::TypeU8));
     mask->fillRectMax(IRect(0, 0, 250, 500));
     l2->SetMask(mask);
     l2->SetMaskOffset(IPoint(100, 100));
@@ -471,7 +490,8 @@ TEST_F(SceneGraphTest, SelectionPyramidFollowsTheMask)
     big->fillRectMax(IRect(0, 0, 600, 600));
     sel->SetMask(big);
     const std::uint32_t sid = doc->InsertSelection(sel, 0, 0);
-    EXPECT_EQ(graph->Rebuild(doc, sid, {}, 1), cSceneGraph::ChangedSelectionPresence | cSceneGraph::ChangedWorkingChannels);
+    EXPECT_EQ(graph->Rebuild(doc, sid, {}, 1),
+              cSceneGraph::ChangedSelectionPresence | cSceneGraph::ChangedWorkingChannels);
     graph->Validate(2);
     DataPyramid& sp = graph->SelectionPyramid();
     ASSERT_EQ(sp.level(0).size(), kDoc);
