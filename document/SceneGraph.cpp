@@ -1,5 +1,7 @@
 #include "document/SceneGraph.h"
 
+#include "document/AdjustLayer.h"
+
 #include "display/FastViewport.h"
 #include "document/DocumentLog.h"
 #include "document/RenderGraphBuild.h"
@@ -164,20 +166,7 @@ IRect cSceneGraph::Level0Rect() const
 
 std::uint32_t cSceneGraph::ColourModel(ChannelSet set)
 {
-    switch (set & kColourChannels) {
-    case 0x2:
-        return 1;
-    case 0x1C:
-        return 2;
-    case 0x1E0:
-        return 3;
-    case 0xE00:
-        return 4;
-    case 0x1000:
-        return 5;
-    default:
-        return 0;
-    }
+    return std::uint32_t(adjustmentColourModel(set));
 }
 
 int cSceneGraph::LevelForZoom(double zoom) const

@@ -2,6 +2,8 @@
 
 #include "document/WorkSpace.h"
 
+#include "document/AdjustLayer.h"
+
 #include "colour/ProfileRegistry.h"
 #include "document/LayerGroup.h"
 #include "document/LayerKindStandIns.h"
@@ -113,24 +115,6 @@ public:
 
 namespace {
 
-// Channel set to colour model: 1 gray, 2 RGB, 3 CMYK, 4 Lab, 5 indexed, 0 otherwise.
-int colourModel(DataStorage::ChannelSet set)
-{
-    switch (set & 0x1FFE) {
-    case 0x2:
-        return 1;
-    case 0x1C:
-        return 2;
-    case 0x1E0:
-        return 3;
-    case 0xE00:
-        return 4;
-    case 0x1000:
-        return 5;
-    default:
-        return 0;
-    }
-}
 
 } // namespace
 
@@ -170,7 +154,7 @@ void WorkSpace::SetDocument(UndoHistory& history, const QString& title, bool mar
         Scriptable::DetachForWrite(entry);
         if (!entry->Profile()) {
             const QString name =
-                DataStorage::cManagerCMM_Profile::DefaultProfileName(colourModel(entry->Channels()));
+                DataStorage::cManagerCMM_Profile::DefaultProfileName(adjustmentColourModel(entry->Channels()));
             if (!name.isEmpty())
                 if (DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::instance())
                     entry->SetProfile(registry->GetProfile(name));

@@ -5,6 +5,8 @@
 
 #include "document/WorkSpace.h"
 
+#include "document/LayerFitting.h"
+
 #include "display/FastViewport.h"
 #include "document/DocumentLog.h"
 #include "document/GuideToolWS.h"
@@ -34,25 +36,6 @@ constexpr WorkSpace::ChannelSet kExtraBits = 0x1C000;
 constexpr WorkSpace::ChannelSet kAlphaBit = 0x2000;
 constexpr WorkSpace::ChannelSet kSelectionBit = 0x8000;
 
-// The colour model of a channel set's colour bits: 0 none or mixed, 1 gray, 2 RGB, 3 CMYK,
-// 4 Lab, 5 indexed.
-int colourModel(WorkSpace::ChannelSet set)
-{
-    const WorkSpace::ChannelSet c = set & kColourBits;
-    if (c == 0)
-        return 0;
-    if ((c & ~WorkSpace::ChannelSet(0x1C)) == 0)
-        return 2;
-    if ((c & ~WorkSpace::ChannelSet(0xE00)) == 0)
-        return 4;
-    if ((c & ~WorkSpace::ChannelSet(0x1E0)) == 0)
-        return 3;
-    if (c == 0x2)
-        return 1;
-    if (c == 0x1000)
-        return 5;
-    return 0;
-}
 
 GPU::EffectScheme overrideScheme(int grey)
 {
@@ -383,7 +366,7 @@ void WorkSpace::UpdateViewChannels(bool force)
     const ChannelSet colour = w & kColourBits;
     const ChannelSet documentColour = m_document->Channels() & kColourBits;
     if (colour) {
-        if (m_viewChannels == 0 || force || colourModel(w) != colourModel(m_viewChannels)) {
+        if (m_viewChannels == 0 || force || layerColourModel(w) != layerColourModel(m_viewChannels)) {
             m_viewChannels = extra | colour | kAlphaBit;
         } else {
             const ChannelSet own = m_viewChannels & kColourBits;
@@ -394,7 +377,7 @@ void WorkSpace::UpdateViewChannels(bool force)
     const auto& levels = graph.Levels();
     const ChannelSet level0 = levels.levelCount() ? levels[0].plane.channels(0x1FFFE) & kColourBits : 0;
     const ChannelSet own = m_viewChannels & kColourBits;
-    if (colourModel(level0) == colourModel(m_viewChannels) && own)
+    if (layerColourModel(level0) == layerColourModel(m_viewChannels) && own)
         m_viewChannels = extra | own | kAlphaBit;
     else
         m_viewChannels = extra | documentColour | kAlphaBit;
