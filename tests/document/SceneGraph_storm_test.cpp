@@ -5,6 +5,7 @@
 // synchronous render of the final document bit for bit. A watchdog fails a deadlock.
 
 #include "SceneGraphTestSupport.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -22,36 +23,6 @@ using namespace sgtest;
 namespace {
 
 constexpr ISize kDoc{1088, 1088};
-
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : m_thread([this, limit] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_cv.wait_for(lock, limit, [this] { return m_done; })) {
-                  std::fprintf(stderr, "watchdog: the storm is still running after %lld s\n",
-                               static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_cv.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_done = false;
-    std::thread m_thread;
-};
 
 // The test's own model of the layer tree: leaves and groups, bottom first. A node whose layer
 // object was replaced by this step is marked, so that only the groups on its path are copied.
@@ -154,7 +125,7 @@ enum class Apply { Structure, Replaced, Pixels };
 TEST(SceneGraphStorm, IncrementalRenderingEqualsAFullRender)
 {
     app();
-    Watchdog watchdog(std::chrono::seconds(600));
+    vftest::Watchdog watchdog(std::chrono::seconds(600));
     for (unsigned seed : {7u, 1234u, 99u}) {
         SCOPED_TRACE(seed);
         Storm storm(seed);

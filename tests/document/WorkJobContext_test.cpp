@@ -2,6 +2,7 @@
 
 #include "frame/ThreadAnnotations.h"
 #include "support/QtApplication.h"
+#include "support/Watchdog.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -29,38 +30,6 @@ QCoreApplication& app()
 {
     return vftest::offscreenApplication<QCoreApplication>();
 }
-
-// Aborts the test program when a scenario does not finish in time: a deadlock fails loudly
-// instead of hanging the suite.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : m_thread([this, limit] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_cv.wait_for(lock, limit, [this] { return m_done; })) {
-                  std::fprintf(stderr, "watchdog: scenario still running after %lld s\n",
-                               static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_cv.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_done = false;
-    std::thread m_thread;
-};
 
 // A door a job waits at until the test opens it.
 class Gate {
@@ -456,7 +425,7 @@ class WorkJobScenario : public testing::TestWithParam<Scenario> {};
 TEST_P(WorkJobScenario, Runs)
 {
     app();
-    Watchdog watchdog(60s);
+    vftest::Watchdog watchdog(60s);
     FakeContext context;
     GetParam().run(context);
 }
@@ -469,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(WorkJob, WorkJobScenario, testing::ValuesIn(kScenarios)
 TEST(WorkJob, DestroyingARunningContextStopsItsWorker)
 {
     app();
-    Watchdog watchdog(60s);
+    vftest::Watchdog watchdog(60s);
     std::atomic<int> done{0};
     {
         FakeContext c;
@@ -490,7 +459,7 @@ TEST(WorkJob, DestroyingARunningContextStopsItsWorker)
 TEST(WorkJobConcurrency, StressOfControlsWhileJobsEmit)
 {
     app();
-    Watchdog watchdog(120s);
+    vftest::Watchdog watchdog(120s);
     FakeContext c;
     std::atomic<int> emitted{0};
     c.script = [&](FakeContext& self, int job) {
