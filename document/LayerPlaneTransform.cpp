@@ -26,7 +26,6 @@ namespace {
 
 constexpr double kEpsilon = double(1e-6f);
 constexpr int kSide = DataChannel::TileSide;
-constexpr double kMaxFactor = 65536.0;
 constexpr std::uint32_t kAlpha = DataStorage::ChannelAlpha;
 
 template <class T> struct Element;
@@ -217,13 +216,12 @@ private:
     {
         if (!m_affine)
             return;
-        double sx = 0.0, sy = 0.0;
-        DataStorage::projectiveScaleFactors(m_kinv, &sx, &sy);
-        m_hx = std::fabs(sx) <= kEpsilon || !std::isfinite(sx) ? 1.0 : 1.0 / sx;
-        m_hy = std::fabs(sy) <= kEpsilon || !std::isfinite(sy) ? 1.0 : 1.0 / sy;
-        m_fx = std::max(1, int(std::min(std::fabs(m_hx), kMaxFactor)));
-        m_fy = std::max(1, int(std::min(std::fabs(m_hy), kMaxFactor)));
-        m_reduce = m_fx >= 2 || m_fy >= 2;
+        const ReductionFactors f = reductionFactors(m_kinv);
+        m_hx = f.stepX;
+        m_hy = f.stepY;
+        m_fx = f.fx;
+        m_fy = f.fy;
+        m_reduce = f.reduce();
     }
 
     void step(const IRect& r)

@@ -3,6 +3,7 @@
 #include "display/MapBoundingRect.h"
 #include "engine/MatrixRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zenfa::Document {
@@ -33,6 +34,22 @@ std::int32_t alignDown64(std::int32_t v)
 }
 
 } // namespace
+
+ReductionFactors reductionFactors(const DAffineTransform& sourceToTarget)
+{
+    // Factors beyond this gain nothing (the whole source is one block long before) and would
+    // overflow the margins.
+    constexpr double kMaxFactor = 65536.0;
+    constexpr double kEpsilon = double(1e-6f);
+    double sx = 0.0, sy = 0.0;
+    DataStorage::projectiveScaleFactors(sourceToTarget, &sx, &sy);
+    ReductionFactors r;
+    r.stepX = std::fabs(sx) <= kEpsilon || !std::isfinite(sx) ? 1.0 : 1.0 / sx;
+    r.stepY = std::fabs(sy) <= kEpsilon || !std::isfinite(sy) ? 1.0 : 1.0 / sy;
+    r.fx = std::max(1, int(std::min(std::fabs(r.stepX), kMaxFactor)));
+    r.fy = std::max(1, int(std::min(std::fabs(r.stepY), kMaxFactor)));
+    return r;
+}
 
 IRect expandToReductionGrid(const IRect& s, int mx, int my, int fx, int fy)
 {

@@ -28,6 +28,16 @@ ResampleMode resampleModeFromFlags(std::uint32_t flags);
 void transformedExtent(const IRect& source, const DAffineTransform& sourceToTarget, bool clipToTarget,
                        IRect& targetRect, ISize& targetSize, IPoint& originShift, IPoint& placement);
 
+// How a target piece samples a source that the target-to-source transform shrinks: the source
+// distance of one target pixel along each axis (1 where the scale is degenerate or not finite),
+// and the whole box-reduction factors taken from it (1 to 65536).
+struct ReductionFactors {
+    double stepX = 1.0, stepY = 1.0;
+    int fx = 1, fy = 1;
+    bool reduce() const { return fx >= 2 || fy >= 2; }
+};
+ReductionFactors reductionFactors(const DAffineTransform& sourceToTarget);
+
 // The source rectangle a target piece reads: s grown by mx and my on each side, then, along each
 // axis whose reduction factor (fx, fy) is 2 or more, its edges moved outward to multiples of the
 // factor, so that the block means start on the source's grid. An edge at a negative coordinate

@@ -24,9 +24,6 @@ namespace {
 
 constexpr double kEpsilon = double(1e-6f);
 constexpr int kSide = DataChannel::TileSide;
-// Reduction factors beyond this gain nothing (the whole source is one block long before) and
-// would overflow the margins.
-constexpr double kMaxFactor = 65536.0;
 
 enum Mode { Nearest, Bilinear, Bicubic };
 
@@ -195,13 +192,12 @@ private:
     {
         if (!m_affine)
             return;
-        double sx = 0.0, sy = 0.0;
-        DataStorage::projectiveScaleFactors(m_s2t, &sx, &sy);
-        m_gx = std::fabs(sx) <= kEpsilon || !std::isfinite(sx) ? 1.0 : 1.0 / sx;
-        m_gy = std::fabs(sy) <= kEpsilon || !std::isfinite(sy) ? 1.0 : 1.0 / sy;
-        m_fx = std::max(1, int(std::min(std::fabs(m_gx), kMaxFactor)));
-        m_fy = std::max(1, int(std::min(std::fabs(m_gy), kMaxFactor)));
-        m_reduce = m_fx >= 2 || m_fy >= 2;
+        const ReductionFactors f = reductionFactors(m_s2t);
+        m_gx = f.stepX;
+        m_gy = f.stepY;
+        m_fx = f.fx;
+        m_fy = f.fy;
+        m_reduce = f.reduce();
         m_haveFootprint = true;
     }
 

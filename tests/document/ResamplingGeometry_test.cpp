@@ -244,3 +244,27 @@ TEST(ReduceBoxedInPlace, BruteForceAllTypes)
     bruteForce<std::uint16_t>(rng);
     bruteForce<float>(rng);
 }
+
+TEST(ReductionFactors, FollowTheTransformsScale)
+{
+    struct Case {
+        DAffineTransform sourceToTarget;
+        double stepX, stepY;
+        int fx, fy;
+    };
+    const Case cases[] = {
+        {DAffineTransform(1, 0, 0, 0, 1, 0, 5, 7, 1), 1.0, 1.0, 1, 1},        // translation
+        {DAffineTransform(0.25, 0, 0, 0, 0.5, 0, 0, 0, 1), 4.0, 2.0, 4, 2},    // shrinking
+        {DAffineTransform(0.3, 0, 0, 0, 3, 0, 0, 0, 1), 1.0 / 0.3, 1.0 / 3, 3, 1}, // one axis grows
+        {DAffineTransform(0, 0, 0, 0, 1, 0, 7, 0, 1), 1.0, 1.0, 1, 1},         // degenerate axis
+        {DAffineTransform(1e-9, 0, 0, 0, 1e-9, 0, 0, 0, 1), 1.0, 1.0, 1, 1},   // below the threshold
+    };
+    for (const Case& c : cases) {
+        const ReductionFactors f = reductionFactors(c.sourceToTarget);
+        EXPECT_NEAR(f.stepX, c.stepX, 1e-9);
+        EXPECT_NEAR(f.stepY, c.stepY, 1e-9);
+        EXPECT_EQ(f.fx, c.fx);
+        EXPECT_EQ(f.fy, c.fy);
+        EXPECT_EQ(f.reduce(), c.fx >= 2 || c.fy >= 2);
+    }
+}
