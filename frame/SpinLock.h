@@ -20,15 +20,26 @@ public:
     void lock() noexcept
     {
         while (m_flag.exchange(1, std::memory_order_acquire) != 0) {
-            do
-                std::this_thread::yield();
-            while (m_flag.load(std::memory_order_relaxed) != 0);
+            int spins = 0;
+            do {
+                if (++spins < kSpins)
+                    pause();
+                else
+                    std::this_thread::yield();
+            } while (m_flag.load(std::memory_order_relaxed) != 0);
         }
     }
     bool try_lock() noexcept { return m_flag.exchange(1, std::memory_order_acquire) == 0; }
     void unlock() noexcept { m_flag.store(0, std::memory_order_release); }
 
 private:
+    static constexpr int kSpins = 64;
+    static void pause() noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
     std::atomic<std::uint8_t> m_flag{0};
 };
 

@@ -105,7 +105,10 @@ private:
     uint32_t m_tilesDown = 0;
     // Resolving a tile's state may swap the slot's tile even on a const channel.
     mutable std::vector<TileRef> m_slots;
-    mutable Zenfa::SpinLock m_lock;
+    // On a cache line of its own: threads binding tiles bounce it between processors, and the
+    // fields above are read on every access.
+    alignas(64) mutable Zenfa::SpinLock m_lock;
+    char m_lockLine[63] = {};
 };
 
 // Pins one tile of a channel for reading. Elements lie at data + (y * 64 + x) * element size.
