@@ -123,6 +123,10 @@ public:
 
     // Rebinds to another tile (NoTile or an out-of-range number unbinds). Needs a channel.
     void switchTo(uint32_t tileNum);
+    // switchTo of accessors[i] to tileNums[i] for i below n, all accessors on one channel, with
+    // one hold of the channel's spin lock for all of them: for loops that need a group of tiles
+    // at once, where many threads bind tiles of one channel.
+    static void switchGroup(TileReadOnly* const* accessors, const uint32_t* tileNums, int n);
     // The bound tile's uniform value; meaningful for a uniform tile only.
     void value(void* out) const;
 
@@ -135,6 +139,11 @@ public:
 
 private:
     void bind();
+    // The first steps of switchTo: releases the current tile and stores the new number; true
+    // when the accessor is then to be bound.
+    bool release(uint32_t tileNum);
+    // Takes a reader on the slot's tile; the channel's spin lock is held.
+    void bindLocked();
 
     const DataChannel* m_channel = nullptr;
     uint32_t m_tileNum = NoTile;

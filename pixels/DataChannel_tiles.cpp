@@ -89,16 +89,19 @@ DataChannel::TileReadOnly::~TileReadOnly()
 void DataChannel::TileReadOnly::bind()
 {
     Guard guard(m_channel->m_lock);
+    bindLocked();
+}
+
+void DataChannel::TileReadOnly::bindLocked()
+{
     ChannelTile* tile = m_channel->resolveLocked(m_tileNum);
     tile->lock(0);
     m_tile = tile;
     m_data = tile->data();
 }
 
-void DataChannel::TileReadOnly::switchTo(uint32_t tileNum)
+bool DataChannel::TileReadOnly::release(uint32_t tileNum)
 {
-    if (tileNum == m_tileNum)
-        return;
     if (ChannelTile* old = m_tile) {
         m_tile = nullptr;
         m_data = nullptr;
@@ -110,8 +113,42 @@ void DataChannel::TileReadOnly::switchTo(uint32_t tileNum)
                 "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
                 int(m_tileNum), int(tileNum), long(count));
     m_tileNum = tileNum < count ? tileNum : NoTile;
-    if (m_tileNum != NoTile)
+    return m_tileNum != NoTile;
+}
+
+void DataChannel::TileReadOnly::switchTo(uint32_t tileNum)
+{
+    if (tileNum == m_tileNum)
+        return;
+    if (release(tileNum))
         bind();
+}
+
+void DataChannel::TileReadOnly::switchGroup(TileReadOnly* const* accessors, const uint32_t* tileNums, int n)
+{
+    // At most a handful: the accessors that need a tile, bound together below.
+    constexpr int kMost = 16;
+    TileReadOnly* pending[kMost];
+    const DataChannel* channel = nullptr;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        TileReadOnly* a = accessors[i];
+        if (tileNums[i] == a->m_tileNum)
+            continue;
+        if (!a->release(tileNums[i]))
+            continue;
+        if (count == kMost || (channel && channel != a->m_channel)) {
+            a->bind();
+            continue;
+        }
+        channel = a->m_channel;
+        pending[count++] = a;
+    }
+    if (count == 0)
+        return;
+    Guard guard(channel->m_lock);
+    for (int i = 0; i < count; ++i)
+        pending[i]->bindLocked();
 }
 
 void DataChannel::TileReadOnly::value(void* out) const

@@ -156,13 +156,24 @@ template <class T, class Blocks> int vectorColumns(const T* r0, const T* r1, T* 
     return 0;
 }
 
+template <class T> void prefetchRows(const T* tile, int row, int rows);
+
 // Reduces the part p (source coordinates, inside one source tile whose origin is so) into the
-// destination tile whose origin is dso. p.left and p.top are even.
+// destination tile whose origin is dso. p.left and p.top are even. next: the tile reduced after
+// this one (or null), asked for ahead.
 template <class T, class Blocks>
-void reducePart(T* dst, const IPoint& dso, const T* src, const IPoint& so, const IRect& p)
+void reducePart(T* dst, const IPoint& dso, const T* src, const IPoint& so, const IRect& p, const T* next)
 {
     const int pairEnd = p.top + ((p.bottom - p.top) & ~1);
+    // The next tile's rows spread over this part's row pairs: the whole tile by the last pair.
+    const int pairs = std::max(1, (pairEnd - p.top) / 2);
+    const int ahead = (kSide + pairs - 1) / pairs;
+    int fetched = 0;
     for (int y = p.top; y < pairEnd; y += 2) {
+        if (fetched < kSide) {
+            prefetchRows(next, fetched, std::min(ahead, kSide - fetched));
+            fetched += ahead;
+        }
         const T* r0 = src + (y - so.y) * kSide + (p.left - so.x);
         const T* r1 = r0 + kSide;
         T* d = dst + (y / 2 - dso.y) * kSide + (p.left / 2 - dso.x);
@@ -198,6 +209,25 @@ template <class T> void fillPart(T* dst, const IPoint& dso, const IRect& area, T
     }
 }
 
+// Asks for the lines of a source tile ahead of its use, a few rows per call, so that the next
+// tile of a group arrives while the current one is reduced: tiles are separate blocks of memory,
+// which the processor's own prefetching does not run across.
+template <class T> void prefetchRows(const T* tile, int row, int rows)
+{
+#if defined(__SSE2__)
+    if (!tile)
+        return;
+    const char* p = reinterpret_cast<const char*>(tile + size_t(row) * kSide);
+    const char* const end = p + size_t(rows) * kSide * sizeof(T);
+    for (; p < end; p += 64)
+        _mm_prefetch(p, _MM_HINT_T0);
+#else
+    (void)tile;
+    (void)row;
+    (void)rows;
+#endif
+}
+
 template <class T, template <class> class Blocks>
 bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRect& sr, ProgressData* progress)
 {
@@ -213,7 +243,12 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
         progress->setTotal((col1 - col0) * (row1 - row0));
 
     DataChannel::TileReadWrite writer(destination, DataChannel::NoTile);
-    DataChannel::TileReadOnly reader(source, DataChannel::NoTile);
+    // The two-by-two source tiles under one destination tile, bound together.
+    DataChannel::TileReadOnly readers[4] = {{source, DataChannel::NoTile},
+                                            {source, DataChannel::NoTile},
+                                            {source, DataChannel::NoTile},
+                                            {source, DataChannel::NoTile}};
+    DataChannel::TileReadOnly* const group[4] = {&readers[0], &readers[1], &readers[2], &readers[3]};
     const uint32_t srcAcross = source->tilesAcross();
     const uint32_t dstAcross = destination->tilesAcross();
     // A destination tile whose part inside the channel lies wholly in the reduced rectangle gets
@@ -221,30 +256,46 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
     // may be cancelled, which leaves tiles partly written.
     const IRect dr = progress ? IRect() : halvedRect(sr);
     const IRect destinationArea = destination->rect();
-    for (int ty = row0; ty < row1; ++ty) {
-        for (int tx = col0; tx < col1; ++tx) {
-            const IRect dt = IRect((tx / 2) * kSide, (ty / 2) * kSide, (tx / 2) * kSide + kSide,
-                                   (ty / 2) * kSide + kSide)
+    for (int dy = row0 / 2; dy <= (row1 - 1) / 2; ++dy) {
+        for (int dx = col0 / 2; dx <= (col1 - 1) / 2; ++dx) {
+            const IRect dt = IRect(dx * kSide, dy * kSide, dx * kSide + kSide, dy * kSide + kSide)
                                  .intersected(destinationArea);
-            writer.switchTo(uint32_t(ty / 2) * dstAcross + uint32_t(tx / 2),
+            writer.switchTo(uint32_t(dy) * dstAcross + uint32_t(dx),
                             dr.contains(dt) ? DataChannel::TileReadWrite::OverwriteContent
                                             : DataChannel::TileReadWrite::KeepContent);
-            const IPoint so(tx * kSide, ty * kSide);
-            const IPoint dso((tx / 2) * kSide, (ty / 2) * kSide);
-            const IRect p = sr.intersected({so.x, so.y, so.x + kSide, so.y + kSide});
-            reader.switchTo(uint32_t(ty) * srcAcross + uint32_t(tx));
             T* dst = writer.elements<T>();
-            if (reader.tile()->rawState() == ChannelTile::Uniform) {
-                T value;
-                reader.value(&value);
-                fillPart(dst, dso, halvedRect(p), value);
-            } else {
-                reducePart<T, Blocks<T>>(dst, dso, reader.elements<T>(), so, p);
-            }
-            if (progress) {
-                if (progress->cancel.load())
-                    return false;
-                progress->step();
+            const IPoint dso(dx * kSide, dy * kSide);
+            // The source tiles of this destination tile inside [col0, col1) x [row0, row1), in
+            // row order.
+            uint32_t nums[4];
+            IPoint origins[4];
+            int n = 0;
+            for (int ty = std::max(row0, 2 * dy); ty < std::min(row1, 2 * dy + 2); ++ty)
+                for (int tx = std::max(col0, 2 * dx); tx < std::min(col1, 2 * dx + 2); ++tx) {
+                    nums[n] = uint32_t(ty) * srcAcross + uint32_t(tx);
+                    origins[n] = IPoint(tx * kSide, ty * kSide);
+                    ++n;
+                }
+            DataChannel::TileReadOnly::switchGroup(group, nums, n);
+            const T* data[4] = {};
+            for (int i = 0; i < n; ++i)
+                if (readers[i].tile()->rawState() != ChannelTile::Uniform)
+                    data[i] = readers[i].elements<T>();
+            for (int i = 0; i < n; ++i) {
+                const IPoint so = origins[i];
+                const IRect p = sr.intersected({so.x, so.y, so.x + kSide, so.y + kSide});
+                if (!data[i]) {
+                    T value;
+                    readers[i].value(&value);
+                    fillPart(dst, dso, halvedRect(p), value);
+                } else {
+                    reducePart<T, Blocks<T>>(dst, dso, data[i], so, p, i + 1 < n ? data[i + 1] : nullptr);
+                }
+                if (progress) {
+                    if (progress->cancel.load())
+                        return false;
+                    progress->step();
+                }
             }
         }
     }

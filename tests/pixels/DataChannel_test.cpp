@@ -242,6 +242,34 @@ TEST(DataChannel, AccessorAssignmentAndSwitching)
     EXPECT_FALSE(unbound.isBound());
 }
 
+// A group switch does what switchTo does for each accessor: the same number keeps its reader,
+// an out-of-range number unbinds, the others pin their new tiles.
+TEST(DataChannel, GroupSwitchBindsLikeSwitchTo)
+{
+    DataChannel ch = gradientChannel(ISize(128, 128));
+    DataChannel::TileReadOnly a(&ch, 0), b(&ch, 1), c(&ch, DataChannel::NoTile);
+    ChannelTile* t0 = a.tile();
+    ChannelTile* t1 = b.tile();
+    DataChannel::TileReadOnly* const group[3] = {&a, &b, &c};
+    const uint32_t nums[3] = {0, 3, 2};
+    DataChannel::TileReadOnly::switchGroup(group, nums, 3);
+    EXPECT_EQ(a.tile(), t0);
+    EXPECT_EQ(t0->readerCount(), 1u);
+    EXPECT_EQ(t1->readerCount(), 0u);
+    EXPECT_EQ(b.tileNumber(), 3u);
+    EXPECT_EQ(b.elements<uint8_t>()[0], DataChannel::TileReadOnly(&ch, 3).elements<uint8_t>()[0]);
+    EXPECT_EQ(c.tileNumber(), 2u);
+    EXPECT_EQ(c.tile()->readerCount(), 1u);
+
+    const uint32_t away[3] = {DataChannel::NoTile, 7, 2};
+    DataChannel::TileReadOnly::switchGroup(group, away, 3);
+    EXPECT_FALSE(a.isBound());
+    EXPECT_FALSE(b.isBound()) << "7 lies beyond the four tiles";
+    EXPECT_EQ(b.tileNumber(), DataChannel::NoTile);
+    EXPECT_TRUE(c.isBound());
+    EXPECT_EQ(t0->readerCount(), 0u);
+}
+
 namespace {
 QStringList g_messages;
 void collect(QtMsgType, const QMessageLogContext& ctx, const QString& text)
