@@ -21,6 +21,14 @@ public:
     static void parallelFor(std::uint32_t begin, std::uint32_t end, const RangeJob& job, std::uint32_t grain,
                             std::uint32_t maxThreads);
 
+    // Calls job on pieces of `piece` items (the last may be shorter) covering [begin, end), which
+    // up to workerCount() threads (the caller among them) take one after another from a shared
+    // counter until none is left: for many pieces of uneven cost, where parallelFor's one piece
+    // per thread would wait for the slowest. Exceptions as for parallelFor; the other threads
+    // go on with the remaining pieces meanwhile.
+    static void parallelForBalanced(std::uint32_t begin, std::uint32_t end, const RangeJob& job,
+                                    std::uint32_t piece);
+
     // min(hardware threads, 16), at least 1, fixed at program start; the usual maxThreads. The
     // environment variable "ZENFA_JOBS_WORKERS" (a whole number from 1 to 16), read once at start,
     // replaces the hardware count, so that a measurement can run on one worker without binding

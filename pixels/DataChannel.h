@@ -9,6 +9,7 @@
 #include "pixels/ChannelTile.h"
 
 #include <QMetaType>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -108,7 +109,11 @@ private:
     // On a cache line of its own: threads binding tiles bounce it between processors, and the
     // fields above are read on every access.
     alignas(64) mutable Zenfa::SpinLock m_lock;
-    char m_lockLine[63] = {};
+    // Whether the last overwriting write binding found its slot's tile shared: the next one then
+    // makes its private tile before it takes the lock (a fresh channel's slots all share one
+    // tile), and takes the lock once instead of twice.
+    std::atomic<bool> m_overwriteFindsShared{false};
+    char m_lockLine[62] = {};
 };
 
 // Pins one tile of a channel for reading. Elements lie at data + (y * 64 + x) * element size.

@@ -216,12 +216,21 @@ void DataChannel::TileReadWrite::bind(Content content)
     // that its address cannot be reused meanwhile); otherwise the slot is examined again.
     TileRef fresh;
     TileRef source;
+    if (!copy && ch->m_overwriteFindsShared.load(std::memory_order_relaxed))
+        fresh.assign(new ChannelTile(ch->m_elementSize));
     for (;;) {
         {
             Guard guard(ch->m_lock);
             TileRef& slot = ch->m_slots[m_tileNum];
             ChannelTile* old = slot.get();
-            if (fresh && source.get() == old) {
+            if (!copy) {
+                const bool shared = old->refCount() >= 2;
+                if (ch->m_overwriteFindsShared.load(std::memory_order_relaxed) != shared)
+                    ch->m_overwriteFindsShared.store(shared, std::memory_order_relaxed);
+            }
+            // A tile made for an overwriting writer needs nothing of the shared one; a copy is
+            // swapped in only for the tile it was copied from.
+            if (fresh && (copy ? source.get() == old : old->refCount() >= 2)) {
                 // The writer count moves over to the copy. The old tile's references go after
                 // the lock is let go (fresh holds it after the swap).
                 fresh->lock(1);

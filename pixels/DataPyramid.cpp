@@ -22,7 +22,7 @@ namespace {
 using Guard = std::lock_guard<Zenfa::SpinLock>;
 constexpr int kSide = DataChannel::TileSide;
 constexpr ChannelSet kPyramidIds = 0x1FFFE; // ids 1-16
-// The fewest stale tiles of a level worth a piece of their own on the job pool.
+// The stale tiles of a level that one thread takes at a time from the job pool's counter.
 constexpr uint32_t kTilesPerPiece = 4;
 
 // Shared by every pyramid of the process; 0 is never sent.
@@ -235,7 +235,7 @@ void PyramidLevel::compute(const IRect& rect, uint32_t id)
             fillTile(to.get(), from.get(), coarser, select, dst, src);
         }
     };
-    JobsPool::parallelFor(0, uint32_t(stale.size()), fill, kTilesPerPiece, 0);
+    JobsPool::parallelForBalanced(0, uint32_t(stale.size()), fill, kTilesPerPiece);
 }
 
 void PyramidLevel::fillTile(DataChannel* to, const DataChannel* from, bool coarser, bool select,

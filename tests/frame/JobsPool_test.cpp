@@ -495,3 +495,47 @@ TEST(JobsPoolTest, InsideJobHoldsInEveryPieceOnly)
 }
 
 } // namespace
+
+// Balanced pieces: every item exactly once in pieces of the given size (the last shorter), for
+// ranges shorter than a piece, not starting at zero, and ending at the top of the type.
+TEST(JobsPoolTest, BalancedPiecesCoverTheRangeExactlyOnce)
+{
+    struct Case {
+        std::uint32_t begin, end, piece;
+    };
+    const Case cases[] = {{0, 0, 4}, {5, 7, 4}, {0, 1000, 4}, {3, 1002, 7}, {10, 11, 0}, {0xFFFFFFF0u, 0xFFFFFFFFu, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.begin << ".." << c.end << " by " << c.piece);
+        std::mutex mutex;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pieces;
+        JobsPool::parallelForBalanced(c.begin, c.end, [&](std::uint32_t from, std::uint32_t to) {
+            std::lock_guard<std::mutex> lock(mutex);
+            pieces.emplace_back(from, to);
+        }, c.piece);
+        std::sort(pieces.begin(), pieces.end());
+        std::uint64_t at = c.begin;
+        const std::uint32_t size = std::max(c.piece, 1u);
+        for (const auto& p : pieces) {
+            EXPECT_EQ(p.first, at);
+            EXPECT_TRUE(p.second - p.first == size || (p.second == c.end && p.second > p.first) ||
+                        c.end == c.begin);
+            at = p.second;
+        }
+        EXPECT_EQ(at, c.end);
+    }
+}
+
+// A throwing piece stops nobody else: the other pieces all run, and the exception reaches the
+// caller once they are done.
+TEST(JobsPoolTest, BalancedPiecesRethrowAfterTheOthersRan)
+{
+    if (JobsPool::workerCount() < 2)
+        GTEST_SKIP() << "one thread stops at the exception";
+    std::atomic<int> ran{0};
+    EXPECT_THROW(JobsPool::parallelForBalanced(0, 64, [&](std::uint32_t from, std::uint32_t) {
+        if (from == 8)
+            throw std::runtime_error("piece 8");
+        ++ran;
+    }, 1), std::runtime_error);
+    EXPECT_EQ(ran.load(), 63);
+}
