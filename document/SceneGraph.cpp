@@ -466,6 +466,16 @@ void cSceneGraph::DoWork()
     publish(passesDone, nullptr);
 }
 
+bool cSceneGraph::event(QEvent* e)
+{
+    // The toolkit reads the delivered arguments before the slot's own handshake; the worker's
+    // flag, set with release before it emitted, is acquired here first. The event itself is not
+    // read here: the toolkit made it on the worker after that release. A worker that is not
+    // emitting orders nothing.
+    (void)EmittingToGUI.load(std::memory_order_acquire);
+    return QObject::event(e);
+}
+
 void cSceneGraph::SignalFromWorkThread(int code, const void* data)
 {
     // The job stands still in EmitToGUI until this returns (a blocking delivery whose toolkit

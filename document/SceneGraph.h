@@ -174,6 +174,9 @@ public:
     void SetEnabled(bool enabled) override;
 
 protected:
+    // Orders a blocking delivery from the worker before the toolkit reads its arguments (on the
+    // worker's stack) for the slot.
+    bool event(QEvent* e) override;
     void LockedJob(void* request) override;
     bool HasWork() override;
     void DoWork() override;

@@ -239,7 +239,9 @@ void WorkJobContext::EmitToGUI(int code, const void* data)
         return;
     // The receiver reads what the job wrote, and the job reads what the receiver changed.
     tsanRelease(this);
+    EmittingToGUI.store(true, std::memory_order_release);
     emit Thread->SignalToGUI(code, data);
+    EmittingToGUI.store(false, std::memory_order_relaxed);
     tsanAcquire(this);
 }
 

@@ -97,6 +97,9 @@ protected:
 
     WorkThread* Thread = nullptr;
     std::atomic<bool> InLockedJob{false};
+    // Set (with release) by the worker from the moment it hands a delivery to the receiver until
+    // the receiver's slot has returned.
+    std::atomic<bool> EmittingToGUI{false};
 
 private:
     friend class WorkThread;

@@ -63,7 +63,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DVF
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=66:suppressions=$root/scripts/tsan.supp"
+# The longest history: a report whose earlier access has lost its stack cannot match a suppression.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=7:exitcode=66:suppressions=$root/scripts/tsan.supp"
 status=0
 for t in "${targets[@]}"; do
   echo "== $t =="
