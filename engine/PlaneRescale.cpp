@@ -80,32 +80,71 @@ void fillUniform(const PixelPlane& src, PixelPlane& dst, std::vector<std::uint32
     work.swap(rest);
 }
 
+// The horizontal taps of one destination column ready for the lanes: the weights broadcast and
+// the positions, taps 1 to 4 only when the first weight is zero (the cubic kernel at a distance of
+// 2 or more, always so for tables of buildCubicTaps).
+struct ColumnTaps {
+    __m128 w[5];
+    std::int32_t pos[5];
+};
+
+std::vector<ColumnTaps> columnTaps(const std::vector<CubicTap>& taps, const std::vector<std::int32_t>& pos,
+                                   bool& firstIsZero)
+{
+    std::vector<ColumnTaps> out(taps.size());
+    firstIsZero = true;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        for (int k = 0; k < 5; ++k) {
+            out[i].w[k] = _mm_set1_ps(taps[i].weight[k]);
+            out[i].pos[k] = pos[i * 5 + std::size_t(k)];
+        }
+        firstIsZero = firstIsZero && taps[i].weight[0] == 0.0f;
+    }
+    return out;
+}
+
+// The five-tap sum of one column over the four rows' values, one lane per row, in the order of
+// tapSum. With a zero first weight the first product is a zero (the values are finite) and
+// 0 + (+-0) is +0, so the sum starts at 0 + the second product, bit for bit.
+template <bool FirstIsZero> inline __m128 columnSum(const Lanes* G, const ColumnTaps& t)
+{
+    __m128 sum = _mm_setzero_ps();
+    if (!FirstIsZero)
+        sum = _mm_add_ps(sum, _mm_mul_ps(t.w[0], G[t.pos[0]].v));
+    sum = _mm_add_ps(sum, _mm_mul_ps(t.w[1], G[t.pos[1]].v));
+    sum = _mm_add_ps(sum, _mm_mul_ps(t.w[2], G[t.pos[2]].v));
+    sum = _mm_add_ps(sum, _mm_mul_ps(t.w[3], G[t.pos[3]].v));
+    return _mm_add_ps(sum, _mm_mul_ps(t.w[4], G[t.pos[4]].v));
+}
+
 // The horizontal five-tap sums of four float rows held interleaved (G[x] = the four rows' values
 // of column x), rounded to bytes and stored in four byte rows of dw bytes (out[r] may repeat a
 // row; the last write wins and all writes of a row are equal).
-void horizontalFour(const Lanes* G, const std::vector<CubicTap>& taps, const std::vector<std::int32_t>& pos,
-                    int dw, std::uint8_t* const out[4])
+template <bool FirstIsZero>
+void horizontalFour(const Lanes* G, const ColumnTaps* taps, int dw, std::uint8_t* const out[4])
 {
-    for (int x = 0; x < dw; x += 4) {
-        __m128 s[4];
-        for (int q = 0; q < 4; ++q) {
-            const int col = std::min(x + q, dw - 1);
-            const CubicTap& tap = taps[std::size_t(col)];
-            const std::int32_t* p = &pos[std::size_t(col) * 5];
-            // The order of tapSum, one lane per row.
-            __m128 sum = _mm_setzero_ps();
-            for (int k = 0; k < 5; ++k)
-                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(tap.weight[k]), G[p[k]].v));
-            s[q] = sum;
-        }
-        _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(roundToBytes4(s[0]), roundToBytes4(s[1])),
-                                               _mm_packs_epi32(roundToBytes4(s[2]), roundToBytes4(s[3])));
-        alignas(16) std::uint8_t b[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(b), bytes);
-        const std::size_t n = std::size_t(std::min(4, dw - x));
+    int x = 0;
+    for (; x + 4 <= dw; x += 4) {
+        __m128 s0 = columnSum<FirstIsZero>(G, taps[x]);
+        __m128 s1 = columnSum<FirstIsZero>(G, taps[x + 1]);
+        __m128 s2 = columnSum<FirstIsZero>(G, taps[x + 2]);
+        __m128 s3 = columnSum<FirstIsZero>(G, taps[x + 3]);
+        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(roundToBytes4(s0), roundToBytes4(s1)),
+                                               _mm_packs_epi32(roundToBytes4(s2), roundToBytes4(s3)));
+        std::int32_t row[4];
+        row[0] = _mm_cvtsi128_si32(bytes);
+        row[1] = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
+        row[2] = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 8));
+        row[3] = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 12));
         for (int r = 0; r < 4; ++r)
-            std::memcpy(out[r] + x, b + 4 * r, n);
+            std::memcpy(out[r] + x, &row[r], 4);
+    }
+    for (; x < dw; ++x) {
+        alignas(16) float f[4];
+        _mm_store_ps(f, columnSum<FirstIsZero>(G, taps[x]));
+        for (int r = 0; r < 4; ++r)
+            out[r][x] = roundToByte(f[r]);
     }
 }
 
@@ -163,6 +202,8 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
     buildCubicTaps(Y, ch, dh);
     const std::vector<std::int32_t> xPos = tapPositionTable(X, cw);
     const std::vector<std::int32_t> yPos = tapPositionTable(Y, ch);
+    bool firstIsZero = true;
+    const std::vector<ColumnTaps> xTaps = columnTaps(X, xPos, firstIsZero);
     const std::uint32_t bands = std::uint32_t((dh + kSide - 1) / kSide);
 
     for (std::uint32_t id : work) {
@@ -220,7 +261,10 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
                     }
                     for (; x < cw; ++x)
                         G[std::size_t(x)].v = _mm_setr_ps(line[0][x], line[1][x], line[2][x], line[3][x]);
-                    horizontalFour(G.data(), X, xPos, dw, out);
+                    if (firstIsZero)
+                        horizontalFour<true>(G.data(), xTaps.data(), dw, out);
+                    else
+                        horizontalFour<false>(G.data(), xTaps.data(), dw, out);
                     for (int r = 0; r < n; ++r)
                         if (!progressStep(progress)) {
                             stop = true;
