@@ -189,6 +189,95 @@ void boxTileQuarter2x2(const std::uint8_t* tile, int w, int h, std::uint8_t* out
     }
 }
 
+// The two shares of a source column, broadcast: to its destination column and to the next.
+struct ColumnShares {
+    __m128 to;
+    __m128 next;
+};
+
+// The source cells of up to four channels as float lanes (unused lanes 0), the colour lanes
+// (weighted[k]) multiplied by alpha / 255 of the cell, the others by nothing (a multiplication by
+// 1 would give the same).
+void weighSourceCells(const std::uint8_t* const lane[4], std::size_t lanes, const bool weighted[4],
+                      const std::uint8_t* alphas, std::size_t cells, Lanes* W)
+{
+    const bool anyWeighted = alphas && (weighted[0] || weighted[1] || weighted[2] || weighted[3]);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 maxByte = _mm_set1_ps(255.0f);
+    const auto widen = [&](const std::uint8_t* p) {
+        std::int32_t four;
+        std::memcpy(&four, p, 4);
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero));
+    };
+    std::size_t at = 0;
+    for (; at + 4 <= cells; at += 4) {
+        // Four cells of each channel, then transposed into four cells of four lanes.
+        __m128 c[4];
+        const __m128 alphaWeight = anyWeighted ? _mm_div_ps(widen(alphas + at), maxByte) : _mm_setzero_ps();
+        for (std::size_t k = 0; k < 4; ++k) {
+            c[k] = k < lanes ? widen(lane[k] + at) : _mm_setzero_ps();
+            if (k < lanes && anyWeighted && weighted[k])
+                c[k] = _mm_mul_ps(c[k], alphaWeight);
+        }
+        _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
+        for (std::size_t q = 0; q < 4; ++q)
+            W[at + q].v = c[q];
+    }
+    for (; at < cells; ++at) {
+        alignas(16) float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (std::size_t k = 0; k < lanes; ++k) {
+            f[k] = float(lane[k][at]);
+            if (anyWeighted && weighted[k])
+                f[k] = f[k] * (float(alphas[at]) / 255.0f);
+        }
+        W[at].v = _mm_load_ps(f);
+    }
+}
+
+// One source row's contributions to the two accumulator rows r0 (its destination row) and r1 (the
+// next), source columns i0 .. i1 - 1 (w holds the row's cells from column wx0 on), in column order. The four
+// cells that a column reaches stay in registers while the columns keep to the same destination column: every
+// cell still receives its additions one by one, in the same order, only without a trip through memory between
+// them.
+void accumulateRow(const Lanes* w, int wx0, const std::int32_t* xi, const ColumnShares* shares, int i0,
+                   int i1, int ax0, __m128 ay, __m128 by, Lanes* r0, Lanes* r1)
+{
+    if (i0 >= i1)
+        return;
+    std::size_t X = std::size_t(xi[i0] - ax0);
+    __m128 c0 = r0[X].v, n0 = r0[X + 1].v, c1 = r1[X].v, n1 = r1[X + 1].v;
+    for (int i = i0; i < i1; ++i) {
+        const std::size_t Xi = std::size_t(xi[i] - ax0);
+        if (Xi != X) {
+            r0[X].v = c0;
+            r1[X].v = c1;
+            if (Xi == X + 1) {
+                c0 = n0;
+                c1 = n1;
+            } else {
+                r0[X + 1].v = n0;
+                r1[X + 1].v = n1;
+                c0 = r0[Xi].v;
+                c1 = r1[Xi].v;
+            }
+            n0 = r0[Xi + 1].v;
+            n1 = r1[Xi + 1].v;
+            X = Xi;
+        }
+        const __m128 v = w[i - wx0].v;
+        const __m128 a = _mm_mul_ps(shares[i].to, v);
+        const __m128 b = _mm_mul_ps(shares[i].next, v);
+        c0 = _mm_add_ps(c0, _mm_mul_ps(a, ay));
+        n0 = _mm_add_ps(n0, _mm_mul_ps(b, ay));
+        c1 = _mm_add_ps(c1, _mm_mul_ps(a, by));
+        n1 = _mm_add_ps(n1, _mm_mul_ps(b, by));
+    }
+    r0[X].v = c0;
+    r0[X + 1].v = n0;
+    r1[X].v = c1;
+    r1[X + 1].v = n1;
+}
+
 // The cubic pass from the current source (cw x ch) to dst, channel by channel, bands of 64
 // destination rows split over the pool. Each band filters its source rows vertically into floats,
 // then horizontally into bytes.
@@ -311,10 +400,10 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
         xr[i] = 1.0f - xf[i];
     for (std::size_t j = 0; j < yf.size(); ++j)
         yr[j] = 1.0f - yf[j];
-    // The alpha weight of every byte value, as the scalar rule computes it.
-    float alphaWeight[256];
-    for (int a = 0; a < 256; ++a)
-        alphaWeight[a] = float(a) / 255.0f;
+    // The column shares broadcast to the lanes once per call.
+    std::vector<ColumnShares> xShares(xf.size());
+    for (std::size_t i = 0; i < xf.size(); ++i)
+        xShares[i] = ColumnShares{_mm_set1_ps(xf[i]), _mm_set1_ps(xr[i])};
 
     const int tilesX = tilesFor(dw), tilesY = tilesFor(dh);
     if (progress)
@@ -370,21 +459,11 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
                     values[k].resize(cells);
                     getData(*src.channel(work[g + k]), window, values[k].data(), unsigned(ww), 1);
                 }
-                const bool anyWeighted = weighted[0] || weighted[1] || weighted[2] || weighted[3];
-                const __m128 weightMask = _mm_castsi128_ps(_mm_setr_epi32(
-                    -int(weighted[0]), -int(weighted[1]), -int(weighted[2]), -int(weighted[3])));
-                const __m128 one = _mm_set1_ps(1.0f);
-                for (std::size_t at = 0; at < cells; ++at) {
-                    __m128 v = _mm_setr_ps(float(values[0][at]), lanes > 1 ? float(values[1][at]) : 0.0f,
-                                           lanes > 2 ? float(values[2][at]) : 0.0f,
-                                           lanes > 3 ? float(values[3][at]) : 0.0f);
-                    if (anyWeighted) {
-                        const __m128 w = _mm_set1_ps(alphaWeight[alphas[at]]);
-                        v = _mm_mul_ps(v,
-                                       _mm_or_ps(_mm_and_ps(weightMask, w), _mm_andnot_ps(weightMask, one)));
-                    }
-                    W[at].v = v;
-                }
+                const std::uint8_t* channelCells[4];
+                for (std::size_t k = 0; k < 4; ++k)
+                    channelCells[k] = values[k < lanes ? k : 0].data();
+                weighSourceCells(channelCells, lanes, weighted, hasAlpha ? alphas.data() : nullptr, cells,
+                                 W.data());
                 std::fill(A.begin(), A.end(), Lanes{_mm_setzero_ps()});
                 // Source tiles row by row, left to right, and within a tile its rows and columns
                 // in order: the order of the float additions is part of the result.
@@ -393,20 +472,9 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
                         const int i0 = std::max(tc, sx0), i1 = std::min(tc + kSide, sx0 + ww);
                         for (int j = std::max(tr, sy0); j < std::min(tr + kSide, sy0 + wh); ++j) {
                             Lanes* r0 = A.data() + std::size_t(yi[std::size_t(j)] - ay0) * aw;
-                            Lanes* r1 = r0 + aw;
-                            const __m128 ay = _mm_set1_ps(yf[std::size_t(j)]);
-                            const __m128 by = _mm_set1_ps(yr[std::size_t(j)]);
-                            const Lanes* w = W.data() + std::size_t(j - sy0) * std::size_t(ww);
-                            for (int i = i0; i < i1; ++i) {
-                                const std::size_t X = std::size_t(xi[std::size_t(i)] - ax0);
-                                const __m128 v = w[i - sx0].v;
-                                const __m128 a = _mm_mul_ps(_mm_set1_ps(xf[std::size_t(i)]), v);
-                                const __m128 b = _mm_mul_ps(_mm_set1_ps(xr[std::size_t(i)]), v);
-                                r0[X].v = _mm_add_ps(r0[X].v, _mm_mul_ps(a, ay));
-                                r0[X + 1].v = _mm_add_ps(r0[X + 1].v, _mm_mul_ps(b, ay));
-                                r1[X].v = _mm_add_ps(r1[X].v, _mm_mul_ps(a, by));
-                                r1[X + 1].v = _mm_add_ps(r1[X + 1].v, _mm_mul_ps(b, by));
-                            }
+                            accumulateRow(W.data() + std::size_t(j - sy0) * std::size_t(ww), sx0, xi.data(),
+                                          xShares.data(), i0, i1, ax0, _mm_set1_ps(yf[std::size_t(j)]),
+                                          _mm_set1_ps(yr[std::size_t(j)]), r0, r0 + aw);
                         }
                     }
                 for (std::size_t k = 0; k < lanes; ++k) {
