@@ -36,9 +36,49 @@ float lane(__m128 v, std::size_t k)
     return f[k];
 }
 
-void runJobs(std::uint32_t count, const JobsPool::RangeJob& job)
+// Hands out the items [0, count) in batches, in increasing order, to the pieces of one parallel
+// call: a piece that runs ahead takes more, so that a piece held up on a busy processor does not
+// hold up the end of the call. Items are independent, so the results do not depend on who takes
+// what.
+class Claims {
+public:
+    Claims(std::uint32_t count, std::uint32_t batch)
+        : m_count(count), m_batch(std::max<std::uint32_t>(batch, 1))
+    {
+    }
+    Claims(const Claims&) = delete;
+    Claims& operator=(const Claims&) = delete;
+
+    bool next(std::uint32_t& from, std::uint32_t& to)
+    {
+        const std::uint64_t at = m_next.fetch_add(m_batch, std::memory_order_relaxed);
+        if (at >= m_count)
+            return false;
+        from = std::uint32_t(at);
+        to = std::uint32_t(std::min<std::uint64_t>(at + m_batch, m_count));
+        return true;
+    }
+    std::uint32_t batches() const { return (m_count + m_batch - 1) / m_batch; }
+
+private:
+    const std::uint64_t m_count;
+    const std::uint32_t m_batch;
+    // Apart from the fields that every piece only reads.
+    alignas(64) std::atomic<std::uint64_t> m_next{0};
+};
+
+// Runs body(claims) once on each piece of a parallel call over the workers (inline within a job of
+// the pool, whose threads are taken already); body claims its items until none are left or it
+// stops early.
+template <class Body> void runClaimed(std::uint32_t count, std::uint32_t batch, const Body& body)
 {
-    JobsPool::parallelFor(0, count, job, 1, JobsPool::workerCount());
+    Claims claims(count, batch);
+    const std::uint32_t pieces =
+        JobsPool::insideJob()
+            ? 1
+            : std::min(JobsPool::workerCount(), std::max<std::uint32_t>(claims.batches(), 1));
+    JobsPool::parallelFor(
+        0, pieces, [&](std::uint32_t, std::uint32_t) { body(claims); }, 1, pieces);
 }
 
 int tilesFor(int n)
@@ -299,71 +339,72 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
         const DataChannel* S = current.channel(id);
         DataChannel* D = destinationChannel(dst, id, true);
         std::atomic<bool> stop{false};
-        const auto job = [&, S, D](std::uint32_t b0, std::uint32_t b1) {
+        const auto job = [&, S, D](Claims& claims) {
             std::vector<float> F, V;
             std::vector<Lanes> G(std::size_t(cw) + 4);
             std::vector<std::uint8_t> B;
-            for (std::uint32_t b = b0; b < b1; ++b) {
-                const int y0 = int(b) * kSide, y1 = std::min(y0 + kSide, dh);
-                const int rows = y1 - y0;
-                // Taps move down monotonically, so the band's source rows are those between the
-                // first position of its first tap and the last of its last.
-                const int lo = std::max(0, std::min(yPos[std::size_t(y0) * 5], ch - 1));
-                const int hi = std::min(ch - 1, yPos[std::size_t(y1 - 1) * 5 + 4]);
-                const std::size_t window = std::size_t(hi - lo + 1) * std::size_t(cw);
-                B.resize(window);
-                getData(*S, IRect(0, lo, cw, hi + 1), B.data(), unsigned(cw), 1);
-                // Each source row feeds several destination rows: widen it to floats once.
-                V.resize(window);
-                for (std::size_t i = 0; i < window; ++i)
-                    V[i] = float(B[i]);
-                F.resize(std::size_t(rows) * std::size_t(cw));
-                for (int y = y0; y < y1; ++y) {
-                    const std::int32_t* p = &yPos[std::size_t(y) * 5];
-                    const float* r[5];
-                    for (int k = 0; k < 5; ++k)
-                        r[k] = V.data() + std::size_t(p[k] - lo) * std::size_t(cw);
-                    tapSumColumns(Y[std::size_t(y)], r, F.data() + std::size_t(y - y0) * std::size_t(cw),
-                                  std::size_t(cw));
-                    if (!progressStep(progress)) {
-                        stop = true;
-                        return;
-                    }
-                }
-                B.resize(std::size_t(rows) * std::size_t(dw));
-                for (int j = 0; j < rows; j += 4) {
-                    const int n = std::min(4, rows - j);
-                    const float* line[4];
-                    std::uint8_t* out[4];
-                    for (int r = 0; r < 4; ++r) {
-                        const int row = j + std::min(r, n - 1);
-                        line[r] = F.data() + std::size_t(row) * std::size_t(cw);
-                        out[r] = B.data() + std::size_t(row) * std::size_t(dw);
-                    }
-                    int x = 0;
-                    for (; x + 4 <= cw; x += 4) {
-                        __m128 a = _mm_loadu_ps(line[0] + x), c = _mm_loadu_ps(line[1] + x);
-                        __m128 d = _mm_loadu_ps(line[2] + x), e = _mm_loadu_ps(line[3] + x);
-                        _MM_TRANSPOSE4_PS(a, c, d, e);
-                        G[std::size_t(x)].v = a, G[std::size_t(x) + 1].v = c, G[std::size_t(x) + 2].v = d,
-                        G[std::size_t(x) + 3].v = e;
-                    }
-                    for (; x < cw; ++x)
-                        G[std::size_t(x)].v = _mm_setr_ps(line[0][x], line[1][x], line[2][x], line[3][x]);
-                    if (firstIsZero)
-                        horizontalFour<true>(G.data(), xTaps.data(), dw, out);
-                    else
-                        horizontalFour<false>(G.data(), xTaps.data(), dw, out);
-                    for (int r = 0; r < n; ++r)
+            for (std::uint32_t b0 = 0, b1 = 0; claims.next(b0, b1);)
+                for (std::uint32_t b = b0; b < b1; ++b) {
+                    const int y0 = int(b) * kSide, y1 = std::min(y0 + kSide, dh);
+                    const int rows = y1 - y0;
+                    // Taps move down monotonically, so the band's source rows are those between the
+                    // first position of its first tap and the last of its last.
+                    const int lo = std::max(0, std::min(yPos[std::size_t(y0) * 5], ch - 1));
+                    const int hi = std::min(ch - 1, yPos[std::size_t(y1 - 1) * 5 + 4]);
+                    const std::size_t window = std::size_t(hi - lo + 1) * std::size_t(cw);
+                    B.resize(window);
+                    getData(*S, IRect(0, lo, cw, hi + 1), B.data(), unsigned(cw), 1);
+                    // Each source row feeds several destination rows: widen it to floats once.
+                    V.resize(window);
+                    for (std::size_t i = 0; i < window; ++i)
+                        V[i] = float(B[i]);
+                    F.resize(std::size_t(rows) * std::size_t(cw));
+                    for (int y = y0; y < y1; ++y) {
+                        const std::int32_t* p = &yPos[std::size_t(y) * 5];
+                        const float* r[5];
+                        for (int k = 0; k < 5; ++k)
+                            r[k] = V.data() + std::size_t(p[k] - lo) * std::size_t(cw);
+                        tapSumColumns(Y[std::size_t(y)], r, F.data() + std::size_t(y - y0) * std::size_t(cw),
+                                      std::size_t(cw));
                         if (!progressStep(progress)) {
                             stop = true;
                             return;
                         }
+                    }
+                    B.resize(std::size_t(rows) * std::size_t(dw));
+                    for (int j = 0; j < rows; j += 4) {
+                        const int n = std::min(4, rows - j);
+                        const float* line[4];
+                        std::uint8_t* out[4];
+                        for (int r = 0; r < 4; ++r) {
+                            const int row = j + std::min(r, n - 1);
+                            line[r] = F.data() + std::size_t(row) * std::size_t(cw);
+                            out[r] = B.data() + std::size_t(row) * std::size_t(dw);
+                        }
+                        int x = 0;
+                        for (; x + 4 <= cw; x += 4) {
+                            __m128 a = _mm_loadu_ps(line[0] + x), c = _mm_loadu_ps(line[1] + x);
+                            __m128 d = _mm_loadu_ps(line[2] + x), e = _mm_loadu_ps(line[3] + x);
+                            _MM_TRANSPOSE4_PS(a, c, d, e);
+                            G[std::size_t(x)].v = a, G[std::size_t(x) + 1].v = c, G[std::size_t(x) + 2].v = d,
+                            G[std::size_t(x) + 3].v = e;
+                        }
+                        for (; x < cw; ++x)
+                            G[std::size_t(x)].v = _mm_setr_ps(line[0][x], line[1][x], line[2][x], line[3][x]);
+                        if (firstIsZero)
+                            horizontalFour<true>(G.data(), xTaps.data(), dw, out);
+                        else
+                            horizontalFour<false>(G.data(), xTaps.data(), dw, out);
+                        for (int r = 0; r < n; ++r)
+                            if (!progressStep(progress)) {
+                                stop = true;
+                                return;
+                            }
+                    }
+                    setData(*D, IRect(0, y0, dw, y0 + rows), B.data(), unsigned(dw), 1);
                 }
-                setData(*D, IRect(0, y0, dw, y0 + rows), B.data(), unsigned(dw), 1);
-            }
         };
-        runJobs(bands, job);
+        runClaimed(bands, 1, job);
         if (stop || progressCancelled(progress))
             return;
     }
@@ -421,92 +462,96 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
 
     // Channels are summed four at a time, one per float lane: every lane goes through exactly the
     // operations of its own channel, in the same order.
-    const auto job = [&](std::uint32_t t0, std::uint32_t t1) {
+    const auto job = [&](Claims& claims) {
         std::vector<float> M(std::size_t(kSide) * kSide, 0.0f);
         std::vector<Lanes> A, W;
         std::vector<std::uint8_t> values[4], alphas;
-        for (std::uint32_t t = t0; t < t1; ++t) {
-            const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
-            const int x0 = kSide * tx, x1 = std::min(x0 + kSide, dw);
-            const int y0 = kSide * ty, y1 = std::min(y0 + kSide, dh);
-            int sx0 = int(std::int64_t(sw) * x0 / dw) - 1, sy0 = int(std::int64_t(sh) * y0 / dh) - 1;
-            int sx1 = int((std::int64_t(dw) + std::int64_t(sw) * x1 - 1) / dw) + 1;
-            int sy1 = int((std::int64_t(dh) + std::int64_t(sh) * y1 - 1) / dh) + 1;
-            sx0 = std::max(sx0, 0), sy0 = std::max(sy0, 0), sx1 = std::min(sx1, sw), sy1 = std::min(sy1, sh);
-            const bool empty = sx1 <= sx0 || sy1 <= sy0;
-            const int ww = empty ? 0 : sx1 - sx0, wh = empty ? 0 : sy1 - sy0;
-            const IRect window(sx0, sy0, sx0 + ww, sy0 + wh);
-            // The accumulator covers every destination pixel that the window reaches, the tile
-            // and a margin around it; what lands in the margin is the dropped share.
-            const int ax0 = empty ? x0 : std::min(x0, xi[std::size_t(sx0)]);
-            const int ax1 = empty ? x1 : std::max(x1, xi[std::size_t(sx1) - 1] + 2);
-            const int ay0 = empty ? y0 : std::min(y0, yi[std::size_t(sy0)]);
-            const int ay1 = empty ? y1 : std::max(y1, yi[std::size_t(sy1) - 1] + 2);
-            const std::size_t aw = std::size_t(ax1 - ax0);
-            A.resize(aw * std::size_t(ay1 - ay0));
-            const std::size_t cells = std::size_t(ww) * std::size_t(wh);
-            W.resize(cells);
-            if (hasAlpha) {
-                alphas.resize(cells);
-                getData(*srcAlpha, window, alphas.data(), unsigned(ww), 1);
-            }
-            for (std::size_t g = 0; g < work.size(); g += 4) {
-                const std::size_t lanes = std::min<std::size_t>(4, work.size() - g);
-                // Lane multipliers: the alpha weight for a colour channel, 1 (exact) otherwise.
-                bool weighted[4] = {false, false, false, false};
-                for (std::size_t k = 0; k < lanes; ++k) {
-                    weighted[k] = hasAlpha && work[g + k] != ChannelAlpha;
-                    values[k].resize(cells);
-                    getData(*src.channel(work[g + k]), window, values[k].data(), unsigned(ww), 1);
+        for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);)
+            for (std::uint32_t t = t0; t < t1; ++t) {
+                const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
+                const int x0 = kSide * tx, x1 = std::min(x0 + kSide, dw);
+                const int y0 = kSide * ty, y1 = std::min(y0 + kSide, dh);
+                int sx0 = int(std::int64_t(sw) * x0 / dw) - 1, sy0 = int(std::int64_t(sh) * y0 / dh) - 1;
+                int sx1 = int((std::int64_t(dw) + std::int64_t(sw) * x1 - 1) / dw) + 1;
+                int sy1 = int((std::int64_t(dh) + std::int64_t(sh) * y1 - 1) / dh) + 1;
+                sx0 = std::max(sx0, 0), sy0 = std::max(sy0, 0), sx1 = std::min(sx1, sw),
+                sy1 = std::min(sy1, sh);
+                const bool empty = sx1 <= sx0 || sy1 <= sy0;
+                const int ww = empty ? 0 : sx1 - sx0, wh = empty ? 0 : sy1 - sy0;
+                const IRect window(sx0, sy0, sx0 + ww, sy0 + wh);
+                // The accumulator covers every destination pixel that the window reaches, the tile
+                // and a margin around it; what lands in the margin is the dropped share.
+                const int ax0 = empty ? x0 : std::min(x0, xi[std::size_t(sx0)]);
+                const int ax1 = empty ? x1 : std::max(x1, xi[std::size_t(sx1) - 1] + 2);
+                const int ay0 = empty ? y0 : std::min(y0, yi[std::size_t(sy0)]);
+                const int ay1 = empty ? y1 : std::max(y1, yi[std::size_t(sy1) - 1] + 2);
+                const std::size_t aw = std::size_t(ax1 - ax0);
+                A.resize(aw * std::size_t(ay1 - ay0));
+                const std::size_t cells = std::size_t(ww) * std::size_t(wh);
+                W.resize(cells);
+                if (hasAlpha) {
+                    alphas.resize(cells);
+                    getData(*srcAlpha, window, alphas.data(), unsigned(ww), 1);
                 }
-                const std::uint8_t* channelCells[4];
-                for (std::size_t k = 0; k < 4; ++k)
-                    channelCells[k] = values[k < lanes ? k : 0].data();
-                weighSourceCells(channelCells, lanes, weighted, hasAlpha ? alphas.data() : nullptr, cells,
-                                 W.data());
-                std::fill(A.begin(), A.end(), Lanes{_mm_setzero_ps()});
-                // Source tiles row by row, left to right, and within a tile its rows and columns
-                // in order: the order of the float additions is part of the result.
-                for (int tr = sy0 / kSide * kSide; tr < sy0 + wh; tr += kSide)
-                    for (int tc = sx0 / kSide * kSide; tc < sx0 + ww; tc += kSide) {
-                        const int i0 = std::max(tc, sx0), i1 = std::min(tc + kSide, sx0 + ww);
-                        for (int j = std::max(tr, sy0); j < std::min(tr + kSide, sy0 + wh); ++j) {
-                            Lanes* r0 = A.data() + std::size_t(yi[std::size_t(j)] - ay0) * aw;
-                            accumulateRow(W.data() + std::size_t(j - sy0) * std::size_t(ww), sx0, xi.data(),
-                                          xShares.data(), i0, i1, ax0, _mm_set1_ps(yf[std::size_t(j)]),
-                                          _mm_set1_ps(yr[std::size_t(j)]), r0, r0 + aw);
-                        }
+                for (std::size_t g = 0; g < work.size(); g += 4) {
+                    const std::size_t lanes = std::min<std::size_t>(4, work.size() - g);
+                    // Lane multipliers: the alpha weight for a colour channel, 1 (exact) otherwise.
+                    bool weighted[4] = {false, false, false, false};
+                    for (std::size_t k = 0; k < lanes; ++k) {
+                        weighted[k] = hasAlpha && work[g + k] != ChannelAlpha;
+                        values[k].resize(cells);
+                        getData(*src.channel(work[g + k]), window, values[k].data(), unsigned(ww), 1);
                     }
-                for (std::size_t k = 0; k < lanes; ++k) {
-                    DataChannel* channel = out[g + k];
-                    DataChannel::TileReadWrite writer(channel, std::uint32_t(ty) * channel->tilesAcross() +
-                                                                   std::uint32_t(tx));
-                    std::uint8_t* tile = writer.elements<std::uint8_t>();
-                    const bool isAlpha = hasAlpha && !weighted[k];
-                    for (int y = 0; y < y1 - y0; ++y) {
-                        const Lanes* acc = A.data() + std::size_t(y + y0 - ay0) * aw + std::size_t(x0 - ax0);
-                        for (int x = 0; x < x1 - x0; ++x) {
-                            const std::size_t p = std::size_t(y) * kSide + std::size_t(x);
-                            const float sum = lane(acc[x].v, k) * area;
-                            std::uint8_t byte;
-                            if (!hasAlpha) {
-                                byte = roundToByte(sum);
-                            } else if (isAlpha) {
-                                byte = roundToByte(sum);
-                                M[p] = sum / 255.0f;
-                            } else {
-                                byte = M[p] < 1e-6f ? 0 : roundToByte(sum / M[p]);
+                    const std::uint8_t* channelCells[4];
+                    for (std::size_t k = 0; k < 4; ++k)
+                        channelCells[k] = values[k < lanes ? k : 0].data();
+                    weighSourceCells(channelCells, lanes, weighted, hasAlpha ? alphas.data() : nullptr, cells,
+                                     W.data());
+                    std::fill(A.begin(), A.end(), Lanes{_mm_setzero_ps()});
+                    // Source tiles row by row, left to right, and within a tile its rows and columns
+                    // in order: the order of the float additions is part of the result.
+                    for (int tr = sy0 / kSide * kSide; tr < sy0 + wh; tr += kSide)
+                        for (int tc = sx0 / kSide * kSide; tc < sx0 + ww; tc += kSide) {
+                            const int i0 = std::max(tc, sx0), i1 = std::min(tc + kSide, sx0 + ww);
+                            for (int j = std::max(tr, sy0); j < std::min(tr + kSide, sy0 + wh); ++j) {
+                                Lanes* r0 = A.data() + std::size_t(yi[std::size_t(j)] - ay0) * aw;
+                                accumulateRow(W.data() + std::size_t(j - sy0) * std::size_t(ww), sx0,
+                                              xi.data(), xShares.data(), i0, i1, ax0,
+                                              _mm_set1_ps(yf[std::size_t(j)]),
+                                              _mm_set1_ps(yr[std::size_t(j)]), r0, r0 + aw);
                             }
-                            tile[p] = byte;
                         }
+                    for (std::size_t k = 0; k < lanes; ++k) {
+                        DataChannel* channel = out[g + k];
+                        DataChannel::TileReadWrite writer(
+                            channel, std::uint32_t(ty) * channel->tilesAcross() + std::uint32_t(tx));
+                        std::uint8_t* tile = writer.elements<std::uint8_t>();
+                        const bool isAlpha = hasAlpha && !weighted[k];
+                        for (int y = 0; y < y1 - y0; ++y) {
+                            const Lanes* acc =
+                                A.data() + std::size_t(y + y0 - ay0) * aw + std::size_t(x0 - ax0);
+                            for (int x = 0; x < x1 - x0; ++x) {
+                                const std::size_t p = std::size_t(y) * kSide + std::size_t(x);
+                                const float sum = lane(acc[x].v, k) * area;
+                                std::uint8_t byte;
+                                if (!hasAlpha) {
+                                    byte = roundToByte(sum);
+                                } else if (isAlpha) {
+                                    byte = roundToByte(sum);
+                                    M[p] = sum / 255.0f;
+                                } else {
+                                    byte = M[p] < 1e-6f ? 0 : roundToByte(sum / M[p]);
+                                }
+                                tile[p] = byte;
+                            }
+                        }
+                        if (!progressStep(progress))
+                            return;
                     }
-                    if (!progressStep(progress))
-                        return;
                 }
             }
-        }
     };
-    runJobs(std::uint32_t(tilesX * tilesY), job);
+    runClaimed(std::uint32_t(tilesX * tilesY), 1, job);
 }
 
 template <typename T>
@@ -534,71 +579,73 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         own = *src;
     const DataChannel& source = src == dst ? own : *src;
     const std::size_t stride = std::size_t(kSide) * std::size_t(fx);
-    const auto job = [&](std::uint32_t t0, std::uint32_t t1) {
+    const auto job = [&](Claims& claims) {
         std::vector<std::uint8_t> block(std::size_t(kSide) * fx * std::size_t(kSide) * fy, 0);
         std::vector<std::uint32_t> columnSums(stride);
         DataChannel::TileReadOnly reader(&source, DataChannel::NoTile);
-        for (std::uint32_t t = t0; t < t1; ++t) {
-            const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
-            const int x0 = kSide * tx, x1 = std::min(x0 + kSide, dw);
-            const int y0 = kSide * ty, y1 = std::min(y0 + kSide, dh);
-            if (x1 <= x0 || y1 <= y0)
-                continue;
-            const int bx0 = fx * x0, by0 = fy * y0;
-            const int bx1 = int(std::min<std::int64_t>(std::int64_t(fx) * (x0 + kSide), sw));
-            const int by1 = int(std::min<std::int64_t>(std::int64_t(fy) * (y0 + kSide), sh));
-            DataChannel::TileReadWrite writer(dst,
-                                              std::uint32_t(ty) * dst->tilesAcross() + std::uint32_t(tx));
-            std::uint8_t* tile = writer.elements<std::uint8_t>();
-            if (fx == 2 && fy == 2) {
-                // Each source tile of the block gives one quarter of the destination tile: read it
-                // in place.
-                for (int q = 0; q < 4; ++q) {
-                    const int sx = bx0 + kSide * (q % 2), sy = by0 + kSide * (q / 2);
-                    if (sx >= bx1 || sy >= by1)
+        for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);)
+            for (std::uint32_t t = t0; t < t1; ++t) {
+                const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
+                const int x0 = kSide * tx, x1 = std::min(x0 + kSide, dw);
+                const int y0 = kSide * ty, y1 = std::min(y0 + kSide, dh);
+                if (x1 <= x0 || y1 <= y0)
+                    continue;
+                const int bx0 = fx * x0, by0 = fy * y0;
+                const int bx1 = int(std::min<std::int64_t>(std::int64_t(fx) * (x0 + kSide), sw));
+                const int by1 = int(std::min<std::int64_t>(std::int64_t(fy) * (y0 + kSide), sh));
+                DataChannel::TileReadWrite writer(dst,
+                                                  std::uint32_t(ty) * dst->tilesAcross() + std::uint32_t(tx));
+                std::uint8_t* tile = writer.elements<std::uint8_t>();
+                if (fx == 2 && fy == 2) {
+                    // Each source tile of the block gives one quarter of the destination tile: read it
+                    // in place.
+                    for (int q = 0; q < 4; ++q) {
+                        const int sx = bx0 + kSide * (q % 2), sy = by0 + kSide * (q / 2);
+                        if (sx >= bx1 || sy >= by1)
+                            continue;
+                        reader.switchTo(std::uint32_t(sy / kSide) * source.tilesAcross() +
+                                        std::uint32_t(sx / kSide));
+                        boxTileQuarter2x2(reader.elements<std::uint8_t>(), std::min(kSide, bx1 - sx),
+                                          std::min(kSide, by1 - sy),
+                                          tile +
+                                              std::size_t(kSide / 2) * std::size_t(kSide * (q / 2) + q % 2));
+                    }
+                    if (!progressStep(progress))
+                        return;
+                    continue;
+                }
+                getData(source, IRect(bx0, by0, bx1, by1), block.data(), unsigned(stride), 1);
+                const int bw = bx1 - bx0, bh = by1 - by0;
+                for (int y = 0; y < y1 - y0; ++y) {
+                    const int r0 = fy * y, rn = std::min(fy, bh - r0);
+                    const std::uint8_t* rows = block.data() + std::size_t(r0) * stride;
+                    std::uint8_t* out = tile + std::size_t(y) * kSide;
+                    int x = 0;
+                    if (fx == 2 && rn == 2)
+                        x = boxMeans2x2(rows, rows + stride, out, std::min(x1 - x0, bw / 2));
+                    if (x == x1 - x0)
                         continue;
-                    reader.switchTo(std::uint32_t(sy / kSide) * source.tilesAcross() +
-                                    std::uint32_t(sx / kSide));
-                    boxTileQuarter2x2(reader.elements<std::uint8_t>(), std::min(kSide, bx1 - sx),
-                                      std::min(kSide, by1 - sy),
-                                      tile + std::size_t(kSide / 2) * std::size_t(kSide * (q / 2) + q % 2));
+                    // Block columns summed down first; every block of the row then adds its columns.
+                    const int c0 = fx * x;
+                    std::fill(columnSums.begin() + c0, columnSums.begin() + bw, 0u);
+                    for (int r = 0; r < rn; ++r) {
+                        const std::uint8_t* row = rows + std::size_t(r) * stride;
+                        for (int c = c0; c < bw; ++c)
+                            columnSums[std::size_t(c)] += row[c];
+                    }
+                    for (; x < x1 - x0; ++x) {
+                        const int c = fx * x, cn = std::min(fx, bw - c);
+                        std::uint32_t sum = 0;
+                        for (int k = 0; k < cn; ++k)
+                            sum += columnSums[std::size_t(c + k)];
+                        out[x] = std::uint8_t(boxMean(sum, std::uint32_t(rn * cn)));
+                    }
                 }
                 if (!progressStep(progress))
                     return;
-                continue;
             }
-            getData(source, IRect(bx0, by0, bx1, by1), block.data(), unsigned(stride), 1);
-            const int bw = bx1 - bx0, bh = by1 - by0;
-            for (int y = 0; y < y1 - y0; ++y) {
-                const int r0 = fy * y, rn = std::min(fy, bh - r0);
-                const std::uint8_t* rows = block.data() + std::size_t(r0) * stride;
-                std::uint8_t* out = tile + std::size_t(y) * kSide;
-                int x = 0;
-                if (fx == 2 && rn == 2)
-                    x = boxMeans2x2(rows, rows + stride, out, std::min(x1 - x0, bw / 2));
-                if (x == x1 - x0)
-                    continue;
-                // Block columns summed down first; every block of the row then adds its columns.
-                const int c0 = fx * x;
-                std::fill(columnSums.begin() + c0, columnSums.begin() + bw, 0u);
-                for (int r = 0; r < rn; ++r) {
-                    const std::uint8_t* row = rows + std::size_t(r) * stride;
-                    for (int c = c0; c < bw; ++c)
-                        columnSums[std::size_t(c)] += row[c];
-                }
-                for (; x < x1 - x0; ++x) {
-                    const int c = fx * x, cn = std::min(fx, bw - c);
-                    std::uint32_t sum = 0;
-                    for (int k = 0; k < cn; ++k)
-                        sum += columnSums[std::size_t(c + k)];
-                    out[x] = std::uint8_t(boxMean(sum, std::uint32_t(rn * cn)));
-                }
-            }
-            if (!progressStep(progress))
-                return;
-        }
     };
-    runJobs(std::uint32_t(tilesX * tilesY), job);
+    runClaimed(std::uint32_t(tilesX * tilesY), 8, job);
 }
 
 template <typename T, class Source, class Destination>
