@@ -211,10 +211,17 @@ int boxMeans2x2(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out,
 
 // The 2 x 2 box means of the w x h valid elements of a source tile into the destination tile
 // from out on (row stride one tile); the last block column or row is narrower when w or h is odd.
-void boxTileQuarter2x2(const std::uint8_t* tile, int w, int h, std::uint8_t* out)
+// next (or null) is the source tile to be read after this one.
+void boxTileQuarter2x2(const std::uint8_t* tile, int w, int h, std::uint8_t* out, const std::uint8_t* next)
 {
     for (int y = 0; 2 * y < h; ++y) {
         const std::uint8_t* a = tile + std::size_t(2 * y) * kSide;
+        // The tiles lie apart in memory, and the processor's own prefetch stops at the end of
+        // each: the next tile is asked for two rows at a time while this one is reduced.
+        if (next) {
+            _mm_prefetch(reinterpret_cast<const char*>(next) + std::size_t(2 * y) * kSide, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next) + std::size_t(2 * y + 1) * kSide, _MM_HINT_T0);
+        }
         const int rows = std::min(2, h - 2 * y);
         std::uint8_t* o = out + std::size_t(y) * kSide;
         int x = rows == 2 ? boxMeans2x2(a, a + kSide, o, w / 2) : 0;
@@ -579,10 +586,69 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         own = *src;
     const DataChannel& source = src == dst ? own : *src;
     const std::size_t stride = std::size_t(kSide) * std::size_t(fx);
+    // 2 x 2: each source tile gives one quarter of a destination tile and is read in place. The
+    // readers of a tile's quarters are bound one tile ahead, so that the next tile's first quarter
+    // is asked for while this one's last is reduced.
+    const auto job2x2 = [&](Claims& claims) {
+        using Reader = DataChannel::TileReadOnly;
+        Reader readers[2][4] = {{{&source, DataChannel::NoTile},
+                                 {&source, DataChannel::NoTile},
+                                 {&source, DataChannel::NoTile},
+                                 {&source, DataChannel::NoTile}},
+                                {{&source, DataChannel::NoTile},
+                                 {&source, DataChannel::NoTile},
+                                 {&source, DataChannel::NoTile},
+                                 {&source, DataChannel::NoTile}}};
+        // Binds the readers to the quarters of tile t (none past the end of a claim).
+        const auto bindQuarters = [&](std::uint32_t t, std::uint32_t end, Reader* quarter) {
+            if (t >= end) {
+                for (int q = 0; q < 4; ++q)
+                    quarter[q].switchTo(DataChannel::NoTile);
+                return;
+            }
+            const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
+            for (int q = 0; q < 4; ++q) {
+                const int sx = 2 * kSide * tx + kSide * (q % 2), sy = 2 * kSide * ty + kSide * (q / 2);
+                quarter[q].switchTo(sx < sw && sy < sh ? std::uint32_t(sy / kSide) * source.tilesAcross() +
+                                                             std::uint32_t(sx / kSide)
+                                                       : DataChannel::NoTile);
+            }
+        };
+        for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);) {
+            int current = 0;
+            bindQuarters(t0, t1, readers[current]);
+            for (std::uint32_t t = t0; t < t1; ++t, current ^= 1) {
+                Reader* quarter = readers[current];
+                Reader* ahead = readers[current ^ 1];
+                bindQuarters(t + 1, t1, ahead);
+                const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
+                DataChannel::TileReadWrite writer(
+                    dst, std::uint32_t(ty) * dst->tilesAcross() + std::uint32_t(tx),
+                    DataChannel::TileReadWrite::QuickCheck, DataChannel::TileReadWrite::OverwriteContent);
+                std::uint8_t* tile = writer.elements<std::uint8_t>();
+                for (int q = 0; q < 4; ++q) {
+                    if (!quarter[q].isBound())
+                        continue;
+                    const std::uint8_t* next = nullptr;
+                    for (int n = q + 1; n < 8 && !next; ++n) {
+                        const Reader& r = n < 4 ? quarter[n] : ahead[n - 4];
+                        if (r.isBound())
+                            next = r.elements<std::uint8_t>();
+                    }
+                    const int sx = 2 * kSide * tx + kSide * (q % 2), sy = 2 * kSide * ty + kSide * (q / 2);
+                    boxTileQuarter2x2(quarter[q].elements<std::uint8_t>(), std::min(kSide, sw - sx),
+                                      std::min(kSide, sh - sy),
+                                      tile + std::size_t(kSide / 2) * std::size_t(kSide * (q / 2) + q % 2),
+                                      next);
+                }
+                if (!progressStep(progress))
+                    return;
+            }
+        }
+    };
     const auto job = [&](Claims& claims) {
         std::vector<std::uint8_t> block(std::size_t(kSide) * fx * std::size_t(kSide) * fy, 0);
         std::vector<std::uint32_t> columnSums(stride);
-        DataChannel::TileReadOnly reader(&source, DataChannel::NoTile);
         for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);)
             for (std::uint32_t t = t0; t < t1; ++t) {
                 const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
@@ -593,27 +659,11 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                 const int bx0 = fx * x0, by0 = fy * y0;
                 const int bx1 = int(std::min<std::int64_t>(std::int64_t(fx) * (x0 + kSide), sw));
                 const int by1 = int(std::min<std::int64_t>(std::int64_t(fy) * (y0 + kSide), sh));
-                DataChannel::TileReadWrite writer(dst,
-                                                  std::uint32_t(ty) * dst->tilesAcross() + std::uint32_t(tx));
+                // Every element of the tile inside the channel is written below.
+                DataChannel::TileReadWrite writer(
+                    dst, std::uint32_t(ty) * dst->tilesAcross() + std::uint32_t(tx),
+                    DataChannel::TileReadWrite::QuickCheck, DataChannel::TileReadWrite::OverwriteContent);
                 std::uint8_t* tile = writer.elements<std::uint8_t>();
-                if (fx == 2 && fy == 2) {
-                    // Each source tile of the block gives one quarter of the destination tile: read it
-                    // in place.
-                    for (int q = 0; q < 4; ++q) {
-                        const int sx = bx0 + kSide * (q % 2), sy = by0 + kSide * (q / 2);
-                        if (sx >= bx1 || sy >= by1)
-                            continue;
-                        reader.switchTo(std::uint32_t(sy / kSide) * source.tilesAcross() +
-                                        std::uint32_t(sx / kSide));
-                        boxTileQuarter2x2(reader.elements<std::uint8_t>(), std::min(kSide, bx1 - sx),
-                                          std::min(kSide, by1 - sy),
-                                          tile +
-                                              std::size_t(kSide / 2) * std::size_t(kSide * (q / 2) + q % 2));
-                    }
-                    if (!progressStep(progress))
-                        return;
-                    continue;
-                }
                 getData(source, IRect(bx0, by0, bx1, by1), block.data(), unsigned(stride), 1);
                 const int bw = bx1 - bx0, bh = by1 - by0;
                 for (int y = 0; y < y1 - y0; ++y) {
@@ -645,7 +695,10 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                     return;
             }
     };
-    runClaimed(std::uint32_t(tilesX * tilesY), 8, job);
+    if (fx == 2 && fy == 2)
+        runClaimed(std::uint32_t(tilesX * tilesY), 8, job2x2);
+    else
+        runClaimed(std::uint32_t(tilesX * tilesY), 8, job);
 }
 
 template <typename T, class Source, class Destination>
