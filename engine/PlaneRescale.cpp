@@ -188,23 +188,32 @@ void horizontalFour(const Lanes* G, const ColumnTaps* taps, int dw, std::uint8_t
     }
 }
 
+// The sums of the horizontal pairs of 16 bytes of each of two rows, added: eight words.
+inline __m128i blockSums2x2(const std::uint8_t* a, const std::uint8_t* b)
+{
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i pa = _mm_add_epi16(_mm_and_si128(va, low), _mm_srli_epi16(va, 8));
+    const __m128i pb = _mm_add_epi16(_mm_and_si128(vb, low), _mm_srli_epi16(vb, 8));
+    return _mm_add_epi16(pa, pb);
+}
+
 // Means of the 2 x 2 blocks of two rows, (sum + 2) / 4, for the first n blocks in runs of eight;
 // returns how many it wrote.
 int boxMeans2x2(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, int n)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ones = _mm_set1_epi16(1);
-    const __m128i two = _mm_set1_epi32(2);
+    const __m128i two = _mm_set1_epi16(2);
     int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(blockSums2x2(a + 2 * x, b + 2 * x), two), 2);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(blockSums2x2(a + 2 * x + 16, b + 2 * x + 16), two), 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
     for (; x + 8 <= n; x += 8) {
-        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 2 * x));
-        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * x));
-        const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero));
-        const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero));
-        const __m128i sumLo = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(lo, ones), two), 2);
-        const __m128i sumHi = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(hi, ones), two), 2);
-        const __m128i words = _mm_packs_epi32(sumLo, sumHi);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+        const __m128i means = _mm_srli_epi16(_mm_add_epi16(blockSums2x2(a + 2 * x, b + 2 * x), two), 2);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(means, means));
     }
     return x;
 }
