@@ -475,13 +475,15 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
     for (std::uint32_t id : work)
         out.push_back(destinationChannel(dst, id, false));
     const DataChannel* srcAlpha = hasAlpha ? src.channel(ChannelAlpha) : nullptr;
+    const std::uint32_t tilesAcrossSource = src.channel(work.front())->tilesAcross();
 
     // Channels are summed four at a time, one per float lane: every lane goes through exactly the
     // operations of its own channel, in the same order.
     const auto job = [&](Claims& claims) {
         std::vector<float> M(std::size_t(kSide) * kSide, 0.0f);
-        std::vector<Lanes> A, W;
-        std::vector<std::uint8_t> values[4], alphas;
+        std::vector<Lanes> A, W(kSide);
+        DataChannel::TileReadOnly readers[4];
+        DataChannel::TileReadOnly alphaReader(srcAlpha, DataChannel::NoTile);
         for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);)
             for (std::uint32_t t = t0; t < t1; ++t) {
                 const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
@@ -494,7 +496,6 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
                 sy1 = std::min(sy1, sh);
                 const bool empty = sx1 <= sx0 || sy1 <= sy0;
                 const int ww = empty ? 0 : sx1 - sx0, wh = empty ? 0 : sy1 - sy0;
-                const IRect window(sx0, sy0, sx0 + ww, sy0 + wh);
                 // The accumulator covers every destination pixel that the window reaches, the tile
                 // and a margin around it; what lands in the margin is the dropped share.
                 const int ax0 = empty ? x0 : std::min(x0, xi[std::size_t(sx0)]);
@@ -503,44 +504,56 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
                 const int ay1 = empty ? y1 : std::max(y1, yi[std::size_t(sy1) - 1] + 2);
                 const std::size_t aw = std::size_t(ax1 - ax0);
                 A.resize(aw * std::size_t(ay1 - ay0));
-                const std::size_t cells = std::size_t(ww) * std::size_t(wh);
-                W.resize(cells);
-                if (hasAlpha) {
-                    alphas.resize(cells);
-                    getData(*srcAlpha, window, alphas.data(), unsigned(ww), 1);
-                }
                 for (std::size_t g = 0; g < work.size(); g += 4) {
                     const std::size_t lanes = std::min<std::size_t>(4, work.size() - g);
                     // Lane multipliers: the alpha weight for a colour channel, 1 (exact) otherwise.
                     bool weighted[4] = {false, false, false, false};
                     for (std::size_t k = 0; k < lanes; ++k) {
                         weighted[k] = hasAlpha && work[g + k] != ChannelAlpha;
-                        values[k].resize(cells);
-                        getData(*src.channel(work[g + k]), window, values[k].data(), unsigned(ww), 1);
+                        readers[k] = DataChannel::TileReadOnly(src.channel(work[g + k]), DataChannel::NoTile);
                     }
-                    const std::uint8_t* channelCells[4];
-                    for (std::size_t k = 0; k < 4; ++k)
-                        channelCells[k] = values[k < lanes ? k : 0].data();
-                    weighSourceCells(channelCells, lanes, weighted, hasAlpha ? alphas.data() : nullptr, cells,
-                                     W.data());
+                    const bool anyWeighted = weighted[0] || weighted[1] || weighted[2] || weighted[3];
                     std::fill(A.begin(), A.end(), Lanes{_mm_setzero_ps()});
                     // Source tiles row by row, left to right, and within a tile its rows and columns
-                    // in order: the order of the float additions is part of the result.
+                    // in order: the order of the float additions is part of the result. The cells
+                    // are read from the tiles in place, one row of a tile at a time.
                     for (int tr = sy0 / kSide * kSide; tr < sy0 + wh; tr += kSide)
                         for (int tc = sx0 / kSide * kSide; tc < sx0 + ww; tc += kSide) {
                             const int i0 = std::max(tc, sx0), i1 = std::min(tc + kSide, sx0 + ww);
+                            const std::uint32_t tileNum =
+                                std::uint32_t(tr / kSide) * tilesAcrossSource + std::uint32_t(tc / kSide);
+                            const std::uint8_t* cells[4];
+                            for (std::size_t k = 0; k < lanes; ++k) {
+                                readers[k].switchTo(tileNum);
+                                cells[k] = readers[k].elements<std::uint8_t>();
+                            }
+                            for (std::size_t k = lanes; k < 4; ++k)
+                                cells[k] = cells[0];
+                            const std::uint8_t* alphaCells = nullptr;
+                            if (anyWeighted) {
+                                alphaReader.switchTo(tileNum);
+                                alphaCells = alphaReader.elements<std::uint8_t>();
+                            }
                             for (int j = std::max(tr, sy0); j < std::min(tr + kSide, sy0 + wh); ++j) {
+                                const std::size_t offset = std::size_t(j - tr) * kSide + std::size_t(i0 - tc);
+                                const std::uint8_t* row[4] = {cells[0] + offset, cells[1] + offset,
+                                                              cells[2] + offset, cells[3] + offset};
+                                weighSourceCells(row, lanes, weighted,
+                                                 alphaCells ? alphaCells + offset : nullptr,
+                                                 std::size_t(i1 - i0), W.data());
                                 Lanes* r0 = A.data() + std::size_t(yi[std::size_t(j)] - ay0) * aw;
-                                accumulateRow(W.data() + std::size_t(j - sy0) * std::size_t(ww), sx0,
-                                              xi.data(), xShares.data(), i0, i1, ax0,
+                                accumulateRow(W.data(), i0, xi.data(), xShares.data(), i0, i1, ax0,
                                               _mm_set1_ps(yf[std::size_t(j)]),
                                               _mm_set1_ps(yr[std::size_t(j)]), r0, r0 + aw);
                             }
                         }
                     for (std::size_t k = 0; k < lanes; ++k) {
                         DataChannel* channel = out[g + k];
+                        // Every element of the tile inside the channel is written below.
                         DataChannel::TileReadWrite writer(
-                            channel, std::uint32_t(ty) * channel->tilesAcross() + std::uint32_t(tx));
+                            channel, std::uint32_t(ty) * channel->tilesAcross() + std::uint32_t(tx),
+                            DataChannel::TileReadWrite::QuickCheck,
+                            DataChannel::TileReadWrite::OverwriteContent);
                         std::uint8_t* tile = writer.elements<std::uint8_t>();
                         const bool isAlpha = hasAlpha && !weighted[k];
                         for (int y = 0; y < y1 - y0; ++y) {
