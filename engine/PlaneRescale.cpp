@@ -188,6 +188,23 @@ void horizontalFour(const Lanes* G, const ColumnTaps* taps, int dw, std::uint8_t
     }
 }
 
+// n bytes as floats.
+void widenBytes(const std::uint8_t* in, float* out, std::size_t n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
+        _mm_storeu_ps(out + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+        _mm_storeu_ps(out + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+        _mm_storeu_ps(out + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+        _mm_storeu_ps(out + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+    }
+    for (; i < n; ++i)
+        out[i] = float(in[i]);
+}
+
 // The sums of the horizontal pairs of 16 bytes of each of two rows, added: eight words.
 inline __m128i blockSums2x2(const std::uint8_t* a, const std::uint8_t* b)
 {
@@ -358,22 +375,30 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
         const auto job = [&, S, D](Claims& claims) {
             std::vector<float> F, V;
             std::vector<Lanes> G(std::size_t(cw) + 4);
+            DataChannel::TileReadOnly reader(S, DataChannel::NoTile);
             std::vector<std::uint8_t> B;
             for (std::uint32_t b0 = 0, b1 = 0; claims.next(b0, b1);)
                 for (std::uint32_t b = b0; b < b1; ++b) {
                     const int y0 = int(b) * kSide, y1 = std::min(y0 + kSide, dh);
                     const int rows = y1 - y0;
                     // Taps move down monotonically, so the band's source rows are those between the
-                    // first position of its first tap and the last of its last.
+                    // first position of its first tap and the last of its last. Each source row
+                    // feeds several destination rows: it is widened to floats once, read from its
+                    // tiles in place.
                     const int lo = std::max(0, std::min(yPos[std::size_t(y0) * 5], ch - 1));
                     const int hi = std::min(ch - 1, yPos[std::size_t(y1 - 1) * 5 + 4]);
-                    const std::size_t window = std::size_t(hi - lo + 1) * std::size_t(cw);
-                    B.resize(window);
-                    getData(*S, IRect(0, lo, cw, hi + 1), B.data(), unsigned(cw), 1);
-                    // Each source row feeds several destination rows: widen it to floats once.
-                    V.resize(window);
-                    for (std::size_t i = 0; i < window; ++i)
-                        V[i] = float(B[i]);
+                    V.resize(std::size_t(hi - lo + 1) * std::size_t(cw));
+                    for (int tr = lo / kSide * kSide; tr <= hi; tr += kSide)
+                        for (int tc = 0; tc < cw; tc += kSide) {
+                            reader.switchTo(std::uint32_t(tr / kSide) * S->tilesAcross() +
+                                            std::uint32_t(tc / kSide));
+                            const std::uint8_t* cells = reader.elements<std::uint8_t>();
+                            const std::size_t n = std::size_t(std::min(kSide, cw - tc));
+                            for (int r = std::max(tr, lo); r <= std::min(tr + kSide - 1, hi); ++r)
+                                widenBytes(cells + std::size_t(r - tr) * kSide,
+                                           V.data() + std::size_t(r - lo) * std::size_t(cw) + std::size_t(tc),
+                                           n);
+                        }
                     F.resize(std::size_t(rows) * std::size_t(cw));
                     for (int y = y0; y < y1; ++y) {
                         const std::int32_t* p = &yPos[std::size_t(y) * 5];

@@ -427,3 +427,64 @@ TEST(PlaneRescale, ResultsDoNotDependOnTheJobSplit)
         EXPECT_EQ(planeHash(single), planeHash(spread));
     }
 }
+
+namespace {
+
+// Sets its cancel flag when the given step is counted.
+class CancelAtStep : public ProgressData {
+public:
+    explicit CancelAtStep(int step) : m_left(step) {}
+    void step() override
+    {
+        ProgressData::step();
+        if (--m_left == 0)
+            cancel.exchange(true);
+    }
+
+private:
+    int m_left;
+};
+
+} // namespace
+
+// Cancelled within a band: the band is left as it was; a band finished before the cancel keeps its
+// result. The rows not reached and the channels not reached keep their old content.
+TEST(PlaneRescale, CancelledCubicPassKeepsTheBandsItFinished)
+{
+    const auto px = smoothNoise(40, 40, 9);
+    const PixelPlane src = planeFrom(40, 40, px);
+    PixelPlane full(kSet, TypeU8, ISize(100, 150), nullptr);
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &full, nullptr, false);
+    const std::vector<std::uint8_t> red = channelBytes(full, ChannelRed);
+
+    struct Case {
+        int counted, reached;
+    };
+    for (const Case& c : {Case{0, 0}, Case{3, 0}, Case{10, 0}, Case{63, 0}, Case{64, 64}}) {
+        SCOPED_TRACE(testing::Message() << c.counted << " rows counted");
+        PixelPlane dst(kSet, TypeU8, ISize(100, 150), nullptr);
+        const std::uint8_t old = 7;
+        for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra})
+            dst.channelForWrite(id)->fillRect(IRect(0, 0, 100, 150), &old);
+        // The first band's 64 vertical steps, then one step per destination row; in one piece of
+        // work, so that the order of the steps is fixed.
+        CancelAtStep progress(64 + c.counted);
+        Zenfa::JobsPool::parallelFor(
+            0, 2,
+            [&](std::uint32_t from, std::uint32_t) {
+                if (from == 0)
+                    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, &progress, false);
+            },
+            1, 2);
+        ASSERT_TRUE(progress.cancel.load());
+        const std::vector<std::uint8_t> got = channelBytes(dst, ChannelRed);
+        const auto kept = std::ptrdiff_t(c.reached) * 100;
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + kept, red.begin()));
+        EXPECT_TRUE(std::all_of(got.begin() + kept, got.end(), [&](std::uint8_t v) { return v == old; }));
+        for (std::uint32_t id : {ChannelGreen, ChannelBlue, ChannelExtra}) {
+            std::uint8_t value = 0;
+            ASSERT_TRUE(dst.channel(id)->isUniform(&value));
+            EXPECT_EQ(value, old);
+        }
+    }
+}
