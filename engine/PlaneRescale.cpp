@@ -23,6 +23,8 @@ namespace Zenfa::DataStorage {
 namespace {
 
 constexpr int kSide = DataChannel::TileSide;
+// Destination tiles of a box reduction worth a piece of a parallel call of their own.
+constexpr std::uint32_t kBoxTilesPerPiece = 64;
 
 // Four float lanes as a vector element (a bare __m128 loses its alignment attribute there).
 struct Lanes {
@@ -69,14 +71,14 @@ private:
 
 // Runs body(claims) once on each piece of a parallel call over the workers (inline within a job of
 // the pool, whose threads are taken already); body claims its items until none are left or it
-// stops early.
-template <class Body> void runClaimed(std::uint32_t count, std::uint32_t batch, const Body& body)
+// stops early. A piece is cut for every perPiece items at most: waking a worker and the traffic of
+// the channels' locks cost more than a few items of work.
+template <class Body>
+void runClaimed(std::uint32_t count, std::uint32_t batch, std::uint32_t perPiece, const Body& body)
 {
     Claims claims(count, batch);
-    const std::uint32_t pieces =
-        JobsPool::insideJob()
-            ? 1
-            : std::min(JobsPool::workerCount(), std::max<std::uint32_t>(claims.batches(), 1));
+    const std::uint32_t wanted = std::max<std::uint32_t>(count / std::max<std::uint32_t>(perPiece, 1), 1);
+    const std::uint32_t pieces = JobsPool::insideJob() ? 1 : std::min(JobsPool::workerCount(), wanted);
     JobsPool::parallelFor(
         0, pieces, [&](std::uint32_t, std::uint32_t) { body(claims); }, 1, pieces);
 }
@@ -445,7 +447,7 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
                     setData(*D, IRect(0, y0, dw, y0 + rows), B.data(), unsigned(dw), 1);
                 }
         };
-        runClaimed(bands, 1, job);
+        runClaimed(bands, 1, 1, job);
         if (stop || progressCancelled(progress))
             return;
     }
@@ -605,7 +607,7 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
                 }
             }
     };
-    runClaimed(std::uint32_t(tilesX * tilesY), 1, job);
+    runClaimed(std::uint32_t(tilesX * tilesY), 1, 1, job);
 }
 
 template <typename T>
@@ -743,9 +745,9 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
             }
     };
     if (fx == 2 && fy == 2)
-        runClaimed(std::uint32_t(tilesX * tilesY), 8, job2x2);
+        runClaimed(std::uint32_t(tilesX * tilesY), 8, kBoxTilesPerPiece, job2x2);
     else
-        runClaimed(std::uint32_t(tilesX * tilesY), 8, job);
+        runClaimed(std::uint32_t(tilesX * tilesY), 8, kBoxTilesPerPiece, job);
 }
 
 template <typename T, class Source, class Destination>
