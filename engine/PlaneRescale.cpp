@@ -309,6 +309,49 @@ void weighSourceCells(const std::uint8_t* const lane[4], std::size_t lanes, cons
     }
 }
 
+// How a destination pixel's sum becomes its byte: rounded; rounded and its mean alpha kept; or,
+// for a colour, divided by the mean alpha of the pixel (0 where that is below 1e-6).
+enum OutputRule { Plain, Alpha, ByAlpha };
+
+// The bytes of n destination pixels of one row from lane k of their accumulators, four pixels at
+// a time with the operations of the scalar rule; m holds the row's mean alphas.
+void outputRow(const Lanes* acc, std::size_t k, int n, float area, OutputRule rule, float* m,
+               std::uint8_t* out)
+{
+    const __m128 areaV = _mm_set1_ps(area);
+    const __m128 maxByte = _mm_set1_ps(255.0f);
+    const __m128 least = _mm_set1_ps(1e-6f);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        __m128 c[4] = {acc[x].v, acc[x + 1].v, acc[x + 2].v, acc[x + 3].v};
+        _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
+        const __m128 sum = _mm_mul_ps(c[k], areaV);
+        __m128i bytes;
+        if (rule == ByAlpha) {
+            const __m128 mean = _mm_loadu_ps(m + x);
+            const __m128i none = _mm_castps_si128(_mm_cmplt_ps(mean, least));
+            bytes = _mm_andnot_si128(none, roundToBytes4(_mm_div_ps(sum, mean)));
+        } else {
+            bytes = roundToBytes4(sum);
+            if (rule == Alpha)
+                _mm_storeu_ps(m + x, _mm_div_ps(sum, maxByte));
+        }
+        const __m128i words = _mm_packs_epi32(bytes, bytes);
+        const std::int32_t four = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+        std::memcpy(out + x, &four, 4);
+    }
+    for (; x < n; ++x) {
+        const float sum = lane(acc[x].v, k) * area;
+        if (rule == ByAlpha) {
+            out[x] = m[x] < 1e-6f ? 0 : roundToByte(sum / m[x]);
+        } else {
+            out[x] = roundToByte(sum);
+            if (rule == Alpha)
+                m[x] = sum / 255.0f;
+        }
+    }
+}
+
 // One source row's contributions to the two accumulator rows r0 (its destination row) and r1 (the
 // next), source columns i0 .. i1 - 1 (w holds the row's cells from column wx0 on), in column order. The four
 // cells that a column reaches stay in registers while the columns keep to the same destination column: every
@@ -582,24 +625,12 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
                             DataChannel::TileReadWrite::QuickCheck,
                             DataChannel::TileReadWrite::OverwriteContent);
                         std::uint8_t* tile = writer.elements<std::uint8_t>();
-                        const bool isAlpha = hasAlpha && !weighted[k];
+                        const OutputRule rule = !hasAlpha ? Plain : weighted[k] ? ByAlpha : Alpha;
                         for (int y = 0; y < y1 - y0; ++y) {
                             const Lanes* acc =
                                 A.data() + std::size_t(y + y0 - ay0) * aw + std::size_t(x0 - ax0);
-                            for (int x = 0; x < x1 - x0; ++x) {
-                                const std::size_t p = std::size_t(y) * kSide + std::size_t(x);
-                                const float sum = lane(acc[x].v, k) * area;
-                                std::uint8_t byte;
-                                if (!hasAlpha) {
-                                    byte = roundToByte(sum);
-                                } else if (isAlpha) {
-                                    byte = roundToByte(sum);
-                                    M[p] = sum / 255.0f;
-                                } else {
-                                    byte = M[p] < 1e-6f ? 0 : roundToByte(sum / M[p]);
-                                }
-                                tile[p] = byte;
-                            }
+                            outputRow(acc, k, x1 - x0, area, rule, M.data() + std::size_t(y) * kSide,
+                                      tile + std::size_t(y) * kSide);
                         }
                         if (!progressStep(progress))
                             return;
