@@ -122,9 +122,9 @@ void fillUniform(const PixelPlane& src, PixelPlane& dst, std::vector<std::uint32
     work.swap(rest);
 }
 
-// The horizontal taps of one destination column ready for the lanes: the weights broadcast and
-// the positions, taps 1 to 4 only when the first weight is zero (the cubic kernel at a distance of
-// 2 or more, always so for tables of buildCubicTaps).
+// The horizontal taps of one destination column ready for the lanes: the five weights broadcast
+// and the five positions. The first weight is the cubic kernel at a distance of 2 or more, zero in
+// every table of buildCubicTaps; columnTaps reports whether all of them are.
 struct ColumnTaps {
     __m128 w[5];
     std::int32_t pos[5];
@@ -353,10 +353,10 @@ void outputRow(const Lanes* acc, std::size_t k, int n, float area, OutputRule ru
 }
 
 // One source row's contributions to the two accumulator rows r0 (its destination row) and r1 (the
-// next), source columns i0 .. i1 - 1 (w holds the row's cells from column wx0 on), in column order. The four
-// cells that a column reaches stay in registers while the columns keep to the same destination column: every
-// cell still receives its additions one by one, in the same order, only without a trip through memory between
-// them.
+// next), source columns i0 .. i1 - 1 (w holds the row's cells from column wx0 on), in column
+// order. The four cells that a column reaches stay in registers while the columns keep to the same
+// destination column: every cell still receives its additions one by one, in the same order, only
+// without a trip through memory between them.
 void accumulateRow(const Lanes* w, int wx0, const std::int32_t* xi, const ColumnShares* shares, int i0,
                    int i1, int ax0, __m128 ay, __m128 by, Lanes* r0, Lanes* r1)
 {
