@@ -75,6 +75,21 @@ void tapSumColumns(const CubicTap& tap, const float* const rows[5], float* out, 
     for (int k = 0; k < 5; ++k)
         wv[k] = _mm_set1_ps(w[k]);
     std::size_t x = 0;
+    if (w[0] == 0.0f) {
+        // The first product is a zero of either sign for every finite value, and 0 + (+-0) is +0:
+        // the sum starts at 0 + the second product, bit for bit, without reading the first row.
+        const __m128 zero = _mm_setzero_ps();
+        for (; x + 8 <= n; x += 8) {
+            __m128 s0 = _mm_add_ps(zero, _mm_mul_ps(wv[1], _mm_loadu_ps(rows[1] + x)));
+            __m128 s1 = _mm_add_ps(zero, _mm_mul_ps(wv[1], _mm_loadu_ps(rows[1] + x + 4)));
+            for (int k = 2; k < 5; ++k) {
+                s0 = _mm_add_ps(s0, _mm_mul_ps(wv[k], _mm_loadu_ps(rows[k] + x)));
+                s1 = _mm_add_ps(s1, _mm_mul_ps(wv[k], _mm_loadu_ps(rows[k] + x + 4)));
+            }
+            _mm_storeu_ps(out + x, s0);
+            _mm_storeu_ps(out + x + 4, s1);
+        }
+    }
     for (; x + 4 <= n; x += 4) {
         __m128 s = _mm_setzero_ps();
         for (int k = 0; k < 5; ++k)

@@ -83,11 +83,10 @@ inline std::uint8_t roundToByte(double s)
 // every input, NaN included.
 inline __m128i roundToBytes4(__m128 s)
 {
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 nonNegative = _mm_cmpge_ps(s, _mm_setzero_ps());
-    const __m128 t = _mm_or_ps(_mm_and_ps(nonNegative, _mm_add_ps(s, half)),
-                               _mm_andnot_ps(nonNegative, _mm_sub_ps(s, half)));
-    // maxps yields its second operand for NaN, so NaN and everything below 1 truncate to 0.
+    // A negative value gives 0 whether a half is added or taken away (s + 0.5 stays below 0.5), so
+    // the half is always added. maxps yields its second operand for NaN, so NaN and everything
+    // below 1 truncate to 0.
+    const __m128 t = _mm_add_ps(s, _mm_set1_ps(0.5f));
     return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/BufferRescale.h"
 #include "engine/ResamplingFilters.h"
+#include "frame/JobsPool.h"
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -318,11 +319,172 @@ TEST(PlaneRescale, SmallSizesMatchTheBufferForm)
                     PixelPlane dst(kSet, TypeU8, ISize(dw, dh), nullptr);
                     rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
                     std::vector<std::uint8_t> expect(std::size_t(dw) * dh * 4);
-                    rescaleBSpline<unsigned char, 4>(expect.data(), dw, dh, px.data(), sw, sh, nullptr, false);
+                    rescaleBSpline<unsigned char, 4>(expect.data(), dw, dh, px.data(), sw, sh, nullptr,
+                                                     false);
                     const auto got = pixelsOf(dst);
                     int maxDiff = 0;
                     for (std::size_t i = 0; i < got.size(); ++i)
                         maxDiff = std::max(maxDiff, std::abs(int(got[i]) - int(expect[i])));
                     ASSERT_LE(maxDiff, 1);
                 }
+}
+
+// Whole source tiles that hold one value are the shared tile of that value: the passes that read
+// tiles in place must see its elements like those of any other tile.
+TEST(PlaneRescale, TilesOfOneValueAreReadLikeOthers)
+{
+    struct Case {
+        int sw, sh, dw, dh;
+        bool summing;
+    };
+    const Case cases[] = {
+        {300, 260, 150, 130, false}, // box 2 x 2
+        {300, 258, 100, 86, false},  // box 3 x 3
+        {300, 260, 97, 81, true},    // summing straight to the destination
+        {150, 130, 320, 270, false}, // cubic only
+    };
+    const IRect blocks[] = {IRect(64, 0, 192, 128), IRect(0, 192, 64, 256), IRect(256, 128, 300, 192)};
+    const std::uint8_t values[] = {0, 255, 131};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
+        auto px = smoothNoise(c.sw, c.sh, unsigned(c.sw + c.dw));
+        for (std::size_t b = 0; b < 3; ++b) {
+            const IRect r = blocks[b].intersected(IRect(0, 0, c.sw, c.sh));
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        px[(std::size_t(y) * c.sw + x) * 4 + k] = std::uint8_t(values[b] + 17 * k);
+        }
+        PixelPlane src = planeFrom(c.sw, c.sh, px);
+        int k = 0;
+        for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra}) {
+            DataChannel* channel = src.channelForWrite(id);
+            for (std::size_t b = 0; b < 3; ++b) {
+                const std::uint8_t v = std::uint8_t(values[b] + 17 * k);
+                channel->fillRect(blocks[b], &v);
+            }
+            ++k;
+        }
+        ASSERT_TRUE(src.channel(ChannelRed)->isTileUniform(1)) << "the fixture must hold shared tiles";
+        ASSERT_EQ(pixelsOf(src), px);
+
+        PixelPlane dst(kSet, TypeU8, ISize(c.dw, c.dh), nullptr);
+        rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+        std::vector<std::uint8_t> expect(std::size_t(c.dw) * c.dh * 4);
+        rescaleBSpline<unsigned char, 4>(expect.data(), c.dw, c.dh, px.data(), c.sw, c.sh, nullptr, false);
+        const auto got = pixelsOf(dst);
+        int off = 0, maxDiff = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const int d = std::abs(int(got[i]) - int(expect[i]));
+            off += d != 0;
+            maxDiff = std::max(maxDiff, d);
+        }
+        EXPECT_LE(maxDiff, c.summing ? 1 : 0);
+        EXPECT_LE(off, c.summing ? int(got.size() / 1000) : 0);
+    }
+}
+
+// The calls hand out bands and tiles to as many pieces as there are workers; inside a job of the
+// pool they run in one piece. Large enough for many bands and tiles, and for claims that end
+// within a row of tiles: the bytes must not depend on the split.
+TEST(PlaneRescale, ResultsDoNotDependOnTheJobSplit)
+{
+    enum Call { BSpline, Summing };
+    struct Case {
+        Call call;
+        int sw, sh, dw, dh, channels;
+    };
+    const Case cases[] = {
+        {BSpline, 300, 280, 700, 650, 3}, // cubic, eleven bands
+        {BSpline, 700, 650, 350, 325, 4}, // box 2 x 2, 36 tiles
+        {BSpline, 699, 650, 233, 217, 3}, // box 3 x 3
+        {BSpline, 900, 300, 250, 400, 3}, // summing, then cubic
+        {Summing, 701, 651, 211, 190, 4}, // alpha-weighted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
+        const PixelPlane src = goldenPlane(c.sw, c.sh, c.channels, std::uint32_t(c.sw * 7 + c.dh));
+        const auto run = [&](PixelPlane& dst) {
+            if (c.call == BSpline)
+                rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+            else
+                rescaleSumming<unsigned char, PixelPlane, PixelPlane>(src, dst, nullptr, false);
+        };
+        PixelPlane spread(src.channels(PixelPlane::AllChannels), TypeU8, ISize(c.dw, c.dh), nullptr);
+        run(spread);
+        PixelPlane single(src.channels(PixelPlane::AllChannels), TypeU8, ISize(c.dw, c.dh), nullptr);
+        bool ranInside = false;
+        Zenfa::JobsPool::parallelFor(
+            0, 2,
+            [&](std::uint32_t from, std::uint32_t) {
+                if (from != 0)
+                    return;
+                ranInside = Zenfa::JobsPool::insideJob() || Zenfa::JobsPool::workerCount() == 1;
+                run(single);
+            },
+            1, 2);
+        EXPECT_TRUE(ranInside);
+        EXPECT_EQ(planeHash(single), planeHash(spread));
+    }
+}
+
+namespace {
+
+// Sets its cancel flag when the given step is counted.
+class CancelAtStep : public ProgressData {
+public:
+    explicit CancelAtStep(int step) : m_left(step) {}
+    void step() override
+    {
+        ProgressData::step();
+        if (--m_left == 0)
+            cancel.exchange(true);
+    }
+
+private:
+    int m_left;
+};
+
+} // namespace
+
+// Cancelled within a band: the band is left as it was; a band finished before the cancel keeps its
+// result. The rows not reached and the channels not reached keep their old content.
+TEST(PlaneRescale, CancelledCubicPassKeepsTheBandsItFinished)
+{
+    const auto px = smoothNoise(40, 40, 9);
+    const PixelPlane src = planeFrom(40, 40, px);
+    PixelPlane full(kSet, TypeU8, ISize(100, 150), nullptr);
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &full, nullptr, false);
+    const std::vector<std::uint8_t> red = channelBytes(full, ChannelRed);
+
+    struct Case {
+        int counted, reached;
+    };
+    for (const Case& c : {Case{0, 0}, Case{3, 0}, Case{10, 0}, Case{63, 0}, Case{64, 64}}) {
+        SCOPED_TRACE(testing::Message() << c.counted << " rows counted");
+        PixelPlane dst(kSet, TypeU8, ISize(100, 150), nullptr);
+        const std::uint8_t old = 7;
+        for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra})
+            dst.channelForWrite(id)->fillRect(IRect(0, 0, 100, 150), &old);
+        // The first band's 64 vertical steps, then one step per destination row; in one piece of
+        // work, so that the order of the steps is fixed.
+        CancelAtStep progress(64 + c.counted);
+        Zenfa::JobsPool::parallelFor(
+            0, 2,
+            [&](std::uint32_t from, std::uint32_t) {
+                if (from == 0)
+                    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, &progress, false);
+            },
+            1, 2);
+        ASSERT_TRUE(progress.cancel.load());
+        const std::vector<std::uint8_t> got = channelBytes(dst, ChannelRed);
+        const auto kept = std::ptrdiff_t(c.reached) * 100;
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + kept, red.begin()));
+        EXPECT_TRUE(std::all_of(got.begin() + kept, got.end(), [&](std::uint8_t v) { return v == old; }));
+        for (std::uint32_t id : {ChannelGreen, ChannelBlue, ChannelExtra}) {
+            std::uint8_t value = 0;
+            ASSERT_TRUE(dst.channel(id)->isUniform(&value));
+            EXPECT_EQ(value, old);
+        }
+    }
 }
