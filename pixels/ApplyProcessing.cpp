@@ -78,7 +78,8 @@ public:
 private:
     void splitPiece(const IRect& t);
     bool processTileOfRegion(const IRect& r, int32_t tx, int32_t ty);
-    void prefetchTile(const IRect& r, int32_t tx, int32_t ty);
+    void prefetchTile(const IRect& r, int32_t tx, int32_t ty, SourceCache* set);
+    void releaseSources();
     void processPiece(const IRect& p, uint32_t tile);
     int32_t askShortcut(const void* const* u);
     void callKernel(void* dst, const void* const* s, const ISize& dims, int32_t tile);
@@ -95,10 +96,11 @@ private:
     bool m_allAligned = true;
     bool m_always = false;
     std::vector<IRect> m_pieces;
-    SourceCache m_cache[kMaxSources];
-    // The source tiles of the destination tile after the one in work, bound ahead of time so that
-    // their elements are on their way into the cache while the current tile is computed.
-    DataChannel::TileReadOnly m_ahead[kMaxSources];
+    // Two caches of source tiles, taking turns: the one of the destination tile in work
+    // (m_cache), and the other, bound ahead to the source tiles of the next destination tile so
+    // that their elements are on their way into the processor's cache meanwhile.
+    SourceCache m_caches[2][kMaxSources];
+    SourceCache* m_cache = m_caches[0];
 };
 
 // Walks the destination tiles of the region's rectangles in the driver's order.
@@ -164,7 +166,8 @@ void Driver::run()
 
     for (int k = 0; k < m_count; ++k) {
         m_allAligned = m_allAligned && isAligned(m_sources[k]->origin);
-        m_cache[k].reader = DataChannel::TileReadOnly(m_sources[k]->channel, DataChannel::NoTile);
+        for (SourceCache* set : m_caches)
+            set[k].reader = DataChannel::TileReadOnly(m_sources[k]->channel, DataChannel::NoTile);
     }
 
     if (m_progress) {
@@ -179,20 +182,18 @@ void Driver::run()
     m_always = m_op.alwaysCheckShortcut();
     m_pieces.reserve(size_t(m_count + 1) * (m_count + 1));
 
-    for (int k = 0; k < m_count; ++k)
-        m_ahead[k] = DataChannel::TileReadOnly(m_sources[k]->channel, DataChannel::NoTile);
     TileWalk walk{clipped.begin(), clipped.end()};
     bool more = walk.start();
-    while (more) {
+    for (int turn = 0; more; turn ^= 1) {
         const TileWalk current = walk;
         more = walk.advance();
         if (more)
-            prefetchTile(*walk.rect, walk.tx, walk.ty);
+            prefetchTile(*walk.rect, walk.tx, walk.ty, m_caches[turn ^ 1]);
+        m_cache = m_caches[turn];
         if (!processTileOfRegion(*current.rect, current.tx, current.ty))
             return;
     }
-    for (int k = 0; k < m_count; ++k)
-        m_ahead[k].switchTo(DataChannel::NoTile);
+    releaseSources();
 
     if (wasClipped && m_target.fillOutside) {
         uint8_t value[16] = {};
@@ -209,9 +210,17 @@ void Driver::run()
 // Returns false when the run was cancelled.
 bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
 {
+    // The cache starts with the tiles bound ahead for this tile, tested now. A source that is the
+    // destination starts empty: the driver may have rewritten the tile since it was bound.
     for (int k = 0; k < m_count; ++k) {
-        m_cache[k].reader.switchTo(DataChannel::NoTile);
-        m_cache[k].tileNum = DataChannel::NoTile;
+        SourceCache& cache = m_cache[k];
+        if (m_sources[k]->channel == m_dst || !cache.reader.isBound()) {
+            cache.reader.switchTo(DataChannel::NoTile);
+            cache.tileNum = DataChannel::NoTile;
+        } else {
+            cache.tileNum = cache.reader.tileNumber();
+            cache.uniform = cache.reader.tile()->rawState() == ChannelTile::Uniform;
+        }
     }
     const uint32_t tile = uint32_t(ty) * m_dst->tilesAcross() + uint32_t(tx);
     const IRect square =
@@ -233,10 +242,7 @@ bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
     if (m_progress) {
         m_progress->step();
         if (m_progress->cancel.load()) {
-            for (int k = 0; k < m_count; ++k) {
-                m_cache[k].reader.switchTo(DataChannel::NoTile);
-                m_ahead[k].switchTo(DataChannel::NoTile);
-            }
+            releaseSources();
             return false;
         }
     }
@@ -247,7 +253,7 @@ bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
 // first kPrefetchBytes of each from there. The hardware prefetchers stop at page boundaries, and
 // tiles are pages apart: without this every tile's kernel would start by waiting for memory.
 // They take over from there.
-void Driver::prefetchTile(const IRect& r, int32_t tx, int32_t ty)
+void Driver::prefetchTile(const IRect& r, int32_t tx, int32_t ty, SourceCache* set)
 {
     const IRect square =
         IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(m_work).intersected(r);
@@ -257,7 +263,7 @@ void Driver::prefetchTile(const IRect& r, int32_t tx, int32_t ty)
         const ProcessingSource& src = *m_sources[k];
         const DataChannel* ch = src.channel;
         const int32_t x = square.left - src.origin.x, y = square.top - src.origin.y;
-        DataChannel::TileReadOnly& ahead = m_ahead[k];
+        DataChannel::TileReadOnly& ahead = set[k].reader;
         ahead.switchTo(uint32_t(y / kSide) * ch->tilesAcross() + uint32_t(x / kSide));
         // A uniform tile is the registry's shared one: usually cached, and rarely read at all.
         if (!ahead.isBound() || ahead.tile()->rawState() == ChannelTile::Uniform)
@@ -269,6 +275,13 @@ void Driver::prefetchTile(const IRect& r, int32_t tx, int32_t ty)
         for (size_t i = first; i < end; i += 64)
             __builtin_prefetch(d + i);
     }
+}
+
+void Driver::releaseSources()
+{
+    for (SourceCache* set : m_caches)
+        for (int k = 0; k < m_count; ++k)
+            set[k].reader.switchTo(DataChannel::NoTile);
 }
 
 // Cuts t along every source's tile grid: first the piece that holds t's top-left corner, then,
@@ -313,12 +326,7 @@ void Driver::processPiece(const IRect& p, uint32_t tile)
             // Binding resolves the slot's state under the channel's lock (a tile found uniform
             // is swapped for the shared one first), so the bound tile's state answers the
             // uniformity test without taking the lock a second time.
-            // The tile bound ahead is the very tile of the slot, unless the driver has written
-            // the slot since (the source is the destination).
-            if (m_ahead[k].tileNumber() == n && ch != m_dst)
-                cache.reader = m_ahead[k];
-            else
-                cache.reader.switchTo(n);
+            cache.reader.switchTo(n);
             cache.uniform = cache.reader.tile()->rawState() == ChannelTile::Uniform;
             cache.tileNum = n;
             uniform = cache.uniform;
