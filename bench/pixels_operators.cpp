@@ -2,6 +2,9 @@
 // random), through the tile driver, against a plain per-element loop over flat arrays computing
 // the same function and, when the build provides OpenCV (VF_HAVE_OPENCV), against its
 // bitwise_not, min and multiply on the same flat data. Items processed count destination elements.
+// The streamed flat loops write as the aligned vector rows do (streaming stores) and end every
+// 4096 elements with a store fence and an atomic operation, as the release of a tile accessor does:
+// the floor that streaming tile by tile puts under the driver, beside the plain flat loop.
 
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataChannel.h"
@@ -14,9 +17,11 @@
 #include "pixels/DataProcessing_mul.h"
 
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #if defined(VF_HAVE_OPENCV)
 #include <opencv2/core.hpp>
 #endif
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -93,6 +98,34 @@ template <class F> void runFlat(benchmark::State& state, F f)
     state.SetItemsProcessed(state.iterations() * kElements);
 }
 
+struct alignas(16) Block16 {
+    uint8_t v[16];
+};
+
+// f maps the 16 elements of a and b at an offset to the 16 of the destination.
+template <class F> void runFlatStreamed(benchmark::State& state, F f)
+{
+    Inputs& in = inputs();
+    std::vector<Block16> dst(static_cast<size_t>(kElements / 16));
+    std::atomic<uint32_t> released{0};
+    for (auto _ : state) {
+        const uint8_t* a = in.a.data();
+        const uint8_t* b = in.b.data();
+        for (int64_t tile = 0; tile < kElements; tile += 4096) {
+            for (int64_t i = tile; i < tile + 4096; i += 16) {
+                const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+                const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+                _mm_stream_si128(reinterpret_cast<__m128i*>(dst[size_t(i / 16)].v), f(va, vb));
+            }
+            _mm_sfence();
+            released.fetch_add(1);
+        }
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+
 void BM_InvertDriver(benchmark::State& state)
 {
     runDriver(state, *makeInvertProcessing(-1, -1), 1);
@@ -101,6 +134,10 @@ void BM_InvertFlat(benchmark::State& state)
 {
     runFlat(state, [](uint8_t a, uint8_t, uint8_t) { return uint8_t(255 - a); });
 }
+void BM_InvertFlatStreamed(benchmark::State& state)
+{
+    runFlatStreamed(state, [](__m128i a, __m128i) { return _mm_xor_si128(a, _mm_set1_epi8(char(0xFF))); });
+}
 void BM_MinDriver(benchmark::State& state)
 {
     runDriver(state, *makeMinProcessing(-1, -1, -1), 2);
@@ -108,6 +145,10 @@ void BM_MinDriver(benchmark::State& state)
 void BM_MinFlat(benchmark::State& state)
 {
     runFlat(state, [](uint8_t a, uint8_t b, uint8_t) { return b < a ? b : a; });
+}
+void BM_MinFlatStreamed(benchmark::State& state)
+{
+    runFlatStreamed(state, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); });
 }
 void BM_MulDriver(benchmark::State& state)
 {
@@ -176,8 +217,10 @@ BENCHMARK(BM_MulOpenCV)->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK(BM_InvertDriver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvertFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvertFlatStreamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinDriver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinFlatStreamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MulDriver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MulFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvertMulDriver)->Unit(benchmark::kMillisecond);

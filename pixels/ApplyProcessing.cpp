@@ -3,6 +3,7 @@
 #include "frame/PixelFill.h"
 #include "frame/ProgressData.h"
 #include "pixels/BaseDataProcessing.h"
+#include "pixels/ChannelTile.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kSide = DataChannel::TileSide;
 constexpr int kMaxSources = 5;
+// Bytes of each source tile requested ahead of its kernel (16 cache lines).
+constexpr size_t kPrefetchBytes = 1024;
 
 int32_t floorDiv(int32_t v)
 {
@@ -75,6 +78,8 @@ public:
 private:
     void splitPiece(const IRect& t);
     bool processTileOfRegion(const IRect& r, int32_t tx, int32_t ty);
+    void prefetchTile(const IRect& r, int32_t tx, int32_t ty, SourceCache* set);
+    void releaseSources();
     void processPiece(const IRect& p, uint32_t tile);
     int32_t askShortcut(const void* const* u);
     void callKernel(void* dst, const void* const* s, const ISize& dims, int32_t tile);
@@ -91,7 +96,41 @@ private:
     bool m_allAligned = true;
     bool m_always = false;
     std::vector<IRect> m_pieces;
-    SourceCache m_cache[kMaxSources];
+    // Two caches of source tiles, taking turns: the one of the destination tile in work
+    // (m_cache), and the other, bound ahead to the source tiles of the next destination tile so
+    // that their elements are on their way into the processor's cache meanwhile.
+    SourceCache m_caches[2][kMaxSources];
+    SourceCache* m_cache = m_caches[0];
+};
+
+// Walks the destination tiles of the region's rectangles in the driver's order.
+struct TileWalk {
+    std::vector<IRect>::const_iterator rect, end;
+    int32_t tx = 0, ty = 0, tx0 = 0, tx1 = 0, ty1 = 0;
+
+    // Positions the walk on the first tile of the current rectangle; false past the last one.
+    bool start()
+    {
+        if (rect == end)
+            return false;
+        tx0 = tx = floorDiv(rect->left);
+        tx1 = std::max(ceilDiv(rect->right), tx0 + 1);
+        ty = floorDiv(rect->top);
+        ty1 = std::max(ceilDiv(rect->bottom), ty + 1);
+        return true;
+    }
+
+    // Left to right, top to bottom, rectangle after rectangle; false past the last tile.
+    bool advance()
+    {
+        if (++tx < tx1)
+            return true;
+        tx = tx0;
+        if (++ty < ty1)
+            return true;
+        ++rect;
+        return start();
+    }
 };
 
 void Driver::run()
@@ -127,7 +166,8 @@ void Driver::run()
 
     for (int k = 0; k < m_count; ++k) {
         m_allAligned = m_allAligned && isAligned(m_sources[k]->origin);
-        m_cache[k].reader = DataChannel::TileReadOnly(m_sources[k]->channel, DataChannel::NoTile);
+        for (SourceCache* set : m_caches)
+            set[k].reader = DataChannel::TileReadOnly(m_sources[k]->channel, DataChannel::NoTile);
     }
 
     if (m_progress) {
@@ -142,14 +182,18 @@ void Driver::run()
     m_always = m_op.alwaysCheckShortcut();
     m_pieces.reserve(size_t(m_count + 1) * (m_count + 1));
 
-    for (const IRect& r : clipped) {
-        const int32_t ty0 = floorDiv(r.top), ty1 = ceilDiv(r.bottom);
-        const int32_t tx0 = floorDiv(r.left), tx1 = ceilDiv(r.right);
-        for (int32_t ty = ty0; ty < std::max(ty1, ty0 + 1); ++ty)
-            for (int32_t tx = tx0; tx < std::max(tx1, tx0 + 1); ++tx)
-                if (!processTileOfRegion(r, tx, ty))
-                    return;
+    TileWalk walk{clipped.begin(), clipped.end()};
+    bool more = walk.start();
+    for (int turn = 0; more; turn ^= 1) {
+        const TileWalk current = walk;
+        more = walk.advance();
+        if (more)
+            prefetchTile(*walk.rect, walk.tx, walk.ty, m_caches[turn ^ 1]);
+        m_cache = m_caches[turn];
+        if (!processTileOfRegion(*current.rect, current.tx, current.ty))
+            return;
     }
+    releaseSources();
 
     if (wasClipped && m_target.fillOutside) {
         uint8_t value[16] = {};
@@ -166,9 +210,17 @@ void Driver::run()
 // Returns false when the run was cancelled.
 bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
 {
+    // The cache starts with the tiles bound ahead for this tile, tested now. A source that is the
+    // destination starts empty: the driver may have rewritten the tile since it was bound.
     for (int k = 0; k < m_count; ++k) {
-        m_cache[k].reader.switchTo(DataChannel::NoTile);
-        m_cache[k].tileNum = DataChannel::NoTile;
+        SourceCache& cache = m_cache[k];
+        if (m_sources[k]->channel == m_dst || !cache.reader.isBound()) {
+            cache.reader.switchTo(DataChannel::NoTile);
+            cache.tileNum = DataChannel::NoTile;
+        } else {
+            cache.tileNum = cache.reader.tileNumber();
+            cache.uniform = cache.reader.tile()->rawState() == ChannelTile::Uniform;
+        }
     }
     const uint32_t tile = uint32_t(ty) * m_dst->tilesAcross() + uint32_t(tx);
     const IRect square =
@@ -190,12 +242,46 @@ bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
     if (m_progress) {
         m_progress->step();
         if (m_progress->cancel.load()) {
-            for (int k = 0; k < m_count; ++k)
-                m_cache[k].reader.switchTo(DataChannel::NoTile);
+            releaseSources();
             return false;
         }
     }
     return true;
+}
+
+// Binds the source tiles under the top-left corner of tile (tx, ty) and asks the processor for the
+// first kPrefetchBytes of each from there. The hardware prefetchers stop at page boundaries, and
+// tiles are pages apart: without this every tile's kernel would start by waiting for memory.
+// They take over from there.
+void Driver::prefetchTile(const IRect& r, int32_t tx, int32_t ty, SourceCache* set)
+{
+    const IRect square =
+        IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(m_work).intersected(r);
+    if (square.isEmpty())
+        return;
+    for (int k = 0; k < m_count; ++k) {
+        const ProcessingSource& src = *m_sources[k];
+        const DataChannel* ch = src.channel;
+        const int32_t x = square.left - src.origin.x, y = square.top - src.origin.y;
+        DataChannel::TileReadOnly& ahead = set[k].reader;
+        ahead.switchTo(uint32_t(y / kSide) * ch->tilesAcross() + uint32_t(x / kSide));
+        // A uniform tile is the registry's shared one: usually cached, and rarely read at all.
+        if (!ahead.isBound() || ahead.tile()->rawState() == ChannelTile::Uniform)
+            continue;
+        const size_t size = ch->elementSize();
+        const size_t first = (size_t(y % kSide) * kSide + size_t(x % kSide)) * size;
+        const size_t end = std::min(size * ChannelTile::kElements, first + kPrefetchBytes);
+        const char* d = static_cast<const char*>(ahead.data());
+        for (size_t i = first; i < end; i += 64)
+            __builtin_prefetch(d + i);
+    }
+}
+
+void Driver::releaseSources()
+{
+    for (SourceCache* set : m_caches)
+        for (int k = 0; k < m_count; ++k)
+            set[k].reader.switchTo(DataChannel::NoTile);
 }
 
 // Cuts t along every source's tile grid: first the piece that holds t's top-left corner, then,
@@ -237,8 +323,11 @@ void Driver::processPiece(const IRect& p, uint32_t tile)
             // The destination may have rewritten its own tile since it was tested.
             uniform = cache.uniform && ch != m_dst;
         } else {
-            cache.uniform = ch->isTileUniform(n);
+            // Binding resolves the slot's state under the channel's lock (a tile found uniform
+            // is swapped for the shared one first), so the bound tile's state answers the
+            // uniformity test without taking the lock a second time.
             cache.reader.switchTo(n);
+            cache.uniform = cache.reader.tile()->rawState() == ChannelTile::Uniform;
             cache.tileNum = n;
             uniform = cache.uniform;
         }
@@ -295,8 +384,14 @@ void Driver::processPiece(const IRect& p, uint32_t tile)
     // A piece of whole tile rows goes to the kernel as one long row.
     const ISize dims = w == kSide ? ISize(kSide * h, 1) : ISize(w, h);
     DataChannel::TileReadWrite writer(m_dst, tile);
-    uint8_t* d = writer.elements<uint8_t>() +
-                 (size_t(p.top % kSide) * kSide + size_t(p.left % kSide)) * m_dst->elementSize();
+    uint8_t* const data = writer.elements<uint8_t>();
+    const size_t size = m_dst->elementSize();
+    // The release of the writer reads the tile's first and last 64 bytes back; kernels that stream
+    // store those through the cache. Asking for the two lines now lets their loading overlap the
+    // kernel instead of holding up its last stores.
+    __builtin_prefetch(data, 1);
+    __builtin_prefetch(data + size * ChannelTile::kElements - 64, 1);
+    uint8_t* d = data + (size_t(p.top % kSide) * kSide + size_t(p.left % kSide)) * size;
     callKernel(d, s, dims, int32_t(tile));
 }
 

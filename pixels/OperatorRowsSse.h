@@ -12,6 +12,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -380,24 +381,40 @@ inline bool isAligned16(std::initializer_list<const void*> pointers)
     return (bits & 15) == 0;
 }
 
+// Elements at each end of a piece that the aligned road stores through the cache: the release of
+// a write accessor reads the first and last 64 bytes of its tile back at once (the quick
+// uniformity check), and a line that had just been streamed out would be fetched again from
+// memory. 64 elements cover 64 bytes of any element type; the rest of the piece streams.
+constexpr int32_t kCachedEnd = 64;
+
 // Calls step(offset, aligned) for every group of 16 elements of the piece, offset counted in
 // elements from the piece's first one (rows 64 elements apart). The aligned road streams its
-// stores and ends with a store fence, so the results are ordered before whatever the caller does
-// next with the tile.
+// stores, except for the first kCachedEnd elements of the first row and the last kCachedEnd of the
+// last row, which go through the unaligned road's ordinary stores (same values), and ends with a
+// store fence, so the results are ordered before whatever the caller does next with the tile.
 template <class Step> inline void blockLoop(const ISize& dims, bool aligned, Step step)
 {
     // Read once: the destination stores could otherwise alias the piece size.
     const int32_t width = dims.width, height = dims.height;
     if (width <= 0 || height <= 0)
         return;
+    constexpr int32_t n = SimdRows::RowStep::value;
     if (aligned) {
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; x += SimdRows::RowStep::value)
-                step(size_t(y) * 64 + size_t(x), std::true_type());
+        for (int32_t y = 0; y < height; ++y) {
+            const size_t row = size_t(y) * 64;
+            const int32_t head = y == 0 ? std::min(width, kCachedEnd) : 0;
+            const int32_t tail = y == height - 1 ? std::max(head, width - kCachedEnd) : width;
+            for (int32_t x = 0; x < head; x += n)
+                step(row + size_t(x), std::false_type());
+            for (int32_t x = head; x < tail; x += n)
+                step(row + size_t(x), std::true_type());
+            for (int32_t x = tail; x < width; x += n)
+                step(row + size_t(x), std::false_type());
+        }
         _mm_sfence();
     } else {
         for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; x += SimdRows::RowStep::value)
+            for (int32_t x = 0; x < width; x += n)
                 step(size_t(y) * 64 + size_t(x), std::false_type());
     }
 }

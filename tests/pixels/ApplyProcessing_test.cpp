@@ -346,6 +346,47 @@ TEST(Driver, CodeKOnAWholeTileOfTheSameTypeSharesTheSourceTile)
             ASSERT_EQ(d.at(x, y), y < 100 ? s.at(x, y) : 0);
 }
 
+// d = s + 1 in 8 bits: applied to a channel that reads itself one tile to the left, every tile
+// must see its left neighbour as the run has already left it.
+class IncrementOp : public BaseDataProcessing {
+public:
+    IncrementOp() : BaseDataProcessing(0.0f) {}
+    int32_t planeType(int32_t plane) const override { return plane <= 1 ? TypeU8 : 0; }
+    void processTile(void* d, const void* s, const ISize& dims, int32_t) override
+    {
+        for (int y = 0; y < dims.height; ++y)
+            for (int x = 0; x < dims.width; ++x)
+                static_cast<uint8_t*>(d)[y * 64 + x] = uint8_t(static_cast<const uint8_t*>(s)[y * 64 + x] + 1);
+    }
+};
+
+TEST(Driver, ADestinationReadingItselfSeesTheTilesAlreadyWrittenInTheRun)
+{
+    // Shared tiles are copied when first written, private ones written where they are; either
+    // way a tile read after its neighbour was written must show the new values.
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "tiles shared with another channel" : "private tiles");
+        constexpr int W = 320, H = 130;
+        const Plane<uint8_t> p = vftest::randomPlane<uint8_t>(W, H, 31);
+        DataChannel ch = vftest::makeChannel(p);
+        const DataChannel keep = shared ? DataChannel(ch) : DataChannel();
+        ProcessingTarget target;
+        target.channel = &ch;
+        target.region.unite(ch.rect());
+        IncrementOp op;
+        applyProcessing(op, target, {&ch, {64, 0}});
+
+        // Tile columns from left to right: column c (c >= 1) holds column 0 plus c.
+        const Plane<uint8_t> got = vftest::readChannel<uint8_t>(ch);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(got.at(x, y), uint8_t(p.at(x % 64, y) + x / 64)) << "at " << x << ", " << y;
+        if (shared) {
+            EXPECT_EQ(vftest::readChannel<uint8_t>(keep).v, p.v);
+        }
+    }
+}
+
 TEST(Driver, CodeKNamingTheDestinationItselfInPlaceKeepsIt)
 {
     Plane<uint8_t> p = vftest::randomPlane<uint8_t>(100, 100, 7);

@@ -196,6 +196,11 @@ TYPED_TEST(ThreePlaneRows, VectorRowsAgreeWithTheElementLoops)
         compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 0, ISize(64, 64), tolerance);
         compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 3, ISize(48, 20), tolerance);
         compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 64 * 5 + 3, ISize(16, 1), tolerance);
+        // Aligned pieces whose first and last 64 elements (stored through the cache, the rest
+        // streamed) meet, overlap or cover the whole piece.
+        for (const ISize& dims : {ISize(16, 1), ISize(48, 1), ISize(80, 1), ISize(128, 1), ISize(144, 1),
+                                  ISize(16, 2), ISize(32, 3), ISize(64, 2), ISize(48, 60)})
+            compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 64 * 4, dims, tolerance);
     }
 }
 
