@@ -38,50 +38,7 @@ float lane(__m128 v, std::size_t k)
     return f[k];
 }
 
-// Hands out the items [0, count) in batches, in increasing order, to the pieces of one parallel
-// call: a piece that runs ahead takes more, so that a piece held up on a busy processor does not
-// hold up the end of the call. Items are independent, so the results do not depend on who takes
-// what.
-class Claims {
-public:
-    Claims(std::uint32_t count, std::uint32_t batch)
-        : m_count(count), m_batch(std::max<std::uint32_t>(batch, 1))
-    {
-    }
-    Claims(const Claims&) = delete;
-    Claims& operator=(const Claims&) = delete;
-
-    bool next(std::uint32_t& from, std::uint32_t& to)
-    {
-        const std::uint64_t at = m_next.fetch_add(m_batch, std::memory_order_relaxed);
-        if (at >= m_count)
-            return false;
-        from = std::uint32_t(at);
-        to = std::uint32_t(std::min<std::uint64_t>(at + m_batch, m_count));
-        return true;
-    }
-    std::uint32_t batches() const { return (m_count + m_batch - 1) / m_batch; }
-
-private:
-    const std::uint64_t m_count;
-    const std::uint32_t m_batch;
-    // Apart from the fields that every piece only reads.
-    alignas(64) std::atomic<std::uint64_t> m_next{0};
-};
-
-// Runs body(claims) once on each piece of a parallel call over the workers (inline within a job of
-// the pool, whose threads are taken already); body claims its items until none are left or it
-// stops early. A piece is cut for every perPiece items at most: waking a worker and the traffic of
-// the channels' locks cost more than a few items of work.
-template <class Body>
-void runClaimed(std::uint32_t count, std::uint32_t batch, std::uint32_t perPiece, const Body& body)
-{
-    Claims claims(count, batch);
-    const std::uint32_t wanted = std::max<std::uint32_t>(count / std::max<std::uint32_t>(perPiece, 1), 1);
-    const std::uint32_t pieces = JobsPool::insideJob() ? 1 : std::min(JobsPool::workerCount(), wanted);
-    JobsPool::parallelFor(
-        0, pieces, [&](std::uint32_t, std::uint32_t) { body(claims); }, 1, pieces);
-}
+using Claims = JobsPool::Claims;
 
 int tilesFor(int n)
 {
@@ -490,7 +447,7 @@ void cubicPass(const PixelPlane& current, PixelPlane& dst, const std::vector<std
                     setData(*D, IRect(0, y0, dw, y0 + rows), B.data(), unsigned(dw), 1);
                 }
         };
-        runClaimed(bands, 1, 1, job);
+        JobsPool::runClaimed(bands, 1, 1, job);
         if (stop || progressCancelled(progress))
             return;
     }
@@ -638,7 +595,7 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
                 }
             }
     };
-    runClaimed(std::uint32_t(tilesX * tilesY), 1, 1, job);
+    JobsPool::runClaimed(std::uint32_t(tilesX * tilesY), 1, 1, job);
 }
 
 template <typename T>
@@ -687,12 +644,16 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                 return;
             }
             const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
+            // All four under one hold of the source's lock.
+            Reader* group[4];
+            std::uint32_t nums[4];
             for (int q = 0; q < 4; ++q) {
                 const int sx = 2 * kSide * tx + kSide * (q % 2), sy = 2 * kSide * ty + kSide * (q / 2);
-                quarter[q].switchTo(sx < sw && sy < sh ? std::uint32_t(sy / kSide) * source.tilesAcross() +
-                                                             std::uint32_t(sx / kSide)
-                                                       : DataChannel::NoTile);
+                group[q] = &quarter[q];
+                nums[q] = sx < sw && sy < sh ? std::uint32_t(sy / kSide) * source.tilesAcross() + std::uint32_t(sx / kSide)
+                                             : DataChannel::NoTile;
             }
+            Reader::switchGroup(group, nums, 4);
         };
         for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);) {
             int current = 0;
@@ -776,9 +737,9 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
             }
     };
     if (fx == 2 && fy == 2)
-        runClaimed(std::uint32_t(tilesX * tilesY), 8, kBoxTilesPerPiece, job2x2);
+        JobsPool::runClaimed(std::uint32_t(tilesX * tilesY), 8, kBoxTilesPerPiece, job2x2);
     else
-        runClaimed(std::uint32_t(tilesX * tilesY), 8, kBoxTilesPerPiece, job);
+        JobsPool::runClaimed(std::uint32_t(tilesX * tilesY), 8, kBoxTilesPerPiece, job);
 }
 
 template <typename T, class Source, class Destination>

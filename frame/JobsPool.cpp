@@ -392,27 +392,4 @@ void JobsPool::parallelFor(std::uint32_t begin, std::uint32_t end, const RangeJo
     pool.wait(group);
 }
 
-void JobsPool::parallelForBalanced(std::uint32_t begin, std::uint32_t end, const RangeJob& job,
-                                   std::uint32_t piece)
-{
-    const std::uint64_t p = piece == 0 ? 1 : piece;
-    const std::uint64_t n = end > begin ? std::uint64_t(end) - begin : 0;
-    if (n <= p) {
-        job(begin, end);
-        return;
-    }
-    const std::uint64_t pieces = (n + p - 1) / p;
-    std::atomic<std::uint64_t> next{begin};
-    const RangeJob take = [&](std::uint32_t, std::uint32_t) {
-        for (;;) {
-            const std::uint64_t from = next.fetch_add(p, std::memory_order_relaxed);
-            if (from >= end)
-                return;
-            job(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(std::min<std::uint64_t>(from + p, end)));
-        }
-    };
-    const auto threads = static_cast<std::uint32_t>(std::min<std::uint64_t>(workerCount(), pieces));
-    parallelFor(0, threads, take, 1, 0);
-}
-
 } // namespace Zenfa

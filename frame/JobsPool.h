@@ -1,6 +1,7 @@
 #pragma once
 // Data-parallel range jobs on the process's one pool of worker threads.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -21,13 +22,48 @@ public:
     static void parallelFor(std::uint32_t begin, std::uint32_t end, const RangeJob& job, std::uint32_t grain,
                             std::uint32_t maxThreads);
 
-    // Calls job on pieces of `piece` items (the last may be shorter) covering [begin, end), which
-    // up to workerCount() threads (the caller among them) take one after another from a shared
-    // counter until none is left: for many pieces of uneven cost, where parallelFor's one piece
-    // per thread would wait for the slowest. Exceptions as for parallelFor; the other threads
-    // go on with the remaining pieces meanwhile.
-    static void parallelForBalanced(std::uint32_t begin, std::uint32_t end, const RangeJob& job,
-                                    std::uint32_t piece);
+    // Hands out the items [0, count) in batches, in increasing order, to the pieces of one
+    // parallel call: a piece that runs ahead takes more, so that a piece held up on a busy
+    // processor does not hold up the end of the call.
+    class Claims {
+    public:
+        Claims(std::uint32_t count, std::uint32_t batch) : m_count(count), m_batch(batch == 0 ? 1 : batch) {}
+        Claims(const Claims&) = delete;
+        Claims& operator=(const Claims&) = delete;
+
+        // The next batch [from, to); false when none is left.
+        bool next(std::uint32_t& from, std::uint32_t& to)
+        {
+            const std::uint64_t at = m_next.fetch_add(m_batch, std::memory_order_relaxed);
+            if (at >= m_count)
+                return false;
+            from = static_cast<std::uint32_t>(at);
+            to = static_cast<std::uint32_t>(at + m_batch < m_count ? at + m_batch : m_count);
+            return true;
+        }
+
+    private:
+        const std::uint64_t m_count;
+        const std::uint32_t m_batch;
+        // Apart from the fields that every piece only reads.
+        alignas(64) std::atomic<std::uint64_t> m_next{0};
+    };
+
+    // Runs body(claims) once on each piece of a parallel call (one piece within a job of the
+    // pool, whose threads are taken already); body claims batches of items until none are left
+    // or it stops early, and may keep its own state across them. A piece is cut for every
+    // perPiece items at most: waking a worker costs more than a few items of work. Exceptions as
+    // for parallelFor; the other pieces go on claiming meanwhile.
+    template <class Body>
+    static void runClaimed(std::uint32_t count, std::uint32_t batch, std::uint32_t perPiece, const Body& body)
+    {
+        Claims claims(count, batch);
+        const std::uint32_t wanted = count / (perPiece == 0 ? 1 : perPiece);
+        std::uint32_t pieces = insideJob() ? 1 : workerCount();
+        if (wanted < pieces)
+            pieces = wanted == 0 ? 1 : wanted;
+        parallelFor(0, pieces, [&](std::uint32_t, std::uint32_t) { body(claims); }, 1, pieces);
+    }
 
     // min(hardware threads, 16), at least 1, fixed at program start; the usual maxThreads. The
     // environment variable "ZENFA_JOBS_WORKERS" (a whole number from 1 to 16), read once at start,

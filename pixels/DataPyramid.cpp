@@ -226,16 +226,17 @@ void PyramidLevel::compute(const IRect& rect, uint32_t id)
     const bool select = m_owner->m_palette || !m_owner->m_averaging;
     // Each piece fills its own destination tiles; a level depends only on its neighbour, which
     // is current now.
-    auto fill = [&](uint32_t first, uint32_t last) {
-        for (uint32_t i = first; i < last; ++i) {
-            const int tx = int(stale[i] % uint32_t(m_tilesAcross));
-            const int ty = int(stale[i] / uint32_t(m_tilesAcross));
-            IRect dst, src;
-            rectsOf(tx, tx + 1, ty, ty + 1, dst, src);
-            fillTile(to.get(), from.get(), coarser, select, dst, src);
-        }
+    auto fill = [&](JobsPool::Claims& claims) {
+        for (uint32_t first = 0, last = 0; claims.next(first, last);)
+            for (uint32_t i = first; i < last; ++i) {
+                const int tx = int(stale[i] % uint32_t(m_tilesAcross));
+                const int ty = int(stale[i] / uint32_t(m_tilesAcross));
+                IRect dst, src;
+                rectsOf(tx, tx + 1, ty, ty + 1, dst, src);
+                fillTile(to.get(), from.get(), coarser, select, dst, src);
+            }
     };
-    JobsPool::parallelForBalanced(0, uint32_t(stale.size()), fill, kTilesPerPiece);
+    JobsPool::runClaimed(uint32_t(stale.size()), kTilesPerPiece, kTilesPerPiece, fill);
 }
 
 void PyramidLevel::fillTile(DataChannel* to, const DataChannel* from, bool coarser, bool select,

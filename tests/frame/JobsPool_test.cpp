@@ -496,46 +496,52 @@ TEST(JobsPoolTest, InsideJobHoldsInEveryPieceOnly)
 
 } // namespace
 
-// Balanced pieces: every item exactly once in pieces of the given size (the last shorter), for
-// ranges shorter than a piece, not starting at zero, and ending at the top of the type.
-TEST(JobsPoolTest, BalancedPiecesCoverTheRangeExactlyOnce)
+// Claimed batches: every item exactly once in batches of the given size (the last shorter), for
+// counts shorter than a batch, zero counts and batch 0; never more pieces than perPiece allows.
+TEST(JobsPoolTest, ClaimedBatchesCoverTheItemsExactlyOnce)
 {
     struct Case {
-        std::uint32_t begin, end, piece;
+        std::uint32_t count, batch, perPiece;
     };
-    const Case cases[] = {{0, 0, 4}, {5, 7, 4}, {0, 1000, 4}, {3, 1002, 7}, {10, 11, 0}, {0xFFFFFFF0u, 0xFFFFFFFFu, 4}};
+    const Case cases[] = {{0, 4, 4}, {2, 4, 4}, {1000, 4, 4}, {999, 7, 1}, {10, 0, 0}, {100, 1, 100}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.begin << ".." << c.end << " by " << c.piece);
+        SCOPED_TRACE(testing::Message() << c.count << " by " << c.batch << ", " << c.perPiece << " per piece");
         std::mutex mutex;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> pieces;
-        JobsPool::parallelForBalanced(c.begin, c.end, [&](std::uint32_t from, std::uint32_t to) {
-            std::lock_guard<std::mutex> lock(mutex);
-            pieces.emplace_back(from, to);
-        }, c.piece);
-        std::sort(pieces.begin(), pieces.end());
-        std::uint64_t at = c.begin;
-        const std::uint32_t size = std::max(c.piece, 1u);
-        for (const auto& p : pieces) {
-            EXPECT_EQ(p.first, at);
-            EXPECT_TRUE(p.second - p.first == size || (p.second == c.end && p.second > p.first) ||
-                        c.end == c.begin);
-            at = p.second;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> batches;
+        std::set<std::thread::id> threads;
+        JobsPool::runClaimed(c.count, c.batch, c.perPiece, [&](JobsPool::Claims& claims) {
+            for (std::uint32_t from = 0, to = 0; claims.next(from, to);) {
+                std::lock_guard<std::mutex> lock(mutex);
+                batches.emplace_back(from, to);
+                threads.insert(std::this_thread::get_id());
+            }
+        });
+        std::sort(batches.begin(), batches.end());
+        std::uint32_t at = 0;
+        const std::uint32_t size = std::max(c.batch, 1u);
+        for (const auto& b : batches) {
+            EXPECT_EQ(b.first, at);
+            EXPECT_TRUE(b.second - b.first == size || (b.second == c.count && b.second > b.first));
+            at = b.second;
         }
-        EXPECT_EQ(at, c.end);
+        EXPECT_EQ(at, c.count);
+        EXPECT_LE(threads.size(), std::max<std::size_t>(1, c.count / std::max(c.perPiece, 1u)));
     }
 }
 
-// A throwing piece stops nobody else: the other pieces all run, and the exception reaches the
-// caller once they are done.
-TEST(JobsPoolTest, BalancedPiecesRethrowAfterTheOthersRan)
+// A throwing piece stops nobody else: the other pieces claim every remaining item, and the
+// exception reaches the caller once they are done.
+TEST(JobsPoolTest, ClaimedBatchesRethrowAfterTheOthersRan)
 {
     if (JobsPool::workerCount() < 2)
-        GTEST_SKIP() << "one thread stops at the exception";
+        GTEST_SKIP() << "one piece stops at the exception";
     std::atomic<int> ran{0};
-    EXPECT_THROW(JobsPool::parallelForBalanced(0, 64, [&](std::uint32_t from, std::uint32_t) {
-        if (from == 8)
-            throw std::runtime_error("piece 8");
-        ++ran;
-    }, 1), std::runtime_error);
+    EXPECT_THROW(JobsPool::runClaimed(64, 1, 1, [&](JobsPool::Claims& claims) {
+        for (std::uint32_t from = 0, to = 0; claims.next(from, to);) {
+            if (from == 8)
+                throw std::runtime_error("item 8");
+            ++ran;
+        }
+    }), std::runtime_error);
     EXPECT_EQ(ran.load(), 63);
 }
