@@ -2,13 +2,15 @@
 // plain memcpy of the same bytes, on one thread and split over the job pool's workers. Bytes
 // processed count what is read plus what is written, so that the GB/s columns compare directly.
 // SetDataFresh writes into a new channel each time: every tile gets its private copy on the way.
-// One worker: run with ZENFA_JOBS_WORKERS=1.
+// GetData runs on the transfers' usual three threads and, as u8_all, on every worker of the pool.
+// One worker: run with ZENFA_JOBS_WORKERS=1. Run with --benchmark_repetitions and read the min.
 
 #include "frame/JobsPool.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +64,7 @@ void BM_SetDataFresh(benchmark::State& state, int type)
     state.counters["workers"] = double(JobsPool::workerCount());
 }
 
-void BM_GetData(benchmark::State& state, int type)
+void BM_GetData(benchmark::State& state, int type, uint32_t threads)
 {
     const uint32_t size = elementSize(type);
     DataChannel ch(ISize(kSide, kSide), type);
@@ -70,7 +72,7 @@ void BM_GetData(benchmark::State& state, int type)
     setData(ch, ch.rect(), src.data(), kSide * size);
     std::vector<uint8_t> buf(src.size());
     for (auto _ : state) {
-        getData(ch, ch.rect(), buf.data(), kSide * size);
+        getData(ch, ch.rect(), buf.data(), kSide * size, threads);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(buf.size()));
@@ -109,15 +111,26 @@ void BM_MemcpyWorkers(benchmark::State& state, int type)
     state.counters["workers"] = double(JobsPool::workerCount());
 }
 
+// Milliseconds of wall time, with the minimum beside the usual aggregates: on a shared machine the
+// fastest repetition is the least disturbed one.
+void timed(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(BM_MemcpyWorkers, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SetDataFresh, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Memcpy, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SetData, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_GetData, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Memcpy, f32, TypeFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SetData, f32, TypeFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_GetData, f32, TypeFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_MemcpyWorkers, u8, TypeU8)->Apply(timed);
+BENCHMARK_CAPTURE(BM_SetDataFresh, u8, TypeU8)->Apply(timed);
+BENCHMARK_CAPTURE(BM_Memcpy, u8, TypeU8)->Apply(timed);
+BENCHMARK_CAPTURE(BM_SetData, u8, TypeU8)->Apply(timed);
+BENCHMARK_CAPTURE(BM_GetData, u8, TypeU8, 3)->Apply(timed);
+BENCHMARK_CAPTURE(BM_GetData, u8_all, TypeU8, 0)->Apply(timed);
+BENCHMARK_CAPTURE(BM_Memcpy, f32, TypeFloat)->Apply(timed);
+BENCHMARK_CAPTURE(BM_SetData, f32, TypeFloat)->Apply(timed);
+BENCHMARK_CAPTURE(BM_GetData, f32, TypeFloat, 3)->Apply(timed);
 
 BENCHMARK_MAIN();

@@ -265,7 +265,8 @@ void copyRects(DataChannel& destination, const RectList& destinationRects, const
 void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsigned stride,
              uint32_t maxThreads)
 {
-    const IRect r = rect.intersected(channel.rect());
+    const IRect bounds = channel.rect();
+    const IRect r = rect.intersected(bounds);
     if (rect.isEmpty() || r.isEmpty())
         return;
     const uint32_t size = channel.elementSize();
@@ -278,9 +279,13 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, unsign
         for (uint32_t i = from; i < to; ++i) {
             const uint32_t col = range.col0 + i % range.cols;
             const uint32_t row = range.row0 + i / range.cols;
-            writer.switchTo(row * channel.tilesAcross() + col);
             const IRect square = tileSquare(col, row);
             const IRect part = square.intersected(r);
+            // A part that covers every element of the tile inside the channel needs nothing of
+            // what the tile held: a fresh private tile skips the copy of the shared one.
+            writer.switchTo(row * channel.tilesAcross() + col,
+                            part == square.intersected(bounds) ? DataChannel::TileReadWrite::OverwriteContent
+                                                               : DataChannel::TileReadWrite::KeepContent);
             const size_t bytes = size_t(part.width()) * size;
             auto* d = static_cast<uint8_t*>(writer.data());
             copyRows(d + offsetInTile(square, part.left, part.top, size), int64_t(kSide) * size,

@@ -376,6 +376,58 @@ TEST(ChannelOpsBulk, BufferIsAddressedFromTheGivenRectangle)
             }
 }
 
+// Tile memory is handed out again without being cleared. A bulk write that covers every element
+// of a tile inside the channel may take such memory as it comes; one that covers less must keep
+// the tile's other elements, and a copy sharing the old tiles must keep all of them.
+TEST(ChannelOpsBulk, PartialTileWritesKeepTheRestOnReusedTileMemory)
+{
+    const IRect cases[] = {
+        {0, 0, 64, 64},     // one whole interior tile
+        {0, 0, 100, 100},   // the whole channel, edge tiles included
+        {64, 64, 100, 100}, // the valid part of the corner tile
+        {64, 0, 99, 64},    // an edge tile less its last valid column
+        {1, 0, 64, 64},     // a tile less one column
+        {0, 0, 64, 63},     // a tile less one row
+        {10, 20, 90, 80},   // parts of four tiles
+    };
+    for (int type : {TypeU8, TypeFloat}) {
+        const uint32_t size = elementSize(type);
+        for (const IRect& rect : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " rect " << rect.left << "," << rect.top
+                                            << "," << rect.right << "," << rect.bottom);
+            {
+                // Leaves this thread's free tile blocks full of a pattern that is neither 0 nor 7.
+                DataChannel dirty(ISize(256, 256), type);
+                std::vector<uint8_t> junk(size_t(256) * 256 * size);
+                for (size_t i = 0; i < junk.size(); ++i)
+                    junk[i] = uint8_t(0x50 + i % 37);
+                setData(dirty, dirty.rect(), junk.data(), 256 * size, 1);
+            }
+            DataChannel ch(ISize(100, 100), type);
+            ChannelOracle o(100, 100, size);
+            uint8_t seven[4] = {7};
+            if (type == TypeFloat) {
+                const float f = 0.7f;
+                std::memcpy(seven, &f, 4);
+            }
+            ch.fillRect(ch.rect(), seven);
+            o.fill(ch.rect(), seven);
+            const DataChannel before(ch);
+            const std::vector<uint8_t> old = o.bytes;
+
+            const unsigned stride = unsigned(rect.width()) * size;
+            std::vector<uint8_t> buf(size_t(stride) * rect.height());
+            for (size_t i = 0; i < buf.size(); ++i)
+                buf[i] = uint8_t(1 + i % 251);
+            for (int y = 0; y < rect.height(); ++y)
+                std::memcpy(o.at(rect.left, rect.top + y), &buf[size_t(y) * stride], stride);
+            setData(ch, rect, buf.data(), stride, 1);
+            EXPECT_EQ(ChannelOracle::contents(ch), o.bytes);
+            EXPECT_EQ(ChannelOracle::contents(before), old);
+        }
+    }
+}
+
 TEST(ChannelOpsBulk, RectanglesOutsideTheChannelDoNothing)
 {
     DataChannel ch(ISize(64, 64), TypeU8);
