@@ -307,19 +307,36 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, unsign
     const TileRange range(r);
     auto* base = static_cast<uint8_t*>(buffer);
     auto job = [&](uint32_t from, uint32_t to) {
-        DataChannel::TileReadOnly reader(&channel, DataChannel::NoTile);
-        for (uint32_t i = from; i < to; ++i) {
-            const uint32_t col = range.col0 + i % range.cols;
-            const uint32_t row = range.row0 + i / range.cols;
-            reader.switchTo(row * channel.tilesAcross() + col);
-            const IRect square = tileSquare(col, row);
-            const IRect part = square.intersected(r);
-            const size_t bytes = size_t(part.width()) * size;
-            const auto* s = static_cast<const uint8_t*>(reader.data());
-            copyRows(base + (int64_t(part.top) - rect.top) * int64_t(stride) +
-                         (int64_t(part.left) - rect.left) * int64_t(size),
-                     int64_t(stride), s + offsetInTile(square, part.left, part.top, size),
-                     int64_t(kSide) * size, part.height(), bytes);
+        // Tiles are bound a group at a time, under one hold of the channel's lock: the pieces
+        // of all workers bind tiles of this one channel.
+        constexpr uint32_t kGroup = 8;
+        DataChannel::TileReadOnly readers[kGroup];
+        DataChannel::TileReadOnly* group[kGroup];
+        for (uint32_t k = 0; k < kGroup; ++k) {
+            readers[k] = DataChannel::TileReadOnly(&channel, DataChannel::NoTile);
+            group[k] = &readers[k];
+        }
+        for (uint32_t first = from; first < to; first += kGroup) {
+            const uint32_t n = std::min(kGroup, to - first);
+            uint32_t nums[kGroup];
+            for (uint32_t k = 0; k < n; ++k) {
+                const uint32_t i = first + k;
+                nums[k] = (range.row0 + i / range.cols) * channel.tilesAcross() + range.col0 + i % range.cols;
+            }
+            DataChannel::TileReadOnly::switchGroup(group, nums, int(n));
+            for (uint32_t k = 0; k < n; ++k) {
+                const uint32_t i = first + k;
+                const uint32_t col = range.col0 + i % range.cols;
+                const uint32_t row = range.row0 + i / range.cols;
+                const IRect square = tileSquare(col, row);
+                const IRect part = square.intersected(r);
+                const size_t bytes = size_t(part.width()) * size;
+                const auto* s = static_cast<const uint8_t*>(readers[k].data());
+                copyRows(base + (int64_t(part.top) - rect.top) * int64_t(stride) +
+                             (int64_t(part.left) - rect.left) * int64_t(size),
+                         int64_t(stride), s + offsetInTile(square, part.left, part.top, size),
+                         int64_t(kSide) * size, part.height(), bytes);
+            }
         }
     };
     JobsPool::parallelFor(0, range.cols * range.rows, job, 1, pieceLimit(maxThreads));
