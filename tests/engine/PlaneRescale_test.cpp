@@ -8,6 +8,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
+#include "support/CancelAtStep.h"
 #include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,26 @@ std::vector<std::uint8_t> channelBytes(const PixelPlane& p, std::uint32_t id)
     return v;
 }
 
+// Rescales src (whose pixels are px) to dw x dh through the plane form and compares it with the
+// buffer form on px: equal, or with summing within one unit on at most one value in a thousand.
+void expectPlaneMatchesBuffer(const PixelPlane& src, const std::vector<std::uint8_t>& px, int sw, int sh, int dw,
+                              int dh, bool summing)
+{
+    PixelPlane dst(kSet, TypeU8, ISize(dw, dh), nullptr);
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+    std::vector<std::uint8_t> expect(std::size_t(dw) * dh * 4);
+    rescaleBSpline<unsigned char, 4>(expect.data(), dw, dh, px.data(), sw, sh, nullptr, false);
+    const auto got = pixelsOf(dst);
+    int off = 0, maxDiff = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const int d = std::abs(int(got[i]) - int(expect[i]));
+        off += d != 0;
+        maxDiff = std::max(maxDiff, d);
+    }
+    EXPECT_LE(maxDiff, summing ? 1 : 0);
+    EXPECT_LE(off, summing ? int(got.size() / 1000) : 0);
+}
+
 } // namespace
 
 TEST(PlaneRescale, MatchesTheBufferFormOnEveryRoad)
@@ -87,20 +108,7 @@ TEST(PlaneRescale, MatchesTheBufferFormOnEveryRoad)
         SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
         const auto px = smoothNoise(c.sw, c.sh, unsigned(c.sw * 7 + c.dh));
         const PixelPlane src = planeFrom(c.sw, c.sh, px);
-        PixelPlane dst(kSet, TypeU8, ISize(c.dw, c.dh), nullptr);
-        rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
-
-        std::vector<std::uint8_t> expect(std::size_t(c.dw) * c.dh * 4);
-        rescaleBSpline<unsigned char, 4>(expect.data(), c.dw, c.dh, px.data(), c.sw, c.sh, nullptr, false);
-        const auto got = pixelsOf(dst);
-        int off = 0, maxDiff = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            const int d = std::abs(int(got[i]) - int(expect[i]));
-            off += d != 0;
-            maxDiff = std::max(maxDiff, d);
-        }
-        EXPECT_LE(maxDiff, c.summing ? 1 : 0);
-        EXPECT_LE(off, c.summing ? int(got.size() / 1000) : 0);
+        expectPlaneMatchesBuffer(src, px, c.sw, c.sh, c.dw, c.dh, c.summing);
         EXPECT_EQ(pixelsOf(src), px) << "the source must stay as it was";
     }
 }
@@ -368,19 +376,7 @@ TEST(PlaneRescale, TilesOfOneValueAreReadLikeOthers)
         ASSERT_TRUE(src.channel(ChannelRed)->isTileUniform(1)) << "the fixture must hold shared tiles";
         ASSERT_EQ(pixelsOf(src), px);
 
-        PixelPlane dst(kSet, TypeU8, ISize(c.dw, c.dh), nullptr);
-        rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
-        std::vector<std::uint8_t> expect(std::size_t(c.dw) * c.dh * 4);
-        rescaleBSpline<unsigned char, 4>(expect.data(), c.dw, c.dh, px.data(), c.sw, c.sh, nullptr, false);
-        const auto got = pixelsOf(dst);
-        int off = 0, maxDiff = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            const int d = std::abs(int(got[i]) - int(expect[i]));
-            off += d != 0;
-            maxDiff = std::max(maxDiff, d);
-        }
-        EXPECT_LE(maxDiff, c.summing ? 1 : 0);
-        EXPECT_LE(off, c.summing ? int(got.size() / 1000) : 0);
+        expectPlaneMatchesBuffer(src, px, c.sw, c.sh, c.dw, c.dh, c.summing);
     }
 }
 
@@ -428,25 +424,6 @@ TEST(PlaneRescale, ResultsDoNotDependOnTheJobSplit)
     }
 }
 
-namespace {
-
-// Sets its cancel flag when the given step is counted.
-class CancelAtStep : public ProgressData {
-public:
-    explicit CancelAtStep(int step) : m_left(step) {}
-    void step() override
-    {
-        ProgressData::step();
-        if (--m_left == 0)
-            cancel.exchange(true);
-    }
-
-private:
-    int m_left;
-};
-
-} // namespace
-
 // Cancelled within a band: the band is left as it was; a band finished before the cancel keeps its
 // result. The rows not reached and the channels not reached keep their old content.
 TEST(PlaneRescale, CancelledCubicPassKeepsTheBandsItFinished)
@@ -468,7 +445,7 @@ TEST(PlaneRescale, CancelledCubicPassKeepsTheBandsItFinished)
             dst.channelForWrite(id)->fillRect(IRect(0, 0, 100, 150), &old);
         // The first band's 64 vertical steps, then one step per destination row; in one piece of
         // work, so that the order of the steps is fixed.
-        CancelAtStep progress(64 + c.counted);
+        vftest::CancelAtStep progress(64 + c.counted);
         Zenfa::JobsPool::parallelFor(
             0, 2,
             [&](std::uint32_t from, std::uint32_t) {

@@ -6,6 +6,7 @@
 #include "frame/ProgressData.h"
 #include "pixels/BaseDataProcessing.h"
 #include "pixels/DataChannel.h"
+#include "support/CancelAtStep.h"
 #include "support/OperatorFixtures.h"
 
 #include <gtest/gtest.h>
@@ -474,20 +475,6 @@ TEST(Driver, ProgressCountsEveryVisitedTileAndATileOfTwoRectanglesTwice)
     EXPECT_EQ(progress.count.load(), 7);
 }
 
-class CancelAfter : public ProgressData {
-public:
-    explicit CancelAfter(int n) : m_left(n) {}
-    void step() override
-    {
-        ProgressData::step();
-        if (--m_left == 0)
-            cancel.exchange(true);
-    }
-
-private:
-    int m_left;
-};
-
 TEST(Driver, CancelStopsAfterTheCurrentTileAndSkipsTheOutsideFill)
 {
     DataChannel dst(ISize(200, 130), TypeU16);
@@ -497,7 +484,7 @@ TEST(Driver, CancelStopsAfterTheCurrentTileAndSkipsTheOutsideFill)
     target.region.unite(dst.rect());
     target.fillOutside = 1;
     target.fillValue = 1;
-    CancelAfter progress(1);
+    vftest::CancelAtStep progress(1);
     SumOp op(1);
     applyProcessing(op, target, {&src, {0, 0}}, &progress);
     EXPECT_EQ(progress.count.load(), 1);
