@@ -14,7 +14,8 @@ public:
     SpinLock(const SpinLock&) = delete;
     SpinLock& operator=(const SpinLock&) = delete;
 
-    // A waiter gives the processor away between attempts: the holder may be a thread that the
+    // A waiter spins briefly (the holder is usually running and done within a few instructions),
+    // then gives the processor away between attempts: the holder may be a thread that the
     // scheduler has parked on the waiter's own processor, and a waiter that only spins would then
     // burn its whole time slice before the holder can finish.
     void lock() noexcept
