@@ -11,6 +11,11 @@ bool useXDisplay()
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    // The software renderer draws on the calling thread: its rasteriser threads, still winding
+    // down when the process exits, now and then crash LeakSanitizer's exit-time tracer (signal 11
+    // in the tracer after a passing test, mostly on a loaded machine).
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "0");
     const char* display = std::getenv("DISPLAY");
     return display && *display;
 }
