@@ -88,6 +88,28 @@ IRect clipped(IRect r, const IRect& to)
     return r;
 }
 
+// What lay inside old and lies outside now.
+RectList vacated(const IRect& old, const IRect& now)
+{
+    RectList gone = listOf(old);
+    if (!gone.isEmpty() && !now.isEmpty())
+        gone.subtract(now);
+    return gone;
+}
+
+// Clears in the pyramid what it showed inside old and no longer shows inside now, and drops that
+// from what is still to copy into it.
+void clearVacated(DataStorage::DataPyramid& pyramid, const IRect& old, const IRect& now,
+                  const PixelFormat& format, RectList& dirty)
+{
+    const RectList gone = vacated(old, now);
+    if (gone.isEmpty())
+        return;
+    pyramid.fill(gone, nullptr, format);
+    for (const IRect& r : gone)
+        dirty.subtract(r);
+}
+
 bool onTileGrid(const IPoint& p)
 {
     return (p.x & (kTile - 1)) == 0 && (p.y & (kTile - 1)) == 0;
@@ -426,12 +448,9 @@ void cSceneGraph::DoWork()
                 }
                 stopped = m_stopFlags.load() != 0;
                 if (!stopped && covered != coveredBounds) {
-                    if (!coveredBounds.isEmpty()) {
-                        RectList gone = listOf(coveredBounds);
-                        if (!covered.isEmpty())
-                            gone.subtract(covered);
-                        DataStorage::fillRects(rec.plane, gone, nullptr, zeroFormat);
-                    }
+                    if (!coveredBounds.isEmpty())
+                        DataStorage::fillRects(rec.plane, vacated(coveredBounds, covered), nullptr,
+                                               zeroFormat);
                     coveredBounds = covered;
                 }
             }
@@ -646,17 +665,8 @@ void cSceneGraph::Validate(int mode)
                 now = clipped(now, m_selectionPyramid.level(0).rect());
         }
         m_selectionBounds = now;
-        const PixelFormat mask8(kSelectionBit, DataStorage::TypeU8);
-        if (!old.isEmpty()) {
-            RectList gone = listOf(old);
-            if (!now.isEmpty())
-                gone.subtract(now);
-            if (!gone.isEmpty()) {
-                m_selectionPyramid.fill(gone, nullptr, mask8);
-                for (const IRect& r : gone)
-                    m_selectionDirty.subtract(r);
-            }
-        }
+        clearVacated(m_selectionPyramid, old, now, PixelFormat(kSelectionBit, DataStorage::TypeU8),
+                     m_selectionDirty);
         m_selectionDirty.clipTo(now);
         if (!m_selectionDirty.isEmpty() && m_selection->Mask()) {
             if (onTileGrid(m_selection->Offset()))
@@ -692,17 +702,8 @@ void cSceneGraph::Validate(int mode)
             }
         }
         if (!m_workingDirty.isEmpty()) {
-            const PixelFormat gray8(kAlphaBit, DataStorage::TypeU8);
-            if (!old.isEmpty()) {
-                RectList gone = listOf(old);
-                if (!m_workingRect.isEmpty())
-                    gone.subtract(m_workingRect);
-                if (!gone.isEmpty()) {
-                    m_workingPyramid.fill(gone, nullptr, gray8);
-                    for (const IRect& r : gone)
-                        m_workingDirty.subtract(r);
-                }
-            }
+            clearVacated(m_workingPyramid, old, m_workingRect, PixelFormat(kAlphaBit, DataStorage::TypeU8),
+                         m_workingDirty);
             m_workingDirty.clipTo(m_workingRect);
             if (!m_workingDirty.isEmpty() && source) {
                 DataStorage::alignTo(m_workingDirty, kTile, false);
