@@ -823,8 +823,7 @@ std::uint32_t cSceneGraph::Rebuild(const DocumentData::ptr_t& document, std::uin
                 m_selectionId = selectionId;
                 m_selection = s;
                 bits = RecreateSelectionPyramid(doc.Size(), previous);
-                if (m_state >= StatePending)
-                    RequestValidation();
+                RequestValidation();
             }
         }
         if (m_workingMode == WorkingExtra && w != m_workingLayerId)
@@ -865,7 +864,6 @@ std::uint32_t cSceneGraph::Rebuild(const DocumentData::ptr_t& document, std::uin
             return bits;
         }
         m_nodes.clear();
-        SetEnabled(false);
         m_state = StatePending;
         if (m_levels.levelCount())
             m_levels.invalidateAll(Level0Channels());
@@ -903,7 +901,6 @@ std::uint32_t cSceneGraph::SetupNodes(const PixelFormat& format, ISize size, con
     const int m = cBaseNodeSG::LevelsMatch(m_levels, format, size, profile);
     bool invalidateWhole = true;
     if (m == 1) {
-        SetEnabled(false);
         PlaneLevels levels(format, size, profile, kCoarsestSide);
         m_levels.swap(levels);
         m_coveredBounds.assign(std::size_t(m_levels.levelCount()), IRect());
@@ -911,10 +908,8 @@ std::uint32_t cSceneGraph::SetupNodes(const PixelFormat& format, ISize size, con
         for (const cBaseNodeSG::ptr_t& node : m_nodes)
             node->Setup(format, size, profile, nullptr);
     } else {
-        if (m == -1) {
-            SetEnabled(false);
+        if (m == -1)
             m_levels.setProfile(profile);
-        }
         m_state = StatePending;
         if (!previous || previous->empty()) {
             for (const cBaseNodeSG::ptr_t& node : m_nodes)
@@ -924,7 +919,6 @@ std::uint32_t cSceneGraph::SetupNodes(const PixelFormat& format, ISize size, con
                 node->Setup(format, size, profile, node.get());
             invalidateWhole = false;
         } else {
-            SetEnabled(false);
             bool moved = m_nodes.empty() || m_nodes.size() != previous->size();
             for (std::size_t i = 0; i < m_nodes.size(); ++i) {
                 cBaseNodeSG* match = nullptr;
