@@ -55,6 +55,14 @@ protected:
         zoomTo(*view, zoom, pivot);
     }
 
+    // A paint over r on the layer's pixels, as the workspace reports it.
+    void paint(std::uint32_t layerId, const IRect& r)
+    {
+        RectList region;
+        region.unite(r);
+        graph->InvalidateLayerRegion(layerId, 0x201C, region);
+    }
+
     // A synchronous validation, then the view's zoom and pivot applied to the now filled pyramid.
     void validateThenZoom(double zoom, DPoint pivot)
     {
@@ -130,9 +138,7 @@ TEST_F(SceneGraphTest, ValidatedGraphAskedAgainReturnsAtOnceUnlessThePyramidIsCo
     EXPECT_EQ(graph->validated, 1);
 
     // An edit rendered by a job at the view's level leaves the pyramid at level 1.
-    RectList r;
-    r.unite(IRect(600, 600, 700, 700));
-    graph->InvalidateLayerRegion(3, 0x201C, r);
+    paint(3, IRect(600, 600, 700, 700));
     ASSERT_TRUE(settle(*graph));
     EXPECT_EQ(graph->CurrentLevel(), 1);
     EXPECT_EQ(graph->ImagePyramid().sourceLevel(), 1);
@@ -158,9 +164,7 @@ TEST_F(SceneGraphTest, RequestsCoalesceIntoOneDeferredValidate)
     graph->deferred = 0;
     graph->log.clear();
     for (int i = 0; i < 10; ++i) {
-        RectList r;
-        r.unite(IRect(10 * i, 0, 10 * i + 5, 5));
-        graph->InvalidateLayerRegion(1, 0x201C, r);
+        paint(1, IRect(10 * i, 0, 10 * i + 5, 5));
         graph->MarkLayerChanged(2, -2, 0x201C);
         graph->InvalidateLayerChannels(3, 0x2000);
     }
@@ -179,9 +183,7 @@ TEST_F(SceneGraphTest, ValidationLeftQueuedBehindASynchronousOneStartsNoSecondJo
     graph->Validate(2);
     zoomTo(*view, 1.0, {544, 544});
     graph->published.clear();
-    RectList r;
-    r.unite(IRect(0, 0, 64, 64));
-    graph->InvalidateLayerRegion(1, 0x201C, r);
+    paint(1, IRect(0, 0, 64, 64));
     ASSERT_TRUE(settle(*graph));
     pump([] { return false; }, 50);
     // One job of one pass: no restart, no second job.
@@ -219,9 +221,7 @@ TEST_F(SceneGraphTest, JobLevelFollowsTheZoom)
         rebuild(threeLayers());
         linkView(1.0, {544, 544}, {2000, 2000});
         validateThenZoom(c.zoom, {544, 544});
-        RectList r;
-        r.unite(IRect(0, 0, 64, 64));
-        graph->InvalidateLayerRegion(1, 0x201C, r);
+        paint(1, IRect(0, 0, 64, 64));
         ASSERT_TRUE(settle(*graph));
         EXPECT_EQ(graph->CurrentLevel(), c.level);
         EXPECT_EQ(graph->ImagePyramid().sourceLevel(), c.level);
@@ -275,9 +275,7 @@ TEST_F(SceneGraphTest, PriorityRectangleThatMeetsNothingDirtyRendersOnce)
     validateThenZoom(1.0, {100, 100});
     graph->published.clear();
     graph->log.clear();
-    RectList far;
-    far.unite(IRect(900, 900, 1000, 1000));
-    graph->InvalidateLayerRegion(1, 0x201C, far);
+    paint(1, IRect(900, 900, 1000, 1000));
     ASSERT_TRUE(settle(*graph));
     // Every node renders once: the priority pass found nothing to draw.
     EXPECT_EQ(graph->log.countFor(1), 1);
@@ -295,9 +293,7 @@ TEST_F(SceneGraphTest, PriorityPassDrawsTheVisibleAreaFirst)
     validateThenZoom(1.0, {100, 100});
     graph->published.clear();
     graph->log.clear();
-    RectList r;
-    r.unite(IRect(0, 0, 1088, 1088));
-    graph->InvalidateLayerRegion(1, 0x201C, r);
+    paint(1, IRect(0, 0, 1088, 1088));
     ASSERT_TRUE(settle(*graph));
     const std::vector<RenderEntry> log = graph->log.copy();
     ASSERT_EQ(graph->log.countFor(1), 2);
@@ -337,17 +333,13 @@ TEST_F(SceneGraphTest, EditDuringTheSecondPassStopsTheJobAndItsEndAsksForAValida
     rebuild(threeLayers());
     linkView(1.0, {100, 100}, {200, 150});
     validateThenZoom(1.0, {100, 100});
-    RectList all;
-    all.unite(IRect(0, 0, 1088, 1088));
     const int validatedBefore = graph->validated;
     graph->deferred = 0;
     holdSecondPass(
-        *graph, [&] { graph->InvalidateLayerRegion(1, 0x201C, all); },
+        *graph, [&] { paint(1, IRect(0, 0, 1088, 1088)); },
         [&] {
             graph->deferred = 0;
-            RectList r;
-            r.unite(IRect(0, 0, 64, 64));
-            graph->InvalidateLayerRegion(2, 0x201C, r);
+            paint(2, IRect(0, 0, 64, 64));
             EXPECT_EQ(graph->StopFlags() & 2, 2);
             EXPECT_EQ(graph->RestartRequests(), 1u);
         });
@@ -370,12 +362,10 @@ TEST_F(SceneGraphTest, PanDuringTheSecondPassRestartsWithTheNewlyVisibleAreaFirs
     rebuild(threeLayers());
     linkView(1.0, {100, 100}, {200, 150});
     validateThenZoom(1.0, {100, 100});
-    RectList all;
-    all.unite(IRect(0, 0, 1088, 1088));
     graph->deferred = 0;
     std::size_t mark = 0;
     holdSecondPass(
-        *graph, [&] { graph->InvalidateLayerRegion(1, 0x201C, all); },
+        *graph, [&] { paint(1, IRect(0, 0, 1088, 1088)); },
         [&] {
             zoomTo(*view, 1.0, {900, 900});
             graph->ViewportPanned();
@@ -397,7 +387,6 @@ TEST_F(SceneGraphTest, PanDuringTheSecondPassRestartsWithTheNewlyVisibleAreaFirs
 TEST_F(SceneGraphTest, WorkingChannelsTable)
 {
     vftest::MessageCapture capture;
-    Selection::ptr_t sel(new Selection);
     const DocumentData::ptr_t doc = threeLayers();
     rebuild(doc);
     graph->Validate(2);
@@ -611,9 +600,8 @@ TEST_F(SceneGraphTest, PaintOnTheWorkingLayerRendersFromItsAnchorUp)
     graph->Validate(2);
     ASSERT_EQ(graph->Nodes()[2]->Kind, cBaseNodeSG::KindAnchorBackground);
     graph->log.clear();
-    RectList paint;
-    paint.unite(IRect(600, 600, 700, 700));
-    graph->InvalidateLayerRegion(3, 0x201C, paint);
+    const IRect painted(600, 600, 700, 700);
+    paint(3, painted);
     graph->Validate(2);
     EXPECT_EQ(graph->RestartNode(), 2);
     EXPECT_EQ(graph->log.countFor(1), 0);
@@ -626,7 +614,7 @@ TEST_F(SceneGraphTest, PaintOnTheWorkingLayerRendersFromItsAnchorUp)
 
     // A change below the anchor invalidates it: everything renders again.
     graph->log.clear();
-    graph->InvalidateLayerRegion(1, 0x201C, paint);
+    paint(1, painted);
     graph->Validate(2);
     EXPECT_EQ(graph->log.countFor(1), 1);
     EXPECT_EQ(graph->log.countFor(3), 1);
@@ -717,9 +705,7 @@ TEST_F(SceneGraphTest, MergedRequestsAreServedWhenAJobEndsAtLevelZero)
             size = QSize(p.width(), p.height());
         },
         IRect(0, 0, 100, 100));
-    RectList r;
-    r.unite(IRect(0, 0, 64, 64));
-    graph->InvalidateLayerRegion(1, 0x201C, r);
+    paint(1, IRect(0, 0, 64, 64));
     ASSERT_TRUE(settle(*graph));
     // That job ran at the view's level 2: the request waits for a job at level 0.
     EXPECT_EQ(graph->CurrentLevel(), 2);
@@ -747,9 +733,7 @@ TEST_F(SceneGraphTest, ValidationDeliveredInsideARebuildRunsAfterIt)
         QCoreApplication::processEvents();
         insideRan = graph->validated > 1;
     };
-    RectList r;
-    r.unite(IRect(0, 0, 64, 64));
-    graph->InvalidateLayerRegion(1, 0x201C, r);
+    paint(1, IRect(0, 0, 64, 64));
     const DocumentData::ptr_t next = threeLayers();
     graph->Rebuild(next, 0, {}, 1);
     graph->duringBuild = nullptr;
