@@ -519,6 +519,41 @@ TEST_F(SceneGraphTest, SelectionPyramidFollowsTheMask)
     EXPECT_EQ(at(300, 100), 0);
 }
 
+TEST_F(SceneGraphTest, SelectionPyramidClearsWhatAShrinkingMaskOfItsOwnSizeLeaves)
+{
+    // A mask smaller than the document is copied into the pyramid, not shared with it: what the
+    // smaller selection no longer covers must be cleared by the graph itself.
+    auto selectionOf = [](const IRect& covered) {
+        Selection::ptr_t sel(new Selection);
+        DataStorage::DataChannel::shared_ptr_t mask(
+            new DataStorage::DataChannel(ISize(700, 700), DataStorage::TypeU8));
+        mask->fillRectMax(covered);
+        sel->SetMask(mask);
+        return sel;
+    };
+    const DocumentData::ptr_t doc = threeLayers();
+    Selection::ptr_t big = selectionOf(IRect(0, 0, 600, 600));
+    const std::uint32_t sid = doc->InsertSelection(big, 0, 0);
+    graph->Rebuild(doc, sid, {}, 1);
+    graph->Validate(2);
+    const DataPyramid& sp = graph->SelectionPyramid();
+    auto at = [&](int x, int y) {
+        std::uint8_t v = 7;
+        sp.getData(IRect(x, y, x + 1, y + 1), &v, 0, PixelFormat(0x8000, DataStorage::TypeU8));
+        return v;
+    };
+    ASSERT_EQ(at(500, 500), 255);
+
+    Selection::ptr_t shrunk(new Selection(*big));
+    shrunk->SetMask(selectionOf(IRect(0, 0, 200, 200))->Mask());
+    graph->SetActiveSelection(shrunk.get());
+    ASSERT_TRUE(settle(*graph));
+    EXPECT_EQ(at(100, 100), 255);
+    EXPECT_EQ(at(500, 500), 0);
+    EXPECT_EQ(at(300, 100), 0);
+    EXPECT_EQ(at(100, 599), 0);
+}
+
 // ---- anchors
 
 TEST_F(SceneGraphTest, AnchorsArePlacedAndEncodedByPlace)
