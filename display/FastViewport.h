@@ -329,6 +329,9 @@ private:
     std::int64_t elapsed() const;
     // Tells the items about a new monitor profile; true when a visible one depended on it.
     bool profileReplaced();
+    // The navigator's viewport, known by its object name: it repaints for source updates at a
+    // slower pace and clears its background on every frame.
+    bool isNavigator() const;
 
     // Connections.
     int sourceIndex(DataStorage::DataPyramid* source) const;

@@ -21,8 +21,6 @@ namespace Zenfa::GPU {
 
 namespace {
 
-const QString navigatorName = QStringLiteral("NavigatorViewport");
-
 std::int32_t roundToInt(double v)
 {
     const double r = std::trunc(v >= 0.0 ? v + 0.5 : v - 0.5);
@@ -141,7 +139,7 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
     } else {
         hasImage = true;
         imageSmaller = imageRect.width() < w || imageRect.height() < h;
-        if (objectName() != navigatorName) {
+        if (!isNavigator()) {
             if (imageSmaller) {
                 if (9.0 * double(imageRect.width()) * imageRect.height() > double(w) * h)
                     clearAll = fullRepaint;

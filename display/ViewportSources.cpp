@@ -23,9 +23,13 @@ int kindGroup(int kind)
     return kind >= 3 && kind <= 6 ? 3 : kind;
 }
 
-const QString navigatorName = QStringLiteral("NavigatorViewport");
-
 } // namespace
+
+bool FastViewport::isNavigator() const
+{
+    static const QString navigatorName = QStringLiteral("NavigatorViewport");
+    return objectName() == navigatorName;
+}
 
 int FastViewport::sourceIndex(DataStorage::DataPyramid* source) const
 {
@@ -440,7 +444,7 @@ void FastViewport::SourceUpdated(int transaction)
         return;
     item->SourceUpdated(transaction);
     if (item->IsVisible())
-        Repaint(objectName() == navigatorName ? 500 : 1);
+        Repaint(isNavigator() ? 500 : 1);
 }
 
 void FastViewport::SourceRecreated(int transaction)
