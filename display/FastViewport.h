@@ -337,10 +337,14 @@ private:
     int sourceIndex(DataStorage::DataPyramid* source) const;
     int decorationIndex(Decoration* decoration) const;
     DrawItemWO* firstVisibleBase(const DrawItemWO* except) const;
+    // Shows the first base image but except; false when there is none.
+    bool showFirstBase(const DrawItemWO* except);
     DrawItemWO* createItem(DataStorage::DataPyramid* source, const DPoint& offset, int kind, float amount);
     void connectSourceSignals(DataStorage::DataPyramid* source);
     void disconnectSourceSignals(DataStorage::DataPyramid* source);
     void connectDecorationSignals(Decoration* decoration);
+    // Takes the listed decoration at the index off the list, its signals and its OpenGL objects.
+    void unlistDecoration(int at);
     // Releases the item's OpenGL objects when the widget's context can be made current.
     void releaseItemGPU(DrawItemGPU* item);
     DrawItemWO* senderItem(const char* noSender, const QLoggingCategory& notConnectedCategory);
