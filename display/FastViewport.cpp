@@ -119,12 +119,9 @@ FastViewport::~FastViewport()
 {
     killTimer_();
     // The caption goes with the viewport: taken off the list without asking for a frame.
-    if (decorationIndex(&caption) >= 0) {
-        decorations.erase(decorations.begin() + decorationIndex(&caption));
-        disconnect(&caption, nullptr, this, nullptr);
-        releaseItemGPU(&caption);
-        caption.SetConnected(false);
-    }
+    const int captionAt = decorationIndex(&caption);
+    if (captionAt >= 0)
+        unlistDecoration(captionAt);
     for (DrawItemWO* item : sources)
         delete item;
     sources.clear();

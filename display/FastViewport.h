@@ -329,15 +329,22 @@ private:
     std::int64_t elapsed() const;
     // Tells the items about a new monitor profile; true when a visible one depended on it.
     bool profileReplaced();
+    // The navigator's viewport, known by its object name: it repaints for source updates at a
+    // slower pace and clears its background on every frame.
+    bool isNavigator() const;
 
     // Connections.
     int sourceIndex(DataStorage::DataPyramid* source) const;
     int decorationIndex(Decoration* decoration) const;
     DrawItemWO* firstVisibleBase(const DrawItemWO* except) const;
+    // Shows the first base image but except; false when there is none.
+    bool showFirstBase(const DrawItemWO* except);
     DrawItemWO* createItem(DataStorage::DataPyramid* source, const DPoint& offset, int kind, float amount);
     void connectSourceSignals(DataStorage::DataPyramid* source);
     void disconnectSourceSignals(DataStorage::DataPyramid* source);
     void connectDecorationSignals(Decoration* decoration);
+    // Takes the listed decoration at the index off the list, its signals and its OpenGL objects.
+    void unlistDecoration(int at);
     // Releases the item's OpenGL objects when the widget's context can be made current.
     void releaseItemGPU(DrawItemGPU* item);
     DrawItemWO* senderItem(const char* noSender, const QLoggingCategory& notConnectedCategory);

@@ -29,6 +29,17 @@ std::uint8_t toByte(double v)
     return std::uint8_t(std::min(255.0, std::max(0.0, v * 255.0 + 0.5)));
 }
 
+// Where a caption of the given extent starts along one axis of the viewport: the margin in from
+// the near or the far end, or centred (on the whole half of the span) when aligned to neither.
+double alignedStart(bool nearEnd, bool farEnd, int margin, int span, double extent)
+{
+    if (nearEnd)
+        return margin;
+    if (farEnd)
+        return double(span - margin) - extent;
+    return double(span / 2) - extent / 2;
+}
+
 } // namespace
 
 CaptionStyle::CaptionStyle() : color(Style::customColor(CaptionColorRole, QColor(255, 255, 255, 160)))
@@ -166,20 +177,8 @@ void FastViewport::PlaceCaption()
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;
     const int a = captionStyle.alignment;
-    double x;
-    if (a & Qt::AlignLeft)
-        x = captionStyle.marginX;
-    else if (a & Qt::AlignRight)
-        x = double(w - captionStyle.marginX) - cw;
-    else
-        x = double(w / 2) - cw / 2;
-    double y;
-    if (a & Qt::AlignTop)
-        y = captionStyle.marginY;
-    else if (a & Qt::AlignBottom)
-        y = double(h - captionStyle.marginY) - ch;
-    else
-        y = double(h / 2) - ch / 2;
+    const double x = alignedStart(a & Qt::AlignLeft, a & Qt::AlignRight, captionStyle.marginX, w, cw);
+    const double y = alignedStart(a & Qt::AlignTop, a & Qt::AlignBottom, captionStyle.marginY, h, ch);
     caption.SetTransform(DAffineTransform(1, 0, 0, 0, 1, 0, x, y, 1));
 }
 

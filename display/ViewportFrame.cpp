@@ -21,8 +21,6 @@ namespace Zenfa::GPU {
 
 namespace {
 
-const QString navigatorName = QStringLiteral("NavigatorViewport");
-
 std::int32_t roundToInt(double v)
 {
     const double r = std::trunc(v >= 0.0 ? v + 0.5 : v - 0.5);
@@ -141,7 +139,7 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
     } else {
         hasImage = true;
         imageSmaller = imageRect.width() < w || imageRect.height() < h;
-        if (objectName() != navigatorName) {
+        if (!isNavigator()) {
             if (imageSmaller) {
                 if (9.0 * double(imageRect.width()) * imageRect.height() > double(w) * h)
                     clearAll = fullRepaint;
@@ -162,13 +160,11 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
         collectDrawItem(decorationDrawList, d, damage, localRect);
 
     fullRepaint = false;
-    if (!damage.isEmpty()) {
+    if (!damage.isEmpty())
         *paints += 1;
-        *present += 1;
-    } else {
+    else
         RestartFrameTimer();
-        *present += 1;
-    }
+    *present += 1;
 }
 
 // ---- the paint
@@ -257,9 +253,13 @@ void FastViewport::OnPaintGPU()
 
     widget->SetAnimationTime(std::int64_t(animationTicks * 32));
 
+    // Nothing outside the damage changes in a frame that keeps the drawable: drawing is masked to
+    // the damage and scissored to its bounds, which also keeps the depth clears of the masks to
+    // that area.
+    const bool partial = !(clearBackground && clearAll);
     sPartialDrawMask maskA(widget);
     sPartialDrawMask maskB(widget);
-    if (!(clearBackground && clearAll)) {
+    if (partial) {
         maskA.SetRegion(damage);
         maskB.SetRegion(damage);
         for (DrawEntry& entry : imageDrawList)
@@ -270,9 +270,6 @@ void FastViewport::OnPaintGPU()
                 entry.clipper = &maskB;
     }
 
-    // Nothing outside the damage changes in a frame that keeps the drawable: drawing is scissored
-    // to the damage's bounds, which also keeps the depth clears of the masks to that area.
-    const bool partial = !(clearBackground && clearAll);
     const IRect damageDev = toDevice(damage.boundingRect()).intersected(viewDev);
 
     ClipperItem* currentClip = nullptr;

@@ -23,9 +23,13 @@ int kindGroup(int kind)
     return kind >= 3 && kind <= 6 ? 3 : kind;
 }
 
-const QString navigatorName = QStringLiteral("NavigatorViewport");
-
 } // namespace
+
+bool FastViewport::isNavigator() const
+{
+    static const QString navigatorName = QStringLiteral("NavigatorViewport");
+    return objectName() == navigatorName;
+}
 
 int FastViewport::sourceIndex(DataStorage::DataPyramid* source) const
 {
@@ -51,6 +55,16 @@ DrawItemWO* FastViewport::firstVisibleBase(const DrawItemWO* except) const
         if (item != except && item->GetKind() == KindBaseImage && item->IsVisible())
             return item;
     return nullptr;
+}
+
+bool FastViewport::showFirstBase(const DrawItemWO* except)
+{
+    for (DrawItemWO* item : sources)
+        if (item != except && item->GetKind() == KindBaseImage) {
+            item->SetVisible(true);
+            return true;
+        }
+    return false;
 }
 
 DrawItemWO* FastViewport::createItem(DataStorage::DataPyramid* source, const DPoint& offset, int kind,
@@ -80,6 +94,15 @@ void FastViewport::connectDecorationSignals(Decoration* decoration)
 {
     connect(decoration, &QObject::destroyed, this, &FastViewport::DecorationDestroyed);
     connect(decoration, &Decoration::Repaint, this, &FastViewport::DecorationUpdated);
+}
+
+void FastViewport::unlistDecoration(int at)
+{
+    Decoration* decoration = decorations[std::size_t(at)];
+    decorations.erase(decorations.begin() + at);
+    disconnect(decoration, nullptr, this, nullptr);
+    releaseItemGPU(decoration);
+    decoration->SetConnected(false);
 }
 
 void FastViewport::releaseItemGPU(DrawItemGPU* item)
@@ -150,28 +173,28 @@ bool FastViewport::IsConnected(DataStorage::DataPyramid* source)
 
 void FastViewport::DisconnectSource(DataStorage::DataPyramid* source)
 {
-    if (sourceIndex(source) < 0) {
+    const int at = sourceIndex(source);
+    if (at < 0) {
         qCWarning(dataViewLog(), "Data source not connected to this viewport\n");
         return;
     }
-    DrawItemWO* item = sources[std::size_t(sourceIndex(source))];
+    DrawItemWO* item = sources[std::size_t(at)];
     const bool wasVisible = item->IsVisible();
     const bool isBase = item->GetKind() == KindBaseImage;
+    // Hands the view to another base image; the list keeps its order.
     if (wasVisible && isBase)
         SetSourceVisible(source, false, false);
 
     disconnectSourceSignals(source);
-    sources.erase(sources.begin() + sourceIndex(source));
+    sources.erase(sources.begin() + at);
     releaseItemGPU(item);
 
+    if (wasVisible && isBase)
+        UpdateBaseImage();
+    delete item;
     if (wasVisible) {
-        if (isBase)
-            UpdateBaseImage();
-        delete item;
         fullRepaint = true;
         Repaint(1);
-    } else {
-        delete item;
     }
 }
 
@@ -200,11 +223,7 @@ void FastViewport::SetSourceVisible(DataStorage::DataPyramid* source, bool visib
         fullRepaint = true;
         item->SetVisible(false);
         if (isBase)
-            for (DrawItemWO* other : sources)
-                if (other != item && other->GetKind() == KindBaseImage) {
-                    other->SetVisible(true);
-                    break;
-                }
+            showFirstBase(item);
     }
     if (repaint) {
         if (isBase)
@@ -251,14 +270,7 @@ void FastViewport::SetSourceKind(DataStorage::DataPyramid* source, int kind, boo
     } else {
         const bool wasVisible = item->IsVisible();
         sources.erase(sources.begin() + at);
-        bool shownOther = false;
-        if (wasVisible && oldKind == KindBaseImage)
-            for (DrawItemWO* other : sources)
-                if (other->GetKind() == KindBaseImage) {
-                    other->SetVisible(true);
-                    shownOther = true;
-                    break;
-                }
+        const bool shownOther = wasVisible && oldKind == KindBaseImage && showFirstBase(nullptr);
         const bool visibleBase = kind == KindBaseImage && firstVisibleBase(nullptr) != nullptr;
 
         int position = int(sources.size());
@@ -358,10 +370,7 @@ void FastViewport::Disconnect(Decoration* decoration)
         qCWarning(dataViewLog(), "Decoration not connected to this viewport\n");
         return;
     }
-    decorations.erase(decorations.begin() + at);
-    disconnect(decoration, nullptr, this, nullptr);
-    releaseItemGPU(decoration);
-    decoration->SetConnected(false);
+    unlistDecoration(at);
     if (decoration->Flags() & Decoration::HasVisibleShapes) {
         fullRepaint = true;
         Repaint(1);
@@ -440,7 +449,7 @@ void FastViewport::SourceUpdated(int transaction)
         return;
     item->SourceUpdated(transaction);
     if (item->IsVisible())
-        Repaint(objectName() == navigatorName ? 500 : 1);
+        Repaint(isNavigator() ? 500 : 1);
 }
 
 void FastViewport::SourceRecreated(int transaction)

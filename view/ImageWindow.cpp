@@ -16,10 +16,8 @@ ImageWindow::ImageWindow(QWidget* parent)
     connect(master, &GPU::FastViewport::EffectSchemeChanged, this, &ImageWindow::EffectSchemeChanged);
     connect(master, &GPU::FastViewport::SetBaseImage, this, &ImageWindow::SetBaseImage);
     connect(master, &GPU::FastViewport::ImageZoomed, this, &ImageWindow::ImageZoomed);
-    connect(master, &GPU::FastViewport::ViewportMoved, this,
-            [this](Zenfa::DPoint pivot) { emit ViewportMoved(pivot); });
-    connect(master, &GPU::FastViewport::ViewportSized, this,
-            [this](Zenfa::ISize size) { emit ViewportSized(size); });
+    connect(master, &GPU::FastViewport::ViewportMoved, this, &ImageWindow::ViewportMoved);
+    connect(master, &GPU::FastViewport::ViewportSized, this, &ImageWindow::ViewportSized);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch(1);

@@ -188,6 +188,40 @@ TEST_F(FastViewportSourcesTest, KindChangesKeepTheGroupOrderAndSwapTheSelectionI
     EXPECT_EQ(order()[2], grey);
 }
 
+TEST_F(FastViewportSourcesTest, KindChangesHandTheViewToAnotherBaseImage)
+{
+    DataPyramid* first = connect(KindBaseImage, 1, nullptr, ISize(100, 80));
+    DataPyramid* second = connect(KindBaseImage, 1, nullptr, ISize(300, 200));
+    ASSERT_TRUE(viewport->IsSourceVisible(first));
+
+    // The visible base leaving the group shows the next base and sets the view up for it.
+    int before = baseSignals;
+    viewport->SetSourceKind(first, KindPatternAlpha, true);
+    EXPECT_TRUE(viewport->IsSourceVisible(second));
+    EXPECT_TRUE(viewport->IsSourceVisible(first));
+    EXPECT_EQ(viewport->GetBaseImageSize(), ISize(300, 200));
+    EXPECT_GT(baseSignals, before);
+    EXPECT_EQ(order(), (std::vector<DataPyramid*>{second, first}));
+
+    // Back among the base images it stays hidden behind the one shown.
+    before = baseSignals;
+    viewport->SetSourceKind(first, KindBaseImage, true);
+    EXPECT_FALSE(viewport->IsSourceVisible(first));
+    EXPECT_TRUE(viewport->IsSourceVisible(second));
+    EXPECT_EQ(viewport->GetBaseImageSize(), ISize(300, 200));
+    EXPECT_EQ(baseSignals, before);
+
+    // A hidden base leaving the group shows nothing new.
+    viewport->SetSourceKind(first, KindSelection, true);
+    EXPECT_FALSE(viewport->IsSourceVisible(first));
+    EXPECT_TRUE(viewport->IsSourceVisible(second));
+
+    // The only base leaving the group leaves the view without an image.
+    viewport->SetSourceKind(second, KindFaded, true);
+    EXPECT_TRUE(viewport->IsSourceVisible(second));
+    EXPECT_EQ(viewport->GetBaseImageSize(), ISize(0, 0));
+}
+
 TEST_F(FastViewportSourcesTest, DecorationsAreOrderedByLayer)
 {
     std::vector<std::unique_ptr<Decoration>> owned;

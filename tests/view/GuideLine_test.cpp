@@ -128,29 +128,29 @@ TEST(GuideLine, SegmentsInsideARectangle)
 TEST(GuideLine, ClippingEdgeCases)
 {
     const DRect r(10, 10, 20, 20);
-    DPoint a(0, 15), b(30, 15);
-    ASSERT_TRUE(ClipSegmentToRect(a, b, r));
-    EXPECT_EQ(a, DPoint(10, 15));
-    EXPECT_EQ(b, DPoint(20, 15));
-    // Parallel to an edge and outside it.
-    a = DPoint(0, 5);
-    b = DPoint(30, 5);
-    EXPECT_FALSE(ClipSegmentToRect(a, b, r));
-    // Entirely inside: unchanged.
-    a = DPoint(12, 12);
-    b = DPoint(18, 19);
-    ASSERT_TRUE(ClipSegmentToRect(a, b, r));
-    EXPECT_EQ(a, DPoint(12, 12));
-    EXPECT_EQ(b, DPoint(18, 19));
-    // Touching a corner only: the border counts as inside.
-    a = DPoint(0, 0);
-    b = DPoint(10, 10);
-    ASSERT_TRUE(ClipSegmentToRect(a, b, r));
-    EXPECT_EQ(a, DPoint(10, 10));
-    // Ending before the rectangle.
-    a = DPoint(0, 15);
-    b = DPoint(5, 15);
-    EXPECT_FALSE(ClipSegmentToRect(a, b, r));
+    struct Case {
+        const char* name;
+        DPoint a, b;
+        bool inside;
+        DPoint clippedA, clippedB;
+    };
+    const Case cases[] = {
+        {"crossing", DPoint(0, 15), DPoint(30, 15), true, DPoint(10, 15), DPoint(20, 15)},
+        {"parallel to an edge and outside it", DPoint(0, 5), DPoint(30, 5), false, {}, {}},
+        {"entirely inside: unchanged", DPoint(12, 12), DPoint(18, 19), true, DPoint(12, 12), DPoint(18, 19)},
+        {"touching a corner only: the border counts as inside", DPoint(0, 0), DPoint(10, 10), true,
+         DPoint(10, 10), DPoint(10, 10)},
+        {"ending before the rectangle", DPoint(0, 15), DPoint(5, 15), false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        DPoint a = c.a, b = c.b;
+        const bool inside = ClipSegmentToRect(a, b, r);
+        EXPECT_EQ(inside, c.inside) << c.name;
+        if (!inside || !c.inside)
+            continue;
+        EXPECT_EQ(a, c.clippedA) << c.name;
+        EXPECT_EQ(b, c.clippedB) << c.name;
+    }
 }
 
 TEST(GuideLine, DefaultStyle)

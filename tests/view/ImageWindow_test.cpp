@@ -1,16 +1,19 @@
 // The image window's deferred-update timer, its progress widget and its counters.
 
+#include "display/FastViewport.h"
 #include "support/QtApplication.h"
 #include "view/ImageWindow.h"
 #include "view/ViewOverlays.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QString>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -31,10 +34,6 @@ protected:
         ++fired;
         firedAfter = clock.elapsed();
     }
-};
-
-struct ImageWindowFixture {
-    Zenfa::DataView::ImageWindow window;
 };
 
 void spin(int milliseconds, const std::function<bool()>& stop = {})
@@ -73,32 +72,31 @@ TEST(ImageWindow, DeferredUpdateFiresOncePerRestart)
 TEST(ImageWindow, ProgressWidgetShowsAtOnceOrAfterItsDelay)
 {
     app();
-    ImageWindowFixture f;
+    Zenfa::DataView::ImageWindow window;
     QWidget* first = new QWidget;
-    f.window.SetProgressWidget(first, 0);
-    EXPECT_EQ(f.window.GetProgressWidget(), first);
-    EXPECT_EQ(first->parentWidget(), &f.window);
-    EXPECT_TRUE(first->isVisibleTo(&f.window));
+    window.SetProgressWidget(first, 0);
+    EXPECT_EQ(window.GetProgressWidget(), first);
+    EXPECT_EQ(first->parentWidget(), &window);
+    EXPECT_TRUE(first->isVisibleTo(&window));
     // The installed widget again: nothing changes.
-    f.window.SetProgressWidget(first, 500);
-    EXPECT_TRUE(first->isVisibleTo(&f.window));
+    window.SetProgressWidget(first, 500);
+    EXPECT_TRUE(first->isVisibleTo(&window));
 
     QWidget* second = new QWidget;
-    f.window.SetProgressWidget(second, 60);
-    EXPECT_FALSE(first->isVisibleTo(&f.window)) << "the replaced widget is hidden";
-    EXPECT_FALSE(second->isVisibleTo(&f.window));
-    spin(2000, [&] { return second->isVisibleTo(&f.window); });
-    EXPECT_TRUE(second->isVisibleTo(&f.window));
-    f.window.SetProgressWidget(nullptr, 0);
-    EXPECT_EQ(f.window.GetProgressWidget(), nullptr);
-    EXPECT_FALSE(second->isVisibleTo(&f.window));
+    window.SetProgressWidget(second, 60);
+    EXPECT_FALSE(first->isVisibleTo(&window)) << "the replaced widget is hidden";
+    EXPECT_FALSE(second->isVisibleTo(&window));
+    spin(2000, [&] { return second->isVisibleTo(&window); });
+    EXPECT_TRUE(second->isVisibleTo(&window));
+    window.SetProgressWidget(nullptr, 0);
+    EXPECT_EQ(window.GetProgressWidget(), nullptr);
+    EXPECT_FALSE(second->isVisibleTo(&window));
 }
 
 TEST(ImageWindow, ToolCountersGiveCursorCodesAtTheirEdges)
 {
     app();
-    ImageWindowFixture f;
-    Zenfa::DataView::ImageWindow& w = f.window;
+    Zenfa::DataView::ImageWindow w;
     EXPECT_EQ(w.EnableCounter(), 1);
     EXPECT_EQ(w.PointerCounter(), 1);
     EXPECT_EQ(w.LastCursorCode(), -1);
@@ -124,20 +122,47 @@ TEST(ImageWindow, ToolCountersGiveCursorCodesAtTheirEdges)
     EXPECT_EQ(w.ColorPickingDepth(), 0);
 }
 
+TEST(ImageWindow, RelaysTheMasterViewportsSignals)
+{
+    app();
+    Zenfa::DataView::ImageWindow window;
+    Zenfa::GPU::FastViewport* master = window.GetMasterViewport();
+    std::vector<QString> seen;
+    QObject::connect(&window, &Zenfa::DataView::ImageWindow::ViewportMoved, [&](const Zenfa::DPoint& p) {
+        seen.push_back(QStringLiteral("moved %1 %2").arg(p.x).arg(p.y));
+    });
+    QObject::connect(&window, &Zenfa::DataView::ImageWindow::ViewportSized, [&](const Zenfa::ISize& s) {
+        seen.push_back(QStringLiteral("sized %1 %2").arg(s.width).arg(s.height));
+    });
+    QObject::connect(&window, &Zenfa::DataView::ImageWindow::ImageZoomed,
+                     [&](double z) { seen.push_back(QStringLiteral("zoomed %1").arg(z)); });
+    QObject::connect(&window, &Zenfa::DataView::ImageWindow::SetBaseImage,
+                     [&] { seen.push_back(QStringLiteral("base")); });
+    QObject::connect(&window, &Zenfa::DataView::ImageWindow::EffectSchemeChanged,
+                     [&](int e) { seen.push_back(QStringLiteral("effect %1").arg(e)); });
+    emit master->ViewportMoved(Zenfa::DPoint(1.5, -2));
+    emit master->ViewportSized(Zenfa::ISize(640, 480));
+    emit master->ImageZoomed(0.25);
+    emit master->SetBaseImage();
+    emit master->EffectSchemeChanged(3);
+    EXPECT_EQ(seen,
+              (std::vector<QString>{"moved 1.5 -2", "sized 640 480", "zoomed 0.25", "base", "effect 3"}));
+}
+
 TEST(ImageWindow, OverlaysKeepWhatTheyAreGiven)
 {
     app();
-    ImageWindowFixture f;
-    Zenfa::DataView::ViewOverlays& o = *f.window.GetOverlays();
-    EXPECT_EQ(o.Window(), &f.window);
+    Zenfa::DataView::ImageWindow window;
+    Zenfa::DataView::ViewOverlays& o = *window.GetOverlays();
+    EXPECT_EQ(o.Window(), &window);
     EXPECT_EQ(o.GetResolution(), (std::pair<double, double>(72.0, 72.0)));
     o.SetResolution({300.0, 150.0});
     EXPECT_EQ(o.GetResolution(), (std::pair<double, double>(300.0, 150.0)));
     o.SetSnapRects({Zenfa::DRect(1, 2, 3, 4)});
     ASSERT_EQ(o.GetSnapRects().size(), 1u);
     EXPECT_EQ(o.GetSnapRects()[0], Zenfa::DRect(1, 2, 3, 4));
-    EXPECT_NE(f.window.GetMasterViewport(), nullptr);
-    EXPECT_EQ(f.window.GetViewportAt(Zenfa::IPoint{1, 1}), nullptr) << "a hidden viewport is not hit";
+    EXPECT_NE(window.GetMasterViewport(), nullptr);
+    EXPECT_EQ(window.GetViewportAt(Zenfa::IPoint{1, 1}), nullptr) << "a hidden viewport is not hit";
 }
 
 } // namespace
