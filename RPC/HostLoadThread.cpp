@@ -2,6 +2,7 @@
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/HostCalls.h"
+#include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/Scriptable.h"
 #include "document/Selection.h"

@@ -5,7 +5,6 @@
 // thread, and reads the cancel flag, the success flag and the document list once finished()
 // has reached it; nothing else is shared while the thread runs.
 
-#include "document/DocumentData.h"
 #include "document/UndoRedoTree.h"
 #include "frame/ProgressData.h"
 
@@ -37,7 +36,6 @@ protected:
 private:
     Zenfa::DataUtils* m_workingImage = nullptr;
     Zenfa::Document::UndoHistory m_documents;
-    Zenfa::Document::DocumentData::ptr_t m_document;
     Zenfa::DataStorage::ProgressData m_progress;
     bool m_success = false;
 };

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,38 +38,14 @@ using namespace Zenfa::DataStorage;
 
 namespace {
 
-// One worker for both libraries: OpenCV's own pool is limited besides the processor binding.
-class WorkerLimit {
-public:
-    explicit WorkerLimit(bool single)
-#if defined(VF_HAVE_OPENCV)
-        // Read before binding: the count OpenCV reports follows the threads' current binding.
-        : m_cvThreads(single ? cv::getNumThreads() : 0), m_binding(single)
-#else
-        : m_binding(single)
-#endif
-    {
-#if defined(VF_HAVE_OPENCV)
-        if (single)
-            cv::setNumThreads(1);
-#endif
-    }
-    ~WorkerLimit()
-    {
-#if defined(VF_HAVE_OPENCV)
-        if (m_cvThreads)
-            cv::setNumThreads(m_cvThreads);
-#endif
-    }
-    WorkerLimit(const WorkerLimit&) = delete;
-    WorkerLimit& operator=(const WorkerLimit&) = delete;
-
-private:
-#if defined(VF_HAVE_OPENCV)
-    int m_cvThreads = 0;
-#endif
-    vfbench::SingleProcessor m_binding;
-};
+// One worker for both libraries in the single-worker cases (OpenCV's own pool is limited besides
+// the processor binding); nothing in the others.
+std::optional<vfbench::OneProcessor> workerLimit(bool single)
+{
+    if (single)
+        return std::optional<vfbench::OneProcessor>(std::in_place);
+    return std::nullopt;
+}
 
 const std::uint32_t kRgba[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha};
 
@@ -162,7 +139,7 @@ template <class Body> void runPlaneCase(benchmark::State& state, double factor, 
     const Image& src = image(side, channels);
     const int out = scaled(side, factor);
     PixelPlane dst(src.plane.channels(PixelPlane::AllChannels), TypeU8, ISize(out, out), nullptr);
-    WorkerLimit limit(state.range(2) == 1);
+    const auto limit = workerLimit(state.range(2) == 1);
     for (auto _ : state) {
         body(src.plane, dst);
         benchmark::ClobberMemory();
@@ -222,7 +199,7 @@ template <class Body> void runBufferCase(benchmark::State& state, double factor,
     const std::vector<std::uint8_t>& src = buffer(side, channels);
     const int out = scaled(side, factor);
     std::vector<std::uint8_t> dst(std::size_t(out) * out * 4);
-    WorkerLimit limit(state.range(2) == 1);
+    const auto limit = workerLimit(state.range(2) == 1);
     for (auto _ : state) {
         body(dst.data(), out, src.data(), side);
         benchmark::ClobberMemory();
@@ -261,7 +238,7 @@ void runOpenCvCase(benchmark::State& state, double factor, int interpolation)
     const Image& src = image(side, channels);
     const int out = scaled(side, factor);
     cv::Mat dst(out, out, src.mat.type());
-    WorkerLimit limit(state.range(2) == 1);
+    const auto limit = workerLimit(state.range(2) == 1);
     for (auto _ : state) {
         cv::resize(src.mat, dst, cv::Size(out, out), 0, 0, interpolation);
         benchmark::DoNotOptimize(dst.data);

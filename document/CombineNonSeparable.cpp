@@ -438,18 +438,14 @@ void hslRun(const void* const* b, const void* const* s, float* const* out, int c
         }
     }
     for (; i < count; ++i) {
+        float bu[3], su[3];
+        load(i, bu, su);
         if constexpr (Set == LabSet) {
-            float bu[3], su[3], v[3];
-            for (int c = 0; c < 3; ++c) {
-                bu[c] = boundedUnitOf(static_cast<const E*>(b[c])[i]);
-                su[c] = boundedUnitOf(static_cast<const E*>(s[c])[i]);
-            }
+            float v[3];
             blendLab<M>(bu, su, v);
             for (int c = 0; c < 3; ++c)
                 out[c][i] = v[c];
         } else {
-            float bu[3], su[3];
-            load(i, bu, su);
             const Rgb v = blendRgb<M>(bu, su);
             store(i, v.r, v.g, v.b);
         }
