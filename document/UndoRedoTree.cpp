@@ -286,18 +286,24 @@ void UndoRedoTree::eraseBranches(UndoRedo& node, int from, int to, bool keep)
     node.ActiveBranch = std::min(i, int(branches.size()) - 1);
 }
 
+namespace {
+
+// The next node of the active walk from the root, or null where the walk stops at node.
+UndoRedo* activeChild(const UndoRedo& node, int currentId)
+{
+    if (node.Id == currentId || node.ActiveBranch < 0 || node.ActiveBranch >= int(node.Branches.size()))
+        return nullptr;
+    return node.Branches[std::size_t(node.ActiveBranch)].Child.get();
+}
+
+} // namespace
+
 UndoRedo* UndoRedoTree::CurrentNode() const
 {
     UndoRedo* node = m_root.get();
-    for (;;) {
-        if (node->Id == m_currentId || node->ActiveBranch < 0 ||
-            node->ActiveBranch >= int(node->Branches.size()))
-            return node;
-        const UndoRedo::Branch& branch = node->Branches[std::size_t(node->ActiveBranch)];
-        if (!branch.Child)
-            return node;
-        node = branch.Child.get();
-    }
+    while (UndoRedo* next = activeChild(*node, m_currentId))
+        node = next;
+    return node;
 }
 
 const DocumentData::ptr_t& UndoRedoTree::CurrentSnapshot() const
@@ -360,18 +366,10 @@ bool UndoRedoTree::RedoTarget(int& id, int& branch) const
 
 std::vector<UndoRedo*> UndoRedoTree::currentPath() const
 {
-    std::vector<UndoRedo*> path;
-    UndoRedo* node = m_root.get();
-    for (;;) {
-        path.push_back(node);
-        if (node->Id == m_currentId || node->ActiveBranch < 0 ||
-            node->ActiveBranch >= int(node->Branches.size()))
-            return path;
-        const UndoRedo::Branch& branch = node->Branches[std::size_t(node->ActiveBranch)];
-        if (!branch.Child)
-            return path;
-        node = branch.Child.get();
-    }
+    std::vector<UndoRedo*> path{m_root.get()};
+    while (UndoRedo* next = activeChild(*path.back(), m_currentId))
+        path.push_back(next);
+    return path;
 }
 
 namespace {
