@@ -294,20 +294,20 @@ bool WorkSpace::CanRedo() const
 
 void WorkSpace::Undo()
 {
-    UpdateBusyState(true, 0x05);
-    int id = 0, branch = -1;
-    if (m_undoTree.UndoTarget(id, branch) && m_undoTree.SetPosition(id, branch))
-        ApplyUndoPosition();
-    else
-        ApplyChanges(0x4001);
-    UpdateBusyState(false, 0);
+    stepHistory(false);
 }
 
 void WorkSpace::Redo()
 {
+    stepHistory(true);
+}
+
+void WorkSpace::stepHistory(bool redo)
+{
     UpdateBusyState(true, 0x05);
     int id = 0, branch = -1;
-    if (m_undoTree.RedoTarget(id, branch) && m_undoTree.SetPosition(id, branch))
+    const bool found = redo ? m_undoTree.RedoTarget(id, branch) : m_undoTree.UndoTarget(id, branch);
+    if (found && m_undoTree.SetPosition(id, branch))
         ApplyUndoPosition();
     else
         ApplyChanges(0x4001);
