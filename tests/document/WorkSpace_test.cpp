@@ -605,26 +605,34 @@ TEST(WorkSpaceThumbnails, RequestsThatCannotBeServedAreDroppedOrAnsweredAtOnce)
     group->SetId(8);
     group->SetName("Group 1");
     d->InsertLayer(group, 0, 0, 0);
+    Selection::ptr_t bare(new Selection);
+    bare->SetName("Bare");
+    bare->SetStored(true);
+    const std::uint32_t bareId = d->InsertSelection(bare, 0, 0);
     Fixture f(d, false);
     f.settle();
     const DocumentData::ptr_t doc = f.ws.Document();
     DocumentData::ptr_t gone(new DocumentData);
     auto& requests = f.ws.ThumbnailRequests();
-    requests.push_back({0, doc.get(), 7});  // adjustment layer: dropped
-    requests.push_back({0, doc.get(), 8});  // group: dropped
-    requests.push_back({0, doc.get(), 99}); // no such layer: dropped
-    requests.push_back({1, doc.get(), 2});  // no mask: empty thumbnail, announced now
-    requests.push_back({0, gone.get(), 2}); // its document dies below: dropped
-    requests.push_back({5, doc.get(), 2});  // unknown kind: dropped
+    requests.push_back({0, doc.get(), 7});      // adjustment layer: dropped
+    requests.push_back({0, doc.get(), 8});      // group: dropped
+    requests.push_back({0, doc.get(), 99});     // no such layer: dropped
+    requests.push_back({1, doc.get(), 2});      // no mask: empty thumbnail, announced now
+    requests.push_back({0, gone.get(), 2});     // its document dies below: dropped
+    requests.push_back({5, doc.get(), 2});      // unknown kind: dropped
+    requests.push_back({2, doc.get(), bareId}); // selection without a mask: empty, announced now
+    requests.push_back({2, doc.get(), 99});     // no such selection: dropped
     gone.reset();
     f.ws.UpdateThumbnails(doc);
     EXPECT_TRUE(f.ws.ThumbnailRequests().empty());
-    ASSERT_EQ(f.ready.count(), 1);
-    EXPECT_EQ(f.ready.first().at(0).toInt(), 1);
-    EXPECT_EQ(f.ready.first().at(1).toInt(), 2);
+    ASSERT_EQ(f.ready.count(), 2);
+    EXPECT_EQ(f.ready.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(f.ready.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(f.ready.at(1).at(0).toInt(), 2);
+    EXPECT_EQ(f.ready.at(1).at(1).toInt(), int(bareId));
     EXPECT_EQ(f.ws.PendingView() & 0x10, 0u);
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.ready.count(), 1) << "no job was posted";
+    EXPECT_EQ(f.ready.count(), 2) << "no job was posted";
 }
 
 TEST(WorkSpaceThumbnails, ADocumentRequestOfAnotherStateWaitsBehindACurrentOne)
