@@ -39,13 +39,25 @@ UndoRedo* UndoRedo::FindNode(int id)
     return nullptr;
 }
 
+namespace {
+
+// The index of the first branch of parent leading to child, or -1.
+int branchTo(const UndoRedo& parent, const UndoRedo* child)
+{
+    for (std::size_t b = 0; b < parent.Branches.size(); ++b) {
+        if (parent.Branches[b].Child.get() == child)
+            return int(b);
+    }
+    return -1;
+}
+
+} // namespace
+
 UndoRedo* UndoRedo::FindParent(const UndoRedo* child, int& branch)
 {
-    for (std::size_t i = 0; i < Branches.size(); ++i) {
-        if (Branches[i].Child.get() == child) {
-            branch = int(i);
-            return this;
-        }
+    if (const int i = branchTo(*this, child); i >= 0) {
+        branch = i;
+        return this;
     }
     for (Branch& b : Branches) {
         if (b.Child) {
@@ -152,15 +164,11 @@ void UndoRedoTree::CommitStep(const DocumentData::ptr_t& document)
             UndoRedo* parent = nullptr;
             // Along the active walk first, then anywhere.
             for (UndoRedo* p : currentPath()) {
-                for (std::size_t b = 0; b < p->Branches.size(); ++b) {
-                    if (p->Branches[b].Child.get() == n) {
-                        parent = p;
-                        j = int(b);
-                        break;
-                    }
-                }
-                if (parent)
+                j = branchTo(*p, n);
+                if (j >= 0) {
+                    parent = p;
                     break;
+                }
             }
             if (!parent)
                 parent = m_root->FindParent(n, j);
@@ -445,13 +453,7 @@ bool UndoRedoTree::SetPosition(int id, int branch)
     for (std::size_t i = c; i + 1 < target.size(); ++i) {
         UndoRedo* parent = target[i];
         UndoRedo* child = target[i + 1];
-        int index = -1;
-        for (std::size_t b = 0; b < parent->Branches.size(); ++b) {
-            if (parent->Branches[b].Child.get() == child) {
-                index = int(b);
-                break;
-            }
-        }
+        const int index = branchTo(*parent, child);
         parent->ActiveBranch = index;
         child->EntryBranch = index;
         child->SavedTree = m_root->Clone();
