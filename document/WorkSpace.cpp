@@ -26,6 +26,18 @@ bool guidesSectionDiffers(const DocumentData& a, const DocumentData& b)
     return a.FindMetaSection("/ZENFA").get() != b.FindMetaSection("/ZENFA").get();
 }
 
+// The change bits for a move between two states that the window shows outside the image: the
+// rulers' resolution (0x800000) and the guides (0x1000000).
+std::uint32_t windowChangeBits(const DocumentData& a, const DocumentData& b)
+{
+    std::uint32_t bits = 0;
+    if (resolutionDiffers(a, b))
+        bits |= 0x800000;
+    if (guidesSectionDiffers(a, b))
+        bits |= 0x1000000;
+    return bits;
+}
+
 void registerMetaTypes()
 {
     static const bool done = [] {
@@ -173,12 +185,8 @@ void WorkSpace::CancelTransaction()
             UpdateThumbnails(old);
     } else {
         std::uint32_t mask = 0x14011;
-        if (m_imageWindow && m_document && old) {
-            if (resolutionDiffers(*m_document, *old))
-                mask = 0x814011;
-            if (guidesSectionDiffers(*m_document, *old))
-                mask |= 0x1000000;
-        }
+        if (m_imageWindow && m_document && old)
+            mask |= windowChangeBits(*m_document, *old);
         if (m_document) {
             takeSelectionFields(*m_document);
         } else {
@@ -320,12 +328,8 @@ void WorkSpace::ApplyUndoPosition()
     const DocumentData::ptr_t state = m_undoTree.CurrentSnapshot();
     std::uint32_t mask = 0x4010;
     if (state != m_document) {
-        if (state && m_document) {
-            if (resolutionDiffers(*state, *m_document))
-                mask = 0x804010;
-            if (guidesSectionDiffers(*state, *m_document))
-                mask |= 0x1000000;
-        }
+        if (state && m_document)
+            mask |= windowChangeBits(*state, *m_document);
         m_document = state;
         if (m_pendingChanges & 0x80000) {
             mask |= 0x1;
