@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QThread>
 
+#include <algorithm>
 #include <bitset>
 
 namespace Zenfa::Document {
@@ -111,20 +112,13 @@ void WorkSpace::UpdateBusyState(bool push, std::uint32_t flags)
     } else {
         if (m_busyStack.empty())
             return;
-        if (flags == 0 || flags == m_busyStack.back()) {
+        // The newest entry with these flags goes; without one (or for 0), the newest entry.
+        const auto it =
+            flags == 0 ? m_busyStack.rend() : std::find(m_busyStack.rbegin(), m_busyStack.rend(), flags);
+        if (it == m_busyStack.rend())
             m_busyStack.pop_back();
-        } else {
-            auto it = m_busyStack.end();
-            while (it != m_busyStack.begin()) {
-                --it;
-                if (*it == flags)
-                    break;
-            }
-            if (*it == flags)
-                m_busyStack.erase(it);
-            else
-                m_busyStack.pop_back();
-        }
+        else
+            m_busyStack.erase(std::next(it).base());
     }
     if (BusyState() != before)
         emit WorkSpaceBusyChanged();
