@@ -39,13 +39,25 @@ UndoRedo* UndoRedo::FindNode(int id)
     return nullptr;
 }
 
+namespace {
+
+// The index of the first branch of parent leading to child, or -1.
+int branchTo(const UndoRedo& parent, const UndoRedo* child)
+{
+    for (std::size_t b = 0; b < parent.Branches.size(); ++b) {
+        if (parent.Branches[b].Child.get() == child)
+            return int(b);
+    }
+    return -1;
+}
+
+} // namespace
+
 UndoRedo* UndoRedo::FindParent(const UndoRedo* child, int& branch)
 {
-    for (std::size_t i = 0; i < Branches.size(); ++i) {
-        if (Branches[i].Child.get() == child) {
-            branch = int(i);
-            return this;
-        }
+    if (const int i = branchTo(*this, child); i >= 0) {
+        branch = i;
+        return this;
     }
     for (Branch& b : Branches) {
         if (b.Child) {
@@ -152,15 +164,11 @@ void UndoRedoTree::CommitStep(const DocumentData::ptr_t& document)
             UndoRedo* parent = nullptr;
             // Along the active walk first, then anywhere.
             for (UndoRedo* p : currentPath()) {
-                for (std::size_t b = 0; b < p->Branches.size(); ++b) {
-                    if (p->Branches[b].Child.get() == n) {
-                        parent = p;
-                        j = int(b);
-                        break;
-                    }
-                }
-                if (parent)
+                j = branchTo(*p, n);
+                if (j >= 0) {
+                    parent = p;
                     break;
+                }
             }
             if (!parent)
                 parent = m_root->FindParent(n, j);
@@ -286,18 +294,24 @@ void UndoRedoTree::eraseBranches(UndoRedo& node, int from, int to, bool keep)
     node.ActiveBranch = std::min(i, int(branches.size()) - 1);
 }
 
+namespace {
+
+// The next node of the active walk from the root, or null where the walk stops at node.
+UndoRedo* activeChild(const UndoRedo& node, int currentId)
+{
+    if (node.Id == currentId || node.ActiveBranch < 0 || node.ActiveBranch >= int(node.Branches.size()))
+        return nullptr;
+    return node.Branches[std::size_t(node.ActiveBranch)].Child.get();
+}
+
+} // namespace
+
 UndoRedo* UndoRedoTree::CurrentNode() const
 {
     UndoRedo* node = m_root.get();
-    for (;;) {
-        if (node->Id == m_currentId || node->ActiveBranch < 0 ||
-            node->ActiveBranch >= int(node->Branches.size()))
-            return node;
-        const UndoRedo::Branch& branch = node->Branches[std::size_t(node->ActiveBranch)];
-        if (!branch.Child)
-            return node;
-        node = branch.Child.get();
-    }
+    while (UndoRedo* next = activeChild(*node, m_currentId))
+        node = next;
+    return node;
 }
 
 const DocumentData::ptr_t& UndoRedoTree::CurrentSnapshot() const
@@ -360,18 +374,10 @@ bool UndoRedoTree::RedoTarget(int& id, int& branch) const
 
 std::vector<UndoRedo*> UndoRedoTree::currentPath() const
 {
-    std::vector<UndoRedo*> path;
-    UndoRedo* node = m_root.get();
-    for (;;) {
-        path.push_back(node);
-        if (node->Id == m_currentId || node->ActiveBranch < 0 ||
-            node->ActiveBranch >= int(node->Branches.size()))
-            return path;
-        const UndoRedo::Branch& branch = node->Branches[std::size_t(node->ActiveBranch)];
-        if (!branch.Child)
-            return path;
-        node = branch.Child.get();
-    }
+    std::vector<UndoRedo*> path{m_root.get()};
+    while (UndoRedo* next = activeChild(*path.back(), m_currentId))
+        path.push_back(next);
+    return path;
 }
 
 namespace {
@@ -447,13 +453,7 @@ bool UndoRedoTree::SetPosition(int id, int branch)
     for (std::size_t i = c; i + 1 < target.size(); ++i) {
         UndoRedo* parent = target[i];
         UndoRedo* child = target[i + 1];
-        int index = -1;
-        for (std::size_t b = 0; b < parent->Branches.size(); ++b) {
-            if (parent->Branches[b].Child.get() == child) {
-                index = int(b);
-                break;
-            }
-        }
+        const int index = branchTo(*parent, child);
         parent->ActiveBranch = index;
         child->EntryBranch = index;
         child->SavedTree = m_root->Clone();

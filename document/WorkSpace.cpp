@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QThread>
 
+#include <algorithm>
 #include <bitset>
 
 namespace Zenfa::Document {
@@ -24,6 +25,18 @@ bool resolutionDiffers(const DocumentData& a, const DocumentData& b)
 bool guidesSectionDiffers(const DocumentData& a, const DocumentData& b)
 {
     return a.FindMetaSection("/ZENFA").get() != b.FindMetaSection("/ZENFA").get();
+}
+
+// The change bits for a move between two states that the window shows outside the image: the
+// rulers' resolution (0x800000) and the guides (0x1000000).
+std::uint32_t windowChangeBits(const DocumentData& a, const DocumentData& b)
+{
+    std::uint32_t bits = 0;
+    if (resolutionDiffers(a, b))
+        bits |= 0x800000;
+    if (guidesSectionDiffers(a, b))
+        bits |= 0x1000000;
+    return bits;
 }
 
 void registerMetaTypes()
@@ -99,20 +112,13 @@ void WorkSpace::UpdateBusyState(bool push, std::uint32_t flags)
     } else {
         if (m_busyStack.empty())
             return;
-        if (flags == 0 || flags == m_busyStack.back()) {
+        // The newest entry with these flags goes; without one (or for 0), the newest entry.
+        const auto it =
+            flags == 0 ? m_busyStack.rend() : std::find(m_busyStack.rbegin(), m_busyStack.rend(), flags);
+        if (it == m_busyStack.rend())
             m_busyStack.pop_back();
-        } else {
-            auto it = m_busyStack.end();
-            while (it != m_busyStack.begin()) {
-                --it;
-                if (*it == flags)
-                    break;
-            }
-            if (*it == flags)
-                m_busyStack.erase(it);
-            else
-                m_busyStack.pop_back();
-        }
+        else
+            m_busyStack.erase(std::next(it).base());
     }
     if (BusyState() != before)
         emit WorkSpaceBusyChanged();
@@ -173,12 +179,8 @@ void WorkSpace::CancelTransaction()
             UpdateThumbnails(old);
     } else {
         std::uint32_t mask = 0x14011;
-        if (m_imageWindow && m_document && old) {
-            if (resolutionDiffers(*m_document, *old))
-                mask = 0x814011;
-            if (guidesSectionDiffers(*m_document, *old))
-                mask |= 0x1000000;
-        }
+        if (m_imageWindow && m_document && old)
+            mask |= windowChangeBits(*m_document, *old);
         if (m_document) {
             takeSelectionFields(*m_document);
         } else {
@@ -294,20 +296,20 @@ bool WorkSpace::CanRedo() const
 
 void WorkSpace::Undo()
 {
-    UpdateBusyState(true, 0x05);
-    int id = 0, branch = -1;
-    if (m_undoTree.UndoTarget(id, branch) && m_undoTree.SetPosition(id, branch))
-        ApplyUndoPosition();
-    else
-        ApplyChanges(0x4001);
-    UpdateBusyState(false, 0);
+    stepHistory(false);
 }
 
 void WorkSpace::Redo()
 {
+    stepHistory(true);
+}
+
+void WorkSpace::stepHistory(bool redo)
+{
     UpdateBusyState(true, 0x05);
     int id = 0, branch = -1;
-    if (m_undoTree.RedoTarget(id, branch) && m_undoTree.SetPosition(id, branch))
+    const bool found = redo ? m_undoTree.RedoTarget(id, branch) : m_undoTree.UndoTarget(id, branch);
+    if (found && m_undoTree.SetPosition(id, branch))
         ApplyUndoPosition();
     else
         ApplyChanges(0x4001);
@@ -320,12 +322,8 @@ void WorkSpace::ApplyUndoPosition()
     const DocumentData::ptr_t state = m_undoTree.CurrentSnapshot();
     std::uint32_t mask = 0x4010;
     if (state != m_document) {
-        if (state && m_document) {
-            if (resolutionDiffers(*state, *m_document))
-                mask = 0x804010;
-            if (guidesSectionDiffers(*state, *m_document))
-                mask |= 0x1000000;
-        }
+        if (state && m_document)
+            mask |= windowChangeBits(*state, *m_document);
         m_document = state;
         if (m_pendingChanges & 0x80000) {
             mask |= 0x1;

@@ -222,6 +222,8 @@ private:
     void assertMainThread() const;
     // Copies the document's plain fields into the workspace's.
     void takeSelectionFields(const DocumentData& document);
+    // One undo or redo step, or the no-step notice when there is none to take.
+    void stepHistory(bool redo);
     // Posts one job; the thread copies it.
     void postThumbnail(ThumbnailJob& job);
     void emptyThumbnail(int kind, Layer* layer, Selection* selection, std::uint32_t id);

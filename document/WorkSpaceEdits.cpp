@@ -27,11 +27,7 @@ using DataStorage::PixelPlane;
 // The largest number that ends a name ("Layer 7", "Layer 7 copy"), for numbering new names.
 class sMaxNameProcessing {
 public:
-    sMaxNameProcessing()
-        : Suffix(QStringLiteral(" ") + QCoreApplication::translate("Document", "copy")),
-          SuffixLength(Suffix.size())
-    {
-    }
+    sMaxNameProcessing() : Suffix(QStringLiteral(" ") + QCoreApplication::translate("Document", "copy")) {}
 
     void Process(const QString& name)
     {
@@ -49,7 +45,6 @@ public:
 
     int MaxId = 0;
     QString Suffix;
-    int SuffixLength;
 };
 
 class FindMaxLayerNameId : public LayerVisitor, public sMaxNameProcessing {
@@ -74,11 +69,6 @@ public:
     InitValidations(const DocumentData::ptr_t& document, std::function<void(int, std::uint32_t, int)> request)
         : Document(document), Request(std::move(request))
     {
-    }
-    void VisitTextOnPathLayer(TextOnPathLayer& layer) override
-    {
-        VisitLayer(layer);
-        TextOnPathLayers.push_back(layer.Id());
     }
     void VisitLayer(Layer& layer) override
     {
@@ -108,15 +98,9 @@ public:
     }
 
     std::vector<std::uint32_t> Unnamed;
-    std::vector<std::uint32_t> TextOnPathLayers;
     DocumentData::ptr_t Document;
     std::function<void(int, std::uint32_t, int)> Request;
 };
-
-namespace {
-
-
-} // namespace
 
 void WorkSpace::SetDocument(UndoHistory& history, const QString& title, bool markSaved)
 {
@@ -628,14 +612,11 @@ void WorkSpace::RefreshTextOnPathLayer(TextOnPath* text, Layer& layer, const IRe
     if (!text || !text->HasText())
         return;
     const IPoint position = layer.Position();
-    IRect changed = layer.Bounds();
-    changed = IRect(changed.left + position.x, changed.top + position.y, changed.right + position.x,
-                    changed.bottom + position.y);
+    IRect changed = layer.Bounds().translated(position);
     text->UpdateLayout(layer, region);
     IRect drawn;
     text->Render(m_document ? m_document->Size() : ISize(), position, region, drawn);
-    changed = changed.united(IRect(drawn.left + position.x, drawn.top + position.y, drawn.right + position.x,
-                                   drawn.bottom + position.y));
+    changed = changed.united(drawn.translated(position));
     const ChannelSet working = WorkingChannels();
     if (working & DataStorage::channelBit(DataStorage::ChannelMask))
         layer.MarkMaskChanged();

@@ -12,6 +12,15 @@ namespace Zenfa::Document {
 
 using DataStorage::PixelPlane;
 
+namespace {
+
+template <typename ChannelHandle> bool noPixels(const ChannelHandle& channel)
+{
+    return !channel || channel->width() < 1 || channel->height() < 1;
+}
+
+} // namespace
+
 std::vector<WorkSpace::ThumbnailRequest>& WorkSpace::ThumbnailRequests()
 {
     return m_renderGraph->ThumbnailRequests();
@@ -76,12 +85,7 @@ void WorkSpace::UpdateThumbnails(const DocumentData::ptr_t& current)
             job.image = image;
             job.target = root;
             job.key = ThumbnailKeyForLayer(*document, *root);
-            postThumbnail(job);
-            posted = true;
-            continue;
-        }
-
-        if (request.kind == 0 || request.kind == 1) {
+        } else if (request.kind == 0 || request.kind == 1) {
             Layer* layer = document->FindLayer(request.id).get();
             if (!layer)
                 continue;
@@ -113,7 +117,7 @@ void WorkSpace::UpdateThumbnails(const DocumentData::ptr_t& current)
                     job.offset = layer->Position();
                 } else {
                     const Layer::ChannelHandle& channel = layer->Mask();
-                    if (!channel || channel->width() < 1 || channel->height() < 1) {
+                    if (noPixels(channel)) {
                         emptyThumbnail(job.kind, layer, nullptr, request.id);
                         continue;
                     }
@@ -123,12 +127,7 @@ void WorkSpace::UpdateThumbnails(const DocumentData::ptr_t& current)
             }
             job.target = layer;
             job.key = ThumbnailKeyForLayer(*document, *layer);
-            postThumbnail(job);
-            posted = true;
-            continue;
-        }
-
-        if (request.kind == 2) {
+        } else if (request.kind == 2) {
             Selection* selection = document->FindSelection(request.id, false).get();
             if (!selection)
                 continue;
@@ -147,7 +146,7 @@ void WorkSpace::UpdateThumbnails(const DocumentData::ptr_t& current)
                     continue;
                 }
                 const Selection::ChannelHandle& channel = selection->Mask();
-                if (!channel || channel->width() < 1 || channel->height() < 1) {
+                if (noPixels(channel)) {
                     emptyThumbnail(2, nullptr, selection, request.id);
                     continue;
                 }
@@ -156,10 +155,12 @@ void WorkSpace::UpdateThumbnails(const DocumentData::ptr_t& current)
             }
             job.target = selection;
             job.key = ThumbnailKeyForSelection(*document, *selection);
-            postThumbnail(job);
-            posted = true;
+        } else {
+            // Any other kind is dropped.
+            continue;
         }
-        // Any other kind is dropped.
+        postThumbnail(job);
+        posted = true;
     }
     // Requests queued while the list was walked stay behind the deferred ones.
     deferred.insert(deferred.end(), requests.begin(), requests.end());

@@ -53,6 +53,19 @@ FastViewport* masterOf(DataView::ImageWindow* window)
     return window ? window->GetMasterViewport() : nullptr;
 }
 
+// The graph's pyramids leave the viewport; the workspace's signals to it go with the image pyramid.
+void disconnectGraphSources(WorkSpace& workspace, FastViewport& viewport, Detail::cSceneGraph& graph)
+{
+    for (DataPyramid* source : {&graph.SelectionPyramid(), &graph.WorkingPyramid()}) {
+        if (viewport.IsConnected(source))
+            viewport.DisconnectSource(source);
+    }
+    if (viewport.IsConnected(&graph.ImagePyramid())) {
+        viewport.DisconnectSource(&graph.ImagePyramid());
+        QObject::disconnect(&workspace, nullptr, &viewport, nullptr);
+    }
+}
+
 // The layers' rectangles for the snapping overlay, as doubles (left, top, right, bottom).
 class LayersBounds : public LayerVisitor {
 public:
@@ -175,14 +188,7 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
                 viewport->SetEffectScheme(
                     GPU::EffectScheme{m_savedEffectColours[0], m_savedEffectColours[1], m_savedEffectScheme});
             }
-            for (DataPyramid* source : {&graph.SelectionPyramid(), &graph.WorkingPyramid()}) {
-                if (viewport->IsConnected(source))
-                    viewport->DisconnectSource(source);
-            }
-            if (viewport->IsConnected(&graph.ImagePyramid())) {
-                viewport->DisconnectSource(&graph.ImagePyramid());
-                disconnect(this, nullptr, viewport, nullptr);
-            }
+            disconnectGraphSources(*this, *viewport, graph);
         }
         graph.SetViewport(nullptr);
         m_imageWindow->SetNavigator(nullptr);
@@ -243,16 +249,8 @@ void WorkSpace::SetNavigator(DataView::Navigator* navigator)
         return;
     Detail::cSceneGraph& graph = *m_renderGraph;
     if (m_navigator) {
-        if (FastViewport* viewport = m_navigator->GetViewport()) {
-            for (DataPyramid* source : {&graph.SelectionPyramid(), &graph.WorkingPyramid()}) {
-                if (viewport->IsConnected(source))
-                    viewport->DisconnectSource(source);
-            }
-            if (viewport->IsConnected(&graph.ImagePyramid())) {
-                viewport->DisconnectSource(&graph.ImagePyramid());
-                disconnect(this, nullptr, viewport, nullptr);
-            }
-        }
+        if (FastViewport* viewport = m_navigator->GetViewport())
+            disconnectGraphSources(*this, *viewport, graph);
         graph.SetNavigatorViewport(nullptr);
         if (m_imageWindow)
             m_imageWindow->SetNavigator(nullptr);

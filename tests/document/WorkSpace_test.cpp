@@ -110,6 +110,14 @@ uint8_t pixel(const PixelPlane& plane, uint32_t id = ChannelGray)
     return v;
 }
 
+// Fills layer 2's grey channel with value inside the open transaction.
+void paintLayer2(WorkSpace& ws, uint8_t value)
+{
+    PixelPlane* plane = ws.LayerPixelsForEdit(2, 0);
+    ASSERT_TRUE(plane);
+    plane->channelForWrite(ChannelGray)->fillRect(IRect(IPoint{0, 0}, plane->size()), &value);
+}
+
 } // namespace
 
 // ---- Transactions and notification ------------------------------------------------------
@@ -148,10 +156,7 @@ TEST(WorkSpace, CancelAfterAnEditRestoresTheBeforeState)
 {
     Fixture f;
     f.ws.BeginTransaction("Paint", "", 0x06);
-    PixelPlane* plane = f.ws.LayerPixelsForEdit(2, 0);
-    ASSERT_TRUE(plane);
-    const uint8_t v = 99;
-    plane->channelForWrite(ChannelGray)->fillRect(IRect(IPoint{0, 0}, plane->size()), &v);
+    ASSERT_NO_FATAL_FAILURE(paintLayer2(f.ws, 99));
     EXPECT_NE(f.ws.Document(), f.original);
     EXPECT_EQ(pixel(f.original->FindLayer(2)->PixelPlane()), 200) << "the before-state is never written";
     f.changes.clear();
@@ -174,26 +179,48 @@ TEST(WorkSpace, CancelWithoutEditEmitsNothing)
     EXPECT_EQ(f.ws.Document(), f.original);
 }
 
-TEST(WorkSpace, UndoAtTheOldestStepApplies4001)
+TEST(WorkSpace, UndoOrRedoWithNoStepToTakeApplies4001)
 {
-    Fixture f;
-    EXPECT_FALSE(f.ws.CanUndo());
-    f.ws.Undo();
-    ASSERT_EQ(f.changes.count(), 1);
-    EXPECT_TRUE(has(f.lastMask(), 0x4001 | 0x100000)) << std::hex << f.lastMask();
-    EXPECT_EQ(f.ws.Document(), f.original);
-    EXPECT_TRUE(f.ws.BusyStack().empty());
-    EXPECT_EQ(f.busy.count(), 2) << "0x05 pushed and removed";
+    // A fresh document, and one step painted and undone: an undo at the oldest step or a redo at
+    // the newest one leaves the document and only notifies.
+    const struct {
+        const char* name;
+        bool painted;
+        bool redo;
+    } cases[] = {
+        {"undo at the oldest step", false, false},
+        {"redo at the newest step", false, true},
+        {"redo after the painted step", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        if (c.painted) {
+            f.ws.BeginTransaction("Paint", "", 0x06);
+            ASSERT_NO_FATAL_FAILURE(paintLayer2(f.ws, 99));
+            f.ws.CommitTransaction();
+            f.changes.clear();
+            f.busy.clear();
+        }
+        const DocumentData::ptr_t before = f.ws.Document();
+        EXPECT_FALSE(c.redo ? f.ws.CanRedo() : f.ws.CanUndo());
+        if (c.redo)
+            f.ws.Redo();
+        else
+            f.ws.Undo();
+        ASSERT_EQ(f.changes.count(), 1);
+        EXPECT_TRUE(has(f.lastMask(), 0x4001 | 0x100000)) << std::hex << f.lastMask();
+        EXPECT_EQ(f.ws.Document(), before);
+        EXPECT_TRUE(f.ws.BusyStack().empty());
+        EXPECT_EQ(f.busy.count(), 2) << "0x05 pushed and removed";
+    }
 }
 
 TEST(WorkSpace, CommitRecordsAStepThatUndoAndRedoMoveAcross)
 {
     Fixture f;
     f.ws.BeginTransaction("Paint", "", 0x06);
-    PixelPlane* plane = f.ws.LayerPixelsForEdit(2, 0);
-    ASSERT_TRUE(plane);
-    const uint8_t v = 99;
-    plane->channelForWrite(ChannelGray)->fillRect(IRect(IPoint{0, 0}, plane->size()), &v);
+    ASSERT_NO_FATAL_FAILURE(paintLayer2(f.ws, 99));
     f.ws.SelectionState().selectedIds = {2};
     f.ws.CommitTransaction();
     const DocumentData::ptr_t painted = f.ws.Document();
@@ -276,13 +303,9 @@ TEST(WorkSpace, ASecondBeginFoldsTheEditsIntoOneStep)
 {
     Fixture f;
     f.ws.BeginTransaction("First", "", 0x05);
-    PixelPlane* plane = f.ws.LayerPixelsForEdit(2, 0);
-    const uint8_t v1 = 1;
-    plane->channelForWrite(ChannelGray)->fillRect(IRect(IPoint{0, 0}, plane->size()), &v1);
+    ASSERT_NO_FATAL_FAILURE(paintLayer2(f.ws, 1));
     f.ws.BeginTransaction("Second", "", 0x06);
-    plane = f.ws.LayerPixelsForEdit(2, 0);
-    const uint8_t v2 = 2;
-    plane->channelForWrite(ChannelGray)->fillRect(IRect(IPoint{0, 0}, plane->size()), &v2);
+    ASSERT_NO_FATAL_FAILURE(paintLayer2(f.ws, 2));
     EXPECT_EQ(f.ws.BusyStack().size(), 2u);
     f.ws.CommitTransaction();
     const DocumentData::ptr_t after = f.ws.Document();
@@ -582,26 +605,34 @@ TEST(WorkSpaceThumbnails, RequestsThatCannotBeServedAreDroppedOrAnsweredAtOnce)
     group->SetId(8);
     group->SetName("Group 1");
     d->InsertLayer(group, 0, 0, 0);
+    Selection::ptr_t bare(new Selection);
+    bare->SetName("Bare");
+    bare->SetStored(true);
+    const std::uint32_t bareId = d->InsertSelection(bare, 0, 0);
     Fixture f(d, false);
     f.settle();
     const DocumentData::ptr_t doc = f.ws.Document();
     DocumentData::ptr_t gone(new DocumentData);
     auto& requests = f.ws.ThumbnailRequests();
-    requests.push_back({0, doc.get(), 7});  // adjustment layer: dropped
-    requests.push_back({0, doc.get(), 8});  // group: dropped
-    requests.push_back({0, doc.get(), 99}); // no such layer: dropped
-    requests.push_back({1, doc.get(), 2});  // no mask: empty thumbnail, announced now
-    requests.push_back({0, gone.get(), 2}); // its document dies below: dropped
-    requests.push_back({5, doc.get(), 2});  // unknown kind: dropped
+    requests.push_back({0, doc.get(), 7});      // adjustment layer: dropped
+    requests.push_back({0, doc.get(), 8});      // group: dropped
+    requests.push_back({0, doc.get(), 99});     // no such layer: dropped
+    requests.push_back({1, doc.get(), 2});      // no mask: empty thumbnail, announced now
+    requests.push_back({0, gone.get(), 2});     // its document dies below: dropped
+    requests.push_back({5, doc.get(), 2});      // unknown kind: dropped
+    requests.push_back({2, doc.get(), bareId}); // selection without a mask: empty, announced now
+    requests.push_back({2, doc.get(), 99});     // no such selection: dropped
     gone.reset();
     f.ws.UpdateThumbnails(doc);
     EXPECT_TRUE(f.ws.ThumbnailRequests().empty());
-    ASSERT_EQ(f.ready.count(), 1);
-    EXPECT_EQ(f.ready.first().at(0).toInt(), 1);
-    EXPECT_EQ(f.ready.first().at(1).toInt(), 2);
+    ASSERT_EQ(f.ready.count(), 2);
+    EXPECT_EQ(f.ready.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(f.ready.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(f.ready.at(1).at(0).toInt(), 2);
+    EXPECT_EQ(f.ready.at(1).at(1).toInt(), int(bareId));
     EXPECT_EQ(f.ws.PendingView() & 0x10, 0u);
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.ready.count(), 1) << "no job was posted";
+    EXPECT_EQ(f.ready.count(), 2) << "no job was posted";
 }
 
 TEST(WorkSpaceThumbnails, ADocumentRequestOfAnotherStateWaitsBehindACurrentOne)
