@@ -7,7 +7,6 @@
 #include "document/RenderGraphBuild.h"
 #include "document/RenderNodes.h"
 #include "document/SceneGraphLevels.h"
-#include "frame/ThreadAnnotations.h"
 #include "pixels/DataChannel.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/PixelPlane_ops.h"
@@ -497,14 +496,8 @@ bool cSceneGraph::event(QEvent* e)
 
 void cSceneGraph::SignalFromWorkThread(int code, const void* data)
 {
-    // The job stands still in EmitToGUI until this returns (a blocking delivery whose toolkit
-    // semaphore the race detector cannot see): what it wrote is read here, and what this writes
-    // is read by the job afterwards.
-    struct Handshake {
-        explicit Handshake(const WorkJobContext* c) : context(c) { tsanAcquire(context); }
-        ~Handshake() { tsanRelease(context); }
-        const WorkJobContext* context;
-    } handshake(this);
+    // The job stands still in EmitToGUI until this returns.
+    const DeliveryScope delivery(this);
     const auto* region = static_cast<const ChannelRegions*>(data);
     if (m_levels.levelCount() == 0 || m_currentLevel >= m_levels.levelCount())
         return;

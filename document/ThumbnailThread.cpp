@@ -1,6 +1,5 @@
 #include "document/ThumbnailThread.h"
 
-#include "frame/ThreadAnnotations.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/ImageBridge.h"
 
@@ -10,31 +9,6 @@
 namespace Zenfa::Document::Detail {
 
 using DataStorage::PixelPlane;
-
-namespace {
-
-// The worker mutex taken by the worker, with the hand-over marked for ThreadSanitizer (the
-// toolkit's mutex is invisible to it), as the work thread itself takes it.
-class MarkedLock {
-public:
-    explicit MarkedLock(QMutex* mutex) : m_mutex(mutex)
-    {
-        m_mutex->lock();
-        tsanAcquire(m_mutex);
-    }
-    ~MarkedLock()
-    {
-        tsanRelease(m_mutex);
-        m_mutex->unlock();
-    }
-    MarkedLock(const MarkedLock&) = delete;
-    MarkedLock& operator=(const MarkedLock&) = delete;
-
-private:
-    QMutex* m_mutex;
-};
-
-} // namespace
 
 ThumbnailThread::ThumbnailThread() = default;
 
@@ -52,7 +26,7 @@ int ThumbnailThread::PendingCount() const
     QMutex* mutex = Mutex();
     if (!mutex)
         return int(Jobs.size());
-    MarkedLock lock(mutex);
+    WorkerLock lock(*mutex);
     return int(Jobs.size());
 }
 
@@ -116,7 +90,7 @@ void ThumbnailThread::DoWork()
     int kind = 0;
     Entry* entry = nullptr;
     {
-        MarkedLock lock(Mutex());
+        WorkerLock lock(*Mutex());
         if (CurrentJob < 0 || CurrentJob >= int(Jobs.size()))
             return;
         entry = Jobs[std::size_t(CurrentJob)];
@@ -152,7 +126,7 @@ void ThumbnailThread::DoWork()
 
     std::size_t pending = 0;
     {
-        MarkedLock lock(Mutex());
+        WorkerLock lock(*Mutex());
         entry->job.document.clear();
         entry->job.target.clear();
         pending = Jobs.size();

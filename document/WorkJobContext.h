@@ -8,6 +8,7 @@
 // mutex, so LockedJob may overlap a running job but never HasWork.
 
 #include "frame/ProgressData.h"
+#include "frame/ThreadAnnotations.h"
 
 #include <QEventLoop>
 #include <QMutex>
@@ -17,6 +18,44 @@
 #include <atomic>
 
 namespace Zenfa::Document {
+
+// A worker mutex held, with its hand-overs marked for ThreadSanitizer (the toolkit's mutex is
+// invisible to it). Every thread that takes a context's worker mutex takes it through this.
+class WorkerLock {
+public:
+    explicit WorkerLock(QMutex& mutex) : m_mutex(mutex) { lock(); }
+    ~WorkerLock()
+    {
+        if (m_locked)
+            unlock();
+    }
+    WorkerLock(const WorkerLock&) = delete;
+    WorkerLock& operator=(const WorkerLock&) = delete;
+
+    void lock()
+    {
+        m_mutex.lock();
+        tsanAcquire(&m_mutex);
+        m_locked = true;
+    }
+    void unlock()
+    {
+        m_locked = false;
+        tsanRelease(&m_mutex);
+        m_mutex.unlock();
+    }
+    // Releases the mutex while it sleeps on the condition and holds it again on return.
+    void wait(QWaitCondition& condition)
+    {
+        tsanRelease(&m_mutex);
+        condition.wait(&m_mutex);
+        tsanAcquire(&m_mutex);
+    }
+
+private:
+    QMutex& m_mutex;
+    bool m_locked = false;
+};
 
 class WorkJobContext;
 
@@ -106,6 +145,21 @@ private:
     // Sets Enabled (and WakePending when enabling) and wakes the worker; the caller holds the
     // worker mutex.
     void changeEnabledLocked(bool enabled);
+};
+
+// Held by the slot that receives a context's blocking delivery for as long as it runs: the worker
+// stands still in EmitToGUI until the slot returns, so what the job wrote is read here and what
+// the slot writes is read by the job afterwards. The marks make that ordering visible to
+// ThreadSanitizer, which does not see through the toolkit's delivery.
+class DeliveryScope {
+public:
+    explicit DeliveryScope(const WorkJobContext* context) : m_context(context) { tsanAcquire(m_context); }
+    ~DeliveryScope() { tsanRelease(m_context); }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+private:
+    const WorkJobContext* m_context;
 };
 
 } // namespace Zenfa::Document

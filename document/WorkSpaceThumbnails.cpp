@@ -6,7 +6,6 @@
 
 #include "document/LayerGroup.h"
 #include "document/Thumbnails.h"
-#include "frame/ThreadAnnotations.h"
 
 namespace Zenfa::Document {
 
@@ -171,22 +170,10 @@ void WorkSpace::UpdateThumbnails(const DocumentData::ptr_t& current)
         m_thumbnails->SetEnabled(true);
 }
 
-namespace {
-
-// The delivery blocks the worker until this slot returns; the marks make that ordering visible to
-// ThreadSanitizer, which does not see through the toolkit.
-struct DeliveryMarks {
-    explicit DeliveryMarks(const WorkJobContext* context) : Context(context) { tsanAcquire(Context); }
-    ~DeliveryMarks() { tsanRelease(Context); }
-    const WorkJobContext* Context;
-};
-
-} // namespace
-
 void WorkSpace::SignalFromThumbnailThread(int code, const void* data)
 {
     (void)code;
-    const DeliveryMarks marks(m_thumbnails.get());
+    const DeliveryScope delivery(m_thumbnails.get());
     if (!data)
         return;
     const ThumbnailJob& job = *static_cast<const ThumbnailJob*>(data);
