@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QOpenGLContext>
 #include <QOpenGLFunctions_1_3>
 #include <QPainter>
 #include <QPointer>
@@ -369,8 +368,7 @@ void GPUWidget::RenderFrame()
 
 void GPUWidget::resetState()
 {
-    QOpenGLContext* native = QOpenGLContext::currentContext();
-    auto* gl = native ? native->versionFunctions<QOpenGLFunctions_1_3>() : nullptr;
+    QOpenGLFunctions_1_3* gl = OGL::CurrentFunctions();
     if (!gl)
         return;
     gl->glClearDepth(1.0);

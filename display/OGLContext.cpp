@@ -9,6 +9,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLFunctions_1_3>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -19,6 +20,12 @@
 namespace OGL {
 
 using Zenfa::GPU::dataViewLog;
+
+QOpenGLFunctions_1_3* CurrentFunctions()
+{
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    return current ? current->versionFunctions<QOpenGLFunctions_1_3>() : nullptr;
+}
 
 ProcAddress GetProcAddress(const char* name)
 {

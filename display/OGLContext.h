@@ -24,6 +24,7 @@
 class QOffscreenSurface;
 class QOpenGLContext;
 class QOpenGLFramebufferObject;
+class QOpenGLFunctions_1_3;
 class QRect;
 class QWidget;
 class QWindow;
@@ -86,6 +87,8 @@ class Context;
 // The address of an OpenGL entry point in the current context's driver, or null (also when no
 // context is current).
 ProcAddress GetProcAddress(const char* name);
+// The fixed-function entry points of the current context, or null when no context is current.
+QOpenGLFunctions_1_3* CurrentFunctions();
 
 // Logs an OpenGL failure (critical, default category) with the pending OpenGL error; a probed
 // record also gets the text as its error text and names the video card.

@@ -37,12 +37,6 @@ constexpr GLenum StorageCachedApple = 0x85BE;
 
 GPUCaps* injectedCaps = nullptr;
 
-QOpenGLFunctions_1_3* currentFunctions()
-{
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    return context ? context->versionFunctions<QOpenGLFunctions_1_3>() : nullptr;
-}
-
 bool hasExtension(const GPUCaps* caps, int bit)
 {
     return caps && (caps->Extensions & (1u << bit)) != 0;
@@ -114,7 +108,7 @@ void cTexture::dropName()
     // Never delete a name in another context: the same number names another texture there.
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (record->owner && current == record->owner.data()) {
-        if (QOpenGLFunctions_1_3* gl = currentFunctions())
+        if (QOpenGLFunctions_1_3* gl = OGL::CurrentFunctions())
             gl->glDeleteTextures(1, &record->name);
     }
     delete record;
@@ -200,7 +194,7 @@ void cTexture::Bind()
 {
     if (!name)
         return;
-    QOpenGLFunctions_1_3* gl = currentFunctions();
+    QOpenGLFunctions_1_3* gl = OGL::CurrentFunctions();
     if (!gl)
         return;
     gl->glBindTexture(GL_TEXTURE_2D, name->name);
@@ -327,7 +321,7 @@ void cTexture::Unlock(sLock& lock)
 void cTexture::upload(sLock& lock, void* data, TextureFormat dataFormat)
 {
     TextureHeap& heap = TextureHeap::Instance();
-    QOpenGLFunctions_1_3* gl = currentFunctions();
+    QOpenGLFunctions_1_3* gl = OGL::CurrentFunctions();
     if (!gl) {
         heap.Free(data);
         lock = sLock();

@@ -9,10 +9,10 @@
 #include "display/DrawPrimitives.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
+#include "display/OGLContext.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataPyramid.h"
 
-#include <QOpenGLContext>
 #include <QOpenGLFunctions_1_3>
 
 #include <cmath>
@@ -27,12 +27,6 @@ std::int32_t roundToInt(double v)
     if (!(r > -2147483649.0 && r < 2147483648.0))
         return INT32_MIN;
     return std::int32_t(r);
-}
-
-QOpenGLFunctions_1_3* functions()
-{
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    return context ? context->versionFunctions<QOpenGLFunctions_1_3>() : nullptr;
 }
 
 bool overlaps(const IRect& a, const IRect& b)
@@ -196,7 +190,7 @@ void FastViewport::OnPaintGPU()
 {
     if (damage.isEmpty() || !widget)
         return;
-    QOpenGLFunctions_1_3* gl = functions();
+    QOpenGLFunctions_1_3* gl = OGL::CurrentFunctions();
     if (!gl)
         return;
     const int w = localRect.width();
