@@ -5,18 +5,17 @@
 #include "display/ContextStack.h"
 #include "display/GPUCaps.h"
 #include "display/GPUWidget.h"
+#include "support/EventWait.h"
 #include "support/GLDisplay.h"
 #include "support/QtPrint.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_1_3>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -34,15 +33,7 @@ namespace {
 
 bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return vftest::processEventsUntil(milliseconds, done);
 }
 
 // Records the widget's signals in order and answers TestPaintGPU as told.

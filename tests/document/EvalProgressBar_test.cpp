@@ -3,14 +3,13 @@
 
 #include "document/EvalProgressBar.h"
 #include "frame/ProgressData.h"
+#include "support/EventWait.h"
 #include "support/QtApplication.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -24,16 +23,6 @@ using Zenfa::Document::EvalProgressBar;
 QApplication& app()
 {
     return vftest::offscreenApplication<QApplication>();
-}
-
-void spin(int milliseconds, const std::function<bool()>& stop = {})
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds && !(stop && stop())) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
 }
 
 QProgressBar* barOf(EvalProgressBar& widget)
@@ -94,12 +83,12 @@ TEST(EvalProgressBar, TheTimerFollowsTheRecordWhileVisible)
     EvalProgressBar widget(&record);
     widget.show();
     record.progress = 0.25;
-    spin(2000, [&] { return barOf(widget)->value() == 250; });
+    vftest::processEventsUntil(2000, [&] { return barOf(widget)->value() == 250; });
     EXPECT_EQ(barOf(widget)->value(), 250);
     // Hidden, the record stays bound but nothing is read.
     widget.hide();
     record.progress = 0.75;
-    spin(150);
+    vftest::processEventsUntil(150);
     EXPECT_EQ(barOf(widget)->value(), 250);
     EXPECT_EQ(widget.ProgressRecord(), &record);
 }
@@ -116,7 +105,7 @@ TEST(EvalProgressBar, WithoutARecordShowingStartsNoTimer)
     EXPECT_EQ(record.displayMaximum, 1000);
     // Binding does not start the refresh; only the next show does.
     EXPECT_EQ(widget.TimerId(), -1);
-    spin(120);
+    vftest::processEventsUntil(120);
     EXPECT_EQ(barOf(widget)->value(), 0);
     widget.hide();
     widget.show();
@@ -182,13 +171,13 @@ TEST(EvalProgressBar, TheIndeterminateFlagSwitchesToTheBusyIndicatorAndBack)
     EvalProgressBar widget(&record);
     widget.show();
     record.indeterminate = true;
-    spin(2000, [&] { return widget.BusyShown(); });
+    vftest::processEventsUntil(2000, [&] { return widget.BusyShown(); });
     ASSERT_TRUE(widget.BusyShown());
     EXPECT_EQ(barOf(widget)->minimum(), 0);
     EXPECT_EQ(barOf(widget)->maximum(), 0);
     record.indeterminate = false;
     record.progress = 0.5;
-    spin(2000, [&] { return !widget.BusyShown() && barOf(widget)->value() == 500; });
+    vftest::processEventsUntil(2000, [&] { return !widget.BusyShown() && barOf(widget)->value() == 500; });
     EXPECT_FALSE(widget.BusyShown());
     EXPECT_EQ(barOf(widget)->minimum(), 0);
     EXPECT_EQ(barOf(widget)->maximum(), 1000);

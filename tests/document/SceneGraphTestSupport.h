@@ -14,11 +14,11 @@
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_ops.h"
+#include "support/EventWait.h"
 #include "support/QtApplication.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -198,15 +198,7 @@ protected:
 // Processes events until the predicate holds or the time runs out.
 inline bool pump(const std::function<bool()>& done, int ms = 20000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
+    return vftest::processEventsUntil(ms, done);
 }
 
 // Lets queued validations and jobs run until the graph is validated with no job.

@@ -5,13 +5,12 @@
 
 #include "display/GPUWidget.h"
 #include "display/Texture.h"
+#include "support/EventWait.h"
 #include "support/GLDisplay.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_1_3>
-#include <QThread>
 
 #include <cstdint>
 #include <sstream>
@@ -28,12 +27,7 @@ public:
             Qt::DirectConnection);
         widget.resize(w, h);
         widget.show();
-        QElapsedTimer clock;
-        clock.start();
-        while (frames < 1 && clock.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(2);
-        }
+        processEventsUntil(5000, [this] { return frames >= 1; });
     }
 
     bool ready() const { return frames >= 1 && widget.HasContext(); }

@@ -1,6 +1,7 @@
 // The image window's deferred-update timer, its progress widget and its counters.
 
 #include "display/FastViewport.h"
+#include "support/EventWait.h"
 #include "support/QtApplication.h"
 #include "view/ImageWindow.h"
 #include "view/ViewOverlays.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QString>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -36,16 +36,6 @@ protected:
     }
 };
 
-void spin(int milliseconds, const std::function<bool()>& stop = {})
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds && !(stop && stop())) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
-
 TEST(ImageWindow, DeferredUpdateFiresOncePerRestart)
 {
     app();
@@ -60,8 +50,8 @@ TEST(ImageWindow, DeferredUpdateFiresOncePerRestart)
         // A restart replaces the running timer instead of adding a second one.
         window.StartDeferredUpdate(slow);
         EXPECT_NE(window.DeferredUpdateTimer(), 0);
-        spin(2000, [&] { return window.fired > 0; });
-        spin(slow ? 250 : 100);
+        vftest::processEventsUntil(2000, [&] { return window.fired > 0; });
+        vftest::processEventsUntil(slow ? 250 : 100);
         EXPECT_EQ(window.fired, 1);
         EXPECT_EQ(window.DeferredUpdateTimer(), 0);
         // Coarse timers may fire a little early; the bounds still tell 100 ms from 30 ms.
@@ -86,7 +76,7 @@ TEST(ImageWindow, ProgressWidgetShowsAtOnceOrAfterItsDelay)
     window.SetProgressWidget(second, 60);
     EXPECT_FALSE(first->isVisibleTo(&window)) << "the replaced widget is hidden";
     EXPECT_FALSE(second->isVisibleTo(&window));
-    spin(2000, [&] { return second->isVisibleTo(&window); });
+    vftest::processEventsUntil(2000, [&] { return second->isVisibleTo(&window); });
     EXPECT_TRUE(second->isVisibleTo(&window));
     window.SetProgressWidget(nullptr, 0);
     EXPECT_EQ(window.GetProgressWidget(), nullptr);

@@ -1,0 +1,28 @@
+#pragma once
+// Waiting in a test for something the toolkit's event loop brings about (a timer, a queued call,
+// a frame), without blocking that loop.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+
+namespace vftest {
+
+// Processes events, a millisecond apart, until done holds (true) or the time runs out (false).
+// Without a predicate it processes events for the whole time.
+inline bool processEventsUntil(int milliseconds, const std::function<bool()>& done = {})
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!(done && done())) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace vftest
