@@ -528,13 +528,36 @@ def workspace_guides(root):
         put(root, "workspace_guides", name, text.encode())
 
 
+# ---- palette files: both readers take the same bytes ----
+
+def palette_xml(root):
+    head = '<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE palette>\n<palette version="1.0">\n'
+    docs = {
+        "standard": head + '<color name="WindowText" active="220;220;220;" inactive="220;220;220;" '
+                    'disabled="105;105;105;"/>\n<color name="ToolTipBase" active="255;255;220" '
+                    'inactive="255;255;220" disabled="255;255;220"/>\n</palette>\n',
+        "extended": head + '<color name="OverlayTransparent" active="255;160;0;100"/>\n'
+                    '<color name=" OverlayEdge " active="255;;160;0;"/>\n<color name="TabTextColor" '
+                    'active="1;2;3"/>\n<color name="None" active="1;2;3"/>\n</palette>\n',
+        "values": '<palette><g><color name="Button1" active="256;0;0"/><color name="Button2" active="-1;2;3"/>'
+                  '<color name="Layers1" active="abc;1;2"/><color name="Layers2" active="1099511627776;0;0;0"/>'
+                  '<color name="Window" active="1;2" inactive="1;2;3" disabled="1;2;3"/></g></palette>',
+        "doctype": '<!DOCTYPE settings><palette><color name="Button1" active="1;2;3"/></palette>',
+        "entities": '<?xml version="1.0"?><!DOCTYPE palette [<!ENTITY a "1;2;3;"><!ENTITY b "&a;&a;&a;">]>'
+                    '<palette><color name="Button1" active="&b;"/></palette>',
+        "broken": '<palette><color name="Button1" active="1;2;3"/><color name=',
+    }
+    for name, text in docs.items():
+        put(root, "palette_xml", name, text)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides):
+                 iptc, workspace_guides, palette_xml):
         make(root)
 
 

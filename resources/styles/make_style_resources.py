@@ -1,0 +1,433 @@
+#!/usr/bin/env python3
+"""Writes each style folder's files beside itself: the two palette files, the progress-bar skins
+and, for the classic ZenfaStyle and DarkStyle folders, the state icons of the standard pixmaps.
+
+  <Style>/Standard.palette   the toolkit palette: 19 roles, three colour groups each
+  <Style>/Extended.palette   the custom colour roles (all 117 for the modern styles, plus the
+                             "TabTextColor" name the reader skips; the classic styles set only
+                             their own subset of roles, the rest falls back in the code)
+  <Style>/skin/progress_bar_{left,right,bar,no_bar}.png
+  <Style>/std/<name>.png, <name>-hover.png   (ZenfaStyle, DarkStyle)
+
+ModernGray's standard palette and its telling custom values are fixed by the look of the program;
+every other value is derived from a few base colours per style, so that each style is one
+coherent look. Run it from any folder; the output is committed.
+"""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+ROLES = """ToolButtonHighlight MenuItemHighlight Button1 Button2 Splitter1 ChartPen ChartGrid Layers1 Layers2
+Layers3 ColorComponent1 RangeGradientSlider1 RangeGradientSlider2 ColorWidget2Pen ColorPalette1 ColorPalette2
+ColorPaletteDelimiter ColorPaletteInnerFrame ColorPaletteGradient0 ColorPaletteGradient1 ColorPaletteGradient2
+ColorBasketDark ColorBasketLight ColorBasketSelected ColorBasketNormal ColorButton1 ColorButton2 ColorButton3
+ColorButton4 ColorButton5 ComponentDark ComponentLight ViewportTilteScheme ZipViewUiBase ZipViewUiHighlight
+ZipViewUiText OverlayEdge OverlayTransparent SwatchesLine HintText HintBackground SepartingLines
+TabLineHighlight TabLineShadow TabShadow TabBorder WindowTitle WindowBorder RulersBackground RulersMarks
+RulersMouseMark NavigatorTicks RollupHeaderColor IndicatorArrowBase IndicatorArrowShadow
+IndicatorArrowHidhlight IndicatorArrowDisabled SliderFrame SliderArrow TopBarBackground ProgressBarBackground
+ProgressBarItem ShowCaseCheckedItem WindowBase WindowAlternateBase ViewportBackground DualSliderMiddleArea
+ViewportSplitterLine ViewportSplitterLineDisabled ActiveTabHeaderColor TabSelectedTextColor ButtonNormalColor
+ButtonHoveredColor ButtonClickedColor ButtonCheckedColor ButtonDisabledColor TooLButtonBorder
+RollupHeaderTextColor RollupTableInnerBorderColor DockingUnderTabTitleLineColor DockingWindowBorderColor
+DockingFilterFooterSeparatorColor SpinBoxBackgroundColor ScrollAreaDelimeter ShadowEffectColor
+ComboBoxFrameColor NavigatorImageFrameColor SliderHandleColor SliderLeftColor SpinBoxFrameColor
+RGBSliderHandleColor BrushPresetHoveredColor NewDockPresetClickedColor NewDockPresetHoveredColor
+NewDockPresetCheskedColor HistoryDefaultColor FileInfoDefaultColor FileInfoAlternativeColor
+BrushPresetUncheckedColor SliderHandleFrameColor ImageWindowCentralWidgetColor MenuAndComboboxSplittersColor
+FloatingDockFrameColor DoubleSliderHandsArea SliderDisableHandleFrameColor SliderDisableHandleColor
+PicturePresetComboBackSelectColor PicturePresetComboBackHoverColor PicturePresetComboFrameNormalColor
+PicturePresetComboFrameSelectColor NotificationsNewsItemBackgroundColor ProductModeHoveredColor
+ProductModeSelectedColor ProductModeActiveColor OnKeyBoardFocusColor HighLightDecorationColor
+ScrollSliderColor""".split()
+assert len(ROLES) == 117
+
+STANDARD_ROLES = ["WindowText", "Button", "Light", "Midlight", "Dark", "Mid", "Text", "BrightText",
+                  "ButtonText", "Base", "Window", "Shadow", "Highlight", "HighlightedText", "Link",
+                  "LinkVisited", "AlternateBase", "ToolTipBase", "ToolTipText"]
+
+
+def spans(text):
+    """'1-2,5' -> [1, 2, 5]"""
+    out = []
+    for part in text.split(","):
+        a, _, b = part.partition("-")
+        out.extend(range(int(a), int(b or a) + 1))
+    return out
+
+
+ALL = list(range(1, 118))
+# The roles each classic style's file sets; every other role takes the caller's fallback.
+CLASSIC_ROLES = {
+    "ZenfaStyle": spans("1-2,5-65,67-71,78-82,84,87,91,93-98,111"),
+    "DarkStyle": spans("1-71,78-82,84,87,91,93-95,97-98,111"),
+    "MidStyle": spans("1-65,67-71,78-82,84,87,91,93-98,111"),
+}
+
+
+def grey(v, a=255):
+    return (v, v, v, a)
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3)) + (255,)
+
+
+# Base colours of each look: window, darker frame, lighter face, text, accent (selection, focus),
+# link colour and tooltip.
+LOOKS = {
+    "ModernGray": dict(window=grey(74), dark=grey(41), light=grey(96), text=grey(220), accent=(52, 158, 217, 255),
+                       link=(100, 144, 177, 255)),
+    "ModernStyle": dict(window=grey(214), dark=grey(150), light=grey(240), text=grey(30), accent=(40, 120, 200, 255),
+                        link=(30, 90, 170, 255)),
+    "ZenfaStyle": dict(window=grey(200), dark=grey(128), light=grey(236), text=grey(16), accent=(56, 112, 184, 255),
+                       link=(20, 70, 160, 255)),
+    "DarkStyle": dict(window=grey(56), dark=grey(30), light=grey(84), text=grey(230), accent=(230, 140, 30, 255),
+                      link=(120, 170, 220, 255)),
+    "MidStyle": dict(window=grey(128), dark=grey(88), light=grey(160), text=grey(12), accent=(60, 110, 170, 255),
+                     link=(30, 60, 140, 255)),
+}
+
+# ModernGray's standard palette (active, inactive, disabled), as the program's default look has it.
+MODERN_GRAY_STANDARD = {
+    "WindowText": (220, 220, 105), "Text": (220, 220, 105), "ButtonText": (220, 220, 105),
+    "Button": (74, 74, 66), "Light": (96, 96, 96), "Midlight": (96, 96, 96), "Base": (96, 96, 96),
+    "Dark": (41, 41, 41), "Mid": (52, 52, 52), "Highlight": (52, 52, 52), "BrightText": (255, 255, 52),
+    "Window": (74, 74, 74), "Shadow": (102, 102, 102), "HighlightedText": (255, 255, 255),
+    "Link": ((100, 144, 177),) * 3, "LinkVisited": ((100, 144, 177),) * 3, "AlternateBase": (52, 90, 90),
+    "ToolTipBase": ((255, 255, 220),) * 3, "ToolTipText": (24, 24, 53),
+}
+
+# ModernGray's telling custom values.
+MODERN_GRAY_CUSTOM = {
+    "ToolButtonHighlight": grey(52), "MenuItemHighlight": grey(52), "Splitter1": (74, 74, 74, 74),
+    "ColorPalette1": (0, 0, 0, 100), "ViewportTilteScheme": (255, 255, 255, 160), "OverlayEdge": (255, 160, 0, 255),
+    "OverlayTransparent": (255, 160, 0, 100), "ShadowEffectColor": (0, 0, 0, 128), "ColorBasketNormal": (0, 0, 0, 0),
+    "OnKeyBoardFocusColor": (52, 158, 217, 255), "FloatingDockFrameColor": grey(108), "TabLineHighlight": grey(96),
+    "ScrollSliderColor": grey(144),
+}
+# Written with three numbers in the file (alpha 255 by the reader's rule).
+THREE_NUMBERS = {"TabLineHighlight"}
+
+
+def standard_palette(style):
+    if style == "ModernGray":
+        table = {}
+        for role, groups in MODERN_GRAY_STANDARD.items():
+            table[role] = [g if isinstance(g, tuple) else (g, g, g) for g in groups]
+        return table
+    L = LOOKS[style]
+    w, d, li, t, acc = L["window"], L["dark"], L["light"], L["text"], L["accent"]
+    dis = mix(t, w, 0.55)
+    base = mix(li, w, 0.3) if style != "DarkStyle" else mix(d, w, 0.5)
+    active = {
+        "WindowText": t, "Button": w, "Light": li, "Midlight": mix(li, w, 0.5), "Dark": d, "Mid": mix(d, w, 0.5),
+        "Text": t, "BrightText": (255, 255, 255, 255), "ButtonText": t, "Base": base, "Window": w,
+        "Shadow": mix(d, (0, 0, 0), 0.5), "Highlight": acc, "HighlightedText": (255, 255, 255, 255),
+        "Link": L["link"], "LinkVisited": mix(L["link"], (128, 0, 128), 0.4), "AlternateBase": mix(base, d, 0.12),
+        "ToolTipBase": (255, 255, 220, 255), "ToolTipText": grey(24),
+    }
+    table = {}
+    for role in STANDARD_ROLES:
+        a = active[role][:3]
+        disabled = dis[:3] if role in ("WindowText", "Text", "ButtonText") else a
+        if role == "Highlight":
+            disabled = mix(acc, w, 0.6)[:3]
+        table[role] = [a, a, disabled]
+    return table
+
+
+def custom_value(style, role):
+    """One custom role's colour in the style's look, chosen by what the role's name says it is."""
+    L = LOOKS[style]
+    w, d, li, t, acc = L["window"], L["dark"], L["light"], L["text"], L["accent"]
+    n = role
+    if n in ("ColorPalette1", "ColorBasketDark", "ComponentDark", "IndicatorArrowShadow"):
+        return (0, 0, 0, 100)
+    if n in ("ColorPalette2", "ColorBasketLight", "ComponentLight", "IndicatorArrowHidhlight"):
+        return (255, 255, 255, 155)
+    if n == "ColorBasketNormal":
+        return (0, 0, 0, 0)
+    if n in ("ColorPaletteGradient0",):
+        return grey(119)
+    if n in ("ColorPaletteGradient1",):
+        return grey(185)
+    if n in ("ColorPaletteGradient2",):
+        return grey(255)
+    if n == "ColorPaletteInnerFrame":
+        return grey(217)
+    if n in ("OverlayEdge",):
+        return (255, 160, 0, 255)
+    if n in ("OverlayTransparent",):
+        return (255, 160, 0, 100)
+    if n == "ShadowEffectColor":
+        return (0, 0, 0, 128)
+    if n == "ViewportTilteScheme":
+        return (255, 255, 255, 160)
+    if n in ("HintBackground",):
+        return (255, 255, 220, 255)
+    if n in ("HintText",):
+        return grey(24)
+    if n == "Splitter1":
+        return w[:3] + (74,)
+    if "Disable" in n:
+        return mix(w, t, 0.25)
+    if "Text" in n or n in ("WindowTitle", "RulersMarks", "NavigatorTicks", "ChartPen", "SliderArrow",
+                            "IndicatorArrowBase"):
+        return t
+    if any(k in n for k in ("Highlight", "Selected", "Select", "Checked", "Chesked", "Active", "Focus",
+                            "MouseMark", "Clicked", "ProgressBarItem", "ShowCase")):
+        return acc if "Highlight" not in n or n == "HighLightDecorationColor" else mix(w, d, 0.5)
+    if "Hover" in n:
+        return mix(w, li, 0.6)
+    if any(k in n for k in ("Border", "Frame", "Line", "Delimiter", "Delimeter", "Splitter", "Grid", "Pen",
+                            "Shadow", "Separ", "Edge")):
+        return mix(d, w, 0.3)
+    if any(k in n for k in ("Background", "Base", "Viewport", "Central", "Layers", "Gradient", "TopBar")):
+        return mix(d, w, 0.6)
+    if any(k in n for k in ("Light", "Handle", "Slider", "Button", "Component", "Area", "Scroll")):
+        return mix(w, li, 0.5)
+    return w
+
+
+def extended_palette(style):
+    roles = ALL if style.startswith("Modern") else CLASSIC_ROLES[style]
+    entries = []
+    for i in roles:
+        name = ROLES[i - 1]
+        value = custom_value(style, name)
+        if style == "ModernGray" and name in MODERN_GRAY_CUSTOM:
+            value = MODERN_GRAY_CUSTOM[name]
+        entries.append((name, value))
+    return entries
+
+
+def colour_text(c, three=False):
+    return ";".join(str(v) for v in (c[:3] if three else c))
+
+
+def write_palettes(style):
+    folder = os.path.join(HERE, style)
+    os.makedirs(folder, exist_ok=True)
+    table = standard_palette(style)
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<!DOCTYPE palette>", '<palette version="1.0">']
+    for role in STANDARD_ROLES:
+        a, i, d = table[role]
+        lines.append('    <color name="%s" active="%s;" inactive="%s;" disabled="%s;"/>' % (
+            role, colour_text(a, True), colour_text(i, True), colour_text(d, True)))
+    lines.append("</palette>")
+    with open(os.path.join(folder, "Standard.palette"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<!DOCTYPE palette>", '<palette version="1.0">']
+    for name, value in extended_palette(style):
+        three = value[3] == 255 and (name in THREE_NUMBERS or style != "ModernGray")
+        lines.append('    <color name="%s" active="%s"/>' % (name, colour_text(value, three)))
+    if style.startswith("Modern"):
+        # Not a role: the tab text takes the palette's text colour; the reader skips the name.
+        lines.append('    <color name="TabTextColor" active="%s"/>' % colour_text(LOOKS[style]["text"]))
+    lines.append("</palette>")
+    with open(os.path.join(folder, "Extended.palette"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def png(path, pixels):
+    height = len(pixels)
+    width = len(pixels[0])
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                  chunk(b"IEND", b""))
+
+
+def write_progress_skins(style):
+    """A groove 12 pixels high with rounded 3-pixel caps, and a fill with a soft top light."""
+    L = LOOKS[style]
+    height = 12
+    groove = mix(L["dark"], L["window"], 0.35)
+    edge = mix(L["dark"], (0, 0, 0), 0.2)
+    fill = L["accent"]
+
+    def column(inner, rim, row_light):
+        col = []
+        for y in range(height):
+            if y in (0, height - 1):
+                col.append(rim)
+            else:
+                col.append(mix(inner, (255, 255, 255), row_light * max(0.0, 0.5 - y / height)))
+        return col
+
+    def cap(left):
+        pixels = [[(0, 0, 0, 0)] * 3 for _ in range(height)]
+        for x in range(3):
+            outer = x == 0 if left else x == 2
+            for y in range(height):
+                corner = outer and y in (0, 1, height - 2, height - 1)
+                if corner:
+                    continue
+                pixels[y][x] = edge if outer or y in (0, height - 1) else groove
+        return pixels
+
+    base = os.path.join(HERE, style, "skin")
+    png(os.path.join(base, "progress_bar_left.png"), cap(True))
+    png(os.path.join(base, "progress_bar_right.png"), cap(False))
+    groove_col = column(groove, edge, 0.0)
+    png(os.path.join(base, "progress_bar_no_bar.png"), [[groove_col[y]] * 4 for y in range(height)])
+    fill_col = column(fill, mix(fill, (0, 0, 0), 0.3), 0.8)
+    png(os.path.join(base, "progress_bar_bar.png"), [[fill_col[y]] * 4 for y in range(height)])
+
+
+def glyph_canvas(size=32):
+    return [[(0, 0, 0, 0)] * size for _ in range(size)]
+
+
+def disc(pixels, cx, cy, r, colour):
+    for y in range(len(pixels)):
+        for x in range(len(pixels)):
+            if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
+                pixels[y][x] = colour
+
+
+def rect(pixels, x0, y0, x1, y1, colour):
+    for y in range(max(0, y0), min(len(pixels), y1 + 1)):
+        for x in range(max(0, x0), min(len(pixels), x1 + 1)):
+            pixels[y][x] = colour
+
+
+def triangle(pixels, tip, left, right, colour):
+    (ax, ay), (bx, by), (cx, cy) = tip, left, right
+    for y in range(len(pixels)):
+        for x in range(len(pixels)):
+            px, py = x + 0.5, y + 0.5
+            d1 = (px - bx) * (ay - by) - (ax - bx) * (py - by)
+            d2 = (px - cx) * (by - cy) - (bx - cx) * (py - cy)
+            d3 = (px - ax) * (cy - ay) - (cx - ax) * (py - ay)
+            neg = d1 < 0 or d2 < 0 or d3 < 0
+            pos = d1 > 0 or d2 > 0 or d3 > 0
+            if not (neg and pos):
+                pixels[y][x] = colour
+
+
+def standard_icon(name, ink, face):
+    """32 x 32 glyphs of the standard pixmaps in the style's ink."""
+    p = glyph_canvas()
+    white = (255, 255, 255, 255)
+    if name.startswith("MessageBox"):
+        colour = {"Information": (40, 110, 200, 255), "Warning": (230, 170, 20, 255),
+                  "Critical": (200, 40, 40, 255), "Question": (60, 140, 60, 255)}[name[len("MessageBox"):]]
+        if name == "MessageBoxWarning":
+            triangle(p, (16, 2), (1, 30), (31, 30), colour)
+            rect(p, 15, 11, 16, 22, white)
+            rect(p, 15, 25, 16, 26, white)
+        else:
+            disc(p, 16, 16, 15, colour)
+            if name == "MessageBoxInformation":
+                rect(p, 15, 7, 16, 9, white)
+                rect(p, 15, 13, 16, 25, white)
+            elif name == "MessageBoxCritical":
+                for i in range(9, 23):
+                    rect(p, i, i, i + 1, i, white)
+                    rect(p, 31 - i - 1, i, 31 - i, i, white)
+            else:
+                rect(p, 12, 7, 20, 8, white)
+                rect(p, 19, 9, 20, 14, white)
+                rect(p, 15, 14, 18, 15, white)
+                rect(p, 15, 16, 16, 19, white)
+                rect(p, 15, 23, 16, 25, white)
+        return p
+    if name in ("arrow_back", "arrow_forward", "to_parent"):
+        if name == "arrow_back":
+            triangle(p, (4, 16), (16, 5), (16, 27), ink)
+            rect(p, 15, 12, 28, 19, ink)
+        elif name == "arrow_forward":
+            triangle(p, (28, 16), (16, 5), (16, 27), ink)
+            rect(p, 4, 12, 17, 19, ink)
+        else:
+            triangle(p, (16, 3), (5, 15), (27, 15), ink)
+            rect(p, 12, 14, 19, 28, ink)
+        return p
+    if name == "new_folder":
+        rect(p, 3, 8, 13, 11, ink)
+        rect(p, 3, 11, 28, 27, ink)
+        rect(p, 5, 13, 26, 25, face)
+        rect(p, 15, 15, 16, 23, ink)
+        rect(p, 11, 18, 20, 19, ink)
+        return p
+    if name == "view_detail":
+        for row in range(4):
+            y = 5 + row * 6
+            rect(p, 4, y, 7, y + 3, ink)
+            rect(p, 10, y + 1, 28, y + 2, ink)
+        return p
+    if name == "view_thumb":
+        for gy in range(2):
+            for gx in range(2):
+                rect(p, 4 + gx * 13, 4 + gy * 13, 14 + gx * 13, 14 + gy * 13, ink)
+        return p
+    if name == "view_list":
+        for row in range(4):
+            y = 5 + row * 6
+            rect(p, 4, y + 1, 28, y + 2, ink)
+        return p
+    raise ValueError(name)
+
+
+STANDARD_ICONS = ["MessageBoxInformation", "MessageBoxWarning", "MessageBoxCritical", "MessageBoxQuestion",
+                  "to_parent", "new_folder", "view_detail", "view_thumb", "view_list", "arrow_back",
+                  "arrow_forward"]
+
+
+def lighter(pixels, amount):
+    return [[(mix(px, (255, 255, 255), amount)[:3] + (px[3],)) if px[3] else px for px in row] for row in pixels]
+
+
+def write_standard_icons(style):
+    L = LOOKS[style]
+    for name in STANDARD_ICONS:
+        icon = standard_icon(name, L["text"], L["window"])
+        base = os.path.join(HERE, style, "std", name)
+        png(base + ".png", icon)
+        png(base + "-hover.png", lighter(icon, 0.3))
+
+
+QRC_HEADER = "<RCC>\n"
+
+
+def write_qrc():
+    """The bundle: every style folder under ":/Styles/<name>/", the shared folder pixmaps in each."""
+    out = [QRC_HEADER.rstrip("\n")]
+    for style in ("ZenfaStyle", "DarkStyle", "MidStyle", "ModernStyle", "ModernGray"):
+        out.append('  <qresource prefix="/Styles/%s">' % style)
+        if style in ("ZenfaStyle", "ModernStyle", "ModernGray"):
+            for pix in ("zip_folder_normal_bw.png", "zip_folder_open_bw.png"):
+                out.append('    <file alias="skin/%s">%s</file>' % (pix, pix))
+        folder = os.path.join(HERE, style)
+        for root, _, files in sorted(os.walk(folder)):
+            for f in sorted(files):
+                rel = os.path.relpath(os.path.join(root, f), folder).replace(os.sep, "/")
+                out.append('    <file alias="%s">%s/%s</file>' % (rel, style, rel))
+        out.append("  </qresource>")
+    out.append("</RCC>")
+    with open(os.path.join(HERE, "styles.qrc"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def main():
+    for style in LOOKS:
+        write_palettes(style)
+        write_progress_skins(style)
+    for style in ("ZenfaStyle", "DarkStyle"):
+        write_standard_icons(style)
+    write_qrc()
+
+
+if __name__ == "__main__":
+    main()
