@@ -10,6 +10,7 @@ vf_library(vf_product_config FOLDER product FILES product/ProductInfo)
 vf_library(vf_engine_math FOLDER engine FILES engine/MatrixRoutines engine/MatrixDynamic_impl)
 vf_library(vf_resources FOLDER resources)
 vf_library(vf_style_colors FOLDER styles FILES styles/CustomColor)
+vf_library(vf_window_shadow FOLDER widgets FILES widgets/WindowShadow)
 
 # Floor 1: logging, settings, locations, the job pool, progress, regions and value codecs.
 vf_library(vf_frame_base FOLDER frame
@@ -42,10 +43,12 @@ vf_library(vf_frame FOLDER frame
   PUBLIC vf_frame_base vf_pixels
   PRIVATE vf_platform vf_product_config)
 
-# Floor 6: the OpenGL image display.
+# Floor 6: the OpenGL image display; the interface styles.
 vf_library(vf_display FOLDER display
   PUBLIC vf_colour vf_display_geometry vf_engine_math vf_frame_base vf_pixels
   PRIVATE vf_product_images vf_style_colors)
+vf_library(vf_styles FOLDER styles
+  PRIVATE vf_frame vf_frame_base vf_resources vf_style_colors vf_window_shadow)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view
@@ -66,9 +69,7 @@ vf_library(vf_engine FOLDER engine
   PUBLIC vf_colour vf_frame_base vf_pixels
   PRIVATE vf_frame_work)
 
-# Floor 11: interface styles and the widget kit.
-vf_library(vf_styles FOLDER styles
-  PRIVATE vf_frame)
+# Floor 11: the widget kit.
 vf_library(vf_widgets FOLDER widgets
   PRIVATE vf_styles)
 

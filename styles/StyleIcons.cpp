@@ -1,10 +1,18 @@
 #include "styles/StyleIcons.h"
 
+#include "resources/cursors/CursorResources.h"
 #include "styles/InterfaceScaling.h"
+#include "styles/StyleIconEngine.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QStyle>
+#include <QSvgRenderer>
 #include <QVariant>
 
 #include <cmath>
@@ -16,12 +24,165 @@ namespace {
 bool isAbsoluteName(const QString& name)
 {
     if (name.isEmpty())
-        return false;
+        return true;
     const QChar first = name.at(0);
     if (first == QLatin1Char('$') || first == QLatin1Char('/') || first == QLatin1Char(':') ||
         first == QLatin1Char('\\'))
         return true;
     return name.size() >= 2 && first.isLetter() && name.at(1) == QLatin1Char(':');
+}
+
+// Sides of a scaled pixmap: truncated products, and a null size for anything that is not a
+// positive size a pixmap can have (a NaN or huge scale among them).
+QSize scaledSize(const QSize& size, double scale)
+{
+    const double w = std::trunc(size.width() * scale);
+    const double h = std::trunc(size.height() * scale);
+    if (!(w >= 1.0 && h >= 1.0 && w <= 32767.0 && h <= 32767.0))
+        return QSize();
+    return QSize(int(w), int(h));
+}
+
+bool fileExists(const QString& file)
+{
+    return QFileInfo::exists(file);
+}
+
+// One icon under construction; the pixmaps added so far are kept for the replacements.
+class StateIconBuilder {
+public:
+    void add(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state)
+    {
+        if (!pixmap.isNull())
+            icon.addPixmap(pixmap, mode, state);
+    }
+    QIcon icon;
+};
+
+QIcon plainPngSet(const QString& prefix, const QSize& size, double s, const QPixmap& normal)
+{
+    StateIconBuilder b;
+    QPixmap hover = loadRasterPixmap(prefix + QStringLiteral("-hover.png"), size, s);
+    if (hover.isNull())
+        hover = normal;
+    QPixmap clicked = loadRasterPixmap(prefix + QStringLiteral("-clicked.png"), size, s);
+    if (clicked.isNull())
+        clicked = hover;
+    const QPixmap disabled = loadRasterPixmap(prefix + QStringLiteral("-disabled.png"), size, s);
+    b.add(normal, QIcon::Normal, QIcon::Off);
+    b.add(hover, QIcon::Active, QIcon::Off);
+    b.add(clicked, QIcon::Active, QIcon::On);
+    b.add(disabled, QIcon::Disabled, QIcon::Off);
+    return b.icon;
+}
+
+// One SVG state image: rendered when the file exists and loads, else null (the caller replaces).
+QPixmap svgState(QSvgRenderer& renderer, const QString& file, const QSize& size, double s)
+{
+    if (!fileExists(file) || !renderer.load(file))
+        return QPixmap();
+    return renderSvgPixmap(renderer, size, s);
+}
+
+QIcon svgSet(const QString& prefix, const QSize& size, double s, bool warn)
+{
+    QSvgRenderer renderer;
+    const QString normalFile = prefix + QStringLiteral("-normal.svg");
+    if (!renderer.load(normalFile)) {
+        if (warn)
+            qWarning("Style::iconByPrefixAbsSvg('%s') is failed\n", qUtf8Printable(normalFile));
+        return QIcon();
+    }
+    StateIconBuilder b;
+    const QPixmap normal = renderSvgPixmap(renderer, size, s);
+    b.add(normal, QIcon::Normal, QIcon::Off);
+    QPixmap hovered = svgState(renderer, prefix + QStringLiteral("-normal-hovered.svg"), size, s);
+    if (hovered.isNull())
+        hovered = normal;
+    QPixmap clicked = svgState(renderer, prefix + QStringLiteral("-normal-clicked.svg"), size, s);
+    if (clicked.isNull())
+        clicked = hovered;
+    QPixmap disabled = svgState(renderer, prefix + QStringLiteral("-normal-disabled.svg"), size, s);
+    if (disabled.isNull())
+        disabled = translucentPixmap(normal, 0.25);
+    b.add(hovered, QIcon::Active, QIcon::Off);
+    b.add(clicked, QIcon::Selected, QIcon::Off);
+    b.add(disabled, QIcon::Disabled, QIcon::Off);
+
+    const QString checkedFile = prefix + QStringLiteral("-checked.svg");
+    if (!fileExists(checkedFile)) {
+        b.add(clicked, QIcon::Active, QIcon::On);
+        return b.icon;
+    }
+    if (!renderer.load(checkedFile)) {
+        b.add(clicked, QIcon::Active, QIcon::On);
+        if (warn)
+            qWarning("Style::iconByPrefixAbsSvg('%s') is failed\n", qUtf8Printable(checkedFile));
+        return b.icon;
+    }
+    const QPixmap checked = renderSvgPixmap(renderer, size, s);
+    b.add(checked, QIcon::Normal, QIcon::On);
+    QPixmap checkedHovered = svgState(renderer, prefix + QStringLiteral("-checked-hovered.svg"), size, s);
+    if (checkedHovered.isNull())
+        checkedHovered = checked;
+    QPixmap checkedClicked = svgState(renderer, prefix + QStringLiteral("-checked-clicked.svg"), size, s);
+    if (checkedClicked.isNull())
+        checkedClicked = checkedHovered;
+    QPixmap checkedDisabled = svgState(renderer, prefix + QStringLiteral("-checked-disabled.svg"), size, s);
+    if (checkedDisabled.isNull())
+        checkedDisabled = translucentPixmap(checked, 0.25);
+    b.add(checkedHovered, QIcon::Active, QIcon::On);
+    b.add(checkedClicked, QIcon::Selected, QIcon::On);
+    b.add(checkedDisabled, QIcon::Disabled, QIcon::On);
+    return b.icon;
+}
+
+QIcon normalPngSet(const QString& prefix, const QSize& size, double s, bool warn)
+{
+    const QString normalFile = prefix + QStringLiteral("-normal.png");
+    const QPixmap normal = loadRasterPixmap(normalFile, size, s);
+    if (normal.isNull()) {
+        if (warn)
+            qWarning("Style::iconByPrefixAbs('%s') is failed\n", qUtf8Printable(normalFile));
+        return QIcon();
+    }
+    auto load = [&](const char* suffix) { return loadRasterPixmap(prefix + QLatin1String(suffix), size, s); };
+    StateIconBuilder b;
+    QPixmap hovered = load("-normal-hovered.png");
+    if (hovered.isNull())
+        hovered = normal;
+    QPixmap clicked = load("-normal-clicked.png");
+    if (clicked.isNull())
+        clicked = hovered;
+    b.add(normal, QIcon::Normal, QIcon::Off);
+    b.add(hovered, QIcon::Active, QIcon::Off);
+    b.add(clicked, QIcon::Selected, QIcon::Off);
+    b.add(load("-normal-disabled.png"), QIcon::Disabled, QIcon::Off);
+
+    const QPixmap checked = load("-checked.png");
+    if (checked.isNull()) {
+        b.add(clicked, QIcon::Active, QIcon::On);
+        return b.icon;
+    }
+    QPixmap checkedHovered = load("-checked-hovered.png");
+    if (checkedHovered.isNull())
+        checkedHovered = checked;
+    QPixmap checkedClicked = load("-checked-clicked.png");
+    if (checkedClicked.isNull())
+        checkedClicked = checkedHovered;
+    b.add(checked, QIcon::Normal, QIcon::On);
+    b.add(checkedHovered, QIcon::Active, QIcon::On);
+    b.add(checkedClicked, QIcon::Selected, QIcon::On);
+    b.add(load("-checked-disabled.png"), QIcon::Disabled, QIcon::On);
+    return b.icon;
+}
+
+QString installedStyleName()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QString();
+    const QStyle* style = QApplication::style();
+    return style ? style->objectName() : QString();
 }
 
 } // namespace
@@ -64,6 +225,161 @@ QPixmap appIconPixmap(int width, bool applyScale)
             return icon.pixmap(size).scaledToWidth(width, Qt::SmoothTransformation);
     }
     return icon.pixmap(sizes.first()).scaledToWidth(width, Qt::SmoothTransformation);
+}
+
+QIcon iconByPrefix(const QString& prefix, const QSize& size)
+{
+    if (isAbsoluteName(prefix))
+        return iconByPrefixAbs(prefix, size, true);
+    auto engine = std::make_unique<StyleIconEngine>(prefix, size);
+    if (engine->icon().isNull())
+        return QIcon();
+    return QIcon(engine.release());
+}
+
+QIcon iconByPrefixAbs(const QString& prefix, const QSize& size, bool warn)
+{
+    if (prefix.isEmpty())
+        return QIcon();
+    const double s = uiScale();
+    const QPixmap plain = loadRasterPixmap(prefix + QStringLiteral(".png"), size, s);
+    if (!plain.isNull())
+        return plainPngSet(prefix, size, s, plain);
+    if (fileExists(prefix + QStringLiteral("-normal.svg")))
+        return svgSet(prefix, size, s, warn);
+    return normalPngSet(prefix, size, s, warn);
+}
+
+QIcon loadIconForEngine(const QString& prefix, const QSize& size)
+{
+    QIcon icon = iconByPrefixAbs(resolveResourcePath(prefix), size, false);
+    if (icon.isNull()) {
+        static const char* const afterModernGray[] = {":/Styles/DarkStyle/", ":/Styles/MidStyle/",
+                                                      ":/Styles/ZenfaStyle/", nullptr};
+        static const char* const afterMidStyle[] = {":/Styles/DarkStyle/", ":/Styles/ZenfaStyle/", nullptr};
+        static const char* const afterOthers[] = {":/Styles/ZenfaStyle/", nullptr};
+        static const char* const none[] = {nullptr};
+        const QString name = installedStyleName();
+        const char* const* folders = afterOthers;
+        if (name == QLatin1String("ModernGray"))
+            folders = afterModernGray;
+        else if (name == QLatin1String("MidStyle"))
+            folders = afterMidStyle;
+        else if (name == QLatin1String("ZenfaStyle"))
+            folders = none;
+        for (; icon.isNull() && *folders; ++folders)
+            icon = iconByPrefixAbs(QLatin1String(*folders) + prefix, size, false);
+    }
+    if (icon.isNull())
+        qWarning("Style::loadIconForEngine('%s') is failed\n", qUtf8Printable(prefix));
+    return icon;
+}
+
+QPixmap loadRasterPixmap(const QString& file, const QSize& size, double scale)
+{
+    QPixmap pixmap(file);
+    if (scale == 1.0 || pixmap.isNull())
+        return pixmap;
+    if (size.width() < 1 || size.height() < 1) {
+        const QSize target = scaledSize(pixmap.size(), scale);
+        if (!target.isValid())
+            return QPixmap();
+        return pixmap.scaledToHeight(target.height(), Qt::SmoothTransformation);
+    }
+    const QSize target = scaledSize(size, scale);
+    if (!target.isValid())
+        return QPixmap();
+    return pixmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QPixmap renderSvgPixmap(QSvgRenderer& renderer, const QSize& size, double scale)
+{
+    const QSize base = size.width() >= 1 && size.height() >= 1 ? size : renderer.defaultSize();
+    const QSize target = scaledSize(base, scale);
+    if (!target.isValid())
+        return QPixmap();
+    QImage image(target, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    return QPixmap::fromImage(image);
+}
+
+QPixmap translucentPixmap(const QPixmap& pixmap, double opacity)
+{
+    QImage image(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setOpacity(opacity);
+        painter.drawPixmap(0, 0, pixmap);
+    }
+    return QPixmap::fromImage(image);
+}
+
+bool loadScaledPixmap(QPixmap& out, const QString& file, bool)
+{
+    if (file.endsWith(QLatin1String("svg"))) {
+        QSvgRenderer renderer;
+        if (!renderer.load(file))
+            return false;
+        out = renderSvgPixmap(renderer, QSize(), uiScale());
+    } else {
+        out = loadRasterPixmap(file, QSize(), uiScale());
+    }
+    return !out.isNull();
+}
+
+bool loadSizedPixmap(QPixmap& out, const QString& file, const QSize& size, bool)
+{
+    if (file.endsWith(QLatin1String("svg"))) {
+        QSvgRenderer renderer;
+        if (!renderer.load(file))
+            return false;
+        out = renderSvgPixmap(renderer, size, 1.0);
+    } else {
+        out = QPixmap(file);
+    }
+    return !out.isNull();
+}
+
+QCursor cursorFromResource(const char* name, int hotX, int hotY, const QSize& size)
+{
+    registerCursorResources();
+    const QString file = QStringLiteral(":/cursors/") + QString::fromUtf8(name ? name : "");
+    QPixmap pixmap;
+    if (size.width() < 0 || size.height() < 0)
+        loadScaledPixmap(pixmap, file, false);
+    else
+        loadSizedPixmap(pixmap, file, size, false);
+    if (pixmap.isNull())
+        return QCursor(Qt::ArrowCursor);
+    return QCursor(pixmap, hotX, hotY);
+}
+
+void setShape(QObject* object, const char* shape)
+{
+    if (!object)
+        return;
+    object->setProperty("zenfaShape", QString::fromUtf8(shape ? shape : ""));
+    if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+        if (!button->icon().isNull())
+            button->setIconSize(button->icon().actualSize(QSize(512, 512)));
+    }
+}
+
+void setShapeIcon(QAbstractButton* button, const char* iconPrefix, const char* shape, const QSize& size)
+{
+    if (!button)
+        return;
+    const QString prefix = QString::fromUtf8(iconPrefix ? iconPrefix : "");
+    button->setProperty("zenfaShape", QString::fromUtf8(shape ? shape : ""));
+    button->setProperty("zenfaIcon", prefix);
+    button->setProperty("zenfaIconSize", size);
+    button->setIcon(iconByPrefix(prefix, size));
 }
 
 } // namespace Zenfa::Style

@@ -1,11 +1,120 @@
 #include "styles/ZenfaStyle.h"
 
+#include "resources/styles/StyleResources.h"
+#include "styles/CustomColorRole.h"
+#include "styles/InterfaceScaling.h"
+#include "styles/ShapeNames.h"
+#include "styles/StyleIcons.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPixmapCache>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitterHandle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
 #include <QVariant>
+#include <QXmlStreamReader>
+
+#include <exception>
 
 namespace Zenfa::Style {
 
+namespace {
+
+constexpr int animationPeriodMs = 40;
+
+// Widget classes known by name only: toolkit-private or long gone, but still matched.
+const char* const hoverClassNames[] = {"QWorkspaceTitleBar", "QDockSeparator", "QDockWidgetSeparator",
+                                       "Q3DockWindowResizeHandle"};
+
+// The widgets that track hovering under this style; `withToolButton` adds tool buttons, which
+// keep their hover tracking after an unpolish.
+bool hoverWidget(const QWidget* w, bool withToolButton)
+{
+    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QGroupBox*>(w) ||
+        qobject_cast<const QSplitterHandle*>(w) || qobject_cast<const QTabBar*>(w) ||
+        qobject_cast<const QScrollBar*>(w) || qobject_cast<const QSlider*>(w) ||
+        qobject_cast<const QSizeGrip*>(w) || qobject_cast<const QCheckBox*>(w) ||
+        qobject_cast<const QRadioButton*>(w))
+        return true;
+    if (withToolButton && qobject_cast<const QToolButton*>(w))
+        return true;
+    for (const char* name : hoverClassNames) {
+        if (w->inherits(name))
+            return true;
+    }
+    return false;
+}
+
+bool onToolBar(const QWidget* w)
+{
+    return qobject_cast<const QToolBar*>(w->parentWidget()) != nullptr;
+}
+
+// Reads one palette file of the folder with reader; false (and a debug line) when the file is
+// missing or the reader refuses it. Both files share the two texts.
+template <class Palette, class Reader>
+bool readPaletteFile(const QString& file, Palette& out, const Palette& base, Reader reader)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can not find standard palette file:" << file;
+        return false;
+    }
+    try {
+        QXmlStreamReader xml(&f);
+        out = reader(xml, base);
+    } catch (const std::exception&) {
+        qDebug() << "Can not parse standard palette file:" << file;
+        return false;
+    }
+    return true;
+}
+
+struct StandardIconPrefix {
+    QStyle::StandardPixmap pixmap;
+    const char* prefix;
+};
+
+const StandardIconPrefix standardIconPrefixes[] = {
+    {QStyle::SP_MessageBoxInformation, "std/MessageBoxInformation"},
+    {QStyle::SP_MessageBoxWarning, "std/MessageBoxWarning"},
+    {QStyle::SP_MessageBoxCritical, "std/MessageBoxCritical"},
+    {QStyle::SP_MessageBoxQuestion, "std/MessageBoxQuestion"},
+    {QStyle::SP_FileDialogToParent, "std/to_parent"},
+    {QStyle::SP_FileDialogNewFolder, "std/new_folder"},
+    {QStyle::SP_FileDialogDetailedView, "std/view_detail"},
+    {QStyle::SP_FileDialogContentsView, "std/view_thumb"},
+    {QStyle::SP_FileDialogListView, "std/view_list"},
+    {QStyle::SP_ArrowBack, "std/arrow_back"},
+    {QStyle::SP_ArrowForward, "std/arrow_forward"},
+};
+
+} // namespace
+
 ZenfaStyle::ZenfaStyle()
 {
+    registerStyleResources();
     setObjectName(QStringLiteral("ZenfaStyle"));
     setProperty("ResourcePath", QStringLiteral(":/Styles/ZenfaStyle/"));
 }
@@ -20,6 +129,221 @@ int ZenfaStyle::styleKind() const
 QString ZenfaStyle::resourcePath() const
 {
     return property("ResourcePath").toString();
+}
+
+QPalette ZenfaStyle::standardPalette() const
+{
+    if (!palette) {
+        palette = std::make_unique<QPalette>();
+        QPalette read;
+        if (readPaletteFile(resourcePath() + QStringLiteral("Standard.palette"), read, QPalette(),
+                            readStandardPalette))
+            *palette = read;
+    }
+    return *palette;
+}
+
+const ExtendedPalette& ZenfaStyle::extendedPalette() const
+{
+    if (!customColours) {
+        customColours = std::make_unique<ExtendedPalette>();
+        ExtendedPalette read;
+        if (readPaletteFile(resourcePath() + QStringLiteral("Extended.palette"), read, ExtendedPalette(),
+                            readExtendedPalette))
+            *customColours = std::move(read);
+    }
+    return *customColours;
+}
+
+QColor ZenfaStyle::customRoleColor(int role) const
+{
+    return lookupCustomColor(extendedPalette(), role, QColor());
+}
+
+bool ZenfaStyle::loadPixmap(const char* name, QPixmap* pixmap) const
+{
+    const QString relative = QString::fromUtf8(name ? name : "");
+    const QString key = resourcePath() + relative;
+    QPixmap found;
+    if (QPixmapCache::find(key, &found)) {
+        if (pixmap)
+            *pixmap = found;
+        return true;
+    }
+    loadScaledPixmap(found, key, false);
+    if (found.isNull()) {
+        const QStyle* current = QApplication::style();
+        const QString currentName = current ? current->objectName() : QString();
+        if (currentName == QLatin1String("ModernGray") || currentName == QLatin1String("MidStyle"))
+            loadScaledPixmap(found, QStringLiteral(":/Styles/DarkStyle/") + relative, false);
+    }
+    if (found.isNull())
+        loadScaledPixmap(found, QStringLiteral(":/Styles/ZenfaStyle/") + relative, false);
+    if (pixmap)
+        *pixmap = found;
+    if (found.isNull())
+        return false;
+    QPixmapCache::insert(key, found);
+    return true;
+}
+
+QPixmap ZenfaStyle::generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pixmap,
+                                        const QStyleOption* option) const
+{
+    // A palette that draws disabled text like enabled text wants disabled icons ungreyed too.
+    if (iconMode == QIcon::Disabled && option &&
+        option->palette.color(QPalette::Active, QPalette::WindowText) ==
+            option->palette.color(QPalette::Disabled, QPalette::WindowText))
+        iconMode = QIcon::Active;
+    return QCommonStyle::generatedIconPixmap(iconMode, pixmap, option);
+}
+
+void ZenfaStyle::polish(QWidget* widget)
+{
+    QCommonStyle::polish(widget);
+    if (!widget)
+        return;
+
+    if (widget->property("zenfaShape").toString() == QLatin1String(ShapeTopBar)) {
+        widget->setContentsMargins(0, 0, 0, 0);
+        if (auto* frame = qobject_cast<QFrame*>(widget))
+            frame->setFrameStyle(QFrame::NoFrame | QFrame::Plain);
+        QPalette p = widget->palette();
+        for (int g = 0; g < QPalette::NColorGroups; ++g) {
+            const auto group = QPalette::ColorGroup(g);
+            p.setBrush(group, QPalette::Window,
+                       QBrush(lookupCustomColor(extendedPalette(), TopBarBackground,
+                                                p.color(group, QPalette::Window))));
+            p.setBrush(group, QPalette::WindowText, QBrush(Qt::white));
+        }
+        widget->setPalette(p);
+        widget->setAutoFillBackground(true);
+    }
+
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const QString prefix = button->property("zenfaIcon").toString();
+        if (!prefix.isEmpty()) {
+            if (button->icon().isNull())
+                button->setIcon(iconByPrefix(prefix, button->property("zenfaIconSize").toSize()));
+            if (!button->icon().isNull() && !button->property("zenfaShape").toString().isEmpty())
+                button->setIconSize(button->icon().actualSize(QSize(512, 512)));
+        }
+    }
+
+    if (hoverWidget(widget, true))
+        widget->setAttribute(Qt::WA_Hover);
+    if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBar*>(widget) || onToolBar(widget))
+        widget->setBackgroundRole(QPalette::Window);
+    if (qobject_cast<QProgressBar*>(widget))
+        widget->installEventFilter(this);
+
+    rescaleWidget(widget, false);
+}
+
+void ZenfaStyle::unpolish(QWidget* widget)
+{
+    QCommonStyle::unpolish(widget);
+    if (!widget)
+        return;
+    if (hoverWidget(widget, false))
+        widget->setAttribute(Qt::WA_Hover, false);
+    if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBox*>(widget) ||
+        qobject_cast<QToolBar*>(widget) || onToolBar(widget))
+        widget->setBackgroundRole(QPalette::Button);
+    if (qobject_cast<QProgressBar*>(widget))
+        widget->removeEventFilter(this);
+}
+
+void ZenfaStyle::polish(QApplication* application)
+{
+    scaleApplicationFont(application);
+    QCommonStyle::polish(application);
+}
+
+void ZenfaStyle::unpolish(QApplication* application)
+{
+    QCommonStyle::unpolish(application);
+}
+
+void ZenfaStyle::polish(QPalette& palette)
+{
+    QCommonStyle::polish(palette);
+}
+
+bool ZenfaStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (auto* bar = qobject_cast<QProgressBar*>(watched)) {
+            busyBars.append(bar);
+            if (busyBars.size() == 1) {
+                clock.start();
+                animationTimer = startTimer(animationPeriodMs, Qt::CoarseTimer);
+            }
+        }
+        break;
+    case QEvent::Hide:
+    case QEvent::Destroy:
+        if (!busyBars.isEmpty()) {
+            busyBars.removeAll(QPointer<QProgressBar>());
+            for (int i = busyBars.size() - 1; i >= 0; --i) {
+                if (busyBars.at(i).data() == watched)
+                    busyBars.removeAt(i);
+            }
+            if (busyBars.isEmpty())
+                stopAnimation();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ZenfaStyle::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == animationTimer && animationTimer != 0) {
+        step = int(clock.elapsed() / animationPeriodMs);
+        busyBars.removeAll(QPointer<QProgressBar>());
+        for (const QPointer<QProgressBar>& bar : qAsConst(busyBars)) {
+            if (bar->minimum() == 0 && bar->maximum() == 0)
+                bar->update();
+        }
+        if (busyBars.isEmpty())
+            stopAnimation();
+    }
+    event->ignore();
+}
+
+void ZenfaStyle::stopAnimation()
+{
+    if (animationTimer != 0)
+        killTimer(animationTimer);
+    animationTimer = 0;
+}
+
+QIcon ZenfaStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                               const QWidget* widget) const
+{
+    for (const StandardIconPrefix& entry : standardIconPrefixes) {
+        if (entry.pixmap != standardIcon)
+            continue;
+        const QString prefix = QLatin1String(entry.prefix);
+        const QIcon icon = iconByPrefix(prefix, QSize(-1, -1));
+        if (icon.isNull())
+            break;
+        // The button keeps the prefix, so that a later polish makes the icon of a new style.
+        if (qobject_cast<const QAbstractButton*>(widget))
+            const_cast<QWidget*>(widget)->setProperty("zenfaIcon", prefix);
+        return icon;
+    }
+    return QCommonStyle::standardIcon(standardIcon, option, widget);
+}
+
+QPixmap ZenfaStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option,
+                                   const QWidget* widget) const
+{
+    return QCommonStyle::standardPixmap(standardPixmap, option, widget);
 }
 
 } // namespace Zenfa::Style

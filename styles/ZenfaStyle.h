@@ -1,9 +1,19 @@
 #pragma once
 // The skinned style every application style of the program derives from (the legacy proxy style
-// aside). Each style keeps its skin images in a resource folder of its own, named by the dynamic
-// property "ResourcePath" (ending in "/"), and carries the interface scale it was installed with.
+// aside). Each style keeps its skin images and its two palette files in a resource folder of its
+// own, named by the dynamic property "ResourcePath" (ending in "/"), and carries the interface
+// scale it was installed with. Main thread only.
 
 #include "styles/BaseStyle.h"
+#include "styles/PaletteFiles.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+
+class QProgressBar;
 
 namespace Zenfa::Style {
 
@@ -14,16 +24,64 @@ public:
     ZenfaStyle();
     ~ZenfaStyle() override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    void polish(QApplication* application) override;
+    void unpolish(QApplication* application) override;
+    void polish(QPalette& palette) override;
+
+    // A copy of the palette of the folder's "Standard.palette", read on the first call; the
+    // toolkit's default palette when the file is missing or broken.
+    QPalette standardPalette() const override;
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+    QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option = nullptr,
+                           const QWidget* widget = nullptr) const override;
+    QPixmap generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pixmap,
+                                const QStyleOption* option) const override;
+
     int styleKind() const override;
+    // The custom colours of the folder's "Extended.palette", read on the first call and never
+    // again; empty when the file is missing or broken.
+    virtual const ExtendedPalette& extendedPalette() const;
     virtual QString resourcePath() const;
+    // The named skin image (UTF-8, relative to the folder), scaled by the interface scale, through
+    // the application pixmap cache under this style's folder. Skins missing here are taken from
+    // the DarkStyle folder (when the application style is ModernGray or MidStyle), then from the
+    // ZenfaStyle folder. False, with a null pixmap and nothing cached, when no folder has it.
+    virtual bool loadPixmap(const char* name, QPixmap* pixmap) const;
+
+    // The custom role's colour, or an invalid colour when the extended palette lacks it; what
+    // customColor() asks the application style by name.
+    Q_INVOKABLE QColor customRoleColor(int role) const;
 
     // The interface scale this style draws with; 1.0 until a style installation stores one.
     double scaleFactor() const { return uiScaleValue; }
     void setScaleFactor(double scale) { uiScaleValue = scale; }
     double scaled(double value) const { return value * uiScaleValue; }
 
+    // Whole 40 ms periods since the busy-bar animation last started; the busy bars' chunk follows it.
+    int animationStep() const { return step; }
+    // True while the busy-bar timer runs.
+    bool isAnimating() const { return animationTimer != 0; }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
+    void stopAnimation();
+
+    mutable std::unique_ptr<QPalette> palette;
+    mutable std::unique_ptr<ExtendedPalette> customColours;
     double uiScaleValue = 1.0;
+    // Guarded: a bar destroyed without its Hide or Destroy reaching the filter (after an unpolish)
+    // drops out instead of dangling.
+    QList<QPointer<QProgressBar>> busyBars;
+    int animationTimer = 0;
+    QElapsedTimer clock;
+    int step = 0;
 };
 
 } // namespace Zenfa::Style

@@ -332,4 +332,11 @@
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luminosity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels take the hue and saturation from the lower layer and the brightness from the upper layer.</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,15 @@
+#include "styles/DarkStyle.h"
+
+#include <QVariant>
+
+namespace Zenfa::Style {
+
+DarkStyle::DarkStyle()
+{
+    setObjectName(QStringLiteral("DarkStyle"));
+    setProperty("ResourcePath", QStringLiteral(":/Styles/DarkStyle/"));
+}
+
+DarkStyle::~DarkStyle() = default;
+
+} // namespace Zenfa::Style

@@ -1,0 +1,15 @@
+#include "styles/MidStyle.h"
+
+#include <QVariant>
+
+namespace Zenfa::Style {
+
+MidStyle::MidStyle()
+{
+    setObjectName(QStringLiteral("MidStyle"));
+    setProperty("ResourcePath", QStringLiteral(":/Styles/MidStyle/"));
+}
+
+MidStyle::~MidStyle() = default;
+
+} // namespace Zenfa::Style
