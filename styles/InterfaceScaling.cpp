@@ -44,16 +44,38 @@ bool ignoresScale(const QObject* object)
     return object->property("IgnoreScale").isValid();
 }
 
-// One spacing of a grid or form layout: set from its stored unscaled value, or stored first. A
-// negative spacing, the toolkit's "style default", is stored and scaled like any other.
+// A widget's minimum or maximum size, set from its stored unscaled value, or stored first when
+// the scale is not 1.0 and the size is not the toolkit's default (no limit) for it.
+template <class Set>
+void scaleSizeLimit(QWidget* widget, const char* property, const QSize& current, const QSize& unlimited,
+                    double scale, Set set)
+{
+    const QVariant stored = widget->property(property);
+    QSize base;
+    if (stored.isValid()) {
+        base = stored.toSize();
+    } else if (scale != 1.0 && current != unlimited) {
+        base = current;
+        widget->setProperty(property, base);
+    } else {
+        return;
+    }
+    set(scaledLength(base.width(), scale), scaledLength(base.height(), scale));
+}
+
+// One spacing of a layout: set from its stored unscaled value, or stored first when the scale is
+// not 1.0. Grid and form spacings are stored whatever they are (a negative one, the toolkit's
+// "style default", is stored and scaled like any other); a box's spacing of 0 is left alone.
 template <class Get, class Set>
-void scaleSpacing(QLayout* layout, const char* property, double scale, Get get, Set set)
+void scaleSpacing(QLayout* layout, const char* property, double scale, bool keepZero, Get get, Set set)
 {
     const QVariant stored = layout->property(property);
     if (stored.isValid()) {
         set(scaledLength(stored.toInt(), scale));
     } else if (scale != 1.0) {
         const int value = get();
+        if (keepZero && value == 0)
+            return;
         layout->setProperty(property, value);
         set(scaledLength(value, scale));
     }
@@ -214,35 +236,13 @@ void scaleWidget(QWidget* widget, bool recursive, double scale)
         const QLayout::SizeConstraint constraint =
             widget->layout() ? widget->layout()->sizeConstraint() : QLayout::SetDefaultConstraint;
 
-        if (constraint != QLayout::SetMinimumSize && constraint != QLayout::SetMinAndMaxSize) {
-            const QVariant stored = widget->property("MinSizeScaled");
-            QSize base;
-            bool apply = stored.isValid();
-            if (apply) {
-                base = stored.toSize();
-            } else if (scale != 1.0 && widget->minimumSize() != QSize(0, 0)) {
-                base = widget->minimumSize();
-                widget->setProperty("MinSizeScaled", base);
-                apply = true;
-            }
-            if (apply)
-                widget->setMinimumSize(scaledLength(base.width(), scale), scaledLength(base.height(), scale));
-        }
-
-        if (constraint != QLayout::SetMaximumSize && constraint != QLayout::SetMinAndMaxSize) {
-            const QVariant stored = widget->property("MaxSizeScaled");
-            QSize base;
-            bool apply = stored.isValid();
-            if (apply) {
-                base = stored.toSize();
-            } else if (scale != 1.0 && widget->maximumSize() != QSize(largestWidgetSize, largestWidgetSize)) {
-                base = widget->maximumSize();
-                widget->setProperty("MaxSizeScaled", base);
-                apply = true;
-            }
-            if (apply)
-                widget->setMaximumSize(scaledLength(base.width(), scale), scaledLength(base.height(), scale));
-        }
+        if (constraint != QLayout::SetMinimumSize && constraint != QLayout::SetMinAndMaxSize)
+            scaleSizeLimit(widget, "MinSizeScaled", widget->minimumSize(), QSize(0, 0), scale,
+                           [widget](int w, int h) { widget->setMinimumSize(w, h); });
+        if (constraint != QLayout::SetMaximumSize && constraint != QLayout::SetMinAndMaxSize)
+            scaleSizeLimit(widget, "MaxSizeScaled", widget->maximumSize(),
+                           QSize(largestWidgetSize, largestWidgetSize), scale,
+                           [widget](int w, int h) { widget->setMaximumSize(w, h); });
     }
 
     const QObjectList children = widget->children();
@@ -280,10 +280,10 @@ void scaleLayout(QLayout* layout, double scale)
 
         if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
             scaleSpacing(
-                grid, "VSpacingScaled", scale, [grid] { return grid->verticalSpacing(); },
+                grid, "VSpacingScaled", scale, false, [grid] { return grid->verticalSpacing(); },
                 [grid](int v) { grid->setVerticalSpacing(v); });
             scaleSpacing(
-                grid, "HSpacingScaled", scale, [grid] { return grid->horizontalSpacing(); },
+                grid, "HSpacingScaled", scale, false, [grid] { return grid->horizontalSpacing(); },
                 [grid](int v) { grid->setHorizontalSpacing(v); });
             scaleGridMinimums(
                 grid, "MinRowScaled", grid->rowCount(), scale,
@@ -295,20 +295,15 @@ void scaleLayout(QLayout* layout, double scale)
                 [grid](int i, int v) { grid->setColumnMinimumWidth(i, v); });
         } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
             scaleSpacing(
-                form, "VSpacingScaled", scale, [form] { return form->verticalSpacing(); },
+                form, "VSpacingScaled", scale, false, [form] { return form->verticalSpacing(); },
                 [form](int v) { form->setVerticalSpacing(v); });
             scaleSpacing(
-                form, "HSpacingScaled", scale, [form] { return form->horizontalSpacing(); },
+                form, "HSpacingScaled", scale, false, [form] { return form->horizontalSpacing(); },
                 [form](int v) { form->setHorizontalSpacing(v); });
         } else {
-            const QVariant stored = layout->property("SpacingScaled");
-            if (stored.isValid()) {
-                layout->setSpacing(scaledLength(stored.toInt(), scale));
-            } else if (scale != 1.0 && layout->spacing() != 0) {
-                const int spacing = layout->spacing();
-                layout->setProperty("SpacingScaled", spacing);
-                layout->setSpacing(scaledLength(spacing, scale));
-            }
+            scaleSpacing(
+                layout, "SpacingScaled", scale, true, [layout] { return layout->spacing(); },
+                [layout](int v) { layout->setSpacing(v); });
         }
     }
 

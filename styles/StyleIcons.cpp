@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <functional>
 
 namespace Zenfa::Style {
 
@@ -76,104 +77,69 @@ QIcon plainPngSet(const QString& prefix, const QSize& size, double s, const QPix
     return b.icon;
 }
 
-// One SVG state image: rendered when the file exists and loads, else null (the caller replaces).
-QPixmap svgState(QSvgRenderer& renderer, const QString& file, const QSize& size, double s)
-{
-    if (!fileExists(file) || !renderer.load(file))
-        return QPixmap();
-    return renderSvgPixmap(renderer, size, s);
-}
+// Reads one image of a set by file name; a null pixmap when it is missing or does not load.
+using StateLoader = std::function<QPixmap(const QString& file)>;
 
-QIcon svgSet(const QString& prefix, const QSize& size, double s, bool warn)
+// One row of a set, the normal (Off) or checked (On) images: stem + ext is the row's first image,
+// already loaded; "-hovered", "-clicked" and "-disabled" follow, a missing one replaced by its
+// neighbour (a missing disabled image is the first at a quarter opacity when fade is true, else
+// left out). Returns the clicked image, which an unchecked-only set also shows as Active, On.
+QPixmap addStateRow(StateIconBuilder& b, const StateLoader& load, const QString& stem, const QString& ext,
+                    const QPixmap& first, QIcon::State state, bool fade)
 {
-    QSvgRenderer renderer;
-    const QString normalFile = prefix + QStringLiteral("-normal.svg");
-    if (!renderer.load(normalFile)) {
-        if (warn)
-            qWarning("Style::iconByPrefixAbsSvg('%s') is failed\n", qUtf8Printable(normalFile));
-        return QIcon();
-    }
-    StateIconBuilder b;
-    const QPixmap normal = renderSvgPixmap(renderer, size, s);
-    b.add(normal, QIcon::Normal, QIcon::Off);
-    QPixmap hovered = svgState(renderer, prefix + QStringLiteral("-normal-hovered.svg"), size, s);
+    QPixmap hovered = load(stem + QStringLiteral("-hovered") + ext);
     if (hovered.isNull())
-        hovered = normal;
-    QPixmap clicked = svgState(renderer, prefix + QStringLiteral("-normal-clicked.svg"), size, s);
+        hovered = first;
+    QPixmap clicked = load(stem + QStringLiteral("-clicked") + ext);
     if (clicked.isNull())
         clicked = hovered;
-    QPixmap disabled = svgState(renderer, prefix + QStringLiteral("-normal-disabled.svg"), size, s);
-    if (disabled.isNull())
-        disabled = translucentPixmap(normal, 0.25);
-    b.add(hovered, QIcon::Active, QIcon::Off);
-    b.add(clicked, QIcon::Selected, QIcon::Off);
-    b.add(disabled, QIcon::Disabled, QIcon::Off);
-
-    const QString checkedFile = prefix + QStringLiteral("-checked.svg");
-    if (!fileExists(checkedFile)) {
-        b.add(clicked, QIcon::Active, QIcon::On);
-        return b.icon;
-    }
-    if (!renderer.load(checkedFile)) {
-        b.add(clicked, QIcon::Active, QIcon::On);
-        if (warn)
-            qWarning("Style::iconByPrefixAbsSvg('%s') is failed\n", qUtf8Printable(checkedFile));
-        return b.icon;
-    }
-    const QPixmap checked = renderSvgPixmap(renderer, size, s);
-    b.add(checked, QIcon::Normal, QIcon::On);
-    QPixmap checkedHovered = svgState(renderer, prefix + QStringLiteral("-checked-hovered.svg"), size, s);
-    if (checkedHovered.isNull())
-        checkedHovered = checked;
-    QPixmap checkedClicked = svgState(renderer, prefix + QStringLiteral("-checked-clicked.svg"), size, s);
-    if (checkedClicked.isNull())
-        checkedClicked = checkedHovered;
-    QPixmap checkedDisabled = svgState(renderer, prefix + QStringLiteral("-checked-disabled.svg"), size, s);
-    if (checkedDisabled.isNull())
-        checkedDisabled = translucentPixmap(checked, 0.25);
-    b.add(checkedHovered, QIcon::Active, QIcon::On);
-    b.add(checkedClicked, QIcon::Selected, QIcon::On);
-    b.add(checkedDisabled, QIcon::Disabled, QIcon::On);
-    return b.icon;
+    QPixmap disabled = load(stem + QStringLiteral("-disabled") + ext);
+    if (disabled.isNull() && fade)
+        disabled = translucentPixmap(first, 0.25);
+    b.add(first, QIcon::Normal, state);
+    b.add(hovered, QIcon::Active, state);
+    b.add(clicked, QIcon::Selected, state);
+    b.add(disabled, QIcon::Disabled, state);
+    return clicked;
 }
 
-QIcon normalPngSet(const QString& prefix, const QSize& size, double s, bool warn)
+// The SVG and normal PNG sets: the normal row, then the checked row when its first image exists.
+// One renderer serves every SVG file of a set, each load replacing the previous document.
+QIcon rowSet(const QString& prefix, const QSize& size, double s, bool warn, bool svg)
 {
-    const QString normalFile = prefix + QStringLiteral("-normal.png");
-    const QPixmap normal = loadRasterPixmap(normalFile, size, s);
+    const QString ext = svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+    const char* const failure =
+        svg ? "Style::iconByPrefixAbsSvg('%s') is failed\n" : "Style::iconByPrefixAbs('%s') is failed\n";
+    QSvgRenderer renderer;
+    const StateLoader load = [&](const QString& file) {
+        if (!svg)
+            return loadRasterPixmap(file, size, s);
+        if (!fileExists(file) || !renderer.load(file))
+            return QPixmap();
+        return renderSvgPixmap(renderer, size, s);
+    };
+
+    const QString normalFile = prefix + QStringLiteral("-normal") + ext;
+    const QPixmap normal = load(normalFile);
     if (normal.isNull()) {
         if (warn)
-            qWarning("Style::iconByPrefixAbs('%s') is failed\n", qUtf8Printable(normalFile));
+            qWarning(failure, qUtf8Printable(normalFile));
         return QIcon();
     }
-    auto load = [&](const char* suffix) { return loadRasterPixmap(prefix + QLatin1String(suffix), size, s); };
     StateIconBuilder b;
-    QPixmap hovered = load("-normal-hovered.png");
-    if (hovered.isNull())
-        hovered = normal;
-    QPixmap clicked = load("-normal-clicked.png");
-    if (clicked.isNull())
-        clicked = hovered;
-    b.add(normal, QIcon::Normal, QIcon::Off);
-    b.add(hovered, QIcon::Active, QIcon::Off);
-    b.add(clicked, QIcon::Selected, QIcon::Off);
-    b.add(load("-normal-disabled.png"), QIcon::Disabled, QIcon::Off);
+    const QPixmap clicked =
+        addStateRow(b, load, prefix + QStringLiteral("-normal"), ext, normal, QIcon::Off, svg);
 
-    const QPixmap checked = load("-checked.png");
+    const QString checkedFile = prefix + QStringLiteral("-checked") + ext;
+    const QPixmap checked = svg && !fileExists(checkedFile) ? QPixmap() : load(checkedFile);
     if (checked.isNull()) {
         b.add(clicked, QIcon::Active, QIcon::On);
+        // Only an SVG that exists but does not load decides the checked row with a message.
+        if (svg && warn && fileExists(checkedFile))
+            qWarning(failure, qUtf8Printable(checkedFile));
         return b.icon;
     }
-    QPixmap checkedHovered = load("-checked-hovered.png");
-    if (checkedHovered.isNull())
-        checkedHovered = checked;
-    QPixmap checkedClicked = load("-checked-clicked.png");
-    if (checkedClicked.isNull())
-        checkedClicked = checkedHovered;
-    b.add(checked, QIcon::Normal, QIcon::On);
-    b.add(checkedHovered, QIcon::Active, QIcon::On);
-    b.add(checkedClicked, QIcon::Selected, QIcon::On);
-    b.add(load("-checked-disabled.png"), QIcon::Disabled, QIcon::On);
+    addStateRow(b, load, prefix + QStringLiteral("-checked"), ext, checked, QIcon::On, svg);
     return b.icon;
 }
 
@@ -245,9 +211,7 @@ QIcon iconByPrefixAbs(const QString& prefix, const QSize& size, bool warn)
     const QPixmap plain = loadRasterPixmap(prefix + QStringLiteral(".png"), size, s);
     if (!plain.isNull())
         return plainPngSet(prefix, size, s, plain);
-    if (fileExists(prefix + QStringLiteral("-normal.svg")))
-        return svgSet(prefix, size, s, warn);
-    return normalPngSet(prefix, size, s, warn);
+    return rowSet(prefix, size, s, warn, fileExists(prefix + QStringLiteral("-normal.svg")));
 }
 
 QIcon loadIconForEngine(const QString& prefix, const QSize& size)

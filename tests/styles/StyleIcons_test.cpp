@@ -11,9 +11,9 @@
 #include "styles/ModernGray.h"
 #include "styles/ModernStyle.h"
 #include "styles/ShapeNames.h"
-#include "support/AppEnvironment.h"
 #include "support/GLDisplay.h"
 #include "support/QtPrint.h"
+#include "support/StyleFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,18 +32,13 @@ namespace Style = Zenfa::Style;
 
 namespace {
 
-class IconTest : public ::testing::Test {
+class IconTest : public vftest::StyleFixture {
 protected:
     void SetUp() override
     {
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        env.setUserSetting(QStringLiteral("UIScale"), QStringLiteral("1.0"));
-        // The icon loaders warn in the "default" category.
-        qputenv("ZENFA_LOG_RULES", "lib.kernel=debug;default=debug");
-        app = std::make_unique<ZenfaApplication>();
+        StyleFixture::SetUp();
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("set")));
     }
-    void TearDown() override { app.reset(); }
 
     // Installs a style whose folder is the temporary one.
     Style::ZenfaStyle* installFolderStyle(double scale = 1.0)
@@ -72,10 +67,6 @@ protected:
                     .arg(colour.name())
                     .toUtf8());
     }
-
-    vftest::AppEnvironment env;
-    std::unique_ptr<ZenfaApplication> app;
-    QTemporaryDir dir;
 };
 
 QColor at(const QIcon& icon, QIcon::Mode mode, QIcon::State state)
@@ -244,8 +235,9 @@ TEST_F(IconTest, RelativePrefixesFallBackByTheInstalledLook)
         } else {
             EXPECT_TRUE(icon.isNull());
             ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(warnings[0],
-                      QStringLiteral("Style::loadIconForEngine('%1') is failed\n").arg(QLatin1String(c.prefix)));
+            EXPECT_EQ(
+                warnings[0],
+                QStringLiteral("Style::loadIconForEngine('%1') is failed\n").arg(QLatin1String(c.prefix)));
         }
     }
 }

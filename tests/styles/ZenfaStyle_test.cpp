@@ -12,9 +12,9 @@
 #include "styles/ModernGray.h"
 #include "styles/ModernStyle.h"
 #include "styles/ShapeNames.h"
-#include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/QtPrint.h"
+#include "support/StyleFixture.h"
 
 #include <QFile>
 #include <QFrame>
@@ -33,18 +33,8 @@ namespace Style = Zenfa::Style;
 
 namespace {
 
-class ZenfaStyleTest : public ::testing::Test {
+class ZenfaStyleTest : public vftest::StyleFixture {
 protected:
-    void SetUp() override
-    {
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        env.setUserSetting(QStringLiteral("UIScale"), QStringLiteral("1.0"));
-        // The palette loader's two messages are debug lines of the "default" category.
-        qputenv("ZENFA_LOG_RULES", "lib.kernel=debug;default=debug");
-        app = std::make_unique<ZenfaApplication>();
-    }
-    void TearDown() override { app.reset(); }
-
     // A folder of its own as the style's resources, holding the given files.
     QString folderWith(const std::vector<std::pair<QString, QByteArray>>& files)
     {
@@ -55,10 +45,6 @@ protected:
         }
         return dir.path() + QLatin1Char('/');
     }
-
-    vftest::AppEnvironment env;
-    std::unique_ptr<ZenfaApplication> app;
-    QTemporaryDir dir;
 };
 
 // The colour at the middle of a pixmap.
