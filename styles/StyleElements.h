@@ -1,0 +1,332 @@
+#pragma once
+// The program's own style elements and the options that carry their data. Widgets that paint
+// through the application style and the styles that draw for them share this one declaration.
+//
+// Every option that adds fields has a type value of its own, so that qstyleoption_cast finds the
+// fields only in an object that really carries them: a plain QStyleOption, or one of the other
+// options, gives null. Two options keep a toolkit type on purpose: the news button's
+// (SO_ComplexCustomBase + 1, as its producers have always sent it) and the slider option with its
+// groove brush, which stays an SO_Slider so that the common style still draws it as a slider; for
+// that one, version 2 is the mark of the brush.
+
+#include <QBrush>
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QPalette>
+#include <QPen>
+#include <QPixmap>
+#include <QPolygon>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QStyle>
+#include <QStyleOption>
+
+class QLayoutItem;
+
+namespace Zenfa::Style {
+
+// Primitive elements.
+constexpr QStyle::PrimitiveElement PE_ZenfaItemBackground =
+    QStyle::PrimitiveElement(QStyle::PE_CustomBase + 1);
+constexpr QStyle::PrimitiveElement PE_ZenfaNewsItemFrame =
+    QStyle::PrimitiveElement(QStyle::PE_CustomBase + 2);
+constexpr QStyle::PrimitiveElement PE_ZenfaToolOutline = QStyle::PrimitiveElement(QStyle::PE_CustomBase + 3);
+constexpr QStyle::PrimitiveElement PE_ZenfaToolHighlight =
+    QStyle::PrimitiveElement(QStyle::PE_CustomBase + 4);
+constexpr QStyle::PrimitiveElement PE_ZenfaPolygonArrow = QStyle::PrimitiveElement(QStyle::PE_CustomBase + 5);
+constexpr QStyle::PrimitiveElement PE_ZenfaFloatingFrame =
+    QStyle::PrimitiveElement(QStyle::PE_CustomBase + 6);
+
+// Control elements.
+constexpr QStyle::ControlElement CE_ZenfaToolPaletteBackground =
+    QStyle::ControlElement(QStyle::CE_CustomBase + 1);
+constexpr QStyle::ControlElement CE_ZenfaPanelFrame = QStyle::ControlElement(QStyle::CE_CustomBase + 2);
+constexpr QStyle::ControlElement CE_ZenfaColorButton = QStyle::ControlElement(QStyle::CE_CustomBase + 3);
+constexpr QStyle::ControlElement CE_ZenfaTabButton = QStyle::ControlElement(QStyle::CE_CustomBase + 4);
+constexpr QStyle::ControlElement CE_ZenfaColorWidget = QStyle::ControlElement(QStyle::CE_CustomBase + 5);
+constexpr QStyle::ControlElement CE_ZenfaCustom6 = QStyle::ControlElement(QStyle::CE_CustomBase + 6);
+
+// Complex controls. CC_CustomBase + 1 is not the program's: the common style draws it.
+constexpr QStyle::ComplexControl CC_ZenfaNewsButton = QStyle::ComplexControl(QStyle::CC_CustomBase + 2);
+constexpr QStyle::ComplexControl CC_ZenfaDockSeparators = QStyle::ComplexControl(QStyle::CC_CustomBase + 3);
+constexpr QStyle::ComplexControl CC_ZenfaDockAreaFrame = QStyle::ComplexControl(QStyle::CC_CustomBase + 4);
+constexpr QStyle::ComplexControl CC_ZenfaCutCornerFrame = QStyle::ComplexControl(QStyle::CC_CustomBase + 5);
+constexpr QStyle::ComplexControl CC_ZenfaTitleStrip = QStyle::ComplexControl(QStyle::CC_CustomBase + 6);
+constexpr QStyle::ComplexControl CC_ZenfaColorSwatches = QStyle::ComplexControl(QStyle::CC_CustomBase + 7);
+constexpr QStyle::ComplexControl CC_ZenfaCompactColorSwatches =
+    QStyle::ComplexControl(QStyle::CC_CustomBase + 8);
+constexpr QStyle::ComplexControl CC_ZenfaColorSlider = QStyle::ComplexControl(QStyle::CC_CustomBase + 9);
+constexpr QStyle::ComplexControl CC_ZenfaDualSlider = QStyle::ComplexControl(QStyle::CC_CustomBase + 10);
+
+// Sub-elements: the rectangles of the two colour-swatch layouts, in widget coordinates.
+constexpr QStyle::SubElement SE_ZenfaSwatchForeground = QStyle::SubElement(QStyle::SE_CustomBase + 1);
+constexpr QStyle::SubElement SE_ZenfaSwatchBackground = QStyle::SubElement(QStyle::SE_CustomBase + 2);
+constexpr QStyle::SubElement SE_ZenfaSwatchBlackBox = QStyle::SubElement(QStyle::SE_CustomBase + 3);
+constexpr QStyle::SubElement SE_ZenfaSwatchWhiteBox = QStyle::SubElement(QStyle::SE_CustomBase + 4);
+constexpr QStyle::SubElement SE_ZenfaSwatchTopRight = QStyle::SubElement(QStyle::SE_CustomBase + 5);
+constexpr QStyle::SubElement SE_ZenfaCompactSwatchForeground = QStyle::SubElement(QStyle::SE_CustomBase + 6);
+constexpr QStyle::SubElement SE_ZenfaCompactSwatchBackground = QStyle::SubElement(QStyle::SE_CustomBase + 7);
+constexpr QStyle::SubElement SE_ZenfaCompactSwatchBlackBox = QStyle::SubElement(QStyle::SE_CustomBase + 8);
+constexpr QStyle::SubElement SE_ZenfaCompactSwatchWhiteBox = QStyle::SubElement(QStyle::SE_CustomBase + 9);
+constexpr QStyle::SubElement SE_ZenfaCompactSwatchTopRight = QStyle::SubElement(QStyle::SE_CustomBase + 10);
+
+// Pixel metrics. Where no widget of the program is known to ask, the name is the number.
+constexpr QStyle::PixelMetric PM_ZenfaMetric1 = QStyle::PixelMetric(QStyle::PM_CustomBase + 1);
+constexpr QStyle::PixelMetric PM_ZenfaMetric2 = QStyle::PixelMetric(QStyle::PM_CustomBase + 2);
+constexpr QStyle::PixelMetric PM_ZenfaMetric3 = QStyle::PixelMetric(QStyle::PM_CustomBase + 3);
+constexpr QStyle::PixelMetric PM_ZenfaMetric4 = QStyle::PixelMetric(QStyle::PM_CustomBase + 4);
+constexpr QStyle::PixelMetric PM_ZenfaMetric5 = QStyle::PixelMetric(QStyle::PM_CustomBase + 5);
+constexpr QStyle::PixelMetric PM_ZenfaMetric6 = QStyle::PixelMetric(QStyle::PM_CustomBase + 6);
+constexpr QStyle::PixelMetric PM_ZenfaMetric7 = QStyle::PixelMetric(QStyle::PM_CustomBase + 7);
+constexpr QStyle::PixelMetric PM_ZenfaMetric8 = QStyle::PixelMetric(QStyle::PM_CustomBase + 8);
+constexpr QStyle::PixelMetric PM_ZenfaMetric9 = QStyle::PixelMetric(QStyle::PM_CustomBase + 9);
+constexpr QStyle::PixelMetric PM_ZenfaMetric10 = QStyle::PixelMetric(QStyle::PM_CustomBase + 10);
+constexpr QStyle::PixelMetric PM_ZenfaMetric11 = QStyle::PixelMetric(QStyle::PM_CustomBase + 11);
+constexpr QStyle::PixelMetric PM_ZenfaMetric12 = QStyle::PixelMetric(QStyle::PM_CustomBase + 12);
+constexpr QStyle::PixelMetric PM_ZenfaMetric13 = QStyle::PixelMetric(QStyle::PM_CustomBase + 13);
+constexpr QStyle::PixelMetric PM_ZenfaMetric14 = QStyle::PixelMetric(QStyle::PM_CustomBase + 14);
+constexpr QStyle::PixelMetric PM_ZenfaMetric15 = QStyle::PixelMetric(QStyle::PM_CustomBase + 15);
+// The largest width of the navigator's zoom slider.
+constexpr QStyle::PixelMetric PM_ZenfaNavigatorSliderWidth = QStyle::PixelMetric(QStyle::PM_CustomBase + 16);
+constexpr QStyle::PixelMetric PM_ZenfaMetric17 = QStyle::PixelMetric(QStyle::PM_CustomBase + 17);
+constexpr QStyle::PixelMetric PM_ZenfaMetric18 = QStyle::PixelMetric(QStyle::PM_CustomBase + 18);
+// The height of the product window's top bar.
+constexpr QStyle::PixelMetric PM_ZenfaTopBarHeight = QStyle::PixelMetric(QStyle::PM_CustomBase + 19);
+constexpr QStyle::PixelMetric PM_ZenfaMetric20 = QStyle::PixelMetric(QStyle::PM_CustomBase + 20);
+constexpr QStyle::PixelMetric PM_ZenfaMetric21 = QStyle::PixelMetric(QStyle::PM_CustomBase + 21);
+// Derived from + 20 and + 21 by the styles themselves.
+constexpr QStyle::PixelMetric PM_ZenfaMetric22 = QStyle::PixelMetric(QStyle::PM_CustomBase + 22);
+constexpr QStyle::PixelMetric PM_ZenfaMetric23 = QStyle::PixelMetric(QStyle::PM_CustomBase + 23);
+// The least width of a parameter row's spin box.
+constexpr QStyle::PixelMetric PM_ZenfaSpinBoxWidth = QStyle::PixelMetric(QStyle::PM_CustomBase + 24);
+constexpr QStyle::PixelMetric PM_ZenfaMetric25 = QStyle::PixelMetric(QStyle::PM_CustomBase + 25);
+constexpr QStyle::PixelMetric PM_ZenfaMetric26 = QStyle::PixelMetric(QStyle::PM_CustomBase + 26);
+// The length of the block that runs through a busy progress bar.
+constexpr QStyle::PixelMetric PM_ZenfaBusyBlockLength = QStyle::PixelMetric(QStyle::PM_CustomBase + 27);
+// The groove thickness of the modern slider and of the dual slider, before the scale.
+constexpr QStyle::PixelMetric PM_ZenfaSliderGrooveThickness = QStyle::PixelMetric(QStyle::PM_CustomBase + 28);
+
+// The type values of the options below.
+enum ZenfaOptionType {
+    SO_ZenfaPolygonTool = QStyleOption::SO_CustomBase + 1,
+    SO_ZenfaColorButton,
+    SO_ZenfaTabButton,
+    SO_ZenfaColorSwatch,
+    SO_ZenfaToolPaletteBackground,
+    SO_ZenfaCustom6,
+    SO_ZenfaFloatingFrame,
+
+    SO_ZenfaNewsButton = QStyleOption::SO_ComplexCustomBase + 1,
+    SO_ZenfaDockSeparators,
+    SO_ZenfaDockAreaFrame,
+    SO_ZenfaCutCornerFrame,
+    SO_ZenfaTitleStrip,
+    SO_ZenfaColorSwatches,
+    SO_ZenfaColorSlider,
+    SO_ZenfaDualSlider,
+};
+
+// PE_ZenfaPolygonArrow: the outline of an arrow, at least two points in widget coordinates.
+struct ZenfaPolygonToolOption : QStyleOptionToolButton {
+    enum StyleOptionType { Type = SO_ZenfaPolygonTool };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaPolygonToolOption() : QStyleOptionToolButton(Version) { type = Type; }
+
+    QPolygon polygon;
+};
+
+// CE_ZenfaColorButton.
+struct ZenfaColorButtonOption : QStyleOptionToolButton {
+    enum StyleOptionType { Type = SO_ZenfaColorButton };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaColorButtonOption() : QStyleOptionToolButton(Version) { type = Type; }
+
+    QRect swatchRect;       // the button's contents rectangle
+    bool animating = false; // the marching dashed frame runs
+    bool squareLook = false;
+    QColor color;
+    QPixmap checker; // shown for a fully transparent colour
+    int alpha = 0;   // the alpha of the button's colour; 0 is fully transparent
+    QPen dashPen;
+    int dashOffset = 0;
+};
+
+// CE_ZenfaTabButton.
+struct ZenfaTabButtonOption : QStyleOptionToolButton {
+    enum StyleOptionType { Type = SO_ZenfaTabButton };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaTabButtonOption() : QStyleOptionToolButton(Version) { type = Type; }
+
+    bool dashedOutline = false;
+    bool checked = false;
+    bool enabled = false;
+    QString text;
+};
+
+// CE_ZenfaColorWidget.
+struct ZenfaColorSwatchOption : QStyleOption {
+    enum StyleOptionType { Type = SO_ZenfaColorSwatch };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaColorSwatchOption() : QStyleOption(Version, Type) {}
+
+    QColor color;
+    bool colorEnabled = true; // false shows the colour in grey
+    QColor borderColor;
+    int borderWidth = 0;
+    int radius = 0;
+    bool raisedLook = false;
+    bool innerFrame = false;
+};
+
+// CE_ZenfaToolPaletteBackground. No widget of the program draws the element; the styles read
+// only the handle flag.
+struct ZenfaToolPaletteBackgroundOption : QStyleOption {
+    enum StyleOptionType { Type = SO_ZenfaToolPaletteBackground };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaToolPaletteBackgroundOption() : QStyleOption(Version, Type) {}
+
+    int reserved = 0;
+    bool handle = false;
+};
+
+// CE_ZenfaCustom6: a rounded marker frame.
+struct ZenfaCustom6Option : QStyleOption {
+    enum StyleOptionType { Type = SO_ZenfaCustom6 };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaCustom6Option() : QStyleOption(Version, Type) {}
+
+    int inset = 0;
+    int radius = 0;
+};
+
+// PE_ZenfaFloatingFrame.
+struct ZenfaFloatingFrameOption : QStyleOption {
+    enum StyleOptionType { Type = SO_ZenfaFloatingFrame };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaFloatingFrameOption() : QStyleOption(Version, Type) {}
+
+    QRectF frameRect; // its width and height size the frame
+    QPalette framePalette;
+};
+
+// CC_ZenfaNewsButton.
+struct ZenfaNewsButtonOption : QStyleOptionComplex {
+    enum StyleOptionType { Type = SO_ZenfaNewsButton };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaNewsButtonOption() : QStyleOptionComplex(Version, Type) {}
+
+    QIcon icon;
+    bool highlighted = false;
+    bool down = false;
+};
+
+// CC_ZenfaDockSeparators: four lists of equal length. The drawing reads only each item's geometry,
+// whether it is empty and its widget's contents margins; null entries are skipped.
+struct ZenfaDockSeparatorsOption : QStyleOptionComplex {
+    enum StyleOptionType { Type = SO_ZenfaDockSeparators };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaDockSeparatorsOption() : QStyleOptionComplex(Version, Type) {}
+
+    QList<QLayoutItem*> listA; // top and bottom edges drawn
+    QList<QLayoutItem*> listB;
+    QList<QLayoutItem*> listC; // left and right edges drawn
+    QList<QLayoutItem*> listD;
+};
+
+// CC_ZenfaDockAreaFrame. An edge is drawn when its flag is above 0.
+struct ZenfaDockAreaFrameOption : QStyleOptionComplex {
+    enum StyleOptionType { Type = SO_ZenfaDockAreaFrame };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaDockAreaFrameOption() : QStyleOptionComplex(Version, Type) {}
+
+    int dockArea = 0; // a Qt::DockWidgetArea value
+    int leftEdge = 0;
+    int topEdge = 0;
+    int rightEdge = 0;
+    int bottomEdge = 0;
+    QRect tabArea;
+};
+
+// CC_ZenfaCutCornerFrame: nothing beyond the rectangle and the palette.
+struct ZenfaCutCornerFrameOption : QStyleOptionComplex {
+    enum StyleOptionType { Type = SO_ZenfaCutCornerFrame };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaCutCornerFrameOption() : QStyleOptionComplex(Version, Type) {}
+};
+
+// CC_ZenfaTitleStrip.
+struct ZenfaTitleStripOption : QStyleOptionComplex {
+    enum StyleOptionType { Type = SO_ZenfaTitleStrip };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaTitleStripOption() : QStyleOptionComplex(Version, Type) {}
+
+    int headerHeight = 0;
+    int showTitle = 0; // 1 draws the title
+    bool noBottomLine = false;
+    bool customBackground = false;
+    bool roundedTop = false;
+    bool bottomLine = false;
+    QString title;
+    QColor background;
+};
+
+// CC_ZenfaColorSwatches and CC_ZenfaCompactColorSwatches.
+struct ZenfaColorSwatchesOption : QStyleOptionComplex {
+    enum StyleOptionType { Type = SO_ZenfaColorSwatches };
+    enum StyleOptionVersion { Version = 1 };
+    ZenfaColorSwatchesOption() : QStyleOptionComplex(Version, Type) {}
+
+    QColor foreground;
+    QColor background;
+};
+
+// CC_ZenfaColorSlider.
+struct ColorSliderStyleOption : QStyleOptionComplex {
+    enum StyleOptionType { Type = SO_ZenfaColorSlider };
+    enum StyleOptionVersion { Version = 1 };
+    ColorSliderStyleOption() : QStyleOptionComplex(Version, Type) {}
+
+    int value = 0;      // the marker's x position
+    int halfHandle = 0; // the marker's half width, also the groove's margin
+    QBrush grooveBrush;
+};
+
+// CC_ZenfaDualSlider, in the order the dual slider fills it.
+struct DualSliderStyleOption : QStyleOptionComplex {
+    enum StyleOptionType { Type = SO_ZenfaDualSlider };
+    enum StyleOptionVersion { Version = 1 };
+    DualSliderStyleOption() : QStyleOptionComplex(Version, Type) {}
+
+    QBrush grooveBrush; // a transparent brush: the style's own colour
+    QBrush lightGrooveBrush;
+    int reserved = 3;
+    QBrush handleBrush;
+    QBrush rangeBrush;
+    int halfHandle = 0; // the left handle's offset from its position
+    int otherHalf = 0;  // the right handle's offset from its position
+    int handleTop = 0;
+    int leftPosition = 0; // pixels from the rectangle's left
+    int rightPosition = 0;
+    bool hovered = false; // some part
+    bool pressed = false;
+    bool rightHandleHovered = false;
+    bool rightHandlePressed = false;
+    bool leftHandleHovered = false;
+    bool leftHandlePressed = false;
+    int handleWidth = 0;
+    int scale = 1; // the interface scale, truncated
+};
+
+// CC_Slider of the widget kit's slider: version 2 carries the groove brush. A solid transparent
+// brush stands for none.
+struct ZenfaSliderStyleOption : QStyleOptionSlider {
+    enum StyleOptionType { Type = SO_Slider };
+    enum StyleOptionVersion { Version = 2 };
+    ZenfaSliderStyleOption() : QStyleOptionSlider(Version) {}
+
+    QBrush grooveBrush{Qt::transparent, Qt::SolidPattern};
+};
+
+} // namespace Zenfa::Style
