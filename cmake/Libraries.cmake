@@ -68,7 +68,7 @@ vf_library(vf_engine FOLDER engine
 
 # Floor 11: interface styles and the widget kit.
 vf_library(vf_styles FOLDER styles
-  PRIVATE vf_frame)
+  PRIVATE vf_frame vf_resources)
 vf_library(vf_widgets FOLDER widgets
   PRIVATE vf_styles)
 
