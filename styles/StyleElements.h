@@ -2,6 +2,9 @@
 // The program's own style elements and the options that carry their data. Widgets that paint
 // through the application style and the styles that draw for them share this one declaration.
 //
+// The toolkit's copy assignment of an option leaves its type and version alone, so each option
+// has a copy constructor that keeps its own, as the toolkit's options do.
+//
 // Every option that adds fields has a type value of its own, so that qstyleoption_cast finds the
 // fields only in an object that really carries them: a plain QStyleOption, or one of the other
 // options, gives null. Two options keep a toolkit type on purpose: the news button's
@@ -108,17 +111,18 @@ constexpr QStyle::PixelMetric PM_ZenfaBusyBlockLength = QStyle::PixelMetric(QSty
 // The groove thickness of the modern slider and of the dual slider, before the scale.
 constexpr QStyle::PixelMetric PM_ZenfaSliderGrooveThickness = QStyle::PixelMetric(QStyle::PM_CustomBase + 28);
 
-// The type values of the options below.
+// The type values of the options below. The toolkit's tool-button option is a complex one, and so
+// are the three options built on it.
 enum ZenfaOptionType {
-    SO_ZenfaPolygonTool = QStyleOption::SO_CustomBase + 1,
-    SO_ZenfaColorButton,
-    SO_ZenfaTabButton,
-    SO_ZenfaColorSwatch,
+    SO_ZenfaColorSwatch = QStyleOption::SO_CustomBase + 1,
     SO_ZenfaToolPaletteBackground,
     SO_ZenfaCustom6,
     SO_ZenfaFloatingFrame,
 
     SO_ZenfaNewsButton = QStyleOption::SO_ComplexCustomBase + 1,
+    SO_ZenfaPolygonTool,
+    SO_ZenfaColorButton,
+    SO_ZenfaTabButton,
     SO_ZenfaDockSeparators,
     SO_ZenfaDockAreaFrame,
     SO_ZenfaCutCornerFrame,
@@ -133,6 +137,12 @@ struct ZenfaPolygonToolOption : QStyleOptionToolButton {
     enum StyleOptionType { Type = SO_ZenfaPolygonTool };
     enum StyleOptionVersion { Version = 1 };
     ZenfaPolygonToolOption() : QStyleOptionToolButton(Version) { type = Type; }
+    ZenfaPolygonToolOption(const ZenfaPolygonToolOption& other) : QStyleOptionToolButton(Version)
+    {
+        type = Type;
+        *this = other;
+    }
+    ZenfaPolygonToolOption& operator=(const ZenfaPolygonToolOption&) = default;
 
     QPolygon polygon;
 };
@@ -142,6 +152,12 @@ struct ZenfaColorButtonOption : QStyleOptionToolButton {
     enum StyleOptionType { Type = SO_ZenfaColorButton };
     enum StyleOptionVersion { Version = 1 };
     ZenfaColorButtonOption() : QStyleOptionToolButton(Version) { type = Type; }
+    ZenfaColorButtonOption(const ZenfaColorButtonOption& other) : QStyleOptionToolButton(Version)
+    {
+        type = Type;
+        *this = other;
+    }
+    ZenfaColorButtonOption& operator=(const ZenfaColorButtonOption&) = default;
 
     QRect swatchRect;       // the button's contents rectangle
     bool animating = false; // the marching dashed frame runs
@@ -158,6 +174,12 @@ struct ZenfaTabButtonOption : QStyleOptionToolButton {
     enum StyleOptionType { Type = SO_ZenfaTabButton };
     enum StyleOptionVersion { Version = 1 };
     ZenfaTabButtonOption() : QStyleOptionToolButton(Version) { type = Type; }
+    ZenfaTabButtonOption(const ZenfaTabButtonOption& other) : QStyleOptionToolButton(Version)
+    {
+        type = Type;
+        *this = other;
+    }
+    ZenfaTabButtonOption& operator=(const ZenfaTabButtonOption&) = default;
 
     bool dashedOutline = false;
     bool checked = false;
@@ -170,6 +192,11 @@ struct ZenfaColorSwatchOption : QStyleOption {
     enum StyleOptionType { Type = SO_ZenfaColorSwatch };
     enum StyleOptionVersion { Version = 1 };
     ZenfaColorSwatchOption() : QStyleOption(Version, Type) {}
+    ZenfaColorSwatchOption(const ZenfaColorSwatchOption& other) : QStyleOption(Version, Type)
+    {
+        *this = other;
+    }
+    ZenfaColorSwatchOption& operator=(const ZenfaColorSwatchOption&) = default;
 
     QColor color;
     bool colorEnabled = true; // false shows the colour in grey
@@ -186,6 +213,12 @@ struct ZenfaToolPaletteBackgroundOption : QStyleOption {
     enum StyleOptionType { Type = SO_ZenfaToolPaletteBackground };
     enum StyleOptionVersion { Version = 1 };
     ZenfaToolPaletteBackgroundOption() : QStyleOption(Version, Type) {}
+    ZenfaToolPaletteBackgroundOption(const ZenfaToolPaletteBackgroundOption& other)
+        : QStyleOption(Version, Type)
+    {
+        *this = other;
+    }
+    ZenfaToolPaletteBackgroundOption& operator=(const ZenfaToolPaletteBackgroundOption&) = default;
 
     int reserved = 0;
     bool handle = false;
@@ -196,6 +229,8 @@ struct ZenfaCustom6Option : QStyleOption {
     enum StyleOptionType { Type = SO_ZenfaCustom6 };
     enum StyleOptionVersion { Version = 1 };
     ZenfaCustom6Option() : QStyleOption(Version, Type) {}
+    ZenfaCustom6Option(const ZenfaCustom6Option& other) : QStyleOption(Version, Type) { *this = other; }
+    ZenfaCustom6Option& operator=(const ZenfaCustom6Option&) = default;
 
     int inset = 0;
     int radius = 0;
@@ -206,6 +241,11 @@ struct ZenfaFloatingFrameOption : QStyleOption {
     enum StyleOptionType { Type = SO_ZenfaFloatingFrame };
     enum StyleOptionVersion { Version = 1 };
     ZenfaFloatingFrameOption() : QStyleOption(Version, Type) {}
+    ZenfaFloatingFrameOption(const ZenfaFloatingFrameOption& other) : QStyleOption(Version, Type)
+    {
+        *this = other;
+    }
+    ZenfaFloatingFrameOption& operator=(const ZenfaFloatingFrameOption&) = default;
 
     QRectF frameRect; // its width and height size the frame
     QPalette framePalette;
@@ -216,6 +256,11 @@ struct ZenfaNewsButtonOption : QStyleOptionComplex {
     enum StyleOptionType { Type = SO_ZenfaNewsButton };
     enum StyleOptionVersion { Version = 1 };
     ZenfaNewsButtonOption() : QStyleOptionComplex(Version, Type) {}
+    ZenfaNewsButtonOption(const ZenfaNewsButtonOption& other) : QStyleOptionComplex(Version, Type)
+    {
+        *this = other;
+    }
+    ZenfaNewsButtonOption& operator=(const ZenfaNewsButtonOption&) = default;
 
     QIcon icon;
     bool highlighted = false;
@@ -228,6 +273,11 @@ struct ZenfaDockSeparatorsOption : QStyleOptionComplex {
     enum StyleOptionType { Type = SO_ZenfaDockSeparators };
     enum StyleOptionVersion { Version = 1 };
     ZenfaDockSeparatorsOption() : QStyleOptionComplex(Version, Type) {}
+    ZenfaDockSeparatorsOption(const ZenfaDockSeparatorsOption& other) : QStyleOptionComplex(Version, Type)
+    {
+        *this = other;
+    }
+    ZenfaDockSeparatorsOption& operator=(const ZenfaDockSeparatorsOption&) = default;
 
     QList<QLayoutItem*> listA; // top and bottom edges drawn
     QList<QLayoutItem*> listB;
@@ -240,6 +290,11 @@ struct ZenfaDockAreaFrameOption : QStyleOptionComplex {
     enum StyleOptionType { Type = SO_ZenfaDockAreaFrame };
     enum StyleOptionVersion { Version = 1 };
     ZenfaDockAreaFrameOption() : QStyleOptionComplex(Version, Type) {}
+    ZenfaDockAreaFrameOption(const ZenfaDockAreaFrameOption& other) : QStyleOptionComplex(Version, Type)
+    {
+        *this = other;
+    }
+    ZenfaDockAreaFrameOption& operator=(const ZenfaDockAreaFrameOption&) = default;
 
     int dockArea = 0; // a Qt::DockWidgetArea value
     int leftEdge = 0;
@@ -254,6 +309,11 @@ struct ZenfaCutCornerFrameOption : QStyleOptionComplex {
     enum StyleOptionType { Type = SO_ZenfaCutCornerFrame };
     enum StyleOptionVersion { Version = 1 };
     ZenfaCutCornerFrameOption() : QStyleOptionComplex(Version, Type) {}
+    ZenfaCutCornerFrameOption(const ZenfaCutCornerFrameOption& other) : QStyleOptionComplex(Version, Type)
+    {
+        *this = other;
+    }
+    ZenfaCutCornerFrameOption& operator=(const ZenfaCutCornerFrameOption&) = default;
 };
 
 // CC_ZenfaTitleStrip.
@@ -261,6 +321,11 @@ struct ZenfaTitleStripOption : QStyleOptionComplex {
     enum StyleOptionType { Type = SO_ZenfaTitleStrip };
     enum StyleOptionVersion { Version = 1 };
     ZenfaTitleStripOption() : QStyleOptionComplex(Version, Type) {}
+    ZenfaTitleStripOption(const ZenfaTitleStripOption& other) : QStyleOptionComplex(Version, Type)
+    {
+        *this = other;
+    }
+    ZenfaTitleStripOption& operator=(const ZenfaTitleStripOption&) = default;
 
     int headerHeight = 0;
     int showTitle = 0; // 1 draws the title
@@ -277,6 +342,11 @@ struct ZenfaColorSwatchesOption : QStyleOptionComplex {
     enum StyleOptionType { Type = SO_ZenfaColorSwatches };
     enum StyleOptionVersion { Version = 1 };
     ZenfaColorSwatchesOption() : QStyleOptionComplex(Version, Type) {}
+    ZenfaColorSwatchesOption(const ZenfaColorSwatchesOption& other) : QStyleOptionComplex(Version, Type)
+    {
+        *this = other;
+    }
+    ZenfaColorSwatchesOption& operator=(const ZenfaColorSwatchesOption&) = default;
 
     QColor foreground;
     QColor background;
@@ -287,6 +357,11 @@ struct ColorSliderStyleOption : QStyleOptionComplex {
     enum StyleOptionType { Type = SO_ZenfaColorSlider };
     enum StyleOptionVersion { Version = 1 };
     ColorSliderStyleOption() : QStyleOptionComplex(Version, Type) {}
+    ColorSliderStyleOption(const ColorSliderStyleOption& other) : QStyleOptionComplex(Version, Type)
+    {
+        *this = other;
+    }
+    ColorSliderStyleOption& operator=(const ColorSliderStyleOption&) = default;
 
     int value = 0;      // the marker's x position
     int halfHandle = 0; // the marker's half width, also the groove's margin
@@ -298,6 +373,11 @@ struct DualSliderStyleOption : QStyleOptionComplex {
     enum StyleOptionType { Type = SO_ZenfaDualSlider };
     enum StyleOptionVersion { Version = 1 };
     DualSliderStyleOption() : QStyleOptionComplex(Version, Type) {}
+    DualSliderStyleOption(const DualSliderStyleOption& other) : QStyleOptionComplex(Version, Type)
+    {
+        *this = other;
+    }
+    DualSliderStyleOption& operator=(const DualSliderStyleOption&) = default;
 
     QBrush grooveBrush; // a transparent brush: the style's own colour
     QBrush lightGrooveBrush;
@@ -325,6 +405,11 @@ struct ZenfaSliderStyleOption : QStyleOptionSlider {
     enum StyleOptionType { Type = SO_Slider };
     enum StyleOptionVersion { Version = 2 };
     ZenfaSliderStyleOption() : QStyleOptionSlider(Version) {}
+    ZenfaSliderStyleOption(const ZenfaSliderStyleOption& other) : QStyleOptionSlider(Version)
+    {
+        *this = other;
+    }
+    ZenfaSliderStyleOption& operator=(const ZenfaSliderStyleOption&) = default;
 
     QBrush grooveBrush{Qt::transparent, Qt::SolidPattern};
 };

@@ -1,5 +1,9 @@
 #include "styles/StyleElements.h"
 
+#include "support/QtApplication.h"
+
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,14 +62,15 @@ namespace {
 // One option kind: how to make it and how to cast to it.
 struct Kind {
     std::string name;
-    std::function<std::unique_ptr<QStyleOption>()> make;
+    std::function<std::shared_ptr<QStyleOption>()> make;
     std::function<bool(const QStyleOption*)> castsTo;
     bool complex;
 };
 
 template <class O> Kind kind(const char* name)
 {
-    return {name, [] { return std::unique_ptr<QStyleOption>(new O); },
+    // The options have no virtual destructor: the shared pointer deletes each as its own type.
+    return {name, [] { return std::shared_ptr<QStyleOption>(new O); },
             [](const QStyleOption* o) { return qstyleoption_cast<const O*>(o) != nullptr; },
             std::is_base_of<QStyleOptionComplex, O>::value};
 }
@@ -96,20 +101,21 @@ std::vector<Kind> programKinds()
 
 TEST(StyleElementsTest, EachOptionCastsFromItselfOnly)
 {
+    vftest::offscreenApplication<QGuiApplication>(); // the colour button's option holds a pixmap
     const std::vector<Kind> kinds = programKinds();
     // What a careless producer may hand over instead: the toolkit's options of the same shape.
-    std::vector<std::pair<std::string, std::unique_ptr<QStyleOption>>> strangers;
-    strangers.emplace_back("QStyleOption", std::make_unique<QStyleOption>());
-    strangers.emplace_back("QStyleOptionComplex", std::make_unique<QStyleOptionComplex>());
-    strangers.emplace_back("QStyleOptionToolButton", std::make_unique<QStyleOptionToolButton>());
-    strangers.emplace_back("QStyleOptionSlider", std::make_unique<QStyleOptionSlider>());
-    strangers.emplace_back("QStyleOptionFrame", std::make_unique<QStyleOptionFrame>());
+    std::vector<std::pair<std::string, std::shared_ptr<QStyleOption>>> strangers;
+    strangers.emplace_back("QStyleOption", std::make_shared<QStyleOption>());
+    strangers.emplace_back("QStyleOptionComplex", std::make_shared<QStyleOptionComplex>());
+    strangers.emplace_back("QStyleOptionToolButton", std::make_shared<QStyleOptionToolButton>());
+    strangers.emplace_back("QStyleOptionSlider", std::make_shared<QStyleOptionSlider>());
+    strangers.emplace_back("QStyleOptionFrame", std::make_shared<QStyleOptionFrame>());
 
     for (const Kind& target : kinds) {
         SCOPED_TRACE(target.name);
         for (const Kind& source : kinds) {
             SCOPED_TRACE("from " + source.name);
-            const std::unique_ptr<QStyleOption> o = source.make();
+            const std::shared_ptr<QStyleOption> o = source.make();
             EXPECT_EQ(target.castsTo(o.get()), source.name == target.name);
         }
         for (const auto& [name, o] : strangers) {
@@ -122,13 +128,14 @@ TEST(StyleElementsTest, EachOptionCastsFromItselfOnly)
 
 TEST(StyleElementsTest, OptionsStillReadAsTheirToolkitBases)
 {
+    vftest::offscreenApplication<QGuiApplication>();
     // The complex options keep the rectangle, state and sub-controls readable by any style.
     for (const Kind& k : programKinds()) {
         SCOPED_TRACE(k.name);
-        const std::unique_ptr<QStyleOption> o = k.make();
+        const std::shared_ptr<QStyleOption> o = k.make();
         EXPECT_EQ(qstyleoption_cast<const QStyleOptionComplex*>(o.get()) != nullptr, k.complex);
         EXPECT_EQ(o->version, 1 + (k.name == "ZenfaSliderStyleOption"));
-        if (k.complex) {
+        if (k.complex && k.name != "ZenfaSliderStyleOption") {
             EXPECT_GT(o->type, int(QStyleOption::SO_ComplexCustomBase));
         }
     }
@@ -154,4 +161,16 @@ TEST(StyleElementsTest, OptionsStillReadAsTheirToolkitBases)
     EXPECT_EQ(copy.title, QStringLiteral("Layers"));
     EXPECT_EQ(copy.headerHeight, 24);
     EXPECT_EQ(copy.type, int(Style::SO_ZenfaTitleStrip));
+    Style::ZenfaColorButtonOption button;
+    button.alpha = 77;
+    const Style::ZenfaColorButtonOption buttonCopy = button;
+    EXPECT_EQ(buttonCopy.type, int(Style::SO_ZenfaColorButton));
+    EXPECT_EQ(buttonCopy.alpha, 77);
+    EXPECT_NE(qstyleoption_cast<const QStyleOptionComplex*>(&buttonCopy), nullptr);
+    slider.grooveBrush = QBrush(Qt::red);
+    Style::ZenfaSliderStyleOption sliderCopy;
+    sliderCopy = slider;
+    EXPECT_EQ(Style::ZenfaSliderStyleOption(slider).version, 2);
+    EXPECT_EQ(sliderCopy.version, 2);
+    EXPECT_EQ(sliderCopy.grooveBrush.color(), QColor(Qt::red));
 }
