@@ -31,6 +31,8 @@ template <typename F> void forEachChildWidget(QWidget* w, F f)
 
 bool isFakeDisabled(const QWidget* w, bool inherited)
 {
+    if (!w)
+        return false;
     bool r = inherited;
     for (; w; w = w->parentWidget()) {
         const bool marked = carries(w, fakeDisabledKey);
