@@ -71,13 +71,14 @@ void ZenfaOldStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     QPixmap pixmap;
 
     if ((slider->subControls & SC_SliderGroove) && groove.isValid() && horizontal) {
-        // The band right of the handle ends at the groove's right edge wherever the groove starts.
+        // Both bands lie in the groove's rows and the right one ends at the groove's right edge,
+        // wherever the groove starts and however tall the handle is.
         if (loadPixmap(leftBandSkin, &pixmap))
             painter->drawPixmap(
                 QRect(groove.left(), groove.top(), handle.left() - groove.left(), groove.height()), pixmap);
         if (loadPixmap(rightBandSkin, &pixmap))
             painter->drawPixmap(
-                QRect(handle.left(), handle.top(), groove.right() - handle.left() + 1, groove.height()),
+                QRect(handle.left(), groove.top(), groove.right() - handle.left() + 1, groove.height()),
                 pixmap);
         if (loadPixmap(leftCapSkin, &pixmap))
             painter->drawPixmap(groove.topLeft(), pixmap);

@@ -33,8 +33,12 @@ public:
     using QSlider::QSlider;
     QStyleOptionSlider option() const
     {
+        // As the slider paints itself.
         QStyleOptionSlider o;
         initStyleOption(&o);
+        o.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        if (tickPosition() != NoTicks)
+            o.subControls |= QStyle::SC_SliderTickmarks;
         return o;
     }
 };
@@ -63,7 +67,8 @@ protected:
     // The slider control drawn by the style alone into a transparent image.
     QImage draw(const QStyleOptionSlider& option, const QStyle* by, const QWidget* widget) const
     {
-        QImage image(option.rect.right() + 1, option.rect.bottom() + 1, QImage::Format_ARGB32_Premultiplied);
+        // A margin beyond the option's rectangle shows anything drawn outside it.
+        QImage image(option.rect.right() + 9, option.rect.bottom() + 9, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         by->drawComplexControl(QStyle::CC_Slider, &option, &painter, widget);
