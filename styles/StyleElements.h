@@ -2,9 +2,6 @@
 // The program's own style elements and the options that carry their data. Widgets that paint
 // through the application style and the styles that draw for them share this one declaration.
 //
-// The toolkit's copy assignment of an option leaves its type and version alone, so each option
-// has a copy constructor that keeps its own, as the toolkit's options do.
-//
 // Every option that adds fields has a type value of its own, so that qstyleoption_cast finds the
 // fields only in an object that really carries them: a plain QStyleOption, or one of the other
 // options, gives null. Two options keep a toolkit type on purpose: the news button's
@@ -132,33 +129,28 @@ enum ZenfaOptionType {
     SO_ZenfaDualSlider,
 };
 
-// PE_ZenfaPolygonArrow: the outline of an arrow, at least two points in widget coordinates.
-struct ZenfaPolygonToolOption : QStyleOptionToolButton {
-    enum StyleOptionType { Type = SO_ZenfaPolygonTool };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaPolygonToolOption() : QStyleOptionToolButton(Version) { type = Type; }
-    ZenfaPolygonToolOption(const ZenfaPolygonToolOption& other) : QStyleOptionToolButton(Version)
+// The common part of the options: the type and version that qstyleoption_cast reads, set by the
+// constructors, and a copy constructor that keeps them (the toolkit's copy assignment of an
+// option leaves type and version alone). Every toolkit option base takes the version alone.
+template <class Base, int OptionType, int OptionVersion = 1> struct ZenfaStyleOption : Base {
+    enum StyleOptionType { Type = OptionType };
+    enum StyleOptionVersion { Version = OptionVersion };
+    ZenfaStyleOption() : Base(OptionVersion) { this->type = OptionType; }
+    ZenfaStyleOption(const ZenfaStyleOption& other) : Base(OptionVersion)
     {
-        type = Type;
+        this->type = OptionType;
         *this = other;
     }
-    ZenfaPolygonToolOption& operator=(const ZenfaPolygonToolOption&) = default;
+    ZenfaStyleOption& operator=(const ZenfaStyleOption&) = default;
+};
 
+// PE_ZenfaPolygonArrow: the outline of an arrow, at least two points in widget coordinates.
+struct ZenfaPolygonToolOption : ZenfaStyleOption<QStyleOptionToolButton, SO_ZenfaPolygonTool> {
     QPolygon polygon;
 };
 
 // CE_ZenfaColorButton.
-struct ZenfaColorButtonOption : QStyleOptionToolButton {
-    enum StyleOptionType { Type = SO_ZenfaColorButton };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaColorButtonOption() : QStyleOptionToolButton(Version) { type = Type; }
-    ZenfaColorButtonOption(const ZenfaColorButtonOption& other) : QStyleOptionToolButton(Version)
-    {
-        type = Type;
-        *this = other;
-    }
-    ZenfaColorButtonOption& operator=(const ZenfaColorButtonOption&) = default;
-
+struct ZenfaColorButtonOption : ZenfaStyleOption<QStyleOptionToolButton, SO_ZenfaColorButton> {
     QRect swatchRect;       // the button's contents rectangle
     bool animating = false; // the marching dashed frame runs
     bool squareLook = false;
@@ -170,17 +162,7 @@ struct ZenfaColorButtonOption : QStyleOptionToolButton {
 };
 
 // CE_ZenfaTabButton.
-struct ZenfaTabButtonOption : QStyleOptionToolButton {
-    enum StyleOptionType { Type = SO_ZenfaTabButton };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaTabButtonOption() : QStyleOptionToolButton(Version) { type = Type; }
-    ZenfaTabButtonOption(const ZenfaTabButtonOption& other) : QStyleOptionToolButton(Version)
-    {
-        type = Type;
-        *this = other;
-    }
-    ZenfaTabButtonOption& operator=(const ZenfaTabButtonOption&) = default;
-
+struct ZenfaTabButtonOption : ZenfaStyleOption<QStyleOptionToolButton, SO_ZenfaTabButton> {
     bool dashedOutline = false;
     bool checked = false;
     bool enabled = false;
@@ -188,16 +170,7 @@ struct ZenfaTabButtonOption : QStyleOptionToolButton {
 };
 
 // CE_ZenfaColorWidget.
-struct ZenfaColorSwatchOption : QStyleOption {
-    enum StyleOptionType { Type = SO_ZenfaColorSwatch };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaColorSwatchOption() : QStyleOption(Version, Type) {}
-    ZenfaColorSwatchOption(const ZenfaColorSwatchOption& other) : QStyleOption(Version, Type)
-    {
-        *this = other;
-    }
-    ZenfaColorSwatchOption& operator=(const ZenfaColorSwatchOption&) = default;
-
+struct ZenfaColorSwatchOption : ZenfaStyleOption<QStyleOption, SO_ZenfaColorSwatch> {
     QColor color;
     bool colorEnabled = true; // false shows the colour in grey
     QColor borderColor;
@@ -209,59 +182,25 @@ struct ZenfaColorSwatchOption : QStyleOption {
 
 // CE_ZenfaToolPaletteBackground. No widget of the program draws the element; the styles read
 // only the handle flag.
-struct ZenfaToolPaletteBackgroundOption : QStyleOption {
-    enum StyleOptionType { Type = SO_ZenfaToolPaletteBackground };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaToolPaletteBackgroundOption() : QStyleOption(Version, Type) {}
-    ZenfaToolPaletteBackgroundOption(const ZenfaToolPaletteBackgroundOption& other)
-        : QStyleOption(Version, Type)
-    {
-        *this = other;
-    }
-    ZenfaToolPaletteBackgroundOption& operator=(const ZenfaToolPaletteBackgroundOption&) = default;
-
+struct ZenfaToolPaletteBackgroundOption : ZenfaStyleOption<QStyleOption, SO_ZenfaToolPaletteBackground> {
     int reserved = 0;
     bool handle = false;
 };
 
 // CE_ZenfaCustom6: a rounded marker frame.
-struct ZenfaCustom6Option : QStyleOption {
-    enum StyleOptionType { Type = SO_ZenfaCustom6 };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaCustom6Option() : QStyleOption(Version, Type) {}
-    ZenfaCustom6Option(const ZenfaCustom6Option& other) : QStyleOption(Version, Type) { *this = other; }
-    ZenfaCustom6Option& operator=(const ZenfaCustom6Option&) = default;
-
+struct ZenfaCustom6Option : ZenfaStyleOption<QStyleOption, SO_ZenfaCustom6> {
     int inset = 0;
     int radius = 0;
 };
 
 // PE_ZenfaFloatingFrame.
-struct ZenfaFloatingFrameOption : QStyleOption {
-    enum StyleOptionType { Type = SO_ZenfaFloatingFrame };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaFloatingFrameOption() : QStyleOption(Version, Type) {}
-    ZenfaFloatingFrameOption(const ZenfaFloatingFrameOption& other) : QStyleOption(Version, Type)
-    {
-        *this = other;
-    }
-    ZenfaFloatingFrameOption& operator=(const ZenfaFloatingFrameOption&) = default;
-
+struct ZenfaFloatingFrameOption : ZenfaStyleOption<QStyleOption, SO_ZenfaFloatingFrame> {
     QRectF frameRect; // its width and height size the frame
     QPalette framePalette;
 };
 
 // CC_ZenfaNewsButton.
-struct ZenfaNewsButtonOption : QStyleOptionComplex {
-    enum StyleOptionType { Type = SO_ZenfaNewsButton };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaNewsButtonOption() : QStyleOptionComplex(Version, Type) {}
-    ZenfaNewsButtonOption(const ZenfaNewsButtonOption& other) : QStyleOptionComplex(Version, Type)
-    {
-        *this = other;
-    }
-    ZenfaNewsButtonOption& operator=(const ZenfaNewsButtonOption&) = default;
-
+struct ZenfaNewsButtonOption : ZenfaStyleOption<QStyleOptionComplex, SO_ZenfaNewsButton> {
     QIcon icon;
     bool highlighted = false;
     bool down = false;
@@ -269,16 +208,7 @@ struct ZenfaNewsButtonOption : QStyleOptionComplex {
 
 // CC_ZenfaDockSeparators: four lists of equal length. The drawing reads only each item's geometry,
 // whether it is empty and its widget's contents margins; null entries are skipped.
-struct ZenfaDockSeparatorsOption : QStyleOptionComplex {
-    enum StyleOptionType { Type = SO_ZenfaDockSeparators };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaDockSeparatorsOption() : QStyleOptionComplex(Version, Type) {}
-    ZenfaDockSeparatorsOption(const ZenfaDockSeparatorsOption& other) : QStyleOptionComplex(Version, Type)
-    {
-        *this = other;
-    }
-    ZenfaDockSeparatorsOption& operator=(const ZenfaDockSeparatorsOption&) = default;
-
+struct ZenfaDockSeparatorsOption : ZenfaStyleOption<QStyleOptionComplex, SO_ZenfaDockSeparators> {
     QList<QLayoutItem*> listA; // top and bottom edges drawn
     QList<QLayoutItem*> listB;
     QList<QLayoutItem*> listC; // left and right edges drawn
@@ -286,16 +216,7 @@ struct ZenfaDockSeparatorsOption : QStyleOptionComplex {
 };
 
 // CC_ZenfaDockAreaFrame. An edge is drawn when its flag is above 0.
-struct ZenfaDockAreaFrameOption : QStyleOptionComplex {
-    enum StyleOptionType { Type = SO_ZenfaDockAreaFrame };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaDockAreaFrameOption() : QStyleOptionComplex(Version, Type) {}
-    ZenfaDockAreaFrameOption(const ZenfaDockAreaFrameOption& other) : QStyleOptionComplex(Version, Type)
-    {
-        *this = other;
-    }
-    ZenfaDockAreaFrameOption& operator=(const ZenfaDockAreaFrameOption&) = default;
-
+struct ZenfaDockAreaFrameOption : ZenfaStyleOption<QStyleOptionComplex, SO_ZenfaDockAreaFrame> {
     int dockArea = 0; // a Qt::DockWidgetArea value
     int leftEdge = 0;
     int topEdge = 0;
@@ -305,28 +226,10 @@ struct ZenfaDockAreaFrameOption : QStyleOptionComplex {
 };
 
 // CC_ZenfaCutCornerFrame: nothing beyond the rectangle and the palette.
-struct ZenfaCutCornerFrameOption : QStyleOptionComplex {
-    enum StyleOptionType { Type = SO_ZenfaCutCornerFrame };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaCutCornerFrameOption() : QStyleOptionComplex(Version, Type) {}
-    ZenfaCutCornerFrameOption(const ZenfaCutCornerFrameOption& other) : QStyleOptionComplex(Version, Type)
-    {
-        *this = other;
-    }
-    ZenfaCutCornerFrameOption& operator=(const ZenfaCutCornerFrameOption&) = default;
-};
+struct ZenfaCutCornerFrameOption : ZenfaStyleOption<QStyleOptionComplex, SO_ZenfaCutCornerFrame> {};
 
 // CC_ZenfaTitleStrip.
-struct ZenfaTitleStripOption : QStyleOptionComplex {
-    enum StyleOptionType { Type = SO_ZenfaTitleStrip };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaTitleStripOption() : QStyleOptionComplex(Version, Type) {}
-    ZenfaTitleStripOption(const ZenfaTitleStripOption& other) : QStyleOptionComplex(Version, Type)
-    {
-        *this = other;
-    }
-    ZenfaTitleStripOption& operator=(const ZenfaTitleStripOption&) = default;
-
+struct ZenfaTitleStripOption : ZenfaStyleOption<QStyleOptionComplex, SO_ZenfaTitleStrip> {
     int headerHeight = 0;
     int showTitle = 0; // 1 draws the title
     bool noBottomLine = false;
@@ -338,47 +241,20 @@ struct ZenfaTitleStripOption : QStyleOptionComplex {
 };
 
 // CC_ZenfaColorSwatches and CC_ZenfaCompactColorSwatches.
-struct ZenfaColorSwatchesOption : QStyleOptionComplex {
-    enum StyleOptionType { Type = SO_ZenfaColorSwatches };
-    enum StyleOptionVersion { Version = 1 };
-    ZenfaColorSwatchesOption() : QStyleOptionComplex(Version, Type) {}
-    ZenfaColorSwatchesOption(const ZenfaColorSwatchesOption& other) : QStyleOptionComplex(Version, Type)
-    {
-        *this = other;
-    }
-    ZenfaColorSwatchesOption& operator=(const ZenfaColorSwatchesOption&) = default;
-
+struct ZenfaColorSwatchesOption : ZenfaStyleOption<QStyleOptionComplex, SO_ZenfaColorSwatches> {
     QColor foreground;
     QColor background;
 };
 
 // CC_ZenfaColorSlider.
-struct ColorSliderStyleOption : QStyleOptionComplex {
-    enum StyleOptionType { Type = SO_ZenfaColorSlider };
-    enum StyleOptionVersion { Version = 1 };
-    ColorSliderStyleOption() : QStyleOptionComplex(Version, Type) {}
-    ColorSliderStyleOption(const ColorSliderStyleOption& other) : QStyleOptionComplex(Version, Type)
-    {
-        *this = other;
-    }
-    ColorSliderStyleOption& operator=(const ColorSliderStyleOption&) = default;
-
+struct ColorSliderStyleOption : ZenfaStyleOption<QStyleOptionComplex, SO_ZenfaColorSlider> {
     int value = 0;      // the marker's x position
     int halfHandle = 0; // the marker's half width, also the groove's margin
     QBrush grooveBrush;
 };
 
 // CC_ZenfaDualSlider, in the order the dual slider fills it.
-struct DualSliderStyleOption : QStyleOptionComplex {
-    enum StyleOptionType { Type = SO_ZenfaDualSlider };
-    enum StyleOptionVersion { Version = 1 };
-    DualSliderStyleOption() : QStyleOptionComplex(Version, Type) {}
-    DualSliderStyleOption(const DualSliderStyleOption& other) : QStyleOptionComplex(Version, Type)
-    {
-        *this = other;
-    }
-    DualSliderStyleOption& operator=(const DualSliderStyleOption&) = default;
-
+struct DualSliderStyleOption : ZenfaStyleOption<QStyleOptionComplex, SO_ZenfaDualSlider> {
     QBrush grooveBrush; // a transparent brush: the style's own colour
     QBrush lightGrooveBrush;
     int reserved = 3;
@@ -401,16 +277,7 @@ struct DualSliderStyleOption : QStyleOptionComplex {
 
 // CC_Slider of the widget kit's slider: version 2 carries the groove brush. A solid transparent
 // brush stands for none.
-struct ZenfaSliderStyleOption : QStyleOptionSlider {
-    enum StyleOptionType { Type = SO_Slider };
-    enum StyleOptionVersion { Version = 2 };
-    ZenfaSliderStyleOption() : QStyleOptionSlider(Version) {}
-    ZenfaSliderStyleOption(const ZenfaSliderStyleOption& other) : QStyleOptionSlider(Version)
-    {
-        *this = other;
-    }
-    ZenfaSliderStyleOption& operator=(const ZenfaSliderStyleOption&) = default;
-
+struct ZenfaSliderStyleOption : ZenfaStyleOption<QStyleOptionSlider, QStyleOption::SO_Slider, 2> {
     QBrush grooveBrush{Qt::transparent, Qt::SolidPattern};
 };
 
