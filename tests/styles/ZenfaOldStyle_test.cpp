@@ -88,6 +88,14 @@ TEST_F(OldStyleTest, IsAProxyOverThePlatformStyleWithItsOwnSliderMetrics)
     EXPECT_EQ(qobject_cast<Style::BaseStyle*>(style.data()), nullptr);
     const QStyle* base = style->baseStyle();
     ASSERT_NE(base, nullptr);
+    // The progress-bar pieces other widgets load from the folder by name.
+    for (const char* name :
+         {"progress_bar_bar", "progress_bar_left", "progress_bar_right", "progress_bar_no_bar"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(QPixmap(style->resourcePath() + QStringLiteral("skin/") + QLatin1String(name) +
+                             QStringLiteral(".png"))
+                         .isNull());
+    }
 
     Slider slider(Qt::Horizontal);
     slider.resize(200, 30);
