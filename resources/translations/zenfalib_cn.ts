@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>灰色</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>深色</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>

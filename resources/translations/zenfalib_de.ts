@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Dunkel</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>

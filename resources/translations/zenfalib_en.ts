@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Dark</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Sombre</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>

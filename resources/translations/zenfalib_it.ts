@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Grigio</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Scuro</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Scuro</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>

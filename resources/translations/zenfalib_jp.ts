@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>グレー</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>ダーク</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt" sourcelanguage="en">
 <context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Cinza</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Escuro</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Escuro</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Серая</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Тёмная</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>

@@ -1,17 +1,22 @@
 #include "styles/StyleRegistry.h"
 
 #include "frame/ZenfaApplication.h"
+#include "styles/FakeDisabled.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/ModernGray.h"
 #include "styles/StyleIcons.h"
+#include "styles/ZenfaOldStyle.h"
 #include "support/AppEnvironment.h"
 #include "support/QtPrint.h"
 
+#include <QComboBox>
 #include <QCommonStyle>
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
+#include <QSettings>
 #include <QVariant>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,10 @@ TEST_F(StyleTest, DefaultStyleIsModernGrayOfTheModernKind)
         {"ModernGray", "ModernGray", "Zenfa::Style::ModernGray", ":/Styles/ModernGray/", 1},
         {"ModernStyle", "ModernStyle", "Zenfa::Style::ModernStyle", ":/Styles/ModernStyle/", 1},
         {"ZenfaStyle", "ZenfaStyle", "Zenfa::Style::ZenfaStyle", ":/Styles/ZenfaStyle/", 0},
+        {"MidStyle", "MidStyle", "Zenfa::Style::MidStyle", ":/Styles/MidStyle/", 0},
+        {"DarkStyle", "DarkStyle", "Zenfa::Style::DarkStyle", ":/Styles/DarkStyle/", 0},
+        {"zenfaOldStyle", "ZenfaStyle", "Zenfa::Style::ZenfaStyle", ":/Styles/ZenfaStyle/", 0},
+        {"ModernGray ", "ZenfaStyle", "Zenfa::Style::ZenfaStyle", ":/Styles/ZenfaStyle/", 0},
         // Names are case-sensitive; anything unknown is the base skinned style.
         {"modernGray", "ZenfaStyle", "Zenfa::Style::ZenfaStyle", ":/Styles/ZenfaStyle/", 0},
         {"", "ZenfaStyle", "Zenfa::Style::ZenfaStyle", ":/Styles/ZenfaStyle/", 0},
@@ -236,4 +245,211 @@ TEST_F(StyleTest, ApplicationIconIsTakenAtTheWantedWidth)
 
     QApplication::setWindowIcon(QIcon());
     EXPECT_TRUE(Style::appIconPixmap(32, true).isNull());
+}
+
+TEST_F(StyleTest, LegacyStyleIsCreatedByNameOnlyAndIsNeverOffered)
+{
+    ZenfaApplication app;
+    std::unique_ptr<QStyle> style(Style::createStyle(QStringLiteral("ZenfaOldStyle")));
+    ASSERT_NE(qobject_cast<Style::ZenfaOldStyle*>(style.get()), nullptr);
+    EXPECT_EQ(style->objectName(), QStringLiteral("ZenfaOldStyle"));
+    EXPECT_EQ(style->property("ResourcePath").toString(), QStringLiteral(":/OldStyle/"));
+    EXPECT_EQ(qobject_cast<Style::BaseStyle*>(style.get()), nullptr);
+
+    EXPECT_EQ(
+        Style::availableStyleNames(),
+        (QStringList{QStringLiteral("ZenfaStyle"), QStringLiteral("MidStyle"), QStringLiteral("DarkStyle"),
+                     QStringLiteral("ModernStyle"), QStringLiteral("ModernGray")}));
+    EXPECT_TRUE(Style::modernStylesOnly());
+
+    // Installed, it has no scale of its own: the interface scale reads 1.
+    Style::applyStyle(style.release(), 1.0);
+    EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("ZenfaOldStyle"));
+    EXPECT_EQ(Style::uiScale(), 1.0);
+}
+
+TEST(StyleQueriesWithoutApplication, AreSafe)
+{
+    EXPECT_FALSE(Style::isModernStyle());
+    EXPECT_FALSE(Style::showOldStyle());
+    EXPECT_EQ(int(Style::dialogWindowFlags()), 0x2001003);
+    EXPECT_EQ(Style::dialogWindowFlags(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+}
+
+TEST_F(StyleTest, ModernStyleQueryFollowsTheInstalledStyle)
+{
+    ZenfaApplication app;
+    struct Case {
+        const char* name;
+        bool modern;
+    };
+    for (const Case& c : {Case{"ModernStyle", true}, Case{"ModernGray", true}, Case{"ZenfaStyle", false},
+                          Case{"MidStyle", false}, Case{"DarkStyle", false}, Case{"ZenfaOldStyle", false}}) {
+        SCOPED_TRACE(c.name);
+        QApplication::setStyle(Style::createStyle(QLatin1String(c.name)));
+        EXPECT_EQ(Style::isModernStyle(), c.modern);
+    }
+    QApplication::setStyle(new QCommonStyle);
+    EXPECT_FALSE(Style::isModernStyle());
+}
+
+TEST_F(StyleTest, ComboEditableFollowsTheFirstFlagOnly)
+{
+    ZenfaApplication app;
+    QComboBox combo;
+    for (const auto& [editable, second] :
+         {std::pair{true, false}, {false, true}, {true, true}, {false, false}}) {
+        Style::comboSetEditable(&combo, editable, second);
+        EXPECT_EQ(combo.isEditable(), editable);
+    }
+    Style::comboSetEditable(nullptr, true, false);
+}
+
+namespace {
+
+struct ChooserCase {
+    const char* what;
+    const char* showOld; // nullptr: not stored
+    const char* style;   // nullptr: not stored
+    QStringList texts;
+    const char* selected;
+};
+
+QStringList itemTexts(const QComboBox& combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts << combo.itemText(i);
+    return texts;
+}
+
+void checkChooser(const ChooserCase& c, const QStringList& names)
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("left over"));
+    Style::fillStyleCombo(&combo);
+    EXPECT_EQ(itemTexts(combo), c.texts);
+    EXPECT_EQ(combo.iconSize(), QSize(0, 0));
+    QStringList data;
+    for (int i = 0; i < combo.count(); ++i)
+        data << combo.itemData(i).toString();
+    EXPECT_EQ(data, names);
+    EXPECT_EQ(combo.currentData().toString(), QLatin1String(c.selected));
+}
+
+// Writes the user's setting, or removes it when value is null.
+void store(const QString& key, const char* value)
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZENFA"),
+                       QStringLiteral("Vestiform"));
+    if (value)
+        settings.setValue(key, QLatin1String(value));
+    else
+        settings.remove(key);
+}
+
+const QStringList modernNames{QStringLiteral("ModernStyle"), QStringLiteral("ModernGray")};
+
+} // namespace
+
+TEST_F(StyleTest, ChooserOffersTheModernStylesAndSelectsTheStoredOne)
+{
+    const QStringList two{QStringLiteral("Light"), QStringLiteral("Dark")};
+    const QStringList five{QStringLiteral("Light"), QStringLiteral("Gray"), QStringLiteral("Dark"),
+                           QStringLiteral("Light"), QStringLiteral("Dark")};
+    const ChooserCase cases[] = {
+        {"classic style while classic styles are hidden", "false", "DarkStyle", two, "ModernGray"},
+        {"modern light", nullptr, "ModernStyle", two, "ModernStyle"},
+        {"nothing stored: the current style", nullptr, nullptr, two, "ModernStyle"},
+        {"classic styles shown", "true", "DarkStyle", five, "DarkStyle"},
+        {"classic styles shown, legacy style stored", "true", "ZenfaOldStyle", five, "ZenfaStyle"},
+    };
+    for (const ChooserCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        store(QStringLiteral("Preferences/ShowOldStyle"), c.showOld);
+        store(QStringLiteral("Style"), c.style);
+        ZenfaApplication app;
+        QApplication::setStyle(Style::createStyle(QStringLiteral("ModernStyle")));
+        checkChooser(c, c.texts.size() == 5 ? Style::availableStyleNames() : modernNames);
+    }
+    Style::fillStyleCombo(nullptr);
+}
+
+TEST_F(StyleTest, ChooserNamesTheStylesInTheUsersLanguage)
+{
+    env.setUserSetting(QStringLiteral("Preferences/ShowOldStyle"), QStringLiteral("true"));
+    env.setUserSetting(QStringLiteral("Style"), QStringLiteral("MidStyle"));
+    ZenfaApplication app;
+    app.switchLanguage(QStringLiteral("de"));
+    checkChooser({"German", "true", "MidStyle",
+                  QStringList{QStringLiteral("Hell"), QStringLiteral("Grau"), QStringLiteral("Dunkel"),
+                              QStringLiteral("Hell"), QStringLiteral("Dunkel")},
+                  "MidStyle"},
+                 Style::availableStyleNames());
+}
+
+TEST_F(StyleTest, HostileSettingsSelectWhatTheRulesGive)
+{
+    const QString longModern = QStringLiteral("Modern") + QString(10 * 1024, QLatin1Char('x'));
+    const QString longOther = QString(10 * 1024, QLatin1Char('y'));
+    const QStringList two{QStringLiteral("Light"), QStringLiteral("Dark")};
+    const QStringList five{QStringLiteral("Light"), QStringLiteral("Gray"), QStringLiteral("Dark"),
+                           QStringLiteral("Light"), QStringLiteral("Dark")};
+    struct Case {
+        const char* what;
+        const char* showOld;
+        QString style;
+        QStringList texts;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"empty style", nullptr, QString(), two, "ModernGray"},
+        {"empty style, classic shown", "1", QString(), five, "ZenfaStyle"},
+        {"lower case", nullptr, QStringLiteral("moderngray"), two, "ModernGray"},
+        {"lower case, classic shown", "1", QStringLiteral("darkstyle"), five, "ZenfaStyle"},
+        // Begins with "Modern", so it is kept, and matches nothing: the first item.
+        {"10 KB beginning with Modern", nullptr, longModern, two, "ModernStyle"},
+        {"10 KB of anything else", nullptr, longOther, two, "ModernGray"},
+        {"10 KB, classic shown", "1", longOther, five, "ZenfaStyle"},
+        {"legacy style while classic styles are hidden", nullptr, QStringLiteral("ZenfaOldStyle"), two,
+         "ModernGray"},
+        // The toolkit reads any text but "", "0" and "false" as true.
+        {"show old styles: maybe", "maybe", QStringLiteral("MidStyle"), five, "MidStyle"},
+        {"show old styles: 1", "1", QStringLiteral("MidStyle"), five, "MidStyle"},
+        {"show old styles: 0", "0", QStringLiteral("MidStyle"), two, "ModernGray"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store(QStringLiteral("Preferences/ShowOldStyle"), c.showOld);
+        env.setUserSetting(QStringLiteral("Style"), c.style);
+        ZenfaApplication app;
+        checkChooser({c.what, c.showOld, "", c.texts, c.selected},
+                     c.texts.size() == 5 ? Style::availableStyleNames() : modernNames);
+    }
+}
+
+TEST_F(StyleTest, InstallingAStyleRemovesEveryFakeDisabledMarkAndItsPalettes)
+{
+    ZenfaApplication app;
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    auto* disabled = new QWidget(panel);
+    disabled->setEnabled(false);
+    auto* handPainted = new QWidget(panel);
+    QPalette byHand;
+    byHand.setColor(QPalette::Window, QColor(7, 7, 7));
+    handPainted->setPalette(byHand);
+    auto* alsoMarked = new QWidget(&window);
+
+    Style::setFakeDisabled(panel, 1, true);
+    Style::setFakeDisabled(alsoMarked, 1, false);
+    ASSERT_TRUE(disabled->property("FakePalette").isValid());
+
+    Style::applyStyle(Style::createStyle(QStringLiteral("ModernStyle")), 1.0);
+    for (QWidget* w : QApplication::allWidgets()) {
+        EXPECT_FALSE(w->property("FakeDisabled").isValid());
+        EXPECT_FALSE(w->property("FakePalette").isValid());
+    }
+    EXPECT_FALSE(disabled->testAttribute(Qt::WA_SetPalette)) << "the old style's palette is gone";
+    EXPECT_EQ(handPainted->palette().color(QPalette::Window), QColor(7, 7, 7));
 }
