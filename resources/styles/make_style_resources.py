@@ -8,6 +8,7 @@ and, for the classic ZenfaStyle and DarkStyle folders, the state icons of the st
                              their own subset of roles, the rest falls back in the code)
   <Style>/skin/progress_bar_{left,right,bar,no_bar}.png
   <Style>/std/<name>.png, <name>-hover.png   (ZenfaStyle, DarkStyle)
+  OldStyle/skin/*.png        the legacy skinned style's slider and progress-bar pieces
 
 ModernGray's standard palette and its telling custom values are fixed by the look of the program;
 every other value is derived from a few base colours per style, so that each style is one
@@ -398,6 +399,74 @@ def write_standard_icons(style):
         png(base + "-hover.png", lighter(icon, 0.3))
 
 
+# The legacy skinned style's images, under ":/OldStyle/skin/". The bands and the bar are stretched
+# by their users, so they are narrow; the handle and the caps are drawn unscaled.
+OLD_CLEAR = (0, 0, 0, 0)
+
+
+def band(width, height, top, bottom, edge):
+    """A vertical gradient from top to bottom with a one-pixel edge line above and below."""
+    rows = []
+    for y in range(height):
+        if y in (0, height - 1):
+            rows.append([edge] * width)
+            continue
+        t = (y - 1) / max(1, height - 3)
+        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+        rows.append([colour] * width)
+    return rows
+
+
+def cap(width, height, fill, edge, left):
+    """A groove end: rounded on its outer side, transparent at the two outer corners."""
+    rows = band(width, height, fill, fill, edge)
+    outer = 0 if left else width - 1
+    rows[0][outer] = OLD_CLEAR
+    rows[height - 1][outer] = OLD_CLEAR
+    for y in range(1, height - 1):
+        rows[y][outer] = edge
+    return rows
+
+
+def handle(width, height):
+    """A raised knob: light face, dark outline, a grip line down the middle."""
+    outline = (70, 70, 70, 255)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            corner = (x in (0, width - 1)) and (y in (0, height - 1))
+            if corner:
+                row.append(OLD_CLEAR)
+            elif x in (0, width - 1) or y in (0, height - 1):
+                row.append(outline)
+            elif x == width // 2:
+                row.append((120, 120, 120, 255))
+            else:
+                shade = round(235 - 50 * y / (height - 1))
+                row.append((shade, shade, shade, 255))
+        rows.append(row)
+    return rows
+
+
+GROOVE = 6
+BLUE_TOP, BLUE_BOTTOM, BLUE_EDGE = (90, 150, 235), (40, 95, 200), (25, 60, 140, 255)
+GREY_TOP, GREY_BOTTOM, GREY_EDGE = (205, 205, 205), (165, 165, 165), (110, 110, 110, 255)
+
+
+def write_oldstyle_skins():
+    skin = os.path.join(HERE, "OldStyle", "skin")
+    png(os.path.join(skin, "slider_brush.png"), handle(11, 18))
+    png(os.path.join(skin, "slider_blue_brush.png"), band(1, GROOVE, BLUE_TOP, BLUE_BOTTOM, BLUE_EDGE))
+    png(os.path.join(skin, "slider_grey_brush.png"), band(1, GROOVE, GREY_TOP, GREY_BOTTOM, GREY_EDGE))
+    png(os.path.join(skin, "slider_left_brush.png"), cap(2, GROOVE, BLUE_TOP, BLUE_EDGE, True))
+    png(os.path.join(skin, "slider_right_brush.png"), cap(2, GROOVE, GREY_TOP, GREY_EDGE, False))
+    png(os.path.join(skin, "progress_bar_left.png"), cap(3, 12, GREY_TOP, GREY_EDGE, True))
+    png(os.path.join(skin, "progress_bar_right.png"), cap(3, 12, GREY_TOP, GREY_EDGE, False))
+    png(os.path.join(skin, "progress_bar_bar.png"), band(1, 12, BLUE_TOP, BLUE_BOTTOM, BLUE_EDGE))
+    png(os.path.join(skin, "progress_bar_no_bar.png"), band(1, 12, GREY_TOP, GREY_BOTTOM, GREY_EDGE))
+
+
 QRC_HEADER = "<RCC>\n"
 
 
@@ -415,6 +484,13 @@ def write_qrc():
                 rel = os.path.relpath(os.path.join(root, f), folder).replace(os.sep, "/")
                 out.append('    <file alias="%s">%s/%s</file>' % (rel, style, rel))
         out.append("  </qresource>")
+    out.append('  <qresource prefix="/OldStyle">')
+    folder = os.path.join(HERE, "OldStyle")
+    for root, _, files in sorted(os.walk(folder)):
+        for f in sorted(files):
+            rel = os.path.relpath(os.path.join(root, f), folder).replace(os.sep, "/")
+            out.append('    <file alias="%s">OldStyle/%s</file>' % (rel, rel))
+    out.append("  </qresource>")
     out.append("</RCC>")
     with open(os.path.join(HERE, "styles.qrc"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(out) + "\n")
@@ -426,6 +502,7 @@ def main():
         write_progress_skins(style)
     for style in ("ZenfaStyle", "DarkStyle"):
         write_standard_icons(style)
+    write_oldstyle_skins()
     write_qrc()
 
 
