@@ -115,6 +115,11 @@ void applyStyle(QStyle* style, double scale)
     QPixmapCache::clear();
     // The application deletes the previous style and re-polishes every widget.
     QApplication::setStyle(style);
+    // The polish above rescales each widget alone; the windows' layouts and the widgets that the
+    // polish skips still need the scale, always from their unscaled sizes, so it never compounds.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        scaleWidget(w, true, s);
 
     if (ZenfaApplication* app = zenfaApp()) {
         app->setStyleScale(s);

@@ -6,6 +6,7 @@
 
 #include "frame/ZenfaApplication.h"
 #include "styles/ModernGray.h"
+#include "styles/StyleRegistry.h"
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/GLDisplay.h"
@@ -14,12 +15,14 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Style = Zenfa::Style;
 
@@ -96,4 +99,49 @@ TEST(UIScaleChange, ScalesOpenWindowsInPlaceWithoutCompounding)
     Style::setUIScale(50.0);
     EXPECT_EQ(Style::uiScale(), Style::maximumScale());
     EXPECT_EQ(styleChanged.count(), 0);
+}
+
+TEST(UIScaleChange, InstallingAStyleTwiceScalesWindowsFromTheirUnscaledSizes)
+{
+    vftest::AppEnvironment env;
+    env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
+    ASSERT_TRUE(vftest::useXDisplay()) << vftest::noDisplayMessage();
+    ZenfaApplication app;
+    ASSERT_GE(Style::maximumScale(), 1.5)
+        << "needs a desktop of at least 1280 x 750 (make test's Xvfb screen)";
+
+    QWidget window;
+    window.setMinimumSize(100, 20);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(4, 5, 6, 7);
+    layout->setSpacing(6);
+    auto* button = new QPushButton(QStringLiteral("Scale"), &window);
+    button->setMinimumSize(30, 10);
+    layout->addWidget(button);
+    // A widget with a style of its own is never polished by the installed style, so only the
+    // scaling of the whole window reaches it.
+    std::unique_ptr<QStyle> ownStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto* ownStyled = new QPushButton(QStringLiteral("Own"), &window);
+    ownStyled->setStyle(ownStyle.get());
+    ownStyled->setMinimumSize(20, 8);
+    layout->addWidget(ownStyled);
+    window.show();
+    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return window.isVisible(); }));
+
+    QSignalSpy styleChanged(&app, &ZenfaApplication::styleChanged);
+    for (const char* name : {"ModernGray", "ZenfaStyle"}) {
+        SCOPED_TRACE(name);
+        Style::applyStyle(Style::createStyle(QString::fromLatin1(name)), 1.5);
+        EXPECT_EQ(Style::uiScale(), 1.5);
+        EXPECT_EQ(window.minimumSize(), QSize(150, 30)) << "1.5 times the unscaled size, not 2.25";
+        EXPECT_EQ(button->minimumSize(), QSize(45, 15));
+        EXPECT_EQ(layout->contentsMargins(), QMargins(6, 7, 9, 10));
+        EXPECT_EQ(layout->spacing(), 9);
+        EXPECT_EQ(ownStyled->minimumSize(), QSize(30, 12));
+    }
+    EXPECT_EQ(styleChanged.count(), 2);
+    Style::applyStyle(Style::createStyle(QStringLiteral("ModernGray")), 1.0);
+    EXPECT_EQ(window.minimumSize(), QSize(100, 20));
+    EXPECT_EQ(layout->contentsMargins(), QMargins(4, 5, 6, 7));
+    EXPECT_EQ(ownStyled->minimumSize(), QSize(20, 8));
 }
