@@ -101,8 +101,10 @@ template <int D, bool Aligned> inline void storeBlock(ElementType<D>* p, const B
     }
 }
 
-template <class Fn, int D, int X1, int X2, int A2, bool Inverted>
-inline void piece(const ISize& dims, ElementType<D>* dst, const ElementType<X1>* x1,
+// `inverted` is tested in every group rather than made a template argument: the test is always
+// predicted, and one body per member halves what each family's sources compile.
+template <class Fn, int D, int X1, int X2, int A2>
+inline void piece(const ISize& dims, bool inverted, ElementType<D>* dst, const ElementType<X1>* x1,
                   const ElementType<X1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2,
                   float opacity)
 {
@@ -119,7 +121,7 @@ inline void piece(const ISize& dims, ElementType<D>* dst, const ElementType<X1>*
             ao.v[g] = _mm_sub_ps(_mm_add_ps(ab.v[g], as.v[g]), _mm_mul_ps(ab.v[g], as.v[g]));
         }
         Block<X1> backdrop = load<X1, Al>(x1 + i);
-        if constexpr (Inverted)
+        if (inverted)
             backdrop = complement<X1>(backdrop);
         const Coverage zero = zeroCoverageMask(ao);
         Block<D> out;
@@ -128,7 +130,7 @@ inline void piece(const ISize& dims, ElementType<D>* dst, const ElementType<X1>*
             out = keptBackdrop<D, X1>(backdrop);
         } else {
             Block<X2> layer = load<X2, Al>(x2 + i);
-            if constexpr (Inverted)
+            if (inverted)
                 layer = complement<X2>(layer);
             const Block<TypeFloat> cb = convert<TypeFloat, X1>(backdrop);
             const Block<TypeFloat> cs = convert<TypeFloat, X2>(layer);
@@ -139,7 +141,7 @@ inline void piece(const ISize& dims, ElementType<D>* dst, const ElementType<X1>*
             if (zero.bits != 0)
                 out = selectLanes<D>(zero, keptBackdrop<D, X1>(backdrop), out);
         }
-        if constexpr (Inverted)
+        if (inverted)
             out = complement<D>(out);
         storeBlock<D, Al>(dst + i, out);
     });
@@ -157,10 +159,7 @@ int32_t SeparableRows<Fn>::processRowsBody(const ISize& dims, int32_t, uint8_t i
     static_assert(A1 == X1, "the backdrop alpha has the backdrop colour's type");
     if (dims.height < 1)
         return dims.height;
-    if (inverted)
-        SeparableLanes::piece<Fn, D, X1, X2, A2, true>(dims, dst, x1, a1, x2, a2, opacity);
-    else
-        SeparableLanes::piece<Fn, D, X1, X2, A2, false>(dims, dst, x1, a1, x2, a2, opacity);
+    SeparableLanes::piece<Fn, D, X1, X2, A2>(dims, inverted != 0, dst, x1, a1, x2, a2, opacity);
     return 0;
 }
 
