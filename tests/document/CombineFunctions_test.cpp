@@ -205,8 +205,13 @@ void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
                                                           as, opacity);
                     }
                     const double diff = std::abs(out[i] - want * mx);
+                    // The alpha step of the combine functions works on the layer alpha's own grid:
+                    // one step of it, in target elements, is as close as it can come.
+                    const double alphaStep =
+                        t.layerAlpha == TypeFloat ? 0.0 : maxOf(t.targetAlpha) / maxOf(t.layerAlpha);
                     const double tolerance =
-                        id == 13 ? maxOf(t.targetAlpha) * t.tolerance / maxOf(t.target) : t.tolerance;
+                        id == 13 ? std::max(maxOf(t.targetAlpha) * t.tolerance / maxOf(t.target), alphaStep)
+                                 : t.tolerance;
                     ++compared;
                     if (id != 13 && hasSteps(m.name) && diff > tolerance) {
                         ++stepped; // across a step of the rule; counted, and kept rare below
