@@ -1,22 +1,32 @@
 // The separable blend modes that pixman also has, through their combine functions on 8-bit RGBA
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
-// mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. Counters: megapixels
-// per second.
+// mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken and
+// multiply operators on one 4096 x 4096 channel of each element type, their vector rows against
+// their forced scalar road; and on opaque planes, where the result is B itself, beside OpenCV's
+// cv::min and cv::multiply. Counters: megapixels per second.
 
+#include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_multiply.h"
 #include "document/CombineFunctions.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #ifdef VF_HAVE_PIXMAN
 #include <pixman.h>
+#endif
+#ifdef VF_HAVE_OPENCV
+#include <opencv2/core.hpp>
 #endif
 
 using namespace Zenfa;
@@ -36,9 +46,15 @@ struct Mode {
 };
 
 #ifdef VF_HAVE_PIXMAN
-#define VF_MODE(name, fn, op) {name, fn, op}
+#define VF_MODE(name, fn, op)                                                                                \
+    {                                                                                                        \
+        name, fn, op                                                                                         \
+    }
 #else
-#define VF_MODE(name, fn, op) {name, fn}
+#define VF_MODE(name, fn, op)                                                                                \
+    {                                                                                                        \
+        name, fn                                                                                             \
+    }
 #endif
 
 const Mode kModes[] = {
@@ -87,15 +103,116 @@ void BM_combine(benchmark::State& state)
     rects.unite(IRect(0, 0, kSide, kSide));
     for (auto _ : state) {
         const DataChannel alpha(*target.channel(13));
-        mode.fn(target, rects, RgbAlphaSet, target, &alpha, layer, *layer.channel(13), IPoint(), IPoint(), 0.5f,
-                nullptr);
+        mode.fn(target, rects, RgbAlphaSet, target, &alpha, layer, *layer.channel(13), IPoint(), IPoint(),
+                0.5f, nullptr);
         benchmark::ClobberMemory();
     }
-    state.counters["Mpx/s"] =
-        benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
+                                                 benchmark::Counter::kIsRate);
     state.SetLabel(mode.name);
 }
 BENCHMARK(BM_combine)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One channel of kSide x kSide elements of a type, in tiles of 4096 elements handed to the operator
+// one by one (each a whole tile as one row, as the driver passes it); partial alphas, opacity 0.5.
+// Arguments: family (0 darken, 1 multiply), element type code, scalar road forced (0 or 1).
+void BM_familyRoads(benchmark::State& state)
+{
+    const int type = int(state.range(1));
+    const bool scalar = state.range(2) != 0;
+    auto op = state.range(0) == 0 ? createDarkenProcessing(type, type, type, type, type)
+                                  : createMultiplyProcessing(type, type, type, type, type);
+    op->setOpacity(0.5f);
+    const size_t n = size_t(kSide) * kSide, bytes = type == TypeU8 ? 1 : type == TypeU16 ? 2 : 4;
+    std::mt19937 rng(3);
+    std::vector<std::vector<uint8_t>> planes(5);
+    for (size_t p = 0; p < 5; ++p) {
+        planes[p].resize(n * bytes);
+        if (type == TypeFloat) {
+            std::uniform_real_distribution<float> u(0.0f, 1.0f);
+            for (size_t i = 0; i < n; ++i) {
+                const float v = u(rng);
+                std::memcpy(planes[p].data() + i * 4, &v, 4);
+            }
+        } else {
+            for (uint8_t& b : planes[p])
+                b = uint8_t(rng());
+        }
+    }
+    Simd::forceScalarRows(scalar);
+    const size_t tile = 4096 * bytes;
+    for (auto _ : state) {
+        for (size_t t = 0; t < n / 4096; ++t)
+            op->processTile(planes[0].data() + t * tile, planes[1].data() + t * tile,
+                            planes[2].data() + t * tile, planes[3].data() + t * tile,
+                            planes[4].data() + t * tile, ISize(4096, 1), 0);
+        benchmark::ClobberMemory();
+    }
+    Simd::forceScalarRows(false);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(double(n) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(state.range(0) == 0 ? "darken " : "multiply ") +
+                   (type == TypeU8    ? "8-bit"
+                    : type == TypeU16 ? "16-bit"
+                                      : "float") +
+                   (scalar ? " scalar" : " rows"));
+}
+BENCHMARK(BM_familyRoads)
+    ->ArgsProduct({{0, 1}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Opaque 8-bit planes (every alpha 255): the result is B itself. Argument: 0 darken, 1 multiply.
+void BM_combineOpaque(benchmark::State& state)
+{
+    std::vector<uint8_t> t = randomPixels(1), l = randomPixels(2);
+    for (size_t i = 3; i < t.size(); i += 4)
+        t[i] = l[i] = 255;
+    PixelPlane target = planeOf(t);
+    const PixelPlane layer = planeOf(l);
+    RectList rects;
+    rects.unite(IRect(0, 0, kSide, kSide));
+    const CombineFunction fn = state.range(0) == 0 ? &CombineDarken : &CombineMultiply;
+    for (auto _ : state) {
+        const DataChannel alpha(*target.channel(13));
+        fn(target, rects, RgbAlphaSet, target, &alpha, layer, *layer.channel(13), IPoint(), IPoint(), 1.0f,
+           nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
+                                                 benchmark::Counter::kIsRate);
+    state.SetLabel(state.range(0) == 0 ? "opaque Darken" : "opaque Multiply");
+}
+BENCHMARK(BM_combineOpaque)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef VF_HAVE_OPENCV
+// The same three colour channels of opaque planes through cv::min and cv::multiply (scale 1/255),
+// which need no division by the result alpha.
+void BM_opencvOpaque(benchmark::State& state)
+{
+    std::mt19937 rng(4);
+    std::vector<cv::Mat> a(3), b(3), out(3);
+    for (int c = 0; c < 3; ++c) {
+        a[size_t(c)] = cv::Mat(kSide, kSide, CV_8UC1);
+        b[size_t(c)] = cv::Mat(kSide, kSide, CV_8UC1);
+        cv::randu(a[size_t(c)], 0, 256);
+        cv::randu(b[size_t(c)], 0, 256);
+    }
+    for (auto _ : state) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (state.range(0) == 0)
+                cv::min(a[c], b[c], out[c]);
+            else
+                cv::multiply(a[c], b[c], out[c], 1.0 / 255);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
+                                                 benchmark::Counter::kIsRate);
+    state.SetLabel(state.range(0) == 0 ? "OpenCV min" : "OpenCV multiply");
+}
+BENCHMARK(BM_opencvOpaque)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 #ifdef VF_HAVE_PIXMAN
 std::vector<uint32_t> premultiplied(const std::vector<uint8_t>& bgra)
@@ -125,8 +242,8 @@ void BM_pixman(benchmark::State& state)
     pixman_image_unref(s);
     pixman_image_unref(m);
     pixman_image_unref(d);
-    state.counters["Mpx/s"] =
-        benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
+                                                 benchmark::Counter::kIsRate);
     state.SetLabel(std::string("pixman ") + mode.name);
 }
 BENCHMARK(BM_pixman)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,7 +3,7 @@
 // loading a plane as floats in 0..1, the zero-coverage mask, the result at destination scale, its
 // narrowing, the backdrop in the destination type, the lane selection and the store. Included
 // only by compositing/Blend*Rows_*.cpp, each of which instantiates the members of one family and
-// destination type.
+// destination type, and by compositing/SeparableRowsSse.h, the separable families' lane frame.
 
 #include "compositing/CompositingRows.h"
 #include "pixels/OperatorRowsSse.h"

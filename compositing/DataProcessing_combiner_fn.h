@@ -11,23 +11,34 @@
 // A family is DataProcessing_combiner_fn<Fn, Rows, D, X1, A1, X2, A2, E...>: Fn is the blend
 // function tag, Rows the vector row tag (Simd::VoidFn: none, the scalar rule runs everywhere),
 // then the type codes of the destination, backdrop colour, backdrop alpha, layer colour, layer
-// alpha and of the extra planes the tag reads. The tag has
+// alpha and of the extra planes the tag reads. The tag has either
 //   static float blend(float cb, float cs, ElementType<E>... extra)
 // giving B from the backdrop and layer colour fractions (complemented in the subtractive mode) and
-// the extra planes' raw elements; B itself is never complemented. A family's sources include
-// pixels/ElementwiseProcessing_impl.h and instantiate its members, as DataProcessingHSL_u8.cpp
-// does: template class ElementwiseProcessing<CombinerKernels<Tag, Simd::VoidFn>::Kernel, D, ...>;
+// the extra planes' raw elements, B itself never complemented, and co formed as
+//   ((Cs x As + 0) x (1 - Ab) + (Cb x Ab + 0) x (1 - As)) + 0 + ((B x Ab) x As + 0);
+// or, where a mode rounds its terms in another order,
+//   static float co(float cb, float cs, float ab, float as)
+// giving co itself, with a four-lane form of the same name on __m128 when it has rows (the rows
+// of SeparableRowsSse.h call it). Both forms must round every operation alike, so that the two
+// roads differ only in the sign of a zero and where a NaN enters.
+//
+// Rows other than Simd::VoidFn name processRows<D, X1, A1, X2, A2>(dims, inverted, d, x1, a1, x2,
+// a2, clampedOpacity); a piece goes there whenever takesVectorRows(dims) holds. Such a family's
+// sources instantiate its members and its rows for one destination type each, as
+// DataProcessing_darken_u8.cpp does.
 //
 // Subtractive mode (`inverted`, for channels stored as ink amounts): each colour read is first
 // complemented in its own type, the rule runs, and the result is stored complemented, so full
 // scale becomes 0. The alphas and B are taken as they are.
 //
 // Floats outside 0..1 or NaN reaching an integer destination saturate (NaN gives 0) before the
-// rounding; a float destination takes the quotient as it is, only capped at 1.0 by co >= Ao.
+// rounding, on both roads; a float destination takes the quotient as it is, only capped at 1.0 by
+// co >= Ao.
 
 #include "pixels/DataConvert.h"
 #include "pixels/ElementwiseProcessing.h"
 #include "pixels/OperatorElements.h"
+#include "pixels/OperatorRows.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -35,8 +46,28 @@
 namespace Zenfa::DataStorage {
 
 namespace Simd {
+
 // The row tag of a compositing family without vector rows.
 struct VoidFn {};
+
+// The vector rows of a separable family whose tag Fn gives co in four lanes, 16 elements a step,
+// rows 64 elements apart: the rule above with the destination rounded to nearest, ties to even
+// (the scalar road adds 0.5 and truncates). A family's row tag derives from it (DarkenFn,
+// MultiplyFn); the members are defined in SeparableRowsSse.h and instantiated by the family's
+// sources. processRows calls processRowsBody with a step of 16, the only step the body takes;
+// both return 0, or the row count when it is below 1 (nothing is then read or written).
+template <class Fn> struct SeparableRows {
+    template <int D, int X1, int A1, int X2, int A2>
+    static int32_t processRows(const ISize& dims, uint8_t inverted, ElementType<D>* dst,
+                               const ElementType<X1>* x1, const ElementType<A1>* a1,
+                               const ElementType<X2>* x2, const ElementType<A2>* a2, float clampedOpacity);
+    template <int D, int X1, int A1, int X2, int A2>
+    static int32_t processRowsBody(const ISize& dims, int32_t step, uint8_t inverted, ElementType<D>* dst,
+                                   const ElementType<X1>* x1, const ElementType<A1>* a1,
+                                   const ElementType<X2>* x2, const ElementType<A2>* a2,
+                                   float clampedOpacity);
+};
+
 } // namespace Simd
 
 // The part of every compositing family that does not depend on the element types.
@@ -85,10 +116,17 @@ template <int D, int X> inline ElementType<D> backdropTo(ElementType<X> v)
         return convertElement<D, X>(v);
 }
 
+// True when the tag gives co itself (static float co(cb, cs, ab, as)).
+template <class Fn, class = void> struct GivesComposite : std::false_type {
+};
+template <class Fn>
+struct GivesComposite<Fn, std::void_t<decltype(Fn::co(0.0f, 0.0f, 0.0f, 0.0f))>> : std::true_type {
+};
+
 } // namespace CombinerDetail
 
 template <class Fn, class Rows> struct CombinerKernels {
-    static_assert(std::is_same_v<Rows, Simd::VoidFn>, "the vector road of a compositing family is its own");
+    static constexpr bool kHasRows = !std::is_same_v<Rows, Simd::VoidFn> && Simd::kVectorRowsBuilt;
 
     template <int D, int X1, int A1, int X2, int A2, int... E>
     class Kernel : public ElementwiseKernel<CombinerProcessing> {
@@ -117,6 +155,13 @@ template <class Fn, class Rows> struct CombinerKernels {
         {
             if (dims.width <= 0 || dims.height <= 0)
                 return;
+            if constexpr (kHasRows && sizeof...(E) == 0) {
+                if (takesVectorRows(dims)) {
+                    Rows::template processRows<D, X1, A1, X2, A2>(dims, inverted, d, x1, a1, x2, a2,
+                                                                  clampedOpacity);
+                    return;
+                }
+            }
             const float op = clampedOpacity;
             if (!inverted) {
                 if (op == 1.0f)
@@ -157,11 +202,7 @@ template <class Fn, class Rows> struct CombinerKernels {
             const ElementType<D> backdrop = backdropTo<D, X1>(x1);
             const float cb = convertElement<TypeFloat, X1>(x1);
             const float cs = convertElement<TypeFloat, X2>(x2);
-            const float b = Fn::blend(cb, cs, e...);
-            const float t = (b * ab) * as + 0.0f;
-            const float pb = (cb * ab + 0.0f) * (1.0f - as);
-            const float ps = (cs * as + 0.0f) * (1.0f - ab);
-            const float co = ((ps + pb) + 0.0f) + t;
+            const float co = composite(cb, cs, ab, as, e...);
             const ElementType<D> quotient = fromFraction<D>(co / ao + 0.0f);
             // NaN fails the comparison and takes the quotient.
             const ElementType<D> covered = co >= ao ? maxElement<D>() : quotient;
@@ -170,13 +211,31 @@ template <class Fn, class Rows> struct CombinerKernels {
         }
 
     private:
+        static float composite(float cb, float cs, float ab, float as, ElementType<E>... e)
+        {
+            if constexpr (CombinerDetail::GivesComposite<Fn>::value) {
+                return Fn::co(cb, cs, ab, as);
+            } else {
+                const float b = Fn::blend(cb, cs, e...);
+                const float t = (b * ab) * as + 0.0f;
+                const float pb = (cb * ab + 0.0f) * (1.0f - as);
+                const float ps = (cs * as + 0.0f) * (1.0f - ab);
+                return ((ps + pb) + 0.0f) + t;
+            }
+        }
+
         // allUniform: every source tile is uniform. x1, a1, a2: the uniform elements, or null.
         int32_t shortcut(const void* x1, const void* a1, const void* a2, bool allUniform) const
         {
             if (clampedOpacity == 0.0f)
                 return 1;
-            if (a1 && a2 && isZeroElement(*static_cast<const ElementType<A1>*>(a1)) &&
-                isZeroElement(*static_cast<const ElementType<A2>*>(a2))) {
+            if constexpr (sizeof...(E) == 0) {
+                // The separable modes: a uniform zero layer alpha leaves the backdrop colour,
+                // which the driver copies (converted where the types differ).
+                if (a2 && isZeroElement(*static_cast<const ElementType<A2>*>(a2)))
+                    return 1;
+            } else if (a1 && a2 && isZeroElement(*static_cast<const ElementType<A1>*>(a1)) &&
+                       isZeroElement(*static_cast<const ElementType<A2>*>(a2))) {
                 // Ao is 0 throughout: each element keeps its backdrop colour. One value when the
                 // backdrop is uniform too; the backdrop itself when its conversion is the rule's.
                 if (x1)

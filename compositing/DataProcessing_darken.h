@@ -1,82 +1,62 @@
 #pragma once
-// The darkening blend modes on the compositing base: one blend function each, B(Cb, Cs) on fractions of full
-// scale. The members are the three uniform tuples (all 8-bit, all 16-bit, all float); their
-// factories refuse the other tuples with a logged message and no operator. Plane order:
-// destination, backdrop colour, backdrop alpha, layer colour, layer alpha.
+// The darken blend mode on the compositing base: B(Cb, Cs) = min(Cb, Cs), for all 81 tuples of
+// 8-bit, 16-bit and float planes, with vector rows for every one. Plane order: destination,
+// backdrop colour, backdrop alpha (of the backdrop colour's type), layer colour, layer alpha.
 
+#include "compositing/CompositingRows.h"
 #include "compositing/DataProcessing_combiner_fn.h"
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace Zenfa::DataStorage {
 
-// B = min(Cb, Cs).
+// co with the blend term as the smaller of the two premultiplied products, P = Cb x Ab and
+// Q = Cs x As: m = Q x Ab where that is below P x As, else P x As (so P x As for a NaN), and
+// co = (P x (1 - As) + Q x (1 - Ab)) + m.
 struct internalFuncDarken {
-    static float blend(float cb, float cs)
+    static float co(float cb, float cs, float ab, float as)
     {
-        return cb < cs ? cb : cs;
+        const float p = cb * ab, q = cs * as;
+        const float pm = p * as, qm = q * ab;
+        const float m = qm < pm ? qm : pm;
+        return (p * (1.0f - as) + q * (1.0f - ab)) + m;
     }
+#if defined(__SSE2__)
+    static __m128 co(__m128 cb, __m128 cs, __m128 ab, __m128 as)
+    {
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 p = _mm_mul_ps(cb, ab), q = _mm_mul_ps(cs, as);
+        // The minimum passes its second operand on when either is NaN, as the scalar choice does.
+        const __m128 m = _mm_min_ps(_mm_mul_ps(q, ab), _mm_mul_ps(p, as));
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(p, _mm_sub_ps(one, as)), _mm_mul_ps(q, _mm_sub_ps(one, ab))),
+                          m);
+    }
+#endif
 };
 
-// B = Cb x Cs.
-struct internalFuncMultiply {
-    static float blend(float cb, float cs)
-    {
-        return cb * cs;
-    }
-};
-
-// B = 1 - min(1, (1 - Cb) / Cs); 1 at Cb = 1, 0 at Cs = 0.
-struct internalFuncColorBurn {
-    static float blend(float cb, float cs)
-    {
-        if (cb >= 1.0f)
-            return 1.0f;
-        if (cs <= 0.0f)
-            return 0.0f;
-        const float q = (1.0f - cb) / cs;
-        return q >= 1.0f ? 0.0f : 1.0f - q;
-    }
-};
-
-// B = max(Cb + Cs - 1, 0).
-struct internalFuncLinearBurn {
-    static float blend(float cb, float cs)
-    {
-        const float v = cb + cs - 1.0f;
-        return v > 0.0f ? v : 0.0f;
-    }
-};
+namespace Simd {
+struct DarkenFn : SeparableRows<internalFuncDarken> {};
+} // namespace Simd
 
 template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_darken = DataProcessing_combiner_fn<internalFuncDarken, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_multiply = DataProcessing_combiner_fn<internalFuncMultiply, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_color_burn = DataProcessing_combiner_fn<internalFuncColorBurn, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_linear_burn = DataProcessing_combiner_fn<internalFuncLinearBurn, Simd::VoidFn, D, X1, A1, X2, A2>;
+using DataProcessing_darken =
+    DataProcessing_combiner_fn<internalFuncDarken, Simd::DarkenFn, D, X1, A1, X2, A2>;
 
-#define VF_SEPARABLE_EXTERN(Fn, T) \
-    extern template class ElementwiseProcessing<CombinerKernels<Fn, Simd::VoidFn>::Kernel, T, T, T, T, T>;
-VF_SEPARABLE_EXTERN(internalFuncDarken, -1)
-VF_SEPARABLE_EXTERN(internalFuncDarken, -2)
-VF_SEPARABLE_EXTERN(internalFuncDarken, -3)
-VF_SEPARABLE_EXTERN(internalFuncMultiply, -1)
-VF_SEPARABLE_EXTERN(internalFuncMultiply, -2)
-VF_SEPARABLE_EXTERN(internalFuncMultiply, -3)
-VF_SEPARABLE_EXTERN(internalFuncColorBurn, -1)
-VF_SEPARABLE_EXTERN(internalFuncColorBurn, -2)
-VF_SEPARABLE_EXTERN(internalFuncColorBurn, -3)
-VF_SEPARABLE_EXTERN(internalFuncLinearBurn, -1)
-VF_SEPARABLE_EXTERN(internalFuncLinearBurn, -2)
-VF_SEPARABLE_EXTERN(internalFuncLinearBurn, -3)
-#undef VF_SEPARABLE_EXTERN
+// Instantiated in DataProcessing_darken_u8.cpp, _u16.cpp and _f32.cpp, one per destination type.
+#define VF_DARKEN_EXTERN(D, X1, A1, X2, A2)                                                                  \
+    extern template class ElementwiseProcessing<CombinerKernels<internalFuncDarken, Simd::DarkenFn>::Kernel, \
+                                                D, X1, A1, X2, A2>;
+VF_BLEND_CODES(VF_DARKEN_EXTERN, -1)
+VF_BLEND_CODES(VF_DARKEN_EXTERN, -2)
+VF_BLEND_CODES(VF_DARKEN_EXTERN, -3)
+#undef VF_DARKEN_EXTERN
 
 // The operator of the codes in plane order, opacity 1.0, not inverted. x1 must equal a1:
 // otherwise the process stops. Null (logged with the destination, backdrop and layer codes)
-// unless all five codes are one of -1, -2, -3.
-BaseDataProcessing::shared_ptr_t createDarkenProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
-BaseDataProcessing::shared_ptr_t createMultiplyProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
-BaseDataProcessing::shared_ptr_t createColorBurnProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
-BaseDataProcessing::shared_ptr_t createLinearBurnProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
+// unless D, x1, x2 and a2 are each one of -1, -2, -3.
+BaseDataProcessing::shared_ptr_t createDarkenProcessing(int dstType, int x1Type, int a1Type, int x2Type,
+                                                        int a2Type);
 
 } // namespace Zenfa::DataStorage

@@ -4,8 +4,8 @@
 // factories refuse the other tuples with a logged message and no operator. Plane order:
 // destination, backdrop colour, backdrop alpha, layer colour, layer alpha.
 
+#include "compositing/DataProcessing_color_burn.h"
 #include "compositing/DataProcessing_combiner_fn.h"
-#include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_lighten.h"
 
 #include <cmath>

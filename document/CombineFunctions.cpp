@@ -1,8 +1,11 @@
 #include "document/CombineFunctions.h"
 
 #include "compositing/DataProcessing_blend.h"
+#include "compositing/DataProcessing_color_burn.h"
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_lighten.h"
+#include "compositing/DataProcessing_linear_burn.h"
+#include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "document/tBufferMgr.h"

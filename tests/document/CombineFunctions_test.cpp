@@ -5,19 +5,20 @@
 #include "document/CombineFunctions.h"
 #include "document/tBufferMgr.h"
 #include "frame/RectList.h"
-#include "pixels/DataChannel.h"
 #include "pixels/ChannelRegions.h"
+#include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
+#include "support/CompositingReference.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <iostream>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace Zenfa;
@@ -81,7 +82,9 @@ void fillUnit(PixelPlane& p, uint32_t id, double unit)
 {
     DataChannel* ch = p.channelForWrite(id);
     const IRect r(0, 0, p.width(), p.height());
-    writeUnits(*ch, r, std::vector<double>(size_t(r.width()) * r.height(), std::round(unit * maxOf(ch->type()) * 1e6) / 1e6));
+    writeUnits(*ch, r,
+               std::vector<double>(size_t(r.width()) * r.height(),
+                                   std::round(unit * maxOf(ch->type()) * 1e6) / 1e6));
 }
 
 // Random elements; a quarter of the alphas are 0 or full, so that Ao = 0 and opaque cases occur.
@@ -107,73 +110,26 @@ void randomize(PixelPlane& p, ChannelSet set, std::mt19937& rng)
     }
 }
 
-using Blend = std::function<double(double, double)>;
-
-double burn(double cb, double cs)
-{
-    return cb >= 1 ? 1 : cs <= 0 ? 0 : 1 - std::min(1.0, (1 - cb) / cs);
-}
-double dodge(double cb, double cs)
-{
-    return cb <= 0 ? 0 : cs >= 1 ? 1 : std::min(1.0, cb / (1 - cs));
-}
-double clamp01(double v)
-{
-    return std::min(1.0, std::max(0.0, v));
-}
-
 struct ModeCase {
     const char* name;
     CombineFunction fn;
-    Blend blend;
 };
 
 const std::vector<ModeCase>& modes()
 {
     static const std::vector<ModeCase> table = {
-        {"Normal", &CombineNormal, [](double, double cs) { return cs; }},
-        {"Darken", &CombineDarken, [](double cb, double cs) { return std::min(cb, cs); }},
-        {"Multiply", &CombineMultiply, [](double cb, double cs) { return cb * cs; }},
-        {"ColorBurn", &CombineColorBurn, burn},
-        {"LinearBurn", &CombineLinearBurn, [](double cb, double cs) { return std::max(cb + cs - 1, 0.0); }},
-        {"Lighten", &CombineLighten, [](double cb, double cs) { return std::max(cb, cs); }},
-        {"Screen", &CombineScreen, [](double cb, double cs) { return cb + cs - cb * cs; }},
-        {"ColorDodge", &CombineColorDodge, dodge},
-        {"LinearDodge", &CombineLinearDodge, [](double cb, double cs) { return std::min(cb + cs, 1.0); }},
-        {"Overlay", &CombineOverlay,
-         [](double cb, double cs) { return 2 * cb <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs); }},
-        {"SoftLight", &CombineSoftLight,
-         [](double cb, double cs) {
-             if (cs <= 0.5)
-                 return cb - (1 - 2 * cs) * cb * (1 - cb);
-             const double d = cb <= 0.25 ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
-             return cb + (2 * cs - 1) * (d - cb);
-         }},
-        {"HardLight", &CombineHardLight,
-         [](double cb, double cs) { return 2 * cs <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs); }},
-        {"LinearLight", &CombineLinearLight, [](double cb, double cs) { return clamp01(cb + 2 * cs - 1); }},
-        {"VividLight", &CombineVividLight,
-         [](double cb, double cs) { return cs <= 0.5 ? burn(cb, 2 * cs) : dodge(cb, 2 * cs - 1); }},
-        {"PinLight", &CombinePinLight,
-         [](double cb, double cs) { return cs <= 0.5 ? std::min(cb, 2 * cs) : std::max(cb, 2 * cs - 1); }},
-        {"HardMix", &CombineHardMix, [](double cb, double cs) { return 1 - cb <= cs && cs != 0 ? 1.0 : 0.0; }},
-        {"Difference", &CombineDifference, [](double cb, double cs) { return std::abs(cb - cs); }},
-        {"Exclusion", &CombineExclusion, [](double cb, double cs) { return cb + cs - 2 * cb * cs; }},
-        {"Subtract", &CombineSubtract, [](double cb, double cs) { return std::max(cb - cs, 0.0); }},
-        {"Divide", &CombineDivide, [](double cb, double cs) { return cb >= cs ? 1.0 : cb / cs; }},
+        {"Normal", &CombineNormal},           {"Darken", &CombineDarken},
+        {"Multiply", &CombineMultiply},       {"ColorBurn", &CombineColorBurn},
+        {"LinearBurn", &CombineLinearBurn},   {"Lighten", &CombineLighten},
+        {"Screen", &CombineScreen},           {"ColorDodge", &CombineColorDodge},
+        {"LinearDodge", &CombineLinearDodge}, {"Overlay", &CombineOverlay},
+        {"SoftLight", &CombineSoftLight},     {"HardLight", &CombineHardLight},
+        {"LinearLight", &CombineLinearLight}, {"VividLight", &CombineVividLight},
+        {"PinLight", &CombinePinLight},       {"HardMix", &CombineHardMix},
+        {"Difference", &CombineDifference},   {"Exclusion", &CombineExclusion},
+        {"Subtract", &CombineSubtract},       {"Divide", &CombineDivide},
     };
     return table;
-}
-
-// The compositing rule in double precision, in units of full scale.
-double reference(const Blend& blend, double cb, double ab, double cs, double as, double opacity)
-{
-    const double sa = as * opacity;
-    const double ao = ab + sa - ab * sa;
-    if (ao == 0)
-        return cb;
-    const double co = cb * ab * (1 - sa) + cs * sa * (1 - ab) + ab * sa * blend(cb, cs);
-    return co >= ao ? 1.0 : co / ao;
 }
 
 // Modes whose blend jumps (hard mix; the burn and dodge families at their ends) can land on the
@@ -184,15 +140,18 @@ bool hasSteps(const std::string& name)
            name == "Divide";
 }
 
+// The element types of one run: target colour and alpha, layer colour and alpha.
 struct TypeCase {
-    int type;
+    int target, targetAlpha, layer, layerAlpha;
     const char* name;
-    double tolerance; // in elements of the type
+    double tolerance; // in elements of the target's type
 };
 
-TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
+// Every mode of the list (the names also key the reference) over random planes of the given types,
+// a layer placed across tile edges, against the double-precision reference; prints the largest
+// difference.
+void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
 {
-    const TypeCase types[] = {{TypeU8, "8-bit", 1.0}, {TypeU16, "16-bit", 2.0}, {TypeFloat, "float", 2e-6}};
     const float opacity = 0.7f;
     // A 65 x 65 layer placed across the tile edges of a 160 x 160 target.
     const ISize targetSize(160, 160), layerSize(65, 65);
@@ -200,62 +159,104 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
     RectList rects;
     rects.unite(IRect(40, 52, 100, 90));
     rects.unite(IRect(60, 90, 102, 115));
-    for (const TypeCase& t : types) {
-        double worstOfType = 0;
-        for (const ModeCase& m : modes()) {
-            SCOPED_TRACE(testing::Message() << m.name << " " << t.name);
-            std::mt19937 rng(1234u + unsigned(-t.type));
-            PixelPlane target(kRgba, t.type, targetSize, PixelPlane::ProfilePtr());
-            PixelPlane layer(kRgba, t.type, layerSize, PixelPlane::ProfilePtr());
-            randomize(target, kRgba, rng);
-            randomize(layer, kRgba, rng);
-            const PixelPlane before(target);
-            std::vector<std::vector<double>> b(14), l(14);
-            for (uint32_t id : {2u, 3u, 4u, 13u}) {
-                b[id] = readUnits(*before.channel(id), IRect(IPoint(), targetSize));
-                l[id] = readUnits(*layer.channel(id), IRect(IPoint(), layerSize));
-            }
-            const DataChannel alpha(*target.channel(13));
-            m.fn(target, rects, kRgba, target, &alpha, layer, *layer.channel(13), offset, offset, opacity, nullptr);
-
-            const double mx = maxOf(t.type);
-            double worst = 0;
-            int stepped = 0, compared = 0;
-            for (uint32_t id : {2u, 3u, 4u, 13u}) {
-                const std::vector<double> out = readUnits(*target.channel(id), IRect(IPoint(), targetSize));
-                for (int y = 0; y < targetSize.height; ++y)
-                    for (int x = 0; x < targetSize.width; ++x) {
-                        const size_t i = size_t(y) * targetSize.width + x;
-                        const bool inside = intersects(rects, IRect(x, y, x + 1, y + 1));
-                        if (!inside) {
-                            ASSERT_EQ(out[i], b[id][i]) << "outside the rects at " << x << "," << y;
-                            continue;
-                        }
-                        const size_t j = size_t(y - offset.y) * layerSize.width + (x - offset.x);
-                        const double ab = b[13][i] / mx, as = l[13][j] / mx;
-                        double want;
-                        if (id == 13) {
-                            want = ab + as * opacity - ab * as * opacity;
-                        } else {
-                            want = reference(m.blend, b[id][i] / mx, ab, l[id][j] / mx, as, opacity);
-                        }
-                        const double diff = std::abs(out[i] - want * mx);
-                        ++compared;
-                        if (id != 13 && hasSteps(m.name) && diff > t.tolerance) {
-                            ++stepped; // across a step of the rule; counted, and kept rare below
-                            continue;
-                        }
-                        worst = std::max(worst, diff);
-                        ASSERT_LE(diff, t.tolerance) << "channel " << id << " at " << x << "," << y << ": "
-                                                     << out[i] << " against " << want * mx;
-                    }
-            }
-            EXPECT_LE(stepped * 200, compared) << "elements across a step";
-            worstOfType = std::max(worstOfType, worst);
+    double worstOfType = 0;
+    for (const ModeCase& m : list) {
+        SCOPED_TRACE(testing::Message() << m.name << " " << t.name);
+        const vftest::ReferenceBlend blend = vftest::referenceBlend(m.name);
+        ASSERT_NE(blend, nullptr);
+        std::mt19937 rng(1234u + unsigned(-t.target) + 10u * unsigned(t.target - t.layer) +
+                         100u * unsigned(t.target - t.layerAlpha));
+        PixelPlane target(kRgba, t.target, targetSize, PixelPlane::ProfilePtr());
+        target.setChannelType(13, t.targetAlpha);
+        PixelPlane layer(kRgba, t.layer, layerSize, PixelPlane::ProfilePtr());
+        layer.setChannelType(13, t.layerAlpha);
+        randomize(target, kRgba, rng);
+        randomize(layer, kRgba, rng);
+        const PixelPlane before(target);
+        std::vector<std::vector<double>> b(14), l(14);
+        for (uint32_t id : {2u, 3u, 4u, 13u}) {
+            b[id] = readUnits(*before.channel(id), IRect(IPoint(), targetSize));
+            l[id] = readUnits(*layer.channel(id), IRect(IPoint(), layerSize));
         }
-        std::cout << "largest difference from the double reference, " << t.name << ": " << worstOfType
-                  << " (units of one element)\n";
+        const DataChannel alpha(*target.channel(13));
+        m.fn(target, rects, kRgba, target, &alpha, layer, *layer.channel(13), offset, offset, opacity,
+             nullptr);
+
+        double worst = 0;
+        int stepped = 0, compared = 0;
+        for (uint32_t id : {2u, 3u, 4u, 13u}) {
+            const std::vector<double> out = readUnits(*target.channel(id), IRect(IPoint(), targetSize));
+            const double mx = maxOf(target.channelType(id));
+            for (int y = 0; y < targetSize.height; ++y)
+                for (int x = 0; x < targetSize.width; ++x) {
+                    const size_t i = size_t(y) * targetSize.width + x;
+                    const bool inside = intersects(rects, IRect(x, y, x + 1, y + 1));
+                    if (!inside) {
+                        ASSERT_EQ(out[i], b[id][i]) << "outside the rects at " << x << "," << y;
+                        continue;
+                    }
+                    const size_t j = size_t(y - offset.y) * layerSize.width + (x - offset.x);
+                    const double ab = b[13][i] / maxOf(t.targetAlpha), as = l[13][j] / maxOf(t.layerAlpha);
+                    double want;
+                    if (id == 13) {
+                        want = ab + as * opacity - ab * as * opacity;
+                    } else {
+                        want = vftest::compositeReference(blend, b[id][i] / mx, ab, l[id][j] / maxOf(t.layer),
+                                                          as, opacity);
+                    }
+                    const double diff = std::abs(out[i] - want * mx);
+                    // The alpha step of the combine functions works on the layer alpha's own grid:
+                    // one step of it, in target elements, is as close as it can come.
+                    const double alphaStep =
+                        t.layerAlpha == TypeFloat ? 0.0 : maxOf(t.targetAlpha) / maxOf(t.layerAlpha);
+                    const double tolerance =
+                        id == 13 ? std::max(maxOf(t.targetAlpha) * t.tolerance / maxOf(t.target), alphaStep)
+                                 : t.tolerance;
+                    ++compared;
+                    if (id != 13 && hasSteps(m.name) && diff > tolerance) {
+                        ++stepped; // across a step of the rule; counted, and kept rare below
+                        continue;
+                    }
+                    worst = std::max(worst, diff / (id == 13 ? maxOf(t.targetAlpha) / mx : 1.0));
+                    ASSERT_LE(diff, tolerance) << "channel " << id << " at " << x << "," << y << ": "
+                                               << out[i] << " against " << want * mx;
+                }
+        }
+        EXPECT_LE(stepped * 200, compared) << "elements across a step";
+        worstOfType = std::max(worstOfType, worst);
     }
+    std::cout << "largest difference from the double reference, " << t.name << ": " << worstOfType
+              << " (units of one element)\n";
+}
+
+TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
+{
+    const TypeCase types[] = {{TypeU8, TypeU8, TypeU8, TypeU8, "8-bit", 1.0},
+                              {TypeU16, TypeU16, TypeU16, TypeU16, "16-bit", 2.0},
+                              {TypeFloat, TypeFloat, TypeFloat, TypeFloat, "float", 2e-6}};
+    for (const TypeCase& t : types)
+        compareWithReference(t, modes());
+}
+
+// The separable modes whose families take every tuple of element types, on mixed tuples. A mode
+// whose family serves only the uniform tuples leaves the colours of a mixed tuple alone; each
+// blend family's issue takes its modes off this list.
+TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
+{
+    const std::vector<std::string> uniformOnly = {
+        "ColorBurn", "LinearBurn", "Lighten",   "Screen",      "ColorDodge", "LinearDodge",
+        "Overlay",   "SoftLight",  "HardLight", "LinearLight", "VividLight", "PinLight",
+        "HardMix",   "Difference", "Exclusion", "Subtract",    "Divide"};
+    std::vector<ModeCase> list;
+    for (const ModeCase& m : modes())
+        if (std::string(m.name) != "Normal" &&
+            std::find(uniformOnly.begin(), uniformOnly.end(), m.name) == uniformOnly.end())
+            list.push_back(m);
+    const TypeCase types[] = {
+        {TypeU16, TypeU16, TypeU8, TypeFloat, "16-bit over 8-bit, float layer alpha", 2.0},
+        {TypeFloat, TypeFloat, TypeU16, TypeU16, "float over 16-bit", 2e-6}};
+    for (const TypeCase& t : types)
+        compareWithReference(t, list);
 }
 
 struct Scene {
@@ -289,7 +290,8 @@ double unitAt(const PixelPlane& p, uint32_t id, int x = 3, int y = 3)
 void run(CombineFunction fn, Scene& s, ChannelSet channels, float opacity = 1.0f)
 {
     const DataChannel alpha(*s.target.channel(13));
-    fn(s.target, s.rects, channels, s.target, &alpha, s.layer, s.layerAlpha, IPoint(), IPoint(), opacity, nullptr);
+    fn(s.target, s.rects, channels, s.target, &alpha, s.layer, s.layerAlpha, IPoint(), IPoint(), opacity,
+       nullptr);
 }
 
 TEST(CombineFunctions, DarkenOnRgbAndOnCmykOnly)
@@ -375,17 +377,25 @@ TEST(CombineFunctions, TheChannelMaskDecidesWhatChanges)
 
 TEST(CombineFunctions, UnsupportedTypesSkipTheColoursAndStillCombineTheAlpha)
 {
-    // A layer of 16-bit colour over an 8-bit backdrop: no member of the separable families.
+    // A layer of 16-bit colour over an 8-bit backdrop: no member of the overlay family.
     Scene s = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);
     PixelPlane layer16(RgbAlphaSet, TypeU16, ISize(64, 64), {});
     fillUnit(layer16, 2, 0.6);
     fillUnit(layer16, 13, 1.0);
     fillUnit(s.target, 13, 0.0);
     const DataChannel alpha(*s.target.channel(13));
-    CombineDarken(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(), IPoint(),
-                  1.0f, nullptr);
+    CombineOverlay(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(),
+                   IPoint(), 1.0f, nullptr);
     EXPECT_NEAR(unitAt(s.target, 2), 51.0 / 255, 1e-9);
     EXPECT_EQ(unitAt(s.target, 13), 1.0);
+
+    // The darken family takes that tuple: over a transparent backdrop the layer colour itself.
+    Scene d = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);
+    fillUnit(d.target, 13, 0.0);
+    const DataChannel dAlpha(*d.target.channel(13));
+    CombineDarken(d.target, d.rects, RgbSet | kAlpha, d.target, &dAlpha, layer16, d.layerAlpha, IPoint(),
+                  IPoint(), 1.0f, nullptr);
+    EXPECT_EQ(unitAt(d.target, 2), 153.0 / 255);
 }
 
 // A backdrop alpha of another element type than the colour is read as its converted copy: the
@@ -399,8 +409,8 @@ TEST(CombineFunctions, ABackdropAlphaOfAnotherTypeIsReadConverted)
         int colourType, alphaType;
     };
     const Case cases[] = {
-        {"Normal", &CombineNormal, TypeU8, TypeU16},   {"Normal", &CombineNormal, TypeU16, TypeFloat},
-        {"Normal", &CombineNormal, TypeFloat, TypeU8}, {"Multiply", &CombineMultiply, TypeU8, TypeFloat},
+        {"Normal", &CombineNormal, TypeU8, TypeU16},     {"Normal", &CombineNormal, TypeU16, TypeFloat},
+        {"Normal", &CombineNormal, TypeFloat, TypeU8},   {"Multiply", &CombineMultiply, TypeU8, TypeFloat},
         {"Multiply", &CombineMultiply, TypeU16, TypeU8}, {"Color", &CombineColor, TypeU8, TypeU16},
         {"Color", &CombineColor, TypeFloat, TypeU16},
     };
@@ -423,8 +433,8 @@ TEST(CombineFunctions, ABackdropAlphaOfAnotherTypeIsReadConverted)
         tBufferMgr<PixelPlane> buffers;
         c.fn(mixed, rects, RgbSet, mixed, &mixedAlpha, layer, *layer.channel(13), IPoint(), IPoint(), 0.7f,
              &buffers);
-        c.fn(converted, rects, RgbSet, converted, &convertedAlpha, layer, *layer.channel(13), IPoint(), IPoint(),
-             0.7f, &buffers);
+        c.fn(converted, rects, RgbSet, converted, &convertedAlpha, layer, *layer.channel(13), IPoint(),
+             IPoint(), 0.7f, &buffers);
         for (uint32_t id = 2; id <= 4; ++id) {
             EXPECT_EQ(readUnits(*mixed.channel(id), all), readUnits(*converted.channel(id), all))
                 << c.mode << " colour " << c.colourType << " alpha " << c.alphaType << " channel " << id;

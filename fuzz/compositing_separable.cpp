@@ -1,0 +1,101 @@
+// Runs the separable blend families on pieces whose every byte comes from the input: the family,
+// its tuple of element types, the subtractive mode, the opacity, the piece's shape and the raw
+// elements of the four source planes (floats of any bit pattern). The vector rows and the scalar
+// road must store the same elements, except an integer destination at a tie (before the final
+// complement the rows' value even, the scalar one one above) and the sign of a zero or the bits of
+// a NaN in a float destination; nothing outside the piece may change.
+
+#include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_multiply.h"
+#include "fuzz/FuzzReader.h"
+#include "pixels/OperatorRows.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+using Factory = BaseDataProcessing::shared_ptr_t (*)(int, int, int, int, int);
+
+size_t bytesOf(int type)
+{
+    return type == TypeU8 ? 1 : type == TypeU16 ? 2 : 4;
+}
+
+double valueAt(const std::vector<unsigned char>& plane, int type, size_t i)
+{
+    const unsigned char* p = plane.data() + i * bytesOf(type);
+    if (type == TypeU8)
+        return *p;
+    if (type == TypeU16) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    float v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+bool agree(int type, bool inverted, const std::vector<unsigned char>& rows,
+           const std::vector<unsigned char>& scalar, size_t i)
+{
+    const size_t k = bytesOf(type);
+    if (std::memcmp(rows.data() + i * k, scalar.data() + i * k, k) == 0)
+        return true;
+    const double r = valueAt(rows, type, i), s = valueAt(scalar, type, i);
+    if (type == TypeFloat)
+        return (r == 0.0 && s == 0.0) || (std::isnan(r) && std::isnan(s));
+    const double full = type == TypeU8 ? 255.0 : 65535.0;
+    const double rv = inverted ? full - r : r, sv = inverted ? full - s : s;
+    return std::fmod(rv, 2.0) == 0.0 && sv == rv + 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const Factory factories[] = {&createDarkenProcessing, &createMultiplyProcessing};
+    fuzz::Reader r{data, size};
+    const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
+    const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;
+    const bool inverted = flags & 1;
+    const float opacity = r.take<float>();
+    const uint8_t shape = r.take<uint8_t>();
+    const int32_t width = 16 * (1 + shape % 4), height = 1 + shape / 4 % 3;
+    const size_t n = size_t(height - 1) * 64 + size_t(width);
+
+    auto op = factories[family % 2](d, x1, x1, x2, a2);
+    if (!op)
+        std::abort();
+    op->setOpacity(opacity);
+    static_cast<CombinerProcessing&>(*op).inverted = inverted ? 1 : 0;
+
+    std::vector<unsigned char> planes[4];
+    const int types[4] = {x1, x1, x2, a2};
+    for (int p = 0; p < 4; ++p) {
+        planes[p].resize(n * bytesOf(types[p]));
+        for (unsigned char& b : planes[p])
+            b = r.take<uint8_t>();
+    }
+    std::vector<unsigned char> rows(n * bytesOf(d), 0x5A), scalar(n * bytesOf(d), 0x5A);
+    const ISize dims(width, height);
+    op->processTile(rows.data(), planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), dims,
+                    0);
+    Simd::forceScalarRows(true);
+    op->processTile(scalar.data(), planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(),
+                    dims, 0);
+    Simd::forceScalarRows(false);
+    for (size_t i = 0; i < n; ++i) {
+        const bool inside = int32_t(i % 64) < width;
+        if (inside ? !agree(d, inverted, rows, scalar, i) : valueAt(rows, d, i) != valueAt(scalar, d, i))
+            std::abort();
+    }
+    return 0;
+}

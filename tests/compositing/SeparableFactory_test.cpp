@@ -1,0 +1,106 @@
+// The factories of the separable families of 81 members (darken, multiply): every tuple its own
+// class in its initial state, the broken precondition as a fatal stop, the unsupported codes as
+// null with their message on "lib.ds", and nothing logged when that category's critical messages
+// are off.
+
+#include "support/SeparableFamily.h"
+
+#include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_multiply.h"
+
+#include <QLoggingCategory>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <typeinfo>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+struct Family {
+    const char* name;
+    vftest::SeparableFactory create;
+};
+const Family kFamilies[] = {{"darken", &createDarkenProcessing}, {"multiply", &createMultiplyProcessing}};
+
+QStringList g_messages;
+
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (QString(context.category) == "lib.ds")
+        g_messages << QString("%1 %2").arg(int(type)).arg(message);
+}
+
+TEST(SeparableFactory, EveryTupleIsItsOwnClassInItsInitialState)
+{
+    std::set<std::string> classes;
+    for (const Family& f : kFamilies)
+        for (const vftest::SeparableTuple& t : vftest::separableTuples()) {
+            SCOPED_TRACE(testing::Message()
+                         << f.name << " <" << t.d << ", " << t.x1 << ", " << t.x2 << ", " << t.a2 << ">");
+            auto op = f.create(t.d, t.x1, t.x1, t.x2, t.a2);
+            ASSERT_TRUE(op);
+            EXPECT_EQ(op->refCount(), 1);
+            EXPECT_EQ(op->opacity, 1.0f);
+            EXPECT_EQ(vftest::combinerFields(*op).clampedOpacity, 1.0f);
+            EXPECT_EQ(vftest::combinerFields(*op).inverted, 0);
+            const int codes[] = {t.d, t.x1, t.x1, t.x2, t.a2};
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(op->planeType(i), codes[i]) << "plane " << i;
+            EXPECT_EQ(op->planeType(5), 0);
+            EXPECT_EQ(op->planeType(-1), 0);
+            classes.insert(typeid(*op).name());
+            auto again = f.create(t.d, t.x1, t.x1, t.x2, t.a2);
+            EXPECT_NE(again.get(), op.get());
+            EXPECT_EQ(again->refCount(), 1);
+        }
+    EXPECT_EQ(classes.size(), 162u);
+}
+
+TEST(SeparableFactory, UnsupportedCodesGiveNullWithTheirMessage)
+{
+    struct Case {
+        int codes[5];
+        const char* message;
+    };
+    const Case cases[] = {
+        {{-4, -1, -1, -1, -1}, "( -4, -1, -1 ) unsupported parameters type\n"},
+        {{-1, -1, -1, -1, 0}, "( -1, -1, -1 ) unsupported parameters type\n"},
+        {{-1, -1, -1, 0, -1}, "( -1, -1, 0 ) unsupported parameters type\n"},
+        {{-1, 3, 3, -1, -1}, "( -1, 3, -1 ) unsupported parameters type\n"},
+    };
+    for (const Family& f : kFamilies)
+        for (const Case& c : cases) {
+            g_messages.clear();
+            qInstallMessageHandler(capture);
+            auto op = f.create(c.codes[0], c.codes[1], c.codes[2], c.codes[3], c.codes[4]);
+            qInstallMessageHandler(nullptr);
+            EXPECT_FALSE(op) << f.name;
+            EXPECT_EQ(g_messages, QStringList{QString("%1 %2").arg(int(QtCriticalMsg)).arg(c.message)})
+                << f.name;
+        }
+    QLoggingCategory::setFilterRules("lib.ds.critical=false");
+    g_messages.clear();
+    qInstallMessageHandler(capture);
+    for (const Family& f : kFamilies)
+        EXPECT_FALSE(f.create(-4, -1, -1, -1, -1)) << f.name;
+    qInstallMessageHandler(nullptr);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join("|").toStdString();
+}
+
+// The backdrop alpha must have the backdrop colour's type: tested before every other code.
+TEST(SeparableFactoryDeathTest, ABackdropAlphaOfAnotherTypeStopsTheProcess)
+{
+    for (const Family& f : kFamilies) {
+        EXPECT_DEATH(f.create(-1, -1, -2, -1, -1), "Assert x1 channelType same as a1 channelType") << f.name;
+        EXPECT_DEATH(f.create(7, -1, -2, -1, -1), "Assert x1 channelType same as a1 channelType") << f.name;
+    }
+}
+
+} // namespace
