@@ -56,6 +56,22 @@ double testedZoom(double zoom, bool testZoomRange)
     return std::fabs(m) < 9.0e18 ? double(std::int64_t(m)) / 1000000.0 : std::trunc(zoom);
 }
 
+// The scale a viewport takes for a requested one: its own when the request is within 1e-6 of it,
+// else the horizontal factor, range-tested or truncated, on both axes.
+DPoint takenScale(const GPU::FastViewport* v, const DPoint& scale, bool testZoomRange)
+{
+    const DPoint now = v->GetScale();
+    if ((std::fabs(now.x - scale.x) <= kEpsilon && std::fabs(now.y - scale.y) <= kEpsilon) ||
+        !std::isfinite(scale.x))
+        return now;
+    double z = testedZoom(scale.x, testZoomRange);
+    if (z < kEpsilon)
+        z = kEpsilon;
+    else if (z >= double(0.999999f) && z <= 1.000001)
+        z = 1.0;
+    return DPoint(z, z);
+}
+
 // Master image size over target image size, per axis; 1 where a size is missing.
 DPoint ratio(const ISize& from, const ISize& to)
 {
@@ -462,13 +478,15 @@ void MultiViewport::SetImagePivotScale(const DPoint& imagePivot, const DPoint& i
         v->SetImageZoom(imagePivot, imageScale, testZoomRange);
         splitPivot = v->GetImagePivot();
     } else {
-        const DPoint p = GetViewportPivot(0, imagePivot, imageScale);
+        // The master is placed for the scale it will take, not the one asked for: a zoom that the
+        // range test changes would otherwise leave it off the area pivot that the slave follows.
+        const DPoint scale = takenScale(v, imageScale, testZoomRange);
+        const DPoint p = GetViewportPivot(0, imagePivot, scale);
         const ISize s = v->GetSize();
-        const ISize area = GetViewportSize();
-        const DRect r = GetCombinedRect(0, s, area);
-        splitPivot = DPoint(p.x + ((r.x1 + r.x2) / 2 - s.width / 2.0) / divisible(imageScale.x),
-                            p.y + ((r.y1 + r.y2) / 2 - s.height / 2.0) / divisible(imageScale.y));
-        v->SetImageZoom(p, imageScale, testZoomRange);
+        const DRect r = GetCombinedRect(0, s, GetViewportSize());
+        splitPivot = DPoint(p.x + ((r.x1 + r.x2) / 2 - s.width / 2.0) / divisible(scale.x),
+                            p.y + ((r.y1 + r.y2) / 2 - s.height / 2.0) / divisible(scale.y));
+        v->SetImageZoom(p, scale, false);
     }
     syncSource = 2;
 }

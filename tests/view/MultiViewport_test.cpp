@@ -294,6 +294,26 @@ TEST_F(MultiViewportTest, ModeTwoPanPlacesTheSlaveThroughTheAreaPivot)
     EXPECT_NEAR(centre.y, 150, 1.0);
 }
 
+TEST_F(MultiViewportTest, ModeTwoPlacesTheMasterForTheZoomItTakes)
+{
+    // A wide pair, so that the master's centre lies far from the area's: a zoom that the range
+    // test changes must not shift the master against the slave.
+    splitWith(2, {1600, 1200}, {400, 300}, 300, 600);
+    for (const double z : {0.1234, 0.004, 80.0, 0.6666}) {
+        SCOPED_TRACE(z);
+        pair->SetImagePivotZoom(DPoint(700, 500), z);
+        for (DPoint q : {DPoint(0, 0), DPoint(1600, 1200), DPoint(700, 500)}) {
+            const auto [a, b] = areaPoints(q);
+            EXPECT_NEAR(a.x, b.x, 1.0);
+            EXPECT_NEAR(a.y, b.y, 1.0);
+        }
+        // The area pivot lands at the area's centre.
+        const DPoint centre = pair->MapImageToViewport(pair->GetImagePivot(), false);
+        EXPECT_NEAR(centre.x, pair->GetViewportSize().width / 2.0, 1.0);
+    }
+    EXPECT_EQ(master()->GetScale(), DPoint(0.667, 0.667));
+}
+
 TEST_F(MultiViewportTest, ModeTwoCentresAnImageSmallerThanTheArea)
 {
     splitWith(2, {120, 90}, {60, 45});
