@@ -137,7 +137,10 @@ void FastViewport::SetGPUWidget(GPUWidget* w)
     Zenfa::CMM::cProfile::ptr_t previous = monitorProfile;
     if (widget) {
         disconnect(widget, nullptr, this, nullptr);
-        if (widget->HasContext() && widget->MakeCurrent()) {
+        // Detached from the widget's destroyed signal, the widget is a plain QWidget by then: its
+        // context went with its own destructor, and none of its calls may be made any more.
+        const bool alive = qobject_cast<GPUWidget*>(static_cast<QObject*>(widget)) != nullptr;
+        if (alive && widget->HasContext() && widget->MakeCurrent()) {
             OnCleanupGPU(false);
             widget->DoneCurrent();
         }
