@@ -1,4 +1,4 @@
-#include "formats/FileFormatTiff.h"
+#include "formats/tiff/FileFormatTiff.h"
 
 #include <QIODevice>
 
