@@ -492,13 +492,9 @@ TEST(TiffOnePlane, StepTotalsAndCounters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StepLog log;
-        QByteArray file = vftest::makeTiff(c.spec);
-        QBuffer device(&file);
-        device.open(QIODevice::ReadOnly);
-        TiffFileStruct stream(&device);
-        const ContainerNodePtr root = std::make_shared<ContainerNode>();
-        ASSERT_TRUE(stream.ReadIFDs(root));
-        ASSERT_TRUE(FileFormatTiff::ReadImage(stream, root->GetContainerByPath("TMP/IFD0"), 1));
+        vftest::OpenedTiff tiff(vftest::makeTiff(c.spec));
+        ASSERT_TRUE(tiff.ok());
+        TiffFileStruct& stream = tiff.stream();
         stream.NextBlock = 5;
         PixelPlane plane;
         FileFormatTiff::ReadSamples(stream, plane, 1, &log);
@@ -575,12 +571,9 @@ TEST(TiffOnePlane, TileFieldsTheWalkCannotTakeAreDamaged)
     };
     for (size_t i = 0; i < damage.size(); ++i) {
         SCOPED_TRACE(i);
-        QBuffer device(&file);
-        device.open(QIODevice::ReadOnly);
-        TiffFileStruct stream(&device);
-        const ContainerNodePtr root = std::make_shared<ContainerNode>();
-        ASSERT_TRUE(stream.ReadIFDs(root));
-        ASSERT_TRUE(FileFormatTiff::ReadImage(stream, root->GetContainerByPath("TMP/IFD0"), 1));
+        vftest::OpenedTiff tiff(file);
+        ASSERT_TRUE(tiff.ok());
+        TiffFileStruct& stream = tiff.stream();
         damage[i](stream);
         PixelPlane plane;
         try {
@@ -590,6 +583,22 @@ TEST(TiffOnePlane, TileFieldsTheWalkCannotTakeAreDamaged)
             EXPECT_EQ(e.Message(), QStringLiteral("Damaged file!"));
         }
     }
+}
+
+TEST(TiffOnePlane, RowsPerStripZeroReadsAsOneStrip)
+{
+    TiffSpec s;
+    s.width = 2;
+    s.height = 2;
+    s.blocks = {packSamples({1, 2, 3, 4}, 8)};
+    vftest::OpenedTiff tiff(vftest::makeTiff(s));
+    ASSERT_TRUE(tiff.ok());
+    TiffFileStruct& stream = tiff.stream();
+    stream.RowsPerStrip = 0;
+    PixelPlane plane;
+    FileFormatTiff::ReadSamples(stream, plane, 1, nullptr);
+    EXPECT_EQ(vftest::planeElements(plane), (std::vector<uint32_t>{1, 255, 2, 255, 3, 255, 4, 255}));
+    EXPECT_EQ(stream.NextBlock, 1u);
 }
 
 TEST(TiffOnePlane, DispatchByColourClassAndDepth)
@@ -653,13 +662,9 @@ TEST(TiffOnePlane, SixteenBitFloatsWaitForTheirReader)
     s.width = 2;
     s.bitsPerSample = 16;
     s.blocks = {QByteArray(4, '\0')};
-    QByteArray file = vftest::makeTiff(s);
-    QBuffer device(&file);
-    device.open(QIODevice::ReadOnly);
-    TiffFileStruct stream(&device);
-    const ContainerNodePtr root = std::make_shared<ContainerNode>();
-    ASSERT_TRUE(stream.ReadIFDs(root));
-    ASSERT_TRUE(FileFormatTiff::ReadImage(stream, root->GetContainerByPath("TMP/IFD0"), 1));
+    vftest::OpenedTiff tiff(vftest::makeTiff(s));
+    ASSERT_TRUE(tiff.ok());
+    TiffFileStruct& stream = tiff.stream();
     stream.SampleFormat = 3;
     PixelPlane plane;
     EXPECT_THROW(FileFormatTiff::ReadSamples(stream, plane, 1, nullptr), FileFormatError);

@@ -8,7 +8,6 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
-#include <QBuffer>
 #include <QProcess>
 
 #include <tiffio.h>
@@ -238,21 +237,27 @@ TiffDecoded decodeWithLibtiff(const QString& path)
     return d;
 }
 
+OpenedTiff::OpenedTiff(const QByteArray& file) : m_bytes(file), m_device(&m_bytes)
+{
+    using namespace Zenfa::Document::FileFormat;
+    m_device.open(QIODevice::ReadOnly);
+    m_stream = std::make_unique<TiffFileStruct>(&m_device);
+    const ContainerNodePtr root = std::make_shared<ContainerNode>();
+    m_ok = m_stream->ReadIFDs(root) &&
+           FileFormatTiff::ReadImage(*m_stream, root->GetContainerByPath("TMP/IFD0"), 1);
+}
+
+OpenedTiff::~OpenedTiff() = default;
+
 QString readTiffPlane(const QByteArray& file, Zenfa::DataStorage::PixelPlane& plane,
                       Zenfa::DataStorage::ProgressData* progress, uint32_t division)
 {
     using namespace Zenfa::Document::FileFormat;
-    QByteArray bytes = file;
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
     try {
-        TiffFileStruct stream(&device);
-        const ContainerNodePtr root = std::make_shared<ContainerNode>();
-        if (!stream.ReadIFDs(root))
-            return QStringLiteral("no header");
-        if (!FileFormatTiff::ReadImage(stream, root->GetContainerByPath("TMP/IFD0"), 1))
+        OpenedTiff tiff(file);
+        if (!tiff.ok())
             return QStringLiteral("not an image");
-        FileFormatTiff::ReadSamples(stream, plane, division, progress);
+        FileFormatTiff::ReadSamples(tiff.stream(), plane, division, progress);
     } catch (const FileFormatError& e) {
         return e.Message();
     }

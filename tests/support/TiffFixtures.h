@@ -4,17 +4,23 @@
 // independent fixtures (ImageMagick, tiffcp, raw2tiff, tiffset), and libtiff's decode of a file
 // into interleaved raw samples, the oracle every pixel comparison starts from.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Zenfa::DataStorage {
 class PixelPlane;
 class ProgressData;
 } // namespace Zenfa::DataStorage
+
+namespace Zenfa::Document::FileFormat {
+class TiffFileStruct;
+}
 
 namespace vftest {
 
@@ -78,6 +84,23 @@ struct TiffDecoded {
 };
 
 TiffDecoded decodeWithLibtiff(const QString& path);
+
+// The file's first directory read into a stream by the tag engine and the directory reader, as a
+// test that then changes a field or calls the dispatch itself needs it.
+class OpenedTiff {
+public:
+    explicit OpenedTiff(const QByteArray& file);
+    ~OpenedTiff();
+    // False when there is no header or the directory reader refused the directory.
+    bool ok() const { return m_ok; }
+    Zenfa::Document::FileFormat::TiffFileStruct& stream() { return *m_stream; }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_device;
+    std::unique_ptr<Zenfa::Document::FileFormat::TiffFileStruct> m_stream;
+    bool m_ok = false;
+};
 
 // The format's own one-plane read of the file's first directory (tag engine, directory reader,
 // dispatch) into the plane; the error text, empty on success. "not an image" when the directory
