@@ -9,7 +9,7 @@
 // 5 Predictor 3, 6 wide tiles, 7 tall tiles), extra samples (mod 3), rows per strip, ColorMap
 // entries, block count (mod 32).
 
-#include "FuzzReader.h"
+#include "fuzz/FuzzReader.h"
 
 #include "formats/FileFormatError.h"
 #include "formats/tiff/FileFormatTiff.h"

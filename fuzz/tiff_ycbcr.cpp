@@ -6,7 +6,7 @@
 // Head, one byte each: width - 1, horizontal and vertical subsampling, bits per sample, samples
 // per pixel, flags (bit 0 FillOrder 2, bit 1 tiled with a 16 x 16 tile), rows to request.
 
-#include "FuzzReader.h"
+#include "fuzz/FuzzReader.h"
 
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"

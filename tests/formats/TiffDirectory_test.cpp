@@ -2,7 +2,7 @@
 // which order, and how a missing PhotometricInterpretation is inferred. Containers are built as
 // the tag engine builds them; one case goes through the tag engine itself.
 
-#include "TiffBlockBuilder.h"
+#include "support/TiffBlockBuilder.h"
 
 #include "formats/FileFormatError.h"
 #include "formats/tiff/FileFormatTiff.h"

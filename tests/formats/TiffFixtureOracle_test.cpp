@@ -5,7 +5,7 @@
 // reader's rules: floor(v x full scale / (2^n - 1)), the palette's high byte at 1 to 8 bits, the
 // CIELab XOR, the WhiteIsZero complement, and opaque alpha without extra samples.
 
-#include "TiffFixtures.h"
+#include "support/TiffFixtures.h"
 
 #include "pixels/PixelPlane.h"
 

@@ -2,8 +2,8 @@
 // and what it leaves alone, the block walk and its refusals, division, progress and cancel, and
 // the dispatch in front of it (colour classes, depths, orientation).
 
-#include "CancelAtStep.h"
-#include "TiffFixtures.h"
+#include "support/CancelAtStep.h"
+#include "support/TiffFixtures.h"
 
 #include "formats/tiff/FileFormatTiff.h"
 #include "formats/tiff/TiffFileStruct.h"

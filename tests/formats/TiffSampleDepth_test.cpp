@@ -2,7 +2,7 @@
 // to the plane's element, Predictor 2's running sums, and the palette, CIELab and WhiteIsZero
 // arithmetic, with the worked values of each depth group.
 
-#include "TiffFixtures.h"
+#include "support/TiffFixtures.h"
 
 #include "formats/tiff/PackedSamples.h"
 #include "formats/tiff/SampleDepth.h"

@@ -1,6 +1,6 @@
-#include "TiffFixtures.h"
+#include "support/TiffFixtures.h"
 
-#include "TiffBlockBuilder.h"
+#include "support/TiffBlockBuilder.h"
 
 #include "formats/FileFormatError.h"
 #include "formats/tiff/FileFormatTiff.h"
