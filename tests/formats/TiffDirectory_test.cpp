@@ -21,15 +21,21 @@ namespace {
 
 using Tag = std::pair<const char*, std::vector<QVariant>>;
 
-ContainerNodePtr directory(std::initializer_list<Tag> tags)
+// Adds or replaces a data node per tag, as the tag engine stores them.
+void addTags(ContainerNode& dir, std::initializer_list<Tag> tags)
 {
-    auto dir = std::make_shared<ContainerNode>(QByteArray("IFD0"));
     for (const Tag& t : tags) {
         auto node = std::make_shared<DataNode>(QByteArray(t.first));
         for (const QVariant& v : t.second)
             node->AddValue(v);
-        dir->AddData(node);
+        dir.AddData(node);
     }
+}
+
+ContainerNodePtr directory(std::initializer_list<Tag> tags)
+{
+    auto dir = std::make_shared<ContainerNode>(QByteArray("IFD0"));
+    addTags(*dir, tags);
     return dir;
 }
 
@@ -46,12 +52,7 @@ ContainerNodePtr image(std::initializer_list<Tag> extra)
 {
     ContainerNodePtr dir =
         directory({{"ImageWidth", u({10})}, {"ImageLength", u({5})}, {"StripOffsets", u({8})}});
-    for (const Tag& t : extra) {
-        auto node = std::make_shared<DataNode>(QByteArray(t.first));
-        for (const QVariant& v : t.second)
-            node->AddValue(v);
-        dir->AddData(node);
-    }
+    addTags(*dir, extra);
     return dir;
 }
 

@@ -34,53 +34,6 @@ constexpr std::array<uint8_t, 256> makeIdentity()
 constexpr std::array<uint8_t, 256> kReversal = makeReversal();
 constexpr std::array<uint8_t, 256> kIdentity = makeIdentity();
 
-// Reverses the byte order of each `size`-byte value in place.
-void swapValues(uint8_t* bytes, int64_t values, int size)
-{
-    switch (size) {
-    case 2:
-        for (int64_t i = 0; i < values; ++i) {
-            uint16_t v;
-            std::memcpy(&v, bytes + 2 * i, 2);
-            v = __builtin_bswap16(v);
-            std::memcpy(bytes + 2 * i, &v, 2);
-        }
-        break;
-    case 3:
-        for (int64_t i = 0; i < values; ++i)
-            std::swap(bytes[3 * i], bytes[3 * i + 2]);
-        break;
-    case 4:
-        for (int64_t i = 0; i < values; ++i) {
-            uint32_t v;
-            std::memcpy(&v, bytes + 4 * i, 4);
-            v = __builtin_bswap32(v);
-            std::memcpy(bytes + 4 * i, &v, 4);
-        }
-        break;
-    case 8:
-        for (int64_t i = 0; i < values; ++i) {
-            uint64_t v;
-            std::memcpy(&v, bytes + 8 * i, 8);
-            v = __builtin_bswap64(v);
-            std::memcpy(bytes + 8 * i, &v, 8);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-template <class T> T swapped(T v)
-{
-    if constexpr (sizeof(T) == 2)
-        return T(__builtin_bswap16(uint16_t(v)));
-    else if constexpr (sizeof(T) == 4)
-        return T(__builtin_bswap32(uint32_t(v)));
-    else
-        return T(__builtin_bswap64(uint64_t(v)));
-}
-
 } // namespace
 
 TiffCodec::TiffCodec(TiffFileStruct* stream) : BaseCodec(stream)
@@ -137,7 +90,7 @@ int64_t TiffCodec::decodeTyped(void* buffer, int32_t count, int size)
         return got;
     const int64_t values = got / size;
     if (!m_stream->IsLittleEndian() && values >= 1)
-        swapValues(static_cast<uint8_t*>(buffer), values, size);
+        BaseReadWrite::ReverseElements(buffer, values, size);
     return values;
 }
 
@@ -180,8 +133,7 @@ template <class T> int64_t TiffCodec::encodeTyped(const void* buffer, int32_t co
         return EncodeUInt8(static_cast<const uint8_t*>(buffer), bytes);
     scratch.resize(size_t(count));
     std::memcpy(scratch.data(), buffer, size_t(bytes));
-    for (T& v : scratch)
-        v = swapped(v);
+    BaseReadWrite::ReverseElements(scratch.data(), count, int(sizeof(T)));
     return EncodeUInt8(reinterpret_cast<const uint8_t*>(scratch.data()), bytes);
 }
 
