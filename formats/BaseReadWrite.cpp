@@ -13,8 +13,17 @@ namespace Zenfa::Document::FileFormat {
 
 namespace {
 
-// Reverses the bytes of each of the count elements of the given width in place.
-void reverseElements(void* data, int64_t count, int width)
+// count x width, or -1 when the count is negative or the product does not fit.
+int64_t byteSize(int64_t count, int width)
+{
+    if (count < 0 || count > std::numeric_limits<int64_t>::max() / width)
+        return -1;
+    return count * width;
+}
+
+} // namespace
+
+void BaseReadWrite::ReverseElements(void* data, int64_t count, int width)
 {
     uint8_t* p = static_cast<uint8_t*>(data);
     switch (width) {
@@ -51,16 +60,6 @@ void reverseElements(void* data, int64_t count, int width)
     }
 }
 
-// count x width, or -1 when the count is negative or the product does not fit.
-int64_t byteSize(int64_t count, int width)
-{
-    if (count < 0 || count > std::numeric_limits<int64_t>::max() / width)
-        return -1;
-    return count * width;
-}
-
-} // namespace
-
 BaseReadWrite::BaseReadWrite(QIODevice* device, uint32_t byteOrder)
     : m_device(device), m_codec(std::make_shared<Codecs::BaseCodec>(this)),
       m_byteOrder((byteOrder & 0xFFFF) == BigEndian ? BigEndian : LittleEndian)
@@ -95,7 +94,7 @@ void BaseReadWrite::readScalar(void* buffer, int width)
     if (m_device->read(static_cast<char*>(buffer), width) != width)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     if (!IsLittleEndian())
-        reverseElements(buffer, 1, width);
+        ReverseElements(buffer, 1, width);
 }
 
 template <class T, class Read> T BaseReadWrite::readAt(int64_t& offset, Read read)
@@ -210,7 +209,7 @@ int64_t BaseReadWrite::readArray(void* buffer, int64_t count, int width)
         return 0;
     const int64_t whole = n / width;
     if (!IsLittleEndian())
-        reverseElements(buffer, whole, width);
+        ReverseElements(buffer, whole, width);
     return whole;
 }
 
@@ -229,7 +228,7 @@ int64_t BaseReadWrite::readArrayAt(void* buffer, int64_t count, int width, int64
     offset += n;
     const int64_t whole = n / width;
     if (!IsLittleEndian())
-        reverseElements(buffer, whole, width);
+        ReverseElements(buffer, whole, width);
     return whole;
 }
 
@@ -293,7 +292,7 @@ void BaseReadWrite::writeScalar(const void* value, int width)
     char bytes[8];
     std::memcpy(bytes, value, size_t(width));
     if (!IsLittleEndian())
-        reverseElements(bytes, 1, width);
+        ReverseElements(bytes, 1, width);
     if (m_device->write(bytes, width) != width)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
 }

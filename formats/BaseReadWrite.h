@@ -105,6 +105,10 @@ public:
     // The text and its terminating zero; a null text writes nothing.
     virtual void WriteString(const char* text);
 
+    // Reverses the bytes of each of the count elements of the given width (2, 3, 4 or 8) in place:
+    // stream order to machine order for a big-endian stream, and back.
+    static void ReverseElements(void* data, int64_t count, int width);
+
     QIODevice* Device() const { return m_device; }
     uint16_t ByteOrder() const { return m_byteOrder; }
     bool IsLittleEndian() const { return m_byteOrder == LittleEndian; }

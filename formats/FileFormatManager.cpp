@@ -7,7 +7,7 @@
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileFormatLibRaw.h"
 #include "formats/FileFormatPNG.h"
-#include "formats/FileFormatTiff.h"
+#include "formats/tiff/FileFormatTiff.h"
 #include "formats/FileFormatWebp.h"
 #include "formats/LoadFileDialog.h"
 

@@ -551,13 +551,59 @@ def palette_xml(root):
         put(root, "palette_xml", name, text)
 
 
+# ---- TIFF samples: a directory head (see fuzz/tiff_samples.cpp) and strips or tiles ----
+
+def packed(samples, bits):
+    value, count = 0, 0
+    for v in samples:
+        value = (value << bits) | (v & ((1 << bits) - 1))
+        count += bits
+    pad = (-count) % 8
+    return (value << pad).to_bytes((count + pad) // 8, "big") if count else b""
+
+
+def tiff_samples(root):
+    def head(width, height, bits, samples, photometric, flags, extras, rows, entries, blocks):
+        return bytes([width - 1, height - 1, bits - 1, samples - 1, photometric, flags, extras, rows, entries,
+                      blocks - 1])
+
+    # photometric indexes: 0 WhiteIsZero, 1 gray, 2 RGB, 3 palette, 5 CMYK, 7 CIELab
+    for bits in (1, 2, 4, 5, 8, 11, 12, 13, 16):
+        top = (1 << bits) - 1
+        rows = b"".join(packed([(x * 37 + y * 11) & top for x in range(9)], bits) for y in range(6))
+        put(root, "tiff_samples", "gray%d" % bits, head(9, 6, bits, 1, 1, 0, 0, 3, 0, 2) + rows)
+        rgb = b"".join(packed([(x * 5 + y + c * 9) & top for x in range(7) for c in range(3)], bits)
+                       for y in range(4))
+        put(root, "tiff_samples", "rgb%d" % bits, head(7, 4, bits, 3, 2, 2, 0, 4, 0, 1) + rgb)
+    planar = b"".join(packed([(x + y * 3 + p * 50) & 255 for x in range(5)], 8) for p in range(4) for y in range(3))
+    put(root, "tiff_samples", "planar-alpha", head(5, 3, 8, 4, 2, 1, 1, 3, 0, 4) + planar)
+    tile = packed([(i * 7) & 255 for i in range(16 * 16 * 3)], 8)
+    put(root, "tiff_samples", "tiles", head(20, 17, 8, 3, 2, 4, 0, 0, 0, 4) + tile * 4)
+    palette = packed([i & 15 for i in range(16 * 16 * 2)], 4)
+    put(root, "tiff_samples", "palette-tiles", head(16, 16, 4, 2, 3, 4 | 2, 1, 0, 16, 1) + palette)
+    put(root, "tiff_samples", "lab-planar", head(6, 2, 8, 3, 7, 1, 0, 1, 0, 6) + bytes(range(36)))
+    put(root, "tiff_samples", "cmyk-be16", head(3, 3, 16, 4, 5, 0x10 | 8, 0, 3, 0, 1) + bytes(range(72)))
+    put(root, "tiff_samples", "white-predictor3", head(4, 4, 8, 1, 0, 0x20, 0, 4, 0, 1) + bytes(16))
+
+
+# ---- TIFF YCbCr: codec fields (see fuzz/tiff_ycbcr.cpp) and stored data units ----
+
+def tiff_ycbcr(root):
+    for h, v in ((1, 1), (2, 1), (2, 2), (4, 2), (4, 4), (1, 2)):
+        units = bytes((i * 13) & 255 for i in range((h * v + 2) * 8 * 2))
+        put(root, "tiff_ycbcr", "sub%d%d" % (h, v), bytes([12, h, v, 8, 3, 0, 4]) + units)
+    put(root, "tiff_ycbcr", "reversed", bytes([2, 2, 2, 8, 3, 1, 2]) + bytes(range(24)))
+    put(root, "tiff_ycbcr", "tiled", bytes([0, 2, 2, 8, 3, 2, 2]) + bytes(range(96)))
+    put(root, "tiff_ycbcr", "sixteen-bits", bytes([5, 2, 2, 16, 3, 0, 2]) + bytes(64))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml):
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr):
         make(root)
 
 

@@ -14,6 +14,9 @@ packages=(
   # Independent readers and writers of EXIF and IPTC blocks and a JPEG encoder for the tag engine's
   # tests; the product never runs them.
   libimage-exiftool-perl libjpeg-turbo-progs
+  # TIFF fixture writers (tiffcp, raw2tiff) and libtiff as the TIFF reader's test oracle; the
+  # product never links it.
+  libtiff-tools libtiff-dev
 )
 
 missing=()

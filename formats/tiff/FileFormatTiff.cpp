@@ -1,0 +1,380 @@
+#include "formats/tiff/FileFormatTiff.h"
+
+#include "formats/FileFormatError.h"
+#include "formats/Orientation.h"
+#include "formats/tiff/TiffFileStruct.h"
+#include "formats/tiff/codecs/TiffCodec.h"
+#include "formats/tiff/codecs/TiffYCbCrCodec.h"
+#include "pixels/PixelPlane.h"
+
+#include <QIODevice>
+
+#include <memory>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+QByteArray FileFormatTiff::GetFilterString()
+{
+    return QByteArrayLiteral("Tagged Image File Format (*.tif *.tiff)");
+}
+
+bool FileFormatTiff::Check(QIODevice* device)
+{
+    // Either byte order.
+    if (ProbeSignature(device, QByteArray("II*\0", 4), false))
+        return true;
+    if (!m_lastError.contains(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"))))
+        return false;
+    return ProbeSignature(device, QByteArray("MM\0*", 4), false);
+}
+
+namespace {
+
+[[noreturn]] void unsupportedCompression(const QString& what)
+{
+    throw FileFormatError(
+        FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unsupported compression: %1")).arg(what));
+}
+
+[[noreturn]] void unsupportedColorSpace()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
+}
+
+// The tag engine stores BYTE, ASCII and UNDEFINED values as one byte array and every other
+// type as one value per element.
+std::vector<uint32_t> unsignedValues(const DataNode& node)
+{
+    std::vector<uint32_t> values;
+    for (const QVariant& v : node.Values()) {
+        if (v.userType() == QMetaType::QByteArray) {
+            const QByteArray bytes = v.toByteArray();
+            for (char c : bytes)
+                values.push_back(uint8_t(c));
+        } else if (v.userType() == QMetaType::Double || v.userType() == QMetaType::Float) {
+            const double d = v.toDouble();
+            values.push_back(d > 0 && d < 4294967296.0 ? uint32_t(d) : 0);
+        } else {
+            values.push_back(v.toUInt());
+        }
+    }
+    return values;
+}
+
+struct Directory {
+    const ContainerNode& node;
+
+    DataNodePtr data(const char* name) const { return node.GetData(QByteArray(name)); }
+    bool present(const char* name) const { return !data(name)->IsEmpty(); }
+    std::vector<uint32_t> values(const char* name) const { return unsignedValues(*data(name)); }
+    // The first value, or `fallback` when the tag is absent or has no value.
+    uint32_t first(const char* name, uint32_t fallback) const
+    {
+        const std::vector<uint32_t> v = values(name);
+        return v.empty() ? fallback : v.front();
+    }
+    double number(const char* name, double fallback) const
+    {
+        const DataNodePtr d = data(name);
+        if (d->ValueCount() == 0)
+            return fallback;
+        bool ok = false;
+        const double v = d->GetValue(0).toDouble(&ok);
+        return ok ? v : fallback;
+    }
+};
+
+const char* compressionName(uint32_t value)
+{
+    switch (value) {
+    case 32766:
+        return "NeXT";
+    case 32895:
+        return "IT8 CT w/padding";
+    case 32896:
+        return "IT8 Linework RLE";
+    case 32897:
+        return "IT8 Monochrome picture";
+    case 32898:
+        return "IT8 Binary line art";
+    case 32908:
+        return "PixarFilm";
+    case 32909:
+        return "PixarLog";
+    case 32947:
+        return "Kodak DCS";
+    case 34661:
+        return "ISO JBIG";
+    case 34712:
+        return "JP2000";
+    case 34925:
+        return "LZMA";
+    default:
+        return nullptr;
+    }
+}
+
+bool acceptedCompression(uint32_t value)
+{
+    return (value >= 1 && value <= 8) || value == 32771 || value == 32773 || value == 32809 ||
+           value == 32946 || value == 34676 || value == 34677;
+}
+
+bool subsamplingFactor(uint32_t v)
+{
+    return v == 1 || v == 2 || v == 4;
+}
+
+} // namespace
+
+bool FileFormatTiff::ReadImage(TiffFileStruct& stream, const ContainerNodePtr& directory,
+                               uint32_t defaultOrientation)
+{
+    if (!directory || directory->IsEmpty())
+        return false;
+    const Directory dir{*directory};
+    stream.ResetDirectoryFields(defaultOrientation);
+
+    const uint32_t orientation = dir.first("Orientation", 0);
+    if (orientation >= 1 && orientation <= 8)
+        stream.Orientation = orientation;
+
+    stream.ImageWidth = dir.first("ImageWidth", 0);
+    if (stream.ImageWidth == 0)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image width is zero!"));
+    stream.ImageLength = dir.first("ImageLength", 0);
+    stream.RowsPerStrip = stream.ImageLength;
+    if (stream.ImageLength == 0)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image height is zero!"));
+
+    const uint32_t compression = dir.first("Compression", 1);
+    if (!acceptedCompression(compression)) {
+        const char* name = compressionName(compression);
+        unsupportedCompression(name ? QString::fromLatin1(name) : QString::number(compression));
+    }
+    stream.Compression = compression;
+
+    const uint32_t predictor = dir.first("Predictor", 1);
+    if (predictor >= 1 && predictor <= 3)
+        stream.Predictor = predictor;
+
+    if (dir.present("BitsPerSample")) {
+        const uint32_t bits = dir.first("BitsPerSample", 0);
+        if (bits == 0 || bits > 64)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Invalid bit depth!"));
+        stream.BitsPerSample = bits;
+    }
+
+    stream.SamplesPerPixel = dir.first("SamplesPerPixel", 1);
+    const uint32_t planar = dir.first("PlanarConfiguration", 1);
+    if (planar == 1 || planar == 2)
+        stream.PlanarConfiguration = planar;
+    const uint32_t inkSet = dir.first("InkSet", 1);
+    if (inkSet == 1 || inkSet == 2)
+        stream.InkSet = inkSet;
+    for (uint32_t v : dir.values("ExtraSamples"))
+        if (v <= 2)
+            stream.ExtraSamples.push_back(v);
+    const uint32_t sampleFormat = dir.first("SampleFormat", 1);
+    if (sampleFormat >= 1 && sampleFormat <= 6)
+        stream.SampleFormat = sampleFormat;
+
+    if (dir.present("StripOffsets"))
+        stream.BlockOffsets = dir.values("StripOffsets");
+    else if (dir.present("TileOffsets"))
+        stream.BlockOffsets = dir.values("TileOffsets");
+    else
+        return false;
+    if (dir.present("StripByteCounts"))
+        stream.BlockByteCounts = dir.values("StripByteCounts");
+    else if (dir.present("TileByteCounts"))
+        stream.BlockByteCounts = dir.values("TileByteCounts");
+
+    if (dir.present("TileWidth") && dir.present("TileLength")) {
+        stream.Tiled = true;
+        stream.TileWidth = dir.first("TileWidth", 0);
+        stream.TileLength = dir.first("TileLength", 0);
+        stream.TileDepth = dir.first("TileDepth", 1);
+    }
+
+    if (dir.present("RowsPerStrip"))
+        stream.RowsPerStrip = dir.first("RowsPerStrip", stream.ImageLength);
+
+    const std::vector<uint32_t> map = dir.values("ColorMap");
+    const size_t entries = map.size() / 3;
+    if (map.size() >= 3) {
+        stream.ColorMap.resize(entries);
+        for (size_t i = 0; i < entries; ++i)
+            stream.ColorMap[i] = {uint16_t(map[i]), uint16_t(map[i + entries]),
+                                  uint16_t(map[i + 2 * entries])};
+    }
+
+    if (dir.present("YCbCrSubSampling")) {
+        const std::vector<uint32_t> sub = dir.values("YCbCrSubSampling");
+        if (sub.size() != 2 || !subsamplingFactor(sub[0]) || !subsamplingFactor(sub[1]) || sub[1] > sub[0])
+            return false;
+        stream.YCbCrSubSampling[0] = uint16_t(sub[0]);
+        stream.YCbCrSubSampling[1] = uint16_t(sub[1]);
+    }
+
+    // A directory without JPEGTables has none: the tables of a directory read before it on the
+    // same stream belong to that image, not to this one.
+    const DataNodePtr tables = dir.data("JPEGTables");
+    if (tables->ValueCount() > 0)
+        stream.JPEGTables = tables->GetValue(0).toByteArray();
+    stream.JPEGQTables = dir.values("JPEGQTables");
+    stream.JPEGDCTables = dir.values("JPEGDCTables");
+    stream.JPEGACTables = dir.values("JPEGACTables");
+
+    if (dir.present("PhotometricInterpretation")) {
+        const uint32_t p = dir.first("PhotometricInterpretation", 0);
+        const bool accepted = p <= 5 || p == 8 || p == 9 || p == 10 || p == 32803 || p == 32844 ||
+                              p == 32845 ||
+                              (p == 6 && (stream.BitsPerSample == 8 || stream.BitsPerSample == 12));
+        if (!accepted)
+            return false;
+        stream.PhotometricInterpretation = p;
+    } else {
+        const uint32_t palette = stream.ColorMap.empty() ? 0 : 3;
+        switch (stream.SamplesPerPixel) {
+        case 1:
+            stream.PhotometricInterpretation = palette;
+            break;
+        case 2:
+            if (stream.ExtraSamples.empty())
+                return false;
+            stream.PhotometricInterpretation = palette;
+            break;
+        case 3:
+            stream.PhotometricInterpretation = 2;
+            break;
+        case 4:
+            stream.PhotometricInterpretation = stream.ExtraSamples.empty() ? 5 : 2;
+            break;
+        default:
+            return false;
+        }
+    }
+
+    if (dir.first("FillOrder", 1) == 2)
+        stream.FillOrder = 2;
+    stream.T4Options = dir.first("T4Options", 0);
+    const uint32_t unit = dir.first("ResolutionUnit", 2);
+    if (unit >= 1 && unit <= 3)
+        stream.ResolutionUnit = uint16_t(unit);
+    stream.XResolution = dir.number("XResolution", 72.0);
+    stream.YResolution = dir.number("YResolution", 72.0);
+    return true;
+}
+
+void FileFormatTiff::CreateCodec(TiffFileStruct& stream)
+{
+    switch (stream.Compression) {
+    case 1:
+        if (stream.PhotometricInterpretation == 6)
+            stream.SetCodec(std::make_shared<Codecs::TiffYCbCrCodec>(&stream));
+        else
+            stream.SetCodec(std::make_shared<Codecs::TiffCodec>(&stream));
+        return;
+    // The codecs of these compressions are not built yet; reading their blocks as stored bytes
+    // would deliver noise as an image.
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 32771:
+    case 32773:
+    case 32809:
+    case 32946:
+    case 34676:
+    case 34677:
+        unsupportedCompression(QString::number(stream.Compression));
+    default:
+        return;
+    }
+}
+
+uint32_t FileFormatTiff::ColorClass(const TiffFileStruct& stream)
+{
+    switch (stream.PhotometricInterpretation) {
+    case 0:
+    case 1:
+    case 4:
+        return 1;
+    case 2:
+    case 3:
+        return 2;
+    case 5:
+        return 3;
+    case 6:
+        switch (stream.Compression) {
+        case 1:
+        case 5:
+            // The YCbCr codecs convert 8-bit samples, three to a pixel, and nothing else.
+            if (stream.BitsPerSample != 8 || stream.SamplesPerPixel != 3)
+                unsupportedColorSpace();
+            return 2;
+        case 6:
+        case 7:
+            return 2;
+        default:
+            unsupportedColorSpace();
+        }
+    case 8:
+        return 4;
+    case 32844:
+        return stream.SamplesPerPixel == 1 ? 1 : 2;
+    case 32845:
+        return 2;
+    default:
+        unsupportedColorSpace();
+    }
+}
+
+FileFormatTiff::PlaneSampleReader FileFormatTiff::OnePlaneReader(uint32_t bitsPerSample,
+                                                                 uint32_t sampleFormat)
+{
+    static constexpr PlaneSampleReader readers[] = {nullptr,
+                                                    ReadPlaneSamples1,
+                                                    ReadPlaneSamples2,
+                                                    ReadPlaneSamples3,
+                                                    ReadPlaneSamples4,
+                                                    ReadPlaneSamples5,
+                                                    ReadPlaneSamples6,
+                                                    ReadPlaneSamples7,
+                                                    ReadPlaneSamples8,
+                                                    ReadPlaneSamples9,
+                                                    ReadPlaneSamples10,
+                                                    ReadPlaneSamples11,
+                                                    ReadPlaneSamples12,
+                                                    ReadPlaneSamples13,
+                                                    ReadPlaneSamples14,
+                                                    ReadPlaneSamples15,
+                                                    ReadPlaneSamples16};
+    // 16-bit IEEE floats, and 24, 32 and 64 bits, have readers of their own still to come.
+    if (bitsPerSample == 16 && sampleFormat == 3)
+        return nullptr;
+    return bitsPerSample <= 16 ? readers[bitsPerSample] : nullptr;
+}
+
+void FileFormatTiff::ReadSamples(TiffFileStruct& stream, Zenfa::DataStorage::PixelPlane& plane,
+                                 uint32_t division, Zenfa::DataStorage::ProgressData* progress)
+{
+    CreateCodec(stream);
+    const uint32_t colorClass = ColorClass(stream);
+    const PlaneSampleReader reader = OnePlaneReader(stream.BitsPerSample, stream.SampleFormat);
+    if (!reader)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported bit depth!"));
+    // Floating-point differencing reorders the bytes of each row; read as plain samples it
+    // would be noise.
+    if (stream.Predictor == 3)
+        unsupportedCompression(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "floating point predictor")));
+    reader(stream, colorClass, plane, division, progress);
+    ApplyOrientation(plane, int(stream.Orientation));
+}
+
+} // namespace Zenfa::Document::FileFormat

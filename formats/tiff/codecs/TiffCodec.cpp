@@ -1,0 +1,169 @@
+#include "formats/tiff/codecs/TiffCodec.h"
+
+#include "formats/tiff/TiffFileStruct.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+namespace Zenfa::Document::FileFormat::Codecs {
+
+namespace {
+
+constexpr std::array<uint8_t, 256> makeReversal()
+{
+    std::array<uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        int r = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (b & (1 << bit))
+                r |= 0x80 >> bit;
+        table[size_t(b)] = uint8_t(r);
+    }
+    return table;
+}
+
+constexpr std::array<uint8_t, 256> makeIdentity()
+{
+    std::array<uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[size_t(b)] = uint8_t(b);
+    return table;
+}
+
+constexpr std::array<uint8_t, 256> kReversal = makeReversal();
+constexpr std::array<uint8_t, 256> kIdentity = makeIdentity();
+
+} // namespace
+
+TiffCodec::TiffCodec(TiffFileStruct* stream) : BaseCodec(stream)
+{
+    const TiffFileStruct& info = *stream;
+    ReverseBits = info.FillOrder == 2;
+    FillOrderTable = ReverseBits ? kReversal.data() : kIdentity.data();
+    RowsPerBlock = info.Tiled ? info.TileLength : info.RowsPerStrip;
+    SamplesPerPixel = uint8_t(info.SamplesPerPixel);
+    BitsPerSample = uint8_t(info.BitsPerSample);
+    BlockWidth = info.Tiled ? info.TileWidth : info.ImageWidth;
+    const uint64_t samples = info.PlanarConfiguration == 1 ? SamplesPerPixel : 1;
+    const uint64_t bytes = (uint64_t(BitsPerSample) * samples * BlockWidth + 7) / 8;
+    BytesPerRow = bytes > std::numeric_limits<uint32_t>::max() ? 0 : uint32_t(bytes);
+}
+
+TiffCodec::~TiffCodec() = default;
+
+TiffFileStruct* TiffCodec::TiffStream() const
+{
+    return static_cast<TiffFileStruct*>(m_stream);
+}
+
+const uint8_t* TiffCodec::BitReversalTable()
+{
+    return kReversal.data();
+}
+
+const uint8_t* TiffCodec::IdentityTable()
+{
+    return kIdentity.data();
+}
+
+void TiffCodec::ReverseBitsInPlace(uint8_t* bytes, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        bytes[i] = kReversal[bytes[i]];
+}
+
+int64_t TiffCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
+{
+    const int64_t got = m_stream->ReadData(buffer, count);
+    if (ReverseBits && count > 0 && got > 0)
+        ReverseBitsInPlace(buffer, got);
+    return got;
+}
+
+int64_t TiffCodec::decodeTyped(void* buffer, int32_t count, int size)
+{
+    if (count > std::numeric_limits<int32_t>::max() / size)
+        return 0;
+    const int64_t got = DecodeUInt8(static_cast<uint8_t*>(buffer), count * size);
+    if (got < 1)
+        return got;
+    const int64_t values = got / size;
+    if (!m_stream->IsLittleEndian() && values >= 1)
+        BaseReadWrite::ReverseElements(buffer, values, size);
+    return values;
+}
+
+int64_t TiffCodec::DecodeUInt16(uint16_t* buffer, int32_t count)
+{
+    return decodeTyped(buffer, count, 2);
+}
+
+int64_t TiffCodec::DecodeUInt24(uint8_t* buffer, int32_t count)
+{
+    return decodeTyped(buffer, count, 3);
+}
+
+int64_t TiffCodec::DecodeUInt32(uint32_t* buffer, int32_t count)
+{
+    return decodeTyped(buffer, count, 4);
+}
+
+int64_t TiffCodec::DecodeUInt64(uint64_t* buffer, int32_t count)
+{
+    return decodeTyped(buffer, count, 8);
+}
+
+int64_t TiffCodec::DecodeFloat(float* buffer, int32_t count)
+{
+    return decodeTyped(buffer, count, 4);
+}
+
+int64_t TiffCodec::DecodeDouble(double* buffer, int32_t count)
+{
+    return decodeTyped(buffer, count, 8);
+}
+
+template <class T> int64_t TiffCodec::encodeTyped(const void* buffer, int32_t count, std::vector<T>& scratch)
+{
+    if (count < 0 || count > std::numeric_limits<int32_t>::max() / int32_t(sizeof(T)))
+        return 0;
+    const int32_t bytes = count * int32_t(sizeof(T));
+    if (m_stream->IsLittleEndian())
+        return EncodeUInt8(static_cast<const uint8_t*>(buffer), bytes);
+    scratch.resize(size_t(count));
+    std::memcpy(scratch.data(), buffer, size_t(bytes));
+    BaseReadWrite::ReverseElements(scratch.data(), count, int(sizeof(T)));
+    return EncodeUInt8(reinterpret_cast<const uint8_t*>(scratch.data()), bytes);
+}
+
+int64_t TiffCodec::EncodeUInt16(const uint16_t* buffer, int32_t count)
+{
+    return encodeTyped(buffer, count, Scratch16);
+}
+
+int64_t TiffCodec::EncodeUInt32(const uint32_t* buffer, int32_t count)
+{
+    return encodeTyped(buffer, count, Scratch32);
+}
+
+int64_t TiffCodec::EncodeUInt64(const uint64_t* buffer, int32_t count)
+{
+    return encodeTyped(buffer, count, Scratch64);
+}
+
+int64_t TiffCodec::EncodeFloat(const float* buffer, int32_t count)
+{
+    return encodeTyped(buffer, count, Scratch32);
+}
+
+int64_t TiffCodec::EncodeDouble(const double* buffer, int32_t count)
+{
+    return encodeTyped(buffer, count, Scratch64);
+}
+
+void TiffCodec::SetStripRows(uint32_t) {}
+
+void TiffCodec::SetTileSize(uint32_t, uint32_t) {}
+
+} // namespace Zenfa::Document::FileFormat::Codecs

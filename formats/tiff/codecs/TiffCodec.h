@@ -1,0 +1,78 @@
+#pragma once
+// The base of every TIFF compression codec, and itself the codec of uncompressed data. It copies
+// the geometry of the stream's current directory once, at construction, and works on one strip
+// or tile from the stream's position: readers seek, call Start, then ask for whole rows.
+//
+// The typed decodes run the codec's own byte decode (so a compressing subclass decompresses
+// first) and then bring multi-byte values from the file's byte order into the host's; the typed
+// encodes do the reverse into scratch arrays and hand the bytes to the byte encode. FillOrder 2
+// is undone here for uncompressed data only (ReverseBits); the CCITT codecs read their bytes
+// through the fill-order table instead, and the other codecs ignore FillOrder.
+
+#include "formats/BaseCodec.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+class TiffFileStruct;
+
+namespace Codecs {
+
+class TiffCodec : public BaseCodec {
+public:
+    explicit TiffCodec(TiffFileStruct* stream);
+    ~TiffCodec() override;
+
+    int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
+    int64_t DecodeUInt16(uint16_t* buffer, int32_t count) override;
+    int64_t DecodeUInt24(uint8_t* buffer, int32_t count) override;
+    int64_t DecodeUInt32(uint32_t* buffer, int32_t count) override;
+    int64_t DecodeUInt64(uint64_t* buffer, int32_t count) override;
+    int64_t DecodeFloat(float* buffer, int32_t count) override;
+    int64_t DecodeDouble(double* buffer, int32_t count) override;
+
+    int64_t EncodeUInt16(const uint16_t* buffer, int32_t count) override;
+    int64_t EncodeUInt32(const uint32_t* buffer, int32_t count) override;
+    int64_t EncodeUInt64(const uint64_t* buffer, int32_t count) override;
+    int64_t EncodeFloat(const float* buffer, int32_t count) override;
+    int64_t EncodeDouble(const double* buffer, int32_t count) override;
+
+    // The writer's block geometry before it encodes a strip or a tile; only the JPEG codec uses it.
+    virtual void SetStripRows(uint32_t rows);
+    virtual void SetTileSize(uint32_t width, uint32_t rows);
+
+    // Every byte with its bits in reverse order (0x01 -> 0x80), and every byte to itself.
+    static const uint8_t* BitReversalTable();
+    static const uint8_t* IdentityTable();
+    // Reverses the bits of every byte in place through BitReversalTable.
+    static void ReverseBitsInPlace(uint8_t* bytes, int64_t count);
+
+    uint32_t BytesPerRowValue() const { return BytesPerRow; }
+    uint32_t RowsPerBlockValue() const { return RowsPerBlock; }
+
+protected:
+    TiffFileStruct* TiffStream() const;
+
+    // The typed decode: count values of `size` bytes through DecodeUInt8, byte order fixed.
+    int64_t decodeTyped(void* buffer, int32_t count, int size);
+    template <class T> int64_t encodeTyped(const void* buffer, int32_t count, std::vector<T>& scratch);
+
+    const uint8_t* FillOrderTable;
+    std::vector<uint16_t> Scratch16;
+    std::vector<uint32_t> Scratch32;
+    std::vector<uint64_t> Scratch64;
+    uint32_t MaxValue = 0;
+    float OutputOffset = 0.0f;
+    uint32_t RowsPerBlock;
+    uint8_t SamplesPerPixel;
+    uint8_t BitsPerSample;
+    uint32_t BlockWidth;
+    // 0 when a row would not fit in 32 bits.
+    uint32_t BytesPerRow;
+    bool ReverseBits;
+};
+
+} // namespace Codecs
+} // namespace Zenfa::Document::FileFormat

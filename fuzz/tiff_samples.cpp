@@ -1,0 +1,95 @@
+// Runs the one-plane TIFF sample readers on a directory whose fields come from the input's head
+// (sizes capped small) and whose strips or tiles are the rest of the input. Checks that a read
+// either fails with a message or delivers a plane of the directory's size, whatever the fields
+// claim about the blocks.
+// Any crash, hang, sanitizer report or broken check is a finding.
+//
+// Head, one byte each: width - 1, height - 1, bits - 1 (mod 16), samples - 1 (mod 6),
+// photometric (index), flags (bit 0 planar, 1 Predictor 2, 2 tiled, 3 FillOrder 2, 4 big-endian,
+// 5 Predictor 3, 6 wide tiles, 7 tall tiles), extra samples (mod 3), rows per strip, ColorMap
+// entries, block count (mod 32).
+
+#include "fuzz/FuzzReader.h"
+
+#include "formats/FileFormatError.h"
+#include "formats/tiff/FileFormatTiff.h"
+#include "formats/tiff/TiffFileStruct.h"
+#include "pixels/PixelPlane.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace Zenfa::Document::FileFormat;
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool installed = (qInstallMessageHandler(quiet), true);
+    (void)installed;
+    fuzz::Reader in{data, size};
+    const uint32_t width = uint32_t(in.take() % 64) + 1;
+    const uint32_t height = uint32_t(in.take() % 64) + 1;
+    const uint32_t bits = uint32_t(in.take() % 16) + 1;
+    const uint32_t samples = uint32_t(in.take() % 6) + 1;
+    static const uint32_t photometrics[] = {0, 1, 2, 3, 4, 5, 6, 8, 32844, 32845};
+    const uint32_t photometric = photometrics[in.take() % 10];
+    const uint8_t flags = in.take();
+    const uint32_t extras = in.take() % 3;
+    const uint32_t rowsPerStrip = in.take();
+    const uint32_t mapEntries = in.take();
+    const uint32_t blocks = uint32_t(in.take() % 32) + 1;
+
+    QByteArray body(reinterpret_cast<const char*>(in.p), int(in.n));
+    QBuffer device(&body);
+    device.open(QIODevice::ReadOnly);
+    TiffFileStruct stream(&device, flags & 0x10 ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+    stream.ResetDirectoryFields(1);
+    stream.ImageWidth = width;
+    stream.ImageLength = height;
+    stream.RowsPerStrip = rowsPerStrip;
+    stream.BitsPerSample = bits;
+    stream.SamplesPerPixel = samples;
+    stream.PhotometricInterpretation = photometric;
+    stream.PlanarConfiguration = flags & 1 ? 2 : 1;
+    stream.Predictor = flags & 0x20 ? 3 : flags & 2 ? 2 : 1;
+    stream.FillOrder = flags & 8 ? 2 : 1;
+    if (flags & 4) {
+        stream.Tiled = true;
+        stream.TileWidth = flags & 0x40 ? 32 : 16;
+        stream.TileLength = flags & 0x80 ? 32 : 16;
+    }
+    for (uint32_t i = 0; i < extras; ++i)
+        stream.ExtraSamples.push_back(i + 1);
+    // The ColorMap's values are read from the body's start; the blocks are spread over it.
+    for (uint32_t i = 0; i < mapEntries; ++i) {
+        const uint32_t at = (i * 6) % uint32_t(body.size() + 1);
+        const auto byte = [&](uint32_t k) { return k < uint32_t(body.size()) ? uint8_t(body[int(k)]) : 0; };
+        stream.ColorMap.push_back({uint16_t(byte(at) << 8 | byte(at + 1)),
+                                   uint16_t(byte(at + 2) << 8 | byte(at + 3)),
+                                   uint16_t(byte(at + 4) << 8 | byte(at + 5))});
+    }
+    for (uint32_t i = 0; i < blocks; ++i)
+        stream.BlockOffsets.push_back(uint32_t(uint64_t(body.size()) * i / blocks));
+
+    Zenfa::DataStorage::PixelPlane plane;
+    try {
+        FileFormatTiff::ReadSamples(stream, plane, 1, nullptr);
+    } catch (const FileFormatError& e) {
+        if (e.Message().isEmpty())
+            std::abort();
+        return 0;
+    }
+    if (uint32_t(plane.width()) != width || uint32_t(plane.height()) != height)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,252 @@
+// The one-plane reader against libtiff on fixtures written by independent tools: ImageMagick at
+// every depth from 1 to 16 (gray, WhiteIsZero, RGB, CMYK, CIELab, palette, alpha), tiffcp's
+// re-layouts (tiles, separate planes, strip sizes, big-endian, reversed fill order) and raw2tiff
+// (CIELab, band-interleaved). Every element of the plane must equal libtiff's sample after the
+// reader's rules: floor(v x full scale / (2^n - 1)), the palette's high byte at 1 to 8 bits, the
+// CIELab XOR, the WhiteIsZero complement, and opaque alpha without extra samples.
+
+#include "support/TiffFixtures.h"
+
+#include "pixels/PixelPlane.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using Zenfa::DataStorage::PixelPlane;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The plane the reader must produce, from libtiff's samples.
+std::vector<uint32_t> expectedElements(const vftest::TiffDecoded& d)
+{
+    const uint32_t n = d.bitsPerSample;
+    const uint32_t full = n <= 8 ? 255 : 65535;
+    const uint32_t max = (1u << n) - 1;
+    auto widen = [&](uint32_t v) { return uint32_t(uint64_t(v) * full / max); };
+    uint32_t colours = 1;
+    bool lab = false;
+    switch (d.photometric) {
+    case 2:
+    case 3:
+        colours = 3;
+        break;
+    case 5:
+        colours = 4;
+        break;
+    case 8:
+        colours = 3;
+        lab = true;
+        break;
+    default:
+        break;
+    }
+    const bool extras = !d.extraSamples.empty();
+    const uint32_t channels = colours + 1; // alpha always present in the plane
+    std::vector<uint32_t> out;
+    out.reserve(size_t(d.width) * d.height * channels);
+    for (uint32_t y = 0; y < d.height; ++y)
+        for (uint32_t x = 0; x < d.width; ++x) {
+            if (d.photometric == 3) {
+                const uint32_t index = d.at(x, y, 0);
+                const bool known = index < d.red.size();
+                for (const auto* map : {&d.red, &d.green, &d.blue})
+                    out.push_back(known ? (n <= 8 ? (*map)[index] >> 8 : (*map)[index]) : 0);
+                out.push_back(extras && d.samplesPerPixel >= 2 ? widen(d.at(x, y, 1)) : extras ? 0 : full);
+                continue;
+            }
+            const uint32_t used = std::min(colours + (extras ? 1 : 0), d.samplesPerPixel);
+            for (uint32_t c = 0; c < colours; ++c) {
+                uint32_t v = c < used ? widen(d.at(x, y, c)) : 0;
+                if (lab && (c == 1 || c == 2))
+                    v ^= full / 2 + 1;
+                if (d.photometric == 0 && c == 0)
+                    v = full - v;
+                out.push_back(v);
+            }
+            out.push_back(extras ? (colours < used ? widen(d.at(x, y, colours)) : 0) : full);
+        }
+    return out;
+}
+
+// Reads the file both ways and compares every element.
+void compareWithLibtiff(const QString& path)
+{
+    SCOPED_TRACE(path.toStdString());
+    const vftest::TiffDecoded d = vftest::decodeWithLibtiff(path);
+    ASSERT_TRUE(d.ok);
+    PixelPlane plane;
+    const QString error = vftest::readTiffPlane(readFile(path), plane);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    ASSERT_EQ(uint32_t(plane.width()), d.width);
+    ASSERT_EQ(uint32_t(plane.height()), d.height);
+    const std::vector<uint32_t> got = vftest::planeElements(plane);
+    const std::vector<uint32_t> want = expectedElements(d);
+    ASSERT_EQ(got.size(), want.size())
+        << "photometric " << d.photometric << ", " << d.bitsPerSample << " bits";
+    const auto mismatch = std::mismatch(got.begin(), got.end(), want.begin());
+    EXPECT_TRUE(mismatch.first == got.end())
+        << "element " << (mismatch.first - got.begin()) << ": " << *mismatch.first << " instead of "
+        << *mismatch.second << " (photometric " << d.photometric << ", " << d.bitsPerSample << " bits, "
+        << d.samplesPerPixel << " samples)";
+}
+
+class TiffFixtureOracle : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A 37 x 23 picture with detail in every channel, written by ImageMagick.
+    QString magick(const QString& name, int depth, const QStringList& options)
+    {
+        QStringList args = {QStringLiteral("-size"), QStringLiteral("37x23"), QStringLiteral("-seed"),
+                            QStringLiteral("7"), QStringLiteral("plasma:fractal")};
+        args << options << QStringLiteral("-depth") << QString::number(depth) << QStringLiteral("-compress")
+             << QStringLiteral("none") << path(name);
+        EXPECT_TRUE(vftest::runTool(QStringLiteral("/usr/bin/convert"), args));
+        return path(name);
+    }
+
+    QTemporaryDir dir;
+};
+
+class TiffMagickDepth : public TiffFixtureOracle, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TiffMagickDepth, EveryColourModel)
+{
+    const int depth = GetParam();
+    const QStringList alpha = {QStringLiteral("-alpha"),   QStringLiteral("set"),
+                               QStringLiteral("-channel"), QStringLiteral("A"),
+                               QStringLiteral("-fx"),      QStringLiteral("(i+2*j)/(w+2*h)"),
+                               QStringLiteral("+channel")};
+    compareWithLibtiff(magick("gray.tif", depth, {QStringLiteral("-colorspace"), QStringLiteral("Gray")}));
+    compareWithLibtiff(magick("white.tif", depth,
+                              {QStringLiteral("-colorspace"), QStringLiteral("Gray"),
+                               QStringLiteral("-define"), QStringLiteral("quantum:polarity=min-is-white")}));
+    compareWithLibtiff(magick("rgb.tif", depth, {QStringLiteral("-type"), QStringLiteral("TrueColor")}));
+    compareWithLibtiff(magick("rgba.tif", depth, alpha));
+    compareWithLibtiff(magick("graya.tif", depth,
+                              QStringList{QStringLiteral("-colorspace"), QStringLiteral("Gray")} + alpha));
+    compareWithLibtiff(magick("cmyk.tif", depth, {QStringLiteral("-colorspace"), QStringLiteral("CMYK")}));
+    compareWithLibtiff(magick("lab.tif", depth, {QStringLiteral("-colorspace"), QStringLiteral("Lab")}));
+    if (depth == 1 || depth == 2 || depth == 4 || depth == 8)
+        compareWithLibtiff(magick("palette.tif", depth,
+                                  {QStringLiteral("-colors"), QString::number(1 << std::min(depth, 6)),
+                                   QStringLiteral("-type"), QStringLiteral("Palette")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TiffMagickDepth, ::testing::Range(1, 17));
+
+TEST_F(TiffFixtureOracle, TiffcpLayouts)
+{
+    struct Layout {
+        const char* name;
+        QStringList options;
+    };
+    const Layout layouts[] = {
+        {"tiles16",
+         {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-l"),
+          QStringLiteral("16")}},
+        {"tiles64x32",
+         {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("64"), QStringLiteral("-l"),
+          QStringLiteral("32")}},
+        {"separate", {QStringLiteral("-p"), QStringLiteral("separate")}},
+        {"separate-tiles",
+         {QStringLiteral("-p"), QStringLiteral("separate"), QStringLiteral("-t"), QStringLiteral("-w"),
+          QStringLiteral("16"), QStringLiteral("-l"), QStringLiteral("16")}},
+        {"rows5", {QStringLiteral("-r"), QStringLiteral("5")}},
+        {"separate-rows7",
+         {QStringLiteral("-p"), QStringLiteral("separate"), QStringLiteral("-r"), QStringLiteral("7")}},
+        {"bigendian", {QStringLiteral("-B")}},
+        {"bigendian-tiles",
+         {QStringLiteral("-B"), QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"),
+          QStringLiteral("-l"), QStringLiteral("16")}},
+        {"lsb2msb", {QStringLiteral("-f"), QStringLiteral("lsb2msb")}},
+    };
+    const QStringList alpha = {QStringLiteral("-alpha"),  QStringLiteral("set"), QStringLiteral("-channel"),
+                               QStringLiteral("A"),       QStringLiteral("-fx"), QStringLiteral("i/w"),
+                               QStringLiteral("+channel")};
+    const QString sources[] = {
+        magick("rgb8.tif", 8, {QStringLiteral("-type"), QStringLiteral("TrueColor")}),
+        magick("rgba16.tif", 16, alpha),
+        magick("white8.tif", 8,
+               {QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-define"),
+                QStringLiteral("quantum:polarity=min-is-white")}),
+        magick("lab16.tif", 16, {QStringLiteral("-colorspace"), QStringLiteral("Lab")}),
+        magick("palette8.tif", 8,
+               {QStringLiteral("-colors"), QStringLiteral("40"), QStringLiteral("-type"),
+                QStringLiteral("Palette")}),
+    };
+    int n = 0;
+    for (const QString& source : sources)
+        for (const Layout& layout : layouts) {
+            // tiffcp separates the planes of 8-bit files only.
+            if (layout.options.contains(QStringLiteral("separate")) && source.contains(QStringLiteral("16")))
+                continue;
+            const QString out = path(QStringLiteral("cp%1-%2.tif").arg(n++).arg(QLatin1String(layout.name)));
+            ASSERT_TRUE(
+                vftest::runTool(QStringLiteral("tiffcp"), QStringList(layout.options) << source << out));
+            compareWithLibtiff(out);
+        }
+    // Packed depths keep their samples across tiles, strip sizes and fill order.
+    const QString packed[] = {
+        magick("gray1.tif", 1, {QStringLiteral("-colorspace"), QStringLiteral("Gray")}),
+        magick("rgb5.tif", 5, {QStringLiteral("-type"), QStringLiteral("TrueColor")}),
+        magick("gray12.tif", 12, {QStringLiteral("-colorspace"), QStringLiteral("Gray")}),
+        magick("rgb13.tif", 13, {QStringLiteral("-type"), QStringLiteral("TrueColor")}),
+    };
+    for (const QString& source : packed)
+        for (int i : {0, 1, 4, 6, 8}) {
+            const QString out = path(QStringLiteral("cp%1-packed.tif").arg(n++));
+            ASSERT_TRUE(
+                vftest::runTool(QStringLiteral("tiffcp"), QStringList(layouts[i].options) << source << out));
+            compareWithLibtiff(out);
+        }
+}
+
+TEST_F(TiffFixtureOracle, Raw2tiffLabAndBands)
+{
+    const int w = 29, h = 13;
+    std::mt19937 random(5);
+    for (int bytesPerSample : {1, 2}) {
+        QByteArray raw;
+        for (int i = 0; i < w * h * 3 * bytesPerSample; ++i)
+            raw += char(random() & 0xFF);
+        const QString input = path(QStringLiteral("in%1.raw").arg(bytesPerSample));
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(raw);
+        f.close();
+        const QString type = bytesPerSample == 1 ? QStringLiteral("byte") : QStringLiteral("short");
+        for (const QStringList& extra :
+             {QStringList{QStringLiteral("-p"), QStringLiteral("cielab")},
+              QStringList{QStringLiteral("-p"), QStringLiteral("cielab"), QStringLiteral("-i"),
+                          QStringLiteral("band")},
+              QStringList{QStringLiteral("-p"), QStringLiteral("rgb"), QStringLiteral("-i"),
+                          QStringLiteral("band")},
+              QStringList{QStringLiteral("-p"), QStringLiteral("rgb"), QStringLiteral("-i"),
+                          QStringLiteral("band"), QStringLiteral("-r"), QStringLiteral("4")}}) {
+            const QString out =
+                path(QStringLiteral("raw%1-%2.tif").arg(bytesPerSample).arg(extra.join(QString())));
+            QStringList args = {
+                QStringLiteral("-w"), QString::number(w),    QStringLiteral("-l"), QString::number(h),
+                QStringLiteral("-b"), QStringLiteral("3"),   QStringLiteral("-d"), type,
+                QStringLiteral("-c"), QStringLiteral("none")};
+            args << extra << input << out;
+            ASSERT_TRUE(vftest::runTool(QStringLiteral("raw2tiff"), args));
+            compareWithLibtiff(out);
+        }
+    }
+}
+
+} // namespace

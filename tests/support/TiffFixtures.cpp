@@ -1,0 +1,287 @@
+#include "support/TiffFixtures.h"
+
+#include "support/TiffBlockBuilder.h"
+
+#include "formats/FileFormatError.h"
+#include "formats/tiff/FileFormatTiff.h"
+#include "formats/tiff/TiffFileStruct.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+
+#include <QProcess>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace vftest {
+
+namespace {
+
+struct Entry {
+    uint16_t tag;
+    uint16_t type;
+    std::vector<uint32_t> values;
+};
+
+} // namespace
+
+QByteArray makeTiff(const TiffSpec& spec)
+{
+    TiffBlockBuilder b(spec.littleEndian);
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> counts;
+    for (const QByteArray& block : spec.blocks) {
+        offsets.push_back(b.addData(block));
+        counts.push_back(uint32_t(block.size()));
+    }
+    if (!spec.offsetsOverride.empty())
+        offsets = spec.offsetsOverride;
+    for (uint32_t o : spec.extraOffsets) {
+        offsets.push_back(o);
+        counts.push_back(0);
+    }
+    const bool tiled = spec.tileWidth && spec.tileLength;
+    std::vector<Entry> entries;
+    entries.push_back({256, 4, {spec.width}});
+    entries.push_back({257, 4, {spec.height}});
+    entries.push_back(
+        {258, 3, std::vector<uint32_t>(spec.samplesPerPixel ? spec.samplesPerPixel : 1, spec.bitsPerSample)});
+    entries.push_back({259, 3, {spec.compression}});
+    if (spec.photometric >= 0)
+        entries.push_back({262, 3, {uint32_t(spec.photometric)}});
+    if (spec.fillOrder)
+        entries.push_back({266, 3, {spec.fillOrder}});
+    if (!tiled)
+        entries.push_back({273, 4, offsets});
+    if (spec.orientation)
+        entries.push_back({274, 3, {spec.orientation}});
+    entries.push_back({277, 3, {spec.samplesPerPixel}});
+    if (spec.rowsPerStrip && !tiled)
+        entries.push_back({278, 4, {spec.rowsPerStrip}});
+    if (!tiled)
+        entries.push_back({279, 4, counts});
+    entries.push_back({284, 3, {spec.planar}});
+    if (spec.predictor != 1)
+        entries.push_back({317, 3, {spec.predictor}});
+    if (!spec.colorMap.empty())
+        entries.push_back({320, 3, std::vector<uint32_t>(spec.colorMap.begin(), spec.colorMap.end())});
+    if (tiled) {
+        entries.push_back({322, 4, {spec.tileWidth}});
+        entries.push_back({323, 4, {spec.tileLength}});
+        entries.push_back({324, 4, offsets});
+        entries.push_back({325, 4, counts});
+    }
+    if (!spec.extraSamples.empty())
+        entries.push_back(
+            {338, 3, std::vector<uint32_t>(spec.extraSamples.begin(), spec.extraSamples.end())});
+
+    const uint32_t ifd = b.reserveIfd(uint16_t(entries.size()));
+    b.setFirst(ifd);
+    for (const Entry& e : entries) {
+        QByteArray value;
+        for (uint32_t v : e.values)
+            value += e.type == 3 ? b.u16(uint16_t(v)) : b.u32(v);
+        b.entry(ifd, e.tag, e.type, uint32_t(e.values.size()), value);
+    }
+    return b.bytes();
+}
+
+QByteArray packSamples(const std::vector<uint32_t>& samples, int bits, bool littleEndian)
+{
+    QByteArray out;
+    if (bits == 16) {
+        for (uint32_t v : samples) {
+            const char lo = char(v & 0xFF), hi = char((v >> 8) & 0xFF);
+            out += littleEndian ? lo : hi;
+            out += littleEndian ? hi : lo;
+        }
+        return out;
+    }
+    out = QByteArray(int((uint64_t(samples.size()) * bits + 7) / 8), '\0');
+    uint64_t bit = 0;
+    for (uint32_t v : samples) {
+        for (int i = bits - 1; i >= 0; --i, ++bit)
+            if (v >> i & 1)
+                out[int(bit / 8)] = char(uint8_t(out[int(bit / 8)]) | (0x80 >> (bit % 8)));
+    }
+    return out;
+}
+
+QByteArray packRows(const std::vector<uint32_t>& samples, uint32_t rowSamples, int bits, bool littleEndian)
+{
+    QByteArray out;
+    for (size_t i = 0; i < samples.size(); i += rowSamples)
+        out += packSamples(
+            std::vector<uint32_t>(samples.begin() + long(i),
+                                  samples.begin() + long(std::min(samples.size(), i + rowSamples))),
+            bits, littleEndian);
+    return out;
+}
+
+bool runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+uint32_t unpack(const uint8_t* bytes, uint64_t index, uint32_t bits)
+{
+    if (bits == 16) {
+        uint16_t v;
+        std::memcpy(&v, bytes + 2 * index, 2);
+        return v;
+    }
+    if (bits == 8)
+        return bytes[index];
+    uint32_t v = 0;
+    uint64_t bit = index * bits;
+    for (uint32_t i = 0; i < bits; ++i, ++bit)
+        v = v << 1 | ((bytes[bit / 8] >> (7 - bit % 8)) & 1);
+    return v;
+}
+
+void silence(const char*, const char*, va_list) {}
+
+} // namespace
+
+TiffDecoded decodeWithLibtiff(const QString& path)
+{
+    TiffDecoded d;
+    TIFFSetWarningHandler(silence);
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
+    if (!tif)
+        return d;
+    uint16_t bps = 1, spp = 1, photometric = 0, planar = 1;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &d.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &d.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    uint16_t extraCount = 0;
+    uint16_t* extra = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra))
+        d.extraSamples.assign(extra, extra + extraCount);
+    uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) {
+        const size_t n = size_t(1) << bps;
+        d.red.assign(r, r + n);
+        d.green.assign(g, g + n);
+        d.blue.assign(b, b + n);
+    }
+    d.bitsPerSample = bps;
+    d.samplesPerPixel = spp;
+    d.photometric = photometric;
+    d.planar = planar;
+    d.samples.assign(size_t(d.width) * d.height * spp, 0);
+    const uint32_t rowSamples = planar == 2 ? 1 : spp;
+    const uint32_t planes = planar == 2 ? spp : 1;
+    bool ok = true;
+    if (TIFFIsTiled(tif)) {
+        uint32_t tw = 0, tl = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tl);
+        std::vector<uint8_t> buffer(size_t(TIFFTileSize(tif)) + 4, 0);
+        const uint64_t tileRowBytes = (uint64_t(tw) * rowSamples * bps + 7) / 8;
+        for (uint32_t p = 0; p < planes; ++p)
+            for (uint32_t y0 = 0; y0 < d.height; y0 += tl)
+                for (uint32_t x0 = 0; x0 < d.width; x0 += tw) {
+                    const uint32_t tile = TIFFComputeTile(tif, x0, y0, 0, uint16_t(p));
+                    if (TIFFReadEncodedTile(tif, tile, buffer.data(), tmsize_t(buffer.size() - 4)) < 0)
+                        ok = false;
+                    for (uint32_t y = y0; y < std::min(d.height, y0 + tl); ++y)
+                        for (uint32_t x = x0; x < std::min(d.width, x0 + tw); ++x)
+                            for (uint32_t s = 0; s < rowSamples; ++s) {
+                                const uint8_t* row = buffer.data() + (y - y0) * tileRowBytes;
+                                const uint32_t sample = planar == 2 ? p : s;
+                                d.samples[(size_t(y) * d.width + x) * spp + sample] =
+                                    unpack(row, uint64_t(x - x0) * rowSamples + s, bps);
+                            }
+                }
+    } else {
+        uint32_t rowsPerStrip = d.height;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::min(rowsPerStrip, d.height);
+        std::vector<uint8_t> buffer(size_t(TIFFStripSize(tif)) + 4, 0);
+        const uint64_t rowBytes = (uint64_t(d.width) * rowSamples * bps + 7) / 8;
+        for (uint32_t p = 0; p < planes; ++p)
+            for (uint32_t y0 = 0; y0 < d.height; y0 += rowsPerStrip) {
+                const uint32_t strip = TIFFComputeStrip(tif, y0, uint16_t(p));
+                if (TIFFReadEncodedStrip(tif, strip, buffer.data(), tmsize_t(buffer.size() - 4)) < 0)
+                    ok = false;
+                for (uint32_t y = y0; y < std::min(d.height, y0 + rowsPerStrip); ++y)
+                    for (uint32_t x = 0; x < d.width; ++x)
+                        for (uint32_t s = 0; s < rowSamples; ++s) {
+                            const uint8_t* row = buffer.data() + (y - y0) * rowBytes;
+                            const uint32_t sample = planar == 2 ? p : s;
+                            d.samples[(size_t(y) * d.width + x) * spp + sample] =
+                                unpack(row, uint64_t(x) * rowSamples + s, bps);
+                        }
+            }
+    }
+    TIFFClose(tif);
+    d.ok = ok;
+    return d;
+}
+
+OpenedTiff::OpenedTiff(const QByteArray& file) : m_bytes(file), m_device(&m_bytes)
+{
+    using namespace Zenfa::Document::FileFormat;
+    m_device.open(QIODevice::ReadOnly);
+    m_stream = std::make_unique<TiffFileStruct>(&m_device);
+    const ContainerNodePtr root = std::make_shared<ContainerNode>();
+    m_ok = m_stream->ReadIFDs(root) &&
+           FileFormatTiff::ReadImage(*m_stream, root->GetContainerByPath("TMP/IFD0"), 1);
+}
+
+OpenedTiff::~OpenedTiff() = default;
+
+QString readTiffPlane(const QByteArray& file, Zenfa::DataStorage::PixelPlane& plane,
+                      Zenfa::DataStorage::ProgressData* progress, uint32_t division)
+{
+    using namespace Zenfa::Document::FileFormat;
+    try {
+        OpenedTiff tiff(file);
+        if (!tiff.ok())
+            return QStringLiteral("not an image");
+        FileFormatTiff::ReadSamples(tiff.stream(), plane, division, progress);
+    } catch (const FileFormatError& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+std::vector<uint32_t> planeElements(const Zenfa::DataStorage::PixelPlane& plane)
+{
+    using namespace Zenfa::DataStorage;
+    const PixelFormat format = plane.pixelFormat(0x1FFFE);
+    const uint32_t n = format.count();
+    const size_t count = size_t(plane.width()) * plane.height() * n;
+    std::vector<uint32_t> out(count);
+    const Zenfa::IRect rect(0, 0, plane.width(), plane.height());
+    if (format.pixelSize() == n) {
+        std::vector<uint8_t> buffer(count);
+        tGetData<PixelPlane>(plane, rect, buffer.data(), unsigned(plane.width() * n), format);
+        std::copy(buffer.begin(), buffer.end(), out.begin());
+    } else {
+        std::vector<uint16_t> buffer(count);
+        tGetData<PixelPlane>(plane, rect, buffer.data(), unsigned(plane.width() * n * 2), format);
+        std::copy(buffer.begin(), buffer.end(), out.begin());
+    }
+    return out;
+}
+
+} // namespace vftest

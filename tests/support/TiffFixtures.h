@@ -1,0 +1,114 @@
+#pragma once
+// TIFF fixtures for the TIFF reader's tests: whole files built here from block bytes (any depth,
+// layout and byte order, with the fields a test wants wrong), the command-line writers that make
+// independent fixtures (ImageMagick, tiffcp, raw2tiff, tiffset), and libtiff's decode of a file
+// into interleaved raw samples, the oracle every pixel comparison starts from.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Zenfa::DataStorage {
+class PixelPlane;
+class ProgressData;
+} // namespace Zenfa::DataStorage
+
+namespace Zenfa::Document::FileFormat {
+class TiffFileStruct;
+}
+
+namespace vftest {
+
+struct TiffSpec {
+    bool littleEndian = true;
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint32_t bitsPerSample = 8;
+    uint32_t samplesPerPixel = 1;
+    int photometric = 1; // negative: no tag
+    uint32_t planar = 1;
+    uint32_t predictor = 1;
+    uint32_t compression = 1;
+    uint32_t rowsPerStrip = 0; // 0: no tag
+    uint32_t tileWidth = 0;    // tiled when both tile sizes are given
+    uint32_t tileLength = 0;
+    uint32_t fillOrder = 0;   // 0: no tag
+    uint32_t orientation = 0; // 0: no tag
+    std::vector<uint16_t> extraSamples;
+    std::vector<uint16_t> colorMap; // all reds, then greens, then blues
+    // Strips or tiles in file order; their offsets and byte counts are written for them, and
+    // extraOffsets are appended to the offsets (entries pointing anywhere a test likes).
+    std::vector<QByteArray> blocks;
+    std::vector<uint32_t> extraOffsets;
+    // Offsets to use instead of the blocks' own (the blocks are still stored).
+    std::vector<uint32_t> offsetsOverride;
+};
+
+QByteArray makeTiff(const TiffSpec& spec);
+
+// Samples packed most significant bit first at `bits` bits each, the last byte padded with zeros;
+// 16-bit samples are written as words in the given byte order.
+QByteArray packSamples(const std::vector<uint32_t>& samples, int bits, bool littleEndian = true);
+
+// Rows packed one by one (each row starts on a byte), `rowSamples` samples a row.
+QByteArray packRows(const std::vector<uint32_t>& samples, uint32_t rowSamples, int bits,
+                    bool littleEndian = true);
+
+// Runs a program with the arguments; true when it exits with 0 (its error output goes to the
+// test's log otherwise).
+bool runTool(const QString& program, const QStringList& arguments);
+
+// libtiff's view of a file: the directory's fields and every sample as stored (after libtiff's
+// own decompression, predictor and fill order), interleaved pixel by pixel, row-major.
+struct TiffDecoded {
+    bool ok = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bitsPerSample = 0;
+    uint32_t samplesPerPixel = 0;
+    uint32_t photometric = 0;
+    uint32_t planar = 1;
+    std::vector<uint16_t> extraSamples;
+    std::vector<uint16_t> red, green, blue; // the ColorMap, empty when there is none
+    std::vector<uint32_t> samples;          // width x height x samplesPerPixel
+
+    uint32_t at(uint32_t x, uint32_t y, uint32_t sample) const
+    {
+        return samples[(size_t(y) * width + x) * samplesPerPixel + sample];
+    }
+};
+
+TiffDecoded decodeWithLibtiff(const QString& path);
+
+// The file's first directory read into a stream by the tag engine and the directory reader, as a
+// test that then changes a field or calls the dispatch itself needs it.
+class OpenedTiff {
+public:
+    explicit OpenedTiff(const QByteArray& file);
+    ~OpenedTiff();
+    // False when there is no header or the directory reader refused the directory.
+    bool ok() const { return m_ok; }
+    Zenfa::Document::FileFormat::TiffFileStruct& stream() { return *m_stream; }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_device;
+    std::unique_ptr<Zenfa::Document::FileFormat::TiffFileStruct> m_stream;
+    bool m_ok = false;
+};
+
+// The format's own one-plane read of the file's first directory (tag engine, directory reader,
+// dispatch) into the plane; the error text, empty on success. "not an image" when the directory
+// reader refuses the directory.
+QString readTiffPlane(const QByteArray& file, Zenfa::DataStorage::PixelPlane& plane,
+                      Zenfa::DataStorage::ProgressData* progress = nullptr, uint32_t division = 1);
+
+// Every element of the plane's channels (alpha last), interleaved pixel by pixel, row-major.
+std::vector<uint32_t> planeElements(const Zenfa::DataStorage::PixelPlane& plane);
+
+} // namespace vftest
