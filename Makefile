@@ -5,11 +5,16 @@ JOBS ?= $(shell nproc)
 # so a newer compiler elsewhere does not stop `make run`. Passed on every configure so that an
 # earlier setting does not linger in the cache.
 VF_WERROR ?= OFF
+# Extra arguments for ninja in build-test (scripts/ci-time.sh passes "-d stats").
+NINJA_ARGS ?=
 
 export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_DIR ?= $(HOME)/.cache/vestiform-ccache
 export CCACHE_MAXSIZE ?= 20G
+# Sources compiled with a precompiled header (cmake/Vestiform.cmake) are cached only with these:
+# the header's state is hashed as a whole, and a header made moments ago still counts.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # Settings every test process sees; the tests point HOME and XDG_* at folders of their own.
 TEST_ENV := QT_QPA_PLATFORM=offscreen \
@@ -29,7 +34,7 @@ build-release: deps
 
 build-test: deps
 	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DVF_WERROR=$(VF_WERROR)
-	cmake --build $(ROOT)/build/test -j $(JOBS)
+	cmake --build $(ROOT)/build/test -j $(JOBS) $(if $(NINJA_ARGS),-- $(NINJA_ARGS))
 
 # SCENE=FILE MASK=FILE TEXTURE=zipframe://Folder/Name choose the document, selection and texture.
 run: build-release
