@@ -47,8 +47,52 @@ function(vf_stem_matches out stem entries)
   endforeach()
 endfunction()
 
+# Precompiled headers. Parsing the toolkit's and the standard library's headers is a large part of
+# compiling most sources, so every product library reuses one precompiled header of the external
+# headers that most sources include (the test programs share another, tests/CMakeLists.txt).
+# Only external headers go in: a project header there would rebuild everything when it changes,
+# and would be seen first by the sources that define a macro before including it. A source with
+# compile options of its own compiles without it (vf_skip_precompiled_headers below): the
+# precompiled state was made under the common options.
+set(VF_PRECOMPILED_HEADERS
+    <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <limits> <memory> <mutex>
+    <stdexcept> <string> <utility> <vector>
+    <QByteArray> <QColor> <QCoreApplication> <QImage> <QLoggingCategory> <QObject> <QString>
+    <QStringList> <QVariant>)
+
+# vf_precompiled_header_target(<name> <header>... [LINK <library>...]): an object library that
+# only compiles the headers, with the usage requirements of the libraries it links, for the
+# targets that link the same to reuse.
+function(vf_precompiled_header_target name)
+  cmake_parse_arguments(P "" "" "LINK" ${ARGN})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "")
+  endif()
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PRIVATE ${P_LINK})
+  target_precompile_headers(${name} PRIVATE ${P_UNPARSED_ARGUMENTS})
+endfunction()
+
+# Run at the end of the top directory, once every source property is set.
+function(vf_skip_precompiled_headers)
+  get_property(libs GLOBAL PROPERTY VF_DECLARED_LIBRARIES)
+  foreach(name ${libs})
+    get_target_property(sources ${name} SOURCES)
+    foreach(s ${sources})
+      get_source_file_property(options ${s} COMPILE_OPTIONS)
+      get_source_file_property(flags ${s} COMPILE_FLAGS)
+      if(options OR flags)
+        set_source_files_properties(${s} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 function(vf_create_libraries)
   get_property(libs GLOBAL PROPERTY VF_DECLARED_LIBRARIES)
+  vf_precompiled_header_target(vf_precompiled ${VF_PRECOMPILED_HEADERS} LINK vf_external)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vf_skip_precompiled_headers)
   foreach(name ${libs})
     get_property(folder GLOBAL PROPERTY VF_LIB_${name}_FOLDER)
     get_property(files GLOBAL PROPERTY VF_LIB_${name}_FILES)
@@ -89,6 +133,7 @@ function(vf_create_libraries)
     add_library(${name} STATIC ${sources})
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
     target_link_libraries(${name} PUBLIC vf_external ${public} PRIVATE ${private})
+    target_precompile_headers(${name} REUSE_FROM vf_precompiled)
   endforeach()
 endfunction()
 
