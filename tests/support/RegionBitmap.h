@@ -72,18 +72,19 @@ public:
     bool operator==(const Bitmap& o) const { return m_bits == o.m_bits; }
     bool isEmpty() const { return std::find(m_bits.begin(), m_bits.end(), 1) == m_bits.end(); }
     bool get(int x, int y) const { return m_bits[(y + kPad) * kExtent + x + kPad] != 0; }
+    // The smallest rectangle holding every set element; empty when none is set.
     IRect bounds() const
     {
-        IRect b;
-        bool any = false;
+        int left = kExtent, top = kExtent, right = -kExtent, bottom = -kExtent;
         for (int y = -kPad; y < kExtent - kPad; ++y)
             for (int x = -kPad; x < kExtent - kPad; ++x)
                 if (get(x, y)) {
-                    const IRect px(x, y, x + 1, y + 1);
-                    b = any ? b.united(px) : px;
-                    any = true;
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
                 }
-        return b;
+        return left < right ? IRect(left, top, right, bottom) : IRect();
     }
 
 private:
@@ -91,7 +92,9 @@ private:
     std::vector<char> m_bits;
 };
 
-// Disjoint, non-empty, inside the oracle's area and covering exactly its set bits.
+// Disjoint, non-empty, inside the oracle's area and covering exactly its set bits. The random
+// tests call this millions of times per element: each element is compared plainly and reaches
+// the assertion, with its message, only when it differs.
 inline void expectMatches(const RectList& l, const Bitmap& oracle)
 {
     std::vector<int> cover(kExtent * kExtent, 0);
@@ -101,14 +104,20 @@ inline void expectMatches(const RectList& l, const Bitmap& oracle)
         ASSERT_FALSE(r.isEmpty()) << "rectangle " << i;
         ASSERT_TRUE(IRect(-kPad, -kPad, kExtent - kPad, kExtent - kPad).contains(r)) << "rectangle " << i;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                ASSERT_EQ(++cover[(y + kPad) * kExtent + x + kPad], 1)
-                    << "rectangle " << i << " overlaps another at " << x << "," << y;
+            for (int x = r.left; x < r.right; ++x) {
+                const int count = ++cover[(y + kPad) * kExtent + x + kPad];
+                if (count != 1) {
+                    ASSERT_EQ(count, 1) << "rectangle " << i << " overlaps another at " << x << "," << y;
+                }
+            }
     }
     for (int y = -kPad; y < kExtent - kPad; ++y)
-        for (int x = -kPad; x < kExtent - kPad; ++x)
-            ASSERT_EQ(cover[(y + kPad) * kExtent + x + kPad] == 1, oracle.get(x, y))
-                << "at " << x << "," << y;
+        for (int x = -kPad; x < kExtent - kPad; ++x) {
+            const bool covered = cover[(y + kPad) * kExtent + x + kPad] == 1;
+            if (covered != oracle.get(x, y)) {
+                ASSERT_EQ(covered, oracle.get(x, y)) << "at " << x << "," << y;
+            }
+        }
     EXPECT_EQ(l.boundingRect(), oracle.bounds());
 }
 
