@@ -17,8 +17,15 @@ export CCACHE_MAXSIZE ?= 20G
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # Settings every test process sees; the tests point HOME and XDG_* at folders of their own.
+# The sanitizers' run-time options of the test run, in one place. Stack use-after-return checking
+# stays off, as gcc's runtime has it by default (pinned, so that no other runtime's default
+# switches it on unnoticed): it gives every call with an address-taken local a frame on the heap,
+# in each of the thousands of test processes. The quarantine of freed blocks is 64 MB instead of
+# 256: a test that allocates and frees planes otherwise keeps faulting in fresh pages (a third of
+# the processor time of such a test); a use-after-free is still caught unless over 64 MB were
+# freed between the free and the use.
 TEST_ENV := QT_QPA_PLATFORM=offscreen \
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0:detect_stack_use_after_return=0:quarantine_size_mb=64 \
 	LSAN_OPTIONS=suppressions=$(ROOT)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -4,6 +4,7 @@ slowest steps (from .ninja_log), and the slowest test cases (from ctest's cost d
 import collections
 import os
 import re
+import subprocess
 import sys
 
 
@@ -81,6 +82,16 @@ def main():
         print("slowest test cases (s):")
         for seconds, name in sorted(cases, reverse=True)[:25]:
             print(f"  {seconds:7.1f}  {name}")
+
+    # The list of cases, for comparing two runs: names may move between programs, never vanish.
+    listing = subprocess.run(["ctest", "-N"], cwd=build, capture_output=True, text=True).stdout
+    cases_file = os.path.join(out, "cases.txt")
+    with open(cases_file, "w") as f:
+        for line in listing.splitlines():
+            m = re.match(r"\s*Test\s+#\d+: (\S+)", line)
+            if m:
+                f.write(m.group(1) + "\n")
+    print(f"\nthe list of ctest cases: {cases_file}")
 
     stats = os.path.join(out, "build.log")
     if os.path.exists(stats):
