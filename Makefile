@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 # so a newer compiler elsewhere does not stop `make run`. Passed on every configure so that an
 # earlier setting does not linger in the cache.
 VF_WERROR ?= OFF
+# Extra arguments for ninja in build-test (scripts/ci-time.sh passes "-d stats").
+NINJA_ARGS ?=
 
 export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_NOHASHDIR := 1
@@ -12,8 +14,15 @@ export CCACHE_DIR ?= $(HOME)/.cache/vestiform-ccache
 export CCACHE_MAXSIZE ?= 20G
 
 # Settings every test process sees; the tests point HOME and XDG_* at folders of their own.
+# The sanitizers' run-time options of the test run, in one place. Stack use-after-return checking
+# stays off, as gcc's runtime has it by default (pinned, so that no other runtime's default
+# switches it on unnoticed): it gives every call with an address-taken local a frame on the heap,
+# in each of the thousands of test processes. The quarantine of freed blocks is 64 MB instead of
+# 256: a test that allocates and frees planes otherwise keeps faulting in fresh pages (a third of
+# the processor time of such a test); a use-after-free is still caught unless over 64 MB were
+# freed between the free and the use.
 TEST_ENV := QT_QPA_PLATFORM=offscreen \
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0:detect_stack_use_after_return=0:quarantine_size_mb=64 \
 	LSAN_OPTIONS=suppressions=$(ROOT)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -29,7 +38,7 @@ build-release: deps
 
 build-test: deps
 	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DVF_WERROR=$(VF_WERROR)
-	cmake --build $(ROOT)/build/test -j $(JOBS)
+	cmake --build $(ROOT)/build/test -j $(JOBS) $(if $(NINJA_ARGS),-- $(NINJA_ARGS))
 
 # SCENE=FILE MASK=FILE TEXTURE=zipframe://Folder/Name choose the document, selection and texture.
 run: build-release

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3
+  # The linker the build takes when present (CMakeLists.txt): much faster than the default one.
+  lld
   qtbase5-dev libqt5svg5-dev qttools5-dev-tools qttranslations5-l10n
   libboost-dev libboost-date-time-dev
   zlib1g-dev libjpeg62-turbo-dev libraw-dev libwebp-dev libminizip-dev

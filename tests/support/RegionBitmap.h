@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vftest {
@@ -72,43 +73,61 @@ public:
     bool operator==(const Bitmap& o) const { return m_bits == o.m_bits; }
     bool isEmpty() const { return std::find(m_bits.begin(), m_bits.end(), 1) == m_bits.end(); }
     bool get(int x, int y) const { return m_bits[(y + kPad) * kExtent + x + kPad] != 0; }
+    // The smallest rectangle holding every set element; empty when none is set. Rows are
+    // searched with memchr/memrchr: the random tests ask for millions of elements.
     IRect bounds() const
     {
-        IRect b;
-        bool any = false;
-        for (int y = -kPad; y < kExtent - kPad; ++y)
-            for (int x = -kPad; x < kExtent - kPad; ++x)
-                if (get(x, y)) {
-                    const IRect px(x, y, x + 1, y + 1);
-                    b = any ? b.united(px) : px;
-                    any = true;
-                }
-        return b;
+        int left = kExtent, top = kExtent, right = -kExtent, bottom = -kExtent;
+        for (int y = -kPad; y < kExtent - kPad; ++y) {
+            const char* row = m_bits.data() + std::size_t(y + kPad) * kExtent;
+            const void* first = std::memchr(row, 1, kExtent);
+            if (!first)
+                continue;
+            const void* last = memrchr(row, 1, kExtent);
+            left = std::min(left, int(static_cast<const char*>(first) - row) - kPad);
+            right = std::max(right, int(static_cast<const char*>(last) - row) - kPad + 1);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+        return left < right ? IRect(left, top, right, bottom) : IRect();
     }
+    // One element per pixel, 1 where set, row by row from (-kPad, -kPad).
+    const std::vector<char>& elements() const { return m_bits; }
 
 private:
     char& at(int x, int y) { return m_bits[(y + kPad) * kExtent + x + kPad]; }
     std::vector<char> m_bits;
 };
 
-// Disjoint, non-empty, inside the oracle's area and covering exactly its set bits.
+// Disjoint, non-empty, inside the oracle's area and covering exactly its set bits. The random
+// tests call this millions of times per element, so the elements are compared plainly and reach
+// an assertion, with its message, only at the first difference.
 inline void expectMatches(const RectList& l, const Bitmap& oracle)
 {
-    std::vector<int> cover(kExtent * kExtent, 0);
+    std::vector<char> cover(kExtent * kExtent, 0);
     const auto& rects = l.rects();
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const IRect& r = rects[i];
         ASSERT_FALSE(r.isEmpty()) << "rectangle " << i;
         ASSERT_TRUE(IRect(-kPad, -kPad, kExtent - kPad, kExtent - kPad).contains(r)) << "rectangle " << i;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                ASSERT_EQ(++cover[(y + kPad) * kExtent + x + kPad], 1)
-                    << "rectangle " << i << " overlaps another at " << x << "," << y;
+            for (int x = r.left; x < r.right; ++x) {
+                char& covered = cover[(y + kPad) * kExtent + x + kPad];
+                if (covered) {
+                    FAIL() << "rectangle " << i << " overlaps another at " << x << "," << y;
+                }
+                covered = 1;
+            }
     }
-    for (int y = -kPad; y < kExtent - kPad; ++y)
-        for (int x = -kPad; x < kExtent - kPad; ++x)
-            ASSERT_EQ(cover[(y + kPad) * kExtent + x + kPad] == 1, oracle.get(x, y))
-                << "at " << x << "," << y;
+    if (cover != oracle.elements()) {
+        for (int y = -kPad; y < kExtent - kPad; ++y)
+            for (int x = -kPad; x < kExtent - kPad; ++x) {
+                const bool covered = cover[(y + kPad) * kExtent + x + kPad] != 0;
+                if (covered != oracle.get(x, y)) {
+                    ASSERT_EQ(covered, oracle.get(x, y)) << "at " << x << "," << y;
+                }
+            }
+    }
     EXPECT_EQ(l.boundingRect(), oracle.bounds());
 }
 
