@@ -26,6 +26,26 @@
 
 namespace Style = Zenfa::Style;
 
+namespace {
+
+// A window whose own sizes, margins and spacing the scaling must take from their unscaled values.
+struct ScaledWindow {
+    QWidget window;
+    QVBoxLayout* layout = new QVBoxLayout(&window);
+    QPushButton* button = new QPushButton(QStringLiteral("Scale"), &window);
+
+    ScaledWindow()
+    {
+        window.setMinimumSize(100, 20);
+        layout->setContentsMargins(4, 5, 6, 7);
+        layout->setSpacing(6);
+        button->setMinimumSize(30, 10);
+        layout->addWidget(button);
+    }
+};
+
+} // namespace
+
 TEST(UIScaleChange, ScalesOpenWindowsInPlaceWithoutCompounding)
 {
     vftest::AppEnvironment env;
@@ -40,14 +60,10 @@ TEST(UIScaleChange, ScalesOpenWindowsInPlaceWithoutCompounding)
     QApplication::setStyle(style);
     ASSERT_EQ(Style::uiScale(), 1.0);
 
-    QWidget window;
-    window.setMinimumSize(100, 20);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(4, 5, 6, 7);
-    layout->setSpacing(6);
-    auto* button = new QPushButton(QStringLiteral("Scale"), &window);
-    button->setMinimumSize(30, 10);
-    layout->addWidget(button);
+    ScaledWindow scaled;
+    QWidget& window = scaled.window;
+    QVBoxLayout* layout = scaled.layout;
+    QPushButton* button = scaled.button;
     window.show();
     ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return window.isVisible(); }));
 
@@ -110,14 +126,10 @@ TEST(UIScaleChange, InstallingAStyleTwiceScalesWindowsFromTheirUnscaledSizes)
     ASSERT_GE(Style::maximumScale(), 1.5)
         << "needs a desktop of at least 1280 x 750 (make test's Xvfb screen)";
 
-    QWidget window;
-    window.setMinimumSize(100, 20);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(4, 5, 6, 7);
-    layout->setSpacing(6);
-    auto* button = new QPushButton(QStringLiteral("Scale"), &window);
-    button->setMinimumSize(30, 10);
-    layout->addWidget(button);
+    ScaledWindow scaled;
+    QWidget& window = scaled.window;
+    QVBoxLayout* layout = scaled.layout;
+    QPushButton* button = scaled.button;
     // A widget with a style of its own is never polished by the installed style, so only the
     // scaling of the whole window reaches it.
     std::unique_ptr<QStyle> ownStyle(QStyleFactory::create(QStringLiteral("Fusion")));
