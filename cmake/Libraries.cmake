@@ -43,12 +43,15 @@ vf_library(vf_frame FOLDER frame
   PUBLIC vf_frame_base vf_pixels
   PRIVATE vf_platform vf_product_config)
 
-# Floor 6: the OpenGL image display; the interface styles.
+# Floor 6: the OpenGL image display; the interface styles; the widget kit, which the image window
+# and the document's panels use.
 vf_library(vf_display FOLDER display
   PUBLIC vf_colour vf_display_geometry vf_engine_math vf_frame_base vf_pixels
   PRIVATE vf_product_images vf_style_colors)
 vf_library(vf_styles FOLDER styles
   PRIVATE vf_frame vf_frame_base vf_resources vf_style_colors vf_window_shadow)
+vf_library(vf_widgets FOLDER widgets
+  PRIVATE vf_styles)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view
@@ -68,10 +71,6 @@ vf_library(vf_frame_work FOLDER frame FILES frame/DataUtils
 vf_library(vf_engine FOLDER engine
   PUBLIC vf_colour vf_frame_base vf_pixels
   PRIVATE vf_frame_work)
-
-# Floor 11: the widget kit.
-vf_library(vf_widgets FOLDER widgets
-  PRIVATE vf_styles)
 
 # Floor 12: image files.
 vf_library(vf_formats FOLDER formats
