@@ -80,7 +80,7 @@ inline ::testing::AssertionResult useGoldenFont(int pixelSize = 12)
 // The golden font is set afterwards, as a style may set fonts when it polishes the application.
 inline ::testing::AssertionResult useGalleryStyle(QStyle* style, double scale = 1.0)
 {
-    if (auto* programStyle = dynamic_cast<ZenfaStyle*>(style))
+    if (auto* programStyle = dynamic_cast<Zenfa::Style::ZenfaStyle*>(style))
         programStyle->setScaleFactor(scale);
     QApplication::setStyle(style);
     return useGoldenFont();
