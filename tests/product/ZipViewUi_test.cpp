@@ -169,6 +169,21 @@ TEST_F(PanelTest, SelectingAnArchiveTextureShowsItsFolderInTheTree)
     EXPECT_FALSE(tree->isRowHidden(stone.row(), QModelIndex()));
 }
 
+TEST_F(PanelTest, ClickingAFolderListsItsEntriesFromTheFirst)
+{
+    build();
+    ASSERT_TRUE(panel->selectLibraryTexture("", "Fabrics/Linen.png"));
+    const QModelIndex stone = panel->library.findFolder("Stone");
+    QSignalSpy selected(panel.get(), &ZipViewUi::frameSelected);
+    emit ui().libTree->clicked(stone);
+    EXPECT_EQ(ui().libTree->currentIndex(), stone);
+    EXPECT_EQ(ui().libList->model()->rowCount(), 1);
+    EXPECT_EQ(ui().libList->currentIndex().data(Zenfa::ZipViewer::cListModel::NameRole).toString(),
+              "Stone/Slate.png");
+    // The tree only browses; choosing is the list's.
+    EXPECT_EQ(selected.count(), 0);
+}
+
 TEST_F(PanelTest, ShowSourceSwitchesAndSelects)
 {
     build(textures.path());
