@@ -79,8 +79,9 @@ vf_library(vf_formats FOLDER formats
 
 # Floor 13: the product window and the texture picker.
 vf_library(vf_product FOLDER product
-  PUBLIC vf_engine
-  PRIVATE vf_formats vf_pixels vf_platform vf_product_images vf_resources vf_styles)
+  PUBLIC vf_engine vf_frame_base
+  PRIVATE vf_formats vf_frame vf_frame_work vf_pixels vf_platform vf_product_config vf_product_images
+          vf_resources vf_style_colors vf_styles)
 
 # Floor 14: the host bridge, which drives everything below.
 vf_library(vf_RPC FOLDER RPC

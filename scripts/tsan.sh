@@ -42,6 +42,7 @@ candidates=(
   engine/TextureSynthesis
   engine/TextureSynthesisGolden
   engine/TextureMappingGolden
+  product/TFolderIconModel
 )
 targets=()
 declare -A filters=()

@@ -12,4 +12,42 @@
         <translation>Arraste este arquivo para a pasta Plugins do Photoshop ou do Photoshop Elements.</translation>
     </message>
 </context>
+<context>
+    <name>ZipViewUiClass</name>
+    <message>
+        <source>Load user texture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return to parameter panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rescan the folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>My textures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder not found. Perhaps it was deleted or renamed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TexturePrew</name>
+    <message>
+        <source>Image size must be not less 50x50 px.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>
