@@ -1,0 +1,23 @@
+#pragma once
+// The form the three parameter rows share: a caption line ("label", "labelSuffix" and the spin
+// box in "horizontalLayout") over a ZenfaSlider, in an outer vertical layout.
+
+class QAbstractSpinBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+class ZenfaSlider;
+
+struct ParamRowForm {
+    // Builds the form on row around box, which it names "ParamBox" and sizes to the style's
+    // least spin-box width. The row is named rowName unless it has a name already.
+    void build(QFrame* row, QAbstractSpinBox* box, const char* rowName, const char* outerLayoutName);
+
+    QVBoxLayout* outerLayout = nullptr;
+    QHBoxLayout* hboxLayout = nullptr;
+    QLabel* label = nullptr;
+    QLabel* labelSuffix = nullptr;
+    QHBoxLayout* horizontalLayout = nullptr;
+    ZenfaSlider* slider = nullptr;
+};
