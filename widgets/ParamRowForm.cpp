@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 void ParamRowForm::build(QFrame* row, QAbstractSpinBox* box, const char* rowName, const char* outerLayoutName)
 {
+    spin = box;
     if (row->objectName().isEmpty())
         row->setObjectName(QLatin1String(rowName));
     row->resize(248, 50);
@@ -59,4 +61,16 @@ void ParamRowForm::build(QFrame* row, QAbstractSpinBox* box, const char* rowName
     label->setBuddy(box);
     // The unit is the owner's to show.
     labelSuffix->clear();
+}
+
+bool ParamRowForm::boxWantsFocus(const QWidget* row) const
+{
+    return row->isVisible() && !spin->hasFocus() &&
+           slider->rect().contains(slider->mapFromGlobal(QCursor::pos()));
+}
+
+void ParamRowForm::focusBox() const
+{
+    spin->setFocus(Qt::OtherFocusReason);
+    spin->selectAll();
 }

@@ -4,6 +4,7 @@
 
 class QAbstractSpinBox;
 class QFrame;
+class QWidget;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -14,6 +15,13 @@ struct ParamRowForm {
     // least spin-box width. The row is named rowName unless it has a name already.
     void build(QFrame* row, QAbstractSpinBox* box, const char* rowName, const char* outerLayoutName);
 
+    // After a slider change: the box should take the keyboard when the row is shown, the box
+    // lacks the focus and the pointer is over the slider (the user just touched it).
+    bool boxWantsFocus(const QWidget* row) const;
+    // Gives the box the keyboard with its whole text selected, ready for typing.
+    void focusBox() const;
+
+    QAbstractSpinBox* spin = nullptr;
     QVBoxLayout* outerLayout = nullptr;
     QHBoxLayout* hboxLayout = nullptr;
     QLabel* label = nullptr;

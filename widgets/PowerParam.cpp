@@ -4,7 +4,6 @@
 #include "widgets/WidgetRounding.h"
 #include "widgets/ZenfaSlider.h"
 
-#include <QCursor>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -211,8 +210,7 @@ void PowerParam::lineChanged(int position)
     }
     if (!isEnabled() || signalsBlocked())
         return;
-    if (isVisible() && !form->box->hasFocus() &&
-        form->slider->rect().contains(form->slider->mapFromGlobal(QCursor::pos())))
+    if (form->boxWantsFocus(this))
         QTimer::singleShot(0, this, SLOT(setSpinBoxFocus()));
     if (endEditing.interval() >= 90)
         endEditing.start();
@@ -234,6 +232,5 @@ void PowerParam::ParamBoxEndEditing()
 
 void PowerParam::setSpinBoxFocus()
 {
-    form->box->setFocus(Qt::OtherFocusReason);
-    form->box->selectAll();
+    form->focusBox();
 }

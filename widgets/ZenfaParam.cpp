@@ -4,7 +4,6 @@
 #include "widgets/WidgetRounding.h"
 #include "widgets/ZenfaSlider.h"
 
-#include <QCursor>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -172,8 +171,7 @@ void ZenfaParam::sliderValueChanged(int value)
     }
     if (!isEnabled() || signalsBlocked())
         return;
-    if (isVisible() && !form->box->hasFocus() &&
-        form->slider->rect().contains(form->slider->mapFromGlobal(QCursor::pos())))
+    if (form->boxWantsFocus(this))
         QTimer::singleShot(0, this, SLOT(setSpinBoxFocus()));
     if (sender() == form->slider && endEditing.interval() >= 90)
         endEditing.start();
@@ -182,6 +180,5 @@ void ZenfaParam::sliderValueChanged(int value)
 
 void ZenfaParam::setSpinBoxFocus()
 {
-    form->box->setFocus(Qt::OtherFocusReason);
-    form->box->selectAll();
+    form->focusBox();
 }

@@ -4,7 +4,6 @@
 #include "widgets/WidgetRounding.h"
 #include "widgets/ZenfaSlider.h"
 
-#include <QCursor>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -183,11 +182,9 @@ void ZenfaParamDouble::sliderValueChanged(int value)
     if (!isEnabled() || signalsBlocked())
         return;
     emit sliderChanged(value);
-    if (isVisible() && !form->box->hasFocus() &&
-        form->slider->rect().contains(form->slider->mapFromGlobal(QCursor::pos()))) {
-        form->box->setFocus(Qt::OtherFocusReason);
-        form->box->selectAll();
-    }
+    // At once, where the other rows post it.
+    if (form->boxWantsFocus(this))
+        form->focusBox();
     if (sender() == form->slider && endEditing.interval() >= 90)
         endEditing.start();
 }

@@ -6,6 +6,7 @@
 
 #include "support/QtApplication.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
 #include <QPoint>
@@ -61,6 +62,14 @@ inline void pointerClick(QWidget* widget, QPoint at, Qt::KeyboardModifiers modif
 {
     pointerPress(widget, at, modifiers);
     pointerRelease(widget, at, modifiers);
+}
+
+// Clicks into a spin box's text and selects the whole of it with the keyboard, as a user about
+// to type a new value does.
+inline void clickToType(QAbstractSpinBox* box)
+{
+    pointerClick(box, QPoint(6, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
 }
 
 // Shows the widget's window and makes it the active one, so that focus and key events reach it.

@@ -167,8 +167,7 @@ TEST_F(PowerParamTest, SignalsCarryTheValueNeverThePosition)
 
     // Typing: the slider follows, Enter finalises once.
     live.clear();
-    row->spinBox()->setFocus();
-    row->spinBox()->selectAll();
+    vftest::clickToType(row->spinBox());
     QTest::keyClicks(row->spinBox(), QStringLiteral("400"));
     EXPECT_EQ(slider->value(), 1750);
     EXPECT_EQ(live.last()[0].toInt(), 400);

@@ -238,8 +238,7 @@ TEST_F(ZenfaAngleParamTest, OtherWidgetsWheelEventsPass)
 TEST_F(ZenfaAngleParamTest, TheRowAnnouncesSpinChangesAndDialReleasesButNotTheDrag)
 {
     QSignalSpy values(row, &ZenfaAngleParam::valueChanged);
-    row->spinBox()->setFocus();
-    row->spinBox()->selectAll();
+    vftest::clickToType(row->spinBox());
     QTest::keyClicks(row->spinBox(), QStringLiteral("45"));
     EXPECT_EQ(row->dial()->value(), 45);
     ASSERT_EQ(values.count(), 2); // 4, then 45
@@ -264,6 +263,25 @@ TEST_F(ZenfaAngleParamTest, TheRowAnnouncesSpinChangesAndDialReleasesButNotTheDr
     row->setValue(-30);
     EXPECT_EQ(row->spinBox()->value(), -30);
     EXPECT_EQ(values.count(), 0);
+}
+
+TEST_F(ZenfaAngleParamTest, ArrowKeysAndPageKeysStepTheRowAndTheDial)
+{
+    QSignalSpy values(row, &ZenfaAngleParam::valueChanged);
+    vftest::clickToType(row->spinBox());
+    struct Key {
+        Qt::Key key;
+        int value;
+    };
+    const Key keys[] = {{Qt::Key_Up, 1}, {Qt::Key_PageUp, 11}, {Qt::Key_Down, 10}, {Qt::Key_PageDown, 0}};
+    for (const Key& k : keys) {
+        QTest::keyClick(row->spinBox(), k.key);
+        EXPECT_EQ(row->spinBox()->value(), k.value) << k.key;
+        EXPECT_EQ(row->dial()->value(), k.value) << k.key;
+        ASSERT_FALSE(values.isEmpty());
+        EXPECT_EQ(values.last()[0].toInt(), k.value) << k.key;
+    }
+    EXPECT_EQ(values.count(), 4);
 }
 
 TEST_F(ZenfaAngleParamTest, HalfCircleAndMinimumMoveTheWindow)

@@ -41,8 +41,7 @@ protected:
     }
     void typeAndEnter(QSpinBox* box, const QString& text)
     {
-        box->setFocus();
-        box->selectAll();
+        vftest::clickToType(box);
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }

@@ -39,8 +39,7 @@ protected:
     std::vector<std::string> take() { return std::exchange(log, {}); }
     void type(const QString& text)
     {
-        row->spinBox()->setFocus();
-        row->spinBox()->selectAll();
+        vftest::clickToType(row->spinBox());
         QTest::keyClicks(row->spinBox(), text);
     }
 

@@ -65,8 +65,7 @@ protected:
     // Types text into the spin box, replacing what it shows, and presses Enter.
     void typeAndEnter(const QString& text)
     {
-        row->spinBox()->setFocus();
-        row->spinBox()->selectAll();
+        vftest::clickToType(row->spinBox());
         QTest::keyClicks(row->spinBox(), text);
         QTest::keyClick(row->spinBox(), Qt::Key_Return);
     }
@@ -106,7 +105,7 @@ TEST_F(ZenfaParamTest, EndOfEditingSnapsToStepsCountedFromZero)
         {-100, 100, 5, "-2", 0, 0}, {-100, 100, 10, "-15", -10, -10}, // a half rounds up
         {0, 100, 0, "37", 37, 37},                                    // no steps, no snapping
     };
-    window.show();
+    ASSERT_TRUE(vftest::showActive(&window));
     for (const Case& c : cases) {
         row->setRange(c.minimum, c.maximum);
         row->setSteps(c.steps);
@@ -189,8 +188,7 @@ TEST_F(ZenfaParamTest, TypingMovesTheSliderLiveAndEnterFinalisesOnce)
     row->setRange(0, 200);
     ASSERT_TRUE(vftest::showActive(&window));
     log.take();
-    row->spinBox()->setFocus();
-    row->spinBox()->selectAll();
+    vftest::clickToType(row->spinBox());
     QTest::keyClicks(row->spinBox(), QStringLiteral("123"));
     EXPECT_EQ(row->slider()->value(), 123);
     EXPECT_EQ(log.take(), (Log{"live 1", "live 12", "live 123"}));
