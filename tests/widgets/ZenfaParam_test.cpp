@@ -202,7 +202,8 @@ TEST_F(ZenfaParamTest, TypingMovesTheSliderLiveAndEnterFinalisesOnce)
 TEST_F(ZenfaParamTest, ADragIsFinalisedWhenItRestsAndNotAgainAtTheRelease)
 {
     row->setRange(0, 100);
-    row->setEndEditingDelay(100);
+    // A delay no slow machine reaches between two moves; the rest below shortens it.
+    row->setEndEditingDelay(60000);
     ASSERT_TRUE(vftest::showActive(&window));
     log.take();
     ZenfaSlider* slider = row->slider();
@@ -219,7 +220,8 @@ TEST_F(ZenfaParamTest, ADragIsFinalisedWhenItRestsAndNotAgainAtTheRelease)
     for (const std::string& e : live)
         EXPECT_EQ(e.rfind("live ", 0), 0u) << e;
 
-    // Resting with the button held.
+    // Resting with the button held (the running timer restarts with the shorter delay).
+    row->setEndEditingDelay(100);
     ASSERT_TRUE(vftest::processEventsUntil(2000, [&] { return !log.entries.empty(); }));
     EXPECT_EQ(log.take(), finals(dragged, "0"));
     vftest::pointerRelease(slider, start + QPoint(80, 0));
