@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vftest {
@@ -22,8 +23,8 @@ public:
     enum Kind { Primitive, Control, ComplexControl, SubElement, SubControl, Metric, Size, Hint, ItemText };
 
     struct Call {
-        Kind kind;
-        int element;                                // the element, metric, contents type or hint
+        Kind kind = Primitive;
+        int element = 0;                            // the element, metric, contents type or hint
         int subControl = 0;                         // for SubControl
         std::shared_ptr<const QStyleOption> option; // a copy, of the option's own type; null when none
         const QWidget* widget = nullptr;
@@ -222,7 +223,7 @@ private:
 
     Call& record(Kind kind, int element, const QStyleOption* opt, const QWidget* w) const
     {
-        Call call{};
+        Call call;
         call.kind = kind;
         call.element = element;
         call.option = copyOption(opt);
