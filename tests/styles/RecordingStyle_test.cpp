@@ -50,7 +50,7 @@ TEST_F(RecordingStyleTest, CopiesTheProgramsOptionsAsTheirOwnTypes)
 {
     RecordingStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
     ZenfaPolygonToolOption arrow;
-    arrow.polygon = QPolygon({QPoint(1, 2), QPoint(3, 4)});
+    arrow.polygon = QPolygon(QVector<QPoint>{QPoint(1, 2), QPoint(3, 4)});
     DualSliderStyleOption dual;
     dual.rect = QRect(0, 0, 50, 10);
     QImage image(10, 10, QImage::Format_ARGB32);

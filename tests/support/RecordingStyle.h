@@ -72,18 +72,18 @@ public:
         record(Control, ce, opt, w);
         QProxyStyle::drawControl(ce, opt, p, w);
     }
-    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+    void drawComplexControl(QStyle::ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
                             const QWidget* w) const override
     {
         record(ComplexControl, cc, opt, w);
         QProxyStyle::drawComplexControl(cc, opt, p, w);
     }
-    QRect subElementRect(SubElement se, const QStyleOption* opt, const QWidget* w) const override
+    QRect subElementRect(QStyle::SubElement se, const QStyleOption* opt, const QWidget* w) const override
     {
         record(SubElement, se, opt, w);
         return QProxyStyle::subElementRect(se, opt, w);
     }
-    QRect subControlRect(QStyle::ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+    QRect subControlRect(QStyle::ComplexControl cc, const QStyleOptionComplex* opt, QStyle::SubControl sc,
                          const QWidget* w) const override
     {
         record(SubControl, cc, opt, w).subControl = sc;
@@ -222,7 +222,12 @@ private:
 
     Call& record(Kind kind, int element, const QStyleOption* opt, const QWidget* w) const
     {
-        calls.push_back(Call{kind, element, 0, copyOption(opt), w});
+        Call call{};
+        call.kind = kind;
+        call.element = element;
+        call.option = copyOption(opt);
+        call.widget = w;
+        calls.push_back(std::move(call));
         return calls.back();
     }
 };
