@@ -121,6 +121,11 @@ ZenfaStyle::ZenfaStyle()
 
 ZenfaStyle::~ZenfaStyle() = default;
 
+QString ZenfaStyle::shapeOf(const QObject* object)
+{
+    return object ? object->property("zenfaShape").toString() : QString();
+}
+
 int ZenfaStyle::styleKind() const
 {
     return 0;
