@@ -3,34 +3,23 @@
 // toolkit's Fusion on the same page in the same run. The goal is ZenfaStyle ahead of Fusion at
 // every scale.
 
+#include "bench/BenchApplication.h"
 #include "frame/ZenfaApplication.h"
 #include "styles/ZenfaStyle.h"
 #include "tests/support/StyleGalleryGroups.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPixmapCache>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-ZenfaApplication& application()
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application's settings land in a folder of the run, not in the user's.
-    static QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    static ZenfaApplication* app = new ZenfaApplication;
-    return *app;
-}
-
 // Argument 0: 1 for ZenfaStyle, 0 for Fusion; argument 1: the scale in tenths.
 double useStyle(const benchmark::State& state)
 {
-    application();
+    vfbench::programApplication();
     const double scale = state.range(1) / 10.0;
     if (state.range(0)) {
         auto* style = new Zenfa::Style::ZenfaStyle;

@@ -97,6 +97,8 @@ protected:
     int scaledInt(double value) const { return int(value * uiScaleValue); }
     // The object's "zenfaShape"; empty for a null object or a missing property.
     static QString shapeOf(const QObject* object);
+    // The custom role's colour of this style's extended palette, or fallback.
+    QColor ownColor(int role, const QColor& fallback) const;
 
     void timerEvent(QTimerEvent* event) override;
     // Puts the busy-bar animation at a step, as the timer would.

@@ -4,6 +4,7 @@
 #include "styles/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/FakeDisabledGuard.h"
+#include "styles/OptionHelpers.h"
 #include "styles/PainterStateSaver.h"
 #include "styles/ShapeNames.h"
 #include "styles/StyleDrawing.h"
@@ -23,28 +24,6 @@
 namespace Zenfa::Style {
 
 namespace {
-
-template <class T> const T* typed(const QStyleOption* option, int version)
-{
-    const T* o = qstyleoption_cast<const T*>(option);
-    return o && o->version >= version ? o : nullptr;
-}
-
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape >= QTabBar::TriangularNorth && shape <= QTabBar::TriangularEast;
-}
-
-bool isVertical(QTabBar::Shape shape)
-{
-    return shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast ||
-           shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
-}
-
-QRect edges(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
 
 const QTabWidget* tabWidgetOf(const QWidget* widget)
 {
@@ -68,9 +47,6 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
     const double s = scaleFactor();
     const int k = int(s);
     const bool enabled = option->state & State_Enabled;
-    const auto own = [this](int role, const QColor& fallback) {
-        return lookupCustomColor(extendedPalette(), role, fallback);
-    };
     const auto mnemonicFlags = [&](int flags) {
         if (!proxy()->styleHint(SH_UnderlineShortcut, option, widget))
             flags |= Qt::TextHideMnemonic;
@@ -79,7 +55,7 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
 
     switch (element) {
     case CE_PushButtonBevel: {
-        const auto* button = typed<QStyleOptionButton>(option, 1);
+        const auto* button = typedOption<QStyleOptionButton>(option, 1);
         if (!button)
             return;
         if ((button->features & QStyleOptionButton::Flat) && enabled && (option->state & State_MouseOver) &&
@@ -92,7 +68,7 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     case CE_PushButtonLabel: {
-        const auto* button = typed<QStyleOptionButton>(option, 1);
+        const auto* button = typedOption<QStyleOptionButton>(option, 1);
         if (!button)
             return;
         if (shapeOf(widget) != QLatin1String(ShapePushWrapText)) {
@@ -143,14 +119,14 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     case CE_TabBarTab: {
-        const auto* tab = typed<QStyleOptionTab>(option, 3);
+        const auto* tab = typedOption<QStyleOptionTab>(option, 3);
         if (!tab)
             return;
         const auto drawTab = [&](const QStyleOptionTab* t) {
             drawControl(CE_TabBarTabShape, t, p, widget);
             drawControl(CE_TabBarTabLabel, t, p, widget);
         };
-        if (!(option->state & State_Selected) || !isTriangular(tab->shape)) {
+        if (!(option->state & State_Selected) || !isTriangularTab(tab->shape)) {
             drawTab(tab);
             return;
         }
@@ -171,12 +147,12 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     case CE_TabBarTabShape: {
-        const auto* tab = typed<QStyleOptionTab>(option, 3);
-        if (!tab || !isTriangular(tab->shape))
+        const auto* tab = typedOption<QStyleOptionTab>(option, 3);
+        if (!tab || !isTriangularTab(tab->shape))
             return;
-        const QColor highlight = own(TabLineHighlight, pal.color(QPalette::Dark));
-        const QColor shadowLine = own(TabLineShadow, pal.color(QPalette::Light));
-        const QColor unselectedFill = own(TabShadow, pal.color(QPalette::Mid));
+        const QColor highlight = ownColor(TabLineHighlight, pal.color(QPalette::Dark));
+        const QColor shadowLine = ownColor(TabLineShadow, pal.color(QPalette::Light));
+        const QColor unselectedFill = ownColor(TabShadow, pal.color(QPalette::Mid));
         QColor selectedFill = pal.color(QPalette::Window);
         if (widget) {
             const QVariant active = widget->property("ActiveTabColor");
@@ -249,12 +225,12 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     case CE_TabBarTabLabel: {
-        const auto* tab = typed<QStyleOptionTab>(option, 3);
+        const auto* tab = typedOption<QStyleOptionTab>(option, 3);
         if (!tab)
             return;
         QStyleOptionTab copy = *tab;
         const int flags = mnemonicFlags(Qt::AlignCenter | Qt::TextShowMnemonic);
-        const bool vertical = isVertical(copy.shape);
+        const bool vertical = isVerticalTab(copy.shape);
         PainterStateSaver saver(p, true);
         if (vertical) {
             if (copy.shape == QTabBar::RoundedEast || copy.shape == QTabBar::TriangularEast) {
@@ -278,17 +254,17 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     case CE_ProgressBarGroove: {
-        if (!typed<QStyleOptionProgressBar>(option, 2))
+        if (!typedOption<QStyleOptionProgressBar>(option, 2))
             return;
         PainterStateSaver saver(p, false);
         p->setPen(mergedColors(pal.color(QPalette::Active, QPalette::Midlight),
                                pal.color(QPalette::Active, QPalette::Window), 75));
         p->setBrush(customColor(ProgressBarBackground, pal.color(QPalette::Active, QPalette::Button)));
-        p->drawRect(edges(r.left(), r.top(), r.right() - 1, r.bottom() - 1));
+        p->drawRect(rectFromEdges(r.left(), r.top(), r.right() - 1, r.bottom() - 1));
         return;
     }
     case CE_ProgressBarContents: {
-        const auto* bar = typed<QStyleOptionProgressBar>(option, 2);
+        const auto* bar = typedOption<QStyleOptionProgressBar>(option, 2);
         if (!bar)
             return;
         const bool busy = bar->minimum == 0 && bar->maximum == 0;
@@ -306,8 +282,8 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
                 p->translate(r.right() - r.left() + 1, 0);
                 p->rotate(90);
             }
-            area =
-                edges(r.left(), r.top(), r.left() + (r.bottom() - r.top()), r.top() + (r.right() - r.left()));
+            area = rectFromEdges(r.left(), r.top(), r.left() + (r.bottom() - r.top()),
+                                 r.top() + (r.right() - r.left()));
         } else if (reverse) {
             p->translate(r.right() - r.left() + 1, r.bottom() - r.top() + 1);
             p->rotate(180);
@@ -332,7 +308,8 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         }
         if (length < 1)
             return;
-        const QRect F = edges(int(start), area.top() + k + 1, int(start + length - 1), area.bottom() - k - 1);
+        const QRect F =
+            rectFromEdges(int(start), area.top() + k + 1, int(start + length - 1), area.bottom() - k - 1);
         const int H = F.height();
         if (H < 1)
             return;
@@ -344,7 +321,7 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     case CE_ProgressBarLabel: {
-        const auto* bar = typed<QStyleOptionProgressBar>(option, 2);
+        const auto* bar = typedOption<QStyleOptionProgressBar>(option, 2);
         if (!bar || (bar->minimum == 0 && bar->maximum == 0))
             return;
         PainterStateSaver saver(p, true);
@@ -397,7 +374,7 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     case CE_MenuItem: {
-        const auto* item = typed<QStyleOptionMenuItem>(option, 1);
+        const auto* item = typedOption<QStyleOptionMenuItem>(option, 1);
         if (!item)
             return;
         const bool rtl = item->direction == Qt::RightToLeft;
@@ -407,7 +384,7 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
             int tw = 0;
             if (!item->text.isEmpty()) {
                 p->setFont(item->font);
-                proxy()->drawItemText(p, edges(r.left() + m, r.top(), r.right() - m, r.bottom()),
+                proxy()->drawItemText(p, rectFromEdges(r.left() + m, r.top(), r.right() - m, r.bottom()),
                                       Qt::AlignLeft | Qt::AlignVCenter, pal, enabled, item->text,
                                       QPalette::Text);
                 tw = QFontMetrics(item->font).horizontalAdvance(item->text) + m;
@@ -430,7 +407,7 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         const bool toolLike = shape == QLatin1String(ShapeToolType) ||
                               shape == QLatin1String(ShapeToolButton) ||
                               shape == QLatin1String(ShapeIconMenu);
-        p->fillRect(r, highlighted ? own(MenuItemHighlight, pal.color(QPalette::Dark))
+        p->fillRect(r, highlighted ? ownColor(MenuItemHighlight, pal.color(QPalette::Dark))
                                    : pal.color(QPalette::Window).lighter(103));
         const int small = pixelMetric(PM_SmallIconSize, option, widget);
         const int toolColumn = std::max(item->maxIconWidth - int(4 * s), small);
@@ -452,7 +429,7 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
             QRect square = visualRect(item->direction, r,
                                       QRect(r.left(), r.top() + (r.height() - side) / 2, side, side));
             square &= r;
-            const QColor highlight = own(ToolButtonHighlight, pal.color(QPalette::Dark));
+            const QColor highlight = ownColor(ToolButtonHighlight, pal.color(QPalette::Dark));
             QColor fill = mergedColors(pal.color(QPalette::Window), highlight, 85);
             fill.setAlphaF((option->state & State_Selected) ? 0.5 : 1.0);
             p->setBrush(fill);
@@ -476,10 +453,10 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         if (!item->text.isEmpty()) {
             PainterStateSaver textSaver(p, true);
             p->setPen(textColour);
-            const QRect textRect =
-                visualRect(item->direction, r,
-                           edges(int(r.left() + 3 * s + c), int(r.top() + 2 * s),
-                                 r.right() - item->tabWidth - int(15 * s) + 1, int(r.bottom() - 2 * s)));
+            const QRect textRect = visualRect(item->direction, r,
+                                              rectFromEdges(int(r.left() + 3 * s + c), int(r.top() + 2 * s),
+                                                            r.right() - item->tabWidth - int(15 * s) + 1,
+                                                            int(r.bottom() - 2 * s)));
             const int flags = mnemonicFlags(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic |
                                             Qt::TextDontClip | Qt::TextSingleLine);
             QString text = item->text;
@@ -487,8 +464,9 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
             if (tab >= 0) {
                 // Rectangles here are in the logical layout; textRect is mirrored already.
                 const QRect logical = visualRect(item->direction, r, textRect);
-                const QRect shortcut = visualRect(
-                    item->direction, r, edges(logical.right(), logical.top(), r.right(), logical.bottom()));
+                const QRect shortcut =
+                    visualRect(item->direction, r,
+                               rectFromEdges(logical.right(), logical.top(), r.right(), logical.bottom()));
                 proxy()->drawItemText(p, shortcut, flags, pal, enabled, text.mid(tab + 1), QPalette::NoRole);
                 text = text.left(tab);
             }
@@ -517,7 +495,7 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
             const QColor button = pal.color(QPalette::Button);
             p->setPen(pal.color(QPalette::Window).darker(178));
             p->setBrush(pal.brush(QPalette::Window));
-            p->drawRect(edges(r.left(), r.top(), r.right() - 1, r.bottom() - 1));
+            p->drawRect(rectFromEdges(r.left(), r.top(), r.right() - 1, r.bottom() - 1));
             p->setPen(down ? button.darker(118) : pal.color(QPalette::Light));
             p->drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
             p->drawLine(r.left() + 1, r.top() + 2, r.left() + 1, r.bottom() - 2);

@@ -2,6 +2,7 @@
 // complex controls, their hit tests, and the layout of a tab's icon and text.
 
 #include "styles/InterfaceScaling.h"
+#include "styles/OptionHelpers.h"
 #include "styles/ShapeNames.h"
 #include "styles/StyleElements.h"
 #include "styles/ZenfaStyle.h"
@@ -22,23 +23,6 @@ namespace Zenfa::Style {
 
 namespace {
 
-// A rectangle from its inclusive edges.
-QRect edges(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-bool isVertical(QTabBar::Shape shape)
-{
-    return shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast ||
-           shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
-}
-
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape >= QTabBar::TriangularNorth && shape <= QTabBar::TriangularEast;
-}
-
 // The program's custom sub-elements: left, top and side in multiples of the interface scale; a
 // negative side is a fixed size that the scale leaves alone.
 struct CustomElement {
@@ -58,21 +42,22 @@ void tabLayout(const ZenfaStyle* style, const QStyleOptionTab* option, const QWi
 {
     if (!style || !option)
         return;
-    const bool vertical = isVertical(option->shape);
+    const bool vertical = isVerticalTab(option->shape);
     QRect tr = option->rect;
     if (vertical)
         tr = QRect(0, 0, tr.height(), tr.width());
 
     int vs = style->pixelMetric(QStyle::PM_TabBarTabShiftVertical, option, widget);
     const int hs = style->pixelMetric(QStyle::PM_TabBarTabShiftHorizontal, option, widget);
-    const int hp =
-        isTriangular(option->shape) ? 2 : style->pixelMetric(QStyle::PM_TabBarTabHSpace, option, widget) / 2;
+    const int hp = isTriangularTab(option->shape)
+                       ? 2
+                       : style->pixelMetric(QStyle::PM_TabBarTabHSpace, option, widget) / 2;
     const int vp = style->pixelMetric(QStyle::PM_TabBarTabVSpace, option, widget) / 2;
     if (option->shape == QTabBar::RoundedSouth || option->shape == QTabBar::TriangularSouth)
         vs = -vs;
     tr.setTop(tr.top() + vs - vp);
     tr.setBottom(tr.bottom() + vp);
-    if ((option->state & QStyle::State_Selected) && !isTriangular(option->shape)) {
+    if ((option->state & QStyle::State_Selected) && !isTriangularTab(option->shape)) {
         tr.setTop(tr.top() - vs);
         tr.setRight(tr.right() - hs);
     }
@@ -176,7 +161,7 @@ QRect ZenfaStyle::subElementRect(SubElement element, const QStyleOption* option,
         if (!tab || tab->version < 3)
             return QRect();
         const int hpadding = int(4 * uiScale());
-        const bool vertical = isVertical(tab->shape);
+        const bool vertical = isVerticalTab(tab->shape);
         int verticalShift = pixelMetric(PM_TabBarTabShiftVertical, tab, widget);
         int horizontalShift = pixelMetric(PM_TabBarTabShiftHorizontal, tab, widget);
         if (tab->shape == QTabBar::RoundedSouth || tab->shape == QTabBar::TriangularSouth)
@@ -236,9 +221,10 @@ QRect ZenfaStyle::subElementRect(SubElement element, const QStyleOption* option,
         const QMargins m = widget ? widget->contentsMargins() : QMargins();
         const int e = pixelMetric(PM_ToolBarHandleExtent, option, widget);
         if (option->state & State_Horizontal)
-            return edges(m.left(), m.top(), m.left() + e - 1,
-                         m.top() + option->rect.height() - 1 - m.bottom());
-        return edges(m.left(), m.top(), m.left() + option->rect.width() - 1 - m.right(), m.top() + e - 1);
+            return rectFromEdges(m.left(), m.top(), m.left() + e - 1,
+                                 m.top() + option->rect.height() - 1 - m.bottom());
+        return rectFromEdges(m.left(), m.top(), m.left() + option->rect.width() - 1 - m.right(),
+                             m.top() + e - 1);
     }
     default:
         return QCommonStyle::subElementRect(element, option, widget);
@@ -261,16 +247,16 @@ QRect ZenfaStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
         QRect result;
         switch (subControl) {
         case SC_SpinBoxEditField:
-            result =
-                edges(r.left() + f, r.top() + f, noButtons ? r.right() - f : r.right() - bw, r.bottom() - f);
+            result = rectFromEdges(r.left() + f, r.top() + f, noButtons ? r.right() - f : r.right() - bw,
+                                   r.bottom() - f);
             break;
         case SC_SpinBoxUp:
             if (!noButtons)
-                result = edges(r.right() - bw + 1, r.top(), r.right(), r.top() + half - 1);
+                result = rectFromEdges(r.right() - bw + 1, r.top(), r.right(), r.top() + half - 1);
             break;
         case SC_SpinBoxDown:
             if (!noButtons)
-                result = edges(r.right() - bw + 1, r.top() + half, r.right(), r.bottom());
+                result = rectFromEdges(r.right() - bw + 1, r.top() + half, r.right(), r.bottom());
             break;
         default:
             result = r;
@@ -287,10 +273,11 @@ QRect ZenfaStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
         if (subControl == SC_ComboBoxEditField) {
             const int f = pixelMetric(PM_DefaultFrameWidth, nullptr, nullptr);
             return visualRect(combo->direction, r,
-                              edges(r.left() + f, r.top() + f, r.right() - aw - f, r.bottom() - f));
+                              rectFromEdges(r.left() + f, r.top() + f, r.right() - aw - f, r.bottom() - f));
         }
         if (subControl == SC_ComboBoxArrow)
-            return visualRect(combo->direction, r, edges(r.right() - aw + 1, r.top(), r.right(), r.bottom()));
+            return visualRect(combo->direction, r,
+                              rectFromEdges(r.right() - aw + 1, r.top(), r.right(), r.bottom()));
         break;
     }
     case CC_ScrollBar: {
@@ -357,8 +344,8 @@ QRect ZenfaStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
         default:
             return QCommonStyle::subControlRect(control, option, subControl, widget);
         }
-        const QRect result = horizontal ? edges(r.left() + from, r.top(), r.left() + to, r.bottom())
-                                        : edges(r.left(), r.top() + from, r.right(), r.top() + to);
+        const QRect result = horizontal ? rectFromEdges(r.left() + from, r.top(), r.left() + to, r.bottom())
+                                        : rectFromEdges(r.left(), r.top() + from, r.right(), r.top() + to);
         return result.isEmpty() ? result : visualRect(bar->direction, r, result);
     }
     case CC_Slider: {
@@ -383,8 +370,9 @@ QRect ZenfaStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
             x += (W - z.width()) / 2;
         if (subControl == SC_SliderGroove) {
             const int off = t != 0 ? t : half;
-            return horizontal ? edges(x, y + off, slider->rect.right(), y + off + c - 1)
-                              : edges(x + off, slider->rect.top(), x + off + c - 1, slider->rect.bottom());
+            return horizontal
+                       ? rectFromEdges(x, y + off, slider->rect.right(), y + off + c - 1)
+                       : rectFromEdges(x + off, slider->rect.top(), x + off + c - 1, slider->rect.bottom());
         }
         const int L = pixelMetric(PM_SliderLength, slider, widget);
         const int p =
@@ -405,11 +393,11 @@ QRect ZenfaStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
             const int m = (alignment & Qt::AlignVCenter) ? th / 2 : (alignment & Qt::AlignTop) ? th : 0;
             const QRect r = box->rect;
             if (subControl == SC_GroupBoxFrame)
-                return edges(r.left(), m, r.right(), r.bottom());
+                return rectFromEdges(r.left(), m, r.right(), r.bottom());
             const bool flat =
                 (box->features & QStyleOptionFrame::Flat) || (widget && widget->inherits("Q3GroupBox"));
             const int fw = flat ? 0 : pixelMetric(PM_DefaultFrameWidth, box, widget);
-            return edges(r.left() + fw, th + fw, r.right() - fw, r.bottom() - fw);
+            return rectFromEdges(r.left() + fw, th + fw, r.right() - fw, r.bottom() - fw);
         }
         if (subControl == SC_GroupBoxCheckBox || subControl == SC_GroupBoxLabel) {
             QFont font = widget ? widget->font() : QApplication::font();

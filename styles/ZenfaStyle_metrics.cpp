@@ -1,6 +1,7 @@
 // ZenfaStyle's numbers: pixel metrics, style hints, layout spacing, sizes from contents, and the
 // drawing of item text.
 
+#include "styles/OptionHelpers.h"
 #include "styles/ShapeNames.h"
 #include "styles/StyleElements.h"
 #include "styles/ZenfaStyle.h"
@@ -22,15 +23,9 @@ namespace Zenfa::Style {
 
 namespace {
 
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape >= QTabBar::TriangularNorth && shape <= QTabBar::TriangularEast;
-}
-
 const QStyleOptionTab* tabOption(const QStyleOption* option)
 {
-    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-    return tab && tab->version >= 3 ? tab : nullptr;
+    return typedOption<QStyleOptionTab>(option, 3);
 }
 
 bool oneOf(const QString& shape, std::initializer_list<const char*> names)
@@ -174,7 +169,7 @@ int ZenfaStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
         return 1;
     case PM_TabBarTabOverlap:
         if (const QStyleOptionTab* tab = tabOption(option))
-            return isTriangular(tab->shape) ? scaledInt(1) : scaledInt(2);
+            return isTriangularTab(tab->shape) ? scaledInt(1) : scaledInt(2);
         return scaledInt(3);
     case PM_TabBarTabHSpace:
         if (const QStyleOptionTab* tab = tabOption(option))
@@ -182,7 +177,7 @@ int ZenfaStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
         return scaledInt(24);
     case PM_TabBarTabVSpace:
         if (const QStyleOptionTab* tab = tabOption(option))
-            return isTriangular(tab->shape) ? scaledInt(7) : scaledInt(6);
+            return isTriangularTab(tab->shape) ? scaledInt(7) : scaledInt(6);
         return scaledInt(2);
     case PM_TabBarBaseOverlap:
     case PM_DockWidgetTitleMargin:

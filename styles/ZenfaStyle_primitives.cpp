@@ -4,6 +4,7 @@
 #include "styles/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/FakeDisabledGuard.h"
+#include "styles/OptionHelpers.h"
 #include "styles/PainterStateSaver.h"
 #include "styles/ShapeNames.h"
 #include "styles/StyleDrawing.h"
@@ -41,20 +42,9 @@ void line(QPainter* p, int x1, int y1, int x2, int y2)
     p->drawLine(x1, y1, x2, y2);
 }
 
-template <class T> const T* typed(const QStyleOption* option, int version)
-{
-    const T* o = qstyleoption_cast<const T*>(option);
-    return o && o->version >= version ? o : nullptr;
-}
-
 QColor midlightActive(const QStyleOption* option)
 {
     return option->palette.color(QPalette::Active, QPalette::Midlight);
-}
-
-bool isTriangular(int shape)
-{
-    return shape >= QTabBar::TriangularNorth && shape <= QTabBar::TriangularEast;
 }
 
 const char* checkBoxSkin(QStyle::State state)
@@ -110,13 +100,10 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     const QColor corner =
         mergedColors(widget ? pal.color(widget->backgroundRole()) : pal.color(QPalette::Window), border, 50);
     const QColor softText = mergedColors(pal.color(QPalette::Window), pal.color(QPalette::Text), 50);
-    const auto own = [this](int role, const QColor& fallback) {
-        return lookupCustomColor(extendedPalette(), role, fallback);
-    };
 
     switch (int(element)) {
     case PE_Frame:
-        if (const auto* frame = typed<QStyleOptionFrame>(option, 3)) {
+        if (const auto* frame = typedOption<QStyleOptionFrame>(option, 3)) {
             if (frame->lineWidth >= 1)
                 qDrawPlainRect(p, r, pal.color(QPalette::Midlight), qRound(frame->lineWidth * s), nullptr);
         }
@@ -134,7 +121,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         return;
     }
     case PE_FrameGroupBox:
-        if (const auto* frame = typed<QStyleOptionFrame>(option, 1)) {
+        if (const auto* frame = typedOption<QStyleOptionFrame>(option, 1)) {
             if (frame->features & QStyleOptionFrame::Flat) {
                 PainterStateSaver saver(p, false);
                 p->setPen(QPen(pal.color(QPalette::Midlight), qRound(frame->lineWidth * s)));
@@ -145,7 +132,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         }
         return;
     case PE_FrameLineEdit:
-        if (typed<QStyleOptionFrame>(option, 1)) {
+        if (typedOption<QStyleOptionFrame>(option, 1)) {
             PainterStateSaver saver(p, false);
             p->setBrush(pal.brush(QPalette::Base));
             p->setPen(midlightActive(option));
@@ -169,10 +156,10 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         return;
     }
     case PE_FrameTabWidget: {
-        const auto* frame = typed<QStyleOptionTabWidgetFrame>(option, 2);
+        const auto* frame = typedOption<QStyleOptionTabWidgetFrame>(option, 2);
         if (!frame)
             return;
-        if (!isTriangular(frame->shape)) {
+        if (!isTriangularTab(frame->shape)) {
             QCommonStyle::drawPrimitive(element, option, p, widget);
             return;
         }
@@ -180,7 +167,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         const QMargins m = widget ? widget->contentsMargins() : QMargins();
         QRect R = r.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
         p->fillRect(R, pal.brush(QPalette::Window));
-        p->setPen(own(TabLineHighlight, pal.color(QPalette::Dark)));
+        p->setPen(ownColor(TabLineHighlight, pal.color(QPalette::Dark)));
         p->setBrush(Qt::NoBrush);
         if (frame->shape == QTabBar::TriangularSouth)
             R.setBottom(R.bottom() - 1);
@@ -242,7 +229,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         return;
     }
     case PE_PanelButtonCommand:
-        if (typed<QStyleOptionButton>(option, 1)) {
+        if (typedOption<QStyleOptionButton>(option, 1)) {
             QColor fill = pal.color(QPalette::Button);
             if (enabled && (option->state & State_MouseOver))
                 fill = fill.lighter((option->state & (State_Sunken | State_On)) ? 120 : 110);
@@ -257,7 +244,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         QString shape = shapeOf(widget);
         if (shape.isEmpty() && widget)
             shape = shapeOf(widget->parent());
-        const QColor H = own(ToolButtonHighlight, pal.color(QPalette::Dark));
+        const QColor H = ownColor(ToolButtonHighlight, pal.color(QPalette::Dark));
         const QColor window = pal.color(QPalette::Window);
         const bool on = option->state & State_On;
         if (shape == QLatin1String(ShapeToolButton) || shape == QLatin1String(ShapeNone)) {
@@ -305,7 +292,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         const QWidget* parent = widget ? widget->parentWidget() : nullptr;
         if (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent))
             return;
-        const auto* frame = typed<QStyleOptionFrame>(option, 1);
+        const auto* frame = typedOption<QStyleOptionFrame>(option, 1);
         if (!frame)
             return;
         const int lw = frame->lineWidth;
@@ -350,11 +337,11 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
                 break;
             }
             const bool hot = option->state & (State_MouseOver | State_Selected);
-            QColor colour = own(IndicatorArrowBase, pal.color(QPalette::Dark));
+            QColor colour = ownColor(IndicatorArrowBase, pal.color(QPalette::Dark));
             if (!enabled)
-                colour = own(IndicatorArrowDisabled, pal.color(QPalette::HighlightedText));
+                colour = ownColor(IndicatorArrowDisabled, pal.color(QPalette::HighlightedText));
             else if (hot)
-                colour = own(IndicatorArrowHidhlight, pal.color(QPalette::HighlightedText));
+                colour = ownColor(IndicatorArrowHidhlight, pal.color(QPalette::HighlightedText));
             {
                 QPainter ip(&image);
                 const QPoint centre = polygon.boundingRect().center();
@@ -363,7 +350,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
                 ip.setBrush(colour);
                 ip.drawPolygon(polygon, Qt::OddEvenFill);
                 if (tool && enabled && !hot) {
-                    ip.setPen(own(IndicatorArrowShadow, pal.color(QPalette::Dark)));
+                    ip.setPen(ownColor(IndicatorArrowShadow, pal.color(QPalette::Dark)));
                     ip.drawLine(polygon.point(0), polygon.point(1));
                 }
             }
@@ -421,7 +408,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         return;
     }
     case PE_IndicatorMenuCheckMark: {
-        const auto* item = typed<QStyleOptionMenuItem>(option, 1);
+        const auto* item = typedOption<QStyleOptionMenuItem>(option, 1);
         if (!item) {
             QCommonStyle::drawPrimitive(element, option, p, widget);
             return;
@@ -515,7 +502,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
             outline(p, r.left(), r.top(), r.right() - 1, r.bottom() - 1);
         return;
     case PE_PanelItemViewRow:
-        if (const auto* item = typed<QStyleOptionViewItem>(option, 4)) {
+        if (const auto* item = typedOption<QStyleOptionViewItem>(option, 4)) {
             const QPalette::ColorGroup group = !enabled                         ? QPalette::Disabled
                                                : (option->state & State_Active) ? QPalette::Active
                                                                                 : QPalette::Inactive;
@@ -535,12 +522,12 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         return;
     }
     case PE_ZenfaItemBackground:
-        if (typed<QStyleOptionViewItem>(option, 4))
+        if (typedOption<QStyleOptionViewItem>(option, 4))
             p->fillRect(r, pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Base));
         return;
     case PE_ZenfaNewsItemFrame:
-        if (typed<QStyleOptionFrame>(option, 3)) {
-            const QColor colour = own(NotificationsNewsItemBackgroundColor, QColor());
+        if (typedOption<QStyleOptionFrame>(option, 3)) {
+            const QColor colour = ownColor(NotificationsNewsItemBackgroundColor, QColor());
             PainterStateSaver saver(p, false);
             p->setPen(colour);
             p->setBrush(colour);
@@ -548,7 +535,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         }
         return;
     case PE_ZenfaToolOutline:
-        if (typed<QStyleOptionToolButton>(option, 1)) {
+        if (typedOption<QStyleOptionToolButton>(option, 1)) {
             PainterStateSaver saver(p, false);
             p->setBrush(Qt::NoBrush);
             p->setPen(midlightActive(option));
@@ -556,7 +543,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         }
         return;
     case PE_ZenfaToolHighlight:
-        if (typed<QStyleOptionToolButton>(option, 1)) {
+        if (typedOption<QStyleOptionToolButton>(option, 1)) {
             QColor colour = customColor(MenuItemHighlight, QColor());
             colour.setAlpha(128);
             p->fillRect(r, colour);

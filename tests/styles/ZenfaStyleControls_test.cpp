@@ -50,19 +50,22 @@ protected:
     QImage draw(const QStyle& style, QStyle::ControlElement element, const QStyleOption& option,
                 const QWidget* widget = nullptr, QSize size = QSize(120, 40))
     {
-        const vftest::OptionSnapshot before(option);
-        QImage image = vftest::styleCanvas(size);
-        QPainter painter(&image);
-        style.drawControl(element, &option, &painter, widget);
-        painter.end();
-        EXPECT_TRUE(before.sameAs(option));
-        return image;
-    }
-    static QColor role(const Style::ZenfaStyle& style, int customRole)
-    {
-        return Style::lookupCustomColor(style.extendedPalette(), customRole, QColor());
+        return vftest::paintKeepingOption(
+            option, size, [&](QPainter& painter) { style.drawControl(element, &option, &painter, widget); });
     }
 };
+
+// A horizontal bar 102 pixels long and 12 high.
+QStyleOptionProgressBar progressBar(int minimum, int maximum, int progress)
+{
+    QStyleOptionProgressBar bar;
+    bar.rect = QRect(0, 0, 102, 12);
+    bar.minimum = minimum;
+    bar.maximum = maximum;
+    bar.progress = progress;
+    bar.state = QStyle::State_Enabled;
+    return bar;
+}
 
 QStyleOptionTab triangularTab(QRect rect, QStyleOptionTab::TabPosition position, bool selected)
 {
@@ -109,8 +112,8 @@ TEST_F(ZenfaStyleControlsTest, SelectedTabTextIsElidedForTheBoldFont)
 TEST_F(ZenfaStyleControlsTest, TriangularTabShapes)
 {
     Style::ZenfaStyle style;
-    const QColor highlight = role(style, Style::TabLineHighlight);
-    const QColor shadow = role(style, Style::TabShadow);
+    const QColor highlight = style.customRoleColor(Style::TabLineHighlight);
+    const QColor shadow = style.customRoleColor(Style::TabShadow);
     ASSERT_TRUE(highlight.isValid());
     ASSERT_TRUE(shadow.isValid());
     QTabBar bar;
@@ -138,7 +141,7 @@ TEST_F(ZenfaStyleControlsTest, TriangularTabShapes)
 TEST_F(ZenfaStyleControlsTest, FirstTabStartsAfterTheTabWidgetsLeftMargin)
 {
     Style::ZenfaStyle style;
-    const QColor highlight = role(style, Style::TabLineHighlight);
+    const QColor highlight = style.customRoleColor(Style::TabLineHighlight);
     QTabWidget tabs;
     tabs.setContentsMargins(6, 0, 0, 0);
     const QImage first = draw(style, QStyle::CE_TabBarTabShape,
@@ -154,12 +157,7 @@ TEST_F(ZenfaStyleControlsTest, ProgressBlocks)
 {
     SteppedStyle style;
     const QColor item = Style::customColor(Style::ProgressBarItem, Qt::gray);
-    QStyleOptionProgressBar bar;
-    bar.rect = QRect(0, 0, 102, 12);
-    bar.minimum = 0;
-    bar.maximum = 100;
-    bar.progress = 50;
-    bar.state = QStyle::State_Enabled;
+    QStyleOptionProgressBar bar = progressBar(0, 100, 50);
     // avail 98: 49 pixels from x = 2, in blocks of 8 one pixel apart, on rows 2 to 9.
     const QImage half = draw(style, QStyle::CE_ProgressBarContents, bar, nullptr, QSize(102, 12));
     for (int x = 0; x < 102; ++x) {
@@ -197,11 +195,7 @@ TEST_F(ZenfaStyleControlsTest, BusyBlockMovesWithTheStepAndWraps)
 {
     SteppedStyle style;
     const QColor item = Style::customColor(Style::ProgressBarItem, Qt::gray);
-    QStyleOptionProgressBar bar;
-    bar.rect = QRect(0, 0, 102, 12);
-    bar.minimum = 0;
-    bar.maximum = 0;
-    bar.state = QStyle::State_Enabled;
+    const QStyleOptionProgressBar bar = progressBar(0, 0, 0);
     // Block length 82, avail 98: a period of 180 steps; at step 90 the block starts at x = 10.
     style.setAnimationStep(90);
     const QImage at90 = draw(style, QStyle::CE_ProgressBarContents, bar, nullptr, QSize(102, 12));

@@ -5,6 +5,7 @@
 #include "styles/StyleElements.h"
 #include "styles/ZenfaStyle.h"
 #include "support/StyleFixture.h"
+#include "support/StylePainting.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -30,14 +31,7 @@ QRect edges(int l, int t, int r, int b)
 
 class ZenfaStyleGeometryTest : public vftest::StyleFixture {
 protected:
-    Style::ZenfaStyle* install(double s)
-    {
-        auto* style = new Style::ZenfaStyle;
-        style->setScaleFactor(s);
-        QApplication::setStyle(style);
-        QPixmapCache::clear();
-        return style;
-    }
+    static Style::ZenfaStyle* install(double s) { return vftest::installZenfaStyle(s); }
 };
 
 TEST_F(ZenfaStyleGeometryTest, SpinBoxRectangles)

@@ -31,16 +31,7 @@ namespace {
 
 class ZenfaStyleMetricsTest : public vftest::StyleFixture {
 protected:
-    // A ZenfaStyle as the application style at scale s: skins are scaled by the application
-    // style's scale, and the pixmap cache would keep those of another scale.
-    Style::ZenfaStyle* install(double s)
-    {
-        auto* style = new Style::ZenfaStyle;
-        style->setScaleFactor(s);
-        QApplication::setStyle(style);
-        QPixmapCache::clear();
-        return style;
-    }
+    static Style::ZenfaStyle* install(double s) { return vftest::installZenfaStyle(s); }
     static QStyle::PixelMetric custom(int n) { return QStyle::PixelMetric(QStyle::PM_CustomBase + n); }
 };
 
@@ -551,15 +542,21 @@ public:
     bool dither;
 };
 
+// The application font at a pixel size, without antialiasing: a full block glyph is solid.
+QFont solidFont(int pixelSize)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
 // A full block glyph without antialiasing, disabled, on white.
 QImage disabledBlock(const Style::ZenfaStyle& style, const QPalette& palette)
 {
     QImage image = vftest::styleCanvas(QSize(40, 40));
     QPainter painter(&image);
-    QFont font = QApplication::font();
-    font.setPixelSize(20);
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
+    painter.setFont(solidFont(20));
     painter.setBackground(Qt::white);
     style.drawItemText(&painter, QRect(5, 5, 30, 30), Qt::AlignCenter, palette, false, QString(QChar(0x2588)),
                        QPalette::Text);
@@ -639,10 +636,7 @@ TEST_F(ZenfaStyleMetricsTest, ItemTextLosesTheRectanglesLastRow)
     Style::ZenfaStyle style;
     QImage image = vftest::styleCanvas(QSize(40, 40));
     QPainter painter(&image);
-    QFont font = QApplication::font();
-    font.setPixelSize(30);
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
+    painter.setFont(solidFont(30));
     painter.setPen(Qt::black);
     // A bottom-aligned block in a rectangle ending at row 29 ends at row 28.
     style.drawItemText(&painter, QRect(0, 0, 40, 30), Qt::AlignBottom | Qt::AlignHCenter | Qt::TextDontClip,

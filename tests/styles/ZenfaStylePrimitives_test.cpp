@@ -65,17 +65,9 @@ protected:
     QImage draw(const QStyle& style, QStyle::PrimitiveElement element, const QStyleOption& option,
                 const QWidget* widget = nullptr, QSize size = QSize(40, 40))
     {
-        const vftest::OptionSnapshot before(option);
-        QImage image = vftest::styleCanvas(size);
-        QPainter painter(&image);
-        style.drawPrimitive(element, &option, &painter, widget);
-        painter.end();
-        EXPECT_TRUE(before.sameAs(option));
-        return image;
-    }
-    static QColor role(const Style::ZenfaStyle& style, int customRole)
-    {
-        return Style::lookupCustomColor(style.extendedPalette(), customRole, QColor());
+        return vftest::paintKeepingOption(option, size, [&](QPainter& painter) {
+            style.drawPrimitive(element, &option, &painter, widget);
+        });
     }
 };
 
@@ -227,14 +219,14 @@ TEST_F(ZenfaStylePrimitivesTest, ArrowSizePositionAndColours)
     EXPECT_TRUE(QRect(10, 12, 6, 6).contains(ink))
         << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     EXPECT_FALSE(ink.isEmpty());
-    const QColor base = role(style, Style::IndicatorArrowBase);
+    const QColor base = style.customRoleColor(Style::IndicatorArrowBase);
     ASSERT_TRUE(base.isValid());
     EXPECT_GT(vftest::countColour(image, base), 0);
 
     option.state = QStyle::State_None;
     const QImage disabled = draw(style, QStyle::PE_IndicatorArrowDown, option);
     EXPECT_EQ(vftest::countColour(disabled, base), 0);
-    EXPECT_GT(vftest::countColour(disabled, role(style, Style::IndicatorArrowDisabled)), 0);
+    EXPECT_GT(vftest::countColour(disabled, style.customRoleColor(Style::IndicatorArrowDisabled)), 0);
 
     option.rect = QRect(10, 10, 20, 1);
     EXPECT_EQ(vftest::countOther(draw(style, QStyle::PE_IndicatorArrowUp, option), Qt::white), 0);
@@ -270,7 +262,7 @@ TEST_F(ZenfaStylePrimitivesTest, ToolButtonPanelMixesByState)
     QStyleOption option;
     option.rect = QRect(0, 0, 30, 30);
     const QColor window = option.palette.color(QPalette::Window);
-    const QColor highlight = role(style, Style::ToolButtonHighlight);
+    const QColor highlight = style.customRoleColor(Style::ToolButtonHighlight);
     ASSERT_TRUE(highlight.isValid());
     struct Row {
         QStyle::State state;
@@ -383,7 +375,7 @@ TEST_F(ZenfaStylePrimitivesTest, ToolBarHandleWithoutAnImageDrawsNothing)
 TEST_F(ZenfaStylePrimitivesTest, TabWidgetFrames)
 {
     Style::ZenfaStyle style;
-    const QColor line = role(style, Style::TabLineHighlight);
+    const QColor line = style.customRoleColor(Style::TabLineHighlight);
     ASSERT_TRUE(line.isValid());
     QStyleOptionTabWidgetFrame frame;
     frame.rect = QRect(0, 0, 40, 30);
@@ -462,9 +454,9 @@ TEST_F(ZenfaStylePrimitivesTest, ProgramElements)
     arrow.state = QStyle::State_Enabled;
     arrow.polygon = QPolygon({QPoint(2, 2), QPoint(2, 20), QPoint(20, 11)});
     const QImage polygon = draw(style, Style::PE_ZenfaPolygonArrow, arrow);
-    EXPECT_EQ(polygon.pixelColor(8, 11), role(style, Style::IndicatorArrowBase));
+    EXPECT_EQ(polygon.pixelColor(8, 11), style.customRoleColor(Style::IndicatorArrowBase));
     // The first edge carries the translucent shadow over the arrow's colour.
-    EXPECT_NE(polygon.pixelColor(2, 11), role(style, Style::IndicatorArrowBase));
+    EXPECT_NE(polygon.pixelColor(2, 11), style.customRoleColor(Style::IndicatorArrowBase));
     EXPECT_EQ(polygon.pixel(25, 25), qRgb(255, 255, 255));
     arrow.polygon = QPolygon({QPoint(2, 2)});
     EXPECT_EQ(vftest::countOther(draw(style, Style::PE_ZenfaPolygonArrow, arrow), Qt::white), 0);

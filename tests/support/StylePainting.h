@@ -2,9 +2,14 @@
 // Small tools of the style drawing tests: a canvas to paint one element on, pixel counts, and a
 // snapshot of the parts of an option that a style might write into, to prove it left them alone.
 
+#include "styles/ZenfaStyle.h"
+
+#include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QRect>
 #include <QStyle>
 #include <QStyleOption>
@@ -62,5 +67,29 @@ struct OptionSnapshot {
     QPalette palette;
     QRect rect;
 };
+
+// A ZenfaStyle as the application style at scale s. Skins are scaled by the application style's
+// scale, and the pixmap cache would keep those of another scale, so it is emptied.
+inline Zenfa::Style::ZenfaStyle* installZenfaStyle(double s)
+{
+    auto* style = new Zenfa::Style::ZenfaStyle;
+    style->setScaleFactor(s);
+    QApplication::setStyle(style);
+    QPixmapCache::clear();
+    return style;
+}
+
+// Paints with draw on a white canvas of size and fails the test when the option, which the drawing
+// receives as const, came back changed.
+template <class Draw> QImage paintKeepingOption(const QStyleOption& option, QSize size, Draw draw)
+{
+    const OptionSnapshot before(option);
+    QImage image = styleCanvas(size);
+    QPainter painter(&image);
+    draw(painter);
+    painter.end();
+    EXPECT_TRUE(before.sameAs(option));
+    return image;
+}
 
 } // namespace vftest
