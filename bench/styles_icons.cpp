@@ -2,16 +2,15 @@
 // against plain QIcons of the same pixmaps. The engine only compares the style's folder and scale
 // before handing the paint to the icon it holds, so the goal is a ratio of about 1.
 
+#include "bench/BenchApplication.h"
 #include "frame/ZenfaApplication.h"
 #include "styles/DarkStyle.h"
 #include "styles/StyleIcons.h"
 #include "styles/StyleRegistry.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -33,12 +32,7 @@ const char* const prefixes[] = {"std/MessageBoxInformation",
 
 void setUp()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application's settings land in a folder of the run, not in the user's.
-    static QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    static ZenfaApplication* app = new ZenfaApplication;
-    (void)app;
+    vfbench::programApplication();
     static bool installed = false;
     if (!installed) {
         Zenfa::Style::applyStyle(new Zenfa::Style::DarkStyle, 1.0);

@@ -3,17 +3,16 @@
 // re-polish of the same tree when Fusion is installed. The goal is a scale change that costs less
 // than the Fusion re-polish.
 
+#include "bench/BenchApplication.h"
 #include "frame/ZenfaApplication.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleRegistry.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -24,12 +23,7 @@ namespace {
 
 ZenfaApplication& application()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application's settings land in a folder of the run, not in the user's.
-    static QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    static ZenfaApplication* app = new ZenfaApplication;
-    return *app;
+    return vfbench::programApplication();
 }
 
 // 40 panels of 10 rows, each row a frame with a label, a button and a nested box of two labels:

@@ -121,6 +121,16 @@ ZenfaStyle::ZenfaStyle()
 
 ZenfaStyle::~ZenfaStyle() = default;
 
+QString ZenfaStyle::shapeOf(const QObject* object)
+{
+    return object ? object->property("zenfaShape").toString() : QString();
+}
+
+QColor ZenfaStyle::ownColor(int role, const QColor& fallback) const
+{
+    return lookupCustomColor(extendedPalette(), role, fallback);
+}
+
 int ZenfaStyle::styleKind() const
 {
     return 0;

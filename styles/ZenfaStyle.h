@@ -14,6 +14,7 @@
 #include <memory>
 
 class QProgressBar;
+class QStyleOptionTab;
 
 namespace Zenfa::Style {
 
@@ -42,6 +43,30 @@ public:
     QPixmap generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pixmap,
                                 const QStyleOption* option) const override;
 
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+    int layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,
+                      Qt::Orientation orientation, const QStyleOption* option = nullptr,
+                      const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                         const QWidget* widget = nullptr) const override;
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                     const QPoint& point, const QWidget* widget = nullptr) const override;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+
     int styleKind() const override;
     // The custom colours of the folder's "Extended.palette", read on the first call and never
     // again; empty when the file is missing or broken.
@@ -68,7 +93,16 @@ public:
     bool isAnimating() const { return animationTimer != 0; }
 
 protected:
+    // trunc(value x scale): the scaled lengths of the metrics and the geometry.
+    int scaledInt(double value) const { return int(value * uiScaleValue); }
+    // The object's "zenfaShape"; empty for a null object or a missing property.
+    static QString shapeOf(const QObject* object);
+    // The custom role's colour of this style's extended palette, or fallback.
+    QColor ownColor(int role, const QColor& fallback) const;
+
     void timerEvent(QTimerEvent* event) override;
+    // Puts the busy-bar animation at a step, as the timer would.
+    void setAnimationStep(int value) { step = value; }
 
 private:
     void stopAnimation();
@@ -83,5 +117,11 @@ private:
     QElapsedTimer clock;
     int step = 0;
 };
+
+// The text and icon rectangles of a tab, in the tab's own orientation: vertical tabs are laid out
+// in a rectangle at the origin with width and height swapped, for a painter turned to the tab.
+// iconRect stays untouched for a tab without an icon.
+void tabLayout(const ZenfaStyle* style, const QStyleOptionTab* option, const QWidget* widget, QRect* textRect,
+               QRect* iconRect);
 
 } // namespace Zenfa::Style

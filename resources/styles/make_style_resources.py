@@ -8,6 +8,9 @@ and, for the classic ZenfaStyle and DarkStyle folders, the state icons of the st
                              their own subset of roles, the rest falls back in the code)
   <Style>/skin/progress_bar_{left,right,bar,no_bar}.png
   <Style>/std/<name>.png, <name>-hover.png   (ZenfaStyle, DarkStyle)
+  <Style>/skin/checkbox-*.svg, radiobutton-*.svg   (ZenfaStyle, DarkStyle, MidStyle: 12 and 8 states)
+  <Style>/skin/toolbar-handle.png   an indexed grip whose entries 1 to 3 the style recolours
+  <Style>/skin/statusbar-resizeico.png
   OldStyle/skin/*.png        the legacy skinned style's slider and progress-bar pieces
 
 ModernGray's standard palette and its telling custom values are fixed by the look of the program;
@@ -467,6 +470,107 @@ def write_oldstyle_skins():
     png(os.path.join(skin, "progress_bar_no_bar.png"), band(1, 12, GREY_TOP, GREY_BOTTOM, GREY_EDGE))
 
 
+def hexcolour(c):
+    return "#%02x%02x%02x" % tuple(c[:3])
+
+
+CHECK_STATES = [("", "face"), ("-hovered", "hover"), ("-clicked", "press"), ("-disabled", "off")]
+
+
+def indicator_colours(style, look):
+    """Frame, face and mark colours of one indicator state in the style's look."""
+    L = LOOKS[style]
+    w, d, li, t, acc = L["window"], L["dark"], L["light"], L["text"], L["accent"]
+    face = mix(li, (255, 255, 255), 0.5) if style != "DarkStyle" else mix(d, w, 0.4)
+    frame = mix(d, w, 0.2)
+    mark = t
+    if look == "hover":
+        frame = acc
+    elif look == "press":
+        face = mix(face, d, 0.35)
+        frame = acc
+    elif look == "off":
+        face = mix(face, w, 0.6)
+        frame = mix(frame, w, 0.55)
+        mark = mix(t, w, 0.6)
+    return hexcolour(frame), hexcolour(face), hexcolour(mark)
+
+
+def checkbox_svg(style, kind, look):
+    """13 x 13: a square box; a tick when checked, a bar when partly checked."""
+    frame, face, mark = indicator_colours(style, look)
+    body = ['<rect x="0.5" y="0.5" width="12" height="12" fill="%s" stroke="%s" stroke-width="1"/>' % (face, frame)]
+    if kind == "checked":
+        body.append('<path d="M3 6.5 L5.5 9 L10 3.5" fill="none" stroke="%s" stroke-width="1.8"/>' % mark)
+    elif kind == "partial":
+        body.append('<rect x="3" y="5.5" width="7" height="2" fill="%s"/>' % mark)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="13" height="13" viewBox="0 0 13 13">%s</svg>\n'
+            % "".join(body))
+
+
+def radiobutton_svg(style, kind, look):
+    """13 x 13: a ring; a dot when checked."""
+    frame, face, mark = indicator_colours(style, look)
+    body = ['<circle cx="6.5" cy="6.5" r="6" fill="%s" stroke="%s" stroke-width="1"/>' % (face, frame)]
+    if kind == "checked":
+        body.append('<circle cx="6.5" cy="6.5" r="2.75" fill="%s"/>' % mark)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="13" height="13" viewBox="0 0 13 13">%s</svg>\n'
+            % "".join(body))
+
+
+def indexed_png(path, rows, palette):
+    """An 8-bit palette PNG; entry 0 is transparent."""
+    height = len(rows)
+    width = len(rows[0])
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)
+    plte = b"".join(bytes(c[:3]) for c in palette)
+    trns = bytes([0] + [255] * (len(palette) - 1))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", plte) + chunk(b"tRNS", trns) +
+                  chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_indicator_skins(style):
+    skin = os.path.join(HERE, style, "skin")
+    os.makedirs(skin, exist_ok=True)
+    for kind in ("normal", "checked", "partial"):
+        for suffix, look in CHECK_STATES:
+            name = "checkbox-%s%s.svg" % (kind, suffix) if kind != "normal" or suffix else "checkbox-normal.svg"
+            with open(os.path.join(skin, name), "w", encoding="utf-8", newline="\n") as f:
+                f.write(checkbox_svg(style, kind, look))
+    for kind in ("normal", "checked"):
+        for suffix, look in CHECK_STATES:
+            with open(os.path.join(skin, "radiobutton-%s%s.svg" % (kind, suffix)), "w", encoding="utf-8",
+                      newline="\n") as f:
+                f.write(radiobutton_svg(style, kind, look))
+
+    # The grip: a 4 x 3 cell with a dark dot, its mid-tone rim and a light catch; the style replaces
+    # entries 1 to 3 with colours of its palette, so the colours here only show what each entry is.
+    L = LOOKS[style]
+    indexed_png(os.path.join(skin, "toolbar-handle.png"),
+                [[1, 2, 0, 0], [2, 3, 0, 0], [0, 0, 0, 0]],
+                [(0, 0, 0), L["dark"], mix(L["dark"], L["light"], 0.5), L["light"]])
+
+    # The size grip: three diagonal rows of dots in the bottom right corner, 13 x 18 (the style
+    # takes 5 off the height).
+    clear = (0, 0, 0, 0)
+    dark = mix(L["dark"], L["window"], 0.2)
+    light = L["light"]
+    grip = [[clear] * 13 for _ in range(18)]
+    for i in range(3):
+        for j in range(3 - i):
+            x, y = 10 - 4 * i, 15 - 4 * j
+            grip[y][x] = dark
+            grip[y + 1][x + 1] = light
+    png(os.path.join(skin, "statusbar-resizeico.png"), grip)
+
+
 QRC_HEADER = "<RCC>\n"
 
 
@@ -502,6 +606,8 @@ def main():
         write_progress_skins(style)
     for style in ("ZenfaStyle", "DarkStyle"):
         write_standard_icons(style)
+    for style in ("ZenfaStyle", "DarkStyle", "MidStyle"):
+        write_indicator_skins(style)
     write_oldstyle_skins()
     write_qrc()
 

@@ -15,6 +15,9 @@
 // a difference image in "golden-failures/" of the test's working folder (the build folder).
 
 #include "styles/ZenfaStyle.h"
+#include "support/GalleryPage.h"
+// The named groups of the gallery: "elements", "sliders", and the later ones beside them.
+#include "support/StyleGalleryGroups.h"
 
 #include <QApplication>
 #include <QColor>
@@ -25,6 +28,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QWidget>
 
@@ -75,15 +79,20 @@ inline ::testing::AssertionResult useGoldenFont(int pixelSize = 12)
     return ::testing::AssertionSuccess();
 }
 
-// Makes style (taken over by the application) the application style. A program style gets its
-// interface scale directly: the offscreen platform caps the scale the program itself would apply.
-// The golden font is set afterwards, as a style may set fonts when it polishes the application.
+// Makes style (taken over by the application) the application style. A program style is
+// installed as the program installs it: its standard palette first, then the style with its
+// interface scale set directly (the offscreen platform caps the scale the program itself would
+// apply), and the golden font at 12 pixels times the scale, truncated, as the program scales its
+// font. The font is set afterwards, as a style may set fonts when it polishes the application.
 inline ::testing::AssertionResult useGalleryStyle(QStyle* style, double scale = 1.0)
 {
-    if (auto* programStyle = dynamic_cast<Zenfa::Style::ZenfaStyle*>(style))
+    if (auto* programStyle = dynamic_cast<Zenfa::Style::ZenfaStyle*>(style)) {
         programStyle->setScaleFactor(scale);
+        QApplication::setPalette(programStyle->standardPalette());
+        QPixmapCache::clear();
+    }
     QApplication::setStyle(style);
-    return useGoldenFont();
+    return useGoldenFont(int(12 * scale));
 }
 
 // "1", "1.5", "2": the scale as golden file names write it.
@@ -109,49 +118,6 @@ inline bool updatingGoldens()
     const char* value = std::getenv("VF_UPDATE_GOLDENS");
     return value && *value && std::string(value) != "0";
 }
-
-// A fixed-size page of the gallery. Widgets are placed at fixed geometries; element cells draw
-// through the page's style at paint time.
-class GalleryPage : public QWidget {
-public:
-    explicit GalleryPage(QSize size, QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setFixedSize(size);
-        setAutoFillBackground(true);
-        setAttribute(Qt::WA_DontShowOnScreen);
-    }
-
-    template <class W> W* place(W* widget, const QRect& geometry)
-    {
-        widget->setParent(this);
-        widget->setGeometry(geometry);
-        widget->show();
-        return widget;
-    }
-
-    // A cell that calls draw with a painter on itself whenever it paints.
-    using CellDrawing = std::function<void(QPainter&, QWidget& cell)>;
-    QWidget* placeElement(const QRect& geometry, CellDrawing draw)
-    {
-        return place(new ElementCell(std::move(draw)), geometry);
-    }
-
-private:
-    class ElementCell : public QWidget {
-    public:
-        explicit ElementCell(CellDrawing d) : draw(std::move(d)) {}
-
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            draw(painter, *this);
-        }
-
-    private:
-        CellDrawing draw;
-    };
-};
 
 // The page as a user sees it, in 32-bit ARGB. The page is laid out and polished first.
 inline QImage grabPage(QWidget& page)

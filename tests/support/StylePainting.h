@@ -1,0 +1,95 @@
+#pragma once
+// Small tools of the style drawing tests: a canvas to paint one element on, pixel counts, and a
+// snapshot of the parts of an option that a style might write into, to prove it left them alone.
+
+#include "styles/ZenfaStyle.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmapCache>
+#include <QRect>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <gtest/gtest.h>
+
+namespace vftest {
+
+// An opaque canvas in 32-bit ARGB.
+inline QImage styleCanvas(QSize size, QColor ground = Qt::white)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(ground);
+    return image;
+}
+
+// Pixels of exactly that colour inside area (the whole image when area is null).
+inline int countColour(const QImage& image, QColor colour, QRect area = QRect())
+{
+    const QRect r = area.isNull() ? image.rect() : area & image.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += image.pixel(x, y) == colour.rgba();
+    return n;
+}
+
+// Pixels that differ from colour inside area.
+inline int countOther(const QImage& image, QColor colour, QRect area = QRect())
+{
+    const QRect r = area.isNull() ? image.rect() : area & image.rect();
+    return r.width() * r.height() - countColour(image, colour, r);
+}
+
+// What a drawing call may change in its caller's option.
+struct OptionSnapshot {
+    explicit OptionSnapshot(const QStyleOption& o)
+        : state(o.state), group(o.palette.currentColorGroup()), palette(o.palette), rect(o.rect)
+    {
+    }
+    ::testing::AssertionResult sameAs(const QStyleOption& o) const
+    {
+        if (o.state != state)
+            return ::testing::AssertionFailure()
+                   << "state changed from " << int(state) << " to " << int(o.state);
+        if (o.palette.currentColorGroup() != group)
+            return ::testing::AssertionFailure() << "colour group changed from " << int(group) << " to "
+                                                 << int(o.palette.currentColorGroup());
+        if (!(o.palette == palette) || o.rect != rect)
+            return ::testing::AssertionFailure() << "palette or rectangle changed";
+        return ::testing::AssertionSuccess();
+    }
+    QStyle::State state;
+    QPalette::ColorGroup group;
+    QPalette palette;
+    QRect rect;
+};
+
+// A ZenfaStyle as the application style at scale s. Skins are scaled by the application style's
+// scale, and the pixmap cache would keep those of another scale, so it is emptied.
+inline Zenfa::Style::ZenfaStyle* installZenfaStyle(double s)
+{
+    auto* style = new Zenfa::Style::ZenfaStyle;
+    style->setScaleFactor(s);
+    QApplication::setStyle(style);
+    QPixmapCache::clear();
+    return style;
+}
+
+// Paints with draw on a white canvas of size and fails the test when the option, which the drawing
+// receives as const, came back changed.
+template <class Draw> QImage paintKeepingOption(const QStyleOption& option, QSize size, Draw draw)
+{
+    const OptionSnapshot before(option);
+    QImage image = styleCanvas(size);
+    QPainter painter(&image);
+    draw(painter);
+    painter.end();
+    EXPECT_TRUE(before.sameAs(option));
+    return image;
+}
+
+} // namespace vftest
