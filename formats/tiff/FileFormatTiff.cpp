@@ -45,8 +45,10 @@ bool FileFormatTiff::Check(QIODevice* device)
         return false;
     }
     const QString badFormat = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
-    // Only the name's end counts: no dot is needed.
-    if (const auto* file = qobject_cast<const QFile*>(device)) {
+    // Only the name's end counts: no dot is needed. A file opened from a descriptor (as the
+    // registry opens paths) has no name to test and is probed like any other device.
+    const auto* file = qobject_cast<const QFile*>(device);
+    if (file && !file->fileName().isEmpty()) {
         const QString name = file->fileName();
         if (!name.endsWith(QLatin1String("tif"), Qt::CaseInsensitive) &&
             !name.endsWith(QLatin1String("tiff"), Qt::CaseInsensitive)) {

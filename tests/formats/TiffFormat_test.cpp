@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -108,6 +110,14 @@ TEST_F(TiffFormat, Probe)
              b->setData(mm);
              b->setObjectName("picture.png");
              return std::unique_ptr<QIODevice>(std::move(b));
+         },
+         true, ""},
+        {"picture.png opened from its descriptor, without a name",
+         [&] {
+             auto f = std::make_unique<QFile>();
+             const int fd = ::open(QFile::encodeName(saved("descriptor.png", mm)).constData(), O_RDONLY);
+             f->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+             return std::unique_ptr<QIODevice>(std::move(f));
          },
          true, ""},
         {"BigTIFF", [&] { return std::make_unique<QFile>(saved("big.tif", bigTiff)); }, false,
