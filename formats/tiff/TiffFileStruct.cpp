@@ -38,18 +38,6 @@ ContainerNodePtr mainDirectory(const ContainerNodePtr& root)
     return root->GetContainerByPath("/TMP/IFD0");
 }
 
-// The child of that name, made, named and added when there is none.
-ContainerNodePtr childOf(ContainerNode& parent, const QByteArray& name)
-{
-    for (const ContainerNodePtr& child : parent.Children()) {
-        if (child->Name() == name)
-            return child;
-    }
-    ContainerNodePtr child = std::make_shared<ContainerNode>(name);
-    parent.AddContainer(child);
-    return child;
-}
-
 } // namespace
 
 TiffFileStruct::TiffFileStruct(QIODevice* device) : TagsFileStruct(checkedDevice(device), LittleEndian) {}
@@ -87,7 +75,7 @@ bool TiffFileStruct::ReadIccProfile(const ContainerNodePtr& root, Zenfa::CMM::cP
 void TiffFileStruct::ReadStdInfo(const ContainerNodePtr& root) const
 {
     const ContainerNodePtr ifd0 = root->GetContainerByPath("/TMP/IFD0");
-    const ContainerNodePtr std = childOf(*root, "STD");
+    const ContainerNodePtr std = childContainer(root, "STD");
     std->AddData(MakeDataNode("XResolution", XResolution));
     std->AddData(MakeDataNode("YResolution", YResolution));
     std->AddData(MakeDataNode("ResolutionUnit", int(ResolutionUnit)));
@@ -100,7 +88,8 @@ void TiffFileStruct::ReadStdInfo(const ContainerNodePtr& root) const
         if (!text.isEmpty())
             std->AddData(MakeDataNode(name, text));
     }
-    childOf(*childOf(*root, "TMP"), "FileHints")->AddData(MakeDataNode("FileFormat", QStringLiteral("TIFF")));
+    childContainer(childContainer(root, "TMP"), "FileHints")
+        ->AddData(MakeDataNode("FileFormat", QStringLiteral("TIFF")));
 }
 
 void TiffFileStruct::ResetDirectoryFields(uint32_t defaultOrientation)

@@ -5,6 +5,7 @@
 
 #include "support/CancelAtStep.h"
 #include "support/TiffFixtures.h"
+#include "support/TiffStepLog.h"
 
 #include "formats/FileFormatError.h"
 #include "formats/tiff/FileFormatTiff.h"
@@ -62,19 +63,6 @@ std::vector<float> floatElements(const PixelPlane& plane)
                                              out.data(), unsigned(plane.width() * n * 4), format);
     return out;
 }
-
-// Counts steps and keeps the stage total they were counted against.
-class StepLog : public Zenfa::DataStorage::ProgressData {
-public:
-    void step() override
-    {
-        Zenfa::DataStorage::ProgressData::step();
-        ++steps;
-        lastTotal = total.load();
-    }
-    int steps = 0;
-    int lastTotal = 0;
-};
 
 uint32_t hashValue(uint32_t x, uint32_t y, uint32_t s)
 {
@@ -267,7 +255,7 @@ TEST(TiffTwoPlanes, CountersAndProgress)
     s.planar = 2;
     s.rowsPerStrip = 16;
     const QByteArray planar = layoutFile(s, [](uint32_t x, uint32_t, uint32_t k) { return x + k; });
-    StepLog log;
+    vftest::TiffStepLog log;
     TwoPlanes r = readTwo(planar, 512, &log);
     ASSERT_TRUE(r.error.isEmpty());
     EXPECT_EQ(r.nextBlock, 9u);
