@@ -9,6 +9,12 @@
 // (ours over theirs: above 1 means ahead). Our read also moves the interleaved samples into the
 // plane's tiled channels (and 64 x 64 tiles into them), work libtiff's buffer output does not do.
 // Times are the processor time of the whole process, so the plane services' worker threads count.
+//
+// The format's LoadPlane of the 8-bit RGB and 16-bit RGBA files with and without the preview
+// image ("preview_vs_plain": the preview road's time over the plain road's, 1.0 when the preview
+// costs nothing), against the same libtiff decode; and LoadThumbnail 256 of a file whose second
+// directory is a 375 x 250 reduced-resolution copy, against a full libtiff decode of the main
+// image ("vs_full_decode": above 1 means the thumbnail is that many times faster).
 
 #include "bench/BenchFormats.h"
 #include "formats/tiff/FileFormatTiff.h"
@@ -17,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -201,6 +208,100 @@ BENCHMARK(BM_OnePlane)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+double loadPlane(const QString& path, bool withPreview)
+{
+    return vfbench::seconds([&] {
+        QFile file(path);
+        FileFormatTiff format;
+        PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata;
+        QImage preview;
+        if (!format.LoadPlane(&file, plane, profile, metadata, withPreview ? &preview : nullptr, nullptr))
+            std::abort();
+        benchmark::DoNotOptimize(plane);
+    });
+}
+
+void BM_LoadPlane(benchmark::State& state)
+{
+    const QString& path = makeFile(int(state.range(0)));
+    state.SetLabel(kLayouts[state.range(0)].name);
+    double plain = 0, preview = 0, theirs = 0;
+    for (auto _ : state) {
+        plain = loadPlane(path, false);
+        preview = loadPlane(path, true);
+        theirs = libtiff(path);
+        state.SetIterationTime(preview);
+    }
+    const double mpx = double(W) * H / 1e6;
+    state.counters["plain_Mpx_s"] = mpx / plain;
+    state.counters["preview_Mpx_s"] = mpx / preview;
+    state.counters["libtiff_Mpx_s"] = mpx / theirs;
+    state.counters["preview_vs_plain"] = preview / plain;
+}
+
+BENCHMARK(BM_LoadPlane)
+    ->Arg(Rgb8)
+    ->Arg(Rgba16)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The 8-bit RGB picture as IFD0 and a 375 x 250 reduced copy of it as IFD1.
+const QString& fileWithReducedCopy()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = folder().filePath(QStringLiteral("reduced.tif"));
+    const Layout& l = kLayouts[Rgb8];
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    if (!tif)
+        std::abort();
+    std::mt19937 random(3);
+    const auto directory = [&](uint32_t width, uint32_t height, uint32_t subfile) {
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, subfile);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 32);
+        for (uint32_t y = 0; y < height; ++y) {
+            std::vector<uint8_t> row = pictureRow(y, width, l, random);
+            TIFFWriteScanline(tif, row.data(), y, 0);
+        }
+        TIFFWriteDirectory(tif);
+    };
+    directory(W, H, 0);
+    directory(W / 16, H / 16, FILETYPE_REDUCEDIMAGE);
+    TIFFClose(tif);
+    return path;
+}
+
+void BM_Thumbnail256(benchmark::State& state)
+{
+    const QString& path = fileWithReducedCopy();
+    double ours = 0, full = 0;
+    for (auto _ : state) {
+        ours = vfbench::seconds([&] {
+            QFile file(path);
+            FileFormatTiff format;
+            QImage image;
+            if (!format.LoadThumbnail(&file, &image, 256, nullptr) || image.width() != 256)
+                std::abort();
+        });
+        full = libtiff(path);
+        state.SetIterationTime(ours);
+    }
+    state.counters["vs_full_decode"] = full / ours;
+}
+
+BENCHMARK(BM_Thumbnail256)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

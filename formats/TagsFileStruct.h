@@ -74,9 +74,11 @@ public:
     // The document's section "IPTC" as a record block; empty when there is nothing to write.
     static QByteArray WriteIPTC(const Zenfa::Document::MetaData::ptr_t& metadata);
 
-private:
+protected:
     // The child of parent called name, named and added when it is missing or empty.
     static ContainerNodePtr childContainer(const ContainerNodePtr& parent, const QByteArray& name);
+
+private:
     int64_t checkedValueOffset(uint32_t field, uint64_t count, int width, uint32_t base);
 
     // The date-time text converted last and its value: a camera block usually carries one time

@@ -586,6 +586,90 @@ def tiff_samples(root):
     put(root, "tiff_samples", "white-predictor3", head(4, 4, 8, 1, 0, 0x20, 0, 4, 0, 1) + bytes(16))
 
 
+# ---- TIFF files: whole files for the format's read operations (see fuzz/tiff.cpp) ----
+
+def tiff_file(little, ifds, blocks):
+    """ifds as for Tiff.build, where an entry value ("blocks", [i, ...]) is the LONG array of the
+    offsets of those blocks, which follow the directories and their data."""
+    t = Tiff(little)
+
+    def resolved(base):
+        starts, pos = [], base
+        for block in blocks:
+            starts.append(pos)
+            pos += len(block)
+        out = []
+        for entries in ifds:
+            out.append([(tag, kind, count,
+                         t.pack("%dI" % len(value[1]), *[starts[i] for i in value[1]])
+                         if isinstance(value, tuple) and value[0] == "blocks" else value)
+                        for tag, kind, count, value in entries])
+        return out
+
+    head = t.build(resolved(0), nexts=list(range(1, len(ifds))) + [None])
+    return t.build(resolved(len(head)), nexts=list(range(1, len(ifds))) + [None]) + b"".join(blocks)
+
+
+def tiff_image_entries(t, width, height, bits, spp, photometric, block_ids, counts, extra=()):
+    short = lambda *v: t.pack("%dH" % len(v), *v)
+    long_ = lambda *v: t.pack("%dI" % len(v), *v)
+    entries = [(256, 4, 1, long_(width)), (257, 4, 1, long_(height)), (258, 3, spp, short(*([bits] * spp))),
+               (259, 3, 1, short(1)), (262, 3, 1, short(photometric)),
+               (273, 4, len(block_ids), ("blocks", block_ids)), (277, 3, 1, short(spp)),
+               (279, 4, len(counts), long_(*counts))]
+    return sorted(entries + list(extra), key=lambda e: e[0])
+
+
+def tiff(root):
+    for little in (True, False):
+        o = "II" if little else "MM"
+        t = Tiff(little)
+        short = lambda *v: t.pack("%dH" % len(v), *v)
+        long_ = lambda *v: t.pack("%dI" % len(v), *v)
+        gray = bytes((x * 40 + y * 7) & 255 for y in range(3) for x in range(4))
+        put(root, "tiff", "gray-" + o, tiff_file(little, [tiff_image_entries(t, 4, 3, 8, 1, 1, [0], [12])], [gray]))
+        rgb16 = t.pack("24H", *[(i * 2741) & 0xFFFF for i in range(24)])
+        put(root, "tiff", "rgb16-predictor-" + o, tiff_file(little, [tiff_image_entries(
+            t, 2, 4, 16, 3, 2, [0, 1], [24, 24], [(278, 3, 1, short(2)), (317, 3, 1, short(2)),
+                                                 (274, 3, 1, short(6))])], [rgb16[:24], rgb16[24:]]))
+        half = t.pack("6H", 0x0000, 0x3800, 0x3C00, 0x7C00, 0xBC00, 0x0001)
+        put(root, "tiff", "half-" + o, tiff_file(little, [tiff_image_entries(
+            t, 3, 2, 16, 1, 1, [0], [12], [(339, 3, 1, short(3))])], [half]))
+        colormap = short(*[(i * 4099) & 0xFFFF for i in range(48)])
+        put(root, "tiff", "palette4-" + o, tiff_file(little, [tiff_image_entries(
+            t, 5, 2, 4, 1, 3, [0], [6], [(320, 3, 48, colormap)])], [bytes([0x01, 0x23, 0x40, 0x56, 0x78, 0x90])]))
+        tile = bytes((i * 7) & 255 for i in range(16 * 16 * 4))
+        tiled = [e for e in tiff_image_entries(t, 20, 17, 8, 4, 2, [], [], [(338, 3, 1, short(2)),
+                                                                           (284, 3, 1, short(2))])
+                 if e[0] not in (273, 279)]
+        tiled = sorted(tiled + [(322, 3, 1, short(16)), (323, 3, 1, short(16)),
+                                (324, 4, 16, ("blocks", [i % 4 for i in range(16)])),
+                                (325, 4, 16, long_(*[256] * 16))], key=lambda e: e[0])
+        put(root, "tiff", "planar-tiles-" + o, tiff_file(little, [tiled], [tile[i * 256:(i + 1) * 256]
+                                                                           for i in range(4)]))
+        # A reduced IFD0 with the full image in a SubIFD, then a transparency mask.
+        reduced = tiff_image_entries(t, 2, 2, 8, 1, 1, [0], [4], [(254, 4, 1, long_(1)), (330, 4, 1, ("ifd", 1))])
+        full = tiff_image_entries(t, 4, 4, 8, 1, 1, [1], [16], [(254, 4, 1, long_(0))])
+        mask = tiff_image_entries(t, 4, 4, 1, 1, 4, [2], [4], [(254, 4, 1, long_(4))])
+        t2 = Tiff(little)
+        blocks = [bytes([9, 8, 7, 6]), bytes(range(16)), bytes([0xA0, 0x50, 0xF0, 0x0F])]
+
+        def build(base):
+            starts = [base, base + 4, base + 20]
+            out = []
+            for entries in (reduced, full, mask):
+                out.append([(tag, kind, count, t2.pack("I", starts[v[1][0]]) if isinstance(v, tuple) and v[0] == "blocks"
+                             else v) for tag, kind, count, v in entries])
+            return out
+        head = t2.build(build(0), nexts=[2, None, None])
+        put(root, "tiff", "subifd-mask-" + o, t2.build(build(len(head)), nexts=[2, None, None]) + b"".join(blocks))
+        profile = icc_profiles()["rgb"]
+        put(root, "tiff", "profile-" + o, tiff_file(little, [tiff_image_entries(
+            t, 4, 3, 8, 1, 1, [0], [12], [(34675, 7, len(profile), profile)])], [gray]))
+    put(root, "tiff", "bigtiff", b"II+\0\x08\0\0\0" + bytes(16))
+    put(root, "tiff", "header-only", b"MM\0*\0\0\0\0")
+
+
 # ---- TIFF YCbCr: codec fields (see fuzz/tiff_ycbcr.cpp) and stored data units ----
 
 def tiff_ycbcr(root):
@@ -603,7 +687,7 @@ def main():
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr):
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff):
         make(root)
 
 

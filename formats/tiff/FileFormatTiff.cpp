@@ -1,14 +1,27 @@
 #include "formats/tiff/FileFormatTiff.h"
 
+#include "colour/ProfileRegistry.h"
 #include "formats/FileFormatError.h"
+#include "formats/FileFormatHelpers.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "formats/ImageList.h"
+#include "formats/JpegFileStruct.h"
 #include "formats/Orientation.h"
+#include "formats/tiff/HalfSamples.h"
+#include "formats/tiff/SampleDepth.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/codecs/TiffCodec.h"
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
+#include "pixels/DataChannel.h"
+#include "pixels/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QIODevice>
+#include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,12 +34,65 @@ QByteArray FileFormatTiff::GetFilterString()
 
 bool FileFormatTiff::Check(QIODevice* device)
 {
-    // Either byte order.
-    if (ProbeSignature(device, QByteArray("II*\0", 4), false))
-        return true;
-    if (!m_lastError.contains(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"))))
+    if (!device)
         return false;
-    return ProbeSignature(device, QByteArray("MM\0*", 4), false);
+    if (!(device->isOpen() && device->isReadable()) && !device->open(QIODevice::ReadOnly)) {
+        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Can not open file"));
+        return false;
+    }
+    if (device->isSequential()) {
+        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "File is sequential!"));
+        return false;
+    }
+    const QString badFormat = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
+    // Only the name's end counts: no dot is needed. A file opened from a descriptor (as the
+    // registry opens paths) has no name to test and is probed like any other device.
+    const auto* file = qobject_cast<const QFile*>(device);
+    if (file && !file->fileName().isEmpty()) {
+        const QString name = file->fileName();
+        if (!name.endsWith(QLatin1String("tif"), Qt::CaseInsensitive) &&
+            !name.endsWith(QLatin1String("tiff"), Qt::CaseInsensitive)) {
+            m_lastError = badFormat;
+            return false;
+        }
+    }
+    if (!device->seek(0)) {
+        m_lastError = badFormat;
+        return false;
+    }
+    // Classic TIFF in either byte order; BigTIFF (43) is not read.
+    const QByteArray head = device->peek(4);
+    if (head != QByteArray("II*\0", 4) && head != QByteArray("MM\0*", 4)) {
+        m_lastError = badFormat;
+        return false;
+    }
+    return true;
+}
+
+int FileFormatTiff::GetSaveColorModel(int colorModel)
+{
+    return colorModel >= ColorModelGray && colorModel <= ColorModelLab ? colorModel : ColorModelRGB;
+}
+
+int FileFormatTiff::GetSaveDataType(int dataType)
+{
+    if (dataType == -4)
+        return -3;
+    return dataType == -1 || dataType == -2 || dataType == -3 ? dataType : -1;
+}
+
+Zenfa::DataStorage::ChannelSet FileFormatTiff::GetSaveChannels(Zenfa::DataStorage::ChannelSet channels)
+{
+    switch (channels & 0x1FFE) {
+    case 0x2:
+        return 0x2002;
+    case 0x1E0:
+        return 0x21E0;
+    case 0xE00:
+        return 0x2E00;
+    default:
+        return 0x201C;
+    }
 }
 
 namespace {
@@ -361,20 +427,373 @@ FileFormatTiff::PlaneSampleReader FileFormatTiff::OnePlaneReader(uint32_t bitsPe
     return bitsPerSample <= 16 ? readers[bitsPerSample] : nullptr;
 }
 
-void FileFormatTiff::ReadSamples(TiffFileStruct& stream, Zenfa::DataStorage::PixelPlane& plane,
-                                 uint32_t division, Zenfa::DataStorage::ProgressData* progress)
+FileFormatTiff::SampleReader FileFormatTiff::TwoPlaneReader(uint32_t bitsPerSample, uint32_t sampleFormat)
 {
-    CreateCodec(stream);
-    const uint32_t colorClass = ColorClass(stream);
-    const PlaneSampleReader reader = OnePlaneReader(stream.BitsPerSample, stream.SampleFormat);
+    // The other depths have two-plane readers still to come.
+    if (bitsPerSample == 8)
+        return ReadSamples8;
+    if (bitsPerSample == 16)
+        return sampleFormat == 3 ? ReadSamplesFloat16 : ReadSamples16;
+    return nullptr;
+}
+
+namespace {
+
+// The dispatch's refusals, in their order: codec, colour class, depth, predictor.
+template <class Reader>
+uint32_t prepareRead(TiffFileStruct& stream, Reader (*choose)(uint32_t, uint32_t), Reader& reader)
+{
+    FileFormatTiff::CreateCodec(stream);
+    const uint32_t colorClass = FileFormatTiff::ColorClass(stream);
+    reader = choose(stream.BitsPerSample, stream.SampleFormat);
     if (!reader)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported bit depth!"));
     // Floating-point differencing reorders the bytes of each row; read as plain samples it
     // would be noise.
     if (stream.Predictor == 3)
         unsupportedCompression(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "floating point predictor")));
+    return colorClass;
+}
+
+} // namespace
+
+void FileFormatTiff::ReadSamples(TiffFileStruct& stream, Zenfa::DataStorage::PixelPlane& plane,
+                                 uint32_t division, Zenfa::DataStorage::ProgressData* progress)
+{
+    PlaneSampleReader reader = nullptr;
+    const uint32_t colorClass = prepareRead(stream, &OnePlaneReader, reader);
     reader(stream, colorClass, plane, division, progress);
     ApplyOrientation(plane, int(stream.Orientation));
+}
+
+void FileFormatTiff::ReadSamples(TiffFileStruct& stream, Zenfa::DataStorage::PixelPlane& image,
+                                 Zenfa::DataStorage::PixelPlane& preview, uint32_t previewSize,
+                                 Zenfa::DataStorage::ProgressData* progress)
+{
+    SampleReader reader = nullptr;
+    const uint32_t colorClass = prepareRead(stream, &TwoPlaneReader, reader);
+    reader(stream, colorClass, image, preview, previewSize, progress);
+    ApplyOrientation(image, int(stream.Orientation));
+    ApplyOrientation(preview, int(stream.Orientation));
+}
+
+int FileFormatTiff::ColorModel(const TiffFileStruct& stream)
+{
+    switch (stream.PhotometricInterpretation) {
+    case 0:
+    case 1:
+    case 4:
+        return ColorModelGray;
+    case 2:
+    case 3:
+        return ColorModelRGB;
+    case 5:
+        return ColorModelCMYK;
+    case 6:
+        switch (stream.Compression) {
+        case 1:
+        case 5:
+        case 6:
+        case 7:
+            return ColorModelRGB;
+        default:
+            return ColorModelNone;
+        }
+    case 8:
+        return ColorModelLab;
+    case 32844:
+        return stream.SamplesPerPixel == 1 ? ColorModelGray : ColorModelRGB;
+    case 32845:
+        return ColorModelRGB;
+    default:
+        return ColorModelNone;
+    }
+}
+
+namespace {
+
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::DataStorage::ProgressData;
+
+[[noreturn]] void damagedFile()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
+void defaultProfile(Zenfa::CMM::cProfile::ptr_t& profile, int colorModel)
+{
+    auto* registry = Zenfa::DataStorage::cManagerCMM_Profile::instance();
+    profile = registry->GetProfile(Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(colorModel));
+}
+
+// The file's embedded profile checked against the colour model, else the model's default.
+void readProfile(TiffFileStruct& stream, const ContainerNodePtr& root, int colorModel,
+                 Zenfa::CMM::cProfile::ptr_t& profile)
+{
+    if (stream.ReadIccProfile(root, profile))
+        SetDefaultProfile(profile, colorModel);
+    else
+        defaultProfile(profile, colorModel);
+}
+
+bool present(const ContainerNode& node, const char* name)
+{
+    return !node.GetData(QByteArray(name))->IsEmpty();
+}
+
+uint32_t firstValue(const ContainerNode& node, const char* name)
+{
+    return node.GetData(QByteArray(name))->GetUInt(0);
+}
+
+// The JPEG data a directory embeds: the tag engine's copy when it kept one, else the bytes at
+// JPEGInterchangeFormat in the file itself.
+class EmbeddedJpeg {
+public:
+    EmbeddedJpeg(TiffFileStruct& stream, const ContainerNode& directory)
+    {
+        const DataNodePtr array = directory.GetData("JPEGInterchangeFormatArray");
+        if (array->ValueCount() > 0) {
+            m_buffer.setData(array->GetValue(0).toByteArray());
+            m_buffer.open(QIODevice::ReadOnly);
+            m_jpeg = std::make_unique<JpegFileStruct>(&m_buffer);
+        } else {
+            m_jpeg =
+                std::make_unique<JpegFileStruct>(&stream, firstValue(directory, "JPEGInterchangeFormat"));
+        }
+    }
+    JpegFileStruct& jpeg() { return *m_jpeg; }
+
+private:
+    QBuffer m_buffer;
+    std::unique_ptr<JpegFileStruct> m_jpeg;
+};
+
+bool hasEmbeddedJpeg(const ContainerNode& directory)
+{
+    return present(directory, "JPEGInterchangeFormat") && present(directory, "JPEGInterchangeFormatLength");
+}
+
+} // namespace
+
+bool FileFormatTiff::LoadThumbnailPlane(TiffFileStruct& stream, const ContainerNodePtr& root,
+                                        PixelPlane& plane, uint32_t kindMask, uint32_t size,
+                                        ProgressData* progress)
+{
+    const QList<QByteArray> paths = ImageListPaths(stream, root, kindMask);
+    if (paths.isEmpty())
+        return false;
+
+    uint32_t orientation = 1;
+    const ContainerNodePtr ifd0 = root->GetContainerByPath("/TMP/IFD0");
+    if (present(*ifd0, "Orientation"))
+        orientation = firstValue(*ifd0, "Orientation");
+    const ContainerNodePtr camera = root->GetContainerByPath("/TMP/MakerNote/CameraInfo");
+    if (present(*camera, "CameraOrientation")) {
+        static constexpr uint32_t turned[] = {1, 6, 8};
+        const uint32_t value = firstValue(*camera, "CameraOrientation");
+        if (value <= 2)
+            orientation = turned[value];
+    }
+
+    // From the smallest image up: the first one large enough serves.
+    for (int i = paths.size() - 1; i >= 0; --i) {
+        const ContainerNodePtr directory = root->GetContainerByPath(paths[i]);
+        uint32_t width = 0, height = 0;
+        const bool jpeg = hasEmbeddedJpeg(*directory);
+        if (present(*directory, "ImageWidth") && present(*directory, "ImageLength")) {
+            width = firstValue(*directory, "ImageWidth");
+            height = firstValue(*directory, "ImageLength");
+        } else if (jpeg) {
+            EmbeddedJpeg embedded(stream, *directory);
+            embedded.jpeg().ReadHeader(0, false);
+            width = embedded.jpeg().GetWidth();
+            height = embedded.jpeg().GetHeight();
+        } else {
+            continue;
+        }
+        if (std::max(width, height) < size && i != 0)
+            continue;
+
+        if (jpeg) {
+            EmbeddedJpeg embedded(stream, *directory);
+            embedded.jpeg().ReadHeader(1, false);
+            CheckImageSize(embedded.jpeg().GetWidth(), embedded.jpeg().GetHeight());
+            const uint32_t own =
+                present(*directory, "Orientation") ? firstValue(*directory, "Orientation") : orientation;
+            embedded.jpeg().ReadPlane(plane, 1, false, uint16_t(own), progress);
+            return true;
+        }
+        if (!ReadImage(stream, directory, orientation))
+            continue;
+        ReadSamples(stream, plane, 1, progress);
+        const int model = ColorModelOfChannels(plane.channels());
+        Zenfa::CMM::cProfile::ptr_t profile;
+        readProfile(stream, root, model, profile);
+        plane.setProfile(profile);
+        return true;
+    }
+    return false;
+}
+
+bool FileFormatTiff::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
+                               Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
+                               ProgressData* progress)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatTiff", "LoadPlane", LogCatch::Yes, [&] {
+        TiffFileStruct stream(device);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        if (!stream.ReadIFDs(root))
+            damagedFile();
+        readProfile(stream, root, ColorModel(stream), profile);
+        if (preview) {
+            PixelPlane small;
+            ReadSamples(stream, plane, small, 512, progress);
+            small.setProfile(profile);
+            planeToQImage(*preview, small, 256);
+        } else {
+            ReadSamples(stream, plane, 1, progress);
+        }
+        // "/STD" reports the loaded, turned size.
+        stream.ImageWidth = uint32_t(plane.width());
+        stream.ImageLength = uint32_t(plane.height());
+        if (metadata) {
+            stream.ReadStdInfo(root);
+            SetDocumentMetaData(metadata, *root);
+        }
+        ResolvePlaneTiles(plane);
+        return true;
+    });
+}
+
+bool FileFormatTiff::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata)
+{
+    if (!Check(device) || !metadata)
+        return false;
+    return Guarded("FileFormatTiff", "LoadMetaInfo", LogCatch::No, [&] {
+        TiffFileStruct stream(device);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        if (!stream.ReadIFDs(root))
+            return false;
+        stream.ReadStdInfo(root);
+        SetDocumentMetaData(metadata, *root);
+        return true;
+    });
+}
+
+bool FileFormatTiff::GetImageInfo(QIODevice* device, ImageInfo* info)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatTiff", "GetImageInfo", LogCatch::No, [&] {
+        TiffFileStruct stream(device);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        if (!stream.ReadIFDs(root))
+            return false;
+        const bool turned = stream.Orientation >= 5;
+        if (info) {
+            info->width = turned ? stream.ImageLength : stream.ImageWidth;
+            info->height = turned ? stream.ImageWidth : stream.ImageLength;
+            info->bitsPerSample = stream.BitsPerSample;
+            info->channels = stream.SamplesPerPixel;
+            info->colorModel = uint32_t(ColorModel(stream));
+        }
+        return stream.ImageWidth != 0 && stream.ImageLength != 0;
+    });
+}
+
+QList<QSize> FileFormatTiff::GetThumbnailSizes(QIODevice* device)
+{
+    QList<QSize> sizes;
+    if (!Check(device))
+        return sizes;
+    Guarded("FileFormatTiff", "GetThumbnailSizes", LogCatch::No, [&] {
+        TiffFileStruct stream(device);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        if (stream.ReadIFDs(root))
+            sizes = ImageListSizes(stream, root, ImageListEntry::Reduced | ImageListEntry::Full);
+        return true;
+    });
+    return sizes;
+}
+
+bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide, ProgressData* progress)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatTiff", "LoadThumbnail", LogCatch::No, [&] {
+        TiffFileStruct stream(device);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        stream.ReadIFDs(root);
+        PixelPlane plane;
+        if (!LoadThumbnailPlane(stream, root, plane, ImageListEntry::Reduced | ImageListEntry::Full, maxSide,
+                                progress))
+            return false;
+        QImage picture;
+        if (!planeToQImage(picture, plane, int(std::min<uint32_t>(maxSide, 0x7FFFFFFF))))
+            return false;
+        if (image)
+            *image = picture;
+        return true;
+    });
+}
+
+bool FileFormatTiff::LoadMask(QIODevice* device, Zenfa::DataStorage::DataChannel& mask)
+{
+    return Guarded("FileFormatTiff", "LoadMask", LogCatch::No, [&] {
+        TiffFileStruct stream(device);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        // A mask is looked for even when the main image cannot be read.
+        try {
+            stream.ReadIFDs(root);
+        } catch (const FileFormatError&) {
+        }
+        bool found = false;
+        for (const QByteArray& path : ImageListPaths(stream, root, ImageListEntry::Mask)) {
+            const ContainerNodePtr directory = root->GetContainerByPath(path);
+            const uint32_t photometric = present(*directory, "PhotometricInterpretation")
+                                             ? firstValue(*directory, "PhotometricInterpretation")
+                                             : 0;
+            const bool sized = present(*directory, "ImageWidth") && present(*directory, "ImageLength");
+            const uint32_t width = sized ? firstValue(*directory, "ImageWidth") : 0;
+            const uint32_t height = sized ? firstValue(*directory, "ImageLength") : 0;
+            if (photometric == 4 && int64_t(width) == mask.width() && int64_t(height) == mask.height() &&
+                ReadImage(stream, directory, 1)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return false;
+        PixelPlane read;
+        ReadSamples(stream, read, 1, nullptr);
+        Zenfa::DataStorage::DataChannel* gray = read.channelForWrite(1);
+        if (!gray)
+            return false;
+        mask.swap(*gray);
+        return true;
+    });
+}
+
+FileSaveOptionsPtr FileFormatTiff::CreateSaveOptions(int, int, const ISize&, uint32_t available,
+                                                     uint32_t lost, const QString& settingsGroup)
+{
+    return FileSaveOptionsPtr(new FileSaveOptionsBase(this, available, lost, settingsGroup));
+}
+
+FileSaveOptionsPtr FileFormatTiff::CreateSaveOptionsWithWidget(int colorModel, int dataType,
+                                                               const ISize& size, uint32_t available,
+                                                               uint32_t lost, const QString& settingsGroup)
+{
+    return CreateSaveOptions(colorModel, dataType, size, available, lost, settingsGroup);
+}
+
+bool FileFormatTiff::Save(FileSaveOptionsPtr&, ProgressData*)
+{
+    m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
+    return false;
 }
 
 } // namespace Zenfa::Document::FileFormat

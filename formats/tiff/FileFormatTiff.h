@@ -1,14 +1,19 @@
 #pragma once
-// Tagged Image File Format. The installed toolkit has no reader for it, so every file ends in
-// "Bad File Format" until the format's own reader arrives.
+// Tagged Image File Format, read with the program's own reader: the main image chosen among the
+// directories and SubIFDs, with its profile and metadata, a preview made in the same decode, the
+// stored image that suits a thumbnail best, image information and a transparency-mask directory
+// as a layer mask. Classic TIFF only ("II" or "MM" with 42); a file must be named *tif or *tiff
+// when it is read from a QFile. Saving stays with the common answers until the writer exists.
 //
-// The reader's pieces so far: the directory reader (ReadImage) that fills a stream's directory
-// fields from a directory container of the tag engine, the codec factory (CreateCodec), and the
-// one-plane sample dispatch (ReadSamples) over the one-plane readers.
+// Read road: TiffFileStruct::ReadIFDs reads every directory into a metadata tree and fills the
+// stream's directory fields from the main one (ReadImage); CreateCodec installs its
+// decompressor; ReadSamples picks the sample reader by depth and sample format and turns the
+// result by the directory's orientation. No state is kept between calls.
 
 #include "formats/DataTree.h"
-#include "formats/QtReaderFormat.h"
+#include "formats/FileFormatBase.h"
 #include "formats/tiff/ReadSamplesOnePlane.h"
+#include "formats/tiff/ReadSamplesTwoPlanes.h"
 
 #include <cstdint>
 
@@ -21,13 +26,42 @@ namespace Zenfa::Document::FileFormat {
 
 class TiffFileStruct;
 
-class FileFormatTiff : public QtReaderFormat {
+class FileFormatTiff : public FileFormatBase {
 public:
+    uint32_t GetFormatFlags() override { return 0; }
     QByteArray GetExtension() override { return QByteArrayLiteral("tif"); }
     QByteArray GetFilterString() override;
+    // Device readable and random access ("Can not open file", "File is sequential!"), a QFile's
+    // name ending in "tif" or "tiff", and a classic TIFF header ("Bad File Format").
     bool Check(QIODevice* device) override;
     uint32_t GetCapabilities() override { return 0x1F; }
     int GetFormatId() override { return 4; }
+    int GetSaveColorModel(int colorModel) override;
+    int GetSaveDataType(int dataType) override;
+    Zenfa::DataStorage::ChannelSet GetSaveChannels(Zenfa::DataStorage::ChannelSet channels) override;
+
+    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                   Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                   QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
+    // The tree and "/STD" with the stored (unturned) size; false for a null metadata handle.
+    bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
+    // The main directory's size, turned for orientations 5 to 8.
+    bool GetImageInfo(QIODevice* device, ImageInfo* info) override;
+    // Full-size and reduced-resolution images, in the image list's order.
+    QList<QSize> GetThumbnailSizes(QIODevice* device) override;
+    bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
+                       Zenfa::DataStorage::ProgressData* progress) override;
+    // The first transparency-mask directory of the mask's size. The mask channel takes the read
+    // content by swap, so channels that shared its tiles keep the old ones; false leaves it as
+    // it was.
+    bool LoadMask(QIODevice* device, Zenfa::DataStorage::DataChannel& mask) override;
+    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
+                                         uint32_t lost, const QString& settingsGroup) override;
+    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
+                                                   uint32_t available, uint32_t lost,
+                                                   const QString& settingsGroup) override;
+    // No writer yet: "Bad File Format".
+    bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
 
     // Fills the stream's directory fields from the directory container. False for a directory
     // that holds no readable image (no strips or tiles, bad YCbCrSubSampling, a refused or
@@ -45,10 +79,25 @@ public:
     // point predictor" before the plane is touched.
     static void ReadSamples(TiffFileStruct& stream, Zenfa::DataStorage::PixelPlane& plane, uint32_t division,
                             Zenfa::DataStorage::ProgressData* progress);
+    // The two-plane read with the same refusals; the orientation turns the image plane, then the
+    // preview plane.
+    static void ReadSamples(TiffFileStruct& stream, Zenfa::DataStorage::PixelPlane& image,
+                            Zenfa::DataStorage::PixelPlane& preview, uint32_t previewSize,
+                            Zenfa::DataStorage::ProgressData* progress);
 
     // The colour class of the current directory (1 gray, 2 RGB, 3 CMYK, 4 Lab); throws
     // "Unsupported color space!" for the others.
     static uint32_t ColorClass(const TiffFileStruct& stream);
+    // The framework's colour model of the current directory (1 gray, 2 RGB, 3 CMYK, 4 Lab), 0
+    // when it fits none; never throws.
+    static int ColorModel(const TiffFileStruct& stream);
+
+    // Decodes the stored image among the directories of the kind mask that best serves a picture
+    // of `size` pixels on its longer side: the smallest one not below the size, else the list's
+    // first; with its orientation and profile. False when no candidate could be decoded.
+    static bool LoadThumbnailPlane(TiffFileStruct& stream, const ContainerNodePtr& root,
+                                   Zenfa::DataStorage::PixelPlane& plane, uint32_t kindMask, uint32_t size,
+                                   Zenfa::DataStorage::ProgressData* progress);
 
     using PlaneSampleReader = void (*)(TiffFileStruct&, uint32_t, Zenfa::DataStorage::PixelPlane&, uint32_t,
                                        Zenfa::DataStorage::ProgressData*);
@@ -69,12 +118,16 @@ public:
     static constexpr PlaneSampleReader ReadPlaneSamples15 = &ReadSamplesOnePlane<15>;
     static constexpr PlaneSampleReader ReadPlaneSamples16 = &ReadSamplesOnePlane<16>;
 
-    // The one-plane reader of the current directory's depth and sample format; null when none
-    // is built for it.
-    static PlaneSampleReader OnePlaneReader(uint32_t bitsPerSample, uint32_t sampleFormat);
+    using SampleReader = void (*)(TiffFileStruct&, uint32_t, Zenfa::DataStorage::PixelPlane&,
+                                  Zenfa::DataStorage::PixelPlane&, uint32_t,
+                                  Zenfa::DataStorage::ProgressData*);
+    static constexpr SampleReader ReadSamples8 = &ReadSamplesTwoPlanes<SampleDepth<8>>;
+    static constexpr SampleReader ReadSamples16 = &ReadSamplesTwoPlanes<SampleDepth<16>>;
+    static constexpr SampleReader ReadSamplesFloat16 = &ReadSamplesTwoPlanes<HalfSamples>;
 
-protected:
-    QByteArray QtReaderName() override { return QByteArrayLiteral("tiff"); }
+    // The reader of a depth and sample format; null when none is built for it.
+    static PlaneSampleReader OnePlaneReader(uint32_t bitsPerSample, uint32_t sampleFormat);
+    static SampleReader TwoPlaneReader(uint32_t bitsPerSample, uint32_t sampleFormat);
 };
 
 } // namespace Zenfa::Document::FileFormat

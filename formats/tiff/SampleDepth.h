@@ -20,6 +20,7 @@ namespace Zenfa::Document::FileFormat {
 template <int D> struct SampleDepth {
     static_assert(D >= 1 && D <= 16, "integer samples of 1 to 16 bits");
 
+    static constexpr uint32_t Bits = D;
     // The plane's element and its type code.
     using Element = std::conditional_t<(D <= 8), uint8_t, uint16_t>;
     static constexpr int ElementType = D <= 8 ? -1 : -2;
@@ -27,6 +28,8 @@ template <int D> struct SampleDepth {
     static constexpr uint32_t MaxSample = (1u << D) - 1u;
     // A decoded row: 16-bit samples arrive as host-order words, every other depth as bytes.
     using Raw = std::conditional_t<(D == 16), uint16_t, uint8_t>;
+    // Whole-byte samples are stored as they arrive.
+    static constexpr bool Verbatim = D == 8 || D == 16;
 
     // Elements of the raw buffer for `bytes` decoded bytes, with the spare zero element that lets
     // Fetch load one byte past the last sample.
@@ -76,6 +79,9 @@ template <int D> struct SampleDepth {
     }
 
     static uint32_t Accumulate(uint32_t sum, uint32_t sample) { return (sum + sample) & MaxSample; }
+
+    // A palette index is the (summed) sample itself.
+    static uint32_t PaletteIndex(uint32_t v) { return v; }
 
     static Element PaletteValue(uint16_t v)
     {

@@ -1,6 +1,9 @@
 #include "formats/tiff/TiffFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/tiff/FileFormatTiff.h"
+
+#include <QString>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -13,6 +16,28 @@ QIODevice* checkedDevice(QIODevice* device)
     return device;
 }
 
+// NewSubfileType present and neither reduced (bit 0) nor a mask (bit 2).
+bool isMainImage(const ContainerNode& directory)
+{
+    const DataNodePtr type = directory.GetData("NewSubfileType");
+    return !type->IsEmpty() && (int32_t(type->GetUInt(0)) & 5) == 0;
+}
+
+ContainerNodePtr mainDirectory(const ContainerNodePtr& root)
+{
+    for (const ContainerNodePtr& directory : root->GetContainer("TMP")->Children()) {
+        if (!directory->Name().startsWith("IFD") || directory->GetData("NewSubfileType")->IsEmpty())
+            continue;
+        if (isMainImage(*directory))
+            return directory;
+        for (const ContainerNodePtr& sub : directory->Children()) {
+            if (sub->Name().startsWith("SubIFD") && isMainImage(*sub))
+                return sub;
+        }
+    }
+    return root->GetContainerByPath("/TMP/IFD0");
+}
+
 } // namespace
 
 TiffFileStruct::TiffFileStruct(QIODevice* device) : TagsFileStruct(checkedDevice(device), LittleEndian) {}
@@ -23,6 +48,49 @@ TiffFileStruct::TiffFileStruct(QIODevice* device, uint32_t byteOrder)
 }
 
 TiffFileStruct::~TiffFileStruct() = default;
+
+bool TiffFileStruct::ReadIFDs(const ContainerNodePtr& root)
+{
+    if (!TagsFileStruct::ReadIFDs(root))
+        return false;
+    if (!FileFormatTiff::ReadImage(*this, mainDirectory(root), 1))
+        return false;
+    NextBlock = 0;
+    return true;
+}
+
+bool TiffFileStruct::ReadIccProfile(const ContainerNodePtr& root, Zenfa::CMM::cProfile::ptr_t& profile) const
+{
+    const DataNodePtr node = root->GetContainerByPath("/TMP/IFD0")->GetData("InterColorProfile");
+    if (node->IsEmpty())
+        return false;
+    const QByteArray bytes = node->GetValue(0).toByteArray();
+    profile = Zenfa::CMM::cProfile::ptr_t(new Zenfa::CMM::cProfile());
+    if (profile->LoadFromMemory(bytes.constData(), bytes.size()))
+        return true;
+    profile.reset();
+    return false;
+}
+
+void TiffFileStruct::ReadStdInfo(const ContainerNodePtr& root) const
+{
+    const ContainerNodePtr ifd0 = root->GetContainerByPath("/TMP/IFD0");
+    const ContainerNodePtr std = childContainer(root, "STD");
+    std->AddData(MakeDataNode("XResolution", XResolution));
+    std->AddData(MakeDataNode("YResolution", YResolution));
+    std->AddData(MakeDataNode("ResolutionUnit", int(ResolutionUnit)));
+    std->AddData(MakeDataNode("Width", ImageWidth));
+    std->AddData(MakeDataNode("Height", ImageLength));
+    const std::pair<const char*, const char*> texts[] = {
+        {"Make", "Make"}, {"Model", "Model"}, {"Artist", "Author"}, {"Copyright", "Copyright"}};
+    for (const auto& [tag, name] : texts) {
+        const QString text = ifd0->GetData(tag)->GetString(0).trimmed();
+        if (!text.isEmpty())
+            std->AddData(MakeDataNode(name, text));
+    }
+    childContainer(childContainer(root, "TMP"), "FileHints")
+        ->AddData(MakeDataNode("FileFormat", QStringLiteral("TIFF")));
+}
 
 void TiffFileStruct::ResetDirectoryFields(uint32_t defaultOrientation)
 {

@@ -4,6 +4,7 @@
 // layout decision from these fields alone, so a directory is read into them (FileFormatTiff::
 // ReadImage) before any of those runs. Each directory read starts from the defaults below.
 
+#include "colour/cProfile.h"
 #include "formats/TagsFileStruct.h"
 
 #include <QByteArray>
@@ -32,6 +33,18 @@ public:
 
     // Back to the defaults of a fresh directory (RowsReadInStrip and ColorClass excepted).
     void ResetDirectoryFields(uint32_t defaultOrientation);
+
+    // The tag engine's walk, then the main image: the first directory of the chain whose
+    // NewSubfileType is neither reduced nor a mask; for one that is, its first such SubIFD;
+    // directories and SubIFDs without the tag are passed over; IFD0 when nothing qualifies. True
+    // when the main directory's fields were read (FileFormatTiff::ReadImage, whose refusals it
+    // throws).
+    bool ReadIFDs(const ContainerNodePtr& root) override;
+    // The profile embedded in IFD0, whichever directory is the main image. False leaves the
+    // pointer as it was when IFD0 has none, and empties it when the bytes do not parse.
+    bool ReadIccProfile(const ContainerNodePtr& root, Zenfa::CMM::cProfile::ptr_t& profile) const;
+    // "/STD" from the current directory's fields and IFD0's texts; "/TMP/FileHints" "FileFormat".
+    void ReadStdInfo(const ContainerNodePtr& root) const;
 
     uint32_t ImageWidth = 0;
     uint32_t ImageLength = 0;

@@ -4,6 +4,7 @@
 
 #include "support/CancelAtStep.h"
 #include "support/TiffFixtures.h"
+#include "support/TiffStepLog.h"
 
 #include "formats/tiff/FileFormatTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
@@ -46,19 +47,6 @@ std::vector<uint32_t> iota(size_t n, uint32_t start = 0)
     return v;
 }
 
-// Counts steps and keeps the stage total they were counted against.
-class StepLog : public Zenfa::DataStorage::ProgressData {
-public:
-    void step() override
-    {
-        Zenfa::DataStorage::ProgressData::step();
-        ++steps;
-        lastTotal = total.load();
-    }
-    int steps = 0;
-    int lastTotal = 0;
-};
-
 TEST(TiffOnePlane, ChunkyRgbIgnoresAFourthSampleWithoutExtraSamples)
 {
     TiffSpec s;
@@ -98,7 +86,7 @@ TEST(TiffOnePlane, AlphaFromTheFirstOfTwoExtraSamples)
     s.blocks = {packSamples({1, 6}, 8), packSamples({2, 7}, 8), packSamples({3, 8}, 8),
                 packSamples({4, 9}, 8)};
     s.extraOffsets = {0x7FFFFFF0};
-    StepLog log;
+    vftest::TiffStepLog log;
     r = read(s, &log);
     ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
     EXPECT_EQ(r.px, (std::vector<uint32_t>{1, 2, 3, 4, 6, 7, 8, 9}));
@@ -191,7 +179,7 @@ TEST(TiffOnePlane, DivisionTakesEveryOtherRowAndColumn)
     s.blocks = {packSamples({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 8),
                 packSamples({11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, 8),
                 packSamples({21, 22, 23, 24, 25}, 8)};
-    StepLog log;
+    vftest::TiffStepLog log;
     const Result r = read(s, &log, 2);
     ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
     ASSERT_EQ(r.plane.width(), 3);
@@ -491,7 +479,7 @@ TEST(TiffOnePlane, StepTotalsAndCounters)
                           {"planar tiles", planarTiles, 6, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StepLog log;
+        vftest::TiffStepLog log;
         vftest::OpenedTiff tiff(vftest::makeTiff(c.spec));
         ASSERT_TRUE(tiff.ok());
         TiffFileStruct& stream = tiff.stream();

@@ -25,13 +25,12 @@ struct Entry {
     uint16_t tag;
     uint16_t type;
     std::vector<uint32_t> values;
+    QByteArray bytes; // the value of BYTE, ASCII and UNDEFINED entries
 };
 
-} // namespace
-
-QByteArray makeTiff(const TiffSpec& spec)
+// The image's blocks appended to the file, and the entries that describe them.
+std::vector<Entry> imageEntries(TiffBlockBuilder& b, const TiffSpec& spec)
 {
-    TiffBlockBuilder b(spec.littleEndian);
     std::vector<uint32_t> offsets;
     std::vector<uint32_t> counts;
     for (const QByteArray& block : spec.blocks) {
@@ -46,48 +45,132 @@ QByteArray makeTiff(const TiffSpec& spec)
     }
     const bool tiled = spec.tileWidth && spec.tileLength;
     std::vector<Entry> entries;
-    entries.push_back({256, 4, {spec.width}});
-    entries.push_back({257, 4, {spec.height}});
+    entries.push_back({256, 4, {spec.width}, {}});
+    entries.push_back({257, 4, {spec.height}, {}});
     entries.push_back(
-        {258, 3, std::vector<uint32_t>(spec.samplesPerPixel ? spec.samplesPerPixel : 1, spec.bitsPerSample)});
-    entries.push_back({259, 3, {spec.compression}});
+        {258,
+         3,
+         std::vector<uint32_t>(spec.samplesPerPixel ? spec.samplesPerPixel : 1, spec.bitsPerSample),
+         {}});
+    entries.push_back({259, 3, {spec.compression}, {}});
     if (spec.photometric >= 0)
-        entries.push_back({262, 3, {uint32_t(spec.photometric)}});
+        entries.push_back({262, 3, {uint32_t(spec.photometric)}, {}});
     if (spec.fillOrder)
-        entries.push_back({266, 3, {spec.fillOrder}});
+        entries.push_back({266, 3, {spec.fillOrder}, {}});
     if (!tiled)
-        entries.push_back({273, 4, offsets});
+        entries.push_back({273, 4, offsets, {}});
     if (spec.orientation)
-        entries.push_back({274, 3, {spec.orientation}});
-    entries.push_back({277, 3, {spec.samplesPerPixel}});
+        entries.push_back({274, 3, {spec.orientation}, {}});
+    entries.push_back({277, 3, {spec.samplesPerPixel}, {}});
     if (spec.rowsPerStrip && !tiled)
-        entries.push_back({278, 4, {spec.rowsPerStrip}});
+        entries.push_back({278, 4, {spec.rowsPerStrip}, {}});
     if (!tiled)
-        entries.push_back({279, 4, counts});
-    entries.push_back({284, 3, {spec.planar}});
+        entries.push_back({279, 4, counts, {}});
+    entries.push_back({284, 3, {spec.planar}, {}});
     if (spec.predictor != 1)
-        entries.push_back({317, 3, {spec.predictor}});
+        entries.push_back({317, 3, {spec.predictor}, {}});
     if (!spec.colorMap.empty())
-        entries.push_back({320, 3, std::vector<uint32_t>(spec.colorMap.begin(), spec.colorMap.end())});
+        entries.push_back({320, 3, std::vector<uint32_t>(spec.colorMap.begin(), spec.colorMap.end()), {}});
     if (tiled) {
-        entries.push_back({322, 4, {spec.tileWidth}});
-        entries.push_back({323, 4, {spec.tileLength}});
-        entries.push_back({324, 4, offsets});
-        entries.push_back({325, 4, counts});
+        entries.push_back({322, 4, {spec.tileWidth}, {}});
+        entries.push_back({323, 4, {spec.tileLength}, {}});
+        entries.push_back({324, 4, offsets, {}});
+        entries.push_back({325, 4, counts, {}});
     }
     if (!spec.extraSamples.empty())
         entries.push_back(
-            {338, 3, std::vector<uint32_t>(spec.extraSamples.begin(), spec.extraSamples.end())});
+            {338, 3, std::vector<uint32_t>(spec.extraSamples.begin(), spec.extraSamples.end()), {}});
+    if (spec.sampleFormat)
+        entries.push_back(
+            {339,
+             3,
+             std::vector<uint32_t>(spec.samplesPerPixel ? spec.samplesPerPixel : 1, spec.sampleFormat),
+             {}});
+    return entries;
+}
 
+// The directory's entries in ascending tag order, long values behind it; returns its offset.
+uint32_t writeIfd(TiffBlockBuilder& b, std::vector<Entry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& x, const Entry& y) { return x.tag < y.tag; });
     const uint32_t ifd = b.reserveIfd(uint16_t(entries.size()));
-    b.setFirst(ifd);
     for (const Entry& e : entries) {
+        if (e.type == 1 || e.type == 2 || e.type == 7) {
+            b.entry(ifd, e.tag, e.type, uint32_t(e.bytes.size()), e.bytes);
+            continue;
+        }
         QByteArray value;
         for (uint32_t v : e.values)
             value += e.type == 3 ? b.u16(uint16_t(v)) : b.u32(v);
-        b.entry(ifd, e.tag, e.type, uint32_t(e.values.size()), value);
+        b.entry(ifd, e.tag, e.type, uint32_t(e.type == 5 ? e.values.size() / 2 : e.values.size()), value);
+    }
+    return ifd;
+}
+
+} // namespace
+
+QByteArray makeTiff(const TiffSpec& spec)
+{
+    TiffBlockBuilder b(spec.littleEndian);
+    const std::vector<Entry> entries = imageEntries(b, spec);
+    b.setFirst(writeIfd(b, entries));
+    return b.bytes();
+}
+
+namespace {
+
+uint32_t writeDirectory(TiffBlockBuilder& b, const TiffDirectory& directory)
+{
+    std::vector<uint32_t> subs;
+    for (const TiffDirectory& sub : directory.subIfds)
+        subs.push_back(writeDirectory(b, sub));
+    std::vector<Entry> entries;
+    if (directory.image.width)
+        entries = imageEntries(b, directory.image);
+    for (const TiffTag& tag : directory.tags)
+        entries.push_back({tag.tag, tag.type, tag.values, tag.bytes});
+    if (!directory.jpeg.isEmpty()) {
+        entries.push_back({513, 4, {b.addData(directory.jpeg)}, {}});
+        entries.push_back({514, 4, {uint32_t(directory.jpeg.size())}, {}});
+    }
+    if (!subs.empty())
+        entries.push_back({330, 4, subs, {}});
+    return writeIfd(b, entries);
+}
+
+} // namespace
+
+QByteArray makeTiffChain(const std::vector<TiffDirectory>& chain, bool littleEndian)
+{
+    TiffBlockBuilder b(littleEndian);
+    uint32_t previous = 0;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const uint32_t ifd = writeDirectory(b, chain[i]);
+        if (i == 0)
+            b.setFirst(ifd);
+        else
+            b.setNext(previous, ifd);
+        previous = ifd;
     }
     return b.bytes();
+}
+
+TiffSpec noImage()
+{
+    TiffSpec s;
+    s.width = 0;
+    return s;
+}
+
+TiffTag asciiTag(uint16_t tag, const QByteArray& text)
+{
+    return {tag, 2, {}, text + '\0'};
+}
+
+TiffTag longTag(uint16_t tag, uint32_t value)
+{
+    return {tag, 4, {value}, {}};
 }
 
 QByteArray packSamples(const std::vector<uint32_t>& samples, int bits, bool littleEndian)
@@ -243,7 +326,7 @@ OpenedTiff::OpenedTiff(const QByteArray& file) : m_bytes(file), m_device(&m_byte
     m_device.open(QIODevice::ReadOnly);
     m_stream = std::make_unique<TiffFileStruct>(&m_device);
     const ContainerNodePtr root = std::make_shared<ContainerNode>();
-    m_ok = m_stream->ReadIFDs(root) &&
+    m_ok = m_stream->TagsFileStruct::ReadIFDs(root) &&
            FileFormatTiff::ReadImage(*m_stream, root->GetContainerByPath("TMP/IFD0"), 1);
 }
 

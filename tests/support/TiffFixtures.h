@@ -37,8 +37,9 @@ struct TiffSpec {
     uint32_t rowsPerStrip = 0; // 0: no tag
     uint32_t tileWidth = 0;    // tiled when both tile sizes are given
     uint32_t tileLength = 0;
-    uint32_t fillOrder = 0;   // 0: no tag
-    uint32_t orientation = 0; // 0: no tag
+    uint32_t fillOrder = 0;    // 0: no tag
+    uint32_t orientation = 0;  // 0: no tag
+    uint32_t sampleFormat = 0; // 0: no tag
     std::vector<uint16_t> extraSamples;
     std::vector<uint16_t> colorMap; // all reds, then greens, then blues
     // Strips or tiles in file order; their offsets and byte counts are written for them, and
@@ -50,6 +51,29 @@ struct TiffSpec {
 };
 
 QByteArray makeTiff(const TiffSpec& spec);
+
+// A further entry of a built directory: values for numeric types (RATIONAL as numerator,
+// denominator pairs), bytes for BYTE (1), ASCII (2) and UNDEFINED (7).
+struct TiffTag {
+    uint16_t tag;
+    uint16_t type;
+    std::vector<uint32_t> values;
+    QByteArray bytes;
+};
+TiffTag asciiTag(uint16_t tag, const QByteArray& text); // NUL added
+TiffTag longTag(uint16_t tag, uint32_t value);
+
+// One directory of a chain: the image's entries and blocks (none when image.width is 0, as in
+// noImage()), further tags, an embedded JPEG (JPEGInterchangeFormat and its length) and SubIFDs.
+struct TiffDirectory {
+    TiffSpec image;
+    std::vector<TiffTag> tags;
+    QByteArray jpeg;
+    std::vector<TiffDirectory> subIfds;
+};
+TiffSpec noImage();
+// The directories linked in order (IFD0, IFD1, ...), all in the chain's byte order.
+QByteArray makeTiffChain(const std::vector<TiffDirectory>& chain, bool littleEndian = true);
 
 // Samples packed most significant bit first at `bits` bits each, the last byte padded with zeros;
 // 16-bit samples are written as words in the given byte order.

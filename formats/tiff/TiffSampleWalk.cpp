@@ -1,0 +1,386 @@
+#include "formats/tiff/TiffSampleWalk.h"
+
+#include "formats/BaseCodec.h"
+#include "formats/FileFormatError.h"
+#include "formats/FileFormatHelpers.h"
+#include "formats/tiff/HalfSamples.h"
+#include "formats/tiff/SampleDepth.h"
+#include "formats/tiff/TiffFileStruct.h"
+#include "formats/tiff/TiffSampleLayout.h"
+#include "frame/ProgressData.h"
+#include "pixels/DataChannel.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::IRect;
+using Zenfa::ISize;
+using Zenfa::DataStorage::ChannelSet;
+using Zenfa::DataStorage::PixelFormat;
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::DataStorage::ProgressData;
+
+namespace {
+
+[[noreturn]] void readError()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
+ChannelSet classChannels(uint32_t colorClass)
+{
+    switch (colorClass) {
+    case 1:
+        return 0x2002;
+    case 2:
+        return 0x201C;
+    case 3:
+        return 0x21E0;
+    case 4:
+        return 0x2E00;
+    default:
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
+    }
+}
+
+int32_t clampedSteps(uint64_t steps)
+{
+    return int32_t(std::min<uint64_t>(steps, uint64_t(std::numeric_limits<int32_t>::max())));
+}
+
+// One call's walk over the strips or tiles of the directory.
+template <class M> class SampleWalk {
+    using E = typename M::Element;
+    using Raw = typename M::Raw;
+
+public:
+    SampleWalk(TiffFileStruct& info, uint32_t colorClass, PixelPlane& plane, const TiffSampleLayout& layout,
+               PixelPlane* preview, uint32_t previewDivisor)
+        : m_info(info), m_plane(plane), m_preview(preview), m_f(previewDivisor), m_layout(layout)
+    {
+        m_extras = !info.ExtraSamples.empty();
+        m_format = plane.pixelFormat(m_extras ? 131070 : 8190);
+        m_channels = m_format.count();
+        m_read = std::min(m_channels, layout.samplesPerPixel);
+        m_palette = info.PhotometricInterpretation == 3 && colorClass == 2;
+        m_lab = colorClass == 4;
+        m_whiteIsZero = info.PhotometricInterpretation == 0;
+        m_predictor = info.Predictor == 2;
+        // A palette's alpha sample exists only when the file has a second sample per pixel.
+        m_paletteAlpha = m_palette && m_extras && layout.samplesPerPixel >= 2;
+    }
+
+    void run(ProgressData* progress)
+    {
+        const TiffSampleLayout& L = m_layout;
+        const uint64_t perPlane = L.tiled ? L.tilesPerPlane : L.outHeight;
+        ProgressSteps steps(progress,
+                            clampedSteps(L.planar ? uint64_t(L.samplesPerPixel) * perPlane : perPlane));
+        m_info.NextBlock = 0;
+        {
+            const uint32_t bytes = L.tiled ? L.tileBytes : L.rowBytes;
+            std::vector<Raw> raw(M::RawElements(bytes), 0);
+            const uint64_t pixels = L.tiled ? uint64_t(L.tileOutWidth) * L.tileOutHeight : L.outWidth;
+            std::vector<E> out(size_t(pixels * m_channels), 0);
+            std::vector<E> small;
+            if (m_preview) {
+                const uint64_t previewPixels = L.tiled
+                                                   ? uint64_t(L.tileOutWidth / m_f) * (L.tileOutHeight / m_f)
+                                                   : (uint64_t(L.outWidth) + m_f - 1) / m_f;
+                small.assign(size_t(previewPixels * m_channels), 0);
+            }
+            m_raw = raw.data();
+            m_out = out.data();
+            m_small = small.data();
+            if (m_palette) {
+                pass(0, Mode::PaletteIndex, false, !m_paletteAlpha || !L.planar, steps);
+                if (L.planar && m_paletteAlpha)
+                    pass(1, Mode::Plane, true, true, steps, m_channels - 1);
+            } else if (!L.planar) {
+                pass(0, Mode::Chunky, false, true, steps);
+            } else {
+                for (uint32_t p = 0; p < m_read; ++p)
+                    pass(p, Mode::Plane, true, p + 1 == m_read, steps, p);
+            }
+        }
+        if (!m_extras) {
+            fillAlpha(m_plane);
+            if (m_preview)
+                fillAlpha(*m_preview);
+        }
+    }
+
+private:
+    enum class Mode { Chunky, Plane, PaletteIndex };
+
+    static void fillAlpha(PixelPlane& plane)
+    {
+        if (auto* alpha = plane.channelForOverwrite(13))
+            alpha->fillRectMax(IRect(0, 0, plane.width(), plane.height()));
+    }
+
+    void openBlock()
+    {
+        if (m_info.NextBlock >= m_info.BlockOffsets.size())
+            readError();
+        const uint32_t offset = m_info.BlockOffsets[m_info.NextBlock++];
+        if (!m_info.Seek(offset))
+            readError();
+        if (const auto codec = m_info.GetCodec())
+            codec->Start();
+    }
+
+    void decode(uint32_t bytes)
+    {
+        if (!M::Decode(m_info, m_raw, bytes))
+            readError();
+    }
+
+    void readStripRow()
+    {
+        if (m_info.RowsReadInStrip == m_layout.rowsPerStrip) {
+            m_info.RowsReadInStrip = 0;
+            openBlock();
+        }
+        decode(m_layout.rowBytes);
+        ++m_info.RowsReadInStrip;
+    }
+
+    // Source pixels 0, division, 2 x division ... of a row into `count` output pixels. With
+    // Predictor 2 every source pixel up to the last one kept adds to the sums.
+    template <class Put> void walkRow(uint32_t count, uint32_t samples, const Raw* row, Put put)
+    {
+        const uint32_t div = m_layout.division;
+        uint32_t sums[PixelFormat::MaxEntries] = {};
+        if (!m_predictor) {
+            for (uint32_t x = 0; x < count; ++x) {
+                const uint32_t base = x * div * m_layout.rowSamples;
+                put(x, [&](uint32_t k) { return M::Fetch(row, base + k); });
+            }
+            return;
+        }
+        const uint32_t last = (count - 1) * div;
+        for (uint32_t X = 0; X <= last; ++X) {
+            const uint32_t base = X * m_layout.rowSamples;
+            for (uint32_t k = 0; k < samples; ++k)
+                sums[k] = M::Accumulate(sums[k], M::Fetch(row, base + k));
+            if (X % div == 0)
+                put(X / div, [&](uint32_t k) { return sums[k]; });
+        }
+    }
+
+    void convertRow(Mode mode, uint32_t channel, const Raw* row, E* dst, uint32_t count)
+    {
+        const uint32_t n = m_channels;
+        switch (mode) {
+        case Mode::Chunky:
+            if constexpr (M::Verbatim) {
+                if (!m_predictor && m_layout.division == 1 && m_read == n && m_layout.rowSamples == n) {
+                    std::memcpy(dst, row, size_t(count) * n * sizeof(E));
+                    return;
+                }
+            }
+            walkRow(count, m_read, row, [&](uint32_t x, auto sample) {
+                E* px = dst + size_t(x) * n;
+                for (uint32_t k = 0; k < m_read; ++k)
+                    px[k] = M::Widen(sample(k));
+            });
+            return;
+        case Mode::Plane:
+            walkRow(count, 1, row,
+                    [&](uint32_t x, auto sample) { dst[size_t(x) * n + channel] = M::Widen(sample(0)); });
+            return;
+        case Mode::PaletteIndex: {
+            const auto& map = m_info.ColorMap;
+            const bool alpha = !m_layout.planar && m_paletteAlpha;
+            walkRow(count, alpha ? 2 : 1, row, [&](uint32_t x, auto sample) {
+                E* px = dst + size_t(x) * n;
+                const uint32_t index = M::PaletteIndex(sample(0));
+                if (index < map.size()) {
+                    px[0] = M::PaletteValue(map[index].red);
+                    px[1] = M::PaletteValue(map[index].green);
+                    px[2] = M::PaletteValue(map[index].blue);
+                } else {
+                    px[0] = px[1] = px[2] = 0; // past the ColorMap: black
+                }
+                if (alpha)
+                    px[3] = M::Widen(sample(1));
+            });
+            return;
+        }
+        }
+    }
+
+    // CIELab re-centring and the WhiteIsZero complement of the non-palette cases; a planar pass
+    // converts only its own channel, so each is converted exactly once.
+    void convertColours(Mode mode, uint32_t channel, E* buffer, uint64_t pixels)
+    {
+        if (mode == Mode::PaletteIndex || m_palette)
+            return;
+        const uint32_t n = m_channels;
+        const bool chunky = mode == Mode::Chunky;
+        if (m_lab) {
+            for (uint32_t c = 1; c <= 2; ++c)
+                if (chunky || channel == c)
+                    for (uint64_t i = 0; i < pixels; ++i)
+                        buffer[i * n + c] = M::LabRecentre(buffer[i * n + c]);
+        }
+        if (m_whiteIsZero && (chunky || channel == 0))
+            for (uint64_t i = 0; i < pixels; ++i)
+                buffer[i * n] = M::InvertWhiteIsZero(buffer[i * n]);
+    }
+
+    void pass(uint32_t samplePlane, Mode mode, bool merge, bool makesPreview, ProgressSteps& steps,
+              uint32_t channel = 0)
+    {
+        const bool preview = makesPreview && m_preview;
+        if (m_layout.tiled)
+            tilePass(samplePlane, mode, merge, preview, steps, channel);
+        else
+            stripPass(samplePlane, mode, merge, preview, steps, channel);
+    }
+
+    void stripPass(uint32_t samplePlane, Mode mode, bool merge, bool preview, ProgressSteps& steps,
+                   uint32_t channel)
+    {
+        const TiffSampleLayout& L = m_layout;
+        m_info.NextBlock = samplePlane * L.stripsPerPlane;
+        m_info.RowsReadInStrip = L.rowsPerStrip;
+        const size_t n = m_channels;
+        const unsigned stride = unsigned(L.outWidth * n * sizeof(E));
+        const uint32_t previewWidth = (L.outWidth + m_f - 1) / m_f;
+        for (uint32_t y = 0; y < L.outHeight; ++y) {
+            readStripRow();
+            const IRect rect(0, int32_t(y), int32_t(L.outWidth), int32_t(y + 1));
+            if (merge)
+                Zenfa::DataStorage::tGetData<PixelPlane>(m_plane, rect, m_out, stride, m_format);
+            convertRow(mode, channel, m_raw, m_out, L.outWidth);
+            convertColours(mode, channel, m_out, L.outWidth);
+            Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, rect, m_out, stride, m_format);
+            if (preview && y % m_f == 0) {
+                for (uint32_t i = 0; i < previewWidth; ++i)
+                    std::memcpy(m_small + i * n, m_out + size_t(i) * m_f * n, n * sizeof(E));
+                const int32_t row = int32_t(y / m_f);
+                Zenfa::DataStorage::tSetData<PixelPlane>(
+                    *m_preview, IRect(0, row, int32_t(previewWidth), row + 1), m_small,
+                    unsigned(previewWidth * n * sizeof(E)), m_format);
+            }
+            if (L.division >= 2 && y + 1 < L.outHeight)
+                for (uint32_t k = 1; k < L.division; ++k)
+                    readStripRow();
+            StepProgress(steps);
+        }
+    }
+
+    void tilePass(uint32_t samplePlane, Mode mode, bool merge, bool preview, ProgressSteps& steps,
+                  uint32_t channel)
+    {
+        const TiffSampleLayout& L = m_layout;
+        m_info.NextBlock = samplePlane * L.tilesPerPlane;
+        const uint32_t tw = L.tileOutWidth, th = L.tileOutHeight;
+        const size_t n = m_channels;
+        const unsigned stride = unsigned(tw * n * sizeof(E));
+        const uint32_t pw = tw / m_f, ph = th / m_f;
+        const size_t rawRow = L.tileRowBytes / sizeof(Raw);
+        for (uint64_t top = 0; top < L.outHeight; top += th) {
+            for (uint64_t left = 0; left < L.outWidth; left += tw) {
+                openBlock();
+                decode(L.tileBytes);
+                const IRect rect(int32_t(left), int32_t(top), int32_t(left + tw), int32_t(top + th));
+                if (merge)
+                    Zenfa::DataStorage::tGetData<PixelPlane>(m_plane, rect, m_out, stride, m_format);
+                for (uint32_t r = 0; r < th; ++r)
+                    convertRow(mode, channel, m_raw + size_t(r) * L.division * rawRow, m_out + r * tw * n,
+                               tw);
+                convertColours(mode, channel, m_out, uint64_t(tw) * th);
+                Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, rect, m_out, stride, m_format);
+                if (preview) {
+                    for (uint32_t j = 0; j < ph; ++j)
+                        for (uint32_t i = 0; i < pw; ++i)
+                            std::memcpy(m_small + (size_t(j) * pw + i) * n,
+                                        m_out + (size_t(j) * m_f * tw + size_t(i) * m_f) * n, n * sizeof(E));
+                    const IRect small(int32_t(left / m_f), int32_t(top / m_f), int32_t((left + tw) / m_f),
+                                      int32_t((top + th) / m_f));
+                    Zenfa::DataStorage::tSetData<PixelPlane>(*m_preview, small, m_small,
+                                                             unsigned(pw * n * sizeof(E)), m_format);
+                }
+                StepProgress(steps);
+            }
+        }
+    }
+
+    TiffFileStruct& m_info;
+    PixelPlane& m_plane;
+    PixelPlane* m_preview;
+    uint32_t m_f;
+    const TiffSampleLayout& m_layout;
+    PixelFormat m_format;
+    uint32_t m_channels = 0;
+    uint32_t m_read = 0;
+    bool m_extras = false;
+    bool m_palette = false;
+    bool m_paletteAlpha = false;
+    bool m_lab = false;
+    bool m_whiteIsZero = false;
+    bool m_predictor = false;
+    Raw* m_raw = nullptr;
+    E* m_out = nullptr;
+    E* m_small = nullptr;
+};
+
+} // namespace
+
+template <class M>
+void RunTiffSampleWalk(TiffFileStruct& info, uint32_t colorClass, PixelPlane& plane, uint32_t division,
+                       PixelPlane* preview, uint32_t previewDivisor, ProgressData* progress)
+{
+    const ChannelSet set = classChannels(colorClass);
+    const TiffSampleLayout layout(info, M::Bits, division);
+    const uint32_t channels = uint32_t(__builtin_popcount(set)) - (info.ExtraSamples.empty() ? 1 : 0);
+    layout.CheckTransfer(channels, sizeof(typename M::Element));
+    const uint32_t f = preview ? previewDivisor : 1;
+    if (f == 0 || (layout.tiled && (layout.tileOutWidth % f || layout.tileOutHeight % f)))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    {
+        PixelPlane fresh(set, M::ElementType, ISize(int32_t(layout.outWidth), int32_t(layout.outHeight)),
+                         PixelPlane::ProfilePtr());
+        plane.swap(fresh);
+    }
+    if (preview) {
+        const ISize size(int32_t((layout.outWidth + f - 1) / f), int32_t((layout.outHeight + f - 1) / f));
+        PixelPlane fresh(set, M::ElementType, size, PixelPlane::ProfilePtr());
+        preview->swap(fresh);
+    }
+    SampleWalk<M> walk(info, colorClass, plane, layout, preview, f);
+    walk.run(progress);
+}
+
+#define VF_TIFF_WALK_INSTANCE(M)                                                                             \
+    template void RunTiffSampleWalk<M>(TiffFileStruct&, uint32_t, PixelPlane&, uint32_t, PixelPlane*,        \
+                                       uint32_t, ProgressData*);
+VF_TIFF_WALK_INSTANCE(SampleDepth<1>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<2>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<3>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<4>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<5>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<6>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<7>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<8>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<9>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<10>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<11>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<12>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<13>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<14>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<15>)
+VF_TIFF_WALK_INSTANCE(SampleDepth<16>)
+VF_TIFF_WALK_INSTANCE(HalfSamples)
+#undef VF_TIFF_WALK_INSTANCE
+
+} // namespace Zenfa::Document::FileFormat

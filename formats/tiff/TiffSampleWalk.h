@@ -1,0 +1,65 @@
+#pragma once
+// The walk every TIFF sample reader runs: it replaces the plane (and the preview plane, when
+// there is one) with blank planes of the colour class's channels with alpha (1 gray, 2 RGB,
+// 3 CMYK, 4 Lab), then decodes every strip or tile of the stream's current directory through the
+// installed codec, converts the samples with the member M (SampleDepth<D>, HalfSamples) and
+// stores them block by block or row by row.
+//
+// The plane is the image reduced by `division` (output pixel (x, y) is source pixel (x x division,
+// y x division); nothing is averaged). The preview, when given, is the stored plane reduced again
+// by `previewDivisor` (1, 2, 4 or 8; it must divide the tile sizes), taken from the converted
+// buffer of the same decode: preview pixel (i, j) is plane pixel (i x f, j x f).
+//
+// Layouts: chunky or planar, strips or tiles, palette or not (eight cases). Planar passes read
+// only as many sample planes as the plane has channels (and the file has samples); the preview
+// is copied during the pass that completes a pixel (the last planar pass, the palette alpha pass
+// when there is one). Predictor 2 is undone on strip rows and tile rows alike, its sums adding
+// the columns a division drops. The alpha channel takes the first extra sample, or is filled
+// opaque in both planes when there is none.
+//
+// A failure ("Read error!" for a missing block entry, a failed seek or a short decode; "Canceled
+// by user"; a codec's message) leaves the rows or tiles stored so far, without the alpha fill,
+// and closes the progress stage.
+
+#include <cstdint>
+
+namespace Zenfa::DataStorage {
+class PixelPlane;
+class ProgressData;
+} // namespace Zenfa::DataStorage
+
+namespace Zenfa::Document::FileFormat {
+
+class TiffFileStruct;
+template <int D> struct SampleDepth;
+struct HalfSamples;
+
+template <class M>
+void RunTiffSampleWalk(TiffFileStruct& info, uint32_t colorClass, Zenfa::DataStorage::PixelPlane& plane,
+                       uint32_t division, Zenfa::DataStorage::PixelPlane* preview, uint32_t previewDivisor,
+                       Zenfa::DataStorage::ProgressData* progress);
+
+#define VF_TIFF_WALK_EXTERN(M)                                                                               \
+    extern template void RunTiffSampleWalk<M>(TiffFileStruct&, uint32_t, Zenfa::DataStorage::PixelPlane&,    \
+                                              uint32_t, Zenfa::DataStorage::PixelPlane*, uint32_t,           \
+                                              Zenfa::DataStorage::ProgressData*);
+VF_TIFF_WALK_EXTERN(SampleDepth<1>)
+VF_TIFF_WALK_EXTERN(SampleDepth<2>)
+VF_TIFF_WALK_EXTERN(SampleDepth<3>)
+VF_TIFF_WALK_EXTERN(SampleDepth<4>)
+VF_TIFF_WALK_EXTERN(SampleDepth<5>)
+VF_TIFF_WALK_EXTERN(SampleDepth<6>)
+VF_TIFF_WALK_EXTERN(SampleDepth<7>)
+VF_TIFF_WALK_EXTERN(SampleDepth<8>)
+VF_TIFF_WALK_EXTERN(SampleDepth<9>)
+VF_TIFF_WALK_EXTERN(SampleDepth<10>)
+VF_TIFF_WALK_EXTERN(SampleDepth<11>)
+VF_TIFF_WALK_EXTERN(SampleDepth<12>)
+VF_TIFF_WALK_EXTERN(SampleDepth<13>)
+VF_TIFF_WALK_EXTERN(SampleDepth<14>)
+VF_TIFF_WALK_EXTERN(SampleDepth<15>)
+VF_TIFF_WALK_EXTERN(SampleDepth<16>)
+VF_TIFF_WALK_EXTERN(HalfSamples)
+#undef VF_TIFF_WALK_EXTERN
+
+} // namespace Zenfa::Document::FileFormat

@@ -1,0 +1,152 @@
+// TIFF texture files through the format registry: ImageMagick and tiffcp encodings of one
+// picture (uncompressed strips, 16 x 16 tiles, separate planes, big-endian, 16-bit, 4-bit
+// palette) texture the test host's document exactly as the PNG of the same pixels does, and the
+// registry reads their information and thumbnails.
+
+#include "support/ChildProcess.h"
+#include "support/QtApplication.h"
+#include "support/TestHostSupport.h"
+
+#include "formats/FileFormatBase.h"
+#include "formats/FileFormatManager.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 48 x 48 pattern in six colours (a palette writer needs 4 bits for them), as binary PPM.
+QByteArray texturePpm()
+{
+    static const char* const colours[] = {"\xF0\xE6\x28", "\xC8\x28\x3C", "\x1E\x3C\xBE",
+                                          "\x10\x90\x40", "\x80\x80\x80", "\xFA\xFA\xFA"};
+    QByteArray ppm = "P6\n48 48\n255\n";
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            ppm.append(colours[(x / 8 + (y / 6) * 2 + (x * y) % 3) % 6], 3);
+    return ppm;
+}
+
+void tool(const std::string& program, const std::vector<std::string>& args)
+{
+    const vftest::ChildResult r = vftest::runChild(program, args);
+    ASSERT_EQ(r.shellStatus(), 0) << program << ": " << r.err;
+}
+
+// One filter run with the texture; the document the host wrote afterwards, as 8-bit RGB.
+QImage retexture(const vftest::RpcTempDir& dir, const std::string& texture, const std::string& name)
+{
+    const std::string out = dir.file(name + ".out.png");
+    vftest::ChildOptions options;
+    options.setEnv["QT_QPA_PLATFORM"] = "offscreen";
+    options.setEnv["HOME"] = dir.path();
+    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        options.setEnv[folder] = dir.file(std::string("xdg-") + folder);
+    options.timeoutMs = 240000;
+    const vftest::ChildResult r =
+        vftest::runChild(vftest::testHostPath(),
+                         {"--worker", vftest::workerPath(), "--pad", dir.padPath(), "--log",
+                          dir.file(name + ".log"), "--image-size", "96x80", "--selection-mask", "--texture",
+                          texture, "--scale", "50", "--out", out, "run"},
+                         options);
+    EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find("start: result 0\n"), std::string::npos) << name << "\n" << r.out;
+    return QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB888);
+}
+
+struct Encoding {
+    const char* name;
+    std::vector<std::string> convert; // ImageMagick options before the output
+    std::vector<std::string> tiffcp;  // when not empty: tiffcp options over the plain TIFF
+    const char* expectInfo;           // a line tiffinfo prints for the file
+};
+
+const Encoding kEncodings[] = {
+    {"strips", {"-compress", "none", "-depth", "8"}, {}, "Compression Scheme: None"},
+    {"tiles", {}, {"-c", "none", "-t", "-w", "16", "-l", "16"}, "Tile Width: 16 Tile Length: 16"},
+    {"separate", {}, {"-c", "none", "-p", "separate"}, "Planar Configuration: separate image planes"},
+    {"big-endian", {}, {"-c", "none", "-B"}, "Bits/Sample: 8"},
+    {"sixteen", {"-compress", "none", "-depth", "16"}, {}, "Bits/Sample: 16"},
+    {"palette4", {"-compress", "none", "-type", "Palette"}, {}, "Bits/Sample: 4"},
+};
+
+class TiffTextures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vftest::offscreenApplication<QGuiApplication>();
+        QFile ppm(QString::fromStdString(dir.file("texture.ppm")));
+        ASSERT_TRUE(ppm.open(QIODevice::WriteOnly));
+        ppm.write(texturePpm());
+        ppm.close();
+        png = dir.file("texture.png");
+        tool("/usr/bin/convert", {dir.file("texture.ppm"), "-define", "png:color-type=2", "png:" + png});
+        plain = dir.file("plain.tif");
+        tool("/usr/bin/convert",
+             {dir.file("texture.ppm"), "-compress", "none", "-depth", "8", "tiff:" + plain});
+    }
+
+    std::string encode(const Encoding& e)
+    {
+        const std::string path = dir.file(std::string(e.name) + ".tif");
+        if (!e.tiffcp.empty()) {
+            std::vector<std::string> args = e.tiffcp;
+            args.push_back(plain);
+            args.push_back(path);
+            tool("/usr/bin/tiffcp", args);
+        } else {
+            std::vector<std::string> args = {dir.file("texture.ppm")};
+            args.insert(args.end(), e.convert.begin(), e.convert.end());
+            args.push_back("tiff:" + path);
+            tool("/usr/bin/convert", args);
+        }
+        const vftest::ChildResult info = vftest::runChild("/usr/bin/tiffinfo", {path});
+        EXPECT_NE(info.out.find(e.expectInfo), std::string::npos) << e.name << "\n" << info.out;
+        return path;
+    }
+
+    vftest::RpcTempDir dir;
+    std::string png;
+    std::string plain;
+};
+
+} // namespace
+
+TEST_F(TiffTextures, EncodingsTextureLikeThePng)
+{
+    const QImage reference = retexture(dir, png, "png");
+    ASSERT_FALSE(reference.isNull());
+    for (const Encoding& e : kEncodings) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(retexture(dir, encode(e), e.name) == reference);
+    }
+}
+
+TEST_F(TiffTextures, RegistryInformationAndThumbnails)
+{
+    Zenfa::Document::FileFormat::FileFormatManager registry;
+    const QImage picture(QString::fromStdString(png));
+    for (const Encoding& e : kEncodings) {
+        SCOPED_TRACE(e.name);
+        const QString path = QString::fromStdString(encode(e));
+        Zenfa::Document::FileFormat::ImageInfo info;
+        ASSERT_TRUE(registry.GetImageInfo(path, &info));
+        EXPECT_EQ(info.width, 48u);
+        EXPECT_EQ(info.height, 48u);
+        EXPECT_EQ(info.colorModel, 2u);
+        QImage thumbnail;
+        ASSERT_TRUE(registry.LoadThumbnail(path, &thumbnail, 24, nullptr));
+        EXPECT_EQ(thumbnail.size(), QSize(24, 24));
+        QImage full;
+        ASSERT_TRUE(registry.LoadThumbnail(path, &full, 48, nullptr));
+        EXPECT_TRUE(full.convertToFormat(QImage::Format_RGB888) ==
+                    picture.convertToFormat(QImage::Format_RGB888));
+    }
+}
