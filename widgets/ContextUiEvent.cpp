@@ -40,7 +40,7 @@ bool ContextUiEvent::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Hide:
         if (!finished) {
-            dragging = false;
+            drag.stop();
             finish(true);
         }
         break;
@@ -70,17 +70,8 @@ bool ContextUiEvent::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-        if (movable) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
-                dragging = true;
-            else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-                dragging = false;
-            else if (event->type() == QEvent::MouseMove && dragging && widget)
-                widget->move(widget->pos() + (mouse->globalPos() - lastGlobal));
-            if (event->type() != QEvent::MouseButtonRelease)
-                lastGlobal = mouse->globalPos();
-        }
+        if (movable)
+            drag.follow(widget, event);
         break;
     default:
         break;

@@ -5,8 +5,9 @@
 // Control-period). The owner clears the finished mark before showing the panel again. Status
 // tips of the panel go on to the filter's parent widget.
 
+#include "widgets/PointerDrag.h"
+
 #include <QObject>
-#include <QPoint>
 
 namespace Zenfa::GUI {
 
@@ -29,8 +30,7 @@ private:
     void finish(bool accepted);
 
     bool finished = false;
-    bool dragging = false;
-    QPoint lastGlobal;
+    PointerDrag drag;
     bool movable = false;
 };
 

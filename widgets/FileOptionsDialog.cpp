@@ -253,24 +253,26 @@ void FileOptionsDialog::resizeStep(const QPoint& p)
     const bool right = zone == 3 || zone == 6 || zone == 8;
     const bool top = zone == 2 || zone == 5 || zone == 6;
     const bool bottom = zone == 4 || zone == 7 || zone == 8;
-    if (left) {
-        const int nw = std::clamp(w - dx, minimumWidth(), std::max(minimumWidth(), maximumWidth()));
-        cx = w - dx - nw;
-        x = x + w - nw;
-        w = nw;
-    } else if (right) {
-        const int nw = std::clamp(w + dx, minimumWidth(), std::max(minimumWidth(), maximumWidth()));
-        cx = nw - (w + dx);
+    // The size an edge asks for, within the limits; correction is how far the limit stopped it.
+    const auto bounded = [](int wanted, int minimum, int maximum, int& correction) {
+        const int size = std::clamp(wanted, minimum, std::max(minimum, maximum));
+        correction = size - wanted;
+        return size;
+    };
+    int stopped = 0;
+    if (left || right) {
+        const int nw = bounded(left ? w - dx : w + dx, minimumWidth(), maximumWidth(), stopped);
+        // A stopped left edge pulls the pointer the other way.
+        cx = left ? -stopped : stopped;
+        if (left)
+            x = x + w - nw;
         w = nw;
     }
-    if (top) {
-        const int nh = std::clamp(h - dy, minimumHeight(), std::max(minimumHeight(), maximumHeight()));
-        cy = h - dy - nh;
-        y = y + h - nh;
-        h = nh;
-    } else if (bottom) {
-        const int nh = std::clamp(h + dy, minimumHeight(), std::max(minimumHeight(), maximumHeight()));
-        cy = nh - (h + dy);
+    if (top || bottom) {
+        const int nh = bounded(top ? h - dy : h + dy, minimumHeight(), maximumHeight(), stopped);
+        cy = top ? -stopped : stopped;
+        if (top)
+            y = y + h - nh;
         h = nh;
     }
     QPoint corrected = p;

@@ -138,7 +138,7 @@ bool PopupDialog::event(QEvent* e)
         finishedFlag = false;
         break;
     case QEvent::Hide:
-        dragging = false;
+        drag.stop();
         break;
     case QEvent::WindowDeactivate:
         TryDeactivate();
@@ -146,17 +146,8 @@ bool PopupDialog::event(QEvent* e)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-        if (movable) {
-            auto* mouse = static_cast<QMouseEvent*>(e);
-            if (e->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
-                dragging = true;
-            else if (e->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-                dragging = false;
-            else if (e->type() == QEvent::MouseMove && dragging)
-                move(pos() + (mouse->globalPos() - lastGlobal));
-            if (e->type() != QEvent::MouseButtonRelease)
-                lastGlobal = mouse->globalPos();
-        }
+        if (movable)
+            drag.follow(this, e);
         break;
     default:
         break;

@@ -5,6 +5,8 @@
 // "IgnoreWidget" property. The property "IgnoreAll", with any value, keeps it open on
 // deactivation. Closing a nested pop-up by deactivation lets its parent pop-up check its own.
 
+#include "widgets/PointerDrag.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -65,8 +67,7 @@ private:
     bool deferredDeactivation = false;
     int deactivationTimer = 0;
     bool movable = false;
-    bool dragging = false;
-    QPoint lastGlobal;
+    PointerDrag drag;
     QPoint dragStart;
     bool draggable = false;
 };
