@@ -51,16 +51,20 @@ vf_library(vf_display FOLDER display
 vf_library(vf_styles FOLDER styles
   PRIVATE vf_frame vf_frame_base vf_resources vf_style_colors vf_window_shadow)
 vf_library(vf_widgets FOLDER widgets
-  PRIVATE vf_styles)
+  PRIVATE vf_styles vf_window_shadow vf_style_colors vf_product_config)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view
   PUBLIC vf_display vf_display_geometry vf_frame_base)
 
-# Floor 8: the document model and workspace.
+# Floor 8: the document model and workspace; the widget kit's split panel.
 vf_library(vf_document FOLDER document
   PUBLIC vf_colour vf_display_geometry vf_frame_base vf_pixels vf_view
   PRIVATE vf_compositing vf_display vf_engine_math vf_frame vf_pixels_bridge)
+# The split panel drives the image window, which itself uses the widget kit's controls.
+vf_library(vf_widgets_view FOLDER widgets FILES widgets/SplitPanel
+  PUBLIC vf_view
+  PRIVATE vf_widgets vf_styles vf_display vf_frame)
 
 # Floor 9: the filter's working images over the document.
 vf_library(vf_frame_work FOLDER frame FILES frame/DataUtils
@@ -81,7 +85,7 @@ vf_library(vf_formats FOLDER formats
 vf_library(vf_product FOLDER product
   PUBLIC vf_engine vf_frame_base
   PRIVATE vf_formats vf_frame vf_frame_work vf_pixels vf_platform vf_product_config vf_product_images
-          vf_resources vf_style_colors vf_styles)
+          vf_resources vf_style_colors vf_styles vf_widgets_view)
 
 # Floor 14: the host bridge, which drives everything below.
 vf_library(vf_RPC FOLDER RPC

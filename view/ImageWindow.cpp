@@ -118,4 +118,21 @@ void ImageWindow::SetProgressWidget(QWidget* w, unsigned delay)
     }
 }
 
+void ImageWindow::SetSplitMode(int mode, int direction)
+{
+    if (mode == SplitMode) {
+        SplitDirection = direction;
+        emit SplitDirectionChanged(direction);
+        return;
+    }
+    SplitMode = mode;
+    SplitDirection = direction;
+    emit SplitModeChanged(mode);
+}
+
+void ImageWindow::SetBackgroundColor(const QColor& color)
+{
+    Master->SetBackgroundColor(color);
+}
+
 } // namespace Zenfa::DataView

@@ -68,12 +68,26 @@ public:
     void SetProgressWidget(QWidget* w, unsigned delay);
     QWidget* GetProgressWidget() const { return Progress; }
 
+    // Split mode 0 single view, 1 tabbed, 2 one picture across a divider, 3 side by side;
+    // direction 0 left and right, any other value above and below. So far only held and reported.
+    int GetSplitMode() const { return SplitMode; }
+    int GetSplitDirection() const { return SplitDirection; }
+    bool IsSplitSwapped() const { return SplitSwapped; }
+    void SetSplitSwapped(bool swapped) { SplitSwapped = swapped; }
+    // The current mode takes only the direction (SplitDirectionChanged); another mode takes both
+    // (SplitModeChanged).
+    void SetSplitMode(int mode, int direction);
+    // The background of every viewport the window has.
+    void SetBackgroundColor(const QColor& color);
+
 signals:
     void EffectSchemeChanged(int what);
     void SetBaseImage();
     void ImageZoomed(double zoom);
     void ViewportMoved(const Zenfa::DPoint& pivot);
     void ViewportSized(const Zenfa::ISize& size);
+    void SplitModeChanged(int mode);
+    void SplitDirectionChanged(int direction);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -95,6 +109,9 @@ private:
     int PointerCount = 1;
     int CursorCode = -1;
     QPointer<QWidget> Progress;
+    int SplitMode = 0;
+    int SplitDirection = 0;
+    bool SplitSwapped = false;
 };
 
 } // namespace Zenfa::DataView

@@ -155,4 +155,44 @@ TEST(ImageWindow, OverlaysKeepWhatTheyAreGiven)
     EXPECT_EQ(window.GetViewportAt(Zenfa::IPoint{1, 1}), nullptr) << "a hidden viewport is not hit";
 }
 
+TEST(ImageWindow, SplitModeTakesTheDirectionOrBoth)
+{
+    app();
+    Zenfa::DataView::ImageWindow window;
+    std::vector<QString> seen;
+    QObject::connect(&window, &Zenfa::DataView::ImageWindow::SplitModeChanged,
+                     [&](int m) { seen.push_back(QStringLiteral("mode %1").arg(m)); });
+    QObject::connect(&window, &Zenfa::DataView::ImageWindow::SplitDirectionChanged,
+                     [&](int d) { seen.push_back(QStringLiteral("direction %1").arg(d)); });
+    EXPECT_EQ(window.GetSplitMode(), 0);
+    EXPECT_EQ(window.GetSplitDirection(), 0);
+    EXPECT_FALSE(window.IsSplitSwapped());
+    struct Step {
+        int mode;
+        int direction;
+        int expectedMode;
+        int expectedDirection;
+        const char* notice;
+    };
+    for (const Step& s :
+         {Step{2, 1, 2, 1, "mode 2"}, Step{2, 0, 2, 0, "direction 0"}, Step{2, 0, 2, 0, "direction 0"},
+          Step{3, 1, 3, 1, "mode 3"}, Step{1, 1, 1, 1, "mode 1"}}) {
+        seen.clear();
+        window.SetSplitMode(s.mode, s.direction);
+        EXPECT_EQ(window.GetSplitMode(), s.expectedMode);
+        EXPECT_EQ(window.GetSplitDirection(), s.expectedDirection);
+        EXPECT_EQ(seen, std::vector<QString>{QLatin1String(s.notice)});
+    }
+    window.SetSplitSwapped(true);
+    EXPECT_TRUE(window.IsSplitSwapped());
+}
+
+TEST(ImageWindow, BackgroundColourReachesTheViewport)
+{
+    app();
+    Zenfa::DataView::ImageWindow window;
+    window.SetBackgroundColor(QColor(12, 34, 56));
+    EXPECT_EQ(window.GetMasterViewport()->GetBackgroundColor(), QColor(12, 34, 56));
+}
+
 } // namespace

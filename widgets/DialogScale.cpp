@@ -1,0 +1,17 @@
+#include "widgets/DialogScale.h"
+
+#include "styles/InterfaceScaling.h"
+
+namespace Zenfa::GUI {
+
+int scaledPixels(int pixels)
+{
+    return static_cast<int>(pixels * Zenfa::Style::uiScale());
+}
+
+int roundedPixels(int pixels)
+{
+    return static_cast<int>(std::round(pixels * Zenfa::Style::uiScale()));
+}
+
+} // namespace Zenfa::GUI
