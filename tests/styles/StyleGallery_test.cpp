@@ -44,6 +44,17 @@ TEST_F(StyleGalleryTest, TheGoldenFontIsDejaVuSansUnhintedWithGreyAntialiasing)
     EXPECT_TRUE(font.styleStrategy() & QFont::NoSubpixelAntialias);
 }
 
+TEST_F(StyleGalleryTest, EachStyleBringsItsOwnPalette)
+{
+    QPalette earlier;
+    earlier.setColor(QPalette::Window, Qt::red);
+    QApplication::setPalette(earlier);
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    const QColor fusionWindow = fusion->standardPalette().color(QPalette::Window);
+    ASSERT_TRUE(vftest::useGalleryStyle(fusion));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), fusionWindow);
+}
+
 TEST_F(StyleGalleryTest, NamesFollowStyleScaleAndGroup)
 {
     EXPECT_EQ(vftest::goldenName(QStringLiteral("ZenfaStyle"), 1.0, QStringLiteral("elements")),

@@ -86,11 +86,11 @@ inline ::testing::AssertionResult useGoldenFont(int pixelSize = 12)
 // font. The font is set afterwards, as a style may set fonts when it polishes the application.
 inline ::testing::AssertionResult useGalleryStyle(QStyle* style, double scale = 1.0)
 {
-    if (auto* programStyle = dynamic_cast<Zenfa::Style::ZenfaStyle*>(style)) {
+    if (auto* programStyle = dynamic_cast<Zenfa::Style::ZenfaStyle*>(style))
         programStyle->setScaleFactor(scale);
-        QApplication::setPalette(programStyle->standardPalette());
-        QPixmapCache::clear();
-    }
+    // Every style brings its own palette: one set for an earlier style would otherwise stay.
+    QApplication::setPalette(style->standardPalette());
+    QPixmapCache::clear();
     QApplication::setStyle(style);
     return useGoldenFont(int(12 * scale));
 }
