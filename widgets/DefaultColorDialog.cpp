@@ -25,4 +25,11 @@ void DefaultColorDialog::done(int result)
     QColorDialog::done(result);
 }
 
+void runDefaultColorDialog(const Zenfa::DataStorage::ColorExchange& color, QWidget* parent,
+                           const QString& title)
+{
+    DefaultColorDialog dialog(color.toQColor(), parent, title);
+    dialog.exec();
+}
+
 } // namespace Zenfa::GUI

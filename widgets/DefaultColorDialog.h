@@ -8,6 +8,15 @@
 
 namespace Zenfa::GUI {
 
+// How the colour button and the colour widget open their colour dialog: (colour, parent, title).
+// The parent receives an accepted colour in its slot onColorSelected.
+using ColorDialogHook = void (*)(const Zenfa::DataStorage::ColorExchange& color, QWidget* parent,
+                                 const QString& title);
+
+// The hooks' default: a DefaultColorDialog with the colour (in its default profile), run modally.
+void runDefaultColorDialog(const Zenfa::DataStorage::ColorExchange& color, QWidget* parent,
+                           const QString& title);
+
 class DefaultColorDialog : public QColorDialog {
     Q_OBJECT
 
