@@ -8,6 +8,11 @@
 
 namespace Zenfa::GUI {
 
+namespace {
+// The colour engine's flag for a conversion without a precalculated table: one pixel at a time.
+constexpr int kOnePixelFlags = 64;
+} // namespace
+
 QColor screenColor(const QColor& color, const QWidget* widget)
 {
     using Zenfa::DataStorage::cManagerCMM_Profile;
@@ -19,8 +24,8 @@ QColor screenColor(const QColor& color, const QWidget* widget)
         Zenfa::CMM::cProfile::ptr_t screen =
             registry->GetProfile(cManagerCMM_Profile::ScreenProfileName(widget));
         if (screen) {
-            const auto processing = Zenfa::DataStorage::makeCMMProcessing(PixelFormat::bgra8(), source,
-                                                                          PixelFormat::bgra8(), screen);
+            const auto processing = Zenfa::DataStorage::makeCMMProcessing(
+                PixelFormat::bgra8(), source, PixelFormat::bgra8(), screen, -1, -1, kOnePixelFlags);
             if (processing) {
                 uint8_t converted[4] = {0, 0, 0, 255};
                 Zenfa::DataStorage::convertPixels(*processing, pixel, converted, 1);

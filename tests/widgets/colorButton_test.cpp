@@ -1,16 +1,12 @@
 // The colour button: its colour and announcements, what it hands the style, the ways the dialog
 // opens (and does not), the dialog's answer, and the swatch in the screen's profile.
 
-#include "colour/BuiltinProfiles.h"
-#include "colour/ProfileRegistry.h"
-#include "colour/cCurve.h"
-#include "pixels/ColorConversion.h"
 #include "pixels/ColorExchange.h"
-#include "pixels/PixelFormat.h"
 #include "styles/StyleElements.h"
 #include "support/EventWait.h"
 #include "support/PointerScript.h"
 #include "support/RecordingStyle.h"
+#include "support/ScreenProfile.h"
 #include "widgets/DefaultColorDialog.h"
 #include "widgets/colorButton.h"
 
@@ -257,42 +253,29 @@ TEST_F(ColorButtonTest, SpaceOpensTheRealDialogReturnTakesItsColourEscapeNothing
 
 TEST_F(ColorButtonTest, TheSwatchShowsTheColourInTheScreensProfile)
 {
-    using Zenfa::DataStorage::cManagerCMM_Profile;
-    auto* registry = cManagerCMM_Profile::instance();
-    const auto srgb = registry->GetProfile(QStringLiteral("*sRGB"));
-    // A wide-gamut screen: the same pixel values mean more saturated colours, so the swatch's
-    // values move towards grey.
-    const Zenfa::CMM::sCIExyY white = {0.3127f, 0.3290f, 1.0f};
-    const Zenfa::CMM::sCIExyY primaries[3] = {
-        {0.68f, 0.32f, 1.0f}, {0.265f, 0.69f, 1.0f}, {0.15f, 0.06f, 1.0f}};
-    Zenfa::CMM::cCurve curves[3];
-    const float gamma = 2.2f;
-    for (auto& curve : curves)
-        Zenfa::CMM::makeParametricCurve(curve, 4096, 1, &gamma);
-    Zenfa::CMM::cProfile::ptr_t screen = Zenfa::CMM::makeRgbProfile(&white, primaries, curves);
-    ASSERT_TRUE(screen);
-    registry->SetProfile("*SCREEN0", screen);
-
     const QColor colour(200, 40, 90);
-    uint8_t pixel[4] = {90, 40, 200, 255};
-    uint8_t expected[4] = {0, 0, 0, 0};
-    Zenfa::CMM::cProfile::ptr_t source;
-    Zenfa::CMM::cProfile::ptr_t target = screen;
-    const auto processing = Zenfa::DataStorage::makeCMMProcessing(
-        Zenfa::DataStorage::PixelFormat::bgra8(), source, Zenfa::DataStorage::PixelFormat::bgra8(), target);
-    ASSERT_TRUE(processing);
-    Zenfa::DataStorage::convertPixels(*processing, pixel, expected, 1);
-    const QColor engine(expected[2], expected[1], expected[0]);
-    ASSERT_NE(engine, colour);
-
-    colorButton button;
-    button.resize(40, 24);
-    ASSERT_TRUE(vftest::showActive(&button));
-    button.setColor(colour);
-    const QColor shown = paintedOption(button).color;
-    registry->SetProfile("*SCREEN0", srgb);
+    QColor shown;
+    QColor engine;
+    {
+        vftest::ScopedScreenProfile screen;
+        engine = screen.engineScreenColor(colour);
+        ASSERT_TRUE(engine.isValid());
+        ASSERT_NE(engine, colour);
+        colorButton button;
+        button.resize(40, 24);
+        ASSERT_TRUE(vftest::showActive(&button));
+        button.setColor(colour);
+        shown = paintedOption(button).color;
+        EXPECT_EQ(button.color(), colour);
+    }
     EXPECT_EQ(shown, engine);
-    EXPECT_EQ(button.color(), colour);
+
+    // The built-in screen profile is sRGB: the swatch keeps the colour's values.
+    colorButton plain;
+    plain.resize(40, 24);
+    ASSERT_TRUE(vftest::showActive(&plain));
+    plain.setColor(colour);
+    EXPECT_EQ(paintedOption(plain).color, colour);
 }
 
 } // namespace
