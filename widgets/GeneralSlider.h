@@ -28,6 +28,8 @@ public:
     // Converts the groove colours from sRGB into the profile of the widget's screen, opaque.
     void ConvertColorsToScreen();
     virtual void UpdateGroove();
+    // A left-button drag is in progress.
+    bool IsPressed() const { return pressed; }
 
 signals:
     void finalizedValue(int value);
