@@ -1,16 +1,13 @@
 #include "widgets/Param.h"
 
-#include "styles/StyleElements.h"
 #include "widgets/GeneralSlider.h"
+#include "widgets/ParamSliderRowForm.h"
 #include "widgets/ZenfaSpinBox.h"
 
-#include <QAbstractSpinBox>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpacerItem>
 #include <QTimerEvent>
-#include <QVBoxLayout>
 
 #include <climits>
 #include <cmath>
@@ -56,49 +53,12 @@ int Param::DrawingScaleBase::PositionToValue(int position) const
     return nearestAway(nearestAway(position * q) + double(minimum));
 }
 
-struct Param::Form {
-    QVBoxLayout* verticalLayout;
-    QHBoxLayout* horizontalLayout;
-    QLabel* label;
-    ZenfaSpinBox* spinBox;
-    GeneralSlider* slider;
-
-    explicit Form(QWidget* row)
-    {
-        row->setObjectName(QStringLiteral("ParamClass"));
-        row->resize(250, 47);
-        verticalLayout = new QVBoxLayout(row);
-        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-        verticalLayout->setSpacing(4);
-        verticalLayout->setContentsMargins(0, 0, 0, 0);
-        horizontalLayout = new QHBoxLayout();
-        horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-        horizontalLayout->setSpacing(4);
-        const QMargins margins = horizontalLayout->contentsMargins();
-        horizontalLayout->setContentsMargins(2, margins.top(), margins.right(), margins.bottom());
-        label = new QLabel(row);
-        label->setObjectName(QStringLiteral("label"));
-        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        label->setText(QStringLiteral("TextLabel"));
-        horizontalLayout->addWidget(label);
-        spinBox = new ZenfaSpinBox(row);
-        spinBox->setObjectName(QStringLiteral("spinBox"));
-        horizontalLayout->addWidget(spinBox);
-        verticalLayout->addLayout(horizontalLayout);
-        slider = new GeneralSlider(row);
-        slider->setObjectName(QStringLiteral("slider"));
-        slider->setOrientation(Qt::Horizontal);
-        slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        slider->setFocusPolicy(Qt::NoFocus);
-        verticalLayout->addWidget(slider);
-    }
-};
-
-Param::Param(QWidget* parent) : QWidget(parent), scale(new DrawingScaleBase), form(new Form(this))
+Param::Param(QWidget* parent)
+    : QWidget(parent), scale(new DrawingScaleBase), spin(new ZenfaSpinBox(this)),
+      form(new ParamSliderRowForm(this, spin, "ParamClass"))
 {
-    form->spinBox->setMinimumWidth(style()->pixelMetric(Zenfa::Style::PM_ZenfaSpinBoxWidth, nullptr, this));
-    connect(form->spinBox, &ZenfaSpinBox::valueChanged, this, &Param::OnSpinBoxChanged);
-    connect(form->spinBox, &ZenfaSpinBox::finalizedValue, this, &Param::OnSpinBoxFinalized);
+    connect(spin, &ZenfaSpinBox::valueChanged, this, &Param::OnSpinBoxChanged);
+    connect(spin, &ZenfaSpinBox::finalizedValue, this, &Param::OnSpinBoxFinalized);
     connect(form->slider, &GeneralSlider::valueChanged, this, &Param::OnSliderChanged);
     // Queued, so that a wheel step's final value is read after the spin box has taken it.
     connect(form->slider, &GeneralSlider::finalizedValue, this, &Param::OnSliderFinalized,
@@ -111,7 +71,7 @@ Param::~Param()
     stopRestTimer();
     // The children outlive this part of the row: a spin box losing focus as it goes must not
     // reach the row's slots.
-    form->spinBox->disconnect(this);
+    spin->disconnect(this);
     form->slider->disconnect(this);
     delete form;
     delete scale;
@@ -119,39 +79,39 @@ Param::~Param()
 
 int Param::Value() const
 {
-    return form->spinBox->value();
+    return spin->value();
 }
 int Param::Minimum() const
 {
-    return form->spinBox->minimum();
+    return spin->minimum();
 }
 int Param::Maximum() const
 {
-    return form->spinBox->maximum();
+    return spin->maximum();
 }
 int Param::SingleStep() const
 {
-    return form->spinBox->singleStep();
+    return spin->singleStep();
 }
 QString Param::Prefix() const
 {
-    return form->spinBox->prefix();
+    return spin->prefix();
 }
 QString Param::Suffix() const
 {
-    return form->spinBox->suffix();
+    return spin->suffix();
 }
 void Param::SetSingleStep(int step)
 {
-    form->spinBox->setSingleStep(step);
+    spin->setSingleStep(step);
 }
 void Param::SetPrefix(const QString& prefix)
 {
-    form->spinBox->setPrefix(prefix);
+    spin->setPrefix(prefix);
 }
 void Param::SetSuffix(const QString& suffix)
 {
-    form->spinBox->setSuffix(suffix);
+    spin->setSuffix(suffix);
 }
 void Param::SetText(const QString& text)
 {
@@ -167,7 +127,7 @@ void Param::SetSliderColors(const std::vector<QColor>& colors)
 }
 ZenfaSpinBox* Param::spinBox() const
 {
-    return form->spinBox;
+    return spin;
 }
 GeneralSlider* Param::slider() const
 {
@@ -176,8 +136,8 @@ GeneralSlider* Param::slider() const
 
 void Param::InsertWidget(int index, QWidget* widget)
 {
-    widget->setMinimumHeight(form->spinBox->minimumHeight());
-    widget->setMaximumHeight(form->spinBox->maximumHeight());
+    widget->setMinimumHeight(spin->minimumHeight());
+    widget->setMaximumHeight(spin->maximumHeight());
     form->horizontalLayout->insertWidget(index, widget);
     form->horizontalLayout->insertSpacerItem(
         index + 1, new QSpacerItem(5, 1, QSizePolicy::Minimum, QSizePolicy::Minimum));
@@ -190,18 +150,18 @@ void Param::SetRange(int minimum, int maximum)
         steps, int(qBound<long long>(INT_MIN, (long long)maximum - minimum + 1, INT_MAX)), minimum);
     delete scale;
     scale = next;
-    form->spinBox->setMinimum(minimum);
-    form->spinBox->setMaximum(maximum);
+    spin->setMinimum(minimum);
+    spin->setMaximum(maximum);
 }
 
 void Param::SetMinimum(int minimum)
 {
-    SetRange(minimum, form->spinBox->maximum());
+    SetRange(minimum, spin->maximum());
 }
 
 void Param::SetMaximum(int maximum)
 {
-    SetRange(form->spinBox->minimum(), maximum);
+    SetRange(spin->minimum(), maximum);
 }
 
 void Param::setSliderPosition(int position)
@@ -228,9 +188,9 @@ void Param::SetValue(int value)
 {
     const int old = lastAnnounced;
     lastAnnounced = value;
-    const bool spinBlocked = form->spinBox->blockSignals(true);
-    form->spinBox->setValue(value);
-    form->spinBox->blockSignals(spinBlocked);
+    const bool spinBlocked = spin->blockSignals(true);
+    spin->setValue(value);
+    spin->blockSignals(spinBlocked);
     setSliderPosition(scale->ValueToPosition(value));
     if (value != old && !signalsBlocked())
         emit valueChanged(value);
@@ -244,7 +204,7 @@ void Param::OnSliderChanged(int position)
     blockSignals(wasBlocked);
     lastAnnounced = remembered;
 
-    const int v = form->spinBox->value();
+    const int v = spin->value();
     if (signalsBlocked()) {
         lastAnnounced = v;
     } else if (throttleWhileDragging && sliderDragged()) {
@@ -256,13 +216,7 @@ void Param::OnSliderChanged(int position)
         lastAnnounced = v;
     }
 
-    // The user can type the next value at once.
-    if (isVisible() && !form->spinBox->hasFocus() &&
-        form->slider->rect().contains(form->slider->mapFromGlobal(QCursor::pos()))) {
-        form->spinBox->setFocus(Qt::OtherFocusReason);
-        if (auto* box = form->spinBox->findChild<QAbstractSpinBox*>())
-            box->selectAll();
-    }
+    form->offerTyping(this);
 }
 
 void Param::timerEvent(QTimerEvent* event)
@@ -274,7 +228,7 @@ void Param::timerEvent(QTimerEvent* event)
     if (restTicks++ < 7)
         return;
     restTicks = 0;
-    const int v = form->spinBox->value();
+    const int v = spin->value();
     if (v != lastAnnounced) {
         emit valueChanged(v);
         lastAnnounced = v;
@@ -283,7 +237,7 @@ void Param::timerEvent(QTimerEvent* event)
 
 void Param::OnSliderFinalized(int)
 {
-    const int v = form->spinBox->value();
+    const int v = spin->value();
     if (restTimerId != 0) {
         stopRestTimer();
         if (v != lastAnnounced)
@@ -311,7 +265,7 @@ void Param::OnSpinBoxFinalized(int)
     if (sliderDragged())
         return;
     stopRestTimer();
-    const int v = form->spinBox->value();
+    const int v = spin->value();
     if (v != lastAnnounced)
         emit valueChanged(v);
     emit finalizedValue(v);
@@ -328,7 +282,7 @@ void Param::OnResized()
 {
     const int steps = form->slider->PixelLength();
     scale->steps = steps;
-    const int position = scale->ValueToPosition(form->spinBox->value());
+    const int position = scale->ValueToPosition(spin->value());
     form->slider->blockSignals(true);
     form->slider->setRange(0, steps - 1);
     form->slider->setValue(position);

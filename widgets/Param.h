@@ -19,6 +19,7 @@ class ZenfaSpinBox;
 namespace Zenfa::GUI {
 
 class GeneralSlider;
+struct ParamSliderRowForm;
 
 class Param : public QWidget {
     Q_OBJECT
@@ -91,13 +92,13 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    struct Form;
     bool sliderDragged() const;
     void setSliderPosition(int position);
     void stopRestTimer();
 
     DrawingScaleBase* scale;
-    Form* form;
+    ZenfaSpinBox* spin;
+    ParamSliderRowForm* form;
     bool throttleWhileDragging = true;
     int restTimerId = 0;
     int restTicks = 0;
