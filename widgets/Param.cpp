@@ -1,7 +1,6 @@
 #include "widgets/Param.h"
 
 #include "widgets/GeneralSlider.h"
-#include "widgets/ParamSliderRowForm.h"
 #include "widgets/ZenfaSpinBox.h"
 
 #include <QHBoxLayout>
@@ -54,26 +53,20 @@ int Param::DrawingScaleBase::PositionToValue(int position) const
 }
 
 Param::Param(QWidget* parent)
-    : QWidget(parent), scale(new DrawingScaleBase), spin(new ZenfaSpinBox(this)),
-      form(new ParamSliderRowForm(this, spin, "ParamClass"))
+    : QWidget(parent), ParamSliderRowCore(this, new ZenfaSpinBox(this), "ParamClass"),
+      scale(new DrawingScaleBase)
 {
     connect(spin, &ZenfaSpinBox::valueChanged, this, &Param::OnSpinBoxChanged);
     connect(spin, &ZenfaSpinBox::finalizedValue, this, &Param::OnSpinBoxFinalized);
-    connect(form->slider, &GeneralSlider::valueChanged, this, &Param::OnSliderChanged);
+    connect(form.slider, &GeneralSlider::valueChanged, this, &Param::OnSliderChanged);
     // Queued, so that a wheel step's final value is read after the spin box has taken it.
-    connect(form->slider, &GeneralSlider::finalizedValue, this, &Param::OnSliderFinalized,
+    connect(form.slider, &GeneralSlider::finalizedValue, this, &Param::OnSliderFinalized,
             Qt::QueuedConnection);
     connect(this, &Param::resized, this, &Param::OnResized, Qt::QueuedConnection);
 }
 
 Param::~Param()
 {
-    stopRestTimer();
-    // The children outlive this part of the row: a spin box losing focus as it goes must not
-    // reach the row's slots.
-    spin->disconnect(this);
-    form->slider->disconnect(this);
-    delete form;
     delete scale;
 }
 
@@ -115,15 +108,15 @@ void Param::SetSuffix(const QString& suffix)
 }
 void Param::SetText(const QString& text)
 {
-    form->label->setText(text);
+    form.label->setText(text);
 }
 void Param::SetSliderColors(const QColor* colors, size_t count)
 {
-    form->slider->SetColors(colors, count);
+    form.slider->SetColors(colors, count);
 }
 void Param::SetSliderColors(const std::vector<QColor>& colors)
 {
-    form->slider->SetColors(colors);
+    form.slider->SetColors(colors);
 }
 ZenfaSpinBox* Param::spinBox() const
 {
@@ -131,23 +124,22 @@ ZenfaSpinBox* Param::spinBox() const
 }
 GeneralSlider* Param::slider() const
 {
-    return form->slider;
+    return form.slider;
 }
 
 void Param::InsertWidget(int index, QWidget* widget)
 {
     widget->setMinimumHeight(spin->minimumHeight());
     widget->setMaximumHeight(spin->maximumHeight());
-    form->horizontalLayout->insertWidget(index, widget);
-    form->horizontalLayout->insertSpacerItem(
+    form.horizontalLayout->insertWidget(index, widget);
+    form.horizontalLayout->insertSpacerItem(
         index + 1, new QSpacerItem(5, 1, QSizePolicy::Minimum, QSizePolicy::Minimum));
 }
 
 void Param::SetRange(int minimum, int maximum)
 {
-    const int steps = form->slider->PixelLength();
-    DrawingScaleBase* next = new DrawingScaleBase(
-        steps, int(qBound<long long>(INT_MIN, (long long)maximum - minimum + 1, INT_MAX)), minimum);
+    const long long count = qBound<long long>(INT_MIN, (long long)maximum - minimum + 1, INT_MAX);
+    DrawingScaleBase* next = new DrawingScaleBase(form.slider->PixelLength(), int(count), minimum);
     delete scale;
     scale = next;
     spin->setMinimum(minimum);
@@ -164,112 +156,35 @@ void Param::SetMaximum(int maximum)
     SetRange(spin->minimum(), maximum);
 }
 
-void Param::setSliderPosition(int position)
-{
-    const bool wasBlocked = form->slider->blockSignals(true);
-    form->slider->setValue(position);
-    form->slider->blockSignals(wasBlocked);
-}
-
-bool Param::sliderDragged() const
-{
-    return form->slider->IsPressed();
-}
-
-void Param::stopRestTimer()
-{
-    if (restTimerId != 0) {
-        killTimer(restTimerId);
-        restTimerId = 0;
-    }
-}
-
 void Param::SetValue(int value)
 {
-    const int old = lastAnnounced;
-    lastAnnounced = value;
-    const bool spinBlocked = spin->blockSignals(true);
-    spin->setValue(value);
-    spin->blockSignals(spinBlocked);
-    setSliderPosition(scale->ValueToPosition(value));
-    if (value != old && !signalsBlocked())
-        emit valueChanged(value);
+    setValue(value);
 }
 
 void Param::OnSliderChanged(int position)
 {
-    const int remembered = lastAnnounced;
-    const bool wasBlocked = blockSignals(true);
-    SetValue(scale->PositionToValue(position));
-    blockSignals(wasBlocked);
-    lastAnnounced = remembered;
-
-    const int v = spin->value();
-    if (signalsBlocked()) {
-        lastAnnounced = v;
-    } else if (throttleWhileDragging && sliderDragged()) {
-        restTicks = 0;
-        if (restTimerId == 0)
-            restTimerId = startTimer(32, Qt::CoarseTimer);
-    } else {
-        emit valueChanged(v);
-        lastAnnounced = v;
-    }
-
-    form->offerTyping(this);
+    sliderChanged(position);
 }
 
 void Param::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != restTimerId || restTimerId == 0) {
+    if (!restTick(event->timerId()))
         QWidget::timerEvent(event);
-        return;
-    }
-    if (restTicks++ < 7)
-        return;
-    restTicks = 0;
-    const int v = spin->value();
-    if (v != lastAnnounced) {
-        emit valueChanged(v);
-        lastAnnounced = v;
-    }
 }
 
 void Param::OnSliderFinalized(int)
 {
-    const int v = spin->value();
-    if (restTimerId != 0) {
-        stopRestTimer();
-        if (v != lastAnnounced)
-            emit valueChanged(v);
-    }
-    emit finalizedValue(v);
-    lastAnnounced = v;
+    sliderFinalized();
 }
 
 void Param::OnSpinBoxChanged(int value)
 {
-    const int position = scale->ValueToPosition(value);
-    if (position == form->slider->value())
-        return;
-    setSliderPosition(position);
-    if (sliderDragged())
-        return;
-    if (!signalsBlocked())
-        emit valueChanged(value);
-    lastAnnounced = value;
+    spinBoxChanged(value, true);
 }
 
 void Param::OnSpinBoxFinalized(int)
 {
-    if (sliderDragged())
-        return;
-    stopRestTimer();
-    const int v = spin->value();
-    if (v != lastAnnounced)
-        emit valueChanged(v);
-    emit finalizedValue(v);
-    lastAnnounced = v;
+    spinBoxFinalized();
 }
 
 void Param::resizeEvent(QResizeEvent* event)
@@ -280,13 +195,7 @@ void Param::resizeEvent(QResizeEvent* event)
 
 void Param::OnResized()
 {
-    const int steps = form->slider->PixelLength();
-    scale->steps = steps;
-    const int position = scale->ValueToPosition(spin->value());
-    form->slider->blockSignals(true);
-    form->slider->setRange(0, steps - 1);
-    form->slider->setValue(position);
-    form->slider->blockSignals(false);
+    placeSliderAfterResize();
 }
 
 } // namespace Zenfa::GUI

@@ -5,23 +5,21 @@
 // finalizedValue comes once an interaction is finished. While the slider is dragged, values are
 // announced only when the drag rests for 8 ticks of 32 ms, and at its end.
 
+#include "widgets/ParamSliderRowCore.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <vector>
 
 class QColor;
-class QLabel;
-class QHBoxLayout;
-class QVBoxLayout;
 class ZenfaSpinBox;
 
 namespace Zenfa::GUI {
 
 class GeneralSlider;
-struct ParamSliderRowForm;
 
-class Param : public QWidget {
+class Param : public QWidget, private ParamSliderRowCore<int, ZenfaSpinBox> {
     Q_OBJECT
     Q_PROPERTY(int value READ Value WRITE SetValue)
     Q_PROPERTY(int minimum READ Minimum WRITE SetMinimum)
@@ -92,17 +90,13 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    bool sliderDragged() const;
-    void setSliderPosition(int position);
-    void stopRestTimer();
+    int positionOf(int value) const override { return scale->ValueToPosition(value); }
+    int valueOf(int position) const override { return scale->PositionToValue(position); }
+    void setSteps(int steps) override { scale->steps = steps; }
+    void emitValueChanged(int value) override { emit valueChanged(value); }
+    void emitFinalizedValue(int value) override { emit finalizedValue(value); }
 
     DrawingScaleBase* scale;
-    ZenfaSpinBox* spin;
-    ParamSliderRowForm* form;
-    bool throttleWhileDragging = true;
-    int restTimerId = 0;
-    int restTicks = 0;
-    int lastAnnounced = -777777;
 };
 
 } // namespace Zenfa::GUI

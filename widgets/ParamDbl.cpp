@@ -1,7 +1,6 @@
 #include "widgets/ParamDbl.h"
 
 #include "widgets/GeneralSlider.h"
-#include "widgets/ParamSliderRowForm.h"
 #include "widgets/ZenfaSpinBoxDbl.h"
 
 #include <QLabel>
@@ -49,25 +48,21 @@ double ParamDbl::DrawingScaleBase::PositionToValue(int position) const
 }
 
 ParamDbl::ParamDbl(QWidget* parent)
-    : QWidget(parent), spin(new ZenfaSpinBoxDbl(this)),
-      form(new ParamSliderRowForm(this, spin, "ParamDblClass")), scale(new DrawingScaleBase)
+    : QWidget(parent), ParamSliderRowCore(this, new ZenfaSpinBoxDbl(this), "ParamDblClass"),
+      scale(new DrawingScaleBase)
 {
     spin->setSingleStep(0.01);
     connect(spin, &ZenfaSpinBoxDbl::valueChanged, this, &ParamDbl::OnSpinBoxChanged);
     connect(spin, &ZenfaSpinBoxDbl::finalizedValue, this, &ParamDbl::OnSpinBoxFinalized);
-    connect(form->slider, &GeneralSlider::valueChanged, this, &ParamDbl::OnSliderChanged);
+    connect(form.slider, &GeneralSlider::valueChanged, this, &ParamDbl::OnSliderChanged);
     // Queued: the slider's own handling of a change comes first.
-    connect(form->slider, &GeneralSlider::finalizedValue, this, &ParamDbl::OnSliderFinalized,
+    connect(form.slider, &GeneralSlider::finalizedValue, this, &ParamDbl::OnSliderFinalized,
             Qt::QueuedConnection);
     connect(this, &ParamDbl::resized, this, &ParamDbl::OnResized, Qt::QueuedConnection);
 }
 
 ParamDbl::~ParamDbl()
 {
-    stopRestTimer();
-    spin->disconnect(this);
-    form->slider->disconnect(this);
-    delete form;
     delete scale;
 }
 
@@ -76,14 +71,19 @@ double ParamDbl::Value() const
     return spin->value();
 }
 
+ZenfaSpinBoxDbl* ParamDbl::spinBox() const
+{
+    return spin;
+}
+
 GeneralSlider* ParamDbl::slider() const
 {
-    return form->slider;
+    return form.slider;
 }
 
 void ParamDbl::SetText(const QString& text)
 {
-    form->label->setText(text);
+    form.label->setText(text);
 }
 
 void ParamDbl::SetDecimals(int decimals)
@@ -96,117 +96,42 @@ void ParamDbl::SetDecimals(int decimals)
 void ParamDbl::SetRange(double minimum, double maximum)
 {
     DrawingScaleBase* next =
-        new DrawingScaleBase(form->slider->PixelLength(), maximum - minimum + 1.0, minimum);
+        new DrawingScaleBase(form.slider->PixelLength(), maximum - minimum + 1.0, minimum);
     delete scale;
     scale = next;
     spin->setMinimum(minimum);
     spin->setMaximum(maximum);
 }
 
-void ParamDbl::setSliderPosition(int position)
-{
-    const bool wasBlocked = form->slider->blockSignals(true);
-    form->slider->setValue(position);
-    form->slider->blockSignals(wasBlocked);
-}
-
-bool ParamDbl::sliderDragged() const
-{
-    return form->slider->IsPressed();
-}
-
-void ParamDbl::stopRestTimer()
-{
-    if (restTimerId != 0) {
-        killTimer(restTimerId);
-        restTimerId = 0;
-    }
-}
-
 void ParamDbl::SetValue(double value)
 {
-    const double old = lastAnnounced;
-    lastAnnounced = value;
-    const bool spinBlocked = spin->blockSignals(true);
-    spin->setValue(value);
-    spin->blockSignals(spinBlocked);
-    setSliderPosition(scale->ValueToPosition(value));
-    if (value != old && !signalsBlocked())
-        emit valueChanged(value);
+    setValue(value);
 }
 
 void ParamDbl::OnSliderChanged(int position)
 {
-    const double remembered = lastAnnounced;
-    const bool wasBlocked = blockSignals(true);
-    SetValue(scale->PositionToValue(position));
-    blockSignals(wasBlocked);
-    lastAnnounced = remembered;
-
-    const double v = spin->value();
-    if (signalsBlocked()) {
-        lastAnnounced = v;
-    } else if (throttleWhileDragging && sliderDragged()) {
-        restTicks = 0;
-        if (restTimerId == 0)
-            restTimerId = startTimer(32, Qt::CoarseTimer);
-    } else {
-        emit valueChanged(v);
-        lastAnnounced = v;
-    }
-    form->offerTyping(this);
+    sliderChanged(position);
 }
 
 void ParamDbl::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != restTimerId || restTimerId == 0) {
+    if (!restTick(event->timerId()))
         QWidget::timerEvent(event);
-        return;
-    }
-    if (restTicks++ < 7)
-        return;
-    restTicks = 0;
-    const double v = spin->value();
-    if (v != lastAnnounced) {
-        emit valueChanged(v);
-        lastAnnounced = v;
-    }
 }
 
 void ParamDbl::OnSliderFinalized(int)
 {
-    const double v = spin->value();
-    if (restTimerId != 0) {
-        stopRestTimer();
-        if (v != lastAnnounced)
-            emit valueChanged(v);
-    }
-    emit finalizedValue(v);
-    lastAnnounced = v;
+    sliderFinalized();
 }
 
 void ParamDbl::OnSpinBoxChanged(double value)
 {
-    const int position = scale->ValueToPosition(value);
-    if (position == form->slider->value())
-        return;
-    setSliderPosition(position);
-    if (sliderDragged())
-        return;
-    emit valueChanged(value);
-    lastAnnounced = value;
+    spinBoxChanged(value, false);
 }
 
 void ParamDbl::OnSpinBoxFinalized(double)
 {
-    if (sliderDragged())
-        return;
-    stopRestTimer();
-    const double v = spin->value();
-    if (v != lastAnnounced)
-        emit valueChanged(v);
-    emit finalizedValue(v);
-    lastAnnounced = v;
+    spinBoxFinalized();
 }
 
 void ParamDbl::resizeEvent(QResizeEvent* event)
@@ -217,13 +142,7 @@ void ParamDbl::resizeEvent(QResizeEvent* event)
 
 void ParamDbl::OnResized()
 {
-    const int steps = form->slider->PixelLength();
-    scale->steps = steps;
-    const int position = scale->ValueToPosition(spin->value());
-    form->slider->blockSignals(true);
-    form->slider->setRange(0, steps - 1);
-    form->slider->setValue(position);
-    form->slider->blockSignals(false);
+    placeSliderAfterResize();
 }
 
 } // namespace Zenfa::GUI

@@ -3,6 +3,8 @@
 // same announcements (valueChanged at most once per distinct value, quiet while a drag moves,
 // finalizedValue once an interaction is finished), over a real-valued scale.
 
+#include "widgets/ParamSliderRowCore.h"
+
 #include <QWidget>
 
 class QTimerEvent;
@@ -11,9 +13,8 @@ class ZenfaSpinBoxDbl;
 namespace Zenfa::GUI {
 
 class GeneralSlider;
-struct ParamSliderRowForm;
 
-class ParamDbl : public QWidget {
+class ParamDbl : public QWidget, private ParamSliderRowCore<double, ZenfaSpinBoxDbl> {
     Q_OBJECT
 
 public:
@@ -44,7 +45,7 @@ public:
     // Decimals shown, 0 to 16; the single step becomes 10 to the minus decimals.
     void SetDecimals(int decimals);
 
-    ZenfaSpinBoxDbl* spinBox() const { return spin; }
+    ZenfaSpinBoxDbl* spinBox() const;
     GeneralSlider* slider() const;
 
 signals:
@@ -64,16 +65,12 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    bool sliderDragged() const;
-    void setSliderPosition(int position);
-    void stopRestTimer();
+    int positionOf(double value) const override { return scale->ValueToPosition(value); }
+    double valueOf(int position) const override { return scale->PositionToValue(position); }
+    void setSteps(int steps) override { scale->steps = steps; }
+    void emitValueChanged(double value) override { emit valueChanged(value); }
+    void emitFinalizedValue(double value) override { emit finalizedValue(value); }
 
-    ZenfaSpinBoxDbl* spin;
-    ParamSliderRowForm* form;
-    bool throttleWhileDragging = true;
-    int restTimerId = 0;
-    int restTicks = 0;
-    double lastAnnounced = -777777.0;
     DrawingScaleBase* scale;
 };
 
