@@ -51,7 +51,8 @@ vf_library(vf_display FOLDER display
 vf_library(vf_styles FOLDER styles
   PRIVATE vf_frame vf_frame_base vf_resources vf_style_colors vf_window_shadow)
 vf_library(vf_widgets FOLDER widgets
-  PRIVATE vf_styles vf_window_shadow vf_style_colors vf_product_config)
+  PUBLIC vf_colour vf_pixels
+  PRIVATE vf_product_config vf_style_colors vf_styles vf_window_shadow)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view
