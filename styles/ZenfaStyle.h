@@ -67,6 +67,12 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
 
+    // Repeats the plain grip skin along rect: down it for any orientation but Vertical, across it
+    // for Vertical, two pixels between copies. The grip's colours follow the corner colour of
+    // option and widget; nothing without an option or when not one copy fits.
+    void drawToolBarHandlePattern(QPainter* painter, const QStyleOption* option, const QRect& rect,
+                                  Qt::Orientation orientation, const QWidget* widget) const;
+
     int styleKind() const override;
     // The custom colours of the folder's "Extended.palette", read on the first call and never
     // again; empty when the file is missing or broken.
@@ -106,6 +112,11 @@ protected:
 
 private:
     void stopAnimation();
+    // The scroll-bar pieces, splitters, size grip, headers, tool bars, frames and the program's own
+    // control elements; false for any other element. fakeDisabled tells that the option is being
+    // drawn as enabled.
+    bool drawBarControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                        const QWidget* widget, bool fakeDisabled) const;
 
     mutable std::unique_ptr<QPalette> palette;
     mutable std::unique_ptr<ExtendedPalette> customColours;
