@@ -372,6 +372,63 @@ TEST_F(ZenfaStyleBarsTest, SelectedItemKeepsItsIconUntinted)
     EXPECT_EQ(vftest::countColour(image, QColor(255, 0, 0)), 16 * 16);
 }
 
+TEST_F(ZenfaStyleBarsTest, TabButtonOutlines)
+{
+    QWidget widget;
+    widget.resize(40, 20);
+    QPalette pal = distinctPalette();
+    widget.setPalette(pal);
+    const QColor line = painted(own(Style::TabLineHighlight, pal.color(QPalette::Dark)));
+    Style::ZenfaTabButtonOption option;
+    option.rect = QRect(0, 0, 40, 20);
+    option.enabled = true;
+
+    option.checked = true;
+    QImage image = draw(Style::CE_ZenfaTabButton, option, &widget, QSize(40, 20));
+    EXPECT_EQ(image.pixelColor(1, 10), line);
+    EXPECT_EQ(image.pixelColor(38, 10), line);
+    EXPECT_EQ(image.pixelColor(20, 0), line);
+    EXPECT_EQ(image.pixelColor(0, 19), line);
+    // The checked tab stays open at the bottom.
+    EXPECT_EQ(image.pixelColor(20, 19), painted(pal.color(QPalette::Window)));
+
+    option.checked = false;
+    image = draw(Style::CE_ZenfaTabButton, option, &widget, QSize(40, 20));
+    EXPECT_EQ(image.pixelColor(20, 19), line);
+    EXPECT_EQ(image.pixelColor(1, 10), painted(pal.color(QPalette::Window)));
+    option.dashedOutline = true;
+    image = draw(Style::CE_ZenfaTabButton, option, &widget, QSize(40, 20));
+    EXPECT_GT(vftest::countColour(image, Qt::gray, QRect(1, 1, 1, 18)), 4);
+}
+
+TEST_F(ZenfaStyleBarsTest, SizeGripSkinFollowsTheState)
+{
+    struct Case {
+        QStyle::State state;
+        const char* skin;
+    };
+    const Case cases[] = {
+        {QStyle::State_None, "skin/statusbar-resizeico-disabled.png"},
+        {QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_MouseOver,
+         "skin/statusbar-resizeico-clicked.png"},
+        {QStyle::State_Enabled | QStyle::State_MouseOver, "skin/statusbar-resizeico-hover.png"},
+        {QStyle::State_Enabled, "skin/statusbar-resizeico.png"},
+    };
+    for (const Case& c : cases) {
+        QPixmap skin;
+        ASSERT_TRUE(style->loadPixmap(c.skin, &skin)) << c.skin;
+        QImage expected = vftest::styleCanvas(QSize(30, 30));
+        {
+            QPainter painter(&expected);
+            painter.drawPixmap(4, 5, skin);
+        }
+        QStyleOption option;
+        option.rect = QRect(4, 10, 20, 20);
+        option.state = c.state;
+        EXPECT_EQ(draw(QStyle::CE_SizeGrip, option, nullptr, QSize(30, 30)), expected) << c.skin;
+    }
+}
+
 // Each element with options it must refuse (null, plain, version 0, another type) and without the
 // widget it needs: nothing drawn, no crash.
 TEST_F(ZenfaStyleBarsTest, ElementsRefuseOptionsThatAreNotTheirs)
