@@ -14,6 +14,7 @@
 #include <memory>
 
 class QProgressBar;
+class QStyleOptionSlider;
 class QStyleOptionTab;
 
 namespace Zenfa::Style {
@@ -66,6 +67,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
 
     // Repeats the plain grip skin along rect: down it for any orientation but Vertical, across it
     // for Vertical, two pixels between copies. The grip's colours follow the corner colour of
@@ -117,6 +120,9 @@ private:
     // drawn as enabled.
     bool drawBarControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                         const QWidget* widget, bool fakeDisabled) const;
+    // A slider's tick marks beside groove g, t pixels out at most.
+    void drawSliderTicks(QPainter* painter, const QStyleOptionSlider* slider, const QRect& g, int t,
+                         const QWidget* widget) const;
 
     mutable std::unique_ptr<QPalette> palette;
     mutable std::unique_ptr<ExtendedPalette> customColours;

@@ -1,0 +1,290 @@
+// ZenfaStyle's complex controls: spin boxes, combo boxes, scroll bars and sliders. Tool buttons,
+// group boxes and every other control are the common style's.
+
+#include "styles/CustomColor.h"
+#include "styles/CustomColorRole.h"
+#include "styles/FakeDisabledGuard.h"
+#include "styles/OptionHelpers.h"
+#include "styles/PainterStateSaver.h"
+#include "styles/StyleDrawing.h"
+#include "styles/StyleElements.h"
+#include "styles/ZenfaStyle.h"
+
+#include <QAbstractSpinBox>
+#include <QPainter>
+#include <QSlider>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Zenfa::Style {
+
+namespace {
+
+// The frame shared by spin and combo boxes.
+void drawBoxFrame(QPainter* p, const QStyleOption* option)
+{
+    const QRect r = option->rect;
+    p->setPen(option->palette.color(QPalette::Active, QPalette::Midlight));
+    p->setBrush(option->palette.brush(QPalette::Current, QPalette::Base));
+    p->drawRect(rectFromEdges(r.left(), r.top(), r.right() - 1, r.bottom() - 1));
+}
+
+// Lines of growing width, one pixel apart: line i is 2i + 1 wide, centred on cx, at y0 + i x dy.
+void drawTriangle(QPainter* p, int cx, int y0, int count, int dy)
+{
+    for (int i = 0; i < count; ++i)
+        p->drawLine(cx - i, y0 + i * dy, cx + i, y0 + i * dy);
+}
+
+} // namespace
+
+void ZenfaStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                    QPainter* painter, const QWidget* widget) const
+{
+    if (!option || !painter)
+        return;
+    const FakeDisabledGuard fakeDisabled(option, widget);
+
+    QPainter* p = painter;
+    const QPalette& pal = option->palette;
+    const double s = scaleFactor();
+    const bool enabled = option->state & State_Enabled;
+    const bool hovered = option->state & State_MouseOver;
+    const bool down = option->state & (State_Sunken | State_On);
+    const QColor midlight = pal.color(QPalette::Active, QPalette::Midlight);
+    const QColor shadow = pal.color(QPalette::Current, QPalette::Shadow);
+
+    switch (control) {
+    case CC_SpinBox: {
+        const auto* spin = typedOption<QStyleOptionSpinBox>(option, 1);
+        if (!spin)
+            return;
+        PainterStateSaver saver(p, true);
+        drawBoxFrame(p, option);
+        const auto button = [&](SubControl sc, QAbstractSpinBox::StepEnabledFlag step) {
+            const QRect r = subControlRect(CC_SpinBox, spin, sc, widget);
+            const bool live = (spin->stepEnabled & step) && enabled;
+            const bool active = spin->activeSubControls & sc;
+            const bool over = live && hovered && active;
+            const bool pressed = active && down;
+            QColor fill = !live     ? shadow.darker(120)
+                          : pressed ? shadow.lighter(130)
+                          : over    ? shadow.lighter(110)
+                                    : shadow;
+            QColor arrow = pal.color(live ? QPalette::Active : QPalette::Disabled, QPalette::BrightText);
+            if (over)
+                arrow = arrow.lighter(pressed ? 130 : 110);
+            p->setClipRect(r, Qt::ReplaceClip);
+            p->setPen(midlight);
+            p->setBrush(fill);
+            const bool up = sc == SC_SpinBoxUp;
+            p->drawRect(rectFromEdges(r.left(), up ? r.top() : r.top() - 1, r.right() - 1, r.bottom()));
+            p->setPen(arrow);
+            const int cx = (r.left() + r.right()) / 2;
+            const int cy = (r.top() + r.bottom()) / 2;
+            if (up)
+                drawTriangle(p, cx, cy + int(s), int(3 * s), 1);
+            else
+                drawTriangle(p, cx, cy - int(s / 2), int(3 * s), -1);
+        };
+        if (spin->subControls & SC_SpinBoxUp)
+            button(SC_SpinBoxUp, QAbstractSpinBox::StepUpEnabled);
+        if (spin->subControls & SC_SpinBoxDown)
+            button(SC_SpinBoxDown, QAbstractSpinBox::StepDownEnabled);
+        return;
+    }
+    case CC_ComboBox: {
+        const auto* combo = typedOption<QStyleOptionComboBox>(option, 1);
+        if (!combo)
+            return;
+        PainterStateSaver saver(p, true);
+        drawBoxFrame(p, option);
+        const QRect r = subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget);
+        QColor fill = !enabled  ? shadow.darker(120)
+                      : down    ? shadow.lighter(130)
+                      : hovered ? shadow.lighter(110)
+                                : shadow;
+        QColor arrow = pal.color(QPalette::BrightText);
+        if (enabled && hovered)
+            arrow = arrow.lighter(down ? 130 : 110);
+        p->setPen(midlight);
+        p->setBrush(fill);
+        p->drawRect(rectFromEdges(r.left(), r.top(), r.right() - 1, r.bottom() - 1));
+        p->setPen(arrow);
+        drawTriangle(p, (r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2 + int(2 * s), int(4 * s), -1);
+        return;
+    }
+    case CC_ScrollBar: {
+        const auto* bar = typedOption<QStyleOptionSlider>(option, 1);
+        if (!bar)
+            return;
+        PainterStateSaver saver(p, true);
+        QStyleOptionSlider copy = *bar;
+        if (copy.maximum == copy.minimum)
+            copy.state &= ~State_Enabled;
+        const State saved = copy.state;
+        // The rectangles come from the whole bar, as the copy had it before any part was drawn.
+        const QStyleOptionSlider geometry = copy;
+        static const struct {
+            SubControl sc;
+            ControlElement element;
+        } parts[] = {{SC_ScrollBarSubLine, CE_ScrollBarSubLine}, {SC_ScrollBarAddLine, CE_ScrollBarAddLine},
+                     {SC_ScrollBarSubPage, CE_ScrollBarSubPage}, {SC_ScrollBarAddPage, CE_ScrollBarAddPage},
+                     {SC_ScrollBarFirst, CE_ScrollBarFirst},     {SC_ScrollBarLast, CE_ScrollBarLast},
+                     {SC_ScrollBarSlider, CE_ScrollBarSlider}};
+        for (const auto& part : parts) {
+            if (!(bar->subControls & part.sc))
+                continue;
+            copy.rect = subControlRect(CC_ScrollBar, &geometry, part.sc, widget);
+            copy.state = saved;
+            if (!copy.rect.isValid())
+                continue;
+            if (!(bar->activeSubControls & part.sc))
+                copy.state &= ~(State_Sunken | State_MouseOver);
+            proxy()->drawControl(part.element, &copy, p, widget);
+        }
+        return;
+    }
+    case CC_Slider: {
+        const auto* slider = typedOption<QStyleOptionSlider>(option, 1);
+        if (!slider)
+            return;
+        PainterStateSaver saver(p, true);
+        const QRect g = subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
+        const int t = proxy()->pixelMetric(PM_SliderTickmarkOffset, option, widget);
+        if ((slider->subControls & SC_SliderTickmarks) && t >= 1)
+            drawSliderTicks(p, slider, g, t, widget);
+        if (slider->subControls & SC_SliderGroove) {
+            QBrush groove = pal.brush(QPalette::Current, QPalette::Button);
+            if (const auto* own = typedOption<ZenfaSliderStyleOption>(option, 2)) {
+                const bool none = own->grooveBrush.style() == Qt::SolidPattern &&
+                                  own->grooveBrush.color() == QColor(Qt::transparent);
+                if (!none)
+                    groove = own->grooveBrush;
+            }
+            p->setPen(midlight);
+            p->setBrush(groove);
+            p->drawRect(rectFromEdges(g.left(), g.top(), g.right() - 1, g.bottom() - 1));
+        }
+        if (slider->subControls & SC_SliderHandle) {
+            QColor border = ownColor(SliderFrame, pal.color(QPalette::Active, QPalette::Mid));
+            if (!enabled)
+                border = mergedColors(border, pal.color(QPalette::Active, QPalette::Window), 75);
+            QColor fill = pal.color(QPalette::Current, QPalette::Button).lighter(enabled ? 120 : 105);
+            if ((slider->activeSubControls & SC_SliderHandle) && hovered && enabled)
+                fill = fill.lighter(down ? 120 : 110);
+            const QRect h = subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
+            const int d = (proxy()->pixelMetric(PM_SliderThickness, option, widget) -
+                           proxy()->pixelMetric(PM_SliderControlThickness, option, widget)) /
+                          2;
+            const QRect body = rectFromEdges(h.left(), h.top() + d, h.right() - 1, h.bottom() - d - 1);
+            p->setPen(border);
+            p->setBrush(fill);
+            p->drawRect(body);
+            const int D = int(2 * s);
+            const int E = int(s / 2);
+            p->setPen(midlight);
+            if (slider->orientation == Qt::Horizontal) {
+                const int cx = (h.left() + h.right() - 1) / 2 + 1;
+                for (int x : {cx, cx + D, cx - D})
+                    p->drawLine(x, body.top() + E + 1, x, body.bottom() - E);
+            } else {
+                const int cy = (body.top() + body.bottom()) / 2 + 1;
+                for (int y : {cy, cy + D, cy - D})
+                    p->drawLine(h.left() + E + 1, y, h.right() - 1 - E, y);
+            }
+        }
+        return;
+    }
+    default:
+        QCommonStyle::drawComplexControl(control, option, p, widget);
+        return;
+    }
+}
+
+void ZenfaStyle::drawSliderTicks(QPainter* p, const QStyleOptionSlider* slider, const QRect& g, int t,
+                                 const QWidget* widget) const
+{
+    const double s = scaleFactor();
+    const int minimum = slider->minimum;
+    const int maximum = slider->maximum;
+    const int L = proxy()->pixelMetric(PM_SliderLength, slider, widget);
+    const int A = proxy()->pixelMetric(PM_SliderSpaceAvailable, slider, widget);
+
+    int interval = slider->tickInterval;
+    if (interval < 1) {
+        interval = slider->singleStep;
+        if (sliderPositionFromValue(minimum, maximum, interval, A) -
+                sliderPositionFromValue(minimum, maximum, 0, A) <
+            3)
+            interval = slider->pageStep;
+    }
+    if (interval < 2)
+        interval = 1;
+
+    const QColor tick = customColor(NavigatorTicks, QColor(179, 179, 179));
+    const QColor background = slider->palette.color(QPalette::Current, QPalette::Window);
+    const bool horizontal = slider->orientation == Qt::Horizontal;
+    const bool above = slider->tickPosition & QSlider::TicksAbove;
+    const bool below = slider->tickPosition & QSlider::TicksBelow;
+
+    // The walk runs over v = minimum + j x interval up to maximum + 1 (the last step only for
+    // intervals above 1), in 64 bits: at the top of the int range the 32-bit walk would wrap.
+    const std::int64_t span = std::int64_t(maximum) + 1 - minimum;
+    std::int64_t last = span < 0 ? -1 : span / interval;
+    if (interval == 1 && last >= 0 && std::int64_t(minimum) + last * interval == std::int64_t(maximum) + 1)
+        --last;
+    const auto valueAt = [&](std::int64_t j) {
+        return int(std::min<std::int64_t>(std::int64_t(minimum) + j * interval, maximum));
+    };
+    const auto positionAt = [&](std::int64_t j) {
+        return sliderPositionFromValue(minimum, maximum, valueAt(j), A) + L / 2;
+    };
+
+    std::int64_t j = 0;
+    while (j <= last) {
+        const int position = positionAt(j);
+        // Ticks closer than a pixel share a column: one line, as long as the column's last (longest)
+        // tick, stands for them, and the walk goes on at the next column's first value.
+        std::int64_t lo = j;
+        std::int64_t hi = last;
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo + 1) / 2;
+            if (positionAt(mid) == position)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        const int value = valueAt(lo);
+        j = lo + 1;
+
+        const double len = maximum == minimum ? 0.0
+                                              : double(std::int64_t(maximum) - value) * (t - 3 * s) /
+                                                    double(std::int64_t(maximum) - minimum);
+        const int k = int(len);
+        const QColor end = mergedColors(tick, background, int((len - k) * 100));
+        const auto line = [&](QPoint from, QPoint to) {
+            p->setPen(tick);
+            p->drawLine(from, to);
+            p->setPen(end);
+            p->drawPoint(to);
+        };
+        if (horizontal) {
+            const int x = g.left() + position;
+            if (above)
+                line(QPoint(x, int(g.top() - 3 * s)), QPoint(x, g.top() - t + k));
+            if (below)
+                line(QPoint(x, int(g.bottom() + 3 * s)), QPoint(x, g.bottom() + t - k));
+        } else {
+            const int y = g.top() + position;
+            if (above)
+                line(QPoint(int(g.left() - 3 * s), y), QPoint(g.left() - t + k, y));
+            if (below)
+                line(QPoint(int(g.right() + 3 * s), y), QPoint(g.right() + t - k, y));
+        }
+    }
+}
+
+} // namespace Zenfa::Style
