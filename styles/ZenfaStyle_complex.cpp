@@ -1,5 +1,5 @@
-// ZenfaStyle's complex controls: spin boxes, combo boxes, scroll bars and sliders. Tool buttons,
-// group boxes and every other control are the common style's.
+// ZenfaStyle's complex controls: spin boxes, combo boxes, scroll bars, sliders, the scroll arrows of
+// tab bars and group boxes. Other tool buttons and every other control are the common style's.
 
 #include "styles/CustomColor.h"
 #include "styles/CustomColorRole.h"
@@ -12,8 +12,12 @@
 
 #include <QAbstractSpinBox>
 #include <QPainter>
+#include <QRegion>
 #include <QSlider>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QToolButton>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -195,6 +199,109 @@ void ZenfaStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                 for (int y : {cy, cy + D, cy - D})
                     p->drawLine(h.left() + E + 1, y, h.right() - 1 - E, y);
             }
+        }
+        return;
+    }
+    case CC_ToolButton: {
+        const auto* tool = typedOption<QStyleOptionToolButton>(option, 1);
+        const auto* button = qobject_cast<const QToolButton*>(widget);
+        const bool tabScroller = tool && button && button->arrowType() != Qt::NoArrow &&
+                                 qobject_cast<const QTabBar*>(button->parentWidget());
+        if (!tabScroller) {
+            QCommonStyle::drawComplexControl(control, option, p, widget);
+            return;
+        }
+        PainterStateSaver saver(p, true);
+        QRect r = option->rect;
+        if (r.width() < r.height())
+            r.adjust(0, 0, -1, -2);
+        else
+            r.adjust(0, 0, -2, -1);
+        QColor arrow = ownColor(SliderArrow, pal.color(QPalette::Current, QPalette::BrightText));
+        QColor background = widget->palette().color(QPalette::Current, QPalette::Window);
+        if (enabled && hovered) {
+            arrow = arrow.lighter(down ? 120 : 110);
+            background = background.lighter(down ? 120 : 110);
+        }
+        if (!enabled)
+            arrow = mergedColors(arrow, background, 50);
+        p->setPen(midlight);
+        p->setBrush(background);
+        p->drawRect(r);
+        int direction = 1;
+        switch (button->arrowType()) {
+        case Qt::DownArrow:
+            direction = 3;
+            break;
+        case Qt::LeftArrow:
+            direction = 0;
+            break;
+        case Qt::RightArrow:
+            direction = 2;
+            break;
+        default:
+            break;
+        }
+        p->setPen(arrow);
+        drawArrowLines(p, r.center(), int(4 * s), int(2 * s), direction);
+        return;
+    }
+    case CC_GroupBox: {
+        const auto* box = typedOption<QStyleOptionGroupBox>(option, 1);
+        if (!box)
+            return;
+        const QRect label = subControlRect(CC_GroupBox, box, SC_GroupBoxLabel, widget);
+        const QRect check = subControlRect(CC_GroupBox, box, SC_GroupBoxCheckBox, widget);
+        if (box->subControls & SC_GroupBoxFrame) {
+            PainterStateSaver saver(p, true);
+            QStyleOptionFrame frame;
+            frame.QStyleOption::operator=(*box);
+            frame.features = box->features;
+            frame.lineWidth = box->lineWidth;
+            frame.midLineWidth = box->midLineWidth;
+            frame.rect = subControlRect(CC_GroupBox, box, SC_GroupBoxFrame, widget);
+            // The frame runs behind the title, not through it.
+            QRegion region(box->rect);
+            if (!box->text.isEmpty()) {
+                QRect title = label;
+                if (box->subControls & SC_GroupBoxCheckBox) {
+                    title = title.united(check);
+                    if (box->direction == Qt::RightToLeft)
+                        title.adjust(0, 0, 4, 0);
+                    else
+                        title.adjust(-4, 0, 0, 0);
+                }
+                region -= title;
+            }
+            p->setClipRegion(region);
+            proxy()->drawPrimitive(PE_FrameGroupBox, &frame, p, widget);
+        }
+        if ((box->subControls & SC_GroupBoxLabel) && !box->text.isEmpty()) {
+            PainterStateSaver saver(p, true);
+            const bool coloured = box->textColor.isValid();
+            if (coloured)
+                p->setPen(box->textColor);
+            QFont font = widget ? widget->font() : p->font();
+            font.setWeight(75);
+            p->setFont(font);
+            int alignment = int(box->textAlignment) | Qt::TextShowMnemonic | Qt::AlignHCenter;
+            if (!proxy()->styleHint(SH_UnderlineShortcut, option, widget))
+                alignment |= Qt::TextHideMnemonic;
+            proxy()->drawItemText(p, label, alignment, pal, enabled, box->text,
+                                  coloured ? QPalette::NoRole : QPalette::WindowText);
+            if (option->state & State_HasFocus) {
+                QStyleOptionFocusRect focus;
+                focus.QStyleOption::operator=(*box);
+                focus.rect = label;
+                proxy()->drawPrimitive(PE_FrameFocusRect, &focus, p, widget);
+            }
+        }
+        if (box->subControls & SC_GroupBoxCheckBox) {
+            PainterStateSaver saver(p, true);
+            QStyleOptionButton button;
+            button.QStyleOption::operator=(*box);
+            button.rect = check;
+            proxy()->drawPrimitive(PE_IndicatorCheckBox, &button, p, widget);
         }
         return;
     }

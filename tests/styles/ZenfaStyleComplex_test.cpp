@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QSlider>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -248,6 +250,55 @@ TEST_F(ZenfaStyleComplexTest, TransparentGrooveBrushMeansButton)
               QColor(255, 0, 255));
 }
 
+TEST_F(ZenfaStyleComplexTest, GroupBoxFrameLeavesTheTitleOpen)
+{
+    QStyleOptionGroupBox option;
+    option.rect = QRect(0, 0, 160, 80);
+    option.palette = distinctPalette();
+    option.state = QStyle::State_Enabled;
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    option.text = QStringLiteral("Options");
+    option.lineWidth = 1;
+    const QRect frame = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame);
+    const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel);
+    ASSERT_TRUE(label.intersects(frame));
+    const QImage image = draw(QStyle::CC_GroupBox, option, nullptr, QSize(160, 80));
+    // The frame's top line stops at the title and goes on after it.
+    const QColor line = painted(option.palette.color(QPalette::Midlight));
+    const QRect top(frame.left(), frame.top(), frame.width(), 1);
+    const QRect gap = top & QRect(label.left(), 0, label.width(), 80);
+    ASSERT_FALSE(gap.isEmpty());
+    EXPECT_EQ(vftest::countColour(image, line, gap), 0);
+    EXPECT_EQ(vftest::countColour(image, line, top), top.width() - gap.width());
+}
+
+TEST_F(ZenfaStyleComplexTest, TabBarScrollArrows)
+{
+    QTabBar bar;
+    auto* button = new QToolButton(&bar);
+    QStyleOptionToolButton option;
+    option.rect = QRect(0, 0, 20, 24);
+    option.palette = distinctPalette();
+    option.state = QStyle::State_Enabled;
+    const QColor arrow = painted([&] {
+        const QColor own = style->customRoleColor(Style::SliderArrow);
+        return own.isValid() ? own : option.palette.color(QPalette::BrightText);
+    }());
+    struct Case {
+        Qt::ArrowType type;
+        QPoint tip; // from the centre of the reduced rectangle
+    };
+    for (const Case& c : {Case{Qt::LeftArrow, QPoint(-2, 0)}, Case{Qt::RightArrow, QPoint(2, 0)},
+                          Case{Qt::UpArrow, QPoint(0, -2)}, Case{Qt::DownArrow, QPoint(0, 2)}}) {
+        button->setArrowType(c.type);
+        const QImage image = draw(QStyle::CC_ToolButton, option, button, QSize(20, 24));
+        // Narrower than tall: one pixel off the right, two off the bottom.
+        const QPoint centre = QRect(0, 0, 19, 22).center();
+        EXPECT_EQ(vftest::countColour(image, arrow), 16) << c.type;
+        EXPECT_EQ(image.pixelColor(centre + c.tip), arrow) << c.type;
+    }
+}
+
 TEST_F(ZenfaStyleComplexTest, ControlsRefuseOptionsThatAreNotTheirs)
 {
     using S = QStyle;
@@ -269,6 +320,7 @@ TEST_F(ZenfaStyleComplexTest, ControlsRefuseOptionsThatAreNotTheirs)
         {S::CC_ComboBox, make(QStyleOptionComboBox(), 0)}, {S::CC_ComboBox, make(QStyleOptionSlider(), 1)},
         {S::CC_ScrollBar, make(QStyleOptionSlider(), 0)},  {S::CC_ScrollBar, make(QStyleOptionSpinBox(), 1)},
         {S::CC_Slider, make(QStyleOptionSlider(), 0)},     {S::CC_Slider, make(QStyleOptionComplex(), 1)},
+        {S::CC_GroupBox, make(QStyleOptionGroupBox(), 0)}, {S::CC_GroupBox, make(QStyleOptionSlider(), 1)},
     };
     for (const Case& c : cases) {
         for (const QStyleOptionComplex* option : {static_cast<const QStyleOptionComplex*>(c.wrong.get()),
