@@ -24,22 +24,10 @@
 #include <vector>
 
 namespace Style = Zenfa::Style;
+using vftest::distinctPalette;
+using vftest::painted;
 
 namespace {
-
-// Colours far apart, so that each drawn colour can be told from the others.
-QPalette distinctPalette()
-{
-    QPalette pal;
-    pal.setColor(QPalette::Window, QColor(200, 200, 200));
-    pal.setColor(QPalette::Midlight, QColor(0, 0, 255));
-    pal.setColor(QPalette::BrightText, QColor(255, 0, 0));
-    pal.setColor(QPalette::Button, QColor(120, 160, 120));
-    pal.setColor(QPalette::Light, QColor(250, 250, 250));
-    pal.setColor(QPalette::Dark, QColor(20, 20, 20));
-    pal.setColor(QPalette::Base, QColor(0, 128, 0));
-    return pal;
-}
 
 class ZenfaStyleBarsTest : public vftest::StyleFixture {
 protected:
@@ -62,18 +50,6 @@ protected:
     }
     Style::ZenfaStyle* style = nullptr;
 };
-
-// The colour as the painter stores it in a 32-bit image: colours computed by lighter() and darker()
-// carry 16 bits a channel, which the painter rounds where QColor's 8-bit view truncates.
-QColor painted(const QColor& colour)
-{
-    QImage image(1, 1, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), colour);
-    painter.end();
-    return image.pixelColor(0, 0);
-}
 
 // The bounding box of the pixels that are not white.
 QRect drawnArea(const QImage& image)

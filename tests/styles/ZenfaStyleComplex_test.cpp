@@ -27,32 +27,10 @@
 #include <vector>
 
 namespace Style = Zenfa::Style;
+using vftest::distinctPalette;
+using vftest::painted;
 
 namespace {
-
-QPalette distinctPalette()
-{
-    QPalette pal;
-    pal.setColor(QPalette::Window, QColor(200, 200, 200));
-    pal.setColor(QPalette::Midlight, QColor(0, 0, 255));
-    pal.setColor(QPalette::Active, QPalette::BrightText, QColor(255, 0, 0));
-    pal.setColor(QPalette::Inactive, QPalette::BrightText, QColor(255, 0, 0));
-    pal.setColor(QPalette::Disabled, QPalette::BrightText, QColor(0, 160, 0));
-    pal.setColor(QPalette::Shadow, QColor(60, 60, 60));
-    pal.setColor(QPalette::Base, QColor(255, 255, 200));
-    pal.setColor(QPalette::Button, QColor(120, 160, 120));
-    return pal;
-}
-
-QColor painted(const QColor& colour)
-{
-    QImage image(1, 1, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), colour);
-    painter.end();
-    return image.pixelColor(0, 0);
-}
 
 // The widths of the runs of colour on each row of area, top to bottom, skipping rows without it.
 std::vector<int> runWidths(const QImage& image, QColor colour, QRect area)

@@ -26,6 +26,35 @@ inline QImage styleCanvas(QSize size, QColor ground = Qt::white)
     return image;
 }
 
+// A palette whose roles are far apart, so that each drawn colour can be told from the others.
+inline QPalette distinctPalette()
+{
+    QPalette pal;
+    pal.setColor(QPalette::Window, QColor(200, 200, 200));
+    pal.setColor(QPalette::Midlight, QColor(0, 0, 255));
+    pal.setColor(QPalette::Active, QPalette::BrightText, QColor(255, 0, 0));
+    pal.setColor(QPalette::Inactive, QPalette::BrightText, QColor(255, 0, 0));
+    pal.setColor(QPalette::Disabled, QPalette::BrightText, QColor(0, 160, 0));
+    pal.setColor(QPalette::Shadow, QColor(60, 60, 60));
+    pal.setColor(QPalette::Base, QColor(255, 255, 200));
+    pal.setColor(QPalette::Button, QColor(120, 160, 120));
+    pal.setColor(QPalette::Light, QColor(250, 250, 250));
+    pal.setColor(QPalette::Dark, QColor(20, 20, 20));
+    return pal;
+}
+
+// The colour as the painter stores it in a 32-bit image: colours computed by lighter() and darker()
+// carry 16 bits a channel, which the painter rounds where QColor's 8-bit view truncates.
+inline QColor painted(const QColor& colour)
+{
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), colour);
+    painter.end();
+    return image.pixelColor(0, 0);
+}
+
 // Pixels of exactly that colour inside area (the whole image when area is null).
 inline int countColour(const QImage& image, QColor colour, QRect area = QRect())
 {
