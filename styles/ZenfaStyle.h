@@ -16,6 +16,7 @@
 class QProgressBar;
 class QStyleOptionSlider;
 class QStyleOptionTab;
+class QStyleOptionToolButton;
 
 namespace Zenfa::Style {
 
@@ -120,6 +121,10 @@ private:
     // drawn as enabled.
     bool drawBarControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                         const QWidget* widget, bool fakeDisabled) const;
+    // A tool button of one of the program's shapes: panel or fill, icon, the glow of a hovered
+    // text-only button, text and menu arrow.
+    void drawShapedToolButton(QPainter* painter, const QStyleOptionToolButton* tool, const QWidget* widget,
+                              const QString& shape) const;
     // A slider's tick marks beside groove g, t pixels out at most.
     void drawSliderTicks(QPainter* painter, const QStyleOptionSlider* slider, const QRect& g, int t,
                          const QWidget* widget) const;

@@ -1,16 +1,20 @@
-// ZenfaStyle's complex controls: spin boxes, combo boxes, scroll bars, sliders, the scroll arrows of
-// tab bars and group boxes. Other tool buttons and every other control are the common style's.
+// ZenfaStyle's complex controls: spin boxes, combo boxes, scroll bars, sliders, tool buttons and
+// group boxes. Every other control is the common style's.
 
 #include "styles/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/FakeDisabledGuard.h"
 #include "styles/OptionHelpers.h"
 #include "styles/PainterStateSaver.h"
+#include "styles/ShapeNames.h"
 #include "styles/StyleDrawing.h"
 #include "styles/StyleElements.h"
+#include "styles/TextGlow.h"
 #include "styles/ZenfaStyle.h"
 
 #include <QAbstractSpinBox>
+#include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <QSlider>
@@ -208,7 +212,27 @@ void ZenfaStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
         const bool tabScroller = tool && button && button->arrowType() != Qt::NoArrow &&
                                  qobject_cast<const QTabBar*>(button->parentWidget());
         if (!tabScroller) {
-            QCommonStyle::drawComplexControl(control, option, p, widget);
+            const QString shape = shapeOf(widget);
+            if (tool && widget &&
+                (shape == QLatin1String(ShapeNone) || shape == QLatin1String(ShapeToolType) ||
+                 shape == QLatin1String(ShapeToolButton) || shape == QLatin1String(ShapeAboutButton))) {
+                drawShapedToolButton(p, tool, widget, shape);
+                return;
+            }
+            if (!tool) {
+                QCommonStyle::drawComplexControl(control, option, p, widget);
+                return;
+            }
+            QStyleOptionToolButton copy = *tool;
+            const QColor highlighted = pal.color(QPalette::Current, QPalette::HighlightedText);
+            if (enabled && hovered)
+                copy.palette.setColor(QPalette::ButtonText, highlighted);
+            const QString parentShape = shapeOf(widget ? widget->parentWidget() : nullptr);
+            if ((tool->features & QStyleOptionToolButton::HasMenu) &&
+                (parentShape == QLatin1String(ShapeTopBar) ||
+                 (parentShape == QLatin1String(ShapeToolBar) && hovered)))
+                copy.palette.setColor(QPalette::Dark, highlighted);
+            QCommonStyle::drawComplexControl(control, &copy, p, widget);
             return;
         }
         PainterStateSaver saver(p, true);
@@ -308,6 +332,100 @@ void ZenfaStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     default:
         QCommonStyle::drawComplexControl(control, option, p, widget);
         return;
+    }
+}
+
+void ZenfaStyle::drawShapedToolButton(QPainter* p, const QStyleOptionToolButton* tool, const QWidget* widget,
+                                      const QString& shape) const
+{
+    PainterStateSaver saver(p, true);
+    const QRect r = tool->rect;
+    const QPalette& pal = tool->palette;
+    const double s = scaleFactor();
+    const State state = tool->state;
+    const bool enabled = state & State_Enabled;
+    const bool hovered = state & State_MouseOver;
+    const bool textOnly = tool->toolButtonStyle == Qt::ToolButtonTextOnly;
+    const bool plainShape = shape == QLatin1String(ShapeNone);
+
+    const QSize iconSize = tool->icon.actualSize(QSize(512, 512));
+    if (shape == QLatin1String(ShapeToolType) || shape == QLatin1String(ShapeToolButton) ||
+        ((iconSize.width() < 0 || iconSize.height() < 0) && tool->text.isEmpty()))
+        proxy()->drawPrimitive(PE_PanelButtonTool, tool, p, widget);
+    else if (widget->autoFillBackground())
+        p->fillRect(r, widget->palette().color(QPalette::Current, QPalette::Window));
+
+    if (!textOnly && !tool->icon.isNull()) {
+        const bool active = hovered || ((state & State_On) && (shape == QLatin1String(ShapeToolType) ||
+                                                               shape == QLatin1String(ShapeToolBar)));
+        QIcon::Mode mode = QIcon::Normal;
+        if (!enabled)
+            mode = QIcon::Disabled;
+        else if (active)
+            mode = (state & State_Sunken) ? QIcon::Selected : QIcon::Active;
+        tool->icon.paint(p, r, Qt::AlignCenter, mode, (state & State_On) ? QIcon::On : QIcon::Off);
+    }
+
+    const bool wrap = widget->sizePolicy().verticalPolicy() == QSizePolicy::Preferred;
+    const int wrapAlignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    const int lift = qRound(1.4 * s);
+    if (textOnly && plainShape && enabled && hovered) {
+        const int R = qRound(5 * s);
+        QImage text(r.width() + 2 * R, r.height() + 2 * R, QImage::Format_ARGB32);
+        if (!text.isNull()) {
+            text.fill(Qt::transparent);
+            QPainter tp(&text);
+            tp.setFont(tool->font);
+            proxy()->drawItemText(
+                &tp, rectFromEdges(R, R - lift, r.right() - r.left() + R, r.bottom() - r.top() + R - lift),
+                wrap ? wrapAlignment : int(Qt::AlignCenter), pal, enabled, tool->text, QPalette::ButtonText);
+            tp.end();
+            p->drawImage(r.left() - R, r.top() - R,
+                         textGlow(text, R, pal.color(QPalette::Current, QPalette::BrightText)));
+        }
+    }
+
+    if (tool->toolButtonStyle != Qt::ToolButtonIconOnly && !tool->text.isEmpty()) {
+        p->setFont(tool->font);
+        if (shape == QLatin1String(ShapeAboutButton)) {
+            QPalette white = pal;
+            white.setColor(QPalette::ButtonText, Qt::white);
+            proxy()->drawItemText(p, r.adjusted(0, 0, 0, -int(10 * s)), Qt::AlignHCenter | Qt::AlignBottom,
+                                  white, enabled, tool->text, QPalette::ButtonText);
+        } else {
+            QRect textRect = r;
+            int alignment = tool->toolButtonStyle == Qt::ToolButtonTextUnderIcon ? int(Qt::AlignBottom)
+                                                                                 : int(Qt::AlignCenter);
+            if (textOnly && plainShape) {
+                textRect.translate(0, -lift);
+                if (wrap)
+                    alignment = wrapAlignment;
+            }
+            proxy()->drawItemText(p, textRect, alignment, pal, enabled, tool->text, QPalette::ButtonText);
+        }
+    }
+
+    if (tool->features & QStyleOptionToolButton::HasMenu) {
+        State menuState = state;
+        if ((menuState & State_AutoRaise) && !(menuState & State_MouseOver))
+            menuState &= ~State_Raised;
+        QStyleOption menu;
+        menu.palette = pal;
+        menu.state = menuState;
+        if (tool->subControls & SC_ToolButtonMenu) {
+            menu.rect = subControlRect(CC_ToolButton, tool, SC_ToolButtonMenu, widget);
+            if (tool->activeSubControls & SC_ToolButtonMenu)
+                menu.state |= State_Sunken;
+            if (menu.state & (State_Raised | State_Sunken | State_On))
+                proxy()->drawPrimitive(PE_PanelButtonTool, &menu, p, widget);
+            menu.rect.adjust(1, 1, 0, -1);
+            proxy()->drawPrimitive(PE_IndicatorArrowDown, &menu, p, widget);
+        } else if (!plainShape) {
+            const int m = proxy()->pixelMetric(PM_MenuButtonIndicator, tool, widget);
+            const int a = int(6 * s);
+            menu.rect = QRect(r.right() + 1 + a - m, r.height() - m + a, m - a, m - a);
+            proxy()->drawPrimitive(PE_IndicatorArrowDown, &menu, p, widget);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QFont>
 #include <QPainter>
 #include <QSlider>
 #include <QStyleOption>
@@ -275,6 +276,77 @@ TEST_F(ZenfaStyleComplexTest, TabBarScrollArrows)
         EXPECT_EQ(vftest::countColour(image, arrow), 16) << c.type;
         EXPECT_EQ(image.pixelColor(centre + c.tip), arrow) << c.type;
     }
+}
+
+QStyleOptionToolButton textButton(const QWidget& widget)
+{
+    QStyleOptionToolButton option;
+    option.initFrom(&widget);
+    option.rect = QRect(20, 10, 120, 32);
+    option.palette = distinctPalette();
+    option.state = QStyle::State_Enabled;
+    option.toolButtonStyle = Qt::ToolButtonTextOnly;
+    option.text = QStringLiteral("Glow");
+    option.font = QFont(QStringLiteral("DejaVu Sans"));
+    option.subControls = QStyle::SC_ToolButton;
+    return option;
+}
+
+TEST_F(ZenfaStyleComplexTest, TextOnlyButtonGlowsOnlyWhileHovered)
+{
+    QToolButton widget;
+    widget.setProperty("zenfaShape", QStringLiteral("None"));
+    QStyleOptionToolButton option = textButton(widget);
+    const QImage still = draw(QStyle::CC_ToolButton, option, &widget, QSize(160, 52));
+    option.state |= QStyle::State_MouseOver;
+    const QImage hovered = draw(QStyle::CC_ToolButton, option, &widget, QSize(160, 52));
+    // The glow reaches past the letters, tinted by BrightText (red here).
+    const auto reddish = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > c.green() + 20 && c.red() > c.blue() + 20;
+            }
+        return n;
+    };
+    EXPECT_EQ(reddish(still), 0);
+    EXPECT_GT(reddish(hovered), 100);
+    // Another shape does not glow.
+    widget.setProperty("zenfaShape", QStringLiteral("ToolType"));
+    EXPECT_EQ(reddish(draw(QStyle::CC_ToolButton, option, &widget, QSize(160, 52))), 0);
+}
+
+TEST_F(ZenfaStyleComplexTest, AboutButtonTextIsWhiteAtTheBottom)
+{
+    QToolButton widget;
+    widget.setProperty("zenfaShape", QStringLiteral("AboutButton"));
+    QStyleOptionToolButton option = textButton(widget);
+    option.toolButtonStyle = Qt::ToolButtonTextUnderIcon;
+    option.rect = QRect(0, 0, 120, 60);
+    option.palette.setColor(QPalette::ButtonText, QColor(0, 0, 255));
+    QImage image(120, 60, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        style->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, &widget);
+    }
+    // Ink is grey to white (antialiased white on black), never blue, and only in the bottom part.
+    const auto ink = [&](QRect area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += image.pixelColor(x, y) != QColor(Qt::black);
+        return n;
+    };
+    EXPECT_GT(ink(QRect(0, 30, 120, 20)), 20);
+    EXPECT_EQ(ink(QRect(0, 0, 120, 25)), 0);
+    EXPECT_GT(vftest::countColour(image, Qt::white), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ASSERT_TRUE(c.red() == c.green() && c.green() == c.blue()) << x << "," << y;
+        }
 }
 
 TEST_F(ZenfaStyleComplexTest, ControlsRefuseOptionsThatAreNotTheirs)
