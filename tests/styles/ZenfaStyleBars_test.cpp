@@ -410,13 +410,8 @@ TEST_F(ZenfaStyleBarsTest, SizeGripSkinFollowsTheState)
 TEST_F(ZenfaStyleBarsTest, ElementsRefuseOptionsThatAreNotTheirs)
 {
     using S = QStyle;
-    const auto rect = QRect(2, 3, 30, 20);
-    const auto make = [&](auto option, int version) {
-        auto o = std::make_shared<decltype(option)>(option);
-        o->rect = rect;
-        o->version = version;
-        o->state = S::State_Enabled | S::State_MouseOver;
-        return std::shared_ptr<QStyleOption>(o);
+    const auto make = [](auto option, int version) {
+        return vftest::probeOption<QStyleOption>(option, version);
     };
     struct Case {
         S::ControlElement element;

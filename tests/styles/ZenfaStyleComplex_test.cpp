@@ -352,14 +352,8 @@ TEST_F(ZenfaStyleComplexTest, AboutButtonTextIsWhiteAtTheBottom)
 TEST_F(ZenfaStyleComplexTest, ControlsRefuseOptionsThatAreNotTheirs)
 {
     using S = QStyle;
-    const auto rect = QRect(2, 3, 30, 20);
-    const auto make = [&](auto option, int version) {
-        auto o = std::make_shared<decltype(option)>(option);
-        o->rect = rect;
-        o->version = version;
-        o->state = S::State_Enabled | S::State_MouseOver;
-        o->subControls = S::SC_All;
-        return std::shared_ptr<QStyleOptionComplex>(o);
+    const auto make = [](auto option, int version) {
+        return vftest::probeOption<QStyleOptionComplex>(option, version);
     };
     struct Case {
         S::ComplexControl control;

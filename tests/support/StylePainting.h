@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <type_traits>
+
 namespace vftest {
 
 // An opaque canvas in 32-bit ARGB.
@@ -53,6 +56,19 @@ inline QColor painted(const QColor& colour)
     painter.fillRect(image.rect(), colour);
     painter.end();
     return image.pixelColor(0, 0);
+}
+
+// A probe of the robustness tests: a copy of option at a version, enabled and hovered, in a small
+// rectangle, held as Base (the toolkit's option class the drawing call takes).
+template <class Base, class T> std::shared_ptr<Base> probeOption(T option, int version)
+{
+    auto o = std::make_shared<T>(option);
+    o->rect = QRect(2, 3, 30, 20);
+    o->version = version;
+    o->state = QStyle::State_Enabled | QStyle::State_MouseOver;
+    if constexpr (std::is_base_of_v<QStyleOptionComplex, T>)
+        o->subControls = QStyle::SC_All;
+    return o;
 }
 
 // Pixels of exactly that colour inside area (the whole image when area is null).
