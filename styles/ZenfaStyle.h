@@ -14,7 +14,9 @@
 #include <memory>
 
 class QProgressBar;
+class QStyleOptionSlider;
 class QStyleOptionTab;
+class QStyleOptionToolButton;
 
 namespace Zenfa::Style {
 
@@ -66,6 +68,14 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+
+    // Repeats the plain grip skin along rect: down it for any orientation but Vertical, across it
+    // for Vertical, two pixels between copies. The grip's colours follow the corner colour of
+    // option and widget; nothing without an option or when not one copy fits.
+    void drawToolBarHandlePattern(QPainter* painter, const QStyleOption* option, const QRect& rect,
+                                  Qt::Orientation orientation, const QWidget* widget) const;
 
     int styleKind() const override;
     // The custom colours of the folder's "Extended.palette", read on the first call and never
@@ -106,6 +116,18 @@ protected:
 
 private:
     void stopAnimation();
+    // The scroll-bar pieces, splitters, size grip, headers, tool bars, frames and the program's own
+    // control elements; false for any other element. fakeDisabled tells that the option is being
+    // drawn as enabled.
+    bool drawBarControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                        const QWidget* widget, bool fakeDisabled) const;
+    // A tool button of one of the program's shapes: panel or fill, icon, the glow of a hovered
+    // text-only button, text and menu arrow.
+    void drawShapedToolButton(QPainter* painter, const QStyleOptionToolButton* tool, const QWidget* widget,
+                              const QString& shape) const;
+    // A slider's tick marks beside groove g, t pixels out at most.
+    void drawSliderTicks(QPainter* painter, const QStyleOptionSlider* slider, const QRect& g, int t,
+                         const QWidget* widget) const;
 
     mutable std::unique_ptr<QPalette> palette;
     mutable std::unique_ptr<ExtendedPalette> customColours;

@@ -518,7 +518,8 @@ void ZenfaStyle::drawControl(ControlElement element, const QStyleOption* option,
         }
         return;
     default:
-        QCommonStyle::drawControl(element, option, p, widget);
+        if (!drawBarControl(element, option, p, widget, fakeDisabled.active()))
+            QCommonStyle::drawControl(element, option, p, widget);
         return;
     }
 }

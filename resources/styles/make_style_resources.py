@@ -10,7 +10,8 @@ and, for the classic ZenfaStyle and DarkStyle folders, the state icons of the st
   <Style>/std/<name>.png, <name>-hover.png   (ZenfaStyle, DarkStyle)
   <Style>/skin/checkbox-*.svg, radiobutton-*.svg   (ZenfaStyle, DarkStyle, MidStyle: 12 and 8 states)
   <Style>/skin/toolbar-handle.png   an indexed grip whose entries 1 to 3 the style recolours
-  <Style>/skin/statusbar-resizeico.png
+  <Style>/skin/toolbar-handle-simple.png   the splitters' and tool bars' grip, recoloured alike
+  <Style>/skin/statusbar-resizeico.png, -hover.png, -clicked.png, -disabled.png
   OldStyle/skin/*.png        the legacy skinned style's slider and progress-bar pieces
 
 ModernGray's standard palette and its telling custom values are fixed by the look of the program;
@@ -557,18 +558,26 @@ def write_indicator_skins(style):
                 [[1, 2, 0, 0], [2, 3, 0, 0], [0, 0, 0, 0]],
                 [(0, 0, 0), L["dark"], mix(L["dark"], L["light"], 0.5), L["light"]])
 
+    # The plain grip: one 2 x 2 dot, repeated with two pixels between the copies.
+    indexed_png(os.path.join(skin, "toolbar-handle-simple.png"),
+                [[1, 2], [2, 3]],
+                [(0, 0, 0), L["dark"], mix(L["dark"], L["light"], 0.5), L["light"]])
+
     # The size grip: three diagonal rows of dots in the bottom right corner, 13 x 18 (the style
-    # takes 5 off the height).
+    # takes 5 off the height). Hovered it darkens, pressed it darkens more, disabled it fades
+    # into the window.
     clear = (0, 0, 0, 0)
-    dark = mix(L["dark"], L["window"], 0.2)
     light = L["light"]
-    grip = [[clear] * 13 for _ in range(18)]
-    for i in range(3):
-        for j in range(3 - i):
-            x, y = 10 - 4 * i, 15 - 4 * j
-            grip[y][x] = dark
-            grip[y + 1][x + 1] = light
-    png(os.path.join(skin, "statusbar-resizeico.png"), grip)
+    for suffix, dark in (("", mix(L["dark"], L["window"], 0.2)), ("-hover", L["dark"]),
+                         ("-clicked", mix(L["dark"], (0, 0, 0), 0.4)),
+                         ("-disabled", mix(L["dark"], L["window"], 0.7))):
+        grip = [[clear] * 13 for _ in range(18)]
+        for i in range(3):
+            for j in range(3 - i):
+                x, y = 10 - 4 * i, 15 - 4 * j
+                grip[y][x] = dark
+                grip[y + 1][x + 1] = light
+        png(os.path.join(skin, "statusbar-resizeico%s.png" % suffix), grip)
 
 
 QRC_HEADER = "<RCC>\n"

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <type_traits>
+
 namespace vftest {
 
 // An opaque canvas in 32-bit ARGB.
@@ -24,6 +27,48 @@ inline QImage styleCanvas(QSize size, QColor ground = Qt::white)
     QImage image(size, QImage::Format_ARGB32);
     image.fill(ground);
     return image;
+}
+
+// A palette whose roles are far apart, so that each drawn colour can be told from the others.
+inline QPalette distinctPalette()
+{
+    QPalette pal;
+    pal.setColor(QPalette::Window, QColor(200, 200, 200));
+    pal.setColor(QPalette::Midlight, QColor(0, 0, 255));
+    pal.setColor(QPalette::Active, QPalette::BrightText, QColor(255, 0, 0));
+    pal.setColor(QPalette::Inactive, QPalette::BrightText, QColor(255, 0, 0));
+    pal.setColor(QPalette::Disabled, QPalette::BrightText, QColor(0, 160, 0));
+    pal.setColor(QPalette::Shadow, QColor(60, 60, 60));
+    pal.setColor(QPalette::Base, QColor(255, 255, 200));
+    pal.setColor(QPalette::Button, QColor(120, 160, 120));
+    pal.setColor(QPalette::Light, QColor(250, 250, 250));
+    pal.setColor(QPalette::Dark, QColor(20, 20, 20));
+    return pal;
+}
+
+// The colour as the painter stores it in a 32-bit image: colours computed by lighter() and darker()
+// carry 16 bits a channel, which the painter rounds where QColor's 8-bit view truncates.
+inline QColor painted(const QColor& colour)
+{
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), colour);
+    painter.end();
+    return image.pixelColor(0, 0);
+}
+
+// A probe of the robustness tests: a copy of option at a version, enabled and hovered, in a small
+// rectangle, held as Base (the toolkit's option class the drawing call takes).
+template <class Base, class T> std::shared_ptr<Base> probeOption(T option, int version)
+{
+    auto o = std::make_shared<T>(option);
+    o->rect = QRect(2, 3, 30, 20);
+    o->version = version;
+    o->state = QStyle::State_Enabled | QStyle::State_MouseOver;
+    if constexpr (std::is_base_of_v<QStyleOptionComplex, T>)
+        o->subControls = QStyle::SC_All;
+    return o;
 }
 
 // Pixels of exactly that colour inside area (the whole image when area is null).
