@@ -15,7 +15,7 @@ template <cColorFormat Word> struct tColorFormat {
 };
 
 // Flag bits of a format word.
-enum : uint32_t {
+enum ColorFormatFlag : uint32_t {
     ColorFormatReverse = 0x400,    // the sample list is stored reversed
     ColorFormatExtraFirst = 0x800, // the last sample of the list is stored first
     ColorFormatPlanar = 0x1000,    // accepted by no processor
@@ -23,7 +23,7 @@ enum : uint32_t {
 };
 
 // Colour models (bits 16-20).
-enum : uint32_t {
+enum ColorModelCode : uint32_t {
     ColorModelNone = 0,
     ColorModelLab = 4,
     ColorModelGray = 5,
@@ -33,7 +33,7 @@ enum : uint32_t {
 };
 
 // Sample sizes (bits 0-2).
-enum : uint32_t { SampleFloat = 0, Sample8 = 1, Sample16 = 2 };
+enum SampleSizeCode : uint32_t { SampleFloat = 0, Sample8 = 1, Sample16 = 2 };
 
 // The program-wide colour kinds.
 enum ColorKind : int {

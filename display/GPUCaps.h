@@ -12,7 +12,7 @@
 
 // The eight texture formats the display uploads; 8 means none.
 using TextureFormat = int;
-enum : TextureFormat {
+enum TextureFormatCode : TextureFormat {
     TF_8A = 0,
     TF_8L = 1,
     TF_16LA = 2,

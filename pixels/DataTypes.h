@@ -13,8 +13,10 @@ class SettingsGroupRW;
 namespace Zenfa::DataStorage {
 
 // Element type codes. Negative codes are the standard types; a code n from 1 to 255 is an
-// opaque user element of n bytes; 0 is invalid.
-enum : int32_t {
+// opaque user element of n bytes; 0 is invalid. The enumerations here and in the colour and
+// display headers are named: templates over their values would otherwise mangle an unnamed
+// type's number, which depends on what else a translation unit included before.
+enum ElementTypeCode : int32_t {
     TypeInvalid = 0,
     TypeU8 = -1,
     TypeU16 = -2,
@@ -95,7 +97,7 @@ constexpr ChannelSet channelBit(uint32_t id)
     return id < 32 ? ChannelSet(1) << id : 0;
 }
 
-enum : ChannelSet {
+enum ChannelSetMask : ChannelSet {
     GraySet = 0x2,
     RgbSet = 0x1C,
     CmykSet = 0x1E0,

@@ -72,7 +72,7 @@ TEST(RowFormatters, ChannelOrders)
     const auto src = bytesOf<uint8_t>({10, 20, 30, 40});
     struct Case {
         RowVariant v;
-        uint16_t slots[4];
+        uint16_t expected[4];
     } cases[] = {
         {RowVariant::Plain, {10, 20, 30, 40}},
         {RowVariant::Reversed, {40, 30, 20, 10}},
@@ -94,7 +94,7 @@ TEST(RowFormatters, ChannelOrders)
             const uint8_t* next = unpackRowFor(family, c.v)(stored.data(), w, 4);
             EXPECT_EQ(next, stored.data() + stored.size());
             for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(w[i], c.slots[i] * scale) << int(family) << " " << int(c.v) << " " << i;
+                EXPECT_EQ(w[i], c.expected[i] * scale) << int(family) << " " << int(c.v) << " " << i;
             std::vector<uint8_t> back(stored.size(), 0xEE);
             EXPECT_EQ(packRowFor(family, c.v)(w, back.data(), 4), back.data() + back.size());
             if (family == RowFamily::Float) {
@@ -117,16 +117,16 @@ TEST(RowFormatters, SingleVariants)
     EXPECT_EQ(w[1], 1000);
     EXPECT_EQ(w[2], 1000);
     EXPECT_EQ(w[3], 2000);
-    const uint16_t slots[4] = {1000, 7, 9, 2000};
+    const uint16_t words[4] = {1000, 7, 9, 2000};
     std::vector<uint8_t> out(4);
-    packRow<uint16_t, RowVariant::Single>(slots, out.data(), 2);
+    packRow<uint16_t, RowVariant::Single>(words, out.data(), 2);
     EXPECT_EQ(out, src);
     const auto reversed = bytesOf<uint16_t>({2000, 1000});
     unpackRow<uint16_t, RowVariant::SingleReversed>(reversed.data(), w, 2);
     EXPECT_EQ(w[0], 1000);
     EXPECT_EQ(w[2], 1000);
     EXPECT_EQ(w[3], 2000);
-    packRow<uint16_t, RowVariant::SingleReversed>(slots, out.data(), 2);
+    packRow<uint16_t, RowVariant::SingleReversed>(words, out.data(), 2);
     EXPECT_EQ(out, reversed);
     // One element alone still fills three slots.
     const uint8_t g = 3;
