@@ -963,3 +963,291 @@ TEST(BmpReader, FailureMessages)
     EXPECT_FALSE(cancelled.ok);
     EXPECT_EQ(cancelled.error, QStringLiteral("Canceled by user"));
 }
+
+namespace {
+
+// A w x h plane of the channels whose pixel (x, y) has channel c = (x * 31 + y * 17 + c * 50) % 256
+// and alpha (x * 40 + y) % 256.
+PixelPlane makePlane(uint32_t channels, int w, int h)
+{
+    PixelPlane plane(channels, -1, ISize(w, h), nullptr);
+    const PixelFormat format = plane.pixelFormat(0x1FFFE);
+    const int n = int(format.count());
+    std::vector<uint8_t> row(size_t(w) * size_t(n));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < n; ++c) {
+                const bool alpha = c == n - 1 && (channels & 0x2000);
+                row[size_t(x * n + c)] =
+                    uint8_t(alpha ? (x * 40 + y) % 256 : (x * 31 + y * 17 + c * 50) % 256);
+            }
+        Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, y, w, y + 1), row.data(), unsigned(w * n),
+                                                 format);
+    }
+    return plane;
+}
+
+struct Saved {
+    bool ok = false;
+    QString error;
+    QByteArray bytes;
+};
+
+struct SaveRequest {
+    int colorModel = 2;
+    uint32_t available = 0;
+    uint32_t lost = 0;
+    int bits = -1; // -1 keeps the record's choice
+    bool compress = false;
+    bool flipped = false;
+    Zenfa::Document::MetaData::ptr_t metadata;
+    Zenfa::DataStorage::ProgressData* progress = nullptr;
+};
+
+// As a caller drives a save: the record, the export, the conversion, the device and Save.
+Saved save(const PixelPlane& image, const SaveRequest& request)
+{
+    ensureApplication();
+    FileFormatBMP format;
+    FileSaveOptionsPtr options =
+        format.CreateSaveOptions(request.colorModel, -1, ISize(image.width(), image.height()),
+                                 request.available, request.lost, QString());
+    auto* record = dynamic_cast<FileSaveOptionsBMP*>(options.get());
+    EXPECT_NE(record, nullptr);
+    if (request.bits >= 0)
+        record->bitsPerPixel = uint32_t(request.bits);
+    record->Compress = request.compress;
+    record->Flipped = request.flipped;
+    format.ExportImage(options, image, Zenfa::CMM::cProfile::ptr_t(), request.metadata);
+    format.PrepareSaveImage(options);
+    Saved saved;
+    QBuffer buffer(&saved.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    options->device = &buffer;
+    saved.ok = format.Save(options, request.progress);
+    saved.error = format.GetLastError();
+    return saved;
+}
+
+QJsonObject exiftool(const QString& path)
+{
+    const vftest::ChildResult r = vftest::runChild("/usr/bin/exiftool", {"-j", "-n", path.toStdString()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array().at(0).toObject();
+}
+
+Zenfa::Document::MetaData::ptr_t resolution(double x, double y, int unit)
+{
+    Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+    auto& standard = metadata->GetSection("/STD");
+    standard->SetValue("XResolution", x);
+    standard->SetValue("YResolution", y);
+    standard->SetValue("ResolutionUnit", unit);
+    return metadata;
+}
+
+} // namespace
+
+TEST(BmpWriter, LayoutOfTheWrittenFiles)
+{
+    const PixelPlane gray = makePlane(0x2, 5, 3);
+    SaveRequest grayRequest;
+    grayRequest.colorModel = 1;
+    const Saved plain = save(gray, grayRequest);
+    ASSERT_TRUE(plain.ok) << plain.error.toStdString();
+    const QByteArray& g = plain.bytes;
+    EXPECT_EQ(g.left(2), QByteArray("BM"));
+    EXPECT_EQ(getLe(g, 2, 4), uint32_t(g.size()));
+    EXPECT_EQ(getLe(g, 10, 4), 1078u);
+    EXPECT_EQ(getLe(g, 14, 4), 40u);
+    EXPECT_EQ(int32_t(getLe(g, 22, 4)), 3);
+    EXPECT_EQ(getLe(g, 28, 2), 8u);
+    EXPECT_EQ(getLe(g, 30, 4), 0u);
+    EXPECT_EQ(getLe(g, 34, 4), 0u);
+    EXPECT_EQ(getLe(g, 46, 4), 0u);
+    for (int i = 0; i < 256; i += 51)
+        EXPECT_EQ(getLe(g, 54 + 4 * i, 4), uint32_t(i * 0x010101)) << i;
+    ASSERT_EQ(g.size(), 1078 + 3 * 8);
+    // The bottom row first, padded with zeros.
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(uint8_t(g[1078 + x]), uint8_t((x * 31 + 2 * 17) % 256));
+    EXPECT_EQ(g.mid(1078 + 5, 3), QByteArray(3, '\0'));
+
+    grayRequest.flipped = true;
+    const Saved flipped = save(gray, grayRequest);
+    EXPECT_EQ(int32_t(getLe(flipped.bytes, 22, 4)), -3);
+    EXPECT_EQ(uint8_t(flipped.bytes[1078 + 1]), uint8_t(31));
+
+    grayRequest.flipped = false;
+    grayRequest.compress = true;
+    const Saved rle = save(gray, grayRequest);
+    ASSERT_TRUE(rle.ok);
+    EXPECT_EQ(getLe(rle.bytes, 30, 4), 1u);
+    EXPECT_EQ(getLe(rle.bytes, 2, 4), uint32_t(rle.bytes.size()));
+    EXPECT_EQ(rle.bytes.right(2), QByteArray(2, '\0'));
+    EXPECT_FALSE(rle.bytes.mid(1078).contains(QByteArray("\x00\x01", 2)));
+
+    const PixelPlane colour = makePlane(0x201C, 5, 3);
+    SaveRequest colourRequest;
+    colourRequest.available = 0;
+    const Saved rgb = save(colour, colourRequest);
+    ASSERT_TRUE(rgb.ok);
+    EXPECT_EQ(getLe(rgb.bytes, 10, 4), 54u);
+    EXPECT_EQ(getLe(rgb.bytes, 28, 2), 24u);
+    ASSERT_EQ(rgb.bytes.size(), 54 + 3 * 16);
+    // Blue, green, red of the bottom row's first pixel.
+    EXPECT_EQ(uint8_t(rgb.bytes[54]), uint8_t((2 * 17 + 100) % 256));
+    EXPECT_EQ(uint8_t(rgb.bytes[56]), uint8_t(2 * 17));
+
+    colourRequest.available = 0x04;
+    const Saved rgba = save(colour, colourRequest);
+    ASSERT_TRUE(rgba.ok);
+    EXPECT_EQ(getLe(rgba.bytes, 28, 2), 32u);
+    ASSERT_EQ(rgba.bytes.size(), 54 + 3 * 20);
+    EXPECT_EQ(uint8_t(rgba.bytes[54 + 4 + 3]), uint8_t(40 + 2));
+}
+
+// exiftool reads what the header says; ImageMagick decodes every written file to the plane, and
+// our reader gives it back.
+TEST(BmpWriter, IndependentReadersAndRoundTrips)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        uint32_t channels;
+        SaveRequest request;
+        uint32_t pelsPerMetre;
+        int compression;
+    };
+    std::vector<Case> cases;
+    {
+        SaveRequest r;
+        r.colorModel = 1;
+        r.metadata = resolution(37.8, 37.8, 3);
+        cases.push_back({"gray, 37.8 per centimetre", 0x2, r, 3779, 0});
+        r.compress = true;
+        r.metadata = resolution(72, 72, 2);
+        cases.push_back({"gray run-length, 72 per inch", 0x2, r, 2835, 1});
+        r.compress = false;
+        r.flipped = true;
+        r.metadata = {};
+        cases.push_back({"gray flipped, no metadata", 0x2, r, 2835, 0});
+    }
+    {
+        SaveRequest r;
+        cases.push_back({"24 bits", 0x201C, r, 2835, 0});
+        r.available = 0x04;
+        r.flipped = true;
+        cases.push_back({"32 bits flipped", 0x201C, r, 2835, 0});
+    }
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelPlane image = makePlane(c.channels, 13, 6);
+        const Saved saved = save(image, c.request);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        const QString path = writeFile(dir.filePath(QString("w%1.bmp").arg(index++)), saved.bytes);
+        const QJsonObject tags = exiftool(path);
+        EXPECT_EQ(tags.value("PixelsPerMeterX").toInt(), int(c.pelsPerMetre));
+        EXPECT_EQ(tags.value("PixelsPerMeterY").toInt(), int(c.pelsPerMetre));
+        EXPECT_EQ(tags.value("Compression").toInt(), c.compression);
+        // exiftool reports the height's magnitude; the stored sign says the row order.
+        EXPECT_EQ(tags.value("ImageHeight").toInt(), 6);
+        EXPECT_EQ(int32_t(getLe(saved.bytes, 22, 4)), c.request.flipped ? -6 : 6);
+
+        const Loaded loaded = load(saved.bytes);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        QByteArray expected = rgbaOf(image);
+        if (c.request.available == 0 || c.channels == 0x2)
+            for (int i = 3; i < expected.size(); i += 4)
+                expected[i] = char(255);
+        const int exact[4] = {8, 8, 8, 8};
+        expectSameRgba(rgbaOf(loaded.plane), expected, exact, "our reader");
+        expectSameRgba(convertRgba(path), expected, exact, "ImageMagick");
+    }
+}
+
+namespace {
+
+struct LogCapture {
+    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handler); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtCriticalMsg)
+            lines() << message;
+    }
+    static QStringList& lines()
+    {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler previous;
+};
+
+} // namespace
+
+// Every failure has its message and log line; nothing broken is written before a refusal, and a
+// save that stops on its rows leaves a file whose size field is still 0.
+TEST(BmpWriter, Failures)
+{
+    LogCapture capture;
+    LogCapture::lines().clear();
+    SaveRequest cmykRequest;
+    cmykRequest.colorModel = 3;
+    const Saved cmyk = save(makePlane(0x1E0, 3, 2), cmykRequest);
+    EXPECT_FALSE(cmyk.ok);
+    EXPECT_EQ(cmyk.error, QStringLiteral("Unsupported color space!"));
+    EXPECT_TRUE(cmyk.bytes.isEmpty());
+    ASSERT_FALSE(LogCapture::lines().isEmpty());
+    EXPECT_EQ(LogCapture::lines().last(),
+              QStringLiteral("FileFormatBMP::Save() : Unsupported color space\n"));
+
+    struct Depth {
+        const char* name;
+        uint32_t channels;
+        int colorModel;
+        int bits;
+    };
+    const Depth depths[] = {
+        {"gray at 24", 0x2, 1, 24},    {"gray at 32", 0x2002, 1, 32}, {"colour at 8", 0x1C, 2, 8},
+        {"colour at 16", 0x1C, 2, 16}, {"colour at 0", 0x1C, 0, -1},
+    };
+    for (const Depth& d : depths) {
+        SCOPED_TRACE(d.name);
+        SaveRequest r;
+        r.colorModel = d.colorModel;
+        r.bits = d.bits;
+        const Saved saved = save(makePlane(d.channels, 3, 2), r);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.error, QStringLiteral("Unsupported bit depth!"));
+        EXPECT_TRUE(saved.bytes.isEmpty());
+    }
+
+    LogCapture::lines().clear();
+    vftest::CancelAtStep cancel(2);
+    SaveRequest cancelled;
+    cancelled.progress = &cancel;
+    const Saved partial = save(makePlane(0x1C, 3, 4), cancelled);
+    EXPECT_FALSE(partial.ok);
+    EXPECT_EQ(partial.error, QStringLiteral("Canceled by user"));
+    ASSERT_GE(partial.bytes.size(), 54);
+    EXPECT_EQ(getLe(partial.bytes, 2, 4), 0u);
+    ASSERT_FALSE(LogCapture::lines().isEmpty());
+    EXPECT_EQ(LogCapture::lines().last(),
+              QStringLiteral("FileFormatBMP::Save() : exception caught Canceled by user\n"));
+
+    // A device that takes nothing.
+    ensureApplication();
+    FileFormatBMP format;
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, ISize(3, 2), 0, 0, QString());
+    format.ExportImage(options, makePlane(0x1C, 3, 2), Zenfa::CMM::cProfile::ptr_t(), {});
+    QByteArray bytes;
+    QBuffer readOnly(&bytes);
+    readOnly.open(QIODevice::ReadOnly);
+    options->device = &readOnly;
+    EXPECT_FALSE(format.Save(options, nullptr));
+    EXPECT_EQ(format.GetLastError(), QStringLiteral("Write error!"));
+}
