@@ -30,6 +30,110 @@ inline void setNibble(uint8_t* buffer, uint64_t pixel, uint8_t value)
     byte = (pixel & 1) ? uint8_t((byte & 0xF0) | (value & 0x0F)) : uint8_t((byte & 0x0F) | (value << 4));
 }
 
+enum class RowEnd { Full, EndOfLine, EndOfBitmap, Short };
+
+// The escape machine of both run-length codings, counted in units of the row (bytes or pixels):
+// owed zeros first, then runs, escapes and absolute stretches until the row is full. Every fill is
+// cut to the room left. Returns how the row ended; placed is the units placed.
+template <class Units>
+RowEnd decodeRunLength(BaseReadWrite& stream, uint64_t& pendingZeros, uint64_t n, Units& units,
+                       uint64_t& placed)
+{
+    uint64_t& p = placed;
+    p = std::min(pendingZeros, n);
+    units.zeros(0, p);
+    pendingZeros -= p;
+    try {
+        while (p < n) {
+            const uint8_t c = stream.ReadUInt8();
+            const uint64_t room = n - p;
+            if (c > 0) {
+                const uint8_t value = stream.ReadUInt8();
+                const uint64_t k = std::min<uint64_t>(c, room);
+                units.run(p, k, value);
+                p += k;
+                continue;
+            }
+            const uint8_t e = stream.ReadUInt8();
+            if (e == 0) {
+                units.zeros(p, room);
+                return RowEnd::EndOfLine;
+            }
+            if (e == 1)
+                return RowEnd::EndOfBitmap;
+            if (e == 2) {
+                const uint8_t dx = stream.ReadUInt8();
+                const uint8_t dy = stream.ReadUInt8();
+                pendingZeros = uint64_t(dx) + uint64_t(dy) * n;
+                const uint64_t k = std::min(room, pendingZeros);
+                units.zeros(p, k);
+                pendingZeros -= k;
+                p += k;
+                continue;
+            }
+            const uint64_t m = std::min<uint64_t>(e, room);
+            const uint64_t got = units.stretch(p, m, e);
+            p += got;
+            if (got < m)
+                return RowEnd::Short;
+        }
+    } catch (const FileFormatError&) {
+        return RowEnd::Short;
+    }
+    consumeEndOfLine(stream);
+    return RowEnd::Full;
+}
+
+// Bytes of an 8-bit row; a stretch's bytes are padded to a whole 16-bit word.
+struct ByteUnits {
+    BaseReadWrite& stream;
+    uint8_t* buffer;
+    void zeros(uint64_t at, uint64_t k) { std::memset(buffer + at, 0, size_t(k)); }
+    void run(uint64_t at, uint64_t k, uint8_t value) { std::memset(buffer + at, value, size_t(k)); }
+    uint64_t stretch(uint64_t at, uint64_t m, uint8_t e)
+    {
+        const int64_t got = stream.ReadData(buffer + at, int64_t(m));
+        if (got < int64_t(m))
+            return uint64_t(std::max<int64_t>(got, 0));
+        const uint64_t rest = ((uint64_t(e) + 1) & ~uint64_t(1)) - m;
+        for (uint64_t i = 0; i < rest; ++i)
+            stream.ReadUInt8();
+        return m;
+    }
+};
+
+// Pixels of a 4-bit row, two to a byte, high half first; a stretch's bytes are padded to a whole
+// 16-bit word.
+struct NibbleUnits {
+    BaseReadWrite& stream;
+    uint8_t* buffer;
+    void zeros(uint64_t at, uint64_t k)
+    {
+        for (uint64_t q = at; q < at + k; ++q)
+            setNibble(buffer, q, 0);
+    }
+    void run(uint64_t at, uint64_t k, uint8_t value)
+    {
+        for (uint64_t i = 0; i < k; ++i)
+            setNibble(buffer, at + i, (i & 1) ? uint8_t(value & 0x0F) : uint8_t(value >> 4));
+    }
+    uint64_t stretch(uint64_t at, uint64_t m, uint8_t e)
+    {
+        const uint64_t bytes = (uint64_t(e) + 3) / 4 * 2;
+        uint64_t used = 0;
+        for (uint64_t i = 0; i < m; i += 2) {
+            const uint8_t pair = stream.ReadUInt8();
+            ++used;
+            setNibble(buffer, at + i, uint8_t(pair >> 4));
+            if (i + 1 < m)
+                setNibble(buffer, at + i + 1, uint8_t(pair & 0x0F));
+        }
+        for (; used < bytes; ++used)
+            stream.ReadUInt8();
+        return m;
+    }
+};
+
 } // namespace
 
 RLE8::~RLE8() = default;
@@ -38,52 +142,10 @@ int64_t RLE8::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
     if (count <= 0)
         return 0;
-    const uint64_t n = uint64_t(count);
-    uint64_t p = std::min<uint64_t>(pendingZeros, n);
-    std::memset(buffer, 0, size_t(p));
-    pendingZeros -= p;
-    try {
-        while (p < n) {
-            const uint8_t c = m_stream->ReadUInt8();
-            const uint64_t room = n - p;
-            if (c > 0) {
-                const uint8_t value = m_stream->ReadUInt8();
-                const uint64_t k = std::min<uint64_t>(c, room);
-                std::memset(buffer + p, value, size_t(k));
-                p += k;
-                continue;
-            }
-            const uint8_t e = m_stream->ReadUInt8();
-            if (e == 0) {
-                std::memset(buffer + p, 0, size_t(room));
-                return int64_t(n);
-            }
-            if (e == 1)
-                return int64_t(p);
-            if (e == 2) {
-                const uint8_t dx = m_stream->ReadUInt8();
-                const uint8_t dy = m_stream->ReadUInt8();
-                pendingZeros = uint64_t(dx) + uint64_t(dy) * n;
-                const uint64_t k = std::min(room, pendingZeros);
-                std::memset(buffer + p, 0, size_t(k));
-                pendingZeros -= k;
-                p += k;
-                continue;
-            }
-            const uint64_t m = std::min<uint64_t>(e, room);
-            const int64_t got = m_stream->ReadData(buffer + p, int64_t(m));
-            if (got < int64_t(m))
-                return int64_t(p + uint64_t(std::max<int64_t>(got, 0)));
-            p += m;
-            const uint64_t rest = ((uint64_t(e) + 1) & ~uint64_t(1)) - m;
-            for (uint64_t i = 0; i < rest; ++i)
-                m_stream->ReadUInt8();
-        }
-    } catch (const FileFormatError&) {
-        return int64_t(p);
-    }
-    consumeEndOfLine(*m_stream);
-    return int64_t(n);
+    ByteUnits units{*m_stream, buffer};
+    uint64_t placed = 0;
+    const RowEnd end = decodeRunLength(*m_stream, pendingZeros, uint64_t(count), units, placed);
+    return end == RowEnd::Full || end == RowEnd::EndOfLine ? count : int64_t(placed);
 }
 
 int64_t RLE8::EncodeUInt8(const uint8_t* buffer, int32_t count)
@@ -144,62 +206,11 @@ int64_t RLE4::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
     if (count <= 0)
         return 0;
-    const uint64_t n = 2 * uint64_t(count);
-    uint64_t p = std::min<uint64_t>(pendingZeros, n);
-    auto zeros = [&](uint64_t from, uint64_t k) {
-        for (uint64_t q = from; q < from + k; ++q)
-            setNibble(buffer, q, 0);
-    };
-    zeros(0, p);
-    pendingZeros -= p;
-    try {
-        while (p < n) {
-            const uint8_t c = m_stream->ReadUInt8();
-            const uint64_t room = n - p;
-            if (c > 0) {
-                const uint8_t value = m_stream->ReadUInt8();
-                const uint64_t k = std::min<uint64_t>(c, room);
-                for (uint64_t i = 0; i < k; ++i)
-                    setNibble(buffer, p + i, (i & 1) ? uint8_t(value & 0x0F) : uint8_t(value >> 4));
-                p += k;
-                continue;
-            }
-            const uint8_t e = m_stream->ReadUInt8();
-            if (e == 0) {
-                zeros(p, room);
-                return count;
-            }
-            if (e == 1)
-                return int64_t(p / 2);
-            if (e == 2) {
-                const uint8_t dx = m_stream->ReadUInt8();
-                const uint8_t dy = m_stream->ReadUInt8();
-                pendingZeros = uint64_t(dx) + uint64_t(dy) * n;
-                const uint64_t k = std::min(room, pendingZeros);
-                zeros(p, k);
-                pendingZeros -= k;
-                p += k;
-                continue;
-            }
-            // The stretch's bytes are padded to a whole 16-bit word.
-            const uint64_t bytes = (uint64_t(e) + 3) / 4 * 2;
-            const uint64_t m = std::min<uint64_t>(e, room);
-            uint64_t used = 0;
-            for (uint64_t i = 0; i < m; i += 2) {
-                const uint8_t pair = m_stream->ReadUInt8();
-                ++used;
-                setNibble(buffer, p++, uint8_t(pair >> 4));
-                if (i + 1 < m)
-                    setNibble(buffer, p++, uint8_t(pair & 0x0F));
-            }
-            for (; used < bytes; ++used)
-                m_stream->ReadUInt8();
-        }
-    } catch (const FileFormatError&) {
-        return int64_t(p / 2);
-    }
-    consumeEndOfLine(*m_stream);
-    return count;
+    NibbleUnits units{*m_stream, buffer};
+    uint64_t placed = 0;
+    const RowEnd end = decodeRunLength(*m_stream, pendingZeros, 2 * uint64_t(count), units, placed);
+    // A short row counts its whole bytes.
+    return end == RowEnd::Full || end == RowEnd::EndOfLine ? count : int64_t(placed / 2);
 }
 
 int32_t BitFieldShift(uint32_t mask)

@@ -740,67 +740,51 @@ TEST(BmpReader, ReadingCases)
 
 TEST(BmpReader, PixelsOfTheReadingCases)
 {
-    {
-        Bmp b;
-        b.width = 8;
-        b.height = 1;
-        b.bits = 1;
-        b.palette = QByteArray::fromHex("00000000FFFFFF00");
-        b.pixels = QByteArray::fromHex("A5000000");
-        const QByteArray rgba = rgbaOf(load(b.bytes()).plane);
-        const int bits[8] = {1, 0, 1, 0, 0, 1, 0, 1};
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(uint8_t(rgba[4 * x]), bits[x] ? 255 : 0) << x;
-    }
-    {
-        // An index past a two-entry palette is opaque black.
-        Bmp b;
-        b.width = 3;
-        b.height = 1;
-        b.bits = 8;
-        b.colorsUsed = 2;
-        b.palette = QByteArray::fromHex("102030004050600");
-        b.palette = QByteArray::fromHex("1020300040506000");
-        b.pixels = QByteArray::fromHex("0001FF00");
-        const QByteArray rgba = rgbaOf(load(b.bytes()).plane);
-        EXPECT_EQ(rgba.toHex(), QByteArray("302010ff605040ff000000ff"));
-    }
-    {
-        // A 52-byte header: the palette starts after it, not over its masks.
-        Bmp b;
-        b.headerSize = 52;
-        b.width = 2;
-        b.height = 1;
-        b.bits = 8;
-        b.colorsUsed = 2;
-        b.palette = QByteArray::fromHex("0000FF0000FF0000");
-        b.pixels = QByteArray::fromHex("00010000");
-        const QByteArray rgba = rgbaOf(load(b.bytes()).plane);
-        EXPECT_EQ(rgba.toHex(), QByteArray("ff0000ff00ff00ff"));
-    }
-    {
-        // Plain 16 bits are 5-5-5 with alpha 255.
-        Bmp b;
-        b.width = 2;
-        b.height = 1;
-        b.bits = 16;
-        b.pixels = QByteArray::fromHex("FF7F1042");
-        EXPECT_EQ(rgbaOf(load(b.bytes()).plane).toHex(), QByteArray("ffffffff848484ff"));
-    }
-    {
-        // A 124-byte header with an alpha mask takes alpha from the top byte.
-        Bmp b;
-        b.headerSize = 124;
-        b.width = 1;
-        b.height = 1;
-        b.bits = 32;
-        b.compression = 3;
-        b.masks[0] = 0xFF0000;
-        b.masks[1] = 0xFF00;
-        b.masks[2] = 0xFF;
-        b.masks[3] = 0xFF000000;
-        b.pixels = QByteArray::fromHex("01020380");
-        EXPECT_EQ(rgbaOf(load(b.bytes()).plane).toHex(), QByteArray("03020180"));
+    struct Case {
+        const char* name;
+        Bmp bmp;
+        // Red, green, blue, alpha of the plane, row by row.
+        QByteArray rgba;
+    };
+    std::vector<Case> cases;
+    Bmp b;
+    b.width = 8;
+    b.height = 1;
+    b.bits = 1;
+    b.palette = QByteArray::fromHex("00000000FFFFFF00");
+    b.pixels = QByteArray::fromHex("A5000000");
+    cases.push_back({"1 bit, most significant bit first", b,
+                     "ffffffff000000ffffffffff000000ff000000ffffffffff000000ffffffffff"});
+    b = Bmp();
+    b.width = 3;
+    b.bits = 8;
+    b.colorsUsed = 2;
+    b.palette = QByteArray::fromHex("1020300040506000");
+    b.pixels = QByteArray::fromHex("0001FF00");
+    cases.push_back({"an index past the palette is opaque black", b, "302010ff605040ff000000ff"});
+    b.headerSize = 52;
+    b.palette = QByteArray::fromHex("0000FF0000FF0000");
+    cases.push_back({"a 52-byte header: the palette follows it", b, "ff0000ff00ff00ff000000ff"});
+    b = Bmp();
+    b.width = 2;
+    b.bits = 16;
+    b.pixels = QByteArray::fromHex("FF7F1042");
+    cases.push_back({"plain 16 bits are 5-5-5, opaque", b, "ffffffff848484ff"});
+    b = Bmp();
+    b.headerSize = 124;
+    b.bits = 32;
+    b.compression = 3;
+    b.masks[0] = 0xFF0000;
+    b.masks[1] = 0xFF00;
+    b.masks[2] = 0xFF;
+    b.masks[3] = 0xFF000000;
+    b.pixels = QByteArray::fromHex("01020380");
+    cases.push_back({"an alpha mask takes the top byte", b, "03020180"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = load(c.bmp.bytes());
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(rgbaOf(loaded.plane).toHex(), c.rgba);
     }
 }
 
