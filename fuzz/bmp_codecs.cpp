@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (got < 0 || got > length)
             abort();
-        if (kind == 0 && got == length)
+        if (kind == 0 && length > 0 && got == length)
             roundTrip(row);
     }
     return 0;

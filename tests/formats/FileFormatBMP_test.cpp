@@ -1223,6 +1223,22 @@ TEST(BmpWriter, Failures)
     EXPECT_EQ(LogCapture::lines().last(),
               QStringLiteral("FileFormatBMP::Save() : exception caught Canceled by user\n"));
 
+    // The load logs its catch too; the other operations do not.
+    LogCapture::lines().clear();
+    EXPECT_FALSE(load(QByteArray("BM")).ok);
+    ASSERT_EQ(LogCapture::lines().size(), 1);
+    EXPECT_EQ(LogCapture::lines().last(),
+              QStringLiteral("FileFormatBMP::LoadPlane() : exception caught Read error!\n"));
+    {
+        QByteArray bytes("BM");
+        QBuffer buffer(&bytes);
+        FileFormatBMP format;
+        QImage thumbnail;
+        EXPECT_FALSE(format.LoadThumbnail(&buffer, &thumbnail, 100, nullptr));
+        EXPECT_EQ(format.GetLastError(), QStringLiteral("Read error!"));
+        EXPECT_EQ(LogCapture::lines().size(), 1);
+    }
+
     // A device that takes nothing.
     ensureApplication();
     FileFormatBMP format;
