@@ -308,6 +308,13 @@ TEST(BmpReader, FilesWrittenByImageMagick)
         if (c.source == ramp) {
             EXPECT_EQ(loaded.plane.channels(0x1FFE), 0x2u);
         }
+        if (c.bitCount == 4) {
+            // ImageMagick's own header: 124 bytes of the sRGB type, whose intent the image takes.
+            EXPECT_EQ(getLe(file, 14, 4), 124u);
+            EXPECT_EQ(getLe(file, 70, 4), 0x73524742u);
+            ASSERT_TRUE(loaded.profile);
+            EXPECT_EQ(loaded.profile->renderingIntent(), getLe(file, 122, 4));
+        }
     }
 }
 
