@@ -883,14 +883,15 @@ Bmp patterned(int w, int h)
 
 } // namespace
 
-// The preview takes the rows and columns a reduced read takes, whatever the row order; the
-// factor follows the limit (1200 x 800 against 512 gives 2).
+// The preview takes the rows and columns a reduced read takes, whatever the row order, and every
+// preview row is reached even when the height is not a multiple of the factor; the factor follows
+// the limit (1200 x 801 against 512 gives 2, where "the smallest of 1, 2 and 4" would give 4).
 TEST(BmpReader, PreviewsAndThumbnails)
 {
     ensureApplication();
     for (int sign : {1, -1}) {
         SCOPED_TRACE(sign);
-        QByteArray file = patterned(1200, 800 * sign).bytes();
+        QByteArray file = patterned(1200, 801 * sign).bytes();
         QBuffer buffer(&file);
         buffer.open(QIODevice::ReadOnly);
         BmpFileStruct bmp(&buffer);
@@ -899,7 +900,7 @@ TEST(BmpReader, PreviewsAndThumbnails)
         PixelPlane full, preview;
         bmp.ReadImageWithPreview(full, preview, 512, nullptr);
         EXPECT_EQ(preview.width(), 600);
-        EXPECT_EQ(preview.height(), 400);
+        EXPECT_EQ(preview.height(), 401);
         BmpFileStruct again(&buffer);
         again.ReadHeaders();
         PixelPlane reduced;
@@ -908,10 +909,10 @@ TEST(BmpReader, PreviewsAndThumbnails)
         // The reduced plane holds every second pixel of every second stored row.
         const QByteArray all = rgbaOf(full);
         const QByteArray some = rgbaOf(reduced);
-        for (int y : {0, 1, 199, 399})
+        for (int y : {0, 1, 199, 400})
             for (int x : {0, 1, 333, 599}) {
-                const int storedRow = sign > 0 ? (399 - y) * 2 : y * 2;
-                const int fullRow = sign > 0 ? 799 - storedRow : storedRow;
+                const int storedRow = sign > 0 ? (400 - y) * 2 : y * 2;
+                const int fullRow = sign > 0 ? 800 - storedRow : storedRow;
                 EXPECT_EQ(some.mid((y * 600 + x) * 4, 4), all.mid((fullRow * 1200 + 2 * x) * 4, 4))
                     << x << "," << y;
             }
