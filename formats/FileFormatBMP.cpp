@@ -286,12 +286,12 @@ bool FileFormatBMP::Save(FileSaveOptionsPtr& options, ProgressData* progress)
                 factor = standard->GetValue("ResolutionUnit").toUInt() == 2 ? 39.375 : 100.0;
             }
         }
-        // Truncated toward zero; values outside the field's range are cut to it.
+        // Truncated toward zero. Metadata values the field cannot hold (negative, NaN, beyond 32
+        // bits) are cut to its range instead of converting to an undefined value.
         auto perMetre = [](double value) {
-            const double v = value;
-            if (!(v > 0))
+            if (!(value > 0))
                 return uint32_t(0);
-            return v >= 4294967295.0 ? uint32_t(0xFFFFFFFF) : uint32_t(v);
+            return value >= 4294967295.0 ? uint32_t(0xFFFFFFFF) : uint32_t(value);
         };
         bmp.xPelsPerMeter = perMetre(x * factor);
         bmp.yPelsPerMeter = perMetre(y * factor);
