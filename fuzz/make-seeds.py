@@ -264,12 +264,77 @@ def png(width, height, colour_type, depth, rows, palette=None, extra=b""):
     return out + extra + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
-def bmp(width, height, pixels):
-    row = b"".join(pixels).ljust((width * 3 + 3) // 4 * 4, b"\0")
-    data = row * height
-    header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return header + info + data
+def bmp(width, height, pixels=None, bits=24, compression=0, header_size=40, data=None, palette=b"",
+        masks=(0, 0, 0, 0), masks_after=False, colour_space=0, intent=0, profile=b"", colours=0):
+    """A bitmap of any info header size (12 for the core layout, 40, 52, 56, 108, 124) and coding.
+    Without data, the 24-bit row of pixels is repeated |height| times."""
+    if data is None:
+        row = b"".join(pixels).ljust((width * 3 + 3) // 4 * 4, b"\0")
+        data = row * abs(height)
+    if header_size < 40:
+        info = struct.pack("<IHHHH", header_size, width & 0xFFFF, height & 0xFFFF, 1, bits)
+    else:
+        info = struct.pack("<IiiHHIIiiII", header_size, width, height, 1, bits, compression, len(data), 2835,
+                           2835, colours, 0)
+        if header_size >= 108:
+            info += struct.pack("<5I", *masks, colour_space) + bytes(36) + bytes(12)
+        if header_size >= 124:
+            offset = header_size + (12 if masks_after else 0) + len(palette) + len(data)
+            info += struct.pack("<4I", intent, offset if profile else 0, len(profile), 0)
+        info = info.ljust(header_size, b"\0")
+    extra = struct.pack("<3I", *masks[:3]) if masks_after else b""
+    pixel_offset = 14 + len(info) + len(extra) + len(palette)
+    body = info + extra + palette + data + profile
+    return b"BM" + struct.pack("<IHHI", 14 + len(body), 0, 0, pixel_offset) + body
+
+
+def bmp_seeds(root):
+    gray = b"".join(bytes((i, i, i, 0)) for i in range(256))
+    colours = b"".join(bytes((i * 5 & 255, 255 - i, i * 3 & 255, 0)) for i in range(256))
+    rows8 = b"".join(bytes((x * 20 + y * 3) & 255 for x in range(8)) for y in range(3))
+    rows16 = b"".join(struct.pack("<H", (x * 2113 + y * 977) & 0xFFFF) for y in range(3) for x in range(4))
+    rows32 = bytes((i * 7) & 255 for i in range(4 * 4 * 3))
+    seeds = {
+        "rgb24": bmp(2, 2, [b"\0\0\xff", b"\0\xff\0"]),
+        "top-down": bmp(2, -2, [b"\x10\x20\x30", b"\x40\x50\x60"]),
+        "mono": bmp(9, 2, bits=1, palette=b"\0\0\0\0\xff\xff\xff\0", data=b"\xa5\x80\0\0\x5a\0\0\0"),
+        "nibbles": bmp(3, 2, bits=4, palette=colours[:64], data=b"\x12\x30\0\0\xab\xc0\0\0"),
+        "gray8": bmp(8, 3, bits=8, palette=gray, data=rows8),
+        "colour8-short-palette": bmp(8, 3, bits=8, palette=colours[:40], colours=10, data=rows8),
+        "rle8": bmp(8, 3, bits=8, compression=1, palette=gray,
+                    data=bytes.fromhex("0407000301020300010400000208000202010103" "0000" "0001")),
+        "rle4": bmp(11, 3, bits=4, compression=2, palette=colours[:64],
+                    data=bytes.fromhex("053C00031230000202010150000000051234500003060000" "0001")),
+        "rgb555": bmp(4, 3, bits=16, data=rows16),
+        "rgb565-after-header": bmp(4, 3, bits=16, compression=3, masks=(0xF800, 0x7E0, 0x1F, 0), masks_after=True,
+                                   data=rows16),
+        "argb32-fields": bmp(4, 3, bits=32, compression=3, header_size=108,
+                             masks=(0xFF0000, 0xFF00, 0xFF, 0xFF000000), data=rows32),
+        "rgb32-zero-alpha": bmp(4, 3, bits=32, data=bytes(b if i % 4 != 3 else 0 for i, b in enumerate(rows32))),
+        "v2-header": bmp(8, 3, bits=8, header_size=52, palette=gray[:16], colours=4, data=rows8),
+        "v3-header": bmp(4, 3, bits=32, compression=3, header_size=56, masks=(0xFF0000, 0xFF00, 0xFF, 0),
+                         masks_after=True, data=rows32),
+        "srgb": bmp(2, 2, [b"\1\2\3", b"\4\5\6"], header_size=124, colour_space=0x73524742, intent=4),
+        "embedded-profile": bmp(2, 2, [b"\1\2\3", b"\4\5\6"], header_size=124, colour_space=0x4D424544,
+                                profile=icc_profiles()["rgb"]),
+        "core-header": bmp(2, 2, [b"\1\2\3", b"\4\5\6"], header_size=12),
+        "huge-claim": bmp(60000, 60000, data=b"\0" * 64),
+        "huge-palette": bmp(2, 2, bits=8, colours=0xFFFFFFF0, data=b"\0" * 8),
+    }
+    for name, data in seeds.items():
+        put(root, "bmp", name + ".bmp", data)
+
+
+def bmp_codecs(root):
+    # Kind byte, four masks, row length, then the stream (see fuzz/bmp_codecs.cpp).
+    def head(kind, masks, length):
+        return bytes([kind]) + struct.pack("<4IH", *masks, length)
+    put(root, "bmp_codecs", "rle8", head(0, (0, 0, 0, 0), 8) +
+        bytes.fromhex("04070003010203000104000002080002020101030000" "0001"))
+    put(root, "bmp_codecs", "rle4", head(1, (0, 0, 0, 0), 4) + bytes.fromhex("053C000312300002020101500000"))
+    put(root, "bmp_codecs", "fields16", head(2, (0x7C00, 0x3E0, 0x1F, 0), 8) + bytes.fromhex("FF7F1042E007"))
+    put(root, "bmp_codecs", "fields32", head(3, (0xFF0000, 0xFF00, 0xFF, 0xFF000000), 8) + bytes(range(24)))
+    put(root, "bmp_codecs", "fields-odd-masks", head(3, (0xFFFFFFFF, 0x80000000, 1, 0x0F0), 12) + bytes(range(48)))
 
 
 def images():
@@ -687,7 +752,7 @@ def main():
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff):
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff, bmp_seeds, bmp_codecs):
         make(root)
 
 

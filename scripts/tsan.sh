@@ -43,6 +43,7 @@ candidates=(
   engine/TextureSynthesisGolden
   engine/TextureMappingGolden
   product/TFolderIconModel
+  formats/FileFormatBMP_concurrency
 )
 targets=()
 declare -A filters=()

@@ -358,7 +358,11 @@ TEST(FileFormatManager, HintsAndDefaultProfiles)
     MetaData::ptr_t deviceMetadata(new MetaData());
     const QDateTime before = QDateTime::currentDateTime();
     ASSERT_TRUE(registry.LoadImageFromDevice(&file, QStringLiteral("bmp"), &plane, &deviceMetadata));
-    EXPECT_FALSE(deviceMetadata->HasSection("/TMP/FileHints"));
+    // The format's own hint only: no file name.
+    const auto& deviceHints = deviceMetadata->FindSection("/TMP/FileHints");
+    ASSERT_TRUE(deviceHints);
+    EXPECT_FALSE(deviceHints->HasKey("OriginalFilename"));
+    EXPECT_EQ(deviceHints->GetValue("FileFormat").toString(), QStringLiteral("BMP"));
     EXPECT_GE(deviceMetadata->FindSection("/STD")->GetValue("DateTime").toDateTime(), before);
 
     // An empty handle: the load succeeds and nothing is created.
@@ -525,7 +529,8 @@ Decoded decodeFromDevice(const QByteArray& bytes, const char* extension)
 
 // A header claiming more uncompressed pixels than the file holds is refused before the picture is
 // allocated (the first case is the 71-byte file the fuzzer found: 2 x 67,108,866 at 24 bits,
-// which decoded for minutes into half a gigabyte).
+// which decoded for minutes into half a gigabyte). The bitmap format reports the missing rows as a
+// read error; a run-length file that ends before its last row fails the same way.
 TEST(FileFormatManagerDecode, ClaimsLargerThanTheFileAreRefused)
 {
     ensureApplication();
@@ -540,12 +545,14 @@ TEST(FileFormatManagerDecode, ClaimsLargerThanTheFileAreRefused)
         {"bmp 1 bit", bmp(16000, 16000, 1, 0, QByteArray(64, '\0')), "bmp"},
         {"bmp 32 bits with masks", bmp(4000, 4000, 32, 3, QByteArray(64, '\0')), "bmp"},
         {"bmp under another extension", bmp(2, 67108866, 24, 0, QByteArray(17, 'b')), "png"},
+        {"bmp run-length ending before its last row", bmp(2000, 2000, 8, 1, QByteArray("\x00\x01", 2)),
+         "bmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Decoded decoded = decodeFromDevice(c.bytes, c.extension);
         EXPECT_FALSE(decoded.ok);
-        EXPECT_EQ(decoded.error, QStringLiteral("Damaged file!"));
+        EXPECT_EQ(decoded.error, QStringLiteral("Read error!"));
     }
     // Beyond the pixel limit, whatever the file holds: a PNG header claiming 20000 x 20000.
     const Decoded huge = decodeFromDevice(pngClaiming(20000, 20000), "png");
@@ -563,8 +570,8 @@ TEST(FileFormatManagerDecode, FilesThatHoldTheirClaimDecode)
     // Width 1 at 24 bits: 3 pixel bytes and 1 padding byte per row; the last padding byte is cut.
     QByteArray unpadded = encoded(filled(1, 5, QImage::Format_RGB888), "bmp");
     unpadded.chop(1);
-    // Run-length 8 bits: an end-of-bitmap escape right away leaves the whole picture blank.
-    const QByteArray rle = bmp(2000, 2000, 8, 1, QByteArray("\x00\x01", 2));
+    // Run-length 8 bits: an end-of-bitmap escape inside the last stored row leaves its rest blank.
+    const QByteArray rle = bmp(2000, 2000, 8, 1, QByteArray(1999 * 2, '\0') + QByteArray("\x00\x01", 2));
     struct Case {
         const char* name;
         QByteArray bytes;

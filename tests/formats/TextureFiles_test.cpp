@@ -1,4 +1,4 @@
-// Texture files of the PNG and JPEG formats through a whole filter run: the test host holds a
+// Texture files of the PNG, JPEG and BMP formats through a whole filter run: the test host holds a
 // patterned document with a selection, the worker loads the texture file through the format
 // registry and re-textures the selection, and the host writes the document it got back. Files of
 // the same pixels in different encodings must give the same document.
@@ -82,11 +82,12 @@ QImage retexture(const vftest::RpcTempDir& dir, const std::string& texture, cons
     options.setEnv["XDG_STATE_HOME"] = dir.file("state");
     options.setEnv["XDG_CACHE_HOME"] = dir.file("cache");
     options.timeoutMs = 240000;
-    const vftest::ChildResult r = vftest::runChild(
-        vftest::testHostPath(),
-        {"--worker", vftest::workerPath(), "--pad", dir.padPath(), "--log", dir.file(name + ".log"), "--image-size",
-         "96x80", "--selection-mask", "--texture", texture, "--scale", "50", "--out", out, command},
-        options);
+    const vftest::ChildResult r =
+        vftest::runChild(vftest::testHostPath(),
+                         {"--worker", vftest::workerPath(), "--pad", dir.padPath(), "--log",
+                          dir.file(name + ".log"), "--image-size", "96x80", "--selection-mask", "--texture",
+                          texture, "--scale", "50", "--out", out, command},
+                         options);
     EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.out << r.err;
     if (command == "run") {
         EXPECT_NE(r.out.find("start: result 0\n"), std::string::npos) << name << "\n" << r.out;
@@ -117,12 +118,13 @@ TEST(TextureFiles, PngEncodingsOfOnePictureGiveOneResult)
     const std::string palette = dir.file("palette-adam7.jpg"), deep = dir.file("deep-adam7.png"),
                       plain = dir.file("plain.png");
     run("/usr/bin/convert", {ppm, "-interlace", "PNG", "-define", "png:color-type=3", "png:" + palette});
-    run("/usr/bin/convert", {ppm, "-interlace", "PNG", "-depth", "16", "-define", "png:bit-depth=16", "-define",
-                             "png:color-type=2", "png:" + deep});
+    run("/usr/bin/convert", {ppm, "-interlace", "PNG", "-depth", "16", "-define", "png:bit-depth=16",
+                             "-define", "png:color-type=2", "png:" + deep});
     run("/usr/bin/convert", {ppm, "-interlace", "none", "-define", "png:color-type=2", "-define",
                              "png:bit-depth=8", "png:" + plain});
     // The fixtures are what they claim to be.
-    const PngHeader p = pngHeader(fileBytes(palette)), d = pngHeader(fileBytes(deep)), q = pngHeader(fileBytes(plain));
+    const PngHeader p = pngHeader(fileBytes(palette)), d = pngHeader(fileBytes(deep)),
+                    q = pngHeader(fileBytes(plain));
     EXPECT_EQ(p.colourType, 3);
     EXPECT_EQ(p.interlace, 1);
     EXPECT_EQ(d.depth, 16);
@@ -157,4 +159,69 @@ TEST(TextureFiles, ProgressiveJpegGivesTheResultOfItsDjpegDecode)
     const QImage fromBmp = retexture(dir, bmp, "bmp");
     ASSERT_FALSE(fromJpeg.isNull());
     EXPECT_EQ(differingPixels(fromJpeg, fromBmp), 0);
+}
+
+namespace {
+
+// The texture as a 32-bit bitmap with a 40-byte header, rows stored top row first, fourth bytes 0.
+QByteArray topDownBmp32(const QByteArray& ppm)
+{
+    const QByteArray pixels = ppm.mid(ppm.size() - 48 * 48 * 3);
+    QByteArray out(54, '\0');
+    auto put = [&out](int offset, uint32_t value, int length) {
+        for (int i = 0; i < length; ++i)
+            out[offset + i] = char(value >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, 54 + 48 * 48 * 4, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 48, 4);
+    put(22, uint32_t(-48), 4);
+    put(26, 1, 2);
+    put(28, 32, 2);
+    for (int i = 0; i < 48 * 48; ++i) {
+        const char* rgb = pixels.constData() + 3 * i;
+        out.append(rgb[2]).append(rgb[1]).append(rgb[0]).append('\0');
+    }
+    return out;
+}
+
+uint32_t le(const QByteArray& bytes, int offset, int length)
+{
+    uint32_t value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = value << 8 | uint8_t(bytes[offset + i]);
+    return value;
+}
+
+} // namespace
+
+// ImageMagick's 24-bit and run-length palette bitmaps and an assembled top-down 32-bit bitmap
+// texture the document as a PNG of the same pixels does.
+TEST(TextureFiles, BmpEncodingsGiveThePngResult)
+{
+    vftest::RpcTempDir dir;
+    const std::string ppm = dir.file("texture.ppm");
+    writeFile(ppm, texturePpm());
+    const std::string plain = dir.file("plain.png"), rgb = dir.file("rgb.bmp"), rle = dir.file("rle.bmp"),
+                      topDown = dir.file("top-down.bmp");
+    run("/usr/bin/convert",
+        {ppm, "-define", "png:color-type=2", "-define", "png:bit-depth=8", "png:" + plain});
+    run("/usr/bin/convert", {ppm, "bmp3:" + rgb});
+    run("/usr/bin/convert", {ppm, "-type", "palette", "-compress", "RLE", "bmp3:" + rle});
+    writeFile(topDown, topDownBmp32(texturePpm()));
+    const QByteArray rgbBytes = fileBytes(rgb), rleBytes = fileBytes(rle);
+    ASSERT_GE(rgbBytes.size(), 54);
+    ASSERT_GE(rleBytes.size(), 54);
+    EXPECT_EQ(le(rgbBytes, 28, 2), 24u);
+    EXPECT_EQ(le(rleBytes, 28, 2), 8u);
+    EXPECT_EQ(le(rleBytes, 30, 4), 1u);
+
+    const QImage reference = retexture(dir, plain, "plain");
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_EQ(differingPixels(retexture(dir, rgb, "rgb"), reference), 0);
+    EXPECT_EQ(differingPixels(retexture(dir, rle, "rle"), reference), 0);
+    EXPECT_EQ(differingPixels(retexture(dir, topDown, "top-down"), reference), 0);
 }
