@@ -1,0 +1,403 @@
+#include "widgets/ColorPalette.h"
+
+#include "pixels/ImageBridge.h"
+#include "styles/CustomColor.h"
+#include "styles/CustomColorRole.h"
+#include "styles/InterfaceScaling.h"
+#include "styles/StyleRegistry.h"
+#include "widgets/ScreenColor.h"
+
+#include <QEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zenfa::GUI {
+
+using Zenfa::DataStorage::ColorExchange;
+
+namespace {
+
+// Halves away from zero, for the pixel sizes taken from the interface scale.
+int roundedScale(double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    return int(std::clamp(std::round(x), -1e6, 1e6));
+}
+
+QColor spectrumColor(int x, int y, int w, int h, float margin)
+{
+    // A single column or row has no span: hue 0 and the top row's lightness.
+    const double hue = w > 1 ? double(x) / double(w - 1) : 0.0;
+    double lightness = h > 1 ? 1.0 - double(y) / double(h - 1) : 1.0;
+    if (margin > 0)
+        lightness = (1.0 - 2.0 * margin) * lightness + margin;
+    QColor c;
+    c.setHslF(hue, 1.0, lightness, 1.0);
+    return c;
+}
+
+} // namespace
+
+ColorPalette::ColorPalette(QWidget* parent)
+    : QWidget(parent), cursor(Zenfa::DataStorage::loadCursor("EyeDrop_32x32.png", 2, 15))
+{
+    setMouseTracking(true);
+    setCursor(cursor);
+    computeCell();
+    SetColors(nullptr, QSize(0, 0));
+}
+
+QRgb ColorPalette::spectrumPixel(int x, int y, int w, int h, float lightnessMargin)
+{
+    return spectrumColor(x, y, w, h, lightnessMargin).rgba();
+}
+
+int ColorPalette::horizontalMargin() const
+{
+    if (frame.frameWidth < 1)
+        return 0;
+    return frame.frameWidth + (frame.innerGap ? 1 : 0);
+}
+
+int ColorPalette::verticalMargin() const
+{
+    if (frame.frameWidth < 1)
+        return 0;
+    const int hm = horizontalMargin();
+    return frame.cornerRadius >= 1 ? hm + (frame.bevel ? 1 : 0) : hm;
+}
+
+void ColorPalette::computeCell()
+{
+    double scale = Zenfa::Style::uiScale();
+    if (scale == 0)
+        scale = Zenfa::Style::autoScale();
+    cell = std::max(1, roundedScale(11.0 * scale));
+}
+
+void ColorPalette::SetColors(const std::vector<ColorSet::CustomColor>* list, QSize grid)
+{
+    swatches = list;
+    requestedGrid = grid;
+    layOut();
+}
+
+void ColorPalette::SetFrameStyle(const ColorFrameStyle& style)
+{
+    frame = style;
+    layOut();
+}
+
+void ColorPalette::setLightnessMargin(float margin)
+{
+    lightnessMargin = margin;
+    cachedRect = QRect();
+    update();
+}
+
+void ColorPalette::fitColumns()
+{
+    const int slotCount = int(swatches->size());
+    columns = std::max(1, (width() + 1 - 2 * horizontalMargin()) / pitch());
+    rows = (slotCount + columns - 1) / columns;
+}
+
+void ColorPalette::setFixedGridSize()
+{
+    const int p = pitch();
+    const int c = std::max(columns, 1);
+    const int r = std::max(rows, 1);
+    const int hm = horizontalMargin();
+    const int vm = verticalMargin();
+    if (Zenfa::Style::isModernStyle())
+        setFixedSize(p * c + 2 * hm + 9, p * r + 2 * vm + 1);
+    else
+        setFixedSize(p * c + 2 * hm, p * r + 2 * vm);
+}
+
+void ColorPalette::layOut()
+{
+    if (swatches) {
+        if (requestedGrid.width() > 0 && requestedGrid.height() > 0) {
+            columns = requestedGrid.width();
+            rows = requestedGrid.height();
+        } else {
+            fitColumns();
+        }
+        setFixedGridSize();
+    } else {
+        setMinimumHeight(cell);
+    }
+    cachedRect = QRect();
+    update();
+}
+
+bool ColorPalette::event(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange) {
+        computeCell();
+        SetColors(swatches, requestedGrid);
+    }
+    return QWidget::event(event);
+}
+
+void ColorPalette::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (swatches && !(requestedGrid.width() > 0 && requestedGrid.height() > 0)) {
+        fitColumns();
+        setFixedGridSize();
+    }
+    cachedRect = QRect();
+}
+
+void ColorPalette::buildImages()
+{
+    const int w = width() - 2 * horizontalMargin();
+    const int h = height() - 2 * verticalMargin();
+    cachedRect = rect();
+    if (w <= 0 || h <= 0) {
+        // Nothing inside the frame to show.
+        colorImage = QImage();
+        greyImage = QImage();
+        return;
+    }
+    colorImage = QImage(w, h, QImage::Format_ARGB32);
+    colorImage.fill(Qt::transparent);
+    if (!swatches) {
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(colorImage.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                line[x] = spectrumPixel(x, y, w, h, lightnessMargin);
+        }
+        convertToScreen(reinterpret_cast<QRgb*>(colorImage.bits()), (long long)w * h, this);
+    } else {
+        const bool modern = Zenfa::Style::isModernStyle();
+        const int p = pitch();
+        const int count = int(swatches->size());
+        QPainter painter(&colorImage);
+        painter.setPen(modern ? palette().color(QPalette::Midlight) : QColor(Qt::black));
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const long long index = (long long)r * columns + c;
+                if (index >= count)
+                    continue;
+                const int x = c * p + (modern && c > 0 ? 8 : 0);
+                const int y = r * p;
+                painter.drawLine(x + cell, y, x + cell, y + cell);
+                painter.drawLine(x, y + cell, x + cell, y + cell);
+                const QColor fill = screenColor(QColor((*swatches)[size_t(index)].drawed), this);
+                painter.fillRect(QRect(x, y, cell, cell), fill);
+            }
+        }
+    }
+    greyImage = QImage(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(colorImage.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(greyImage.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int g = qGray(in[x]);
+            out[x] = qRgba(g, g, g, qAlpha(in[x]));
+        }
+    }
+}
+
+void ColorPalette::paintEvent(QPaintEvent*)
+{
+    if (rect() != cachedRect)
+        buildImages();
+    const QImage& image = isEnabled() ? colorImage : greyImage;
+    QPainter painter(this);
+    paintFrame(painter, image);
+}
+
+void ColorPalette::paintFrame(QPainter& painter, const QImage& image)
+{
+    using Zenfa::Style::customColor;
+    const int fw = frame.frameWidth;
+    const int radius = frame.cornerRadius;
+    const int w = width();
+    const int h = height();
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+
+    if (fw <= 0) {
+        if (Zenfa::Style::isModernStyle()) {
+            const QPen saved = painter.pen();
+            painter.setPen(palette().color(group, QPalette::Midlight));
+            const int s = roundedScale(11.0 * Zenfa::Style::uiScale());
+            const int p = pitch();
+            const int c = std::max(columns, 1);
+            const int r = std::max(rows, 1);
+            painter.drawLine(0, 0, s + 1, 0);
+            painter.drawLine(s + 9, 0, 8 + c * p, 0);
+            painter.drawLine(0, 0, 0, r * p);
+            painter.drawLine(s + 9, 0, s + 9, r * p);
+            painter.drawImage(1, 1, image);
+            painter.setPen(saved);
+        } else {
+            painter.drawImage(0, 0, image);
+        }
+        return;
+    }
+    if (radius < 0)
+        return;
+
+    if (radius == 0) {
+        QPen pen(QBrush(frame.frameColor), fw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        const int half = fw / 2;
+        if (frame.bevel) {
+            pen.setColor(customColor(Zenfa::Style::ColorPalette1, QColor(0, 0, 0, 100)));
+            painter.setPen(pen);
+            painter.drawLine(half, half, w - 2 - half, half);
+            painter.drawLine(half, half + 1, half, h - 2 - half);
+            pen.setColor(customColor(Zenfa::Style::ColorPalette2, QColor(255, 255, 255, 155)));
+            painter.setPen(pen);
+            painter.drawLine(w - 1 - half, half, w - 1 - half, h - 1 - half);
+            painter.drawLine(half, h - 1 - half, w - 2 - half, h - 1 - half);
+        } else {
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(QPoint(half, half), QPoint(w - 2 - half, h - 2 - half)));
+        }
+        int inset = fw;
+        if (frame.innerGap) {
+            painter.setPen(QPen(palette().color(group, QPalette::Window), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(QPoint(fw, fw), QPoint(w - 2 - fw, h - 2 - fw)));
+            inset += 1;
+        }
+        painter.drawImage(inset, inset, image);
+        return;
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QBrush imageBrush(image);
+    imageBrush.setTransform(QTransform::fromTranslate(horizontalMargin(), verticalMargin()));
+    const int bevel = frame.bevel ? 1 : 0;
+    QBrush frameBrush(frame.frameColor);
+    if (frame.bevel) {
+        painter.setPen(customColor(Zenfa::Style::ColorPaletteInnerFrame, QColor(217, 217, 217)));
+        painter.setBrush(frame.innerGap ? QBrush(Qt::NoBrush) : imageBrush);
+        painter.drawRoundedRect(QRectF(fw - 0.5, fw + 0.5, w - 2 * fw + 1, h - 2 * fw - 1), radius, radius);
+        QLinearGradient gradient(0, 0, 0, h - 1);
+        const double stop = double(radius) / double(h);
+        gradient.setColorAt(0, customColor(Zenfa::Style::ColorPaletteGradient0, QColor(119, 119, 119)));
+        gradient.setColorAt(std::clamp(stop, 0.0, 1.0),
+                            customColor(Zenfa::Style::ColorPaletteGradient1, QColor(185, 185, 185)));
+        gradient.setColorAt(std::clamp(1.0 - stop, 0.0, 1.0),
+                            customColor(Zenfa::Style::ColorPaletteGradient1, QColor(185, 185, 185)));
+        gradient.setColorAt(1, customColor(Zenfa::Style::ColorPaletteGradient2, QColor(Qt::white)));
+        frameBrush = QBrush(gradient);
+    }
+    painter.setPen(QPen(frameBrush, fw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(frame.innerGap || frame.bevel ? QBrush(Qt::NoBrush) : imageBrush);
+    painter.drawRoundedRect(QRectF(fw / 2.0, fw / 2.0, w - fw, h - fw), radius, radius);
+    if (frame.innerGap) {
+        painter.setBrush(imageBrush);
+        painter.setPen(customColor(Zenfa::Style::ColorPaletteDelimiter, QColor(Qt::white)));
+        painter.drawRoundedRect(
+            QRectF(fw + 0.5, fw + bevel + 0.5, w - 2 * fw - 1, h - 2 * fw - 2 * bevel - 1), radius, radius);
+    }
+}
+
+bool ColorPalette::colorAt(QPoint point, ColorExchange& color) const
+{
+    const int x = point.x();
+    const int y = point.y();
+    if (!swatches) {
+        const int w = width() - 2 * horizontalMargin();
+        const int h = height() - 2 * verticalMargin();
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return false;
+        color = ColorExchange(spectrumColor(x, y, w, h, lightnessMargin));
+        return true;
+    }
+    const int p = pitch();
+    // Below the last row lie only the frame's pixels: no slot, shown or not, is picked there.
+    if (y < 0 || y >= (long long)rows * p)
+        return false;
+    int column = 0;
+    if (Zenfa::Style::isModernStyle()) {
+        if (x >= 0 && x < p)
+            column = 0;
+        else if (x >= cell + 9 && x < (long long)p * columns + 8)
+            column = (x - 8) / p;
+        else
+            return false;
+    } else {
+        if (x < 0 || x >= (long long)p * columns)
+            return false;
+        column = x / p;
+    }
+    const long long index = (long long)(y / p) * columns + column;
+    if (index >= (long long)swatches->size())
+        return false;
+    color = (*swatches)[size_t(index)].color;
+    return true;
+}
+
+bool ColorPalette::pick(QPoint at, ColorExchange& color) const
+{
+    const int hm = horizontalMargin();
+    const int vm = verticalMargin();
+    if (at.x() < hm || at.y() < vm || at.x() > width() - 1 - hm || at.y() > height() - 1 - vm)
+        return false;
+    return colorAt(at - QPoint(hm, vm), color);
+}
+
+void ColorPalette::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    if (!isEnabled() || event->button() != Qt::LeftButton)
+        return;
+    ColorExchange color;
+    if (pick(event->pos(), color)) {
+        current = color;
+        emit colorSelected(current);
+    }
+}
+
+void ColorPalette::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (!isEnabled() || swatches)
+        return;
+    ColorExchange color;
+    if (!pick(event->pos(), color))
+        return;
+    emit colorHoverEnter(color);
+    if (event->buttons() & Qt::LeftButton) {
+        current = color;
+        emit colorSelected(current);
+    }
+}
+
+void ColorPalette::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (isEnabled() && event->button() == Qt::LeftButton)
+        emit colorFinished(current);
+}
+
+void ColorPalette::enterEvent(QEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (isEnabled())
+        setCursor(cursor);
+}
+
+void ColorPalette::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (!isEnabled())
+        return;
+    unsetCursor();
+    emit colorHoverLeave();
+}
+
+} // namespace Zenfa::GUI
