@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Zenfa::GUI {
 
@@ -29,16 +30,66 @@ int roundedScale(double x)
     return int(std::clamp(std::round(x), -1e6, 1e6));
 }
 
-QColor spectrumColor(int x, int y, int w, int h, float margin)
+double spectrumHue(int x, int w)
 {
-    // A single column or row has no span: hue 0 and the top row's lightness.
-    const double hue = w > 1 ? double(x) / double(w - 1) : 0.0;
+    // A single column has no span: hue 0.
+    return w > 1 ? double(x) / double(w - 1) : 0.0;
+}
+
+double spectrumLightness(int y, int h, float margin)
+{
+    // A single row has no span: the top row's lightness.
     double lightness = h > 1 ? 1.0 - double(y) / double(h - 1) : 1.0;
     if (margin > 0)
         lightness = (1.0 - 2.0 * margin) * lightness + margin;
+    return lightness;
+}
+
+QColor spectrumColor(int x, int y, int w, int h, float margin)
+{
     QColor c;
-    c.setHslF(hue, 1.0, lightness, 1.0);
+    c.setHslF(spectrumHue(x, w), 1.0, spectrumLightness(y, h, margin), 1.0);
     return c;
+}
+
+// The toolkit's colour of a fully saturated HSL value, computed as it computes it: hue in
+// hundredths of a degree and lightness in 16 bits, the channels rounded to 16 bits, then to 8.
+// Per pixel only the channel formula runs, without a colour object.
+inline int channel16(double temp1, double temp2, double t)
+{
+    if (t < 0.0)
+        t += 1.0;
+    else if (t > 1.0)
+        t -= 1.0;
+    double v;
+    if (t * 6.0 < 1.0)
+        v = temp1 + (temp2 - temp1) * (t * 6.0);
+    else if (t * 2.0 < 1.0)
+        v = temp2;
+    else if (t * 3.0 < 2.0)
+        v = temp1 + (temp2 - temp1) * (2.0 / 3.0 - t) * 6.0;
+    else
+        v = temp1;
+    return qRound(v * 65535);
+}
+
+// A 16-bit channel divided by 257, rounded to nearest, as the toolkit reduces it.
+inline int to8(int v16)
+{
+    const int t = v16 + 128;
+    return (t - (t >> 8)) >> 8;
+}
+
+inline QRgb saturatedHsl(int hue100, int lightness16)
+{
+    if (lightness16 == 0)
+        return qRgba(0, 0, 0, 255);
+    const double hue = hue100 == 36000 ? 0.0 : hue100 / 36000.0;
+    const double l = lightness16 / 65535.0;
+    const double temp2 = l < 0.5 ? l * 2.0 : l + 1.0 - l;
+    const double temp1 = 2.0 * l - temp2;
+    return qRgba(to8(channel16(temp1, temp2, hue + 1.0 / 3.0)), to8(channel16(temp1, temp2, hue)),
+                 to8(channel16(temp1, temp2, hue - 1.0 / 3.0)), 255);
 }
 
 } // namespace
@@ -54,7 +105,8 @@ ColorPalette::ColorPalette(QWidget* parent)
 
 QRgb ColorPalette::spectrumPixel(int x, int y, int w, int h, float lightnessMargin)
 {
-    return spectrumColor(x, y, w, h, lightnessMargin).rgba();
+    return saturatedHsl(qRound(spectrumHue(x, w) * 36000),
+                        qRound(spectrumLightness(y, h, lightnessMargin) * 65535));
 }
 
 int ColorPalette::horizontalMargin() const
@@ -167,16 +219,11 @@ void ColorPalette::buildImages()
         greyImage = QImage();
         return;
     }
-    colorImage = QImage(w, h, QImage::Format_ARGB32);
-    colorImage.fill(Qt::transparent);
     if (!swatches) {
-        for (int y = 0; y < h; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(colorImage.scanLine(y));
-            for (int x = 0; x < w; ++x)
-                line[x] = spectrumPixel(x, y, w, h, lightnessMargin);
-        }
-        convertToScreen(reinterpret_cast<QRgb*>(colorImage.bits()), (long long)w * h, this);
+        colorImage = renderSpectrum(w, h, lightnessMargin, this);
     } else {
+        colorImage = QImage(w, h, QImage::Format_ARGB32);
+        colorImage.fill(Qt::transparent);
         const bool modern = Zenfa::Style::isModernStyle();
         const int p = pitch();
         const int count = int(swatches->size());
@@ -196,15 +243,43 @@ void ColorPalette::buildImages()
             }
         }
     }
-    greyImage = QImage(w, h, QImage::Format_ARGB32);
+    greyImage = greyImageOf(colorImage);
+}
+
+QImage ColorPalette::renderSpectrum(int w, int h, float margin, const QWidget* screenOf)
+{
+    if (w <= 0 || h <= 0)
+        return QImage();
+    QImage image(w, h, QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    std::vector<int> hues(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        hues[size_t(x)] = qRound(spectrumHue(x, w) * 36000);
     for (int y = 0; y < h; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(colorImage.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(greyImage.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        const int lightness = qRound(spectrumLightness(y, h, margin) * 65535);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = saturatedHsl(hues[size_t(x)], lightness);
+    }
+    convertToScreen(reinterpret_cast<QRgb*>(image.bits()), (long long)w * h, screenOf);
+    return image;
+}
+
+QImage ColorPalette::greyImageOf(const QImage& image)
+{
+    if (image.isNull())
+        return QImage();
+    QImage grey(image.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
             const int g = qGray(in[x]);
             out[x] = qRgba(g, g, g, qAlpha(in[x]));
         }
     }
+    return grey;
 }
 
 void ColorPalette::paintEvent(QPaintEvent*)

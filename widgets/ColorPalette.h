@@ -43,8 +43,12 @@ public:
     // The colour at a point of the image (the widget point minus the margins); false for none.
     bool colorAt(QPoint imagePoint, Zenfa::DataStorage::ColorExchange& color) const;
 
-    // Spectrum pixels of a w x h image, unconverted: the colour, then the grey form.
+    // The spectrum pixel (x, y) of a w x h image, before the screen conversion.
     static QRgb spectrumPixel(int x, int y, int w, int h, float lightnessMargin);
+    // The whole spectrum image of that size as the widget's screen shows it.
+    static QImage renderSpectrum(int w, int h, float lightnessMargin, const QWidget* screenOf);
+    // Every pixel in grey, (11 R + 16 G + 5 B) / 32, its alpha kept.
+    static QImage greyImageOf(const QImage& image);
 
 signals:
     void colorSelected(Zenfa::DataStorage::ColorExchange color);

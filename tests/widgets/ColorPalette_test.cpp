@@ -101,6 +101,22 @@ TEST_F(ColorPaletteTest, SpectrumAndGreyImagesFollowTheFormulas)
     }
 }
 
+TEST_F(ColorPaletteTest, TheSpectrumImageIsTheToolkitsColourAtEveryPixel)
+{
+    for (float margin : {0.0f, 0.1f, 0.37f}) {
+        const QImage image = ColorPalette::renderSpectrum(1000, 600, margin, nullptr);
+        ASSERT_EQ(image.size(), QSize(1000, 600));
+        int mismatches = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1000; ++x)
+                if (image.pixel(x, y) != formula(x, y, 1000, 600, margin).rgba())
+                    ++mismatches;
+        EXPECT_EQ(mismatches, 0) << margin;
+    }
+    EXPECT_TRUE(ColorPalette::renderSpectrum(0, 10, 0, nullptr).isNull());
+    EXPECT_TRUE(ColorPalette::renderSpectrum(10, -1, 0, nullptr).isNull());
+}
+
 TEST_F(ColorPaletteTest, NamedSpectrumPoints)
 {
     ColorPalette palette;
