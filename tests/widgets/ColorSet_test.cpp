@@ -5,6 +5,7 @@
 #include "frame/ZenfaApplication.h"
 #include "pixels/ColorExchange.h"
 #include "support/AppEnvironment.h"
+#include "support/ColorValues.h"
 #include "widgets/ColorSet.h"
 
 #include <QColor>
@@ -23,15 +24,7 @@ namespace {
 using Zenfa::DataStorage::ColorExchange;
 using Zenfa::GUI::ColorSet;
 
-ColorExchange rgb(float r, float g, float b, float a = 1.0f)
-{
-    ColorExchange c(ColorExchange::KindRGB);
-    c.setComponent(0, r);
-    c.setComponent(1, g);
-    c.setComponent(2, b);
-    c.setComponent(3, a);
-    return c;
-}
+using vftest::rgbValue;
 
 class ColorSetTest : public ::testing::Test {
 protected:
@@ -59,13 +52,13 @@ TEST_F(ColorSetTest, OneLiveSetWhileHeldAndAFreshOneAfterwards)
     std::shared_ptr<ColorSet> first = ColorSet::instance();
     EXPECT_EQ(ColorSet::instance(), first);
     EXPECT_EQ(first->customColors().size(), 25u);
-    first->setForegroundColor(rgb(0.25f, 0.5f, 0.75f));
+    first->setForegroundColor(rgbValue(0.25f, 0.5f, 0.75f));
     const ColorSet* old = first.get();
     first.reset();
     std::shared_ptr<ColorSet> second = ColorSet::instance();
     // A new object (the old address may be reused, so compare what it read).
     Q_UNUSED(old);
-    EXPECT_TRUE(second->foreground().isEqual(rgb(0.25f, 0.5f, 0.75f), false));
+    EXPECT_TRUE(second->foreground().isEqual(rgbValue(0.25f, 0.5f, 0.75f), false));
 }
 
 TEST_F(ColorSetTest, DefaultsWithoutStoredValues)
@@ -77,7 +70,7 @@ TEST_F(ColorSetTest, DefaultsWithoutStoredValues)
     for (const ColorSet::CustomColor& slot : set->customColors()) {
         EXPECT_EQ(slot.drawed, 0u);
         EXPECT_TRUE(slot.name.isEmpty());
-        EXPECT_TRUE(slot.color.isEqual(rgb(0, 0, 0), false));
+        EXPECT_TRUE(slot.color.isEqual(rgbValue(0, 0, 0), false));
     }
 }
 
@@ -86,10 +79,10 @@ TEST_F(ColorSetTest, KeysRoundTripThroughTheSettingsFile)
     {
         ZenfaApplication app;
         auto set = ColorSet::instance();
-        set->setForegroundColor(rgb(1.0f, 0.5f, 0.0f));
-        set->setBackgroundColor(rgb(0.0f, 0.25f, 1.0f));
-        set->setCustomColor(2, rgb(1.0f, 0.0f, 0.0f));
-        set->setCustomColor(24, rgb(0.0f, 0.0f, 1.0f, 0.5f));
+        set->setForegroundColor(rgbValue(1.0f, 0.5f, 0.0f));
+        set->setBackgroundColor(rgbValue(0.0f, 0.25f, 1.0f));
+        set->setCustomColor(2, rgbValue(1.0f, 0.0f, 0.0f));
+        set->setCustomColor(24, rgbValue(0.0f, 0.0f, 1.0f, 0.5f));
     }
     EXPECT_EQ(stored(QStringLiteral("customColors/3/drawed")).toUInt(), 0xFFFF0000u);
     EXPECT_TRUE(stored(QStringLiteral("customColors/3/name")).isValid());
@@ -101,11 +94,11 @@ TEST_F(ColorSetTest, KeysRoundTripThroughTheSettingsFile)
     {
         ZenfaApplication app;
         auto set = ColorSet::instance();
-        EXPECT_TRUE(set->foreground().isEqual(rgb(1.0f, 0.5f, 0.0f), false));
-        EXPECT_TRUE(set->background().isEqual(rgb(0.0f, 0.25f, 1.0f), false));
+        EXPECT_TRUE(set->foreground().isEqual(rgbValue(1.0f, 0.5f, 0.0f), false));
+        EXPECT_TRUE(set->background().isEqual(rgbValue(0.0f, 0.25f, 1.0f), false));
         EXPECT_EQ(set->customColors()[2].drawed, 0xFFFF0000u);
-        EXPECT_TRUE(set->customColors()[2].color.isEqual(rgb(1.0f, 0.0f, 0.0f), false));
-        EXPECT_TRUE(set->customColors()[24].color.isEqual(rgb(0.0f, 0.0f, 1.0f, 0.5f), false));
+        EXPECT_TRUE(set->customColors()[2].color.isEqual(rgbValue(1.0f, 0.0f, 0.0f), false));
+        EXPECT_TRUE(set->customColors()[24].color.isEqual(rgbValue(0.0f, 0.0f, 1.0f, 0.5f), false));
     }
 }
 
@@ -114,7 +107,7 @@ TEST_F(ColorSetTest, AnEmptiedSlotForgetsItsOlderKeys)
     {
         ZenfaApplication app;
         auto set = ColorSet::instance();
-        set->setCustomColor(0, rgb(0.0f, 1.0f, 0.0f));
+        set->setCustomColor(0, rgbValue(0.0f, 1.0f, 0.0f));
     }
     {
         ZenfaApplication app;
@@ -124,12 +117,12 @@ TEST_F(ColorSetTest, AnEmptiedSlotForgetsItsOlderKeys)
         ASSERT_EQ(changed.count(), 1);
         // Emptied, but the value itself is kept in memory.
         EXPECT_EQ(set->customColors()[0].drawed, 0u);
-        EXPECT_TRUE(set->customColors()[0].color.isEqual(rgb(0.0f, 1.0f, 0.0f), false));
+        EXPECT_TRUE(set->customColors()[0].color.isEqual(rgbValue(0.0f, 1.0f, 0.0f), false));
     }
     EXPECT_FALSE(stored(QStringLiteral("customColors/1/colorSpace")).isValid());
     ZenfaApplication app;
     auto set = ColorSet::instance();
-    EXPECT_TRUE(set->customColors()[0].color.isEqual(rgb(0, 0, 0), false));
+    EXPECT_TRUE(set->customColors()[0].color.isEqual(rgbValue(0, 0, 0), false));
 }
 
 TEST_F(ColorSetTest, ForegroundAndBackgroundIgnoreAlpha)
@@ -138,12 +131,12 @@ TEST_F(ColorSetTest, ForegroundAndBackgroundIgnoreAlpha)
     auto set = ColorSet::instance();
     QSignalSpy fore(set.get(), &ColorSet::foregroundChanged);
     QSignalSpy back(set.get(), &ColorSet::backgroundChanged);
-    set->setForegroundColor(rgb(0, 0, 0, 0.25f));
-    set->setBackgroundColor(rgb(1, 1, 1, 0.0f));
+    set->setForegroundColor(rgbValue(0, 0, 0, 0.25f));
+    set->setBackgroundColor(rgbValue(1, 1, 1, 0.0f));
     EXPECT_EQ(fore.count(), 0);
     EXPECT_EQ(back.count(), 0);
-    set->setForegroundColor(rgb(0.5f, 0, 0));
-    set->setBackgroundColor(rgb(0.5f, 0, 0));
+    set->setForegroundColor(rgbValue(0.5f, 0, 0));
+    set->setBackgroundColor(rgbValue(0.5f, 0, 0));
     EXPECT_EQ(fore.count(), 1);
     EXPECT_EQ(back.count(), 1);
 }
@@ -161,15 +154,15 @@ TEST_F(ColorSetTest, CustomSlotRules)
     };
     const ColorExchange transparent{QColor(Qt::transparent)};
     const std::vector<Step> steps = {
-        {5, transparent, false, 0u},                                  // empty stays empty
-        {5, rgb(1, 0, 0), true, 0xFFFF0000u},                         // filled
-        {5, rgb(1, 0, 0), false, 0xFFFF0000u},                        // same colour
-        {5, rgb(1, 0, 0, 0.5f), true, QColor(255, 0, 0, 128).rgba()}, // other alpha: updated
-        {5, rgb(1, 0, 0, 0.5f), false, QColor(255, 0, 0, 128).rgba()},
-        {-1, rgb(0, 1, 0), false, QColor(255, 0, 0, 128).rgba()}, // ignored
-        {25, rgb(0, 1, 0), false, QColor(255, 0, 0, 128).rgba()},
-        {5, rgb(0, 1, 0, 0.0f), true, 0u}, // alpha 0 empties
-        {5, rgb(0, 1, 0, 0.0f), false, 0u},
+        {5, transparent, false, 0u},                                       // empty stays empty
+        {5, rgbValue(1, 0, 0), true, 0xFFFF0000u},                         // filled
+        {5, rgbValue(1, 0, 0), false, 0xFFFF0000u},                        // same colour
+        {5, rgbValue(1, 0, 0, 0.5f), true, QColor(255, 0, 0, 128).rgba()}, // other alpha: updated
+        {5, rgbValue(1, 0, 0, 0.5f), false, QColor(255, 0, 0, 128).rgba()},
+        {-1, rgbValue(0, 1, 0), false, QColor(255, 0, 0, 128).rgba()}, // ignored
+        {25, rgbValue(0, 1, 0), false, QColor(255, 0, 0, 128).rgba()},
+        {5, rgbValue(0, 1, 0, 0.0f), true, 0u}, // alpha 0 empties
+        {5, rgbValue(0, 1, 0, 0.0f), false, 0u},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
@@ -219,7 +212,7 @@ TEST_F(ColorSetTest, HostileStoredValuesLoadAsDefaultsOrAsRead)
     EXPECT_TRUE(std::isnan(set->customColors()[4].color.component(1)));
     // A NaN slot can still be replaced and emptied.
     QSignalSpy changed(set.get(), &ColorSet::customChanged);
-    set->setCustomColor(4, rgb(0, 0, 1));
+    set->setCustomColor(4, rgbValue(0, 0, 1));
     set->setCustomColor(4, ColorExchange(QColor(Qt::transparent)));
     EXPECT_EQ(changed.count(), 2);
 }
@@ -230,7 +223,7 @@ TEST_F(ColorSetTest, ASetOutlivingTheApplicationSavesNothing)
     {
         ZenfaApplication app;
         set = ColorSet::instance();
-        set->setForegroundColor(rgb(0.5f, 0.5f, 0.5f));
+        set->setForegroundColor(rgbValue(0.5f, 0.5f, 0.5f));
     }
     set.reset();
     EXPECT_FALSE(stored(QStringLiteral("ForegroundColor/colorSpace")).isValid());

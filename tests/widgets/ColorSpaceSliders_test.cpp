@@ -5,6 +5,7 @@
 #include "frame/ZenfaApplication.h"
 #include "pixels/ColorExchange.h"
 #include "support/AppEnvironment.h"
+#include "support/ColorValues.h"
 #include "support/EventWait.h"
 #include "support/PointerScript.h"
 #include "widgets/ColorSet.h"
@@ -28,13 +29,7 @@ using Zenfa::DataStorage::ColorExchange;
 using Zenfa::GUI::ColorSpaceSliders;
 using Zenfa::GUI::SliderAndSpinBox;
 
-ColorExchange make(uint32_t kind, std::vector<float> components)
-{
-    ColorExchange c(kind);
-    for (size_t i = 0; i < components.size(); ++i)
-        c.setComponent(int(i), components[i]);
-    return c;
-}
+using vftest::colorValue;
 
 QString labelOf(SliderAndSpinBox* row)
 {
@@ -90,9 +85,9 @@ TEST_F(ColorSpaceSlidersTest, StartsInTheSpaceOfTheSharedForeground)
         ColorSpaceSliders w;
         EXPECT_EQ(w.colorSpace(), 2);
         EXPECT_EQ(shown(w), (std::vector<Shown>{{"R", 0, 255, 255}, {"G", 0, 255, 255}, {"B", 0, 255, 255}}));
-        EXPECT_TRUE(w.color().isEqual(make(ColorExchange::KindRGB, {0, 0, 0, 1}), false));
+        EXPECT_TRUE(w.color().isEqual(colorValue(ColorExchange::KindRGB, {0, 0, 0, 1}), false));
     }
-    set->setForegroundColor(make(ColorExchange::KindGray, {0.25f, 1}));
+    set->setForegroundColor(colorValue(ColorExchange::KindGray, {0.25f, 1}));
     ColorSpaceSliders w;
     EXPECT_EQ(w.colorSpace(), 1);
     EXPECT_EQ(w.rowCount(), 1);
@@ -111,23 +106,23 @@ TEST_F(ColorSpaceSlidersTest, RowsOfEverySpace)
         int rowCount;
     };
     const std::vector<Case> cases = {
-        {1, make(ColorExchange::KindGray, {0.125f, 1}), {{"L", 0, 100, 13}}, 1}, // 12.5 away from zero
+        {1, colorValue(ColorExchange::KindGray, {0.125f, 1}), {{"L", 0, 100, 13}}, 1}, // 12.5 away from zero
         {2,
-         make(ColorExchange::KindRGB, {1, 0.5f, 0.002f, 1}),
+         colorValue(ColorExchange::KindRGB, {1, 0.5f, 0.002f, 1}),
          {{"R", 0, 255, 255}, {"G", 0, 255, 128}, {"B", 0, 255, 1}},
          3},
         {3,
-         make(ColorExchange::KindCMYK, {0.1f, 0.2f, 0.3f, 0.4f, 1}),
+         colorValue(ColorExchange::KindCMYK, {0.1f, 0.2f, 0.3f, 0.4f, 1}),
          {{"C", 0, 100, 10}, {"M", 0, 100, 20}, {"Y", 0, 100, 30}, {"K", 0, 100, 40}},
          4},
         // 0.5 x 255 = 127.5 rounds to 128: a shows 0.
         {4,
-         make(ColorExchange::KindLab, {0.5f, 0.5f, 0.0f, 1}),
+         colorValue(ColorExchange::KindLab, {0.5f, 0.5f, 0.0f, 1}),
          {{"L", 0, 100, 50}, {"a", -128, 127, 0}, {"b", -128, 127, -128}},
          3},
-        {5, make(ColorExchange::KindRGB, {1, 1, 1, 1}), {}, 3},
-        {99, make(ColorExchange::KindRGB, {1, 1, 1, 1}), {}, 3},
-        {-1, make(ColorExchange::KindRGB, {1, 1, 1, 1}), {}, 3},
+        {5, colorValue(ColorExchange::KindRGB, {1, 1, 1, 1}), {}, 3},
+        {99, colorValue(ColorExchange::KindRGB, {1, 1, 1, 1}), {}, 3},
+        {-1, colorValue(ColorExchange::KindRGB, {1, 1, 1, 1}), {}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.space);
@@ -138,7 +133,7 @@ TEST_F(ColorSpaceSlidersTest, RowsOfEverySpace)
     }
     // A colour of another kind is shown converted: white in CMYK has no ink.
     w.SetColorSpace(3);
-    w.setColor(make(ColorExchange::KindRGB, {1, 1, 1, 1}));
+    w.setColor(colorValue(ColorExchange::KindRGB, {1, 1, 1, 1}));
     for (const Shown& s : shown(w))
         EXPECT_LE(std::abs(s.value), 1) << s;
 }
@@ -152,10 +147,15 @@ TEST_F(ColorSpaceSlidersTest, TheStoredSpaceAndItsHostileValues)
         Qt::ContextMenuPolicy policy;
     };
     const std::vector<Case> cases = {
-        {nullptr, 2, 3, Qt::CustomContextMenu}, {"1", 1, 1, Qt::NoContextMenu},
-        {"3", 3, 4, Qt::CustomContextMenu},     {"-1", -1, 0, Qt::CustomContextMenu},
-        {"5", 5, 0, Qt::CustomContextMenu},     {"99", 99, 0, Qt::CustomContextMenu},
-        {"lab", -1, 0, Qt::CustomContextMenu},  {"99999999999", INT_MAX, 0, Qt::CustomContextMenu},
+        {nullptr, 2, 3, Qt::CustomContextMenu},
+        {"1", 1, 1, Qt::NoContextMenu},
+        {"0", 0, 1, Qt::CustomContextMenu},
+        {"3", 3, 4, Qt::CustomContextMenu},
+        {"-1", -1, 0, Qt::CustomContextMenu},
+        {"5", 5, 0, Qt::CustomContextMenu},
+        {"99", 99, 0, Qt::CustomContextMenu},
+        {"lab", -1, 0, Qt::CustomContextMenu},
+        {"99999999999", INT_MAX, 0, Qt::CustomContextMenu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "absent");
@@ -212,7 +212,7 @@ TEST_F(ColorSpaceSlidersTest, SetColorAndTypedValuesAnnounceNothing)
     w.resize(300, 120);
     ASSERT_TRUE(vftest::showActive(&w));
     QSignalSpy changed(&w, &ColorSpaceSliders::colorChanged);
-    w.setColor(make(ColorExchange::KindRGB, {0.2f, 0.4f, 0.6f, 1}));
+    w.setColor(colorValue(ColorExchange::KindRGB, {0.2f, 0.4f, 0.6f, 1}));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(w.row(2)->Value(), 153);
 
@@ -237,7 +237,7 @@ TEST_F(ColorSpaceSlidersTest, LabRowsReadBack)
     ZenfaApplication app;
     ColorSpaceSliders w;
     w.SetColorSpace(4);
-    w.setColor(make(ColorExchange::KindLab, {0.5f, 0.5f, 0.5f, 1}));
+    w.setColor(colorValue(ColorExchange::KindLab, {0.5f, 0.5f, 0.5f, 1}));
     w.row(0)->SetValue(60);
     QSignalSpy changed(&w, &ColorSpaceSliders::colorChanged);
     w.onSliderAndSpinBoxChanged(0);

@@ -4,6 +4,8 @@
 #include "pixels/ColorExchange.h"
 #include "pixels/DragAndDropColorExchange.h"
 #include "styles/StyleElements.h"
+#include "support/ColorDialogRecorder.h"
+#include "support/ColorValues.h"
 #include "support/EventWait.h"
 #include "support/PointerScript.h"
 #include "support/RecordingStyle.h"
@@ -33,32 +35,12 @@ using Zenfa::Style::ZenfaColorSwatchOption;
 
 const QString kMime = QStringLiteral("application/zenfa-color-drag&drop");
 
-struct DialogCall {
-    ColorExchange color;
-    QWidget* parent;
-    QString title;
-};
-std::vector<DialogCall> dialogCalls;
-bool answerWithColor = false;
-ColorExchange answer;
+// The recorder's state under the names the cases use.
+std::vector<vftest::ColorDialogCall>& dialogCalls = vftest::ColorDialogRecorder::calls();
+bool& answerWithColor = vftest::ColorDialogRecorder::answers();
+ColorExchange& answer = vftest::ColorDialogRecorder::answer();
 
-void recordingDialog(const ColorExchange& color, QWidget* parent, const QString& title)
-{
-    dialogCalls.push_back({color, parent, title});
-    if (answerWithColor)
-        QMetaObject::invokeMethod(parent, "onColorSelected",
-                                  Q_ARG(Zenfa::DataStorage::ColorExchange, answer));
-}
-
-ColorExchange rgb(float r, float g, float b, float a = 1.0f)
-{
-    ColorExchange c(ColorExchange::KindRGB);
-    c.setComponent(0, r);
-    c.setComponent(1, g);
-    c.setComponent(2, b);
-    c.setComponent(3, a);
-    return c;
-}
+using vftest::rgbValue;
 
 // Counts every announcement of a swatch.
 struct Spies {
@@ -77,9 +59,8 @@ protected:
 
     void SetUp() override
     {
-        dialogCalls.clear();
-        answerWithColor = false;
-        ColorWidget::colorDialogHook = recordingDialog;
+        vftest::ColorDialogRecorder::reset();
+        ColorWidget::colorDialogHook = vftest::ColorDialogRecorder::hook;
     }
     void TearDown() override { ColorWidget::colorDialogHook = Zenfa::GUI::runDefaultColorDialog; }
 
@@ -120,7 +101,7 @@ TEST_F(ColorWidgetTest, NewSwatchIsEmptyAndPaintsItsFrameFields)
     look.bevel = true;
     look.innerGap = false;
     w.SetFrameStyle(look);
-    w.setColor(rgb(1, 0.5f, 0, 0.25f));
+    w.setColor(rgbValue(1, 0.5f, 0, 0.25f));
     w.setEnabled(false);
     option = paintedOption(w);
     EXPECT_EQ(option.borderColor, QColor(10, 20, 30));
@@ -152,12 +133,12 @@ TEST_F(ColorWidgetTest, SetColorAndClearColorAnnouncements)
     };
     const std::vector<Step> steps = {
         // Equal to the initial value with alpha ignored, but the swatch is empty: it fills.
-        {"black on empty", 0, rgb(0, 0, 0, 0.5f), 1, 0, 1, false},
-        {"same on filled", 0, rgb(0, 0, 0, 1.0f), 0, 0, 0, false},
-        {"new colour", 0, rgb(0, 0, 1), 1, 0, 1, false},
+        {"black on empty", 0, rgbValue(0, 0, 0, 0.5f), 1, 0, 1, false},
+        {"same on filled", 0, rgbValue(0, 0, 0, 1.0f), 0, 0, 0, false},
+        {"new colour", 0, rgbValue(0, 0, 1), 1, 0, 1, false},
         {"clear", 1, {}, 0, 1, 1, true},
         {"clear again", 1, {}, 0, 0, 0, true},
-        {"same after clear", 0, rgb(0, 0, 1), 1, 0, 1, false},
+        {"same after clear", 0, rgbValue(0, 0, 1), 1, 0, 1, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -178,7 +159,7 @@ TEST_F(ColorWidgetTest, SetColorAndClearColorAnnouncements)
     }
     // The value survives emptying.
     w.clearColor();
-    EXPECT_TRUE(w.color().isEqual(rgb(0, 0, 1), false));
+    EXPECT_TRUE(w.color().isEqual(rgbValue(0, 0, 1), false));
     EXPECT_EQ(spies.selected.count(), 0);
 }
 
@@ -200,7 +181,7 @@ TEST_F(ColorWidgetTest, ClicksByModeSelectOrOpenTheDialog)
         ColorWidget w;
         w.resize(20, 20);
         w.clickMode = c.mode;
-        w.setColor(rgb(0, 1, 0));
+        w.setColor(rgbValue(0, 1, 0));
         ASSERT_TRUE(vftest::showActive(&w));
         Spies spies(&w);
         QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -217,7 +198,7 @@ TEST_F(ColorWidgetTest, ClicksByModeSelectOrOpenTheDialog)
         if (!dialogCalls.empty()) {
             EXPECT_EQ(dialogCalls[0].parent, &w);
             EXPECT_EQ(dialogCalls[0].title, QStringLiteral("Select Color"));
-            EXPECT_TRUE(dialogCalls[0].color.isEqual(rgb(0, 1, 0), false));
+            EXPECT_TRUE(dialogCalls[0].color.isEqual(rgbValue(0, 1, 0), false));
         }
     }
 }
@@ -237,14 +218,14 @@ TEST_F(ColorWidgetTest, TheDialogsAnswerFillsUnlessTransparent)
     ASSERT_EQ(dialogCalls.size(), 1u);
     EXPECT_TRUE(w.isEmpty());
     EXPECT_EQ(spies.changedColor.count(), 0);
-    answer = rgb(1, 0, 0, 0.5f);
+    answer = rgbValue(1, 0, 0, 0.5f);
     QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     vftest::processEventsUntil(50);
     EXPECT_FALSE(w.isEmpty());
     EXPECT_EQ(spies.selected.count(), 1);
     EXPECT_EQ(spies.changedColor.count(), 1);
     EXPECT_EQ(spies.changed.count(), 1);
-    EXPECT_TRUE(w.color().isEqual(rgb(1, 0, 0, 0.5f), false));
+    EXPECT_TRUE(w.color().isEqual(rgbValue(1, 0, 0, 0.5f), false));
 }
 
 TEST_F(ColorWidgetTest, RightClickEmptiesOnlyWhenReleasedInside)
@@ -252,7 +233,7 @@ TEST_F(ColorWidgetTest, RightClickEmptiesOnlyWhenReleasedInside)
     ColorWidget w;
     w.resize(20, 20);
     ASSERT_TRUE(vftest::showActive(&w));
-    w.setColor(rgb(1, 0, 1));
+    w.setColor(rgbValue(1, 0, 1));
     Spies spies(&w);
     QTest::mousePress(&w, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     QTest::mouseRelease(&w, Qt::RightButton, Qt::NoModifier, QPoint(25, 5));
@@ -262,7 +243,7 @@ TEST_F(ColorWidgetTest, RightClickEmptiesOnlyWhenReleasedInside)
     EXPECT_EQ(spies.dropped.count(), 1);
 
     // Without rightClickClears the click leaves it alone.
-    w.setColor(rgb(1, 0, 1));
+    w.setColor(rgbValue(1, 0, 1));
     w.rightClickClears = false;
     QTest::mouseClick(&w, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_FALSE(w.isEmpty());
@@ -301,7 +282,7 @@ TEST_F(ColorWidgetTest, DropsTakeOnlyTheColourValueObject)
         bool enterAccepted;
         bool dropAccepted;
     };
-    auto* carried = new DragAndDropColorExchange(rgb(0.2f, 0.4f, 0.6f));
+    auto* carried = new DragAndDropColorExchange(rgbValue(0.2f, 0.4f, 0.6f));
     carried->setData(kMime, QByteArray());
     auto* foreign = new QMimeData;
     // The colour's format but not the colour-value object: accepted on enter, ignored on drop.
@@ -326,7 +307,7 @@ TEST_F(ColorWidgetTest, DropsTakeOnlyTheColourValueObject)
     }
     EXPECT_FALSE(w.isEmpty());
     EXPECT_EQ(spies.changedColor.count(), 1);
-    EXPECT_TRUE(w.color().isEqual(rgb(0.2f, 0.4f, 0.6f), false));
+    EXPECT_TRUE(w.color().isEqual(rgbValue(0.2f, 0.4f, 0.6f), false));
     delete carried;
     delete foreign;
     delete text;
@@ -335,20 +316,20 @@ TEST_F(ColorWidgetTest, DropsTakeOnlyTheColourValueObject)
 TEST_F(ColorWidgetTest, HandsOutItsColourThroughTheInterface)
 {
     ColorWidget w;
-    w.setColor(rgb(0.1f, 0.2f, 0.3f, 0.4f));
+    w.setColor(rgbValue(0.1f, 0.2f, 0.3f, 0.4f));
     void* cast = w.qt_metacast("IColorExchanger");
     ASSERT_NE(cast, nullptr);
     auto* exchanger = static_cast<Zenfa::GUI::IColorExchanger*>(cast);
     EXPECT_EQ(exchanger, static_cast<Zenfa::GUI::IColorExchanger*>(&w));
     ColorExchange out;
     EXPECT_TRUE(exchanger->ExchangeColor(0, 0, out));
-    EXPECT_TRUE(out == rgb(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_TRUE(out == rgbValue(0.1f, 0.2f, 0.3f, 0.4f));
 }
 
 TEST_F(ColorWidgetTest, HoverAnnouncesEnterAndLeave)
 {
     ColorWidget w;
-    w.setColor(rgb(0, 0, 0));
+    w.setColor(rgbValue(0, 0, 0));
     QSignalSpy enter(&w, &ColorWidget::colorHoverEnter);
     QSignalSpy leave(&w, &ColorWidget::colorHoverLeave);
     QEvent in(QEvent::Enter), out(QEvent::Leave);

@@ -3,6 +3,7 @@
 // those drawn by the program's own style elements under the classic style.
 
 #include "styles/ZenfaStyle.h"
+#include "support/ColorValues.h"
 #include "support/EventWait.h"
 #include "support/QtApplication.h"
 
@@ -51,13 +52,7 @@ std::vector<Zenfa::GUI::ColorSet::CustomColor> customColours(int count)
     return list;
 }
 
-ColorExchange make(uint32_t kind, std::vector<float> components)
-{
-    ColorExchange c(kind);
-    for (size_t i = 0; i < components.size(); ++i)
-        c.setComponent(int(i), components[i]);
-    return c;
-}
+using vftest::colorValue;
 
 class ColorWidgetsGalleryTest : public ::testing::Test {
 protected:
@@ -99,10 +94,10 @@ TEST_F(ColorWidgetsGalleryTest, ColourSpaceSliders)
         QRect at;
     };
     const std::vector<Row> rows = {
-        {1, make(ColorExchange::KindGray, {0.4f, 1}), QRect(10, 10, 195, 40)},
-        {2, make(ColorExchange::KindRGB, {0.9f, 0.5f, 0.1f, 1}), QRect(215, 10, 195, 100)},
-        {3, make(ColorExchange::KindCMYK, {0.1f, 0.6f, 0.3f, 0.2f, 1}), QRect(10, 120, 195, 130)},
-        {4, make(ColorExchange::KindLab, {0.7f, 0.3f, 0.8f, 1}), QRect(215, 120, 195, 100)},
+        {1, colorValue(ColorExchange::KindGray, {0.4f, 1}), QRect(10, 10, 195, 40)},
+        {2, colorValue(ColorExchange::KindRGB, {0.9f, 0.5f, 0.1f, 1}), QRect(215, 10, 195, 100)},
+        {3, colorValue(ColorExchange::KindCMYK, {0.1f, 0.6f, 0.3f, 0.2f, 1}), QRect(10, 120, 195, 130)},
+        {4, colorValue(ColorExchange::KindLab, {0.7f, 0.3f, 0.8f, 1}), QRect(215, 120, 195, 100)},
     };
     for (const Row& r : rows) {
         auto* sliders = page.place(new Zenfa::GUI::ColorSpaceSliders, r.at);
