@@ -92,6 +92,40 @@ inline QRgb saturatedHsl(int hue100, int lightness16)
                  to8(channel16(temp1, temp2, hue - 1.0 / 3.0)), 255);
 }
 
+// For one hue, per channel (red, green, blue): which piece of the channel formula applies (0 the
+// rising ramp, 1 the top, 2 the falling ramp, 3 the bottom) and the ramp's factor, t x 6 for the
+// rising one and 2/3 - t for the falling one, so that a pixel repeats the formula's own steps.
+struct HueTerms {
+    int piece[3];
+    double factor[3];
+};
+
+HueTerms hueTerms(int hue100)
+{
+    const double hue = hue100 == 36000 ? 0.0 : hue100 / 36000.0;
+    const double offsets[3] = {hue + 1.0 / 3.0, hue, hue - 1.0 / 3.0};
+    HueTerms terms{};
+    for (int i = 0; i < 3; ++i) {
+        double t = offsets[i];
+        if (t < 0.0)
+            t += 1.0;
+        else if (t > 1.0)
+            t -= 1.0;
+        if (t * 6.0 < 1.0) {
+            terms.piece[i] = 0;
+            terms.factor[i] = t * 6.0;
+        } else if (t * 2.0 < 1.0) {
+            terms.piece[i] = 1;
+        } else if (t * 3.0 < 2.0) {
+            terms.piece[i] = 2;
+            terms.factor[i] = 2.0 / 3.0 - t;
+        } else {
+            terms.piece[i] = 3;
+        }
+    }
+    return terms;
+}
+
 } // namespace
 
 ColorPalette::ColorPalette(QWidget* parent)
@@ -253,14 +287,45 @@ QImage ColorPalette::renderSpectrum(int w, int h, float margin, const QWidget* s
     QImage image(w, h, QImage::Format_ARGB32);
     if (image.isNull())
         return image;
-    std::vector<int> hues(static_cast<size_t>(w));
+    // What depends on the column alone is worked out once: for each channel of each column the
+    // piece of the channel formula that applies and its factor.
+    std::vector<HueTerms> columns(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x)
-        hues[size_t(x)] = qRound(spectrumHue(x, w) * 36000);
+        columns[size_t(x)] = hueTerms(qRound(spectrumHue(x, w) * 36000));
     for (int y = 0; y < h; ++y) {
-        const int lightness = qRound(spectrumLightness(y, h, margin) * 65535);
+        const int lightness16 = qRound(spectrumLightness(y, h, margin) * 65535);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = saturatedHsl(hues[size_t(x)], lightness);
+        if (lightness16 == 0) {
+            std::fill(line, line + w, qRgba(0, 0, 0, 255));
+            continue;
+        }
+        const double l = lightness16 / 65535.0;
+        const double temp2 = l < 0.5 ? l * 2.0 : l + 1.0 - l;
+        const double temp1 = 2.0 * l - temp2;
+        const double span = temp2 - temp1;
+        const int low = to8(qRound(temp1 * 65535));
+        const int high = to8(qRound(temp2 * 65535));
+        for (int x = 0; x < w; ++x) {
+            const HueTerms& terms = columns[size_t(x)];
+            int c[3];
+            for (int i = 0; i < 3; ++i) {
+                switch (terms.piece[i]) {
+                case 0:
+                    c[i] = to8(qRound((temp1 + span * terms.factor[i]) * 65535));
+                    break;
+                case 1:
+                    c[i] = high;
+                    break;
+                case 2:
+                    c[i] = to8(qRound((temp1 + span * terms.factor[i] * 6.0) * 65535));
+                    break;
+                default:
+                    c[i] = low;
+                    break;
+                }
+            }
+            line[x] = qRgba(c[0], c[1], c[2], 255);
+        }
     }
     convertToScreen(reinterpret_cast<QRgb*>(image.bits()), (long long)w * h, screenOf);
     return image;
