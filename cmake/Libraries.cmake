@@ -52,7 +52,7 @@ vf_library(vf_styles FOLDER styles
   PRIVATE vf_frame vf_frame_base vf_resources vf_style_colors vf_window_shadow)
 vf_library(vf_widgets FOLDER widgets
   PUBLIC vf_colour vf_pixels
-  PRIVATE vf_product_config vf_style_colors vf_styles vf_window_shadow)
+  PRIVATE vf_frame vf_frame_base vf_pixels_bridge vf_product_config vf_style_colors vf_styles vf_window_shadow)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view
@@ -60,7 +60,7 @@ vf_library(vf_view FOLDER view
 
 # Floor 8: the document model and workspace; the widget kit's split panel.
 vf_library(vf_document FOLDER document
-  PUBLIC vf_colour vf_display_geometry vf_frame_base vf_pixels vf_view
+  PUBLIC vf_colour vf_display_geometry vf_frame_base vf_pixels vf_view vf_widgets
   PRIVATE vf_compositing vf_display vf_engine_math vf_frame vf_pixels_bridge)
 # The split panel drives the image window, which itself uses the widget kit's controls.
 vf_library(vf_widgets_view FOLDER widgets FILES widgets/SplitPanel

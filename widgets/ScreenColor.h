@@ -3,6 +3,7 @@
 // screen a widget lies on.
 
 #include <QColor>
+#include <QRgb>
 
 class QWidget;
 
@@ -12,5 +13,9 @@ namespace Zenfa::GUI {
 // widget's screen (the primary screen without a widget); opaque. The colour itself when the
 // screen needs no conversion or none can be made.
 QColor screenColor(const QColor& color, const QWidget* widget);
+
+// Converts count ARGB32 pixels in place, the same way, keeping their alpha; they stay as they
+// are when the screen needs no conversion. One conversion set-up for the whole run.
+void convertToScreen(QRgb* pixels, long long count, const QWidget* widget);
 
 } // namespace Zenfa::GUI

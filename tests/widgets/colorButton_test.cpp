@@ -3,6 +3,7 @@
 
 #include "pixels/ColorExchange.h"
 #include "styles/StyleElements.h"
+#include "support/ColorDialogRecorder.h"
 #include "support/EventWait.h"
 #include "support/PointerScript.h"
 #include "support/RecordingStyle.h"
@@ -26,23 +27,10 @@ using Zenfa::DataStorage::ColorExchange;
 using Zenfa::GUI::colorButton;
 using Zenfa::Style::ZenfaColorButtonOption;
 
-struct DialogCall {
-    ColorExchange color;
-    QWidget* parent;
-    QString title;
-};
-std::vector<DialogCall> dialogCalls;
-// What the recording hook answers through the parent's slot; none when unset.
-bool answerWithColor = false;
-ColorExchange answer;
-
-void recordingDialog(const ColorExchange& color, QWidget* parent, const QString& title)
-{
-    dialogCalls.push_back({color, parent, title});
-    if (answerWithColor)
-        QMetaObject::invokeMethod(parent, "onColorSelected",
-                                  Q_ARG(Zenfa::DataStorage::ColorExchange, answer));
-}
+// The recorder's state under the names the cases use.
+std::vector<vftest::ColorDialogCall>& dialogCalls = vftest::ColorDialogRecorder::calls();
+bool& answerWithColor = vftest::ColorDialogRecorder::answers();
+ColorExchange& answer = vftest::ColorDialogRecorder::answer();
 
 class ColorButtonTest : public ::testing::Test {
 protected:
@@ -51,9 +39,8 @@ protected:
 
     void SetUp() override
     {
-        dialogCalls.clear();
-        answerWithColor = false;
-        colorButton::colorDialogHook = recordingDialog;
+        vftest::ColorDialogRecorder::reset();
+        colorButton::colorDialogHook = vftest::ColorDialogRecorder::hook;
     }
     void TearDown() override { colorButton::colorDialogHook = Zenfa::GUI::runDefaultColorDialog; }
 
