@@ -44,15 +44,22 @@ TEST(TextGlow, MatchesTheLiteralRuleOnText)
 
 TEST(TextGlow, MatchesTheLiteralRuleOnScatteredInk)
 {
+    // Sparse to dense ink, on pictures narrower and wider than the window, ink on the edges.
+    const struct {
+        int width, height, percent;
+    } pictures[] = {{37, 23, 3}, {5, 41, 10}, {60, 3, 1}, {29, 31, 40}, {1, 1, 100}, {16, 16, 0}};
     std::mt19937 random(7);
-    QImage text(37, 23, QImage::Format_ARGB32);
-    for (int y = 0; y < text.height(); ++y)
-        for (int x = 0; x < text.width(); ++x)
-            text.setPixel(x, y, qRgba(0, 0, 0, random() % 100 < 3 ? 20 + int(random() % 3) : 0));
-    for (int radius : {1, 4, 9})
-        EXPECT_EQ(Zenfa::Style::textGlow(text, radius, Qt::white),
-                  vftest::literalGlow(text, radius, Qt::white))
-            << radius;
+    for (const auto& c : pictures) {
+        QImage text(c.width, c.height, QImage::Format_ARGB32);
+        for (int y = 0; y < text.height(); ++y)
+            for (int x = 0; x < text.width(); ++x)
+                text.setPixel(x, y,
+                              qRgba(0, 0, 0, int(random() % 100) < c.percent ? 20 + int(random() % 3) : 0));
+        for (int radius : {0, 1, 4, 9, 15})
+            EXPECT_EQ(Zenfa::Style::textGlow(text, radius, Qt::white),
+                      vftest::literalGlow(text, radius, Qt::white))
+                << c.width << "x" << c.height << " " << c.percent << "% radius " << radius;
+    }
     // No ink at all: no glow; a negative radius: no picture.
     QImage empty(10, 10, QImage::Format_ARGB32);
     empty.fill(Qt::transparent);
