@@ -125,6 +125,10 @@ private:
     // text-only button, text and menu arrow.
     void drawShapedToolButton(QPainter* painter, const QStyleOptionToolButton* tool, const QWidget* widget,
                               const QString& shape) const;
+    // The program's own complex controls (the news button, the dock layout's lines and title
+    // strips, the colour swatches, the colour and dual sliders); false for any other control.
+    bool drawCustomComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                  QPainter* painter, const QWidget* widget) const;
     // A slider's tick marks beside groove g, t pixels out at most.
     void drawSliderTicks(QPainter* painter, const QStyleOptionSlider* slider, const QRect& g, int t,
                          const QWidget* widget) const;

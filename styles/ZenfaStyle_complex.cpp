@@ -330,7 +330,8 @@ void ZenfaStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
         return;
     }
     default:
-        QCommonStyle::drawComplexControl(control, option, p, widget);
+        if (!drawCustomComplexControl(control, option, p, widget))
+            QCommonStyle::drawComplexControl(control, option, p, widget);
         return;
     }
 }

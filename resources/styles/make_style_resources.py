@@ -12,6 +12,7 @@ and, for the classic ZenfaStyle and DarkStyle folders, the state icons of the st
   <Style>/skin/toolbar-handle.png   an indexed grip whose entries 1 to 3 the style recolours
   <Style>/skin/toolbar-handle-simple.png   the splitters' and tool bars' grip, recoloured alike
   <Style>/skin/statusbar-resizeico.png, -hover.png, -clicked.png, -disabled.png
+  <Style>/components/arrow_down-normal.svg, -checked.svg, -disabled.svg   (ModernStyle, ModernGray)
   OldStyle/skin/*.png        the legacy skinned style's slider and progress-bar pieces
 
 ModernGray's standard palette and its telling custom values are fixed by the look of the program;
@@ -580,6 +581,22 @@ def write_indicator_skins(style):
         png(os.path.join(skin, "statusbar-resizeico%s.png" % suffix), grip)
 
 
+def write_arrow_skins(style):
+    """The drop-down arrows of the modern family: a 10 x 6 downward wedge. ModernGray's style
+    lightens them by half again when it draws them, so its ink starts darker than its text."""
+    L = LOOKS[style]
+    w, t, acc = L["window"], L["text"], L["accent"]
+    normal = mix(t, w, 0.4) if style == "ModernGray" else mix(t, w, 0.2)
+    looks = {"normal": normal, "checked": acc, "disabled": mix(t, w, 0.65)}
+    folder = os.path.join(HERE, style, "components")
+    os.makedirs(folder, exist_ok=True)
+    for name, colour in looks.items():
+        svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="10" height="6" viewBox="0 0 10 6">'
+               '<path d="M0 0 L10 0 L5 6 Z" fill="%s"/></svg>\n' % hexcolour(colour))
+        with open(os.path.join(folder, "arrow_down-%s.svg" % name), "w", encoding="utf-8", newline="\n") as f:
+            f.write(svg)
+
+
 QRC_HEADER = "<RCC>\n"
 
 
@@ -617,6 +634,8 @@ def main():
         write_standard_icons(style)
     for style in ("ZenfaStyle", "DarkStyle", "MidStyle"):
         write_indicator_skins(style)
+    for style in ("ModernStyle", "ModernGray"):
+        write_arrow_skins(style)
     write_oldstyle_skins()
     write_qrc()
 

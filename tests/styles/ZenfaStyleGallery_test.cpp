@@ -1,6 +1,6 @@
-// The classic styles as a user sees them: the "elements" gallery under ZenfaStyle, DarkStyle and
-// MidStyle at scales 1, 1.5 and 2, and the legacy style's "sliders", against the goldens of this
-// folder.
+// The classic styles as a user sees them: the "elements" and "complex" galleries under ZenfaStyle,
+// DarkStyle and MidStyle at scales 1, 1.5 and 2, and the legacy style's "sliders", against the
+// goldens of this folder.
 
 #include "styles/DarkStyle.h"
 #include "styles/MidStyle.h"
@@ -56,6 +56,33 @@ TEST_P(ElementsGalleryTest, MatchesTheGolden)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, ElementsGalleryTest,
+                         ::testing::Values(GalleryCase{"ZenfaStyle", 1.0}, GalleryCase{"ZenfaStyle", 1.5},
+                                           GalleryCase{"ZenfaStyle", 2.0}, GalleryCase{"DarkStyle", 1.0},
+                                           GalleryCase{"DarkStyle", 1.5}, GalleryCase{"DarkStyle", 2.0},
+                                           GalleryCase{"MidStyle", 1.0}, GalleryCase{"MidStyle", 1.5},
+                                           GalleryCase{"MidStyle", 2.0}),
+                         [](const ::testing::TestParamInfo<GalleryCase>& info) {
+                             return std::string(info.param.style) + "_" +
+                                    std::to_string(int(info.param.scale * 10));
+                         });
+
+class ComplexGalleryTest : public vftest::StyleFixture, public ::testing::WithParamInterface<GalleryCase> {};
+
+TEST_P(ComplexGalleryTest, MatchesTheGolden)
+{
+    const GalleryCase c = GetParam();
+    QPixmapCache::clear();
+    ASSERT_TRUE(vftest::useGalleryStyle(makeStyle(c.style), c.scale));
+    const auto page = vftest::complexGallery(c.scale);
+    const QImage grab = vftest::grabPage(*page);
+    EXPECT_TRUE(vftest::matchesGolden(
+        grab,
+        vftest::goldenPath(QStringLiteral("styles"),
+                           vftest::goldenName(QLatin1String(c.style), c.scale, QStringLiteral("complex"))),
+        textTolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ComplexGalleryTest,
                          ::testing::Values(GalleryCase{"ZenfaStyle", 1.0}, GalleryCase{"ZenfaStyle", 1.5},
                                            GalleryCase{"ZenfaStyle", 2.0}, GalleryCase{"DarkStyle", 1.0},
                                            GalleryCase{"DarkStyle", 1.5}, GalleryCase{"DarkStyle", 2.0},

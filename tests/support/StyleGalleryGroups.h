@@ -9,23 +9,38 @@
 //               command and tool panels, triangular tabs, progress bars, menus and menu items,
 //               the tool-bar handle
 //   "sliders"   the legacy style's horizontal and vertical sliders with ticks
+//   "complex"   scroll bars in their shapes, sliders with ticks, spin and combo boxes, tool
+//               buttons, a group box, header sections, splitters, a size grip, tool bars, and the
+//               program's own elements: colour and tab buttons, swatches, the panel frame, the
+//               news button, dock lines and title strip, the colour and dual sliders
 
 // Included by path from its own folder, so that the benchmarks reach it from the root too.
 #include "GalleryPage.h"
+#include "styles/StyleElements.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSizeGrip>
 #include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWidgetItem>
 
 #include <memory>
 
@@ -256,6 +271,299 @@ inline std::unique_ptr<GalleryPage> slidersGallery()
     slider(Qt::Horizontal, QSlider::NoTicks, 0, QRect(8, 104, 180, 24));
     slider(Qt::Vertical, QSlider::TicksBothSides, 40, QRect(200, 8, 44, 124));
     page->show();
+    QApplication::processEvents();
+    return page;
+}
+
+// The complex controls and the bar, frame and own elements of the program's styles.
+inline std::unique_ptr<GalleryPage> complexGallery(double scale)
+{
+    using gallery::Grid;
+    namespace S = Zenfa::Style;
+    const Grid g{scale};
+    auto page = std::make_unique<GalleryPage>(g(0, 0, 460, 366).size());
+    page->setProperty("IgnoreScale", true);
+    const auto shaped = [](QWidget* w, const char* shape) {
+        w->setProperty("zenfaShape", QString::fromLatin1(shape));
+        return w;
+    };
+
+    // Scroll bars: the plain shape and the three of the program, one disabled, one vertical.
+    const char* barShapes[] = {"", "ScrollMini", "ScrollMidi", "ScrollOver"};
+    for (int i = 0; i < 4; ++i) {
+        auto* bar = page->place(new QScrollBar(Qt::Horizontal), g(8, 6 + i * 20, 150, 16));
+        bar->setRange(0, 100);
+        bar->setPageStep(25);
+        bar->setValue(20 * i + 10);
+        shaped(bar, barShapes[i]);
+    }
+    auto* idle = page->place(new QScrollBar(Qt::Horizontal), g(8, 86, 150, 16));
+    idle->setRange(0, 0);
+    auto* vertical = page->place(new QScrollBar(Qt::Vertical), g(164, 6, 16, 96));
+    vertical->setRange(0, 50);
+    vertical->setValue(30);
+
+    // Sliders with ticks below, on both sides, none; a vertical one with ticks on both sides.
+    const auto slider = [&](Qt::Orientation o, QSlider::TickPosition ticks, int value,
+                            const QRect& geometry) {
+        auto* s = page->place(new QSlider(o), geometry);
+        s->setRange(0, 100);
+        s->setTickInterval(10);
+        s->setTickPosition(ticks);
+        s->setValue(value);
+        return s;
+    };
+    slider(Qt::Horizontal, QSlider::TicksBelow, 30, g(190, 6, 170, 30));
+    slider(Qt::Horizontal, QSlider::TicksBothSides, 70, g(190, 40, 170, 40));
+    slider(Qt::Horizontal, QSlider::NoTicks, 50, g(190, 84, 170, 20))->setEnabled(false);
+    slider(Qt::Vertical, QSlider::TicksBothSides, 40, g(370, 6, 40, 100));
+
+    // Spin and combo boxes: plain, disabled, at the bottom of the range, with a pressed arrow.
+    auto* spin = page->place(new QSpinBox, g(8, 110, 70, 22));
+    spin->setValue(42);
+    auto* spinOff = page->place(new QSpinBox, g(84, 110, 70, 22));
+    spinOff->setEnabled(false);
+    auto* spinLow = page->place(new QSpinBox, g(160, 110, 70, 22));
+    spinLow->setValue(0);
+    auto* combo = page->place(new QComboBox, g(236, 110, 100, 22));
+    combo->addItems({QStringLiteral("Normal"), QStringLiteral("Multiply")});
+    auto* comboOff = page->place(new QComboBox, g(342, 110, 100, 22));
+    comboOff->addItem(QStringLiteral("Screen"));
+    comboOff->setEnabled(false);
+
+    // Tool buttons: text, checked, with its menu, auto-raised; the program's shapes as cells, the
+    // text-only one hovered with its glow.
+    auto* text = page->place(new QToolButton, g(8, 138, 50, 24));
+    text->setText(QStringLiteral("Text"));
+    auto* on = page->place(new QToolButton, g(62, 138, 50, 24));
+    on->setText(QStringLiteral("On"));
+    on->setCheckable(true);
+    auto* menu = page->place(new QToolButton, g(116, 138, 60, 24));
+    menu->setText(QStringLiteral("Menu"));
+    menu->setPopupMode(QToolButton::MenuButtonPopup);
+    menu->setMenu(new QMenu(menu));
+    auto* raised = page->place(new QToolButton, g(180, 138, 50, 24));
+    raised->setText(QStringLiteral("Flat"));
+    raised->setAutoRaise(true);
+    const char* toolShapes[] = {"ToolType", "ToolButton", "ToolBar"};
+    for (int i = 0; i < 3; ++i) {
+        QWidget* cell = page->placeElement(g(236 + i * 66, 138, 62, 24), [](QPainter& painter, QWidget& c) {
+            QStyleOptionToolButton tool;
+            tool.initFrom(&c);
+            tool.rect = c.rect();
+            tool.state = QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_AutoRaise;
+            tool.subControls = QStyle::SC_ToolButton;
+            tool.activeSubControls = QStyle::SC_ToolButton;
+            tool.toolButtonStyle = Qt::ToolButtonTextOnly;
+            tool.text = QStringLiteral("Glow");
+            tool.font = c.font();
+            c.style()->drawComplexControl(QStyle::CC_ToolButton, &tool, &painter, &c);
+        });
+        shaped(cell, toolShapes[i]);
+    }
+
+    // A checkable group box, header sections (one pressed), splitters both ways and a size grip.
+    auto* box = page->place(new QGroupBox(QStringLiteral("Group")), g(8, 168, 120, 60));
+    box->setCheckable(true);
+    const QStyleOptionHeader::SectionPosition sections[] = {
+        QStyleOptionHeader::Beginning, QStyleOptionHeader::Middle, QStyleOptionHeader::End};
+    for (int i = 0; i < 3; ++i) {
+        page->placeElement(g(134 + i * 50, 168, 50, 22), [i, p = sections[i]](QPainter& painter, QWidget& c) {
+            QStyleOptionHeader header;
+            header.initFrom(&c);
+            header.rect = c.rect();
+            header.state = QStyle::State_Enabled | QStyle::State_Raised |
+                           (i == 1 ? QStyle::State_Sunken : QStyle::State_None);
+            header.position = p;
+            header.orientation = Qt::Horizontal;
+            header.text = QStringLiteral("Col %1").arg(i + 1);
+            header.textAlignment = Qt::AlignCenter;
+            c.style()->drawControl(QStyle::CE_Header, &header, &painter, &c);
+        });
+    }
+    auto* split = page->place(new QSplitter(Qt::Horizontal), g(134, 194, 150, 34));
+    split->addWidget(new QFrame);
+    split->addWidget(new QFrame);
+    auto* splitDown = page->place(new QSplitter(Qt::Vertical), g(290, 168, 60, 60));
+    splitDown->addWidget(new QFrame);
+    splitDown->addWidget(new QFrame);
+    page->place(new QSizeGrip(page.get()), g(356, 168, 16, 20));
+    auto* gripOff = page->place(new QSizeGrip(page.get()), g(376, 168, 16, 20));
+    gripOff->setEnabled(false);
+
+    // Tool bars: a plain one with a handle and a separator, and one of the program's shape.
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = page->place(new QToolBar, g(8 + i * 180, 234, 170, 28));
+        bar->addAction(QStringLiteral("Open"));
+        bar->addSeparator();
+        bar->addAction(QStringLiteral("Save"));
+        if (i)
+            shaped(bar, "ToolBar");
+    }
+
+    // The program's own elements. Colour buttons, round and square, the square one running.
+    for (int i = 0; i < 2; ++i) {
+        page->placeElement(g(8 + i * 34, 268, 30, 24), [i](QPainter& painter, QWidget& c) {
+            S::ZenfaColorButtonOption button;
+            button.initFrom(&c);
+            button.rect = c.rect();
+            button.swatchRect = c.rect();
+            button.color = QColor(40, 130, 210);
+            button.alpha = 255;
+            button.squareLook = i == 1;
+            button.animating = i == 1;
+            button.dashPen = QPen(Qt::black, 1, Qt::DashLine);
+            c.style()->drawControl(S::CE_ZenfaColorButton, &button, &painter, &c);
+        });
+    }
+    // Tab buttons: checked, plain, dashed.
+    for (int i = 0; i < 3; ++i) {
+        page->placeElement(g(80 + i * 52, 268, 50, 24), [i](QPainter& painter, QWidget& c) {
+            S::ZenfaTabButtonOption tab;
+            tab.initFrom(&c);
+            tab.rect = c.rect();
+            tab.checked = i == 0;
+            tab.dashedOutline = i == 2;
+            tab.enabled = true;
+            tab.text = QStringLiteral("Tab");
+            tab.font = c.font();
+            c.style()->drawControl(S::CE_ZenfaTabButton, &tab, &painter, &c);
+        });
+    }
+    // Swatches: square with a border, raised and rounded, grey; the marker frame.
+    for (int i = 0; i < 3; ++i) {
+        page->placeElement(g(240 + i * 30, 268, 26, 24), [i, scale](QPainter& painter, QWidget& c) {
+            S::ZenfaColorSwatchOption swatch;
+            swatch.initFrom(&c);
+            swatch.rect = c.rect();
+            swatch.color = QColor(200, 60, 40);
+            swatch.borderColor = QColor(30, 30, 30);
+            swatch.borderWidth = int(2 * scale);
+            swatch.radius = i == 1 ? int(4 * scale) : 0;
+            swatch.raisedLook = i == 1;
+            swatch.innerFrame = i == 0;
+            swatch.colorEnabled = i != 2;
+            c.style()->drawControl(S::CE_ZenfaColorWidget, &swatch, &painter, &c);
+        });
+    }
+    page->placeElement(g(332, 268, 26, 24), [scale](QPainter& painter, QWidget& c) {
+        S::ZenfaCustom6Option marker;
+        marker.initFrom(&c);
+        marker.rect = c.rect();
+        marker.inset = int(2 * scale);
+        marker.radius = int(4 * scale);
+        c.style()->drawControl(S::CE_ZenfaCustom6, &marker, &painter, &c);
+    });
+    page->placeElement(g(362, 268, 40, 24), [](QPainter& painter, QWidget& c) {
+        QStyleOptionFrame frame;
+        frame.initFrom(&c);
+        frame.rect = c.rect();
+        frame.lineWidth = 1;
+        c.style()->drawControl(S::CE_ZenfaPanelFrame, &frame, &painter, &c);
+    });
+    // The news button, hovered and highlighted.
+    page->placeElement(g(406, 268, 40, 24), [](QPainter& painter, QWidget& c) {
+        S::ZenfaNewsButtonOption news;
+        news.initFrom(&c);
+        news.rect = c.rect();
+        news.state |= QStyle::State_MouseOver;
+        news.icon = c.style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, &c);
+        news.highlighted = true;
+        c.style()->drawComplexControl(S::CC_ZenfaNewsButton, &news, &painter, &c);
+    });
+
+    // A title strip with its title, a dock area frame, the inset frame and the dock lines.
+    page->placeElement(g(8, 298, 150, 30), [scale](QPainter& painter, QWidget& c) {
+        S::ZenfaTitleStripOption strip;
+        strip.initFrom(&c);
+        strip.rect = c.rect();
+        strip.headerHeight = int(24 * scale);
+        strip.showTitle = 1;
+        strip.title = QStringLiteral("Layers");
+        c.style()->drawComplexControl(S::CC_ZenfaTitleStrip, &strip, &painter, &c);
+    });
+    page->placeElement(g(164, 298, 40, 30), [](QPainter& painter, QWidget& c) {
+        S::ZenfaDockAreaFrameOption area;
+        area.initFrom(&c);
+        area.rect = c.rect();
+        area.dockArea = Qt::LeftDockWidgetArea;
+        area.leftEdge = 1;
+        c.style()->drawComplexControl(S::CC_ZenfaDockAreaFrame, &area, &painter, &c);
+    });
+    page->placeElement(g(208, 298, 40, 30), [](QPainter& painter, QWidget& c) {
+        S::ZenfaCutCornerFrameOption frame;
+        frame.initFrom(&c);
+        frame.rect = c.rect();
+        c.style()->drawComplexControl(S::CC_ZenfaCutCornerFrame, &frame, &painter, &c);
+    });
+    QWidget* dock = page->placeElement(g(252, 298, 60, 30), [](QPainter& painter, QWidget& c) {
+        QWidget* left = c.findChild<QWidget*>(QStringLiteral("left"));
+        QWidget* right = c.findChild<QWidget*>(QStringLiteral("right"));
+        QWidgetItem a(left);
+        QWidgetItem b(right);
+        S::ZenfaDockSeparatorsOption lists;
+        lists.initFrom(&c);
+        lists.rect = c.rect();
+        lists.listA = {&a};
+        lists.listC = {&b};
+        c.style()->drawComplexControl(S::CC_ZenfaDockSeparators, &lists, &painter, &c);
+    });
+    auto* left = new QWidget(dock);
+    left->setObjectName(QStringLiteral("left"));
+    left->setGeometry(g(2, 4, 26, 22));
+    left->setContentsMargins(1, 0, 0, 0);
+    auto* right = new QWidget(dock);
+    right->setObjectName(QStringLiteral("right"));
+    right->setGeometry(g(32, 4, 26, 22));
+    right->setContentsMargins(0, 0, 0, 1);
+
+    // Colour swatches, large and compact (their layout follows the interface scale).
+    for (int i = 0; i < 2; ++i) {
+        page->placeElement(g(318 + i * 70, 298, 66, 66), [i](QPainter& painter, QWidget& c) {
+            S::ZenfaColorSwatchesOption swatches;
+            swatches.initFrom(&c);
+            swatches.rect = c.rect();
+            swatches.foreground = QColor(220, 180, 30);
+            swatches.background = QColor(30, 90, 160);
+            c.style()->drawComplexControl(i ? S::CC_ZenfaCompactColorSwatches : S::CC_ZenfaColorSwatches,
+                                          &swatches, &painter, &c);
+        });
+    }
+
+    // The colour slider and the dual slider with its left handle pressed.
+    page->placeElement(g(8, 334, 150, 24), [scale](QPainter& painter, QWidget& c) {
+        S::ColorSliderStyleOption slider;
+        slider.initFrom(&c);
+        slider.rect = c.rect();
+        slider.halfHandle = int(5 * scale);
+        slider.value = int(60 * scale);
+        QLinearGradient ramp(0, 0, c.width(), 0);
+        ramp.setColorAt(0, Qt::black);
+        ramp.setColorAt(1, QColor(255, 60, 60));
+        slider.grooveBrush = QBrush(ramp);
+        c.style()->drawComplexControl(S::CC_ZenfaColorSlider, &slider, &painter, &c);
+    });
+    page->placeElement(g(164, 334, 150, 24), [scale](QPainter& painter, QWidget& c) {
+        S::DualSliderStyleOption dual;
+        dual.initFrom(&c);
+        dual.rect = c.rect();
+        dual.halfHandle = int(4 * scale);
+        dual.otherHalf = int(4 * scale);
+        dual.handleTop = int(2 * scale);
+        dual.leftPosition = int(30 * scale);
+        dual.rightPosition = int(110 * scale);
+        dual.handleWidth = int(9 * scale);
+        dual.scale = int(2 * scale);
+        dual.hovered = true;
+        dual.leftHandleHovered = true;
+        dual.leftHandlePressed = true;
+        c.style()->drawComplexControl(S::CC_ZenfaDualSlider, &dual, &painter, &c);
+    });
+
+    page->show();
+    QApplication::processEvents();
+    QTest::mouseClick(on, Qt::LeftButton, Qt::NoModifier, on->rect().center());
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(int(10 * scale), int(8 * scale)));
     QApplication::processEvents();
     return page;
 }
