@@ -562,7 +562,7 @@ void ModernStyle::drawCustomComplex(ComplexControl control, const QStyleOptionCo
         const auto* strip = typedOption<ZenfaTitleStripOption>(option, 1);
         if (!strip)
             return;
-        const int Ht = strip->headerHeight;
+        const int Ht = clampedCoordinate(strip->headerHeight);
         const QRect b = rectFromEdges(0, 0, r.width() - 1, Ht - 1);
         const QColor colour =
             strip->customBackground ? strip->background : pal.color(QPalette::Active, QPalette::Window);
@@ -661,8 +661,8 @@ void ModernStyle::drawCustomComplex(ComplexControl control, const QStyleOptionCo
             return;
         const int sh = pixelMetric(PM_SliderControlThickness, option, widget);
         const QRect c = widget->contentsRect();
-        const int a = slider->value;
-        const int b = slider->halfHandle;
+        const int a = clampedCoordinate(slider->value);
+        const int b = clampedCoordinate(slider->halfHandle);
         const QRect groove = rectFromEdges(c.left() + b, 1, c.right() - b, sh / 2);
         p->fillRect(groove, slider->grooveBrush);
         QRect outline = groove;
@@ -674,8 +674,10 @@ void ModernStyle::drawCustomComplex(ComplexControl control, const QStyleOptionCo
         p->setBrush(Qt::white);
         p->setRenderHint(QPainter::Antialiasing, true);
         const int t = int(u);
-        const QPointF marker[3] = {QPointF(a + b, -t + 2 * b - 1), QPointF(a, -t + 3 * b + 2),
-                                   QPointF(a + 2 * b, -t + 3 * b + 2)};
+        const double A = a;
+        const double B = b;
+        const QPointF marker[3] = {QPointF(A + B, -t + 2 * B - 1), QPointF(A, -t + 3 * B + 2),
+                                   QPointF(A + 2 * B, -t + 3 * B + 2)};
         p->drawPolygon(marker, 3);
         p->setRenderHint(QPainter::Antialiasing, hadAntialiasing);
         return;
@@ -699,17 +701,18 @@ void ModernStyle::drawCustomComplex(ComplexControl control, const QStyleOptionCo
                 area = area.lighter(dual->pressed ? 130 : 120);
             middle = QBrush(area);
         }
+        const auto x = [&](std::int64_t offset) {
+            return clampedCoordinate(std::int64_t(r.left()) + offset);
+        };
         p->setPen(Qt::NoPen);
         p->setBrush(middle);
-        p->drawRect(
-            rectFromEdges(r.left() + dual->leftPosition, top, r.left() + dual->rightPosition, top + hh - 1));
+        p->drawRect(rectFromEdges(x(dual->leftPosition), top, x(dual->rightPosition), top + hh - 1));
         const int k = isModernStyle() ? 1 : 0;
+        const int width = clampedCoordinate(dual->handleWidth);
         drawHalfDiskHandle(
-            p, QRect(r.left() + dual->leftPosition - dual->halfHandle + k, r.top(), dual->handleWidth, h),
-            true);
+            p, QRect(x(std::int64_t(dual->leftPosition) - dual->halfHandle + k), r.top(), width, h), true);
         drawHalfDiskHandle(
-            p, QRect(r.left() + dual->rightPosition - dual->otherHalf + 1, r.top(), dual->handleWidth, h),
-            false);
+            p, QRect(x(std::int64_t(dual->rightPosition) - dual->otherHalf + 1), r.top(), width, h), false);
         p->setRenderHint(QPainter::Antialiasing, hadAntialiasing);
         return;
     }

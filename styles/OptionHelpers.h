@@ -6,6 +6,9 @@
 #include <QStyleOption>
 #include <QTabBar>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Zenfa::Style {
 
 // The option as T when it is one and at least that version; null otherwise.
@@ -19,6 +22,15 @@ template <class T> const T* typedOption(const QStyleOption* option, int version)
 inline QRect rectFromEdges(int left, int top, int right, int bottom)
 {
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// An int field of a widget's own option, taken as a coordinate: options arrive from their widgets
+// unchecked, so sums of fields are formed in 64 bits and kept within a range that neither QRect's
+// arithmetic nor the raster engine can overflow.
+inline int clampedCoordinate(std::int64_t value)
+{
+    constexpr std::int64_t limit = 1 << 24;
+    return int(std::clamp(value, -limit, limit));
 }
 
 inline bool isTriangularTab(int shape)
