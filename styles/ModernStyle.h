@@ -5,6 +5,7 @@
 
 #include <QRegion>
 
+class QBrush;
 class QStyleOptionButton;
 class QStyleOptionFrame;
 class QStyleOptionMenuItem;
@@ -19,6 +20,25 @@ public:
     ~ModernStyle() override;
 
     int styleKind() const override;
+
+    // Polish and primitive elements
+    using ZenfaStyle::polish;
+    using ZenfaStyle::unpolish;
+    // Prepares a widget without the classic style's widget polish: hover tracking, bold fonts,
+    // centred spin boxes, flat group boxes, and the drop-down arrows cached ahead of use.
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    // A rounded panel: shadow is a QFrame shadow (Plain, Raised or Sunken); fill may be null. At
+    // radius 0 it is the toolkit's plain or shaded panel. On a device with a pixel ratio the lines
+    // are laid on device pixels.
+    static void qDrawStylePanel(QPainter* painter, const QRect& rect, const QPalette& palette, int shadow,
+                                int lineWidth, const QBrush* fill, double radius);
+    // The resource's pixmap (through the application pixmap cache, at the interface scale)
+    // centred on (cx, cy), each pixel lightened by factor as QColor::lighter does; nothing when the
+    // file does not load.
+    static void drawLightenedPixmap(QPainter* painter, const QString& path, int factor, double cx, double cy);
 
     // Metrics, control and complex elements
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
@@ -53,8 +73,6 @@ private:
     // The tool button of one of the program's shapes.
     void drawModernToolButton(const QStyleOptionToolButton* tool, QPainter* painter, const QWidget* widget,
                               const QString& shape) const;
-    // The drop-down arrow image at path, lightened by factor and centred on (cx, cy).
-    void drawArrowImage(QPainter* painter, const QString& path, int factor, double cx, double cy) const;
     // CC_CustomBase + 2 to + 10.
     void drawCustomComplex(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                            const QWidget* widget) const;

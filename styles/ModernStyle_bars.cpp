@@ -357,12 +357,20 @@ void ModernStyle::drawShapedFrame(const QStyleOptionFrame* frame, QPainter* p, c
         else
             qDrawShadeRect(p, r, pal, sunken, lw, mw);
         return;
-    case QFrame::Panel:
-        if (plain)
+    case QFrame::Panel: {
+        const QString shape = shapeOf(widget);
+        if (oneOf(shape, {ShapeRoundedBox, ShapeRoundedFill, ShapeRoundedFillBack})) {
+            const QBrush fill =
+                pal.brush(shape == QLatin1String(ShapeRoundedFill) ? QPalette::Midlight : QPalette::Window);
+            qDrawStylePanel(p, r, pal, shadow, lw, shape == QLatin1String(ShapeRoundedBox) ? nullptr : &fill,
+                            qRound(6 * s));
+        } else if (plain) {
             qDrawPlainRect(p, r, c, lw);
-        else
+        } else {
             qDrawShadePanel(p, r, pal, sunken, lw);
+        }
         return;
+    }
     case QFrame::WinPanel:
         if (plain)
             qDrawPlainRect(p, r, c, lw);

@@ -91,16 +91,6 @@ void drawHalfDiskHandle(QPainter* painter, const QRect& rect, bool leftHalf)
     painter->setRenderHint(QPainter::Antialiasing, false);
 }
 
-void ModernStyle::drawArrowImage(QPainter* painter, const QString& path, int factor, double cx,
-                                 double cy) const
-{
-    Q_UNUSED(painter)
-    Q_UNUSED(path)
-    Q_UNUSED(factor)
-    Q_UNUSED(cx)
-    Q_UNUSED(cy)
-}
-
 void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                      QPainter* painter, const QWidget* widget) const
 {
@@ -149,11 +139,11 @@ void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
                            scaled(4));
         if (flag(widget, "SpinBoxDownArrow")) {
             const QRect down = subControlRect(CC_SpinBox, spin, SC_SpinBoxDown, widget);
-            drawArrowImage(p,
-                           arrowPath(enabled ? "/components/arrow_down-normal.svg"
-                                             : "/components/arrow_down-disabled.svg"),
-                           arrowFactor, (down.left() + down.right()) / 2 - 3 * s,
-                           (down.top() + down.bottom()) / 2 + 1 * s);
+            drawLightenedPixmap(p,
+                                arrowPath(enabled ? "/components/arrow_down-normal.svg"
+                                                  : "/components/arrow_down-disabled.svg"),
+                                arrowFactor, (down.left() + down.right()) / 2 - 3 * s,
+                                (down.top() + down.bottom()) / 2 + 1 * s);
         }
         p->setRenderHint(QPainter::Antialiasing, hadAntialiasing);
         return;
@@ -181,8 +171,8 @@ void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         const char* image = !enabled                    ? "/components/arrow_down-disabled.svg"
                             : (hot && !combo->editable) ? "/components/arrow_down-checked.svg"
                                                         : "/components/arrow_down-normal.svg";
-        drawArrowImage(p, arrowPath(image), arrowFactor, arrow.x() + arrow.width() / 2.0 - 3 * s,
-                       arrow.y() + arrow.height() / 2.0 + 1 * s);
+        drawLightenedPixmap(p, arrowPath(image), arrowFactor, arrow.x() + arrow.width() / 2.0 - 3 * s,
+                            arrow.y() + arrow.height() / 2.0 + 1 * s);
         return;
     }
     case CC_ScrollBar: {

@@ -2,6 +2,9 @@
 
 #include <QLine>
 #include <QPainter>
+#include <QRect>
+
+#include <algorithm>
 
 namespace Zenfa::Style {
 
@@ -12,6 +15,12 @@ QColor mergedColors(const QColor& a, const QColor& b, int factor)
     result.setGreen((a.green() * factor + b.green() * (100 - factor)) / 100);
     result.setBlue((a.blue() * factor + b.blue() * (100 - factor)) / 100);
     return result;
+}
+
+int frameLineWidth(int width, double scale, const QRect& rect)
+{
+    const double w = std::clamp(double(width) * scale, 0.0, double(std::max(rect.width(), rect.height())));
+    return qRound(w);
 }
 
 void drawArrowLines(QPainter* painter, QPoint point, int count, int offset, int direction)

@@ -46,26 +46,6 @@ constexpr int animationPeriodMs = 40;
 const char* const hoverClassNames[] = {"QWorkspaceTitleBar", "QDockSeparator", "QDockWidgetSeparator",
                                        "Q3DockWindowResizeHandle"};
 
-// The widgets that track hovering under this style; `withToolButton` adds tool buttons, which
-// keep their hover tracking after an unpolish.
-bool hoverWidget(const QWidget* w, bool withToolButton)
-{
-    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QComboBox*>(w) ||
-        qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QGroupBox*>(w) ||
-        qobject_cast<const QSplitterHandle*>(w) || qobject_cast<const QTabBar*>(w) ||
-        qobject_cast<const QScrollBar*>(w) || qobject_cast<const QSlider*>(w) ||
-        qobject_cast<const QSizeGrip*>(w) || qobject_cast<const QCheckBox*>(w) ||
-        qobject_cast<const QRadioButton*>(w))
-        return true;
-    if (withToolButton && qobject_cast<const QToolButton*>(w))
-        return true;
-    for (const char* name : hoverClassNames) {
-        if (w->inherits(name))
-            return true;
-    }
-    return false;
-}
-
 bool onToolBar(const QWidget* w)
 {
     return qobject_cast<const QToolBar*>(w->parentWidget()) != nullptr;
@@ -111,6 +91,24 @@ const StandardIconPrefix standardIconPrefixes[] = {
 };
 
 } // namespace
+
+bool ZenfaStyle::isHoverWidget(const QWidget* w, bool withToolButton)
+{
+    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QGroupBox*>(w) ||
+        qobject_cast<const QSplitterHandle*>(w) || qobject_cast<const QTabBar*>(w) ||
+        qobject_cast<const QScrollBar*>(w) || qobject_cast<const QSlider*>(w) ||
+        qobject_cast<const QSizeGrip*>(w) || qobject_cast<const QCheckBox*>(w) ||
+        qobject_cast<const QRadioButton*>(w))
+        return true;
+    if (withToolButton && qobject_cast<const QToolButton*>(w))
+        return true;
+    for (const char* name : hoverClassNames) {
+        if (w->inherits(name))
+            return true;
+    }
+    return false;
+}
 
 ZenfaStyle::ZenfaStyle()
 {
@@ -213,7 +211,14 @@ void ZenfaStyle::polish(QWidget* widget)
     QCommonStyle::polish(widget);
     if (!widget)
         return;
+    polishShapeAndIcon(widget);
+    if (isHoverWidget(widget, true))
+        widget->setAttribute(Qt::WA_Hover);
+    polishBarsAndScale(widget);
+}
 
+void ZenfaStyle::polishShapeAndIcon(QWidget* widget) const
+{
     if (widget->property("zenfaShape").toString() == QLatin1String(ShapeTopBar)) {
         widget->setContentsMargins(0, 0, 0, 0);
         if (auto* frame = qobject_cast<QFrame*>(widget))
@@ -239,9 +244,10 @@ void ZenfaStyle::polish(QWidget* widget)
                 button->setIconSize(button->icon().actualSize(QSize(512, 512)));
         }
     }
+}
 
-    if (hoverWidget(widget, true))
-        widget->setAttribute(Qt::WA_Hover);
+void ZenfaStyle::polishBarsAndScale(QWidget* widget)
+{
     if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBar*>(widget) || onToolBar(widget))
         widget->setBackgroundRole(QPalette::Window);
     if (qobject_cast<QProgressBar*>(widget))
@@ -255,8 +261,13 @@ void ZenfaStyle::unpolish(QWidget* widget)
     QCommonStyle::unpolish(widget);
     if (!widget)
         return;
-    if (hoverWidget(widget, false))
+    if (isHoverWidget(widget, false))
         widget->setAttribute(Qt::WA_Hover, false);
+    unpolishBars(widget);
+}
+
+void ZenfaStyle::unpolishBars(QWidget* widget)
+{
     if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBox*>(widget) ||
         qobject_cast<QToolBar*>(widget) || onToolBar(widget))
         widget->setBackgroundRole(QPalette::Button);

@@ -105,6 +105,20 @@ public:
 protected:
     // trunc(value x scale): the scaled lengths of the metrics and the geometry.
     int scaledInt(double value) const { return int(value * uiScaleValue); }
+    // The first steps of a widget's polish: the top bar's own look, and the icon of a button that
+    // names one by "zenfaIcon".
+    void polishShapeAndIcon(QWidget* widget) const;
+    // The last steps: the window background of menu and tool bars, the busy bars' animation
+    // filter, and the interface scale of the widget alone.
+    void polishBarsAndScale(QWidget* widget);
+    // Undoes what polishBarsAndScale set, the scale aside.
+    void unpolishBars(QWidget* widget);
+    // The widgets that track hovering under the program's styles; withToolButton adds tool
+    // buttons, which keep their hover tracking after an unpolish.
+    static bool isHoverWidget(const QWidget* widget, bool withToolButton);
+    // The check box and radio button skins of a state.
+    static const char* checkBoxSkin(State state);
+    static const char* radioButtonSkin(State state);
     // The object's "zenfaShape"; empty for a null object or a missing property.
     static QString shapeOf(const QObject* object);
     // The custom role's colour of this style's extended palette, or fallback.

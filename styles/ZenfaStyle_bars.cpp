@@ -36,14 +36,6 @@ QColor cornerColour(const QStyleOption* option, const QWidget* widget)
                         50);
 }
 
-// A frame's line width at the scale, kept within the frame: the qDraw functions loop once per pixel
-// of width, so a width from a widget must not run them for billions of rounds.
-int frameWidth(int width, double scale, const QRect& rect)
-{
-    const double w = std::clamp(double(width) * scale, 0.0, double(std::max(rect.width(), rect.height())));
-    return qRound(w);
-}
-
 } // namespace
 
 void ZenfaStyle::drawToolBarHandlePattern(QPainter* painter, const QStyleOption* option, const QRect& rect,
@@ -391,8 +383,8 @@ bool ZenfaStyle::drawBarControl(ControlElement element, const QStyleOption* opti
             return true;
         const bool ignoreScale = widget && widget->property("IgnoreScale").toBool();
         const double k = ignoreScale ? 1.0 : s;
-        const int lineWidth = frameWidth(frame->lineWidth, k, r);
-        const int midLineWidth = frameWidth(frame->midLineWidth, k, r);
+        const int lineWidth = frameLineWidth(frame->lineWidth, k, r);
+        const int midLineWidth = frameLineWidth(frame->midLineWidth, k, r);
         const bool sunken = option->state & State_Sunken;
         const bool shadowed = option->state & (State_Sunken | State_Raised);
         switch (frame->frameShape) {

@@ -47,7 +47,9 @@ QColor midlightActive(const QStyleOption* option)
     return option->palette.color(QPalette::Active, QPalette::Midlight);
 }
 
-const char* checkBoxSkin(QStyle::State state)
+} // namespace
+
+const char* ZenfaStyle::checkBoxSkin(State state)
 {
     static const char* const names[3][4] = {
         {"skin/checkbox-partial-disabled.svg", "skin/checkbox-partial-clicked.svg",
@@ -65,7 +67,7 @@ const char* checkBoxSkin(QStyle::State state)
     return names[set][look];
 }
 
-const char* radioButtonSkin(QStyle::State state)
+const char* ZenfaStyle::radioButtonSkin(State state)
 {
     static const char* const names[2][4] = {
         {"skin/radiobutton-checked-disabled.svg", "skin/radiobutton-checked-clicked.svg",
@@ -80,8 +82,6 @@ const char* radioButtonSkin(QStyle::State state)
                                                          : 3;
     return names[set][look];
 }
-
-} // namespace
 
 void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const
@@ -105,7 +105,8 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     case PE_Frame:
         if (const auto* frame = typedOption<QStyleOptionFrame>(option, 3)) {
             if (frame->lineWidth >= 1)
-                qDrawPlainRect(p, r, pal.color(QPalette::Midlight), qRound(frame->lineWidth * s), nullptr);
+                qDrawPlainRect(p, r, pal.color(QPalette::Midlight), frameLineWidth(frame->lineWidth, s, r),
+                               nullptr);
         }
         return;
     case PE_FrameDefaultButton:
@@ -124,7 +125,7 @@ void ZenfaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         if (const auto* frame = typedOption<QStyleOptionFrame>(option, 1)) {
             if (frame->features & QStyleOptionFrame::Flat) {
                 PainterStateSaver saver(p, false);
-                p->setPen(QPen(pal.color(QPalette::Midlight), qRound(frame->lineWidth * s)));
+                p->setPen(QPen(pal.color(QPalette::Midlight), frameLineWidth(frame->lineWidth, s, r)));
                 line(p, r.left(), r.top(), r.right(), r.top());
             } else {
                 drawPrimitive(PE_Frame, option, p, widget);

@@ -13,6 +13,10 @@
 //               buttons, a group box, header sections, splitters, a size grip, tool bars, and the
 //               program's own elements: colour and tab buttons, swatches, the panel frame, the
 //               news button, dock lines and title strip, the colour and dual sliders
+//   "primitives" the modern styles' check boxes and radio buttons with their focus marks, push and
+//               tool button panels by state and shape, frames and rounded panels, line-edit and
+//               tab-widget frames, tool-bar lines, the status bar, and the program's own small
+//               elements
 
 // Included by path from its own folder, so that the benchmarks reach it from the root too.
 #include "GalleryPage.h"
@@ -564,6 +568,183 @@ inline std::unique_ptr<GalleryPage> complexGallery(double scale)
     QApplication::processEvents();
     QTest::mouseClick(on, Qt::LeftButton, Qt::NoModifier, on->rect().center());
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(int(10 * scale), int(8 * scale)));
+    QApplication::processEvents();
+    return page;
+}
+
+namespace gallery {
+
+// A cell that draws one primitive element with an option of type Option, filled by prepare after
+// the common fields; the cell's own "zenfaShape" and flags come from properties set on it.
+template <class Option, class Prepare>
+QWidget* placeOptionPrimitive(GalleryPage& page, const QRect& geometry, QStyle::PrimitiveElement element,
+                              QStyle::State state, Prepare prepare)
+{
+    return page.placeElement(geometry, [element, state, prepare](QPainter& painter, QWidget& cell) {
+        Option option;
+        option.initFrom(&cell);
+        option.rect = cell.rect();
+        option.state = state;
+        if (!(state & QStyle::State_Enabled))
+            option.palette.setCurrentColorGroup(QPalette::Disabled);
+        prepare(option, cell);
+        cell.style()->drawPrimitive(element, &option, &painter, &cell);
+    });
+}
+
+} // namespace gallery
+
+// The modern styles' primitive elements.
+inline std::unique_ptr<GalleryPage> primitivesGallery(double scale)
+{
+    using gallery::Grid;
+    namespace S = Zenfa::Style;
+    using St = QStyle;
+    const Grid g{scale};
+    auto page = std::make_unique<GalleryPage>(g(0, 0, 440, 266).size());
+    page->setProperty("IgnoreScale", true);
+    const auto nothing = [](auto&, QWidget&) {};
+
+    // Row 1: real check boxes and radio buttons: clear, clicked, tristate clicked once, disabled.
+    page->place(new QCheckBox(QStringLiteral("Clear")), g(8, 6, 80, 20));
+    auto* checked = page->place(new QCheckBox(QStringLiteral("Checked")), g(90, 6, 90, 20));
+    auto* partial = page->place(new QCheckBox(QStringLiteral("Partial")), g(182, 6, 80, 20));
+    partial->setTristate(true);
+    auto* disabled = page->place(new QCheckBox(QStringLiteral("Off")), g(264, 6, 60, 20));
+    disabled->setChecked(true);
+    disabled->setEnabled(false);
+    page->place(new QRadioButton(QStringLiteral("One")), g(326, 6, 56, 20));
+    auto* two = page->place(new QRadioButton(QStringLiteral("Two")), g(382, 6, 56, 20));
+
+    // Row 2: every indicator look as cells, then each with focus.
+    const St::State sets[] = {St::State_Off, St::State_On, St::State_NoChange};
+    for (int set = 0; set < 3; ++set) {
+        for (int look = 0; look < 4; ++look)
+            gallery::placePrimitive(*page, g(8 + (set * 4 + look) * 18, 30, 16, 16), St::PE_IndicatorCheckBox,
+                                    gallery::indicatorLooks()[look] | sets[set]);
+        gallery::placePrimitive(*page, g(8 + (12 + set) * 18, 30, 16, 16), St::PE_IndicatorCheckBox,
+                                St::State_Enabled | St::State_HasFocus | sets[set]);
+    }
+    for (int set = 0; set < 2; ++set) {
+        for (int look = 0; look < 4; ++look)
+            gallery::placePrimitive(*page, g(8 + (set * 4 + look) * 18, 50, 16, 16),
+                                    St::PE_IndicatorRadioButton, gallery::indicatorLooks()[look] | sets[set]);
+        gallery::placePrimitive(*page, g(8 + (8 + set) * 18, 50, 16, 16), St::PE_IndicatorRadioButton,
+                                St::State_Enabled | St::State_HasFocus | sets[set]);
+    }
+
+    // Row 3: push buttons (plain, held, disabled) and command panels by state, one square.
+    page->place(new QPushButton(QStringLiteral("OK")), g(8, 72, 60, 24));
+    auto* held = page->place(new QPushButton(QStringLiteral("Held")), g(72, 72, 60, 24));
+    auto* off = page->place(new QPushButton(QStringLiteral("Off")), g(136, 72, 60, 24));
+    off->setEnabled(false);
+    const St::State commandLooks[] = {St::State_Enabled | St::State_MouseOver,
+                                      St::State_Enabled | St::State_On, St::State_Enabled | St::State_Sunken,
+                                      St::State_Enabled | St::State_HasFocus, St::State_Enabled};
+    for (int l = 0; l < 5; ++l) {
+        QWidget* cell = gallery::placeOptionPrimitive<QStyleOptionButton>(
+            *page, g(202 + l * 46, 72, 42, 24), St::PE_PanelButtonCommand, commandLooks[l], nothing);
+        if (l == 4)
+            cell->setProperty("RectangularPushButton", true);
+    }
+
+    // Row 4: tool panels of four shapes: normal, hovered, on; then a square one on.
+    const char* toolShapes[] = {"", "ToolButton", "ToolType", "ToolBar"};
+    const St::State toolLooks[] = {St::State_Enabled, St::State_Enabled | St::State_MouseOver,
+                                   St::State_Enabled | St::State_On};
+    for (int shape = 0; shape < 4; ++shape) {
+        for (int l = 0; l < 3; ++l) {
+            QWidget* cell = gallery::placeOptionPrimitive<QStyleOptionToolButton>(
+                *page, g(8 + (shape * 3 + l) * 30, 102, 28, 24), St::PE_PanelButtonTool, toolLooks[l],
+                nothing);
+            cell->setProperty("zenfaShape", QString::fromLatin1(toolShapes[shape]));
+        }
+    }
+    QWidget* square = gallery::placeOptionPrimitive<QStyleOptionToolButton>(
+        *page, g(374, 102, 28, 24), St::PE_PanelButtonTool, St::State_Enabled | St::State_On, nothing);
+    square->setProperty("RectangularPushButton", true);
+
+    // Row 5: frames: plain, and the three rounded shapes raised, sunken and plain; line edits
+    // flat and rounded, with and without focus.
+    const char* frameShapes[] = {"", "RoundedBox", "RoundedFill", "RoundedFillBack"};
+    const int shadows[] = {QFrame::Plain, QFrame::Raised, QFrame::Sunken, QFrame::Plain};
+    for (int i = 0; i < 4; ++i) {
+        auto* frame = page->place(new QFrame, g(8 + i * 50, 132, 46, 30));
+        frame->setFrameStyle(QFrame::StyledPanel | shadows[i]);
+        frame->setProperty("zenfaShape", QString::fromLatin1(frameShapes[i]));
+    }
+    for (int i = 0; i < 4; ++i) {
+        QWidget* cell = gallery::placeOptionPrimitive<QStyleOptionFrame>(
+            *page, g(208 + i * 56, 132, 52, 22), St::PE_FrameLineEdit,
+            St::State_Enabled | (i % 2 ? St::State_HasFocus : St::State_None),
+            [](QStyleOptionFrame& f, QWidget&) { f.lineWidth = 1; });
+        if (i >= 2)
+            cell->setProperty("qlineEditModernStyle", true);
+    }
+
+    // Row 6: tab-widget frames of the shapes and flags, the menu and dock frames, tool-bar lines,
+    // the status bar.
+    const struct {
+        const char* shape;
+        const char* flag;
+        QTabBar::Shape tabs;
+    } tabFrames[] = {
+        {"BorderNone", nullptr, QTabBar::RoundedNorth},     {"BorderOver", nullptr, QTabBar::RoundedWest},
+        {"", "rawDialogTabs", QTabBar::RoundedNorth},       {"", "rawDialogTabsIns", QTabBar::RoundedNorth},
+        {"", "offsetLeftTabBorder", QTabBar::RoundedNorth}, {"", nullptr, QTabBar::RoundedNorth}};
+    for (int i = 0; i < 6; ++i) {
+        const QTabBar::Shape tabs = tabFrames[i].tabs;
+        QWidget* cell = gallery::placeOptionPrimitive<QStyleOptionTabWidgetFrame>(
+            *page, g(8 + i * 36, 168, 32, 26), St::PE_FrameTabWidget, St::State_Enabled,
+            [tabs](QStyleOptionTabWidgetFrame& f, QWidget&) { f.shape = tabs; });
+        cell->setProperty("zenfaShape", QString::fromLatin1(tabFrames[i].shape));
+        if (tabFrames[i].flag)
+            cell->setProperty(tabFrames[i].flag, true);
+    }
+    gallery::placePrimitive(*page, g(226, 168, 32, 26), St::PE_FrameMenu, St::State_Enabled);
+    gallery::placePrimitive(*page, g(262, 168, 32, 26), St::PE_FrameDockWidget, St::State_Enabled);
+    gallery::placePrimitive(*page, g(298, 168, 10, 26), St::PE_IndicatorToolBarHandle, St::State_Horizontal);
+    gallery::placePrimitive(*page, g(312, 168, 10, 26), St::PE_IndicatorToolBarSeparator,
+                            St::State_Horizontal);
+    gallery::placePrimitive(*page, g(326, 168, 26, 10), St::PE_IndicatorToolBarSeparator, St::State_None);
+    gallery::placePrimitive(*page, g(356, 168, 76, 26), St::PE_PanelStatusBar, St::State_Enabled);
+
+    // Row 7: the program's own elements: item background, news frame, tool outline and
+    // highlight, drop-down arrows enabled and disabled, the floating frame.
+    gallery::placeOptionPrimitive<QStyleOptionViewItem>(*page, g(8, 200, 40, 26), S::PE_ZenfaItemBackground,
+                                                        St::State_Enabled, nothing);
+    gallery::placeOptionPrimitive<QStyleOptionFrame>(*page, g(52, 200, 60, 26), S::PE_ZenfaNewsItemFrame,
+                                                     St::State_Enabled, nothing);
+    gallery::placeOptionPrimitive<QStyleOptionToolButton>(*page, g(116, 200, 40, 26), S::PE_ZenfaToolOutline,
+                                                          St::State_Enabled, nothing);
+    gallery::placeOptionPrimitive<QStyleOptionToolButton>(
+        *page, g(160, 200, 40, 26), S::PE_ZenfaToolHighlight, St::State_Enabled, nothing);
+    for (int i = 0; i < 2; ++i) {
+        gallery::placeOptionPrimitive<S::ZenfaPolygonToolOption>(
+            *page, g(204 + i * 30, 200, 26, 26), S::PE_ZenfaPolygonArrow,
+            i ? St::State_None : St::State_Enabled, [](S::ZenfaPolygonToolOption& o, QWidget& cell) {
+                const int w = cell.width();
+                const int h = cell.height();
+                o.polygon =
+                    QPolygon({QPoint(w / 4, h / 3), QPoint(3 * w / 4, h / 3), QPoint(w / 2, 2 * h / 3)});
+            });
+    }
+    gallery::placeOptionPrimitive<S::ZenfaFloatingFrameOption>(
+        *page, g(264, 200, 90, 60), S::PE_ZenfaFloatingFrame, St::State_Enabled,
+        [](S::ZenfaFloatingFrameOption& o, QWidget& cell) {
+            o.frameRect = QRectF(0, 0, cell.width() - 8, cell.height() - 8);
+            o.framePalette = cell.palette();
+        });
+
+    page->show();
+    QApplication::processEvents();
+    const auto click = [](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    };
+    click(checked);
+    click(partial);
+    click(two);
+    QTest::mousePress(held, Qt::LeftButton, Qt::NoModifier, held->rect().center());
     QApplication::processEvents();
     return page;
 }
