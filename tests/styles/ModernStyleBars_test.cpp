@@ -203,6 +203,39 @@ TEST_F(ModernStyleBarsTest, LinesAndNeedToHide)
     EXPECT_EQ(vftest::countOther(plain, Qt::white), 101);
 }
 
+TEST_F(ModernStyleBarsTest, RoundedPanels)
+{
+    QFrame frame;
+    frame.setProperty("zenfaShape", QStringLiteral("RoundedFill"));
+    QStyleOptionFrame panel;
+    panel.rect = QRect(0, 0, 60, 30);
+    panel.frameShape = QFrame::Panel;
+    panel.lineWidth = 1;
+    panel.state = QStyle::State_Sunken;
+    panel.palette = QApplication::palette();
+    panel.palette.setColor(QPalette::Midlight, QColor(0, 0, 255));
+    panel.palette.setColor(QPalette::Window, QColor(0, 200, 0));
+    panel.palette.setColor(QPalette::Dark, QColor(20, 20, 20));
+    panel.palette.setColor(QPalette::Light, QColor(250, 250, 250));
+    const QImage sunken = draw(QStyle::CE_ShapedFrame, panel, &frame, QSize(60, 30));
+    EXPECT_EQ(sunken.pixelColor(30, 15), QColor(0, 0, 255));
+    EXPECT_EQ(sunken.pixelColor(30, 0), QColor(20, 20, 20));
+    EXPECT_EQ(sunken.pixelColor(0, 15), QColor(20, 20, 20));
+    EXPECT_EQ(sunken.pixelColor(30, 29), QColor(250, 250, 250));
+    // Radius round(6 s): the corner stays open.
+    EXPECT_EQ(sunken.pixelColor(0, 0), QColor(Qt::white));
+
+    frame.setProperty("zenfaShape", QStringLiteral("RoundedFillBack"));
+    EXPECT_EQ(draw(QStyle::CE_ShapedFrame, panel, &frame, QSize(60, 30)).pixelColor(30, 15),
+              QColor(0, 200, 0));
+    frame.setProperty("zenfaShape", QStringLiteral("RoundedBox"));
+    EXPECT_EQ(draw(QStyle::CE_ShapedFrame, panel, &frame, QSize(60, 30)).pixelColor(30, 15),
+              QColor(Qt::white));
+    // Without a rounded shape the corner is square.
+    frame.setProperty("zenfaShape", QString());
+    EXPECT_NE(draw(QStyle::CE_ShapedFrame, panel, &frame, QSize(60, 30)).pixelColor(0, 0), QColor(Qt::white));
+}
+
 TEST_F(ModernStyleBarsTest, PanelFrameOutlineAndShadow)
 {
     QWidget widget;

@@ -11,7 +11,9 @@
 #include "support/StylePainting.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
@@ -108,6 +110,76 @@ TEST_F(ModernStyleComplexTest, ComboBoxFill)
         const QImage image = draw(QStyle::CC_ComboBox, combo, nullptr, QSize(100, 23));
         EXPECT_EQ(image.pixelColor(30, 11), c.fill) << int(c.state) << " " << c.editable;
     }
+}
+
+// Which arrow image a drawing used: the lightened arrows come through the application pixmap
+// cache, under their resource paths.
+struct ArrowsUsed {
+    bool normal, checked, disabled;
+    bool operator==(const ArrowsUsed& o) const
+    {
+        return normal == o.normal && checked == o.checked && disabled == o.disabled;
+    }
+};
+
+ArrowsUsed arrowsUsed()
+{
+    QPixmap found;
+    const auto cached = [&](const char* name) {
+        return QPixmapCache::find(QStringLiteral(":/Styles/ModernGray/components/") + QLatin1String(name),
+                                  &found);
+    };
+    return {cached("arrow_down-normal.svg"), cached("arrow_down-checked.svg"),
+            cached("arrow_down-disabled.svg")};
+}
+
+TEST_F(ModernStyleComplexTest, ComboBoxArrowImages)
+{
+    QStyleOptionComboBox combo;
+    combo.rect = QRect(0, 0, 100, 23);
+    combo.palette = testPalette();
+    struct Case {
+        QStyle::State state;
+        bool editable;
+        ArrowsUsed used;
+    };
+    const Case cases[] = {
+        {QStyle::State_Enabled, false, {true, false, false}},
+        {QStyle::State_Enabled | QStyle::State_MouseOver, false, {false, true, false}},
+        {QStyle::State_Enabled | QStyle::State_MouseOver, true, {true, false, false}},
+        {QStyle::State_MouseOver | QStyle::State_Sunken, false, {false, false, true}},
+        {QStyle::State_None, true, {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        QPixmapCache::clear();
+        combo.state = c.state;
+        combo.editable = c.editable;
+        const QImage image = draw(QStyle::CC_ComboBox, combo, nullptr, QSize(100, 23));
+        EXPECT_TRUE(arrowsUsed() == c.used) << int(c.state) << " " << c.editable;
+        // The arrow is drawn inside the arrow rectangle.
+        const QRect arrow = style->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxArrow);
+        EXPECT_GT(vftest::countOther(image, image.pixelColor(30, 11), arrow.adjusted(2, 2, -2, -2)), 0);
+    }
+}
+
+TEST_F(ModernStyleComplexTest, SpinBoxDownArrowImage)
+{
+    QSpinBox box;
+    QStyleOptionSpinBox spin;
+    spin.rect = QRect(0, 0, 70, 23);
+    spin.frame = true;
+    spin.palette = testPalette();
+    spin.state = QStyle::State_Enabled;
+    QPixmapCache::clear();
+    draw(QStyle::CC_SpinBox, spin, &box, QSize(70, 23));
+    EXPECT_TRUE(arrowsUsed() == (ArrowsUsed{false, false, false}));
+    box.setProperty("SpinBoxDownArrow", true);
+    draw(QStyle::CC_SpinBox, spin, &box, QSize(70, 23));
+    EXPECT_TRUE(arrowsUsed() == (ArrowsUsed{true, false, false}));
+    QPixmapCache::clear();
+    spin.state = QStyle::State_None;
+    draw(QStyle::CC_SpinBox, spin, &box, QSize(70, 23));
+    EXPECT_TRUE(arrowsUsed() == (ArrowsUsed{false, false, true}));
 }
 
 TEST_F(ModernStyleComplexTest, SliderGrooveBrushes)
