@@ -68,10 +68,16 @@ inline std::unique_ptr<GalleryPage> controlsGallery(double scale)
     auto page = std::make_unique<GalleryPage>(g(0, 0, 470, 400).size());
     page->setProperty("IgnoreScale", true);
 
-    // Push buttons: plain, hovered (the mouse rests on it), pressed, focused, checked, disabled.
+    // Push buttons: plain, hovered (a cell), pressed, focused, checked, disabled.
     page->place(new QPushButton(QStringLiteral("Plain")), g(8, 6, 70, 24));
-    auto* hovered = page->place(new QPushButton(QStringLiteral("Hover")), g(82, 6, 70, 24));
+    // Under the mouse: a cell, as the offscreen page's window takes no pointer enter.
+    gallery::placeControl<QStyleOptionButton>(*page, g(82, 6, 70, 24), QStyle::CE_PushButton,
+                                              [](QStyleOptionButton& o, QWidget&) {
+                                                  o.state |= QStyle::State_MouseOver;
+                                                  o.text = QStringLiteral("Hover");
+                                              });
     auto* pressed = page->place(new QPushButton(QStringLiteral("Press")), g(156, 6, 70, 24));
+    pressed->setFocusPolicy(Qt::NoFocus);
     auto* focused = page->place(new QPushButton(QStringLiteral("Focus")), g(230, 6, 70, 24));
     auto* checked = page->place(new QPushButton(QStringLiteral("On")), g(304, 6, 70, 24));
     checked->setCheckable(true);
@@ -301,9 +307,9 @@ inline std::unique_ptr<GalleryPage> controlsGallery(double scale)
     click(tool);
     for (QTabBar* tabs : tabBars)
         click(tabs, tabs->tabRect(1).center());
-    focused->setFocus(Qt::TabFocusReason);
+    // One button is pressed and held, another takes the keyboard focus.
     QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
-    QTest::mouseMove(hovered, hovered->rect().center());
+    focused->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     return page;
 }
