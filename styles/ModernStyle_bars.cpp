@@ -28,29 +28,6 @@
 
 namespace Zenfa::Style {
 
-namespace {
-
-bool flag(const QObject* object, const char* name)
-{
-    return object && object->property(name).toBool();
-}
-
-bool parentFlag(const QWidget* widget, const char* name)
-{
-    return widget && flag(widget->parentWidget(), name);
-}
-
-bool oneOf(const QString& shape, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        if (shape == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void ModernStyle::drawBarElement(ControlElement element, const QStyleOption* option, QPainter* p,
                                  const QWidget* widget, bool fakeEnabled) const
 {
@@ -122,7 +99,7 @@ void ModernStyle::drawBarElement(ControlElement element, const QStyleOption* opt
         const int v = horizontal ? 0 : 1;
         const QRect q = rectFromEdges(x1 - a, y1 - v, x2 - 1, y2 - 1);
         p->setBrush(QBrush(face, Qt::SolidPattern));
-        if (!parentFlag(widget, "noDownBorder")) {
+        if (!parentPropertyFlag(widget, "noDownBorder")) {
             p->setPen(border);
             p->drawRect(q);
             p->drawRect(rectFromEdges(x1 + 1 - a, y1 + 1 - v, x2 - 2, y2 - 2));
@@ -140,8 +117,9 @@ void ModernStyle::drawBarElement(ControlElement element, const QStyleOption* opt
         if (!header)
             return;
         PainterStateSaver saver(p, false);
-        const QTextOption text(parentFlag(widget, "noDownBorder") ? Qt::Alignment(Qt::AlignLeft)
-                                                                  : Qt::AlignHCenter | Qt::AlignVCenter);
+        const QTextOption text(parentPropertyFlag(widget, "noDownBorder")
+                                   ? Qt::Alignment(Qt::AlignLeft)
+                                   : Qt::AlignHCenter | Qt::AlignVCenter);
         p->drawText(QRectF(x1, y1, r.width(), r.height()), header->text, text);
         return;
     }
@@ -159,9 +137,9 @@ void ModernStyle::drawBarElement(ControlElement element, const QStyleOption* opt
         p->setRenderHint(QPainter::Antialiasing, true);
         const QRect b =
             bar->orientation == Qt::Horizontal
-                ? rectFromEdges(x1 + 2, y1 + 1, x2 - 2, flag(widget, "noDownBorder") ? y2 : y2 - 1)
-                : rectFromEdges(flag(widget, "noScrollLeftBorder") ? x1 : x1 + 1, y1 + 2,
-                                flag(widget, "noScrollRightBorder") ? x2 : x2 - 1, y2 - 2);
+                ? rectFromEdges(x1 + 2, y1 + 1, x2 - 2, propertyFlag(widget, "noDownBorder") ? y2 : y2 - 1)
+                : rectFromEdges(propertyFlag(widget, "noScrollLeftBorder") ? x1 : x1 + 1, y1 + 2,
+                                propertyFlag(widget, "noScrollRightBorder") ? x2 : x2 - 1, y2 - 2);
         const double radius = std::min(b.width() - 1, b.height() - 1) / 2.0;
         p->drawRoundedRect(QRectF(b.left() + 0.5, b.top() + 0.5, b.width() - 1, b.height() - 1), radius,
                            radius, Qt::AbsoluteSize);
@@ -199,7 +177,7 @@ void ModernStyle::drawBarElement(ControlElement element, const QStyleOption* opt
         }
         if (enabled && (option->state & (State_MouseOver | State_Sunken | State_On)))
             p->setPen(ownColor(TabSelectedTextColor, QColor()));
-        const bool left = flag(widget, "leftTextAlign");
+        const bool left = propertyFlag(widget, "leftTextAlign");
         e.translate(left ? 5 : 1, 0);
         const QFontMetrics metrics = widget ? QFontMetrics(widget->font()) : combo->fontMetrics;
         const QString text = metrics.elidedText(combo->currentText, Qt::ElideRight, e.width());
@@ -250,7 +228,8 @@ void ModernStyle::drawMenuItem(const QStyleOptionMenuItem* item, QPainter* p, co
         return;
     }
 
-    const bool shaped = widget && oneOf(shapeOf(widget), {ShapeToolType, ShapeToolButton, ShapeIconMenu});
+    const bool shaped =
+        widget && shapeIsOneOf(shapeOf(widget), {ShapeToolType, ShapeToolButton, ShapeIconMenu});
     const bool highlighted = enabled && (state & State_Selected);
     const int small = pixelMetric(PM_SmallIconSize, item, widget);
     p->fillRect(r, highlighted ? ownColor(MenuItemHighlight, pal.color(QPalette::Dark)) : background);
@@ -345,7 +324,7 @@ void ModernStyle::drawShapedFrame(const QStyleOptionFrame* frame, QPainter* p, c
     const QColor c = pal.color(QPalette::Active, QPalette::Midlight);
     int lw = frame->lineWidth;
     int mw = frame->midLineWidth;
-    if (!flag(widget, "IgnoreScale")) {
+    if (!propertyFlag(widget, "IgnoreScale")) {
         lw = qRound(lw * s);
         mw = qRound(mw * s);
     }
@@ -359,7 +338,7 @@ void ModernStyle::drawShapedFrame(const QStyleOptionFrame* frame, QPainter* p, c
         return;
     case QFrame::Panel: {
         const QString shape = shapeOf(widget);
-        if (oneOf(shape, {ShapeRoundedBox, ShapeRoundedFill, ShapeRoundedFillBack})) {
+        if (shapeIsOneOf(shape, {ShapeRoundedBox, ShapeRoundedFill, ShapeRoundedFillBack})) {
             const QBrush fill =
                 pal.brush(shape == QLatin1String(ShapeRoundedFill) ? QPalette::Midlight : QPalette::Window);
             qDrawStylePanel(p, r, pal, shadow, lw, shape == QLatin1String(ShapeRoundedBox) ? nullptr : &fill,
@@ -387,7 +366,7 @@ void ModernStyle::drawShapedFrame(const QStyleOptionFrame* frame, QPainter* p, c
     case QFrame::VLine: {
         const bool across = frame->frameShape == QFrame::HLine;
         PainterStateSaver saver(p, false);
-        if (flag(widget, "Crutch")) {
+        if (propertyFlag(widget, "Crutch")) {
             p->setPen(QPen(c, frame->lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             if (across)
                 p->drawLine(r.left(), r.top() + 1, r.right() + 1, r.top() + 1);
@@ -403,7 +382,7 @@ void ModernStyle::drawShapedFrame(const QStyleOptionFrame* frame, QPainter* p, c
             qDrawShadeLine(p, p1, p2, pal, sunken, lw, mw);
             return;
         }
-        if (flag(widget, "needToHide"))
+        if (propertyFlag(widget, "needToHide"))
             return;
         p->setPen(QPen(c, lw, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         p->drawLine(p1, p2);

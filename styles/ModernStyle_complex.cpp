@@ -35,20 +35,6 @@ namespace Zenfa::Style {
 
 namespace {
 
-bool flag(const QObject* object, const char* name)
-{
-    return object && object->property(name).toBool();
-}
-
-bool oneOf(const QString& shape, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        if (shape == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
-
 bool isTransparent(const QBrush& brush)
 {
     return brush.color().alpha() == 0;
@@ -137,7 +123,7 @@ void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         p->setRenderHint(QPainter::Antialiasing, true);
         p->drawRoundedRect(QRectF(r.x() + w / 2, r.y() + w / 2, r.width() - w, r.height() - w), scaled(4),
                            scaled(4));
-        if (flag(widget, "SpinBoxDownArrow")) {
+        if (propertyFlag(widget, "SpinBoxDownArrow")) {
             const QRect down = subControlRect(CC_SpinBox, spin, SC_SpinBoxDown, widget);
             drawLightenedPixmap(p,
                                 arrowPath(enabled ? "/components/arrow_down-normal.svg"
@@ -184,12 +170,12 @@ void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         p->fillRect(r, pal.brush(QPalette::Window));
         if (bar->orientation == Qt::Horizontal) {
             p->drawLine(r.left(), r.top(), r.right(), r.top());
-            if (!flag(widget, "noDownBorder"))
+            if (!propertyFlag(widget, "noDownBorder"))
                 p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
         } else {
-            if (!flag(widget, "noScrollLeftBorder"))
+            if (!propertyFlag(widget, "noScrollLeftBorder"))
                 p->drawLine(r.left(), r.top(), r.left(), r.bottom());
-            if (!flag(widget, "noScrollRightBorder"))
+            if (!propertyFlag(widget, "noScrollRightBorder"))
                 p->drawLine(r.right(), r.top(), r.right(), r.bottom());
         }
         QStyleOptionSlider copy = *bar;
@@ -265,27 +251,13 @@ void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
             p->setPen(pal.color(QPalette::Active, QPalette::Midlight));
             p->setBrush(fill);
             p->drawRect(b);
-            int direction = 1;
-            switch (button->arrowType()) {
-            case Qt::DownArrow:
-                direction = 3;
-                break;
-            case Qt::LeftArrow:
-                direction = 0;
-                break;
-            case Qt::RightArrow:
-                direction = 2;
-                break;
-            default:
-                break;
-            }
             p->setPen(arrow);
             drawArrowLines(p, QPoint((b.left() + b.right()) / 2, (b.top() + b.bottom()) / 2), int(4 * s),
-                           int(2 * s), direction);
+                           int(2 * s), arrowLinesDirection(button->arrowType()));
             return;
         }
         const QString shape = shapeOf(widget);
-        if (widget && oneOf(shape, {ShapeNone, ShapeToolType, ShapeToolButton, ShapeAboutButton})) {
+        if (widget && shapeIsOneOf(shape, {ShapeNone, ShapeToolType, ShapeToolButton, ShapeAboutButton})) {
             drawModernToolButton(tool, p, widget, shape);
             return;
         }
@@ -370,13 +342,13 @@ void ModernStyle::drawModernToolButton(const QStyleOptionToolButton* tool, QPain
             mode = QIcon::Disabled;
         else if (active)
             mode = (state & State_Sunken) ? QIcon::Selected : QIcon::Active;
-        if (flag(widget, "LearnPanelScrollButtons")) {
+        if (propertyFlag(widget, "LearnPanelScrollButtons")) {
             p->fillRect(r, QColor(155, 155, 155));
             p->setBrush(Qt::NoBrush);
             p->setPen(QColor(130, 130, 130));
             p->drawRect(rectFromEdges(r.left(), r.top(), r.right() - 1, r.bottom() - 1));
         }
-        if (flag(widget, "LayoutScrollButtons")) {
+        if (propertyFlag(widget, "LayoutScrollButtons")) {
             const QPainter::RenderHints hints = p->renderHints();
             p->setBrush(pal.brush(QPalette::Window));
             p->setPen(ownColor(ComboBoxFrameColor, QColor()));
@@ -390,7 +362,7 @@ void ModernStyle::drawModernToolButton(const QStyleOptionToolButton* tool, QPain
             face.addRoundedRect(QRectF(r.left() + inset, r.top() + inset, W - pw, H - pw), radius, radius);
             // One half stays square: the rounded side is the outer one.
             QPainterPath square;
-            if (flag(widget, "left"))
+            if (propertyFlag(widget, "left"))
                 square.addRect(QRectF(r.left() + W / 2 + inset, r.top() + inset, W - W / 2 - pw, H - pw));
             else
                 square.addRect(QRectF(r.left() + inset, r.top() + inset, W / 2 - pw, H - pw));

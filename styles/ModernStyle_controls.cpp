@@ -27,12 +27,6 @@ namespace Zenfa::Style {
 
 namespace {
 
-bool parentFlag(const QWidget* widget, const char* name)
-{
-    const QWidget* parent = widget ? widget->parentWidget() : nullptr;
-    return parent && parent->property(name).toBool();
-}
-
 bool isSouthTab(int shape)
 {
     return shape == QTabBar::RoundedSouth || shape == QTabBar::TriangularSouth;
@@ -83,8 +77,9 @@ void modernTabLayout(const QStyle* style, const QStyleOptionTab* option, const Q
             size, (option->state & QStyle::State_Enabled) ? QIcon::Normal : QIcon::Disabled,
             (option->state & QStyle::State_Selected) ? QIcon::On : QIcon::Off);
         const int y = (t.top() + t.bottom()) / 2 - a.height() / 2 + 1;
-        const int x = parentFlag(widget, "leftTabHeaderIcon") ? t.left() + left
-                                                              : (t.left() + t.right()) / 2 - a.width() / 2;
+        const int x = parentPropertyFlag(widget, "leftTabHeaderIcon")
+                          ? t.left() + left
+                          : (t.left() + t.right()) / 2 - a.width() / 2;
         QRect icon(x, y, a.width(), a.height());
         if (!vertical)
             icon = QStyle::visualRect(option->direction, r, icon);
@@ -317,7 +312,7 @@ void ModernStyle::drawTabLabel(const QStyleOptionTab* tab, QPainter* p, const QW
     }
 
     QRect icon;
-    if (parentFlag(widget, "rawDialogTabs"))
+    if (parentPropertyFlag(widget, "rawDialogTabs"))
         copy.iconSize = QSize(scaledInt(32), scaledInt(24));
     QRect t;
     modernTabLayout(this, &copy, widget, &t, &icon);

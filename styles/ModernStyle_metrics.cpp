@@ -25,20 +25,6 @@ namespace Zenfa::Style {
 
 namespace {
 
-bool oneOf(const QString& shape, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        if (shape == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
-
-bool flag(const QObject* object, const char* name)
-{
-    return object && object->property(name).toBool();
-}
-
 // The custom sub-elements in multiples of the interface scale; a fixed width is not scaled.
 struct CustomElement {
     double left, top, side;
@@ -76,8 +62,8 @@ int ModernStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
     case PM_SpinBoxFrameWidth:
         return 2;
     case PM_ScrollBarExtent:
-        return oneOf(shapeOf(widget), {ShapeScrollMini, ShapeScrollMidi}) ? scaledInt(6) + 4
-                                                                          : scaledInt(8) + 4;
+        return shapeIsOneOf(shapeOf(widget), {ShapeScrollMini, ShapeScrollMidi}) ? scaledInt(6) + 4
+                                                                                 : scaledInt(8) + 4;
     case PM_ScrollBarSliderMin:
         return scaledInt(25) | 1;
     case PM_SliderThickness:
@@ -231,7 +217,7 @@ QSize ModernStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
         if (!qstyleoption_cast<const QStyleOptionComboBox*>(option))
             break;
         QSize size = QCommonStyle::sizeFromContents(type, option, contentsSize, widget);
-        if (flag(widget, "fixedWidthTwinCombo"))
+        if (propertyFlag(widget, "fixedWidthTwinCombo"))
             size.setWidth(int(size.width() + 20 * s));
         size.setHeight(scaledInt(23) | 1);
         return size;
@@ -253,7 +239,7 @@ QSize ModernStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
             }
         }
         const bool iconMenu =
-            widget && oneOf(shapeOf(widget), {ShapeToolType, ShapeToolButton, ShapeIconMenu});
+            widget && shapeIsOneOf(shapeOf(widget), {ShapeToolType, ShapeToolButton, ShapeIconMenu});
         if (item->text.contains(QLatin1Char('\t')))
             w += scaledInt(12);
         if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) {
@@ -298,9 +284,9 @@ QSize ModernStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
         const int minimum = pixelMetric(PM_ScrollBarSliderMin, option, widget);
         const int extent = pixelMetric(PM_ScrollBarExtent, option, widget);
         if (bar->orientation == Qt::Horizontal)
-            return QSize(minimum, extent - (flag(widget, "noDownBorder") ? 1 : 0));
-        return QSize(extent - (flag(widget, "noScrollLeftBorder") ? 1 : 0) -
-                         (flag(widget, "noScrollRightBorder") ? 1 : 0),
+            return QSize(minimum, extent - (propertyFlag(widget, "noDownBorder") ? 1 : 0));
+        return QSize(extent - (propertyFlag(widget, "noScrollLeftBorder") ? 1 : 0) -
+                         (propertyFlag(widget, "noScrollRightBorder") ? 1 : 0),
                      minimum);
     }
     case CT_SpinBox: {
@@ -335,7 +321,7 @@ QRect ModernStyle::subControlRect(ComplexControl control, const QStyleOptionComp
         if (!spin)
             break;
         const int fw = spin->frame ? pixelMetric(PM_SpinBoxFrameWidth, spin, widget) : 1;
-        if (!flag(widget, "SpinBoxDownArrow")) {
+        if (!propertyFlag(widget, "SpinBoxDownArrow")) {
             if (subControl == SC_SpinBoxEditField)
                 return mirrored(
                     rectFromEdges(r.left() + fw, r.top() + fw - 2, r.right() - fw, r.bottom() - fw));
@@ -465,7 +451,7 @@ QRect ModernStyle::subElementRect(SubElement element, const QStyleOption* option
         if (!option)
             break;
         QRect r = QCommonStyle::subElementRect(element, option, widget).adjusted(1, 0, -1, 0);
-        if (widget && flag(widget->parentWidget(), "noDownBorder"))
+        if (widget && propertyFlag(widget->parentWidget(), "noDownBorder"))
             r.setTop(r.top() - 4);
         return r;
     }
@@ -478,7 +464,7 @@ QRect ModernStyle::subElementRect(SubElement element, const QStyleOption* option
             return r;
         if (shapeOf(widget) == QLatin1String(ShapeScrollOver))
             return r.adjusted(0, 1, 0, 0);
-        if (flag(widget, "rawDialogTabs"))
+        if (propertyFlag(widget, "rawDialogTabs"))
             return r.adjusted(0, 2, 0, -2);
         return r.adjusted(2, 2, -2, -2);
     }

@@ -24,23 +24,7 @@ namespace Style = Zenfa::Style;
 
 namespace {
 
-class ModernStyleBarsTest : public vftest::StyleFixture {
-protected:
-    void SetUp() override
-    {
-        StyleFixture::SetUp();
-        style = vftest::installModernProbe(1.0);
-    }
-    QImage draw(QStyle::ControlElement element, const QStyleOption& option, const QWidget* widget = nullptr,
-                QSize size = QSize(120, 40))
-    {
-        return vftest::paintKeepingOption(
-            option, size, [&](QPainter& painter) { style->drawControl(element, &option, &painter, widget); });
-    }
-    QColor role(int r) const { return vftest::painted(style->customRoleColor(r)); }
-
-    vftest::ModernGrayProbe* style = nullptr;
-};
+class ModernStyleBarsTest : public vftest::ModernDrawingTest {};
 
 QStyleOptionMenuItem menuItem(QStyleOptionMenuItem::MenuItemType type, const QString& text)
 {

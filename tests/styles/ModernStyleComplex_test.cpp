@@ -25,24 +25,7 @@ namespace Style = Zenfa::Style;
 
 namespace {
 
-class ModernStyleComplexTest : public vftest::StyleFixture {
-protected:
-    void SetUp() override
-    {
-        StyleFixture::SetUp();
-        style = vftest::installModernProbe(1.0);
-    }
-    QImage draw(QStyle::ComplexControl control, const QStyleOptionComplex& option,
-                const QWidget* widget = nullptr, QSize size = QSize(120, 40))
-    {
-        return vftest::paintKeepingOption(option, size, [&](QPainter& painter) {
-            style->drawComplexControl(control, &option, &painter, widget);
-        });
-    }
-    QColor role(int r) const { return vftest::painted(style->customRoleColor(r)); }
-
-    vftest::ModernGrayProbe* style = nullptr;
-};
+class ModernStyleComplexTest : public vftest::ModernDrawingTest {};
 
 QPalette testPalette()
 {

@@ -5,6 +5,8 @@
 
 #include "styles/ModernGray.h"
 #include "styles/ModernStyle.h"
+#include "support/StyleFixture.h"
+#include "support/StylePainting.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -65,5 +67,33 @@ inline ModernGrayProbe* installModernProbe(double s)
     QPixmapCache::clear();
     return style;
 }
+
+// The fixture of the modern drawing tests: a ModernGray probe installed at scale 1, and drawing
+// calls that fail the test when the option comes back changed.
+class ModernDrawingTest : public StyleFixture {
+protected:
+    void SetUp() override
+    {
+        StyleFixture::SetUp();
+        style = installModernProbe(1.0);
+    }
+    QImage draw(QStyle::ControlElement element, const QStyleOption& option, const QWidget* widget = nullptr,
+                QSize size = QSize(120, 40))
+    {
+        return paintKeepingOption(
+            option, size, [&](QPainter& painter) { style->drawControl(element, &option, &painter, widget); });
+    }
+    QImage draw(QStyle::ComplexControl control, const QStyleOptionComplex& option,
+                const QWidget* widget = nullptr, QSize size = QSize(120, 40))
+    {
+        return paintKeepingOption(option, size, [&](QPainter& painter) {
+            style->drawComplexControl(control, &option, &painter, widget);
+        });
+    }
+    // The custom role's colour of the style as a painted pixel.
+    QColor role(int r) const { return painted(style->customRoleColor(r)); }
+
+    ModernGrayProbe* style = nullptr;
+};
 
 } // namespace vftest
