@@ -1,9 +1,10 @@
-// The "elements" gallery of the classic styles: building, showing and grabbing the page (its first
-// paint) and grabbing it again (a repaint), under ZenfaStyle at scales 1, 1.5 and 2 against the
-// toolkit's Fusion on the same page in the same run. The goal is ZenfaStyle ahead of Fusion at
-// every scale. The same for the whole gallery of the default style (the "controls", "elements" and
-// "complex" pages) under ModernGray, and a page of 100 combo boxes repainted, whose arrow images
-// the modern styles lighten at every paint, against Fusion.
+// The style galleries: building, showing and grabbing the page (its first paint) and grabbing it
+// again (a repaint), under the program's style at scales 1, 1.5 and 2 against the toolkit's Fusion
+// on the same page in the same run. "elements" and "complex" run under ZenfaStyle, "primitives"
+// under ModernGray, the default style. The goal is the program's style ahead of Fusion on every
+// gallery at every scale. The whole gallery of the default style (the "controls", "elements" and
+// "complex" pages) runs under ModernGray, and so does a page of 100 combo boxes repainted, whose
+// arrow images the modern styles lighten at every paint.
 
 #include "bench/BenchApplication.h"
 #include "frame/ZenfaApplication.h"
@@ -19,16 +20,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
-// Argument 0: 1 for ZenfaStyle, 2 for ModernGray, 0 for Fusion; argument 1: the scale in tenths.
+enum Gallery { Elements, Complex, Primitives };
+
+// Argument 0: 1 for the program's style, 2 for ModernGray, 0 for Fusion; argument 1: the scale in
+// tenths; argument 2: the gallery (the program's style of "primitives" is ModernGray).
 double useStyle(const benchmark::State& state)
 {
     vfbench::programApplication();
     const double scale = state.range(1) / 10.0;
     if (state.range(0)) {
-        Zenfa::Style::ZenfaStyle* style =
-            state.range(0) == 2 ? new Zenfa::Style::ModernGray : new Zenfa::Style::ZenfaStyle;
+        Zenfa::Style::ZenfaStyle* style = nullptr;
+        if (state.range(0) == 2 || state.range(2) == Primitives)
+            style = new Zenfa::Style::ModernGray;
+        else
+            style = new Zenfa::Style::ZenfaStyle;
         style->setScaleFactor(scale);
         QApplication::setStyle(style);
     } else {
@@ -38,11 +47,23 @@ double useStyle(const benchmark::State& state)
     return scale;
 }
 
+std::unique_ptr<vftest::GalleryPage> makeGallery(const benchmark::State& state, double scale)
+{
+    switch (state.range(2)) {
+    case Complex:
+        return vftest::complexGallery(scale);
+    case Primitives:
+        return vftest::primitivesGallery(scale);
+    default:
+        return vftest::elementsGallery(scale);
+    }
+}
+
 void BM_GalleryFirstPaint(benchmark::State& state)
 {
     const double scale = useStyle(state);
     for (auto _ : state) {
-        auto page = vftest::elementsGallery(scale);
+        auto page = makeGallery(state, scale);
         benchmark::DoNotOptimize(page->grab());
     }
 }
@@ -50,7 +71,7 @@ void BM_GalleryFirstPaint(benchmark::State& state)
 void BM_GalleryRepaint(benchmark::State& state)
 {
     const double scale = useStyle(state);
-    auto page = vftest::elementsGallery(scale);
+    auto page = makeGallery(state, scale);
     page->grab();
     for (auto _ : state)
         benchmark::DoNotOptimize(page->grab());
@@ -107,20 +128,21 @@ void BM_ComboBoxesRepaint(benchmark::State& state)
 
 void styleArguments(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"zenfa", "scale10"});
-    for (int scale : {10, 15, 20})
-        for (int zenfa : {0, 1})
-            b->Args({zenfa, scale});
+    b->ArgNames({"program", "scale10", "gallery"});
+    for (int gallery : {Elements, Complex, Primitives})
+        for (int scale : {10, 15, 20})
+            for (int program : {0, 1})
+                b->Args({program, scale, gallery});
     b->Unit(benchmark::kMicrosecond);
 }
 
 // Fusion (0) against ModernGray (2).
 void modernArguments(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"style", "scale10"});
+    b->ArgNames({"style", "scale10", "gallery"});
     for (int scale : {10, 15, 20})
         for (int style : {0, 2})
-            b->Args({style, scale});
+            b->Args({style, scale, Elements});
     b->Unit(benchmark::kMicrosecond);
 }
 
@@ -130,6 +152,9 @@ BENCHMARK(BM_GalleryFirstPaint)->Apply(styleArguments);
 BENCHMARK(BM_GalleryRepaint)->Apply(styleArguments);
 BENCHMARK(BM_ModernGalleryFirstPaint)->Apply(modernArguments);
 BENCHMARK(BM_ModernGalleryRepaint)->Apply(modernArguments);
-BENCHMARK(BM_ComboBoxesRepaint)->Args({0, 10})->Args({2, 10})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComboBoxesRepaint)
+    ->Args({0, 10, Elements})
+    ->Args({2, 10, Elements})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -178,15 +178,21 @@ bool ZenfaStyle::loadPixmap(const char* name, QPixmap* pixmap) const
             *pixmap = found;
         return true;
     }
-    loadScaledPixmap(found, key, false);
+    // A skin missing from a folder is the normal case of the fallback: only files that exist are
+    // loaded, so that the toolkit logs no failed load for them.
+    const auto loadIfPresent = [&found](const QString& file) {
+        if (QFile::exists(file))
+            loadScaledPixmap(found, file, false);
+    };
+    loadIfPresent(key);
     if (found.isNull()) {
         const QStyle* current = QApplication::style();
         const QString currentName = current ? current->objectName() : QString();
         if (currentName == QLatin1String("ModernGray") || currentName == QLatin1String("MidStyle"))
-            loadScaledPixmap(found, QStringLiteral(":/Styles/DarkStyle/") + relative, false);
+            loadIfPresent(QStringLiteral(":/Styles/DarkStyle/") + relative);
     }
     if (found.isNull())
-        loadScaledPixmap(found, QStringLiteral(":/Styles/ZenfaStyle/") + relative, false);
+        loadIfPresent(QStringLiteral(":/Styles/ZenfaStyle/") + relative);
     if (pixmap)
         *pixmap = found;
     if (found.isNull())

@@ -237,6 +237,31 @@ TEST_F(ModernStylePrimitivesTest, StylePanelEdgesAndPainterState)
     EXPECT_EQ(vftest::countOther(image, Qt::white), 0);
 }
 
+QStringList* capturedWarnings = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (capturedWarnings && type == QtWarningMsg)
+        capturedWarnings->append(QString::fromLatin1(context.category) + QLatin1Char(':') + text);
+}
+
+TEST_F(ModernStylePrimitivesTest, StylePanelWarnsOfNegativeSizesAndGoesOn)
+{
+    QStringList warnings;
+    capturedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    QImage image = vftest::styleCanvas(QSize(40, 30));
+    QPainter p(&image);
+    Style::ModernStyle::qDrawStylePanel(&p, QRect(2, 2, 30, 20), distinctPalette(), QFrame::Plain, -1,
+                                        nullptr, 4);
+    Style::ModernStyle::qDrawStylePanel(&p, QRect(2, 2, 30, 20), distinctPalette(), QFrame::Plain, 1, nullptr,
+                                        4);
+    p.end();
+    qInstallMessageHandler(previous);
+    capturedWarnings = nullptr;
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("default:qDrawStylePanel: Invalid parameters")});
+}
+
 TEST_F(ModernStylePrimitivesTest, StylePanelOnADevicePixelRatioLaysLinesOnDevicePixels)
 {
     const QPalette pal = distinctPalette();

@@ -2,6 +2,7 @@
 // and on scattered ink, and its alpha curve at a few distances.
 
 #include "styles/TextGlow.h"
+#include "support/LiteralTextGlow.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -14,35 +15,6 @@
 #include <random>
 
 namespace {
-
-QImage literalGlow(const QImage& source, int radius, const QColor& colour)
-{
-    const QImage text = source.convertToFormat(QImage::Format_ARGB32);
-    QImage glow(text.size(), QImage::Format_ARGB32);
-    glow.fill(Qt::transparent);
-    const int limit = (radius + 1) * (radius + 1);
-    for (int y = 0; y < text.height(); ++y) {
-        for (int x = 0; x < text.width(); ++x) {
-            if (qAlpha(text.pixel(x, y)) >= 21)
-                continue;
-            int dd = INT_MAX;
-            for (int dy = -radius; dy <= radius; ++dy)
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    const int xx = x + dx;
-                    const int yy = y + dy;
-                    if (xx >= 0 && yy >= 0 && xx < text.width() && yy < text.height() &&
-                        qAlpha(text.pixel(xx, yy)) >= 21)
-                        dd = std::min(dd, dx * dx + dy * dy);
-                }
-            if (dd < limit) {
-                QColor c = colour;
-                c.setAlpha(Zenfa::Style::glowAlpha(dd, radius));
-                glow.setPixel(x, y, c.rgba());
-            }
-        }
-    }
-    return glow;
-}
 
 QImage textPicture()
 {
@@ -66,7 +38,7 @@ TEST(TextGlow, MatchesTheLiteralRuleOnText)
     const QImage text = textPicture();
     for (int radius : {0, 1, 5, 10, 15})
         EXPECT_EQ(Zenfa::Style::textGlow(text, radius, QColor(255, 200, 0)),
-                  literalGlow(text, radius, QColor(255, 200, 0)))
+                  vftest::literalGlow(text, radius, QColor(255, 200, 0)))
             << radius;
 }
 
@@ -78,7 +50,8 @@ TEST(TextGlow, MatchesTheLiteralRuleOnScatteredInk)
         for (int x = 0; x < text.width(); ++x)
             text.setPixel(x, y, qRgba(0, 0, 0, random() % 100 < 3 ? 20 + int(random() % 3) : 0));
     for (int radius : {1, 4, 9})
-        EXPECT_EQ(Zenfa::Style::textGlow(text, radius, Qt::white), literalGlow(text, radius, Qt::white))
+        EXPECT_EQ(Zenfa::Style::textGlow(text, radius, Qt::white),
+                  vftest::literalGlow(text, radius, Qt::white))
             << radius;
     // No ink at all: no glow; a negative radius: no picture.
     QImage empty(10, 10, QImage::Format_ARGB32);

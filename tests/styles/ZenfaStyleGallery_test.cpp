@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Style = Zenfa::Style;
 
@@ -28,6 +29,7 @@ constexpr int textTolerance = 2;
 struct GalleryCase {
     const char* style;
     double scale;
+    const char* group;
 };
 
 Style::ZenfaStyle* makeStyle(const std::string& name)
@@ -39,57 +41,37 @@ Style::ZenfaStyle* makeStyle(const std::string& name)
     return new Style::ZenfaStyle;
 }
 
-class ElementsGalleryTest : public vftest::StyleFixture, public ::testing::WithParamInterface<GalleryCase> {};
+// Each group under each classic style at each scale.
+std::vector<GalleryCase> galleryCases()
+{
+    std::vector<GalleryCase> cases;
+    for (const char* group : {"elements", "complex"})
+        for (const char* style : {"ZenfaStyle", "DarkStyle", "MidStyle"})
+            for (double scale : {1.0, 1.5, 2.0})
+                cases.push_back({style, scale, group});
+    return cases;
+}
 
-TEST_P(ElementsGalleryTest, MatchesTheGolden)
+class GalleryTest : public vftest::StyleFixture, public ::testing::WithParamInterface<GalleryCase> {};
+
+TEST_P(GalleryTest, MatchesTheGolden)
 {
     const GalleryCase c = GetParam();
     QPixmapCache::clear();
     ASSERT_TRUE(vftest::useGalleryStyle(makeStyle(c.style), c.scale));
-    const auto page = vftest::elementsGallery(c.scale);
+    const std::string group = c.group;
+    const auto page = group == "complex" ? vftest::complexGallery(c.scale) : vftest::elementsGallery(c.scale);
     const QImage grab = vftest::grabPage(*page);
     EXPECT_TRUE(vftest::matchesGolden(
         grab,
         vftest::goldenPath(QStringLiteral("styles"),
-                           vftest::goldenName(QLatin1String(c.style), c.scale, QStringLiteral("elements"))),
+                           vftest::goldenName(QLatin1String(c.style), c.scale, QLatin1String(c.group))),
         textTolerance));
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, ElementsGalleryTest,
-                         ::testing::Values(GalleryCase{"ZenfaStyle", 1.0}, GalleryCase{"ZenfaStyle", 1.5},
-                                           GalleryCase{"ZenfaStyle", 2.0}, GalleryCase{"DarkStyle", 1.0},
-                                           GalleryCase{"DarkStyle", 1.5}, GalleryCase{"DarkStyle", 2.0},
-                                           GalleryCase{"MidStyle", 1.0}, GalleryCase{"MidStyle", 1.5},
-                                           GalleryCase{"MidStyle", 2.0}),
+INSTANTIATE_TEST_SUITE_P(Styles, GalleryTest, ::testing::ValuesIn(galleryCases()),
                          [](const ::testing::TestParamInfo<GalleryCase>& info) {
-                             return std::string(info.param.style) + "_" +
-                                    std::to_string(int(info.param.scale * 10));
-                         });
-
-class ComplexGalleryTest : public vftest::StyleFixture, public ::testing::WithParamInterface<GalleryCase> {};
-
-TEST_P(ComplexGalleryTest, MatchesTheGolden)
-{
-    const GalleryCase c = GetParam();
-    QPixmapCache::clear();
-    ASSERT_TRUE(vftest::useGalleryStyle(makeStyle(c.style), c.scale));
-    const auto page = vftest::complexGallery(c.scale);
-    const QImage grab = vftest::grabPage(*page);
-    EXPECT_TRUE(vftest::matchesGolden(
-        grab,
-        vftest::goldenPath(QStringLiteral("styles"),
-                           vftest::goldenName(QLatin1String(c.style), c.scale, QStringLiteral("complex"))),
-        textTolerance));
-}
-
-INSTANTIATE_TEST_SUITE_P(Styles, ComplexGalleryTest,
-                         ::testing::Values(GalleryCase{"ZenfaStyle", 1.0}, GalleryCase{"ZenfaStyle", 1.5},
-                                           GalleryCase{"ZenfaStyle", 2.0}, GalleryCase{"DarkStyle", 1.0},
-                                           GalleryCase{"DarkStyle", 1.5}, GalleryCase{"DarkStyle", 2.0},
-                                           GalleryCase{"MidStyle", 1.0}, GalleryCase{"MidStyle", 1.5},
-                                           GalleryCase{"MidStyle", 2.0}),
-                         [](const ::testing::TestParamInfo<GalleryCase>& info) {
-                             return std::string(info.param.style) + "_" +
+                             return std::string(info.param.group) + "_" + info.param.style + "_" +
                                     std::to_string(int(info.param.scale * 10));
                          });
 

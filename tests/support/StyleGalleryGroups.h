@@ -70,18 +70,74 @@ inline const QStyle::State* indicatorLooks()
     return looks;
 }
 
-inline void placePrimitive(GalleryPage& page, const QRect& geometry, QStyle::PrimitiveElement element,
-                           QStyle::State state)
+// A cell that draws one primitive element with an option of type Option, filled by prepare after
+// the common fields; the cell's own "zenfaShape" and flags come from properties set on it.
+template <class Option, class Prepare>
+QWidget* placeOptionPrimitive(GalleryPage& page, const QRect& geometry, QStyle::PrimitiveElement element,
+                              QStyle::State state, Prepare prepare)
 {
-    page.placeElement(geometry, [element, state](QPainter& painter, QWidget& cell) {
-        QStyleOption option;
+    return page.placeElement(geometry, [element, state, prepare](QPainter& painter, QWidget& cell) {
+        Option option;
         option.initFrom(&cell);
         option.rect = cell.rect();
         option.state = state;
         if (!(state & QStyle::State_Enabled))
             option.palette.setCurrentColorGroup(QPalette::Disabled);
+        prepare(option, cell);
         cell.style()->drawPrimitive(element, &option, &painter, &cell);
     });
+}
+
+inline void placePrimitive(GalleryPage& page, const QRect& geometry, QStyle::PrimitiveElement element,
+                           QStyle::State state)
+{
+    placeOptionPrimitive<QStyleOption>(page, geometry, element, state, [](QStyleOption&, QWidget&) {});
+}
+
+// The row of real check boxes and radio buttons: clear, checked, tristate, disabled and checked,
+// two radio buttons. The three of them that clickRow clicks once the page is shown.
+struct CheckRow {
+    QCheckBox* checked;
+    QCheckBox* partial;
+    QRadioButton* second;
+};
+
+inline CheckRow placeCheckRow(GalleryPage& page, const Grid& g)
+{
+    page.place(new QCheckBox(QStringLiteral("Clear")), g(8, 6, 80, 20));
+    auto* checked = page.place(new QCheckBox(QStringLiteral("Checked")), g(90, 6, 90, 20));
+    auto* partial = page.place(new QCheckBox(QStringLiteral("Partial")), g(182, 6, 80, 20));
+    partial->setTristate(true);
+    auto* disabled = page.place(new QCheckBox(QStringLiteral("Off")), g(264, 6, 60, 20));
+    disabled->setChecked(true);
+    disabled->setEnabled(false);
+    page.place(new QRadioButton(QStringLiteral("One")), g(326, 6, 56, 20));
+    auto* two = page.place(new QRadioButton(QStringLiteral("Two")), g(382, 6, 56, 20));
+    return {checked, partial, two};
+}
+
+inline void click(QWidget* w, QPoint at = QPoint())
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
+}
+
+inline void clickRow(const CheckRow& row)
+{
+    click(row.checked);
+    click(row.partial);
+    click(row.second);
+}
+
+// A slider from 0 to 100 with a tick every 10.
+inline QSlider* placeSlider(GalleryPage& page, Qt::Orientation o, QSlider::TickPosition ticks, int value,
+                            const QRect& geometry)
+{
+    auto* s = page.place(new QSlider(o), geometry);
+    s->setRange(0, 100);
+    s->setTickInterval(10);
+    s->setTickPosition(ticks);
+    s->setValue(value);
+    return s;
 }
 
 inline void placeMenuItem(GalleryPage& page, const QRect& geometry, QStyleOptionMenuItem::MenuItemType type,
@@ -118,16 +174,7 @@ inline std::unique_ptr<GalleryPage> elementsGallery(double scale)
     page->setProperty("IgnoreScale", true);
 
     // Row 1: real check boxes and radio buttons: clear, clicked, tristate clicked once, disabled.
-    auto* clear = page->place(new QCheckBox(QStringLiteral("Clear")), g(8, 6, 80, 20));
-    auto* checked = page->place(new QCheckBox(QStringLiteral("Checked")), g(90, 6, 90, 20));
-    auto* partial = page->place(new QCheckBox(QStringLiteral("Partial")), g(182, 6, 80, 20));
-    partial->setTristate(true);
-    auto* disabled = page->place(new QCheckBox(QStringLiteral("Off")), g(264, 6, 60, 20));
-    disabled->setChecked(true);
-    disabled->setEnabled(false);
-    page->place(new QRadioButton(QStringLiteral("One")), g(326, 6, 56, 20));
-    auto* two = page->place(new QRadioButton(QStringLiteral("Two")), g(382, 6, 56, 20));
-    (void)clear;
+    const gallery::CheckRow row = gallery::placeCheckRow(*page, g);
 
     // Rows 2 and 3: every indicator look as cells, check box sets then radio sets.
     const QStyle::State sets[] = {QStyle::State_Off, QStyle::State_On, QStyle::State_NoChange};
@@ -243,14 +290,9 @@ inline std::unique_ptr<GalleryPage> elementsGallery(double scale)
 
     page->show();
     QApplication::processEvents();
-    const auto click = [](QWidget* w, QPoint at = QPoint()) {
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
-    };
-    click(checked);
-    click(partial);
-    click(two);
-    click(tool);
-    click(tabs, tabs->tabRect(1).center());
+    gallery::clickRow(row);
+    gallery::click(tool);
+    gallery::click(tabs, tabs->tabRect(1).center());
     QTest::mousePress(held, Qt::LeftButton, Qt::NoModifier, held->rect().center());
     QApplication::processEvents();
     return page;
@@ -263,12 +305,7 @@ inline std::unique_ptr<GalleryPage> slidersGallery()
     auto page = std::make_unique<GalleryPage>(QSize(260, 140));
     const auto slider = [&](Qt::Orientation o, QSlider::TickPosition ticks, int value,
                             const QRect& geometry) {
-        auto* s = page->place(new QSlider(o), geometry);
-        s->setRange(0, 100);
-        s->setTickInterval(10);
-        s->setTickPosition(ticks);
-        s->setValue(value);
-        return s;
+        return gallery::placeSlider(*page, o, ticks, value, geometry);
     };
     slider(Qt::Horizontal, QSlider::TicksBelow, 30, QRect(8, 8, 180, 36));
     slider(Qt::Horizontal, QSlider::TicksBothSides, 70, QRect(8, 52, 180, 44));
@@ -310,12 +347,7 @@ inline std::unique_ptr<GalleryPage> complexGallery(double scale)
     // Sliders with ticks below, on both sides, none; a vertical one with ticks on both sides.
     const auto slider = [&](Qt::Orientation o, QSlider::TickPosition ticks, int value,
                             const QRect& geometry) {
-        auto* s = page->place(new QSlider(o), geometry);
-        s->setRange(0, 100);
-        s->setTickInterval(10);
-        s->setTickPosition(ticks);
-        s->setValue(value);
-        return s;
+        return gallery::placeSlider(*page, o, ticks, value, geometry);
     };
     slider(Qt::Horizontal, QSlider::TicksBelow, 30, g(190, 6, 170, 30));
     slider(Qt::Horizontal, QSlider::TicksBothSides, 70, g(190, 40, 170, 40));
@@ -566,33 +598,11 @@ inline std::unique_ptr<GalleryPage> complexGallery(double scale)
 
     page->show();
     QApplication::processEvents();
-    QTest::mouseClick(on, Qt::LeftButton, Qt::NoModifier, on->rect().center());
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(int(10 * scale), int(8 * scale)));
+    gallery::click(on);
+    gallery::click(box, QPoint(int(10 * scale), int(8 * scale)));
     QApplication::processEvents();
     return page;
 }
-
-namespace gallery {
-
-// A cell that draws one primitive element with an option of type Option, filled by prepare after
-// the common fields; the cell's own "zenfaShape" and flags come from properties set on it.
-template <class Option, class Prepare>
-QWidget* placeOptionPrimitive(GalleryPage& page, const QRect& geometry, QStyle::PrimitiveElement element,
-                              QStyle::State state, Prepare prepare)
-{
-    return page.placeElement(geometry, [element, state, prepare](QPainter& painter, QWidget& cell) {
-        Option option;
-        option.initFrom(&cell);
-        option.rect = cell.rect();
-        option.state = state;
-        if (!(state & QStyle::State_Enabled))
-            option.palette.setCurrentColorGroup(QPalette::Disabled);
-        prepare(option, cell);
-        cell.style()->drawPrimitive(element, &option, &painter, &cell);
-    });
-}
-
-} // namespace gallery
 
 // The modern styles' primitive elements.
 inline std::unique_ptr<GalleryPage> primitivesGallery(double scale)
@@ -606,15 +616,7 @@ inline std::unique_ptr<GalleryPage> primitivesGallery(double scale)
     const auto nothing = [](auto&, QWidget&) {};
 
     // Row 1: real check boxes and radio buttons: clear, clicked, tristate clicked once, disabled.
-    page->place(new QCheckBox(QStringLiteral("Clear")), g(8, 6, 80, 20));
-    auto* checked = page->place(new QCheckBox(QStringLiteral("Checked")), g(90, 6, 90, 20));
-    auto* partial = page->place(new QCheckBox(QStringLiteral("Partial")), g(182, 6, 80, 20));
-    partial->setTristate(true);
-    auto* disabled = page->place(new QCheckBox(QStringLiteral("Off")), g(264, 6, 60, 20));
-    disabled->setChecked(true);
-    disabled->setEnabled(false);
-    page->place(new QRadioButton(QStringLiteral("One")), g(326, 6, 56, 20));
-    auto* two = page->place(new QRadioButton(QStringLiteral("Two")), g(382, 6, 56, 20));
+    const gallery::CheckRow row = gallery::placeCheckRow(*page, g);
 
     // Row 2: every indicator look as cells, then each with focus.
     const St::State sets[] = {St::State_Off, St::State_On, St::State_NoChange};
@@ -738,12 +740,7 @@ inline std::unique_ptr<GalleryPage> primitivesGallery(double scale)
 
     page->show();
     QApplication::processEvents();
-    const auto click = [](QWidget* w) {
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-    };
-    click(checked);
-    click(partial);
-    click(two);
+    gallery::clickRow(row);
     QTest::mousePress(held, Qt::LeftButton, Qt::NoModifier, held->rect().center());
     QApplication::processEvents();
     return page;
