@@ -73,6 +73,32 @@ TEST_F(ModernStyleBarsTest, CheckableItemWithoutIcon)
     EXPECT_TRUE(style->primitives[0].state & QStyle::State_MouseOver);
 }
 
+TEST_F(ModernStyleBarsTest, CheckedIconFrameIsHalfTransparentInASelectedRow)
+{
+    QPixmap clear(16, 16);
+    clear.fill(Qt::transparent);
+    QStyleOptionMenuItem item = menuItem(QStyleOptionMenuItem::Normal, QStringLiteral("Grid"));
+    item.icon = QIcon(clear);
+    item.maxIconWidth = 20;
+    item.checkType = QStyleOptionMenuItem::NonExclusive;
+    item.checked = true;
+    const QColor base = style->customRoleColor(Style::ToolButtonHighlight);
+    const QColor opaque =
+        vftest::painted(Style::mergedColors(item.palette.color(QPalette::Window), base, 85));
+    // The square (0, 1, 20, 20) shrunk by one; its inside shows the fill through the clear icon.
+    const QImage plain = draw(QStyle::CE_MenuItem, item);
+    EXPECT_EQ(plain.pixelColor(5, 10), opaque);
+    item.state |= QStyle::State_Selected;
+    const QImage selected = draw(QStyle::CE_MenuItem, item);
+    EXPECT_NE(selected.pixelColor(5, 10), opaque);
+    EXPECT_NE(selected.pixelColor(5, 10), selected.pixelColor(60, 10));
+    // Unchecked: no frame at all.
+    item.checked = false;
+    item.state &= ~QStyle::State_Selected;
+    const QImage unchecked = draw(QStyle::CE_MenuItem, item);
+    EXPECT_EQ(unchecked.pixelColor(5, 10), unchecked.pixelColor(60, 10));
+}
+
 TEST_F(ModernStyleBarsTest, HeaderSectionsShareTheirBorder)
 {
     const QColor border = role(Style::WindowBorder);
@@ -136,6 +162,26 @@ TEST_F(ModernStyleBarsTest, ComboLabelNeedsNinePixels)
     style->clear();
     combo.editable = true;
     draw(QStyle::CE_ComboBoxLabel, combo);
+    EXPECT_TRUE(style->texts.empty());
+}
+
+TEST_F(ModernStyleBarsTest, EditableComboIconOnWindow)
+{
+    QPixmap clear(16, 16);
+    clear.fill(Qt::transparent);
+    QStyleOptionComboBox combo;
+    combo.rect = QRect(0, 0, 120, 23);
+    combo.state = QStyle::State_Enabled;
+    combo.palette = QApplication::palette();
+    combo.palette.setColor(QPalette::Window, QColor(0, 200, 0));
+    combo.currentIcon = QIcon(clear);
+    combo.iconSize = QSize(16, 16);
+    combo.currentText = QStringLiteral("Item");
+    combo.editable = true;
+    const QRect e = style->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField);
+    const QImage image = draw(QStyle::CE_ComboBoxLabel, combo);
+    EXPECT_EQ(image.pixelColor(e.left() + 10, e.center().y()), QColor(0, 200, 0));
+    EXPECT_EQ(image.pixelColor(e.left() + 30, e.center().y()), QColor(Qt::white));
     EXPECT_TRUE(style->texts.empty());
 }
 

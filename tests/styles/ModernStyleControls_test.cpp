@@ -204,6 +204,30 @@ TEST_F(ModernStyleControlsTest, TabLayoutLeavesRoomForButtonsAndIcons)
     EXPECT_EQ(text.right(), 99 - 24);
 }
 
+TEST_F(ModernStyleControlsTest, VerticalTabsAreLaidOutTurned)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    QStyleOptionTab tab = northTab(QRect(0, 0, 30, 100), QStyleOptionTab::Middle, false);
+    tab.shape = QTabBar::RoundedWest;
+    tab.icon = QIcon(pixmap);
+    tab.iconSize = QSize(16, 16);
+    QRect text;
+    QRect icon;
+    Style::modernTabLayout(style, &tab, nullptr, &text, &icon);
+    // In the turned rectangle (0, 0, 100, 30): the icon centred along the tab's length.
+    EXPECT_EQ(icon.left(), 49 - 8);
+    EXPECT_EQ(text.left(), 24);
+    EXPECT_EQ(text.right(), 95);
+    // Right to left leaves a vertical tab's rectangles alone.
+    QRect rtlText;
+    QRect rtlIcon;
+    tab.direction = Qt::RightToLeft;
+    Style::modernTabLayout(style, &tab, nullptr, &rtlText, &rtlIcon);
+    EXPECT_EQ(rtlIcon, icon);
+    EXPECT_EQ(rtlText, text);
+}
+
 TEST_F(ModernStyleControlsTest, TabIconIsCentredAcrossTheTab)
 {
     QPixmap pixmap(16, 16);
