@@ -11,6 +11,7 @@
 #include "support/StylePainting.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPixmapCache>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -143,6 +144,29 @@ TEST_F(ModernStyleComplexTest, ComboBoxArrowImages)
         const QRect arrow = style->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxArrow);
         EXPECT_GT(vftest::countOther(image, image.pixelColor(30, 11), arrow.adjusted(2, 2, -2, -2)), 0);
     }
+}
+
+TEST_F(ModernStyleComplexTest, FakeDisabledComboIsDrawnEnabledAndTheOptionIsKept)
+{
+    QWidget dialog;
+    dialog.setProperty("FakeDisabled", 1);
+    QComboBox inside(&dialog);
+    dialog.setEnabled(false);
+    QStyleOptionComboBox combo;
+    combo.rect = QRect(0, 0, 100, 23);
+    combo.palette = testPalette();
+    combo.palette.setCurrentColorGroup(QPalette::Disabled);
+    combo.state = QStyle::State_None;
+    QPixmapCache::clear();
+    // draw() fails the test when the option comes back changed.
+    draw(QStyle::CC_ComboBox, combo, &inside, QSize(100, 23));
+    EXPECT_TRUE(arrowsUsed() == (ArrowsUsed{true, false, false}));
+
+    QComboBox alone;
+    alone.setEnabled(false);
+    QPixmapCache::clear();
+    draw(QStyle::CC_ComboBox, combo, &alone, QSize(100, 23));
+    EXPECT_TRUE(arrowsUsed() == (ArrowsUsed{false, false, true}));
 }
 
 TEST_F(ModernStyleComplexTest, SpinBoxDownArrowImage)
