@@ -26,35 +26,38 @@
 #include <QToolButton>
 
 #include <memory>
+#include <type_traits>
 
 namespace vftest {
 
 namespace gallery {
 
-// A cell drawing one complex control from an option that fill completes.
-template <class Option, class Fill>
-QWidget* placeComplex(GalleryPage& page, const QRect& geometry, QStyle::ComplexControl control, Fill fill)
-{
-    return page.placeElement(geometry, [control, fill](QPainter& painter, QWidget& cell) {
-        Option option;
-        option.initFrom(&cell);
-        option.rect = cell.rect();
-        fill(option, cell);
-        cell.style()->drawComplexControl(control, &option, &painter, &cell);
-    });
-}
-
-// A cell drawing one control element from an option that fill completes.
-template <class Option, class Fill>
-QWidget* placeControl(GalleryPage& page, const QRect& geometry, QStyle::ControlElement element, Fill fill)
+// A cell drawing one control element or complex control from an option that fill completes.
+template <class Option, class Element, class Fill>
+QWidget* placeStyled(GalleryPage& page, const QRect& geometry, Element element, Fill fill)
 {
     return page.placeElement(geometry, [element, fill](QPainter& painter, QWidget& cell) {
         Option option;
         option.initFrom(&cell);
         option.rect = cell.rect();
         fill(option, cell);
-        cell.style()->drawControl(element, &option, &painter, &cell);
+        if constexpr (std::is_same_v<Element, QStyle::ComplexControl>)
+            cell.style()->drawComplexControl(element, &option, &painter, &cell);
+        else
+            cell.style()->drawControl(element, &option, &painter, &cell);
     });
+}
+
+template <class Option, class Fill>
+QWidget* placeComplex(GalleryPage& page, const QRect& geometry, QStyle::ComplexControl control, Fill fill)
+{
+    return placeStyled<Option>(page, geometry, control, fill);
+}
+
+template <class Option, class Fill>
+QWidget* placeControl(GalleryPage& page, const QRect& geometry, QStyle::ControlElement element, Fill fill)
+{
+    return placeStyled<Option>(page, geometry, element, fill);
 }
 
 } // namespace gallery
