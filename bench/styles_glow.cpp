@@ -4,6 +4,10 @@
 // on the same text, in the same run. The goal is the style's glow ahead of the effect at scales 2
 // and 3.
 //
+// The same glow as the default style draws it: a hovered text-only tool button of the plain shape
+// painted whole through ModernGray (panel, glow of its own text picture, text), against the same
+// effect.
+//
 // The modern styles' drop-down arrow drawn lightened (drawLightenedPixmap: cache look-up, image
 // conversion and the per-pixel lightening at every paint) against drawPixmap of a ready pixmap;
 // the ratio of the two is the price of lightening at paint time.
@@ -22,6 +26,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStyleOption>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +88,35 @@ void BM_DropShadowEffect(benchmark::State& state)
     }
 }
 
+void BM_ModernToolButtonGlow(benchmark::State& state)
+{
+    vfbench::programApplication();
+    const int scale = int(state.range(0));
+    auto* style = new Zenfa::Style::ModernGray;
+    style->setScaleFactor(scale);
+    QApplication::setStyle(style);
+    QToolButton button;
+    button.setProperty("zenfaShape", QStringLiteral("None"));
+    button.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QStyleOptionToolButton tool;
+    tool.rect = QRect(0, 0, 120 * scale, 32 * scale);
+    tool.state = QStyle::State_Enabled | QStyle::State_MouseOver;
+    tool.subControls = QStyle::SC_ToolButton;
+    tool.toolButtonStyle = Qt::ToolButtonTextOnly;
+    tool.text = QStringLiteral("Glow text");
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12 * scale);
+    tool.font = font;
+    QImage canvas(tool.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        style->drawComplexControl(QStyle::CC_ToolButton, &tool, &painter, &button);
+        painter.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 const QString& arrowPath()
 {
     static const QString path = QStringLiteral(":/Styles/ModernGray/components/arrow_down-normal.svg");
@@ -132,6 +167,7 @@ void BM_DrawReadyPixmap(benchmark::State& state)
 BENCHMARK(BM_TextGlow)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextGlowLiteralRule)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DropShadowEffect)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModernToolButtonGlow)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawLightenedPixmap)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawReadyPixmap)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
