@@ -1,198 +1,285 @@
-// The image window's deferred-update timer, its progress widget and its counters.
+// The image window: its children, split modes and tabs with the tools' notices, colours, the
+// context menu, the navigator link, the progress widget, the scroll bars and the deferred update.
 
-#include "display/FastViewport.h"
-#include "support/EventWait.h"
-#include "support/QtApplication.h"
-#include "view/ImageWindow.h"
-#include "view/ViewOverlays.h"
+#include "frame/Languages.h"
+#include "support/QtPrint.h"
+#include "support/ViewToolRecorder.h"
+#include "view/ImageWindowFixture.h"
+#include "view/ImageWindowLayout.h"
+#include "view/Navigator.h"
 
-#include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
-#include <QString>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
 namespace {
 
-QApplication& app()
+using Zenfa::DPoint;
+using Zenfa::ISize;
+using Zenfa::DataView::ImageWindow;
+
+class ImageWindowTest : public vftest::ImageWindowTest {
+protected:
+    QScrollBar* hbar() const { return window->GetLayout()->HorizontalScrollBar(); }
+    QScrollBar* vbar() const { return window->GetLayout()->VerticalScrollBar(); }
+};
+
+TEST_F(ImageWindowTest, BuildsItsChildrenAndTheSlaveWithTheFirstSplitMode)
 {
-    return vftest::offscreenApplication<QApplication>();
+    EXPECT_EQ(window->objectName(), QStringLiteral("ImageWindow"));
+    EXPECT_EQ(window->GetGPUWidget()->objectName(), QStringLiteral("ImageWindowGPU"));
+    EXPECT_EQ(pair()->objectName(), QStringLiteral("ImageWindowMuliViewport"));
+    EXPECT_EQ(window->GetMasterViewport()->objectName(), QStringLiteral("ImageWindowMasterViewport"));
+    EXPECT_EQ(hbar()->objectName(), QStringLiteral("HorzScroll"));
+    EXPECT_EQ(vbar()->objectName(), QStringLiteral("VertScroll"));
+    EXPECT_EQ(window->GetSlaveViewport(), nullptr);
+    const QColor background(10, 20, 30);
+    window->SetBackgroundColor(background);
+    window->SetSplitMode(3, 0);
+    ASSERT_NE(window->GetSlaveViewport(), nullptr);
+    EXPECT_EQ(window->GetSlaveViewport()->objectName(), QStringLiteral("ImageWindowSlaveViewport"));
+    EXPECT_EQ(window->GetSlaveViewport()->GetBackgroundColor(), background);
+
+    const QColor fill(200, 100, 50, 128);
+    window->SetFillColor(fill);
+    EXPECT_EQ(window->GetMasterViewport()->GetOverlayColor(), fill);
+    EXPECT_EQ(window->GetSlaveViewport()->GetOverlayColor(), fill);
 }
 
-class CountingWindow : public Zenfa::DataView::ImageWindow {
+TEST_F(ImageWindowTest, SplitModeNoticesReachTheToolsInOrder)
+{
+    vftest::ViewToolRecorder tool;
+    QStringList log;
+    vftest::PassiveToolRecorder passive(&log);
+    window->SetPassiveTool(&passive);
+    window->SetTool(&tool);
+    QSignalSpy modes(window.get(), &ImageWindow::SplitModeChanged);
+    QSignalSpy directions(window.get(), &ImageWindow::SplitDirectionChanged);
+    tool.take();
+    log.clear();
+
+    window->SetSplitMode(0, 1);
+    EXPECT_EQ(modes.count(), 0);
+    ASSERT_EQ(directions.count(), 1);
+    EXPECT_EQ(directions.at(0).at(0).toInt(), 1);
+    EXPECT_TRUE(tool.take().isEmpty());
+
+    window->SetSplitMode(2, 0);
+    EXPECT_EQ(modes.count(), 1);
+    EXPECT_EQ(directions.count(), 1);
+    // The pair's moves reach the tools too; the mode notice comes once, after them.
+    const QStringList calls = tool.take();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.last(), QStringLiteral("SplitModeChanged 2"));
+    EXPECT_EQ(calls.filter(QStringLiteral("SplitModeChanged")).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("SplitModeChanged")),
+              QStringList{QStringLiteral("passive SplitModeChanged 2")});
+    window->SetTool(nullptr);
+    window->SetPassiveTool(nullptr);
+}
+
+TEST_F(ImageWindowTest, TabClicksSwitchTheViewportAndTellTheTools)
+{
+    showWithArea(300, 200);
+    vftest::ViewToolRecorder tool;
+    tool.mask = 1;
+    window->SetTool(&tool);
+    window->SetSplitMode(1, 0);
+    QSignalSpy tabs(window.get(), &ImageWindow::SplitTabbedIndexChanged);
+    tool.take();
+    window->GetLayout()->TabButton(1)->click();
+    EXPECT_EQ(window->GetCurrentTab(), 1);
+    EXPECT_EQ(window->GetActiveViewport(), window->GetSlaveViewport());
+    EXPECT_TRUE(window->GetSlaveViewport()->IsShown());
+    EXPECT_FALSE(window->GetMasterViewport()->IsShown());
+    EXPECT_EQ(tool.take(), (QStringList{QStringLiteral("TabChanged 1"), QStringLiteral("UpdateCursor 2")}));
+    ASSERT_EQ(tabs.count(), 1);
+    window->SetCurrentTab(0, false);
+    EXPECT_EQ(window->GetCurrentTab(), 0);
+    EXPECT_TRUE(tool.take().isEmpty()) << "no notice asked";
+    window->SetTool(nullptr);
+}
+
+TEST_F(ImageWindowTest, NavigatorLinkCallsTheToolsInOrder)
+{
+    showWithArea(300, 200);
+    vftest::ViewToolRecorder tool;
+    QStringList log;
+    vftest::PassiveToolRecorder passive(&log);
+    window->SetPassiveTool(&passive);
+    window->SetTool(&tool);
+    tool.take();
+    log.clear();
+
+    auto navigator = std::make_unique<Zenfa::DataView::Navigator>();
+    navigator->show();
+    vftest::processEventsUntil(5000, [&] { return navigator->isVisible(); });
+    window->SetNavigator(navigator.get());
+    EXPECT_EQ(navigator->GetMultiViewport(), pair());
+    EXPECT_EQ(log, QStringList{QStringLiteral("passive AttachNavigator")});
+    EXPECT_EQ(tool.take(), QStringList{QStringLiteral("AttachNavigator")});
+    EXPECT_EQ(tool.GetNavigator(), navigator.get());
+
+    navigator->hide();
+    EXPECT_EQ(tool.take(), QStringList{QStringLiteral("DetachNavigator")});
+    navigator->show();
+    EXPECT_EQ(tool.take(), QStringList{QStringLiteral("AttachNavigator")});
+    log.clear();
+
+    navigator.reset();
+    EXPECT_EQ(window->GetNavigator(), nullptr);
+    EXPECT_EQ(tool.take(), QStringList{QStringLiteral("DetachNavigator")});
+    EXPECT_EQ(log, QStringList{QStringLiteral("passive DetachNavigator")});
+    window->SetTool(nullptr);
+    window->SetPassiveTool(nullptr);
+}
+
+class MenuCountingWindow : public ImageWindow {
 public:
-    int fired = 0;
-    qint64 firedAfter = -1;
-    QElapsedTimer clock;
+    int menus = 0;
 
 protected:
-    void DeferredUpdate() override
+    void contextMenuEvent(QContextMenuEvent* event) override
     {
-        ++fired;
-        firedAfter = clock.elapsed();
+        ++menus;
+        event->accept();
     }
 };
 
-TEST(ImageWindow, DeferredUpdateFiresOncePerRestart)
+TEST_F(ImageWindowTest, OnlyTheKeyboardOpensAContextMenu)
 {
-    app();
-    for (bool slow : {false, true}) {
-        SCOPED_TRACE(slow ? "slow" : "fast");
-        CountingWindow window;
-        EXPECT_EQ(window.DeferredUpdateTimer(), 0);
-        window.clock.start();
-        window.StartDeferredUpdate(slow);
-        const int first = window.DeferredUpdateTimer();
-        EXPECT_NE(first, 0);
-        // A restart replaces the running timer instead of adding a second one.
-        window.StartDeferredUpdate(slow);
-        EXPECT_NE(window.DeferredUpdateTimer(), 0);
-        vftest::processEventsUntil(2000, [&] { return window.fired > 0; });
-        vftest::processEventsUntil(slow ? 250 : 100);
-        EXPECT_EQ(window.fired, 1);
-        EXPECT_EQ(window.DeferredUpdateTimer(), 0);
-        // Coarse timers may fire a little early; the bounds still tell 100 ms from 30 ms.
-        EXPECT_GE(window.firedAfter, slow ? 80 : 20);
-    }
+    MenuCountingWindow w;
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(&w, &mouse);
+    EXPECT_EQ(w.menus, 0);
+    EXPECT_FALSE(mouse.isAccepted());
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QApplication::sendEvent(&w, &key);
+    EXPECT_EQ(w.menus, 1);
 }
 
-TEST(ImageWindow, ProgressWidgetShowsAtOnceOrAfterItsDelay)
+TEST_F(ImageWindowTest, ProgressWidgetShowsAfterItsDelayOverTheDrawingArea)
 {
-    app();
-    Zenfa::DataView::ImageWindow window;
-    QWidget* first = new QWidget;
-    window.SetProgressWidget(first, 0);
-    EXPECT_EQ(window.GetProgressWidget(), first);
-    EXPECT_EQ(first->parentWidget(), &window);
-    EXPECT_TRUE(first->isVisibleTo(&window));
-    // The installed widget again: nothing changes.
-    window.SetProgressWidget(first, 500);
-    EXPECT_TRUE(first->isVisibleTo(&window));
+    showWithArea(300, 200);
+    QLabel progress(QStringLiteral("working"));
+    QElapsedTimer clock;
+    clock.start();
+    window->SetProgressWidget(&progress, 500);
+    EXPECT_EQ(window->GetProgressWidget(), &progress);
+    EXPECT_FALSE(progress.isVisible());
+    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return progress.isVisible(); }));
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_TRUE(progress.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ((progress.windowFlags() & Qt::WindowType_Mask), Qt::Tool);
+    const QPoint top = window->GetGPUWidget()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(progress.geometry().topLeft(), top);
+    EXPECT_EQ(progress.width(), 300);
+    EXPECT_GE(progress.height(), 24);
 
-    QWidget* second = new QWidget;
-    window.SetProgressWidget(second, 60);
-    EXPECT_FALSE(first->isVisibleTo(&window)) << "the replaced widget is hidden";
-    EXPECT_FALSE(second->isVisibleTo(&window));
-    vftest::processEventsUntil(2000, [&] { return second->isVisibleTo(&window); });
-    EXPECT_TRUE(second->isVisibleTo(&window));
-    window.SetProgressWidget(nullptr, 0);
-    EXPECT_EQ(window.GetProgressWidget(), nullptr);
-    EXPECT_FALSE(second->isVisibleTo(&window));
+    window->hide();
+    EXPECT_FALSE(progress.isVisible());
+    window->show();
+    EXPECT_TRUE(vftest::processEventsUntil(5000, [&] { return progress.isVisible(); }));
+    window->SetProgressWidget(nullptr, 0);
+    EXPECT_FALSE(progress.isVisible());
 }
 
-TEST(ImageWindow, ToolCountersGiveCursorCodesAtTheirEdges)
+TEST_F(ImageWindowTest, ProgressWidgetWithAForeignLayoutIsRefused)
 {
-    app();
-    Zenfa::DataView::ImageWindow w;
-    EXPECT_EQ(w.EnableCounter(), 1);
-    EXPECT_EQ(w.PointerCounter(), 1);
-    EXPECT_EQ(w.LastCursorCode(), -1);
-    w.AdjustToolCounter(true, false);
-    EXPECT_EQ(w.LastCursorCode(), -1) << "1 to 2 only counts";
-    w.AdjustToolCounter(false, false);
-    w.AdjustToolCounter(false, false);
-    EXPECT_EQ(w.EnableCounter(), 0);
-    EXPECT_EQ(w.LastCursorCode(), 2);
-    w.AdjustToolCounter(true, false);
-    EXPECT_EQ(w.LastCursorCode(), 0);
-    w.AdjustToolCounter(false, true);
-    EXPECT_EQ(w.LastCursorCode(), 2);
-    w.AdjustToolCounter(true, true);
-    EXPECT_EQ(w.LastCursorCode(), 1);
-
-    w.SetColorPicking(true, 0);
-    w.SetColorPicking(true, 0);
-    w.SetColorPicking(false, 0);
-    EXPECT_EQ(w.ColorPickingDepth(), 1);
-    w.SetColorPicking(false, 0);
-    w.SetColorPicking(false, 0);
-    EXPECT_EQ(w.ColorPickingDepth(), 0);
+    QWidget owner;
+    auto* layout = new QVBoxLayout(&owner);
+    QWidget progress;
+    layout->addWidget(&progress);
+    vftest::MessageCapture capture;
+    window->SetProgressWidget(&progress, 0);
+    EXPECT_EQ(window->GetProgressWidget(), nullptr);
+    EXPECT_FALSE(progress.windowFlags() & Qt::FramelessWindowHint);
+    const auto texts = capture.texts(QStringLiteral("lib.dv"), QtCriticalMsg);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], QStringLiteral("ProgressWidget has parent layout\n"));
 }
 
-TEST(ImageWindow, RelaysTheMasterViewportsSignals)
+TEST_F(ImageWindowTest, ScrollBarsCountHundredthsOfAViewportPixel)
 {
-    app();
-    Zenfa::DataView::ImageWindow window;
-    Zenfa::GPU::FastViewport* master = window.GetMasterViewport();
-    std::vector<QString> seen;
-    QObject::connect(&window, &Zenfa::DataView::ImageWindow::ViewportMoved, [&](const Zenfa::DPoint& p) {
-        seen.push_back(QStringLiteral("moved %1 %2").arg(p.x).arg(p.y));
-    });
-    QObject::connect(&window, &Zenfa::DataView::ImageWindow::ViewportSized, [&](const Zenfa::ISize& s) {
-        seen.push_back(QStringLiteral("sized %1 %2").arg(s.width).arg(s.height));
-    });
-    QObject::connect(&window, &Zenfa::DataView::ImageWindow::ImageZoomed,
-                     [&](double z) { seen.push_back(QStringLiteral("zoomed %1").arg(z)); });
-    QObject::connect(&window, &Zenfa::DataView::ImageWindow::SetBaseImage,
-                     [&] { seen.push_back(QStringLiteral("base")); });
-    QObject::connect(&window, &Zenfa::DataView::ImageWindow::EffectSchemeChanged,
-                     [&](int e) { seen.push_back(QStringLiteral("effect %1").arg(e)); });
-    emit master->ViewportMoved(Zenfa::DPoint(1.5, -2));
-    emit master->ViewportSized(Zenfa::ISize(640, 480));
-    emit master->ImageZoomed(0.25);
-    emit master->SetBaseImage();
-    emit master->EffectSchemeChanged(3);
-    EXPECT_EQ(seen,
-              (std::vector<QString>{"moved 1.5 -2", "sized 640 480", "zoomed 0.25", "base", "effect 3"}));
+    showWithArea(400, 300);
+    showImage(window->GetMasterViewport(), ISize(1000, 800));
+    window->SetImagePivotZoom(DPoint(500, 400), 2.0);
+    EXPECT_EQ(hbar()->minimum(), 0);
+    EXPECT_EQ(hbar()->maximum(), 160000);
+    EXPECT_EQ(vbar()->maximum(), 130000);
+    EXPECT_EQ(hbar()->value(), 80000);
+    EXPECT_EQ(vbar()->value(), 65000);
+    EXPECT_EQ(hbar()->pageStep(), 40000);
+    EXPECT_EQ(vbar()->pageStep(), 30000);
+    EXPECT_EQ(hbar()->singleStep(), 200);
+    EXPECT_EQ(vbar()->singleStep(), 200);
+
+    hbar()->setValue(60000);
+    EXPECT_DOUBLE_EQ(window->GetImagePivot().x, 400.0);
+    hbar()->setValue(80000);
+    EXPECT_DOUBLE_EQ(window->GetImagePivot().x, 500.0);
+
+    window->SetImageZoom(0.004, false);
+    EXPECT_EQ(hbar()->singleStep(), 1);
+    EXPECT_EQ(hbar()->maximum(), 0) << "a smaller image does not scroll";
+    EXPECT_EQ(vbar()->maximum(), 0);
 }
 
-TEST(ImageWindow, OverlaysKeepWhatTheyAreGiven)
+TEST_F(ImageWindowTest, DeferredUpdateComesOnceTheViewSettles)
 {
-    app();
-    Zenfa::DataView::ImageWindow window;
-    Zenfa::DataView::ViewOverlays& o = *window.GetOverlays();
-    EXPECT_EQ(o.Window(), &window);
-    EXPECT_EQ(o.GetResolution(), (std::pair<double, double>(72.0, 72.0)));
-    o.SetResolution({300.0, 150.0});
-    EXPECT_EQ(o.GetResolution(), (std::pair<double, double>(300.0, 150.0)));
-    o.SetSnapRects({Zenfa::DRect(1, 2, 3, 4)});
-    ASSERT_EQ(o.GetSnapRects().size(), 1u);
-    EXPECT_EQ(o.GetSnapRects()[0], Zenfa::DRect(1, 2, 3, 4));
-    EXPECT_NE(window.GetMasterViewport(), nullptr);
-    EXPECT_EQ(window.GetViewportAt(Zenfa::IPoint{1, 1}), nullptr) << "a hidden viewport is not hit";
+    showWithArea(400, 300);
+    showImage(window->GetMasterViewport(), ISize(1000, 800));
+    vftest::ViewToolRecorder tool;
+    window->SetTool(&tool);
+    QSignalSpy settled(window.get(), &ImageWindow::DefferedUpdate);
+    window->SetImagePivotZoom(DPoint(500, 400), 2.0);
+    vftest::processEventsUntil(600);
+    settled.clear();
+    tool.take();
+
+    // Two zooms 10 ms apart: one notice.
+    window->SetImageZoom(3.0);
+    vftest::processEventsUntil(10);
+    window->SetImageZoom(4.0);
+    vftest::processEventsUntil(400);
+    EXPECT_EQ(settled.count(), 1);
+    EXPECT_EQ(tool.calls.filter(QStringLiteral("ViewChanged")).size(), 1);
+
+    // Nothing changed: no notice.
+    window->SetImageZoom(4.0);
+    vftest::processEventsUntil(400);
+    EXPECT_EQ(settled.count(), 1);
+
+    // A held scroll bar pans at once and settles 30 ms after the release.
+    window->BeginDragScrolls();
+    const double before = window->GetImagePivot().x;
+    hbar()->setValue(hbar()->value() + 5000);
+    EXPECT_NE(window->GetImagePivot().x, before);
+    vftest::processEventsUntil(300);
+    EXPECT_EQ(settled.count(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    window->EndDragScrolls();
+    ASSERT_TRUE(vftest::processEventsUntil(2000, [&] { return settled.count() == 2; }));
+    EXPECT_GE(clock.elapsed(), 30);
+    EXPECT_LT(clock.elapsed(), 100);
+
+    // A resize waits 500 ms, and only with an image.
+    window->OnResizeGPU();
+    EXPECT_NE(window->DeferredUpdateTimer(), 0);
+    window->SetTool(nullptr);
 }
 
-TEST(ImageWindow, SplitModeTakesTheDirectionOrBoth)
+TEST_F(ImageWindowTest, ResizeWithoutAnImageStartsNoTimer)
 {
-    app();
-    Zenfa::DataView::ImageWindow window;
-    std::vector<QString> seen;
-    QObject::connect(&window, &Zenfa::DataView::ImageWindow::SplitModeChanged,
-                     [&](int m) { seen.push_back(QStringLiteral("mode %1").arg(m)); });
-    QObject::connect(&window, &Zenfa::DataView::ImageWindow::SplitDirectionChanged,
-                     [&](int d) { seen.push_back(QStringLiteral("direction %1").arg(d)); });
-    EXPECT_EQ(window.GetSplitMode(), 0);
-    EXPECT_EQ(window.GetSplitDirection(), 0);
-    EXPECT_FALSE(window.IsSplitSwapped());
-    struct Step {
-        int mode;
-        int direction;
-        int expectedMode;
-        int expectedDirection;
-        const char* notice;
-    };
-    for (const Step& s :
-         {Step{2, 1, 2, 1, "mode 2"}, Step{2, 0, 2, 0, "direction 0"}, Step{2, 0, 2, 0, "direction 0"},
-          Step{3, 1, 3, 1, "mode 3"}, Step{1, 1, 1, 1, "mode 1"}}) {
-        seen.clear();
-        window.SetSplitMode(s.mode, s.direction);
-        EXPECT_EQ(window.GetSplitMode(), s.expectedMode);
-        EXPECT_EQ(window.GetSplitDirection(), s.expectedDirection);
-        EXPECT_EQ(seen, std::vector<QString>{QLatin1String(s.notice)});
-    }
-    window.SetSplitSwapped(true);
-    EXPECT_TRUE(window.IsSplitSwapped());
-}
-
-TEST(ImageWindow, BackgroundColourReachesTheViewport)
-{
-    app();
-    Zenfa::DataView::ImageWindow window;
-    window.SetBackgroundColor(QColor(12, 34, 56));
-    EXPECT_EQ(window.GetMasterViewport()->GetBackgroundColor(), QColor(12, 34, 56));
+    window->OnResizeGPU();
+    EXPECT_EQ(window->DeferredUpdateTimer(), 0);
 }
 
 } // namespace
