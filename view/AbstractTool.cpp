@@ -53,16 +53,25 @@ void SnappingBase::AdjustSnapOffset(int delta)
     offset = std::clamp(delta / 120.0 + offset, -5.0, 5.0);
 }
 
+std::uint32_t SnappingBase::effectiveMask(const ViewOverlays& overlays) const
+{
+    return GetSnapMask() & (overlays.EnabledTargets() | kToolOnlyKinds);
+}
+
+DPoint SnappingBase::correction(const DPoint& offset)
+{
+    // An axis that did not snap loses its stored offset.
+    snapOffset[0] *= snapped[0];
+    snapOffset[1] *= snapped[1];
+    return DPoint(offset.x - snapOffset[0], offset.y - snapOffset[1]);
+}
+
 DPoint SnappingBase::SnapPoint(const DPoint& p)
 {
     ViewOverlays* overlays = snapWindow ? snapWindow->GetOverlays() : nullptr;
     if (!overlays)
         return DPoint(0, 0);
-    const std::uint32_t mask = GetSnapMask() & (overlays->EnabledTargets() | kToolOnlyKinds);
-    const DPoint offset = overlays->SnapPoint(p, snapped, mask);
-    snapOffset[0] *= snapped[0];
-    snapOffset[1] *= snapped[1];
-    return DPoint(offset.x - snapOffset[0], offset.y - snapOffset[1]);
+    return correction(overlays->SnapPoint(p, snapped, effectiveMask(*overlays)));
 }
 
 DPoint SnappingBase::SnapRect(const DRect& r)
@@ -70,11 +79,7 @@ DPoint SnappingBase::SnapRect(const DRect& r)
     ViewOverlays* overlays = snapWindow ? snapWindow->GetOverlays() : nullptr;
     if (!overlays)
         return DPoint(0, 0);
-    const std::uint32_t mask = GetSnapMask() & (overlays->EnabledTargets() | kToolOnlyKinds);
-    const DPoint offset = overlays->SnapRect(r, snapped, mask);
-    snapOffset[0] *= snapped[0];
-    snapOffset[1] *= snapped[1];
-    return DPoint(offset.x - snapOffset[0], offset.y - snapOffset[1]);
+    return correction(overlays->SnapRect(r, snapped, effectiveMask(*overlays)));
 }
 
 AbstractTool::~AbstractTool() = default;

@@ -21,6 +21,7 @@ namespace Zenfa::DataView {
 
 class ImageWindow;
 class Navigator;
+class ViewOverlays;
 
 // The tablet record handed to the pointer operations; null when no tablet is in proximity.
 struct PenState {
@@ -60,6 +61,9 @@ protected:
     ImageWindow* snapWindow = nullptr;
 
 private:
+    std::uint32_t effectiveMask(const ViewOverlays& overlays) const;
+    DPoint correction(const DPoint& offset);
+
     std::int32_t snapped[2] = {0, 0};
     double snapOffset[2] = {0.0, 0.0};
 };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace Zenfa::DataView {
 
@@ -655,43 +656,40 @@ void ImageWindow::OnSetBaseImage()
     emit SetBaseImage();
 }
 
-void ImageWindow::OnImageZoomed(double zoom)
+void ImageWindow::notifyViewChange(const std::function<void(AbstractTool&)>& toTool,
+                                   const std::function<void(PassiveTool&)>& toPassive)
 {
     UpdateScrolls();
     if (TemporaryActive && TemporaryTool && TemporaryTool->GetViewportMask() != 0)
-        TemporaryTool->ImageZoomed(zoom);
+        toTool(*TemporaryTool);
     if (Tool && Tool->GetViewportMask() != 0)
-        Tool->ImageZoomed(zoom);
+        toTool(*Tool);
     if (Passive)
-        Passive->ImageZoomed(zoom);
+        toPassive(*Passive);
+}
+
+void ImageWindow::OnImageZoomed(double zoom)
+{
+    notifyViewChange([zoom](AbstractTool& t) { t.ImageZoomed(zoom); },
+                     [zoom](PassiveTool& t) { t.ImageZoomed(zoom); });
     emit ImageZoomed(zoom);
     restartAfterNotice();
 }
 
 void ImageWindow::OnViewportMoved(const DPoint& pivot)
 {
-    UpdateScrolls();
     DPoint p = pivot;
-    if (TemporaryActive && TemporaryTool && TemporaryTool->GetViewportMask() != 0)
-        TemporaryTool->ViewportMoved(p);
-    if (Tool && Tool->GetViewportMask() != 0)
-        Tool->ViewportMoved(p);
-    if (Passive)
-        Passive->ViewportMoved(p);
+    notifyViewChange([&p](AbstractTool& t) { t.ViewportMoved(p); },
+                     [&p](PassiveTool& t) { t.ViewportMoved(p); });
     emit ViewportMoved(pivot);
     restartAfterNotice();
 }
 
 void ImageWindow::OnViewportSized(const ISize& size)
 {
-    UpdateScrolls();
     ISize s = size;
-    if (TemporaryActive && TemporaryTool && TemporaryTool->GetViewportMask() != 0)
-        TemporaryTool->ViewportSized(s);
-    if (Tool && Tool->GetViewportMask() != 0)
-        Tool->ViewportSized(s);
-    if (Passive)
-        Passive->ViewportSized(s);
+    notifyViewChange([&s](AbstractTool& t) { t.ViewportSized(s); },
+                     [&s](PassiveTool& t) { t.ViewportSized(s); });
     emit ViewportSized(size);
     restartAfterNotice();
 }

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Zenfa::GPU {
@@ -168,6 +169,9 @@ private:
     void switchTab(int index, bool notify);
     void deferredUpdate();
     void restartAfterNotice();
+    // Scroll bars first, then the temporary tool, the tool and the passive tool.
+    void notifyViewChange(const std::function<void(AbstractTool&)>& toTool,
+                          const std::function<void(PassiveTool&)>& toPassive);
     void placeProgressFromFilter(QObject* watched, QEvent* event);
 
     std::int32_t DeferredTimerId = 0;

@@ -390,6 +390,17 @@ void ImageWindowLayout::afterSplitChange()
     window->RestartDeferredTimer(30);
 }
 
+void ImageWindowLayout::applySplitKind()
+{
+    // The places change only when the side or the axis did; the captions follow either way.
+    const int kind = int(pair->IsSplitSwapped()) + 2 * pair->GetSplitDirection();
+    const bool moved = kind != splitKind;
+    splitKind = kind;
+    UpdateCaptionPositions();
+    if (moved && window->isVisible())
+        relayout();
+}
+
 void ImageWindowLayout::SetSplitDirection(int direction)
 {
     if (direction == pair->GetSplitDirection())
@@ -401,15 +412,7 @@ void ImageWindowLayout::SetSplitDirection(int direction)
     if (mode == 2)
         setPanClamp();
     pair->BeginUpdate();
-    const int kind = int(pair->IsSplitSwapped()) + 2 * direction;
-    if (kind == splitKind) {
-        UpdateCaptionPositions();
-    } else {
-        splitKind = kind;
-        UpdateCaptionPositions();
-        if (window->isVisible())
-            relayout();
-    }
+    applySplitKind();
     pair->EndUpdate();
     afterSplitChange();
 }
@@ -433,15 +436,7 @@ void ImageWindowLayout::SetSplitSwapped(bool swapped)
     pair->BeginUpdate();
     if (mode == 2)
         pair->SetSplitPosition(1.0 - pair->GetSplitPosition());
-    const int kind = int(swapped) + 2 * pair->GetSplitDirection();
-    if (kind == splitKind) {
-        UpdateCaptionPositions();
-    } else {
-        splitKind = kind;
-        UpdateCaptionPositions();
-        if (window->isVisible())
-            relayout();
-    }
+    applySplitKind();
     if (mode == 2)
         pair->ApplyRequests();
     pair->EndUpdate();

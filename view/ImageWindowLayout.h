@@ -92,6 +92,7 @@ private:
     void setTabFontBold(QPushButton* button, bool bold);
     void setPanClamp();
     void afterSplitChange();
+    void applySplitKind();
 
     ImageWindow* window;
     MultiViewport* pair;
