@@ -256,6 +256,8 @@ void ImageWindowLayout::SetSplitMode(int mode, int direction)
     if (mode == 2 || mode == 3) {
         ConfigureViewports(mode, pair->GetTabIndex(), previousTab);
         SetSplitViewShown(true);
+        // Between modes 2 and 3 the divider stays shown but its line changes colour.
+        UpdateSplitterColor();
         for (QWidget* b : tabs)
             if (b->isVisible())
                 b->hide();

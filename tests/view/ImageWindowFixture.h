@@ -13,6 +13,10 @@
 #include "view/MultiViewport.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_1_3>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,37 @@
 #include <vector>
 
 namespace vftest {
+
+// What a GPU widget's persistent drawable holds, top row first.
+inline QImage readDrawing(Zenfa::GPU::GPUWidget& gpu)
+{
+    QImage image(gpu.size(), QImage::Format_ARGB32);
+    if (!gpu.MakeCurrent())
+        return QImage();
+    auto* f = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_3>();
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    for (int y = 0; y < image.height(); ++y)
+        f->glReadPixels(0, image.height() - 1 - y, image.width(), 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        image.scanLine(y));
+    gpu.DoneCurrent();
+    // The drawable's alpha is the display's own; the screen shows the colours opaque.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] |= 0xFF000000u;
+    }
+    return image;
+}
+
+// The widget as a user sees it: its grab with the drawings of its GPU widgets laid in.
+inline QImage pictureOf(QWidget& widget, const std::vector<Zenfa::GPU::GPUWidget*>& drawings)
+{
+    QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    for (Zenfa::GPU::GPUWidget* gpu : drawings)
+        painter.drawImage(gpu->mapTo(&widget, QPoint(0, 0)), readDrawing(*gpu));
+    return picture;
+}
 
 class ImageWindowTest : public ::testing::Test {
 protected:

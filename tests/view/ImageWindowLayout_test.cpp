@@ -5,6 +5,11 @@
 #include "view/ImageWindowFixture.h"
 #include "view/ImageWindowLayout.h"
 
+#include "styles/CustomColor.h"
+#include "styles/CustomColorRole.h"
+#include "styles/StyleRegistry.h"
+#include "support/StyleGallery.h"
+
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -134,6 +139,32 @@ TEST_F(ImageWindowLayoutTest, ModeTwoAtZoomOneIsOneContinuousPicture)
     const Zenfa::DPoint inMaster = window->GetMasterViewport()->ImageToViewport(Zenfa::DPoint(100, 100));
     EXPECT_DOUBLE_EQ(inSlave.x - inMaster.x, 203.0);
     EXPECT_DOUBLE_EQ(inSlave.y, inMaster.y);
+}
+
+TEST_F(ImageWindowLayoutTest, DividerLineTakesTheColourOfItsMode)
+{
+    ASSERT_TRUE(vftest::useGalleryStyle(Zenfa::Style::createStyle(QStringLiteral("ZenfaStyle"))));
+    showWithArea(403, 200);
+    showImage(window->GetMasterViewport(), Zenfa::ISize(600, 300));
+    const QColor background = window->palette().color(QPalette::Window);
+    struct Case {
+        int mode;
+        int role;
+    };
+    for (const Case& c :
+         {Case{2, Zenfa::Style::ViewportSplitterLine}, Case{3, Zenfa::Style::ViewportSplitterLineDisabled}}) {
+        window->SetSplitMode(c.mode, 0);
+        const QColor line = Zenfa::Style::customColor(c.role, QColor());
+        ASSERT_TRUE(line.isValid()) << c.role;
+        vftest::processEventsUntil(300);
+        const QImage drawing = vftest::readDrawing(*window->GetGPUWidget());
+        for (int y : {10, 100, 190}) {
+            EXPECT_EQ(QColor(drawing.pixel(201, y)).rgb(), line.rgb()) << c.mode << " at " << y;
+            EXPECT_EQ(QColor(drawing.pixel(200, y)).rgb(), background.rgb()) << c.mode;
+            EXPECT_EQ(QColor(drawing.pixel(202, y)).rgb(), background.rgb()) << c.mode;
+        }
+    }
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
 } // namespace
