@@ -6,6 +6,7 @@
 #include "frame/Languages.h"
 #include "styles/StyleRegistry.h"
 #include "support/QtPrint.h"
+#include "support/StyleGallery.h"
 #include "view/ImageWindowFixture.h"
 #include "view/Navigator.h"
 #include "widgets/ZenfaSlider.h"
@@ -319,6 +320,31 @@ TEST_F(NavigatorTest, LinkingCopiesTheMastersDisplaySettingsButNotTheBackground)
     EXPECT_EQ(thumb->GetOutlineScheme(),
               (Zenfa::GPU::EffectScheme{QColor(50, 50, 50), QColor(60, 60, 60), 7}));
     EXPECT_EQ(thumb->GetBackgroundColor(), background);
+}
+
+// The panel as a user sees it, linked to a window zoomed in on its image, in a classic and a
+// modern style.
+TEST_F(NavigatorTest, LooksLikeItsGoldens)
+{
+    for (const char* name : {"ZenfaStyle", "ModernStyle"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(vftest::useGalleryStyle(Zenfa::Style::createStyle(QString::fromLatin1(name))));
+        navigator = std::make_unique<Navigator>();
+        window->SetNavigator(nullptr);
+        linkWithImage();
+        showThumbnail();
+        window->SetImagePivotZoom(DPoint(600, 300), 2.0);
+        navigator->OnSyncVRect();
+        vftest::processEventsUntil(900);
+        const QImage picture = vftest::pictureOf(*navigator, {navigator->GetGPUWidget()});
+        EXPECT_TRUE(vftest::matchesGolden(
+            picture,
+            vftest::goldenPath("view", QStringLiteral("%1-1-navigator.png").arg(QString::fromLatin1(name))),
+            2));
+        window->SetNavigator(nullptr);
+        navigator.reset();
+    }
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
 } // namespace
