@@ -4,6 +4,7 @@
 #include "display/Decoration.h"
 #include "view/ImageWindowFixture.h"
 #include "view/ImageWindowLayout.h"
+#include "view/ScrollBarsJoint.h"
 
 #include "styles/CustomColor.h"
 #include "styles/CustomColorRole.h"
@@ -163,6 +164,41 @@ TEST_F(ImageWindowLayoutTest, DividerLineTakesTheColourOfItsMode)
             EXPECT_EQ(QColor(drawing.pixel(200, y)).rgb(), background.rgb()) << c.mode;
             EXPECT_EQ(QColor(drawing.pixel(202, y)).rgb(), background.rgb()) << c.mode;
         }
+    }
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+// The frame around the drawing area: a classic style insets every edge by a pixel, the modern
+// one only the left and top edges, and the scroll bars reach one pixel further there.
+TEST_F(ImageWindowLayoutTest, StylesInsetTheDrawingAreaAndTheScrollBars)
+{
+    struct Case {
+        const char* style;
+        bool modern;
+    };
+    for (const Case& c : {Case{"ZenfaStyle", false}, Case{"ModernStyle", true}}) {
+        SCOPED_TRACE(c.style);
+        ASSERT_TRUE(vftest::useGalleryStyle(Zenfa::Style::createStyle(QString::fromLatin1(c.style))));
+        window = std::make_unique<Zenfa::DataView::ImageWindow>();
+        window->resize(500, 400);
+        window->show();
+        vftest::processEventsUntil(5000, [&] { return window->GetGPUWidget()->isVisible(); });
+        const int vw = layout()->VerticalScrollBar()->sizeHint().width();
+        const int hh = layout()->HorizontalScrollBar()->sizeHint().height();
+        const int m = c.modern ? 1 : 0;
+        const int R = c.modern ? 500 : 499;
+        const int B = c.modern ? 400 : 399;
+        const int T = c.modern ? 0 : 1; // the modern style moves the drawing area down later
+        EXPECT_EQ(layout()->VerticalScrollBar()->geometry(),
+                  QRect(QPoint(R - vw, T - m), QPoint(R - 1, B - hh + m - 1)));
+        EXPECT_EQ(layout()->Joint()->geometry(),
+                  QRect(QPoint(R - vw, B - hh), QPoint(c.modern ? R : R - 1, B - 1)));
+        EXPECT_EQ(layout()->HorizontalScrollBar()->geometry(),
+                  QRect(QPoint(1 - m, B - hh), QPoint(R - vw + m - 1, B - 1)));
+        EXPECT_EQ(window->GetGPUWidget()->geometry(), QRect(QPoint(1, 1), QPoint(R - vw - 2, B - hh - 2)));
+        const QSize gpu = window->GetGPUWidget()->size();
+        EXPECT_EQ(rectOf(window->GetMasterViewport()), IRect(0, 0, gpu.width(), gpu.height()));
+        window.reset();
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
 }
