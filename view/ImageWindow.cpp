@@ -37,6 +37,17 @@ int roundAwayInt(double v)
     return int(roundAway(v));
 }
 
+// A tool leaving the window: detached from the navigator when it was attached, then deactivated.
+template <typename ToolType> void leave(ToolType* tool, bool& attached)
+{
+    if (!tool)
+        return;
+    if (attached)
+        tool->DetachNavigator();
+    attached = false;
+    tool->Deactivate();
+}
+
 // Scroll-bar changes made from code must not run back into the viewport slots.
 template <typename Change> void blocked(QScrollBar* bar, Change change)
 {
@@ -234,6 +245,17 @@ void ImageWindow::AdjustToolCounter(bool increase, bool pointer)
     }
 }
 
+template <typename ToolType> void ImageWindow::enter(ToolType* tool, bool& attached)
+{
+    if (!tool)
+        return;
+    tool->Activate(this);
+    if (NavigatorWidget && NavigatorWidget->isVisible()) {
+        tool->AttachNavigator(NavigatorWidget);
+        attached = true;
+    }
+}
+
 void ImageWindow::detachNavigatorFromTools()
 {
     if (Tool && ToolNavigatorAttached)
@@ -262,47 +284,20 @@ void ImageWindow::SetTool(AbstractTool* tool)
 {
     if (tool == Tool)
         return;
-    if (Tool) {
-        if (ToolNavigatorAttached)
-            Tool->DetachNavigator();
-        ToolNavigatorAttached = false;
-        Tool->Deactivate();
-    }
+    leave(Tool, ToolNavigatorAttached);
     Tool = tool;
-    if (!tool)
-        return;
-    tool->Activate(this);
-    if (NavigatorWidget && NavigatorWidget->isVisible()) {
-        tool->AttachNavigator(NavigatorWidget);
-        ToolNavigatorAttached = true;
-    }
+    enter(tool, ToolNavigatorAttached);
 }
 
 void ImageWindow::SetPassiveTool(PassiveTool* tool)
 {
-    if (Tool) {
-        if (ToolNavigatorAttached)
-            Tool->DetachNavigator();
-        ToolNavigatorAttached = false;
-        Tool->Deactivate();
-        Tool = nullptr;
-    }
+    leave(Tool, ToolNavigatorAttached);
+    Tool = nullptr;
     if (tool == Passive)
         return;
-    if (Passive) {
-        if (PassiveNavigatorAttached)
-            Passive->DetachNavigator();
-        PassiveNavigatorAttached = false;
-        Passive->Deactivate();
-    }
+    leave(Passive, PassiveNavigatorAttached);
     Passive = tool;
-    if (!tool)
-        return;
-    tool->Activate(this);
-    if (NavigatorWidget && NavigatorWidget->isVisible()) {
-        tool->AttachNavigator(NavigatorWidget);
-        PassiveNavigatorAttached = true;
-    }
+    enter(tool, PassiveNavigatorAttached);
 }
 
 void ImageWindow::SetNavigator(Navigator* navigator)

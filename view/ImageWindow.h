@@ -164,6 +164,8 @@ protected:
 
 private:
     void cursorNotice(int code, bool pointerCounter);
+    // A tool taking its place: activated, then attached to a visible navigator.
+    template <typename ToolType> void enter(ToolType* tool, bool& attached);
     void detachNavigatorFromTools();
     void attachNavigatorToTools();
     void switchTab(int index, bool notify);

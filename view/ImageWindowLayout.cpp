@@ -602,6 +602,9 @@ void ImageWindowLayout::ShowProgressWidget()
         return;
     }
     progress->setProperty(kReshow, QVariant());
+    // Placed before it is mapped too: a native window mapped at its size hint and resized at
+    // once can be handed its first size back by the window system afterwards.
+    PlaceProgressWidget();
     progress->setProperty(kRefresh, 1);
     progress->show();
     if (progress->layout())

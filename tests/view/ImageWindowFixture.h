@@ -10,6 +10,7 @@
 #include "support/GLDisplay.h"
 #include "support/GLFixture.h"
 #include "view/ImageWindow.h"
+#include "view/ImageWindowLayout.h"
 #include "view/MultiViewport.h"
 
 #include <QApplication>
@@ -72,15 +73,20 @@ protected:
         pyramids.clear();
     }
 
-    // Shows the window with a drawing area of w x h pixels (the GPU widget's size).
+    // Shows the window with a drawing area of w x h pixels (the GPU widget's size). The layout
+    // places the children before the window is shown, so that it is mapped at its final size.
     void showWithArea(int w, int h)
     {
-        window->resize(w + 40, h + 40);
-        window->show();
-        processEventsUntil(5000, [&] { return window->GetGPUWidget()->isVisible(); });
+        const QSize trial(w + 40, h + 40);
+        window->resize(trial);
+        window->GetLayout()->setGeometry(QRect(QPoint(0, 0), trial));
         const QSize gpu = window->GetGPUWidget()->size();
-        window->resize(window->width() + w - gpu.width(), window->height() + h - gpu.height());
-        processEventsUntil(5000, [&] { return window->GetGPUWidget()->size() == QSize(w, h); });
+        window->resize(trial.width() + w - gpu.width(), trial.height() + h - gpu.height());
+        window->show();
+        processEventsUntil(10000, [&] {
+            return window->GetGPUWidget()->isVisible() && window->GetGPUWidget()->size() == QSize(w, h);
+        });
+        EXPECT_EQ(window->GetGPUWidget()->size(), QSize(w, h));
     }
 
     Zenfa::DataStorage::DataPyramid* showImage(Zenfa::GPU::FastViewport* v, Zenfa::ISize size)

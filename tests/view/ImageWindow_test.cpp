@@ -189,7 +189,7 @@ TEST_F(ImageWindowTest, ProgressWidgetShowsAfterItsDelayOverTheDrawingArea)
     EXPECT_EQ((progress.windowFlags() & Qt::WindowType_Mask), Qt::Tool);
     const QPoint top = window->GetGPUWidget()->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(progress.geometry().topLeft(), top);
-    EXPECT_EQ(progress.width(), 300);
+    EXPECT_EQ(progress.width(), window->GetGPUWidget()->width());
     EXPECT_GE(progress.height(), 24);
 
     window->hide();
