@@ -12,6 +12,7 @@
 #include "support/StyleGallery.h"
 #include "widgets/ZenfaSlider.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -148,6 +149,29 @@ TEST_F(ImageWindowTest, NavigatorLinkCallsTheToolsInOrder)
     EXPECT_EQ(log, QStringList{QStringLiteral("passive DetachNavigator")});
     window->SetTool(nullptr);
     window->SetPassiveTool(nullptr);
+}
+
+TEST_F(ImageWindowTest, TabLabelsAndDividerMenuChoices)
+{
+    showWithArea(403, 200);
+    window->SetSplitMode(2, 0);
+    window->SetTabLabel(1, QStringLiteral("Original"));
+    EXPECT_EQ(window->GetLayout()->TabButton(1)->text(), QStringLiteral("Original"));
+    EXPECT_EQ(window->GetSlaveViewport()->GetCaption(), QStringLiteral("Original"));
+    window->SetTabLabel(0, QString());
+    EXPECT_TRUE(window->GetLayout()->TabButton(0)->text().isEmpty());
+
+    // The divider menu's choices: a percentage as the action's data, only in mode 2.
+    QAction quarter;
+    quarter.setData(25);
+    window->OnMenuSplitDivider(&quarter);
+    EXPECT_DOUBLE_EQ(pair()->GetSplitPosition(), 0.25);
+    window->OnMenuSplitDivider(nullptr);
+    window->SetSplitMode(3, 0);
+    QAction most;
+    most.setData(75);
+    window->OnMenuSplitDivider(&most);
+    EXPECT_DOUBLE_EQ(pair()->GetSplitPosition(), 0.25);
 }
 
 class MenuCountingWindow : public ImageWindow {
