@@ -486,92 +486,67 @@ void ImageWindow::placeProgressFromFilter(QObject* watched, QEvent* event)
 
 // ---- zoom and scroll
 
-void ImageWindow::Reset()
+void ImageWindow::zoomStep(const std::function<void(MultiViewport&)>& step)
 {
     if (!Pair)
         return;
-    Pair->Reset();
+    step(*Pair);
     RestartDeferredTimer(30);
+}
+
+void ImageWindow::Reset()
+{
+    zoomStep([](MultiViewport& pair) { pair.Reset(); });
 }
 
 void ImageWindow::FitRect2Viewport(const IRect& imageRect, bool testZoomRange)
 {
-    if (!Pair)
-        return;
-    Pair->FitRect2Viewport(imageRect, testZoomRange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.FitRect2Viewport(imageRect, testZoomRange); });
 }
 
 void ImageWindow::Fit2Viewport(bool testZoomRange)
 {
-    if (!Pair)
-        return;
-    Pair->Fit2Viewport(testZoomRange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.Fit2Viewport(testZoomRange); });
 }
 
 void ImageWindow::FitWidth2Viewport(bool testZoomRange)
 {
-    if (!Pair)
-        return;
-    Pair->FitWidth2Viewport(testZoomRange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.FitWidth2Viewport(testZoomRange); });
 }
 
 void ImageWindow::FitHeight2Viewport(bool testZoomRange)
 {
-    if (!Pair)
-        return;
-    Pair->FitHeight2Viewport(testZoomRange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.FitHeight2Viewport(testZoomRange); });
 }
 
 void ImageWindow::FitFilled2Viewport(bool testZoomRange)
 {
-    if (!Pair)
-        return;
-    Pair->FitFilled2Viewport(testZoomRange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.FitFilled2Viewport(testZoomRange); });
 }
 
 void ImageWindow::SetImagePivot(const DPoint& imagePivot, bool testPivotChange)
 {
-    if (!Pair)
-        return;
-    Pair->SetImagePivot(imagePivot, testPivotChange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.SetImagePivot(imagePivot, testPivotChange); });
 }
 
 void ImageWindow::SetImageZoom(double imageZoom, bool testZoomRange)
 {
-    if (!Pair)
-        return;
-    Pair->SetImageZoom(imageZoom, testZoomRange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.SetImageZoom(imageZoom, testZoomRange); });
 }
 
 void ImageWindow::SetImagePivotZoom(const DPoint& imagePivot, double imageZoom, bool testZoomRange)
 {
-    if (!Pair)
-        return;
-    Pair->SetImagePivotZoom(imagePivot, imageZoom, testZoomRange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.SetImagePivotZoom(imagePivot, imageZoom, testZoomRange); });
 }
 
 void ImageWindow::SetImageScale(const DPoint& imageScale, bool testZoomRange)
 {
-    if (!Pair)
-        return;
-    Pair->SetImageScale(imageScale, testZoomRange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.SetImageScale(imageScale, testZoomRange); });
 }
 
 void ImageWindow::SetImagePivotScale(const DPoint& imagePivot, const DPoint& imageScale, bool testZoomRange)
 {
-    if (!Pair)
-        return;
-    Pair->SetImagePivotScale(imagePivot, imageScale, testZoomRange);
-    RestartDeferredTimer(30);
+    zoomStep([&](MultiViewport& pair) { pair.SetImagePivotScale(imagePivot, imageScale, testZoomRange); });
 }
 
 void ImageWindow::UpdateScrolls()

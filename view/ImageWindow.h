@@ -171,6 +171,8 @@ private:
     void switchTab(int index, bool notify);
     void deferredUpdate();
     void restartAfterNotice();
+    // A zoom, fit or pan of the pair, then the short wait before the view counts as settled.
+    void zoomStep(const std::function<void(MultiViewport&)>& step);
     // Scroll bars first, then the temporary tool, the tool and the passive tool.
     void notifyViewChange(const std::function<void(AbstractTool&)>& toTool,
                           const std::function<void(PassiveTool&)>& toPassive);
