@@ -137,6 +137,7 @@ void ImageWindowLayout::setGeometry(const QRect& r)
     if (r.left() > r.right() || r.top() > r.bottom())
         return;
     QLayout::setGeometry(r);
+    placed = r;
     int L = r.left(), T = r.top(), R = r.right() + 1, B = r.bottom() + 1;
     const bool swapped = pair->IsSplitSwapped();
     const int mode = pair->GetSplitMode();
@@ -237,9 +238,10 @@ void ImageWindowLayout::setGeometry(const QRect& r)
 
 void ImageWindowLayout::relayout()
 {
-    const QRect g = geometry();
-    if (g.isValid())
-        setGeometry(g);
+    // The toolkit empties a layout's own geometry whenever it invalidates it (a font change of
+    // a tab button is enough); the last rectangle placed is the one to place again.
+    if (placed.isValid())
+        setGeometry(placed);
 }
 
 void ImageWindowLayout::SetSplitMode(int mode, int direction)

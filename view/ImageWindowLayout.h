@@ -9,6 +9,7 @@
 
 #include <QLayout>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 class QHBoxLayout;
@@ -110,6 +111,7 @@ private:
     bool dragging = false;
     IPoint dragStart;
     double dragStartPosition = 0.0;
+    QRect placed;
 };
 
 } // namespace Zenfa::DataView

@@ -109,6 +109,9 @@ TEST_F(ImageWindowTest, TabClicksSwitchTheViewportAndTellTheTools)
     EXPECT_EQ(window->GetActiveViewport(), window->GetSlaveViewport());
     EXPECT_TRUE(window->GetSlaveViewport()->IsShown());
     EXPECT_FALSE(window->GetMasterViewport()->IsShown());
+    // The newly shown viewport fills the drawing area at once, not at the next resize.
+    const QSize area = window->GetGPUWidget()->size();
+    EXPECT_EQ(window->GetSlaveViewport()->GetGeometry(), Zenfa::IRect(0, 0, area.width(), area.height()));
     EXPECT_EQ(tool.take(), (QStringList{QStringLiteral("TabChanged 1"), QStringLiteral("UpdateCursor 2")}));
     ASSERT_EQ(tabs.count(), 1);
     window->SetCurrentTab(0, false);
