@@ -14,6 +14,7 @@
 #include "document/LayerVisitor.h"
 #include "document/WorkSpaceTool.h"
 #include "pixels/DataPyramid.h"
+#include "view/AbstractTool.h"
 #include "view/ImageWindow.h"
 #include "view/Navigator.h"
 #include "view/ViewOverlays.h"
@@ -46,6 +47,12 @@ void connectSource(FastViewport& viewport, DataPyramid* source, int mode)
 {
     viewport.ConnectSource(source, nullptr, mode, 1, nullptr, 1.0f);
     viewport.SetSourceVisible(source, true, true);
+}
+
+// The view tool a workspace tool puts on the window, when it implements the tool interface.
+DataView::AbstractTool* viewToolOf(const WorkSpaceTool* tool)
+{
+    return tool ? qobject_cast<DataView::AbstractTool*>(tool->ViewTool.data()) : nullptr;
 }
 
 FastViewport* masterOf(DataView::ImageWindow* window)
@@ -169,7 +176,7 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
         return;
     Detail::cSceneGraph& graph = *m_renderGraph;
     if (m_imageWindow) {
-        if (m_tool && m_tool->ViewTool && m_imageWindow->GetTool() == m_tool->ViewTool)
+        if (viewToolOf(m_tool) && m_imageWindow->GetTool() == viewToolOf(m_tool))
             m_imageWindow->SetTool(nullptr);
         if (m_tool && m_tool->Window == m_imageWindow)
             m_tool->Window = nullptr;
@@ -228,7 +235,7 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
 
     window->SetNavigator(m_navigator);
     if (m_tool && m_tool->ViewTool) {
-        window->SetTool(m_tool->ViewTool);
+        window->SetTool(viewToolOf(m_tool));
         m_tool->Window = window;
     }
     if (!m_guideTool)
@@ -489,7 +496,7 @@ void WorkSpace::SetTool(WorkSpaceTool* tool)
     const bool wasInSetTool = m_inSetTool;
     m_inSetTool = true;
     if (m_tool && m_tool->BoundWorkSpace) {
-        if (m_tool->Window && m_tool->Window->GetTool() == m_tool->ViewTool)
+        if (m_tool->Window && m_tool->Window->GetTool() == viewToolOf(m_tool))
             m_tool->Window->SetTool(nullptr);
         m_tool->Window = nullptr;
         m_tool->BoundWorkSpace = nullptr;
@@ -503,7 +510,7 @@ void WorkSpace::SetTool(WorkSpaceTool* tool)
                 m_inSetTool = wasInSetTool;
                 return;
             }
-            if (tool->Window && tool->Window->GetTool() == tool->ViewTool) {
+            if (tool->Window && tool->Window->GetTool() == viewToolOf(tool)) {
                 tool->Window->SetTool(nullptr);
                 tool->Window = nullptr;
             }
@@ -512,7 +519,7 @@ void WorkSpace::SetTool(WorkSpaceTool* tool)
         if (m_imageWindow) {
             if (!tool->IsReady())
                 tool->Setup();
-            m_imageWindow->SetTool(tool->ViewTool);
+            m_imageWindow->SetTool(viewToolOf(tool));
             tool->Window = m_imageWindow;
         }
     }

@@ -1,5 +1,7 @@
 #include "frame/ZoomScale.h"
 
+#include <cmath>
+
 namespace Zenfa {
 
 namespace {
@@ -39,6 +41,9 @@ double nextZoomOut(double z)
 
 double zoomToSlider(double z)
 {
+    // A NaN lands in the middle, so no caller ever hands one to a slider.
+    if (std::isnan(z))
+        return 0.5;
     if (z <= minZoom())
         return 0.0;
     if (z >= maxZoom())

@@ -15,7 +15,7 @@ for b in "$root"/build/bench/bench/bench_*; do
   case "$(basename "$b")" in *"${1:-}"*) ;; *) continue ;; esac
   echo "== $(basename "$b")"
   case "$(basename "$b")" in
-    bench_display_*)
+    bench_display_*|bench_view_*)
       # The display benchmarks draw through OpenGL in a window: an X server of their own (Mesa's
       # software renderer), with a screen larger than a full-HD viewport.
       xvfb-run -a -s "-screen 0 2560x1600x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \

@@ -1,25 +1,32 @@
 #pragma once
-// The image window: the frame that holds the image view. So far it keeps its master viewport,
-// its overlay object, the tools and the navigator it is given, the colour-picking and tool
-// counters, the progress widget it shows, and its deferred-update timer, which the move and
-// zoom tools restart while they act. It relays its master viewport's signals.
+// The image window: the frame of the image view. It holds the OpenGL drawing area with its
+// viewport pair, the overlays, two scroll bars, two tab buttons for the tab mode and an optional
+// progress widget laid over the top of the image. Zoom, fit and scroll requests go through it to
+// the pair, its scroll bars follow the view (in hundredths of a viewport pixel), and once the
+// view has settled it tells the tools and emits DefferedUpdate. The current tool, the passive
+// tool and the navigator are attached here and are never owned.
 
 #include "frame/Rect.h"
 #include "view/Navigator.h"
 
 #include <QFrame>
 #include <QImage>
-#include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Zenfa::GPU {
 class FastViewport;
-}
+class GPUWidget;
+} // namespace Zenfa::GPU
 
 namespace Zenfa::DataView {
 
+class AbstractTool;
+class ImageWindowLayout;
+class MultiViewport;
+class PassiveTool;
 class ViewOverlays;
 
 class ImageWindow : public QFrame {
@@ -29,89 +36,169 @@ public:
     explicit ImageWindow(QWidget* parent = nullptr);
     ~ImageWindow() override;
 
-    // Restarts the deferred-update timer: 100 ms when slow, else 30 ms.
-    void StartDeferredUpdate(bool slow);
+    // Restarts the one deferred-update timer: 100 ms when slow, else 30 ms.
+    void StartDeferredUpdate(bool slow) { RestartDeferredTimer(slow ? 100 : 30); }
+    void RestartDeferredTimer(int ms);
     // The running timer's id; 0 when none runs.
     std::int32_t DeferredUpdateTimer() const { return DeferredTimerId; }
 
-    GPU::FastViewport* GetMasterViewport() const { return Master.get(); }
-    ViewOverlays* GetOverlays() const { return Overlays.get(); }
-    // The shown master viewport when the global point lies inside it, else null.
+    MultiViewport* GetMultiViewport() const { return Pair.get(); }
+    ImageWindowLayout* GetLayout() const { return Layout; }
+    GPU::FastViewport* GetMasterViewport() const;
+    GPU::FastViewport* GetSlaveViewport() const;
+    GPU::FastViewport* GetViewport(int index) const;
+    GPU::FastViewport* GetTabbedViewport() const;
+    GPU::FastViewport* GetActiveViewport() const;
+    int GetActiveIndex() const;
+    // The shown viewport under the global point, the divider excluded; null when none.
     GPU::FastViewport* GetViewportAt(const IPoint& global) const;
-    // The image the master viewport shows as its base.
+    GPU::GPUWidget* GetGPUWidget() const { return Gpu; }
+    ViewOverlays* GetOverlays() const { return Overlays.get(); }
+    QWidget* GetProgressWidget() const;
+    // The image the master viewport shows as its base, kept for the workspace's tools.
     QImage BaseImage() const { return Base; }
     void StoreBaseImage(const QImage& image) { Base = image; }
 
-    // The view tool (a tool's or the workspace's passive one) and the filter's view tool.
-    void SetTool(QObject* tool);
-    QObject* GetTool() const { return Tool; }
-    void SetPassiveTool(QObject* tool);
-    QObject* GetPassiveTool() const { return PassiveTool; }
-    void SetFilterTool(QObject* tool) { FilterTool = tool; }
-    QObject* GetFilterTool() const { return FilterTool; }
-    void SetNavigator(Navigator* navigator) { NavigatorWidget = navigator; }
+    // Tools. The previous tool is deactivated, the new one activated and attached to a visible
+    // navigator; a passive tool replaces the current tool.
+    void SetTool(AbstractTool* tool);
+    AbstractTool* GetTool() const { return Tool; }
+    void SetPassiveTool(PassiveTool* tool);
+    PassiveTool* GetPassiveTool() const { return Passive; }
+    bool IsTemporaryToolActive() const { return TemporaryActive; }
+    AbstractTool* GetTemporaryTool() const { return TemporaryTool; }
+    void SetNavigator(Navigator* navigator);
     Navigator* GetNavigator() const { return NavigatorWidget; }
 
-    // Nested begin and end calls; the tool cursor switches on the first begin and the last end.
-    void SetColorPicking(bool begin, int kind);
-    int ColorPickingDepth() const { return PickingDepth; }
     // Raises or lowers the enable counter (pointer false) or the pointer counter (true); both
-    // start at 1. Returns nothing; the last cursor code is kept for the tool.
+    // start at 1. Crossing between 0 and 1 gives the tool its cursor notice.
     void AdjustToolCounter(bool increase, bool pointer);
     int EnableCounter() const { return EnableCount; }
     int PointerCounter() const { return PointerCount; }
-    // The cursor code of the last counter change that gave one: 0, 1 or 2; -1 for none yet.
-    int LastCursorCode() const { return CursorCode; }
 
-    // Installs w in the window's layout and shows it after delay ms (0: at once); nothing when
-    // w is already installed. Null removes the installed one.
+    // Installs w over the top of the drawing area and shows it after delay ms; nothing when w
+    // is installed already; null removes the installed one.
     void SetProgressWidget(QWidget* w, unsigned delay);
-    QWidget* GetProgressWidget() const { return Progress; }
 
     // Split mode 0 single view, 1 tabbed, 2 one picture across a divider, 3 side by side;
-    // direction 0 left and right, any other value above and below. So far only held and reported.
-    int GetSplitMode() const { return SplitMode; }
-    int GetSplitDirection() const { return SplitDirection; }
-    bool IsSplitSwapped() const { return SplitSwapped; }
-    void SetSplitSwapped(bool swapped) { SplitSwapped = swapped; }
+    // direction 0 left and right, any other value above and below.
+    int GetSplitMode() const;
+    int GetSplitDirection() const;
+    bool IsSplitSwapped() const;
+    void SetSplitSwapped(bool swapped);
     // The current mode takes only the direction (SplitDirectionChanged); another mode takes both
     // (SplitModeChanged).
     void SetSplitMode(int mode, int direction);
-    // The background of every viewport the window has.
+    int GetCurrentTab() const;
+    void SetCurrentTab(int index, bool notify);
+    void SetTabLabel(int index, const QString& text);
+    // The background, and the effect-3 (fill) colour, of every viewport the window has.
     void SetBackgroundColor(const QColor& color);
+    void SetFillColor(const QColor& color);
+    void EmitInternalAssistantChanged() { emit InternalAssistantChanged(); }
+
+    // View queries; neutral values without an image.
+    bool HasImage() const;
+    ISize GetImageSize() const;
+    IRect GetImageRect() const;
+    double GetImageZoom() const;
+    DPoint GetImageScale() const;
+    DPoint GetImagePivot() const;
+    DRect GetVisibleImageRect(bool clip) const;
+    DPoint MapViewportToImage(const DPoint& p) const;
+    DPoint MapImageToViewport(const DPoint& p) const;
+    IPoint MapImagePointToViewport(const IPoint& p) const;
+    IRect MapImageRectToViewport(const IRect& r) const;
+    IRect MapViewportRectToImage(const IRect& r) const;
+    bool IsScrollable() const;
+    bool IsImageLargerThanViewport() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
-    void EffectSchemeChanged(int what);
-    void SetBaseImage();
-    void ImageZoomed(double zoom);
-    void ViewportMoved(const Zenfa::DPoint& pivot);
-    void ViewportSized(const Zenfa::ISize& size);
+    void DefferedUpdate();
+    void InternalAssistantChanged();
     void SplitModeChanged(int mode);
-    void SplitDirectionChanged(int direction);
+    void SplitDirectionChanged(int dir);
+    void SplitTabbedIndexChanged(int tabIndex);
+    void SetBaseImage();
+    void ImageZoomed(double imageZoom);
+    void ViewportMoved(const Zenfa::DPoint& imagePivot);
+    void ViewportSized(const Zenfa::ISize& viewportSize);
+    void NavigatorSized(const Zenfa::ISize& viewportSize);
+    void EffectSchemeChanged(int effect);
+
+public slots:
+    void Reset();
+    void FitRect2Viewport(const Zenfa::IRect& imageRect, bool testZoomRange = true);
+    void Fit2Viewport(bool testZoomRange = false);
+    void FitWidth2Viewport(bool testZoomRange = false);
+    void FitHeight2Viewport(bool testZoomRange = false);
+    void FitFilled2Viewport(bool testZoomRange = false);
+    void SetImagePivot(const Zenfa::DPoint& imagePivot, bool testPivotChange = true);
+    void SetImageZoom(double imageZoom, bool testZoomRange = true);
+    void SetImagePivotZoom(const Zenfa::DPoint& imagePivot, double imageZoom, bool testZoomRange = true);
+    void SetImageScale(const Zenfa::DPoint& imageScale, bool testZoomRange = true);
+    void SetImagePivotScale(const Zenfa::DPoint& imagePivot, const Zenfa::DPoint& imageScale,
+                            bool testZoomRange = true);
+    void Retranslate();
+    void UpdateViewportX();
+    void UpdateViewportY();
+    void UpdateScrolls();
+    void BeginDragScrolls();
+    void EndDragScrolls();
+    void NavigatorDestoryed(QObject* object);
+    void ShowProgressWidget();
+    void onTabClicked(int tabIndex, bool emitSignal = true);
+    void OnResizeGPU();
+    void OnSetBaseImage();
+    void OnImageZoomed(double zoom);
+    void OnViewportMoved(const Zenfa::DPoint& pivot);
+    void OnViewportSized(const Zenfa::ISize& size);
+    void OnNavigatorSized(const Zenfa::ISize& size);
+    void OnMenuSplitDivider(QAction* action);
 
 protected:
+    bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    // Runs once when the deferred-update timer fires.
-    virtual void DeferredUpdate();
 
 private:
+    void cursorNotice(int code, bool pointerCounter);
+    // A tool taking its place: activated, then attached to a visible navigator.
+    template <typename ToolType> void enter(ToolType* tool, bool& attached);
+    void detachNavigatorFromTools();
+    void attachNavigatorToTools();
+    void switchTab(int index, bool notify);
+    void deferredUpdate();
+    void restartAfterNotice();
+    // A zoom, fit or pan of the pair, then the short wait before the view counts as settled.
+    void zoomStep(const std::function<void(MultiViewport&)>& step);
+    // Scroll bars first, then the temporary tool, the tool and the passive tool.
+    void notifyViewChange(const std::function<void(AbstractTool&)>& toTool,
+                          const std::function<void(PassiveTool&)>& toPassive);
+    void placeProgressFromFilter(QObject* watched, QEvent* event);
+
     std::int32_t DeferredTimerId = 0;
-    std::unique_ptr<GPU::FastViewport> Master;
-    std::unique_ptr<ViewOverlays> Overlays;
-    QImage Base;
-    // Each cleared when its object goes away first.
-    QPointer<QObject> Tool;
-    QPointer<QObject> PassiveTool;
-    QPointer<QObject> FilterTool;
-    QPointer<Navigator> NavigatorWidget;
-    int PickingDepth = 0;
+    std::unique_ptr<MultiViewport> Pair;
+    ImageWindowLayout* Layout = nullptr;
+    GPU::GPUWidget* Gpu = nullptr;
+    // Cleared by the navigator's destroyed signal; compared as an object while it dies.
+    Navigator* NavigatorWidget = nullptr;
+    QObject* NavigatorObject = nullptr;
+    AbstractTool* Tool = nullptr;
+    PassiveTool* Passive = nullptr;
+    bool ToolNavigatorAttached = false;
+    bool PassiveNavigatorAttached = false;
+    GPU::FastViewport* UnderPointer = nullptr;
     int EnableCount = 1;
     int PointerCount = 1;
-    int CursorCode = -1;
-    QPointer<QWidget> Progress;
-    int SplitMode = 0;
-    int SplitDirection = 0;
-    bool SplitSwapped = false;
+    bool TemporaryActive = false;
+    AbstractTool* TemporaryTool = nullptr;
+    std::unique_ptr<ViewOverlays> Overlays;
+    bool ScrollDragging = false;
+    GPU::FastViewport* LastViewport = nullptr;
+    double LastState[6] = {0, 0, 0, 0, 0, 0};
+    QImage Base;
 };
 
 } // namespace Zenfa::DataView

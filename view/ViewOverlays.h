@@ -2,6 +2,7 @@
 // The image window's overlay object: what is laid over the image to help measure and align.
 // So far it keeps the data the rulers and snapping share: the guidelines, the document
 // resolution, the snap rectangles of the document's layers and the guide tool a ruler drag starts.
+// Rulers stay hidden and snapping finds no target until those overlays are built.
 
 #include "frame/Rect.h"
 #include "view/GuideLine.h"
@@ -9,8 +10,14 @@
 
 #include <QPointer>
 
+#include <cstdint>
+
 #include <utility>
 #include <vector>
+
+namespace Zenfa::GPU {
+class FastViewport;
+}
 
 namespace Zenfa::DataView {
 
@@ -32,6 +39,29 @@ public:
     GuideTool* GetGuideTool() const { return m_guideTool; }
     ImageWindow* Window() const { return m_window; }
 
+    // Rulers: their strip's thickness (13 scaled, truncated), whether they show, and the room
+    // they take from the edges of the drawing area.
+    int RulerThickness() const;
+    bool ShowsRulers() const { return false; }
+    void LayoutRulers(int& left, int& top, int& right, int& bottom);
+    void RetranslateRulers() {}
+    // The pointer's global position, (0, 0) when it left the view.
+    void SetPointerPosition(const IPoint& global) { m_pointer = global; }
+    IPoint PointerPosition() const { return m_pointer; }
+    // Redraws the overlays the flags name; counted for tests.
+    void Update(bool all, bool rulers, bool grid, bool guides);
+    int Updates() const { return m_updates; }
+    void ConnectSlaveViewport() {}
+
+    // Snapping: the target kinds switched on, whether a mask finds any target, and the snap of
+    // a point or rectangle, which writes the snapped flags (x, y) and returns the offset onto
+    // the target.
+    std::uint32_t EnabledTargets() const { return 0; }
+    bool CanSnap(std::uint32_t mask, GPU::FastViewport* viewport) const;
+    DPoint SnapPoint(const DPoint& p, std::int32_t snapped[2], std::uint32_t mask);
+    DPoint SnapRect(const DRect& r, std::int32_t snapped[2], std::uint32_t mask);
+    void HideSnapFeedback() {}
+
     // How often each list was handed over (read by tests).
     int GuideUpdates() const { return m_guideUpdates; }
     int SnapRectUpdates() const { return m_snapUpdates; }
@@ -45,6 +75,8 @@ private:
     QPointer<GuideTool> m_guideTool;
     int m_guideUpdates = 0;
     int m_snapUpdates = 0;
+    int m_updates = 0;
+    IPoint m_pointer;
 };
 
 } // namespace Zenfa::DataView

@@ -12,6 +12,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "support/QtApplication.h"
+#include "support/ViewToolRecorder.h"
 #include "view/ImageWindow.h"
 #include "view/Navigator.h"
 #include "view/ViewOverlays.h"
@@ -289,6 +290,12 @@ TEST(WorkSpaceViews, ASingleLayerCoveringTheDocumentGivesNoSnappingEdges)
     EXPECT_TRUE(v.window.GetOverlays()->GetSnapRects().empty());
 }
 
+// A view tool the workspace can qobject_cast to the tool interface.
+class RecordingViewTool : public QObject, public vftest::ViewToolRecorder {
+    Q_OBJECT
+    Q_INTERFACES(Zenfa::DataView::AbstractTool)
+};
+
 class CountingTool : public WorkSpaceTool {
 public:
     int setups = 0;
@@ -303,7 +310,7 @@ TEST(WorkSpaceViews, SetToolBindsTheToolAndTakesItFromAnotherWorkspace)
     ImageWindow window1, window2;
     first.SetImageWindow(&window1);
     second.SetImageWindow(&window2);
-    QObject viewTool;
+    RecordingViewTool viewTool;
     CountingTool tool;
     tool.ViewTool = &viewTool;
 
@@ -382,3 +389,5 @@ TEST(WorkSpaceViews, SelectionDisplayModeReachesTheConnectedOverlay)
 }
 
 } // namespace
+
+#include "WorkSpaceViews_test.moc"

@@ -68,3 +68,9 @@ TEST(ZoomScale, OnlyPositiveFactorsAreStored)
     sliderToZoom(2.0, zoom);
     EXPECT_DOUBLE_EQ(zoom, 64.0);
 }
+
+TEST(ZoomScale, ANaNFactorSitsInTheMiddleOfTheSlider)
+{
+    EXPECT_EQ(zoomToSlider(std::nan("")), 0.5);
+    EXPECT_EQ(zoomToSlider(-std::nan("")), 0.5);
+}

@@ -1,0 +1,7 @@
+#include "view/PassiveTool.h"
+
+namespace Zenfa::DataView {
+
+PassiveTool::~PassiveTool() = default;
+
+} // namespace Zenfa::DataView
