@@ -5,8 +5,10 @@ save will lose: an amber triangle with a dark exclamation mark on a transparent 
 Run it from any folder; it writes next to itself.
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from pngfile import write_rgba as png  # noqa: E402
 
 SIZE = 16
 SAMPLES = 4
@@ -15,20 +17,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 AMBER = (245, 180, 20)
 EDGE = (150, 95, 0)
 MARK = (40, 30, 10)
-
-
-def png(path, pixels):
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n"
-    data += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9))
-    data += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def inside_triangle(x, y, inset):

@@ -5,8 +5,10 @@ A closed folder and an open one, grey with a darker outline on a transparent gro
 colour, so they suit every style). Run it from any folder; it writes next to itself.
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from pngfile import write_rgba as png  # noqa: E402
 
 SIZE = 16
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -14,18 +16,6 @@ CLEAR = (0, 0, 0, 0)
 EDGE = (70, 70, 70, 255)
 FILL = (170, 170, 170, 255)
 LIGHT = (215, 215, 215, 255)
-
-
-def png(path, pixels):
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                  chunk(b"IEND", b""))
 
 
 def folder(open_):

@@ -20,8 +20,10 @@ every other value is derived from a few base colours per style, so that each sty
 coherent look. Run it from any folder; the output is committed.
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from pngfile import write_indexed as indexed_png, write_rgba as png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -237,21 +239,6 @@ def write_palettes(style):
     lines.append("</palette>")
     with open(os.path.join(folder, "Extended.palette"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
-
-
-def png(path, pixels):
-    height = len(pixels)
-    width = len(pixels[0])
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                  chunk(b"IEND", b""))
 
 
 def write_progress_skins(style):
@@ -518,24 +505,6 @@ def radiobutton_svg(style, kind, look):
         body.append('<circle cx="6.5" cy="6.5" r="2.75" fill="%s"/>' % mark)
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="13" height="13" viewBox="0 0 13 13">%s</svg>\n'
             % "".join(body))
-
-
-def indexed_png(path, rows, palette):
-    """An 8-bit palette PNG; entry 0 is transparent."""
-    height = len(rows)
-    width = len(rows[0])
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)
-    plte = b"".join(bytes(c[:3]) for c in palette)
-    trns = bytes([0] + [255] * (len(palette) - 1))
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", plte) + chunk(b"tRNS", trns) +
-                  chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def write_indicator_skins(style):
