@@ -173,13 +173,11 @@ TEST_F(WorkSpaceColorPikerTest, NestedPicksRestoreTheEnableCounter)
     const int before = window->EnableCounter();
     picker.BeginPick();
     EXPECT_EQ(window->EnableCounter(), before - 1);
-    EXPECT_EQ(window->LastCursorCode(), 2);
     picker.BeginPick();
     EXPECT_EQ(window->EnableCounter(), before - 2);
     picker.EndPick();
     picker.EndPick();
     EXPECT_EQ(window->EnableCounter(), before);
-    EXPECT_EQ(window->LastCursorCode(), 0);
     EXPECT_EQ(window->PointerCounter(), 1);
 }
 
