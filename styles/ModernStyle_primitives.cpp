@@ -51,11 +51,6 @@ bool isRoundedShape(const QString& shape)
            shape == QLatin1String(ShapeRoundedFillBack);
 }
 
-bool flag(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
 } // namespace
 
 void ModernStyle::qDrawStylePanel(QPainter* painter, const QRect& rect, const QPalette& palette, int shadow,
@@ -222,7 +217,7 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             return;
         PainterStateSaver saver(p, false);
         p->setBrush(pal.brush(QPalette::Base));
-        if (flag(widget, "qlineEditModernStyle")) {
+        if (propertyFlag(widget, "qlineEditModernStyle")) {
             const QPainter::RenderHints hints = p->renderHints();
             p->setRenderHint(QPainter::Antialiasing, true);
             p->setPen(solidPen(ownColor(focus ? OnKeyBoardFocusColor : ComboBoxFrameColor, QColor()),
@@ -293,12 +288,12 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             default:
                 break;
             }
-        } else if (flag(widget, "rawDialogTabs")) {
+        } else if (propertyFlag(widget, "rawDialogTabs")) {
             top();
             bottom();
-        } else if (flag(widget, "rawDialogTabsIns")) {
+        } else if (propertyFlag(widget, "rawDialogTabsIns")) {
             top();
-        } else if (flag(widget, "offsetLeftTabBorder")) {
+        } else if (propertyFlag(widget, "offsetLeftTabBorder")) {
             p->drawRect(edges(box.left() - 1, box.top(), box.right() - 1, box.bottom() - 1));
         } else {
             p->drawRect(edges(box.left(), box.top(), box.right() - 1, box.bottom() - 1));
@@ -332,7 +327,7 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         p->setPen(solidPen(border, w, Qt::BevelJoin));
         p->setBrush(ownColor(fillRole, QColor()));
         const QRectF shape(r.x() + w / 2, r.y() + w / 2, r.width() - w, r.height() - w);
-        if (flag(widget, "RectangularPushButton"))
+        if (propertyFlag(widget, "RectangularPushButton"))
             p->drawRect(shape);
         else
             p->drawRoundedRect(shape, 4 * s, 4 * s);
@@ -358,7 +353,7 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             p->drawRect(edges(r.left() + pw, r.top() + pw, r.right() - pw - 1, r.bottom() - pw - 1));
             return;
         }
-        const bool rectangular = flag(widget, "RectangularPushButton");
+        const bool rectangular = propertyFlag(widget, "RectangularPushButton");
         if (!(enabled && (state & State_MouseOver)) && !on) {
             p->fillRect(r, ownColor(ButtonNormalColor, QColor()));
         } else {

@@ -252,22 +252,8 @@ void ZenfaStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
         p->setPen(midlight);
         p->setBrush(background);
         p->drawRect(r);
-        int direction = 1;
-        switch (button->arrowType()) {
-        case Qt::DownArrow:
-            direction = 3;
-            break;
-        case Qt::LeftArrow:
-            direction = 0;
-            break;
-        case Qt::RightArrow:
-            direction = 2;
-            break;
-        default:
-            break;
-        }
         p->setPen(arrow);
-        drawArrowLines(p, r.center(), int(4 * s), int(2 * s), direction);
+        drawArrowLines(p, r.center(), int(4 * s), int(2 * s), arrowLinesDirection(button->arrowType()));
         return;
     }
     case CC_GroupBox: {

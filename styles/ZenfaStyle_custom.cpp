@@ -23,14 +23,6 @@ namespace Zenfa::Style {
 
 namespace {
 
-// The sliders' fields come from their widgets unchecked: sums of them are formed in 64 bits and
-// kept within a range that neither QRect's arithmetic nor the raster engine can overflow.
-int coordinate(std::int64_t value)
-{
-    constexpr std::int64_t limit = 1 << 24;
-    return int(std::clamp(value, -limit, limit));
-}
-
 void drawItemEdges(QPainter* p, const QList<QLayoutItem*>& items, bool horizontalEdges)
 {
     for (QLayoutItem* item : items) {
@@ -167,7 +159,7 @@ bool ZenfaStyle::drawCustomComplexControl(ComplexControl control, const QStyleOp
             return true;
         PainterStateSaver saver(p, false);
         const int W = r.right();
-        const int y = coordinate(std::int64_t(strip->headerHeight) - 2);
+        const int y = clampedCoordinate(std::int64_t(strip->headerHeight) - 2);
         p->setPen(midlight);
         p->drawLine(0, 0, W, 0);
         p->fillRect(rectFromEdges(0, 1, r.width() - 1, y),
@@ -231,17 +223,17 @@ bool ZenfaStyle::drawCustomComplexControl(ComplexControl control, const QStyleOp
             return true;
         const int c = proxy()->pixelMetric(PM_SliderControlThickness, option, widget);
         const QRect cr = widget->contentsRect();
-        const int m = coordinate(slider->halfHandle);
+        const int m = clampedCoordinate(slider->halfHandle);
         const int y = int(std::floor((cr.height() - c) / 2.0));
-        const QRect groove = rectFromEdges(coordinate(std::int64_t(cr.left()) + m), y,
-                                           coordinate(std::int64_t(cr.right()) - m), y + c - 1);
+        const QRect groove = rectFromEdges(clampedCoordinate(std::int64_t(cr.left()) + m), y,
+                                           clampedCoordinate(std::int64_t(cr.right()) - m), y + c - 1);
         PainterStateSaver saver(p, false);
         const QPainter::RenderHints hints = p->renderHints();
         p->fillRect(groove, slider->grooveBrush);
         p->setPen(QColor(Qt::darkGray));
         p->setBrush(Qt::NoBrush);
         p->drawRect(rectFromEdges(groove.left() - 1, groove.top() - 1, groove.right(), groove.bottom()));
-        const double x = coordinate(slider->value);
+        const double x = clampedCoordinate(slider->value);
         const double T = groove.top() - 1 - int(uiScale());
         const QPointF diamond[] = {QPointF(x + m, T), QPointF(x, T + m), QPointF(x + m, T + 2.0 * m),
                                    QPointF(x + 2.0 * m, T + m)};
@@ -257,9 +249,9 @@ bool ZenfaStyle::drawCustomComplexControl(ComplexControl control, const QStyleOp
         if (!dual || !widget)
             return true;
         PainterStateSaver saver(p, false);
-        const int v = coordinate(dual->scale);
-        const int top = coordinate(std::int64_t(r.top()) + v);
-        const int bottom = coordinate(std::int64_t(r.bottom()) - v);
+        const int v = clampedCoordinate(dual->scale);
+        const int top = clampedCoordinate(std::int64_t(r.top()) + v);
+        const int bottom = clampedCoordinate(std::int64_t(r.bottom()) - v);
         p->setPen(pal.color(QPalette::Current, QPalette::Midlight));
         p->setBrush(pal.brush(QPalette::Current, QPalette::Button));
         p->drawRect(rectFromEdges(r.left(), top, r.right() - 1, bottom - 1));
@@ -268,18 +260,18 @@ bool ZenfaStyle::drawCustomComplexControl(ComplexControl control, const QStyleOp
         QColor middle = customColor(DualSliderMiddleArea, pal.color(QPalette::Current, QPalette::Dark));
         if (dual->hovered)
             middle = middle.lighter(dual->pressed ? 130 : 120);
-        const int areaTop = coordinate(std::int64_t(top) + dual->handleTop + 1);
+        const int areaTop = clampedCoordinate(std::int64_t(top) + dual->handleTop + 1);
         p->setPen(Qt::NoPen);
         p->setBrush(middle);
-        p->drawRect(rectFromEdges(coordinate(std::int64_t(r.left()) + dual->leftPosition), areaTop,
-                                  coordinate(std::int64_t(r.left()) + dual->rightPosition - 1),
-                                  coordinate(std::int64_t(areaTop) + H - 3)));
+        p->drawRect(rectFromEdges(clampedCoordinate(std::int64_t(r.left()) + dual->leftPosition), areaTop,
+                                  clampedCoordinate(std::int64_t(r.left()) + dual->rightPosition - 1),
+                                  clampedCoordinate(std::int64_t(areaTop) + H - 3)));
 
         const bool enabled = !widget->testAttribute(Qt::WA_Disabled);
-        const int width = coordinate(dual->handleWidth);
+        const int width = clampedCoordinate(dual->handleWidth);
         const auto handle = [&](std::int64_t x, bool hovered, bool pressed) {
-            const int x1 = coordinate(x);
-            drawDualHandle(p, pal, x1, top, coordinate(std::int64_t(x1) + width - 1), bottom, enabled,
+            const int x1 = clampedCoordinate(x);
+            drawDualHandle(p, pal, x1, top, clampedCoordinate(std::int64_t(x1) + width - 1), bottom, enabled,
                            hovered, pressed);
         };
         handle(std::int64_t(r.left()) + dual->leftPosition - dual->halfHandle + (isModernStyle() ? 1 : 0),

@@ -28,15 +28,6 @@ const QStyleOptionTab* tabOption(const QStyleOption* option)
     return typedOption<QStyleOptionTab>(option, 3);
 }
 
-bool oneOf(const QString& shape, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        if (shape == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int ZenfaStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
@@ -226,7 +217,7 @@ int ZenfaStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
         const QString shape = shapeOf(widget);
         if (shape == QLatin1String(ShapeIconMenu))
             return scaledInt(21);
-        if (oneOf(shape, {ShapeToolType, ShapeToolButton}))
+        if (shapeIsOneOf(shape, {ShapeToolType, ShapeToolButton}))
             return scaledInt(29);
         return scaledInt(16);
     }
@@ -360,7 +351,8 @@ QSize ZenfaStyle::sizeFromContents(ContentsType type, const QStyleOption* option
     }
     case CT_ToolButton: {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
-        if (!button || !oneOf(shapeOf(widget), {ShapeNone, ShapeToolType, ShapeToolButton, ShapeAboutButton}))
+        if (!button ||
+            !shapeIsOneOf(shapeOf(widget), {ShapeNone, ShapeToolType, ShapeToolButton, ShapeAboutButton}))
             return base();
         QSize size;
         if (button->icon().isNull()) {
@@ -419,7 +411,7 @@ QSize ZenfaStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         }
         if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
             width += (h - 4) / 2 + 8;
-        if (oneOf(shapeOf(widget), {ShapeToolType, ShapeToolButton, ShapeIconMenu}))
+        if (shapeIsOneOf(shapeOf(widget), {ShapeToolType, ShapeToolButton, ShapeIconMenu}))
             width +=
                 std::max(item->maxIconWidth - scaledInt(4), pixelMetric(PM_SmallIconSize, option, widget));
         else

@@ -68,6 +68,35 @@ QStringList names(const TFolderIconModel& model)
     return list;
 }
 
+// Holds every thumbnail load of a chosen file until released or until the worker is stopped.
+struct HeldLoads {
+    QString heldName;
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<int> calls{0};
+    QStringList loaded;
+    QMutex mutex;
+
+    Zenfa::TFolderLoadIconThread::ThumbnailLoader loader()
+    {
+        return [this](Zenfa::Document::FileFormat::FileFormatManager& formats, const QString& path,
+                      QImage* image, unsigned size, Zenfa::DataStorage::ProgressData* progress) {
+            calls.fetch_add(1);
+            {
+                QMutexLocker lock(&mutex);
+                loaded.append(QFileInfo(path).fileName());
+            }
+            if (QFileInfo(path).fileName() == heldName) {
+                entered.release();
+                while (!release.tryAcquire(1, 2))
+                    if (progress && progress->cancel.load())
+                        break;
+            }
+            return formats.LoadThumbnail(path, image, size, progress);
+        };
+    }
+};
+
 class FolderModelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,37 +129,11 @@ protected:
     }
 
     QTemporaryDir dir;
+    // Declared before the model: the loader thread may still call the held loader until the model
+    // is destroyed, after the test body has ended.
+    HeldLoads held;
     std::unique_ptr<TFolderIconModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
-};
-
-// Holds every thumbnail load of a chosen file until released or until the worker is stopped.
-struct HeldLoads {
-    QString heldName;
-    QSemaphore entered;
-    QSemaphore release;
-    std::atomic<int> calls{0};
-    QStringList loaded;
-    QMutex mutex;
-
-    Zenfa::TFolderLoadIconThread::ThumbnailLoader loader()
-    {
-        return [this](Zenfa::Document::FileFormat::FileFormatManager& formats, const QString& path,
-                      QImage* image, unsigned size, Zenfa::DataStorage::ProgressData* progress) {
-            calls.fetch_add(1);
-            {
-                QMutexLocker lock(&mutex);
-                loaded.append(QFileInfo(path).fileName());
-            }
-            if (QFileInfo(path).fileName() == heldName) {
-                entered.release();
-                while (!release.tryAcquire(1, 2))
-                    if (progress && progress->cancel.load())
-                        break;
-            }
-            return formats.LoadThumbnail(path, image, size, progress);
-        };
-    }
 };
 
 } // namespace
@@ -273,7 +276,6 @@ TEST_F(FolderModelTest, SetFoldersWithTheSameAnotherOrNoFolder)
     EXPECT_EQ(model->rowCount(), 2);
 
     // Requests waiting behind a held load are dropped with the old folder.
-    HeldLoads held;
     held.heldName = "one.png";
     model->loadIconThread()->setThumbnailLoader(held.loader());
     model->record(model->index(0), true);
@@ -292,7 +294,6 @@ TEST_F(FolderModelTest, SetFoldersWithTheSameAnotherOrNoFolder)
 
 TEST_F(FolderModelTest, OnlyPaintedCellsAskForThumbnails)
 {
-    HeldLoads held;
     model->loadIconThread()->setThumbnailLoader(held.loader());
     for (const char* name : {"a.png", "b.png", "c.png"})
         writePicture(file(name), 30, 20);
@@ -318,7 +319,6 @@ TEST_F(FolderModelTest, OnlyPaintedCellsAskForThumbnails)
 
 TEST_F(FolderModelTest, RepeatedRequestsForTheNewestFileAddNothing)
 {
-    HeldLoads held;
     held.heldName = "hold.png";
     model->loadIconThread()->setThumbnailLoader(held.loader());
     writePicture(file("hold.png"), 4, 4);
@@ -346,7 +346,6 @@ TEST_F(FolderModelTest, RepeatedRequestsForTheNewestFileAddNothing)
 
 TEST_F(FolderModelTest, AStaleRequestFindsItsRecordByNameAndNotifiesItsRow)
 {
-    HeldLoads held;
     held.heldName = "z.png";
     model->loadIconThread()->setThumbnailLoader(held.loader());
     for (const char* name : {"a.png", "b.png", "c.png", "d.png", "z.png"})
@@ -380,7 +379,6 @@ TEST_F(FolderModelTest, AStaleRequestFindsItsRecordByNameAndNotifiesItsRow)
 
 TEST_F(FolderModelTest, AFileRemovedWhileItsRequestWaitsIsDropped)
 {
-    HeldLoads held;
     held.heldName = "hold.png";
     model->loadIconThread()->setThumbnailLoader(held.loader());
     writePicture(file("hold.png"), 4, 4);
@@ -402,7 +400,6 @@ TEST_F(FolderModelTest, AFileRemovedWhileItsRequestWaitsIsDropped)
 
 TEST_F(FolderModelTest, AStopDuringALoadStoresNothingAndTheNextPaintAsksAgain)
 {
-    HeldLoads held;
     held.heldName = "tex.png";
     model->loadIconThread()->setThumbnailLoader(held.loader());
     writePicture(file("tex.png"), 4, 4);
