@@ -12,8 +12,9 @@
 // lacks gives 0. The peers have no reduced BMP decode, so a thumbnail is set against their full
 // decodes. "tile_share" is the share of our full decode that writing the decoded interleaved rows
 // into the plane's tiled channels takes, measured by the same row writes of the same pixels on
-// their own. Times are the processor time of the whole process, so the plane services' worker
-// threads count; ImageMagick is held to one thread, so that its OpenMP team's waiting does not.
+// their own; "wall_Mpx_s" is our full decode by the wall clock. Counters are over all iterations.
+// Times are the processor time of the whole process, so the plane services' worker threads count;
+// ImageMagick is held to one thread, so that its OpenMP team's waiting does not.
 
 #include "bench/BenchFormats.h"
 #include "formats/FileFormatBMP.h"
@@ -36,6 +37,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -277,21 +279,33 @@ void report(benchmark::State& state, double own, double cv, double magick)
     state.counters["vs_magick"] = magick / own;
 }
 
+// Our wall-clock time of f, in seconds.
+template <class F> double wallSeconds(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_FullDecode(benchmark::State& state)
 {
     const int kind = int(state.range(0));
     const QByteArray& bytes = file(kind);
     state.SetLabel(kindName(kind));
-    double a = 0, b = 0, c = 0;
+    double a = 0, b = 0, c = 0, wall = 0;
     for (auto _ : state) {
-        a = ours(bytes);
-        b = opencvDecode(bytes);
-        c = magickDecode(bytes);
-        state.SetIterationTime(a);
+        double own = 0;
+        wall += wallSeconds([&] { own = ours(bytes); });
+        a += own;
+        b += opencvDecode(bytes);
+        c += magickDecode(bytes);
+        state.SetIterationTime(own);
     }
-    report(state, a, b, c);
+    const double n = double(state.iterations());
+    report(state, a / n, b / n, c / n);
+    state.counters["wall_Mpx_s"] = double(W) * H / 1e6 / (wall / n);
     state.counters["MB"] = bytes.size() / 1e6;
-    state.counters["tile_share"] = tileWriteSeconds(kind) / a;
+    state.counters["tile_share"] = tileWriteSeconds(kind) / (a / n);
 }
 
 void BM_Thumbnail(benchmark::State& state)
@@ -301,12 +315,14 @@ void BM_Thumbnail(benchmark::State& state)
     state.SetLabel(std::string(kindName(kind)) + " to 400");
     double a = 0, b = 0, c = 0;
     for (auto _ : state) {
-        a = oursThumbnail(bytes, 400);
-        b = opencvDecode(bytes);
-        c = magickDecode(bytes);
-        state.SetIterationTime(a);
+        const double own = oursThumbnail(bytes, 400);
+        a += own;
+        b += opencvDecode(bytes);
+        c += magickDecode(bytes);
+        state.SetIterationTime(own);
     }
-    report(state, a, b, c);
+    const double n = double(state.iterations());
+    report(state, a / n, b / n, c / n);
 }
 
 // The colour picture as a plane of the channels and, for the peer, interleaved in blue, green,
@@ -403,11 +419,14 @@ void BM_Save(benchmark::State& state)
     state.SetLabel(alpha ? "32 bits" : "24 bits");
     double whole = 0, saveOnly = 0, cv = 0;
     for (auto _ : state) {
-        oursSave(source.plane, alpha, whole, saveOnly);
-        cv = opencvEncode(source.bgr, alpha);
-        state.SetIterationTime(whole);
+        double w = 0, s = 0;
+        oursSave(source.plane, alpha, w, s);
+        whole += w;
+        saveOnly += s;
+        cv += opencvEncode(source.bgr, alpha);
+        state.SetIterationTime(w);
     }
-    const double mpx = double(W) * H / 1e6;
+    const double mpx = double(W) * H / 1e6 * double(state.iterations());
     state.counters["Mpx_s"] = mpx / whole;
     state.counters["save_only_Mpx_s"] = mpx / saveOnly;
     state.counters["opencv_Mpx_s"] = cv > 0 ? mpx / cv : 0;
