@@ -157,23 +157,25 @@ TEST_F(FileOptionsDialogTest, EdgeDraggedAgainstTheMinimumSizePullsThePointerBac
         // Where the pointer is put back; none when no limit stopped the edge.
         std::optional<QPoint> pointer;
     };
-    // The dialog starts at (100, 100), 300 x 200, with a minimum of 250 x 150.
+    // The dialog starts at (100, 100), 600 x 400, with a minimum of 500 x 350: above what its
+    // contents need under any of the program's styles, so that only the set minimum stops an edge.
     const Case cases[] = {
-        {"right edge left", {285, 100}, {-100, 0}, {100, 100, 250, 200}, QPoint(335, 200)},
-        {"left edge right", {5, 100}, {100, 0}, {150, 100, 250, 200}, QPoint(155, 200)},
-        {"bottom edge up", {150, 185}, {0, -120}, {100, 100, 300, 150}, QPoint(250, 235)},
-        {"top-left corner inwards", {5, 5}, {80, 80}, {150, 150, 250, 150}, QPoint(155, 155)},
-        {"right edge outwards", {285, 100}, {40, 0}, {100, 100, 340, 200}, std::nullopt},
-        {"left edge outwards", {5, 100}, {-30, 0}, {70, 100, 330, 200}, std::nullopt},
+        {"right edge left", {585, 100}, {-200, 0}, {100, 100, 500, 400}, QPoint(585, 200)},
+        {"left edge right", {5, 100}, {200, 0}, {200, 100, 500, 400}, QPoint(205, 200)},
+        {"bottom edge up", {150, 385}, {0, -120}, {100, 100, 600, 350}, QPoint(250, 435)},
+        {"top-left corner inwards", {5, 5}, {150, 150}, {200, 150, 500, 350}, QPoint(205, 155)},
+        {"right edge outwards", {585, 100}, {40, 0}, {100, 100, 640, 400}, std::nullopt},
+        {"left edge outwards", {5, 100}, {-30, 0}, {70, 100, 630, 400}, std::nullopt},
     };
-    const QPoint away(700, 550);
+    const QPoint away(900, 700);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FileOptionsDialog d(nullptr, 0x1F);
-        d.setMinimumSize(250, 150);
-        d.setGeometry(100, 100, 300, 200);
+        d.setMinimumSize(500, 350);
+        d.setGeometry(100, 100, 600, 400);
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_EQ(d.geometry(), QRect(100, 100, 600, 400));
         QCursor::setPos(away);
         QApplication::processEvents();
         QTest::mousePress(&d, Qt::LeftButton, {}, c.press);
