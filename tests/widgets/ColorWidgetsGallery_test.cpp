@@ -84,29 +84,36 @@ TEST_F(ColorWidgetsGalleryTest, PaletteModes)
     EXPECT_TRUE(vftest::matchesGolden(vftest::grabPage(page), golden("Fusion", "palette")));
 }
 
+// Under Fusion the colour sliders' own element is left blank; the classic style draws their
+// gradient grooves and markers.
 TEST_F(ColorWidgetsGalleryTest, ColourSpaceSliders)
 {
-    ASSERT_TRUE(vftest::useGalleryStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
-    GalleryPage page(QSize(420, 260));
-    struct Row {
-        int space;
-        ColorExchange color;
-        QRect at;
-    };
-    const std::vector<Row> rows = {
-        {1, colorValue(ColorExchange::KindGray, {0.4f, 1}), QRect(10, 10, 195, 40)},
-        {2, colorValue(ColorExchange::KindRGB, {0.9f, 0.5f, 0.1f, 1}), QRect(215, 10, 195, 100)},
-        {3, colorValue(ColorExchange::KindCMYK, {0.1f, 0.6f, 0.3f, 0.2f, 1}), QRect(10, 120, 195, 130)},
-        {4, colorValue(ColorExchange::KindLab, {0.7f, 0.3f, 0.8f, 1}), QRect(215, 120, 195, 100)},
-    };
-    for (const Row& r : rows) {
-        auto* sliders = page.place(new Zenfa::GUI::ColorSpaceSliders, r.at);
-        sliders->SetColorSpace(r.space);
-        sliders->setColor(r.color);
+    for (const char* style : {"Fusion", "ZenfaStyle"}) {
+        SCOPED_TRACE(style);
+        ASSERT_TRUE(vftest::useGalleryStyle(QLatin1String(style) == QLatin1String("Fusion")
+                                                ? QStyleFactory::create(QStringLiteral("Fusion"))
+                                                : new ZenfaStyle));
+        GalleryPage page(QSize(420, 260));
+        struct Row {
+            int space;
+            ColorExchange color;
+            QRect at;
+        };
+        const std::vector<Row> rows = {
+            {1, colorValue(ColorExchange::KindGray, {0.4f, 1}), QRect(10, 10, 195, 40)},
+            {2, colorValue(ColorExchange::KindRGB, {0.9f, 0.5f, 0.1f, 1}), QRect(215, 10, 195, 100)},
+            {3, colorValue(ColorExchange::KindCMYK, {0.1f, 0.6f, 0.3f, 0.2f, 1}), QRect(10, 120, 195, 130)},
+            {4, colorValue(ColorExchange::KindLab, {0.7f, 0.3f, 0.8f, 1}), QRect(215, 120, 195, 100)},
+        };
+        for (const Row& r : rows) {
+            auto* sliders = page.place(new Zenfa::GUI::ColorSpaceSliders, r.at);
+            sliders->SetColorSpace(r.space);
+            sliders->setColor(r.color);
+        }
+        page.show();
+        vftest::processEventsUntil(200);
+        EXPECT_TRUE(vftest::matchesGolden(vftest::grabPage(page), golden(style, "colour-space-sliders")));
     }
-    page.show();
-    vftest::processEventsUntil(200);
-    EXPECT_TRUE(vftest::matchesGolden(vftest::grabPage(page), golden("Fusion", "colour-space-sliders")));
 }
 
 TEST_F(ColorWidgetsGalleryTest, SwatchesRecentColoursAndColourButton)
