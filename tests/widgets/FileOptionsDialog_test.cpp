@@ -147,10 +147,7 @@ TEST_F(FileOptionsDialogTest, ResizeZonesAsHitPoints)
     }
 }
 
-// Disabled: since the program's styles draw for themselves, the dialog under the test's scripted
-// pointer sometimes receives no move event and comes out 99 pixels larger each way, depending on
-// the machine's load; to be found before it runs again.
-TEST_F(FileOptionsDialogTest, DISABLED_EdgeDraggedAgainstTheMinimumSizePullsThePointerBack)
+TEST_F(FileOptionsDialogTest, EdgeDraggedAgainstTheMinimumSizePullsThePointerBack)
 {
     struct Case {
         const char* name;
