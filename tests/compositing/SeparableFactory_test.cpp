@@ -1,18 +1,20 @@
-// The factories of the separable families of 81 members (darken, multiply): every tuple its own
-// class in its initial state, the broken precondition as a fatal stop, the unsupported codes as
-// null with their message on "lib.ds", and nothing logged when that category's critical messages
-// are off.
+// The factories of the separable families of 81 members (darken, multiply, subtract, divide): every tuple its
+// own class in its initial state, the broken precondition as a fatal stop, the unsupported codes as null with
+// their message on "lib.ds", and nothing logged when that category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
 #include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_multiply.h"
+#include "compositing/DataProcessing_subtract.h"
 
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -26,7 +28,10 @@ struct Family {
     const char* name;
     vftest::SeparableFactory create;
 };
-const Family kFamilies[] = {{"darken", &createDarkenProcessing}, {"multiply", &createMultiplyProcessing}};
+const Family kFamilies[] = {{"darken", &createDarkenProcessing},
+                            {"multiply", &createMultiplyProcessing},
+                            {"subtract", &createSubtractProcessing},
+                            {"divide", &createDivideProcessing}};
 
 QStringList g_messages;
 
@@ -59,7 +64,7 @@ TEST(SeparableFactory, EveryTupleIsItsOwnClassInItsInitialState)
             EXPECT_NE(again.get(), op.get());
             EXPECT_EQ(again->refCount(), 1);
         }
-    EXPECT_EQ(classes.size(), 162u);
+    EXPECT_EQ(classes.size(), 81u * std::size(kFamilies));
 }
 
 TEST(SeparableFactory, UnsupportedCodesGiveNullWithTheirMessage)
