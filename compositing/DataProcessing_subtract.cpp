@@ -23,7 +23,7 @@ BaseDataProcessing::shared_ptr_t createDivideProcessing(int dstType, int x1Type,
 BaseDataProcessing::shared_ptr_t createDifferenceProcessing(int dstType, int x1Type, int a1Type, int x2Type,
                                                             int a2Type)
 {
-    return createUniformSeparable<DataProcessing_difference>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_difference>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 BaseDataProcessing::shared_ptr_t createExclusionProcessing(int dstType, int x1Type, int a1Type, int x2Type,

@@ -1,10 +1,12 @@
-// The factories of the separable families of 81 members (darken, multiply, subtract, divide): every tuple its
-// own class in its initial state, the broken precondition as a fatal stop, the unsupported codes as null with
-// their message on "lib.ds", and nothing logged when that category's critical messages are off.
+// The factories of the separable families of 81 members (darken, multiply, subtract, divide,
+// difference): every tuple its own class in its initial state, the broken precondition as a fatal
+// stop, the unsupported codes as null with their message on "lib.ds", and nothing logged when that
+// category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
 #include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_subtract.h"
@@ -31,7 +33,8 @@ struct Family {
 const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"multiply", &createMultiplyProcessing},
                             {"subtract", &createSubtractProcessing},
-                            {"divide", &createDivideProcessing}};
+                            {"divide", &createDivideProcessing},
+                            {"difference", &createDifferenceProcessing}};
 
 QStringList g_messages;
 
