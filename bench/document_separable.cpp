@@ -1,11 +1,13 @@
 // The separable blend modes that pixman also has, through their combine functions on 8-bit RGBA
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
 // mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
-// subtract and divide operators on one 4096 x 4096 channel of each element type, their vector rows
-// against their forced scalar road; and on opaque planes, where the result is B itself, beside
-// OpenCV's cv::min, cv::multiply, cv::subtract and cv::divide. Counters: megapixels per second.
+// subtract, divide and difference operators on one 4096 x 4096 channel of each element type, their
+// vector rows against their forced scalar road; and on opaque planes, where the result is B itself,
+// beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide and cv::absdiff. Counters:
+// megapixels per second.
 
 #include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_subtract.h"
@@ -124,7 +126,8 @@ struct Family {
 const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"multiply", &createMultiplyProcessing, &CombineMultiply},
                             {"subtract", &createSubtractProcessing, &CombineSubtract},
-                            {"divide", &createDivideProcessing, &CombineDivide}};
+                            {"divide", &createDivideProcessing, &CombineDivide},
+                            {"difference", &createDifferenceProcessing, &CombineDifference}};
 
 // One channel of kSide x kSide elements of a type, in tiles of 4096 elements handed to the operator
 // one by one (each a whole tile as one row, as the driver passes it); partial alphas, opacity 0.5.
@@ -171,7 +174,7 @@ void BM_familyRoads(benchmark::State& state)
                    (scalar ? " scalar" : " rows"));
 }
 BENCHMARK(BM_familyRoads)
-    ->ArgsProduct({{0, 1, 2, 3}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -197,11 +200,11 @@ void BM_combineOpaque(benchmark::State& state)
                                                  benchmark::Counter::kIsRate);
     state.SetLabel(std::string("opaque ") + family.name);
 }
-BENCHMARK(BM_combineOpaque)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_combineOpaque)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VF_HAVE_OPENCV
 // The same three colour channels of opaque planes through cv::min, cv::multiply (scale 1/255),
-// cv::subtract and cv::divide (scale 255), which need no division by the result alpha.
+// cv::subtract, cv::divide (scale 255) and cv::absdiff, which need no division by the result alpha.
 void BM_opencvOpaque(benchmark::State& state)
 {
     std::mt19937 rng(4);
@@ -224,8 +227,11 @@ void BM_opencvOpaque(benchmark::State& state)
             case 2:
                 cv::subtract(a[c], b[c], out[c]);
                 break;
-            default:
+            case 3:
                 cv::divide(a[c], b[c], out[c], 255.0);
+                break;
+            default:
+                cv::absdiff(a[c], b[c], out[c]);
                 break;
             }
         }
@@ -233,10 +239,11 @@ void BM_opencvOpaque(benchmark::State& state)
     }
     state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
-    const char* const names[] = {"OpenCV min", "OpenCV multiply", "OpenCV subtract", "OpenCV divide"};
+    const char* const names[] = {"OpenCV min", "OpenCV multiply", "OpenCV subtract", "OpenCV divide",
+                                 "OpenCV absdiff"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_opencvOpaque)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_opencvOpaque)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 #ifdef VF_HAVE_PIXMAN

@@ -6,6 +6,7 @@
 // a NaN in a float destination; nothing outside the piece may change.
 
 #include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_subtract.h"
@@ -65,7 +66,8 @@ bool agree(int type, bool inverted, const std::vector<unsigned char>& rows,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const Factory factories[] = {&createDarkenProcessing, &createMultiplyProcessing,
-                                        &createSubtractProcessing, &createDivideProcessing};
+                                        &createSubtractProcessing, &createDivideProcessing,
+                                        &createDifferenceProcessing};
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
     const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;
