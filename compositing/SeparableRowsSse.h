@@ -3,9 +3,9 @@
 // normalising the five planes, the subtractive complement, the zero-coverage lanes, the quotient
 // at destination scale, the saturating narrowing, the kept backdrop, the final complement and the
 // store. Only the composite co is the family's: its tag's four-lane co, or the common order
-// around its tag's four-lane B. Included only by the
-// separable families' sources (compositing/DataProcessing_<family>_u8.cpp, _u16.cpp, _f32.cpp),
-// each of which instantiates the rows of one family and destination type.
+// around its tag's four-lane B. Included only by the separable families' sources
+// (compositing/DataProcessing_<family>_u8.cpp, _u16.cpp, _f32.cpp), each of which instantiates
+// the rows of one family and destination type.
 //
 // Against the scalar road of DataProcessing_combiner_fn.h every stored value is the same, except
 // that an integer destination rounds ties to even where the scalar road adds 0.5 and truncates
