@@ -1,12 +1,16 @@
 // The separable blend modes that pixman also has, through their combine functions on 8-bit RGBA
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
-// mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken and
-// multiply operators on one 4096 x 4096 channel of each element type, their vector rows against
-// their forced scalar road; and on opaque planes, where the result is B itself, beside OpenCV's
-// cv::min and cv::multiply. Counters: megapixels per second.
+// mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
+// subtract, divide and difference operators on one 4096 x 4096 channel of each element type, their
+// vector rows against their forced scalar road; and on opaque planes, where the result is B itself,
+// beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide and cv::absdiff. Counters:
+// megapixels per second.
 
 #include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_difference.h"
+#include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_multiply.h"
+#include "compositing/DataProcessing_subtract.h"
 #include "document/CombineFunctions.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
@@ -113,15 +117,27 @@ void BM_combine(benchmark::State& state)
 }
 BENCHMARK(BM_combine)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The families of 81 members, by the first argument of the benchmarks below.
+struct Family {
+    const char* name;
+    BaseDataProcessing::shared_ptr_t (*create)(int, int, int, int, int);
+    CombineFunction combine;
+};
+const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
+                            {"multiply", &createMultiplyProcessing, &CombineMultiply},
+                            {"subtract", &createSubtractProcessing, &CombineSubtract},
+                            {"divide", &createDivideProcessing, &CombineDivide},
+                            {"difference", &createDifferenceProcessing, &CombineDifference}};
+
 // One channel of kSide x kSide elements of a type, in tiles of 4096 elements handed to the operator
 // one by one (each a whole tile as one row, as the driver passes it); partial alphas, opacity 0.5.
-// Arguments: family (0 darken, 1 multiply), element type code, scalar road forced (0 or 1).
+// Arguments: family (kFamilies), element type code, scalar road forced (0 or 1).
 void BM_familyRoads(benchmark::State& state)
 {
     const int type = int(state.range(1));
     const bool scalar = state.range(2) != 0;
-    auto op = state.range(0) == 0 ? createDarkenProcessing(type, type, type, type, type)
-                                  : createMultiplyProcessing(type, type, type, type, type);
+    const Family& family = kFamilies[state.range(0)];
+    auto op = family.create(type, type, type, type, type);
     op->setOpacity(0.5f);
     const size_t n = size_t(kSide) * kSide, bytes = type == TypeU8 ? 1 : type == TypeU16 ? 2 : 4;
     std::mt19937 rng(3);
@@ -151,18 +167,18 @@ void BM_familyRoads(benchmark::State& state)
     Simd::forceScalarRows(false);
     state.counters["Mpx/s"] =
         benchmark::Counter(double(n) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-    state.SetLabel(std::string(state.range(0) == 0 ? "darken " : "multiply ") +
+    state.SetLabel(std::string(family.name) + " " +
                    (type == TypeU8    ? "8-bit"
                     : type == TypeU16 ? "16-bit"
                                       : "float") +
                    (scalar ? " scalar" : " rows"));
 }
 BENCHMARK(BM_familyRoads)
-    ->ArgsProduct({{0, 1}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Opaque 8-bit planes (every alpha 255): the result is B itself. Argument: 0 darken, 1 multiply.
+// Opaque 8-bit planes (every alpha 255): the result is B itself. Argument: the family.
 void BM_combineOpaque(benchmark::State& state)
 {
     std::vector<uint8_t> t = randomPixels(1), l = randomPixels(2);
@@ -172,7 +188,8 @@ void BM_combineOpaque(benchmark::State& state)
     const PixelPlane layer = planeOf(l);
     RectList rects;
     rects.unite(IRect(0, 0, kSide, kSide));
-    const CombineFunction fn = state.range(0) == 0 ? &CombineDarken : &CombineMultiply;
+    const Family& family = kFamilies[state.range(0)];
+    const CombineFunction fn = family.combine;
     for (auto _ : state) {
         const DataChannel alpha(*target.channel(13));
         fn(target, rects, RgbAlphaSet, target, &alpha, layer, *layer.channel(13), IPoint(), IPoint(), 1.0f,
@@ -181,13 +198,13 @@ void BM_combineOpaque(benchmark::State& state)
     }
     state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
-    state.SetLabel(state.range(0) == 0 ? "opaque Darken" : "opaque Multiply");
+    state.SetLabel(std::string("opaque ") + family.name);
 }
-BENCHMARK(BM_combineOpaque)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_combineOpaque)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VF_HAVE_OPENCV
-// The same three colour channels of opaque planes through cv::min and cv::multiply (scale 1/255),
-// which need no division by the result alpha.
+// The same three colour channels of opaque planes through cv::min, cv::multiply (scale 1/255),
+// cv::subtract, cv::divide (scale 255) and cv::absdiff, which need no division by the result alpha.
 void BM_opencvOpaque(benchmark::State& state)
 {
     std::mt19937 rng(4);
@@ -200,18 +217,33 @@ void BM_opencvOpaque(benchmark::State& state)
     }
     for (auto _ : state) {
         for (size_t c = 0; c < 3; ++c) {
-            if (state.range(0) == 0)
+            switch (state.range(0)) {
+            case 0:
                 cv::min(a[c], b[c], out[c]);
-            else
+                break;
+            case 1:
                 cv::multiply(a[c], b[c], out[c], 1.0 / 255);
+                break;
+            case 2:
+                cv::subtract(a[c], b[c], out[c]);
+                break;
+            case 3:
+                cv::divide(a[c], b[c], out[c], 255.0);
+                break;
+            default:
+                cv::absdiff(a[c], b[c], out[c]);
+                break;
+            }
         }
         benchmark::ClobberMemory();
     }
     state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
-    state.SetLabel(state.range(0) == 0 ? "OpenCV min" : "OpenCV multiply");
+    const char* const names[] = {"OpenCV min", "OpenCV multiply", "OpenCV subtract", "OpenCV divide",
+                                 "OpenCV absdiff"};
+    state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_opencvOpaque)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_opencvOpaque)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 #ifdef VF_HAVE_PIXMAN

@@ -18,9 +18,10 @@
 //   ((Cs x As + 0) x (1 - Ab) + (Cb x Ab + 0) x (1 - As)) + 0 + ((B x Ab) x As + 0);
 // or, where a mode rounds its terms in another order,
 //   static float co(float cb, float cs, float ab, float as)
-// giving co itself, with a four-lane form of the same name on __m128 when it has rows (the rows
-// of SeparableRowsSse.h call it). Both forms must round every operation alike, so that the two
-// roads differ only in the sign of a zero and where a NaN enters.
+// giving co itself. A family with rows gives its chosen form also in four lanes, on __m128, under
+// the same name (the rows of SeparableRowsSse.h call it, and compose a four-lane B in the order
+// above). Both forms must round every operation alike, so that the two roads differ only in the
+// sign of a zero and where a NaN enters.
 //
 // Rows other than Simd::VoidFn name processRows<D, X1, A1, X2, A2>(dims, inverted, d, x1, a1, x2,
 // a2, clampedOpacity); a piece goes there whenever takesVectorRows(dims) holds. Such a family's

@@ -2,9 +2,10 @@
 // The lane frame of the separable blend families' rows (Simd::SeparableRows<Fn>): loading and
 // normalising the five planes, the subtractive complement, the zero-coverage lanes, the quotient
 // at destination scale, the saturating narrowing, the kept backdrop, the final complement and the
-// store. Only the composite co is the family's, from its tag's four-lane co. Included only by the
-// separable families' sources (compositing/DataProcessing_<family>_u8.cpp, _u16.cpp, _f32.cpp),
-// each of which instantiates the rows of one family and destination type.
+// store. Only the composite co is the family's: its tag's four-lane co, or the common order
+// around its tag's four-lane B. Included only by the separable families' sources
+// (compositing/DataProcessing_<family>_u8.cpp, _u16.cpp, _f32.cpp), each of which instantiates
+// the rows of one family and destination type.
 //
 // Against the scalar road of DataProcessing_combiner_fn.h every stored value is the same, except
 // that an integer destination rounds ties to even where the scalar road adds 0.5 and truncates
@@ -75,6 +76,33 @@ template <int D, int X1> inline Block<D> keptBackdrop(const Block<X1>& x1)
     }
 }
 
+// True when the tag gives co itself in four lanes; otherwise it gives B in four lanes
+// (static __m128 blend(__m128 cb, __m128 cs)) and the lanes compose it in the scalar road's order.
+template <class Fn>
+constexpr auto givesLaneComposite(int) -> decltype(Fn::co(__m128(), __m128(), __m128(), __m128()), true)
+{
+    return true;
+}
+template <class Fn> constexpr bool givesLaneComposite(long)
+{
+    return false;
+}
+
+// co of four lanes: ((Cs x As) x (1 - Ab) + (Cb x Ab) x (1 - As)) + (B x Ab) x As for a tag
+// that gives B. The scalar road's "+ 0" steps are left out; they change only the sign of a zero.
+template <class Fn> inline __m128 composite(__m128 cb, __m128 cs, __m128 ab, __m128 as)
+{
+    if constexpr (givesLaneComposite<Fn>(0)) {
+        return Fn::co(cb, cs, ab, as);
+    } else {
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 t = _mm_mul_ps(_mm_mul_ps(Fn::blend(cb, cs), ab), as);
+        const __m128 pb = _mm_mul_ps(_mm_mul_ps(cb, ab), _mm_sub_ps(one, as));
+        const __m128 ps = _mm_mul_ps(_mm_mul_ps(cs, as), _mm_sub_ps(one, ab));
+        return _mm_add_ps(_mm_add_ps(ps, pb), t);
+    }
+}
+
 // Ordinary stores: the destination is read again soon, by the next channel's blend or the
 // release of the tile.
 template <int D, bool Aligned> inline void storeBlock(ElementType<D>* p, const Block<D>& v)
@@ -136,7 +164,7 @@ inline void piece(const ISize& dims, bool inverted, ElementType<D>* dst, const E
             const Block<TypeFloat> cs = convert<TypeFloat, X2>(layer);
             Block<TypeFloat> r;
             for (int g = 0; g < 4; ++g)
-                r.v[g] = scaledQuotient<D>(Fn::co(cb.v[g], cs.v[g], ab.v[g], as.v[g]), ao.v[g]);
+                r.v[g] = scaledQuotient<D>(composite<Fn>(cb.v[g], cs.v[g], ab.v[g], as.v[g]), ao.v[g]);
             out = saturate<D>(r);
             if (zero.bits != 0)
                 out = selectLanes<D>(zero, keptBackdrop<D, X1>(backdrop), out);

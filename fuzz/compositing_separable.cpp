@@ -6,7 +6,10 @@
 // a NaN in a float destination; nothing outside the piece may change.
 
 #include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_difference.h"
+#include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_multiply.h"
+#include "compositing/DataProcessing_subtract.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/OperatorRows.h"
 
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 using namespace Zenfa;
@@ -61,7 +65,9 @@ bool agree(int type, bool inverted, const std::vector<unsigned char>& rows,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Factory factories[] = {&createDarkenProcessing, &createMultiplyProcessing};
+    static const Factory factories[] = {&createDarkenProcessing, &createMultiplyProcessing,
+                                        &createSubtractProcessing, &createDivideProcessing,
+                                        &createDifferenceProcessing};
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
     const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;
@@ -71,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t width = 16 * (1 + shape % 4), height = 1 + shape / 4 % 3;
     const size_t n = size_t(height - 1) * 64 + size_t(width);
 
-    auto op = factories[family % 2](d, x1, x1, x2, a2);
+    auto op = factories[family % std::size(factories)](d, x1, x1, x2, a2);
     if (!op)
         std::abort();
     op->setOpacity(opacity);

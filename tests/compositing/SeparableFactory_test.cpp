@@ -1,18 +1,24 @@
-// The factories of the separable families of 81 members (darken, multiply): every tuple its own
-// class in its initial state, the broken precondition as a fatal stop, the unsupported codes as
-// null with their message on "lib.ds", and nothing logged when that category's critical messages
-// are off.
+// The factories of the separable families of 81 members (darken, multiply, subtract, divide,
+// difference): every tuple its own class in its initial state, the broken precondition as a fatal
+// stop, the unsupported codes as null with their message on "lib.ds", and nothing logged when that
+// category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
 #include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_difference.h"
+#include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_multiply.h"
+#include "compositing/DataProcessing_subtract.h"
 
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -26,7 +32,11 @@ struct Family {
     const char* name;
     vftest::SeparableFactory create;
 };
-const Family kFamilies[] = {{"darken", &createDarkenProcessing}, {"multiply", &createMultiplyProcessing}};
+const Family kFamilies[] = {{"darken", &createDarkenProcessing},
+                            {"multiply", &createMultiplyProcessing},
+                            {"subtract", &createSubtractProcessing},
+                            {"divide", &createDivideProcessing},
+                            {"difference", &createDifferenceProcessing}};
 
 QStringList g_messages;
 
@@ -59,7 +69,7 @@ TEST(SeparableFactory, EveryTupleIsItsOwnClassInItsInitialState)
             EXPECT_NE(again.get(), op.get());
             EXPECT_EQ(again->refCount(), 1);
         }
-    EXPECT_EQ(classes.size(), 162u);
+    EXPECT_EQ(classes.size(), 81u * std::size(kFamilies));
 }
 
 TEST(SeparableFactory, UnsupportedCodesGiveNullWithTheirMessage)
@@ -92,6 +102,40 @@ TEST(SeparableFactory, UnsupportedCodesGiveNullWithTheirMessage)
     qInstallMessageHandler(nullptr);
     QLoggingCategory::setFilterRules(QString());
     EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join("|").toStdString();
+}
+
+// Every member reads the uniform layer alpha in its own type: a zero (-0.0 too) settles the piece
+// with the backdrop even when all four tiles are uniform, a NaN or the smallest non-zero value does
+// not; a zero opacity settles every piece whatever is uniform.
+TEST(SeparableFactory, EveryMemberReadsTheUniformLayerAlphaInItsOwnType)
+{
+    struct Case {
+        float opacity;
+        double a2; // in elements of the layer alpha's type; NaN only for a float
+        bool allUniform;
+        int expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {{1.0f, 0.0, true, 1},  {1.0f, -0.0, true, 1},  {0.5f, 0.0, false, 1},
+                          {1.0f, 1.0, true, -1}, {1.0f, 1.0, false, 0},  {1.0f, nan, true, -1},
+                          {0.0f, 1.0, false, 1}, {-0.0f, nan, false, 1}, {0.5f, 1e-30, true, -1}};
+    for (const Family& f : kFamilies)
+        for (const vftest::SeparableTuple& t : vftest::separableTuples())
+            for (const Case& c : cases) {
+                if ((std::isnan(c.a2) || c.a2 < 1.0) && c.a2 != 0.0 && t.a2 != TypeFloat)
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << f.name << " <" << t.d << ", " << t.x1 << ", " << t.x2 << ", " << t.a2
+                             << "> opacity " << c.opacity << " a2 " << c.a2);
+                auto op = f.create(t.d, t.x1, t.x1, t.x2, t.a2);
+                ASSERT_TRUE(op);
+                op->setOpacity(c.opacity);
+                vftest::AnyPlane x1(t.x1, 1), x2(t.x2, 1), a2(t.a2, 1);
+                a2.set(0, c.a2);
+                const void* uniform = c.allUniform ? x1.data() : nullptr;
+                EXPECT_EQ(op->checkShortcut(uniform, uniform, c.allUniform ? x2.data() : nullptr, a2.data()),
+                          c.expected);
+            }
 }
 
 // The backdrop alpha must have the backdrop colour's type: tested before every other code.

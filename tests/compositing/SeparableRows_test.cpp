@@ -6,7 +6,10 @@
 #include "support/SeparableFamily.h"
 
 #include "compositing/DataProcessing_darken.h"
+#include "compositing/DataProcessing_difference.h"
+#include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_multiply.h"
+#include "compositing/DataProcessing_subtract.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +27,11 @@ struct Family {
     const char* name;
     vftest::SeparableFactory create;
 };
-const Family kFamilies[] = {{"darken", &createDarkenProcessing}, {"multiply", &createMultiplyProcessing}};
+const Family kFamilies[] = {{"darken", &createDarkenProcessing},
+                            {"multiply", &createMultiplyProcessing},
+                            {"subtract", &createSubtractProcessing},
+                            {"divide", &createDivideProcessing},
+                            {"difference", &createDifferenceProcessing}};
 
 struct Shape {
     int32_t width, height;
@@ -117,7 +124,7 @@ TEST_P(SeparableRows, AgreeWithTheScalarRoadOnEveryTuple)
         compareRoads(f, t, rng);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, SeparableRows, ::testing::Values(0, 1),
+INSTANTIATE_TEST_SUITE_P(Families, SeparableRows, ::testing::Values(0, 1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(kFamilies[info.param].name);
                          });
