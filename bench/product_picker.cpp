@@ -44,9 +44,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
-#include <memory>
-#include <string>
-#include <vector>
 
 using Zenfa::GUI::ZipViewUi;
 
@@ -117,7 +114,7 @@ QString archivePath()
     return QStringLiteral(VF_TEXTURE_LIBRARY_PATH);
 }
 
-// The folder of the archive with the most entries of its own, and their full names.
+// The folder of the archive with the most entries of its own (its full name) and their count.
 struct LargestFolder {
     QString path;
     int entries = 0;
@@ -166,7 +163,7 @@ void BM_ArchiveOurs(benchmark::State& state)
         const auto start = Clock::now();
         if (!panel.openLibrary(archivePath())) {
             state.SkipWithError("openLibrary failed");
-            return;
+            break;
         }
         panel.my_libTree_activated(panel.library.findFolder(folder.path));
         settle();
@@ -175,7 +172,7 @@ void BM_ArchiveOurs(benchmark::State& state)
         state.SetIterationTime(seconds(start, Clock::now()));
         if (panel.library.listModel->rowCount() != folder.entries) {
             state.SkipWithError("the panel lists another folder");
-            return;
+            break;
         }
     }
     state.counters["entries"] = folder.entries;
@@ -239,7 +236,7 @@ void BM_ArchivePeer(benchmark::State& state)
         unzFile zip = unzOpen64(zipName.constData());
         if (!zip) {
             state.SkipWithError("minizip cannot open the archive");
-            return;
+            break;
         }
         QList<QStandardItem*> items;
         for (int more = unzGoToFirstFile(zip); more == UNZ_OK; more = unzGoToNextFile(zip)) {
@@ -273,7 +270,7 @@ void BM_ArchivePeer(benchmark::State& state)
         state.SetIterationTime(seconds(start, Clock::now()));
         if (count != folder.entries) {
             state.SkipWithError("minizip lists another folder");
-            return;
+            break;
         }
     }
     state.counters["entries"] = folder.entries;
@@ -429,7 +426,7 @@ void BM_FolderPeer(benchmark::State& state)
         peak += memory.riseMiB();
         if (model.rowCount() != kFolderFiles) {
             state.SkipWithError("the peer lists another number of files");
-            return;
+            break;
         }
     }
     state.counters["listed_ms"] = benchmark::Counter(listed, benchmark::Counter::kAvgIterations);
