@@ -107,6 +107,20 @@ void stockIconList(QListView& view, int side, const QSize& size)
     settle();
 }
 
+// The two panel sizes; each iteration times itself.
+void panelSizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({235, 452})->Args({1200, 900})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+// The paint that ends an iteration, and the iteration's time.
+void paintAndStop(benchmark::State& state, QWidget& widget, Clock::time_point start)
+{
+    QPixmap shot = widget.grab();
+    benchmark::DoNotOptimize(shot);
+    state.SetIterationTime(seconds(start, Clock::now()));
+}
+
 // ---- the built archive ----
 
 QString archivePath()
@@ -145,14 +159,22 @@ const LargestFolder& largestFolder()
     return best;
 }
 
-void BM_ArchiveOurs(benchmark::State& state)
+// The application and the archive's largest folder; none, with the benchmark's error, without it.
+const LargestFolder* archiveFolder(benchmark::State& state)
 {
     vfbench::programApplication();
-    const LargestFolder& folder = largestFolder();
-    if (folder.entries == 0) {
-        state.SkipWithError("the built archive is missing or empty");
+    if (largestFolder().entries > 0)
+        return &largestFolder();
+    state.SkipWithError("the built archive is missing or empty");
+    return nullptr;
+}
+
+void BM_ArchiveOurs(benchmark::State& state)
+{
+    const LargestFolder* found = archiveFolder(state);
+    if (!found)
         return;
-    }
+    const LargestFolder& folder = *found;
     for (auto _ : state) {
         ZipViewUi panel;
         panel.resize(int(state.range(0)), int(state.range(1)));
@@ -167,9 +189,7 @@ void BM_ArchiveOurs(benchmark::State& state)
         }
         panel.my_libTree_activated(panel.library.findFolder(folder.path));
         settle();
-        QPixmap shot = panel.grab();
-        benchmark::DoNotOptimize(shot);
-        state.SetIterationTime(seconds(start, Clock::now()));
+        paintAndStop(state, panel, start);
         if (panel.library.listModel->rowCount() != folder.entries) {
             state.SkipWithError("the panel lists another folder");
             break;
@@ -177,12 +197,7 @@ void BM_ArchiveOurs(benchmark::State& state)
     }
     state.counters["entries"] = folder.entries;
 }
-BENCHMARK(BM_ArchiveOurs)
-    ->Args({235, 452})
-    ->Args({1200, 900})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+BENCHMARK(BM_ArchiveOurs)->Apply(panelSizes)->Iterations(10);
 
 QImage scaledThumbnail(QImageReader& reader, int side)
 {
@@ -218,12 +233,10 @@ PanelList panelList(int width, int height, bool userFolder)
 
 void BM_ArchivePeer(benchmark::State& state)
 {
-    vfbench::programApplication();
-    const LargestFolder& folder = largestFolder();
-    if (folder.entries == 0) {
-        state.SkipWithError("the built archive is missing or empty");
+    const LargestFolder* found = archiveFolder(state);
+    if (!found)
         return;
-    }
+    const LargestFolder& folder = *found;
     const QSize viewSize = panelList(int(state.range(0)), int(state.range(1)), false).size;
     const QByteArray prefix = (folder.path + QLatin1Char('/')).toUtf8();
     const QByteArray zipName = QFile::encodeName(archivePath());
@@ -265,9 +278,7 @@ void BM_ArchivePeer(benchmark::State& state)
         model.invisibleRootItem()->appendRows(items);
         view.setModel(&model);
         settle();
-        QPixmap shot = view.grab();
-        benchmark::DoNotOptimize(shot);
-        state.SetIterationTime(seconds(start, Clock::now()));
+        paintAndStop(state, view, start);
         if (count != folder.entries) {
             state.SkipWithError("minizip lists another folder");
             break;
@@ -275,12 +286,7 @@ void BM_ArchivePeer(benchmark::State& state)
     }
     state.counters["entries"] = folder.entries;
 }
-BENCHMARK(BM_ArchivePeer)
-    ->Args({235, 452})
-    ->Args({1200, 900})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+BENCHMARK(BM_ArchivePeer)->Apply(panelSizes)->Iterations(10);
 
 // ---- a user folder of 10,000 files ----
 
@@ -363,9 +369,7 @@ void BM_FolderOurs(benchmark::State& state)
             state.SkipWithError("the visible thumbnails did not arrive");
             break;
         }
-        QPixmap shot = panel.grab();
-        benchmark::DoNotOptimize(shot);
-        state.SetIterationTime(seconds(start, Clock::now()));
+        paintAndStop(state, panel, start);
         listed += seconds(start, listedAt) * 1e3;
         peak += memory.riseMiB();
     }
@@ -374,12 +378,7 @@ void BM_FolderOurs(benchmark::State& state)
     state.counters["peak_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
     state.counters["cells"] = cells;
 }
-BENCHMARK(BM_FolderOurs)
-    ->Args({235, 452})
-    ->Args({1200, 900})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_FolderOurs)->Apply(panelSizes)->Iterations(3);
 
 void BM_FolderPeer(benchmark::State& state)
 {
@@ -419,9 +418,7 @@ void BM_FolderPeer(benchmark::State& state)
             QImageReader reader(QDir(path).filePath(names[row]));
             model.item(row)->setData(scaledThumbnail(reader, side), Qt::DecorationRole);
         });
-        QPixmap shot = view.grab();
-        benchmark::DoNotOptimize(shot);
-        state.SetIterationTime(seconds(start, Clock::now()));
+        paintAndStop(state, view, start);
         listed += seconds(start, listedAt) * 1e3;
         peak += memory.riseMiB();
         if (model.rowCount() != kFolderFiles) {
@@ -433,12 +430,7 @@ void BM_FolderPeer(benchmark::State& state)
     state.counters["peak_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
     state.counters["cells"] = cells;
 }
-BENCHMARK(BM_FolderPeer)
-    ->Args({235, 452})
-    ->Args({1200, 900})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_FolderPeer)->Apply(panelSizes)->Iterations(3);
 
 } // namespace
 
