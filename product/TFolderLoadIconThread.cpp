@@ -2,13 +2,13 @@
 
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatManager.h"
+#include "product/TFolderLock.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QMetaObject>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <climits>
@@ -56,7 +56,7 @@ void TFolderLoadIconThread::setThumbnailLoader(ThumbnailLoader loader)
 
 void TFolderLoadIconThread::requestIcon(RowRef position, const QString& folder, const QString& name)
 {
-    QMutexLocker lock(&queueMutex);
+    TFolderLock lock(&queueMutex);
     const auto same = [&](const IconRequest& r) {
         return r.folder.compare(folder, Qt::CaseInsensitive) == 0 &&
                r.name.compare(name, Qt::CaseInsensitive) == 0;
@@ -71,13 +71,13 @@ void TFolderLoadIconThread::requestIcon(RowRef position, const QString& folder, 
 
 void TFolderLoadIconThread::clearRequests()
 {
-    QMutexLocker lock(&queueMutex);
+    TFolderLock lock(&queueMutex);
     requests.clear();
 }
 
 std::vector<IconRequest> TFolderLoadIconThread::pendingRequests()
 {
-    QMutexLocker lock(&queueMutex);
+    TFolderLock lock(&queueMutex);
     return requests;
 }
 
@@ -86,7 +86,7 @@ void TFolderLoadIconThread::run()
     while (!stopRequested()) {
         IconRequest request;
         {
-            QMutexLocker lock(&queueMutex);
+            TFolderLock lock(&queueMutex);
             if (requests.empty()) {
                 finishLocked();
                 lock.unlock();
@@ -98,7 +98,7 @@ void TFolderLoadIconThread::run()
         }
         serve(std::move(request));
     }
-    QMutexLocker lock(&queueMutex);
+    TFolderLock lock(&queueMutex);
     finishLocked();
 }
 
@@ -107,7 +107,7 @@ void TFolderLoadIconThread::serve(IconRequest request)
     if (request.folder.isEmpty() || request.name.isEmpty())
         return;
     {
-        QMutexLocker lock(&model->mutex);
+        TFolderLock lock(&model->mutex);
         const FileRecord* record = model->findRecord(request.position, request.folder, request.name);
         if (!record || !record->thumbnail.isNull())
             return;
@@ -126,7 +126,7 @@ void TFolderLoadIconThread::serve(IconRequest request)
 
     QSize size;
     {
-        QMutexLocker lock(&model->mutex);
+        TFolderLock lock(&model->mutex);
         const FileRecord* record = model->findRecord(request.position, request.folder, request.name);
         if (!record)
             return;
@@ -144,7 +144,7 @@ void TFolderLoadIconThread::serve(IconRequest request)
     }
     const QDateTime modified = QFileInfo(path).lastModified();
     {
-        QMutexLocker lock(&model->mutex);
+        TFolderLock lock(&model->mutex);
         FileRecord* record = model->findRecord(request.position, request.folder, request.name);
         if (!record)
             return;

@@ -1,5 +1,7 @@
 #include "product/TFolderWorker.h"
 
+#include "frame/ThreadAnnotations.h"
+
 namespace Zenfa {
 
 TFolderWorker::TFolderWorker() = default;
@@ -12,7 +14,13 @@ TFolderWorker::~TFolderWorker()
 void TFolderWorker::stop()
 {
     progress.cancel.exchange(true);
+    join();
+}
+
+void TFolderWorker::join()
+{
     wait();
+    tsanAcquire(&queueMutex);
 }
 
 void TFolderWorker::startLocked()
@@ -21,7 +29,7 @@ void TFolderWorker::startLocked()
         return;
     active = true;
     // A previous run may still be returning; it no longer touches the queue.
-    wait();
+    join();
     progress.cancel.exchange(false);
     start(QThread::InheritPriority);
 }
@@ -30,6 +38,8 @@ void TFolderWorker::runFinishing()
 {
     if (finishingHook)
         finishingHook();
+    // The run's last act: join() takes over from here.
+    tsanRelease(&queueMutex);
 }
 
 } // namespace Zenfa

@@ -23,6 +23,9 @@ public:
 
     // Sets the stop request and waits, without a time-out, until the run has returned.
     void stop();
+    // Waits, without a time-out, until the run has returned; what the run did is then seen by the
+    // caller (the run's last hold of queueMutex hands it over).
+    void join();
     bool stopRequested() const { return progress.cancel.load(); }
 
     // Test seam: called on the worker, after it decided to finish because its queue was empty and

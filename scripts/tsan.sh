@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the storage and job-pool concurrency tests with ThreadSanitizer (build/tsan) and runs
-# them. Any report of ThreadSanitizer fails the run.
+# them, or only those whose entry contains one of the arguments (plain substrings, e.g. "product/").
+# Any report of ThreadSanitizer fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/tsan"
@@ -47,8 +48,18 @@ candidates=(
 )
 targets=()
 declare -A filters=()
+patterns=("$@")
+selected() {
+  [[ ${#patterns[@]} -eq 0 ]] && return 0
+  local p
+  for p in "${patterns[@]}"; do
+    [[ "$1" == *"$p"* ]] && return 0
+  done
+  return 1
+}
 for entry in "${candidates[@]}"; do
   c="${entry%%:*}"
+  selected "$c" || continue
   if [[ -f "$root/tests/${c}_test.cpp" ]]; then
     targets+=("test_${c//\//_}")
     if [[ "$entry" == *:* ]]; then
@@ -57,7 +68,7 @@ for entry in "${candidates[@]}"; do
   fi
 done
 if [[ ${#targets[@]} -eq 0 ]]; then
-  echo "tsan: no concurrency tests found" >&2
+  echo "tsan: no concurrency tests found${1:+ matching: $*}" >&2
   exit 1
 fi
 

@@ -477,6 +477,51 @@ TEST_F(FolderModelTest, ViewsFollowBothWorkersThroughRescansAndDestruction)
     model.reset();
 }
 
+TEST_F(FolderModelTest, ResortsAndSizeReadsWhileTheThumbnailThreadStoresSizes)
+{
+    constexpr int files = 120;
+    auto expectedSize = [](int i) { return QSize(5 + i, 3 + i % 7); };
+    for (int i = 0; i < files; ++i)
+        writePicture(file(QStringLiteral("s%1.png").arg(i)), expectedSize(i).width(),
+                     expectedSize(i).height());
+    scan({dir.path()});
+    ASSERT_EQ(model->rowCount(), files);
+    for (int row = 0; row < files; ++row)
+        model->record(model->index(row), true);
+
+    // The main thread re-sorts in both orders and reads every role built from the size while the
+    // worker stores sizes into the records the rows point at.
+    auto allLoaded = [&] {
+        for (int row = 0; row < files; ++row)
+            if (state(row) != 2)
+                return false;
+        return true;
+    };
+    int round = 0;
+    const bool loaded = processEventsUntil(20000, [&] {
+        model->sort(0, ++round % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        for (int row = 0; row < files; ++row) {
+            const QModelIndex index = model->index(row);
+            for (int role :
+                 {int(TFolderIconModel::SizeRole), int(TFolderIconModel::AreaRole), int(Qt::ToolTipRole)})
+                model->data(index, role);
+        }
+        return allLoaded();
+    });
+    ASSERT_TRUE(loaded);
+
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        model->sort(0, order);
+        for (int row = 0; row < files; ++row) {
+            const int i = order == Qt::AscendingOrder ? row : files - 1 - row;
+            const QModelIndex index = model->index(row);
+            ASSERT_EQ(model->data(index, TFolderIconModel::NameRole).toString(),
+                      QStringLiteral("s%1.png").arg(i));
+            EXPECT_EQ(model->data(index, TFolderIconModel::SizeRole).toSize(), expectedSize(i)) << i;
+        }
+    }
+}
+
 TEST_F(FolderModelTest, AFolderQueuedTwiceInOneRunKeepsOneRecord)
 {
     writePicture(file("a.png"), 4, 4);
