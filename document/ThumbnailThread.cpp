@@ -26,7 +26,7 @@ int ThumbnailThread::PendingCount() const
     QMutex* mutex = Mutex();
     if (!mutex)
         return int(Jobs.size());
-    WorkerLock lock(*mutex);
+    AnnotatedLock lock(*mutex);
     return int(Jobs.size());
 }
 
@@ -90,7 +90,7 @@ void ThumbnailThread::DoWork()
     int kind = 0;
     Entry* entry = nullptr;
     {
-        WorkerLock lock(*Mutex());
+        AnnotatedLock lock(*Mutex());
         if (CurrentJob < 0 || CurrentJob >= int(Jobs.size()))
             return;
         entry = Jobs[std::size_t(CurrentJob)];
@@ -126,7 +126,7 @@ void ThumbnailThread::DoWork()
 
     std::size_t pending = 0;
     {
-        WorkerLock lock(*Mutex());
+        AnnotatedLock lock(*Mutex());
         entry->job.document.clear();
         entry->job.target.clear();
         pending = Jobs.size();

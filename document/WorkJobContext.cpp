@@ -42,7 +42,7 @@ void WorkThread::run()
     try {
         for (;;) {
             JobRunning.store(false);
-            WorkerLock lock(WorkerMutex);
+            AnnotatedLock lock(WorkerMutex);
             if (Enabled.load() && Context->HasWork()) {
                 JobRunning.store(true);
                 WakePending.store(false);
@@ -100,7 +100,7 @@ void WorkJobContext::SetEnabled(bool enabled)
         // The caller already holds the worker mutex; ExecLocked wakes the worker afterwards.
         changeEnabledLocked(enabled);
     } else {
-        WorkerLock lock(Thread->WorkerMutex);
+        AnnotatedLock lock(Thread->WorkerMutex);
         changeEnabledLocked(enabled);
     }
     if (!enabled)
@@ -116,7 +116,7 @@ void WorkJobContext::StartThread(QObject* receiver, const char* slot, bool enabl
         QObject::connect(Thread, "2SignalToGUI( int, const void* )", receiver, slot,
                          Qt::BlockingQueuedConnection);
     } else if (Thread->Enabled.load() != enabled) {
-        WorkerLock lock(Thread->WorkerMutex);
+        AnnotatedLock lock(Thread->WorkerMutex);
         changeEnabledLocked(enabled);
     }
     if (!Thread->isRunning()) {
@@ -130,7 +130,7 @@ void WorkJobContext::StopThread()
     if (!Thread)
         return;
     {
-        WorkerLock lock(Thread->WorkerMutex);
+        AnnotatedLock lock(Thread->WorkerMutex);
         Thread->StopRequested.store(true);
         Thread->Enabled.store(false);
         Thread->WakeCondition.wakeAll();
@@ -183,7 +183,7 @@ void WorkJobContext::ExecLocked(void* request)
 {
     if (!Thread || InLockedJob.load())
         return;
-    WorkerLock lock(Thread->WorkerMutex);
+    AnnotatedLock lock(Thread->WorkerMutex);
     InLockedJob.store(true);
     try {
         LockedJob(request);

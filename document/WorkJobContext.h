@@ -19,44 +19,6 @@
 
 namespace Zenfa::Document {
 
-// A worker mutex held, with its hand-overs marked for ThreadSanitizer (the toolkit's mutex is
-// invisible to it). Every thread that takes a context's worker mutex takes it through this.
-class WorkerLock {
-public:
-    explicit WorkerLock(QMutex& mutex) : m_mutex(mutex) { lock(); }
-    ~WorkerLock()
-    {
-        if (m_locked)
-            unlock();
-    }
-    WorkerLock(const WorkerLock&) = delete;
-    WorkerLock& operator=(const WorkerLock&) = delete;
-
-    void lock()
-    {
-        m_mutex.lock();
-        tsanAcquire(&m_mutex);
-        m_locked = true;
-    }
-    void unlock()
-    {
-        m_locked = false;
-        tsanRelease(&m_mutex);
-        m_mutex.unlock();
-    }
-    // Releases the mutex while it sleeps on the condition and holds it again on return.
-    void wait(QWaitCondition& condition)
-    {
-        tsanRelease(&m_mutex);
-        condition.wait(&m_mutex);
-        tsanAcquire(&m_mutex);
-    }
-
-private:
-    QMutex& m_mutex;
-    bool m_locked = false;
-};
-
 class WorkJobContext;
 
 class WorkThread : public QThread {

@@ -12,6 +12,9 @@
 #endif
 #endif
 
+#include <QMutex>
+#include <QWaitCondition>
+
 #ifdef VF_TSAN_ANNOTATIONS
 extern "C" void __tsan_acquire(void* addr);
 extern "C" void __tsan_release(void* addr);
@@ -36,5 +39,46 @@ inline void tsanRelease(const void* address)
     (void)address;
 #endif
 }
+
+// A toolkit mutex held for a scope, as QMutexLocker holds it, with each hand-over marked. Every
+// thread that takes a mutex shared with another takes it through this.
+class AnnotatedLock {
+public:
+    explicit AnnotatedLock(QMutex& mutex) : m_mutex(mutex) { lock(); }
+    ~AnnotatedLock()
+    {
+        if (m_locked)
+            unlock();
+    }
+    AnnotatedLock(const AnnotatedLock&) = delete;
+    AnnotatedLock& operator=(const AnnotatedLock&) = delete;
+
+    void lock()
+    {
+        m_mutex.lock();
+        tsanAcquire(&m_mutex);
+        m_locked = true;
+    }
+    // Releases the mutex before the scope ends.
+    void unlock()
+    {
+        if (!m_locked)
+            return;
+        m_locked = false;
+        tsanRelease(&m_mutex);
+        m_mutex.unlock();
+    }
+    // Releases the mutex while it sleeps on the condition and holds it again on return.
+    void wait(QWaitCondition& condition)
+    {
+        tsanRelease(&m_mutex);
+        condition.wait(&m_mutex);
+        tsanAcquire(&m_mutex);
+    }
+
+private:
+    QMutex& m_mutex;
+    bool m_locked = false;
+};
 
 } // namespace Zenfa

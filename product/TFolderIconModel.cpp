@@ -1,7 +1,7 @@
 #include "product/TFolderIconModel.h"
 
 #include "product/TFolderLoadIconThread.h"
-#include "product/TFolderLock.h"
+#include "frame/ThreadAnnotations.h"
 #include "product/TFolderScanFileThread.h"
 
 #include <QApplication>
@@ -92,7 +92,7 @@ void TFolderIconModel::setFolders(const QStringList& list)
     if (!removed.isEmpty()) {
         beginResetModel();
         {
-            TFolderLock lock(&mutex);
+            AnnotatedLock lock(mutex);
             bool all = true;
             for (const FolderRecord& record : records)
                 all = all && removed.contains(record.path);
@@ -152,7 +152,7 @@ void TFolderIconModel::waitScan()
 void TFolderIconModel::handOver(FolderScanChange change)
 {
     {
-        TFolderLock lock(&handOverMutex);
+        AnnotatedLock lock(handOverMutex);
         handedOver.push_back(std::move(change));
     }
     QMetaObject::invokeMethod(
@@ -164,7 +164,7 @@ void TFolderIconModel::applyHandedOver()
     for (;;) {
         FolderScanChange change;
         {
-            TFolderLock lock(&handOverMutex);
+            AnnotatedLock lock(handOverMutex);
             if (handedOver.empty())
                 return;
             change = std::move(handedOver.front());
@@ -176,7 +176,7 @@ void TFolderIconModel::applyHandedOver()
 
 void TFolderIconModel::dropHandedOver()
 {
-    TFolderLock lock(&handOverMutex);
+    AnnotatedLock lock(handOverMutex);
     handedOver.clear();
 }
 
@@ -199,7 +199,7 @@ int TFolderIconModel::rowCount(const QModelIndex& parent) const
     // Items of a list have no children; a count for them would make every row a parent.
     if (parent.isValid())
         return 0;
-    TFolderLock lock(&mutex);
+    AnnotatedLock lock(mutex);
     return int(rows.size());
 }
 
@@ -238,7 +238,7 @@ std::optional<FileRecord> TFolderIconModel::record(const QModelIndex& index, boo
 {
     if (!index.isValid())
         return std::nullopt;
-    TFolderLock lock(&mutex);
+    AnnotatedLock lock(mutex);
     const int position = positionOfRow(index.row());
     const FileRecord* found = recordAt(position);
     if (!found)
@@ -292,7 +292,7 @@ QVariant TFolderIconModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return QVariant();
-    TFolderLock lock(&mutex);
+    AnnotatedLock lock(mutex);
     const int position = positionOfRow(index.row());
     const FileRecord* record = recordAt(position);
     if (!record)
@@ -359,7 +359,7 @@ bool TFolderIconModel::setData(const QModelIndex& index, const QVariant& value, 
     if (!index.isValid())
         return false;
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         FileRecord* record = recordAt(positionOfRow(index.row()));
         if (!record || !applyRole(*record, value, role))
             return false;
@@ -374,7 +374,7 @@ bool TFolderIconModel::setItemData(const QModelIndex& index, const QMap<int, QVa
         return false;
     QVector<int> applied;
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         FileRecord* record = recordAt(positionOfRow(index.row()));
         if (!record)
             return false;
@@ -403,7 +403,7 @@ bool TFolderIconModel::insertRows(int row, int count, const QModelIndex& parent)
     row = std::clamp(row, 0, rowCount());
     beginInsertRows(parent, row, row + count - 1);
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         rows.insert(rows.begin() + row, size_t(count), RowRef());
     }
     endInsertRows();
@@ -418,7 +418,7 @@ bool TFolderIconModel::removeRows(int row, int count, const QModelIndex& parent)
         return false;
     beginRemoveRows(parent, first, last);
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         for (int position = last; position >= first; --position) {
             const RowRef gone = rows[size_t(position)];
             rows.erase(rows.begin() + position);
@@ -442,7 +442,7 @@ void TFolderIconModel::addFolderRecord(FolderRecord folder)
     const int files = int(folder.files.size());
     int index;
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         records.push_back(std::move(folder));
         index = int(records.size()) - 1;
     }
@@ -451,7 +451,7 @@ void TFolderIconModel::addFolderRecord(FolderRecord folder)
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + files - 1);
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         for (int k = 0; k < files; ++k)
             rows.push_back(RowRef{index, k});
     }
@@ -471,14 +471,14 @@ void TFolderIconModel::appendFiles(int folder, std::vector<FileRecord> files)
 {
     const int n = int(files.size());
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         if (n == 0 || folder < 0 || folder >= int(records.size()))
             return;
     }
     const int first = rowCount();
     if (!insertRows(first, n))
         return;
-    TFolderLock lock(&mutex);
+    AnnotatedLock lock(mutex);
     auto& target = records[size_t(folder)].files;
     const int previous = int(target.size());
     for (int k = 0; k < n; ++k) {
@@ -493,7 +493,7 @@ void TFolderIconModel::removeFiles(int folder, std::vector<int> fileIndices)
     for (auto it = fileIndices.rbegin(); it != fileIndices.rend(); ++it) {
         int position = -1;
         {
-            TFolderLock lock(&mutex);
+            AnnotatedLock lock(mutex);
             const RowRef wanted{folder, *it};
             const auto found = std::find(rows.begin(), rows.end(), wanted);
             if (found != rows.end())
@@ -509,7 +509,7 @@ void TFolderIconModel::sort(int column, Qt::SortOrder sortOrder)
     Q_UNUSED(column);
     emit layoutAboutToBeChanged();
     const std::vector<RowRef> before = [&] {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         return rows;
     }();
     const int oldOrder = order;
@@ -522,7 +522,7 @@ void TFolderIconModel::sort(int column, Qt::SortOrder sortOrder)
     };
     std::vector<Key> keys(before.size());
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         for (size_t i = 0; i < before.size(); ++i) {
             const FileRecord* record = recordAt(int(i));
             if (!record)
@@ -562,7 +562,7 @@ void TFolderIconModel::sort(int column, Qt::SortOrder sortOrder)
         newPosition[size_t(permutation[i])] = int(i);
     }
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         rows.swap(sorted);
     }
     // Views keep their current and selected files across the re-sort.
@@ -586,7 +586,7 @@ void TFolderIconModel::announceThumbnail(RowRef position, const QString& folder,
 {
     int row = -1;
     {
-        TFolderLock lock(&mutex);
+        AnnotatedLock lock(mutex);
         if (!findRecord(position, folder, name))
             return;
         const auto found = std::find(rows.begin(), rows.end(), position);

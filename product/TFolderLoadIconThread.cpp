@@ -2,7 +2,7 @@
 
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatManager.h"
-#include "product/TFolderLock.h"
+#include "frame/ThreadAnnotations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,7 +56,7 @@ void TFolderLoadIconThread::setThumbnailLoader(ThumbnailLoader loader)
 
 void TFolderLoadIconThread::requestIcon(RowRef position, const QString& folder, const QString& name)
 {
-    TFolderLock lock(&queueMutex);
+    AnnotatedLock lock(queueMutex);
     const auto same = [&](const IconRequest& r) {
         return r.folder.compare(folder, Qt::CaseInsensitive) == 0 &&
                r.name.compare(name, Qt::CaseInsensitive) == 0;
@@ -71,13 +71,13 @@ void TFolderLoadIconThread::requestIcon(RowRef position, const QString& folder, 
 
 void TFolderLoadIconThread::clearRequests()
 {
-    TFolderLock lock(&queueMutex);
+    AnnotatedLock lock(queueMutex);
     requests.clear();
 }
 
 std::vector<IconRequest> TFolderLoadIconThread::pendingRequests()
 {
-    TFolderLock lock(&queueMutex);
+    AnnotatedLock lock(queueMutex);
     return requests;
 }
 
@@ -86,7 +86,7 @@ void TFolderLoadIconThread::run()
     while (!stopRequested()) {
         IconRequest request;
         {
-            TFolderLock lock(&queueMutex);
+            AnnotatedLock lock(queueMutex);
             if (requests.empty()) {
                 finishLocked();
                 lock.unlock();
@@ -98,7 +98,7 @@ void TFolderLoadIconThread::run()
         }
         serve(std::move(request));
     }
-    TFolderLock lock(&queueMutex);
+    AnnotatedLock lock(queueMutex);
     finishLocked();
 }
 
@@ -107,7 +107,7 @@ void TFolderLoadIconThread::serve(IconRequest request)
     if (request.folder.isEmpty() || request.name.isEmpty())
         return;
     {
-        TFolderLock lock(&model->mutex);
+        AnnotatedLock lock(model->mutex);
         const FileRecord* record = model->findRecord(request.position, request.folder, request.name);
         if (!record || !record->thumbnail.isNull())
             return;
@@ -126,7 +126,7 @@ void TFolderLoadIconThread::serve(IconRequest request)
 
     QSize size;
     {
-        TFolderLock lock(&model->mutex);
+        AnnotatedLock lock(model->mutex);
         const FileRecord* record = model->findRecord(request.position, request.folder, request.name);
         if (!record)
             return;
@@ -144,7 +144,7 @@ void TFolderLoadIconThread::serve(IconRequest request)
     }
     const QDateTime modified = QFileInfo(path).lastModified();
     {
-        TFolderLock lock(&model->mutex);
+        AnnotatedLock lock(model->mutex);
         FileRecord* record = model->findRecord(request.position, request.folder, request.name);
         if (!record)
             return;

@@ -2,7 +2,7 @@
 
 #include "formats/FileFormatManager.h"
 #include "product/TFolderIconModel.h"
-#include "product/TFolderLock.h"
+#include "frame/ThreadAnnotations.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -31,7 +31,7 @@ TFolderScanFileThread::~TFolderScanFileThread()
 
 void TFolderScanFileThread::addFolder(const QString& folder)
 {
-    TFolderLock lock(&queueMutex);
+    AnnotatedLock lock(queueMutex);
     if (queue.isEmpty() || queue.back() != folder) {
         queue.removeAll(folder);
         queue.append(folder);
@@ -41,7 +41,7 @@ void TFolderScanFileThread::addFolder(const QString& folder)
 
 void TFolderScanFileThread::addFolders(const QStringList& folders)
 {
-    TFolderLock lock(&queueMutex);
+    AnnotatedLock lock(queueMutex);
     if (!queue.isEmpty())
         for (const QString& folder : folders)
             queue.removeAll(folder);
@@ -51,7 +51,7 @@ void TFolderScanFileThread::addFolders(const QStringList& folders)
 
 QStringList TFolderScanFileThread::queuedFolders()
 {
-    TFolderLock lock(&queueMutex);
+    AnnotatedLock lock(queueMutex);
     return queue;
 }
 
@@ -60,7 +60,7 @@ void TFolderScanFileThread::run()
     while (!stopRequested()) {
         QString folder;
         {
-            TFolderLock lock(&queueMutex);
+            AnnotatedLock lock(queueMutex);
             if (queue.isEmpty()) {
                 finishLocked();
                 lock.unlock();
@@ -71,7 +71,7 @@ void TFolderScanFileThread::run()
         }
         scanFolder(folder);
     }
-    TFolderLock lock(&queueMutex);
+    AnnotatedLock lock(queueMutex);
     finishLocked();
 }
 

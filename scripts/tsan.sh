@@ -77,7 +77,10 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 # The longest history: a report whose earlier access has lost its stack cannot match a suppression.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=7:exitcode=66:suppressions=$root/scripts/tsan.supp"
+# The toolkit and the C library are not built with ThreadSanitizer: accesses inside them (the
+# toolkit's posted-event queue, the C library's time-zone state) are not ours to judge; ours still
+# are, with the toolkit's hand-overs marked in our code (frame/ThreadAnnotations.h).
+export TSAN_OPTIONS="ignore_noninstrumented_modules=1:halt_on_error=1:second_deadlock_stack=1:history_size=7:exitcode=66:suppressions=$root/scripts/tsan.supp"
 status=0
 for t in "${targets[@]}"; do
   echo "== $t =="

@@ -244,9 +244,8 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
 TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 {
     const std::vector<std::string> uniformOnly = {
-        "ColorBurn", "LinearBurn", "Lighten",   "Screen",      "ColorDodge", "LinearDodge",
-        "Overlay",   "SoftLight",  "HardLight", "LinearLight", "VividLight", "PinLight",
-        "HardMix",   "Difference", "Exclusion", "Subtract",    "Divide"};
+        "ColorBurn", "LinearBurn", "Lighten",     "Screen",     "ColorDodge", "LinearDodge", "Overlay",
+        "SoftLight", "HardLight",  "LinearLight", "VividLight", "PinLight",   "HardMix",     "Exclusion"};
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) != "Normal" &&
