@@ -55,7 +55,8 @@ vf_library(vf_styles FOLDER styles
   PRIVATE vf_frame vf_frame_base vf_resources vf_style_colors vf_window_shadow)
 vf_library(vf_widgets FOLDER widgets
   PUBLIC vf_colour vf_gradient_model vf_pixels
-  PRIVATE vf_frame vf_frame_base vf_pixels_bridge vf_product_config vf_style_colors vf_styles vf_window_shadow)
+  PRIVATE vf_frame vf_frame_base vf_pixels_bridge vf_platform vf_product_config vf_style_colors vf_styles
+          vf_window_shadow)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view

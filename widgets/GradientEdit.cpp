@@ -113,6 +113,16 @@ GradientEdit::~GradientEdit()
         popup->deleteLater();
 }
 
+GradientContextUI* GradientEdit::StopEditor() const
+{
+    return stopEditor;
+}
+
+PopupDialog* GradientEdit::StopPopup() const
+{
+    return popup;
+}
+
 void GradientEdit::SetGradient(const GradientData& g)
 {
     gradient.Points = g.Points;

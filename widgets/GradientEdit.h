@@ -26,8 +26,8 @@ public:
     void SetGradient(const Zenfa::Document::GradientData& gradient);
     const Zenfa::Document::GradientData& Gradient() const { return gradient; }
     int SelectedStop() const { return selected; }
-    GradientContextUI* StopEditor() const { return stopEditor; }
-    PopupDialog* StopPopup() const { return popup; }
+    GradientContextUI* StopEditor() const;
+    PopupDialog* StopPopup() const;
 
     // The bar of a gradient in rect (corners inclusive), over a checkerboard; greyed when not
     // enabled. The widget names the screen the colours are shown on.
