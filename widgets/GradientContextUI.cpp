@@ -161,11 +161,9 @@ void GradientContextUI::OnColorSelected(ColorExchange c)
 
 void GradientContextUI::OnColorFinished(ColorExchange c)
 {
-    color = asRgb(c);
-    colorSwatch->setColor(c);
-    recent->PushColor(c);
+    // The sliders announce nothing for a colour set from code.
     colorSliders->setColor(c);
-    emit ParamsChanged();
+    OnColorChanged(c);
 }
 
 void GradientContextUI::OnColorChanged(ColorExchange c)

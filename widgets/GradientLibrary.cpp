@@ -64,6 +64,22 @@ int clampedInt(qint64 v, int low, int high)
     return int(std::clamp<qint64>(v, low, high));
 }
 
+QString lastLibraryFile()
+{
+    ZenfaApplication* app = zenfaApp();
+    return app ? app->settings(QStringLiteral("Gradient"))
+                     .value(QStringLiteral("lastGradientsLibraryFile"))
+                     .toString()
+               : QString();
+}
+
+void setLastLibraryFile(const QString& fileName)
+{
+    if (ZenfaApplication* app = zenfaApp())
+        app->settings(QStringLiteral("Gradient"))
+            .setValue(QStringLiteral("lastGradientsLibraryFile"), fileName);
+}
+
 bool sameGradient(const GradientData& a, const GradientData& b)
 {
     if (a.Points.size() != b.Points.size() || a.Smooth != b.Smooth)
@@ -231,7 +247,7 @@ void GradientLibrary::AddFileGradients(const std::vector<FileGradient>& list, bo
         if (builtIn)
             id -= 1000;
         // Ids live in an int, and a user id must leave room for the next one.
-        if (id < INT_MIN || id > INT_MAX || (!builtIn && id >= INT_MAX) || (id >= 0 && id >= INT_MAX))
+        if (id < INT_MIN || id >= INT_MAX)
             continue;
         AddGradient(g.gradient, g.name, false, int(id));
     }
@@ -523,18 +539,12 @@ void GradientLibrary::OnDeleteClicked()
 
 void GradientLibrary::OnExportClicked()
 {
-    ZenfaApplication* app = zenfaApp();
-    const QString last = app ? app->settings(QStringLiteral("Gradient"))
-                                   .value(QStringLiteral("lastGradientsLibraryFile"))
-                                   .toString()
-                             : QString();
+    const QString last = lastLibraryFile();
     const QString fileName =
         saveFileHook(this, trGradient("Export Gradients Library"), last, libraryFilter());
     if (fileName.isEmpty())
         return;
-    if (app)
-        app->settings(QStringLiteral("Gradient"))
-            .setValue(QStringLiteral("lastGradientsLibraryFile"), fileName);
+    setLastLibraryFile(fileName);
     // Written beside the old file and put in its place only when complete.
     QSaveFile file(fileName);
     bool ok = file.open(QIODevice::WriteOnly);
@@ -551,11 +561,7 @@ void GradientLibrary::OnExportClicked()
 
 void GradientLibrary::OnImportClicked()
 {
-    ZenfaApplication* app = zenfaApp();
-    const QString last = app ? app->settings(QStringLiteral("Gradient"))
-                                   .value(QStringLiteral("lastGradientsLibraryFile"))
-                                   .toString()
-                             : QString();
+    const QString last = lastLibraryFile();
     QString fileName = openFileHook(this, trGradient("Import Gradients Library"), last, libraryFilter());
     if (fileName.isEmpty())
         return;
@@ -581,9 +587,7 @@ void GradientLibrary::OnImportClicked()
     ApplyDeleteRule();
     ReadPresets();
     AddFileGradients(read, false);
-    if (app)
-        app->settings(QStringLiteral("Gradient"))
-            .setValue(QStringLiteral("lastGradientsLibraryFile"), fileName);
+    setLastLibraryFile(fileName);
     Save();
     emit LibraryChanged();
     emit signaller->notify();

@@ -172,6 +172,14 @@ TEST_F(GradientEditTest, OddGradientsStayInRange)
     EXPECT_EQ(image.pixel(54, 2), 0xFFFFFFFFu);
 }
 
+// Black to white with a red stop at the middle, opacity 40.
+GradientData redMiddle()
+{
+    GradientData g;
+    g.Points = {stop(0.0f, 0, 0, 0), stop(0.5f, 1, 0, 0, 40), stop(1.0f, 1, 1, 1)};
+    return g;
+}
+
 class GradientEditWidgetTest : public GradientEditTest {
 protected:
     // Marker radius 6 at scale 1: t lies at x = 6 + 199 t for hits, markers on row 21.
@@ -206,9 +214,7 @@ TEST_F(GradientEditWidgetTest, StopDraggedOffAndBackIsRestored)
 {
     ZenfaApplication app;
     GradientEdit edit;
-    GradientData g;
-    g.Points = {stop(0.0f, 0, 0, 0), stop(0.5f, 1, 0, 0, 40), stop(1.0f, 1, 1, 1)};
-    edit.SetGradient(g);
+    edit.SetGradient(redMiddle());
     show(edit);
     QSignalSpy changed(&edit, &GradientEdit::dataChanged);
     vftest::pointerPress(&edit, at(0.5f));
@@ -259,9 +265,7 @@ TEST_F(GradientEditWidgetTest, DoubleClickOpensTheStopPopup)
 {
     ZenfaApplication app;
     GradientEdit edit;
-    GradientData g;
-    g.Points = {stop(0.0f, 0, 0, 0), stop(0.5f, 1, 0, 0, 40), stop(1.0f, 1, 1, 1)};
-    edit.SetGradient(g);
+    edit.SetGradient(redMiddle());
     show(edit);
     QSignalSpy eyedropper(&edit, &GradientEdit::EyedropperEnabled);
 

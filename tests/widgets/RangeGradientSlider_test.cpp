@@ -127,6 +127,11 @@ TEST_F(RangeGradientSliderTest, ProgrammaticMoves)
         EXPECT_EQ(changed.count(), c.start == c.result ? 0 : 1) << c.name;
     }
 
+    // A NaN in a list of positions reads as 0.
+    RangeGradientSlider fromList;
+    fromList.SetValues({0.5f, nan});
+    EXPECT_EQ(valuesOf(fromList), (std::vector<float>{0.5f, 0.0f}));
+
     // Switching free order off sorts the handles.
     RangeGradientSlider s;
     s.SetFreeOrder(true);
