@@ -12,11 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -297,7 +299,13 @@ TEST_F(GradientLibraryTest, ImportRepairsStopsOrChangesNothing)
     EXPECT_EQ(g.Points[3].Color.toQColor(), QColor(0, 0, 0));
     EXPECT_EQ(storedItems(), QStringList{QStringLiteral("Item_00005")});
 
-    // The name from the file is asked about as text, not markup.
+    // The name from the file shows as text, not markup, in its tooltip and in the question.
+    lib.resize(300, 300);
+    ASSERT_TRUE(vftest::showActive(&lib));
+    const QRect row = lib.list()->visualItemRect(lib.list()->item(2));
+    QHelpEvent help(QEvent::ToolTip, row.center(), lib.list()->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(lib.list()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("<qt>&lt;b&gt;odd&lt;/b&gt;"));
     lib.OnGradientSelected(5);
     answer = false;
     lib.OnDeleteClicked();
