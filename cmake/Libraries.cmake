@@ -27,7 +27,7 @@ vf_library(vf_pixels FOLDER pixels
   PUBLIC vf_colour vf_display_geometry vf_frame_base
   PRIVATE vf_engine_math)
 
-# Floor 4: the compositing row kernels; planes to and from toolkit images.
+# Floor 4: the compositing row kernels; planes to and from toolkit images; the gradient model.
 vf_library(vf_product_images FOLDER product FILES product/PlaneImageConversion
   PUBLIC vf_pixels)
 vf_library(vf_compositing FOLDER compositing
@@ -35,6 +35,9 @@ vf_library(vf_compositing FOLDER compositing
 vf_library(vf_pixels_bridge FOLDER pixels FILES pixels/ImageBridge
   PUBLIC vf_pixels
   PRIVATE vf_product_images vf_resources)
+# The gradient model: the widget kit edits it and the shapes layer fills with it.
+vf_library(vf_gradient_model FOLDER document FILES document/GradientData
+  PUBLIC vf_pixels vf_frame_base)
 
 # Floor 5: the application object with its languages, and the pixel fills.
 vf_library(vf_frame FOLDER frame
@@ -51,8 +54,9 @@ vf_library(vf_display FOLDER display
 vf_library(vf_styles FOLDER styles
   PRIVATE vf_frame vf_frame_base vf_resources vf_style_colors vf_window_shadow)
 vf_library(vf_widgets FOLDER widgets
-  PUBLIC vf_colour vf_pixels
-  PRIVATE vf_frame vf_frame_base vf_pixels_bridge vf_product_config vf_style_colors vf_styles vf_window_shadow)
+  PUBLIC vf_colour vf_gradient_model vf_pixels
+  PRIVATE vf_frame vf_frame_base vf_pixels_bridge vf_platform vf_product_config vf_style_colors vf_styles
+          vf_window_shadow)
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view

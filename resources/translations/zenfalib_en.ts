@@ -613,4 +613,85 @@
         <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color Components&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Change the components of the selected color. You can move the sliders or enter numerical values into the fields. The available color models - Grayscale, RGB, CMYK and Lab. Right-click to choose the color model.</translation>
     </message>
 </context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+</context>
+<context>
+    <name>Gradient</name>
+    <message>
+        <source>New Gradient</source>
+        <translation>New Gradient</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1?</source>
+        <translation>Do you want to delete %1?</translation>
+    </message>
+    <message>
+        <source>Export Gradients Library</source>
+        <translation>Export Gradients Library</translation>
+    </message>
+    <message>
+        <source>Import Gradients Library</source>
+        <translation>Import Gradients Library</translation>
+    </message>
+    <message>
+        <source>Gradients Library Files</source>
+        <translation>Gradients Library Files</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Gradients Library</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Cannot read file %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Cannot write file %1:
+%2.</translation>
+    </message>
+</context>
+<context>
+    <name>GradientLibrary</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>New Gradient</source>
+        <translation>New Gradient</translation>
+    </message>
+    <message>
+        <source>Delete Gradient</source>
+        <translation>Delete Gradient</translation>
+    </message>
+    <message>
+        <source>Import Library</source>
+        <translation>Import Library</translation>
+    </message>
+    <message>
+        <source>Export Library</source>
+        <translation>Export Library</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,21 @@
+#pragma once
+// Histograms as a bar chart in an image: one channel in one colour, or every colour channel at
+// once with the overlaps of red, green and blue (and of cyan, magenta, yellow and black) in mixed
+// colours. The image's size gives the number of columns and the chart's height.
+
+#include "pixels/HistogramData.h"
+
+#include <QColor>
+
+#include <vector>
+
+class QImage;
+
+namespace Zenfa::GUI {
+
+// Channel ids 2..4 red, green, blue and 5..8 cyan, magenta, yellow, black; 17 asks for all of
+// them together.
+void drawHistogramImage(QImage& image, const std::vector<Zenfa::DataStorage::Histogram>& histograms,
+                        int channel, bool coloured, const QColor& background, const QColor& foreground);
+
+} // namespace Zenfa::GUI
