@@ -1,0 +1,222 @@
+// The eyedropper on a shown image window, sampling small generated planes: the alpha-weighted
+// mean over the clipped square, the transparent threshold, the signals of a pick and the point
+// types.
+
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+#include "support/QtPrint.h"
+#include "view/EyeDropperTool.h"
+#include "view/ImageWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Zenfa::DPoint;
+using Zenfa::IPoint;
+using Zenfa::IRect;
+using Zenfa::ISize;
+using Zenfa::DataStorage::ColorExchange;
+using Zenfa::DataStorage::PixelFormat;
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::DataView::EyeDropperTool;
+namespace DS = Zenfa::DataStorage;
+
+// A plane of the channels and type whose pixels are given as floats in 0..1, row by row.
+PixelPlane makePlane(DS::ChannelSet set, int type, ISize size, const std::vector<float>& values)
+{
+    PixelPlane plane(set, type, size, nullptr);
+    const PixelFormat floats(set, DS::TypeFloat);
+    tSetData(plane, IRect(IPoint(0, 0), size), values.data(), 0, floats);
+    return plane;
+}
+
+class EyeDropperTest : public vftest::ImageWindowTest {
+protected:
+    void SetUp() override
+    {
+        vftest::ImageWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        showWithArea(400, 300);
+        showImage(window->GetMasterViewport(), ISize(3, 3));
+        window->SetImagePivotZoom(DPoint(1.5, 1.5), 10.0, true);
+        vftest::processEventsUntil(5000, [&] { return window->DeferredUpdateTimer() == 0; });
+        tool = std::make_unique<EyeDropperTool>();
+        QObject::connect(tool.get(), &EyeDropperTool::mousePress, [this](const ColorExchange& c, IPoint p) {
+            log << QStringLiteral("press %1,%2").arg(p.x).arg(p.y);
+            last = c;
+        });
+        QObject::connect(tool.get(), &EyeDropperTool::colorSelected,
+                         [this](const ColorExchange& c, IPoint p) {
+                             log << QStringLiteral("color %1,%2").arg(p.x).arg(p.y);
+                             last = c;
+                         });
+        QObject::connect(tool.get(), &EyeDropperTool::mouseRelease,
+                         [this] { log << QStringLiteral("release"); });
+        QObject::connect(tool.get(), &EyeDropperTool::disconnected,
+                         [this] { log << QStringLiteral("disconnected"); });
+        QObject::connect(tool.get(), &EyeDropperTool::pointTypeChanged,
+                         [this](int t) { log << QStringLiteral("type %1").arg(t); });
+        window->SetTool(tool.get());
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->SetTool(nullptr);
+        tool.reset();
+        vftest::ImageWindowTest::TearDown();
+    }
+
+    // The viewport position over the centre of an image pixel.
+    IPoint over(IPoint pixel) const
+    {
+        const DPoint v = window->GetMasterViewport()->ImageToViewport(DPoint(pixel.x + 0.5, pixel.y + 0.5));
+        return IPoint(int(v.x), int(v.y));
+    }
+    bool press(IPoint pixel, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        bool accepted = false;
+        IPoint p = over(pixel);
+        tool->MousePress(p, Qt::LeftButton, modifiers, Qt::LeftButton, &accepted, 0, nullptr);
+        return accepted;
+    }
+    void moveTo(IPoint pixel)
+    {
+        bool accepted = false;
+        IPoint p = over(pixel);
+        tool->MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
+    }
+    void release(IPoint pixel)
+    {
+        bool accepted = false;
+        IPoint p = over(pixel);
+        tool->MouseRelease(p, Qt::NoButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
+    }
+
+    std::unique_ptr<EyeDropperTool> tool;
+    QStringList log;
+    ColorExchange last;
+};
+
+TEST_F(EyeDropperTest, SamplesAreAlphaWeightedMeansOfTheClippedSquare)
+{
+    const float o = 1.0f;
+    struct Case {
+        const char* name;
+        DS::ChannelSet set;
+        int type;
+        std::vector<float> pixels; // 3 x 3
+        IPoint at;
+        bool signal;
+        std::vector<float> expected; // colour components then alpha
+    } cases[] = {
+        {"8-bit corner averages the 2 x 2 inside",
+         DS::RgbAlphaSet,
+         DS::TypeU8,
+         {0, 0, 0, o, 1, 0, 0, o, 0, 0, 0, o, 0, 1, 0, o, 0, 0,
+          1, o, 0, 0, 0, o, 0, 0, 0, o, 0, 0, 0, o, 1, 1, 1, o},
+         IPoint(0, 0),
+         true,
+         {0.25f, 0.25f, 0.25f, 1.0f}},
+        {"three opaque reds of nine give opaque red",
+         DS::RgbAlphaSet,
+         DS::TypeU16,
+         {1, 0, 0, o, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0,
+          0, o, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, o},
+         IPoint(1, 1),
+         true,
+         {1, 0, 0, 1}},
+        {"all below 10/255 give nothing",
+         DS::RgbAlphaSet,
+         DS::TypeFloat,
+         std::vector<float>(36, 9.0f / 255.0f),
+         IPoint(1, 1),
+         false,
+         {}},
+        {"float with half alpha",
+         DS::RgbAlphaSet,
+         DS::TypeFloat,
+         {1, 0, 0, 0.5f, 0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         IPoint(0, 0),
+         true,
+         {0.5f, 0, 0.5f, 1}},
+        {"gray without alpha is opaque",
+         DS::GraySet,
+         DS::TypeU16,
+         {0, 0.5f, 1, 0, 0.5f, 1, 0, 0.5f, 1},
+         IPoint(1, 1),
+         true,
+         {0.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelPlane plane = makePlane(c.set, c.type, ISize(3, 3), c.pixels);
+        tool->SetSourcePlane(&plane);
+        log.clear();
+        last = ColorExchange();
+        EXPECT_TRUE(press(c.at));
+        release(c.at);
+        if (!c.signal) {
+            EXPECT_EQ(log, QStringList{QStringLiteral("release")});
+            continue;
+        }
+        ASSERT_EQ(log.value(0), QStringLiteral("press %1,%2").arg(c.at.x).arg(c.at.y));
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(last.component(int(i)), c.expected[i], 1.0 / 255) << i;
+        tool->SetSourcePlane(nullptr);
+    }
+}
+
+TEST_F(EyeDropperTest, PickSignalsInOrderAndDeactivation)
+{
+    const PixelPlane plane = makePlane(DS::GraySet, DS::TypeU8, ISize(3, 3), std::vector<float>(9, 0.5f));
+    tool->SetSourcePlane(&plane);
+    press(IPoint(0, 0));
+    moveTo(IPoint(1, 0));
+    moveTo(IPoint(2, 2));
+    release(IPoint(2, 2));
+    moveTo(IPoint(1, 1));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("press 0,0"), QStringLiteral("color 1,0"),
+                                QStringLiteral("color 2,2"), QStringLiteral("release")}));
+
+    QObject* object = tool.get();
+    EXPECT_EQ(qobject_cast<Zenfa::DataView::AbstractTool*>(object), tool.get()) << "found through the interface";
+
+    const PixelPlane empty;
+    tool->SetSourcePlane(&empty);
+    EXPECT_EQ(tool->GetSourcePlane(), nullptr) << "a plane without channels is no source";
+    EXPECT_FALSE(press(IPoint(1, 1)));
+    log.clear();
+    window->SetTool(nullptr);
+    EXPECT_EQ(log, QStringList{QStringLiteral("disconnected")});
+}
+
+TEST_F(EyeDropperTest, PointTypesFromShiftAndAlt)
+{
+    const PixelPlane plane = makePlane(DS::GraySet, DS::TypeU8, ISize(3, 3), std::vector<float>(9, 0.5f));
+    tool->SetSourcePlane(&plane);
+    tool->SetPointTypes(true, 0);
+    bool accepted = false;
+    tool->KeyPress(Qt::Key_Shift, Qt::ShiftModifier | Qt::AltModifier, false, &accepted, 0);
+    EXPECT_EQ(tool->GetPointType(), 1) << "Shift wins over Alt";
+    EXPECT_FALSE(accepted);
+    tool->KeyPress(Qt::Key_Alt, Qt::AltModifier, false, &accepted, 0);
+    EXPECT_EQ(tool->GetPointType(), 2);
+    QList<int> types;
+    QObject::connect(tool.get(), &EyeDropperTool::pointSelected, [&](IPoint, int t) { types << t; });
+    press(IPoint(1, 1));
+    log.clear();
+    tool->KeyPress(Qt::Key_Shift, Qt::ShiftModifier, false, &accepted, 0);
+    EXPECT_EQ(tool->GetPointType(), 2) << "Shift during a pick changes nothing";
+    EXPECT_TRUE(log.isEmpty());
+    release(IPoint(1, 1));
+    EXPECT_EQ(types, QList<int>{2});
+    EXPECT_EQ(tool->GetPointType(), 0) << "the release reads its own modifiers";
+}
+
+} // namespace
