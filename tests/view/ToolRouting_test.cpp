@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using vftest::ViewToolRecorder;
@@ -617,5 +619,186 @@ TEST_F(ToolRoutingTest, KeysTheToolRefusesReachThePassiveTool)
     EXPECT_TRUE(passiveCalls.isEmpty());
     window->SetPassiveTool(nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// A recording tool that checks, at each pointer call, that the window may route it: the active
+// viewport is in its mask and no temporary tool holds the pointer.
+class CheckedTool : public ViewToolRecorder {
+public:
+    ImageWindow* owner = nullptr;
+    int activations = 0;
+    int faults = 0;
+    QStringList faultLines;
+
+    void Activate(ImageWindow* window) override
+    {
+        if (activations != 0)
+            fault(QStringLiteral("Activate while active"));
+        ++activations;
+        ViewToolRecorder::Activate(window);
+    }
+    void Deactivate() override
+    {
+        if (activations != 1)
+            fault(QStringLiteral("Deactivate while inactive"));
+        --activations;
+        ViewToolRecorder::Deactivate();
+    }
+    void MousePress(IPoint& p, Qt::MouseButtons b, Qt::KeyboardModifiers m, Qt::MouseButton button,
+                    bool* accepted, std::int64_t t, Zenfa::DataView::PenState* pen) override
+    {
+        check(QStringLiteral("MousePress"));
+        ViewToolRecorder::MousePress(p, b, m, button, accepted, t, pen);
+    }
+    void MouseRelease(IPoint& p, Qt::MouseButtons b, Qt::KeyboardModifiers m, Qt::MouseButton button,
+                      bool* accepted, std::int64_t t, Zenfa::DataView::PenState* pen) override
+    {
+        check(QStringLiteral("MouseRelease"));
+        ViewToolRecorder::MouseRelease(p, b, m, button, accepted, t, pen);
+    }
+    void MouseMove(IPoint& p, Qt::MouseButtons b, Qt::KeyboardModifiers m, bool* accepted, std::int64_t t,
+                   Zenfa::DataView::PenState* pen) override
+    {
+        check(QStringLiteral("MouseMove"));
+        ViewToolRecorder::MouseMove(p, b, m, accepted, t, pen);
+    }
+    void MouseWheel(IPoint& p, Qt::MouseButtons b, Qt::KeyboardModifiers m, int delta, int orientation,
+                    bool* accepted, std::int64_t t) override
+    {
+        check(QStringLiteral("MouseWheel"));
+        ViewToolRecorder::MouseWheel(p, b, m, delta, orientation, accepted, t);
+    }
+    void KeyPress(int key, Qt::KeyboardModifiers m, bool repeat, bool* accepted, std::int64_t t) override
+    {
+        check(QStringLiteral("KeyPress"));
+        ViewToolRecorder::KeyPress(key, m, repeat, accepted, t);
+    }
+
+private:
+    void check(const QString& call)
+    {
+        if (!owner)
+            return;
+        if (!(mask & (1u << owner->GetActiveIndex())))
+            fault(call + QStringLiteral(" outside the mask"));
+        if (owner->IsTemporaryToolActive() && owner->GetTemporaryTool() != this)
+            fault(call + QStringLiteral(" during a temporary tool"));
+    }
+    void fault(const QString& text)
+    {
+        ++faults;
+        if (faultLines.size() < 5)
+            faultLines << text;
+    }
+};
+
+class RoutingSequenceTest : public ToolRoutingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RoutingSequenceTest, RandomInputKeepsTheToolContract)
+{
+    std::mt19937 random{unsigned(GetParam())};
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    window->SetSplitMode(3, 0);
+    showImage(window->GetSlaveViewport(), ISize(2000, 1500));
+    window->SetSplitMode(0, 0);
+    const std::size_t cursorDepth = window->GetGPUWidget()->CursorStackSize();
+    std::vector<std::unique_ptr<CheckedTool>> checked;
+    for (std::uint32_t mask : {1u, 2u, 3u, 0u}) {
+        checked.push_back(std::make_unique<CheckedTool>());
+        checked.back()->owner = window.get();
+        checked.back()->mask = mask;
+        checked.back()->panWhileDragging = mask == 3;
+    }
+    int lowered[2] = {0, 0};
+    bool spaceDown = false;
+    Qt::MouseButtons held;
+    for (int step = 0; step < 400; ++step) {
+        const QPoint at(pick(440) - 20, pick(340) - 20);
+        switch (pick(12)) {
+        case 0:
+        case 1:
+            move(at);
+            break;
+        case 2: {
+            const Qt::MouseButton b = pick(3) ? Qt::LeftButton : Qt::RightButton;
+            if (held & b) {
+                release(at, b);
+                held &= ~b;
+            } else if (gpu->rect().contains(at)) {
+                press(at, b);
+                held |= b;
+            }
+            break;
+        }
+        case 3:
+            wheel(at, QPoint(0, (pick(2) ? 1 : -1) * (pick(2) ? 120 : 40)),
+                  pick(3) == 0 ? Qt::AltModifier : Qt::NoModifier);
+            break;
+        case 4:
+            key(!spaceDown, Qt::Key_Space, Qt::NoModifier, pick(5) == 0);
+            spaceDown = !spaceDown;
+            break;
+        case 5:
+            key(pick(2) == 0, pick(2) ? Qt::Key_Control : Qt::Key_A);
+            break;
+        case 6:
+            window->SetSplitMode(pick(4), pick(2));
+            break;
+        case 7:
+            window->SetCurrentTab(pick(2), true);
+            break;
+        case 8: {
+            const int k = pick(int(checked.size()) + 1);
+            CheckedTool* t = k < int(checked.size()) ? checked[std::size_t(k)].get() : nullptr;
+            t ? (t->acceptPointer = pick(2) == 0) : false;
+            window->SetTool(t);
+            break;
+        }
+        case 9: {
+            const bool pointer = pick(2) == 1;
+            if (lowered[pointer] > 0 && pick(2)) {
+                window->AdjustToolCounter(true, pointer);
+                --lowered[pointer];
+            } else if (lowered[pointer] < 2) {
+                window->AdjustToolCounter(false, pointer);
+                ++lowered[pointer];
+            }
+            break;
+        }
+        case 10:
+            window->SetTabClickToggle(pick(2) == 0);
+            break;
+        default:
+            mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, held | Qt::LeftButton);
+            break;
+        }
+    }
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+        if (held & b)
+            release(QPoint(100, 100), b);
+    if (spaceDown)
+        key(false, Qt::Key_Space);
+    for (int pointer = 0; pointer < 2; ++pointer)
+        while (lowered[pointer]-- > 0)
+            window->AdjustToolCounter(true, pointer == 1);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    window->SetTool(nullptr);
+    window->SwitchTemporaryHand(0);
+    EXPECT_FALSE(window->IsTemporaryToolActive());
+    EXPECT_EQ(window->EnableCounter(), 1);
+    EXPECT_EQ(window->PointerCounter(), 1);
+    EXPECT_EQ(window->GetGPUWidget()->CursorStackSize(), cursorDepth);
+    for (const auto& t : checked) {
+        SCOPED_TRACE(t->mask);
+        EXPECT_EQ(t->activations, 0);
+        EXPECT_EQ(t->faults, 0) << t->faultLines.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RoutingSequenceTest, ::testing::Values(1, 2, 3));
 
 } // namespace
