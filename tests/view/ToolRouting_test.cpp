@@ -2,13 +2,21 @@
 // temporary hand, the passive tool and its own divider, tab-compare and wheel handling, driven by
 // scripted events on the real window.
 
+#include "frame/ZoomScale.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
 #include "support/PointerScript.h"
 #include "support/QtPrint.h"
 #include "support/ViewToolRecorder.h"
+#include "view/EyeDropperTool.h"
 #include "view/ImageWindowFixture.h"
 #include "view/MoveTool.h"
+#include "view/Navigator.h"
 #include "view/PenTracker.h"
+#include "view/ZoomTool.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -800,5 +808,141 @@ TEST_P(RoutingSequenceTest, RandomInputKeepsTheToolContract)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RoutingSequenceTest, ::testing::Values(1, 2, 3));
+
+} // namespace
+
+namespace {
+
+// A user's session on a split view with the navigator open: a zoom band, a space-bar pan, an
+// Alt-wheel step, an eyedropper pick on the "Before" side and a tab compare.
+// An opaque red plane of the image's size for the eyedropper.
+struct PixelPlaneHolder {
+    Zenfa::DataStorage::PixelPlane plane{Zenfa::DataStorage::RgbAlphaSet, Zenfa::DataStorage::TypeU8,
+                                         ISize(2000, 1500), nullptr};
+    PixelPlaneHolder()
+    {
+        const float red[4] = {1, 0, 0, 1};
+        for (int y = 0; y < 1500; y += 500)
+            for (int x = 0; x < 2000; x += 500) {
+                std::vector<float> block(500 * 500 * 4);
+                for (std::size_t i = 0; i < block.size(); ++i)
+                    block[i] = red[i % 4];
+                tSetData(plane, Zenfa::IRect(x, y, x + 500, y + 500), block.data(), 0,
+                         Zenfa::DataStorage::PixelFormat(Zenfa::DataStorage::RgbAlphaSet,
+                                                         Zenfa::DataStorage::TypeFloat));
+            }
+    }
+};
+
+class SplitSession : public ToolRoutingTest {
+protected:
+    void SetUp() override
+    {
+        ToolRoutingTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        navigator = std::make_unique<Zenfa::DataView::Navigator>();
+        navigator->resize(300, 320);
+        navigator->move(700, 0);
+        navigator->show();
+        vftest::processEventsUntil(5000, [&] { return navigator->isVisible(); });
+        showImage(navigator->GetViewport(), ISize(1000, 750));
+        window->SetNavigator(navigator.get());
+        window->SetSplitMode(2, 0);
+        showImage(window->GetSlaveViewport(), ISize(2000, 1500));
+        window->SetImagePivotZoom(DPoint(1000, 750), 0.5, true);
+        settle();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            window->SetTool(nullptr);
+            window->SetNavigator(nullptr);
+        }
+        navigator.reset();
+        ToolRoutingTest::TearDown();
+    }
+    void expectNavigatorFollows(const char* step)
+    {
+        SCOPED_TRACE(step);
+        settle();
+        vftest::processEventsUntil(200);
+        EXPECT_EQ(navigator->ZoomCombo()->currentText(),
+                  QStringLiteral("%1%").arg(std::trunc(window->GetImageZoom() * 1000 + 0.5) / 10));
+        const Zenfa::DRect v = pair()->GetVisibleImageRect(true);
+        const Zenfa::DRect r = navigator->GetViewport()->ImageRectToViewportF(
+            Zenfa::DRect(v.x1 / 2, v.y1 / 2, v.x2 / 2, v.y2 / 2));
+        EXPECT_NEAR(navigator->FrameDecoration().Transform().m31, r.x1 - 1, 1e-9);
+        EXPECT_NEAR(navigator->FrameDecoration().Transform().m32, r.y1 - 1, 1e-9);
+    }
+    QPoint inMaster(int x, int y) const
+    {
+        const Zenfa::IRect m = window->GetMasterViewport()->GetGeometry();
+        return QPoint(m.left + x, m.top + y);
+    }
+
+    std::unique_ptr<Zenfa::DataView::Navigator> navigator;
+};
+
+TEST_F(SplitSession, ToolsDriveBothSidesAndTheNavigatorFollows)
+{
+    Zenfa::DataView::ZoomTool zoom;
+    window->SetTool(&zoom);
+    move(inMaster(20, 20));
+    press(inMaster(20, 20));
+    move(inMaster(60, 50));
+    move(inMaster(120, 95));
+    EXPECT_TRUE(zoom.Band().Flags() & Zenfa::GPU::Decoration::Visible);
+    release(inMaster(120, 95));
+    EXPECT_GT(window->GetImageZoom(), 0.5) << "the band zoomed in";
+    expectNavigatorFollows("band");
+
+    const DPoint beforePan = window->GetImagePivot();
+    const double z = window->GetImageZoom();
+    key(true, Qt::Key_Space);
+    EXPECT_EQ(window->GetTemporaryTool(), window->GetHandTool());
+    press(inMaster(50, 50));
+    move(inMaster(80, 70));
+    release(inMaster(80, 70));
+    key(false, Qt::Key_Space);
+    EXPECT_EQ(window->GetTool(), &zoom);
+    EXPECT_NEAR(window->GetImagePivot().x, beforePan.x - 30 / z, 1e-6);
+    EXPECT_NEAR(window->GetImagePivot().y, beforePan.y - 20 / z, 1e-6);
+    expectNavigatorFollows("space pan");
+
+    window->SetTool(nullptr);
+    const double before = window->GetImageZoom();
+    wheel(inMaster(40, 40), QPoint(0, -120), Qt::AltModifier);
+    EXPECT_DOUBLE_EQ(window->GetImageZoom(), Zenfa::nextZoomOut(before));
+    expectNavigatorFollows("Alt wheel");
+
+    const PixelPlaneHolder plane;
+    Zenfa::DataView::EyeDropperTool dropper;
+    dropper.SetSourcePlane(&plane.plane);
+    int picks = 0;
+    QObject::connect(&dropper, &Zenfa::DataView::EyeDropperTool::mousePress,
+                     [&](const Zenfa::DataStorage::ColorExchange& c, IPoint) {
+                         ++picks;
+                         EXPECT_NEAR(c.component(0), 1.0, 1e-6);
+                     });
+    window->SetTool(&dropper);
+    const Zenfa::IRect s = window->GetSlaveViewport()->GetGeometry();
+    const QPoint onSlave(s.left + 10, s.top + 10);
+    move(onSlave);
+    EXPECT_EQ(window->GetActiveIndex(), 1) << "the active side follows the pointer";
+    press(onSlave);
+    release(onSlave);
+    EXPECT_EQ(picks, 1);
+    window->SetTool(nullptr);
+
+    window->SetSplitMode(1, 0);
+    window->SetTabClickToggle(true);
+    move(QPoint(100, 100));
+    press(QPoint(100, 100));
+    EXPECT_EQ(window->GetCurrentTab(), 1);
+    release(QPoint(100, 100));
+    EXPECT_EQ(window->GetCurrentTab(), 0);
+    expectNavigatorFollows("tab compare");
+}
 
 } // namespace
