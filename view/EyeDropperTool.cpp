@@ -8,6 +8,7 @@
 #include "pixels/PixelPlane_data.h"
 #include "pixels/ScratchBuffers.h"
 #include "view/ImageWindow.h"
+#include "view/ToolHelpers.h"
 
 #include <QGuiApplication>
 
@@ -61,16 +62,9 @@ void EyeDropperTool::Deactivate()
 
 void EyeDropperTool::UpdateCursor(int reason)
 {
-    if (reason == 0 && !OwnsPointer())
-        return;
-    ImageWindow* w = GetWindow();
-    GPU::GPUWidget* gpu = w ? w->GetGPUWidget() : nullptr;
+    GPU::GPUWidget* gpu = cursorTarget(*this, reason);
     if (!gpu)
         return;
-    if (reason == 2) {
-        gpu->RestoreCursor();
-        return;
-    }
     const int type = pointTypesEnabled && pointType >= 0 && pointType < 3 ? pointType : 0;
     gpu->SetCursor(cursors[type]);
 }

@@ -1,10 +1,10 @@
 #include "view/MoveTool.h"
 
-#include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "frame/ZoomScale.h"
 #include "pixels/ImageBridge.h"
 #include "view/ImageWindow.h"
+#include "view/ToolHelpers.h"
 
 #include <cmath>
 
@@ -15,23 +15,6 @@ namespace {
 enum Cursor { HandOpen, HandClose, ZoomNone, ZoomIn, ZoomOut };
 
 } // namespace
-
-bool zoomWindowAt(ImageWindow& window, const IPoint& pos, bool in)
-{
-    const double z = window.GetImageZoom();
-    const double next = in ? nextZoomIn(z) : nextZoomOut(z);
-    if (next == z)
-        return false;
-    // The tool's position is in the active viewport's own pixels; in split mode 2 the window's
-    // coordinates are the split area's, so the viewport maps the point itself.
-    GPU::FastViewport* active = window.GetActiveViewport();
-    const DPoint q = active ? active->ViewportToImageF(DPoint(pos.x, pos.y))
-                            : window.MapViewportToImage(DPoint(pos.x, pos.y));
-    const DPoint p = window.GetImagePivot();
-    const DPoint pivot(q.x + (p.x - q.x) * z / next, q.y + (p.y - q.y) * z / next);
-    window.SetImagePivotZoom(pivot, next, true);
-    return true;
-}
 
 MoveTool::MoveTool()
 {
@@ -59,16 +42,10 @@ void MoveTool::Deactivate()
 
 void MoveTool::UpdateCursor(int reason)
 {
-    if (reason == 0 && !OwnsPointer())
-        return;
-    ImageWindow* w = GetWindow();
-    GPU::GPUWidget* gpu = w ? w->GetGPUWidget() : nullptr;
+    GPU::GPUWidget* gpu = cursorTarget(*this, reason);
     if (!gpu)
         return;
-    if (reason == 2) {
-        gpu->RestoreCursor();
-        return;
-    }
+    ImageWindow* w = GetWindow();
     int shape = dragging ? HandClose : HandOpen;
     if (mode == 1)
         shape = w->GetImageZoom() >= maxZoom() ? ZoomNone : ZoomIn;
@@ -187,23 +164,14 @@ void MoveTool::KeyRelease(int key, Qt::KeyboardModifiers, bool autoRepeat, bool*
     }
 }
 
-void MoveTool::zoomAt(const IPoint& pos, bool in, bool slowUpdate)
-{
-    ImageWindow* w = GetWindow();
-    if (!w || !zoomWindowAt(*w, pos, in))
-        return;
-    w->StartDeferredUpdate(slowUpdate);
-    UpdateCursor(0);
-}
-
 void MoveTool::ZoomInAt(const IPoint& pos, bool slowUpdate)
 {
-    zoomAt(pos, true, slowUpdate);
+    zoomToolAt(*this, pos, true, slowUpdate);
 }
 
 void MoveTool::ZoomOutAt(const IPoint& pos, bool slowUpdate)
 {
-    zoomAt(pos, false, slowUpdate);
+    zoomToolAt(*this, pos, false, slowUpdate);
 }
 
 } // namespace Zenfa::DataView

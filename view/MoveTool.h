@@ -44,7 +44,6 @@ public:
     bool IsDragging() const { return dragging; }
 
 private:
-    void zoomAt(const IPoint& pos, bool in, bool slowUpdate);
     IRect visibleRect() const;
 
     int mode = 0;
@@ -55,9 +54,5 @@ private:
     IRect startVisibleRect;
     QCursor cursors[5];
 };
-
-// One zoom step of the window around a point of its active viewport: the image point under it
-// stays in place. False when the step is the current zoom (an end of the table).
-bool zoomWindowAt(ImageWindow& window, const IPoint& pos, bool in);
 
 } // namespace Zenfa::DataView

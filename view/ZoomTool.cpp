@@ -5,7 +5,7 @@
 #include "frame/ZoomScale.h"
 #include "pixels/ImageBridge.h"
 #include "view/ImageWindow.h"
-#include "view/MoveTool.h"
+#include "view/ToolHelpers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -62,16 +62,10 @@ void ZoomTool::Deactivate()
 
 void ZoomTool::UpdateCursor(int reason)
 {
-    if (reason == 0 && !OwnsPointer())
-        return;
-    ImageWindow* w = GetWindow();
-    GPU::GPUWidget* gpu = w ? w->GetGPUWidget() : nullptr;
+    GPU::GPUWidget* gpu = cursorTarget(*this, reason);
     if (!gpu)
         return;
-    if (reason == 2) {
-        gpu->RestoreCursor();
-        return;
-    }
+    ImageWindow* w = GetWindow();
     int shape;
     if (hand || handKey)
         shape = pressed ? HandClose : HandOpen;
@@ -286,23 +280,14 @@ void ZoomTool::KeyRelease(int key, Qt::KeyboardModifiers, bool autoRepeat, bool*
     UpdateCursor(0);
 }
 
-void ZoomTool::zoomAt(const IPoint& pos, bool in, bool slowUpdate)
-{
-    ImageWindow* w = GetWindow();
-    if (!w || !zoomWindowAt(*w, pos, in))
-        return;
-    w->StartDeferredUpdate(slowUpdate);
-    UpdateCursor(0);
-}
-
 void ZoomTool::ZoomInAt(const IPoint& pos, bool slowUpdate)
 {
-    zoomAt(pos, true, slowUpdate);
+    zoomToolAt(*this, pos, true, slowUpdate);
 }
 
 void ZoomTool::ZoomOutAt(const IPoint& pos, bool slowUpdate)
 {
-    zoomAt(pos, false, slowUpdate);
+    zoomToolAt(*this, pos, false, slowUpdate);
 }
 
 } // namespace Zenfa::DataView

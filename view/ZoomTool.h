@@ -48,7 +48,6 @@ private:
     DPoint snapped(const IPoint& pos);
     IRect visibleRect() const;
     void endBand();
-    void zoomAt(const IPoint& pos, bool in, bool slowUpdate);
 
     bool pressed = false;
     bool zoomOut = false;

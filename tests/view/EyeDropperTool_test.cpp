@@ -8,6 +8,7 @@
 #include "support/QtPrint.h"
 #include "view/EyeDropperTool.h"
 #include "view/ImageWindowFixture.h"
+#include "view/ToolCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -77,25 +78,9 @@ protected:
         const DPoint v = window->GetMasterViewport()->ImageToViewport(DPoint(pixel.x + 0.5, pixel.y + 0.5));
         return IPoint(int(v.x), int(v.y));
     }
-    bool press(IPoint pixel, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        bool accepted = false;
-        IPoint p = over(pixel);
-        tool->MousePress(p, Qt::LeftButton, modifiers, Qt::LeftButton, &accepted, 0, nullptr);
-        return accepted;
-    }
-    void moveTo(IPoint pixel)
-    {
-        bool accepted = false;
-        IPoint p = over(pixel);
-        tool->MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
-    }
-    void release(IPoint pixel)
-    {
-        bool accepted = false;
-        IPoint p = over(pixel);
-        tool->MouseRelease(p, Qt::NoButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
-    }
+    bool press(IPoint pixel) { return vftest::toolPress(*tool, over(pixel)); }
+    void moveTo(IPoint pixel) { vftest::toolMove(*tool, over(pixel)); }
+    void release(IPoint pixel) { vftest::toolRelease(*tool, over(pixel)); }
 
     std::unique_ptr<EyeDropperTool> tool;
     QStringList log;
@@ -185,7 +170,8 @@ TEST_F(EyeDropperTest, PickSignalsInOrderAndDeactivation)
                                 QStringLiteral("color 2,2"), QStringLiteral("release")}));
 
     QObject* object = tool.get();
-    EXPECT_EQ(qobject_cast<Zenfa::DataView::AbstractTool*>(object), tool.get()) << "found through the interface";
+    EXPECT_EQ(qobject_cast<Zenfa::DataView::AbstractTool*>(object), tool.get())
+        << "found through the interface";
 
     const PixelPlane empty;
     tool->SetSourcePlane(&empty);

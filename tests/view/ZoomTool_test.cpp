@@ -3,6 +3,7 @@
 
 #include "support/QtPrint.h"
 #include "view/ImageWindowFixture.h"
+#include "view/ToolCalls.h"
 #include "view/ZoomTool.h"
 
 #include <gtest/gtest.h>
@@ -41,33 +42,10 @@ protected:
         vftest::processEventsUntil(5000, [&] { return window->DeferredUpdateTimer() == 0; });
     }
 
-    bool press(IPoint p)
-    {
-        bool accepted = false;
-        tool->MousePress(p, Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
-        return accepted;
-    }
-    bool moveTo(IPoint p)
-    {
-        bool accepted = false;
-        tool->MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
-        return accepted;
-    }
-    bool release(IPoint p)
-    {
-        bool accepted = false;
-        tool->MouseRelease(p, Qt::NoButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
-        return accepted;
-    }
-    bool key(bool down, int code)
-    {
-        bool accepted = false;
-        if (down)
-            tool->KeyPress(code, Qt::NoModifier, false, &accepted, 0);
-        else
-            tool->KeyRelease(code, Qt::NoModifier, false, &accepted, 0);
-        return accepted;
-    }
+    bool press(IPoint p) { return vftest::toolPress(*tool, p); }
+    bool moveTo(IPoint p) { return vftest::toolMove(*tool, p); }
+    bool release(IPoint p) { return vftest::toolRelease(*tool, p); }
+    bool key(bool down, int code) { return vftest::toolKey(*tool, down, code); }
     bool bandShown() { return (tool->Band().Flags() & Decoration::Visible) != 0; }
     DPoint underPoint(IPoint p) const
     {
