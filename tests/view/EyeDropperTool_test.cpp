@@ -7,7 +7,6 @@
 #include "pixels/PixelPlane_data.h"
 #include "support/QtPrint.h"
 #include "view/EyeDropperTool.h"
-#include "view/ImageWindowFixture.h"
 #include "view/ToolCalls.h"
 
 #include <gtest/gtest.h>
@@ -35,18 +34,15 @@ PixelPlane makePlane(DS::ChannelSet set, int type, ISize size, const std::vector
     return plane;
 }
 
-class EyeDropperTest : public vftest::ImageWindowTest {
+class EyeDropperTest : public vftest::ToolWindowTest<EyeDropperTool> {
 protected:
     void SetUp() override
     {
-        vftest::ImageWindowTest::SetUp();
+        vftest::ToolWindowTest<EyeDropperTool>::SetUp();
         if (HasFatalFailure())
             return;
-        showWithArea(400, 300);
-        showImage(window->GetMasterViewport(), ISize(3, 3));
-        window->SetImagePivotZoom(DPoint(1.5, 1.5), 10.0, true);
-        vftest::processEventsUntil(5000, [&] { return window->DeferredUpdateTimer() == 0; });
-        tool = std::make_unique<EyeDropperTool>();
+        showWithTool(ISize(3, 3), 10.0);
+        window->SetTool(nullptr);
         QObject::connect(tool.get(), &EyeDropperTool::mousePress, [this](const ColorExchange& c, IPoint p) {
             log << QStringLiteral("press %1,%2").arg(p.x).arg(p.y);
             last = c;
@@ -64,14 +60,6 @@ protected:
                          [this](int t) { log << QStringLiteral("type %1").arg(t); });
         window->SetTool(tool.get());
     }
-    void TearDown() override
-    {
-        if (window)
-            window->SetTool(nullptr);
-        tool.reset();
-        vftest::ImageWindowTest::TearDown();
-    }
-
     // The viewport position over the centre of an image pixel.
     IPoint over(IPoint pixel) const
     {
@@ -82,7 +70,6 @@ protected:
     void moveTo(IPoint pixel) { vftest::toolMove(*tool, over(pixel)); }
     void release(IPoint pixel) { vftest::toolRelease(*tool, over(pixel)); }
 
-    std::unique_ptr<EyeDropperTool> tool;
     QStringList log;
     ColorExchange last;
 };

@@ -3,7 +3,6 @@
 
 #include "pixels/ImageBridge.h"
 #include "support/QtPrint.h"
-#include "view/ImageWindowFixture.h"
 #include "view/MoveTool.h"
 #include "view/ToolCalls.h"
 
@@ -25,38 +24,15 @@ bool sameCursor(const QCursor& a, const QCursor& b)
                b.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-class MoveToolTest : public vftest::ImageWindowTest {
+class MoveToolTest : public vftest::ToolWindowTest<MoveTool> {
 protected:
     void SetUp() override
     {
-        vftest::ImageWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        showWithArea(400, 300);
-        showImage(window->GetMasterViewport(), ISize(2000, 1500));
-        tool = std::make_unique<MoveTool>();
-        window->SetTool(tool.get());
-        settle();
+        vftest::ToolWindowTest<MoveTool>::SetUp();
+        if (!HasFatalFailure())
+            showWithTool(ISize(2000, 1500), 1.0);
     }
-    void TearDown() override
-    {
-        if (window)
-            window->SetTool(nullptr);
-        vftest::ImageWindowTest::TearDown();
-        tool.reset();
-    }
-    void settle()
-    {
-        vftest::processEventsUntil(5000, [&] { return window->DeferredUpdateTimer() == 0; });
-    }
-
-    bool press(IPoint p) { return vftest::toolPress(*tool, p); }
-    bool moveTo(IPoint p) { return vftest::toolMove(*tool, p); }
-    bool release(IPoint p) { return vftest::toolRelease(*tool, p); }
-    bool key(bool down, int code) { return vftest::toolKey(*tool, down, code); }
     QCursor shown() const { return window->GetGPUWidget()->cursor(); }
-
-    std::unique_ptr<MoveTool> tool;
 };
 
 TEST_F(MoveToolTest, ClickInPlaceChangesNothingAndStartsNoUpdate)

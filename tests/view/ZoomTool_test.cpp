@@ -2,7 +2,6 @@
 // Escape and the bands that lie across or beside the image.
 
 #include "support/QtPrint.h"
-#include "view/ImageWindowFixture.h"
 #include "view/ToolCalls.h"
 #include "view/ZoomTool.h"
 
@@ -16,43 +15,19 @@ using Zenfa::ISize;
 using Zenfa::DataView::ZoomTool;
 using Zenfa::GPU::Decoration;
 
-class ZoomToolTest : public vftest::ImageWindowTest {
+class ZoomToolTest : public vftest::ToolWindowTest<ZoomTool> {
 protected:
     void SetUp() override
     {
-        vftest::ImageWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        showWithArea(400, 300);
-        showImage(window->GetMasterViewport(), ISize(2000, 1500));
-        tool = std::make_unique<ZoomTool>();
-        window->SetTool(tool.get());
-        window->SetImagePivotZoom(DPoint(1000, 750), 1.0, true);
-        settle();
+        vftest::ToolWindowTest<ZoomTool>::SetUp();
+        if (!HasFatalFailure())
+            showWithTool(ISize(2000, 1500), 1.0);
     }
-    void TearDown() override
-    {
-        if (window)
-            window->SetTool(nullptr);
-        vftest::ImageWindowTest::TearDown();
-        tool.reset();
-    }
-    void settle()
-    {
-        vftest::processEventsUntil(5000, [&] { return window->DeferredUpdateTimer() == 0; });
-    }
-
-    bool press(IPoint p) { return vftest::toolPress(*tool, p); }
-    bool moveTo(IPoint p) { return vftest::toolMove(*tool, p); }
-    bool release(IPoint p) { return vftest::toolRelease(*tool, p); }
-    bool key(bool down, int code) { return vftest::toolKey(*tool, down, code); }
     bool bandShown() { return (tool->Band().Flags() & Decoration::Visible) != 0; }
     DPoint underPoint(IPoint p) const
     {
         return window->GetMasterViewport()->ViewportToImageF(DPoint(p.x, p.y));
     }
-
-    std::unique_ptr<ZoomTool> tool;
 };
 
 TEST_F(ZoomToolTest, ShortDragIsAClickAroundTheReleasePoint)
