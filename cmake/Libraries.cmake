@@ -60,8 +60,8 @@ vf_library(vf_widgets FOLDER widgets
 
 # Floor 7: the image window and view tools.
 vf_library(vf_view FOLDER view
-  PUBLIC vf_display vf_display_geometry vf_frame_base vf_widgets
-  PRIVATE vf_frame vf_pixels vf_style_colors vf_styles)
+  PUBLIC vf_display vf_display_geometry vf_frame_base vf_pixels vf_widgets
+  PRIVATE vf_frame vf_pixels_bridge vf_style_colors vf_styles)
 
 # Floor 8: the document model and workspace; the widget kit's split panel.
 vf_library(vf_document FOLDER document

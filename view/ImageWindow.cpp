@@ -3,21 +3,32 @@
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "frame/ZenfaApplication.h"
+#include "frame/ZoomScale.h"
 #include "view/AbstractTool.h"
 #include "view/ImageWindowLayout.h"
+#include "view/MoveTool.h"
 #include "view/MultiViewport.h"
 #include "view/PassiveTool.h"
+#include "view/PenTracker.h"
 #include "view/ViewOverlays.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTabletEvent>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +81,9 @@ ImageWindow::ImageWindow(QWidget* parent) : QFrame(parent, Qt::WindowFlags())
     master->setVisible(true);
     Pair->SetViewport(0, master);
 
+    Hand = std::make_unique<MoveTool>();
+    PenRecords = std::make_unique<PenTracker>();
+
     Layout = new ImageWindowLayout(this, Pair.get());
     Overlays = std::make_unique<ViewOverlays>(this);
     Layout->SetOverlays(Overlays.get());
@@ -111,6 +125,12 @@ ImageWindow::ImageWindow(QWidget* parent) : QFrame(parent, Qt::WindowFlags())
 
 ImageWindow::~ImageWindow()
 {
+    qApp->removeEventFilter(this);
+    // The temporary tool gives its cursor back; the current tool is its creator's to remove.
+    if (TemporaryActive && TemporaryTool)
+        TemporaryTool->Deactivate();
+    TemporaryActive = false;
+    TemporaryTool = nullptr;
     if (DeferredTimerId != 0)
         killTimer(DeferredTimerId);
     DeferredTimerId = 0;
@@ -282,6 +302,7 @@ void ImageWindow::attachNavigatorToTools()
 
 void ImageWindow::SetTool(AbstractTool* tool)
 {
+    SwitchTemporaryHand(0);
     if (tool == Tool)
         return;
     leave(Tool, ToolNavigatorAttached);
@@ -291,6 +312,7 @@ void ImageWindow::SetTool(AbstractTool* tool)
 
 void ImageWindow::SetPassiveTool(PassiveTool* tool)
 {
+    SwitchTemporaryHand(0);
     leave(Tool, ToolNavigatorAttached);
     Tool = nullptr;
     if (tool == Passive)
@@ -775,20 +797,688 @@ bool ImageWindow::IsImageLargerThanViewport() const
 
 // ---- events
 
+// ---- tool event routing
+
+namespace {
+
+// The toolkit's floating-point positions, to the nearest pixel with halves upward.
+int roundHalfUp(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
+IPoint globalOf(const QPointF& screenPos)
+{
+    return IPoint(roundHalfUp(screenPos.x()), roundHalfUp(screenPos.y()));
+}
+
+QPoint qpoint(const IPoint& p)
+{
+    return QPoint(p.x, p.y);
+}
+
+std::uint32_t modifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Meta:
+        return Qt::MetaModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_NumLock:
+        return Qt::KeypadModifier;
+    default:
+        return 0;
+    }
+}
+
+bool isPopupOrToolWindow(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Popup || type == Qt::Tool;
+}
+
+PenState penOf(const QTabletEvent& e)
+{
+    PenState pen;
+    pen.z = e.z();
+    pen.pressure = float(e.pressure());
+    pen.tangentialPressure = float(e.tangentialPressure());
+    pen.xTilt = e.xTilt();
+    pen.yTilt = e.yTilt();
+    pen.rotation = float(e.rotation());
+    pen.device = e.deviceType();
+    pen.pointerType = e.pointerType();
+    return pen;
+}
+
+constexpr int wheelNotch = 120;
+// Viewport pixels one wheel notch scrolls.
+constexpr double wheelScroll = 20.0;
+
+} // namespace
+
+void ImageWindow::SetClock(Clock clock)
+{
+    WallClock = std::move(clock);
+}
+
+std::int64_t ImageWindow::CurrentTime() const
+{
+    return WallClock ? WallClock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void ImageWindow::SetPointerSource(PointerSource source)
+{
+    GlobalPointer = std::move(source);
+}
+
+IPoint ImageWindow::GetPointerPosition() const
+{
+    const QPoint g = GlobalPointer ? GlobalPointer() : QCursor::pos();
+    if (GPU::FastViewport* active = GetActiveViewport())
+        return active->MapFromGlobal(IPoint(g.x(), g.y()));
+    const QPoint p = mapFromGlobal(g);
+    return IPoint(p.x(), p.y());
+}
+
+GPU::FastViewport* ImageWindow::viewportOnGpu(const IPoint& global) const
+{
+    // The event came to the drawing area itself, so the shown viewport under the point is found
+    // by geometry alone; asking the display which window is on top would see other programs'
+    // windows too.
+    GPU::FastViewport* splitter = Pair->GetSplitterViewport();
+    for (GPU::FastViewport* v : {GetMasterViewport(), GetSlaveViewport(), splitter}) {
+        if (!v || !v->IsShown())
+            continue;
+        const IPoint p = v->MapFromGlobal(global);
+        const ISize size = v->GetSize();
+        if (p.x >= 0 && p.y >= 0 && p.x < size.width && p.y < size.height)
+            return v;
+    }
+    return nullptr;
+}
+
+bool ImageWindow::handlesActive(AbstractTool* tool) const
+{
+    return tool && (tool->GetViewportMask() & (1u << GetActiveIndex())) != 0;
+}
+
+AbstractTool* ImageWindow::receiver() const
+{
+    AbstractTool* tool = TemporaryActive ? TemporaryTool : Tool;
+    return handlesActive(tool) ? tool : nullptr;
+}
+
+IPoint ImageWindow::toActive(const IPoint& global) const
+{
+    if (GPU::FastViewport* active = GetActiveViewport())
+        return active->MapFromGlobal(global);
+    const QPoint p = mapFromGlobal(qpoint(global));
+    return IPoint(p.x(), p.y());
+}
+
+Qt::MouseButtons ImageWindow::correctButtons(Qt::MouseButtons buttons) const
+{
+    return Qt::MouseButtons((std::uint32_t(buttons) | Correction[0]) & ~Correction[2]);
+}
+
+Qt::KeyboardModifiers ImageWindow::correctModifiers(Qt::KeyboardModifiers modifiers) const
+{
+    return Qt::KeyboardModifiers((std::uint32_t(modifiers) | Correction[1]) & ~Correction[3]);
+}
+
+void ImageWindow::beginTemporary(AbstractTool* tool)
+{
+    AdjustToolCounter(false, true);
+    TemporaryActive = true;
+    TemporaryTool = tool;
+    TemporaryEnterBalance = 0;
+    StartPosition = GetPointerPosition();
+    Correction[0] = std::uint32_t(QGuiApplication::mouseButtons());
+    Correction[1] = std::uint32_t(QGuiApplication::keyboardModifiers());
+    tool->Activate(this);
+}
+
+void ImageWindow::SetTemporaryTool(AbstractTool* tool)
+{
+    if (!tool)
+        endTemporary(0);
+    else if (!TemporaryActive)
+        beginTemporary(tool);
+}
+
+void ImageWindow::SwitchTemporaryHand(int mode)
+{
+    if (mode > 0) {
+        if (!TemporaryActive)
+            beginTemporary(Hand.get());
+        return;
+    }
+    endTemporary(mode);
+}
+
+void ImageWindow::endTemporary(int mode)
+{
+    if (!TemporaryActive)
+        return;
+    if (mode == 0) {
+        TemporaryEnterBalance = 0;
+        UnderPointer = nullptr;
+        std::fill(Correction, Correction + 4, 0u);
+    }
+    AbstractTool* ended = TemporaryTool;
+    ended->Deactivate();
+    TemporaryActive = false;
+    TemporaryTool = nullptr;
+    const bool toTool = handlesActive(Tool);
+    if (!toTool && !Passive) {
+        AdjustToolCounter(true, true);
+        return;
+    }
+    const std::uint32_t buttons = std::uint32_t(QGuiApplication::mouseButtons());
+    const std::uint32_t modifiers = std::uint32_t(QGuiApplication::keyboardModifiers());
+    if (mode < 0) {
+        // A button released during the episode still looks held to the tool until its next
+        // press; one pressed during it stays invisible until its release.
+        const std::uint32_t startButtons = Correction[0];
+        const std::uint32_t startModifiers = Correction[1];
+        Correction[0] = startButtons & ~buttons;
+        Correction[1] = startModifiers & ~modifiers;
+        Correction[2] = ~startButtons & buttons;
+        Correction[3] = ~startModifiers & modifiers;
+    }
+    IPoint p = GetPointerPosition();
+    GPU::FastViewport* active = GetActiveViewport();
+    if (active && IRect(IPoint(0, 0), active->GetSize()).contains(p)) {
+        UnderPointer = active;
+        if (toTool)
+            Tool->MouseEnter(p);
+    }
+    AdjustToolCounter(true, true);
+    if (p != StartPosition && toTool && Tool) {
+        bool accepted = false;
+        Tool->MouseMove(p, correctButtons(Qt::MouseButtons(buttons)),
+                        correctModifiers(Qt::KeyboardModifiers(modifiers)), &accepted, CurrentTime(),
+                        nullptr);
+    }
+    if (TemporaryEnterBalance < 0) {
+        TemporaryEnterBalance = 0;
+        IPoint origin(0, 0);
+        if (toTool && Tool)
+            Tool->MouseLeave(origin);
+    }
+}
+
+void ImageWindow::enterViewport(GPU::FastViewport* v, const IPoint& global)
+{
+    UnderPointer = v;
+    if (v == Pair->GetSplitterViewport()) {
+        if (GetSplitMode() == 2 && Gpu) {
+            Gpu->PushCursor();
+            Gpu->SetCursor(QCursor(GetSplitDirection() == 1 ? Qt::SplitVCursor : Qt::SplitHCursor));
+            SplitterCursorPushed = true;
+        }
+        return;
+    }
+    const int index = Pair->IndexOfViewport(v);
+    const std::uint32_t bit = 1u << index;
+    IPoint p = v->MapFromGlobal(global);
+    if (TemporaryActive) {
+        ++TemporaryEnterBalance;
+        if (TemporaryTool && (TemporaryTool->GetViewportMask() & bit))
+            TemporaryTool->MouseEnter(p);
+    } else if (Tool && (Tool->GetViewportMask() & bit)) {
+        Tool->MouseEnter(p);
+    }
+}
+
+void ImageWindow::leaveViewport()
+{
+    GPU::FastViewport* v = UnderPointer;
+    if (!v)
+        return;
+    UnderPointer = nullptr;
+    if (v == Pair->GetSplitterViewport()) {
+        if (SplitterCursorPushed && Gpu)
+            Gpu->PopCursor();
+        SplitterCursorPushed = false;
+        return;
+    }
+    const std::uint32_t bit = 1u << Pair->IndexOfViewport(v);
+    IPoint origin(0, 0);
+    if (TemporaryActive) {
+        --TemporaryEnterBalance;
+        if (TemporaryTool && (TemporaryTool->GetViewportMask() & bit))
+            TemporaryTool->MouseLeave(origin);
+    } else if (Tool && (Tool->GetViewportMask() & bit)) {
+        Tool->MouseLeave(origin);
+    }
+}
+
+bool ImageWindow::SetViewportUnderPointer(GPU::FastViewport* v, const IPoint& global)
+{
+    if (v == UnderPointer)
+        return v != nullptr;
+    leaveViewport();
+    if (!v)
+        return false;
+    if (v != GetActiveViewport() && v != Pair->GetSplitterViewport()) {
+        const int index = Pair->IndexOfViewport(v);
+        if (index == 0 || index == 1)
+            Pair->SetTabIndex(index);
+    }
+    enterViewport(v, global);
+    return true;
+}
+
+bool ImageWindow::tabCompareStep(Qt::MouseButtons buttons)
+{
+    if (GetSplitMode() != 1 || !TabClickToggle || buttons != Qt::LeftButton || !isEnabled())
+        return false;
+    TabCompare = 1;
+    SetCurrentTab(GetCurrentTab() == 0 ? 1 : 0, true);
+    return true;
+}
+
+void ImageWindow::openDividerMenu(const QPoint& global)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int share : {25, 33, 50, 66, 75}) {
+        QAction* action = menu->addAction(tr("%1%").arg(share));
+        action->setData(share);
+    }
+    connect(menu, &QMenu::triggered, this, &ImageWindow::OnMenuSplitDivider);
+    menu->popup(global);
+}
+
+bool ImageWindow::mousePressEvent(QEvent* event, std::int64_t now, bool doubleClick)
+{
+    auto* m = static_cast<QMouseEvent*>(event);
+    const IPoint global = globalOf(m->screenPos());
+    if (!doubleClick && m->button() == Qt::LeftButton)
+        SetViewportUnderPointer(viewportOnGpu(global), global);
+    if (GetSplitMode() == 2 && UnderPointer && UnderPointer == Pair->GetSplitterViewport()) {
+        if (doubleClick)
+            Layout->SetDividerPosition(0.5);
+        else if (m->button() == Qt::LeftButton)
+            Layout->BeginDividerDrag(global);
+        else if (m->buttons() == Qt::RightButton)
+            openDividerMenu(qpoint(global));
+        return true;
+    }
+    if (AbstractTool* tool = receiver()) {
+        Qt::MouseButtons buttons = m->buttons();
+        Qt::KeyboardModifiers modifiers = m->modifiers();
+        if (!TemporaryActive) {
+            // The tool still believes this button is down from before the episode.
+            if (Correction[0] & std::uint32_t(m->button())) {
+                Correction[0] &= ~std::uint32_t(m->button());
+                return false;
+            }
+            buttons = correctButtons(buttons);
+            modifiers = correctModifiers(modifiers);
+        }
+        IPoint pos = toActive(global);
+        PenState* pen = PenRecords->Find(doubleClick ? PenTracker::DoubleClick : PenTracker::Press, now,
+                                         m->button(), m->buttons());
+        bool accepted = false;
+        if (doubleClick)
+            tool->MouseDoubleClick(pos, buttons, modifiers, m->button(), &accepted, now, pen);
+        else
+            tool->MousePress(pos, buttons, modifiers, m->button(), &accepted, now, pen);
+        if (accepted)
+            return true;
+    }
+    return tabCompareStep(m->buttons());
+}
+
+bool ImageWindow::mouseReleaseEvent(QEvent* event, std::int64_t now)
+{
+    auto* m = static_cast<QMouseEvent*>(event);
+    const IPoint global = globalOf(m->screenPos());
+    if (TabCompare != 0 && m->button() == Qt::LeftButton) {
+        TabCompare = 2;
+        SetCurrentTab(GetCurrentTab() == 0 ? 1 : 0, true);
+        TabCompare = 0;
+    }
+    if (Layout->IsDraggingDivider())
+        Layout->EndDividerDrag(global);
+    bool accepted = false;
+    if (AbstractTool* tool = receiver()) {
+        Qt::MouseButtons buttons = m->buttons();
+        Qt::KeyboardModifiers modifiers = m->modifiers();
+        bool deliver = true;
+        if (!TemporaryActive) {
+            // A button pressed during the episode was never shown to the tool.
+            if (Correction[2] & std::uint32_t(m->button())) {
+                Correction[2] &= ~std::uint32_t(m->button());
+                deliver = false;
+            }
+            buttons = correctButtons(buttons);
+            modifiers = correctModifiers(modifiers);
+        }
+        if (deliver) {
+            IPoint pos = toActive(global);
+            PenState* pen = PenRecords->Find(PenTracker::Release, now, m->button(), m->buttons());
+            tool->MouseRelease(pos, buttons, modifiers, m->button(), &accepted, now, pen);
+        }
+    }
+    if (m->button() == Qt::LeftButton)
+        SetViewportUnderPointer(viewportOnGpu(global), global);
+    return accepted;
+}
+
+bool ImageWindow::mouseMoveEvent(QEvent* event, std::int64_t now)
+{
+    auto* m = static_cast<QMouseEvent*>(event);
+    const IPoint global = globalOf(m->screenPos());
+    if (Gpu && !Gpu->hasFocus()) {
+        const int mx = Gpu->width() / 10;
+        const int my = Gpu->height() / 10;
+        const QPoint local = m->pos();
+        if (local.x() >= mx && local.x() < Gpu->width() - mx && local.y() >= my &&
+            local.y() < Gpu->height() - my)
+            Gpu->setFocus(Qt::MouseFocusReason);
+    }
+    Overlays->SetPointerPosition(global);
+    if (Layout->IsDraggingDivider()) {
+        Layout->DragDivider(global);
+        return true;
+    }
+    if (!(m->buttons() & Qt::LeftButton))
+        SetViewportUnderPointer(viewportOnGpu(global), global);
+    AbstractTool* tool = receiver();
+    if (!tool)
+        return false;
+    Qt::MouseButtons buttons = m->buttons();
+    Qt::KeyboardModifiers modifiers = m->modifiers();
+    if (!TemporaryActive) {
+        buttons = correctButtons(buttons);
+        modifiers = correctModifiers(modifiers);
+    }
+    IPoint pos = toActive(global);
+    PenState* pen = PenRecords->Find(PenTracker::Move, now, Qt::NoButton, m->buttons());
+    bool accepted = false;
+    tool->MouseMove(pos, buttons, modifiers, &accepted, now, pen);
+    return accepted;
+}
+
+void ImageWindow::followPopupMove(QEvent* event, std::int64_t now)
+{
+    auto* m = static_cast<QMouseEvent*>(event);
+    const IPoint global = globalOf(m->screenPos());
+    // Over a pop-up the drawing area counts only where it is the window on top.
+    GPU::FastViewport* v = Pair->ViewportAt(qpoint(global), true);
+    if (!v && !UnderPointer) {
+        QWidget* below = QApplication::widgetAt(qpoint(global));
+        if (!below)
+            below = QApplication::activePopupWidget();
+        if (below && below != PopupBelow) {
+            // The pop-up's grab kept the cursor of the widget below from being set; setting it
+            // afresh makes the platform show it again.
+            PopupBelow = below;
+            const bool own = below->testAttribute(Qt::WA_SetCursor);
+            const QCursor cursor = below->cursor();
+            below->setCursor(cursor.shape() == Qt::BlankCursor ? Qt::IBeamCursor : Qt::BlankCursor);
+            if (own)
+                below->setCursor(cursor);
+            else
+                below->unsetCursor();
+        }
+        return;
+    }
+    if (!v) {
+        PopupBelow = nullptr;
+        SetViewportUnderPointer(nullptr, global);
+        return;
+    }
+    PopupBelow = Gpu;
+    SetViewportUnderPointer(v, global);
+    AbstractTool* tool = receiver();
+    if (!tool)
+        return;
+    Qt::MouseButtons buttons = m->buttons();
+    Qt::KeyboardModifiers modifiers = m->modifiers();
+    if (!TemporaryActive) {
+        buttons = correctButtons(buttons);
+        modifiers = correctModifiers(modifiers);
+    }
+    IPoint pos = toActive(global);
+    bool accepted = false;
+    tool->MouseMove(pos, buttons, modifiers, &accepted, now,
+                    PenRecords->Find(PenTracker::Move, now, Qt::NoButton, m->buttons()));
+}
+
+void ImageWindow::wheelStep(const IPoint& pos, Qt::KeyboardModifiers modifiers, int steps)
+{
+    GPU::FastViewport* active = GetActiveViewport();
+    if (!(modifiers & Qt::AltModifier)) {
+        DPoint pivot = GetImagePivot();
+        const DPoint scale = GetImageScale();
+        if (modifiers & Qt::ControlModifier)
+            pivot.x -= wheelScroll * steps / scale.x;
+        else
+            pivot.y -= wheelScroll * steps / scale.y;
+        SetImagePivot(pivot, true);
+        return;
+    }
+    const double zoom = GetImageZoom();
+    double next = zoom;
+    for (int i = 0; i < std::abs(steps); ++i)
+        next = steps > 0 ? nextZoomIn(next) : nextZoomOut(next);
+    if (next == zoom)
+        return;
+    // The image point under the pointer stays in place.
+    const DPoint q = active->ViewportToImageF(DPoint(pos.x, pos.y));
+    const DPoint p = GetImagePivot();
+    SetImagePivotZoom(DPoint(q.x + (p.x - q.x) * zoom / next, q.y + (p.y - q.y) * zoom / next), next, true);
+}
+
+bool ImageWindow::wheelEvent(QEvent* event, std::int64_t now)
+{
+    auto* w = static_cast<QWheelEvent*>(event);
+    if (TabCompare != 0 || (UnderPointer && UnderPointer == Pair->GetSplitterViewport()))
+        return true;
+    GPU::FastViewport* active = GetActiveViewport();
+    if (!active)
+        return false;
+    const IPoint global = globalOf(w->globalPosition());
+    IPoint pos = toActive(global);
+    const QPoint delta = w->angleDelta();
+    if (AbstractTool* tool = receiver()) {
+        Qt::MouseButtons buttons = w->buttons();
+        Qt::KeyboardModifiers modifiers = w->modifiers();
+        if (!TemporaryActive) {
+            buttons = correctButtons(buttons);
+            modifiers = correctModifiers(modifiers);
+        }
+        bool accepted = false;
+        if (delta.x() != 0)
+            tool->MouseWheel(pos, buttons, modifiers, delta.x(), 1, &accepted, now);
+        if (delta.y() != 0) {
+            bool taken = false;
+            tool->MouseWheel(pos, buttons, modifiers, delta.y(), 2, &taken, now);
+            accepted = accepted || taken;
+        }
+        if (accepted)
+            return true;
+    }
+    const ISize image = active->GetBaseImageSize();
+    if (image.width <= 0 || image.height <= 0)
+        return true;
+    // With Alt held, xcb may report a vertical wheel as a horizontal one: the axis that
+    // carries the delta counts.
+    const int axis = delta.y() != 0 ? 1 : 0;
+    const int d = axis == 1 ? delta.y() : delta.x();
+    WheelRest[axis] += d;
+    const int steps = WheelRest[axis] / wheelNotch;
+    WheelRest[axis] -= steps * wheelNotch;
+    if (steps != 0)
+        wheelStep(pos, w->modifiers(), steps);
+    return false;
+}
+
+bool ImageWindow::keyEvent(QEvent* event, std::int64_t now, bool press)
+{
+    auto* k = static_cast<QKeyEvent*>(event);
+    const int key = k->key();
+    const bool repeat = k->isAutoRepeat();
+    if (key == Qt::Key_Space) {
+        if (!press) {
+            if (!TemporaryActive || TemporaryTool != Hand.get())
+                return false;
+            if (!repeat)
+                SwitchTemporaryHand(-1);
+            return true;
+        }
+        if (TemporaryActive)
+            return TemporaryTool == Hand.get();
+        const bool leftDown = (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+        if ((Tool && !Tool->CanPanWhileDragging() && leftDown) || GetActiveIndex() == 2)
+            return false;
+        if (!repeat) {
+            SwitchTemporaryHand(1);
+            if (Correction[0] & Qt::LeftButton) {
+                // The drag in progress goes on as a pan.
+                IPoint start = StartPosition;
+                bool accepted = false;
+                Hand->MousePress(start, Qt::MouseButtons(Correction[0]), Qt::KeyboardModifiers(Correction[1]),
+                                 Qt::LeftButton, &accepted, now, nullptr);
+            }
+        }
+        return true;
+    }
+    bool accepted = false;
+    if (TemporaryActive) {
+        if (handlesActive(TemporaryTool)) {
+            if (press)
+                TemporaryTool->KeyPress(key, k->modifiers(), repeat, &accepted, now);
+            else
+                TemporaryTool->KeyRelease(key, k->modifiers(), repeat, &accepted, now);
+        }
+        return accepted;
+    }
+    const std::uint32_t flag = modifierOfKey(key);
+    std::uint32_t& pending = Correction[press ? 1 : 3];
+    if (flag != 0 && (pending & flag)) {
+        pending &= ~flag;
+        return false;
+    }
+    const Qt::KeyboardModifiers modifiers = correctModifiers(k->modifiers());
+    if (handlesActive(Tool)) {
+        if (press)
+            Tool->KeyPress(key, modifiers, repeat, &accepted, now);
+        else
+            Tool->KeyRelease(key, modifiers, repeat, &accepted, now);
+    }
+    if (!accepted && Passive) {
+        if (press)
+            Passive->KeyPress(key, modifiers, repeat, &accepted, now);
+        else
+            Passive->KeyRelease(key, modifiers, repeat, &accepted, now);
+    }
+    return accepted;
+}
+
+bool ImageWindow::otherObjectEvent(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && widget->isWindow() && isPopupOrToolWindow(widget)) {
+        if (type == QEvent::Show) {
+            ++OpenPopups;
+        } else if (OpenPopups > 0 && --OpenPopups == 0) {
+            PopupBelow = nullptr;
+        }
+        return false;
+    }
+    if (type == QEvent::MouseMove && OpenPopups > 0 && isPopupOrToolWindow(widget->window()) &&
+        !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+        followPopupMove(event, CurrentTime());
+    return false;
+}
+
+bool ImageWindow::gpuEvent(QEvent* event, std::int64_t now)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        return mousePressEvent(event, now, false);
+    case QEvent::MouseButtonDblClick:
+        return mousePressEvent(event, now, true);
+    case QEvent::MouseButtonRelease:
+        return mouseReleaseEvent(event, now);
+    case QEvent::MouseMove:
+        return mouseMoveEvent(event, now);
+    case QEvent::Enter: {
+        const IPoint global = globalOf(static_cast<QEnterEvent*>(event)->screenPos());
+        GPU::FastViewport* v = viewportOnGpu(global);
+        SetViewportUnderPointer(v ? v : GetActiveViewport(), global);
+        return false;
+    }
+    case QEvent::Leave:
+        Overlays->SetPointerPosition(IPoint(0, 0));
+        leaveViewport();
+        return false;
+    case QEvent::Wheel:
+        return wheelEvent(event, now);
+    case QEvent::KeyPress:
+        return keyEvent(event, now, true);
+    case QEvent::KeyRelease:
+        return keyEvent(event, now, false);
+    case QEvent::TabletMove:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease: {
+        if (TemporaryActive || (UnderPointer && UnderPointer == Pair->GetSplitterViewport()) ||
+            !handlesActive(Tool))
+            return false;
+        const PenTracker::Kind kind = event->type() == QEvent::TabletMove    ? PenTracker::Move
+                                      : event->type() == QEvent::TabletPress ? PenTracker::Press
+                                                                             : PenTracker::Release;
+        PenRecords->Store(kind, now, penOf(*static_cast<QTabletEvent*>(event)));
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
 bool ImageWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (!Pair)
         return QFrame::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::TabletEnterProximity || type == QEvent::TabletLeaveProximity) {
+        auto* t = static_cast<QTabletEvent*>(event);
+        PenRecords->Proximity(type == QEvent::TabletEnterProximity, t->deviceType(), t->pointerType());
+    }
     placeProgressFromFilter(watched, event);
     if (watched == Layout->ProgressWidget())
         return QFrame::eventFilter(watched, event);
     if (NavigatorObject && watched == NavigatorObject) {
-        if (event->type() == QEvent::Show)
+        if (type == QEvent::Show)
             attachNavigatorToTools();
-        else if (event->type() == QEvent::Hide)
+        else if (type == QEvent::Hide)
             detachNavigatorFromTools();
+        return QFrame::eventFilter(watched, event);
     }
-    return QFrame::eventFilter(watched, event);
+    if (!isVisible())
+        return QFrame::eventFilter(watched, event);
+    // The clock is read only for the view's own input: the filter sees every event of the
+    // program.
+    if (watched != Gpu)
+        return otherObjectEvent(watched, event) || QFrame::eventFilter(watched, event);
+    if (!gpuEvent(event, CurrentTime()))
+        return QFrame::eventFilter(watched, event);
+    // An event left unaccepted would travel on to the drawing area's parents.
+    event->accept();
+    return true;
 }
 
 bool ImageWindow::event(QEvent* e)

@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -25,8 +26,10 @@ namespace Zenfa::DataView {
 
 class AbstractTool;
 class ImageWindowLayout;
+class MoveTool;
 class MultiViewport;
 class PassiveTool;
+class PenTracker;
 class ViewOverlays;
 
 class ImageWindow : public QFrame {
@@ -67,6 +70,31 @@ public:
     PassiveTool* GetPassiveTool() const { return Passive; }
     bool IsTemporaryToolActive() const { return TemporaryActive; }
     AbstractTool* GetTemporaryTool() const { return TemporaryTool; }
+    // Lets another component take the pointer as the hand does; null cancels the episode.
+    void SetTemporaryTool(AbstractTool* tool);
+    // Above 0 starts the window's hand, 0 cancels any temporary tool, below 0 finishes it.
+    void SwitchTemporaryHand(int mode);
+    MoveTool* GetHandTool() const { return Hand.get(); }
+    // While set, a left press that no tool takes shows the other tab until its release.
+    void SetTabClickToggle(bool on) { TabClickToggle = on; }
+    bool GetTabClickToggle() const { return TabClickToggle; }
+    // 0 idle, 1 pressed, 2 releasing.
+    int TabCompareState() const { return TabCompare; }
+    // The global pointer position in the active viewport, or in the window without one.
+    IPoint GetPointerPosition() const;
+    // Leaves the viewport under the pointer and enters v (null: none), telling the tools; v
+    // other than the divider becomes the pair's active viewport. True when v is not null.
+    bool SetViewportUnderPointer(GPU::FastViewport* v, const IPoint& global);
+    GPU::FastViewport* GetViewportUnderPointer() const { return UnderPointer; }
+    int OpenPopupCount() const { return OpenPopups; }
+    const PenTracker& Pens() const { return *PenRecords; }
+    // The wall clock of the tool calls, in milliseconds; tests set their own.
+    using Clock = std::function<std::int64_t()>;
+    void SetClock(Clock clock);
+    std::int64_t CurrentTime() const;
+    // Where the pointer is on the screen; tests give their scripted position.
+    using PointerSource = std::function<QPoint()>;
+    void SetPointerSource(PointerSource source);
     void SetNavigator(Navigator* navigator);
     Navigator* GetNavigator() const { return NavigatorWidget; }
 
@@ -177,6 +205,29 @@ private:
     void notifyViewChange(const std::function<void(AbstractTool&)>& toTool,
                           const std::function<void(PassiveTool&)>& toPassive);
     void placeProgressFromFilter(QObject* watched, QEvent* event);
+    void endTemporary(int mode);
+    void beginTemporary(AbstractTool* tool);
+    // The temporary tool while one runs, else the current tool; null when it does not handle
+    // the active viewport.
+    AbstractTool* receiver() const;
+    bool handlesActive(AbstractTool* tool) const;
+    GPU::FastViewport* viewportOnGpu(const IPoint& global) const;
+    IPoint toActive(const IPoint& global) const;
+    Qt::MouseButtons correctButtons(Qt::MouseButtons buttons) const;
+    Qt::KeyboardModifiers correctModifiers(Qt::KeyboardModifiers modifiers) const;
+    void enterViewport(GPU::FastViewport* v, const IPoint& global);
+    void leaveViewport();
+    bool otherObjectEvent(QObject* watched, QEvent* event);
+    bool gpuEvent(QEvent* event, std::int64_t now);
+    bool mousePressEvent(QEvent* event, std::int64_t now, bool doubleClick);
+    bool mouseReleaseEvent(QEvent* event, std::int64_t now);
+    bool mouseMoveEvent(QEvent* event, std::int64_t now);
+    bool wheelEvent(QEvent* event, std::int64_t now);
+    bool keyEvent(QEvent* event, std::int64_t now, bool press);
+    bool tabCompareStep(Qt::MouseButtons buttons);
+    void followPopupMove(QEvent* event, std::int64_t now);
+    void openDividerMenu(const QPoint& global);
+    void wheelStep(const IPoint& pos, Qt::KeyboardModifiers modifiers, int steps);
 
     std::int32_t DeferredTimerId = 0;
     std::unique_ptr<MultiViewport> Pair;
@@ -190,10 +241,25 @@ private:
     bool ToolNavigatorAttached = false;
     bool PassiveNavigatorAttached = false;
     GPU::FastViewport* UnderPointer = nullptr;
+    bool SplitterCursorPushed = false;
     int EnableCount = 1;
     int PointerCount = 1;
     bool TemporaryActive = false;
     AbstractTool* TemporaryTool = nullptr;
+    std::unique_ptr<MoveTool> Hand;
+    // Buttons to add, modifiers to add, buttons to hide, modifiers to hide.
+    std::uint32_t Correction[4] = {0, 0, 0, 0};
+    IPoint StartPosition;
+    int TemporaryEnterBalance = 0;
+    int OpenPopups = 0;
+    QPointer<QWidget> PopupBelow;
+    int TabCompare = 0;
+    bool TabClickToggle = false;
+    std::unique_ptr<PenTracker> PenRecords;
+    Clock WallClock;
+    PointerSource GlobalPointer;
+    // Wheel deltas below a notch wait here, per axis, until they make a whole step.
+    int WheelRest[2] = {0, 0};
     std::unique_ptr<ViewOverlays> Overlays;
     bool ScrollDragging = false;
     GPU::FastViewport* LastViewport = nullptr;

@@ -73,6 +73,34 @@ def paint_bucket(x, y):
     return pail or drip
 
 
+def open_hand(x, y):
+    # A flat palm with four spread fingers and a thumb.
+    palm = 10 <= x <= 24 and 15 <= y <= 27
+    fingers = any(segment(x, y, cx, 15, cx + dx, 5, 3) for cx, dx in ((11, -1), (15, 0), (19, 0), (23, 1)))
+    return palm or fingers or segment(x, y, 10, 19, 5, 13, 3)
+
+
+def lens(x, y):
+    d = math.hypot(x - 12, y - 12)
+    return 7.5 <= d <= 10 or segment(x, y, 19, 19, 29, 29, 4)
+
+
+def zoom_none(x, y):
+    return lens(x, y)
+
+
+def zoom_out(x, y):
+    return lens(x, y) or (abs(y - 12) <= 1 and abs(x - 12) <= 5)
+
+
+def eyedrop_sign(plus):
+    def inside(x, y):
+        bar = abs(y - 26) <= 1 and abs(x - 25) <= 5
+        stem = plus and abs(x - 25) <= 1 and abs(y - 26) <= 5
+        return eyedrop(x, y) or bar or stem
+    return inside
+
+
 def main():
     images = {
         "EyeDrop_32x32.png": eyedrop,
@@ -81,6 +109,13 @@ def main():
         "Resources/Dragging_32x32.png": dragging,
         "Resources/MagicWand_32x32.png": magic_wand,
         "Resources/paint_bucket_32x32.png": paint_bucket,
+        # The view tools' cursors.
+        "HandOpen.png": open_hand,
+        "HandClose.png": dragging,
+        "ZoomNone.png": zoom_none,
+        "ZoomOut.png": zoom_out,
+        "EyeDropAdd_32x32.png": eyedrop_sign(True),
+        "EyeDropSub_32x32.png": eyedrop_sign(False),
     }
     for name, inside in images.items():
         path = os.path.join(HERE, name)

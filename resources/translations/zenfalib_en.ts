@@ -548,6 +548,10 @@
         <source>Before</source>
         <translation>Before</translation>
     </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
 </context>
 <context>
     <name>Zenfa::DataView::Navigator</name>

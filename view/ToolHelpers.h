@@ -1,0 +1,28 @@
+#pragma once
+// What the view tools share: the cursor step of UpdateCursor and the one-step zoom around the
+// pointer.
+
+#include "frame/Rect.h"
+
+namespace Zenfa::GPU {
+class GPUWidget;
+}
+
+namespace Zenfa::DataView {
+
+class AbstractTool;
+class ImageWindow;
+
+// The drawing area whose cursor the tool is to set for the reason, or null. Reason 0 counts only
+// while the tool owns the pointer; reason 2 restores the drawing area's saved cursor and gives null.
+GPU::GPUWidget* cursorTarget(AbstractTool& tool, int reason);
+
+// One zoom step of the window around a point of its active viewport: the image point under it
+// stays in place. False when the step is the current zoom (an end of the table).
+bool zoomWindowAt(ImageWindow& window, const IPoint& pos, bool in);
+
+// A tool's zoom click: the step, then the deferred update (100 ms when slow, else 30 ms) and the
+// tool's cursor; nothing at the ends of the table.
+void zoomToolAt(AbstractTool& tool, const IPoint& pos, bool in, bool slowUpdate);
+
+} // namespace Zenfa::DataView
