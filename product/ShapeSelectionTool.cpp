@@ -840,6 +840,7 @@ void ShapeSelectionTool::MouseRelease(IPoint& p, Qt::MouseButtons, Qt::KeyboardM
     HideSnapFeedback();
     dragging = false;
     if (kind <= ShapeEllipse) {
+        outline.UpdateBounds();
         DRect r = outline.GetBoundingRect();
         if (r.x2 > r.x1 && r.y2 > r.y1)
             handOver(&r);
