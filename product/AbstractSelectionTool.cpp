@@ -430,15 +430,8 @@ void AbstractSelectionTool::MoveEnd(const IPoint& pointer)
                         int(roundHalfAway((p.y - dragStart.y) / zoom)));
     if (offset == IPoint(0, 0))
         return;
-    Document::WorkSpace* ws = Workspace();
-    if (!ws || !ws->Document() || !ws->Document()->FindSelection(ws->ActiveSelectionId(), true))
-        return;
-    ws->BeginTransaction(QStringLiteral("Move Selection"), QString(), 5);
-    ws->MoveSelection(ws->ActiveSelectionId(), offset);
-    ws->SelectionPyramid(2);
-    ws->CommitTransaction();
-    RefreshSelection();
-    RestoreSelectionOverlay();
+    if (moveSelectionBy(offset))
+        RestoreSelectionOverlay();
 }
 
 void AbstractSelectionTool::KeyNudge(int key, Qt::KeyboardModifiers modifiers)
@@ -466,14 +459,20 @@ void AbstractSelectionTool::KeyNudge(int key, Qt::KeyboardModifiers modifiers)
     default:
         return;
     }
+    moveSelectionBy(offset);
+}
+
+bool AbstractSelectionTool::moveSelectionBy(const IPoint& offset)
+{
     Document::WorkSpace* ws = Workspace();
     if (!ws || !ws->Document() || !ws->Document()->FindSelection(ws->ActiveSelectionId(), true))
-        return;
+        return false;
     ws->BeginTransaction(QStringLiteral("Move Selection"), QString(), 5);
     ws->MoveSelection(ws->ActiveSelectionId(), offset);
     ws->SelectionPyramid(2);
     ws->CommitTransaction();
     RefreshSelection();
+    return true;
 }
 
 } // namespace Zenfa

@@ -93,7 +93,9 @@ protected:
     DPoint movePointer(const IPoint& pointer);
     // The active selection's mask, offset and bounds, or clears them.
     void takeActiveSelection();
-    // The pointer's position in the viewport, and whether it lies on the image.
+    // One undo step "Move Selection" of the active selection; false without one.
+    bool moveSelectionBy(const IPoint& offset);
+    // Whether the viewport point lies on the image.
     bool pointerInImage(const IPoint& p) const;
 
     int mode = SelectionInclude;

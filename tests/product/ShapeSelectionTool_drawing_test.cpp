@@ -564,3 +564,47 @@ TEST_F(ShapeDrawing, RandomEventSequences)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShapeDrawing, TheTwinOpensOnlyOverTheImage)
+{
+    openDocument();
+    makeTool(ShapeRectangle);
+    QWidget* gpu = window->GetGPUWidget();
+    struct Case {
+        const char* name;
+        IPoint point;
+        bool byKey;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"right press inside", at(100, 70), false, true},
+        {"right press outside", IPoint(10, 10), false, false},
+        {"menu key inside", at(100, 70), true, true},
+        {"menu key outside", IPoint(10, 10), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint global = gpu->mapToGlobal(QPoint(c.point.x, c.point.y));
+        QCursor::setPos(global);
+        ASSERT_EQ(viewport().MapFromGlobal(IPoint(global.x(), global.y())), c.point);
+        bool accepted = false;
+        IPoint p = c.point;
+        if (c.byKey)
+            tool->KeyPress(Qt::Key_Menu, Qt::NoModifier, false, &accepted, 0);
+        else
+            tool->MousePress(p, Qt::RightButton, Qt::NoModifier, Qt::RightButton, &accepted, 0, nullptr);
+        EXPECT_EQ(accepted, c.opens);
+        const bool shown = vftest::processEventsUntil(
+            c.opens ? 5000 : 200, [&] { return tool->ContextPopup() && tool->ContextPopup()->isVisible(); });
+        EXPECT_EQ(shown, c.opens);
+        if (QWidget* popup = tool->ContextPopup()) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(tool->ContextPopup(), nullptr);
+    }
+}
+
+} // namespace

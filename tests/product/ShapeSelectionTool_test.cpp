@@ -5,6 +5,7 @@
 #include "product/HotkeysUI.h"
 #include "product/ShapeSelectionToolProbe.h"
 #include "support/QtApplication.h"
+#include "support/StyleGallery.h"
 #include "widgets/ZenfaParam.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -332,6 +334,21 @@ TEST(ShapeSelectionTool, ClassInformationOfTheFourRoles)
         EXPECT_EQ(info("ToolIcon"), c.icon);
         EXPECT_EQ(info("ToolName"), c.name);
         EXPECT_EQ(info("ToolDescription"), c.hint);
+    }
+}
+
+TEST(ShapeSelectionTool, PicturesOfTheRectangleAndFreeLinePanels)
+{
+    app();
+    ASSERT_TRUE(vftest::useGalleryStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    for (const auto& [kind, name] : {std::pair{0, "ShapeSelectionTool-rectangle.png"},
+                                     std::pair{2, "ShapeSelectionTool-freeline.png"}}) {
+        SCOPED_TRACE(name);
+        ShapeToolProbe tool(kind);
+        QWidget* panel = tool.ParamsUI();
+        panel->setAttribute(Qt::WA_DontShowOnScreen);
+        panel->resize(240, panel->sizeHint().height());
+        EXPECT_TRUE(vftest::matchesGolden(vftest::grabPage(*panel), vftest::goldenPath("product", name)));
     }
 }
 
