@@ -608,3 +608,29 @@ TEST_F(ShapeDrawing, TheTwinOpensOnlyOverTheImage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShapeDrawing, TheModeSignShowsOnlyWithASelection)
+{
+    openDocument();
+    makeTool(ShapeEllipse);
+    struct Case {
+        bool selection;
+        int mode;
+        int sign;
+    };
+    const Case cases[] = {{false, 1, 0}, {false, 3, 0}, {true, 1, 1},
+                          {true, 2, 2},  {true, 3, 3},  {true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.selection);
+        if (c.selection && ws->ActiveSelectionId() == 0)
+            makeSelection(IRect(20, 20, 60, 50));
+        tool->RefreshSelection();
+        tool->SetMode(c.mode, false);
+        EXPECT_EQ(tool->GlyphSign(), c.sign);
+    }
+}
+
+} // namespace
