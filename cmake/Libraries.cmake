@@ -82,6 +82,12 @@ vf_library(vf_engine FOLDER engine
   PUBLIC vf_colour vf_frame_base vf_pixels
   PRIVATE vf_frame_work)
 
+# Floor 10, beside the engine: the product's tools, which sit on the workspace and the view.
+vf_library(vf_product_tools FOLDER product FILES product/MyAbstractTool product/HotkeysUI product/TwinPropertyUI
+  product/AbstractSelectionTool product/ShapeSelectionTool
+  PUBLIC vf_display vf_document vf_frame_base vf_view vf_widgets
+  PRIVATE vf_frame_work vf_pixels vf_pixels_bridge vf_platform vf_styles)
+
 # Floor 12: image files.
 vf_library(vf_formats FOLDER formats
   PUBLIC vf_colour vf_document vf_frame_base vf_pixels
@@ -91,7 +97,7 @@ vf_library(vf_formats FOLDER formats
 vf_library(vf_product FOLDER product
   PUBLIC vf_engine vf_frame_base
   PRIVATE vf_formats vf_frame vf_frame_work vf_pixels vf_platform vf_product_config vf_product_images
-          vf_resources vf_style_colors vf_styles vf_widgets_view)
+          vf_product_tools vf_resources vf_style_colors vf_styles vf_widgets_view)
 
 # Floor 14: the host bridge, which drives everything below.
 vf_library(vf_RPC FOLDER RPC

@@ -101,6 +101,19 @@ def eyedrop_sign(plus):
     return inside
 
 
+def move_select(x, y):
+    # An arrow with its tip at the hot spot (1, 1) and a four-way cross below its right.
+    arrow = x >= 1 and y >= 1 and x <= 1 + (y - 1) * 0.6 and y <= 14
+    cross = segment(x, y, 12, 20, 24, 20, 2) or segment(x, y, 18, 14, 18, 26, 2)
+    return arrow or cross
+
+
+def disabled_tool(x, y):
+    # A ring crossed by a slash, centred on the hot spot (9, 9).
+    d = math.hypot(x - 9, y - 9)
+    return 5.5 <= d <= 7.5 or (d <= 7.5 and segment(x, y, 4, 14, 14, 4, 2))
+
+
 def main():
     images = {
         "EyeDrop_32x32.png": eyedrop,
@@ -116,6 +129,10 @@ def main():
         "ZoomOut.png": zoom_out,
         "EyeDropAdd_32x32.png": eyedrop_sign(True),
         "EyeDropSub_32x32.png": eyedrop_sign(False),
+
+
+        "move_select_16x16.png": move_select,
+        "disabled_tool.png": disabled_tool,
     }
     for name, inside in images.items():
         path = os.path.join(HERE, name)

@@ -698,4 +698,137 @@
         <translation>Export Library</translation>
     </message>
 </context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Set Defaults</translation>
+    </message>
+    <message>
+        <source>SET_DEFAULTS_HINT</source>
+        <translation>Set Defaults: puts every parameter of the tool back to its default value.</translation>
+    </message>
+    <message>
+        <source>SMART_COMMAND_MENU_HINT</source>
+        <translation>Selection commands: invert the selection or remove it.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>New selection</source>
+        <comment>SelectionTool</comment>
+        <translation>New selection</translation>
+    </message>
+    <message>
+        <source>Include to selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Include to selection</translation>
+    </message>
+    <message>
+        <source>Exclude from selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Exclude from selection</translation>
+    </message>
+    <message>
+        <source>Intersect with selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Intersect with selection</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_New_HINT</source>
+        <translation>New selection: the shape replaces the current selection. Drag a selected area to move the selection.</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Include_HINT</source>
+        <translation>Include to selection: the shape is added to the current selection (hold Shift).</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Exclude_HINT</source>
+        <translation>Exclude from selection: the shape is removed from the current selection (hold Alt).</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Intersect_HINT</source>
+        <translation>Intersect with selection: only the part of the selection inside the shape remains (hold Shift and Alt).</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Feather</translation>
+    </message>
+    <message>
+        <source>All_HINT_Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Feather: softens the edge of the new selection over this many pixels.</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Antialias</translation>
+    </message>
+    <message>
+        <source>Antialias_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Antialias: smooths the edge of the new selection.</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>From center</translation>
+    </message>
+    <message>
+        <source>From center_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>From center: the shape grows from the point where you press.</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>StyleBounds_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Style: draw the shape freely, with a fixed ratio of width to height, or at a fixed size.</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed ratio</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed size</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Width_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Width of the fixed ratio, or of the fixed size in pixels.</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Height_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Height of the fixed ratio, or of the fixed size in pixels.</translation>
+    </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>Empty layer data inadmissible</translation>
+    </message>
+</context>
 </TS>
