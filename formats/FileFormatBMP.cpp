@@ -64,15 +64,6 @@ Zenfa::CMM::cProfile::ptr_t chooseProfile(BmpFileStruct& bmp, int colorModel)
         Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(colorModel));
 }
 
-int screenResolution()
-{
-    ZenfaApplication* app = zenfaApp();
-    if (!app)
-        return 72;
-    return int(
-        app->settings(QStringLiteral("Units")).value(QStringLiteral("ScreenResolution"), 72.0).toDouble());
-}
-
 } // namespace
 
 QByteArray FileFormatBMP::GetFilterString()
@@ -273,7 +264,7 @@ bool FileFormatBMP::Save(FileSaveOptionsPtr& options, ProgressData* progress)
             CreateCodec(bmp, 1, bits);
         bmp.imageSize = 0;
 
-        double x = screenResolution();
+        double x = ScreenResolution();
         double y = x;
         double factor = 39.375;
         const Zenfa::Document::MetaData::ptr_t& metadata = options->metadata;

@@ -4,6 +4,8 @@
 #include "colour/ProfileRegistry.h"
 #include "formats/FileFormatError.h"
 #include "frame/ProgressData.h"
+#include "frame/SettingsGroup.h"
+#include "frame/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -30,6 +32,15 @@ void CheckImageSize(int64_t width, int64_t height)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     if (!ImageSizeAllowed(width, height))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
+}
+
+int ScreenResolution()
+{
+    ZenfaApplication* app = zenfaApp();
+    if (!app)
+        return 72;
+    return int(
+        app->settings(QStringLiteral("Units")).value(QStringLiteral("ScreenResolution"), 72.0).toDouble());
 }
 
 const QByteArray& SoftwareName()

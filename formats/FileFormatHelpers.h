@@ -40,6 +40,10 @@ QDateTime DateTimeFromTagText(const QString& text);
 QDate DateFromDigits(const QString& text);
 QTime TimeFromDigits(const QString& text);
 
+// The setting "ScreenResolution" of the group "Units" as whole dots per inch; 72 without an
+// application object or setting.
+int ScreenResolution();
+
 // "ZENFA " followed by the product name, in UTF-8: what writers store as the creating software.
 const QByteArray& SoftwareName();
 
