@@ -1,9 +1,12 @@
 // Hands the input to the JPEG format as a file: the probe, the full load with a preview, the
 // thumbnails at 100 and 400, the image information, the thumbnail sizes and the metadata load.
 // Every operation must answer by its result; any crash, hang or sanitizer report is a finding.
+// A small loaded image is saved again, metadata on, and the result must load; a failed save must
+// give a text.
 
 #include "document/MetaData.h"
 #include "formats/FileFormatJpeg.h"
+#include "formats/FileSaveOptionsBase.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -13,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 using namespace Zenfa::Document::FileFormat;
 
@@ -45,5 +49,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     format.GetThumbnailSizes(&buffer);
     Zenfa::Document::MetaData::ptr_t meta(new Zenfa::Document::MetaData());
     format.LoadMetaInfo(&buffer, meta);
+
+    if (plane.width() > 0 && plane.height() > 0 && int64_t(plane.width()) * plane.height() <= 4096) {
+        const int model = ColorModelOfChannels(plane.channels(0x1FFE) & 0x1FFE);
+        FileSaveOptionsPtr options = format.CreateSaveOptions(
+            model, plane.colorType(), Zenfa::ISize(plane.width(), plane.height()), 0x18, 0, QString());
+        format.ExportImage(options, plane, profile, metadata);
+        format.PrepareSaveImage(options);
+        QByteArray saved;
+        QBuffer out(&saved);
+        out.open(QIODevice::WriteOnly);
+        options->device = &out;
+        if (!format.Save(options, nullptr)) {
+            if (format.GetLastError().isEmpty())
+                std::abort();
+        } else {
+            out.close();
+            QBuffer again(&saved);
+            again.open(QIODevice::ReadOnly);
+            Zenfa::DataStorage::PixelPlane reloaded;
+            Zenfa::CMM::cProfile::ptr_t reloadedProfile;
+            Zenfa::Document::MetaData::ptr_t reloadedMetadata(new Zenfa::Document::MetaData());
+            if (!format.LoadPlane(&again, reloaded, reloadedProfile, reloadedMetadata, nullptr, nullptr))
+                std::abort();
+        }
+    }
     return 0;
 }
