@@ -1,5 +1,7 @@
 #include "formats/FileSaveOptionsJpeg.h"
 
+#include "formats/SaveOptionsJpeg.h"
+
 #include <algorithm>
 
 namespace Zenfa::Document::FileFormat {
@@ -18,7 +20,8 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(FileFormatBase* format, int colorModel,
     SetUsedAlpha(false);
     ReadSettings();
     colorSpace = colorModel == 1 ? 1 : colorModel == 3 ? 4 : 2;
-    (void)makeWidget;
+    if (makeWidget)
+        widget = new SaveOptionsJpeg(this);
 }
 
 FileSaveOptionsJpeg::~FileSaveOptionsJpeg()

@@ -1,5 +1,7 @@
 #include "formats/FileSaveOptionsPNG.h"
 
+#include "formats/SaveOptionsPNG.h"
+
 #include <algorithm>
 
 namespace Zenfa::Document::FileFormat {
@@ -17,7 +19,8 @@ FileSaveOptionsPNG::FileSaveOptionsPNG(FileFormatBase* format, int, int dataType
 {
     ReadSettings();
     bitDepth = dataType == -2 ? 16 : 8;
-    (void)makeWidget;
+    if (makeWidget)
+        widget = new SaveOptionsPNG(this);
 }
 
 FileSaveOptionsPNG::~FileSaveOptionsPNG()
