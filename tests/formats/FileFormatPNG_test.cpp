@@ -1513,3 +1513,25 @@ TEST(PngSave, IndependentCheckersAcceptTheFiles)
             EXPECT_EQ(QByteArray::fromStdString(icc.out), builtIn("*sRGB"));
         }
 }
+
+TEST(PngSave, RegistryLoadsA16BitRgbaFileWithItsSamples)
+{
+    SaveRequest r;
+    r.set = 0x201C;
+    r.depth = 16;
+    r.w = 19;
+    r.h = 11;
+    const Saved s = savePng(r, 77);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("deep.png");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(s.bytes);
+    f.close();
+    FileFormatManager registry;
+    PixelPlane plane;
+    ASSERT_TRUE(registry.LoadImage(path, &plane)) << registry.GetLastError().toStdString();
+    EXPECT_EQ(plane.channelType(0), -2);
+    EXPECT_EQ(pixels(plane), s.samples);
+}

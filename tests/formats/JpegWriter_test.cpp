@@ -6,6 +6,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileFormatJpeg.h"
+#include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptionsJpeg.h"
 #include "formats/JpegFileStruct.h"
 #include "frame/ProgressData.h"
@@ -568,3 +569,80 @@ TEST_F(JpegWriterTest, MarkerWritersAtTheirLimits)
 }
 
 } // namespace
+
+namespace {
+
+// Saved as a caller saves (record, export, preparation, Save) to a file, then loaded through the
+// format registry.
+PixelPlane throughRegistry(const QString& path, const QByteArray& bytes, Zenfa::CMM::cProfile::ptr_t* profile)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    FileFormatManager registry;
+    PixelPlane plane;
+    EXPECT_TRUE(registry.LoadImage(path, &plane)) << registry.GetLastError().toStdString();
+    if (profile)
+        *profile = plane.profile();
+    return plane;
+}
+
+} // namespace
+
+TEST_F(JpegWriterTest, RegistryLoadsWhatWasSaved)
+{
+    ensureApplication();
+    // An RGBA image: transparent red over the left half, opaque blue on the right; saved as JPEG
+    // it is flattened on white.
+    const int w = 32, h = 16;
+    PixelPlane image(0x201C, -1, ISize(w, h), nullptr);
+    const PixelFormat rgba(0x201C, -1);
+    std::vector<uint8_t> row(size_t(w) * 4);
+    for (int x = 0; x < w; ++x) {
+        const bool left = x < w / 2;
+        const uint8_t px[4] = {uint8_t(left ? 255 : 0), 0, uint8_t(left ? 0 : 255), uint8_t(left ? 0 : 255)};
+        std::copy(px, px + 4, row.begin() + x * 4);
+    }
+    for (int y = 0; y < h; ++y)
+        Zenfa::DataStorage::tSetData<PixelPlane>(image, IRect(0, y, w, y + 1), row.data(), unsigned(w * 4),
+                                                 rgba);
+    FileFormatJpeg format;
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, ISize(w, h), 0x1C, 0, QString());
+    dynamic_cast<FileSaveOptionsJpeg*>(options.get())->Quality = 100;
+    options->UpdateLostFeatures();
+    EXPECT_EQ(options->lostFeatures & 0x02, 0x02u);
+    format.ExportImage(options, image, {}, {});
+    format.PrepareSaveImage(options);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    options->device = &buffer;
+    ASSERT_TRUE(format.Save(options, nullptr)) << format.GetLastError().toStdString();
+    const PixelPlane loaded = throughRegistry(path("flat.jpg"), bytes, nullptr);
+    ASSERT_EQ(loaded.size(), ISize(w, h));
+    const PixelFormat rgb(0x1C, -1);
+    std::vector<uint8_t> back(size_t(w) * 3);
+    Zenfa::DataStorage::tGetData<PixelPlane>(loaded, IRect(0, h / 2, w, h / 2 + 1), back.data(),
+                                             unsigned(w * 3), rgb);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(back[size_t(2) * 3 + c], 255, 3) << c;                  // white where transparent
+        EXPECT_NEAR(back[size_t(w - 3) * 3 + c], c == 2 ? 255 : 0, 3) << c; // blue where opaque
+    }
+
+    // A CMYK JPEG keeps its profile.
+    const auto cmykProfile = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile("*CMYK");
+    SaveRequest r;
+    r.set = 0x1E0;
+    r.imageProfile = cmykProfile;
+    const Saved cmyk = save(r);
+    ASSERT_TRUE(cmyk.ok) << cmyk.error.toStdString();
+    Zenfa::CMM::cProfile::ptr_t profile;
+    const PixelPlane cmykPlane = throughRegistry(path("cmyk.jpg"), cmyk.bytes, &profile);
+    EXPECT_EQ(cmykPlane.channels(0x1FFE) & 0x1FFE, 0x1E0u);
+    ASSERT_TRUE(profile);
+    QBuffer a, b;
+    ASSERT_TRUE(profile->SaveToDevice(&a));
+    ASSERT_TRUE(cmykProfile->SaveToDevice(&b));
+    EXPECT_EQ(a.data(), b.data());
+}
