@@ -43,6 +43,20 @@ int ScreenResolution()
         app->settings(QStringLiteral("Units")).value(QStringLiteral("ScreenResolution"), 72.0).toDouble());
 }
 
+bool StdResolution(const Zenfa::Document::MetaData::ptr_t& metadata, double& x, double& y, uint32_t& unit)
+{
+    if (!metadata || !metadata->HasSection("/STD"))
+        return false;
+    const auto& standard = metadata->FindSection("/STD");
+    if (!standard || !standard->HasKey("XResolution") || !standard->HasKey("YResolution") ||
+        !standard->HasKey("ResolutionUnit"))
+        return false;
+    x = standard->GetValue("XResolution").toDouble();
+    y = standard->GetValue("YResolution").toDouble();
+    unit = standard->GetValue("ResolutionUnit").toUInt();
+    return true;
+}
+
 const QByteArray& SoftwareName()
 {
     static const QByteArray name = QByteArray("ZENFA ") + productName().toUtf8();

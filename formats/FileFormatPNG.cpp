@@ -234,19 +234,12 @@ bool FileFormatPNG::Save(FileSaveOptionsPtr& options, ProgressData* progress)
         png.WriteTime();
         png.WriteSoftware();
         if (record->Resolution) {
-            double x = ScreenResolution() / 0.0254;
-            double y = x;
-            const Zenfa::Document::MetaData::ptr_t& metadata = record->metadata;
-            if (metadata && metadata->HasSection("/STD")) {
-                const auto& standard = metadata->FindSection("/STD");
-                if (standard && standard->HasKey("XResolution") && standard->HasKey("YResolution") &&
-                    standard->HasKey("ResolutionUnit")) {
-                    const double factor =
-                        standard->GetValue("ResolutionUnit").toUInt() == 2 ? 1.0 / 0.0254 : 100.0;
-                    x = standard->GetValue("XResolution").toDouble() * factor;
-                    y = standard->GetValue("YResolution").toDouble() * factor;
-                }
-            }
+            double x = ScreenResolution(), y = x;
+            uint32_t unit = 2;
+            StdResolution(record->metadata, x, y, unit);
+            const double factor = unit == 2 ? 1.0 / 0.0254 : 100.0;
+            x *= factor;
+            y *= factor;
             png.WriteResolution(pixelsPerMetre(x), pixelsPerMetre(y));
         }
         Zenfa::CMM::cProfile::ptr_t profile = embedProfile ? image.profile() : Zenfa::CMM::cProfile::ptr_t();

@@ -308,12 +308,7 @@ bool FileFormatJpeg::Save(FileSaveOptionsPtr& options, ProgressData* progress)
         Zenfa::Document::MetaDataSection::ptr_t standard;
         if (metadata && metadata->HasSection("/STD"))
             standard = metadata->FindSection("/STD");
-        if (standard && standard->HasKey("XResolution") && standard->HasKey("YResolution") &&
-            standard->HasKey("ResolutionUnit")) {
-            x = standard->GetValue("XResolution").toDouble();
-            y = standard->GetValue("YResolution").toDouble();
-            unit = standard->GetValue("ResolutionUnit").toUInt();
-        }
+        StdResolution(metadata, x, y, unit);
         c->density_unit = unit == 2 ? 1 : 2;
         c->X_density = density(x);
         c->Y_density = density(y);

@@ -33,6 +33,13 @@ constexpr uint32_t PngChunkType(const char (&name)[5])
            uint32_t(uint8_t(name[2])) << 8 | uint32_t(uint8_t(name[3]));
 }
 
+// The seven Adam7 passes: first row and column, then their steps.
+struct PngPass {
+    uint32_t row, column, rowStep, columnStep;
+};
+inline constexpr PngPass PngAdam7Passes[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                                              {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+
 // The largest inflated iCCP profile accepted; a larger one leaves the image without an embedded
 // profile, like a corrupt one.
 constexpr int64_t MaxPngProfileBytes = int64_t(16) << 20;

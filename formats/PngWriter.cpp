@@ -24,12 +24,6 @@ using Zenfa::DataStorage::ProgressData;
 
 namespace {
 
-struct Pass {
-    uint32_t row, column, rowStep, columnStep;
-};
-constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
-                            {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
-
 void put32(QByteArray& bytes, uint32_t v)
 {
     const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -181,7 +175,7 @@ void PngFileStruct::writeImage(const PixelPlane& plane, bool alpha, int32_t leve
             }
             priorRow.clear();
         } else {
-            for (const Pass& p : kAdam7) {
+            for (const PngPass& p : PngAdam7Passes) {
                 if (p.row >= height || p.column >= width)
                     continue;
                 for (uint32_t y = p.row; y < height; y += p.rowStep) {

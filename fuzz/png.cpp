@@ -6,7 +6,7 @@
 
 #include "document/MetaData.h"
 #include "formats/FileFormatPNG.h"
-#include "formats/FileSaveOptionsBase.h"
+#include "fuzz/SaveAgain.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -46,31 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Zenfa::Document::MetaData::ptr_t more(new Zenfa::Document::MetaData());
     format.LoadMetaInfo(&buffer, more);
 
-    if (plane.width() > 0 && plane.height() > 0 && int64_t(plane.width()) * plane.height() <= 4096) {
-        const int model = (plane.channels(0x1FFE) & 0x1FFE) == 0x2 ? 1 : 2;
-        FileSaveOptionsPtr options = format.CreateSaveOptions(
-            model, plane.colorType(), Zenfa::ISize(plane.width(), plane.height()), 0x1C, 0, QString());
-        plane.setProfile(profile);
-        format.ExportImage(options, plane, profile, metadata);
-        format.PrepareSaveImage(options);
-        QByteArray saved;
-        QBuffer out(&saved);
-        out.open(QIODevice::WriteOnly);
-        options->device = &out;
-        if (!format.Save(options, nullptr)) {
-            if (format.GetLastError().isEmpty())
-                abort();
-        } else {
-            out.close();
-            QBuffer again(&saved);
-            again.open(QIODevice::ReadOnly);
-            Zenfa::DataStorage::PixelPlane reloaded;
-            Zenfa::CMM::cProfile::ptr_t reloadedProfile;
-            Zenfa::Document::MetaData::ptr_t reloadedMetadata(new Zenfa::Document::MetaData());
-            if (!format.LoadPlane(&again, reloaded, reloadedProfile, reloadedMetadata, nullptr, nullptr) ||
-                reloaded.size() != plane.size())
-                abort();
-        }
-    }
+    fuzz::saveAgain(format, plane, profile, metadata, 0x1C, true);
     return 0;
 }
