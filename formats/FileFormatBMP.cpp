@@ -64,15 +64,6 @@ Zenfa::CMM::cProfile::ptr_t chooseProfile(BmpFileStruct& bmp, int colorModel)
         Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(colorModel));
 }
 
-int screenResolution()
-{
-    ZenfaApplication* app = zenfaApp();
-    if (!app)
-        return 72;
-    return int(
-        app->settings(QStringLiteral("Units")).value(QStringLiteral("ScreenResolution"), 72.0).toDouble());
-}
-
 } // namespace
 
 QByteArray FileFormatBMP::GetFilterString()
@@ -273,19 +264,12 @@ bool FileFormatBMP::Save(FileSaveOptionsPtr& options, ProgressData* progress)
             CreateCodec(bmp, 1, bits);
         bmp.imageSize = 0;
 
-        double x = screenResolution();
+        double x = ScreenResolution();
         double y = x;
         double factor = 39.375;
-        const Zenfa::Document::MetaData::ptr_t& metadata = options->metadata;
-        if (metadata && metadata->HasSection("/STD")) {
-            const auto& standard = metadata->FindSection("/STD");
-            if (standard && standard->HasKey("XResolution") && standard->HasKey("YResolution") &&
-                standard->HasKey("ResolutionUnit")) {
-                x = standard->GetValue("XResolution").toDouble();
-                y = standard->GetValue("YResolution").toDouble();
-                factor = standard->GetValue("ResolutionUnit").toUInt() == 2 ? 39.375 : 100.0;
-            }
-        }
+        uint32_t unit = 2;
+        if (StdResolution(options->metadata, x, y, unit))
+            factor = unit == 2 ? 39.375 : 100.0;
         // Truncated toward zero. Metadata values the field cannot hold (negative, NaN, beyond 32
         // bits) are cut to its range instead of converting to an undefined value.
         auto perMetre = [](double value) {

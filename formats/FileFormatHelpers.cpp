@@ -4,6 +4,8 @@
 #include "colour/ProfileRegistry.h"
 #include "formats/FileFormatError.h"
 #include "frame/ProgressData.h"
+#include "frame/SettingsGroup.h"
+#include "frame/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -30,6 +32,29 @@ void CheckImageSize(int64_t width, int64_t height)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     if (!ImageSizeAllowed(width, height))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
+}
+
+int ScreenResolution()
+{
+    ZenfaApplication* app = zenfaApp();
+    if (!app)
+        return 72;
+    return int(
+        app->settings(QStringLiteral("Units")).value(QStringLiteral("ScreenResolution"), 72.0).toDouble());
+}
+
+bool StdResolution(const Zenfa::Document::MetaData::ptr_t& metadata, double& x, double& y, uint32_t& unit)
+{
+    if (!metadata || !metadata->HasSection("/STD"))
+        return false;
+    const auto& standard = metadata->FindSection("/STD");
+    if (!standard || !standard->HasKey("XResolution") || !standard->HasKey("YResolution") ||
+        !standard->HasKey("ResolutionUnit"))
+        return false;
+    x = standard->GetValue("XResolution").toDouble();
+    y = standard->GetValue("YResolution").toDouble();
+    unit = standard->GetValue("ResolutionUnit").toUInt();
+    return true;
 }
 
 const QByteArray& SoftwareName()

@@ -5,6 +5,7 @@
 // name writers store. No state is kept between calls.
 
 #include "colour/cProfile.h"
+#include "document/MetaData.h"
 #include "pixels/ColorConversion.h"
 
 #include <QByteArray>
@@ -39,6 +40,15 @@ void CheckImageSize(int64_t width, int64_t height);
 QDateTime DateTimeFromTagText(const QString& text);
 QDate DateFromDigits(const QString& text);
 QTime TimeFromDigits(const QString& text);
+
+// The setting "ScreenResolution" of the group "Units" as whole dots per inch; 72 without an
+// application object or setting.
+int ScreenResolution();
+
+// The resolution a writer stores: true with the values when the metadata's section "/STD" holds
+// all three keys "XResolution", "YResolution" and "ResolutionUnit"; false (outputs unchanged)
+// otherwise.
+bool StdResolution(const Zenfa::Document::MetaData::ptr_t& metadata, double& x, double& y, uint32_t& unit);
 
 // "ZENFA " followed by the product name, in UTF-8: what writers store as the creating software.
 const QByteArray& SoftwareName();

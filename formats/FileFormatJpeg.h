@@ -2,7 +2,8 @@
 // JPEG pictures, read through the JPEG stream (libjpeg): pixels turned upright by the file's
 // orientation, the colour profile (EXIF, then the APP2 chunks, then the default of the colour
 // model), comments, XMP, the JFIF resolution, previews and thumbnails decoded at reduced scale.
-// Saving stays with the common body until the writer exists.
+// Saving writes baseline JPEG at 4:4:4 with optimised tables, JFIF density, EXIF with a
+// thumbnail, XMP, IPTC and always an ICC profile.
 
 #include "formats/QtReaderFormat.h"
 
@@ -27,14 +28,23 @@ public:
     uint32_t GetMaxDimension() override { return 65535; }
     int GetFormatId() override { return 3; }
 
-    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
-                   Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
-                   Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                   Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                   QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
     bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
     bool GetImageInfo(QIODevice* device, ImageInfo* info) override;
     QList<QSize> GetThumbnailSizes(QIODevice* device) override;
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
+
+    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
+                                         uint32_t lost, const QString& settingsGroup) override;
+    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
+                                                   uint32_t available, uint32_t lost,
+                                                   const QString& settingsGroup) override;
+    // Planes not 8-bit ("Unsupported bit depth!") or not exactly gray, RGB or CMYK ("Unsupported
+    // color space!") are refused before anything is written.
+    bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
 
     // The scale denominator (1, 2, 4, 8) of a reduced decode of a width x height image for a
     // picture of about limit pixels per side.
@@ -60,5 +70,9 @@ private:
                             Zenfa::CMM::cProfile::ptr_t& profile);
     static int ColorModelOf(const JpegFileStruct& jpeg);
 };
+
+// The JPEG bytes of the EXIF thumbnail: the image at most 256 pixels on its longer side,
+// flattened on white, RGB at quality 90.
+QByteArray MakeExifThumbnail(const Zenfa::DataStorage::PixelPlane& image);
 
 } // namespace Zenfa::Document::FileFormat

@@ -3,13 +3,16 @@
 #include "colour/ProfileRegistry.h"
 #include "document/Scriptable.h"
 #include "formats/FileFormatHelpers.h"
-#include "formats/FileSaveOptionsBase.h"
+#include "formats/FileSaveOptionsPNG.h"
 #include "formats/PngFileStruct.h"
 #include "pixels/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 
+#include <QDateTime>
 #include <QIODevice>
 #include <QImage>
+
+#include <algorithm>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -157,23 +160,101 @@ bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
     });
 }
 
-FileSaveOptionsPtr FileFormatPNG::CreateSaveOptions(int, int, const ISize&, uint32_t available, uint32_t lost,
+FileSaveOptionsPtr FileFormatPNG::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
+                                                    uint32_t available, uint32_t lost,
                                                     const QString& settingsGroup)
 {
-    return FileSaveOptionsPtr(new FileSaveOptionsBase(this, available, lost, settingsGroup));
+    return FileSaveOptionsPtr(
+        new FileSaveOptionsPNG(this, colorModel, dataType, size, available, lost, settingsGroup, false));
 }
 
 FileSaveOptionsPtr FileFormatPNG::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
                                                               uint32_t available, uint32_t lost,
                                                               const QString& settingsGroup)
 {
-    return CreateSaveOptions(colorModel, dataType, size, available, lost, settingsGroup);
+    return FileSaveOptionsPtr(
+        new FileSaveOptionsPNG(this, colorModel, dataType, size, available, lost, settingsGroup, true));
 }
 
-bool FileFormatPNG::Save(FileSaveOptionsPtr&, ProgressData*)
+namespace {
+
+// Pixels per metre, rounded half away from zero; values the field cannot hold are cut to its
+// range (not a number gives 0).
+uint32_t pixelsPerMetre(double value)
 {
-    m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
-    return false;
+    if (!(value > 0.0))
+        return 0;
+    const double rounded = value + 0.5;
+    return rounded >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(rounded);
+}
+
+} // namespace
+
+bool FileFormatPNG::Save(FileSaveOptionsPtr& options, ProgressData* progress)
+{
+    return Guarded("FileFormatPNG", "Save", LogCatch::Yes, [&] {
+        const auto* record = dynamic_cast<const FileSaveOptionsPNG*>(options.get());
+        if (!record || !record->device)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+        const uint32_t used = record->usedFeatures & record->availableFeatures;
+        const bool alpha = (used & 0x04) != 0;
+        const bool embedProfile = (used & 0x08) != 0;
+        const PixelPlane& image = record->plane;
+
+        const Zenfa::DataStorage::ChannelSet colour = image.channels(alpha ? 0x1FFFE : 0x1FFE) & 0x1FFE;
+        uint32_t colorModel = 0;
+        uint8_t colorType = 0;
+        if (colour == 0x2) {
+            colorModel = 1;
+            colorType = alpha ? 4 : 0;
+        } else if (colour == 0x1C) {
+            colorModel = 2;
+            colorType = alpha ? 6 : 2;
+        } else {
+            m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
+            return false;
+        }
+        // PNG sides are 31-bit and at least 1.
+        if (image.width() <= 0 || image.height() <= 0)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+
+        PngFileStruct png(record->device);
+        png.width = uint32_t(image.width());
+        png.height = uint32_t(image.height());
+        png.bitDepth = uint8_t(record->bitDepth == 16 ? 16 : 8);
+        png.colorModel = colorModel;
+        png.colorType = colorType;
+        png.compressionMethod = 0;
+        png.filterMethod = 0;
+        png.interlaceMethod = record->Interlaced ? 1 : 0;
+        png.channelCount = uint8_t((colorModel == 1 ? 1 : 3) + (alpha ? 1 : 0));
+
+        png.WriteHeader();
+        png.dateTime = QDateTime::currentDateTime();
+        png.WriteTime();
+        png.WriteSoftware();
+        if (record->Resolution) {
+            double x = ScreenResolution(), y = x;
+            uint32_t unit = 2;
+            StdResolution(record->metadata, x, y, unit);
+            const double factor = unit == 2 ? 1.0 / 0.0254 : 100.0;
+            x *= factor;
+            y *= factor;
+            png.WriteResolution(pixelsPerMetre(x), pixelsPerMetre(y));
+        }
+        Zenfa::CMM::cProfile::ptr_t profile = embedProfile ? image.profile() : Zenfa::CMM::cProfile::ptr_t();
+        if (!profile)
+            profile = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(
+                Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(int(colorModel)));
+        png.WriteProfile(profile);
+        const int32_t level = int32_t(std::min<uint32_t>(record->Compression, 9));
+        if (png.bitDepth == 16)
+            png.WriteImage16(image, alpha, level, progress);
+        else
+            png.WriteImage8(image, alpha, level, progress);
+        png.WriteEnd();
+        return true;
+    });
 }
 
 } // namespace Zenfa::Document::FileFormat

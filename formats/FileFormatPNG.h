@@ -34,7 +34,9 @@ public:
     FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
                                                    uint32_t available, uint32_t lost,
                                                    const QString& settingsGroup) override;
-    // Writing comes with the PNG writer; until then a save fails with "Bad File Format".
+    // Signature, IHDR, tIME, tEXt "Software", pHYs (when the record asks), iCCP, IDAT, IEND.
+    // Planes neither gray nor RGB fail with "Unsupported color space!" before anything is
+    // written.
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
 };
 

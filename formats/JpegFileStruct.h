@@ -8,6 +8,7 @@
 // with the message, and the guard throws FileFormatError with that text. Library warnings keep
 // the standard manager's behaviour (the first one goes to stderr, later ones are counted).
 
+#include "document/MetaData.h"
 #include "formats/BaseReadWrite.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -28,6 +30,9 @@ class ProgressData;
 } // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document::FileFormat {
+
+class ContainerNode;
+using ContainerNodePtr = std::shared_ptr<ContainerNode>;
 
 // The input side libjpeg sees; positions are relative to the start of the JPEG data.
 class MyJpegSourceMgr {
@@ -69,7 +74,9 @@ public:
 
 class ExternalJpegSourceMgr : public MyJpegSourceMgr {
 public:
-    ExternalJpegSourceMgr(BaseReadWrite* stream, uint32_t baseOffset) : Stream(stream), BaseOffset(baseOffset) {}
+    ExternalJpegSourceMgr(BaseReadWrite* stream, uint32_t baseOffset) : Stream(stream), BaseOffset(baseOffset)
+    {
+    }
     bool Seek(int64_t position) override;
     int64_t GetPos() override;
     int64_t ReadData(void* buffer, int64_t size) override;
@@ -105,8 +112,30 @@ public:
     unsigned GetHeight() const;
     // Decodes at 1/denominator into a new 8-bit plane (gray, RGB or CMYK inverted, alpha 255 when
     // asked) swapped into plane, then turned by the orientation.
-    void ReadPlane(Zenfa::DataStorage::PixelPlane& plane, unsigned denominator, bool alpha, uint16_t orientation,
-                   Zenfa::DataStorage::ProgressData* progress);
+    void ReadPlane(Zenfa::DataStorage::PixelPlane& plane, unsigned denominator, bool alpha,
+                   uint16_t orientation, Zenfa::DataStorage::ProgressData* progress);
+
+    // Compress side, in this order: the caller sets image_width, image_height, input_components
+    // and in_color_space; SetDefaults; other fields and SetQuality; StartCompress; the marker
+    // writers; WriteScanlines until every row is written; FinishCompress.
+    void SetDefaults();
+    // Baseline quantisation at quality, and no chroma subsampling.
+    void SetQuality(int quality);
+    void StartCompress(bool writeAllTables);
+    // The TIFF-structured EXIF block (header, IFD0 with its sub-directories, IFD1), in this
+    // object's byte order, appended to output.
+    void BuildExifBlock(const ContainerNodePtr& ifd0, const ContainerNodePtr& ifd1, BaseReadWrite& output);
+    // APP1 "Exif"; a block over 65530 bytes is left out.
+    void WriteExif(const ContainerNodePtr& ifd0, const ContainerNodePtr& ifd1);
+    // APP1 XMP of the section "XMP" key "XMLPacket", when it holds 1 to 65503 bytes.
+    void WriteXmp(const Zenfa::Document::MetaData::ptr_t& metadata);
+    // APP13 "Photoshop 3.0" with the IPTC records in resource 0x0404; nothing without records.
+    void WriteIptc(const Zenfa::Document::MetaData::ptr_t& metadata);
+    // APP2 "ICC_PROFILE" chunks of at most 65519 bytes; false (nothing written) for an empty
+    // profile or one needing more than 255 chunks.
+    bool WriteIccProfile(const uint8_t* bytes, int64_t length);
+    unsigned WriteScanlines(uint8_t** rows, unsigned count);
+    void FinishCompress();
 
     int64_t GetPos() override;
     bool Seek(int64_t position) override;
@@ -115,10 +144,7 @@ public:
     // Runs work (which calls the library) under the jump point; a fatal error inside throws
     // FileFormatError with the library's message. Work must keep no objects with destructors
     // alive across library calls.
-    template <class Work> void Guarded(Work&& work)
-    {
-        runGuarded(&invoke<Work>, &work);
-    }
+    template <class Work> void Guarded(Work&& work) { runGuarded(&invoke<Work>, &work); }
 
     jpeg_decompress_struct* Decompressor() const { return m_decompressor; }
     jpeg_compress_struct* Compressor() const { return m_compressor; }

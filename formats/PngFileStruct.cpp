@@ -316,11 +316,11 @@ bool PngFileStruct::ReadTime()
     readCrc(data, 7, crc);
     if (!storedCrcMatches(crc))
         return false;
-    const QDateTime time(QDate(be16(data), data[2], data[3]), QTime(data[4], data[5], data[6], 0),
-                         Qt::LocalTime);
+    // tIME holds UTC; the moment is handed on in local time.
+    const QDateTime time(QDate(be16(data), data[2], data[3]), QTime(data[4], data[5], data[6], 0), Qt::UTC);
     if (!time.isValid())
         return false;
-    dateTime = time;
+    dateTime = time.toLocalTime();
     return true;
 }
 
@@ -486,6 +486,8 @@ int64_t PngProxy::WriteData(const void* buffer, int64_t size)
 {
     if (size <= 0)
         return 0;
+    if (m_discarding)
+        return size;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     if (m_writeBuffer.empty())
         m_crc = typeCrc(kIDAT);
@@ -499,8 +501,14 @@ int64_t PngProxy::WriteData(const void* buffer, int64_t size)
 
 void PngProxy::FinishData()
 {
-    if (!m_writeBuffer.empty())
+    if (!m_writeBuffer.empty() && !m_discarding)
         writeChunk(nullptr, 0);
+}
+
+void PngProxy::DiscardData()
+{
+    m_writeBuffer.clear();
+    m_discarding = true;
 }
 
 } // namespace Zenfa::Document::FileFormat

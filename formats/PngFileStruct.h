@@ -9,6 +9,7 @@
 #include "colour/cProfile.h"
 #include "formats/BaseReadWrite.h"
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include <array>
@@ -31,6 +32,13 @@ constexpr uint32_t PngChunkType(const char (&name)[5])
     return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
            uint32_t(uint8_t(name[2])) << 8 | uint32_t(uint8_t(name[3]));
 }
+
+// The seven Adam7 passes: first row and column, then their steps.
+struct PngPass {
+    uint32_t row, column, rowStep, columnStep;
+};
+inline constexpr PngPass PngAdam7Passes[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                                              {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
 
 // The largest inflated iCCP profile accepted; a larger one leaves the image without an embedded
 // profile, like a corrupt one.
@@ -61,6 +69,29 @@ public:
     // stream could not deliver the whole row, row then unchanged.
     bool ReadRow8(uint8_t* row, uint32_t length);
     bool ReadRow16(uint16_t* row, uint32_t samples);
+
+    // Writing rows: the filter of the lowest byte entropy (the lower type among equals), applied
+    // and deflated through the codec with its type byte; priorRow then holds this row. priorRow
+    // must be emptied before the first row of an image and of each Adam7 pass. 16-bit samples are
+    // written in the stream's byte order.
+    int64_t WriteRow8(const uint8_t* row, uint32_t length);
+    int64_t WriteRow16(const uint16_t* row, uint32_t samples);
+
+    // Chunk writers, each at the current position (WriteHeader also writes the signature).
+    void WriteHeader();
+    // tIME of dateTime, in UTC as the PNG standard asks.
+    void WriteTime();
+    void WriteSoftware();
+    void WriteResolution(uint32_t x, uint32_t y);
+    // iCCP named after the profile's description (Latin-1, at most 79 bytes, "P" when empty);
+    // nothing when the profile cannot be serialised or compressed.
+    void WriteProfile(const Zenfa::CMM::cProfile::ptr_t& profile);
+    void WriteEnd();
+    // All IDAT chunks of the plane's rows, plain or Adam7 as interlaceMethod says.
+    void WriteImage8(const Zenfa::DataStorage::PixelPlane& plane, bool alpha, int32_t level,
+                     Zenfa::DataStorage::ProgressData* progress);
+    void WriteImage16(const Zenfa::DataStorage::PixelPlane& plane, bool alpha, int32_t level,
+                      Zenfa::DataStorage::ProgressData* progress);
 
     // Decode drivers: every f-th pixel of every f-th row into plane; or the whole image into plane
     // and, in the same pass, a reduction whose larger side stays at least limit into preview.
@@ -118,6 +149,14 @@ private:
     bool storedCrcMatches(uint32_t crc);
     void checkCrc(uint32_t crc);
 
+    void sizeCandidates(uint32_t length);
+    // Fills the candidate rows of row and returns the winning filter type.
+    int chooseFilter(const uint8_t* row, uint32_t length, uint32_t d);
+    void writeChunk(uint32_t type, const QByteArray& data);
+    template <class Sample>
+    void writeImage(const Zenfa::DataStorage::PixelPlane& plane, bool alpha, int32_t level,
+                    Zenfa::DataStorage::ProgressData* progress);
+
     template <int Depth>
     void convertRows(Zenfa::DataStorage::PixelPlane* full, Zenfa::DataStorage::PixelPlane& out, uint32_t f,
                      bool alpha, Zenfa::DataStorage::ProgressData* progress);
@@ -136,6 +175,9 @@ public:
     int64_t WriteData(const void* buffer, int64_t size) override;
     // Writes the pending bytes as a last IDAT chunk; nothing when none are pending.
     void FinishData();
+    // Drops the pending bytes and every later write: after a failed save nothing more reaches
+    // the device.
+    void DiscardData();
 
 private:
     void writeChunk(const uint8_t* tail, int64_t tailSize);
@@ -145,6 +187,7 @@ private:
     uint32_t m_remaining = 0;
     uint32_t m_crc = 0;
     std::vector<uint8_t> m_writeBuffer;
+    bool m_discarding = false;
 };
 
 } // namespace Zenfa::Document::FileFormat

@@ -22,12 +22,6 @@ using Zenfa::DataStorage::ProgressData;
 
 namespace {
 
-struct Pass {
-    uint32_t row, column, rowStep, columnStep;
-};
-constexpr Pass kPasses[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
-                             {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
-
 uint32_t passesFor(uint32_t f)
 {
     return f >= 8 ? 1 : f >= 4 ? 3 : f >= 2 ? 5 : 7;
@@ -248,7 +242,7 @@ void PngFileStruct::convertRows(PixelPlane* full, PixelPlane& out, uint32_t f, b
         const uint32_t passes = preview ? 7 : passesFor(f);
         const uint32_t scale = preview ? 1 : f;
         for (uint32_t p = 0; p < passes; ++p) {
-            const Pass& pass = kPasses[p];
+            const PngPass& pass = PngAdam7Passes[p];
             if (pass.row >= height || pass.column >= width)
                 continue;
             std::fill(fileRow.begin(), fileRow.end(), 0);

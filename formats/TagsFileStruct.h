@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <set>
+#include <vector>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -74,6 +75,33 @@ public:
     // The document's section "IPTC" as a record block; empty when there is nothing to write.
     static QByteArray WriteIPTC(const Zenfa::Document::MetaData::ptr_t& metadata);
 
+    // Writes the directory, its values and its sub-directories ("EXIF", "GPS", "Interoperability",
+    // "SubIFD"n) at the end of destination, in destination's byte order, as one write. Offsets are
+    // absolute positions in destination. offsetPositions receives the position of every field
+    // holding an offset, nextPosition that of the directory's next-directory field (written 0).
+    // The result is the number of entries; 0 means nothing was written and the outputs are
+    // unchanged. Stream errors are not caught.
+    static int WriteIFD(const ContainerNodePtr& directory, BaseReadWrite& destination,
+                        std::vector<int32_t>& offsetPositions, int32_t& nextPosition);
+    // WriteIFD that also reports where the first strip or tile offset (273, 324) and byte count
+    // (279, 325) values stand. The caller sets both to 0; each comes from wherever its own
+    // values went, inside its entry or in the value area.
+    static int WriteTiffIFD(const ContainerNodePtr& directory, BaseReadWrite& destination,
+                            std::vector<int32_t>& offsetPositions, int32_t& nextPosition,
+                            int32_t& dataOffsetsPosition, int32_t& byteCountsPosition);
+    // Appends the 12-byte entry of a prepared node to entries; values longer than the entry's
+    // field go to values, the field then holding values' size before them. The result is the
+    // field's position in entries when it holds such an offset, 0 otherwise.
+    static int32_t WriteIFDEntry(const DataNodePtr& prepared, BaseReadWrite& entries,
+                                 BaseReadWrite& values);
+    // Writes the pointer entry of a child directory assembled in child (its own offset positions
+    // in childOffsets) and appends the child's bytes to values, recording the child's offset
+    // positions, now relative to values, in valueOffsets. The pointer field's position in entries,
+    // or 0 when the name has no pointer tag (the child is dropped).
+    static int32_t WriteSubIFDPointer(const QByteArray& childName, BaseReadWrite& child,
+                                      const std::vector<int32_t>& childOffsets, BaseReadWrite& entries,
+                                      BaseReadWrite& values, std::vector<int32_t>& valueOffsets);
+
 protected:
     // The child of parent called name, named and added when it is missing or empty.
     static ContainerNodePtr childContainer(const ContainerNodePtr& parent, const QByteArray& name);
@@ -94,5 +122,27 @@ private:
 void SetIptcDatasetName(const DataNodePtr& node);
 // The record and dataset of a writable IPTC name.
 bool FindIptcDataset(const QByteArray& name, uint8_t& record, uint8_t& dataset);
+
+namespace TiffTags {
+struct TagDefinition;
+}
+
+// Fills target from source for writing when source's name is a row of the table: the row's
+// "Id", field type and count, and the values converted to that type. False for other names and
+// for rows whose type mask has no written form.
+bool PrepareTagForWrite(const DataNodePtr& source, const DataNodePtr& target,
+                        const TiffTags::TagDefinition* table, int count);
+
+struct Rational {
+    int32_t numerator = 0;
+    int32_t denominator = 1;
+};
+// A fraction within a millionth of the value. Never a zero denominator: not-a-number gives 0/1,
+// magnitudes of 2^31 or more +-2147483647/1, and the search stops before 32-bit overflow.
+Rational DoubleToRational(double value);
+
+// Byte index of value 0 as bytes, unsigned or signed; 0 beyond its end.
+uint8_t ValueByteAt(const DataNodePtr& node, int index);
+int8_t ValueSignedByteAt(const DataNodePtr& node, int index);
 
 } // namespace Zenfa::Document::FileFormat

@@ -1,9 +1,12 @@
 // Hands the input to the JPEG format as a file: the probe, the full load with a preview, the
 // thumbnails at 100 and 400, the image information, the thumbnail sizes and the metadata load.
 // Every operation must answer by its result; any crash, hang or sanitizer report is a finding.
+// A small loaded image is saved again, metadata on, and the result must load; a failed save must
+// give a text.
 
 #include "document/MetaData.h"
 #include "formats/FileFormatJpeg.h"
+#include "fuzz/SaveAgain.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -13,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 using namespace Zenfa::Document::FileFormat;
 
@@ -45,5 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     format.GetThumbnailSizes(&buffer);
     Zenfa::Document::MetaData::ptr_t meta(new Zenfa::Document::MetaData());
     format.LoadMetaInfo(&buffer, meta);
+
+    fuzz::saveAgain(format, plane, profile, metadata, 0x18, false);
     return 0;
 }

@@ -1,10 +1,12 @@
 // The PNG format reading untrusted bytes: the probe, a full load with its preview, thumbnails of
 // the two sizes the texture picker asks for, the image information and the metadata. Whatever
 // the bytes, each call ends without a crash, a hang or an allocation near what a forged header
-// claims.
+// claims. What loaded is saved again, metadata on, and the result must load: a save either
+// succeeds or fails with a text.
 
 #include "document/MetaData.h"
 #include "formats/FileFormatPNG.h"
+#include "fuzz/SaveAgain.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -43,5 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     format.GetImageInfo(&buffer, &info);
     Zenfa::Document::MetaData::ptr_t more(new Zenfa::Document::MetaData());
     format.LoadMetaInfo(&buffer, more);
+
+    fuzz::saveAgain(format, plane, profile, metadata, 0x1C, true);
     return 0;
 }

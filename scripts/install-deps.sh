@@ -16,6 +16,8 @@ packages=(
   # Independent readers and writers of EXIF and IPTC blocks and a JPEG encoder for the tag engine's
   # tests; the product never runs them.
   libimage-exiftool-perl libjpeg-turbo-progs
+  # PNG checkers for the PNG writer's tests (pngcheck; pngfix of libpng-tools).
+  pngcheck libpng-tools
   # TIFF fixture writers (tiffcp, raw2tiff) and libtiff as the TIFF reader's test oracle; the
   # product never links it.
   libtiff-tools libtiff-dev

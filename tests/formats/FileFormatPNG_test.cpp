@@ -1,5 +1,8 @@
 #include "formats/FileFormatPNG.h"
 
+#include "formats/FileFormatHelpers.h"
+#include "formats/FileSaveOptionsPNG.h"
+
 #include "colour/ProfileRegistry.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
@@ -29,6 +32,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -727,7 +731,8 @@ TEST(PngChunks, SrgbIntentsOfConcurrentLoadsStayApart)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile("*sRGB")->renderingIntent(), 0u);
+    EXPECT_EQ(Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile("*sRGB")->renderingIntent(),
+              0u);
 }
 
 // ---- writing halves ----
@@ -1076,4 +1081,457 @@ TEST(PngRegistry, AnAdam7PalettePngNamedJpgLoadsWithThisFormat)
     const Loaded direct = load(readFile(png));
     ASSERT_TRUE(direct.ok);
     EXPECT_EQ(pixels(plane), pixels(direct.plane));
+}
+
+// ---- the writer ----
+
+namespace {
+
+struct SaveRequest {
+    uint32_t set = 0x201C; // the plane's channels
+    int depth = 8;
+    int w = 7, h = 3;
+    uint32_t available = 0x0C;
+    bool alpha = true;
+    bool profile = true;
+    bool interlaced = false;
+    bool resolution = true;
+    int compression = 6;
+    bool prepare = true;
+    Zenfa::CMM::cProfile::ptr_t imageProfile;
+    Zenfa::Document::MetaData::ptr_t metadata;
+    Zenfa::DataStorage::ProgressData* progress = nullptr;
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+};
+
+struct Saved {
+    bool ok = false;
+    QString error;
+    QByteArray bytes;
+    std::vector<uint32_t> samples; // the plane's samples, colour then alpha when it has alpha
+};
+
+PixelPlane samplePlane(uint32_t set, int depth, int w, int h, std::vector<uint32_t>& samples, uint32_t seed)
+{
+    const int type = depth == 16 ? -2 : -1;
+    PixelPlane plane(set, type, Zenfa::ISize(w, h), nullptr);
+    const PixelFormat format(set, type);
+    const int n = int(format.count());
+    std::mt19937 random(seed);
+    samples.assign(size_t(w) * h * n, 0);
+    std::vector<uint16_t> row16(size_t(w) * n);
+    std::vector<uint8_t> row8(size_t(w) * n);
+    for (int y = 0; y < h; ++y) {
+        for (int i = 0; i < w * n; ++i) {
+            const uint32_t v =
+                depth == 16 ? random() % 65536 : ((i * 13 + y * 7) % 5 == 0 ? random() % 256 : (i + y) % 256);
+            samples[size_t(y) * w * n + i] = v;
+            row16[size_t(i)] = uint16_t(v);
+            row8[size_t(i)] = uint8_t(v);
+        }
+        if (depth == 16)
+            Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, y, w, y + 1), row16.data(),
+                                                     unsigned(w * n * 2), format);
+        else
+            Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, y, w, y + 1), row8.data(),
+                                                     unsigned(w * n), format);
+    }
+    return plane;
+}
+
+// As a caller drives a save: the record, the export, the preparation, the device and Save.
+Saved saveInCurrentZone(const SaveRequest& request, uint32_t seed = 1)
+{
+    Saved saved;
+    PixelPlane image = samplePlane(request.set, request.depth, request.w, request.h, saved.samples, seed);
+    if (request.imageProfile)
+        image.setProfile(request.imageProfile);
+    FileFormatPNG format;
+    const int model = (request.set & 0x1C) == 0x1C ? 2 : (request.set & 0x1FFE) == 0x2 ? 1 : 3;
+    FileSaveOptionsPtr options =
+        format.CreateSaveOptions(model, request.depth == 16 ? -2 : -1, Zenfa::ISize(request.w, request.h),
+                                 request.available, 0, QString());
+    auto* record = dynamic_cast<FileSaveOptionsPNG*>(options.get());
+    EXPECT_NE(record, nullptr);
+    EXPECT_EQ(record->bitDepth, request.depth == 16 ? 16u : 8u);
+    record->SetUsedAlpha(request.alpha);
+    record->SetUsedProfile(request.profile);
+    record->Interlaced = request.interlaced;
+    record->Resolution = request.resolution;
+    record->Compression = uint32_t(request.compression);
+    format.ExportImage(options, image, request.imageProfile, request.metadata);
+    if (request.prepare)
+        format.PrepareSaveImage(options);
+    QBuffer buffer(&saved.bytes);
+    buffer.open(request.mode);
+    options->device = &buffer;
+    saved.ok = format.Save(options, request.progress);
+    saved.error = format.GetLastError();
+    return saved;
+}
+
+Saved savePng(const SaveRequest& request, uint32_t seed = 1)
+{
+    ensureApplication();
+    return saveInCurrentZone(request, seed);
+}
+
+std::vector<QByteArray> chunkTypes(const QByteArray& file)
+{
+    std::vector<QByteArray> types;
+    for (const WrittenChunk& c : splitChunks(file.mid(8))) {
+        EXPECT_TRUE(c.crcGood) << c.type.toStdString();
+        if (types.empty() || types.back() != c.type || c.type != "IDAT")
+            types.push_back(c.type);
+    }
+    return types;
+}
+
+WrittenChunk findChunk(const QByteArray& file, const char* type)
+{
+    for (const WrittenChunk& c : splitChunks(file.mid(8)))
+        if (c.type == type)
+            return c;
+    return {};
+}
+
+uint32_t be32At(const QByteArray& b, int at)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(b.constData() + at);
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+QByteArray profileBytes(const Zenfa::CMM::cProfile::ptr_t& profile)
+{
+    QBuffer buffer;
+    EXPECT_TRUE(profile->SaveToDevice(&buffer));
+    return buffer.data();
+}
+
+QByteArray builtIn(const char* name)
+{
+    return profileBytes(
+        Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(QString::fromLatin1(name)));
+}
+
+// The iCCP chunk's name and inflated profile.
+std::pair<QByteArray, QByteArray> embeddedProfile(const QByteArray& file)
+{
+    const WrittenChunk c = findChunk(file, "iCCP");
+    const int zero = c.data.indexOf('\0');
+    EXPECT_GT(zero, 0);
+    EXPECT_EQ(c.data[zero + 1], '\0');
+    const QByteArray z = c.data.mid(zero + 2);
+    std::vector<Bytef> out(1 << 20);
+    uLongf size = uLongf(out.size());
+    EXPECT_EQ(uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(z.constData()), uLong(z.size())),
+              Z_OK);
+    return {c.data.left(zero), QByteArray(reinterpret_cast<const char*>(out.data()), int(size))};
+}
+
+} // namespace
+
+TEST(PngSave, LibpngDecodesEveryFileToThePlane)
+{
+    int files = 0;
+    for (uint32_t colours : {0x2u, 0x1Cu})
+        for (bool alpha : {false, true})
+            for (int depth : {8, 16})
+                for (bool interlaced : {false, true})
+                    for (auto size : {std::pair<int, int>{1, 1}, {7, 3}, {33, 17}}) {
+                        SaveRequest r;
+                        r.set = colours | (alpha ? 0x2000 : 0);
+                        r.alpha = alpha;
+                        r.depth = depth;
+                        r.interlaced = interlaced;
+                        r.w = size.first;
+                        r.h = size.second;
+                        SCOPED_TRACE(testing::Message()
+                                     << "colours " << colours << " alpha " << alpha << " depth " << depth
+                                     << " interlaced " << interlaced << " " << r.w << "x" << r.h);
+                        const Saved s = savePng(r, uint32_t(++files));
+                        ASSERT_TRUE(s.ok) << s.error.toStdString();
+                        const Oracle o = libpngDecode(s.bytes, colours == 0x1C);
+                        ASSERT_TRUE(o.ok);
+                        EXPECT_EQ(o.depth, depth);
+                        EXPECT_EQ(o.colorType, (colours == 0x2 ? 0 : 2) | (alpha ? 4 : 0));
+                        EXPECT_EQ(o.interlace, interlaced ? 1 : 0);
+                        // The oracle gives every pixel an alpha sample; opaque when the file has none.
+                        const uint32_t n = colours == 0x2 ? 1 : 3;
+                        const uint32_t stored = n + (alpha ? 1 : 0);
+                        std::vector<uint32_t> expected;
+                        for (size_t p = 0; p < s.samples.size() / stored; ++p) {
+                            for (uint32_t c = 0; c < stored; ++c)
+                                expected.push_back(s.samples[p * stored + c]);
+                            if (!alpha)
+                                expected.push_back(depth == 16 ? 65535 : 255);
+                        }
+                        EXPECT_EQ(o.pixels, expected);
+                        // The format's own reader reads it back the same.
+                        const Loaded back = load(s.bytes);
+                        ASSERT_TRUE(back.ok);
+                        EXPECT_EQ(pixels(back.plane), expected);
+                    }
+}
+
+TEST(PngSave, ChunksInTheirOrderWithTheirContents)
+{
+    using Types = std::vector<QByteArray>;
+    auto md = [](QVariant x, QVariant y, QVariant unit) {
+        Zenfa::Document::MetaData::ptr_t m = new Zenfa::Document::MetaData();
+        auto& standard = m->GetSection("/STD");
+        standard->SetValue("XResolution", x);
+        standard->SetValue("YResolution", y);
+        standard->SetValue("ResolutionUnit", unit);
+        return m;
+    };
+    struct Case {
+        const char* label;
+        SaveRequest request;
+        int colorType, depth, interlace;
+        Types types;
+        uint32_t pixelsPerMetre;    // 0: no pHYs
+        const char* defaultProfile; // the built-in profile expected in iCCP, or null for the image's
+    };
+    const Types all{"IHDR", "tIME", "tEXt", "pHYs", "iCCP", "IDAT", "IEND"};
+    const Types noPhys{"IHDR", "tIME", "tEXt", "iCCP", "IDAT", "IEND"};
+    auto req = [](uint32_t set, bool alpha, bool profile) {
+        SaveRequest r;
+        r.set = set;
+        r.alpha = alpha;
+        r.profile = profile;
+        return r;
+    };
+    std::vector<Case> cases = {
+        {"gray, no alpha, no profile", req(0x2, false, false), 0, 8, 0, all, 2835, "*Gray22"},
+        {"gray with alpha", req(0x2002, true, true), 4, 8, 0, all, 2835, nullptr},
+        {"rgb, profile off", req(0x1C, false, false), 2, 8, 0, all, 2835, "*sRGB"},
+        {"rgb with alpha, alpha not available", req(0x201C, true, true), 2, 8, 0, all, 2835, nullptr},
+    };
+    cases[3].request.available = 0x08;
+    Case interlaced{"rgba interlaced", req(0x201C, true, true), 6, 8, 1, all, 2835, nullptr};
+    interlaced.request.interlaced = true;
+    cases.push_back(interlaced);
+    Case sixteen{"16-bit rgb", req(0x1C, false, true), 2, 16, 0, all, 2835, nullptr};
+    sixteen.request.depth = 16;
+    cases.push_back(sixteen);
+    Case inch{"300 dpi", req(0x1C, false, true), 2, 8, 0, all, 11811, nullptr};
+    inch.request.metadata = md(300.0, 300.0, 2);
+    cases.push_back(inch);
+    Case centimetre{"118.11 per cm", req(0x1C, false, true), 2, 8, 0, all, 11811, nullptr};
+    centimetre.request.metadata = md(118.11, 118.11, 3);
+    cases.push_back(centimetre);
+    Case partial{"two keys only: the screen", req(0x1C, false, true), 2, 8, 0, all, 2835, nullptr};
+    partial.request.metadata = new Zenfa::Document::MetaData();
+    partial.request.metadata->GetSection("/STD")->SetValue("XResolution", 300.0);
+    partial.request.metadata->GetSection("/STD")->SetValue("YResolution", 300.0);
+    cases.push_back(partial);
+    Case hostile{"not a number", req(0x1C, false, true), 2, 8, 0, all, 0, nullptr};
+    hostile.request.metadata = md(std::nan(""), std::nan(""), 2);
+    cases.push_back(hostile);
+    Case off{"resolution off", req(0x1C, false, true), 2, 8, 0, noPhys, 0, nullptr};
+    off.request.resolution = false;
+    cases.push_back(off);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Saved s = savePng(c.request);
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        EXPECT_EQ(s.bytes.left(8), kSignature);
+        EXPECT_EQ(chunkTypes(s.bytes), c.types);
+        const WrittenChunk header = findChunk(s.bytes, "IHDR");
+        ASSERT_EQ(header.data.size(), 13);
+        EXPECT_EQ(be32At(header.data, 0), uint32_t(c.request.w));
+        EXPECT_EQ(be32At(header.data, 4), uint32_t(c.request.h));
+        EXPECT_EQ(int(header.data[8]), c.depth);
+        EXPECT_EQ(int(header.data[9]), c.colorType);
+        EXPECT_EQ(header.data.mid(10, 2), QByteArray(2, '\0'));
+        EXPECT_EQ(int(header.data[12]), c.interlace);
+        EXPECT_EQ(findChunk(s.bytes, "tEXt").data, QByteArray("Software", 9) + SoftwareName());
+        if (c.pixelsPerMetre || c.types == all) {
+            const WrittenChunk phys = findChunk(s.bytes, "pHYs");
+            ASSERT_EQ(phys.data.size(), 9);
+            EXPECT_EQ(be32At(phys.data, 0), c.pixelsPerMetre);
+            EXPECT_EQ(be32At(phys.data, 4), c.pixelsPerMetre);
+            EXPECT_EQ(phys.data[8], '\1');
+        }
+        const auto [name, profile] = embeddedProfile(s.bytes);
+        if (c.defaultProfile) {
+            EXPECT_EQ(profile, builtIn(c.defaultProfile));
+            const auto p = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(c.defaultProfile);
+            EXPECT_EQ(name, p->textTag(0x64657363)->toLatin1().left(79));
+        }
+        const WrittenChunk end = findChunk(s.bytes, "IEND");
+        EXPECT_TRUE(end.data.isEmpty());
+        EXPECT_TRUE(s.bytes.endsWith(QByteArray::fromHex("0000000049454e44ae426082")));
+    }
+}
+
+TEST(PngSave, ProfileNameCompressionAndFailures)
+{
+    ensureApplication();
+    // A description longer than 79 Latin-1 characters is cut; the image's own profile is embedded.
+    Zenfa::CMM::cProfile::ptr_t own(new Zenfa::CMM::cProfile());
+    const QByteArray srgb = builtIn("*sRGB");
+    ASSERT_TRUE(own->LoadFromMemory(srgb.constData(), srgb.size()));
+    const QString longName = QString(90, QChar(0xE9)) + "tail";
+    own->SetTextTag(0x64657363, longName);
+    SaveRequest r;
+    r.set = 0x1C;
+    r.alpha = false;
+    r.imageProfile = own;
+    const Saved named = savePng(r);
+    ASSERT_TRUE(named.ok) << named.error.toStdString();
+    const auto [name, bytes] = embeddedProfile(named.bytes);
+    EXPECT_EQ(name, QByteArray(79, char(0xE9)));
+    EXPECT_EQ(bytes, profileBytes(own));
+
+    // Levels 0 and 9: stored and strongest deflate, the same pixels.
+    SaveRequest big;
+    big.w = 64;
+    big.h = 40;
+    big.compression = 0;
+    const Saved stored = savePng(big);
+    big.compression = 9;
+    const Saved strongest = savePng(big);
+    ASSERT_TRUE(stored.ok && strongest.ok);
+    EXPECT_EQ(findChunk(stored.bytes, "IDAT").data.left(2).toHex(), QByteArray("7801"));
+    EXPECT_EQ(findChunk(strongest.bytes, "IDAT").data.left(2).toHex(), QByteArray("78da"));
+    EXPECT_GT(stored.bytes.size(), strongest.bytes.size());
+    EXPECT_EQ(libpngDecode(stored.bytes, true).pixels, libpngDecode(strongest.bytes, true).pixels);
+
+    // Cancelling during the rows: no image end, the text of the cancel.
+    Zenfa::DataStorage::ProgressData progress;
+    progress.cancel = true;
+    SaveRequest cancelled = big;
+    cancelled.progress = &progress;
+    const Saved c = savePng(cancelled);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.error.toStdString(), "Canceled by user");
+    EXPECT_FALSE(c.bytes.contains("IEND"));
+    EXPECT_FALSE(c.bytes.contains("IDAT"));
+
+    // A CMYK plane handed over unprepared: nothing written.
+    SaveRequest cmyk;
+    cmyk.set = 0x1E0;
+    cmyk.prepare = false;
+    cmyk.alpha = false;
+    const Saved k = savePng(cmyk);
+    EXPECT_FALSE(k.ok);
+    EXPECT_EQ(k.error.toStdString(), "Unsupported color space!");
+    EXPECT_TRUE(k.bytes.isEmpty());
+
+    // A device that takes nothing.
+    SaveRequest readOnly;
+    readOnly.mode = QIODevice::ReadOnly;
+    const Saved w = savePng(readOnly);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.error.toStdString(), "Write error!");
+}
+
+TEST(PngSave, TimeIsUtcAndReadsBackAsTheSameMoment)
+{
+    ensureApplication();
+    for (const char* zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        tzset();
+        ASSERT_EQ(QDateTime::currentDateTime().offsetFromUtc() != 0, std::strcmp(zone, "UTC") != 0);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        const Saved s = saveInCurrentZone(SaveRequest());
+        const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+        ASSERT_TRUE(s.ok);
+        const QByteArray t = findChunk(s.bytes, "tIME").data;
+        ASSERT_EQ(t.size(), 7);
+        const QDateTime stored(QDate((uint8_t(t[0]) << 8) | uint8_t(t[1]), t[2], t[3]),
+                               QTime(t[4], t[5], t[6]), Qt::UTC);
+        EXPECT_GE(stored, before);
+        EXPECT_LE(stored, after);
+        QByteArray copy = s.bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        PngFileStruct png(&buffer);
+        png.ReadChunks();
+        ASSERT_TRUE(png.ReadTime());
+        EXPECT_EQ(png.dateTime, stored);
+        EXPECT_EQ(png.dateTime.timeSpec(), Qt::LocalTime);
+    }
+    qputenv("TZ", "UTC");
+    tzset();
+}
+
+TEST(PngSave, IndependentCheckersAcceptTheFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int k = 0;
+    for (bool interlaced : {false, true})
+        for (int depth : {8, 16}) {
+            SaveRequest r;
+            r.w = 33;
+            r.h = 17;
+            r.depth = depth;
+            r.interlaced = interlaced;
+            Zenfa::Document::MetaData::ptr_t m = new Zenfa::Document::MetaData();
+            auto& standard = m->GetSection("/STD");
+            standard->SetValue("XResolution", 300.0);
+            standard->SetValue("YResolution", 150.0);
+            standard->SetValue("ResolutionUnit", 2);
+            r.metadata = m;
+            const Saved s = savePng(r, uint32_t(k));
+            ASSERT_TRUE(s.ok);
+            const QString path = dir.filePath(QString("file%1.png").arg(k++));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(s.bytes);
+            f.close();
+
+            const vftest::ChildResult check =
+                vftest::runChild("/usr/bin/pngcheck", {"-v", path.toStdString()});
+            EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+            std::vector<std::string> order;
+            for (const char* type : {"IHDR", "tIME", "tEXt", "pHYs", "iCCP", "IDAT", "IEND"}) {
+                const size_t at = check.out.find(std::string("chunk ") + type);
+                EXPECT_NE(at, std::string::npos) << type;
+                order.push_back(std::to_string(at));
+            }
+            for (size_t i = 1; i < order.size(); ++i)
+                EXPECT_LT(std::stoul(order[i - 1]), std::stoul(order[i]));
+            EXPECT_EQ(check.out.find("ERROR"), std::string::npos) << check.out;
+
+            const vftest::ChildResult fix = vftest::runChild("/usr/bin/pngfix", {path.toStdString()});
+            EXPECT_EQ(fix.exitCode, 0) << fix.out << fix.err;
+
+            const vftest::ChildResult tags = vftest::runChild(
+                "/usr/bin/exiftool", {"-n", "-s", "-s", "-s", "-Software", "-ModifyDate", "-PixelsPerUnitX",
+                                      "-PixelsPerUnitY", path.toStdString()});
+            EXPECT_EQ(tags.exitCode, 0);
+            EXPECT_EQ(tags.out.substr(0, tags.out.find('\n')), SoftwareName().toStdString());
+            EXPECT_NE(tags.out.find("\n11811\n5906\n"), std::string::npos) << tags.out;
+            const vftest::ChildResult icc =
+                vftest::runChild("/usr/bin/exiftool", {"-b", "-ICC_Profile", path.toStdString()});
+            EXPECT_EQ(QByteArray::fromStdString(icc.out), builtIn("*sRGB"));
+        }
+}
+
+TEST(PngSave, RegistryLoadsA16BitRgbaFileWithItsSamples)
+{
+    SaveRequest r;
+    r.set = 0x201C;
+    r.depth = 16;
+    r.w = 19;
+    r.h = 11;
+    const Saved s = savePng(r, 77);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("deep.png");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(s.bytes);
+    f.close();
+    FileFormatManager registry;
+    PixelPlane plane;
+    ASSERT_TRUE(registry.LoadImage(path, &plane)) << registry.GetLastError().toStdString();
+    EXPECT_EQ(plane.channelType(0), -2);
+    EXPECT_EQ(pixels(plane), s.samples);
 }

@@ -1,0 +1,52 @@
+#pragma once
+// Saves what a format target loaded back through the same format, metadata on, into memory and
+// loads the result: a save either succeeds, and its file then loads, or fails with a text.
+
+#include "formats/FileFormatBase.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "pixels/PixelPlane.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace fuzz {
+
+// Small planes only, so that a run stays short; sameSize: the reloaded plane keeps the size (a
+// JPEG's orientation may turn it).
+inline void saveAgain(Zenfa::Document::FileFormat::FileFormatBase& format,
+                      Zenfa::DataStorage::PixelPlane plane, const Zenfa::CMM::cProfile::ptr_t& profile,
+                      const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t available, bool sameSize)
+{
+    using namespace Zenfa::Document::FileFormat;
+    if (plane.width() <= 0 || plane.height() <= 0 || int64_t(plane.width()) * plane.height() > 4096)
+        return;
+    plane.setProfile(profile);
+    const int model = ColorModelOfChannels(plane.channels(0x1FFE) & 0x1FFE);
+    FileSaveOptionsPtr options = format.CreateSaveOptions(
+        model, plane.colorType(), Zenfa::ISize(plane.width(), plane.height()), available, 0, QString());
+    format.ExportImage(options, plane, profile, metadata);
+    format.PrepareSaveImage(options);
+    QByteArray saved;
+    QBuffer out(&saved);
+    out.open(QIODevice::WriteOnly);
+    options->device = &out;
+    if (!format.Save(options, nullptr)) {
+        if (format.GetLastError().isEmpty())
+            std::abort();
+        return;
+    }
+    out.close();
+    QBuffer again(&saved);
+    again.open(QIODevice::ReadOnly);
+    Zenfa::DataStorage::PixelPlane reloaded;
+    Zenfa::CMM::cProfile::ptr_t reloadedProfile;
+    Zenfa::Document::MetaData::ptr_t reloadedMetadata(new Zenfa::Document::MetaData());
+    if (!format.LoadPlane(&again, reloaded, reloadedProfile, reloadedMetadata, nullptr, nullptr) ||
+        (sameSize && reloaded.size() != plane.size()))
+        std::abort();
+}
+
+} // namespace fuzz
