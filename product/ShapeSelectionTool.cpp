@@ -580,7 +580,7 @@ void ShapeSelectionTool::ResetTool()
         Progress.cancel = true;
         SetEnabled(false);
         if (QMutex* m = Mutex()) {
-            Document::WorkerLock lock(*m);
+            AnnotatedLock lock(*m);
             job.rect = DRect();
             job.points.clear();
         }

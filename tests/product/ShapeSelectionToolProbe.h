@@ -34,7 +34,7 @@ protected:
         {
             QMutexLocker lock(&recordMutex);
             QMutex* m = Mutex();
-            Zenfa::Document::WorkerLock worker(*m);
+            Zenfa::AnnotatedLock worker(*m);
             recorded.push_back(job);
             // What the rasterisers do once they have read the shape.
             job.rect = Zenfa::DRect();
