@@ -80,7 +80,7 @@ vf_library(vf_engine FOLDER engine
 
 # Floor 12: image files.
 vf_library(vf_formats FOLDER formats
-  PUBLIC vf_colour vf_document vf_frame_base vf_pixels
+  PUBLIC vf_colour vf_document vf_engine_math vf_frame_base vf_pixels
   PRIVATE vf_frame vf_pixels_bridge vf_product_config vf_product_images vf_resources)
 
 # Floor 13: the product window and the texture picker.
