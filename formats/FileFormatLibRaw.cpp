@@ -23,6 +23,15 @@ struct ProcessedImage {
     ~ProcessedImage() { LibRaw::dcraw_clear_mem(image); }
 };
 
+// True for LibRaw's success; otherwise logs the operation's text with LibRaw's text for the code.
+bool libRawSucceeded(int code, const char* text)
+{
+    if (code == LIBRAW_SUCCESS)
+        return true;
+    qCCritical(fileFormatLog()) << text << libraw_strerror(code);
+    return false;
+}
+
 // The stand-in behaviour of the loads that are not built yet: every file is refused.
 bool refuseFile(QIODevice* device, QString& lastError)
 {
@@ -115,22 +124,13 @@ bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
             return false;
         if (!readAll(device, "GetImageInfo", bytes))
             return false;
-        int rc = processor->open_buffer(bytes.data(), size_t(bytes.size()));
-        if (rc != LIBRAW_SUCCESS) {
-            qCCritical(fileFormatLog()) << "GetImageInfo: rawProcessor->open_buffer: " << libraw_strerror(rc);
+        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
+                             "GetImageInfo: rawProcessor->open_buffer: "))
             return false;
-        }
-        rc = processor->unpack();
-        if (rc != LIBRAW_SUCCESS) {
-            qCCritical(fileFormatLog()) << "GetImageInfo: rawProcessor->unpack: " << libraw_strerror(rc);
+        if (!libRawSucceeded(processor->unpack(), "GetImageInfo: rawProcessor->unpack: "))
             return false;
-        }
-        rc = processor->dcraw_process();
-        if (rc != LIBRAW_SUCCESS) {
-            qCCritical(fileFormatLog())
-                << "GetImageInfo: rawProcessor->dcraw_process: " << libraw_strerror(rc);
+        if (!libRawSucceeded(processor->dcraw_process(), "GetImageInfo: rawProcessor->dcraw_process: "))
             return false;
-        }
         ProcessedImage processed;
         int error = 0;
         processed.image = processor->dcraw_make_mem_image(&error);
@@ -164,17 +164,11 @@ QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
         if (!readAll(device, "GetThumbnailSizes", bytes))
             return false;
         RawProcessorHolder processor = MakeRawProcessor();
-        int rc = processor->open_buffer(bytes.data(), size_t(bytes.size()));
-        if (rc != LIBRAW_SUCCESS) {
-            qCCritical(fileFormatLog())
-                << "GetThumbnailSizes: rawProcessor->open_buffer: " << libraw_strerror(rc);
+        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
+                             "GetThumbnailSizes: rawProcessor->open_buffer: "))
             return false;
-        }
-        rc = processor->unpack();
-        if (rc != LIBRAW_SUCCESS) {
-            qCCritical(fileFormatLog()) << "GetThumbnailSizes: rawProcessor->unpack: " << libraw_strerror(rc);
+        if (!libRawSucceeded(processor->unpack(), "GetThumbnailSizes: rawProcessor->unpack: "))
             return false;
-        }
 #if LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
         const auto& list = processor->imgdata.thumbs_list;
         if (list.thumbcount <= 0)
@@ -205,25 +199,15 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t 
             return false;
         StepProgress(steps);
         RawProcessorHolder processor = MakeRawProcessor();
-        int rc = processor->open_buffer(bytes.data(), size_t(bytes.size()));
-        if (rc != LIBRAW_SUCCESS) {
-            qCCritical(fileFormatLog())
-                << "LoadThumbnail: rawProcessor->open_buffer: " << libraw_strerror(rc);
+        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
+                             "LoadThumbnail: rawProcessor->open_buffer: "))
             return false;
-        }
         StepProgress(steps);
-        rc = processor->unpack();
-        if (rc != LIBRAW_SUCCESS) {
-            qCCritical(fileFormatLog()) << "LoadThumbnail: rawProcessor->unpack: " << libraw_strerror(rc);
+        if (!libRawSucceeded(processor->unpack(), "LoadThumbnail: rawProcessor->unpack: "))
             return false;
-        }
         StepProgress(steps);
-        rc = processor->dcraw_process();
-        if (rc != LIBRAW_SUCCESS) {
-            qCCritical(fileFormatLog())
-                << "LoadThumbnail: rawProcessor->dcraw_process: " << libraw_strerror(rc);
+        if (!libRawSucceeded(processor->dcraw_process(), "LoadThumbnail: rawProcessor->dcraw_process: "))
             return false;
-        }
         StepProgress(steps);
         const int side = int(std::min<uint32_t>(maxSide, uint32_t(INT32_MAX)));
         QImage thumbnail = OpenThumbnail(*processor, side, 0);
@@ -236,11 +220,8 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t 
 
 QImage FileFormatLibRaw::OpenThumbnail(LibRaw& processor, int maxSize, int orientation)
 {
-    int rc = processor.unpack_thumb();
-    if (rc != LIBRAW_SUCCESS) {
-        qCCritical(fileFormatLog()) << "Open thumbnail: " << libraw_strerror(rc);
+    if (!libRawSucceeded(processor.unpack_thumb(), "Open thumbnail: "))
         return QImage();
-    }
     ProcessedImage made;
     int error = 0;
     made.image = processor.dcraw_make_mem_thumb(&error);

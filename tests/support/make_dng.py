@@ -3,7 +3,7 @@
 library only; the JPEG preview and the JPEG impostor are encoded by `cjpeg`.
 
 Usage: make_dng.py OUTDIR        writes every fixture below into OUTDIR
-       make_dng.py OUTDIR NAME   writes only that one
+       make_dng.py OUTDIR NAME   writes only that one (also the large ones, written only on demand)
 
 Each DNG is little-endian TIFF: IFD0 carries the DNG tags and either the raw image itself or a
 preview whose SubIFD holds the raw image. All pixel data follows the IFDs, so a file cut at the
@@ -126,7 +126,7 @@ def raw_pixels(width, height, samples=1):
     return bytes(data)
 
 
-def raw_ifd(width, height, linear=False):
+def raw_ifd(width, height, linear=False, large=False):
     tags = {
         254: (LONG, [0]),
         256: (LONG, [width]),
@@ -142,7 +142,7 @@ def raw_ifd(width, height, linear=False):
     if not linear:
         tags[33421] = (SHORT, [2, 2])
         tags[33422] = (BYTE, [0, 1, 1, 2])
-    return tags, raw_pixels(width, height)
+    return tags, fast_raw_pixels(width, height) if large else raw_pixels(width, height)
 
 
 def rgb_pixels(width, height):
@@ -181,7 +181,14 @@ def plain_dng(width=64, height=48, orientation=1, linear=False):
     return t.build([0])
 
 
-def preview_dng(preview_w, preview_h, jpeg, width=64, height=48):
+def fast_raw_pixels(width, height):
+    """The ramp of raw_pixels for large images: 16 row patterns repeated, built in seconds."""
+    rows = [struct.pack("<%dH" % width, *[(1024 + (x * 40000) // width + k * 700 + ((x * 7919) % 997))
+                                           & 0xFFFF for x in range(width)]) for k in range(16)]
+    return b"".join(rows[(y // 8) % 16] for y in range(height))
+
+
+def preview_dng(preview_w, preview_h, jpeg, width=64, height=48, large=False):
     t = Tiff()
     if jpeg:
         strip = cjpeg(preview_w, preview_h)
@@ -202,7 +209,7 @@ def preview_dng(preview_w, preview_h, jpeg, width=64, height=48):
     }
     tags.update(dng_tags())
     top = t.add_ifd(tags, strip)
-    raw_tags, raw_strip = raw_ifd(width, height)
+    raw_tags, raw_strip = raw_ifd(width, height, large=large)
     sub = t.add_ifd(raw_tags, raw_strip)
     return t.build([top], {top: [sub]})
 
@@ -222,6 +229,12 @@ FIXTURES = {
 }
 
 
+# The benchmark's file: 24 megapixels with a 1600 x 1067 JPEG preview.
+LARGE = {
+    "large-24mp.dng": lambda: preview_dng(1600, 1067, jpeg=True, width=6000, height=4000, large=True)[0],
+}
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
@@ -230,7 +243,7 @@ def main():
     names = [sys.argv[2]] if len(sys.argv) == 3 else list(FIXTURES)
     for name in names:
         with open(os.path.join(out, name), "wb") as f:
-            f.write(FIXTURES[name]())
+            f.write({**FIXTURES, **LARGE}[name]())
 
 
 if __name__ == "__main__":
