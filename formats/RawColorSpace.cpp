@@ -66,6 +66,50 @@ bool profileOut(const QByteArray& bytes, uint32_t& size, const uint8_t*& data)
     return true;
 }
 
+struct WorkingSpaceProfiles {
+    QByteArray srgb;
+    QByteArray prophoto;
+};
+
+// Both profiles are made under one one-time initialisation: a new profile reads the local time,
+// and the C library's time-zone state is best not entered from two threads at once.
+const WorkingSpaceProfiles& workingSpaceProfiles()
+{
+    static const WorkingSpaceProfiles profiles = [] {
+        WorkingSpaceProfiles made;
+        {
+            // The sRGB decoding as the ICC parametric form (g, a, b, c, d).
+            const float params[5] = {2.4f, float(1 / 1.055), float(0.055 / 1.055), float(1 / 12.92),
+                                     0.04045f};
+            Zenfa::CMM::cCurve curve;
+            Zenfa::CMM::makeParametricCurve(curve, 1024, 4, params);
+            // Only the samples are written: a version 2 profile has no parametric curve element.
+            curve.Type = 0;
+            curve.Checksum = 0;
+            const ProfileValues values = {"sRGB IEC61966-2.1",
+                                          {0.950455f, 1.0f, 1.08905f},
+                                          {{0.436066f, 0.222488f, 0.013916f},
+                                           {0.385147f, 0.716873f, 0.097076f},
+                                           {0.143066f, 0.060608f, 0.714096f}}};
+            made.srgb = writeProfile(values, curve);
+        }
+        {
+            // A single gamma, written as a one-entry curve of 461/256.
+            const float gamma = 461.0f / 256.0f;
+            Zenfa::CMM::cCurve curve;
+            Zenfa::CMM::makeParametricCurve(curve, 4096, 1, &gamma);
+            const ProfileValues values = {"ProPhoto RGB",
+                                          {0.964203f, 1.0f, 0.82489f},
+                                          {{0.797668f, 0.28804f, 0.0f},
+                                           {0.135193f, 0.711884f, 0.0f},
+                                           {0.031342f, 0.000092f, 0.824905f}}};
+            made.prophoto = writeProfile(values, curve);
+        }
+        return made;
+    }();
+    return profiles;
+}
+
 } // namespace
 
 void RawColorSpace::SetToPcsMatrix(const Zenfa::MatrixDynamic<double>& m)
@@ -103,22 +147,7 @@ const raw_1d_function& ColorSpace_sRGB::GammaEncoding() const
 
 bool ColorSpace_sRGB::IccProfileData(uint32_t& size, const uint8_t*& data) const
 {
-    static const QByteArray bytes = [] {
-        // The sRGB decoding as the ICC parametric form (g, a, b, c, d).
-        const float params[5] = {2.4f, float(1 / 1.055), float(0.055 / 1.055), float(1 / 12.92), 0.04045f};
-        Zenfa::CMM::cCurve curve;
-        Zenfa::CMM::makeParametricCurve(curve, 1024, 4, params);
-        // Only the samples are written: a version 2 profile has no parametric curve element.
-        curve.Type = 0;
-        curve.Checksum = 0;
-        const ProfileValues values = {"sRGB IEC61966-2.1",
-                                      {0.950455f, 1.0f, 1.08905f},
-                                      {{0.436066f, 0.222488f, 0.013916f},
-                                       {0.385147f, 0.716873f, 0.097076f},
-                                       {0.143066f, 0.060608f, 0.714096f}}};
-        return writeProfile(values, curve);
-    }();
-    return profileOut(bytes, size, data);
+    return profileOut(workingSpaceProfiles().srgb, size, data);
 }
 
 ColorSpace_ProPhoto::ColorSpace_ProPhoto()
@@ -139,18 +168,7 @@ const raw_1d_function& ColorSpace_ProPhoto::GammaEncoding() const
 
 bool ColorSpace_ProPhoto::IccProfileData(uint32_t& size, const uint8_t*& data) const
 {
-    static const QByteArray bytes = [] {
-        // A single gamma, written as a one-entry curve of 461/256.
-        const float gamma = 461.0f / 256.0f;
-        Zenfa::CMM::cCurve curve;
-        Zenfa::CMM::makeParametricCurve(curve, 4096, 1, &gamma);
-        const ProfileValues values = {
-            "ProPhoto RGB",
-            {0.964203f, 1.0f, 0.82489f},
-            {{0.797668f, 0.28804f, 0.0f}, {0.135193f, 0.711884f, 0.0f}, {0.031342f, 0.000092f, 0.824905f}}};
-        return writeProfile(values, curve);
-    }();
-    return profileOut(bytes, size, data);
+    return profileOut(workingSpaceProfiles().prophoto, size, data);
 }
 
 } // namespace Zenfa::DataStorage
