@@ -90,7 +90,7 @@ vf_library(vf_product_tools FOLDER product FILES product/MyAbstractTool product/
 
 # Floor 12: image files.
 vf_library(vf_formats FOLDER formats
-  PUBLIC vf_colour vf_document vf_frame_base vf_pixels
+  PUBLIC vf_colour vf_document vf_engine_math vf_frame_base vf_pixels
   PRIVATE vf_frame vf_pixels_bridge vf_product_config vf_product_images vf_resources vf_widgets)
 
 # Floor 13: the product window and the texture picker.

@@ -11,12 +11,7 @@ namespace Zenfa {
 
 template <typename T> MatrixDynamic<T>::MatrixDynamic(std::int32_t rows, std::int32_t columns)
 {
-    if (rows < 0 || columns < 0)
-        throw std::length_error("matrix size");
-    m_elements.resize(std::size_t(rows) * std::size_t(columns));
-    this->m_rows = rows;
-    this->m_columns = columns;
-    adopt();
+    reshape(rows, columns);
 }
 
 template <typename T>
@@ -58,6 +53,16 @@ template <typename T> MatrixDynamic<T>& MatrixDynamic<T>::operator=(MatrixDynami
         other.adopt();
     }
     return *this;
+}
+
+template <typename T> void MatrixDynamic<T>::reshape(std::int32_t rows, std::int32_t columns)
+{
+    if (rows < 0 || columns < 0)
+        throw std::length_error("matrix size");
+    m_elements.resize(std::size_t(rows) * std::size_t(columns));
+    this->m_rows = rows;
+    this->m_columns = columns;
+    adopt();
 }
 
 // The base's element pointer must follow every replacement of the array.

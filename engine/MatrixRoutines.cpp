@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -119,6 +120,128 @@ void clipProjectedRect(const double outMap[9], const double inMap[9], const doub
     bounds[1] = lo.y;
     bounds[2] = hi.x;
     bounds[3] = hi.y;
+}
+
+using Matrix = MatrixDynamic<double>;
+
+Matrix operator*(const Matrix& a, const Matrix& b)
+{
+    if (a.columns() != b.rows())
+        throw MatrixError("Matrix operator* error");
+    Matrix r(a.rows(), b.columns());
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        for (std::int32_t j = 0; j < b.columns(); ++j) {
+            double sum = 0.0;
+            for (std::int32_t k = 0; k < a.columns(); ++k)
+                sum += a.at(i, k) * b.at(k, j);
+            r.at(i, j) = sum;
+        }
+    return r;
+}
+
+std::vector<double> operator*(const Matrix& m, const std::vector<double>& v)
+{
+    if (std::size_t(m.columns()) != v.size())
+        throw MatrixError("Matrix operator* error");
+    std::vector<double> r(std::size_t(m.rows()), 0.0);
+    for (std::int32_t i = 0; i < m.rows(); ++i) {
+        double sum = 0.0;
+        for (std::int32_t k = 0; k < m.columns(); ++k)
+            sum += m.at(i, k) * v[std::size_t(k)];
+        r[std::size_t(i)] = sum;
+    }
+    return r;
+}
+
+Matrix Transpose(const Matrix& m)
+{
+    Matrix r(m.columns(), m.rows());
+    for (std::int32_t i = 0; i < m.rows(); ++i)
+        for (std::int32_t j = 0; j < m.columns(); ++j)
+            r.at(j, i) = m.at(i, j);
+    return r;
+}
+
+Matrix DiagonalMatrix(const std::vector<double>& v)
+{
+    if (v.size() > std::size_t(std::numeric_limits<std::int32_t>::max()))
+        throw std::length_error("matrix size");
+    const auto n = std::int32_t(v.size());
+    Matrix r(n, n);
+    for (std::int32_t k = 0; k < n; ++k)
+        r.at(k, k) = v[std::size_t(k)];
+    return r;
+}
+
+Matrix Invert(const Matrix& m)
+{
+    if (m.rows() < 2 || m.columns() < 2)
+        throw MatrixError("Matrix Invert error");
+    if (m.rows() != m.columns()) {
+        const Matrix t = Transpose(m);
+        return Invert(t * m) * t;
+    }
+    if (m.rows() == 3)
+        return Invert3by3(m);
+    return InvertNbyN(m);
+}
+
+Matrix Invert3by3(const Matrix& m)
+{
+    if (m.rows() != 3 || m.columns() != 3)
+        throw MatrixError("Matrix Invert3by3 error");
+    const double a00 = m.at(0, 0), a01 = m.at(0, 1), a02 = m.at(0, 2);
+    const double a10 = m.at(1, 0), a11 = m.at(1, 1), a12 = m.at(1, 2);
+    const double a20 = m.at(2, 0), a21 = m.at(2, 1), a22 = m.at(2, 2);
+    const double c00 = a11 * a22 - a12 * a21;
+    const double c01 = a12 * a20 - a10 * a22;
+    const double c02 = a10 * a21 - a11 * a20;
+    const double det = a00 * c00 + a01 * c01 + a02 * c02;
+    if (!(std::fabs(det) >= 1e-16)) // a NaN determinant fails as well
+        throw MatrixError("Matrix Invert3by3 error");
+    Matrix r(3, 3);
+    r.at(0, 0) = c00 / det;
+    r.at(0, 1) = (a02 * a21 - a01 * a22) / det;
+    r.at(0, 2) = (a01 * a12 - a02 * a11) / det;
+    r.at(1, 0) = c01 / det;
+    r.at(1, 1) = (a00 * a22 - a02 * a20) / det;
+    r.at(1, 2) = (a02 * a10 - a00 * a12) / det;
+    r.at(2, 0) = c02 / det;
+    r.at(2, 1) = (a01 * a20 - a00 * a21) / det;
+    r.at(2, 2) = (a00 * a11 - a01 * a10) / det;
+    return r;
+}
+
+Matrix InvertNbyN(const Matrix& m)
+{
+    if (m.rows() != m.columns())
+        throw MatrixError("Matrix InvertNbyN error");
+    const std::int32_t n = m.rows();
+    Matrix w(n, 2 * n);
+    for (std::int32_t i = 0; i < n; ++i) {
+        for (std::int32_t j = 0; j < n; ++j)
+            w.at(i, j) = m.at(i, j);
+        w.at(i, n + i) = 1.0;
+    }
+    for (std::int32_t k = 0; k < n; ++k) {
+        const double pivot = w.at(k, k);
+        if (!(std::fabs(pivot) >= 1e-16))
+            throw MatrixError("Matrix InvertNbyN error");
+        for (std::int32_t j = 0; j < 2 * n; ++j)
+            w.at(k, j) /= pivot;
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (i == k)
+                continue;
+            const double factor = -w.at(i, k);
+            for (std::int32_t j = 0; j < 2 * n; ++j)
+                w.at(i, j) += factor * w.at(k, j);
+        }
+    }
+    Matrix r(n, n);
+    for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t j = 0; j < n; ++j)
+            r.at(i, j) = w.at(i, n + j);
+    return r;
 }
 
 bool isConvexQuad(const double quad[8])

@@ -1,9 +1,10 @@
 #pragma once
 // Small numeric routines of the engine's numeric library that other subsystems use: the dense
-// row-major matrix, the bounds of the part of a projected rectangle inside a clip rectangle,
-// and the convexity test of a projected rectangle.
+// row-major matrix with its arithmetic, the bounds of the part of a projected rectangle inside a
+// clip rectangle, and the convexity test of a projected rectangle.
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace Zenfa {
@@ -48,6 +49,11 @@ public:
     MatrixDynamic& operator=(MatrixDynamic&& other) noexcept;
     ~MatrixDynamic() override = default;
 
+    // Sets both counts; the element array, row by row, grows with zeros or is shortened, so the
+    // elements keep their linear positions, not their (row, column) places. Throws
+    // std::length_error for a negative size.
+    void reshape(std::int32_t rows, std::int32_t columns);
+
 private:
     void adopt();
 
@@ -56,6 +62,29 @@ private:
 
 extern template class MatrixBase<double>;
 extern template class MatrixDynamic<double>;
+
+// The one exception of the matrix arithmetic; what() is the failing operation's text.
+class MatrixError : public std::runtime_error {
+public:
+    explicit MatrixError(const char* message) : std::runtime_error(message) {}
+};
+
+// Matrix arithmetic in double. None changes its arguments; a failure creates no result.
+// "Matrix operator* error" unless a's columns equal b's rows. Sums run over k from 0 in order.
+MatrixDynamic<double> operator*(const MatrixDynamic<double>& a, const MatrixDynamic<double>& b);
+// One entry per row of m; "Matrix operator* error" unless v has one entry per column.
+std::vector<double> operator*(const MatrixDynamic<double>& m, const std::vector<double>& v);
+MatrixDynamic<double> Transpose(const MatrixDynamic<double>& m);
+MatrixDynamic<double> DiagonalMatrix(const std::vector<double>& v);
+// "Matrix Invert error" below 2 rows or columns. A non-square matrix gives its left
+// pseudo-inverse, inv(mT m) mT; a 3 x 3 goes to Invert3by3, any other square size to InvertNbyN.
+MatrixDynamic<double> Invert(const MatrixDynamic<double>& m);
+// The adjugate over the determinant; "Matrix Invert3by3 error" when |det| < 1e-16 or m is not
+// 3 x 3.
+MatrixDynamic<double> Invert3by3(const MatrixDynamic<double>& m);
+// Gauss-Jordan elimination without row exchanges: a pivot below 1e-16 in magnitude fails with
+// "Matrix InvertNbyN error" even when the matrix is invertible (as does a non-square m).
+MatrixDynamic<double> InvertNbyN(const MatrixDynamic<double>& m);
 
 // A 3 x 3 transform is nine doubles m0 .. m8 mapping (x, y) to (m0 x + m3 y + m6, m1 x + m4 y + m7),
 // divided by w = m2 x + m5 y + m8 unless the transform is affine within 1e-6.

@@ -12,6 +12,7 @@
 #include "product/ProductInfo.h"
 
 #include <QBuffer>
+#include <QLoggingCategory>
 
 #include <cstring>
 
@@ -61,6 +62,12 @@ const QByteArray& SoftwareName()
 {
     static const QByteArray name = QByteArray("ZENFA ") + productName().toUtf8();
     return name;
+}
+
+const QLoggingCategory& fileFormatLog()
+{
+    static const QLoggingCategory category("lib.ff");
+    return category;
 }
 
 ProgressSteps::ProgressSteps(ProgressData* progress, int32_t steps) : m_progress(progress)
@@ -280,9 +287,11 @@ int digitsAt(const QString& text, int from, int count)
 QDateTime DateTimeFromTagText(const QString& text)
 {
     if (text.size() == 19 && text.at(4) == QLatin1Char(':') && text.at(7) == QLatin1Char(':') &&
-        text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
+        text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') &&
+        text.at(16) == QLatin1Char(':')) {
         const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
-        const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
+        const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2),
+                  second = digitsAt(text, 17, 2);
         if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0) {
             const QDate date(year, month, day);
             const QTime time(hour, minute, second);
@@ -332,7 +341,8 @@ cProfile::ptr_t ProfileWithRenderingIntent(const cProfile::ptr_t& profile, uint3
     // its ICC form, which keeps every tag the colour engine reads.
     QBuffer bytes;
     cProfile::ptr_t copy(new cProfile());
-    if (!profile->SaveToDevice(&bytes) || !copy->LoadFromMemory(bytes.data().constData(), bytes.data().size()))
+    if (!profile->SaveToDevice(&bytes) ||
+        !copy->LoadFromMemory(bytes.data().constData(), bytes.data().size()))
         return profile;
     copy->SetRenderingIntent(intent);
     return copy;

@@ -13,12 +13,17 @@
 
 #include <cstdint>
 
+class QLoggingCategory;
+
 namespace Zenfa::DataStorage {
 class PixelPlane;
 class ProgressData;
 } // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document::FileFormat {
+
+// The logging category "lib.ff" of the image file framework, made on first use from any thread.
+const QLoggingCategory& fileFormatLog();
 
 // The most pixels any decoder accepts (width x height). Every format checks the size its header
 // claims against it before a plane or a row buffer exists, so a small file claiming a huge image
@@ -97,7 +102,7 @@ void SetDefaultProfile(Zenfa::CMM::cProfile::ptr_t& profile, int colorModel);
 // it (or is null), else an image's own copy with the intent set. Shared profiles (the registry's
 // built-in ones above all) are never changed in place, since every image and thread uses them.
 Zenfa::CMM::cProfile::ptr_t ProfileWithRenderingIntent(const Zenfa::CMM::cProfile::ptr_t& profile,
-                                                      uint32_t intent);
+                                                       uint32_t intent);
 
 // The conversion between the colour channels of two planes and their profiles; null when both
 // have the same colour kind and profile. A null target profile stands for the built-in profile of

@@ -1,21 +1,58 @@
 #pragma once
-// Camera RAW pictures, read only. Until the camera decoder arrives, no file is recognised: every
-// load ends in "Bad File Format" ("File is sequential!" on a sequential device).
+// Camera RAW pictures through LibRaw, read only. Every operation reads the whole device into
+// memory and hands it to a LibRaw processor of its own, which lives only for that call; no
+// processing option of the library is ever changed. Image information and thumbnails use
+// LibRaw's own development; the picture itself is developed by the program's own pipeline.
 
-#include "formats/QtReaderFormat.h"
+#include "formats/FileFormatBase.h"
+
+class LibRaw;
 
 namespace Zenfa::Document::FileFormat {
 
-class FileFormatLibRaw : public QtReaderFormat {
+class FileFormatLibRaw : public FileFormatBase {
 public:
+    uint32_t GetFormatFlags() override { return 0; }
     QByteArray GetExtension() override { return QByteArrayLiteral("raw"); }
     QByteArray GetFilterString() override;
+    // True when LibRaw opens the whole content; a sequential device is refused. Never unpacks
+    // and writes no log line.
     bool Check(QIODevice* device) override;
     uint32_t GetCapabilities() override { return 0x11; }
     int GetFormatId() override { return 12; }
+    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                   Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                   QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
+    // The size, depth and colour kind of LibRaw's own development under its default options.
+    bool GetImageInfo(QIODevice* device, ImageInfo* info) override;
+    QList<QSize> GetThumbnailSizes(QIODevice* device) override;
+    // The embedded thumbnail fitted into a square of maxSide, unturned. True also when the file
+    // has no usable thumbnail: the image is then null.
+    bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
+                       Zenfa::DataStorage::ProgressData* progress) override;
+    // No save options: the format never saves.
+    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
+                                         uint32_t lost, const QString& settingsGroup) override;
+    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
+                                                   uint32_t available, uint32_t lost,
+                                                   const QString& settingsGroup) override;
+    // No save path: false, nothing written.
+    bool Save(FileSaveOptionsPtr&, Zenfa::DataStorage::ProgressData*) override { return false; }
 
-protected:
-    QByteArray QtReaderName() override { return QByteArrayLiteral("raw"); }
+    // The low byte of the option word: while on, a load also stores its linear development in
+    // the document metadata for the post-processing filter.
+    bool keepRawData() const { return (m_flags & 0xFF) != 0; }
+    void setKeepRawData(bool keep) { m_flags = (m_flags & ~uint32_t(0xFF)) | (keep ? 1u : 0u); }
+
+    // The processor's embedded thumbnail (after unpack) as an image fitted into a square of
+    // maxSize and turned by the LibRaw flip code orientation; null, with a log line, when there
+    // is none or it cannot be used.
+    static QImage OpenThumbnail(LibRaw& processor, int maxSize, int orientation);
+
+private:
+    // The whole device from its position; logs "<operation>: Bad buffer size" when it is empty.
+    static bool readAll(QIODevice* device, const char* operation, QByteArray& bytes);
 };
 
 } // namespace Zenfa::Document::FileFormat

@@ -746,13 +746,26 @@ def tiff_ycbcr(root):
     put(root, "tiff_ycbcr", "sixteen-bits", bytes([5, 2, 2, 16, 3, 0, 2]) + bytes(64))
 
 
+# ---- camera RAW: the DNG fixtures of the RAW format's tests ----
+
+def raw_seeds(root):
+    import importlib.util
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "make_dng.py")
+    spec = importlib.util.spec_from_file_location("make_dng", path)
+    make_dng = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(make_dng)
+    for name, make in make_dng.FIXTURES.items():
+        put(root, "raw", name, make())
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff, bmp_seeds, bmp_codecs):
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff, bmp_seeds, bmp_codecs,
+                 raw_seeds):
         make(root)
 
 

@@ -45,6 +45,7 @@ candidates=(
   engine/TextureMappingGolden
   product/TFolderIconModel
   formats/FileFormatBMP_concurrency
+  formats/RawFileFormat_concurrency
 )
 targets=()
 declare -A filters=()

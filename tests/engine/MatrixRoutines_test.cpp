@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <stdexcept>
 #include <utility>
 
@@ -177,4 +179,129 @@ TEST(MatrixRoutines, ConvexQuads)
     };
     for (const Case& c : cases)
         EXPECT_EQ(isConvexQuad(c.q), c.convex) << c.what;
+}
+
+namespace {
+
+MatrixDynamic<double> matrix(std::int32_t rows, std::int32_t columns, std::vector<double> values)
+{
+    MatrixDynamic<double> m(rows, columns);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        m.data()[i] = values[i];
+    return m;
+}
+
+std::string errorOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const MatrixError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST(MatrixRoutines, ReshapeKeepsLinearOrderAndPadsWithZeros)
+{
+    MatrixDynamic<double> m = matrix(2, 2, {1, 2, 3, 4});
+    m.reshape(2, 3);
+    ASSERT_EQ(m.rows(), 2);
+    ASSERT_EQ(m.columns(), 3);
+    const double grown[6] = {1, 2, 3, 4, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(m.data()[i], grown[i]) << i;
+    m.reshape(1, 3);
+    EXPECT_EQ(m.at(0, 2), 3.0);
+    m.reshape(0, 0);
+    EXPECT_EQ(m.data(), nullptr);
+    EXPECT_THROW(m.reshape(-1, 2), std::length_error);
+}
+
+TEST(MatrixRoutines, ProductsTransposeAndDiagonal)
+{
+    const MatrixDynamic<double> a = matrix(2, 3, {1, 2, 3, 4, 5, 6});
+    const MatrixDynamic<double> b = matrix(3, 2, {7, 8, 9, 10, 11, 12});
+    const MatrixDynamic<double> ab = a * b;
+    ASSERT_EQ(ab.rows(), 2);
+    ASSERT_EQ(ab.columns(), 2);
+    EXPECT_EQ(ab.at(0, 0), 58);
+    EXPECT_EQ(ab.at(0, 1), 64);
+    EXPECT_EQ(ab.at(1, 0), 139);
+    EXPECT_EQ(ab.at(1, 1), 154);
+    EXPECT_EQ((a * std::vector<double>{1, 0, -1}), (std::vector<double>{-2, -2}));
+
+    const MatrixDynamic<double> t = Transpose(a);
+    ASSERT_EQ(t.rows(), 3);
+    ASSERT_EQ(t.columns(), 2);
+    EXPECT_EQ(t.at(2, 0), 3);
+    EXPECT_EQ(t.at(0, 1), 4);
+
+    const MatrixDynamic<double> d = DiagonalMatrix({2, 3, 4});
+    ASSERT_EQ(d.rows(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(d.at(r, c), r == c ? r + 2 : 0);
+    // An empty product carries no storage.
+    EXPECT_EQ((MatrixDynamic<double>(0, 2) * MatrixDynamic<double>(2, 0)).data(), nullptr);
+}
+
+TEST(MatrixRoutines, ErrorsNameTheFailingOperation)
+{
+    const MatrixDynamic<double> m33 = matrix(3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    const struct Case {
+        const char* what;
+        std::function<void()> work;
+        const char* text;
+    } cases[] = {
+        {"3x3 by 2x3", [&] { (void)(m33 * MatrixDynamic<double>(2, 3)); }, "Matrix operator* error"},
+        {"3x3 by vector of 2", [&] { (void)(m33 * std::vector<double>{1, 2}); }, "Matrix operator* error"},
+        {"1 x 3", [] { (void)Invert(MatrixDynamic<double>(1, 3)); }, "Matrix Invert error"},
+        {"3 x 1", [] { (void)Invert(MatrixDynamic<double>(3, 1)); }, "Matrix Invert error"},
+        {"determinant 1e-17", [] { (void)Invert(matrix(3, 3, {1e-17, 0, 0, 0, 1, 0, 0, 0, 1})); },
+         "Matrix Invert3by3 error"},
+        {"swap needs a row exchange", [] { (void)Invert(matrix(2, 2, {0, 1, 1, 0})); },
+         "Matrix InvertNbyN error"},
+        {"2 x 3 has a singular normal matrix", [] { (void)Invert(matrix(2, 3, {1, 0, 0, 0, 1, 0})); },
+         "Matrix Invert3by3 error"},
+        {"NaN determinant", [] { (void)Invert(matrix(3, 3, {NAN, 0, 0, 0, 1, 0, 0, 0, 1})); },
+         "Matrix Invert3by3 error"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf(c.work), c.text) << c.what;
+    // The error is a standard runtime error for callers that catch those.
+    EXPECT_THROW((void)(m33 * MatrixDynamic<double>(2, 3)), std::runtime_error);
+}
+
+TEST(MatrixRoutines, InversesOfSquareAndTallMatrices)
+{
+    const struct Case {
+        const char* what;
+        MatrixDynamic<double> m;
+    } cases[] = {
+        {"3x3", matrix(3, 3, {2, 1, 0, 1, 3, 1, 0, 1, 4})},
+        {"2x2", matrix(2, 2, {4, 7, 2, 6})},
+        {"4x4", matrix(4, 4, {5, 1, 0, 2, 1, 4, 1, 0, 0, 1, 3, 1, 2, 0, 1, 6})},
+    };
+    for (const Case& c : cases) {
+        const MatrixDynamic<double> inv = Invert(c.m);
+        const MatrixDynamic<double> product = c.m * inv;
+        for (int r = 0; r < c.m.rows(); ++r)
+            for (int col = 0; col < c.m.columns(); ++col)
+                EXPECT_NEAR(product.at(r, col), r == col ? 1.0 : 0.0, 1e-12) << c.what;
+    }
+    // A tall matrix of full column rank: its left pseudo-inverse, 2 x 3, undoes it from the left.
+    const MatrixDynamic<double> tall = matrix(3, 2, {1, 0, 0, 1, 1, 1});
+    const MatrixDynamic<double> pseudo = Invert(tall);
+    ASSERT_EQ(pseudo.rows(), 2);
+    ASSERT_EQ(pseudo.columns(), 3);
+    const double want[6] = {2.0 / 3, -1.0 / 3, 1.0 / 3, -1.0 / 3, 2.0 / 3, 1.0 / 3};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(pseudo.data()[i], want[i], 1e-12) << i;
+    const MatrixDynamic<double> left = pseudo * tall;
+    EXPECT_NEAR(left.at(0, 0), 1, 1e-12);
+    EXPECT_NEAR(left.at(0, 1), 0, 1e-12);
+    // No argument changes.
+    EXPECT_EQ(tall.at(2, 1), 1.0);
 }

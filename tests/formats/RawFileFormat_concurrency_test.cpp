@@ -1,0 +1,110 @@
+// Two threads, each with its own RAW format object, read image information and thumbnails of
+// different DNGs while both make the first use of the working spaces: every result equals the
+// one the same calls give afterwards on one thread.
+
+#include "formats/FileFormatLibRaw.h"
+#include "formats/RawChromaticity.h"
+#include "formats/RawColorSpace.h"
+#include "support/ChildProcess.h"
+#include "support/QtApplication.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Zenfa::Document::FileFormat;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+struct Result {
+    bool info = false;
+    ImageInfo imageInfo;
+    QList<QSize> sizes;
+    bool thumbnail = false;
+    QImage image;
+    std::vector<double> white;
+    QByteArray profile;
+};
+
+Result readAll(const QString& path, const RawColorSpace& (*space)())
+{
+    Result r;
+    // The working space first: the two threads race for its one-time construction.
+    const RawColorSpace& s = space();
+    r.white = s.ToPcsMatrix() * std::vector<double>{1, 1, 1};
+    uint32_t size = 0;
+    const uint8_t* data = nullptr;
+    if (s.IccProfileData(size, data))
+        r.profile = QByteArray(reinterpret_cast<const char*>(data), int(size));
+
+    FileFormatLibRaw format;
+    QFile file(path);
+    r.info = format.GetImageInfo(&file, &r.imageInfo);
+    r.sizes = format.GetThumbnailSizes(&file);
+    r.thumbnail = format.LoadThumbnail(&file, &r.image, 256, nullptr);
+    return r;
+}
+
+const RawColorSpace& srgb()
+{
+    return ColorSpace_sRGB::Instance();
+}
+
+const RawColorSpace& prophoto()
+{
+    return ColorSpace_ProPhoto::Instance();
+}
+
+void expectSame(const Result& a, const Result& b, const char* what)
+{
+    EXPECT_EQ(a.info, b.info) << what;
+    EXPECT_EQ(a.imageInfo.width, b.imageInfo.width) << what;
+    EXPECT_EQ(a.imageInfo.height, b.imageInfo.height) << what;
+    EXPECT_EQ(a.imageInfo.colorModel, b.imageInfo.colorModel) << what;
+    EXPECT_EQ(a.sizes, b.sizes) << what;
+    EXPECT_EQ(a.thumbnail, b.thumbnail) << what;
+    EXPECT_EQ(a.image, b.image) << what;
+    EXPECT_EQ(a.white, b.white) << what;
+    EXPECT_EQ(a.profile, b.profile) << what;
+}
+
+} // namespace
+
+TEST(RawFileFormatConcurrency, TwoThreadsGiveTheSerialResults)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    QTemporaryDir dir;
+    const auto made = vftest::runChild(
+        "/usr/bin/python3", {VF_SOURCE_DIR "/tests/support/make_dng.py", dir.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const QString first = dir.filePath("jpeg-preview.dng");
+    const QString second = dir.filePath("rgb-preview-256.dng");
+
+    Result parallel[2];
+    std::atomic<int> ready{0};
+    auto run = [&](int i, const QString& path, const RawColorSpace& (*space)()) {
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+        parallel[i] = readAll(path, space);
+    };
+    std::thread a(run, 0, first, &srgb);
+    std::thread b(run, 1, second, &prophoto);
+    a.join();
+    b.join();
+
+    const Result serial[2] = {readAll(first, &srgb), readAll(second, &prophoto)};
+    expectSame(parallel[0], serial[0], "JPEG preview with sRGB");
+    expectSame(parallel[1], serial[1], "bitmap preview with ProPhoto");
+    EXPECT_TRUE(serial[0].info && serial[1].info);
+    EXPECT_EQ(serial[0].image.size(), QSize(256, 192));
+    EXPECT_EQ(serial[1].image.size(), QSize(256, 171));
+    EXPECT_FALSE(serial[0].profile.isEmpty());
+}
