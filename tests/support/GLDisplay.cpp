@@ -16,6 +16,10 @@ bool useXDisplay()
     // in the tracer after a passing test, mostly on a loaded machine).
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
         qputenv("LP_NUM_THREADS", "0");
+    // Likewise the shader cache's disk thread, which the driver stops only at exit; the tests
+    // compile few shaders, and a cache shared between parallel test processes helps none of them.
+    if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     const char* display = std::getenv("DISPLAY");
     return display && *display;
 }
