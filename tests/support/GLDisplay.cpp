@@ -5,10 +5,31 @@
 #include <atomic>
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 namespace vftest {
+
+namespace {
+
+// A program that closes its last window-system connection has the toolkit unload Mesa's driver;
+// what the driver leaked is then reported from an unknown module, out of reach of the
+// suppressions that name the driver's library. Held open here, its frames keep their names.
+void keepSoftwareDriverLoaded()
+{
+    static const bool held = [] {
+        const char* dir = std::getenv("LIBGL_DRIVERS_PATH");
+        const QByteArray path =
+            QByteArray(dir && *dir ? dir : "/usr/lib/x86_64-linux-gnu/dri") + "/swrast_dri.so";
+        return dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE) != nullptr;
+    }();
+    (void)held;
+}
+
+} // namespace
 
 bool useXDisplay()
 {
+    keepSoftwareDriverLoaded();
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     // The software renderer draws on the calling thread: its rasteriser threads, still winding
