@@ -531,6 +531,42 @@ TEST_F(FolderModelTest, AFolderQueuedTwiceInOneRunKeepsOneRecord)
     EXPECT_EQ(names(*model), (QStringList{"a.png", "b.png"}));
 }
 
+TEST(FolderScanQueue, TheNewestEntryStaysAndAnEarlierOneMovesToTheEnd)
+{
+    app();
+    // A worker whose run never takes from the queue and never finishes, so the queue shows what
+    // each call left; with it marked busy no later call starts another run.
+    class QueueOnly : public Zenfa::TFolderScanFileThread {
+    public:
+        QueueOnly() : TFolderScanFileThread(nullptr) {}
+        ~QueueOnly() override { wait(); }
+
+    protected:
+        void run() override {}
+    };
+    QueueOnly scan;
+    scan.addFolders({"a", "b", "c"});
+    struct Step {
+        QStringList add;
+        QStringList queue;
+    } steps[] = {
+        {{"c"}, {"a", "b", "c"}},
+        {{"a"}, {"b", "c", "a"}},
+        {{"d"}, {"b", "c", "a", "d"}},
+        {{"D"}, {"b", "c", "a", "d", "D"}}, // names compare exactly
+        {{"b", "e"}, {"c", "a", "d", "D", "b", "e"}},
+        {{"e", "e"}, {"c", "a", "d", "D", "b", "e", "e"}}, // a list arrives as it is
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.add.join(' ').toStdString());
+        if (s.add.size() == 1)
+            scan.addFolder(s.add.front());
+        else
+            scan.addFolders(s.add);
+        EXPECT_EQ(scan.queuedFolders(), s.queue);
+    }
+}
+
 TEST_F(FolderModelTest, AFolderPathEndingInAColonGetsASeparator)
 {
     const QString colon = file("pics:");
@@ -886,6 +922,26 @@ TEST_F(CellPainting, TheNameStartsAtThePictureIsCentredInTheCellOrElided)
     EXPECT_TRUE(elided[0].text.contains(QChar(0x2026))) << elided[0].text.toStdString();
     EXPECT_TRUE(elided[0].text.startsWith("www") && elided[0].text.endsWith(".png"));
     EXPECT_EQ(int(elided[0].baseline.x()), 3);
+}
+
+TEST_F(CellPainting, ASizeLineWiderThanTheCellLosesItsRightEnd)
+{
+    giveThumbnail(0, QSize(123456789, 987654321));
+    setName(0, "a");
+    // r is 60 wide: the text may take 60 - 4 pixels from 2 past its left edge.
+    const QRect cell(0, 0, 61, 61);
+    QFont font = QApplication::font();
+    font.setPixelSize(10);
+    const QFontMetrics metrics(font);
+    const QString full = QStringLiteral("123456789 x 987654321");
+    ASSERT_GT(metrics.boundingRect(full).width(), 56);
+    const auto recorded = texts(0, cell);
+    ASSERT_EQ(recorded.size(), 2u);
+    const RecordedText& size = recorded[1];
+    EXPECT_EQ(size.text, metrics.elidedText(full, Qt::ElideRight, 56));
+    EXPECT_TRUE(size.text.startsWith("1234")) << size.text.toStdString();
+    EXPECT_TRUE(size.text.endsWith(QChar(0x2026))) << size.text.toStdString();
+    EXPECT_EQ(int(size.baseline.x()), 3);
 }
 
 TEST_F(CellPainting, APlaceholderNumberUntilTheThumbnailArrives)

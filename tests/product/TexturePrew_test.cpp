@@ -205,17 +205,24 @@ TEST_F(PreviewTest, GreyIndexedAndTranslucentFilesArriveAsOpaqueColour)
         QString path;
         QRgb expected;
         int tolerance;
+        bool converted;
     } cases[] = {
         // Grey is gamma 2.2; the same light in sRGB is 99.
-        {save(grey, "grey.png"), qRgb(99, 99, 99), 2},
-        {save(indexed, "indexed.png"), qRgb(5, 6, 250), 2},
-        {save(translucent, "translucent.png"), qRgb(127, 127, 127), 2},
+        {save(grey, "grey.png"), qRgb(99, 99, 99), 2, true},
+        {save(indexed, "indexed.png"), qRgb(5, 6, 250), 2, true},
+        {save(translucent, "translucent.png"), qRgb(127, 127, 127), 2, false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(preview.loadTexture(c.path)) << c.path.toStdString();
         const QImage& image = preview.textureImage();
         EXPECT_NE(image.format(), QImage::Format_Indexed8) << c.path.toStdString();
         EXPECT_NE(image.format(), QImage::Format_Grayscale8) << c.path.toStdString();
+        // Grey and indexed planes become 8-bit blue, green, red and alpha, which shows as the
+        // toolkit's 32-bit image with alpha (an RGB32 one would mean the alpha was dropped).
+        if (c.converted) {
+            EXPECT_EQ(image.format(), QImage::Format_ARGB32) << c.path.toStdString();
+            EXPECT_EQ(image.depth(), 32) << c.path.toStdString();
+        }
         const QRgb pixel = image.pixel(30, 30);
         EXPECT_EQ(qAlpha(pixel), 255) << c.path.toStdString();
         EXPECT_NEAR(qRed(pixel), qRed(c.expected), c.tolerance) << c.path.toStdString();

@@ -23,6 +23,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -31,6 +32,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -212,6 +214,70 @@ TEST_F(PanelTest, ShowSourceSwitchesAndSelects)
     EXPECT_EQ(ui().libList->currentIndex().data(TFolderIconModel::NameRole).toString(), "tex10.png");
 
     EXPECT_FALSE(panel->showSource(true, "Wood/Oak.png"));
+}
+
+TEST_F(PanelTest, ChoosingTheShownSourceAgainChangesNothing)
+{
+    build(textures.path());
+    ASSERT_TRUE(panel->selectLibraryTexture("Fabrics", "Fabrics/Linen.png"));
+    QListView* list = ui().libList;
+    const QModelIndex linen = list->currentIndex();
+    ASSERT_TRUE(list->selectionModel()->isSelected(linen));
+    toUserFolder();
+    waitRows(3);
+    list->setCurrentIndex(panel->userFolderModel()->index(2));
+    panel->my_comboLibrary_activated(0);
+    ASSERT_EQ(list->currentIndex(), linen);
+
+    // "Library" again: no reset of the list, and the user folder's position is not replaced by
+    // the library's.
+    QAbstractItemModel* model = list->model();
+    QAbstractItemDelegate* delegate = list->itemDelegate();
+    panel->my_comboLibrary_activated(0);
+    EXPECT_EQ(list->model(), model);
+    EXPECT_EQ(list->itemDelegate(), delegate);
+    EXPECT_EQ(list->currentIndex(), linen);
+    EXPECT_TRUE(list->selectionModel()->isSelected(linen));
+    EXPECT_EQ(list->iconSize(), QSize(112, 112));
+    panel->my_comboLibrary_activated(1);
+    EXPECT_EQ(list->currentIndex().data(TFolderIconModel::NameRole).toString(), "tex10.png");
+}
+
+TEST_F(PanelTest, FolderNamesFollowTheLanguageInTheirUntranslatedOrder)
+{
+    build();
+    // A language in which the two top folders would sort the other way round.
+    class Folders : public QTranslator {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            if (qstrcmp(context, "ZipLibrary") != 0)
+                return QString();
+            static const QHash<QString, QString> names{
+                {"Fabrics", "Zeug"}, {"Stone", "Achat"}, {"Marble", "Marmor"}};
+            return names.value(QString::fromUtf8(source));
+        }
+    } folders;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&folders));
+    emit app->languageChanged(QStringLiteral("xx"));
+    QTreeView* tree = ui().libTree;
+    // As a click on the (hidden) header would sort again.
+    tree->sortByColumn(0, Qt::AscendingOrder);
+    QAbstractItemModel* model = tree->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    const QModelIndex first = model->index(0, 0);
+    const QModelIndex second = model->index(1, 0);
+    EXPECT_EQ(first.data().toString(), "Zeug");
+    EXPECT_EQ(first.data(ZipLibrary::NameRole).toString(), "Fabrics");
+    EXPECT_EQ(second.data().toString(), "Achat");
+    EXPECT_EQ(model->index(0, 0, second).data().toString(), "Marmor") << "folders below are visited too";
+    EXPECT_LT(tree->visualRect(first).top(), tree->visualRect(second).top());
+
+    QCoreApplication::removeTranslator(&folders);
+    emit app->languageChanged(QStringLiteral("en"));
+    EXPECT_EQ(model->index(0, 0).data().toString(), "Fabrics");
+    EXPECT_EQ(model->index(1, 0).data().toString(), "Stone");
 }
 
 TEST_F(PanelTest, EachChoiceIsSignalledWithItsType)
