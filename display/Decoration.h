@@ -86,6 +86,8 @@ public:
     ClipperItem* GetClipper() override { return clipper; }
 
     std::uint32_t Flags() const { return flags; }
+    std::uint32_t DrawMode() const { return drawMode; }
+    const QColor& Color() const { return colour; }
     std::int32_t Layer() const { return layer; }
     const DRect& ShapeBounds() const { return shapeBounds; }
     const DAffineTransform& Transform() const { return transform; }

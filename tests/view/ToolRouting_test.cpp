@@ -506,6 +506,61 @@ TEST_F(ToolRoutingTest, WheelScrollsAndZoomsAroundThePointer)
     EXPECT_EQ(window->GetImagePivot(), top);
 }
 
+TEST_F(ToolRoutingTest, WheelRemaindersAreKeptPerAxis)
+{
+    const QPoint at(100, 80);
+    move(at);
+    window->SetImagePivotZoom(DPoint(1000, 750), 2.0, true);
+    // Without modifiers either axis scrolls the view up or down by 10 image pixels a step at
+    // zoom 2; what differs is which remainder a delta joins.
+    struct Step {
+        QPoint angle;
+        double pivotMove;
+        const char* why;
+    } steps[] = {
+        {QPoint(0, 100), 0, "under a notch"},
+        {QPoint(0, 40), -10, "140 is one step, 20 kept"},
+        {QPoint(0, 80), 0, "20 + 80 is still under a notch"},
+        {QPoint(0, 20), -10, "the kept 20 counted"},
+        {QPoint(100, 0), 0, "the other axis starts from nothing"},
+        {QPoint(0, 100), 0, "100 on each axis is no step"},
+        {QPoint(20, 0), -10, "the horizontal notch completes"},
+        {QPoint(0, 20), -10, "the vertical notch completes"},
+        {QPoint(0, -100), 0, "under a notch upwards"},
+        {QPoint(0, -140), 20, "-240 is two steps up"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.why);
+        const DPoint before = window->GetImagePivot();
+        wheel(at, s.angle);
+        EXPECT_EQ(window->GetImagePivot().x, before.x);
+        EXPECT_NEAR(window->GetImagePivot().y, before.y + s.pivotMove, 1e-9);
+    }
+}
+
+TEST_F(ToolRoutingTest, AToolGetsEachRawWheelDelta)
+{
+    ViewToolRecorder& tool = makeTool();
+    window->SetTool(&tool);
+    const QPoint at(100, 80);
+    move(at);
+    tool.take();
+    struct Case {
+        QPoint angle;
+        QStringList calls;
+    } cases[] = {
+        {QPoint(0, 40), lines({"MouseWheel 100,80 b0 m0 d40 o2"})},
+        {QPoint(0, -7), lines({"MouseWheel 100,80 b0 m0 d-7 o2"})},
+        {QPoint(-30, 0), lines({"MouseWheel 100,80 b0 m0 d-30 o1"})},
+        {QPoint(15, 240), lines({"MouseWheel 100,80 b0 m0 d15 o1", "MouseWheel 100,80 b0 m0 d240 o2"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angle.x() << "," << c.angle.y());
+        wheel(at, c.angle);
+        EXPECT_EQ(tool.take(), c.calls);
+    }
+}
+
 TEST_F(ToolRoutingTest, WheelGoesToAToolFirstAndIsConsumedWithoutAnImage)
 {
     ViewToolRecorder& tool = makeTool();
@@ -588,6 +643,9 @@ TEST_F(ToolRoutingTest, CountersGiveCursorCodesOnlyAtTheirEdges)
         {false, false, {}, false},
         {true, true, {}, false},
         {true, false, lines({"UpdateCursor 0"}), true},
+        // With the enable counter at 1 the pointer counter speaks for itself.
+        {false, true, lines({"UpdateCursor 2"}), false},
+        {true, true, lines({"UpdateCursor 1"}), true},
     };
     for (const Step& s : steps) {
         window->AdjustToolCounter(s.increase, s.pointer);

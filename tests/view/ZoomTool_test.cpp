@@ -50,6 +50,9 @@ TEST_F(ZoomToolTest, BandFillsTheViewOnRelease)
     moveTo(IPoint(120, 105));
     ASSERT_TRUE(bandShown()) << "20 pixels along one axis show the band";
     EXPECT_TRUE(window->GetMasterViewport()->IsConnected(&tool->Band()));
+    EXPECT_EQ(tool->Band().DrawMode(), 8u) << "the band's own blend, not the plain colour mode";
+    EXPECT_EQ(tool->Band().Layer(), 4);
+    EXPECT_EQ(tool->Band().Color(), QColor(Qt::white));
     moveTo(IPoint(300, 200));
     const Zenfa::DRect band = tool->Band().GetBoundingRect();
     EXPECT_EQ(band.x1, 100);
