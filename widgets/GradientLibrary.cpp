@@ -550,7 +550,9 @@ void GradientLibrary::OnExportClicked()
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
         const QByteArray bytes = LibraryBytes(entries);
-        ok = file.write(bytes) == bytes.size() && file.commit();
+        // The write only fills the buffer; a short or failed write to the disk shows in the
+        // flush, which commit() alone would not report.
+        ok = file.write(bytes) == bytes.size() && file.flush() && file.commit();
     }
     if (!ok) {
         const QString reason = file.errorString();

@@ -5,6 +5,8 @@
 #include "frame/ZenfaApplication.h"
 #include "pixels/ColorExchange.h"
 #include "styles/FakeDisabled.h"
+#include "styles/InterfaceScaling.h"
+#include "styles/ModernGray.h"
 #include "support/AppEnvironment.h"
 #include "support/ColorValues.h"
 #include "support/PointerScript.h"
@@ -157,6 +159,29 @@ TEST_F(GradientContextUITest, PopupHeightFollowsTheSliderRows)
         holder.hide();
         EXPECT_FALSE(Zenfa::Style::isFakeDisabled(ui->colorCheck(), false));
         EXPECT_FALSE(Zenfa::Style::isFakeDisabled(ui->opacityCheck(), false));
+    }
+}
+
+TEST_F(GradientContextUITest, PopupHeightTakesTheInterfaceScale)
+{
+    // 1.5 puts the four-row height on a half: 397.5 rounds away from zero.
+    struct Case {
+        const char* stored;
+        int height;
+    };
+    for (const Case& c : {Case{"1", 237}, Case{"2", 342}, Case{"3", 398}}) {
+        env.setUserSetting(QStringLiteral("colorSpaceForPopup"), QLatin1String(c.stored));
+        ZenfaApplication app;
+        // The offscreen desktop caps the chosen scale at 1.0; the style takes the factor directly.
+        auto* style = new Zenfa::Style::ModernGray;
+        style->setScaleFactor(1.5);
+        QApplication::setStyle(style);
+        ASSERT_EQ(Zenfa::Style::uiScale(), 1.5);
+        QWidget holder;
+        new GradientContextUI(&holder);
+        holder.show();
+        EXPECT_EQ(holder.minimumHeight(), c.height) << c.stored;
+        EXPECT_EQ(holder.maximumHeight(), c.height) << c.stored;
     }
 }
 

@@ -22,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,6 +71,37 @@ std::vector<std::pair<int, QString>> listed(const GradientLibrary& lib)
     }
     return out;
 }
+
+// What the alerts said while f ran: offscreen they are lines on stderr.
+std::string alertsOf(const std::function<void()>& f)
+{
+    testing::internal::CaptureStderr();
+    f();
+    return testing::internal::GetCapturedStderr();
+}
+
+// Files of this process cannot grow past the limit while it lives; writes beyond it fail
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+};
 
 const QByteArray kPresets =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GradientLibrary>\n"
@@ -234,9 +269,40 @@ TEST_F(GradientLibraryTest, ExportWritesTheFileByteForByte)
 
     // A folder that does not exist: nothing written, nothing else changed.
     dialogAnswer = env.path(QStringLiteral("missing/folder/x.gradlib"));
-    lib.OnExportClicked();
+    const std::string said = alertsOf([&] { lib.OnExportClicked(); });
     EXPECT_FALSE(QFile::exists(dialogAnswer));
     EXPECT_EQ(lib.Entries().size(), 4u);
+    const std::string head = "Gradients Library: Cannot write file " + dialogAnswer.toStdString() + ": ";
+    EXPECT_EQ(said.rfind(head, 0), 0u) << said;
+    EXPECT_GT(said.size(), head.size() + 2) << "the file's error follows: " << said;
+}
+
+TEST_F(GradientLibraryTest, ExportThatFailsLeavesTheOldFileAlone)
+{
+    ZenfaApplication app;
+    GradientLibrary lib;
+    lib.Update();
+    const QByteArray old = "an older library the user keeps\n";
+    dialogAnswer = env.path(QStringLiteral("kept.gradlib"));
+    writeFile(dialogAnswer, old);
+    // A file size limit makes the write itself fail, whoever runs the test (root ignores
+    // permissions). The presets alone are well over it; the alert line is under it.
+    ASSERT_GT(GradientLibrary::LibraryBytes(lib.Entries()).size(), 500);
+    std::string said;
+    {
+        FileSizeLimit limit(300);
+        said = alertsOf([&] { lib.OnExportClicked(); });
+    }
+    EXPECT_EQ(readAll(dialogAnswer), old) << "a short write must not replace it";
+    EXPECT_EQ(QDir(env.path(QString())).entryList({QStringLiteral("kept*")}, QDir::Files),
+              QStringList{QStringLiteral("kept.gradlib")})
+        << "no half-written copy beside it";
+    const std::string head = "Gradients Library: Cannot write file " + dialogAnswer.toStdString() + ": ";
+    EXPECT_EQ(said.rfind(head, 0), 0u) << said;
+
+    // Without the limit the same export replaces it.
+    lib.OnExportClicked();
+    EXPECT_EQ(readAll(dialogAnswer), GradientLibrary::LibraryBytes(lib.Entries()));
 }
 
 TEST_F(GradientLibraryTest, ImportRepairsStopsOrChangesNothing)
@@ -260,13 +326,20 @@ TEST_F(GradientLibraryTest, ImportRepairsStopsOrChangesNothing)
     for (const Bad& b : bad) {
         writeFile(env.path(QStringLiteral("bad.gradlib")), b.bytes);
         dialogAnswer = env.path(QStringLiteral("bad.gradlib"));
-        lib.OnImportClicked();
+        const std::string said = alertsOf([&] { lib.OnImportClicked(); });
         EXPECT_EQ(storedItems(), before) << b.name;
         EXPECT_EQ(lib.Entries().size(), 3u) << b.name;
+        // Offscreen the box is one line: title, then the text with its line break as a space.
+        const std::string head = "Gradients Library: Cannot read file " + dialogAnswer.toStdString() + ": ";
+        EXPECT_EQ(said.rfind(head, 0), 0u) << b.name << ": " << said;
+        EXPECT_GT(said.size(), head.size() + 2) << "the reader's error follows: " << said;
+        EXPECT_EQ(said.substr(said.size() - 2), ".\n") << said;
     }
     dialogAnswer = env.path(QStringLiteral("absent.gradlib"));
-    lib.OnImportClicked();
+    const std::string said = alertsOf([&] { lib.OnImportClicked(); });
     EXPECT_EQ(lib.Entries().size(), 3u);
+    EXPECT_EQ(said, "Gradients Library: Cannot read file " + dialogAnswer.toStdString() +
+                        ": No such file or directory.\n");
 
     writeFile(env.path(QStringLiteral("odd.gradlib")),
               "<GradientLibrary>"
