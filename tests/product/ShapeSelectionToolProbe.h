@@ -26,6 +26,9 @@ public:
     }
     void advance(std::chrono::milliseconds d) { now += d; }
     void setBusy(bool b) { busy = b; }
+    // The job context's worker: its thread and whether it takes work.
+    bool workerRunning() const { return Thread && Thread->isRunning(); }
+    bool workerEnabled() const { return WorkJobContext::IsEnabled(); }
     int started = 0, finished = 0, cancelled = 0;
 
 protected:

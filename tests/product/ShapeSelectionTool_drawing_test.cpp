@@ -2,6 +2,7 @@
 // the worker, the press guard after a polygon closes, the disabled press, moving and nudging the
 // selection, activation, and random event sequences.
 
+#include "display/DecoShapes.h"
 #include "display/FastViewport.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
@@ -10,6 +11,7 @@
 #include "frame/DataUtils.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
+#include "pixels/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 #include "product/ShapeSelectionToolProbe.h"
 #include "support/ModalAnswer.h"
@@ -148,6 +150,58 @@ public:
         return s->Offset() + IPoint(b.left, b.top) - IPoint(20, 20);
     }
 
+    // The outline's one shape against image points mapped to the viewport: a rectangle is an
+    // area set one pixel short of the far corner, which the area adds back; an ellipse a whole
+    // pie around the corners' centre; lines a polyline through the points.
+    void expectOutline(int kind, const std::vector<DPoint>& image)
+    {
+        GPU::Decoration& outline = tool->Outline();
+        EXPECT_EQ(outline.DrawMode(), kind <= ShapeEllipse ? 8u : 9u);
+        EXPECT_EQ(outline.Layer(), 3);
+        EXPECT_EQ(outline.Color(), QColor(Qt::white));
+        ASSERT_EQ(outline.Shapes().size(), 1u);
+        const GPU::cDecoShape* shape = outline.Shapes().front().get();
+        EXPECT_EQ(shape->id, kind + 1);
+        std::vector<DPoint> v;
+        for (const DPoint& p : image)
+            v.push_back(viewport().ImageToViewport(p));
+        switch (kind) {
+        case ShapeRectangle: {
+            ASSERT_EQ(shape->Kind(), GPU::cDecoShape::KindArea);
+            const auto* area = static_cast<const GPU::cShapeArea*>(shape);
+            EXPECT_FALSE(area->filled);
+            EXPECT_NEAR(area->x1, v[0].x, 0.01);
+            EXPECT_NEAR(area->y1, v[0].y, 0.01);
+            EXPECT_NEAR(area->right, v[1].x, 0.01);
+            EXPECT_NEAR(area->bottom, v[1].y, 0.01);
+            break;
+        }
+        case ShapeEllipse: {
+            ASSERT_EQ(shape->Kind(), GPU::cDecoShape::KindPie);
+            const auto* pie = static_cast<const GPU::cShapePie*>(shape);
+            const double radius = (v[1].x - v[0].x) / 2;
+            EXPECT_FALSE(pie->filled);
+            EXPECT_NEAR(pie->centre.x, (v[0].x + v[1].x) / 2, 0.01);
+            EXPECT_NEAR(pie->centre.y, (v[0].y + v[1].y) / 2, 0.01);
+            EXPECT_NEAR(pie->radius, radius, 0.01);
+            EXPECT_NEAR(pie->aspect, (v[1].y - v[0].y) / 2 / radius, 1e-6);
+            EXPECT_EQ(pie->startAngle, 0.0);
+            EXPECT_NEAR(pie->endAngle, 2 * M_PI, 1e-9);
+            break;
+        }
+        default: {
+            ASSERT_EQ(shape->Kind(), GPU::cDecoShape::KindPolyline);
+            const auto* line = static_cast<const GPU::cShapePolyline*>(shape);
+            ASSERT_EQ(line->points.size(), v.size());
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                EXPECT_NEAR(line->points[i].x, v[i].x, 0.01) << i;
+                EXPECT_NEAR(line->points[i].y, v[i].y, 0.01) << i;
+            }
+            break;
+        }
+        }
+    }
+
     std::unique_ptr<WorkSpace> ws;
     std::unique_ptr<DataUtils> utils;
     std::unique_ptr<ShapeToolProbe> tool;
@@ -162,6 +216,9 @@ TEST_F(ShapeDrawing, HandOvers)
         bool job;
         DRect rect;                 // kinds 0 and 1, image coordinates
         std::vector<DPoint> points; // kinds 2 and 3, image points as handed over
+        // The outline left on screen, in image points: kinds 0 and 1 its two corners, kinds 2
+        // and 3 the polyline's points (without the closing one the job gets).
+        std::vector<DPoint> outline;
     };
     const auto drag = [](DPoint a, DPoint b) {
         return [a, b](ShapeDrawing& t) {
@@ -187,25 +244,33 @@ TEST_F(ShapeDrawing, HandOvers)
         };
     };
     const std::vector<Case> cases = {
-        {"rectangle", 0, drag({10, 20}, {60, 45}), true, DRect(10, 20, 60, 45), {}},
-        {"rectangle drawn backwards", 0, drag({60, 45}, {10, 20}), true, DRect(10, 20, 60, 45), {}},
-        {"rectangle under 3 pixels", 0, drag({10, 20}, {12, 40}), false, {}, {}},
-        {"ellipse", 1, drag({30, 30}, {90, 70}), true, DRect(30, 30, 90, 70), {}},
-        {"ellipse under 3 pixels", 1, drag({30, 30}, {90, 32}), false, {}, {}},
+        {"rectangle", 0, drag({10, 20}, {60, 45}), true, DRect(10, 20, 60, 45), {}, {{10, 20}, {60, 45}}},
+        {"rectangle drawn backwards",
+         0,
+         drag({60, 45}, {10, 20}),
+         true,
+         DRect(10, 20, 60, 45),
+         {},
+         {{10, 20}, {60, 45}}},
+        {"rectangle under 3 pixels", 0, drag({10, 20}, {12, 40}), false, {}, {}, {}},
+        {"ellipse", 1, drag({30, 30}, {90, 70}), true, DRect(30, 30, 90, 70), {}, {{30, 30}, {90, 70}}},
+        {"ellipse under 3 pixels", 1, drag({30, 30}, {90, 32}), false, {}, {}, {}},
         {"polygon",
          3,
          clicks({{10, 10}, {80, 10}, {80, 60}, {11, 11}}),
          true,
          {},
-         {{10, 10}, {80, 10}, {80, 60}, {10, 10}}},
-        {"polygon of two vertices", 3, clicks({{10, 10}, {80, 10}, {11, 11}}), false, {}, {}},
+         {{10, 10}, {80, 10}, {80, 60}, {10, 10}},
+         {{10, 10}, {80, 10}, {80, 60}}},
+        {"polygon of two vertices", 3, clicks({{10, 10}, {80, 10}, {11, 11}}), false, {}, {}, {}},
         {"free line",
          2,
          freeline(5),
          true,
          {},
-         {{20, 20}, {21, 20}, {22, 20}, {23, 20}, {24, 20}, {25, 20}, {25, 20}, {20, 20}}},
-        {"free line under 4 points", 2, freeline(1), false, {}, {}},
+         {{20, 20}, {21, 20}, {22, 20}, {23, 20}, {24, 20}, {25, 20}, {25, 20}, {20, 20}},
+         {{20, 20}, {21, 20}, {22, 20}, {23, 20}, {24, 20}, {25, 20}, {25, 20}}},
+        {"free line under 4 points", 2, freeline(1), false, {}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +278,15 @@ TEST_F(ShapeDrawing, HandOvers)
         makeTool(c.kind);
         ASSERT_TRUE(tool->IsEnabled());
         c.draw(*this);
+        // Read before the job's end resets the tool; the geometry stays while hidden.
+        GPU::Decoration& outline = tool->Outline();
+        if (c.kind <= ShapeEllipse && !c.job) {
+            EXPECT_FALSE(outline.Flags() & GPU::Decoration::Visible) << "too small to show";
+        }
+        if (c.job) {
+            EXPECT_TRUE(outline.Flags() & GPU::Decoration::Visible);
+            expectOutline(c.kind, c.outline);
+        }
         if (!c.job) {
             EXPECT_FALSE(vftest::processEventsUntil(100, [&] { return !tool->jobs().empty(); }));
             continue;
@@ -392,6 +466,62 @@ TEST_F(ShapeDrawing, WithoutAnImageAPressShowsTheMessageAndNothingElse)
     EXPECT_TRUE(tool->jobs().empty());
 }
 
+TEST_F(ShapeDrawing, CursorsFollowTheImageAndTheSelection)
+{
+    const auto same = [](const QCursor& shown, const char* file, QPoint hotSpot) {
+        const QCursor expected = DataStorage::loadCursor(file, hotSpot.x(), hotSpot.y());
+        EXPECT_EQ(shown.shape(), Qt::BitmapCursor) << file;
+        EXPECT_EQ(shown.hotSpot(), hotSpot) << file;
+        EXPECT_EQ(shown.pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                  expected.pixmap().toImage().convertToFormat(QImage::Format_ARGB32))
+            << file;
+    };
+    QWidget* gpu = window->GetGPUWidget();
+    const auto glyphShown = [&] { return bool(tool->Glyph().Flags() & GPU::Decoration::Visible); };
+
+    // No image: the disabled cursor, no glyph.
+    makeTool(ShapeRectangle);
+    ASSERT_FALSE(tool->IsEnabled());
+    IPoint p(50, 50);
+    tool->MouseEnter(p);
+    same(gpu->cursor(), "disabled_tool.png", QPoint(9, 9));
+    EXPECT_FALSE(glyphShown());
+    tool->MouseLeave(p);
+    EXPECT_EQ(gpu->cursor().shape(), Qt::ArrowCursor);
+
+    // Mode New over a selection: the move cursor in place of the glyph, only over selected
+    // pixels.
+    openDocument();
+    makeSelection(IRect(20, 20, 60, 50));
+    makeTool(ShapeRectangle);
+    tool->SetParams({{QStringLiteral("CreateMode"), 0}});
+    tool->RefreshSelection();
+    p = at(100, 100);
+    tool->MouseEnter(p);
+    EXPECT_EQ(gpu->cursor().shape(), Qt::BlankCursor);
+    EXPECT_TRUE(glyphShown());
+    move(at(30, 30));
+    same(gpu->cursor(), "move_select_16x16.png", QPoint(1, 1));
+    EXPECT_FALSE(glyphShown());
+    move(at(100, 100));
+    EXPECT_EQ(gpu->cursor().shape(), Qt::BlankCursor);
+    EXPECT_TRUE(glyphShown());
+    move(at(30, 30));
+    p = at(30, 30);
+    tool->MouseLeave(p);
+    EXPECT_EQ(gpu->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(glyphShown());
+
+    // Another mode draws over the selection: no move cursor.
+    tool->SetParams({{QStringLiteral("CreateMode"), 1}});
+    tool->RefreshSelection();
+    p = at(100, 100);
+    tool->MouseEnter(p);
+    move(at(30, 30));
+    EXPECT_EQ(gpu->cursor().shape(), Qt::BlankCursor);
+    EXPECT_TRUE(glyphShown());
+}
+
 TEST_F(ShapeDrawing, DraggingASelectedPixelInModeNewMovesTheSelectionInOneStep)
 {
     openDocument();
@@ -417,6 +547,42 @@ TEST_F(ShapeDrawing, DraggingASelectedPixelInModeNewMovesTheSelectionInOneStep)
     release(at(30, 30));
     EXPECT_EQ(selectionOffset(), IPoint(0, 0));
     EXPECT_EQ(ws->UndoTree().Root()->Branches.size(), steps);
+}
+
+TEST_F(ShapeDrawing, AMoveAtZoomTwoGoesByWholeImagePixels)
+{
+    // At zoom 2 both ends are taken to the nearest whole image pixel (half away from zero), so
+    // odd viewport distances round away from the image's origin.
+    struct Case {
+        IPoint drag; // viewport pixels
+        IPoint offset;
+    };
+    const Case cases[] = {
+        {IPoint(20, 10), IPoint(10, 5)},
+        {IPoint(21, 9), IPoint(11, 5)},
+        {IPoint(-21, -9), IPoint(-10, -4)},
+        {IPoint(1, 0), IPoint(1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drag.x << "," << c.drag.y);
+        openDocument(2.0);
+        makeSelection(IRect(20, 20, 60, 50));
+        makeTool(ShapeRectangle);
+        tool->SetParams({{QStringLiteral("CreateMode"), 0}});
+        tool->RefreshSelection();
+        const IPoint start = at(30, 30);
+        const DPoint startImage = viewport().ViewportToImageF(DPoint(start.x, start.y));
+        ASSERT_EQ(startImage.x, 30.0);
+        ASSERT_EQ(startImage.y, 30.0);
+        press(start);
+        ASSERT_TRUE(tool->MovePreview().Flags() & GPU::Decoration::Visible);
+        move(IPoint(start.x + c.drag.x / 2, start.y + c.drag.y / 2));
+        release(IPoint(start.x + c.drag.x, start.y + c.drag.y));
+        EXPECT_EQ(selectionOffset(), c.offset);
+        EXPECT_EQ(ws->UndoTree().Root()->Branches.back().Name, QStringLiteral("Move Selection"));
+        EXPECT_FALSE(ws->InTransaction());
+        EXPECT_TRUE(tool->jobs().empty());
+    }
 }
 
 TEST_F(ShapeDrawing, ModesOtherThanNewNeverMoveTheSelection)
@@ -465,6 +631,30 @@ TEST_F(ShapeDrawing, ArrowKeysNudgeTheSelectionByZoomedSteps)
     }
 }
 
+TEST_F(ShapeDrawing, ActivationStartsTheWorkerAndDeactivationStopsIt)
+{
+    openDocument();
+    window->SetTool(nullptr);
+    tool = std::make_unique<ShapeToolProbe>(ShapeEllipse);
+    tool->SetOwner(utils.get());
+    tool->ParamsUI();
+    EXPECT_FALSE(tool->workerRunning()) << "not before the first activation";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        window->SetTool(tool.get());
+        EXPECT_TRUE(tool->workerRunning());
+        EXPECT_TRUE(tool->workerEnabled());
+        window->SetTool(nullptr);
+        EXPECT_FALSE(tool->workerRunning());
+    }
+    // Activated again it still takes a shape.
+    window->SetTool(tool.get());
+    press(at(10, 10));
+    move(at(30, 30));
+    release(at(50, 50));
+    EXPECT_EQ(waitForJobs(1).size(), 1u);
+}
+
 TEST_F(ShapeDrawing, ActivationConnectsAndDeactivationDisconnects)
 {
     openDocument();
@@ -503,12 +693,39 @@ TEST_F(ShapeDrawing, ASelectionChangeDuringAPolygonResetsIt)
 {
     openDocument();
     makeTool(ShapePolygon);
-    click(at(10, 10));
-    click(at(80, 10));
-    tool->WorkSpaceChanged(0x100000 | 0x100); // no bit of interest
-    EXPECT_EQ(tool->Points().size(), 2u);
-    tool->WorkSpaceChanged(0x100000 | 0x4);
-    EXPECT_TRUE(tool->Points().empty());
+    struct Case {
+        std::uint32_t bits;
+        bool resets;
+    };
+    // Each bit of 0x8254 alone resets; the forwarded bits outside it do not.
+    const Case cases[] = {{0x4, true},    {0x10, true},   {0x40, true},   {0x200, true},  {0x8000, true},
+                          {0x100, false}, {0x400, false}, {0x1, false},   {0x2, false},   {0x8, false},
+                          {0x20, false},  {0x80, false},  {0x800, false}, {0x4000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.bits);
+        key(Qt::Key_Escape);
+        click(at(10, 10));
+        click(at(80, 10));
+        ASSERT_EQ(tool->Points().size(), 2u);
+        tool->WorkSpaceChanged(0x100000 | c.bits);
+        EXPECT_EQ(tool->Points().empty(), c.resets);
+    }
+}
+
+TEST_F(ShapeDrawing, ASelectionChangeDuringADragEndsIt)
+{
+    openDocument();
+    makeTool(ShapeRectangle);
+    press(at(10, 10));
+    move(at(50, 40));
+    ASSERT_TRUE(tool->IsDragging());
+    tool->WorkSpaceChanged(0x100000 | 0x100);
+    EXPECT_TRUE(tool->IsDragging());
+    tool->WorkSpaceChanged(0x100000 | 0x8000);
+    EXPECT_FALSE(tool->IsDragging());
+    EXPECT_FALSE(tool->Outline().Flags() & GPU::Decoration::Visible);
+    release(at(50, 40));
+    EXPECT_FALSE(vftest::processEventsUntil(100, [&] { return !tool->jobs().empty(); }));
 }
 
 TEST_F(ShapeDrawing, RandomEventSequences)
@@ -575,14 +792,18 @@ TEST_F(ShapeDrawing, TheTwinOpensOnlyOverTheImage)
     struct Case {
         const char* name;
         IPoint point;
-        bool byKey;
+        int key; // 0: a right press
+        Qt::KeyboardModifiers modifiers;
         bool opens;
     };
     const Case cases[] = {
-        {"right press inside", at(100, 70), false, true},
-        {"right press outside", IPoint(10, 10), false, false},
-        {"menu key inside", at(100, 70), true, true},
-        {"menu key outside", IPoint(10, 10), true, false},
+        {"right press inside", at(100, 70), 0, Qt::NoModifier, true},
+        {"right press outside", IPoint(10, 10), 0, Qt::NoModifier, false},
+        {"menu key inside", at(100, 70), Qt::Key_Menu, Qt::NoModifier, true},
+        {"menu key outside", IPoint(10, 10), Qt::Key_Menu, Qt::NoModifier, false},
+        {"Shift+F10 inside", at(100, 70), Qt::Key_F10, Qt::ShiftModifier, true},
+        {"Shift+F10 outside", IPoint(10, 10), Qt::Key_F10, Qt::ShiftModifier, false},
+        {"F10 alone inside", at(100, 70), Qt::Key_F10, Qt::NoModifier, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -591,8 +812,8 @@ TEST_F(ShapeDrawing, TheTwinOpensOnlyOverTheImage)
         ASSERT_EQ(viewport().MapFromGlobal(IPoint(global.x(), global.y())), c.point);
         bool accepted = false;
         IPoint p = c.point;
-        if (c.byKey)
-            tool->KeyPress(Qt::Key_Menu, Qt::NoModifier, false, &accepted, 0);
+        if (c.key)
+            tool->KeyPress(c.key, c.modifiers, false, &accepted, 0);
         else
             tool->MousePress(p, Qt::RightButton, Qt::NoModifier, Qt::RightButton, &accepted, 0, nullptr);
         EXPECT_EQ(accepted, c.opens);
