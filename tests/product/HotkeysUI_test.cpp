@@ -2,7 +2,9 @@
 // installing the keys on a window so that they work whatever has the focus, and the entries
 // going with their window.
 
+#include "frame/ZenfaApplication.h"
 #include "product/HotkeysUI.h"
+#include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/QtApplication.h"
 
@@ -292,6 +294,24 @@ TEST_F(HotkeysWindowTest, ASecondWindowInstallsOnlyItsOwnEntries)
     QTest::keyClick(third.push, Qt::Key_V);
     EXPECT_EQ(quick.count(), 1);
     EXPECT_EQ(third.nextTools, 1);
+}
+
+TEST(HotkeysUITexts, NamesAreTranslatedInTheirOwnContext)
+{
+    vftest::AppEnvironment environment;
+    environment.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
+    ZenfaApplication app; // English, the program's translations installed
+    QWidget window;
+    QObject receiver;
+    HotkeysUI::addEntry("All select", nullptr, QKeySequence(Qt::CTRL + Qt::Key_A), &receiver,
+                        SLOT(deleteLater()));
+    HotkeysUI::addEntry("Inverse select", nullptr, QKeySequence(Qt::CTRL + Qt::Key_I), &receiver,
+                        SLOT(deleteLater()));
+    HotkeysUI::install(&window);
+    HotkeysUI::retranslate();
+    EXPECT_EQ(HotkeysUI::actionByName("All select")->text(), QStringLiteral("Select All"));
+    EXPECT_EQ(HotkeysUI::actionByName("Inverse select")->text(), QStringLiteral("Invert Selection"));
+    HotkeysUI::uninstall(&window);
 }
 
 } // namespace
