@@ -30,7 +30,8 @@ QString text(const char16_t* s)
 
 // Letters whose case-insensitive twins are not their ASCII case pair (the Kelvin sign and "k", the
 // long s and "s", the three sigmas), letters outside the basic plane, lone surrogates and "ss"
-// beside the sharp s, which the toolkit does not fold to "ss".
+// beside the sharp s, which the toolkit does not fold to "ss"; ASCII runs that end in such letters
+// and ASCII next to the letters either side of A-Z.
 TEST(SettingsKeyIndexTest, PrefixListingsMatchTheToolkitsCaseInsensitiveTest)
 {
     const QStringList keys = {"k/plain",
@@ -55,7 +56,13 @@ TEST(SettingsKeyIndexTest, PrefixListingsMatchTheToolkitsCaseInsensitiveTest)
                               text(u"\u00E4/b"),
                               "k",
                               "K/",
-                              "top"};
+                              "top",
+                              text(u"a\u212A/mixed"),
+                              "aK/ascii",
+                              text(u"A\u212A\u212A/two"),
+                              "ak\x7f/del",
+                              "ak[/bracket",
+                              "AK@/at"};
     SettingsKeyIndex index;
     for (const QString& key : keys)
         index.insert(key);
@@ -77,7 +84,15 @@ TEST(SettingsKeyIndexTest, PrefixListingsMatchTheToolkitsCaseInsensitiveTest)
                                 "top",
                                 "topx",
                                 "x",
-                                "/"};
+                                "/",
+                                "ak/",
+                                "AK/",
+                                text(u"a\u212A"),
+                                "akk",
+                                "ak[",
+                                "ak{",
+                                "ak@",
+                                "ak`"};
     for (const QString& prefix : prefixes) {
         EXPECT_EQ(index.keysUnder(prefix), expectedUnder(keys, prefix)) << qPrintable(prefix);
         bool exact = false;
