@@ -3,24 +3,46 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace Zenfa {
 
 namespace {
 
+// The length of the run of equal code units that a and b begin with, four units at a time.
+qsizetype equalRun(QStringView a, QStringView b, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
 // The sign of the toolkit's case-insensitive comparison. The toolkit folds code unit by code
-// unit, pairing a low surrogate with the unit before it; for ASCII the fold is A-Z to a-z, and an
-// ASCII unit pairs with nothing, so from the first unit that is not ASCII on either side the
-// toolkit compares the rest itself. Most keys are ASCII, and the toolkit's table lookup per unit
-// made every insertion several times dearer than the map's own.
+// unit, pairing a low surrogate with the unit before it; for ASCII the fold is A-Z to a-z. Units
+// equal on both sides fold alike, and so does a unit after them, once the toolkit is handed the
+// rest from one unit earlier (so that a low surrogate keeps its partner); from the first unit that
+// is not ASCII the toolkit compares the rest itself. Keys share long runs with their neighbours
+// and are mostly ASCII: the toolkit's table lookup per unit made each insertion several times
+// dearer than the map's own.
 int foldedCompare(QStringView a, QStringView b)
 {
     const auto n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = equalRun(a, b, n); i < n; ++i) {
         const char16_t x = a[i].unicode();
         const char16_t y = b[i].unicode();
-        if (x >= 0x80 || y >= 0x80)
-            return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
+        if (x >= 0x80 || y >= 0x80) {
+            const qsizetype from = i > 0 ? i - 1 : 0;
+            return a.mid(from).compare(b.mid(from), Qt::CaseInsensitive);
+        }
         if (x == y)
             continue;
         const int fx = x >= u'A' && x <= u'Z' ? x + 32 : x;

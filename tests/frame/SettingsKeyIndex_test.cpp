@@ -31,7 +31,7 @@ QString text(const char16_t* s)
 // Letters whose case-insensitive twins are not their ASCII case pair (the Kelvin sign and "k", the
 // long s and "s", the three sigmas), letters outside the basic plane, lone surrogates and "ss"
 // beside the sharp s, which the toolkit does not fold to "ss"; ASCII runs that end in such letters
-// and ASCII next to the letters either side of A-Z.
+// and ASCII next to the letters either side of A-Z; surrogate pairs whose high halves agree.
 TEST(SettingsKeyIndexTest, PrefixListingsMatchTheToolkitsCaseInsensitiveTest)
 {
     const QStringList keys = {"k/plain",
@@ -45,6 +45,8 @@ TEST(SettingsKeyIndexTest, PrefixListingsMatchTheToolkitsCaseInsensitiveTest)
                               text(u"\u03C3/small"),
                               text(u"\u03C2/final"),
                               text(u"\U00010400/deseret"),
+                              text(u"x\U00010400/pair"),
+                              text(u"x\U00010401/next"),
                               text(u"\U00010428/deseret-small"),
                               text(u"\U00010401/other"),
                               text(u"\u00DF/sharp"),
@@ -76,6 +78,8 @@ TEST(SettingsKeyIndexTest, PrefixListingsMatchTheToolkitsCaseInsensitiveTest)
                                 text(u"\u03A3"),
                                 text(u"\U00010400/"),
                                 text(u"\U00010428"),
+                                text(u"x\U00010428/"),
+                                text(u"X\U00010428"),
                                 text(u"\xD801"),
                                 text(u"\u00DF/"),
                                 "ss/",
