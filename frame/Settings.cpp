@@ -1,9 +1,12 @@
 #include "frame/Settings.h"
 
 #include "frame/Locations.h"
+#include "frame/SettingsKeyIndex.h"
 
 #include <QFileInfo>
 #include <QSettings>
+
+#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +15,31 @@ namespace Zenfa {
 
 ISettings::~ISettings() = default;
 
-template <class Store> TSettings<Store>::TSettings(Store* store) : settings(store) {}
+QStringList ISettings::keysUnder(const QString& prefix) const
+{
+    QStringList keys = allKeys();
+    if (prefix.isEmpty())
+        return keys;
+    QStringList result;
+    for (const QString& key : keys) {
+        if (key.startsWith(prefix, Qt::CaseInsensitive))
+            result << key.mid(prefix.size());
+    }
+    return result;
+}
+
+template <class Store> struct TSettings<Store>::Listing {
+    std::mutex lock;
+    SettingsKeyIndex index;
+    bool built = false;
+    // The store lists its keys relative to its current group.
+    QString group;
+};
+
+template <class Store>
+TSettings<Store>::TSettings(Store* store) : settings(store), listing(std::make_unique<Listing>())
+{
+}
 
 template <class Store> TSettings<Store>::~TSettings() = default;
 
@@ -34,9 +61,17 @@ template <class Store> void TSettings<Store>::prepareFile()
         ::close(fd);
 }
 
+template <class Store> void TSettings<Store>::dropListing()
+{
+    const std::lock_guard<std::mutex> hold(listing->lock);
+    listing->built = false;
+    listing->index.clear();
+}
+
 template <class Store> void TSettings<Store>::clear()
 {
     modified = true;
+    dropListing();
     prepareFile();
     settings->clear();
 }
@@ -45,6 +80,7 @@ template <class Store> void TSettings<Store>::sync()
 {
     settings->sync();
     modified = false;
+    dropListing();
 }
 
 template <class Store> int TSettings<Store>::status() const
@@ -72,9 +108,32 @@ template <class Store> QStringList TSettings<Store>::allKeys() const
     return settings->allKeys();
 }
 
+template <class Store> QStringList TSettings<Store>::keysUnder(const QString& prefix) const
+{
+    if (prefix.isEmpty())
+        return settings->allKeys();
+    const std::lock_guard<std::mutex> hold(listing->lock);
+    return currentIndex().keysUnder(prefix);
+}
+
+template <class Store> const SettingsKeyIndex& TSettings<Store>::currentIndex() const
+{
+    const QString group = settings->group();
+    if (!listing->built || listing->group != group) {
+        listing->index.clear();
+        const QStringList keys = settings->allKeys();
+        for (const QString& key : keys)
+            listing->index.insert(key);
+        listing->built = true;
+        listing->group = group;
+    }
+    return listing->index;
+}
+
 template <class Store> void TSettings<Store>::setValue(const QString& key, const QVariant& value)
 {
     modified = true;
+    dropListing();
     prepareFile();
     settings->setValue(key, value);
 }
@@ -88,6 +147,7 @@ QVariant TSettings<Store>::value(const QString& key, const QVariant& defaultValu
 template <class Store> void TSettings<Store>::remove(const QString& key)
 {
     modified = true;
+    dropListing();
     prepareFile();
     settings->remove(key);
 }
@@ -97,12 +157,8 @@ template <class Store> bool TSettings<Store>::contains(const QString& key) const
     // The toolkit drops a trailing "/" and so would answer for the group's own key; a group is
     // contained when anything lies below it, as in the other backends.
     if (key.endsWith(QLatin1Char('/'))) {
-        const QStringList keys = settings->allKeys();
-        for (const QString& k : keys) {
-            if (k.startsWith(key))
-                return true;
-        }
-        return false;
+        const std::lock_guard<std::mutex> hold(listing->lock);
+        return currentIndex().hasKeyWithPrefix(key);
     }
     return settings->contains(key);
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 class QSettings;
 
 namespace Zenfa {
@@ -23,6 +25,10 @@ public:
     virtual QString group() const = 0;
     virtual bool hasKeys() const = 0;
     virtual QStringList allKeys() const = 0;
+    // The keys that begin with prefix, letter case ignored, with the prefix cut off, in the order
+    // of allKeys; an empty prefix gives allKeys. This one filters allKeys; backends with an
+    // ordered index answer without looking at the other keys.
+    virtual QStringList keysUnder(const QString& prefix) const;
     virtual void setValue(const QString& key, const QVariant& value) = 0;
     virtual QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const = 0;
     // Removes the key and every key below it.
@@ -37,7 +43,12 @@ protected:
     bool modified = false;
 };
 
-// A backend over a toolkit settings object that the caller owns and keeps alive.
+class SettingsKeyIndex;
+
+// A backend over a toolkit settings object that the caller owns and keeps alive. Key listings
+// come from an index of the store's keys, built at the first listing and dropped by every change
+// and sync through this backend: a change made to the store through another handle is listed
+// after the next sync here.
 template <class Store> class TSettings : public ISettings {
 public:
     explicit TSettings(Store* store);
@@ -50,17 +61,25 @@ public:
     QString group() const override;
     bool hasKeys() const override;
     QStringList allKeys() const override;
+    QStringList keysUnder(const QString& prefix) const override;
     void setValue(const QString& key, const QVariant& value) override;
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const override;
     void remove(const QString& key) override;
     bool contains(const QString& key) const override;
 
 private:
+    struct Listing;
+
     // Creates the store's file, user-only, before the toolkit first writes it.
     void prepareFile();
+    void dropListing();
+    // The index of the store's keys, rebuilt when dropped; call with the listing's lock held.
+    const SettingsKeyIndex& currentIndex() const;
 
     Store* settings;
     bool filePrepared = false;
+    // Guarded by its own lock: listings are const and may run on several threads.
+    std::unique_ptr<Listing> listing;
 };
 
 extern template class TSettings<QSettings>;

@@ -2,6 +2,8 @@
 
 #include "frame/Settings.h"
 
+#include <QSet>
+
 #include <limits>
 
 namespace Zenfa {
@@ -65,16 +67,7 @@ bool SettingsGroupRO::exists() const
 
 QStringList SettingsGroupRO::allKeys() const
 {
-    const QStringList keys = backend->allKeys();
-    const QString full = fullPrefix();
-    if (full.isEmpty())
-        return keys;
-    QStringList result;
-    for (const QString& key : keys) {
-        if (key.startsWith(full, Qt::CaseInsensitive))
-            result << key.mid(full.size());
-    }
-    return result;
+    return backend->keysUnder(fullPrefix());
 }
 
 QStringList SettingsGroupRO::childKeys() const
@@ -91,13 +84,16 @@ QStringList SettingsGroupRO::childKeys() const
 QStringList SettingsGroupRO::childGroups() const
 {
     QStringList result;
+    QSet<QString> seen;
     const QStringList keys = allKeys();
     for (const QString& key : keys) {
         const int slash = key.indexOf(QLatin1Char('/'));
         if (slash >= 1) {
             const QString name = key.left(slash);
-            if (!result.contains(name))
+            if (!seen.contains(name)) {
+                seen.insert(name);
                 result << name;
+            }
         }
     }
     return result;

@@ -10,6 +10,7 @@ void SettingsMap::clear()
 {
     modified = true;
     entries.clear();
+    index.clear();
 }
 
 void SettingsMap::sync() {}
@@ -39,10 +40,18 @@ QStringList SettingsMap::allKeys() const
     return entries.keys();
 }
 
+QStringList SettingsMap::keysUnder(const QString& prefix) const
+{
+    if (prefix.isEmpty())
+        return allKeys();
+    return index.keysUnder(prefix);
+}
+
 void SettingsMap::setValue(const QString& key, const QVariant& value)
 {
     modified = true;
-    entries.insert(key, value);
+    const auto it = entries.insert(key, value);
+    index.insert(it.key());
 }
 
 QVariant SettingsMap::value(const QString& key, const QVariant& defaultValue) const
@@ -62,8 +71,10 @@ bool SettingsMap::hasKeyWithPrefix(const QString& prefix) const
 void SettingsMap::removeKeysWithPrefix(const QString& prefix)
 {
     auto it = entries.lowerBound(prefix);
-    while (it != entries.end() && it.key().startsWith(prefix))
+    while (it != entries.end() && it.key().startsWith(prefix)) {
+        index.erase(it.key());
         it = entries.erase(it);
+    }
 }
 
 void SettingsMap::remove(const QString& key)
@@ -71,6 +82,7 @@ void SettingsMap::remove(const QString& key)
     modified = true;
     if (key.isEmpty()) {
         entries.clear();
+        index.clear();
         return;
     }
     if (key.endsWith(QLatin1Char('/'))) {
@@ -78,6 +90,7 @@ void SettingsMap::remove(const QString& key)
         return;
     }
     entries.remove(key);
+    index.erase(key);
     removeKeysWithPrefix(key + QLatin1Char('/'));
 }
 

@@ -3,6 +3,7 @@
 // as over the toolkit's store; SettingsXML adds a file behind it.
 
 #include "frame/Settings.h"
+#include "frame/SettingsKeyIndex.h"
 
 #include <QMap>
 
@@ -22,6 +23,7 @@ public:
     bool hasKeys() const override;
     // Every key in ascending order of UTF-16 code units.
     QStringList allKeys() const override;
+    QStringList keysUnder(const QString& prefix) const override;
     void setValue(const QString& key, const QVariant& value) override;
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const override;
     // An empty key removes everything; "a/b" removes a/b and a/b/..., "a/b/" only a/b/...
@@ -31,11 +33,14 @@ public:
 
 protected:
     // QString's ordering compares UTF-16 code units, the order the XML file is written in.
+    // Changed only through the members here, which keep the index in step.
     QMap<QString, QVariant> entries;
 
 private:
     bool hasKeyWithPrefix(const QString& prefix) const;
     void removeKeysWithPrefix(const QString& prefix);
+
+    SettingsKeyIndex index;
 };
 
 } // namespace Zenfa

@@ -386,18 +386,19 @@ void GradientLibrary::ReadStore(const Zenfa::SettingsGroupRO& group)
     loadedTimestamp = stamp;
     ClearLibrary();
     ReadPresets();
-    const QRegExp pattern(QStringLiteral("Item_(\\d+)$"));
+    // One matcher for every entry: a fresh one sets up its match state again for each.
+    QRegExp match(QStringLiteral("Item_(\\d+)$"));
     for (const QString& child : library.childGroups()) {
-        QRegExp match(pattern);
         if (match.indexIn(child) < 0)
             continue;
         bool ok = false;
         const qulonglong id = match.cap(1).toULongLong(&ok);
         if (!ok || id >= qulonglong(INT_MAX))
             continue;
+        const Zenfa::SettingsGroupRO item(library, child);
         GradientData g;
-        g.Load(Zenfa::SettingsGroupRO(library, child));
-        const QString name = Zenfa::SettingsGroupRO(library, child).value(QStringLiteral("Name")).toString();
+        g.Load(item);
+        const QString name = item.value(QStringLiteral("Name")).toString();
         AddGradient(g, name, false, int(id));
     }
 }

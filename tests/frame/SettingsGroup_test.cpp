@@ -1,6 +1,7 @@
 #include "frame/SettingsGroup.h"
 
 #include "frame/Settings.h"
+#include "frame/SettingsMap.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -242,3 +243,107 @@ TEST_F(SettingsGroupTest, ArraySizeThatIsMissingOrNotANumberIsZero)
     EXPECT_EQ(SettingsArrayRO(root, "missing").size(), 0);
     EXPECT_EQ(SettingsArrayRO(root, "bad").size(), 0);
 }
+
+// Listings from the in-memory map and from the toolkit store, each after writes through the
+// backend, after listings and after removals that the backend's index must follow.
+class SettingsGroupListingTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        if (GetParam()) {
+            store = std::make_unique<QSettings>(tmp.path() + "/listing.ini", QSettings::IniFormat);
+            toolkit = std::make_unique<TSettings<QSettings>>(store.get());
+            backend = toolkit.get();
+        } else {
+            backend = &map;
+        }
+    }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<QSettings> store;
+    std::unique_ptr<TSettings<QSettings>> toolkit;
+    SettingsMap map;
+    ISettings* backend = nullptr;
+};
+
+TEST_P(SettingsGroupListingTest, ListingsFollowTheCaseInsensitivePrefixInCodeUnitOrder)
+{
+    SettingsGroupRW root(backend, "");
+    for (const char* key :
+         {"a/b/x", "a/B/y", "A/b/z", "a/b/sub/deep", "a/b/Sub/k", "a/b", "a/bc", "a/bc/w", "ab/q", "top"})
+        root.setValue(key, 1);
+    // A listing before the last write must not be what the next one answers.
+    EXPECT_THAT(SettingsGroupRO(backend, "a/bc").allKeys(), ElementsAre("w"));
+    root.setValue("a/bc/v", 1);
+    const QStringList kAll = {"A/b/z", "a/B/y",  "a/b",    "a/b/Sub/k", "a/b/sub/deep", "a/b/x",
+                              "a/bc",  "a/bc/v", "a/bc/w", "ab/q",      "top"};
+
+    // exists() asks the backend for the path itself, so it keeps letter case, unlike the listings.
+    struct Case {
+        const char* path;
+        QStringList all, keys, groups;
+        bool exists;
+    } cases[] = {
+        {"a/b", {"z", "y", "Sub/k", "sub/deep", "x"}, {"z", "y", "x"}, {"Sub", "sub"}, true},
+        {"A/B/", {"z", "y", "Sub/k", "sub/deep", "x"}, {"z", "y", "x"}, {"Sub", "sub"}, false},
+        {"a/bc", {"v", "w"}, {"v", "w"}, {}, true},
+        {"A/b/SUB", {"k", "deep"}, {"k", "deep"}, {}, false},
+        {"a",
+         {"b/z", "B/y", "b", "b/Sub/k", "b/sub/deep", "b/x", "bc", "bc/v", "bc/w"},
+         {"b", "bc"},
+         {"b", "B", "bc"},
+         true},
+        {"", kAll, {"top"}, {"A", "a", "ab"}, false},
+        {"/", kAll, {"top"}, {"A", "a", "ab"}, false},
+        {"a/b/x", {}, {}, {}, false},
+        {"a/b/", {"z", "y", "Sub/k", "sub/deep", "x"}, {"z", "y", "x"}, {"Sub", "sub"}, true},
+        {"nothing", {}, {}, {}, false},
+        {"t", {}, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        const SettingsGroupRO group(backend, c.path);
+        EXPECT_EQ(group.allKeys(), c.all) << c.path;
+        EXPECT_EQ(group.childKeys(), c.keys) << c.path;
+        EXPECT_EQ(group.childGroups(), c.groups) << c.path;
+        EXPECT_EQ(group.exists(), c.exists) << c.path;
+    }
+
+    root.remove("a/b/sub");
+    root.remove("A");
+    EXPECT_THAT(SettingsGroupRO(backend, "a/b").allKeys(), ElementsAre("y", "Sub/k", "x"));
+    EXPECT_THAT(SettingsGroupRO(backend, "a").childGroups(), ElementsAre("B", "b", "bc"));
+    EXPECT_FALSE(SettingsGroupRO(backend, "A").exists());
+    EXPECT_TRUE(SettingsGroupRO(backend, "a").exists());
+    root.remove("");
+    EXPECT_TRUE(SettingsGroupRO(backend, "a").allKeys().isEmpty());
+    root.setValue("a/n", 1);
+    EXPECT_THAT(SettingsGroupRO(backend, "A").allKeys(), ElementsAre("n"));
+    backend->clear();
+    EXPECT_TRUE(SettingsGroupRO(backend, "a").allKeys().isEmpty());
+    EXPECT_FALSE(SettingsGroupRO(backend, "a").exists());
+}
+
+// Elements of an array list their own keys, and element 1 is not a prefix of element 10.
+TEST_P(SettingsGroupListingTest, ArrayElementsListOnlyTheirOwnKeys)
+{
+    SettingsGroupRW root(backend, "");
+    {
+        SettingsArrayRW list(root, "List", 11);
+        for (int i : {0, 9, 10}) {
+            list.setArrayIndex(i);
+            list.setValue("v", i);
+            list.setValue("g/w", i);
+        }
+    }
+    SettingsArrayRO list(SettingsGroupRO(backend, ""), "list");
+    list.setArrayIndex(0);
+    EXPECT_THAT(list.allKeys(), ElementsAre("g/w", "v"));
+    EXPECT_THAT(SettingsGroupRO(backend, "LIST").childGroups(), ElementsAre("1", "10", "11"));
+    EXPECT_THAT(SettingsGroupRO(backend, "LIST").childKeys(), ElementsAre("size"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SettingsGroupListingTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ToolkitStore") : std::string("Map");
+                         });
