@@ -86,8 +86,8 @@ vf_library(vf_engine FOLDER engine
 vf_library(vf_product_tools FOLDER product FILES product/MyAbstractTool product/HotkeysUI product/TwinPropertyUI product/HslToRgb
   product/AbstractSelectionTool product/ShapeSelectionTool product/ThreadTool product/EllipseTileFill
   product/ShapeRaster
-  PUBLIC vf_display vf_document vf_frame_base vf_view vf_widgets
-  PRIVATE vf_frame_work vf_pixels vf_pixels_bridge vf_platform vf_styles)
+  PUBLIC vf_display vf_display_geometry vf_document vf_frame_base vf_pixels vf_view vf_widgets
+  PRIVATE vf_frame_work vf_pixels_bridge vf_platform vf_styles)
 
 # Floor 12: image files.
 vf_library(vf_formats FOLDER formats
