@@ -505,4 +505,92 @@ TEST_F(BrushStrokes, ASmudgeClickPaintsNothing)
     EXPECT_EQ(floats(layer(), kRgba), floats(l, kRgba));
 }
 
+TEST_F(BrushStrokes, PanelChangesApplyFromTheNextStroke)
+{
+    const PixelPlane l = makePlane(kRgba, DataStorage::TypeU8,
+                                   [](std::uint32_t id, int x, int y) { return baseValue(id, x, y, false); });
+    const PixelPlane s = makePlane(kRgba, DataStorage::TypeU8, [](std::uint32_t id, int x, int y) {
+        return sourceValue(id, x, y, false);
+    });
+    openDocument(l, &s);
+    tool->SetPenSizeAndHardness(20, 50);
+    tool->setPenOpacity(80);
+    // The first half of a stroke reaches the layer, then the panel changes while the button is
+    // still down; the stroke goes on with the values it began with.
+    bool accepted = false;
+    IPoint p = at(20, 20);
+    tool->MousePress(p, Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
+    p = at(40, 20);
+    tool->MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
+    vftest::processEventsUntil(5000, [&] {
+        const auto c = tool->codes();
+        return std::count(c.begin(), c.end(), int(ChangesReady)) >= 1 && !tool->IsBusy();
+    });
+    tool->SetPenSizeAndHardness(60, 0);
+    tool->setPenOpacity(5);
+    p = at(60, 20);
+    tool->MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
+    tool->MouseRelease(p, Qt::NoButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
+    vftest::processEventsUntil(5000, [&] {
+        const auto c = tool->codes();
+        return !c.empty() && c.back() == StrokeFinished && !tool->IsBusy();
+    });
+    EXPECT_FLOAT_EQ(tool->Tip().outerRadius, 10.0f);
+    EXPECT_FLOAT_EQ(tool->Tip().innerRadius, 5.0f);
+    stroke({at(20, 60), at(60, 60)});
+    EXPECT_FLOAT_EQ(tool->Tip().outerRadius, 30.0f);
+    EXPECT_FLOAT_EQ(tool->Tip().innerRadius, 0.0f);
+}
+
+TEST_F(BrushStrokes, DeactivationMidStrokeCommitsOneStep)
+{
+    const PixelPlane l = makePlane(kRgba, DataStorage::TypeU8,
+                                   [](std::uint32_t id, int x, int y) { return baseValue(id, x, y, false); });
+    const PixelPlane s = makePlane(kRgba, DataStorage::TypeU8, [](std::uint32_t id, int x, int y) {
+        return sourceValue(id, x, y, false);
+    });
+    openDocument(l, &s);
+    for (const int role : {BrushTool::RestoreRole, BrushTool::SmudgeRole}) {
+        tool->ToolId = role;
+        window->SetTool(tool.get());
+        const std::size_t before = stepCount();
+        bool accepted = false;
+        IPoint p = at(20, 40);
+        tool->MousePress(p, Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
+        p = at(50, 40);
+        tool->MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
+        p = at(80, 45);
+        tool->MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
+        // A hot key switches the tool during the drag.
+        window->SetTool(nullptr);
+        EXPECT_FALSE(ws->InTransaction()) << role;
+        EXPECT_EQ(stepCount(), before + 1) << role;
+        EXPECT_FALSE(tool->IsBusy());
+    }
+}
+
+TEST_F(BrushStrokes, PopupCancelDuringAStrokeLeavesTheStrokeAlone)
+{
+    const PixelPlane l = makePlane(kRgba, DataStorage::TypeU8,
+                                   [](std::uint32_t id, int x, int y) { return baseValue(id, x, y, false); });
+    openDocument(l, &l);
+    tool->SetPenSizeAndHardness(16, 50);
+    const std::size_t before = stepCount();
+    for (int k = 0; k < 5; ++k) {
+        bool accepted = false;
+        IPoint p = at(10 + 20 * k, 30);
+        tool->MousePress(p, Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
+        tool->ExecContextUI();
+        tool->SetPenSizeAndHardness(30 + k, 10 * k);
+        tool->AcceptContextUI(false);
+        p = at(20 + 20 * k, 50);
+        tool->MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
+        tool->MouseRelease(p, Qt::NoButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
+    }
+    vftest::processEventsUntil(5000, [&] { return stepCount() == before + 5 && !tool->IsBusy(); });
+    EXPECT_EQ(stepCount(), before + 5);
+    EXPECT_EQ(tool->PenSize(), 16);
+    EXPECT_FALSE(ws->InTransaction());
+}
+
 } // namespace
