@@ -436,58 +436,67 @@ void smudgeReference(std::vector<T>& img, std::uint32_t channels, int d, int str
 
 TEST_F(BrushStrokes, SmudgeFollowsItsFormulas)
 {
+    struct Path {
+        DPoint from, to;
+    };
+    // Inside the image, and along its top-left corner, where the square reaches over the edge.
+    const Path paths[] = {{{20.5, 30.5}, {60.5, 30.5}}, {{2.5, 3.5}, {30.5, 3.5}}};
     for (const Format& f : kFormats) {
         for (const int strength : {1, 100}) {
-            window->SetTool(nullptr);
-            tool->ToolId = BrushTool::SmudgeRole;
-            const PixelPlane l = makePlane(kRgba, f.type, [&](std::uint32_t id, int x, int y) {
-                return baseValue(id, x, y, f.varyingAlpha);
-            });
-            openDocument(l, nullptr);
-            tool->SetPenSizeAndHardness(12, 50);
-            tool->setPenOpacity(strength);
-            const IPoint a = at(20.5, 30.5), b = at(60.5, 30.5);
-            const DPoint p0 = imageOf(a), p1 = imageOf(b);
-            stroke({a, b});
-            ASSERT_FALSE(ws->InTransaction());
+            for (const Path& path : paths) {
+                window->SetTool(nullptr);
+                tool->ToolId = BrushTool::SmudgeRole;
+                const PixelPlane l = makePlane(kRgba, f.type, [&](std::uint32_t id, int x, int y) {
+                    return baseValue(id, x, y, f.varyingAlpha);
+                });
+                openDocument(l, nullptr);
+                tool->SetPenSizeAndHardness(12, 50);
+                tool->setPenOpacity(strength);
+                const IPoint a = at(path.from.x, path.from.y), b = at(path.to.x, path.to.y);
+                const DPoint p0 = imageOf(a), p1 = imageOf(b);
+                stroke({a, b});
+                ASSERT_FALSE(ws->InTransaction());
 
-            // The format the tool works in: 16-bit for 8-bit layers, floats when alpha varies.
-            const DataStorage::ChannelSet set = f.varyingAlpha ? kRgba : kRgb;
-            const int type = f.varyingAlpha ? DataStorage::TypeFloat
-                                            : (f.type == DataStorage::TypeU8 ? DataStorage::TypeU16 : f.type);
-            const PixelFormat format(set, type);
-            BrushTip tip;
-            buildBrushTip(tip, 0.5f * 6.0f, 6.0f);
-            PixelPlane expected(l);
-            const IRect all(0, 0, kImage.width, kImage.height);
-            const unsigned stride = unsigned(kImage.width * format.pixelSize());
-            const std::size_t count = std::size_t(kImage.width) * kImage.height * format.count();
-            if (type == DataStorage::TypeFloat) {
-                std::vector<float> img(count);
-                DataStorage::tGetData(l, all, img.data(), stride, format);
-                smudgeReference(img, format.count(), 12, strength, tip, p0, p1, f.varyingAlpha,
-                                format.index(13));
-                DataStorage::tSetData(expected, all, img.data(), stride, format);
-            } else {
-                std::vector<std::uint16_t> img(count);
-                DataStorage::tGetData(l, all, img.data(), stride, format);
-                smudgeReference(img, format.count(), 12, strength, tip, p0, p1, false, 0);
-                DataStorage::tSetData(expected, all, img.data(), stride, format);
+                // The format the tool works in: 16-bit for 8-bit layers, floats when alpha varies.
+                const DataStorage::ChannelSet set = f.varyingAlpha ? kRgba : kRgb;
+                const int type = f.varyingAlpha
+                                     ? DataStorage::TypeFloat
+                                     : (f.type == DataStorage::TypeU8 ? DataStorage::TypeU16 : f.type);
+                const PixelFormat format(set, type);
+                BrushTip tip;
+                buildBrushTip(tip, 0.5f * 6.0f, 6.0f);
+                PixelPlane expected(l);
+                const IRect all(0, 0, kImage.width, kImage.height);
+                const unsigned stride = unsigned(kImage.width * format.pixelSize());
+                const std::size_t count = std::size_t(kImage.width) * kImage.height * format.count();
+                if (type == DataStorage::TypeFloat) {
+                    std::vector<float> img(count);
+                    DataStorage::tGetData(l, all, img.data(), stride, format);
+                    smudgeReference(img, format.count(), 12, strength, tip, p0, p1, f.varyingAlpha,
+                                    format.index(13));
+                    DataStorage::tSetData(expected, all, img.data(), stride, format);
+                } else {
+                    std::vector<std::uint16_t> img(count);
+                    DataStorage::tGetData(l, all, img.data(), stride, format);
+                    smudgeReference(img, format.count(), 12, strength, tip, p0, p1, false, 0);
+                    DataStorage::tSetData(expected, all, img.data(), stride, format);
+                }
+                const auto got = floats(layer(), kRgba), want = floats(expected, kRgba),
+                           before = floats(l, kRgba);
+                double worst = 0;
+                int changed = 0;
+                for (std::size_t k = 0; k < got.size(); ++k) {
+                    worst = std::max(worst, double(std::fabs(got[k] - want[k])));
+                    changed += got[k] != before[k];
+                }
+                const bool floatAlpha = type == DataStorage::TypeFloat && f.varyingAlpha;
+                EXPECT_LE(worst, floatAlpha ? 1e-6 : 0.0)
+                    << f.what << " strength " << strength << " from " << path.from.x;
+                EXPECT_GT(changed, 50) << f.what << " strength " << strength << " from " << path.from.x;
+                window->SetTool(nullptr);
+                ws->SetImageWindow(nullptr);
+                ws.reset();
             }
-            const auto got = floats(layer(), kRgba), want = floats(expected, kRgba),
-                       before = floats(l, kRgba);
-            double worst = 0;
-            int changed = 0;
-            for (std::size_t k = 0; k < got.size(); ++k) {
-                worst = std::max(worst, double(std::fabs(got[k] - want[k])));
-                changed += got[k] != before[k];
-            }
-            const bool floatAlpha = type == DataStorage::TypeFloat && f.varyingAlpha;
-            EXPECT_LE(worst, floatAlpha ? 1e-6 : 0.0) << f.what << " strength " << strength;
-            EXPECT_GT(changed, 50) << f.what << " strength " << strength;
-            window->SetTool(nullptr);
-            ws->SetImageWindow(nullptr);
-            ws.reset();
         }
     }
 }
