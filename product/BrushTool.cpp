@@ -236,6 +236,7 @@ void BrushTool::SignalFromWorkThread(int code, const void* data)
             source = PixelPlane(dataUtils->pyramid());
         strokeActive = true;
         stroke.pending.clear();
+        stroke.batch.clear();
         accumulated.clear();
         break;
     }

@@ -238,6 +238,13 @@ TEST(BrushTip, DabsOfAllSizesStayInsideStampAndBuffers)
     for (int d = 75; d <= 1000; d += 85)
         sizes.push_back(d);
     sizes.push_back(1000);
+    // Every size once, at one hardness, with the press dabs only.
+    for (int d = 1; d <= 1000; ++d) {
+        Stroke st(size, d, 50);
+        for (const auto& p : {std::pair{-0.5f, 49.5f}, std::pair{69.99f, -0.01f}, std::pair{35.5f, 25.5f}})
+            brushBeginDab(st.s, p.first, p.second);
+        ASSERT_TRUE(st.s.plane.contains(st.s.pending.boundingRect())) << d;
+    }
     const float positions[][2] = {{0.0f, 0.0f},     {-0.5f, -0.5f},  {-3.7f, 12.2f},      {0.49f, 0.51f},
                                   {69.5f, 49.5f},   {70.0f, 50.0f},  {71.9f, -2.1f},      {35.25f, 24.75f},
                                   {-600.0f, 20.0f}, {20.0f, 700.0f}, {-0.0001f, 49.9999f}};
