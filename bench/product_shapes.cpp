@@ -84,17 +84,24 @@ BENCHMARK(BM_EllipseToSelection)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMi
 void BM_LassoToSelection(benchmark::State& state)
 {
     const int feather = int(state.range(0));
+    const bool antialias = state.range(1) != 0;
     const std::vector<DPoint> points = lasso();
     std::vector<std::uint8_t> grid;
     for (auto _ : state) {
         DataStorage::DataChannel shape(ISize(kWidth, kHeight), DataStorage::TypeU8);
-        IRect changed = rasterisePolygon(shape, points, true, grid, nullptr);
+        IRect changed = rasterisePolygon(shape, points, antialias, grid, nullptr);
         if (feather > 0)
             changed = featherShape(shape, changed, feather, nullptr);
         commit(shape, changed);
     }
 }
-BENCHMARK(BM_LassoToSelection)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+// Second argument: antialiased (1) or not (0), to show the edge's share.
+BENCHMARK(BM_LassoToSelection)
+    ->Args({0, 1})
+    ->Args({10, 1})
+    ->Args({100, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_QPainterEllipse(benchmark::State& state)
 {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -373,35 +374,51 @@ IRect rasterisePolygon(DataChannel& shape, const std::vector<DPoint>& points, bo
             return IRect();
     }
 
-    // Outside: a breadth-first flood from the corner over the four neighbours.
+    // Outside: a flood from the corner over the four neighbours. It goes by runs of a row: the
+    // cells it reaches are those a breadth-first walk reaches, each row touched about three times
+    // (cleared, and scanned from the rows above and below) instead of one queue entry per cell.
     setNextWeight(progress, 0.5);
     {
         const DataStorage::ProgressStage phase(progress);
         setTotal(progress, 1);
-        std::vector<std::uint32_t> current, next;
-        current.reserve(1000);
-        next.reserve(1000);
-        g.cells[0] = 0;
-        current.push_back(0);
-        const std::uint32_t w = std::uint32_t(width);
-        const std::uint32_t last = std::uint32_t(width * height);
-        while (!current.empty()) {
-            for (const std::uint32_t c : current) {
-                const std::uint32_t x = c % w;
-                const std::uint32_t candidates[4] = {c >= w ? c - w : last, x > 0 ? c - 1 : last,
-                                                     x + 1 < w ? c + 1 : last, c + w < last ? c + w : last};
-                for (const std::uint32_t n : candidates) {
-                    if (n != last && g.cells[n] == 1) {
-                        g.cells[n] = 0;
-                        next.push_back(n);
-                    }
+        struct Seed {
+            std::uint32_t x, y;
+        };
+        std::vector<Seed> seeds;
+        seeds.reserve(1000);
+        seeds.push_back(Seed{0, 0});
+        const std::uint32_t w = std::uint32_t(width), h = std::uint32_t(height);
+        std::size_t sinceCheck = 0;
+        while (!seeds.empty()) {
+            const Seed seed = seeds.back();
+            seeds.pop_back();
+            std::uint8_t* row = g.cells + std::size_t(seed.y) * w;
+            if (row[seed.x] != 1)
+                continue;
+            std::uint32_t left = seed.x, right = seed.x;
+            while (left > 0 && row[left - 1] == 1)
+                --left;
+            while (right + 1 < w && row[right + 1] == 1)
+                ++right;
+            std::memset(row + left, 0, right - left + 1);
+            for (const std::int64_t ny : {std::int64_t(seed.y) - 1, std::int64_t(seed.y) + 1}) {
+                if (ny < 0 || ny >= std::int64_t(h))
+                    continue;
+                const std::uint8_t* next = g.cells + std::size_t(ny) * w;
+                // One seed per run of reachable cells beside the cleared run.
+                for (std::uint32_t x = left; x <= right; ++x) {
+                    if (next[x] == 1 && (x == left || next[x - 1] != 1))
+                        seeds.push_back(Seed{x, std::uint32_t(ny)});
                 }
             }
-            current.swap(next);
-            next.clear();
-            if (DataStorage::progressCancelled(progress))
-                return IRect();
+            if (++sinceCheck == 4096) {
+                sinceCheck = 0;
+                if (DataStorage::progressCancelled(progress))
+                    return IRect();
+            }
         }
+        if (DataStorage::progressCancelled(progress))
+            return IRect();
         DataStorage::progressStep(progress);
     }
 
