@@ -61,6 +61,41 @@ struct Ellipse {
         const float v = (y - cy) / ry;
         return u * u + v * v <= 1.0f;
     }
+    // The columns of the part whose pixel centres may lie inside on the row through py: those
+    // within two pixels of the ellipse's chord. Empty when the row clears the ellipse by far.
+    void span(float py, const IRect& part, std::int32_t& from, std::int32_t& to) const
+    {
+        const double v = (double(py) - cy) / ry;
+        const double rest = 1.0 - v * v;
+        if (rest < -1e-3 || !(rx > 0.0f)) {
+            from = to = part.left;
+            return;
+        }
+        const double half = double(rx) * std::sqrt(std::max(rest, 0.0)) + 2.0;
+        from = std::int32_t(
+            std::clamp(std::floor(double(cx) - half - 0.5), double(part.left), double(part.right)));
+        to = std::int32_t(
+            std::clamp(std::ceil(double(cx) + half + 0.5), double(part.left), double(part.right)));
+    }
+    // The columns whose pixel centres lie inside with two pixels to spare; empty when unsure.
+    void innerSpan(float py, const IRect& part, std::int32_t& from, std::int32_t& to) const
+    {
+        from = to = part.left;
+        if (!(rx > 0.0f) || !(ry > 0.0f))
+            return;
+        const double v = (double(py) - cy) / ry;
+        const double rest = 1.0 - v * v;
+        if (rest < 1e-3)
+            return;
+        const double half = double(rx) * std::sqrt(rest) - 2.0;
+        if (half <= 0.0)
+            return;
+        const double lo = std::ceil(double(cx) - half - 0.5), hi = std::floor(double(cx) + half - 0.5) + 1.0;
+        from = std::int32_t(std::clamp(lo, double(part.left), double(part.right)));
+        to = std::int32_t(std::clamp(hi, double(part.left), double(part.right)));
+        if (to <= from)
+            from = to = part.left;
+    }
 };
 
 } // namespace
@@ -155,7 +190,23 @@ IRect rasteriseEllipse(DataChannel& shape, const DRect& r, bool antialias, Progr
                 for (std::int32_t y = part.top; y < part.bottom; ++y) {
                     std::uint8_t* row = data + (y - ty * kSide) * kSide - tx * kSide;
                     const float py = float(y) + 0.5f;
-                    for (std::int32_t x = part.left; x < part.right; ++x) {
+                    // The row's spans, with two pixels to spare: beyond the outer span a pixel is
+                    // outside the outer ellipse, inside the inner one it is full; the pixels
+                    // between take the exact tests.
+                    std::int32_t from = part.left, to = part.right, fullFrom = 0, fullTo = 0;
+                    outer.span(py, part, from, to);
+                    inner.innerSpan(py, part, fullFrom, fullTo);
+                    for (std::int32_t x = fullFrom; x < fullTo; ++x) {
+                        if (row[x] != 255) {
+                            row[x] = 255;
+                            written = true;
+                        }
+                    }
+                    for (std::int32_t x = from; x < to; ++x) {
+                        if (x == fullFrom && fullTo > fullFrom) {
+                            x = fullTo - 1;
+                            continue;
+                        }
                         if (row[x] == 255)
                             continue;
                         const float px = float(x) + 0.5f;

@@ -128,6 +128,20 @@ TEST(ShapeRaster, SeededRandomEllipsesMatchTheReference)
     }
 }
 
+TEST(ShapeRaster, LargeEllipsesMatchTheReference)
+{
+    std::mt19937 random(31337);
+    std::uniform_real_distribution<double> pos(-300.0, 600.0), extent(100.0, 1200.0);
+    const ISize size(700, 500);
+    for (int n = 0; n < 8; ++n) {
+        const double x = pos(random), y = pos(random);
+        const DRect r(x, y, x + extent(random), y + extent(random));
+        DataChannel ch(size, DataStorage::TypeU8);
+        rasteriseEllipse(ch, r, true, nullptr);
+        ASSERT_EQ(bytes(ch), ellipseReference(size, r, true)) << "ellipse " << n;
+    }
+}
+
 TEST(ShapeRaster, AntialiasedEllipseEdgesAreMultiplesOf255Over81)
 {
     const ISize size(128, 128);
