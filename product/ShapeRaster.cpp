@@ -311,13 +311,27 @@ void antialiasSegment(Grid& g, const Cell& a, const Cell& b)
                 continue;
             const int outside = side(18 * l + 9, 18 * reference + 9);
             for (std::int64_t k = s - 1; k <= s + 1; ++k) {
+                // The 81 samples in (long, short) coordinates: the left side at sample (a, b) is
+                // that of the first sample plus 4 dl b - 4 ds a, summed in 64 bits when it fits.
+                const __int128 first = 2 * dl * (18 * k + 1) - 2 * ds * (18 * l + 1) - 9 * k4;
+                const __int128 stepB = 4 * dl, stepA = -4 * ds;
+                constexpr __int128 kRoom = __int128(1) << 60;
                 int count = 0;
-                for (int j = 0; j < 9; ++j) {
-                    for (int q = 0; q < 9; ++q) {
-                        // Sample (q, j) of the pixel, by pixel x and y, whichever the long axis is.
-                        const std::int64_t x18 = 18 * (alongX ? l : k) + 2 * q + 1;
-                        const std::int64_t y18 = 18 * (alongX ? k : l) + 2 * j + 1;
-                        count += side(alongX ? x18 : y18, alongX ? y18 : x18) != outside ? 1 : 0;
+                if (first > -kRoom && first < kRoom && stepB > -kRoom / 16 && stepB < kRoom / 16 &&
+                    stepA > -kRoom / 16 && stepA < kRoom / 16) {
+                    const std::int64_t b64 = std::int64_t(stepB), a64 = std::int64_t(stepA);
+                    std::int64_t rowStart = std::int64_t(first);
+                    for (int b = 0; b < 9; ++b, rowStart += b64) {
+                        std::int64_t d = rowStart;
+                        for (int a = 0; a < 9; ++a, d += a64)
+                            count += (d > 0 ? 1 : (d < 0 ? -1 : 0)) != outside ? 1 : 0;
+                    }
+                } else {
+                    for (int b = 0; b < 9; ++b) {
+                        for (int a = 0; a < 9; ++a) {
+                            const __int128 d = first + stepB * b + stepA * a;
+                            count += (d > 0 ? 1 : (d < 0 ? -1 : 0)) != outside ? 1 : 0;
+                        }
                     }
                 }
                 const std::uint8_t value = coverageByte(count);
@@ -446,9 +460,15 @@ IRect rasterisePolygon(DataChannel& shape, const std::vector<DPoint>& points, bo
             std::uint8_t* row = g.cells + std::size_t(seed.y) * w;
             if (row[seed.x] != 1)
                 continue;
+            constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+            std::uint64_t word = 0;
             std::uint32_t left = seed.x, right = seed.x;
+            while (left >= 8 && (std::memcpy(&word, row + left - 8, 8), word == kOnes))
+                left -= 8;
             while (left > 0 && row[left - 1] == 1)
                 --left;
+            while (right + 9 <= w && (std::memcpy(&word, row + right + 1, 8), word == kOnes))
+                right += 8;
             while (right + 1 < w && row[right + 1] == 1)
                 ++right;
             std::memset(row + left, 0, right - left + 1);
@@ -456,10 +476,20 @@ IRect rasterisePolygon(DataChannel& shape, const std::vector<DPoint>& points, bo
                 if (ny < 0 || ny >= std::int64_t(h))
                     continue;
                 const std::uint8_t* next = g.cells + std::size_t(ny) * w;
-                // One seed per run of reachable cells beside the cleared run.
-                for (std::uint32_t x = left; x <= right; ++x) {
-                    if (next[x] == 1 && (x == left || next[x - 1] != 1))
-                        seeds.push_back(Seed{x, std::uint32_t(ny)});
+                // One seed per run of reachable cells beside the cleared run. Most of such a row
+                // is cleared already or outline: the search for the next reachable cell and
+                // the skip over a run go by whole words.
+                std::uint32_t x = left;
+                while (x <= right) {
+                    const void* hit = std::memchr(next + x, 1, right - x + 1);
+                    if (!hit)
+                        break;
+                    x = std::uint32_t(static_cast<const std::uint8_t*>(hit) - next);
+                    seeds.push_back(Seed{x, std::uint32_t(ny)});
+                    while (x + 8 <= right + 1 && (std::memcpy(&word, next + x, 8), word == kOnes))
+                        x += 8;
+                    while (x <= right && next[x] == 1)
+                        ++x;
                 }
             }
             if (++sinceCheck == 4096) {
