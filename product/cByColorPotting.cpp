@@ -60,19 +60,14 @@ template <class T> void cByColorPotting<T>::setParameters(int untouched, int acc
     m_untouched = std::uint8_t(untouched);
 }
 
-template <class T> int cByColorPotting<T>::distance(const T* v) const
+template <class T> int cByColorPotting<T>::distance(const std::uint32_t* reference, const T* v) const
 {
     int d = 0;
     for (int k = 0; k < m_count; ++k) {
-        const int diff = int(v[k]) - int(m_seed[std::size_t(k)]);
+        const int diff = int(v[k]) - int(reference[k]);
         d += diff * diff / m_divisors[std::size_t(k)];
     }
     return d;
-}
-
-template <class T> bool cByColorPotting<T>::isSimilar(const T* colour) const
-{
-    return distance(colour) < m_threshold;
 }
 
 template <class T> void cByColorPotting<T>::setSeed(const IPoint& p)
@@ -119,7 +114,7 @@ template <class T> bool cByColorPotting<T>::testPoint(const IPoint& p)
     T v[12];
     for (int k = 0; k < m_count; ++k)
         v[k] = m_tileData[std::size_t(k)][i];
-    return distance(v) < m_threshold;
+    return isSimilar(v);
 }
 
 template <class T> bool cByColorPotting<T>::isTileUniform(int tileNum)
@@ -153,7 +148,7 @@ template <class T> bool cByColorPotting<T>::testTile(int tileNum)
     T v[12];
     for (int k = 0; k < m_count; ++k)
         m_channels[std::size_t(k)]->tileValue(std::uint32_t(tileNum), &v[k]);
-    return distance(v) < m_threshold;
+    return isSimilar(v);
 }
 
 template class cByColorPotting<unsigned char>;

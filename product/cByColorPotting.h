@@ -33,7 +33,14 @@ public:
     bool usable() const { return m_usable; }
     int channelCount() const { return m_count; }
     // The colour test against the current seed colour, for a colour of channelCount() values.
-    bool isSimilar(const T* colour) const;
+    bool isSimilar(const T* colour) const { return isSimilarTo(m_seed.data(), colour); }
+    // The same test against another reference colour of channelCount() values.
+    bool isSimilarTo(const std::uint32_t* reference, const T* colour) const
+    {
+        return distance(reference, colour) < m_threshold;
+    }
+    // The source's colour channels in ascending id, as the colours above order them.
+    const std::vector<const DataStorage::DataChannel*>& colourChannels() const { return m_channels; }
     // The seed colour of the last run, or of the last setSeed; zeros before either.
     const std::vector<std::uint32_t>& seedColour() const { return m_seed; }
 
@@ -51,7 +58,7 @@ protected:
     void prepareTile(int tileNum) override;
 
 private:
-    int distance(const T* v) const;
+    int distance(const std::uint32_t* reference, const T* v) const;
 
     int m_threshold;
     int m_count = 0;
