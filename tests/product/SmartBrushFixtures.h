@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace vftest {
@@ -40,6 +41,19 @@ inline std::vector<std::uint8_t> channelBytes(const Zenfa::DataStorage::DataChan
 inline void setChannelBytes(Zenfa::DataStorage::DataChannel& ch, const std::vector<std::uint8_t>& bytes)
 {
     Zenfa::DataStorage::setData(ch, ch.rect(), bytes.data(), unsigned(ch.width()));
+}
+
+// "equal", or the first element where two images of width w differ.
+inline std::string firstDifference(const std::vector<std::uint8_t>& got,
+                                   const std::vector<std::uint8_t>& want, int w)
+{
+    if (got.size() != want.size())
+        return "sizes differ";
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i])
+            return "(" + std::to_string(i % std::size_t(w)) + ", " + std::to_string(i / std::size_t(w)) +
+                   "): " + std::to_string(got[i]) + " instead of " + std::to_string(want[i]);
+    return "equal";
 }
 
 } // namespace vftest
