@@ -18,11 +18,14 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "support/EventWait.h"
+#include "support/StyleGallery.h"
 #include "view/ImageWindowFixture.h"
 #include "widgets/ContextUiEvent.h"
 #include "widgets/PowerParam.h"
 #include "widgets/ZenfaParam.h"
 
+#include <QStyleFactory>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -414,6 +417,57 @@ TEST_F(SmartBrush, CancellingThePopUpRestoresSizeToleranceAndMode)
     const auto rows = tool->DockedPanel()->findChildren<ZenfaParam*>(QStringLiteral("ui_lambda"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.front()->value(), 70);
+}
+
+// The pop-up as a user drives it: Escape gives back size, tolerance and mode; Return keeps them.
+TEST_F(SmartBrush, ThePopUpAnswersEscapeAndReturn)
+{
+    makeTool(1, 30, SmartAdd, 25);
+    for (int k : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(k == Qt::Key_Escape ? "Escape" : "Return");
+        tool->ExecContextUI();
+        QWidget* popup = tool->ContextPopup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return popup->isVisible(); }));
+        const int size = tool->PenSize(), tolerance = tool->Tolerance(), mode = tool->Mode();
+        auto* row = popup->findChild<ZenfaParam*>(QStringLiteral("ui_lambda"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->value(), tolerance);
+        tool->setPenSize(size + 17);
+        tool->setLambda(tolerance + 11);
+        auto* subtract = popup->findChild<QToolButton*>(QStringLiteral("ui_smartMode2"));
+        ASSERT_NE(subtract, nullptr);
+        subtract->click();
+        EXPECT_EQ(tool->Mode(), SmartSubtract);
+        QTest::keyClick(popup, Qt::Key(k));
+        vftest::processEventsUntil(2000, [&] { return !popup->isVisible(); });
+        EXPECT_FALSE(popup->isVisible());
+        if (k == Qt::Key_Escape) {
+            EXPECT_EQ(tool->PenSize(), size);
+            EXPECT_EQ(tool->Tolerance(), tolerance);
+            EXPECT_EQ(tool->Mode(), mode);
+        } else {
+            EXPECT_EQ(tool->PenSize(), size + 17);
+            EXPECT_EQ(tool->Tolerance(), tolerance + 11);
+            EXPECT_EQ(tool->Mode(), SmartSubtract);
+        }
+    }
+}
+
+TEST_F(SmartBrush, PicturesOfTheDockedPanels)
+{
+    ASSERT_TRUE(vftest::useGalleryStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    for (const auto& [role, name] :
+         {std::pair{1, "SmartTool-quick-selection.png"}, std::pair{2, "SmartTool-select-eraser.png"}}) {
+        SCOPED_TRACE(name);
+        window->SetTool(nullptr);
+        makeTool(role, role == 1 ? 50 : 100, role == 1 ? SmartAdd : SmartSubtract, role == 1 ? 25 : 0);
+        QWidget* panel = tool->DockedPanel();
+        ASSERT_NE(panel, nullptr);
+        panel->setAttribute(Qt::WA_DontShowOnScreen);
+        panel->resize(240, panel->sizeHint().height());
+        EXPECT_TRUE(vftest::matchesGolden(vftest::grabPage(*panel), vftest::goldenPath("product", name)));
+    }
 }
 
 } // namespace
