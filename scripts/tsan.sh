@@ -44,6 +44,7 @@ candidates=(
   engine/TextureSynthesisGolden
   engine/TextureMappingGolden
   product/TFolderIconModel
+  product/SmartTool_concurrency
   formats/FileFormatBMP_concurrency
   formats/RawFileFormat_concurrency
 )
