@@ -14,7 +14,7 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 #include "product/HslToRgb.h"
-#include "view/ImageWindowFixture.h"
+#include "product/WorkspaceWindowFixture.h"
 
 #include <QSignalSpy>
 
@@ -195,42 +195,13 @@ std::vector<std::uint8_t> loupeBytes(const EyeDropperTool& tool)
     return out;
 }
 
-class EyeDropper : public vftest::ImageWindowTest {
+class EyeDropper : public vftest::WorkspaceWindowTest {
 public:
-    void SetUp() override
-    {
-        ImageWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        showWithArea(300, 200);
-        // The render graph composites only with thumbnails on, as in the product window.
-        ws = std::make_unique<WorkSpace>(QThread::NormalPriority, true);
-        utils = std::make_unique<DataUtils>(ws.get());
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->SetTool(nullptr);
-        tool.reset();
-        if (ws)
-            ws->SetImageWindow(nullptr);
-        utils.reset();
-        ws.reset();
-        ImageWindowTest::TearDown();
-    }
+    void dropTool() override { tool.reset(); }
 
     void openDocument(int type, const Pattern& pattern)
     {
-        Document::UndoHistory history;
-        PixelPlane::shared_ptr_t plane = makePlane(type, pattern);
-        WorkSpace::NewDocument(history, Document::Layer::RasterKind, plane, QImage(), 72);
-        ws->SetDocument(history, "title", true);
-        ws->SetImageWindow(window.get());
-        ws->ImagePyramid(2);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(viewport().GetBaseImageSize(), kImage);
-        window->SetImagePivotZoom(DPoint(kImage.width / 2.0, kImage.height / 2.0), 1.0, false);
-        QCoreApplication::processEvents();
+        WorkspaceWindowTest::openDocument(makePlane(type, pattern));
     }
 
     EyeDropperTool& makeTool()
@@ -268,8 +239,6 @@ public:
         return IPoint(int(t.m31), int(t.m32));
     }
 
-    std::unique_ptr<WorkSpace> ws;
-    std::unique_ptr<DataUtils> utils;
     std::unique_ptr<EyeDropperTool> tool;
 };
 

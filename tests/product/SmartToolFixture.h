@@ -18,9 +18,9 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "product/WorkspaceWindowFixture.h"
 #include "support/EventWait.h"
 #include "support/StyleGallery.h"
-#include "view/ImageWindowFixture.h"
 #include "widgets/ContextUiEvent.h"
 #include "widgets/PowerParam.h"
 #include "widgets/ZenfaParam.h"
@@ -46,41 +46,20 @@ constexpr Lab kObject = {70, 160, 100};
 
 using Bytes = std::vector<std::uint8_t>;
 
-class SmartBrush : public vftest::ImageWindowTest {
+class SmartBrush : public vftest::WorkspaceWindowTest {
 public:
     void SetUp() override
     {
-        ImageWindowTest::SetUp();
+        WorkspaceWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        showWithArea(320, 240);
-        ws = std::make_unique<WorkSpace>(QThread::NormalPriority, true);
-        utils = std::make_unique<DataUtils>(ws.get());
-        Document::UndoHistory history;
-        DataStorage::PixelPlane::shared_ptr_t plane(new DataStorage::PixelPlane(
-            0x201C, DataStorage::TypeU8, kImage, DataStorage::PixelPlane::ProfilePtr()));
-        WorkSpace::NewDocument(history, Document::Layer::RasterKind, plane, QImage(), 72);
-        ws->SetDocument(history, "title", true);
-        ws->ImagePyramid(2);
-        QCoreApplication::processEvents();
-        ws->SetImageWindow(window.get());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(window->GetMasterViewport()->GetBaseImageSize(), kImage);
-        window->SetImagePivotZoom(DPoint(kImage.width / 2.0, kImage.height / 2.0), 1.0, false);
-        QCoreApplication::processEvents();
+        openDocument(DataStorage::PixelPlane::shared_ptr_t(new DataStorage::PixelPlane(
+            0x201C, DataStorage::TypeU8, kImage, DataStorage::PixelPlane::ProfilePtr())));
+        if (HasFatalFailure())
+            return;
         baseSteps = steps().size();
     }
-    void TearDown() override
-    {
-        if (window)
-            window->SetTool(nullptr);
-        tool.reset();
-        if (ws)
-            ws->SetImageWindow(nullptr);
-        utils.reset();
-        ws.reset();
-        ImageWindowTest::TearDown();
-    }
+    void dropTool() override { tool.reset(); }
 
     void setLab(const std::function<Lab(int, int)>& colour)
     {
@@ -199,8 +178,6 @@ public:
         return id;
     }
 
-    std::unique_ptr<WorkSpace> ws;
-    std::unique_ptr<DataUtils> utils;
     std::unique_ptr<SmartTool> tool;
     std::size_t baseSteps = 0;
 };
