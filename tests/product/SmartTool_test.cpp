@@ -123,21 +123,41 @@ TEST_F(SmartBrush, KeysSwitchTheModeWhileHeld)
 {
     setLab([](int, int) { return kBackground; });
     makeTool(1, 40, SmartReplace, 25);
+    // The sign's segments after the three of the cross, as "x,y-x,y" pairs.
     auto sign = [&] {
         const auto* lines = dynamic_cast<const GPU::cShapeLines*>(tool->Outline().Shapes().front().get());
-        return lines ? int(lines->points.size()) : -1;
+        std::string out;
+        if (!lines)
+            return out;
+        for (std::size_t i = 6; i + 1 < lines->points.size(); i += 2) {
+            const DPoint a = lines->points[i], b = lines->points[i + 1];
+            out += (out.empty() ? "" : " ") + std::to_string(int(a.x)) + "," + std::to_string(int(a.y)) +
+                   "-" + std::to_string(int(b.x)) + "," + std::to_string(int(b.y));
+        }
+        return out;
     };
-    EXPECT_EQ(sign(), 8);
+    EXPECT_EQ(tool->crossArm, 8);
+    EXPECT_EQ(sign(), "3,7-8,2");
     EXPECT_TRUE(key(Qt::Key_Alt, true, Qt::AltModifier));
     EXPECT_EQ(tool->Mode(), SmartSubtract);
-    EXPECT_EQ(sign(), 8);
+    EXPECT_EQ(sign(), "3,5-8,5");
     EXPECT_TRUE(key(Qt::Key_Control, true, Qt::AltModifier | Qt::ControlModifier));
     EXPECT_EQ(tool->Mode(), SmartAdd);
-    EXPECT_EQ(sign(), 12);
+    EXPECT_EQ(sign(), "3,5-5,5 6,5-8,5 5,3-5,8");
     EXPECT_TRUE(key(Qt::Key_Alt, false, Qt::ControlModifier));
     EXPECT_EQ(tool->Mode(), SmartAdd);
     EXPECT_TRUE(key(Qt::Key_Control, false, Qt::NoModifier));
     EXPECT_EQ(tool->Mode(), SmartReplace);
+    // A stroke while Alt is held subtracts (at tolerance 0 only under the brush: the image is flat).
+    makeSelection(IRect(0, 0, kImage.width, kImage.height));
+    tool->setLambda(0);
+    EXPECT_TRUE(key(Qt::Key_Alt, true, Qt::AltModifier));
+    stroke({{60, 60}, {70, 60}});
+    EXPECT_TRUE(key(Qt::Key_Alt, false, Qt::NoModifier));
+    EXPECT_EQ(tool->Mode(), SmartReplace);
+    const Bytes sel = selection();
+    EXPECT_EQ(sel[std::size_t(60 * kImage.width + 65)], 0);
+    EXPECT_EQ(sel[std::size_t(150 * kImage.width + 200)], 255);
     // Another key is left to others.
     EXPECT_FALSE(key(Qt::Key_A, true));
 }
