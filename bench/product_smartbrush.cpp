@@ -1,7 +1,7 @@
 // The colour-similarity brush's worker, per counted move of a stroke: the capsule footprint with
 // its colour growths, the hole search over the whole map, the 3 x 3 write-back into the working
 // mask and the copy of the dirty tiles into a selection mask, on 8-bit Lab scenes of 12, 24 and
-// 50 megapixels (flat objects on a flat ground), brush sizes 50 and 200, tolerances 0, 25 and
+// 50 megapixels (flat objects on a flat ground; each move crosses an object's edge), brush sizes 50 and 200, tolerances 0, 25 and
 // 100. Counters: p50 and p95 of the move's time in ms, the mean share of each step, the process's
 // peak resident memory in MB. Peers, on the same Lab scene and seed: OpenCV floodFill (4-connected,
 // fixed range) for the growth and connectedComponentsWithStats for the holes. One processor.
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -156,9 +157,13 @@ void BM_SmartBrushMove(benchmark::State& state)
         DataChannel mask = mask0, map = map0;
         RectList region;
         SmartBrushCanvas canvas{&mask, &map, &lab, &region, tolerance};
-        // A counted move: from the stroke's last point across the object's edge.
-        const DPoint a(start.x + step, start.y), b(start.x + step + 40.0, start.y + 25.0);
-        step = step > size.width * 0.3 ? 0.0 : step + 40.0;
+        // A counted move across the large object's right edge, at a height that walks along it,
+        // so that every move meets ground the stroke has not grown over yet.
+        const double y = size.height * (0.4 + 0.2 * step);
+        const double t = (y - size.height * 0.5) / (size.height * 0.3);
+        const double edge = size.width * (0.4 + 0.25 * std::sqrt(std::max(0.0, 1.0 - t * t)));
+        const DPoint a(edge - 30.0, y), b(edge + 10.0, y + 20.0);
+        step = step >= 1.0 ? 0.0 : step + 1.0 / 40.0;
         state.ResumeTiming();
         const auto t0 = Clock::now();
         penStroke(canvas, kAdd, a, b, radius);
