@@ -191,16 +191,16 @@ void ApplySelect_PP::computeTile(int tx, int ty, const IRect& part, DataChannel:
                     window[(y - y0) * kFramed + (x - x0)] = src[(x & 63) + kSide * (y & 63)];
         }
     std::uint8_t* mask = writer.elements<std::uint8_t>();
+    // Of a uniform map tile only the outermost pixels can see another value in their window.
+    std::uint8_t centreValue = 0;
+    const bool uniformCentre = uniformValue(m_map, tileNumber(m_map, tx, ty), centreValue);
     for (int y = part.top; y < part.bottom; ++y)
         for (int x = part.left; x < part.right; ++x) {
-            int sum = 0, count = 0;
-            for (int wy = std::max(y - 1, image.top); wy <= std::min(y + 1, image.bottom - 1); ++wy)
-                for (int wx = std::max(x - 1, image.left); wx <= std::min(x + 1, image.right - 1); ++wx) {
-                    sum += window[(wy - y0) * kFramed + (wx - x0)];
-                    ++count;
-                }
-            const int mean = (sum + count / 2) / count;
-            std::uint8_t& v = mask[(x & 63) + kSide * (y & 63)];
+            const int lx = x & 63, ly = y & 63;
+            int mean = centreValue;
+            if (!uniformCentre || lx == 0 || ly == 0 || lx == kSide - 1 || ly == kSide - 1)
+                mean = windowMean(window, x, y, x0, y0, image);
+            std::uint8_t& v = mask[lx + kSide * ly];
             if (!m_invert) {
                 if (mean > v)
                     v = std::uint8_t(mean);
@@ -208,6 +208,18 @@ void ApplySelect_PP::computeTile(int tx, int ty, const IRect& part, DataChannel:
                 v = std::uint8_t(255 - mean);
             }
         }
+}
+
+int ApplySelect_PP::windowMean(const std::uint8_t* window, int x, int y, int x0, int y0, const IRect& image)
+{
+    constexpr int kFramed = kSide + 2;
+    int sum = 0, count = 0;
+    for (int wy = std::max(y - 1, image.top); wy <= std::min(y + 1, image.bottom - 1); ++wy)
+        for (int wx = std::max(x - 1, image.left); wx <= std::min(x + 1, image.right - 1); ++wx) {
+            sum += window[(wy - y0) * kFramed + (wx - x0)];
+            ++count;
+        }
+    return (sum + count / 2) / count;
 }
 
 void ApplySelect_PP::run(const IRect& rect, DataStorage::ProgressData* progress)

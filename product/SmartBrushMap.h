@@ -50,6 +50,9 @@ private:
     bool uniformNeighbourhood(int tx, int ty, std::uint8_t value) const;
     bool isolatedTile(int tx, int ty) const;
     void computeTile(int tx, int ty, const IRect& part, DataStorage::DataChannel::TileReadWrite& writer);
+    // The rounded mean of the 3 x 3 window around (x, y) inside the image, from the framed copy
+    // of a tile whose top-left element is (x0, y0).
+    static int windowMean(const std::uint8_t* window, int x, int y, int x0, int y0, const IRect& image);
 
     const DataStorage::DataChannel& m_map;
     DataStorage::DataChannel& m_mask;
