@@ -1,9 +1,9 @@
 // The colour-similarity brush's worker, per counted move of a stroke: the capsule footprint with
 // its colour growths, the hole search over the whole map, the 3 x 3 write-back into the working
 // mask and the copy of the dirty tiles into a selection mask, on 8-bit Lab scenes of 12, 24 and
-// 50 megapixels (flat objects on a flat ground; each move crosses an object's edge), brush sizes 50 and 200, tolerances 0, 25 and
-// 100. Counters: p50 and p95 of the move's time in ms, the mean share of each step, the process's
-// peak resident memory in MB. Peers, on the same Lab scene and seed: OpenCV floodFill (4-connected,
+// 50 megapixels (flat objects on a flat ground; each move crosses an object's edge), brush sizes 50 and 200,
+// tolerances 0, 25 and 100. Counters: p50 and p95 of the move's time in ms, the mean share of each step, the
+// process's peak resident memory in MB. Peers, on the same Lab scene and seed: OpenCV floodFill (4-connected,
 // fixed range) for the growth and connectedComponentsWithStats for the holes. One processor.
 
 #include "bench/BenchWorkers.h"
@@ -56,8 +56,10 @@ const std::vector<std::uint8_t>& sceneBytes(int mpx)
         for (int y = 0; y < s.height; ++y)
             for (int x = 0; x < s.width; ++x) {
                 std::uint8_t* p = &v[(std::size_t(y) * std::size_t(s.width) + std::size_t(x)) * 3];
-                const double ex = (x - s.width * 0.4) / (s.width * 0.25), ey = (y - s.height * 0.5) / (s.height * 0.3);
-                const double fx = (x - s.width * 0.8) / (s.width * 0.1), fy = (y - s.height * 0.3) / (s.height * 0.15);
+                const double ex = (x - s.width * 0.4) / (s.width * 0.25),
+                             ey = (y - s.height * 0.5) / (s.height * 0.3);
+                const double fx = (x - s.width * 0.8) / (s.width * 0.1),
+                             fy = (y - s.height * 0.3) / (s.height * 0.15);
                 if (ex * ex + ey * ey < 1.0) {
                     p[0] = 90, p[1] = 160, p[2] = 110;
                 } else if (fx * fx + fy * fy < 1.0) {
@@ -231,7 +233,8 @@ void BM_OpenCvFloodFillFlat(benchmark::State& state)
         cv::Mat mask = cv::Mat::zeros(size.height + 2, size.width + 2, CV_8UC1);
         // Within 1 of the seed per channel: the flat ground, as the growth accepts it.
         cv::floodFill(img, mask, cv::Point(10, 10), cv::Scalar(255, 255, 255), nullptr, cv::Scalar(1, 1, 1),
-                      cv::Scalar(1, 1, 1), 4 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY | (255 << 8));
+                      cv::Scalar(1, 1, 1),
+                      4 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY | (255 << 8));
         benchmark::DoNotOptimize(mask.data);
     }
     state.counters["Mpx/s"] = benchmark::Counter(double(size.width) * size.height * 1e-6,
