@@ -29,7 +29,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -89,7 +88,7 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     mainNavigator->SetCaptionVisible(false);
     boxNavigator->contentArea()->setContentsMargins(0, 6, 0, 3);
     boxNavigator->setText(QStringLiteral("Navigator"));
-    boxNavigator->doRollup(rootValue(QStringLiteral("boxNavgExpanded"), true).toBool(), false);
+    boxNavigator->doExpand(rootValue(QStringLiteral("boxNavgExpanded"), true).toBool(), false);
 
     setupSeparators();
 
@@ -119,7 +118,7 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     qWarning("PU.7\n");
     boxToolParams->hide();
     boxToolParams->setText(QStringLiteral("Tool params"));
-    boxToolParams->doRollup(rootValue(QStringLiteral("boxToolExpanded"), true).toBool(), false);
+    boxToolParams->doExpand(rootValue(QStringLiteral("boxToolExpanded"), true).toBool(), false);
 
     qWarning("PU.8\n");
     workSpace.SetImageWindow(mainView);
@@ -316,8 +315,7 @@ void PluginUI::setupParameterRows()
     btnTRepeat->hide();
     btnTMirror->hide();
 
-    connect(textureColorGroup, &QButtonGroup::idClicked, this,
-            qOverload<int>(&PluginUI::setMonoColorMode));
+    connect(textureColorGroup, &QButtonGroup::idClicked, this, qOverload<int>(&PluginUI::setMonoColorMode));
     for (ZenfaParam* row :
          {textureScaleParam, textureAngleParam, textureMColorUse, miscBright, miscBalance, textureCurve})
         connect(row, qOverload<int>(&ZenfaParam::valueChanged), this, &PluginUI::valueParamChanged);
@@ -342,9 +340,9 @@ void PluginUI::openTextureLibrary()
         Zenfa::Locations::path(Zenfa::Locations::InstalledData, QStringLiteral("TextureLibrary.zip"));
     const bool opened = zipviewComponent->openLibrary(path);
     if (!opened)
-        QMessageBox::critical(this, QCoreApplication::translate("FileFormat", "Error"),
-                              QCoreApplication::translate("PluginUI", "Error opening texture library"),
-                              QMessageBox::Ok);
+        Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Critical,
+                                   QCoreApplication::translate("FileFormat", "Error"),
+                                   QCoreApplication::translate("PluginUI", "Error opening texture library"));
     textureImage->pickFromLibrary = opened;
 }
 

@@ -1,0 +1,598 @@
+// The product window on the X display (its image view needs OpenGL), in a private world whose
+// store says "UIScale" 1.0: the object tree of its form, the state it is shown in, the settings
+// it reads (hints, top bar, style), the stage markers of its construction, the connections it
+// makes, the tool registry, what a rebuilt window restores, and its picture without a document.
+
+#include "frame/Logger.h"
+#include "frame/SettingsGroup.h"
+#include "frame/ZenfaApplication.h"
+#include "product/PluginUI.h"
+#include "product/TexturePrew.h"
+#include "product/ZipViewUi.h"
+#include "styles/ZenfaStyle.h"
+#include "view/ImageWindow.h"
+#include "view/Navigator.h"
+#include "widgets/RollupBar.h"
+#include "widgets/RollupBox.h"
+#include "widgets/ZenfaParam.h"
+#include "widgets/ZenfaStyledPushBTab.h"
+#include "widgets/colorButton.h"
+
+// The gallery helper names the program's style class without its namespace.
+using Zenfa::Style::ZenfaStyle;
+
+#include "support/AppEnvironment.h"
+#include "support/EventWait.h"
+#include "support/GLDisplay.h"
+#include "support/StyleGallery.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vftest;
+
+namespace {
+
+// A test name from the stored texts of a case: letters and digits only, "none" for no text.
+std::string caseName(std::initializer_list<const char*> texts)
+{
+    std::string name;
+    for (const char* text : texts) {
+        if (!name.empty())
+            name += '_';
+        if (!text) {
+            name += "none";
+            continue;
+        }
+        if (!*text)
+            name += "empty";
+        for (const char* c = text; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+    }
+    return name;
+}
+
+class PluginUITest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(useXDisplay()) << noDisplayMessage();
+        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
+        env.setUserSetting(QStringLiteral("UIScale"), QStringLiteral("1.0"));
+        env.setUserSetting(QStringLiteral("LangNo"), QStringLiteral("en"));
+        // The process entry's logger, with the program's rules for the stage markers' category:
+        // the window's markers go to the main log.
+        qputenv("ZENFA_LOG_RULES", "lib.kernel=debug;default=warning");
+        initLogger();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        // As for every OpenGL test program, the application lives until the process ends (each
+        // case runs in a process of its own): closing its display connection unloads the
+        // driver, whose allocations LeakSanitizer could then no longer attribute.
+        app.release();
+    }
+
+    void startApp()
+    {
+        if (!app)
+            app = std::make_unique<ZenfaApplication>();
+    }
+    void build()
+    {
+        startApp();
+        window = std::make_unique<PluginUI>(nullptr, &result);
+    }
+    Zenfa::SettingsGroupRW root() { return app->settings(QString()); }
+    template <typename T = QObject> T* child(const char* name) const
+    {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    AppEnvironment env;
+    std::unique_ptr<ZenfaApplication> app;
+    std::unique_ptr<PluginUI> window;
+    std::int16_t result = 0;
+};
+
+TEST_F(PluginUITest, TheFormHoldsEveryNamedObjectOfItsClassInsideItsParent)
+{
+    build();
+    const struct {
+        const char* name;
+        const char* className;
+        const char* inside;
+    } objects[] = {
+        {"centralwidget", "QWidget", "PluginUIClass"},
+        {"topRollup", "Zenfa::GUI::RollupBar", "centralwidget"},
+        {"serviceTopPanel", "QFrame", "topRollup"},
+        {"btnLink", "QToolButton", "serviceTopPanel"},
+        {"btnStrokeLoad", "QToolButton", "serviceTopPanel"},
+        {"btnUndo", "QToolButton", "serviceTopPanel"},
+        {"btnTopbarMaxi", "QToolButton", "serviceTopPanel"},
+        {"spacerWidget", "QWidget", "serviceTopPanel"},
+        {"frame", "QFrame", "serviceTopPanel"},
+        {"btnRun", "QToolButton", "frame"},
+        {"btnOption", "QToolButton", "frame"},
+        {"rightButtonsLayout", "QHBoxLayout", "frame"},
+        {"topLine", "QFrame", "centralwidget"},
+        {"toolsPanel", "QFrame", "mainWindowFrame"},
+        {"btnSelQuickTool", "QToolButton", "beforeTools"},
+        {"btnSelectMenu", "QToolButton", "beforeTools"},
+        {"btnSelEraseTool", "QToolButton", "beforeTools"},
+        {"btnSmudgeTool", "QToolButton", "afterTools"},
+        {"btnRestoreBrush", "QToolButton", "afterTools"},
+        {"btnHandTool", "QToolButton", "toolsPanel"},
+        {"btnZoomTool", "QToolButton", "toolsPanel"},
+        {"btnCropTool", "QToolButton", "toolsPanel"},
+        {"mainView", "Zenfa::DataView::ImageWindow", "mainWindowFrame"},
+        {"PLtextInfo_2", "QTextEdit", "mainWindowFrame"},
+        {"frameRight", "QFrame", "mainWindowFrame"},
+        {"stackedWidget", "QStackedWidget", "frameRight"},
+        {"boxNavigator", "Zenfa::GUI::RollupBox", "pageOption"},
+        {"mainNavigator", "Zenfa::DataView::Navigator", "boxNavigator"},
+        {"scrollArea", "QScrollArea", "pageOption"},
+        {"stackedParams", "QStackedWidget", "scrollAreaWidgetContents_2"},
+        {"btnTextureSelect", "ZenfaStyledPushBTab", "widgetParams"},
+        {"btnColorSelect", "ZenfaStyledPushBTab", "widgetParams"},
+        {"stackedTextureColor", "QStackedWidget", "widgetParams"},
+        {"textureAngleParam", "ZenfaParam", "pageTexture"},
+        {"textureScaleParam", "ZenfaParam", "pageTexture"},
+        {"textureMColorButton", "Zenfa::GUI::colorButton", "pageTexture"},
+        {"textureMColorUse", "ZenfaParam", "pageTexture"},
+        {"btnTRepeat", "QCheckBox", "pageTexture"},
+        {"btnTMirror", "QCheckBox", "pageTexture"},
+        {"textureImage", "TexturePrew", "textureFrame"},
+        {"pageColor", "QWidget", "stackedTextureColor"},
+        {"miscBright", "ZenfaParam", "lightFrame"},
+        {"miscBalance", "ZenfaParam", "lightFrame"},
+        {"textureCurve", "ZenfaParam", "lightFrame"},
+        {"lightWidget", "QWidget", "lightFrame"},
+        {"btnAllReset", "QPushButton", "widgetParams"},
+        {"boxToolParams", "Zenfa::GUI::RollupBox", "pageParams"},
+        {"pageCrop", "QWidget", "stackedParams"},
+        {"frameHints", "QFrame", "pageOption"},
+        {"PLtextInfo", "QTextEdit", "frameHints"},
+        {"pageLibrary", "QWidget", "stackedWidget"},
+        {"zipviewComponent", "Zenfa::GUI::ZipViewUi", "pageLibrary"},
+    };
+    EXPECT_EQ(window->objectName(), QStringLiteral("PluginUIClass"));
+    for (const auto& o : objects) {
+        SCOPED_TRACE(o.name);
+        QObject* object = child(o.name);
+        ASSERT_NE(object, nullptr);
+        EXPECT_TRUE(object->inherits(o.className)) << object->metaObject()->className();
+        bool inside = false;
+        for (QObject* p = object->parent(); p && !inside; p = p->parent())
+            inside = p->objectName() == QLatin1String(o.inside);
+        EXPECT_TRUE(inside) << "not inside " << o.inside;
+    }
+    EXPECT_EQ(window->centralWidget(), child<QWidget>("centralwidget"));
+}
+
+TEST_F(PluginUITest, FixedSizesHoldInTheShownWindow)
+{
+    build();
+    window->show();
+    ASSERT_TRUE(processEventsUntil(2000, [&] { return window->isVisible(); }));
+    EXPECT_EQ(window->minimumSize(), QSize(650, 500));
+    const struct {
+        const char* name;
+        QSize minimum;
+        QSize maximum;
+    } sizes[] = {
+        {"topLine", {0, 2}, {QWIDGETSIZE_MAX, 2}},
+        {"line_7", {1, 0}, {1, QWIDGETSIZE_MAX}},
+        {"line_5", {1, 0}, {1, QWIDGETSIZE_MAX}},
+        {"line_12", {0, 1}, {QWIDGETSIZE_MAX, 1}},
+        {"frameRight", {290, 0}, {290, QWIDGETSIZE_MAX}},
+        {"PLtextInfo_2", {0, 75}, {QWIDGETSIZE_MAX, 75}},
+        {"textureFrame", {108, 108}, {108, 108}},
+        {"btnTextureSelect", {0, 20}, {QWIDGETSIZE_MAX, 20}},
+        {"btnSelQuickTool", {29, 29}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
+        {"btnZoomTool", {29, 29}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
+        {"lightWidget", {100, 100}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
+        {"mainNavigator", {200, 180}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
+        {"stackedParams", {270, 0}, {290, QWIDGETSIZE_MAX}},
+        {"frame", {0, 0}, {284, QWIDGETSIZE_MAX}},
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.name);
+        auto* w = child<QWidget>(s.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->minimumSize(), s.minimum);
+        EXPECT_EQ(w->maximumSize(), s.maximum);
+    }
+    // The right column keeps its width however small or large the window becomes.
+    for (const QSize size : {QSize(650, 500), QSize(1100, 800)}) {
+        window->resize(size);
+        processEventsUntil(50);
+        EXPECT_EQ(window->size(), size);
+        EXPECT_EQ(child<QWidget>("frameRight")->width(), 290);
+        EXPECT_EQ(child<QWidget>("textureFrame")->size(), QSize(108, 108));
+    }
+    window->resize(300, 200);
+    processEventsUntil(50);
+    EXPECT_EQ(window->size(), QSize(650, 500));
+}
+
+TEST_F(PluginUITest, WithoutStoredSettingsTheWindowStartsAsAFreshInstallationShowsIt)
+{
+    build();
+    EXPECT_EQ(result, -128);
+    EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("ModernGray"));
+    EXPECT_EQ(window->stackedWidget->currentWidget(), window->pageOption);
+    EXPECT_EQ(window->stackedParams->currentWidget(), window->pageParams);
+    EXPECT_EQ(window->stackedTextureColor->currentWidget(), window->pageTexture);
+    EXPECT_TRUE(window->btnTextureSelect->isChecked());
+    EXPECT_FALSE(window->btnColorSelect->isChecked());
+    EXPECT_TRUE(window->btnTextureSelect->font().bold());
+
+    // Never visible in this build.
+    for (QWidget* w : std::vector<QWidget*>{window->btnFileLoad, window->btnFileSave, window->btnPrint,
+                                            window->btnCropTool, window->btnTRepeat, window->btnTMirror})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_TRUE(window->boxToolParams->isHidden());
+    EXPECT_EQ(window->boxToolParams->text(), QStringLiteral("Tool params"));
+    EXPECT_EQ(window->boxNavigator->text(), QStringLiteral("Navigator"));
+    EXPECT_TRUE(window->boxNavigator->IsExpanded());
+    EXPECT_TRUE(window->boxToolParams->IsExpanded());
+    EXPECT_EQ(window->boxNavigator->contentArea()->contentsMargins(), QMargins(0, 6, 0, 3));
+    EXPECT_TRUE(window->mainNavigator->Caption()->isHidden());
+
+    EXPECT_FALSE(window->btnUndo->isEnabled());
+    EXPECT_FALSE(window->btnRedo->isEnabled());
+    EXPECT_TRUE(window->btnStrokeLoad->isEnabled());
+    EXPECT_TRUE(window->btnStrokeSave->isEnabled());
+
+    // Locked open: both roll-up buttons hidden.
+    EXPECT_TRUE(window->topRollup->isExpanded());
+    EXPECT_EQ(window->topRollup->side(), 4);
+    EXPECT_EQ(window->topRollup->content(), window->serviceTopPanel);
+    EXPECT_TRUE(window->btnTopbarMaxi->isHidden());
+    EXPECT_TRUE(window->btnTopbarMini->isHidden());
+    EXPECT_EQ(window->serviceTopPanel->property("zenfaShape").toString(), QStringLiteral("TopBar"));
+
+    EXPECT_EQ(window->hintsPlace(), 0);
+    EXPECT_FALSE(window->PLtextInfo->isHidden());
+    EXPECT_TRUE(window->PLtextInfo_2->isHidden());
+    EXPECT_TRUE(window->textureImage->pickFromLibrary);
+    EXPECT_NE(window->zipviewComponent->library.file, nullptr);
+    EXPECT_GT(window->zipviewComponent->library.entryCount, 0);
+
+    // The window is not yet shown and holds no document.
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->mainView->HasImage());
+}
+
+TEST_F(PluginUITest, TopBarIconsAndSeparatorsGetTheirStyleProperties)
+{
+    build();
+    const struct {
+        const char* name;
+        const char* prefix;
+    } icons[] = {
+        {"btnLink", "topbar/click_me"},
+        {"btnFileLoad", "topbar/open"},
+        {"btnFileSave", "topbar/save"},
+        {"btnPrint", "topbar/print"},
+        {"btnStrokeLoad", "topbar/load_outlines"},
+        {"btnStrokeSave", "topbar/save_outlines"},
+        {"btnUndo", "topbar/undo"},
+        {"btnRedo", "topbar/redo"},
+        {"btnRun", "topbar/run"},
+        {"btnOK", "topbar/ok"},
+        {"btnHelp", "topbar/help"},
+        {"btnOption", "topbar/settings"},
+    };
+    for (const auto& i : icons) {
+        SCOPED_TRACE(i.name);
+        auto* b = child<QToolButton>(i.name);
+        EXPECT_EQ(b->property("zenfaShape").toString(), QStringLiteral("None"));
+        EXPECT_EQ(b->property("zenfaIcon").toString(), QString::fromLatin1(i.prefix));
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+        EXPECT_TRUE(b->autoRaise());
+    }
+    for (const char* name : {"line_3", "line_4", "line_5", "line_7", "line_9", "line_12"}) {
+        SCOPED_TRACE(name);
+        auto* line = child<QFrame>(name);
+        EXPECT_TRUE(line->property("IgnoreScale").toBool());
+        EXPECT_EQ(line->frameShadow(), QFrame::Plain);
+        EXPECT_EQ(line->frameShape() == QFrame::HLine ? line->maximumHeight() : line->maximumWidth(), 1);
+    }
+    EXPECT_TRUE(window->topLine->property("IgnoreScale").toBool());
+    for (QTextEdit* pane : {window->PLtextInfo, window->PLtextInfo_2})
+        EXPECT_EQ(pane->verticalScrollBar()->property("zenfaShape").toString(), QStringLiteral("ScrollMidi"));
+}
+
+struct HintsCase {
+    const char* stored; // null: nothing stored
+    int position;
+};
+
+class HintsPosition : public PluginUITest, public ::testing::WithParamInterface<HintsCase> {};
+
+TEST_P(HintsPosition, ChoosesThePane)
+{
+    if (GetParam().stored)
+        env.setUserSetting(QStringLiteral("showHints"), QString::fromLatin1(GetParam().stored));
+    build();
+    const int position = GetParam().position;
+    EXPECT_EQ(window->hintsPlace(), position);
+    EXPECT_EQ(!window->PLtextInfo->isHidden(), position == 0);
+    EXPECT_EQ(!window->PLtextInfo_2->isHidden(), position == 1);
+    EXPECT_EQ(!window->line_12->isHidden(), position == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HintsPosition,
+                         ::testing::Values(HintsCase{nullptr, 0}, HintsCase{"right", 0}, HintsCase{"left", 1},
+                                           HintsCase{"Left", 2}, HintsCase{"RIGHT", 2},
+                                           HintsCase{"nowhere", 2}, HintsCase{"", 2}),
+                         [](const auto& info) { return caseName({info.param.stored}); });
+
+struct TopBarCase {
+    const char* locked;
+    const char* expanded;
+    bool open;
+    bool maxiShown;
+    bool miniShown;
+};
+
+class TopBar : public PluginUITest, public ::testing::WithParamInterface<TopBarCase> {};
+
+TEST_P(TopBar, FollowsTheLockAndTheStoredState)
+{
+    env.setUserSetting(QStringLiteral("Topbar/LockPanel"), QString::fromLatin1(GetParam().locked));
+    env.setUserSetting(QStringLiteral("Topbar/isExpanded"), QString::fromLatin1(GetParam().expanded));
+    build();
+    EXPECT_EQ(window->topRollup->isExpanded(), GetParam().open);
+    EXPECT_EQ(!window->btnTopbarMaxi->isHidden(), GetParam().maxiShown);
+    EXPECT_EQ(!window->btnTopbarMini->isHidden(), GetParam().miniShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TopBar,
+                         ::testing::Values(TopBarCase{"true", "false", true, false, false},
+                                           TopBarCase{"true", "true", true, false, false},
+                                           TopBarCase{"false", "true", true, false, true},
+                                           TopBarCase{"false", "false", false, true, false}),
+                         [](const auto& info) {
+                             return caseName({info.param.locked, info.param.expanded});
+                         });
+
+struct StyleCase {
+    const char* stored; // null: nothing stored
+    const char* showOld;
+    const char* installed;
+};
+
+class StyleChoice : public PluginUITest, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(StyleChoice, KeepsToTheModernStylesUnlessOldOnesAreAllowed)
+{
+    if (GetParam().stored)
+        env.setUserSetting(QStringLiteral("Style"), QString::fromLatin1(GetParam().stored));
+    env.setUserSetting(QStringLiteral("Preferences/ShowOldStyle"), QString::fromLatin1(GetParam().showOld));
+    build();
+    EXPECT_EQ(QApplication::style()->objectName(), QString::fromLatin1(GetParam().installed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StyleChoice,
+                         ::testing::Values(StyleCase{nullptr, "false", "ModernGray"},
+                                           StyleCase{"DarkStyle", "false", "ModernGray"},
+                                           StyleCase{"DarkStyle", "true", "DarkStyle"},
+                                           StyleCase{"modernStyle", "false", "ModernGray"},
+                                           StyleCase{"ModernStyle", "false", "ModernStyle"}),
+                         [](const auto& info) {
+                             return caseName({info.param.stored, info.param.showOld});
+                         });
+
+TEST_F(PluginUITest, EveryStageMarkerIsLoggedOnceInOrder)
+{
+    build();
+    const QString log = env.mainLog();
+    QRegularExpression marker(QStringLiteral("\\bPU\\.(\\d+)\\b"));
+    std::vector<int> seen;
+    for (auto it = marker.globalMatch(log); it.hasNext();)
+        seen.push_back(it.next().captured(1).toInt());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 99}));
+    // At warning level in the default category.
+    EXPECT_FALSE(lineContaining(log, QStringLiteral("PU.99")).isEmpty());
+}
+
+TEST_F(PluginUITest, ParameterRowsGetTheirRanges)
+{
+    build();
+    const struct {
+        const char* name;
+        int minimum;
+        int maximum;
+        int probe;
+        double mapped; // the probe mapped onto the slider scale; 0 for rows without one
+    } rows[] = {
+        {"textureAngleParam", -180, 180, 90, 0.0}, {"textureScaleParam", 10, 200, 100, 1.0},
+        {"textureMColorUse", 0, 100, 40, 0.0},     {"textureCurve", 0, 100, 50, 1.5},
+        {"miscBright", 10, 200, 200, 2.0},         {"miscBalance", 0, 100, 20, 2.0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto* row = child<ZenfaParam>(r.name);
+        row->setIntValue(r.minimum - 50);
+        EXPECT_EQ(row->value(), r.minimum);
+        row->setIntValue(r.maximum + 50);
+        EXPECT_EQ(row->value(), r.maximum);
+        row->setIntValue(r.probe);
+        EXPECT_EQ(row->value(), r.probe);
+        if (r.mapped != 0.0) {
+            EXPECT_NEAR(row->doubleValue(), r.mapped, 1e-9);
+        }
+    }
+    EXPECT_EQ(window->textureMColorButton->clickMode(), 1);
+}
+
+// A disconnect succeeds only for a connection that exists with exactly that sender, signal,
+// receiver and slot, so each row proves one connection of the constructor.
+TEST_F(PluginUITest, TheConstructorMakesItsConnections)
+{
+    build();
+    PluginUI* w = window.get();
+    const auto valueChanged = qOverload<int>(&ZenfaParam::valueChanged);
+    const struct {
+        const char* what;
+        bool connected;
+    } rows[] = {
+        {"btnStrokeLoad clicked", QObject::disconnect(w->btnStrokeLoad, &QToolButton::clicked, w,
+                                                      &PluginUI::my_btnStrokeLoad_clicked)},
+        {"btnStrokeSave clicked", QObject::disconnect(w->btnStrokeSave, &QToolButton::clicked, w,
+                                                      &PluginUI::my_btnStrokeSave_clicked)},
+        {"btnUndo clicked", QObject::disconnect(w->btnUndo, &QToolButton::clicked, w, &PluginUI::undo)},
+        {"btnRedo clicked", QObject::disconnect(w->btnRedo, &QToolButton::clicked, w, &PluginUI::redo)},
+        {"textureScaleParam",
+         QObject::disconnect(w->textureScaleParam, valueChanged, w, &PluginUI::valueParamChanged)},
+        {"textureAngleParam",
+         QObject::disconnect(w->textureAngleParam, valueChanged, w, &PluginUI::valueParamChanged)},
+        {"textureMColorUse",
+         QObject::disconnect(w->textureMColorUse, valueChanged, w, &PluginUI::valueParamChanged)},
+        {"miscBright", QObject::disconnect(w->miscBright, valueChanged, w, &PluginUI::valueParamChanged)},
+        {"miscBalance", QObject::disconnect(w->miscBalance, valueChanged, w, &PluginUI::valueParamChanged)},
+        {"textureCurve", QObject::disconnect(w->textureCurve, valueChanged, w, &PluginUI::valueParamChanged)},
+        {"textureMColorButton value",
+         QObject::disconnect(w->textureMColorButton, &Zenfa::GUI::colorButton::valueChanged, w,
+                             &PluginUI::valueParamChanged)},
+        {"textureMColorButton clicked", QObject::disconnect(w->textureMColorButton, &QToolButton::clicked, w,
+                                                            qOverload<>(&PluginUI::pickerClicked))},
+        {"textureImage double click", QObject::disconnect(w->textureImage, &TexturePrew::mouseDblClickEvent,
+                                                          w, &PluginUI::textureImage_Dbl_clicked)},
+        {"angle slider to preview", QObject::disconnect(w->textureAngleParam, &ZenfaParam::sliderChanged,
+                                                        w->textureImage, &TexturePrew::setAngle)},
+        {"scale slider to preview", QObject::disconnect(w->textureScaleParam, &ZenfaParam::sliderChanged,
+                                                        w->textureImage, &TexturePrew::setScale)},
+        {"library frameSelected",
+         QObject::disconnect(w->zipviewComponent, &Zenfa::GUI::ZipViewUi::frameSelected, w,
+                             &PluginUI::frameSelected)},
+        {"language",
+         QObject::disconnect(app.get(), &ZenfaApplication::languageChanged, w, &PluginUI::setLang)},
+        {"btnSelectMenu clicked",
+         QObject::disconnect(w->btnSelectMenu, &QToolButton::clicked, w, &PluginUI::toolClicked)},
+        {"btnSelectMenu context menu",
+         QObject::disconnect(w->btnSelectMenu, &QToolButton::customContextMenuRequested, w,
+                             &PluginUI::selectMenuExec)},
+        {"selection menu",
+         QObject::disconnect(w->selectionToolMenu(), &QMenu::triggered, w, &PluginUI::toolTrigger)},
+        {"btnHandTool clicked",
+         QObject::disconnect(w->btnHandTool, &QToolButton::clicked, w, &PluginUI::toolClicked)},
+        {"btnZoomTool clicked",
+         QObject::disconnect(w->btnZoomTool, &QToolButton::clicked, w, &PluginUI::toolClicked)},
+    };
+    for (const auto& r : rows)
+        EXPECT_TRUE(r.connected) << r.what;
+
+    // The reset button is connected by name when the form is built.
+    QSignalSpy clicked(w->btnAllReset, &QPushButton::clicked);
+    EXPECT_TRUE(QObject::disconnect(w->btnAllReset, SIGNAL(clicked()), w, SLOT(on_btnAllReset_clicked())));
+}
+
+TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtons)
+{
+    build();
+    const QList<ToolState*>& tools = window->toolRegistry();
+    const struct {
+        int id;
+        const char* name;
+        const char* button;
+        const char* iconKey;
+        const char* hint;
+    } expected[] = {
+        {10, "Hand Tool", "btnHandTool", "tools/hand", "HandTool_HINT"},
+        {11, "Zoom Tool", "btnZoomTool", "tools/zoom", "ZoomTool_HINT"},
+    };
+    ASSERT_EQ(tools.size(), int(std::size(expected)));
+    for (int i = 0; i < tools.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const ToolState* t = tools[i];
+        EXPECT_EQ(t->id, expected[i].id);
+        EXPECT_STREQ(t->name, expected[i].name);
+        EXPECT_EQ(t->button, child<QToolButton>(expected[i].button));
+        EXPECT_STREQ(t->iconKey, expected[i].iconKey);
+        EXPECT_STREQ(t->hint, expected[i].hint);
+        EXPECT_FALSE(t->active);
+        EXPECT_EQ(t->button->property("zenfaShape").toString(), QStringLiteral("ToolType"));
+        EXPECT_EQ(t->button->property("zenfaIcon").toString(), QString::fromLatin1(expected[i].iconKey));
+    }
+    // The hand and zoom tools have no object part, parameters or settings group.
+    for (const ToolState* t : tools)
+        if (t->id >= 10) {
+            EXPECT_EQ(t->toolObject, nullptr);
+            EXPECT_TRUE(t->params.empty());
+            EXPECT_TRUE(t->defaults.empty());
+        }
+    window.reset();
+    EXPECT_FALSE(root().contains(QStringLiteral("Tools/Hand Tool")));
+    EXPECT_TRUE(Zenfa::SettingsGroupRO(root(), QStringLiteral("Tools/Zoom Tool")).allKeys().isEmpty());
+}
+
+TEST_F(PluginUITest, ARebuiltWindowRestoresGeometryAndExpandedStates)
+{
+    env.setUserSetting(QStringLiteral("Topbar/LockPanel"), QStringLiteral("false"));
+    build();
+    window->show();
+    ASSERT_TRUE(processEventsUntil(2000, [&] { return window->isVisible(); }));
+    window->resize(830, 610);
+    processEventsUntil(50);
+    window->boxNavigator->doExpand(false, false);
+    window->boxToolParams->doExpand(false, false);
+    window->topRollup->SetExpanded(false);
+    window.reset();
+
+    EXPECT_FALSE(root().value(QStringLiteral("boxNavgExpanded")).toBool());
+    EXPECT_FALSE(root().value(QStringLiteral("boxToolExpanded")).toBool());
+    EXPECT_FALSE(root().value(QStringLiteral("Topbar/isExpanded")).toBool());
+    EXPECT_FALSE(root().value(QStringLiteral("geometry")).toByteArray().isEmpty());
+
+    // A second window of the same process, as a second start call builds it.
+    build();
+    EXPECT_EQ(window->size(), QSize(830, 610));
+    EXPECT_FALSE(window->boxNavigator->IsExpanded());
+    EXPECT_FALSE(window->boxToolParams->IsExpanded());
+    EXPECT_FALSE(window->topRollup->isExpanded());
+    window->boxNavigator->doExpand(true, false);
+    window.reset();
+    EXPECT_TRUE(root().value(QStringLiteral("boxNavgExpanded")).toBool());
+}
+
+TEST_F(PluginUITest, WithoutADocumentTheWindowLooksAsTheGolden)
+{
+    // The tabs ask for "Lucida Grande", which the golden pictures draw in the golden font too.
+    QFont::insertSubstitution(QStringLiteral("Lucida Grande"), QStringLiteral("DejaVu Sans"));
+    build();
+    ASSERT_TRUE(useGoldenFont(12));
+    window->resize(650, 500);
+    const QImage grab = grabPage(*window);
+    // Written to the build folder for a look; text may differ by a few levels where the glyphs are
+    // antialiased, hence the tolerance.
+    grab.save(QStringLiteral("PluginUI-ModernGray-1.png"));
+    EXPECT_TRUE(matchesGolden(grab, goldenPath("product", "PluginUI-ModernGray-1.png"), 48));
+}
+
+} // namespace
