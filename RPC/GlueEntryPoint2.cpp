@@ -463,33 +463,3 @@ void _slave_ENTRYPOINT(std::int16_t selector, void* record, std::intptr_t* /*dat
     }
     qWarning("EP+\n");
 }
-
-bool getImageFromHost(PixelPlane& plane, const IRect& rect, bool withAlpha)
-{
-    const PixelFormat format = Zenfa::Glue::hostPixelFormat(withAlpha);
-    if (format.count() == 0)
-        return false;
-    const IRect area = rect.isEmpty() ? rect : rect.intersected(Zenfa::Glue::hostDocumentRect());
-    PixelPlane fresh(format, area.size(), Zenfa::Glue::hostDocumentProfile());
-    plane.swap(fresh);
-    for (std::uint32_t id = 0; id < 32; ++id) {
-        if (!plane.hasChannel(id))
-            continue;
-        DataChannel* channel = plane.channelForWrite(id);
-        if (!channel || !Zenfa::Glue::loadPlane(*channel, id, area))
-            return false;
-    }
-    return true;
-}
-
-bool putImageToHost(const PixelPlane& plane, const IRect& rect)
-{
-    for (std::uint32_t id = 1; id <= 30; ++id) {
-        if (!plane.hasChannel(id))
-            continue;
-        const DataChannel* channel = plane.channel(id);
-        if (!channel || !Zenfa::Glue::putChannel(*channel, id, rect))
-            return false;
-    }
-    return true;
-}

@@ -4,16 +4,12 @@
 // parameter record in the host's parameters handle, decides whether a start call opens the
 // product window or runs the processing directly behind a small progress window, and answers the
 // host's result codes. Everything it builds for a call is gone when it returns.
-//
-// Also here: moving a whole image between the host and a pixel plane.
 
+#include "RPC/HostCalls.h"
 #include "frame/Rect.h"
 
 #include <cstdint>
 
-namespace Zenfa::DataStorage {
-class PixelPlane;
-}
 namespace Zenfa::GUI {
 class ZenfaProgressWindow;
 }
@@ -21,14 +17,6 @@ class ZenfaProgressWindow;
 // The host's main-entry signature; record is a FilterRecord, or the AboutRecord for selector 0.
 // The data word is not used.
 void _slave_ENTRYPOINT(std::int16_t selector, void* record, std::intptr_t* data, std::int16_t* result);
-
-// Replaces plane by the host's image over rect (clipped to the document unless empty) in the
-// host's format and profile; withAlpha always gives an alpha channel. False for a mode the
-// exchange does not carry or the first channel that fails to load.
-bool getImageFromHost(Zenfa::DataStorage::PixelPlane& plane, const Zenfa::IRect& rect, bool withAlpha);
-// Writes every channel of plane (ids 1 to 30, lowest first) into the host's image at rect. False at
-// the first channel that fails; a plane without channels succeeds.
-bool putImageToHost(const Zenfa::DataStorage::PixelPlane& plane, const Zenfa::IRect& rect);
 
 // Test seam: called on the main thread with the progress window of a no-window run once it is
 // shown, before the image is loaded. A test emits the window's finished signal here to stand in

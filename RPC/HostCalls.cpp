@@ -2,13 +2,15 @@
 
 #include "RPC/GlueExchange.h"
 #include "RPC/GlueFilterRecord.h"
-#include "RPC/GlueMain.h"
+#include "RPC/HostColorModes.h"
+#include "RPC/SlaveProcess.h"
 #include "frame/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
 #include "pixels/MaskBounds.h"
+#include "pixels/PixelPlane.h"
 #include "pixels/TileMemory.h"
 #include "platform/Alert.h"
 
@@ -819,3 +821,34 @@ void destroyApplication()
 }
 
 } // namespace Zenfa::Glue
+
+bool getImageFromHost(Zenfa::DataStorage::PixelPlane& plane, const Zenfa::IRect& rect, bool withAlpha)
+{
+    using Zenfa::DataStorage::PixelPlane;
+    const Zenfa::DataStorage::PixelFormat format = Zenfa::Glue::hostPixelFormat(withAlpha);
+    if (format.count() == 0)
+        return false;
+    const Zenfa::IRect area = rect.isEmpty() ? rect : rect.intersected(Zenfa::Glue::hostDocumentRect());
+    PixelPlane fresh(format, area.size(), Zenfa::Glue::hostDocumentProfile());
+    plane.swap(fresh);
+    for (std::uint32_t id = 0; id < 32; ++id) {
+        if (!plane.hasChannel(id))
+            continue;
+        Zenfa::DataStorage::DataChannel* channel = plane.channelForWrite(id);
+        if (!channel || !Zenfa::Glue::loadPlane(*channel, id, area))
+            return false;
+    }
+    return true;
+}
+
+bool putImageToHost(const Zenfa::DataStorage::PixelPlane& plane, const Zenfa::IRect& rect)
+{
+    for (std::uint32_t id = 1; id <= 30; ++id) {
+        if (!plane.hasChannel(id))
+            continue;
+        const Zenfa::DataStorage::DataChannel* channel = plane.channel(id);
+        if (!channel || !Zenfa::Glue::putChannel(*channel, id, rect))
+            return false;
+    }
+    return true;
+}

@@ -22,7 +22,8 @@
 
 namespace Zenfa::DataStorage {
 class DataChannel;
-}
+class PixelPlane;
+} // namespace Zenfa::DataStorage
 
 namespace Zenfa::Glue {
 
@@ -110,3 +111,12 @@ public:
 };
 
 } // namespace Zenfa::Glue
+
+// Moving a whole image between the host and a pixel plane.
+// Replaces plane by the host's image over rect (clipped to the document unless empty) in the
+// host's format and profile; withAlpha always gives an alpha channel. False for a mode the
+// exchange does not carry or the first channel that fails to load.
+bool getImageFromHost(Zenfa::DataStorage::PixelPlane& plane, const Zenfa::IRect& rect, bool withAlpha);
+// Writes every channel of plane (ids 1 to 30, lowest first) into the host's image at rect. False at
+// the first channel that fails; a plane without channels succeeds.
+bool putImageToHost(const Zenfa::DataStorage::PixelPlane& plane, const Zenfa::IRect& rect);

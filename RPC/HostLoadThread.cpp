@@ -1,6 +1,5 @@
 #include "RPC/HostLoadThread.h"
 
-#include "RPC/GlueEntryPoint2.h"
 #include "RPC/HostCalls.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"

@@ -1,6 +1,6 @@
 #include "RPC/RpcSlaveBroker.h"
 
-#include "RPC/GlueMain.h"
+#include "RPC/SlaveProcess.h"
 #include "RPC/MappedFileImpl.h"
 #include "RPC/RpcTrace.h"
 

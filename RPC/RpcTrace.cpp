@@ -1,6 +1,6 @@
 #include "RPC/RpcTrace.h"
 
-#include "RPC/GlueMain.h"
+#include "RPC/SlaveProcess.h"
 #include "platform/Bundle.h"
 
 #include <cerrno>

@@ -88,6 +88,15 @@ vf_library(vf_product_tools FOLDER product FILES product/MyAbstractTool product/
   PUBLIC vf_display vf_document vf_frame_base vf_view vf_widgets
   PRIVATE vf_frame_work vf_pixels vf_pixels_bridge vf_platform vf_styles)
 
+# Floor 10, beside the engine: the host side of the bridge, which the product window calls: the
+# transport, the rebuilt host records, the host calls and images, the host-load thread.
+vf_library(vf_RPC_host FOLDER RPC
+  FILES RPC/GlueCallbacks RPC/GlueDescriptors RPC/GlueExchange RPC/GlueFilterRecord RPC/HostCalls
+        RPC/HostColorModes RPC/HostLoadThread RPC/MappedFileImpl RPC/RpcProtocol RPC/RpcSlaveBroker
+        RPC/RpcTrace RPC/SlaveProcess
+  PUBLIC vf_colour vf_document vf_frame_base vf_pixels vf_platform
+  PRIVATE vf_frame vf_frame_work)
+
 # Floor 12: image files.
 vf_library(vf_formats FOLDER formats
   PUBLIC vf_colour vf_document vf_engine_math vf_frame_base vf_pixels
@@ -96,11 +105,12 @@ vf_library(vf_formats FOLDER formats
 # Floor 13: the product window and the texture picker.
 vf_library(vf_product FOLDER product
   PUBLIC vf_document vf_engine vf_frame_base vf_frame_work vf_product_tools vf_view
-  PRIVATE vf_formats vf_frame vf_pixels vf_platform vf_product_config vf_product_images vf_resources
-          vf_style_colors vf_styles vf_widgets vf_widgets_view)
+  PRIVATE vf_RPC_host vf_formats vf_frame vf_pixels vf_platform vf_product_config vf_product_images
+          vf_resources vf_style_colors vf_styles vf_widgets vf_widgets_view)
 
-# Floor 14: the host bridge, which drives everything below.
+# Floor 14: the host bridge's entry, its slave loop and state machine, which drive everything
+# below.
 vf_library(vf_RPC FOLDER RPC
-  PUBLIC vf_colour vf_document vf_frame_base vf_pixels vf_platform
+  PUBLIC vf_RPC_host vf_colour vf_document vf_frame_base vf_pixels vf_platform
   PRIVATE vf_engine vf_formats vf_frame vf_frame_work vf_product vf_product_config vf_styles
           vf_widgets)
