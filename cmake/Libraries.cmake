@@ -84,9 +84,10 @@ vf_library(vf_engine FOLDER engine
 
 # Floor 10, beside the engine: the product's tools, which sit on the workspace and the view.
 vf_library(vf_product_tools FOLDER product FILES product/MyAbstractTool product/HotkeysUI product/TwinPropertyUI product/HslToRgb
-  product/AbstractSelectionTool product/ShapeSelectionTool
-  PUBLIC vf_display vf_document vf_frame_base vf_view vf_widgets
-  PRIVATE vf_frame_work vf_pixels vf_pixels_bridge vf_platform vf_styles)
+  product/AbstractSelectionTool product/ShapeSelectionTool product/ThreadTool product/EllipseTileFill
+  product/ShapeRaster
+  PUBLIC vf_display vf_display_geometry vf_document vf_frame_base vf_pixels vf_view vf_widgets
+  PRIVATE vf_frame_work vf_pixels_bridge vf_platform vf_styles)
 
 # Floor 10, beside the engine: the host side of the bridge, which the product window calls: the
 # transport, the rebuilt host records, the host calls and images, the host-load thread.

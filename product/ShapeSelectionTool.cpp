@@ -1,8 +1,15 @@
 #include "product/ShapeSelectionTool.h"
 
 #include "display/FastViewport.h"
+#include "document/DocumentData.h"
 #include "document/EvalProgressBar.h"
+#include "document/Selection.h"
+#include "document/WorkSpace.h"
+#include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataTypes.h"
+#include "product/ShapeRaster.h"
 #include "view/ImageWindow.h"
 #include "widgets/ZenfaParam.h"
 #include "widgets/ZenfaSlider.h"
@@ -14,6 +21,8 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaClassInfo>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QSpinBox>
@@ -57,7 +66,8 @@ DPoint constrainToAxis(const DPoint& p, const DPoint& last)
 
 } // namespace
 
-ShapeSelectionTool::ShapeSelectionTool(int k, QObject* parent) : AbstractSelectionTool(parent), kind(k)
+ShapeSelectionTool::ShapeSelectionTool(int k, QObject* parent)
+    : AbstractSelectionTool(parent), kind(k), shapeChannel(std::make_unique<DataStorage::DataChannel>())
 {
     glyph.Init(9, false, 4, 1.0f);
     outline.Init(kind <= ShapeEllipse ? 8 : 9, false, 3, 1.0f);
@@ -526,9 +536,15 @@ void ShapeSelectionTool::handOver(void* shape)
 
 void ShapeSelectionTool::LockedJob(void* request)
 {
-    if (!request)
-        return;
+    if (request)
+        SetJobShape(request);
+}
+
+void ShapeSelectionTool::SetJobShape(void* request)
+{
     job.mode = mode;
+    job.feather = feather;
+    job.antialias = antialias;
     if (kind <= ShapeEllipse) {
         const DRect& r = *static_cast<const DRect*>(request);
         GPU::FastViewport* v = Viewport();
@@ -572,6 +588,11 @@ void ShapeSelectionTool::SignalFromWorkThread(int code, const void*)
 
 void ShapeSelectionTool::ResetTool()
 {
+    // Escape and then the bar's cancel: the second call arrives while the first waits for the
+    // worker; the first one finishes the reset.
+    if (resetting)
+        return;
+    const QScopedValueRollback<bool> guard(resetting, true);
     HideSnapFeedback();
     ResetSnap();
     updateGlyphSign();
@@ -594,6 +615,116 @@ void ShapeSelectionTool::ResetTool()
     lastPoint = DPoint(0, 0);
     points.clear();
     viewPoints.clear();
+}
+
+// ---- The job ------------------------------------------------------------------------------------
+
+void ShapeSelectionTool::RunJob()
+{
+    JobData work;
+    {
+        AnnotatedLock lock(*Mutex());
+        work = job;
+        // The rasterisers own the shape from here; the test of HasWork sees no job.
+        job.rect = DRect();
+        job.points.clear();
+    }
+    DataStorage::ProgressData* progress = &Progress;
+    try {
+        if (IsEnabled())
+            EmitToGUI(-1, nullptr);
+        changedRect = IRect();
+        DataStorage::DataChannel& shape = *shapeChannel;
+        {
+            const bool staged = work.feather >= 1;
+            if (staged) {
+                progress->setNextWeight(0.5);
+                progress->pushStage();
+            }
+            const DataStorage::ProgressStageGuard stage(staged ? progress : nullptr);
+            if (kind == ShapeEllipse)
+                changedRect = rasteriseEllipse(shape, work.rect, work.antialias, progress);
+            else if (kind == ShapeRectangle)
+                changedRect = rasteriseRectangle(shape, work.rect, progress);
+            else
+                changedRect = rasterisePolygon(shape, work.points, work.antialias, polygonGrid, progress);
+        }
+        if (IsEnabled() && !changedRect.isEmpty() && work.feather >= 1) {
+            progress->setNextWeight(0.5);
+            progress->pushStage();
+            const DataStorage::ProgressStageGuard stage(progress);
+            changedRect = featherShape(shape, changedRect, work.feather, progress);
+        }
+    } catch (const std::exception& e) {
+        // Nothing may leave the worker; a job that cannot finish changes nothing.
+        qWarning("ShapeSelectionTool::RunJob() : %s\n", e.what());
+        changedRect = IRect();
+    }
+    EmitToGUI(IsEnabled() && !changedRect.isEmpty() && !Progress.cancel.load() ? -2 : -3, nullptr);
+}
+
+void ShapeSelectionTool::JobStarted()
+{
+    busy = true;
+    Document::WorkSpace* ws = Workspace();
+    const ISize size = ws && ws->Document() ? ws->Document()->Size() : ISize();
+    if (shapeChannel->size() == size)
+        shapeChannel->fillRect(shapeChannel->rect(), nullptr);
+    else
+        shapeChannel = std::make_unique<DataStorage::DataChannel>(size, DataStorage::TypeU8);
+    if (!ws || !ws->Document())
+        return;
+    const QMetaObject* meta = metaObject();
+    const int index = meta->indexOfClassInfo("ToolName");
+    const QString name = index >= 0 ? QString::fromLatin1(meta->classInfo(index).value()) : QString();
+    ws->BeginTransaction(name, QString::fromLatin1(IconName().data()), 6);
+}
+
+void ShapeSelectionTool::JobFinished()
+{
+    Document::WorkSpace* ws = Workspace();
+    if (ws && ws->InTransaction() && ws->Document()) {
+        const Document::Selection::ptr_t& active =
+            ws->Document()->FindSelection(ws->ActiveSelectionId(), true);
+        bool merge = job.mode != SelectionNew && active;
+        IRect changed = changedRect;
+        if (merge && (job.mode == SelectionExclude || job.mode == SelectionIntersect)) {
+            if (active->ClipRect(changed) == 1) {
+                if (job.mode == SelectionExclude) {
+                    JobCancelled();
+                    return;
+                }
+                merge = false;
+            }
+        }
+        Document::Selection::ptr_t edited;
+        DataStorage::DataChannel* mask = ws->SelectionForEdit(edited, true, merge);
+        if (mask && edited && !changed.isEmpty()) {
+            const IRect bounds = merge ? edited->Bounds() : IRect();
+            mergeShapeIntoMask(*mask, *shapeChannel, changed, edited->Offset(), merge, job.mode, bounds);
+            edited->MarkChanged();
+        }
+        ws->SelectionPyramid(2);
+        ws->CommitTransaction();
+        RefreshSelection();
+    }
+    busy = false;
+    outline.SetVisible(false);
+    rubberBand.SetVisible(false);
+    RestoreSelectionOverlay();
+}
+
+void ShapeSelectionTool::JobCancelled()
+{
+    busy = false;
+    outline.SetVisible(false);
+    rubberBand.SetVisible(false);
+    RestoreSelectionOverlay();
+    Document::WorkSpace* ws = Workspace();
+    if (ws && ws->InTransaction()) {
+        ws->CancelTransaction();
+        RefreshSelection();
+    }
 }
 
 // ---- Pointer ------------------------------------------------------------------------------------

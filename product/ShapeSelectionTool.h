@@ -6,6 +6,7 @@
 #include "product/AbstractSelectionTool.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,11 +77,14 @@ public:
     void UpdateShape(const IPoint& pointer);
     void UpdateBadge(const IPoint& pointer, bool checkHover);
 
-    // What the hand-over stores for the worker, under the worker lock.
+    // What the hand-over stores for the worker, under the worker lock. The panel's feather and
+    // antialias travel with the shape, so the worker never reads values the panel changes.
     struct JobData {
         DRect rect;
         std::vector<DPoint> points;
         int mode = SelectionInclude;
+        int feather = 0;
+        bool antialias = false;
     };
 
     int Kind() const { return kind; }
@@ -92,6 +96,12 @@ public:
     GPU::Decoration& RubberBand() { return rubberBand; }
     GPU::Decoration& Glyph() { return glyph; }
     QWidget* ProgressBar() const;
+    const DataStorage::DataChannel& ShapeChannel() const { return *shapeChannel; }
+    const IRect& ChangedRect() const { return changedRect; }
+
+    void JobStarted() override;
+    void JobFinished() override;
+    void JobCancelled() override;
 
 public slots:
     void Retranslate() override;
@@ -104,6 +114,12 @@ protected:
     // The hand-over: the outline's viewport rectangle (kinds 0, 1) or the image points (2, 3).
     void LockedJob(void* request) override;
     bool HasWork() override;
+    void DoWork() override { RunJob(); }
+    // Under the worker lock: the shape (a viewport rectangle for kinds 0 and 1, the image points
+    // for 2 and 3), the mode, feather and antialias become the job.
+    virtual void SetJobShape(void* shape);
+    // On the worker: rasterise, feather, report.
+    virtual void RunJob();
     // The clock of the guard that swallows the press right after a polygon closed.
     virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 
@@ -150,6 +166,12 @@ protected:
     std::vector<DPoint> viewPoints;
     JobData job;
     QPointer<QWidget> progressBar;
+    // Written by the worker between its started and finished reports, read by the main thread in
+    // them, while the worker waits.
+    std::unique_ptr<DataStorage::DataChannel> shapeChannel;
+    std::vector<std::uint8_t> polygonGrid;
+    IRect changedRect;
+    bool resetting = false;
 };
 
 // The four roles of the tool palette.

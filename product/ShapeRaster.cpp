@@ -1,0 +1,507 @@
+#include "product/ShapeRaster.h"
+
+#include "frame/ProgressData.h"
+#include "pixels/ApplyProcessing.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataProcessing_alpha_blend.h"
+#include "pixels/DataProcessing_invert_mul.h"
+#include "pixels/DataProcessing_min.h"
+#include "pixels/DataTypes.h"
+#include "pixels/GaussianBlurChannel.h"
+#include "product/EllipseTileFill.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace Zenfa {
+
+using DataStorage::DataChannel;
+using DataStorage::ProgressData;
+
+namespace {
+
+constexpr int kSide = DataChannel::TileSide;
+// Far beyond any document side, yet every sum and product of two stays inside 64 bits.
+constexpr double kCoordinateLimit = 1e15;
+
+// Truncation toward zero into 64 bits; out-of-range values (NaN included) are pinned first.
+std::int64_t truncate64(double v)
+{
+    if (!(v > -kCoordinateLimit))
+        return std::int64_t(-kCoordinateLimit);
+    if (!(v < kCoordinateLimit))
+        return std::int64_t(kCoordinateLimit);
+    return std::int64_t(v);
+}
+
+// round(n / d) with halves away from zero, for n >= 0 and d > 0.
+std::int64_t roundedQuotient(std::int64_t n, std::int64_t d)
+{
+    return (2 * n + d) / (2 * d);
+}
+
+std::uint8_t coverageByte(int inside)
+{
+    // inside of 81 samples, times 255, rounded half away from zero.
+    return std::uint8_t((inside * 255 * 2 + 81) / 162);
+}
+
+void setTotal(ProgressData* p, std::int64_t n)
+{
+    if (p)
+        p->setTotal(std::int32_t(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max())));
+}
+
+void setNextWeight(ProgressData* p, double w)
+{
+    if (p)
+        p->setNextWeight(w);
+}
+
+struct Ellipse {
+    float cx, cy, rx, ry;
+    bool inside(float x, float y) const
+    {
+        const float u = (x - cx) / rx;
+        const float v = (y - cy) / ry;
+        return u * u + v * v <= 1.0f;
+    }
+};
+
+} // namespace
+
+IRect shapePixelBounds(const DRect& r, const ISize& channel)
+{
+    std::int64_t x0 = truncate64(r.x1);
+    std::int64_t y0 = truncate64(r.y1);
+    std::int64_t x1 = truncate64(r.x2 + 0.5);
+    std::int64_t y1 = truncate64(r.y2 + 0.5);
+    if (x1 <= x0 || y1 <= y0)
+        return IRect();
+    x0 = std::max<std::int64_t>(x0, 0);
+    y0 = std::max<std::int64_t>(y0, 0);
+    x1 = std::min<std::int64_t>(x1, channel.width);
+    y1 = std::min<std::int64_t>(y1, channel.height);
+    if (x1 <= x0 || y1 <= y0)
+        return IRect();
+    return IRect(std::int32_t(x0), std::int32_t(y0), std::int32_t(x1), std::int32_t(y1));
+}
+
+IRect rasteriseRectangle(DataChannel& shape, const DRect& r, ProgressData* progress)
+{
+    setTotal(progress, 1);
+    const IRect bounds = shapePixelBounds(r, shape.size());
+    if (!bounds.isEmpty()) {
+        const std::uint8_t full = 255;
+        shape.fillRect(bounds, &full);
+    }
+    DataStorage::progressStep(progress);
+    return bounds;
+}
+
+IRect rasteriseEllipse(DataChannel& shape, const DRect& r, bool antialias, ProgressData* progress)
+{
+    const IRect bounds = shapePixelBounds(r, shape.size());
+    if (bounds.isEmpty()) {
+        setTotal(progress, 1);
+        DataStorage::progressStep(progress);
+        return IRect();
+    }
+    const Ellipse e{float((r.x1 + r.x2) / 2), float((r.y1 + r.y2) / 2), float((r.x2 - r.x1) / 2),
+                    float((r.y2 - r.y1) / 2)};
+    if (!antialias) {
+        EllipseTileFill fill;
+        fill.access = DataChannel::TileReadWrite(&shape, DataChannel::NoTile);
+        fill.fill = 255;
+        fill.cx = e.cx;
+        fill.cy = e.cy;
+        fill.rx = e.rx;
+        fill.ry = e.ry;
+        fill.drawn = false;
+        fillEllipseInTiles(fill, bounds, progress);
+        fill.access.switchTo(DataChannel::NoTile);
+        return fill.drawn && !DataStorage::progressCancelled(progress) ? bounds : IRect();
+    }
+
+    const std::int32_t tx0 = bounds.left / kSide, ty0 = bounds.top / kSide;
+    const std::int32_t tx1 = std::max((bounds.right + kSide - 1) / kSide, tx0 + 1);
+    const std::int32_t ty1 = std::max((bounds.bottom + kSide - 1) / kSide, ty0 + 1);
+    setTotal(progress, std::int64_t(tx1 - tx0) * (ty1 - ty0));
+    // The band where a pixel may be partly covered: within m of the edge along either radius.
+    const float m = std::min({e.rx, e.ry, 0.71f});
+    const Ellipse inner{e.cx, e.cy, e.rx - m, e.ry - m};
+    const Ellipse outer{e.cx, e.cy, e.rx + m, e.ry + m};
+    float offsets[9];
+    for (int i = 0; i < 9; ++i)
+        offsets[i] = float(2 * i + 1) / 18.0f;
+    const std::uint8_t full = 255;
+    bool written = false;
+    DataChannel::TileReadWrite access(&shape, DataChannel::NoTile);
+    for (std::int32_t ty = ty0; ty < ty1; ++ty) {
+        for (std::int32_t tx = tx0; tx < tx1; ++tx) {
+            if (DataStorage::progressCancelled(progress))
+                break;
+            const IRect part =
+                IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(bounds);
+            const std::uint32_t tileNum = std::uint32_t(ty) * shape.tilesAcross() + std::uint32_t(tx);
+            const float l = float(part.left), t = float(part.top), rr = float(part.right),
+                        b = float(part.bottom);
+            const int corners =
+                int(e.inside(l, t)) + int(e.inside(rr, t)) + int(e.inside(l, b)) + int(e.inside(rr, b));
+            if (corners == 4) {
+                access.switchTo(DataChannel::NoTile);
+                shape.setTileValue(tileNum, &full);
+                written = true;
+            } else if (corners == 0 && !(l < e.cx && e.cx < rr) && !(t < e.cy && e.cy < b)) {
+                // Wholly outside.
+            } else {
+                access.switchTo(tileNum);
+                auto* data = access.elements<std::uint8_t>();
+                for (std::int32_t y = part.top; y < part.bottom; ++y) {
+                    std::uint8_t* row = data + (y - ty * kSide) * kSide - tx * kSide;
+                    const float py = float(y) + 0.5f;
+                    for (std::int32_t x = part.left; x < part.right; ++x) {
+                        if (row[x] == 255)
+                            continue;
+                        const float px = float(x) + 0.5f;
+                        if (!outer.inside(px, py))
+                            continue;
+                        std::uint8_t value = 255;
+                        if (!inner.inside(px, py)) {
+                            int count = 0;
+                            for (int j = 0; j < 9; ++j) {
+                                const float sy = float(y) + offsets[j];
+                                for (int i = 0; i < 9; ++i)
+                                    count += e.inside(float(x) + offsets[i], sy) ? 1 : 0;
+                            }
+                            value = coverageByte(count);
+                        }
+                        if (value > row[x]) {
+                            row[x] = value;
+                            written = true;
+                        }
+                    }
+                }
+            }
+            DataStorage::progressStep(progress);
+        }
+        if (DataStorage::progressCancelled(progress))
+            break;
+    }
+    access.switchTo(DataChannel::NoTile);
+    return written && !DataStorage::progressCancelled(progress) ? bounds : IRect();
+}
+
+namespace {
+
+// The work grid of the polygon rasteriser: one byte per cell, the box widened by one cell on
+// every side, in grid coordinates.
+struct Grid {
+    std::uint8_t* cells;
+    std::int64_t width;
+    std::int64_t height;
+    std::uint8_t& at(std::int64_t x, std::int64_t y) { return cells[y * width + x]; }
+};
+
+struct Cell {
+    std::int64_t x, y;
+};
+
+// Calls visit(x, y) for the cells at steps 1..n of the segment from a to b, the longer axis
+// stepping by one and the shorter one rounded; identical ends visit nothing.
+template <class F> void walkSegment(const Cell& a, const Cell& b, F visit)
+{
+    const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const std::int64_t ax = std::llabs(dx), ay = std::llabs(dy);
+    const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    if (ax >= ay) {
+        for (std::int64_t i = 1; i <= ax; ++i)
+            visit(a.x + sx * i, a.y + sy * roundedQuotient(i * ay, ax));
+    } else {
+        for (std::int64_t i = 1; i <= ay; ++i)
+            visit(a.x + sx * roundedQuotient(i * ax, ay), a.y + sy * i);
+    }
+}
+
+// Softens the cells next to one segment of the outline: each cell beside the line through the
+// end pixels' centres gets the share of its 81 samples that lie across the line from the nearest
+// outside cell, when that is less than it holds.
+void antialiasSegment(Grid& g, const Cell& a, const Cell& b)
+{
+    const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const std::int64_t ax = std::llabs(dx), ay = std::llabs(dy);
+    const bool alongX = ax >= ay;
+    const std::int64_t n = alongX ? ax : ay;
+    if (n >= 2) {
+        // In (long, short) coordinates the line through the end pixels' centres is
+        // dl x s - ds x l - k = 0 with k = (l1 + 1/2)(s0 + 1/2) - (l0 + 1/2)(s1 + 1/2). Points are
+        // given in 18ths of a pixel, so 36 times the left side is an integer: samples that lie
+        // exactly on the line are decided exactly.
+        const std::int64_t l0 = alongX ? a.x : a.y, s0 = alongX ? a.y : a.x;
+        const std::int64_t l1 = alongX ? b.x : b.y, s1 = alongX ? b.y : b.x;
+        const __int128 dl = l1 - l0, ds = s1 - s0;
+        const __int128 k4 = __int128(2 * l1 + 1) * (2 * s0 + 1) - __int128(2 * l0 + 1) * (2 * s1 + 1);
+        // l18 and s18: the point's coordinates times 18.
+        const auto side = [&](std::int64_t l18, std::int64_t s18) {
+            const __int128 d = 2 * dl * s18 - 2 * ds * l18 - 9 * k4;
+            return d > 0 ? 1 : (d < 0 ? -1 : 0);
+        };
+        const std::int64_t sl = (alongX ? dx : dy) < 0 ? -1 : 1;
+        const std::int64_t ss = (alongX ? dy : dx) < 0 ? -1 : 1;
+        const std::int64_t shortSpan = alongX ? ay : ax;
+        const std::int64_t la = alongX ? a.x : a.y, sa = alongX ? a.y : a.x;
+        const auto cell = [&](std::int64_t l, std::int64_t s) -> std::uint8_t& {
+            return alongX ? g.at(l, s) : g.at(s, l);
+        };
+        for (std::int64_t i = 1; i < n; ++i) {
+            const std::int64_t l = la + sl * i;
+            const std::int64_t s = sa + ss * roundedQuotient(i * shortSpan, n);
+            std::int64_t reference;
+            if (cell(l, s - 1) != 255)
+                reference = s - 1;
+            else if (cell(l, s + 1) != 255)
+                reference = s + 1;
+            else
+                continue;
+            const int outside = side(18 * l + 9, 18 * reference + 9);
+            for (std::int64_t k = s - 1; k <= s + 1; ++k) {
+                int count = 0;
+                for (int j = 0; j < 9; ++j) {
+                    for (int q = 0; q < 9; ++q) {
+                        // Sample (q, j) of the pixel, by pixel x and y, whichever the long axis is.
+                        const std::int64_t x18 = 18 * (alongX ? l : k) + 2 * q + 1;
+                        const std::int64_t y18 = 18 * (alongX ? k : l) + 2 * j + 1;
+                        count += side(alongX ? x18 : y18, alongX ? y18 : x18) != outside ? 1 : 0;
+                    }
+                }
+                const std::uint8_t value = coverageByte(count);
+                std::uint8_t& c = cell(l, k);
+                if (value < c)
+                    c = value;
+            }
+        }
+    }
+    // The start pixel takes the mean of its two neighbours along the long axis.
+    if (alongX)
+        g.at(a.x, a.y) = std::uint8_t((int(g.at(a.x - 1, a.y)) + int(g.at(a.x + 1, a.y))) / 2);
+    else
+        g.at(a.x, a.y) = std::uint8_t((int(g.at(a.x, a.y - 1)) + int(g.at(a.x, a.y + 1))) / 2);
+}
+
+} // namespace
+
+IRect rasterisePolygon(DataChannel& shape, const std::vector<DPoint>& points, bool antialias,
+                       std::vector<std::uint8_t>& grid, ProgressData* progress)
+{
+    if (points.empty())
+        return IRect();
+    for (const DPoint& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kCoordinateLimit ||
+            std::fabs(p.y) > kCoordinateLimit) {
+            qWarning("ShapeSelectionTool::RunJob() : polygon point out of range\n");
+            return IRect();
+        }
+    }
+    double minX = points[0].x, minY = points[0].y;
+    double maxX = minX + 1.0, maxY = minY + 1.0;
+    for (const DPoint& p : points) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x + 0.00001);
+        maxY = std::max(maxY, p.y + 0.00001);
+    }
+    const std::int64_t X0 = truncate64(minX), Y0 = truncate64(minY);
+    const std::int64_t X1 = truncate64(maxX + 1.0), Y1 = truncate64(maxY + 1.0);
+    const std::int64_t cx0 = std::max<std::int64_t>(X0, 0), cy0 = std::max<std::int64_t>(Y0, 0);
+    const std::int64_t cx1 = std::min<std::int64_t>(X1, shape.width());
+    const std::int64_t cy1 = std::min<std::int64_t>(Y1, shape.height());
+    if (cx1 <= cx0 || cy1 <= cy0) {
+        setTotal(progress, 1);
+        DataStorage::progressStep(progress);
+        return IRect();
+    }
+    const IRect clipped{std::int32_t(cx0), std::int32_t(cy0), std::int32_t(cx1), std::int32_t(cy1)};
+
+    // The whole box is rasterised, not the clipped one: the flood must go round the outline
+    // outside the document too.
+    const std::int64_t width = X1 - X0 + 2, height = Y1 - Y0 + 2;
+    constexpr std::int64_t kMaxCells = std::numeric_limits<std::uint32_t>::max();
+    if (width > kMaxCells / height) {
+        qWarning("ShapeSelectionTool::RunJob() : polygon box %lld x %lld is too large\n", (long long)width,
+                 (long long)height);
+        return IRect();
+    }
+    try {
+        grid.assign(std::size_t(width * height), 1);
+    } catch (const std::bad_alloc&) {
+        qWarning("ShapeSelectionTool::RunJob() : no memory for a polygon box of %lld x %lld\n",
+                 (long long)width, (long long)height);
+        std::vector<std::uint8_t>().swap(grid);
+        return IRect();
+    }
+    Grid g{grid.data(), width, height};
+
+    std::vector<Cell> cells;
+    cells.reserve(points.size());
+    for (const DPoint& p : points)
+        cells.push_back(Cell{truncate64(p.x) - (X0 - 1), truncate64(p.y) - (Y0 - 1)});
+
+    const DataStorage::ProgressStage stage(progress);
+    const std::int64_t count = std::int64_t(cells.size());
+
+    // Outline.
+    setNextWeight(progress, 0.1);
+    {
+        const DataStorage::ProgressStage phase(progress);
+        setTotal(progress, count);
+        g.at(cells.back().x, cells.back().y) = 255;
+        for (std::int64_t k = 0; k < count; ++k) {
+            if (DataStorage::progressCancelled(progress))
+                return IRect();
+            const Cell& from = cells[std::size_t(k == 0 ? count - 1 : k - 1)];
+            const Cell& to = cells[std::size_t(k)];
+            if (from.x != to.x || from.y != to.y)
+                walkSegment(from, to, [&](std::int64_t x, std::int64_t y) { g.at(x, y) = 255; });
+            DataStorage::progressStep(progress);
+        }
+    }
+
+    // Outside: a breadth-first flood from the corner over the four neighbours.
+    setNextWeight(progress, 0.5);
+    {
+        const DataStorage::ProgressStage phase(progress);
+        setTotal(progress, 1);
+        std::vector<std::uint32_t> current, next;
+        current.reserve(1000);
+        next.reserve(1000);
+        g.cells[0] = 0;
+        current.push_back(0);
+        const std::uint32_t w = std::uint32_t(width);
+        const std::uint32_t last = std::uint32_t(width * height);
+        while (!current.empty()) {
+            for (const std::uint32_t c : current) {
+                const std::uint32_t x = c % w;
+                const std::uint32_t candidates[4] = {c >= w ? c - w : last, x > 0 ? c - 1 : last,
+                                                     x + 1 < w ? c + 1 : last, c + w < last ? c + w : last};
+                for (const std::uint32_t n : candidates) {
+                    if (n != last && g.cells[n] == 1) {
+                        g.cells[n] = 0;
+                        next.push_back(n);
+                    }
+                }
+            }
+            current.swap(next);
+            next.clear();
+            if (DataStorage::progressCancelled(progress))
+                return IRect();
+        }
+        DataStorage::progressStep(progress);
+    }
+
+    // Inside: what the flood did not reach.
+    setNextWeight(progress, 0.05);
+    {
+        const DataStorage::ProgressStage phase(progress);
+        setTotal(progress, 1);
+        std::uint8_t* c = g.cells;
+        for (std::size_t i = 0, n = grid.size(); i < n; ++i)
+            c[i] = c[i] == 1 ? 255 : c[i];
+        DataStorage::progressStep(progress);
+    }
+
+    setNextWeight(progress, 0.35);
+    {
+        const DataStorage::ProgressStage phase(progress);
+        if (antialias) {
+            setTotal(progress, count);
+            for (std::int64_t k = 0; k < count; ++k) {
+                if (DataStorage::progressCancelled(progress))
+                    return IRect();
+                const Cell& from = cells[std::size_t(k == 0 ? count - 1 : k - 1)];
+                const Cell& to = cells[std::size_t(k)];
+                if (from.x != to.x || from.y != to.y)
+                    antialiasSegment(g, from, to);
+                DataStorage::progressStep(progress);
+            }
+        } else {
+            setTotal(progress, 1);
+            DataStorage::progressStep(progress);
+        }
+    }
+    if (DataStorage::progressCancelled(progress))
+        return IRect();
+
+    const std::uint8_t* first = g.cells + (cy0 - (Y0 - 1)) * width + (cx0 - (X0 - 1));
+    DataStorage::setData(shape, clipped, first, unsigned(width));
+    return clipped;
+}
+
+IRect featherShape(DataChannel& shape, const IRect& changed, int feather, ProgressData* progress)
+{
+    const std::int32_t r = 3 * feather;
+    const IRect grown(changed.left - r, changed.top - r, changed.right + r, changed.bottom + r);
+    const float sigma = float(feather);
+    if (shape.rect().contains(grown)) {
+        DataStorage::gaussianBlurChannel<std::uint8_t>(shape, shape, sigma, sigma, grown, shape.rect(),
+                                                       progress, true);
+        return grown;
+    }
+    // Near the edge the blur would repeat the edge pixels; the shape is taken as 0 beyond it.
+    DataChannel padded(grown.size(), DataStorage::TypeU8);
+    const IRect source = changed.intersected(shape.rect());
+    DataStorage::copyRect(padded, shape, source,
+                          IPoint(source.left - changed.left + r, source.top - changed.top + r));
+    DataStorage::gaussianBlurChannel<std::uint8_t>(padded, padded, sigma, sigma, padded.rect(), padded.rect(),
+                                                   progress, true);
+    if (!DataStorage::progressCancelled(progress))
+        DataStorage::copyRect(shape, padded, padded.rect(), IPoint(grown.left, grown.top));
+    return grown;
+}
+
+void mergeShapeIntoMask(DataChannel& mask, const DataChannel& shape, const IRect& changed,
+                        const IPoint& offset, bool merge, int mode, const IRect& maskBounds)
+{
+    const IRect R = changed.translated(IPoint(-offset.x, -offset.y));
+    if (!merge) {
+        DataStorage::copyRect(mask, shape, changed, IPoint(R.left, R.top));
+        return;
+    }
+    DataStorage::BaseDataProcessing::shared_ptr_t op;
+    switch (mode) {
+    case 1:
+        op = DataStorage::makeAlphaBlendProcessing(DataStorage::TypeU8, DataStorage::TypeU8,
+                                                   DataStorage::TypeU8);
+        break;
+    case 2:
+        op = DataStorage::makeInvertMulProcessing(DataStorage::TypeU8, DataStorage::TypeU8,
+                                                  DataStorage::TypeU8);
+        break;
+    case 3: {
+        RectList outside;
+        outside.unite(maskBounds);
+        outside.subtract(R);
+        for (const IRect& piece : outside)
+            mask.fillRect(piece, nullptr);
+        op = DataStorage::makeMinProcessing(DataStorage::TypeU8, DataStorage::TypeU8, DataStorage::TypeU8);
+        break;
+    }
+    default:
+        return;
+    }
+    if (!op)
+        return;
+    DataStorage::ProcessingTarget target;
+    target.channel = &mask;
+    target.region.unite(R.intersected(mask.rect()));
+    if (target.region.isEmpty())
+        return;
+    DataStorage::applyProcessing(*op, target, {&mask, IPoint(0, 0)}, {&shape, IPoint(-offset.x, -offset.y)});
+}
+
+} // namespace Zenfa
