@@ -83,7 +83,7 @@ vf_library(vf_engine FOLDER engine
   PRIVATE vf_frame_work)
 
 # Floor 10, beside the engine: the product's tools, which sit on the workspace and the view.
-vf_library(vf_product_tools FOLDER product FILES product/MyAbstractTool product/HotkeysUI product/TwinPropertyUI product/HslToRgb
+vf_library(vf_product_tools FOLDER product FILES product/MyAbstractTool product/HotkeysUI product/TwinPropertyUI product/HslToRgb product/cByColorPotting product/SmartBrushFootprints product/SmartBrushMap product/EyeDropperTool
   product/AbstractSelectionTool product/ShapeSelectionTool product/ThreadTool product/EllipseTileFill
   product/ShapeRaster
   PUBLIC vf_display vf_display_geometry vf_document vf_frame_base vf_pixels vf_view vf_widgets

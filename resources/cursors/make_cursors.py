@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the tool cursor images of this folder as 32 x 32 RGBA PNG files.
+"""Draws the tool cursor images of this folder as 32 x 32 RGBA PNG files, and the eyedropper
+loupe's 125 x 125 frame.
 
 Each cursor is a black shape with a white outline on a transparent ground, so that it shows on
 light and dark images alike. Run it from any folder; it writes next to itself.
@@ -114,6 +115,31 @@ def disabled_tool(x, y):
     return 5.5 <= d <= 7.5 or (d <= 7.5 and segment(x, y, 4, 14, 14, 4, 2))
 
 
+def loupe_frame():
+    """The eyedropper loupe's frame, 125 x 125 around the centre pixel: thin dark circles on the
+    rims of the two rings (radii 34, 48 and 60) with a light line beside each, and the ring
+    dividers on the left and upward axes; transparent elsewhere, so the loupe shows through."""
+    side = 125
+    rows = []
+    for y in range(side):
+        row = []
+        for x in range(side):
+            dx, dy = x - 62, y - 62
+            d = math.hypot(dx, dy)
+            pixel = (0, 0, 0, 0)
+            for r in (34, 48, 60):
+                if abs(d - (r - 0.5)) <= 0.5:
+                    pixel = (40, 40, 40, 255)
+                elif abs(d - (r + 0.5)) <= 0.5 and r != 60:
+                    pixel = (220, 220, 220, 160)
+            on_axis = (dx == 0 and dy < 0) or (dy == 0 and dx < 0)
+            if on_axis and 34 <= d <= 60:
+                pixel = (40, 40, 40, 200)
+            row.append(pixel)
+        rows.append(row)
+    return rows
+
+
 def main():
     images = {
         "EyeDrop_32x32.png": eyedrop,
@@ -138,6 +164,7 @@ def main():
         path = os.path.join(HERE, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         png(path, render(inside))
+    png(os.path.join(HERE, "EyeDrop_frame.png"), loupe_frame())
 
 
 if __name__ == "__main__":
