@@ -1,5 +1,6 @@
 #include "product/PluginUI.h"
 
+#include "RPC/HostLoadThread.h"
 #include "document/EvalProgressBar.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
@@ -60,6 +61,24 @@ QVariant rootValue(const QString& key, const QVariant& fallback)
 const QString kToolsGroup = QStringLiteral("Tools/");
 const QString kMaxSize = QStringLiteral("maxSize");
 
+Zenfa::ToolParams shapeParams(bool antialias, bool bounds)
+{
+    Zenfa::ToolParams p;
+    p[QStringLiteral("CreateMode")] = 1;
+    p[QStringLiteral("Feather")] = 0;
+    if (antialias)
+        p[QStringLiteral("Antialias")] = true;
+    if (bounds) {
+        p[QStringLiteral("FromCenter")] = false;
+        p[QStringLiteral("BoundsStyle")] = 0;
+        p[QStringLiteral("FixedRatioX")] = 1;
+        p[QStringLiteral("FixedRatioY")] = 1;
+        p[QStringLiteral("FixedSizeX")] = 64;
+        p[QStringLiteral("FixedSizeY")] = 64;
+    }
+    return p;
+}
+
 } // namespace
 
 PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
@@ -108,12 +127,20 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     qWarning("PU.5\n");
     evalProgressBar = new Zenfa::Document::EvalProgressBar(nullptr, mainView);
     connect(evalProgressBar, &Zenfa::Document::EvalProgressBar::Canceled, this, &PluginUI::stopCancel);
+    hostLoadThread = new HostLoadThread(this);
+    connect(hostLoadThread, &QThread::finished, this, &PluginUI::hostLoadFinishEvent);
 
     qWarning("PU.6\n");
     stackedParams->setCurrentWidget(pageParams);
     btnCropTool->hide();
+    for (Zenfa::AbstractSelectionTool* tool : std::initializer_list<Zenfa::AbstractSelectionTool*>{
+             &rectangleTool, &ellipseTool, &freelinesTool, &polylinesTool})
+        tool->SetOwner(&dataUtils);
     buildToolRegistry();
     wireAndRestoreTools();
+    eyeDropper.SetDataUtils(&dataUtils);
+    eyeDropper.ToolId = 0;
+    connect(&eyeDropper, &Zenfa::EyeDropperTool::colorSelected, this, &PluginUI::setEyeDropColor);
 
     qWarning("PU.7\n");
     boxToolParams->hide();
@@ -148,6 +175,10 @@ PluginUI::~PluginUI()
     if (processThread.isRunning()) {
         processThread.progress.cancel.store(true);
         processThread.wait();
+    }
+    if (hostLoadThread->isRunning()) {
+        hostLoadThread->progress().cancel.store(true);
+        hostLoadThread->wait();
     }
     if (zenfaApp())
         saveWindowState();
@@ -259,7 +290,39 @@ void PluginUI::buildToolRegistry()
     selectionGroup = new QActionGroup(this);
     selectionGroup->setExclusive(true);
 
-    // The four shape selection tools join here, each with its menu entry.
+    const struct {
+        Zenfa::ShapeSelectionTool* tool;
+        int id;
+        const char* name;
+        const char* iconKey;
+        const char* hint;
+        bool antialias;
+        bool bounds;
+    } shapes[] = {
+        {&rectangleTool, 3, "Rectangle Selection", "tools/rectangle_selection", "RectangleSelectionTool_HINT",
+         false, true},
+        {&ellipseTool, 4, "Ellipse Selection", "tools/ellipse_selection", "EllipseSelectionTool_HINT", true,
+         true},
+        {&freelinesTool, 5, "Freelines Selection", "tools/freelines_selection", "FreelinesSelectionTool_HINT",
+         true, false},
+        {&polylinesTool, 6, "Polylines Selection", "tools/polylines_selection", "PolylinesSelectionTool_HINT",
+         true, false},
+    };
+    for (const auto& shape : shapes) {
+        ToolState* record = addTool(shape.tool, shape.tool, btnSelectMenu, shape.id, shape.name, "UndoRedo",
+                                    shape.iconKey, shape.hint, shapeParams(shape.antialias, shape.bounds));
+        shape.tool->SetHintKey(shape.id, shape.hint);
+        auto* action = new QAction(this);
+        action->setData(shape.id);
+        action->setCheckable(true);
+        action->setChecked(shape.id == 3);
+        action->setIcon(Zenfa::Style::iconByPrefix(QString::fromLatin1(shape.iconKey), QSize()));
+        selectionGroup->addAction(action);
+        selectionMenu->addAction(action);
+        if (shape.id == 3)
+            selectionMenu->setDefaultAction(action);
+        record->menuAction = action;
+    }
     btnSelectMenu->setMenu(selectionMenu);
     if (QAction* first = selectionMenu->defaultAction())
         btnSelectMenu->setIcon(first->icon());

@@ -11,6 +11,7 @@
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
 #include "frame/DataUtils.h"
+#include "product/EyeDropperTool.h"
 #include "product/PluginUIClass.h"
 #include "product/ShapeSelectionTool.h"
 #include "product/ToolState.h"
@@ -30,6 +31,7 @@ class QButtonGroup;
 class QMenu;
 class QModelIndex;
 class QMouseEvent;
+class HostLoadThread;
 
 namespace Zenfa::Document {
 class EvalProgressBar;
@@ -141,7 +143,9 @@ private:
     QWidget* activePicker = nullptr;
     Zenfa::DataView::AbstractTool* toolBeforePicker = nullptr;
     int hintsPosition = 0;
+    Zenfa::EyeDropperTool eyeDropper;
     std::int16_t* resultCode;
+    HostLoadThread* hostLoadThread = nullptr;
     QString documentTitle;
     QSize titleSize;
     QSize titleLevel;
@@ -149,6 +153,10 @@ private:
     bool runBusy = false;
     bool saveBusy = false;
     QList<ToolState*> tools;
+    Zenfa::RectangleSelectionTool rectangleTool;
+    Zenfa::EllipseSelectionTool ellipseTool;
+    Zenfa::FreelinesSelectionTool freelinesTool;
+    Zenfa::PolylinesSelectionTool polylinesTool;
     Zenfa::DataView::MoveTool handTool;
     Zenfa::DataView::ZoomTool zoomTool;
 

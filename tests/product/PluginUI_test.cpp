@@ -513,7 +513,31 @@ TEST_F(PluginUITest, TheConstructorMakesItsConnections)
     EXPECT_TRUE(QObject::disconnect(w->btnAllReset, SIGNAL(clicked()), w, SLOT(on_btnAllReset_clicked())));
 }
 
-TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtons)
+ToolState* recordNamed(PluginUI& window, const char* name)
+{
+    for (ToolState* t : window.toolRegistry())
+        if (qstrcmp(t->name, name) == 0)
+            return t;
+    return nullptr;
+}
+
+Zenfa::ToolParams shapeDefaults(bool antialias, bool bounds)
+{
+    Zenfa::ToolParams p{{"CreateMode", 1}, {"Feather", 0}};
+    if (antialias)
+        p["Antialias"] = true;
+    if (bounds) {
+        p["FromCenter"] = false;
+        p["BoundsStyle"] = 0;
+        p["FixedRatioX"] = 1;
+        p["FixedRatioY"] = 1;
+        p["FixedSizeX"] = 64;
+        p["FixedSizeY"] = 64;
+    }
+    return p;
+}
+
+TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtonsTextsAndBuiltInParameters)
 {
     build();
     const QList<ToolState*>& tools = window->toolRegistry();
@@ -523,9 +547,18 @@ TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtons)
         const char* button;
         const char* iconKey;
         const char* hint;
+        Zenfa::ToolParams params;
     } expected[] = {
-        {10, "Hand Tool", "btnHandTool", "tools/hand", "HandTool_HINT"},
-        {11, "Zoom Tool", "btnZoomTool", "tools/zoom", "ZoomTool_HINT"},
+        {3, "Rectangle Selection", "btnSelectMenu", "tools/rectangle_selection",
+         "RectangleSelectionTool_HINT", shapeDefaults(false, true)},
+        {4, "Ellipse Selection", "btnSelectMenu", "tools/ellipse_selection", "EllipseSelectionTool_HINT",
+         shapeDefaults(true, true)},
+        {5, "Freelines Selection", "btnSelectMenu", "tools/freelines_selection",
+         "FreelinesSelectionTool_HINT", shapeDefaults(true, false)},
+        {6, "Polylines Selection", "btnSelectMenu", "tools/polylines_selection",
+         "PolylinesSelectionTool_HINT", shapeDefaults(true, false)},
+        {10, "Hand Tool", "btnHandTool", "tools/hand", "HandTool_HINT", {}},
+        {11, "Zoom Tool", "btnZoomTool", "tools/zoom", "ZoomTool_HINT", {}},
     };
     ASSERT_EQ(tools.size(), int(std::size(expected)));
     for (int i = 0; i < tools.size(); ++i) {
@@ -537,19 +570,118 @@ TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtons)
         EXPECT_STREQ(t->iconKey, expected[i].iconKey);
         EXPECT_STREQ(t->hint, expected[i].hint);
         EXPECT_FALSE(t->active);
-        EXPECT_EQ(t->button->property("zenfaShape").toString(), QStringLiteral("ToolType"));
-        EXPECT_EQ(t->button->property("zenfaIcon").toString(), QString::fromLatin1(expected[i].iconKey));
-    }
-    // The hand and zoom tools have no object part, parameters or settings group.
-    for (const ToolState* t : tools)
-        if (t->id >= 10) {
-            EXPECT_EQ(t->toolObject, nullptr);
-            EXPECT_TRUE(t->params.empty());
-            EXPECT_TRUE(t->defaults.empty());
+        EXPECT_EQ(t->params, expected[i].params);
+        EXPECT_EQ(t->defaults, expected[i].params);
+        // Integers stay ints and flags bools, as the settings store them.
+        for (const auto& [key, value] : t->params)
+            EXPECT_EQ(value.userType(),
+                      key == "Antialias" || key == "FromCenter" ? QMetaType::Bool : QMetaType::Int)
+                << key.toStdString();
+        EXPECT_EQ(t->toolObject == nullptr, t->params.empty());
+        if (t->toolObject) {
+            // The object reports what the record holds, and knows the record's texts by its id.
+            Zenfa::ToolParams reported;
+            t->toolObject->GetParams(reported);
+            EXPECT_EQ(reported, t->params);
+            t->toolObject->ToolId = t->id;
+            EXPECT_TRUE(t->toolObject->Title() == expected[i].name);
+            EXPECT_TRUE(t->toolObject->TrContext() == "UndoRedo");
+            EXPECT_TRUE(t->toolObject->IconName() == expected[i].iconKey);
+            EXPECT_TRUE(t->toolObject->HintKey() == expected[i].hint);
         }
+        if (t->menuAction) {
+            EXPECT_EQ(t->menuAction->data().toInt(), t->id);
+            EXPECT_TRUE(t->menuAction->isCheckable());
+            EXPECT_EQ(t->menuAction->isChecked(), t->id == 3);
+            EXPECT_EQ(t->menuAction->actionGroup(), window->selectionToolGroup());
+            EXPECT_TRUE(window->selectionToolMenu()->actions().contains(t->menuAction));
+        } else {
+            EXPECT_EQ(t->button->property("zenfaShape").toString(), QStringLiteral("ToolType"));
+            EXPECT_EQ(t->button->property("zenfaIcon").toString(), QString::fromLatin1(expected[i].iconKey));
+        }
+    }
+    EXPECT_TRUE(window->selectionToolGroup()->isExclusive());
+    EXPECT_EQ(window->btnSelectMenu->menu(), window->selectionToolMenu());
+    ASSERT_NE(window->selectionToolMenu()->defaultAction(), nullptr);
+    EXPECT_EQ(window->selectionToolMenu()->defaultAction()->data().toInt(), 3);
+    EXPECT_EQ(window->btnSelectMenu->popupMode(), QToolButton::DelayedPopup);
+    EXPECT_EQ(window->btnSelectMenu->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(window->btnSelectMenu->property("zenfaShape").toString(), QStringLiteral("ToolType"));
+    EXPECT_EQ(window->selectionToolMenu()->property("zenfaShape").toString(), QStringLiteral("ToolType"));
+
+    // The hand and zoom tools get no settings group.
     window.reset();
-    EXPECT_FALSE(root().contains(QStringLiteral("Tools/Hand Tool")));
-    EXPECT_TRUE(Zenfa::SettingsGroupRO(root(), QStringLiteral("Tools/Zoom Tool")).allKeys().isEmpty());
+    for (const char* group : {"Tools/Hand Tool", "Tools/Zoom Tool"})
+        EXPECT_FALSE(Zenfa::SettingsGroupRO(root(), QString::fromLatin1(group)).exists()) << group;
+}
+
+TEST_F(PluginUITest, StoredToolParametersAreRestoredAndWrittenBackPerRecord)
+{
+    startApp();
+    {
+        Zenfa::SettingsGroupRW rect(root(), QStringLiteral("Tools/Rectangle Selection"));
+        rect.setValue(QStringLiteral("Feather"), 5);
+        rect.setValue(QStringLiteral("FromCenter"), true);
+        // A stored text converts as the toolkit converts it.
+        Zenfa::SettingsGroupRW ellipse(root(), QStringLiteral("Tools/Ellipse Selection"));
+        ellipse.setValue(QStringLiteral("Feather"), QStringLiteral("3"));
+        ellipse.setValue(QStringLiteral("Unknown"), 1);
+    }
+    build();
+    ToolState* rect = recordNamed(*window, "Rectangle Selection");
+    ToolState* ellipse = recordNamed(*window, "Ellipse Selection");
+    ToolState* polylines = recordNamed(*window, "Polylines Selection");
+    ASSERT_TRUE(rect && ellipse && polylines);
+    EXPECT_EQ(rect->params.at("Feather").toInt(), 5);
+    EXPECT_TRUE(rect->params.at("FromCenter").toBool());
+    EXPECT_EQ(ellipse->params.at("Feather").toInt(), 3);
+    EXPECT_EQ(ellipse->params.count("Unknown"), 0u) << "only the tool's own keys are read";
+    EXPECT_EQ(rect->defaults.at("Feather").toInt(), 0) << "the built-in values stay the defaults";
+    Zenfa::ToolParams reported;
+    rect->toolObject->GetParams(reported);
+    EXPECT_EQ(reported.at("Feather").toInt(), 5) << "the restored values reach the tool";
+
+    // The active record writes what its tool reports; any other record writes the values it kept,
+    // whatever its tool object holds meanwhile.
+    rect->active = true;
+    rect->toolObject->SetParams({{"Feather", 9}});
+    polylines->toolObject->SetParams({{"Feather", 7}});
+    window.reset();
+
+    const Zenfa::SettingsGroupRO rectGroup(root(), QStringLiteral("Tools/Rectangle Selection"));
+    EXPECT_EQ(rectGroup.value(QStringLiteral("Feather")).toInt(), 9);
+    EXPECT_TRUE(rectGroup.value(QStringLiteral("FromCenter")).toBool());
+    const Zenfa::SettingsGroupRO polyGroup(root(), QStringLiteral("Tools/Polylines Selection"));
+    EXPECT_EQ(polyGroup.value(QStringLiteral("Feather")).toInt(), 0);
+    EXPECT_EQ(polyGroup.childKeys().size(), 3);
+
+    // The next window starts from what was written.
+    build();
+    EXPECT_EQ(recordNamed(*window, "Rectangle Selection")->params.at("Feather").toInt(), 9);
+    EXPECT_EQ(recordNamed(*window, "Polylines Selection")->params.at("Feather").toInt(), 0);
+}
+
+TEST_F(PluginUITest, DefaultsRestoreTheActiveToolsBuiltInValuesOnly)
+{
+    startApp();
+    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Rectangle Selection"))
+        .setValue(QStringLiteral("Feather"), 4);
+    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Ellipse Selection"))
+        .setValue(QStringLiteral("Feather"), 6);
+    build();
+    ToolState* rect = recordNamed(*window, "Rectangle Selection");
+    ToolState* ellipse = recordNamed(*window, "Ellipse Selection");
+    window->my_toolSetDefaults();
+    EXPECT_EQ(rect->params.at("Feather").toInt(), 4) << "no tool is active yet";
+
+    ellipse->active = true;
+    window->my_toolSetDefaults();
+    EXPECT_EQ(ellipse->params, ellipse->defaults);
+    Zenfa::ToolParams reported;
+    ellipse->toolObject->GetParams(reported);
+    EXPECT_EQ(reported.at("Feather").toInt(), 0);
+    EXPECT_EQ(ellipse->toolObject->ToolId, 4);
+    EXPECT_EQ(rect->params.at("Feather").toInt(), 4);
 }
 
 TEST_F(PluginUITest, ARebuiltWindowRestoresGeometryAndExpandedStates)
