@@ -6,6 +6,7 @@
 #include "frame/SettingsGroup.h"
 #include "frame/ZenfaApplication.h"
 #include "platform/Alert.h"
+#include "product/LightDir.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
 #include "styles/InterfaceScaling.h"
@@ -385,6 +386,7 @@ void PluginUI::setupParameterRows()
     connect(textureMColorButton, &Zenfa::GUI::colorButton::valueChanged, this, &PluginUI::valueParamChanged);
     connect(textureMColorButton, &Zenfa::GUI::colorButton::clicked, this,
             qOverload<>(&PluginUI::pickerClicked));
+    connect(lightShade, &LightDir::valueChanged, this, &PluginUI::valueParamChanged);
     connect(textureImage, &TexturePrew::mouseDblClickEvent, this, &PluginUI::textureImage_Dbl_clicked);
     connect(textureAngleParam, &ZenfaParam::sliderChanged, textureImage, &TexturePrew::setAngle);
     connect(textureScaleParam, &ZenfaParam::sliderChanged, textureImage, &TexturePrew::setScale);

@@ -1,5 +1,6 @@
 #include "product/PluginUIClass.h"
 
+#include "product/LightDir.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
 #include "view/ImageWindow.h"
@@ -370,6 +371,9 @@ void PluginUIClass::setupUi(QMainWindow* window)
     lightWidget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     lightWidget->setMinimumSize(QSize(100, 100));
     verticalLayout_11 = vbox(lightWidget, "verticalLayout_11", 6, 0, 0, 0, 0);
+    lightShade = named(new LightDir(lightWidget), "lightShade");
+    lightShade->setCursor(Qt::PointingHandCursor);
+    verticalLayout_11->addWidget(lightShade);
     horizontalLayout->addWidget(lightWidget, 0, Qt::AlignTop);
     verticalLayout_13->addWidget(lightFrame);
 

@@ -16,6 +16,7 @@ class QStackedWidget;
 class QTextEdit;
 class QToolButton;
 class QVBoxLayout;
+class LightDir;
 class QWidget;
 class TexturePrew;
 class ZenfaParam;
@@ -141,6 +142,7 @@ public:
     QSpacerItem* verticalSpacer_light = nullptr;
     QWidget* lightWidget = nullptr;
     QVBoxLayout* verticalLayout_11 = nullptr;
+    LightDir* lightShade = nullptr;
     QVBoxLayout* verticalLayout_7 = nullptr;
     QPushButton* btnAllReset = nullptr;
     QFrame* line_9 = nullptr;

@@ -6,6 +6,7 @@
 #include "frame/Logger.h"
 #include "frame/SettingsGroup.h"
 #include "frame/ZenfaApplication.h"
+#include "product/LightDir.h"
 #include "product/PluginUI.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
@@ -170,6 +171,7 @@ TEST_F(PluginUITest, TheFormHoldsEveryNamedObjectOfItsClassInsideItsParent)
         {"miscBalance", "ZenfaParam", "lightFrame"},
         {"textureCurve", "ZenfaParam", "lightFrame"},
         {"lightWidget", "QWidget", "lightFrame"},
+        {"lightShade", "LightDir", "lightWidget"},
         {"btnAllReset", "QPushButton", "widgetParams"},
         {"boxToolParams", "Zenfa::GUI::RollupBox", "pageParams"},
         {"pageCrop", "QWidget", "stackedParams"},
@@ -249,6 +251,7 @@ TEST_F(PluginUITest, WithoutStoredSettingsTheWindowStartsAsAFreshInstallationSho
     EXPECT_TRUE(window->btnTextureSelect->isChecked());
     EXPECT_FALSE(window->btnColorSelect->isChecked());
     EXPECT_TRUE(window->btnTextureSelect->font().bold());
+    EXPECT_EQ(window->lightShade->cursor().shape(), Qt::PointingHandCursor);
 
     // Never visible in this build.
     for (QWidget* w : std::vector<QWidget*>{window->btnFileLoad, window->btnFileSave, window->btnPrint,
@@ -500,6 +503,8 @@ TEST_F(PluginUITest, TheConstructorMakesItsConnections)
                              &PluginUI::selectMenuExec)},
         {"selection menu",
          QObject::disconnect(w->selectionToolMenu(), &QMenu::triggered, w, &PluginUI::toolTrigger)},
+        {"light",
+         QObject::disconnect(w->lightShade, &LightDir::valueChanged, w, &PluginUI::valueParamChanged)},
         {"btnHandTool clicked",
          QObject::disconnect(w->btnHandTool, &QToolButton::clicked, w, &PluginUI::toolClicked)},
         {"btnZoomTool clicked",
