@@ -1,6 +1,7 @@
 #include "product/PluginUI.h"
 
 #include "RPC/HostLoadThread.h"
+#include "display/FastViewport.h"
 #include "document/EvalProgressBar.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
@@ -189,6 +190,10 @@ PluginUI::~PluginUI()
     workSpace.SetNavigator(nullptr);
     workSpace.SetImageWindow(nullptr);
     mainView->SetTool(nullptr);
+    for (Zenfa::GPU::FastViewport* viewport :
+         {mainView->GetMasterViewport(), mainView->GetSlaveViewport(), mainNavigator->GetViewport()})
+        if (viewport)
+            viewport->UpdateBaseImage();
 
     qDeleteAll(tools);
     tools.clear();
