@@ -7,6 +7,7 @@
 #include "frame/SettingsGroup.h"
 #include "frame/ZenfaApplication.h"
 #include "platform/Alert.h"
+#include "product/ColorPanels.h"
 #include "product/LightDir.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
@@ -391,6 +392,10 @@ void PluginUI::setupParameterRows()
     connect(textureMColorButton, &Zenfa::GUI::colorButton::valueChanged, this, &PluginUI::valueParamChanged);
     connect(textureMColorButton, &Zenfa::GUI::colorButton::clicked, this,
             qOverload<>(&PluginUI::pickerClicked));
+    connect(viewGrid, &ViewGrid::colorSelected, viewColor, &ViewColor::setCurColor);
+    connect(frendlyColor, &ViewProp::colorSelected, viewColor, &ViewColor::setCurColor);
+    connect(viewColor, &ViewColor::MouseDblClicked, this, &PluginUI::selectMonoColor);
+    connect(viewColor, &ViewColor::clicked, this, qOverload<>(&PluginUI::pickerClicked));
     connect(lightShade, &LightDir::valueChanged, this, &PluginUI::valueParamChanged);
     connect(textureImage, &TexturePrew::mouseDblClickEvent, this, &PluginUI::textureImage_Dbl_clicked);
     connect(textureAngleParam, &ZenfaParam::sliderChanged, textureImage, &TexturePrew::setAngle);

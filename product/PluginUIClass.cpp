@@ -1,5 +1,6 @@
 #include "product/PluginUIClass.h"
 
+#include "product/ColorPanels.h"
 #include "product/LightDir.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
@@ -347,8 +348,18 @@ void PluginUIClass::setupUi(QMainWindow* window)
 
     pageColor = named(new QWidget(), "pageColor");
     horizontalLayout_4 = hbox(pageColor, "horizontalLayout_4", 4, 4, 2, 4, 2);
+    viewGrid = named(new ViewGrid(pageColor), "viewGrid");
+    viewGrid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    viewGrid->setAutoFillBackground(true);
+    horizontalLayout_4->addWidget(viewGrid);
     widget = named(new QWidget(pageColor), "widget");
     _19 = vbox(widget, "_19", 4, 0, 0, 0, 0);
+    frendlyColor = named(new ViewProp(widget), "frendlyColor");
+    frendlyColor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    frendlyColor->setMinimumSize(QSize(61, 61));
+    _19->addWidget(frendlyColor);
+    viewColor = named(new ViewColor(widget), "viewColor");
+    _19->addWidget(viewColor);
     horizontalLayout_4->addWidget(widget);
     stackedTextureColor->addWidget(pageColor);
     verticalLayout_13->addWidget(stackedTextureColor);
@@ -455,6 +466,9 @@ void PluginUIClass::retranslateUi(QMainWindow* window)
     textureMColorUse->setText(tr("Colorize"));
     btnTRepeat->setText(tr("Repetition"));
     btnTMirror->setText(tr("Reflection"));
+    viewGrid->setStatusTip(tr("viewGridTEXT"));
+    frendlyColor->setStatusTip(tr("frendlyColorTEXT"));
+    viewColor->setStatusTip(tr("MonoColorBoxTEXT"));
     miscBright->setText(tr("Brightness"));
     miscBalance->setText(tr("Deepness"));
     textureCurve->setText(tr("Warping"));

@@ -19,6 +19,9 @@ class QVBoxLayout;
 class LightDir;
 class QWidget;
 class TexturePrew;
+class ViewColor;
+class ViewGrid;
+class ViewProp;
 class ZenfaParam;
 class ZenfaStyledPushBTab;
 
@@ -130,8 +133,11 @@ public:
     TexturePrew* textureImage = nullptr;
     QWidget* pageColor = nullptr;
     QHBoxLayout* horizontalLayout_4 = nullptr;
+    ViewGrid* viewGrid = nullptr;
     QWidget* widget = nullptr;
     QVBoxLayout* _19 = nullptr;
+    ViewProp* frendlyColor = nullptr;
+    ViewColor* viewColor = nullptr;
     QFrame* line_6 = nullptr;
     QFrame* lightFrame = nullptr;
     QHBoxLayout* horizontalLayout = nullptr;

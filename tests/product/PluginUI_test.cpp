@@ -6,6 +6,7 @@
 #include "frame/Logger.h"
 #include "frame/SettingsGroup.h"
 #include "frame/ZenfaApplication.h"
+#include "product/ColorPanels.h"
 #include "product/LightDir.h"
 #include "product/PluginUI.h"
 #include "product/TexturePrew.h"
@@ -167,6 +168,9 @@ TEST_F(PluginUITest, TheFormHoldsEveryNamedObjectOfItsClassInsideItsParent)
         {"btnTMirror", "QCheckBox", "pageTexture"},
         {"textureImage", "TexturePrew", "textureFrame"},
         {"pageColor", "QWidget", "stackedTextureColor"},
+        {"viewGrid", "ViewGrid", "pageColor"},
+        {"frendlyColor", "ViewProp", "widget"},
+        {"viewColor", "ViewColor", "widget"},
         {"miscBright", "ZenfaParam", "lightFrame"},
         {"miscBalance", "ZenfaParam", "lightFrame"},
         {"textureCurve", "ZenfaParam", "lightFrame"},
@@ -216,6 +220,7 @@ TEST_F(PluginUITest, FixedSizesHoldInTheShownWindow)
         {"btnSelQuickTool", {29, 29}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
         {"btnZoomTool", {29, 29}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
         {"lightWidget", {100, 100}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
+        {"frendlyColor", {61, 61}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
         {"mainNavigator", {200, 180}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
         {"stackedParams", {270, 0}, {290, QWIDGETSIZE_MAX}},
         {"frame", {0, 0}, {284, QWIDGETSIZE_MAX}},
@@ -328,6 +333,56 @@ TEST_F(PluginUITest, TopBarIconsAndSeparatorsGetTheirStyleProperties)
     EXPECT_TRUE(window->topLine->property("IgnoreScale").toBool());
     for (QTextEdit* pane : {window->PLtextInfo, window->PLtextInfo_2})
         EXPECT_EQ(pane->verticalScrollBar()->property("zenfaShape").toString(), QStringLiteral("ScrollMidi"));
+}
+
+// The form's texts reach the widgets through the English translation, which words the keys.
+TEST_F(PluginUITest, TheFormsTextsComeFromItsTranslationContext)
+{
+    build();
+    const struct {
+        const char* name;
+        const char* toolTip;
+        const char* statusTip;
+        const char* text;
+    } texts[] = {
+        {"btnStrokeLoad", "Load selection", "Loads a selection saved earlier from a file.", nullptr},
+        {"btnSelEraseTool", "Select Eraser", nullptr, nullptr},
+        {"btnRestoreBrush", "Restore Brush", nullptr, nullptr},
+        {"btnTextureSelect", nullptr, nullptr, "Texture"},
+        {"btnColorSelect", nullptr, nullptr, "Color"},
+        {"btnTRepeat", nullptr, nullptr, "Repetition"},
+        {"btnAllReset", nullptr, "Sets every parameter back to its default value.",
+         "Reset to Default Settings"},
+        {"viewColor", nullptr,
+         "The current colour. Double-click it to choose another one in the colour dialog.", nullptr},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.name);
+        auto* w = child<QWidget>(t.name);
+        if (t.toolTip) {
+            EXPECT_EQ(w->toolTip(), QString::fromUtf8(t.toolTip));
+        }
+        if (t.statusTip) {
+            EXPECT_EQ(w->statusTip(), QString::fromUtf8(t.statusTip));
+        }
+        if (t.text) {
+            EXPECT_EQ(w->property("text").toString(), QString::fromUtf8(t.text));
+        }
+    }
+    // Parameter rows show their text as their label.
+    const struct {
+        const char* name;
+        const char* label;
+    } rows[] = {{"textureAngleParam", "Angle"},   {"textureScaleParam", "Scale"},
+                {"textureMColorUse", "Colorize"}, {"miscBright", "Brightness"},
+                {"miscBalance", "Deepness"},      {"textureCurve", "Warping"}};
+    for (const auto& r : rows) {
+        bool found = false;
+        for (QLabel* label : child<QWidget>(r.name)->findChildren<QLabel*>())
+            found = found || label->text() == QLatin1String(r.label);
+        EXPECT_TRUE(found) << r.name;
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vestiform"));
 }
 
 struct HintsCase {
