@@ -634,7 +634,6 @@ void ShapeSelectionTool::RunJob()
         if (IsEnabled())
             EmitToGUI(-1, nullptr);
         changedRect = IRect();
-        DataStorage::DataChannel& shape = *shapeChannel;
         {
             const bool staged = work.feather >= 1;
             if (staged) {
@@ -642,18 +641,13 @@ void ShapeSelectionTool::RunJob()
                 progress->pushStage();
             }
             const DataStorage::ProgressStageGuard stage(staged ? progress : nullptr);
-            if (kind == ShapeEllipse)
-                changedRect = rasteriseEllipse(shape, work.rect, work.antialias, progress);
-            else if (kind == ShapeRectangle)
-                changedRect = rasteriseRectangle(shape, work.rect, progress);
-            else
-                changedRect = rasterisePolygon(shape, work.points, work.antialias, polygonGrid, progress);
+            changedRect = Rasterise(work);
         }
         if (IsEnabled() && !changedRect.isEmpty() && work.feather >= 1) {
             progress->setNextWeight(0.5);
             progress->pushStage();
             const DataStorage::ProgressStageGuard stage(progress);
-            changedRect = featherShape(shape, changedRect, work.feather, progress);
+            changedRect = featherShape(*shapeChannel, changedRect, work.feather, progress);
         }
     } catch (const std::exception& e) {
         // Nothing may leave the worker; a job that cannot finish changes nothing.
@@ -661,6 +655,16 @@ void ShapeSelectionTool::RunJob()
         changedRect = IRect();
     }
     EmitToGUI(IsEnabled() && !changedRect.isEmpty() && !Progress.cancel.load() ? -2 : -3, nullptr);
+}
+
+IRect ShapeSelectionTool::Rasterise(const JobData& work)
+{
+    DataStorage::DataChannel& shape = *shapeChannel;
+    if (kind == ShapeEllipse)
+        return rasteriseEllipse(shape, work.rect, work.antialias, &Progress);
+    if (kind == ShapeRectangle)
+        return rasteriseRectangle(shape, work.rect, &Progress);
+    return rasterisePolygon(shape, work.points, work.antialias, polygonGrid, &Progress);
 }
 
 void ShapeSelectionTool::JobStarted()

@@ -120,6 +120,8 @@ protected:
     virtual void SetJobShape(void* shape);
     // On the worker: rasterise, feather, report.
     virtual void RunJob();
+    // On the worker: the shape into the shape channel by the tool's kind; the changed rectangle.
+    virtual IRect Rasterise(const JobData& work);
     // The clock of the guard that swallows the press right after a polygon closed.
     virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 

@@ -58,6 +58,11 @@ ThreadTool::~ThreadTool()
     }
 }
 
+GUI::ContextUiEvent* ThreadTool::ContextFilter() const
+{
+    return popupFilter;
+}
+
 // ---- Parameters ---------------------------------------------------------------------------------
 
 void ThreadTool::GetParams(ToolParams& params)

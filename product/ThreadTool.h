@@ -100,7 +100,7 @@ public:
     GPU::Decoration& Outline() { return outline; }
     QWidget* ContextPopup() const { return popup; }
     QWidget* DockedPanel() const { return panel; }
-    GUI::ContextUiEvent* ContextFilter() const { return popupFilter; }
+    GUI::ContextUiEvent* ContextFilter() const;
 
     int crossArm = 4;
     int minMoveStep = 5;
