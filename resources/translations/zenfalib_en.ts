@@ -758,6 +758,38 @@
         <source>SMART_COMMAND_MENU_HINT</source>
         <translation>Selection commands: invert the selection or remove it.</translation>
     </message>
+    <message>
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Subtract</translation>
+    </message>
+    <message>
+        <source>Tolerance</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_REPLACE_HINT</source>
+        <translation>Replace: the stroke&apos;s selection replaces the current selection.</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_ADD_HINT</source>
+        <translation>Add: the stroke adds to the selection. Hold Ctrl to add while another mode is chosen.</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_SUBTRACT_HINT</source>
+        <translation>Subtract: the stroke takes away from the selection. Hold Alt to subtract while another mode is chosen.</translation>
+    </message>
+    <message>
+        <source>SMART_TOLERANCE_HINT</source>
+        <translation>Tolerance: how far in colour the selection spreads from the colour under the brush. At 0 the brush selects only what it covers.</translation>
+    </message>
 </context>
 <context>
     <name>Brushes</name>
