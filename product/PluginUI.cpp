@@ -64,6 +64,15 @@ QVariant rootValue(const QString& key, const QVariant& fallback)
 const QString kToolsGroup = QStringLiteral("Tools/");
 const QString kMaxSize = QStringLiteral("maxSize");
 
+Zenfa::ToolParams brushParams(int maxSize, int penSize, const char* key3, int value3, const char* key4,
+                              int value4)
+{
+    return {{kMaxSize, maxSize},
+            {QStringLiteral("penSize"), penSize},
+            {QString::fromLatin1(key3), value3},
+            {QString::fromLatin1(key4), value4}};
+}
+
 Zenfa::ToolParams shapeParams(bool antialias, bool bounds)
 {
     Zenfa::ToolParams p;
@@ -136,11 +145,20 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     qWarning("PU.6\n");
     stackedParams->setCurrentWidget(pageParams);
     btnCropTool->hide();
+    brushTool.SetDataUtils(&dataUtils);
+    quickSelectTool.SetDataUtils(&dataUtils);
+    eraseSelectTool.SetDataUtils(&dataUtils);
     for (Zenfa::AbstractSelectionTool* tool : std::initializer_list<Zenfa::AbstractSelectionTool*>{
              &rectangleTool, &ellipseTool, &freelinesTool, &polylinesTool})
         tool->SetOwner(&dataUtils);
+    // The eraser always takes out of the selection: held modifiers must not turn it into a brush
+    // that adds.
+    eraseSelectTool.SetKeySwitching(false);
     buildToolRegistry();
     wireAndRestoreTools();
+    for (Zenfa::ThreadTool* tool :
+         std::initializer_list<Zenfa::ThreadTool*>{&brushTool, &quickSelectTool, &eraseSelectTool})
+        connect(tool, &Zenfa::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
     eyeDropper.SetDataUtils(&dataUtils);
     eyeDropper.ToolId = 0;
     connect(&eyeDropper, &Zenfa::EyeDropperTool::colorSelected, this, &PluginUI::setEyeDropColor);
@@ -293,6 +311,9 @@ ToolState* PluginUI::addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstr
 
 void PluginUI::buildToolRegistry()
 {
+    addTool(&quickSelectTool, &quickSelectTool, btnSelQuickTool, 1, "Quick Selection", "PluginUIClass",
+            "tools/smart_brush", nullptr, brushParams(200, 50, "mode", 1, "lambda", 25));
+
     selectionMenu = new QMenu(this);
     selectionGroup = new QActionGroup(this);
     selectionGroup->setExclusive(true);
@@ -341,6 +362,13 @@ void PluginUI::buildToolRegistry()
     connect(btnSelectMenu, &QToolButton::clicked, this, &PluginUI::toolClicked);
     connect(selectionMenu, &QMenu::triggered, this, &PluginUI::toolTrigger);
 
+    addTool(&eraseSelectTool, &eraseSelectTool, btnSelEraseTool, 2, "Select Eraser", "PluginUIClass",
+            "tools/erase", nullptr, brushParams(1000, 100, "mode", 2, "lambda", 0));
+    // One brush object plays both brushes; its current id tells it which one it is.
+    addTool(&brushTool, &brushTool, btnRestoreBrush, 7, "Restore Brush", "PluginUIClass",
+            "tools/history_brush", nullptr, brushParams(1000, 100, "brushHard", 50, "penOpacity", 100));
+    addTool(&brushTool, &brushTool, btnSmudgeTool, 8, "Smudge Tool", "PluginUIClass", "tools/smudge",
+            "SmudgeTool_HINT", brushParams(300, 100, "brushHard", 50, "penOpacity", 50));
     addTool(&handTool, nullptr, btnHandTool, 10, "Hand Tool", nullptr, "tools/hand", "HandTool_HINT", {});
     addTool(&zoomTool, nullptr, btnZoomTool, 11, "Zoom Tool", nullptr, "tools/zoom", "ZoomTool_HINT", {});
 }

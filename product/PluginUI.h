@@ -11,9 +11,11 @@
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
 #include "frame/DataUtils.h"
+#include "product/BrushTool.h"
 #include "product/EyeDropperTool.h"
 #include "product/PluginUIClass.h"
 #include "product/ShapeSelectionTool.h"
+#include "product/SmartTool.h"
 #include "product/ToolState.h"
 #include "view/MoveTool.h"
 #include "view/ZoomTool.h"
@@ -153,6 +155,9 @@ private:
     bool runBusy = false;
     bool saveBusy = false;
     QList<ToolState*> tools;
+    Zenfa::BrushTool brushTool;
+    Zenfa::SmartTool quickSelectTool;
+    Zenfa::SmartTool eraseSelectTool;
     Zenfa::RectangleSelectionTool rectangleTool;
     Zenfa::EllipseSelectionTool ellipseTool;
     Zenfa::FreelinesSelectionTool freelinesTool;

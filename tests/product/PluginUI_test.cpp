@@ -9,6 +9,7 @@
 #include "product/ColorPanels.h"
 #include "product/LightDir.h"
 #include "product/PluginUI.h"
+#include "product/SmartTool.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
 #include "styles/ZenfaStyle.h"
@@ -73,6 +74,14 @@ std::string caseName(std::initializer_list<const char*> texts)
                 name += *c;
     }
     return name;
+}
+
+ToolState* recordNamed(PluginUI& window, const char* name)
+{
+    for (ToolState* t : window.toolRegistry())
+        if (qstrcmp(t->name, name) == 0)
+            return t;
+    return nullptr;
 }
 
 class PluginUITest : public ::testing::Test {
@@ -516,6 +525,10 @@ TEST_F(PluginUITest, TheConstructorMakesItsConnections)
     build();
     PluginUI* w = window.get();
     const auto valueChanged = qOverload<int>(&ZenfaParam::valueChanged);
+    const auto defaultsConnected = [w](const char* tool) {
+        return QObject::disconnect(dynamic_cast<Zenfa::ThreadTool*>(recordNamed(*w, tool)->toolObject),
+                                   &Zenfa::ThreadTool::DefaultsClicked, w, &PluginUI::my_toolSetDefaults);
+    };
     const struct {
         const char* what;
         bool connected;
@@ -560,6 +573,9 @@ TEST_F(PluginUITest, TheConstructorMakesItsConnections)
          QObject::disconnect(w->selectionToolMenu(), &QMenu::triggered, w, &PluginUI::toolTrigger)},
         {"light",
          QObject::disconnect(w->lightShade, &LightDir::valueChanged, w, &PluginUI::valueParamChanged)},
+        {"brush defaults", defaultsConnected("Restore Brush")},
+        {"quick selection defaults", defaultsConnected("Quick Selection")},
+        {"eraser defaults", defaultsConnected("Select Eraser")},
         {"btnHandTool clicked",
          QObject::disconnect(w->btnHandTool, &QToolButton::clicked, w, &PluginUI::toolClicked)},
         {"btnZoomTool clicked",
@@ -573,12 +589,10 @@ TEST_F(PluginUITest, TheConstructorMakesItsConnections)
     EXPECT_TRUE(QObject::disconnect(w->btnAllReset, SIGNAL(clicked()), w, SLOT(on_btnAllReset_clicked())));
 }
 
-ToolState* recordNamed(PluginUI& window, const char* name)
+Zenfa::ToolParams brushDefaults(int maxSize, int penSize, const char* key3, int value3, const char* key4,
+                                int value4)
 {
-    for (ToolState* t : window.toolRegistry())
-        if (qstrcmp(t->name, name) == 0)
-            return t;
-    return nullptr;
+    return {{"maxSize", maxSize}, {"penSize", penSize}, {key3, value3}, {key4, value4}};
 }
 
 Zenfa::ToolParams shapeDefaults(bool antialias, bool bounds)
@@ -609,6 +623,8 @@ TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtonsTextsAndBuil
         const char* hint;
         Zenfa::ToolParams params;
     } expected[] = {
+        {1, "Quick Selection", "btnSelQuickTool", "tools/smart_brush", nullptr,
+         brushDefaults(200, 50, "mode", 1, "lambda", 25)},
         {3, "Rectangle Selection", "btnSelectMenu", "tools/rectangle_selection",
          "RectangleSelectionTool_HINT", shapeDefaults(false, true)},
         {4, "Ellipse Selection", "btnSelectMenu", "tools/ellipse_selection", "EllipseSelectionTool_HINT",
@@ -617,6 +633,12 @@ TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtonsTextsAndBuil
          "FreelinesSelectionTool_HINT", shapeDefaults(true, false)},
         {6, "Polylines Selection", "btnSelectMenu", "tools/polylines_selection",
          "PolylinesSelectionTool_HINT", shapeDefaults(true, false)},
+        {2, "Select Eraser", "btnSelEraseTool", "tools/erase", nullptr,
+         brushDefaults(1000, 100, "mode", 2, "lambda", 0)},
+        {7, "Restore Brush", "btnRestoreBrush", "tools/history_brush", nullptr,
+         brushDefaults(1000, 100, "brushHard", 50, "penOpacity", 100)},
+        {8, "Smudge Tool", "btnSmudgeTool", "tools/smudge", "SmudgeTool_HINT",
+         brushDefaults(300, 100, "brushHard", 50, "penOpacity", 50)},
         {10, "Hand Tool", "btnHandTool", "tools/hand", "HandTool_HINT", {}},
         {11, "Zoom Tool", "btnZoomTool", "tools/zoom", "ZoomTool_HINT", {}},
     };
@@ -639,15 +661,31 @@ TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtonsTextsAndBuil
                 << key.toStdString();
         EXPECT_EQ(t->toolObject == nullptr, t->params.empty());
         if (t->toolObject) {
-            // The object reports what the record holds, and knows the record's texts by its id.
+            // An object of its own reports what the record holds (what it knows of it for its id);
+            // a shared one holds the values of the record restored last. The object knows the
+            // record's texts by its id.
+            t->toolObject->ToolId = t->id;
+            const bool shared = std::count_if(tools.begin(), tools.end(), [t](const ToolState* other) {
+                                    return other->toolObject == t->toolObject;
+                                }) > 1;
             Zenfa::ToolParams reported;
             t->toolObject->GetParams(reported);
-            EXPECT_EQ(reported, t->params);
-            t->toolObject->ToolId = t->id;
+            EXPECT_FALSE(reported.empty());
+            for (const auto& [key, value] : reported) {
+                ASSERT_EQ(t->params.count(key), 1u) << key.toStdString();
+                if (!shared) {
+                    EXPECT_EQ(value, t->params.at(key)) << key.toStdString();
+                }
+            }
             EXPECT_TRUE(t->toolObject->Title() == expected[i].name);
-            EXPECT_TRUE(t->toolObject->TrContext() == "UndoRedo");
+            EXPECT_TRUE(t->toolObject->TrContext() == (t->menuAction ? "UndoRedo" : "PluginUIClass"));
             EXPECT_TRUE(t->toolObject->IconName() == expected[i].iconKey);
-            EXPECT_TRUE(t->toolObject->HintKey() == expected[i].hint);
+            // Only the shape tools learn their hint key.
+            if (t->menuAction) {
+                EXPECT_TRUE(t->toolObject->HintKey() == expected[i].hint);
+            } else {
+                EXPECT_EQ(t->toolObject->HintKey().length(), 0);
+            }
         }
         if (t->menuAction) {
             EXPECT_EQ(t->menuAction->data().toInt(), t->id);
@@ -742,6 +780,83 @@ TEST_F(PluginUITest, DefaultsRestoreTheActiveToolsBuiltInValuesOnly)
     EXPECT_EQ(reported.at("Feather").toInt(), 0);
     EXPECT_EQ(ellipse->toolObject->ToolId, 4);
     EXPECT_EQ(rect->params.at("Feather").toInt(), 4);
+}
+
+TEST_F(PluginUITest, TheLargestBrushSizeIsNeverReadFromTheSettingsButIsWritten)
+{
+    startApp();
+    {
+        Zenfa::SettingsGroupRW quick(root(), QStringLiteral("Tools/Quick Selection"));
+        quick.setValue(QStringLiteral("maxSize"), 500);
+        quick.setValue(QStringLiteral("penSize"), 80);
+    }
+    build();
+    ToolState* quick = recordNamed(*window, "Quick Selection");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->params.at("maxSize").toInt(), 200);
+    EXPECT_EQ(quick->params.at("penSize").toInt(), 80);
+    window.reset();
+    const Zenfa::SettingsGroupRO group(root(), QStringLiteral("Tools/Quick Selection"));
+    EXPECT_EQ(group.value(QStringLiteral("maxSize")).toInt(), 200);
+    EXPECT_EQ(group.value(QStringLiteral("penSize")).toInt(), 80);
+    for (const char* name : {"Select Eraser", "Restore Brush", "Smudge Tool"})
+        EXPECT_TRUE(Zenfa::SettingsGroupRO(root(), QStringLiteral("Tools/") + name)
+                        .contains(QStringLiteral("maxSize")))
+            << name;
+}
+
+// One brush object plays both brushes: each record keeps and writes its own values, and only the
+// active one asks the object.
+TEST_F(PluginUITest, RestoreBrushAndSmudgeToolKeepTheirOwnParameters)
+{
+    startApp();
+    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Restore Brush"))
+        .setValue(QStringLiteral("penSize"), 40);
+    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Smudge Tool"))
+        .setValue(QStringLiteral("penSize"), 70);
+    build();
+    ToolState* restore = recordNamed(*window, "Restore Brush");
+    ToolState* smudge = recordNamed(*window, "Smudge Tool");
+    ASSERT_TRUE(restore && smudge);
+    ASSERT_EQ(restore->toolObject, smudge->toolObject);
+    EXPECT_EQ(restore->params.at("penSize").toInt(), 40);
+    EXPECT_EQ(smudge->params.at("penSize").toInt(), 70);
+    EXPECT_EQ(restore->params.at("penOpacity").toInt(), 100);
+    EXPECT_EQ(smudge->params.at("penOpacity").toInt(), 50);
+
+    // The smudge tool is in use and the user changed its size.
+    smudge->active = true;
+    smudge->toolObject->ToolId = 8;
+    smudge->toolObject->SetParams({{"penSize", 90}});
+    // Whatever role the object was last given, the active record's id is set before it is asked.
+    smudge->toolObject->ToolId = 7;
+    window.reset();
+
+    const Zenfa::SettingsGroupRO restoreGroup(root(), QStringLiteral("Tools/Restore Brush"));
+    const Zenfa::SettingsGroupRO smudgeGroup(root(), QStringLiteral("Tools/Smudge Tool"));
+    EXPECT_EQ(restoreGroup.value(QStringLiteral("penSize")).toInt(), 40);
+    EXPECT_EQ(restoreGroup.value(QStringLiteral("penOpacity")).toInt(), 100);
+    EXPECT_EQ(restoreGroup.value(QStringLiteral("maxSize")).toInt(), 1000);
+    EXPECT_EQ(smudgeGroup.value(QStringLiteral("penSize")).toInt(), 90);
+    EXPECT_EQ(smudgeGroup.value(QStringLiteral("penOpacity")).toInt(), 50);
+    EXPECT_EQ(smudgeGroup.value(QStringLiteral("maxSize")).toInt(), 300);
+
+    build();
+    EXPECT_EQ(recordNamed(*window, "Restore Brush")->params.at("penSize").toInt(), 40);
+    EXPECT_EQ(recordNamed(*window, "Smudge Tool")->params.at("penSize").toInt(), 90);
+}
+
+TEST_F(PluginUITest, TheEraserKeepsItsModeWhateverTheModifiers)
+{
+    build();
+    const QList<ToolState*>& tools = window->toolRegistry();
+    const auto* quick = dynamic_cast<Zenfa::SmartTool*>(recordNamed(*window, "Quick Selection")->toolObject);
+    const auto* eraser = dynamic_cast<Zenfa::SmartTool*>(recordNamed(*window, "Select Eraser")->toolObject);
+    ASSERT_TRUE(quick && eraser);
+    EXPECT_NE(quick, eraser);
+    EXPECT_TRUE(quick->KeySwitching());
+    EXPECT_FALSE(eraser->KeySwitching());
+    EXPECT_EQ(tools.size(), 10);
 }
 
 TEST_F(PluginUITest, ARebuiltWindowRestoresGeometryAndExpandedStates)
