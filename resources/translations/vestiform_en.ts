@@ -2,6 +2,147 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Quick Selection</source>
+        <translation>Quick Selection</translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation>Rectangle Selection</translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation>Ellipse Selection</translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation>Freehand Selection</translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation>Polygonal Selection</translation>
+    </message>
+    <message>
+        <source>Select Eraser</source>
+        <translation>Selection Eraser</translation>
+    </message>
+    <message>
+        <source>Restore Brush</source>
+        <translation>Restore Brush</translation>
+    </message>
+    <message>
+        <source>Smudge Tool</source>
+        <translation>Smudge Tool</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand Tool</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom Tool</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rectangle Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Drag over the image to select a rectangular area. Hold Shift to add to the selection, Alt to take away from it.</translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ellipse Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Drag over the image to select an elliptical area. Hold Shift to add to the selection, Alt to take away from it.</translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Freehand Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Hold the mouse button and draw the outline of the area to select; releasing the button closes the outline.</translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Polygonal Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Click to set the corners of the area to select; double-click or click the first corner to close the outline.</translation>
+    </message>
+    <message>
+        <source>SmudgeTool_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Smudge Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Drag over the result to smear the texture in the direction of the stroke.</translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hand Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Drag the image to move the visible part of it in the Image Window.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Click the image to zoom in, Alt-click to zoom out; drag a frame to zoom to that part.</translation>
+    </message>
+</context>
+<context>
+    <name>HotkeysUI</name>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Save Image</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Quick Selection</source>
+        <translation>Quick Selection</translation>
+    </message>
+    <message>
+        <source>Next Selection Tool</source>
+        <translation>Next Selection Tool</translation>
+    </message>
+    <message>
+        <source>Select Eraser</source>
+        <translation>Selection Eraser</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>All select</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>Restore Brush</source>
+        <translation>Restore Brush</translation>
+    </message>
+    <message>
+        <source>Hand</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+</context>
+<context>
     <name>PluginErrorMessage</name>
     <message>
         <source>Installation</source>

@@ -2,6 +2,147 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Quick Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rectangle Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ellipse Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Freelines Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polylines Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Eraser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Brush</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smudge Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>RectangleSelectionTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EllipseSelectionTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FreelinesSelectionTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PolylinesSelectionTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SmudgeTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HotkeysUI</name>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quick Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next Selection Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Eraser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Brush</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PluginErrorMessage</name>
     <message>
         <source>Installation</source>

@@ -4,6 +4,7 @@
 #include "product/ColorPanels.h"
 
 #include "support/AppEnvironment.h"
+#include "support/EventCounter.h"
 #include "support/QtApplication.h"
 
 #include <QApplication>
@@ -373,18 +374,6 @@ TEST_F(PanelTest, SwatchPaintsItsColourInABlackFrame)
         EXPECT_EQ(image.pixel(inside), qRgb(30, 160, 90)) << inside.x() << "," << inside.y();
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 TEST_F(PanelTest, SwatchRepaintsAtOnceOnlyForANewColour)
 {
     ViewColor swatch;
@@ -392,8 +381,7 @@ TEST_F(PanelTest, SwatchRepaintsAtOnceOnlyForANewColour)
     swatch.setAttribute(Qt::WA_DontShowOnScreen);
     swatch.show();
     QApplication::processEvents();
-    PaintCounter paints;
-    swatch.installEventFilter(&paints);
+    EventCounter paints(&swatch, QEvent::Paint);
     swatch.setCurColor(Qt::red);
     EXPECT_EQ(paints.count, 1); // synchronous, before any event processing
     swatch.setCurColor(Qt::red);

@@ -7,6 +7,7 @@
 #include "frame/ZenfaApplication.h"
 #include "product/ProductInfo.h"
 #include "support/AppEnvironment.h"
+#include "support/EventCounter.h"
 #include "support/EventWait.h"
 
 #include <QCloseEvent>
@@ -38,18 +39,6 @@ public:
 public slots:
     void open(const QUrl& url) { opened << url; }
     void poke() { ++pokes; }
-};
-
-// Counts the close requests a window receives.
-class CloseCounter : public QObject {
-public:
-    int closes = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close)
-            ++closes;
-        return false;
-    }
 };
 
 struct Flags {
@@ -311,14 +300,13 @@ TEST_F(ActionSetTest, SiteAndHomePageOpenTheirAddresses)
 
 TEST_F(ActionSetTest, QuitPostsACloseToTheWindow)
 {
-    CloseCounter counter;
-    window->installEventFilter(&counter);
+    vftest::EventCounter closes(window.get(), QEvent::Close);
     window->setAttribute(Qt::WA_DontShowOnScreen);
     window->show();
     set->helpMenu()->actions().at(4)->trigger();
-    EXPECT_EQ(counter.closes, 0); // posted, not sent
+    EXPECT_EQ(closes.count, 0); // posted, not sent
     // Whether the window closes is its own close handling's decision.
-    EXPECT_TRUE(vftest::processEventsUntil(2000, [&] { return counter.closes == 1; }));
+    EXPECT_TRUE(vftest::processEventsUntil(2000, [&] { return closes.count == 1; }));
 }
 
 TEST_F(ActionSetTest, PreferencesTriggerTheOptionsActionOnlyWhenItIsEnabled)
