@@ -34,6 +34,7 @@ class QMenu;
 class QModelIndex;
 class QMouseEvent;
 class HostLoadThread;
+class TVestiformActionSet;
 
 namespace Zenfa::Document {
 class EvalProgressBar;
@@ -128,6 +129,7 @@ private:
     void setupSeparators();
     void setupTopBarIcons();
     void connectTopBar();
+    void registerHotkeys();
     void buildToolRegistry();
     void wireAndRestoreTools();
     void setupParameterRows();
@@ -152,6 +154,7 @@ private:
     QSize titleSize;
     QSize titleLevel;
     bool processed = false;
+    TVestiformActionSet* actionSet;
     bool runBusy = false;
     bool saveBusy = false;
     QList<ToolState*> tools;

@@ -3,13 +3,17 @@
 // it reads (hints, top bar, style), the stage markers of its construction, the connections it
 // makes, the tool registry, what a rebuilt window restores, and its picture without a document.
 
+#include "RPC/HostLoadThread.h"
+#include "document/EvalProgressBar.h"
 #include "frame/Logger.h"
 #include "frame/SettingsGroup.h"
 #include "frame/ZenfaApplication.h"
 #include "product/ColorPanels.h"
+#include "product/HotkeysUI.h"
 #include "product/LightDir.h"
 #include "product/PluginUI.h"
 #include "product/SmartTool.h"
+#include "product/TVestiformActionSet.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
 #include "styles/ZenfaStyle.h"
@@ -27,6 +31,7 @@ using Zenfa::Style::ZenfaStyle;
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/GLDisplay.h"
+#include "support/QtPrint.h"
 #include "support/StyleGallery.h"
 
 #include <QAction>
@@ -35,7 +40,9 @@ using Zenfa::Style::ZenfaStyle;
 #include <QCheckBox>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -82,6 +89,11 @@ ToolState* recordNamed(PluginUI& window, const char* name)
         if (qstrcmp(t->name, name) == 0)
             return t;
     return nullptr;
+}
+
+TVestiformActionSet* actionSet(PluginUI& window)
+{
+    return window.findChild<TVestiformActionSet*>();
 }
 
 class PluginUITest : public ::testing::Test {
@@ -355,8 +367,8 @@ TEST_F(PluginUITest, TheFormsTextsComeFromItsTranslationContext)
         const char* text;
     } texts[] = {
         {"btnStrokeLoad", "Load selection", "Loads a selection saved earlier from a file.", nullptr},
-        {"btnSelEraseTool", "Select Eraser", nullptr, nullptr},
-        {"btnRestoreBrush", "Restore Brush", nullptr, nullptr},
+        {"btnSelEraseTool", "Select Eraser (E)", nullptr, nullptr},
+        {"btnRestoreBrush", "Restore Brush (R)", nullptr, nullptr},
         {"btnTextureSelect", nullptr, nullptr, "Texture"},
         {"btnColorSelect", nullptr, nullptr, "Color"},
         {"btnTRepeat", nullptr, nullptr, "Repetition"},
@@ -576,6 +588,20 @@ TEST_F(PluginUITest, TheConstructorMakesItsConnections)
         {"brush defaults", defaultsConnected("Restore Brush")},
         {"quick selection defaults", defaultsConnected("Quick Selection")},
         {"eraser defaults", defaultsConnected("Select Eraser")},
+        {"link to home page", QObject::disconnect(w->btnLink, &QToolButton::clicked,
+                                                  actionSet(*w)->homePageAction(), &QAction::trigger)},
+        {"apply",
+         QObject::disconnect(actionSet(*w)->applyAction(), SIGNAL(triggered()), w, SLOT(saveChanges()))},
+        {"run", QObject::disconnect(actionSet(*w)->runAction(), SIGNAL(triggered()), w, SLOT(run()))},
+        {"options",
+         QObject::disconnect(actionSet(*w)->optionsAction(), SIGNAL(triggered()), w, SLOT(showOption()))},
+        {"cancel", QObject::disconnect(actionSet(*w)->cancelAction(), &QAction::triggered, w,
+                                       &PluginUI::OnStopActionTriggered)},
+        {"host load", QObject::disconnect(w->findChild<HostLoadThread*>(), &QThread::finished, w,
+                                          &PluginUI::hostLoadFinishEvent)},
+        {"progress bar",
+         QObject::disconnect(w->mainView->findChild<Zenfa::Document::EvalProgressBar*>(),
+                             &Zenfa::Document::EvalProgressBar::Canceled, w, &PluginUI::stopCancel)},
         {"btnHandTool clicked",
          QObject::disconnect(w->btnHandTool, &QToolButton::clicked, w, &PluginUI::toolClicked)},
         {"btnZoomTool clicked",
@@ -857,6 +883,81 @@ TEST_F(PluginUITest, TheEraserKeepsItsModeWhateverTheModifiers)
     EXPECT_TRUE(quick->KeySwitching());
     EXPECT_FALSE(eraser->KeySwitching());
     EXPECT_EQ(tools.size(), 10);
+}
+
+TEST_F(PluginUITest, TheActionSetDrivesTheTopBarsButtons)
+{
+    build();
+    TVestiformActionSet* set = actionSet(*window);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(window->btnOK->defaultAction(), set->applyAction());
+    EXPECT_EQ(window->btnRun->defaultAction(), set->runAction());
+    EXPECT_EQ(window->btnHelp->defaultAction(), set->helpAction());
+    EXPECT_EQ(window->btnOption->defaultAction(), set->optionsAction());
+    EXPECT_TRUE(set->runAction()->isEnabled());
+    EXPECT_TRUE(set->applyAction()->isEnabled());
+    // The parentless menu bar carries the actions but is never shown.
+    EXPECT_FALSE(set->menuBar()->isVisible());
+}
+
+// Shortcuts reach their targets whatever has the focus, as the user presses them.
+TEST_F(PluginUITest, HotKeysWorkAnywhereInTheWindow)
+{
+    build();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QAction* zoomIn = Zenfa::HotkeysUI::actionByName("Zoom In");
+    QAction* next = Zenfa::HotkeysUI::actionByName("Next Selection Tool");
+    ASSERT_TRUE(zoomIn && next);
+    QSignalSpy zoomed(zoomIn, &QAction::triggered);
+    QSignalSpy nexted(next, &QAction::triggered);
+    QSignalSpy quick(window->btnSelQuickTool, &QToolButton::clicked);
+
+    // A text field keeps the keys it types; the window's shortcut takes the others.
+    auto* edit = new QLineEdit(window->pageLibrary);
+    edit->show();
+    edit->setFocus();
+    ASSERT_TRUE(processEventsUntil(2000, [&] { return edit->hasFocus(); }));
+    QTest::keyClick(edit, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(zoomed.count(), 1);
+    QTest::keyClick(edit, Qt::Key_Minus);
+    EXPECT_EQ(edit->text(), QStringLiteral("-"));
+
+    window->btnAllReset->setFocusPolicy(Qt::StrongFocus);
+    window->btnAllReset->setFocus();
+    ASSERT_TRUE(processEventsUntil(2000, [&] { return window->btnAllReset->hasFocus(); }));
+    QTest::keyClick(window->btnAllReset, Qt::Key_V);
+    EXPECT_EQ(nexted.count(), 1);
+    QTest::keyClick(window->btnAllReset, Qt::Key_Q);
+    EXPECT_EQ(quick.count(), 1);
+    EXPECT_TRUE(window->btnSelQuickTool->toolTip().endsWith(QStringLiteral(" (Q)")))
+        << window->btnSelQuickTool->toolTip().toStdString();
+}
+
+// The shortcut list outlives a window: a second start call's window must find only its own entries,
+// and the first one's buttons must never be touched again.
+TEST_F(PluginUITest, ASecondWindowInstallsAndTouchesOnlyItsOwnShortcuts)
+{
+    build();
+    const int perWindow = Zenfa::HotkeysUI::entries().size();
+    EXPECT_EQ(perWindow, 16);
+    window.reset();
+    EXPECT_TRUE(Zenfa::HotkeysUI::entries().isEmpty());
+    EXPECT_EQ(Zenfa::HotkeysUI::actionByName("Deselect"), nullptr);
+
+    build();
+    EXPECT_EQ(Zenfa::HotkeysUI::entries().size(), perWindow);
+    for (const Zenfa::HotkeyEntry& entry : Zenfa::HotkeysUI::entries())
+        if (auto* button = qobject_cast<QToolButton*>(entry.target)) {
+            EXPECT_EQ(button->window(), window.get()) << entry.name.constData();
+        }
+    Zenfa::HotkeysUI::retranslate();
+    ASSERT_NE(Zenfa::HotkeysUI::actionByName("Deselect"), nullptr);
+    EXPECT_EQ(Zenfa::HotkeysUI::actionByName("Deselect")->parent(), window.get());
+    EXPECT_TRUE(window->btnUndo->toolTip().contains(QStringLiteral("(Ctrl+Z)")))
+        << window->btnUndo->toolTip().toStdString();
 }
 
 TEST_F(PluginUITest, ARebuiltWindowRestoresGeometryAndExpandedStates)
