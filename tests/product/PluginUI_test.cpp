@@ -40,6 +40,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <QCheckBox>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -217,6 +218,35 @@ TEST_F(PluginUITest, TheFormHoldsEveryNamedObjectOfItsClassInsideItsParent)
         EXPECT_TRUE(inside) << "not inside " << o.inside;
     }
     EXPECT_EQ(window->centralWidget(), child<QWidget>("centralwidget"));
+
+    // The rows and columns hold their items in the form's order ("" is a spacer or a layout).
+    const struct {
+        const char* layout;
+        std::vector<const char*> items;
+    } orders[] = {
+        {"hboxLayout", {"btnLink", "", "", "", "", "frame"}},
+        {"rightButtonsLayout", {"btnRun", "btnOK", "", "btnHelp", "btnOption"}},
+        {"verticalLayout_14", {"btnTopbarMaxi", "spacerWidget", "btnTopbarMini"}},
+        {"verticalLayout_4", {"btnSelQuickTool", "btnSelectMenu", "btnSelEraseTool"}},
+        {"verticalLayout_12", {"btnSmudgeTool", "btnRestoreBrush"}},
+        {"verticalLayout_10", {"btnHandTool", "btnZoomTool", "btnCropTool"}},
+        {"hboxLayout1", {"toolsPanel", "line_7", "", "line_5", "frameRight"}},
+        {"mainViewLayout", {"mainView", "line_12", "PLtextInfo_2"}},
+        {"vboxLayout1", {"boxNavigator", "line", "scrollArea", "line_3", "frameHints"}},
+        {"verticalLayout_8", {"widgetParams", "line_9", "boxToolParams"}},
+        {"_14", {"miscBright", "miscBalance", "textureCurve", ""}},
+        {"_19", {"frendlyColor", "viewColor"}},
+    };
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.layout);
+        auto* layout = child<QLayout>(o.layout);
+        ASSERT_NE(layout, nullptr);
+        ASSERT_EQ(layout->count(), int(o.items.size()));
+        for (int i = 0; i < layout->count(); ++i) {
+            QWidget* w = layout->itemAt(i)->widget();
+            EXPECT_EQ(w ? w->objectName() : QString(), QString::fromLatin1(o.items[i])) << "item " << i;
+        }
+    }
 }
 
 TEST_F(PluginUITest, FixedSizesHoldInTheShownWindow)
