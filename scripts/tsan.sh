@@ -47,6 +47,7 @@ candidates=(
   product/ThreadTool
   product/ShapeSelectionTool_job
   product/BrushTool
+  product/SmartTool_concurrency
   formats/FileFormatBMP_concurrency
   formats/RawFileFormat_concurrency
 )

@@ -759,6 +759,22 @@
         <translation>Selection commands: invert the selection or remove it.</translation>
     </message>
     <message>
+        <source>Brush size</source>
+        <translation>Brush size</translation>
+    </message>
+    <message>
+        <source>PEN_SIZE_PARAM_HINT</source>
+        <translation>Brush size: the diameter of the brush in image pixels (right-click in the image for a quick panel).</translation>
+    </message>
+    <message>
+        <source>Brush hardness</source>
+        <translation>Brush hardness</translation>
+    </message>
+    <message>
+        <source>BRUSH_HARD_PARAM_HINT</source>
+        <translation>Brush hardness: the share of the brush that paints at full strength; the rest fades out towards the edge.</translation>
+    </message>
+    <message>
         <source>Replace</source>
         <translation>Replace</translation>
     </message>
@@ -789,22 +805,6 @@
     <message>
         <source>SMART_TOLERANCE_HINT</source>
         <translation>Tolerance: how far in colour the selection spreads from the colour under the brush. At 0 the brush selects only what it covers.</translation>
-    </message>
-    <message>
-        <source>Brush size</source>
-        <translation>Brush size</translation>
-    </message>
-    <message>
-        <source>PEN_SIZE_PARAM_HINT</source>
-        <translation>Brush size: the diameter of the brush in image pixels (right-click in the image for a quick panel).</translation>
-    </message>
-    <message>
-        <source>Brush hardness</source>
-        <translation>Brush hardness</translation>
-    </message>
-    <message>
-        <source>BRUSH_HARD_PARAM_HINT</source>
-        <translation>Brush hardness: the share of the brush that paints at full strength; the rest fades out towards the edge.</translation>
     </message>
 </context>
 <context>
