@@ -183,7 +183,7 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     textureColorGroup = new QButtonGroup(this);
     textureColorGroup->addButton(btnTextureSelect, 0);
     textureColorGroup->addButton(btnColorSelect, 1);
-    setupParameterRows();
+    setupParametersAndConnections();
 
     qWarning("PU.10\n");
     stackedWidget->setCurrentWidget(pageOption);
@@ -448,7 +448,7 @@ void PluginUI::wireAndRestoreTools()
     }
 }
 
-void PluginUI::setupParameterRows()
+void PluginUI::setupParametersAndConnections()
 {
     textureAngleParam->setRange(-180, 180);
     textureScaleParam->setRange(10, 200, 0.1, 2.0);

@@ -132,7 +132,7 @@ private:
     void registerHotkeys();
     void buildToolRegistry();
     void wireAndRestoreTools();
-    void setupParameterRows();
+    void setupParametersAndConnections();
     void openTextureLibrary();
     void saveWindowState();
     ToolState* addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstractTool* object,

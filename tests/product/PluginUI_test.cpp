@@ -296,7 +296,7 @@ TEST_F(PluginUITest, FixedSizesHoldInTheShownWindow)
     EXPECT_EQ(window->size(), QSize(650, 500));
 }
 
-TEST_F(PluginUITest, WithoutStoredSettingsTheWindowStartsAsAFreshInstallationShowsIt)
+TEST_F(PluginUITest, WithoutStoredSettingsTheWindowStartsAsAFreshInstallation)
 {
     build();
     EXPECT_EQ(result, -128);
