@@ -537,17 +537,39 @@ void PluginUI::fillRecord(FilterParamRecord& record) const
         qWarning("PluginUI::fillRecord: %s\n", qUtf8Printable(error));
 }
 
+ToolState* PluginUI::toolForButton(const QObject* button) const
+{
+    for (ToolState* record : tools)
+        if (record->button == button && !record->menuAction)
+            return record;
+    return nullptr;
+}
+
+ToolState* PluginUI::toolForId(int id) const
+{
+    for (ToolState* record : tools)
+        if (record->id == id)
+            return record;
+    return nullptr;
+}
+
+ToolState* PluginUI::activeTool() const
+{
+    for (ToolState* record : tools)
+        if (record->active)
+            return record;
+    return nullptr;
+}
+
 // Restores the active tool's built-in parameters when its panel asks for it.
 void PluginUI::my_toolSetDefaults()
 {
-    for (ToolState* record : tools) {
-        if (!record->active || !record->toolObject || record->params.empty())
-            continue;
-        record->params = record->defaults;
-        record->toolObject->ToolId = record->id;
-        record->toolObject->SetParams(record->params);
+    ToolState* record = activeTool();
+    if (!record || !record->toolObject || record->params.empty())
         return;
-    }
+    record->params = record->defaults;
+    record->toolObject->ToolId = record->id;
+    record->toolObject->SetParams(record->params);
 }
 
 bool PluginUI::event(QEvent* e)

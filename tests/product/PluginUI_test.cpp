@@ -769,6 +769,27 @@ TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtonsTextsAndBuil
         EXPECT_FALSE(Zenfa::SettingsGroupRO(root(), QString::fromLatin1(group)).exists()) << group;
 }
 
+TEST_F(PluginUITest, RecordsAreFoundByButtonByIdAndByTheActiveFlag)
+{
+    build();
+    EXPECT_EQ(window->toolForButton(window->btnRestoreBrush), recordNamed(*window, "Restore Brush"));
+    EXPECT_EQ(window->toolForButton(window->btnSmudgeTool), recordNamed(*window, "Smudge Tool"));
+    EXPECT_EQ(window->toolForButton(window->btnZoomTool), recordNamed(*window, "Zoom Tool"));
+    // The shape tools share their button and are found by their menu entry's id instead.
+    EXPECT_EQ(window->toolForButton(window->btnSelectMenu), nullptr);
+    EXPECT_EQ(window->toolForButton(window->btnCropTool), nullptr);
+    for (const ToolState* t : window->toolRegistry())
+        EXPECT_EQ(window->toolForId(t->id), t) << t->name;
+    EXPECT_EQ(window->toolForId(0), nullptr);
+    EXPECT_EQ(window->toolForId(9), nullptr);
+    EXPECT_EQ(window->activeTool(), nullptr);
+    recordNamed(*window, "Hand Tool")->active = true;
+    EXPECT_EQ(window->activeTool(), recordNamed(*window, "Hand Tool"));
+    // Defaults of a tool without parameters change nothing.
+    window->my_toolSetDefaults();
+    EXPECT_TRUE(recordNamed(*window, "Hand Tool")->params.empty());
+}
+
 TEST_F(PluginUITest, StoredToolParametersAreRestoredAndWrittenBackPerRecord)
 {
     startApp();
