@@ -130,6 +130,12 @@ protected:
         window = std::make_unique<PluginUI>(nullptr, &result);
     }
     Zenfa::SettingsGroupRW root() { return app->settings(QString()); }
+    // A value in a tool's settings group, as an earlier window left it.
+    void storeTool(const char* tool, const char* key, const QVariant& value)
+    {
+        Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/") + QLatin1String(tool))
+            .setValue(QString::fromLatin1(key), value);
+    }
     template <typename T = QObject> T* child(const char* name) const
     {
         return window->findChild<T*>(QString::fromLatin1(name));
@@ -793,15 +799,11 @@ TEST_F(PluginUITest, RecordsAreFoundByButtonByIdAndByTheActiveFlag)
 TEST_F(PluginUITest, StoredToolParametersAreRestoredAndWrittenBackPerRecord)
 {
     startApp();
-    {
-        Zenfa::SettingsGroupRW rect(root(), QStringLiteral("Tools/Rectangle Selection"));
-        rect.setValue(QStringLiteral("Feather"), 5);
-        rect.setValue(QStringLiteral("FromCenter"), true);
-        // A stored text converts as the toolkit converts it.
-        Zenfa::SettingsGroupRW ellipse(root(), QStringLiteral("Tools/Ellipse Selection"));
-        ellipse.setValue(QStringLiteral("Feather"), QStringLiteral("3"));
-        ellipse.setValue(QStringLiteral("Unknown"), 1);
-    }
+    storeTool("Rectangle Selection", "Feather", 5);
+    storeTool("Rectangle Selection", "FromCenter", true);
+    // A stored text converts as the toolkit converts it.
+    storeTool("Ellipse Selection", "Feather", QStringLiteral("3"));
+    storeTool("Ellipse Selection", "Unknown", 1);
     build();
     ToolState* rect = recordNamed(*window, "Rectangle Selection");
     ToolState* ellipse = recordNamed(*window, "Ellipse Selection");
@@ -839,10 +841,8 @@ TEST_F(PluginUITest, StoredToolParametersAreRestoredAndWrittenBackPerRecord)
 TEST_F(PluginUITest, DefaultsRestoreTheActiveToolsBuiltInValuesOnly)
 {
     startApp();
-    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Rectangle Selection"))
-        .setValue(QStringLiteral("Feather"), 4);
-    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Ellipse Selection"))
-        .setValue(QStringLiteral("Feather"), 6);
+    storeTool("Rectangle Selection", "Feather", 4);
+    storeTool("Ellipse Selection", "Feather", 6);
     build();
     ToolState* rect = recordNamed(*window, "Rectangle Selection");
     ToolState* ellipse = recordNamed(*window, "Ellipse Selection");
@@ -862,11 +862,8 @@ TEST_F(PluginUITest, DefaultsRestoreTheActiveToolsBuiltInValuesOnly)
 TEST_F(PluginUITest, TheLargestBrushSizeIsNeverReadFromTheSettingsButIsWritten)
 {
     startApp();
-    {
-        Zenfa::SettingsGroupRW quick(root(), QStringLiteral("Tools/Quick Selection"));
-        quick.setValue(QStringLiteral("maxSize"), 500);
-        quick.setValue(QStringLiteral("penSize"), 80);
-    }
+    storeTool("Quick Selection", "maxSize", 500);
+    storeTool("Quick Selection", "penSize", 80);
     build();
     ToolState* quick = recordNamed(*window, "Quick Selection");
     ASSERT_NE(quick, nullptr);
@@ -887,10 +884,8 @@ TEST_F(PluginUITest, TheLargestBrushSizeIsNeverReadFromTheSettingsButIsWritten)
 TEST_F(PluginUITest, RestoreBrushAndSmudgeToolKeepTheirOwnParameters)
 {
     startApp();
-    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Restore Brush"))
-        .setValue(QStringLiteral("penSize"), 40);
-    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Smudge Tool"))
-        .setValue(QStringLiteral("penSize"), 70);
+    storeTool("Restore Brush", "penSize", 40);
+    storeTool("Smudge Tool", "penSize", 70);
     build();
     ToolState* restore = recordNamed(*window, "Restore Brush");
     ToolState* smudge = recordNamed(*window, "Smudge Tool");
