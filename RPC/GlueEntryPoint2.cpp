@@ -281,10 +281,10 @@ void noWindowRoad(const FilterParamRecord& rec, const QString& title, std::int16
 
 // Opens the product window and runs the toolkit's event loop until the window closes; on OK the
 // parameters go back to the host so that it can repeat the run without a dialog.
-void windowRoad(FilterRecord* fr, FilterParamRecord& rec, std::int16_t* result)
+void windowRoad(FilterParamRecord& rec, std::int16_t* result)
 {
     qWarning("UI8.1\n");
-    auto ui = std::make_unique<PluginUI>(nullptr, fr, result);
+    auto ui = std::make_unique<PluginUI>(nullptr, result);
     if (rec.hostParams)
         ui->applyRecord(rec);
     ui->show();
@@ -328,7 +328,7 @@ void runStart(FilterRecord* fr, FilterParamRecord& rec, const QString& title, st
         rec.hostParams = (rec.showDialog && !tree.empty()) ? 1 : 0;
     }
     if (rec.showDialog)
-        windowRoad(fr, rec, result);
+        windowRoad(rec, result);
     else
         noWindowRoad(rec, title, result);
 }

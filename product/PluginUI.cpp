@@ -1,45 +1,666 @@
 #include "product/PluginUI.h"
 
+#include "RPC/HostLoadThread.h"
+#include "display/FastViewport.h"
+#include "document/EvalProgressBar.h"
+#include "frame/Locations.h"
+#include "frame/SettingsGroup.h"
+#include "frame/ZenfaApplication.h"
 #include "platform/Alert.h"
+#include "product/ColorPanels.h"
+#include "product/HotkeysUI.h"
+#include "product/LightDir.h"
+#include "product/TVestiformActionSet.h"
+#include "product/TexturePrew.h"
+#include "product/ZipViewUi.h"
+#include "styles/InterfaceScaling.h"
+#include "styles/ShapeNames.h"
+#include "styles/StyleIcons.h"
+#include "styles/StyleRegistry.h"
+#include "view/ImageWindow.h"
+#include "view/Navigator.h"
+#include "widgets/RollupBar.h"
+#include "widgets/RollupBox.h"
+#include "widgets/SplitPanel.h"
+#include "widgets/ZenfaParam.h"
+#include "widgets/ZenfaStyledPushBTab.h"
+#include "widgets/colorButton.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLoggingCategory>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
-PluginUI::PluginUI(QWidget* parent, FilterRecord* record, std::int16_t* result)
-    : QWidget(parent), m_record(record), m_result(result)
+namespace {
+
+// The root group of the program's settings, or none without the program's application object.
+bool rootSettings(Zenfa::SettingsGroupRW*& out, std::unique_ptr<Zenfa::SettingsGroupRW>& holder)
 {
+    ZenfaApplication* app = zenfaApp();
+    if (!app)
+        return false;
+    holder = std::make_unique<Zenfa::SettingsGroupRW>(app->settings(QString()));
+    out = holder.get();
+    return true;
 }
 
-PluginUI::~PluginUI() = default;
+QVariant rootValue(const QString& key, const QVariant& fallback)
+{
+    Zenfa::SettingsGroupRW* root = nullptr;
+    std::unique_ptr<Zenfa::SettingsGroupRW> holder;
+    return rootSettings(root, holder) ? root->value(key, fallback) : fallback;
+}
+
+const QString kToolsGroup = QStringLiteral("Tools/");
+const QString kMaxSize = QStringLiteral("maxSize");
+
+Zenfa::ToolParams brushParams(int maxSize, int penSize, const char* key3, int value3, const char* key4,
+                              int value4)
+{
+    return {{kMaxSize, maxSize},
+            {QStringLiteral("penSize"), penSize},
+            {QString::fromLatin1(key3), value3},
+            {QString::fromLatin1(key4), value4}};
+}
+
+Zenfa::ToolParams shapeParams(bool antialias, bool bounds)
+{
+    Zenfa::ToolParams p;
+    p[QStringLiteral("CreateMode")] = 1;
+    p[QStringLiteral("Feather")] = 0;
+    if (antialias)
+        p[QStringLiteral("Antialias")] = true;
+    if (bounds) {
+        p[QStringLiteral("FromCenter")] = false;
+        p[QStringLiteral("BoundsStyle")] = 0;
+        p[QStringLiteral("FixedRatioX")] = 1;
+        p[QStringLiteral("FixedRatioY")] = 1;
+        p[QStringLiteral("FixedSizeX")] = 64;
+        p[QStringLiteral("FixedSizeY")] = 64;
+    }
+    return p;
+}
+
+} // namespace
+
+PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
+    : QMainWindow(parent, Qt::WindowFlags()), workSpace(QThread::NormalPriority, true),
+      dataUtils(&workSpace, nullptr), processThread(&dataUtils), resultCode(result),
+      actionSet(new TVestiformActionSet(this))
+{
+    *resultCode = -128;
+
+    qWarning("PU.1\n");
+    installStoredStyle();
+    setupUi(this);
+
+    qWarning("PU.2\n");
+    const QVariant geometry = rootValue(QStringLiteral("geometry"), QVariant());
+    if (geometry.isValid())
+        restoreGeometry(geometry.toByteArray());
+
+    const QString hints = rootValue(QStringLiteral("showHints"), QStringLiteral("right")).toString();
+    hintsPosition = hints == QLatin1String("right") ? 0 : hints == QLatin1String("left") ? 1 : 2;
+    PLtextInfo->setVisible(hintsPosition == 0);
+    PLtextInfo_2->setVisible(hintsPosition == 1);
+    line_12->setVisible(hintsPosition == 1);
+
+    setupTopBar();
+
+    mainNavigator->SetCaptionVisible(false);
+    boxNavigator->contentArea()->setContentsMargins(0, 6, 0, 3);
+    boxNavigator->setText(QStringLiteral("Navigator"));
+    boxNavigator->doExpand(rootValue(QStringLiteral("boxNavgExpanded"), true).toBool(), false);
+
+    setupSeparators();
+
+    qWarning("PU.3\n");
+    setupTopBarIcons();
+    connectTopBar();
+    btnFileLoad->hide();
+    btnFileSave->hide();
+    btnPrint->hide();
+    actionSet->runAction()->setEnabled(true);
+    actionSet->applyAction()->setEnabled(true);
+    btnStrokeLoad->setEnabled(true);
+    btnStrokeSave->setEnabled(true);
+    btnUndo->setEnabled(false);
+    btnRedo->setEnabled(false);
+
+    qWarning("PU.4\n");
+    registerHotkeys();
+
+    qWarning("PU.5\n");
+    evalProgressBar = new Zenfa::Document::EvalProgressBar(nullptr, mainView);
+    connect(evalProgressBar, &Zenfa::Document::EvalProgressBar::Canceled, this, &PluginUI::stopCancel);
+    hostLoadThread = new HostLoadThread(this);
+    connect(hostLoadThread, &QThread::finished, this, &PluginUI::hostLoadFinishEvent);
+
+    qWarning("PU.6\n");
+    stackedParams->setCurrentWidget(pageParams);
+    btnCropTool->hide();
+    brushTool.SetDataUtils(&dataUtils);
+    quickSelectTool.SetDataUtils(&dataUtils);
+    eraseSelectTool.SetDataUtils(&dataUtils);
+    for (Zenfa::AbstractSelectionTool* tool : std::initializer_list<Zenfa::AbstractSelectionTool*>{
+             &rectangleTool, &ellipseTool, &freelinesTool, &polylinesTool})
+        tool->SetOwner(&dataUtils);
+    // The eraser always takes out of the selection: held modifiers must not turn it into a brush
+    // that adds.
+    eraseSelectTool.SetKeySwitching(false);
+    buildToolRegistry();
+    wireAndRestoreTools();
+    for (Zenfa::ThreadTool* tool :
+         std::initializer_list<Zenfa::ThreadTool*>{&brushTool, &quickSelectTool, &eraseSelectTool})
+        connect(tool, &Zenfa::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
+    eyeDropper.SetDataUtils(&dataUtils);
+    eyeDropper.ToolId = 0;
+    connect(&eyeDropper, &Zenfa::EyeDropperTool::colorSelected, this, &PluginUI::setEyeDropColor);
+
+    qWarning("PU.7\n");
+    boxToolParams->hide();
+    boxToolParams->setText(QStringLiteral("Tool params"));
+    boxToolParams->doExpand(rootValue(QStringLiteral("boxToolExpanded"), true).toBool(), false);
+
+    qWarning("PU.8\n");
+    workSpace.SetImageWindow(mainView);
+    workSpace.SetNavigator(mainNavigator);
+    splitPanel = new Zenfa::GUI::SplitPanel(toolsPanel);
+    splitPanel->Setup(toolsPanel, mainView, QString());
+    textureColorGroup = new QButtonGroup(this);
+    textureColorGroup->addButton(btnTextureSelect, 0);
+    textureColorGroup->addButton(btnColorSelect, 1);
+    setupParametersAndConnections();
+
+    qWarning("PU.10\n");
+    stackedWidget->setCurrentWidget(pageOption);
+    openTextureLibrary();
+
+    qWarning("PU.11\n");
+
+    retranslateUi(this);
+    // The texts just set lack the shortcut hints; the registry adds them.
+    Zenfa::HotkeysUI::retranslate();
+
+    qApp->installEventFilter(this);
+    qWarning("PU.99\n");
+}
+
+PluginUI::~PluginUI()
+{
+    qApp->removeEventFilter(this);
+    // The shortcut list is process-wide: a later window must not find this one's buttons in it.
+    Zenfa::HotkeysUI::uninstall(this);
+    if (processThread.isRunning()) {
+        processThread.progress.cancel.store(true);
+        processThread.wait();
+    }
+    if (hostLoadThread->isRunning()) {
+        hostLoadThread->progress().cancel.store(true);
+        hostLoadThread->wait();
+    }
+    if (zenfaApp())
+        saveWindowState();
+    zipviewComponent->library.close();
+
+    workSpace.SetTool(nullptr);
+    workSpace.SetNavigator(nullptr);
+    workSpace.SetImageWindow(nullptr);
+    mainView->SetTool(nullptr);
+    for (Zenfa::GPU::FastViewport* viewport :
+         {mainView->GetMasterViewport(), mainView->GetSlaveViewport(), mainNavigator->GetViewport()})
+        if (viewport)
+            viewport->UpdateBaseImage();
+
+    qDeleteAll(tools);
+    tools.clear();
+}
+
+void PluginUI::installStoredStyle()
+{
+    QString name = rootValue(QStringLiteral("Style"), QVariant()).toString();
+    if (!name.startsWith(QLatin1String("Modern")) &&
+        !rootValue(QStringLiteral("Preferences/ShowOldStyle"), false).toBool())
+        name = Zenfa::Style::defaultStyleName();
+    const QStyle* current = QApplication::style();
+    if (!name.isEmpty() && (!current || current->objectName() != name))
+        Zenfa::Style::loadUIScale(Zenfa::Style::createStyle(name));
+}
+
+void PluginUI::setupTopBar()
+{
+    Zenfa::Style::setShape(serviceTopPanel, Zenfa::Style::ShapeTopBar);
+    QApplication::style()->unpolish(serviceTopPanel);
+    QApplication::style()->polish(serviceTopPanel);
+
+    const bool locked = rootValue(QStringLiteral("Topbar/LockPanel"), true).toBool();
+    const bool expanded = rootValue(QStringLiteral("Topbar/isExpanded"), true).toBool();
+    topRollup->SetSide(4);
+    // The first button is the one shown while the bar is open: it collapses it.
+    topRollup->SetExternalButtons(btnTopbarMini, btnTopbarMaxi);
+    topRollup->SetContent(serviceTopPanel);
+    topRollup->SetExpanded(locked || expanded);
+    topRollup->SetButtonVisible(!locked);
+}
+
+void PluginUI::setupSeparators()
+{
+    Zenfa::Style::setIgnoreScale(topLine, true, false);
+    for (QFrame* frame : {line_3, line_4, line_5, line_7, line_9, line_12})
+        Zenfa::Style::makeSeparatorLine(frame, true);
+    for (QTextEdit* pane : {PLtextInfo, PLtextInfo_2})
+        Zenfa::Style::setShape(pane->verticalScrollBar(), Zenfa::Style::ShapeScrollMidi);
+}
+
+void PluginUI::registerHotkeys()
+{
+    using Zenfa::HotkeysUI;
+    const auto ctrl = [](int key) { return QKeySequence(int(Qt::CTRL) | key); };
+    HotkeysUI::addEntry("Help", btnHelp, actionSet->helpAction());
+    HotkeysUI::addEntry("Run", btnRun, actionSet->runAction());
+    HotkeysUI::addEntry("Save Image", btnOK, actionSet->applyAction());
+    HotkeysUI::addEntry(
+        "Zoom In", nullptr,
+        {QKeySequence(Qt::Key_Plus), ctrl(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), ctrl(Qt::Key_Equal)},
+        this, SLOT(zoomIn()));
+    HotkeysUI::addEntry("Zoom Out", nullptr,
+                        {QKeySequence(Qt::Key_Minus), ctrl(Qt::Key_Minus), QKeySequence(Qt::Key_Underscore),
+                         ctrl(Qt::Key_Underscore)},
+                        this, SLOT(zoomOut()));
+    HotkeysUI::addEntry("Undo", btnUndo, ctrl(Qt::Key_Z));
+    HotkeysUI::addEntry("Redo", btnRedo, ctrl(Qt::Key_Y));
+    HotkeysUI::addEntry("Quick Selection", btnSelQuickTool, QKeySequence(Qt::Key_Q));
+    HotkeysUI::addEntry("Next Selection Tool", btnSelectMenu, QKeySequence(Qt::Key_V), this,
+                        SLOT(NextSelectTool()));
+    HotkeysUI::addEntry("Select Eraser", btnSelEraseTool, QKeySequence(Qt::Key_E));
+    HotkeysUI::addEntry("Deselect", nullptr, ctrl(Qt::Key_D), this, SLOT(DeSelect()));
+    HotkeysUI::addEntry("All select", nullptr, ctrl(Qt::Key_A), this, SLOT(AllSelect()));
+    HotkeysUI::addEntry("Inverse select", nullptr, ctrl(Qt::Key_I), this, SLOT(InverseSelect()));
+    HotkeysUI::addEntry("Restore Brush", btnRestoreBrush, QKeySequence(Qt::Key_R));
+    HotkeysUI::addEntry("Hand", btnHandTool, QKeySequence(Qt::Key_H));
+    HotkeysUI::addEntry("Zoom", btnZoomTool, QKeySequence(Qt::Key_Z));
+    HotkeysUI::install(this);
+}
+
+void PluginUI::setupTopBarIcons()
+{
+    const struct {
+        QToolButton* button;
+        const char* prefix;
+    } icons[] = {
+        {btnLink, "topbar/click_me"},
+        {btnFileLoad, "topbar/open"},
+        {btnFileSave, "topbar/save"},
+        {btnPrint, "topbar/print"},
+        {btnStrokeLoad, "topbar/load_outlines"},
+        {btnStrokeSave, "topbar/save_outlines"},
+        {btnUndo, "topbar/undo"},
+        {btnRedo, "topbar/redo"},
+        {btnRun, "topbar/run"},
+        {btnOK, "topbar/ok"},
+        {btnHelp, "topbar/help"},
+        {btnOption, "topbar/settings"},
+    };
+    for (const auto& icon : icons)
+        Zenfa::Style::setShapeIcon(icon.button, icon.prefix, Zenfa::Style::ShapeNone, QSize());
+}
+
+void PluginUI::connectTopBar()
+{
+    connect(btnLink, &QToolButton::clicked, actionSet->homePageAction(), &QAction::trigger);
+    bindToolButton(actionSet->applyAction(), btnOK, this, SLOT(saveChanges()));
+    bindToolButton(actionSet->runAction(), btnRun, this, SLOT(run()));
+    bindToolButton(actionSet->helpAction(), btnHelp);
+    bindToolButton(actionSet->optionsAction(), btnOption, this, SLOT(showOption()));
+    // Queued: the stop runs once the event that triggered it has been handled.
+    connect(actionSet->cancelAction(), &QAction::triggered, this, &PluginUI::OnStopActionTriggered,
+            Qt::QueuedConnection);
+    connect(btnStrokeLoad, &QToolButton::clicked, this, &PluginUI::my_btnStrokeLoad_clicked);
+    connect(btnStrokeSave, &QToolButton::clicked, this, &PluginUI::my_btnStrokeSave_clicked);
+    connect(&dataUtils, &Zenfa::DataUtils::UndoRedoChanged, this, &PluginUI::checkUndoRedo);
+    connect(btnUndo, &QToolButton::clicked, this, &PluginUI::undo);
+    connect(btnRedo, &QToolButton::clicked, this, &PluginUI::redo);
+}
+
+ToolState* PluginUI::addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstractTool* object,
+                             QToolButton* button, int id, const char* name, const char* context,
+                             const char* iconKey, const char* hint, Zenfa::ToolParams params)
+{
+    if (object) {
+        object->ToolId = id;
+        object->SetTitle(id, context, name);
+        object->SetIconName(id, iconKey);
+    }
+    auto* record = new ToolState;
+    tools.append(record);
+    record->toolInterface = tool;
+    record->toolObject = object;
+    record->button = button;
+    record->id = id;
+    record->name = name;
+    record->iconKey = iconKey;
+    record->hint = hint;
+    record->params = std::move(params);
+    record->defaults = record->params;
+    return record;
+}
+
+void PluginUI::buildToolRegistry()
+{
+    addTool(&quickSelectTool, &quickSelectTool, btnSelQuickTool, 1, "Quick Selection", "PluginUIClass",
+            "tools/smart_brush", nullptr, brushParams(200, 50, "mode", 1, "lambda", 25));
+
+    selectionMenu = new QMenu(this);
+    selectionGroup = new QActionGroup(this);
+    selectionGroup->setExclusive(true);
+
+    const struct {
+        Zenfa::ShapeSelectionTool* tool;
+        int id;
+        const char* name;
+        const char* iconKey;
+        const char* hint;
+        bool antialias;
+        bool bounds;
+    } shapes[] = {
+        {&rectangleTool, 3, "Rectangle Selection", "tools/rectangle_selection", "RectangleSelectionTool_HINT",
+         false, true},
+        {&ellipseTool, 4, "Ellipse Selection", "tools/ellipse_selection", "EllipseSelectionTool_HINT", true,
+         true},
+        {&freelinesTool, 5, "Freelines Selection", "tools/freelines_selection", "FreelinesSelectionTool_HINT",
+         true, false},
+        {&polylinesTool, 6, "Polylines Selection", "tools/polylines_selection", "PolylinesSelectionTool_HINT",
+         true, false},
+    };
+    for (const auto& shape : shapes) {
+        ToolState* record = addTool(shape.tool, shape.tool, btnSelectMenu, shape.id, shape.name, "UndoRedo",
+                                    shape.iconKey, shape.hint, shapeParams(shape.antialias, shape.bounds));
+        shape.tool->SetHintKey(shape.id, shape.hint);
+        auto* action = new QAction(this);
+        action->setData(shape.id);
+        action->setCheckable(true);
+        action->setChecked(shape.id == 3);
+        action->setIcon(Zenfa::Style::iconByPrefix(QString::fromLatin1(shape.iconKey), QSize()));
+        selectionGroup->addAction(action);
+        selectionMenu->addAction(action);
+        if (shape.id == 3)
+            selectionMenu->setDefaultAction(action);
+        record->menuAction = action;
+    }
+    btnSelectMenu->setMenu(selectionMenu);
+    if (QAction* first = selectionMenu->defaultAction())
+        btnSelectMenu->setIcon(first->icon());
+    Zenfa::Style::setShape(selectionMenu, Zenfa::Style::ShapeToolType);
+    btnSelectMenu->setPopupMode(QToolButton::DelayedPopup);
+    btnSelectMenu->setContextMenuPolicy(Qt::CustomContextMenu);
+    Zenfa::Style::setShape(btnSelectMenu, Zenfa::Style::ShapeToolType);
+    connect(btnSelectMenu, &QToolButton::customContextMenuRequested, this, &PluginUI::selectMenuExec);
+    connect(btnSelectMenu, &QToolButton::clicked, this, &PluginUI::toolClicked);
+    connect(selectionMenu, &QMenu::triggered, this, &PluginUI::toolTrigger);
+
+    addTool(&eraseSelectTool, &eraseSelectTool, btnSelEraseTool, 2, "Select Eraser", "PluginUIClass",
+            "tools/erase", nullptr, brushParams(1000, 100, "mode", 2, "lambda", 0));
+    // One brush object plays both brushes; its current id tells it which one it is.
+    addTool(&brushTool, &brushTool, btnRestoreBrush, 7, "Restore Brush", "PluginUIClass",
+            "tools/history_brush", nullptr, brushParams(1000, 100, "brushHard", 50, "penOpacity", 100));
+    addTool(&brushTool, &brushTool, btnSmudgeTool, 8, "Smudge Tool", "PluginUIClass", "tools/smudge",
+            "SmudgeTool_HINT", brushParams(300, 100, "brushHard", 50, "penOpacity", 50));
+    addTool(&handTool, nullptr, btnHandTool, 10, "Hand Tool", nullptr, "tools/hand", "HandTool_HINT", {});
+    addTool(&zoomTool, nullptr, btnZoomTool, 11, "Zoom Tool", nullptr, "tools/zoom", "ZoomTool_HINT", {});
+}
+
+void PluginUI::wireAndRestoreTools()
+{
+    Zenfa::SettingsGroupRW* root = nullptr;
+    std::unique_ptr<Zenfa::SettingsGroupRW> holder;
+    const bool haveSettings = rootSettings(root, holder);
+    for (ToolState* record : tools) {
+        if (!record->menuAction) {
+            Zenfa::Style::setShapeIcon(record->button, record->iconKey, Zenfa::Style::ShapeToolType, QSize());
+            connect(record->button, &QToolButton::clicked, this, &PluginUI::toolClicked);
+        }
+        if (!record->toolObject)
+            continue;
+        record->toolObject->ToolId = record->id;
+        if (record->params.empty())
+            continue;
+        if (haveSettings) {
+            const Zenfa::SettingsGroupRO group(*root, kToolsGroup + QString::fromLatin1(record->name));
+            // The largest brush size is the tool's own limit, never a stored preference.
+            for (auto& [key, value] : record->params)
+                if (key != kMaxSize)
+                    value = group.value(key, value);
+        }
+        record->toolObject->SetParams(record->params);
+    }
+}
+
+void PluginUI::setupParametersAndConnections()
+{
+    textureAngleParam->setRange(-180, 180);
+    textureScaleParam->setRange(10, 200, 0.1, 2.0);
+    textureMColorUse->setRange(0, 100);
+    textureCurve->setRange(0, 100, 0.0, 3.0);
+    miscBright->setRange(10, 200, 0.1, 2.0);
+    miscBalance->setRange(0, 100, 0.0, 10.0);
+
+    // A click only reports itself: the window decides between picking and the dialog.
+    textureMColorButton->setClickMode(1);
+    btnTRepeat->hide();
+    btnTMirror->hide();
+
+    connect(textureColorGroup, &QButtonGroup::idClicked, this, qOverload<int>(&PluginUI::setMonoColorMode));
+    for (ZenfaParam* row :
+         {textureScaleParam, textureAngleParam, textureMColorUse, miscBright, miscBalance, textureCurve})
+        connect(row, qOverload<int>(&ZenfaParam::valueChanged), this, &PluginUI::valueParamChanged);
+    connect(textureMColorButton, &Zenfa::GUI::colorButton::valueChanged, this, &PluginUI::valueParamChanged);
+    connect(textureMColorButton, &Zenfa::GUI::colorButton::clicked, this,
+            qOverload<>(&PluginUI::pickerClicked));
+    connect(viewGrid, &ViewGrid::colorSelected, viewColor, &ViewColor::setCurColor);
+    connect(frendlyColor, &ViewProp::colorSelected, viewColor, &ViewColor::setCurColor);
+    connect(viewColor, &ViewColor::MouseDblClicked, this, &PluginUI::selectMonoColor);
+    connect(viewColor, &ViewColor::clicked, this, qOverload<>(&PluginUI::pickerClicked));
+    connect(lightShade, &LightDir::valueChanged, this, &PluginUI::valueParamChanged);
+    connect(textureImage, &TexturePrew::mouseDblClickEvent, this, &PluginUI::textureImage_Dbl_clicked);
+    connect(textureAngleParam, &ZenfaParam::sliderChanged, textureImage, &TexturePrew::setAngle);
+    connect(textureScaleParam, &ZenfaParam::sliderChanged, textureImage, &TexturePrew::setScale);
+    connect(zipviewComponent, &Zenfa::GUI::ZipViewUi::frameSelected, this, &PluginUI::frameSelected);
+    connect(&workSpace, &Zenfa::Document::WorkSpace::WorkSpaceBusyChanged, this,
+            &PluginUI::OnWorkSpaceBusyChanged);
+    connect(&workSpace, &Zenfa::Document::WorkSpace::WorkSpaceChanges, this, &PluginUI::OnWorkSpaceChanges);
+    if (auto* app = zenfaApp())
+        connect(app, &ZenfaApplication::languageChanged, this, &PluginUI::setLang);
+}
+
+void PluginUI::openTextureLibrary()
+{
+    zipviewComponent->setTreeVisible(true);
+    const QString path =
+        Zenfa::Locations::path(Zenfa::Locations::InstalledData, QStringLiteral("TextureLibrary.zip"));
+    const bool opened = zipviewComponent->openLibrary(path);
+    if (!opened)
+        Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Critical,
+                                   QCoreApplication::translate("FileFormat", "Error"),
+                                   QCoreApplication::translate("PluginUI", "Error opening texture library"));
+    textureImage->pickFromLibrary = opened;
+}
+
+void PluginUI::saveWindowState()
+{
+    Zenfa::SettingsGroupRW* root = nullptr;
+    std::unique_ptr<Zenfa::SettingsGroupRW> holder;
+    if (!rootSettings(root, holder))
+        return;
+    root->setValue(QStringLiteral("geometry"), saveGeometry());
+    root->setValue(QStringLiteral("Topbar/isExpanded"), topRollup->isExpanded());
+    root->setValue(QStringLiteral("boxNavgExpanded"), boxNavigator->IsExpanded());
+    root->setValue(QStringLiteral("boxToolExpanded"), boxToolParams->IsExpanded());
+    for (ToolState* record : tools) {
+        if (!record->toolObject || record->params.empty())
+            continue;
+        // One tool object may play several records; only the active one holds that record's
+        // values now, the others kept theirs in the record when another tool took over.
+        Zenfa::ToolParams values = record->params;
+        if (record->active) {
+            record->toolObject->ToolId = record->id;
+            record->toolObject->GetParams(values);
+        }
+        Zenfa::SettingsGroupRW group(*root, kToolsGroup + QString::fromLatin1(record->name));
+        for (const auto& [key, value] : values)
+            group.setValue(key, value);
+    }
+    splitPanel->SaveSettings();
+}
 
 void PluginUI::applyRecord(const FilterParamRecord& record)
 {
-    setParamsFromUi(record, m_params);
+    setParamsFromUi(record, processThread.params);
 }
 
 void PluginUI::fillRecord(FilterParamRecord& record) const
 {
     QString error;
-    if (!setUiFromParams(record, m_params, &error))
+    if (!setUiFromParams(record, processThread.params, &error))
         qWarning("PluginUI::fillRecord: %s\n", qUtf8Printable(error));
 }
 
-void PluginUI::showEvent(QShowEvent* event)
+ToolState* PluginUI::toolForButton(const QObject* button) const
 {
-    QWidget::showEvent(event);
+    for (ToolState* record : tools)
+        if (record->button == button && !record->menuAction)
+            return record;
+    return nullptr;
+}
+
+ToolState* PluginUI::toolForId(int id) const
+{
+    for (ToolState* record : tools)
+        if (record->id == id)
+            return record;
+    return nullptr;
+}
+
+ToolState* PluginUI::activeTool() const
+{
+    for (ToolState* record : tools)
+        if (record->active)
+            return record;
+    return nullptr;
+}
+
+// Restores the active tool's built-in parameters when its panel asks for it.
+void PluginUI::my_toolSetDefaults()
+{
+    ToolState* record = activeTool();
+    if (!record || !record->toolObject || record->params.empty())
+        return;
+    record->params = record->defaults;
+    record->toolObject->ToolId = record->id;
+    record->toolObject->SetParams(record->params);
+}
+
+bool PluginUI::event(QEvent* e)
+{
+    return QMainWindow::event(e);
+}
+
+bool PluginUI::eventFilter(QObject* watched, QEvent* e)
+{
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void PluginUI::keyPressEvent(QKeyEvent* e)
+{
+    QMainWindow::keyPressEvent(e);
+}
+
+void PluginUI::keyReleaseEvent(QKeyEvent* e)
+{
+    QMainWindow::keyReleaseEvent(e);
+}
+
+void PluginUI::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMainWindow::contextMenuEvent(e);
+}
+
+void PluginUI::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
     // Queued, so that the close arrives once the start call's event loop runs and can end it.
-    if (!m_closeScheduled && !Zenfa::Platform::alertsInteractive()) {
-        m_closeScheduled = true;
+    if (!closeScheduled && !Zenfa::Platform::alertsInteractive()) {
+        closeScheduled = true;
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 
-void PluginUI::closeEvent(QCloseEvent* event)
+void PluginUI::closeEvent(QCloseEvent* e)
 {
-    QWidget::closeEvent(event);
-    if (event->isAccepted())
+    QMainWindow::closeEvent(e);
+    if (e->isAccepted())
         QCoreApplication::exit(0);
 }
+
+// The slots below belong to the run, the parameters, the texture choice, the selection files,
+// the view commands and the tool switching; they do nothing yet.
+void PluginUI::setLang(const QString&) {}
+void PluginUI::run() {}
+void PluginUI::stopCancel() {}
+void PluginUI::showOption() {}
+void PluginUI::undo() {}
+void PluginUI::redo() {}
+void PluginUI::checkUndoRedo() {}
+void PluginUI::pickerClicked(QWidget*) {}
+void PluginUI::pickerClicked() {}
+void PluginUI::changeBeforeAfter(int) {}
+void PluginUI::setEyeDropColor(QColor) {}
+void PluginUI::OnWorkSpaceBusyChanged() {}
+void PluginUI::OnWorkSpaceChanges(int) {}
+void PluginUI::OnOpenRecentTriggered() {}
+void PluginUI::OnStopActionTriggered(bool) {}
+void PluginUI::my_btnFileLoad_clicked() {}
+void PluginUI::my_btnFileSave_clicked() {}
+void PluginUI::my_btnPrint_clicked() {}
+void PluginUI::my_PrintDlg_called() {}
+void PluginUI::my_PrintDlg_closed() {}
+void PluginUI::loadFinishEvent() {}
+void PluginUI::saveFinishEvent() {}
+void PluginUI::hostLoadFinishEvent() {}
+void PluginUI::saveChanges() {}
+void PluginUI::my_btnStrokeLoad_clicked() {}
+void PluginUI::my_btnStrokeSave_clicked() {}
+void PluginUI::zoomIn() {}
+void PluginUI::zoomOut() {}
+void PluginUI::zoomFitToView() {}
+void PluginUI::zoomScaleToOne() {}
+void PluginUI::zoomInit() {}
+void PluginUI::valueParamChanged() {}
+void PluginUI::selectMonoColor(QMouseEvent*) {}
+void PluginUI::setMonoColorMode(int, bool) {}
+void PluginUI::setMonoColorMode(int) {}
+void PluginUI::textureImage_Dbl_clicked() {}
+void PluginUI::frameSelected(const QModelIndex&, int) {}
+void PluginUI::on_btnAllReset_clicked() {}
+void PluginUI::DeSelect() {}
+void PluginUI::AllSelect() {}
+void PluginUI::InverseSelect() {}
+void PluginUI::toolClicked(bool) {}
+void PluginUI::toolTrigger(QAction*) {}
+void PluginUI::selectMenuExec() {}
+void PluginUI::NextSelectTool() {}
+void PluginUI::execCropTool() {}
+void PluginUI::downCropTool(bool) {}
+void PluginUI::onNotificationsPressed() {}

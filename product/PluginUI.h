@@ -1,25 +1,55 @@
 #pragma once
-// The product window of one start call. For now it holds the processing parameters that a start
-// call hands it and that it hands back; the editing controls come later. Closing the window ends
-// the toolkit's event loop that the start call runs. Where no person can see it (the offscreen
-// and minimal platforms, or no display) it closes itself as soon as the loop runs, so a start
-// call that takes the window road never waits there.
+// The product window of one start call: the image view with its tools, the texture and colour
+// parameters, the light, the texture library and the top bar. The constructor builds the whole
+// window from the form, restores what the settings hold (style, geometry, hint position, the
+// expanded states, every tool's parameters) and wires it; the destructor writes those back.
+// Closing the window ends the toolkit's event loop that the start call runs. Where no person can
+// see it (the offscreen and minimal platforms, or no display) it closes itself as soon as the
+// loop runs, so a start call that takes the window road never waits there.
 
+#include "document/WorkSpace.h"
 #include "engine/FilterParams.h"
+#include "engine/doProcess.h"
+#include "frame/DataUtils.h"
+#include "product/BrushTool.h"
+#include "product/EyeDropperTool.h"
+#include "product/PluginUIClass.h"
+#include "product/ShapeSelectionTool.h"
+#include "product/SmartTool.h"
+#include "product/ToolState.h"
+#include "view/MoveTool.h"
+#include "view/ZoomTool.h"
 
-#include <QWidget>
+#include <QList>
+#include <QMainWindow>
+#include <QSize>
+#include <QString>
 
 #include <cstdint>
 
-struct FilterRecord;
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QMenu;
+class QModelIndex;
+class QMouseEvent;
+class HostLoadThread;
+class TVestiformActionSet;
 
-class PluginUI : public QWidget {
+namespace Zenfa::Document {
+class EvalProgressBar;
+}
+namespace Zenfa::GUI {
+class SplitPanel;
+}
+
+class PluginUI : public QMainWindow, public Ui::PluginUIClass {
     Q_OBJECT
 
 public:
-    // record and result belong to the start call and outlive the window. The result word is the
-    // start call's: the window sets 0 only once it has written its result back to the host.
-    PluginUI(QWidget* parent, FilterRecord* record, std::int16_t* result);
+    // The result word belongs to the start call and outlives the window; it reads -128 until the
+    // window has written its result back to the host.
+    PluginUI(QWidget* parent, std::int16_t* result);
     ~PluginUI() override;
 
     // Record to the window's processing parameters (the texture mode is kept).
@@ -27,15 +57,125 @@ public:
     // The window's processing parameters into the record's offsets 0 to 1091; the flag bytes stay.
     void fillRecord(FilterParamRecord& record) const;
 
-    const ProcessParams& processParams() const { return m_params; }
+    // The tool registry in registration order.
+    const QList<ToolState*>& toolRegistry() const { return tools; }
+    // The record of a tool with a button of its own (the shape tools share theirs and are found
+    // by the id their menu entry carries); the record of an id; the active record. Null when
+    // there is none.
+    ToolState* toolForButton(const QObject* button) const;
+    ToolState* toolForId(int id) const;
+    ToolState* activeTool() const;
+    QMenu* selectionToolMenu() const { return selectionMenu; }
+    QActionGroup* selectionToolGroup() const { return selectionGroup; }
+    int hintsPlace() const { return hintsPosition; }
+
+public slots:
+    void setLang(const QString& language);
+    void run();
+    void stopCancel();
+    void showOption();
+    void undo();
+    void redo();
+    void checkUndoRedo();
+    void pickerClicked(QWidget* pickButton);
+    void pickerClicked();
+    void changeBeforeAfter(int tabIndex);
+    void setEyeDropColor(QColor color);
+    void OnWorkSpaceBusyChanged();
+    void OnWorkSpaceChanges(int changes);
+    void OnOpenRecentTriggered();
+    void OnStopActionTriggered(bool checked);
+    void my_btnFileLoad_clicked();
+    void my_btnFileSave_clicked();
+    void my_btnPrint_clicked();
+    void my_PrintDlg_called();
+    void my_PrintDlg_closed();
+    void loadFinishEvent();
+    void saveFinishEvent();
+    void hostLoadFinishEvent();
+    void saveChanges();
+    void my_btnStrokeLoad_clicked();
+    void my_btnStrokeSave_clicked();
+    void zoomIn();
+    void zoomOut();
+    void zoomFitToView();
+    void zoomScaleToOne();
+    void zoomInit();
+    void valueParamChanged();
+    void selectMonoColor(QMouseEvent* event);
+    void setMonoColorMode(int buttonId, bool checkDefs);
+    void setMonoColorMode(int buttonId);
+    void textureImage_Dbl_clicked();
+    void frameSelected(const QModelIndex& index, int type);
+    void on_btnAllReset_clicked();
+    void DeSelect();
+    void AllSelect();
+    void InverseSelect();
+    void my_toolSetDefaults();
+    void toolClicked(bool checked);
+    void toolTrigger(QAction* pAction);
+    void selectMenuExec();
+    void NextSelectTool();
+    void execCropTool();
+    void downCropTool(bool ok);
+    void onNotificationsPressed();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    FilterRecord* m_record;
-    std::int16_t* m_result;
-    ProcessParams m_params;
-    bool m_closeScheduled = false;
+    void installStoredStyle();
+    void setupTopBar();
+    void setupSeparators();
+    void setupTopBarIcons();
+    void connectTopBar();
+    void registerHotkeys();
+    void buildToolRegistry();
+    void wireAndRestoreTools();
+    void setupParametersAndConnections();
+    void openTextureLibrary();
+    void saveWindowState();
+    ToolState* addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstractTool* object,
+                       QToolButton* button, int id, const char* name, const char* context,
+                       const char* iconKey, const char* hint, Zenfa::ToolParams params);
+
+    Zenfa::Document::WorkSpace workSpace;
+    Zenfa::DataUtils dataUtils;
+    doProcess processThread;
+    Zenfa::Document::EvalProgressBar* evalProgressBar = nullptr;
+    Zenfa::GUI::SplitPanel* splitPanel = nullptr;
+    QWidget* activePicker = nullptr;
+    Zenfa::DataView::AbstractTool* toolBeforePicker = nullptr;
+    int hintsPosition = 0;
+    Zenfa::EyeDropperTool eyeDropper;
+    std::int16_t* resultCode;
+    HostLoadThread* hostLoadThread = nullptr;
+    QString documentTitle;
+    QSize titleSize;
+    QSize titleLevel;
+    bool processed = false;
+    TVestiformActionSet* actionSet;
+    bool runBusy = false;
+    bool saveBusy = false;
+    QList<ToolState*> tools;
+    Zenfa::BrushTool brushTool;
+    Zenfa::SmartTool quickSelectTool;
+    Zenfa::SmartTool eraseSelectTool;
+    Zenfa::RectangleSelectionTool rectangleTool;
+    Zenfa::EllipseSelectionTool ellipseTool;
+    Zenfa::FreelinesSelectionTool freelinesTool;
+    Zenfa::PolylinesSelectionTool polylinesTool;
+    Zenfa::DataView::MoveTool handTool;
+    Zenfa::DataView::ZoomTool zoomTool;
+
+    QMenu* selectionMenu = nullptr;
+    QActionGroup* selectionGroup = nullptr;
+    QButtonGroup* textureColorGroup = nullptr;
+    bool closeScheduled = false;
 };
