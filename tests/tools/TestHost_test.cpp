@@ -32,6 +32,10 @@ vftest::ChildResult runHost(const vftest::RpcTempDir& dir, const std::vector<std
     vftest::ChildOptions options;
     options.setEnv["QT_QPA_PLATFORM"] = "offscreen";
     options.setEnv["HOME"] = dir.path();
+    // Nobody sees these runs: without an X display the offscreen platform makes no OpenGL
+    // context, so the window's view never loads the GL driver, which the toolkit would unload
+    // at exit with its leaks out of the suppressions' reach.
+    options.unsetEnv.push_back("DISPLAY");
     return vftest::runChild(vftest::testHostPath(), all, options);
 }
 
