@@ -71,8 +71,9 @@ std::vector<uint8_t> picture(int width, int height)
     return rgb;
 }
 
+// writerSettings: the JPEG writer's, optimized Huffman tables and the Adobe marker besides.
 QByteArray encode(const std::vector<uint8_t>& rgb, int width, int height, bool subsample,
-                  const QByteArray& app1 = {})
+                  const QByteArray& app1 = {}, bool writerSettings = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
@@ -86,6 +87,8 @@ QByteArray encode(const std::vector<uint8_t>& rgb, int width, int height, bool s
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
+    info.optimize_coding = writerSettings ? TRUE : FALSE;
+    info.write_Adobe_marker = writerSettings ? TRUE : FALSE;
     jpeg_set_quality(&info, 90, TRUE);
     const int h = subsample ? 2 : 1;
     info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = h;
@@ -271,33 +274,7 @@ void BM_Orientation6(benchmark::State& state)
 // libjpeg's compress of one interleaved buffer with the writer's settings.
 double scanlineWrite(const std::vector<uint8_t>& rgb, size_t& size)
 {
-    return seconds([&] {
-        jpeg_compress_struct info;
-        jpeg_error_mgr err;
-        info.err = jpeg_std_error(&err);
-        jpeg_create_compress(&info);
-        unsigned char* out = nullptr;
-        unsigned long length = 0;
-        jpeg_mem_dest(&info, &out, &length);
-        info.image_width = W;
-        info.image_height = H;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        info.optimize_coding = TRUE;
-        jpeg_set_quality(&info, 90, TRUE);
-        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
-        info.write_Adobe_marker = TRUE;
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW row = const_cast<uint8_t*>(rgb.data()) + size_t(info.next_scanline) * W * 3;
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        size = length;
-        free(out);
-    });
+    return seconds([&] { size = size_t(encode(rgb, W, H, false, {}, true).size()); });
 }
 
 double turboWrite(const std::vector<uint8_t>& rgb, size_t& size)

@@ -85,6 +85,16 @@ QByteArray fromTables(const QByteArray& file)
     return at < 0 ? QByteArray() : file.mid(at);
 }
 
+// The library's own decompressor over the file, its header read; the caller destroys it.
+void readHeader(jpeg_decompress_struct& d, jpeg_error_mgr& err, const QByteArray& file)
+{
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(file.constData()),
+                 static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&d, TRUE);
+}
+
 PixelPlane picture(uint32_t set, int w, int h, std::vector<uint8_t>& samples, uint32_t seed = 3)
 {
     PixelPlane plane(set, -1, ISize(w, h), nullptr);
@@ -430,11 +440,7 @@ TEST_F(JpegWriterTest, ResolutionProfilesAndFailures)
         EXPECT_EQ(order.front(), 0xEE);
         jpeg_decompress_struct d{};
         jpeg_error_mgr err{};
-        d.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&d);
-        jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(s.bytes.constData()),
-                     static_cast<unsigned long>(s.bytes.size()));
-        jpeg_read_header(&d, TRUE);
+        readHeader(d, err, s.bytes);
         EXPECT_EQ(d.jpeg_color_space, JCS_CMYK);
         jpeg_start_decompress(&d);
         ASSERT_EQ(d.output_components, 4);
@@ -706,11 +712,7 @@ TEST_F(JpegWriterTest, GrayFileCarriesJfifAndAdobeMarkersAndOneComponent)
 
     jpeg_decompress_struct d{};
     jpeg_error_mgr err{};
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(s.bytes.constData()),
-                 static_cast<unsigned long>(s.bytes.size()));
-    jpeg_read_header(&d, TRUE);
+    readHeader(d, err, s.bytes);
     EXPECT_EQ(d.jpeg_color_space, JCS_GRAYSCALE);
     EXPECT_EQ(d.num_components, 1);
     EXPECT_TRUE(d.saw_JFIF_marker);
