@@ -5,6 +5,7 @@
 // memory, timed so. A failed load aborts the run.
 
 #include "formats/FileFormatBase.h"
+#include "formats/FileSaveOptionsBase.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -58,6 +59,32 @@ template <class Format> double loadThumbnailSeconds(const QByteArray& bytes, std
         if (!format.LoadThumbnail(&buffer, &image, side, nullptr))
             std::abort();
         benchmark::DoNotOptimize(image);
+    });
+}
+
+// Save of the image by a Format into bytes, the record made for the image's colour model and
+// element type and then set by configure, exported and prepared as a caller does; only Save is
+// timed.
+template <class Format, class Configure>
+double saveSeconds(const Zenfa::DataStorage::PixelPlane& image, int colorModel, std::uint32_t available,
+                   Configure&& configure, QByteArray& bytes)
+{
+    Format format;
+    using Zenfa::Document::FileFormat::FileSaveOptionsPtr;
+    FileSaveOptionsPtr options =
+        format.CreateSaveOptions(colorModel, image.colorType(), image.size(), available, 0, QString());
+    if (!options)
+        std::abort();
+    configure(*options);
+    format.ExportImage(options, image, {}, {});
+    format.PrepareSaveImage(options);
+    bytes.clear();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    options->device = &buffer;
+    return seconds([&] {
+        if (!format.Save(options, nullptr))
+            std::abort();
     });
 }
 

@@ -9,16 +9,24 @@
 // - LoadThumbnail of 400 and 100 of the 4:2:0 file with a 640 x 427 EXIF thumbnail, against the
 //   library's full-size decode;
 // - ApplyOrientation 6 of a 24-megapixel 8-bit RGBA plane against OpenCV's cv::rotate by 90
-//   degrees clockwise of the same pixels interleaved (VF_HAVE_OPENCV).
+//   degrees clockwise of the same pixels interleaved (VF_HAVE_OPENCV);
+// - Save of the 24-megapixel picture as an 8-bit RGB plane at quality 90 against
+//   jpeg_write_scanlines of the same pixels from one interleaved buffer with the writer's settings
+//   (baseline quality 90, 1 x 1 sampling, optimized Huffman tables, JFIF and Adobe markers), and
+//   tjCompress2 at 4:4:4 and quality 90 with its default flags (fixed Huffman tables); "KB" is our
+//   file's size beside "scanlines_KB" and "tj_KB".
 // Ratios "vs_*" are the other's time over ours: above 1 means ahead. Times are the processor time
 // of the whole process, so work the plane services hand to their worker threads counts.
 
 #include "bench/BenchFormats.h"
 #include "formats/FileFormatJpeg.h"
+#include "formats/FileSaveOptionsJpeg.h"
 #include "formats/Orientation.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
 #include "tests/support/TiffBlockBuilder.h"
 
 #include <QBuffer>
@@ -36,8 +44,8 @@
 #include <opencv2/core.hpp>
 #endif
 
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <random>
 #include <vector>
@@ -63,8 +71,9 @@ std::vector<uint8_t> picture(int width, int height)
     return rgb;
 }
 
+// writerSettings: the JPEG writer's, optimized Huffman tables and the Adobe marker besides.
 QByteArray encode(const std::vector<uint8_t>& rgb, int width, int height, bool subsample,
-                  const QByteArray& app1 = {})
+                  const QByteArray& app1 = {}, bool writerSettings = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
@@ -78,6 +87,8 @@ QByteArray encode(const std::vector<uint8_t>& rgb, int width, int height, bool s
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
+    info.optimize_coding = writerSettings ? TRUE : FALSE;
+    info.write_Adobe_marker = writerSettings ? TRUE : FALSE;
     jpeg_set_quality(&info, 90, TRUE);
     const int h = subsample ? 2 : 1;
     info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = h;
@@ -136,7 +147,8 @@ double scanlines(const QByteArray& bytes, unsigned denominator)
         jpeg_error_mgr err;
         info.err = jpeg_std_error(&err);
         jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                     (unsigned long)bytes.size());
         jpeg_read_header(&info, TRUE);
         info.scale_num = 1;
         info.scale_denom = denominator;
@@ -147,7 +159,8 @@ double scanlines(const QByteArray& bytes, unsigned denominator)
         for (JDIMENSION y = 0; y < info.output_height; ++y)
             rows[y] = pixels.data() + stride * y;
         while (info.output_scanline < info.output_height)
-            jpeg_read_scanlines(&info, rows.data() + info.output_scanline, info.output_height - info.output_scanline);
+            jpeg_read_scanlines(&info, rows.data() + info.output_scanline,
+                                info.output_height - info.output_scanline);
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
         benchmark::DoNotOptimize(pixels.data());
@@ -258,11 +271,76 @@ void BM_Orientation6(benchmark::State& state)
     state.counters["vs_opencv"] = b / a;
 }
 
-BENCHMARK(BM_LoadPlane)->Arg(Sub420)->Arg(Full444)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// libjpeg's compress of one interleaved buffer with the writer's settings.
+double scanlineWrite(const std::vector<uint8_t>& rgb, size_t& size)
+{
+    return seconds([&] { size = size_t(encode(rgb, W, H, false, {}, true).size()); });
+}
+
+double turboWrite(const std::vector<uint8_t>& rgb, size_t& size)
+{
+#ifdef VF_HAVE_TURBOJPEG
+    return seconds([&] {
+        tjhandle handle = tjInitCompress();
+        unsigned char* out = nullptr;
+        unsigned long length = 0;
+        if (tjCompress2(handle, rgb.data(), W, 0, H, TJPF_RGB, &out, &length, TJSAMP_444, 90, 0) != 0)
+            std::abort();
+        size = length;
+        tjFree(out);
+        tjDestroy(handle);
+    });
+#else
+    (void)rgb;
+    size = 0;
+    return 0;
+#endif
+}
+
+void BM_Save(benchmark::State& state)
+{
+    const std::vector<uint8_t> rgb = picture(W, H);
+    PixelPlane image(0x1C, -1, Zenfa::ISize{W, H}, PixelPlane::ProfilePtr());
+    const Zenfa::DataStorage::PixelFormat format(0x1C, -1);
+    for (int y = 0; y < H; ++y)
+        Zenfa::DataStorage::tSetData<PixelPlane>(image, Zenfa::IRect(0, y, W, y + 1),
+                                                 rgb.data() + size_t(y) * W * 3, unsigned(W * 3), format);
+    QByteArray ours;
+    size_t libSize = 0, tjSize = 0;
+    double a = 0, b = 0, c = 0;
+    for (auto _ : state) {
+        a = vfbench::saveSeconds<FileFormatJpeg>(
+            image, 2, 0,
+            [](Zenfa::Document::FileFormat::FileSaveOptionsBase& o) {
+                dynamic_cast<FileSaveOptionsJpeg&>(o).Quality = 90;
+            },
+            ours);
+        b = scanlineWrite(rgb, libSize);
+        c = turboWrite(rgb, tjSize);
+        state.SetIterationTime(a);
+    }
+    report(state, a, b, c);
+    state.counters["KB"] = ours.size() / 1e3;
+    state.counters["scanlines_KB"] = double(libSize) / 1e3;
+    state.counters["tj_KB"] = double(tjSize) / 1e3;
+}
+
+BENCHMARK(BM_LoadPlane)
+    ->Arg(Sub420)
+    ->Arg(Full444)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Thumbnail)
-    ->Args({Sub420, 400})->Args({Sub420, 100})->Args({WithThumbnail, 400})->Args({WithThumbnail, 100})
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->Args({Sub420, 400})
+    ->Args({Sub420, 100})
+    ->Args({WithThumbnail, 400})
+    ->Args({WithThumbnail, 100})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Orientation6)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,12 @@
 // libraries' full decodes. The files are written once by libpng (zlib level 6, adaptive filters)
 // from a picture of smooth gradients with noise.
 //
+// The write path: Save (level 6, the writer's own filter rule) of the same 24-megapixel pictures
+// as 8-bit RGB, 8-bit RGBA and 16-bit RGBA planes, plain and Adam7, against libpng's
+// png_write_image (zlib level 6, its default adaptive filters) and libspng's spng_encode_image
+// (level 6) of the same interleaved pixels; "MB" is our file's size and "libpng_MB" and "spng_MB"
+// the libraries'.
+//
 // Counters: "Mpx_s" megapixels of the image per second for ours, "libpng_Mpx_s" and "spng_Mpx_s"
 // the same for the libraries, and the ratios "vs_libpng" and "vs_spng" (ours over theirs: above 1
 // means ahead). libpng's simplified API gives 16-bit samples only as linear light, so its 16-bit
@@ -15,7 +21,10 @@
 
 #include "bench/BenchFormats.h"
 #include "formats/FileFormatPNG.h"
+#include "formats/FileSaveOptionsPNG.h"
+#include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -27,8 +36,8 @@
 #include <spng.h>
 #endif
 
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <random>
 #include <vector>
@@ -58,31 +67,21 @@ struct MemoryWriter {
     static void flush(png_structp) {}
 };
 
-// The picture: smooth gradients with a little noise, so the deflate stream is neither trivial nor
-// random.
-QByteArray makeFile(int kind)
+int channelsOf(int kind)
 {
-    const int channels = kind == Rgba8 || kind == Rgba16 ? 4 : kind == Palette ? 1 : 3;
-    const int depth = kind == Rgba16 ? 16 : 8;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    MemoryWriter out;
-    png_set_write_fn(png, &out, &MemoryWriter::write, &MemoryWriter::flush);
-    png_set_compression_level(png, 6);
-    const int colourType = kind == Palette ? PNG_COLOR_TYPE_PALETTE
-                           : channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA
-                                           : PNG_COLOR_TYPE_RGB;
-    png_set_IHDR(png, info, W, H, depth, colourType, kind == Adam7 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (kind == Palette) {
-        png_color palette[256];
-        for (int i = 0; i < 256; ++i)
-            palette[i] = png_color{png_byte(i), png_byte(255 - i), png_byte((i * 7) & 255)};
-        png_set_PLTE(png, info, palette, 256);
-    }
-    png_write_info(png, info);
-    if (depth == 16)
-        png_set_swap(png); // rows below are host-order 16-bit samples
+    return kind == Rgba8 || kind == Rgba16 ? 4 : kind == Palette ? 1 : 3;
+}
+
+int depthOf(int kind)
+{
+    return kind == Rgba16 ? 16 : 8;
+}
+
+// The picture, interleaved (16-bit samples in host order): smooth gradients with a little noise,
+// so the deflate stream is neither trivial nor random.
+std::vector<uint8_t> samples(int kind)
+{
+    const int channels = channelsOf(kind), depth = depthOf(kind);
     std::mt19937 random(7);
     const size_t rowBytes = size_t(W) * channels * (depth / 8);
     std::vector<uint8_t> image(rowBytes * H);
@@ -101,13 +100,45 @@ QByteArray makeFile(int kind)
                 }
             }
     }
+    return image;
+}
+
+// libpng's write of interleaved pixels, level 6, its default filters.
+QByteArray writeWithLibpng(const std::vector<uint8_t>& image, int kind, bool adam7)
+{
+    const int channels = channelsOf(kind), depth = depthOf(kind);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    MemoryWriter out;
+    png_set_write_fn(png, &out, &MemoryWriter::write, &MemoryWriter::flush);
+    png_set_compression_level(png, 6);
+    const int colourType = kind == Palette ? PNG_COLOR_TYPE_PALETTE
+                           : channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA
+                                           : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png, info, W, H, depth, colourType, adam7 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (kind == Palette) {
+        png_color palette[256];
+        for (int i = 0; i < 256; ++i)
+            palette[i] = png_color{png_byte(i), png_byte(255 - i), png_byte((i * 7) & 255)};
+        png_set_PLTE(png, info, palette, 256);
+    }
+    png_write_info(png, info);
+    if (depth == 16)
+        png_set_swap(png); // host-order 16-bit samples
+    const size_t rowBytes = size_t(W) * channels * (depth / 8);
     std::vector<png_bytep> rows(H);
     for (int y = 0; y < H; ++y)
-        rows[y] = image.data() + rowBytes * y;
+        rows[y] = const_cast<uint8_t*>(image.data()) + rowBytes * y;
     png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return QByteArray(reinterpret_cast<const char*>(out.bytes.data()), int(out.bytes.size()));
+}
+
+QByteArray makeFile(int kind)
+{
+    return writeWithLibpng(samples(kind == Adam7 ? Rgb8 : kind), kind == Adam7 ? Rgb8 : kind, kind == Adam7);
 }
 
 const QByteArray& file(int kind)
@@ -132,7 +163,7 @@ double libpng(const QByteArray& bytes, int kind)
         image.version = PNG_IMAGE_VERSION;
         if (!png_image_begin_read_from_memory(&image, bytes.constData(), size_t(bytes.size())))
             std::abort();
-        image.format = kind == Rgba16 ? PNG_FORMAT_LINEAR_RGB_ALPHA
+        image.format = kind == Rgba16  ? PNG_FORMAT_LINEAR_RGB_ALPHA
                        : kind == Rgba8 ? PNG_FORMAT_RGBA
                                        : PNG_FORMAT_RGB;
         std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
@@ -206,12 +237,109 @@ void BM_Thumbnail(benchmark::State& state)
     report(state, a, b, c, bytes.size());
 }
 
+// The plane Save writes: the picture's samples in the planar tiles.
+PixelPlane plane(int kind, const std::vector<uint8_t>& image)
+{
+    const uint32_t set = channelsOf(kind) == 4 ? 0x201C : 0x1C;
+    const int type = depthOf(kind) == 16 ? -2 : -1;
+    PixelPlane out(set, type, Zenfa::ISize{W, H}, PixelPlane::ProfilePtr());
+    const Zenfa::DataStorage::PixelFormat format(set, type);
+    const size_t rowBytes = size_t(W) * channelsOf(kind) * (depthOf(kind) / 8);
+    for (int y = 0; y < H; ++y)
+        Zenfa::DataStorage::tSetData<PixelPlane>(out, Zenfa::IRect(0, y, W, y + 1),
+                                                 image.data() + rowBytes * y, unsigned(rowBytes), format);
+    return out;
+}
+
+double spngWrite(const std::vector<uint8_t>& image, int kind, bool adam7, size_t& size)
+{
+#ifndef VF_HAVE_SPNG
+    (void)image;
+    (void)kind;
+    (void)adam7;
+    size = 0;
+    return 0;
+#else
+    return seconds([&] {
+        spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+        spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+        spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 6);
+        spng_ihdr ihdr{};
+        ihdr.width = W;
+        ihdr.height = H;
+        ihdr.bit_depth = uint8_t(depthOf(kind));
+        ihdr.color_type = channelsOf(kind) == 4 ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
+        ihdr.interlace_method = adam7 ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE;
+        spng_set_ihdr(ctx, &ihdr);
+        if (spng_encode_image(ctx, image.data(), image.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
+            std::abort();
+        int error = 0;
+        void* bytes = spng_get_png_buffer(ctx, &size, &error);
+        if (!bytes || error)
+            std::abort();
+        benchmark::DoNotOptimize(bytes);
+        std::free(bytes);
+        spng_ctx_free(ctx);
+    });
+#endif
+}
+
+void BM_Save(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const bool adam7 = state.range(1) != 0;
+    state.SetLabel(std::string(kindName(kind)) + (adam7 ? " Adam7" : " plain"));
+    const std::vector<uint8_t> image = samples(kind);
+    const PixelPlane source = plane(kind, image);
+    QByteArray ourFile, theirFile;
+    size_t spngSize = 0;
+    double a = 0, b = 0, c = 0;
+    for (auto _ : state) {
+        a = vfbench::saveSeconds<FileFormatPNG>(
+            source, 2, 0x04,
+            [&](Zenfa::Document::FileFormat::FileSaveOptionsBase& o) {
+                auto& png = dynamic_cast<FileSaveOptionsPNG&>(o);
+                png.SetUsedAlpha(channelsOf(kind) == 4);
+                png.Compression = 6;
+                png.Interlaced = adam7;
+            },
+            ourFile);
+        b = seconds([&] { theirFile = writeWithLibpng(image, kind, adam7); });
+        c = spngWrite(image, kind, adam7, spngSize);
+        state.SetIterationTime(a);
+    }
+    report(state, a, b, c, ourFile.size());
+    state.counters["libpng_MB"] = theirFile.size() / 1e6;
+    state.counters["spng_MB"] = double(spngSize) / 1e6;
+}
+
 BENCHMARK(BM_FullDecode)
-    ->Arg(Rgb8)->Arg(Rgba8)->Arg(Rgba16)->Arg(Palette)->Arg(Adam7)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->Arg(Rgb8)
+    ->Arg(Rgba8)
+    ->Arg(Rgba16)
+    ->Arg(Palette)
+    ->Arg(Adam7)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Thumbnail)
-    ->Args({Adam7, 400})->Args({Adam7, 100})->Args({Rgb8, 400})->Args({Rgb8, 100})
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->Args({Adam7, 400})
+    ->Args({Adam7, 100})
+    ->Args({Rgb8, 400})
+    ->Args({Rgb8, 100})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)
+    ->Args({Rgb8, 0})
+    ->Args({Rgba8, 0})
+    ->Args({Rgba16, 0})
+    ->Args({Rgb8, 1})
+    ->Args({Rgba8, 1})
+    ->Args({Rgba16, 1})
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,8 +3,14 @@
 // against exiv2's parsers (ExifParser::decode, IptcParser::decode) on the same bytes in the same
 // run, as processor time of the process. The ratio counter is exiv2's time over ours: above 1 means
 // ahead.
+//
+// The write side: BuildExifBlock of the same camera block read back (IFD0 with its EXIF and GPS
+// directories, IFD1 with the thumbnail), as the JPEG writer builds its EXIF marker, against exiv2's
+// ExifParser::encode of the ExifData it decoded from the same bytes (decoded once, outside the
+// timing).
 
 #include "formats/DataTree.h"
+#include "formats/JpegFileStruct.h"
 #include "formats/TagsFileStruct.h"
 #include "tests/support/TiffBlockBuilder.h"
 
@@ -35,10 +41,11 @@ QByteArray dataset(uint8_t record, uint8_t number, const QByteArray& value)
 
 QByteArray iptcBlock()
 {
-    return dataset(1, 0, QByteArray("\0\4", 2)) + dataset(1, 90, "\x1B%G") + dataset(2, 0, QByteArray("\0\4", 2)) +
-           dataset(2, 5, "Harbour at dawn") + dataset(2, 25, "harbour") + dataset(2, 25, "boats") +
-           dataset(2, 25, "morning") + dataset(2, 80, "A. Photographer") + dataset(2, 90, "Hamburg") +
-           dataset(2, 101, "Germany") + dataset(2, 55, "20240131") + dataset(2, 60, "061530+0100") +
+    return dataset(1, 0, QByteArray("\0\4", 2)) + dataset(1, 90, "\x1B%G") +
+           dataset(2, 0, QByteArray("\0\4", 2)) + dataset(2, 5, "Harbour at dawn") +
+           dataset(2, 25, "harbour") + dataset(2, 25, "boats") + dataset(2, 25, "morning") +
+           dataset(2, 80, "A. Photographer") + dataset(2, 90, "Hamburg") + dataset(2, 101, "Germany") +
+           dataset(2, 55, "20240131") + dataset(2, 60, "061530+0100") +
            dataset(2, 116, "(c) 2024 A. Photographer") + dataset(2, 120, "Boats in the harbour at dawn.");
 }
 
@@ -180,7 +187,72 @@ void BM_CameraBlock(benchmark::State& state)
     state.counters["bytes"] = exif.size() + iptc.size();
 }
 
+// The directories of the block as the JPEG writer hands them to BuildExifBlock.
+std::pair<ContainerNodePtr, ContainerNodePtr> writerDirectories(const QByteArray& exif)
+{
+    QBuffer buffer;
+    buffer.setData(exif);
+    buffer.open(QIODevice::ReadOnly);
+    TagsFileStruct stream(&buffer, 0);
+    auto root = std::make_shared<ContainerNode>();
+    if (!stream.ReadIFDs(root))
+        std::abort();
+    auto ifd0 = std::make_shared<ContainerNode>(QByteArray("IFD0"));
+    for (const DataNodePtr& d : root->GetContainerByPath("/TMP/IFD0")->Data())
+        ifd0->AddData(d);
+    ifd0->AddContainer(root->GetContainer("EXIF"));
+    ifd0->AddContainer(root->GetContainer("GPS"));
+    return {ifd0, root->GetContainerByPath("/TMP/IFD1")};
+}
+
+void BM_BuildExifBlock(benchmark::State& state)
+{
+    const QByteArray exif = cameraBlock(false);
+    const auto [ifd0, ifd1] = writerDirectories(exif);
+    if (!ifd0 || !ifd1)
+        std::abort();
+    QBuffer target;
+    target.open(QIODevice::WriteOnly);
+    JpegFileStruct jpeg(&target, JpegFileStruct::ForWriting{});
+    const int rounds = 200;
+    double us = 0, reference = 0;
+    int written = 0, exiv2Written = 0;
+    for (auto _ : state) {
+        const double start = processMicroseconds();
+        for (int i = 0; i < rounds; ++i) {
+            QByteArray block;
+            QBuffer buffer(&block);
+            buffer.open(QIODevice::ReadWrite);
+            TagsFileStruct stream(&buffer, jpeg.ByteOrder());
+            jpeg.BuildExifBlock(ifd0, ifd1, stream);
+            written = block.size();
+            benchmark::DoNotOptimize(block.data());
+        }
+        us = (processMicroseconds() - start) / rounds;
+#ifdef VF_HAVE_EXIV2
+        Exiv2::ExifData exifData;
+        Exiv2::ExifParser::decode(exifData, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
+                                  uint32_t(exif.size()));
+        const double exiv2Start = processMicroseconds();
+        for (int i = 0; i < rounds; ++i) {
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode(blob, Exiv2::bigEndian, exifData);
+            exiv2Written = int(blob.size());
+            benchmark::DoNotOptimize(blob.data());
+        }
+        reference = (processMicroseconds() - exiv2Start) / rounds;
+#endif
+        state.SetIterationTime(us * 1e-6);
+    }
+    state.counters["us_per_block"] = us;
+    state.counters["exiv2_us"] = reference;
+    state.counters["ratio"] = us > 0 ? reference / us : 0;
+    state.counters["bytes"] = written;
+    state.counters["exiv2_bytes"] = exiv2Written;
+}
+
 BENCHMARK(BM_CameraBlock)->Arg(1)->Arg(0)->ArgName("little")->UseManualTime()->Iterations(20);
+BENCHMARK(BM_BuildExifBlock)->UseManualTime()->Iterations(20);
 
 } // namespace
 

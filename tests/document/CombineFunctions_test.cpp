@@ -145,6 +145,9 @@ struct TypeCase {
     int target, targetAlpha, layer, layerAlpha;
     const char* name;
     double tolerance; // in elements of the target's type
+    // Cyan, magenta, yellow and black with alpha instead of RGB with alpha: the modes that then
+    // compose the complements of the colours are compared with the complemented reference.
+    bool cmykOnly = false;
 };
 
 // Every mode of the list (the names also key the reference) over random planes of the given types,
@@ -157,8 +160,13 @@ void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
     const ISize targetSize(160, 160), layerSize(65, 65);
     const IPoint offset(37, 50);
     RectList rects;
-    rects.unite(IRect(40, 52, 100, 90));
+    // The piece from 64 to 96 is two groups of 16 wide: the row kernels take it where the
+    // processor offers them.
+    rects.unite(IRect(40, 52, 96, 90));
     rects.unite(IRect(60, 90, 102, 115));
+    const ChannelSet set = t.cmykOnly ? kCmyk | kAlpha : kRgba;
+    const std::vector<uint32_t> ids =
+        t.cmykOnly ? std::vector<uint32_t>{5, 6, 7, 8, 13} : std::vector<uint32_t>{2, 3, 4, 13};
     double worstOfType = 0;
     for (const ModeCase& m : list) {
         SCOPED_TRACE(testing::Message() << m.name << " " << t.name);
@@ -166,25 +174,28 @@ void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
         ASSERT_NE(blend, nullptr);
         std::mt19937 rng(1234u + unsigned(-t.target) + 10u * unsigned(t.target - t.layer) +
                          100u * unsigned(t.target - t.layerAlpha));
-        PixelPlane target(kRgba, t.target, targetSize, PixelPlane::ProfilePtr());
+        PixelPlane target(set, t.target, targetSize, PixelPlane::ProfilePtr());
         target.setChannelType(13, t.targetAlpha);
-        PixelPlane layer(kRgba, t.layer, layerSize, PixelPlane::ProfilePtr());
+        PixelPlane layer(set, t.layer, layerSize, PixelPlane::ProfilePtr());
         layer.setChannelType(13, t.layerAlpha);
-        randomize(target, kRgba, rng);
-        randomize(layer, kRgba, rng);
+        randomize(target, set, rng);
+        randomize(layer, set, rng);
         const PixelPlane before(target);
         std::vector<std::vector<double>> b(14), l(14);
-        for (uint32_t id : {2u, 3u, 4u, 13u}) {
+        for (uint32_t id : ids) {
             b[id] = readUnits(*before.channel(id), IRect(IPoint(), targetSize));
             l[id] = readUnits(*layer.channel(id), IRect(IPoint(), layerSize));
         }
+        // The colour operators read the backdrop alpha converted to the backdrop colour's type: an
+        // alpha of a finer type than its colours composes on the colours' grid.
+        const std::vector<double> colourAlpha =
+            readUnits(DataChannel(*before.channel(13), t.target), IRect(IPoint(), targetSize));
         const DataChannel alpha(*target.channel(13));
-        m.fn(target, rects, kRgba, target, &alpha, layer, *layer.channel(13), offset, offset, opacity,
-             nullptr);
+        m.fn(target, rects, set, target, &alpha, layer, *layer.channel(13), offset, offset, opacity, nullptr);
 
         double worst = 0;
         int stepped = 0, compared = 0;
-        for (uint32_t id : {2u, 3u, 4u, 13u}) {
+        for (uint32_t id : ids) {
             const std::vector<double> out = readUnits(*target.channel(id), IRect(IPoint(), targetSize));
             const double mx = maxOf(target.channelType(id));
             for (int y = 0; y < targetSize.height; ++y)
@@ -200,24 +211,32 @@ void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
                     double want;
                     if (id == 13) {
                         want = ab + as * opacity - ab * as * opacity;
+                    } else if (t.cmykOnly) {
+                        want =
+                            1.0 - vftest::compositeReference(blend, 1.0 - b[id][i] / mx, colourAlpha[i] / mx,
+                                                             1.0 - l[id][j] / maxOf(t.layer), as, opacity);
                     } else {
-                        want = vftest::compositeReference(blend, b[id][i] / mx, ab, l[id][j] / maxOf(t.layer),
-                                                          as, opacity);
+                        want = vftest::compositeReference(blend, b[id][i] / mx, colourAlpha[i] / mx,
+                                                          l[id][j] / maxOf(t.layer), as, opacity);
                     }
                     const double diff = std::abs(out[i] - want * mx);
                     // The alpha step of the combine functions works on the layer alpha's own grid:
                     // one step of it, in target elements, is as close as it can come.
                     const double alphaStep =
                         t.layerAlpha == TypeFloat ? 0.0 : maxOf(t.targetAlpha) / maxOf(t.layerAlpha);
+                    // An integer alpha rounds to its own grid, whatever its colours' type.
+                    const double alphaRounding = t.targetAlpha == TypeFloat ? 0.0 : 0.5 + 1e-3;
                     const double tolerance =
-                        id == 13 ? std::max(maxOf(t.targetAlpha) * t.tolerance / maxOf(t.target), alphaStep)
+                        id == 13 ? std::max({maxOf(t.targetAlpha) * t.tolerance / maxOf(t.target), alphaStep,
+                                             alphaRounding})
                                  : t.tolerance;
                     ++compared;
                     if (id != 13 && hasSteps(m.name) && diff > tolerance) {
                         ++stepped; // across a step of the rule; counted, and kept rare below
                         continue;
                     }
-                    worst = std::max(worst, diff / (id == 13 ? maxOf(t.targetAlpha) / mx : 1.0));
+                    if (id != 13)
+                        worst = std::max(worst, diff);
                     ASSERT_LE(diff, tolerance) << "channel " << id << " at " << x << "," << y << ": "
                                                << out[i] << " against " << want * mx;
                 }
@@ -225,7 +244,7 @@ void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
         EXPECT_LE(stepped * 200, compared) << "elements across a step";
         worstOfType = std::max(worstOfType, worst);
     }
-    std::cout << "largest difference from the double reference, " << t.name << ": " << worstOfType
+    std::cout << "largest colour difference from the double reference, " << t.name << ": " << worstOfType
               << " (units of one element)\n";
 }
 
@@ -251,9 +270,35 @@ TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
         if (std::string(m.name) != "Normal" &&
             std::find(uniformOnly.begin(), uniformOnly.end(), m.name) == uniformOnly.end())
             list.push_back(m);
+    // Bounds per destination type: one element in 8 bits and two in 16 (the single-precision
+    // composite and the row kernels' ties), 2e-6 in float.
     const TypeCase types[] = {
+        {TypeU8, TypeU8, TypeFloat, TypeU16, "8-bit over float, 16-bit layer alpha", 1.0},
+        {TypeU8, TypeU16, TypeU16, TypeU8, "8-bit with 16-bit alpha over 16-bit", 1.0},
         {TypeU16, TypeU16, TypeU8, TypeFloat, "16-bit over 8-bit, float layer alpha", 2.0},
         {TypeFloat, TypeFloat, TypeU16, TypeU16, "float over 16-bit", 2e-6}};
+    for (const TypeCase& t : types)
+        compareWithReference(t, list);
+}
+
+// On a target whose colour channels are all inks, subtract, divide and difference compose the
+// complements of backdrop and layer and store the complement of the result; the other modes swap
+// to their mirror family instead and have their own tests.
+TEST(CombineFunctions, ComplementingModesMatchTheCompositingRuleOnCmykOnlyTargets)
+{
+    std::vector<ModeCase> list;
+    for (const ModeCase& m : modes())
+        if (std::string(m.name) == "Subtract" || std::string(m.name) == "Divide" ||
+            std::string(m.name) == "Difference")
+            list.push_back(m);
+    ASSERT_EQ(list.size(), 3u);
+    // The same bounds per destination type as on RGB targets.
+    const TypeCase types[] = {
+        {TypeU8, TypeU8, TypeU8, TypeU8, "CMYK 8-bit", 1.0, true},
+        {TypeU8, TypeU8, TypeFloat, TypeU16, "CMYK 8-bit over float, 16-bit layer alpha", 1.0, true},
+        {TypeU16, TypeU16, TypeU8, TypeFloat, "CMYK 16-bit over 8-bit, float layer alpha", 2.0, true},
+        {TypeU16, TypeU8, TypeFloat, TypeFloat, "CMYK 16-bit with 8-bit alpha over float", 2.0, true},
+        {TypeFloat, TypeFloat, TypeU16, TypeU8, "CMYK float over 16-bit, 8-bit layer alpha", 2e-6, true}};
     for (const TypeCase& t : types)
         compareWithReference(t, list);
 }

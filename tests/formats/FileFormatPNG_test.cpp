@@ -20,9 +20,11 @@
 #include "support/QtApplication.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1478,7 +1480,9 @@ TEST(PngSave, IndependentCheckersAcceptTheFiles)
             standard->SetValue("YResolution", 150.0);
             standard->SetValue("ResolutionUnit", 2);
             r.metadata = m;
+            const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
             const Saved s = savePng(r, uint32_t(k));
+            const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
             ASSERT_TRUE(s.ok);
             const QString path = dir.filePath(QString("file%1.png").arg(k++));
             QFile f(path);
@@ -1506,8 +1510,21 @@ TEST(PngSave, IndependentCheckersAcceptTheFiles)
                 "/usr/bin/exiftool", {"-n", "-s", "-s", "-s", "-Software", "-ModifyDate", "-PixelsPerUnitX",
                                       "-PixelsPerUnitY", path.toStdString()});
             EXPECT_EQ(tags.exitCode, 0);
-            EXPECT_EQ(tags.out.substr(0, tags.out.find('\n')), SoftwareName().toStdString());
-            EXPECT_NE(tags.out.find("\n11811\n5906\n"), std::string::npos) << tags.out;
+            const QStringList lines = QString::fromStdString(tags.out).split('\n');
+            ASSERT_GE(lines.size(), 4) << tags.out;
+            EXPECT_EQ(lines[0].toStdString(), SoftwareName().toStdString());
+            // tIME as exiftool reads it: the moment of the save, in UTC.
+            const QDateTime modified = QDateTime::fromString(lines[1], QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+            ASSERT_TRUE(modified.isValid()) << tags.out;
+            const QDateTime modifiedUtc(modified.date(), modified.time(), Qt::UTC);
+            EXPECT_GE(modifiedUtc, before) << tags.out;
+            EXPECT_LE(modifiedUtc, after) << tags.out;
+            const QByteArray t = findChunk(s.bytes, "tIME").data;
+            ASSERT_EQ(t.size(), 7);
+            EXPECT_EQ(modifiedUtc, QDateTime(QDate((uint8_t(t[0]) << 8) | uint8_t(t[1]), t[2], t[3]),
+                                             QTime(t[4], t[5], t[6]), Qt::UTC));
+            EXPECT_EQ(lines[2].toStdString(), "11811");
+            EXPECT_EQ(lines[3].toStdString(), "5906");
             const vftest::ChildResult icc =
                 vftest::runChild("/usr/bin/exiftool", {"-b", "-ICC_Profile", path.toStdString()});
             EXPECT_EQ(QByteArray::fromStdString(icc.out), builtIn("*sRGB"));

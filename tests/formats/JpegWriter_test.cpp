@@ -3,12 +3,14 @@
 
 #include "colour/ProfileRegistry.h"
 #include "document/MetaData.h"
+#include "formats/DataTree.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptionsJpeg.h"
 #include "formats/JpegFileStruct.h"
+#include "formats/TagsFileStruct.h"
 #include "frame/ProgressData.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -80,6 +83,16 @@ QByteArray fromTables(const QByteArray& file)
 {
     const int at = file.indexOf(QByteArray("\xFF\xDB", 2));
     return at < 0 ? QByteArray() : file.mid(at);
+}
+
+// The library's own decompressor over the file, its header read; the caller destroys it.
+void readHeader(jpeg_decompress_struct& d, jpeg_error_mgr& err, const QByteArray& file)
+{
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(file.constData()),
+                 static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&d, TRUE);
 }
 
 PixelPlane picture(uint32_t set, int w, int h, std::vector<uint8_t>& samples, uint32_t seed = 3)
@@ -427,11 +440,7 @@ TEST_F(JpegWriterTest, ResolutionProfilesAndFailures)
         EXPECT_EQ(order.front(), 0xEE);
         jpeg_decompress_struct d{};
         jpeg_error_mgr err{};
-        d.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&d);
-        jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(s.bytes.constData()),
-                     static_cast<unsigned long>(s.bytes.size()));
-        jpeg_read_header(&d, TRUE);
+        readHeader(d, err, s.bytes);
         EXPECT_EQ(d.jpeg_color_space, JCS_CMYK);
         jpeg_start_decompress(&d);
         ASSERT_EQ(d.output_components, 4);
@@ -566,6 +575,149 @@ TEST_F(JpegWriterTest, MarkerWritersAtTheirLimits)
     QString error;
     EXPECT_TRUE(compressWith([&](JpegFileStruct& j) { j.WriteIptc(big); }, &error).isEmpty());
     EXPECT_EQ(error.toStdString(), "Bogus marker length");
+}
+
+// The EXIF marker holds "Exif\0\0" and the block in at most 65530 bytes; one byte more leaves the
+// EXIF marker out, and the XMP, IPTC and ICC markers still follow.
+TEST_F(JpegWriterTest, ExifPayloadLimitLeavesTheOtherMarkers)
+{
+    const auto ifd0 = [](int length) {
+        auto ifd = std::make_shared<ContainerNode>(QByteArray("IFD0"));
+        ifd->AddData(MakeDataNode("ImageDescription", QByteArray(length, 'd')));
+        ifd->AddData(MakeDataNode("Artist", QByteArray(length % 7 + 1, 'a')));
+        return ifd;
+    };
+    const auto ifd1 = std::make_shared<ContainerNode>(QByteArray("IFD1"));
+    // The description length that gives each payload size near the limit, measured on the block
+    // builder the marker writer uses.
+    std::map<int, int> lengthOf;
+    QByteArray blockOf65530;
+    compressWith([&](JpegFileStruct& j) {
+        for (int length = 65440; length < 65530; ++length) {
+            QByteArray block;
+            QBuffer buffer(&block);
+            buffer.open(QIODevice::ReadWrite);
+            TagsFileStruct stream(&buffer, j.ByteOrder());
+            j.BuildExifBlock(ifd0(length), ifd1, stream);
+            buffer.close();
+            lengthOf.emplace(block.size() + 6, length);
+            if (block.size() + 6 == 65530 && blockOf65530.isEmpty())
+                blockOf65530 = block;
+        }
+    });
+    ASSERT_TRUE(lengthOf.count(65530) && lengthOf.count(65531)) << "no length reaches the limit";
+
+    Zenfa::Document::MetaData::ptr_t m = new Zenfa::Document::MetaData();
+    m->GetSection("/XMP")->SetValue("XMLPacket", QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"));
+    m->GetSection("/IPTC")->SetValue("Keywords", QVariantList{QStringLiteral("one")});
+    const QByteArray profile(300, 'p');
+    for (int payload : {65530, 65531}) {
+        SCOPED_TRACE(payload);
+        const QByteArray file = compressWith([&](JpegFileStruct& j) {
+            j.WriteExif(ifd0(lengthOf[payload]), ifd1);
+            j.WriteXmp(m);
+            j.WriteIptc(m);
+            EXPECT_TRUE(
+                j.WriteIccProfile(reinterpret_cast<const uint8_t*>(profile.constData()), profile.size()));
+        });
+        ASSERT_FALSE(file.isEmpty());
+        std::vector<int> app;
+        QByteArray exif;
+        for (const Marker& k : markers(file)) {
+            if (k.code == 0xE1 && k.data.startsWith(QByteArray("Exif\0\0", 6)))
+                exif = k.data;
+            if (k.code >= 0xE1 && k.code <= 0xEF)
+                app.push_back(k.code);
+        }
+        if (payload == 65530) {
+            EXPECT_EQ(app, (std::vector<int>{0xE1, 0xE1, 0xED, 0xE2}));
+            EXPECT_EQ(exif, QByteArray("Exif\0\0", 6) + blockOf65530);
+        } else {
+            EXPECT_EQ(app, (std::vector<int>{0xE1, 0xED, 0xE2})) << "only the XMP marker is an APP1";
+            EXPECT_TRUE(exif.isEmpty());
+        }
+        const QJsonObject tags = exiftool(write("exif.jpg", file));
+        EXPECT_EQ(tags.contains("IFD0:ImageDescription"), payload == 65530);
+        EXPECT_EQ(tags["IPTC:Keywords"].toString(), "one");
+        EXPECT_TRUE(tags.contains("XMP-x:XMPToolkit") || tags.contains("XMP-x:XmpToolkit") ||
+                    std::count(app.begin(), app.end(), 0xE1) >= 1);
+    }
+}
+
+// A profile too large for the APP2 chunks gives way to the colour model's default profile.
+TEST_F(JpegWriterTest, SaveWithAProfileTooLargeForTheMarkersEmbedsTheDefault)
+{
+    ensureApplication();
+    const auto registry = Zenfa::DataStorage::cManagerCMM_Profile::instance();
+    auto bytesOf = [](const Zenfa::CMM::cProfile::ptr_t& p) {
+        QBuffer b;
+        EXPECT_TRUE(p->SaveToDevice(&b));
+        return b.data();
+    };
+    const QByteArray srgb = bytesOf(registry->GetProfile("*sRGB"));
+    Zenfa::CMM::cProfile::ptr_t huge = new Zenfa::CMM::cProfile();
+    ASSERT_TRUE(huge->LoadFromMemory(srgb.constData(), srgb.size()));
+    // More than 255 chunks of 65519 bytes in the copyright text alone.
+    ASSERT_TRUE(huge->SetTextTag(0x63707274 /* 'cprt' */, QString(255 * 65519 + 10, QChar('c'))));
+    ASSERT_GT(bytesOf(huge).size(), 255 * 65519);
+
+    auto embedded = [](const Zenfa::CMM::cProfile::ptr_t& profile, int* chunks) {
+        SaveRequest r;
+        r.imageProfile = profile;
+        r.profile = true;
+        const Saved s = save(r);
+        EXPECT_TRUE(s.ok) << s.error.toStdString();
+        QByteArray icc;
+        *chunks = 0;
+        for (const Marker& m : markers(s.bytes))
+            if (m.code == 0xE2 && m.data.startsWith(QByteArray("ICC_PROFILE\0", 12))) {
+                icc += m.data.mid(14);
+                ++*chunks;
+            }
+        return icc;
+    };
+    // The same profile with a short text travels as it is, in two chunks.
+    Zenfa::CMM::cProfile::ptr_t fits = new Zenfa::CMM::cProfile();
+    ASSERT_TRUE(fits->LoadFromMemory(srgb.constData(), srgb.size()));
+    ASSERT_TRUE(fits->SetTextTag(0x63707274, QString(70000, QChar('c'))));
+    int chunks = 0;
+    EXPECT_EQ(embedded(fits, &chunks), bytesOf(fits));
+    EXPECT_EQ(chunks, 2);
+    EXPECT_EQ(embedded(huge, &chunks), srgb);
+    EXPECT_EQ(chunks, 1);
+}
+
+// A gray image: JFIF and Adobe markers, one component.
+TEST_F(JpegWriterTest, GrayFileCarriesJfifAndAdobeMarkersAndOneComponent)
+{
+    SaveRequest r;
+    r.set = 0x2;
+    r.metadata = documentMetadata();
+    const Saved s = save(r);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    const std::vector<Marker> found = markers(s.bytes);
+    ASSERT_GE(found.size(), 2u);
+    EXPECT_EQ(found[0].code, 0xE0);
+    EXPECT_TRUE(found[0].data.startsWith(QByteArray("JFIF\0", 5)));
+    EXPECT_EQ(found[1].code, 0xEE);
+    ASSERT_GE(found[1].data.size(), 12);
+    EXPECT_TRUE(found[1].data.startsWith("Adobe"));
+    EXPECT_EQ(int(uint8_t(found[1].data[11])), 0) << "no colour transform for one component";
+    const auto frame =
+        std::find_if(found.begin(), found.end(), [](const Marker& m) { return m.code == 0xC0; });
+    ASSERT_NE(frame, found.end());
+    ASSERT_GE(frame->data.size(), 6);
+    EXPECT_EQ(int(uint8_t(frame->data[5])), 1);
+    EXPECT_EQ(frame->data.size(), 6 + 3) << "one component record";
+
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr err{};
+    readHeader(d, err, s.bytes);
+    EXPECT_EQ(d.jpeg_color_space, JCS_GRAYSCALE);
+    EXPECT_EQ(d.num_components, 1);
+    EXPECT_TRUE(d.saw_JFIF_marker);
+    EXPECT_TRUE(d.saw_Adobe_marker);
+    jpeg_destroy_decompress(&d);
 }
 
 } // namespace

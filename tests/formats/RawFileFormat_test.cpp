@@ -137,6 +137,63 @@ TEST(RawFileFormat, IdentityAndNoSavePath)
     format.SetLastError(QStringLiteral("before"));
     EXPECT_FALSE(format.Save(none, nullptr));
     EXPECT_EQ(format.GetLastError(), QStringLiteral("before"));
+
+    // Complete options with an image and an open device: still nothing reaches the device.
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+    FileSaveOptionsPtr options(new FileSaveOptionsBase(&format, 0x0F, 0, QString()));
+    options->plane = Zenfa::DataStorage::PixelPlane(Zenfa::DataStorage::RgbSet, Zenfa::DataStorage::TypeU8,
+                                                    Zenfa::ISize{64, 48}, {});
+    options->device = &out;
+    EXPECT_FALSE(format.Save(options, nullptr));
+    EXPECT_EQ(out.size(), 0);
+    EXPECT_EQ(out.pos(), 0);
+    EXPECT_EQ(format.GetLastError(), QStringLiteral("before"));
+}
+
+// The picture and its metadata are not developed from RAW files yet: both loads refuse every file,
+// a valid DNG included, the way the probe refuses what it does not know, and leave their outputs
+// alone.
+TEST(RawFileFormat, PlaneAndMetadataLoadsRefuseEveryFile)
+{
+    const Fixtures& fx = fixtures();
+    const struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QIODevice>()> device;
+        const char* error;
+    } cases[] = {
+        {"valid DNG", [&] { return std::make_unique<QFile>(fx.path("bayer.dng")); }, "Bad File Format"},
+        {"DNG with a JPEG preview", [&] { return std::make_unique<QFile>(fx.path("jpeg-preview.dng")); },
+         "Bad File Format"},
+        {"sequential valid DNG", [&] { return std::make_unique<SequentialBytes>(fx.bytes("bayer.dng")); },
+         "File is sequential!"},
+        {"null device", [] { return std::unique_ptr<QIODevice>(); }, "Bad File Format"},
+    };
+    for (const Case& c : cases) {
+        {
+            FileFormatLibRaw format;
+            std::unique_ptr<QIODevice> device = c.device();
+            Zenfa::DataStorage::PixelPlane plane;
+            Zenfa::CMM::cProfile::ptr_t profile;
+            Zenfa::Document::MetaData::ptr_t metadata;
+            QImage preview;
+            EXPECT_FALSE(format.LoadPlane(device.get(), plane, profile, metadata, &preview, nullptr))
+                << c.what;
+            EXPECT_EQ(format.GetLastError(), FileFormatText(c.error)) << c.what;
+            EXPECT_EQ(plane.width(), 0) << c.what;
+            EXPECT_FALSE(profile) << c.what;
+            EXPECT_FALSE(metadata) << c.what;
+            EXPECT_TRUE(preview.isNull()) << c.what;
+        }
+        {
+            FileFormatLibRaw format;
+            std::unique_ptr<QIODevice> device = c.device();
+            Zenfa::Document::MetaData::ptr_t metadata;
+            EXPECT_FALSE(format.LoadMetaInfo(device.get(), metadata)) << c.what;
+            EXPECT_EQ(format.GetLastError(), FileFormatText(c.error)) << c.what;
+            EXPECT_FALSE(metadata) << c.what;
+        }
+    }
 }
 
 TEST(RawFileFormat, Check)
@@ -479,6 +536,5 @@ TEST(RawFileFormat, ThumbnailRecordsThatLieAboutTheirSize)
 
 TEST(RawFileFormat, RuntimeLibraryIsNotOlderThanItsHeaders)
 {
-    EXPECT_TRUE(LIBRAW_RUNTIME_CHECK_VERSION_NOTLESS())
-        << LibRaw::version();
+    EXPECT_TRUE(LIBRAW_RUNTIME_CHECK_VERSION_NOTLESS()) << LibRaw::version();
 }
