@@ -4,6 +4,7 @@
 #include "document/Selection.h"
 #include "document/WorkSpace.h"
 #include "frame/DataUtils.h"
+#include "frame/ThreadAnnotations.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -18,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -473,6 +475,13 @@ bool AbstractSelectionTool::moveSelectionBy(const IPoint& offset)
     ws->CommitTransaction();
     RefreshSelection();
     return true;
+}
+
+bool AbstractSelectionTool::event(QEvent* event)
+{
+    if (event->type() == QEvent::MetaCall)
+        tsanAcquire(static_cast<const Document::WorkJobContext*>(this));
+    return MyAbstractTool::event(event);
 }
 
 } // namespace Zenfa

@@ -89,6 +89,10 @@ public slots:
     virtual void Retranslate();
 
 protected:
+    // The worker's blocking delivery hands its arguments over on the worker's stack, and the
+    // generated call reads them before the receiving slot marks the hand-over; the mark is made
+    // here first, for every queued call.
+    bool event(QEvent* event) override;
     // Pointer position of a Move Selection drag, snapped and, above zoom 1, on a whole image pixel.
     DPoint movePointer(const IPoint& pointer);
     // The active selection's mask, offset and bounds, or clears them.

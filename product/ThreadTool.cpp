@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -668,5 +669,12 @@ void ThreadTool::ProcessMessages()
 }
 
 void ThreadTool::FlushStroke(int) {}
+
+bool ThreadTool::event(QEvent* event)
+{
+    if (event->type() == QEvent::MetaCall)
+        tsanAcquire(static_cast<const Document::WorkJobContext*>(this));
+    return MyAbstractTool::event(event);
+}
 
 } // namespace Zenfa

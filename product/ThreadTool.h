@@ -120,6 +120,10 @@ public slots:
     virtual void setDefaults();
 
 protected:
+    // The worker's blocking delivery hands its arguments over on the worker's stack, and the
+    // generated call reads them before the receiving slot marks the hand-over; the mark is made
+    // here first, for every queued call.
+    bool event(QEvent* event) override;
     // The work context's three calls: the hand-over, the has-work test and the batch.
     void LockedJob(void* request) override;
     bool HasWork() override;
