@@ -643,6 +643,9 @@ BUTTON_ICONS = {
                           'stroke-linejoin="round"')]),
     "tools/zoom": (24, ['<circle cx="10" cy="10" r="6.5" fill="F" stroke="I" stroke-width="2"/>',
                         p("M15 15l6 6", LINE.replace('"2"', '"3.2"')), p("M7 10h6M10 7v6", LINE.replace('"2"', '"1.6"'))]),
+    # The texture library's rescan button: a turn arrow around the frame it looks at again.
+    "tools/rotate_crop": (18, [p("M8 8h8v8H8z", 'fill="F" stroke="I" stroke-width="1.5"'),
+                               p("M20 12a8 8 0 1 1-2.3-5.7"), p("M18.5 2.5v4.5H14")]),
     # The selection modes and the selection menu of the tool panels.
     "tools/new_select": (16, [p("M5 5h14v14H5z", 'fill="F" stroke="I" stroke-width="2"')]),
     "tools/add_select": (16, [p("M3 3h11v7h7v11H10v-7H3z", 'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"'),
