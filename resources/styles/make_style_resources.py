@@ -14,6 +14,8 @@ and, for the classic ZenfaStyle and DarkStyle folders, the state icons of the st
   <Style>/skin/statusbar-resizeico.png, -hover.png, -clicked.png, -disabled.png
   <Style>/components/arrow_down-normal.svg, -checked.svg, -disabled.svg   (ModernStyle, ModernGray)
   OldStyle/skin/*.png        the legacy skinned style's slider and progress-bar pieces
+  <Style>/{topbar,tools,select,splitmodes}/<name>-{normal,checked}[-hovered|-clicked].svg
+                             the product window's button icons, in every style folder but OldStyle
 
 ModernGray's standard palette and its telling custom values are fixed by the look of the program;
 every other value is derived from a few base colours per style, so that each style is one
@@ -566,6 +568,151 @@ def write_arrow_skins(style):
             f.write(svg)
 
 
+# The product window's button icons: line drawings on a 24-unit grid, rendered at the size each
+# group of buttons shows (the tool column 24, the top bar 18, the panels' small buttons 16). "I" is
+# the state's ink, "F" a faint wash of it for filled areas; the backgrounds of the split panel
+# keep their own colours.
+def gear(cx, cy):
+    import math
+    teeth = []
+    for i in range(8):
+        a = i * math.pi / 4
+        teeth.append("M%.2f %.2fL%.2f %.2f" % (cx + 6 * math.cos(a), cy + 6 * math.sin(a),
+                                               cx + 9 * math.cos(a), cy + 9 * math.sin(a)))
+    return ['<path d="%s" stroke="I" stroke-width="3" stroke-linecap="butt" fill="none"/>' % "".join(teeth),
+            '<circle cx="%d" cy="%d" r="6" fill="F" stroke="I" stroke-width="2"/>' % (cx, cy),
+            '<circle cx="%d" cy="%d" r="2.2" fill="none" stroke="I" stroke-width="1.6"/>' % (cx, cy)]
+
+
+LINE = 'fill="none" stroke="I" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"'
+DASH = 'fill="F" stroke="I" stroke-width="1.6" stroke-dasharray="3 2"'
+SOLID = 'fill="I" stroke="none"'
+
+
+def p(d, attrs=LINE):
+    return '<path d="%s" %s/>' % (d, attrs)
+
+
+BUTTON_ICONS = {
+    # The top bar.
+    "topbar/click_me": (18, ['<circle cx="12" cy="12" r="9" %s/>' % LINE,
+                             '<ellipse cx="12" cy="12" rx="4" ry="9" %s/>' % LINE.replace('"2"', '"1.5"'),
+                             p("M3.5 9h17M3.5 15h17", LINE.replace('"2"', '"1.5"'))]),
+    "topbar/open": (18, [p("M3 19V5h6l2 2h8v3"), p("M3 19l3.5-9H22l-3.5 9z",
+                                                    'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"')]),
+    "topbar/save": (18, [p("M4 4h13l3 3v13H4z", 'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"'),
+                         p("M8 4v5h7V4"), p("M7 20v-6h10v6")]),
+    "topbar/print": (18, [p("M7 9V3h10v6"), p("M7 17H4V9h16v8h-3"),
+                          p("M7 13h10v8H7z", 'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"')]),
+    "topbar/load_outlines": (18, [p("M4 13c0-3 4-4 8-4s8 1 8 4-4 8-8 8-8-5-8-8z", DASH),
+                                  p("M12 2v11"), p("M8.5 9.5L12 13l3.5-3.5")]),
+    "topbar/save_outlines": (18, [p("M4 13c0-3 4-4 8-4s8 1 8 4-4 8-8 8-8-5-8-8z", DASH),
+                                  p("M12 14V2"), p("M8.5 5.5L12 2l3.5 3.5")]),
+    "topbar/undo": (18, [p("M5 9h10a5 5 0 0 1 0 10h-6"), p("M9 5L5 9l4 4")]),
+    "topbar/redo": (18, [p("M19 9H9a5 5 0 0 0 0 10h6"), p("M15 5l4 4-4 4")]),
+    "topbar/run": (18, [p("M7 4l13 8-13 8z", 'fill="I" stroke="I" stroke-width="1.5" stroke-linejoin="round"')]),
+    "topbar/ok": (18, [p("M4 12.5l5 5L20 6", LINE.replace('"2"', '"3"'))]),
+    "topbar/help": (18, ['<circle cx="12" cy="12" r="9.5" %s/>' % LINE,
+                         p("M9 9.5a3 3 0 1 1 4.2 2.7c-.9.5-1.2 1.1-1.2 2v.8"),
+                         '<circle cx="12" cy="17.6" r="1.3" %s/>' % SOLID]),
+    "topbar/settings": (18, gear(12, 12)),
+    # The tools column.
+    "tools/rectangle_selection": (24, [p("M4 6h16v12H4z", DASH)]),
+    "tools/ellipse_selection": (24, ['<ellipse cx="12" cy="12" rx="9" ry="6.5" %s/>' % DASH]),
+    "tools/freelines_selection": (24, [p("M7 15.5C3 13 3 6 11 5.5s11 3 9 7.5-9 4.5-13 2.5", DASH),
+                                       p("M7 15.5c-1.5 1.5-1 4 1.5 5")]),
+    "tools/polylines_selection": (24, [p("M4 18L6 5l8 4 6-4-1 13z", DASH)] +
+                                  ['<rect x="%g" y="%g" width="3" height="3" %s/>' % (x - 1.5, y - 1.5, SOLID)
+                                   for x, y in ((4, 18), (6, 5), (14, 9), (20, 5), (19, 18))]),
+    "tools/smart_brush": (24, ['<circle cx="9" cy="15" r="6" %s/>' % DASH,
+                               p("M13 11l7-7", LINE.replace('"2"', '"3"')),
+                               '<circle cx="9" cy="15" r="1.5" %s/>' % SOLID]),
+    "tools/erase": (24, [p("M10 20l-6-6 9-9 7 7-8 8z", 'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"'),
+                         p("M8.5 9.5l6 6"), p("M10 20h10")]),
+    "tools/history_brush": (24, [p("M20 4l-7.5 7.5", LINE.replace('"2"', '"3"')),
+                                 p("M12 12c-2-1-4.5 0-5 2.5-.3 1.8-1.5 3.5-3.5 4.5 4 1.5 8.5.5 9.5-3 .4-1.5 0-3-1-4z",
+                                   'fill="I" stroke="none"'),
+                                 p("M11 3.5A6.5 6.5 0 0 0 3.5 11", LINE.replace('"2"', '"1.6"')),
+                                 p("M1.5 8.5l2 2.7 2.6-2.2", LINE.replace('"2"', '"1.6"'))]),
+    "tools/smudge": (24, [p("M11 13l6.5-6.5a2.1 2.1 0 0 1 3 3L14 16c-1.5 1.5-4 1-4.5-.5s-.5-1.5 1.5-2.5z",
+                            'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"'),
+                          p("M2.5 19c2-2 4 0 6-2s4 0 6-1.5"), p("M3 22c2-1.5 3.5 0 5.5-1.5")]),
+    "tools/hand": (24, [p("M8 13V6a1.5 1.5 0 0 1 3 0v5M11 11V4.5a1.5 1.5 0 0 1 3 0V11M14 11V5.5a1.5 1.5 0 0 1 3 0V12"
+                          "M17 12V8.5a1.5 1.5 0 0 1 3 0V15c0 4-3 7-7 7h-1c-3 0-4.5-1.5-6-4l-2.5-4.5a1.5 1.5 0 0 1 "
+                          "2.5-1.5L8 13", 'fill="F" stroke="I" stroke-width="1.6" stroke-linecap="round" '
+                          'stroke-linejoin="round"')]),
+    "tools/zoom": (24, ['<circle cx="10" cy="10" r="6.5" fill="F" stroke="I" stroke-width="2"/>',
+                        p("M15 15l6 6", LINE.replace('"2"', '"3.2"')), p("M7 10h6M10 7v6", LINE.replace('"2"', '"1.6"'))]),
+    # The texture library's rescan button: a turn arrow around the frame it looks at again.
+    "tools/rotate_crop": (18, [p("M8 8h8v8H8z", 'fill="F" stroke="I" stroke-width="1.5"'),
+                               p("M20 12a8 8 0 1 1-2.3-5.7"), p("M18.5 2.5v4.5H14")]),
+    # The selection modes and the selection menu of the tool panels.
+    "tools/new_select": (16, [p("M5 5h14v14H5z", 'fill="F" stroke="I" stroke-width="2"')]),
+    "tools/add_select": (16, [p("M3 3h11v7h7v11H10v-7H3z", 'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"'),
+                              p("M10 10h4v4", 'fill="none" stroke="I" stroke-width="1" stroke-dasharray="1.5 1.5"')]),
+    "tools/sub_select": (16, [p("M3 3h11v7h-4v4H3z", 'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"'),
+                              p("M10 10h11v11H10z", 'fill="none" stroke="I" stroke-width="1.4" stroke-dasharray="2 1.5"')]),
+    "tools/and_select": (16, [p("M3 3h11v11H3zM10 10h11v11H10z", 'fill="none" stroke="I" stroke-width="1.4"'),
+                              p("M10 10h4v4h-4z", SOLID)]),
+    "select/select_apply": (16, [p("M3 3h14v14H3z", DASH), p("M14 17h8l-4 5z", SOLID)]),
+    # The split panel.
+    "splitmodes/split_tabs": (16, [p("M3 8h18v12H3zM3 8V4h8v4", LINE)]),
+    "splitmodes/split_vert1": (16, [p("M3 4h18v16H3z", LINE), p("M12 4h9v16h-9z", 'fill="F" stroke="none"'),
+                                    p("M12 2v20")]),
+    "splitmodes/split_vert2": (16, [p("M2 4h8.5v16H2zM13.5 4H22v16h-8.5z", LINE),
+                                    p("M13.5 4H22v16h-8.5z", 'fill="F" stroke="none"')]),
+    "splitmodes/split_hor1": (16, [p("M4 3h16v18H4z", LINE), p("M4 12h16v9H4z", 'fill="F" stroke="none"'),
+                                   p("M2 12h20")]),
+    "splitmodes/split_hor2": (16, [p("M4 2h16v8.5H4zM4 13.5h16V22H4z", LINE),
+                                   p("M4 13.5h16V22H4z", 'fill="F" stroke="none"')]),
+    "splitmodes/split_back_white": (16, [p("M4 4h16v16H4z", 'fill="#ffffff" stroke="I" stroke-width="1.5"')]),
+    "splitmodes/split_back_gray": (16, [p("M4 4h16v16H4z", 'fill="#808080" stroke="I" stroke-width="1.5"')]),
+    "splitmodes/split_back_black": (16, [p("M4 4h16v16H4z", 'fill="#000000" stroke="I" stroke-width="1.5"')]),
+    "splitmodes/split_back_custom": (16, [p("M4 4h8v8H4z", 'fill="#e04040"'), p("M12 4h8v8h-8z", 'fill="#40b040"'),
+                                          p("M4 12h8v8H4z", 'fill="#4070e0"'), p("M12 12h8v8h-8z", 'fill="#e0c030"'),
+                                          p("M4 4h16v16H4z", 'fill="none" stroke="I" stroke-width="1.5"')]),
+    "splitmodes/split_swap": (16, [p("M4 8h15M15 4l4 4-4 4"), p("M20 16H5M9 12l-4 4 4 4")]),
+}
+
+# Each state's ink: the normal ink, brighter (or darker on light looks) when hovered, the accent
+# when checked; the disabled images are the normal and checked ones at a quarter opacity, made
+# by the icon engine.
+ICON_STATES = ["normal", "normal-hovered", "normal-clicked", "checked", "checked-hovered", "checked-clicked"]
+
+
+def icon_inks(style):
+    L = LOOKS[style]
+    t, w, acc = L["text"], L["window"], L["accent"]
+    dark_look = sum(w[:3]) < 3 * 128
+    far = (255, 255, 255, 255) if dark_look else (0, 0, 0, 255)
+    ink = mix(t, w, 0.15)
+    return {
+        "normal": ink,
+        "normal-hovered": mix(ink, far, 0.6),
+        "normal-clicked": mix(ink, acc, 0.5),
+        "checked": acc,
+        "checked-hovered": mix(acc, far, 0.3),
+        "checked-clicked": mix(acc, (0, 0, 0, 255), 0.25),
+    }
+
+
+def icon_svg(size, body, ink):
+    text = "".join(body).replace('"I"', '"%s"' % hexcolour(ink))
+    text = text.replace('fill="F"', 'fill="%s" fill-opacity="0.3"' % hexcolour(ink))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 24 24">%s</svg>\n'
+            % (size, size, text))
+
+
+def write_button_icons(style):
+    inks = icon_inks(style)
+    for prefix, (size, body) in BUTTON_ICONS.items():
+        base = os.path.join(HERE, style, *prefix.split("/"))
+        os.makedirs(os.path.dirname(base), exist_ok=True)
+        for state in ICON_STATES:
+            with open("%s-%s.svg" % (base, state), "w", encoding="utf-8", newline="\n") as f:
+                f.write(icon_svg(size, body, inks[state]))
+
+
 QRC_HEADER = "<RCC>\n"
 
 
@@ -605,6 +752,8 @@ def main():
         write_indicator_skins(style)
     for style in ("ModernStyle", "ModernGray"):
         write_arrow_skins(style)
+    for style in ("ZenfaStyle", "DarkStyle", "MidStyle", "ModernStyle", "ModernGray"):
+        write_button_icons(style)
     write_oldstyle_skins()
     write_qrc()
 
