@@ -5,7 +5,15 @@
 #include <atomic>
 #include <cstdlib>
 
+#include <csignal>
+#include <cstdio>
+#include <string>
+
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vftest {
 
@@ -25,10 +33,72 @@ void keepSoftwareDriverLoaded()
     (void)held;
 }
 
+pid_t ownServer = 0;
+
+void stopOwnDisplay()
+{
+    if (ownServer > 0) {
+        kill(ownServer, SIGTERM);
+        waitpid(ownServer, nullptr, 0);
+        ownServer = 0;
+    }
+}
+
+// Test programs running side by side on one X server see each other's windows come and go:
+// crossing events they did not cause, pop-ups losing their pointer grab. Each program that uses
+// the display therefore gets a server of its own, which ends with it. VF_SHARED_DISPLAY keeps
+// the caller's display instead (to watch a test run, say).
+void startOwnDisplay()
+{
+    static const bool once = [] {
+        if (qEnvironmentVariableIsSet("VF_SHARED_DISPLAY"))
+            return false;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // The server goes when the test program does, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            return false;
+        }
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        while (poll(&wait, 1, 20000) > 0) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return false;
+        }
+        ownServer = pid;
+        std::atexit(stopOwnDisplay);
+        qputenv("DISPLAY", QByteArray(":") + number.c_str());
+        return true;
+    }();
+    (void)once;
+}
+
 } // namespace
 
 bool useXDisplay()
 {
+    startOwnDisplay();
     keepSoftwareDriverLoaded();
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
