@@ -183,6 +183,17 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     openTextureLibrary();
 
     qWarning("PU.11\n");
+    restoreTexture(QString(), textureImage, dataUtils.planeB());
+    dataUtils.planeC() = dataUtils.planeB();
+    {
+        Zenfa::SettingsGroupRW* root = nullptr;
+        std::unique_ptr<Zenfa::SettingsGroupRW> holder;
+        if (rootSettings(root, holder))
+            loadParams(*root);
+        else
+            setParams(ProcessParams());
+    }
+    updateResetButton();
 
     retranslateUi(this);
 
@@ -459,6 +470,7 @@ void PluginUI::saveWindowState()
     root->setValue(QStringLiteral("Topbar/isExpanded"), topRollup->isExpanded());
     root->setValue(QStringLiteral("boxNavgExpanded"), boxNavigator->IsExpanded());
     root->setValue(QStringLiteral("boxToolExpanded"), boxToolParams->IsExpanded());
+    saveParams(*root);
     for (ToolState* record : tools) {
         if (!record->toolObject || record->params.empty())
             continue;
@@ -474,18 +486,6 @@ void PluginUI::saveWindowState()
             group.setValue(key, value);
     }
     splitPanel->SaveSettings();
-}
-
-void PluginUI::applyRecord(const FilterParamRecord& record)
-{
-    setParamsFromUi(record, processThread.params);
-}
-
-void PluginUI::fillRecord(FilterParamRecord& record) const
-{
-    QString error;
-    if (!setUiFromParams(record, processThread.params, &error))
-        qWarning("PluginUI::fillRecord: %s\n", qUtf8Printable(error));
 }
 
 // Restores the active tool's built-in parameters when its panel asks for it.
@@ -576,13 +576,6 @@ void PluginUI::zoomOut() {}
 void PluginUI::zoomFitToView() {}
 void PluginUI::zoomScaleToOne() {}
 void PluginUI::zoomInit() {}
-void PluginUI::valueParamChanged() {}
-void PluginUI::selectMonoColor(QMouseEvent*) {}
-void PluginUI::setMonoColorMode(int, bool) {}
-void PluginUI::setMonoColorMode(int) {}
-void PluginUI::textureImage_Dbl_clicked() {}
-void PluginUI::frameSelected(const QModelIndex&, int) {}
-void PluginUI::on_btnAllReset_clicked() {}
 void PluginUI::DeSelect() {}
 void PluginUI::AllSelect() {}
 void PluginUI::InverseSelect() {}
