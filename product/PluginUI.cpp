@@ -569,8 +569,6 @@ void PluginUI::loadFinishEvent() {}
 void PluginUI::saveFinishEvent() {}
 void PluginUI::hostLoadFinishEvent() {}
 void PluginUI::saveChanges() {}
-void PluginUI::my_btnStrokeLoad_clicked() {}
-void PluginUI::my_btnStrokeSave_clicked() {}
 void PluginUI::zoomIn() {}
 void PluginUI::zoomOut() {}
 void PluginUI::zoomFitToView() {}
