@@ -35,6 +35,7 @@ class QMenu;
 class QModelIndex;
 class QMouseEvent;
 class HostLoadThread;
+class TVestiformActionSet;
 class TexturePrew;
 
 namespace Zenfa {
@@ -98,6 +99,12 @@ public:
 
     // The tool registry in registration order.
     const QList<ToolState*>& toolRegistry() const { return tools; }
+    // The record of a tool with a button of its own (the shape tools share theirs and are found
+    // by the id their menu entry carries); the record of an id; the active record. Null when
+    // there is none.
+    ToolState* toolForButton(const QObject* button) const;
+    ToolState* toolForId(int id) const;
+    ToolState* activeTool() const;
     QMenu* selectionToolMenu() const { return selectionMenu; }
     QActionGroup* selectionToolGroup() const { return selectionGroup; }
     int hintsPlace() const { return hintsPosition; }
@@ -168,9 +175,10 @@ private:
     void setupSeparators();
     void setupTopBarIcons();
     void connectTopBar();
+    void registerHotkeys();
     void buildToolRegistry();
     void wireAndRestoreTools();
-    void setupParameterRows();
+    void setupParametersAndConnections();
     void openTextureLibrary();
     void saveWindowState();
     // The host URL's texture into textureSource and texture, with the archive's default entry
@@ -203,6 +211,7 @@ private:
     QSize titleSize;
     QSize titleLevel;
     bool processed = false;
+    TVestiformActionSet* actionSet;
     bool runBusy = false;
     bool saveBusy = false;
     QList<ToolState*> tools;
