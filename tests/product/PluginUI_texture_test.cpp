@@ -15,8 +15,7 @@
 #include "widgets/ZenfaParam.h"
 #include "widgets/colorButton.h"
 
-#include "support/AppEnvironment.h"
-#include "support/GLDisplay.h"
+#include "PluginUIFixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -51,25 +50,13 @@ TEST(PluginUITexture, AutomaticScaleDropsWithTheLongerSide)
         EXPECT_EQ(PluginUI::autoTextureScale(c.width, c.height), c.percent) << c.width << " x " << c.height;
 }
 
-class PluginUITextureTest : public ::testing::Test {
+class PluginUITextureTest : public PluginUIFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(useXDisplay()) << noDisplayMessage();
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        env.setUserSetting(QStringLiteral("UIScale"), QStringLiteral("1.0"));
-        app = std::make_unique<ZenfaApplication>();
-    }
     void TearDown() override
     {
         LoadFileDialog::SetNativeDialog({});
-        window.reset();
-        // The application lives until the process ends, as in every OpenGL test program.
-        app.release();
+        PluginUIFixture::TearDown();
     }
-    void build() { window = std::make_unique<PluginUI>(nullptr, &result); }
-    Zenfa::SettingsGroupRW root() { return app->settings(QString()); }
-    QString setting(const char* key) { return root().value(QString::fromLatin1(key)).toString(); }
     // A picture file of the given size in the private folder.
     QString picture(const char* name, int width, int height)
     {
@@ -107,11 +94,6 @@ protected:
         ZipLibrary& library = window->zipviewComponent->library;
         return library.findEntry(library.findEntryFolder(entry), entry);
     }
-
-    AppEnvironment env;
-    std::unique_ptr<ZenfaApplication> app;
-    std::unique_ptr<PluginUI> window;
-    std::int16_t result = 0;
 };
 
 TEST_F(PluginUITextureTest, FreshSettingsGiveTheArchivesDefaultTexture)
