@@ -11,6 +11,7 @@
 #include "product/ProductInfo.h"
 #include "product/SelectionFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -112,12 +113,18 @@ QString PluginUI::selectionFileStart() const
            QStringLiteral(".vesti");
 }
 
-void PluginUI::waitForProcessingEnd()
+void PluginUI::waitForProcessing(bool cancel)
 {
+    if (!processThread.isRunning())
+        return;
+    if (cancel)
+        processThread.progress.cancel.store(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     while (processThread.isRunning()) {
         QThread::msleep(50);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    QApplication::restoreOverrideCursor();
 }
 
 void PluginUI::my_btnStrokeLoad_clicked()
@@ -125,7 +132,7 @@ void PluginUI::my_btnStrokeLoad_clicked()
     if (strokeLoadBusy || !workSpace.Document())
         return;
     const BusyFlag busy(strokeLoadBusy);
-    waitForProcessingEnd();
+    waitForProcessing(false);
 
     const QString path = chooseFile(this, btnStrokeLoad->toolTip(), selectionFileStart(), false);
     if (path.isEmpty())
@@ -171,7 +178,7 @@ void PluginUI::my_btnStrokeSave_clicked()
     if (strokeSaveBusy || !workSpace.Document())
         return;
     const BusyFlag busy(strokeSaveBusy);
-    waitForProcessingEnd();
+    waitForProcessing(false);
 
     DataChannel mask;
     if (!dataUtils.copySelectionMask(mask)) {
