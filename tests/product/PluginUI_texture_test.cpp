@@ -9,9 +9,11 @@
 #include "frame/ZenfaApplication.h"
 #include "pixels/PixelPlane.h"
 #include "product/PluginUI.h"
+#include "product/TFolderIconModel.h"
 #include "product/TexturePrew.h"
 #include "product/ZipLibrary.h"
 #include "product/ZipViewUi.h"
+#include "product/ZipViewUiClass.h"
 #include "widgets/ZenfaParam.h"
 #include "widgets/colorButton.h"
 
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -259,6 +262,24 @@ TEST_F(PluginUITextureTest, DoubleClickOnThePreviewOpensTheLibraryAtTheTexture)
     QTest::mouseDClick(window->textureImage, Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_EQ(window->stackedWidget->currentWidget(), window->pageOption);
     EXPECT_EQ(window->textureImage->textureUrl(), QStringLiteral("zipframe://Wood/Pine.jpg"));
+}
+
+TEST_F(PluginUITextureTest, DoubleClickOnAUserFileOpensTheUserFolderAtThatFile)
+{
+    QDir(env.path(QString())).mkdir(QStringLiteral("textures"));
+    picture("textures/a.png", 60, 60);
+    const QString mine = picture("textures/mine.png", 64, 64);
+    root().setValue(QStringLiteral("UserTexturePath"), env.path(QStringLiteral("textures")));
+    build();
+    window->applyHostParams(recordWithTexture(QStringLiteral("osfile://") + mine));
+    ASSERT_EQ(window->textureImage->textureUrl(), QStringLiteral("osfile://") + mine);
+
+    QTest::mouseDClick(window->textureImage, Qt::LeftButton, Qt::NoModifier,
+                       window->textureImage->rect().center());
+    EXPECT_EQ(window->stackedWidget->currentWidget(), window->pageLibrary);
+    EXPECT_FALSE(window->zipviewComponent->libraryMode());
+    const QModelIndex current = window->zipviewComponent->form()->libList->currentIndex();
+    EXPECT_EQ(current.data(Zenfa::TFolderIconModel::NameRole).toString(), QStringLiteral("mine.png"));
 }
 
 } // namespace
