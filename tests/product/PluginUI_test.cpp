@@ -979,6 +979,8 @@ TEST_F(PluginUITest, HotKeysWorkAnywhereInTheWindow)
     QTest::keyClick(edit, Qt::Key_Minus);
     EXPECT_EQ(edit->text(), QStringLiteral("-"));
 
+    // With default parameters Reset is disabled, and a disabled button takes no focus.
+    window->btnAllReset->setEnabled(true);
     window->btnAllReset->setFocusPolicy(Qt::StrongFocus);
     window->btnAllReset->setFocus();
     ASSERT_TRUE(processEventsUntil(2000, [&] { return window->btnAllReset->hasFocus(); }));
