@@ -52,6 +52,7 @@ constexpr std::int16_t kFilterBadParameters = -30100;
 constexpr std::int32_t kRecordSize = static_cast<std::int32_t>(sizeof(FilterParamRecord));
 
 ProgressWindowShownHook s_progressShownHook = nullptr;
+ProductWindowShownHook s_windowShownHook = nullptr;
 
 QString titleText()
 {
@@ -288,6 +289,8 @@ void windowRoad(FilterParamRecord& rec, std::int16_t* result)
     if (rec.hostParams)
         ui->applyRecord(rec);
     ui->show();
+    if (s_windowShownHook)
+        s_windowShownHook(ui.get());
     QCoreApplication::exec();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (*result == kNoErr) {
@@ -413,6 +416,11 @@ void startSelector(FilterRecord* fr, std::int16_t* result)
 void setProgressWindowShownHookForTests(ProgressWindowShownHook hook)
 {
     s_progressShownHook = hook;
+}
+
+void setProductWindowShownHookForTests(ProductWindowShownHook hook)
+{
+    s_windowShownHook = hook;
 }
 
 void _slave_ENTRYPOINT(std::int16_t selector, void* record, std::intptr_t* /*data*/, std::int16_t* result)
