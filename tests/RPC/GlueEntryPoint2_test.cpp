@@ -481,7 +481,8 @@ TEST_F(NoWindowRun, TheWindowHookSeesTheShownWindowOnlyOnTheDialogRoad)
         o.playInfo = playInfo;
         auto doc = vftest::makeDocument(o);
         const std::string err = caseDir.file("stderr.txt");
-        auto filter = [err](std::int16_t selector, FilterRecord* fr, std::intptr_t* data, std::int16_t* result) {
+        auto filter = [err](std::int16_t selector, FilterRecord* fr, std::intptr_t* data,
+                            std::int16_t* result) {
             redirectStderr(err);
             setProductWindowShownHookForTests(&reportProductWindow);
             _slave_ENTRYPOINT(selector, fr, data, result);
