@@ -9,6 +9,7 @@
 #include "platform/Alert.h"
 #include "product/ColorPanels.h"
 #include "product/LightDir.h"
+#include "product/TVestiformActionSet.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
 #include "styles/InterfaceScaling.h"
@@ -95,7 +96,8 @@ Zenfa::ToolParams shapeParams(bool antialias, bool bounds)
 
 PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     : QMainWindow(parent, Qt::WindowFlags()), workSpace(QThread::NormalPriority, true),
-      dataUtils(&workSpace, nullptr), processThread(&dataUtils), resultCode(result)
+      dataUtils(&workSpace, nullptr), processThread(&dataUtils), resultCode(result),
+      actionSet(new TVestiformActionSet(this))
 {
     *resultCode = -128;
 
@@ -205,6 +207,7 @@ PluginUI::~PluginUI()
         saveWindowState();
     zipviewComponent->library.close();
 
+    disconnectViews();
     workSpace.SetTool(nullptr);
     workSpace.SetNavigator(nullptr);
     workSpace.SetImageWindow(nullptr);
@@ -501,13 +504,10 @@ void PluginUI::my_toolSetDefaults()
     }
 }
 
-bool PluginUI::event(QEvent* e)
-{
-    return QMainWindow::event(e);
-}
-
 bool PluginUI::eventFilter(QObject* watched, QEvent* e)
 {
+    if (viewButtonDoubleClick(watched, e))
+        return true;
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -521,14 +521,10 @@ void PluginUI::keyReleaseEvent(QKeyEvent* e)
     QMainWindow::keyReleaseEvent(e);
 }
 
-void PluginUI::contextMenuEvent(QContextMenuEvent* e)
-{
-    QMainWindow::contextMenuEvent(e);
-}
-
 void PluginUI::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
+    startOnFirstShow();
     // Queued, so that the close arrives once the start call's event loop runs and can end it.
     if (!closeScheduled && !Zenfa::Platform::alertsInteractive()) {
         closeScheduled = true;
@@ -536,30 +532,13 @@ void PluginUI::showEvent(QShowEvent* e)
     }
 }
 
-void PluginUI::closeEvent(QCloseEvent* e)
-{
-    QMainWindow::closeEvent(e);
-    if (e->isAccepted())
-        QCoreApplication::exit(0);
-}
-
 // The slots below belong to the run, the parameters, the texture choice, the selection files,
 // the view commands and the tool switching; they do nothing yet.
 void PluginUI::setLang(const QString&) {}
-void PluginUI::run() {}
-void PluginUI::stopCancel() {}
 void PluginUI::showOption() {}
-void PluginUI::undo() {}
-void PluginUI::redo() {}
-void PluginUI::checkUndoRedo() {}
 void PluginUI::pickerClicked(QWidget*) {}
 void PluginUI::pickerClicked() {}
-void PluginUI::changeBeforeAfter(int) {}
 void PluginUI::setEyeDropColor(QColor) {}
-void PluginUI::OnWorkSpaceBusyChanged() {}
-void PluginUI::OnWorkSpaceChanges(int) {}
-void PluginUI::OnOpenRecentTriggered() {}
-void PluginUI::OnStopActionTriggered(bool) {}
 void PluginUI::my_btnFileLoad_clicked() {}
 void PluginUI::my_btnFileSave_clicked() {}
 void PluginUI::my_btnPrint_clicked() {}
@@ -567,15 +546,8 @@ void PluginUI::my_PrintDlg_called() {}
 void PluginUI::my_PrintDlg_closed() {}
 void PluginUI::loadFinishEvent() {}
 void PluginUI::saveFinishEvent() {}
-void PluginUI::hostLoadFinishEvent() {}
-void PluginUI::saveChanges() {}
 void PluginUI::my_btnStrokeLoad_clicked() {}
 void PluginUI::my_btnStrokeSave_clicked() {}
-void PluginUI::zoomIn() {}
-void PluginUI::zoomOut() {}
-void PluginUI::zoomFitToView() {}
-void PluginUI::zoomScaleToOne() {}
-void PluginUI::zoomInit() {}
 void PluginUI::valueParamChanged() {}
 void PluginUI::selectMonoColor(QMouseEvent*) {}
 void PluginUI::setMonoColorMode(int, bool) {}

@@ -34,6 +34,7 @@ class QMenu;
 class QModelIndex;
 class QMouseEvent;
 class HostLoadThread;
+class TVestiformActionSet;
 
 namespace Zenfa::Document {
 class EvalProgressBar;
@@ -61,6 +62,9 @@ public:
     QMenu* selectionToolMenu() const { return selectionMenu; }
     QActionGroup* selectionToolGroup() const { return selectionGroup; }
     int hintsPlace() const { return hintsPosition; }
+    // The host load failed: the window has shown why and ended the event loop; the caller of the
+    // loop reports the failure.
+    bool hostLoadFailed() const { return loadFailed; }
 
 public slots:
     void setLang(const QString& language);
@@ -133,6 +137,19 @@ private:
     void setupParameterRows();
     void openTextureLibrary();
     void saveWindowState();
+
+    void startOnFirstShow();
+    void loadHostImage();
+    void setInterfaceEnabled(bool enable, bool partial);
+    void waitForProcessing(bool cancel);
+    void askInterrupt();
+    bool confirmApplyOnClose();
+    ProcessParams collectParams() const;
+    void restoreActiveViewTool();
+    void setupViews();
+    void disconnectViews();
+    void applySelectionDisplay();
+    bool viewButtonDoubleClick(QObject* watched, QEvent* event);
     ToolState* addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstractTool* object,
                        QToolButton* button, int id, const char* name, const char* context,
                        const char* iconKey, const char* hint, Zenfa::ToolParams params);
@@ -152,6 +169,7 @@ private:
     QSize titleSize;
     QSize titleLevel;
     bool processed = false;
+    TVestiformActionSet* actionSet;
     bool runBusy = false;
     bool saveBusy = false;
     QList<ToolState*> tools;
@@ -169,4 +187,10 @@ private:
     QActionGroup* selectionGroup = nullptr;
     QButtonGroup* textureColorGroup = nullptr;
     bool closeScheduled = false;
+
+    bool interfaceEnabled = true;
+    bool workSpaceBusy = false;
+    bool hostLoadStarted = false;
+    bool viewsSetUp = false;
+    bool loadFailed = false;
 };
