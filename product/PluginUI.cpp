@@ -8,6 +8,7 @@
 #include "frame/ZenfaApplication.h"
 #include "platform/Alert.h"
 #include "product/ColorPanels.h"
+#include "product/HotkeysUI.h"
 #include "product/LightDir.h"
 #include "product/TVestiformActionSet.h"
 #include "product/TexturePrew.h"
@@ -32,6 +33,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -131,12 +133,15 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     btnFileLoad->hide();
     btnFileSave->hide();
     btnPrint->hide();
+    actionSet->runAction()->setEnabled(true);
+    actionSet->applyAction()->setEnabled(true);
     btnStrokeLoad->setEnabled(true);
     btnStrokeSave->setEnabled(true);
     btnUndo->setEnabled(false);
     btnRedo->setEnabled(false);
 
     qWarning("PU.4\n");
+    registerHotkeys();
 
     qWarning("PU.5\n");
     evalProgressBar = new Zenfa::Document::EvalProgressBar(nullptr, mainView);
@@ -178,7 +183,7 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     textureColorGroup = new QButtonGroup(this);
     textureColorGroup->addButton(btnTextureSelect, 0);
     textureColorGroup->addButton(btnColorSelect, 1);
-    setupParameterRows();
+    setupParametersAndConnections();
 
     qWarning("PU.10\n");
     stackedWidget->setCurrentWidget(pageOption);
@@ -187,6 +192,8 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     qWarning("PU.11\n");
 
     retranslateUi(this);
+    // The texts just set lack the shortcut hints; the registry adds them.
+    Zenfa::HotkeysUI::retranslate();
 
     qApp->installEventFilter(this);
     qWarning("PU.99\n");
@@ -195,6 +202,8 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
 PluginUI::~PluginUI()
 {
     qApp->removeEventFilter(this);
+    // The shortcut list is process-wide: a later window must not find this one's buttons in it.
+    Zenfa::HotkeysUI::uninstall(this);
     if (processThread.isRunning()) {
         processThread.progress.cancel.store(true);
         processThread.wait();
@@ -257,6 +266,36 @@ void PluginUI::setupSeparators()
         Zenfa::Style::setShape(pane->verticalScrollBar(), Zenfa::Style::ShapeScrollMidi);
 }
 
+void PluginUI::registerHotkeys()
+{
+    using Zenfa::HotkeysUI;
+    const auto ctrl = [](int key) { return QKeySequence(int(Qt::CTRL) | key); };
+    HotkeysUI::addEntry("Help", btnHelp, actionSet->helpAction());
+    HotkeysUI::addEntry("Run", btnRun, actionSet->runAction());
+    HotkeysUI::addEntry("Save Image", btnOK, actionSet->applyAction());
+    HotkeysUI::addEntry(
+        "Zoom In", nullptr,
+        {QKeySequence(Qt::Key_Plus), ctrl(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), ctrl(Qt::Key_Equal)},
+        this, SLOT(zoomIn()));
+    HotkeysUI::addEntry("Zoom Out", nullptr,
+                        {QKeySequence(Qt::Key_Minus), ctrl(Qt::Key_Minus), QKeySequence(Qt::Key_Underscore),
+                         ctrl(Qt::Key_Underscore)},
+                        this, SLOT(zoomOut()));
+    HotkeysUI::addEntry("Undo", btnUndo, ctrl(Qt::Key_Z));
+    HotkeysUI::addEntry("Redo", btnRedo, ctrl(Qt::Key_Y));
+    HotkeysUI::addEntry("Quick Selection", btnSelQuickTool, QKeySequence(Qt::Key_Q));
+    HotkeysUI::addEntry("Next Selection Tool", btnSelectMenu, QKeySequence(Qt::Key_V), this,
+                        SLOT(NextSelectTool()));
+    HotkeysUI::addEntry("Select Eraser", btnSelEraseTool, QKeySequence(Qt::Key_E));
+    HotkeysUI::addEntry("Deselect", nullptr, ctrl(Qt::Key_D), this, SLOT(DeSelect()));
+    HotkeysUI::addEntry("All select", nullptr, ctrl(Qt::Key_A), this, SLOT(AllSelect()));
+    HotkeysUI::addEntry("Inverse select", nullptr, ctrl(Qt::Key_I), this, SLOT(InverseSelect()));
+    HotkeysUI::addEntry("Restore Brush", btnRestoreBrush, QKeySequence(Qt::Key_R));
+    HotkeysUI::addEntry("Hand", btnHandTool, QKeySequence(Qt::Key_H));
+    HotkeysUI::addEntry("Zoom", btnZoomTool, QKeySequence(Qt::Key_Z));
+    HotkeysUI::install(this);
+}
+
 void PluginUI::setupTopBarIcons()
 {
     const struct {
@@ -282,6 +321,14 @@ void PluginUI::setupTopBarIcons()
 
 void PluginUI::connectTopBar()
 {
+    connect(btnLink, &QToolButton::clicked, actionSet->homePageAction(), &QAction::trigger);
+    bindToolButton(actionSet->applyAction(), btnOK, this, SLOT(saveChanges()));
+    bindToolButton(actionSet->runAction(), btnRun, this, SLOT(run()));
+    bindToolButton(actionSet->helpAction(), btnHelp);
+    bindToolButton(actionSet->optionsAction(), btnOption, this, SLOT(showOption()));
+    // Queued: the stop runs once the event that triggered it has been handled.
+    connect(actionSet->cancelAction(), &QAction::triggered, this, &PluginUI::OnStopActionTriggered,
+            Qt::QueuedConnection);
     connect(btnStrokeLoad, &QToolButton::clicked, this, &PluginUI::my_btnStrokeLoad_clicked);
     connect(btnStrokeSave, &QToolButton::clicked, this, &PluginUI::my_btnStrokeSave_clicked);
     connect(&dataUtils, &Zenfa::DataUtils::UndoRedoChanged, this, &PluginUI::checkUndoRedo);
@@ -402,7 +449,7 @@ void PluginUI::wireAndRestoreTools()
     }
 }
 
-void PluginUI::setupParameterRows()
+void PluginUI::setupParametersAndConnections()
 {
     textureAngleParam->setRange(-180, 180);
     textureScaleParam->setRange(10, 200, 0.1, 2.0);
@@ -491,17 +538,39 @@ void PluginUI::fillRecord(FilterParamRecord& record) const
         qWarning("PluginUI::fillRecord: %s\n", qUtf8Printable(error));
 }
 
+ToolState* PluginUI::toolForButton(const QObject* button) const
+{
+    for (ToolState* record : tools)
+        if (record->button == button && !record->menuAction)
+            return record;
+    return nullptr;
+}
+
+ToolState* PluginUI::toolForId(int id) const
+{
+    for (ToolState* record : tools)
+        if (record->id == id)
+            return record;
+    return nullptr;
+}
+
+ToolState* PluginUI::activeTool() const
+{
+    for (ToolState* record : tools)
+        if (record->active)
+            return record;
+    return nullptr;
+}
+
 // Restores the active tool's built-in parameters when its panel asks for it.
 void PluginUI::my_toolSetDefaults()
 {
-    for (ToolState* record : tools) {
-        if (!record->active || !record->toolObject || record->params.empty())
-            continue;
-        record->params = record->defaults;
-        record->toolObject->ToolId = record->id;
-        record->toolObject->SetParams(record->params);
+    ToolState* record = activeTool();
+    if (!record || !record->toolObject || record->params.empty())
         return;
-    }
+    record->params = record->defaults;
+    record->toolObject->ToolId = record->id;
+    record->toolObject->SetParams(record->params);
 }
 
 bool PluginUI::eventFilter(QObject* watched, QEvent* e)

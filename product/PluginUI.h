@@ -59,6 +59,12 @@ public:
 
     // The tool registry in registration order.
     const QList<ToolState*>& toolRegistry() const { return tools; }
+    // The record of a tool with a button of its own (the shape tools share theirs and are found
+    // by the id their menu entry carries); the record of an id; the active record. Null when
+    // there is none.
+    ToolState* toolForButton(const QObject* button) const;
+    ToolState* toolForId(int id) const;
+    ToolState* activeTool() const;
     QMenu* selectionToolMenu() const { return selectionMenu; }
     QActionGroup* selectionToolGroup() const { return selectionGroup; }
     int hintsPlace() const { return hintsPosition; }
@@ -132,9 +138,10 @@ private:
     void setupSeparators();
     void setupTopBarIcons();
     void connectTopBar();
+    void registerHotkeys();
     void buildToolRegistry();
     void wireAndRestoreTools();
-    void setupParameterRows();
+    void setupParametersAndConnections();
     void openTextureLibrary();
     void saveWindowState();
 
