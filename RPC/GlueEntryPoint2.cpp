@@ -288,7 +288,7 @@ void windowRoad(FilterParamRecord& rec, std::int16_t* result)
     qWarning("UI8.1\n");
     auto ui = std::make_unique<PluginUI>(nullptr, result);
     if (rec.hostParams)
-        ui->applyRecord(rec);
+        ui->applyHostParams(rec);
     ui->show();
     QCoreApplication::exec();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -296,7 +296,7 @@ void windowRoad(FilterParamRecord& rec, std::int16_t* result)
     if (ui->hostLoadFailed())
         throw "getFromHost";
     if (*result == kNoErr) {
-        ui->fillRecord(rec);
+        ui->storeHostParams(rec);
         qWarning("WSP.1\n");
         Zenfa::ParamTree tree;
         qWarning("WSP.2\n");

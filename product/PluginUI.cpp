@@ -190,6 +190,17 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     openTextureLibrary();
 
     qWarning("PU.11\n");
+    restoreTexture(QString(), textureImage, dataUtils.planeB());
+    dataUtils.planeC() = dataUtils.planeB();
+    {
+        Zenfa::SettingsGroupRW* root = nullptr;
+        std::unique_ptr<Zenfa::SettingsGroupRW> holder;
+        if (rootSettings(root, holder))
+            loadParams(*root);
+        else
+            setParams(ProcessParams());
+    }
+    updateResetButton();
 
     retranslateUi(this);
     // The texts just set lack the shortcut hints; the registry adds them.
@@ -509,6 +520,7 @@ void PluginUI::saveWindowState()
     root->setValue(QStringLiteral("Topbar/isExpanded"), topRollup->isExpanded());
     root->setValue(QStringLiteral("boxNavgExpanded"), boxNavigator->IsExpanded());
     root->setValue(QStringLiteral("boxToolExpanded"), boxToolParams->IsExpanded());
+    saveParams(*root);
     for (ToolState* record : tools) {
         if (!record->toolObject || record->params.empty())
             continue;
@@ -524,18 +536,6 @@ void PluginUI::saveWindowState()
             group.setValue(key, value);
     }
     splitPanel->SaveSettings();
-}
-
-void PluginUI::applyRecord(const FilterParamRecord& record)
-{
-    setParamsFromUi(record, processThread.params);
-}
-
-void PluginUI::fillRecord(FilterParamRecord& record) const
-{
-    QString error;
-    if (!setUiFromParams(record, processThread.params, &error))
-        qWarning("PluginUI::fillRecord: %s\n", qUtf8Printable(error));
 }
 
 ToolState* PluginUI::toolForButton(const QObject* button) const
@@ -617,13 +617,6 @@ void PluginUI::loadFinishEvent() {}
 void PluginUI::saveFinishEvent() {}
 void PluginUI::my_btnStrokeLoad_clicked() {}
 void PluginUI::my_btnStrokeSave_clicked() {}
-void PluginUI::valueParamChanged() {}
-void PluginUI::selectMonoColor(QMouseEvent*) {}
-void PluginUI::setMonoColorMode(int, bool) {}
-void PluginUI::setMonoColorMode(int) {}
-void PluginUI::textureImage_Dbl_clicked() {}
-void PluginUI::frameSelected(const QModelIndex&, int) {}
-void PluginUI::on_btnAllReset_clicked() {}
 void PluginUI::DeSelect() {}
 void PluginUI::AllSelect() {}
 void PluginUI::InverseSelect() {}

@@ -187,24 +187,6 @@ void PluginUI::hostLoadFinishEvent()
     mainView->SetTabClickToggle(mainView->GetTool() == nullptr);
 }
 
-ProcessParams PluginUI::collectParams() const
-{
-    ProcessParams p = processThread.params;
-    p.monoColorUse = btnColorSelect->isChecked();
-    p.monoColor = viewColor->curColor();
-    p.kIn = float(miscBright->value()) / 100.0f;
-    p.colorPow = float(miscBalance->value()) / 10.0f;
-    p.TScale = float(textureScaleParam->value()) / 100.0f;
-    p.TRotate = textureAngleParam->value();
-    p.useColor = textureMColorUse->value();
-    p.TMColor = textureMColorButton->color();
-    const QPointF light = lightShade->value();
-    p.Sv_x = light.x();
-    p.Sv_y = light.y();
-    p.ru = float(textureCurve->value()) / 100.0f * 3.0f;
-    return p;
-}
-
 void PluginUI::run()
 {
     if (!workSpace.Document() || runBusy)
@@ -231,7 +213,7 @@ void PluginUI::run()
     processThread.texture = dataUtils.planeC();
     processThread.steps = doProcess::StepMapping;
     processThread.errorText.clear();
-    processThread.params = collectParams();
+    getParams(processThread.params);
 
     // The thread leaves its result in its owner's result plane, which with a document is the
     // layer's own plane: written from the thread, outside the transaction, while the view renders
@@ -266,7 +248,8 @@ void PluginUI::run()
         dataUtils.planeA().swap(runOwner.planeA());
 
     setInterfaceEnabled(true, true);
-    restoreActiveViewTool();
+    const ToolState* active = activeTool();
+    mainView->SetTool(active ? active->toolInterface : nullptr);
 
     PixelPlane* pixels = nullptr;
     std::uint32_t layerId = 0;
@@ -295,16 +278,6 @@ void PluginUI::run()
             criticalBox(errorTitle(), processThread.errorText);
     }
     runBusy = false;
-}
-
-void PluginUI::restoreActiveViewTool()
-{
-    for (ToolState* record : tools)
-        if (record->active) {
-            mainView->SetTool(record->toolInterface);
-            return;
-        }
-    mainView->SetTool(nullptr);
 }
 
 void PluginUI::stopCancel()

@@ -52,13 +52,9 @@ void PluginUI::checkUndoRedo()
 void PluginUI::OnWorkSpaceChanges(int changes)
 {
     if ((changes & 1048576) && (changes & 1792)) {
-        for (ToolState* record : tools) {
-            if (!record->active)
-                continue;
-            if (auto* shape = dynamic_cast<Zenfa::ShapeSelectionTool*>(record->toolInterface))
+        if (const ToolState* active = activeTool())
+            if (auto* shape = dynamic_cast<Zenfa::ShapeSelectionTool*>(active->toolInterface))
                 shape->WorkSpaceChanged(std::uint32_t(changes));
-            break;
-        }
     }
     if (changes & 16384)
         checkUndoRedo();

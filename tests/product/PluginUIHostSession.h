@@ -182,6 +182,7 @@ inline std::uint64_t loadedBits(PluginUI& w)
 inline void chooseColour(PluginUI& w, const QColor& colour)
 {
     w.btnColorSelect->setChecked(true);
+    w.setMonoColorMode(1);
     w.viewColor->setCurColor(colour);
 }
 

@@ -971,6 +971,8 @@ TEST_F(PluginUITest, HotKeysWorkAnywhereInTheWindow)
     QTest::keyClick(edit, Qt::Key_Minus);
     EXPECT_EQ(edit->text(), QStringLiteral("-"));
 
+    // The reset button is enabled only once a parameter differs from its default.
+    window->btnAllReset->setEnabled(true);
     window->btnAllReset->setFocusPolicy(Qt::StrongFocus);
     window->btnAllReset->setFocus();
     ASSERT_TRUE(processEventsUntil(2000, [&] { return window->btnAllReset->hasFocus(); }));
