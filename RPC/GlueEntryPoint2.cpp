@@ -281,20 +281,25 @@ void noWindowRoad(const FilterParamRecord& rec, const QString& title, std::int16
 }
 
 // Opens the product window and runs the toolkit's event loop until the window closes; on OK the
-// parameters go back to the host so that it can repeat the run without a dialog.
+// parameters go back to the host so that it can repeat the run without a dialog. Throws the text
+// "getFromHost" when the window could not load the host's image (the box has been shown and the
+// result is -128 then).
 void windowRoad(FilterParamRecord& rec, std::int16_t* result)
 {
     qWarning("UI8.1\n");
     auto ui = std::make_unique<PluginUI>(nullptr, result);
     if (rec.hostParams)
-        ui->applyRecord(rec);
+        ui->applyHostParams(rec);
     ui->show();
     if (s_windowShownHook)
         s_windowShownHook(ui.get());
     QCoreApplication::exec();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window cannot raise the failure inside the loop's dispatch; it ends the loop instead.
+    if (ui->hostLoadFailed())
+        throw "getFromHost";
     if (*result == kNoErr) {
-        ui->fillRecord(rec);
+        ui->storeHostParams(rec);
         qWarning("WSP.1\n");
         Zenfa::ParamTree tree;
         qWarning("WSP.2\n");

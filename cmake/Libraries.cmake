@@ -85,8 +85,8 @@ vf_library(vf_engine FOLDER engine
 # Floor 10, beside the engine: the product's tools, which sit on the workspace and the view.
 vf_library(vf_product_tools FOLDER product FILES product/MyAbstractTool product/HotkeysUI product/TwinPropertyUI product/HslToRgb
   product/AbstractSelectionTool product/ShapeSelectionTool product/ThreadTool product/EllipseTileFill
-  product/ShapeRaster product/cByColorPotting product/SmartBrushFootprints product/SmartBrushMap product/EyeDropperTool
-  product/SmartTool product/BrushTip product/BrushTool
+  product/ShapeRaster product/BrushTip product/BrushTool product/PixelCoordinates product/cByColorPotting
+  product/SmartBrushFootprints product/SmartBrushMap product/EyeDropperTool product/SmartTool
   PUBLIC vf_display vf_display_geometry vf_document vf_frame_base vf_pixels vf_view vf_widgets
   PRIVATE vf_compositing vf_frame_work vf_pixels_bridge vf_platform vf_styles)
 

@@ -68,6 +68,24 @@ void clampRecordColor(RecordColor& field, const QColor& fallback)
 
 } // namespace
 
+bool operator==(const ProcessParams& a, const ProcessParams& b)
+{
+    if (!(a.kIn == b.kIn && a.colorPow == b.colorPow))
+        return false;
+    if (a.monoColorUse != b.monoColorUse)
+        return false;
+    if (a.monoColorUse)
+        return a.monoColor == b.monoColor;
+    if (a.TMode != b.TMode || !(a.TScale == b.TScale) || a.TRotate != b.TRotate || a.useColor != b.useColor)
+        return false;
+    if (a.useColor != 0 && a.TMColor != b.TMColor)
+        return false;
+    // Written as "not within" so that a NaN on either side makes the records unequal.
+    if (!(std::fabs(a.Sv_x - b.Sv_x) <= 1e-12) || !(std::fabs(a.Sv_y - b.Sv_y) <= 1e-12))
+        return false;
+    return a.ru == b.ru && a.texturePath == b.texturePath;
+}
+
 QColor colorFromRecord(const RecordColor& field, const QColor& fallback, bool* known)
 {
     const std::uint16_t* w = field.words;

@@ -29,6 +29,16 @@ struct ProcessParams {
     QString texturePath;
 };
 
+// Whether two records ask for the same result. Brightness, deepness and the mode always count; in
+// mono-colour mode only the plain colour counts beside them. Otherwise every texture field counts,
+// the tint colour only with a tint strength above 0, and the light within 1e-12 on each axis.
+// Floats compare exactly, so a NaN is unequal to everything.
+bool operator==(const ProcessParams& a, const ProcessParams& b);
+inline bool operator!=(const ProcessParams& a, const ProcessParams& b)
+{
+    return !(a == b);
+}
+
 // A colour as the toolkit's colour value lays it out: the toolkit's colour model code, then five
 // 16-bit words whose meaning depends on the model (for RGB: alpha, red, green, blue, padding),
 // then 2 bytes that are always written as zero.

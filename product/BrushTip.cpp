@@ -1,6 +1,7 @@
 #include "product/BrushTip.h"
 
 #include "pixels/DataChannel_ops.h"
+#include "product/PixelCoordinates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,19 +10,6 @@
 namespace Zenfa {
 
 namespace {
-
-constexpr int kSide = DataStorage::DataChannel::TileSide;
-// Far beyond any plane, so that sums of two stay inside 64 bits.
-constexpr double kLimit = 1e15;
-
-std::int64_t trunc64(double v)
-{
-    if (!(v > -kLimit))
-        return std::int64_t(-kLimit);
-    if (!(v < kLimit))
-        return std::int64_t(kLimit);
-    return std::int64_t(v);
-}
 
 IRect clipped64(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, const IRect& to)
 {
@@ -32,16 +20,6 @@ IRect clipped64(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, 
     if (r <= l || b <= t)
         return IRect();
     return IRect(std::int32_t(l), std::int32_t(t), std::int32_t(r), std::int32_t(b));
-}
-
-std::int32_t floorTile(std::int32_t v)
-{
-    return v >= 0 ? v / kSide * kSide : -((-v + kSide - 1) / kSide) * kSide;
-}
-
-std::int32_t ceilTile(std::int32_t v)
-{
-    return -floorTile(-v);
 }
 
 } // namespace
@@ -124,15 +102,15 @@ bool brushDab(StrokeMask& s, float px, float py, int dabWidth, int dabHeight)
 {
     BrushTip& tip = s.tip;
     const IRect& q = s.scratchRect;
-    const std::int64_t left = trunc64(double(px) - double(dabWidth) / 2.0);
-    const std::int64_t top = trunc64(double(py) - double(dabHeight) / 2.0);
+    const std::int64_t left = truncate64(double(px) - double(dabWidth) / 2.0);
+    const std::int64_t top = truncate64(double(py) - double(dabHeight) / 2.0);
     const IRect r = clipped64(left, top, left + dabWidth, top + dabHeight, q);
     if (r.isEmpty() || tip.stamp.empty())
         return false;
 
     const int n = tip.stampWidth;
     const auto place = [&](float p, int& cell, float& f) {
-        std::int64_t c = trunc64(p);
+        std::int64_t c = truncate64(p);
         if (p < 0.0f)
             c -= 1;
         f = float(double(p) - double(c));
@@ -192,8 +170,7 @@ bool brushDab(StrokeMask& s, float px, float py, int dabWidth, int dabHeight)
     }
     if (vx1 <= vx0)
         return false;
-    const IRect changed =
-        IRect(floorTile(vx0), floorTile(vy0), ceilTile(vx1), ceilTile(vy1)).intersected(s.plane);
+    const IRect changed = tileAligned(IRect(vx0, vy0, vx1, vy1)).intersected(s.plane);
     s.batch.unite(changed);
     s.pending.unite(changed);
     return true;
@@ -218,8 +195,8 @@ void writeScratch(StrokeMask& s)
 bool brushBeginDab(StrokeMask& s, float px, float py)
 {
     const int dw = s.tip.usedWidth + 2, dh = s.tip.usedHeight + 2;
-    const std::int64_t left = trunc64(double(px) - double(dw) / 2.0);
-    const std::int64_t top = trunc64(double(py) - double(dh) / 2.0);
+    const std::int64_t left = truncate64(double(px) - double(dw) / 2.0);
+    const std::int64_t top = truncate64(double(py) - double(dh) / 2.0);
     const IRect r = clipped64(left, top, left + dw, top + dh, s.plane.intersected(s.mask.rect()));
     if (r.isEmpty())
         return false;
@@ -240,10 +217,10 @@ bool brushSegment(StrokeMask& s, float x0, float y0, float x1, float y1)
         y1 += 0.00001f;
     const int u = s.tip.usedWidth, v = s.tip.usedHeight;
     const double hw = double(u + 2) / 2.0, hh = double(v + 2) / 2.0;
-    const std::int64_t bx0 = trunc64(double(std::min(x0, x1)) - hw);
-    const std::int64_t by0 = trunc64(double(std::min(y0, y1)) - hh);
-    const std::int64_t bx1 = trunc64(double(std::max(x0, x1)) + hw) + 2;
-    const std::int64_t by1 = trunc64(double(std::max(y0, y1)) + hh) + 2;
+    const std::int64_t bx0 = truncate64(double(std::min(x0, x1)) - hw);
+    const std::int64_t by0 = truncate64(double(std::min(y0, y1)) - hh);
+    const std::int64_t bx1 = truncate64(double(std::max(x0, x1)) + hw) + 2;
+    const std::int64_t by1 = truncate64(double(std::max(y0, y1)) + hh) + 2;
     const std::int64_t W = bx1 - bx0, H = by1 - by0;
     // A long diagonal segment's box is mostly empty: halves keep the scratch near the stroke.
     const double area = double(W) * double(H);

@@ -12,6 +12,7 @@
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane_data.h"
 #include "pixels/PixelPlane_ops.h"
+#include "product/PixelCoordinates.h"
 #include "widgets/ZenfaParam.h"
 
 #include <QCoreApplication>
@@ -31,28 +32,9 @@ using DataStorage::PixelPlane;
 
 namespace {
 
-constexpr int kSide = DataChannel::TileSide;
 constexpr std::uint32_t kAlpha = 13;
 constexpr DataStorage::ChannelSet kColourIds = 0x1FFE;  // ids 1 to 12
 constexpr DataStorage::ChannelSet kAllIds = 0x7FFFFFFE; // ids 1 to 30
-
-IRect tileAligned(const IRect& r)
-{
-    const auto down = [](std::int32_t v) {
-        return v >= 0 ? v / kSide * kSide : -((-v + kSide - 1) / kSide) * kSide;
-    };
-    return IRect(down(r.left), down(r.top), -down(-r.right), -down(-r.bottom));
-}
-
-std::int64_t trunc64(double v)
-{
-    constexpr double kLimit = 1e15;
-    if (!(v > -kLimit))
-        return std::int64_t(-kLimit);
-    if (!(v < kLimit))
-        return std::int64_t(kLimit);
-    return std::int64_t(v);
-}
 
 bool workerEnabled(const void* tool)
 {
@@ -254,6 +236,7 @@ void BrushTool::SignalFromWorkThread(int code, const void* data)
             source = PixelPlane(dataUtils->pyramid());
         strokeActive = true;
         stroke.pending.clear();
+        stroke.batch.clear();
         accumulated.clear();
         break;
     }
@@ -388,7 +371,7 @@ void premultiply(float* pixels, std::size_t count, std::uint32_t channels, std::
 void BrushTool::smudgeBegin(const StrokeMessage& m)
 {
     const int d = std::max(strokeSize, 1);
-    const std::int64_t px = trunc64(m.x), py = trunc64(m.y);
+    const std::int64_t px = truncate64(m.x), py = truncate64(m.y);
     const std::int64_t sx = px - d / 2, sy = py - d / 2;
     varyingAlpha = result.hasChannel(kAlpha) && !result.channel(kAlpha)->isUniform(nullptr);
     const DataStorage::ChannelSet set = result.channels(kAllIds) & ~(varyingAlpha ? 0u : (1u << kAlpha));
@@ -507,16 +490,16 @@ void BrushTool::smudgeSegment(const StrokeMessage& a, const StrokeMessage& b)
     else if (y0 == y1)
         y1 += 0.00001;
     const double half = double(std::max(strokeSize, 1)) / 2.0;
-    const std::int64_t bl = std::max<std::int64_t>(trunc64(std::min(x0, x1) - half), 0);
-    const std::int64_t bt = std::max<std::int64_t>(trunc64(std::min(y0, y1) - half), 0);
-    const std::int64_t br = std::min<std::int64_t>(trunc64(std::max(x0, x1) + half + 1), result.width());
-    const std::int64_t bb = std::min<std::int64_t>(trunc64(std::max(y0, y1) + half + 1), result.height());
+    const std::int64_t bl = std::max<std::int64_t>(truncate64(std::min(x0, x1) - half), 0);
+    const std::int64_t bt = std::max<std::int64_t>(truncate64(std::min(y0, y1) - half), 0);
+    const std::int64_t br = std::min<std::int64_t>(truncate64(std::max(x0, x1) + half + 1), result.width());
+    const std::int64_t bb = std::min<std::int64_t>(truncate64(std::max(y0, y1) + half + 1), result.height());
     if (br <= bl || bb <= bt)
         return;
     const IRect box{std::int32_t(bl), std::int32_t(bt), std::int32_t(br), std::int32_t(bb)};
-    const std::int64_t sx = smudgeHasLast ? smudgeLastX : trunc64(a.x);
-    const std::int64_t sy = smudgeHasLast ? smudgeLastY : trunc64(a.y);
-    const std::int64_t ex = trunc64(b.x), ey = trunc64(b.y);
+    const std::int64_t sx = smudgeHasLast ? smudgeLastX : truncate64(a.x);
+    const std::int64_t sy = smudgeHasLast ? smudgeLastY : truncate64(a.y);
+    const std::int64_t ex = truncate64(b.x), ey = truncate64(b.y);
     if (sx == ex && sy == ey) {
         smudgeHasLast = true;
         smudgeLastX = ex;

@@ -140,6 +140,8 @@ void ViewColor::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         event->accept();
+    else
+        QWidget::mousePressEvent(event);
 }
 
 void ViewColor::mouseReleaseEvent(QMouseEvent* event)
@@ -147,6 +149,8 @@ void ViewColor::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         emit clicked();
         event->accept();
+    } else {
+        QWidget::mouseReleaseEvent(event);
     }
 }
 

@@ -8,7 +8,9 @@
 #include "frame/ZenfaApplication.h"
 #include "platform/Alert.h"
 #include "product/ColorPanels.h"
+#include "product/HotkeysUI.h"
 #include "product/LightDir.h"
+#include "product/TVestiformActionSet.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
 #include "styles/InterfaceScaling.h"
@@ -31,6 +33,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -95,7 +98,8 @@ Zenfa::ToolParams shapeParams(bool antialias, bool bounds)
 
 PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     : QMainWindow(parent, Qt::WindowFlags()), workSpace(QThread::NormalPriority, true),
-      dataUtils(&workSpace, nullptr), processThread(&dataUtils), resultCode(result)
+      dataUtils(&workSpace, nullptr), processThread(&dataUtils), resultCode(result),
+      actionSet(new TVestiformActionSet(this))
 {
     *resultCode = -128;
 
@@ -129,12 +133,15 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     btnFileLoad->hide();
     btnFileSave->hide();
     btnPrint->hide();
+    actionSet->runAction()->setEnabled(true);
+    actionSet->applyAction()->setEnabled(true);
     btnStrokeLoad->setEnabled(true);
     btnStrokeSave->setEnabled(true);
     btnUndo->setEnabled(false);
     btnRedo->setEnabled(false);
 
     qWarning("PU.4\n");
+    registerHotkeys();
 
     qWarning("PU.5\n");
     evalProgressBar = new Zenfa::Document::EvalProgressBar(nullptr, mainView);
@@ -176,15 +183,28 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     textureColorGroup = new QButtonGroup(this);
     textureColorGroup->addButton(btnTextureSelect, 0);
     textureColorGroup->addButton(btnColorSelect, 1);
-    setupParameterRows();
+    setupParametersAndConnections();
 
     qWarning("PU.10\n");
     stackedWidget->setCurrentWidget(pageOption);
     openTextureLibrary();
 
     qWarning("PU.11\n");
+    restoreTexture(QString(), textureImage, dataUtils.planeB());
+    dataUtils.planeC() = dataUtils.planeB();
+    {
+        Zenfa::SettingsGroupRW* root = nullptr;
+        std::unique_ptr<Zenfa::SettingsGroupRW> holder;
+        if (rootSettings(root, holder))
+            loadParams(*root);
+        else
+            setParams(ProcessParams());
+    }
+    updateResetButton();
 
     retranslateUi(this);
+    // The texts just set lack the shortcut hints; the registry adds them.
+    Zenfa::HotkeysUI::retranslate();
 
     qApp->installEventFilter(this);
     qWarning("PU.99\n");
@@ -193,6 +213,8 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
 PluginUI::~PluginUI()
 {
     qApp->removeEventFilter(this);
+    // The shortcut list is process-wide: a later window must not find this one's buttons in it.
+    Zenfa::HotkeysUI::uninstall(this);
     if (processThread.isRunning()) {
         processThread.progress.cancel.store(true);
         processThread.wait();
@@ -205,6 +227,7 @@ PluginUI::~PluginUI()
         saveWindowState();
     zipviewComponent->library.close();
 
+    disconnectViews();
     workSpace.SetTool(nullptr);
     workSpace.SetNavigator(nullptr);
     workSpace.SetImageWindow(nullptr);
@@ -254,6 +277,36 @@ void PluginUI::setupSeparators()
         Zenfa::Style::setShape(pane->verticalScrollBar(), Zenfa::Style::ShapeScrollMidi);
 }
 
+void PluginUI::registerHotkeys()
+{
+    using Zenfa::HotkeysUI;
+    const auto ctrl = [](int key) { return QKeySequence(int(Qt::CTRL) | key); };
+    HotkeysUI::addEntry("Help", btnHelp, actionSet->helpAction());
+    HotkeysUI::addEntry("Run", btnRun, actionSet->runAction());
+    HotkeysUI::addEntry("Save Image", btnOK, actionSet->applyAction());
+    HotkeysUI::addEntry(
+        "Zoom In", nullptr,
+        {QKeySequence(Qt::Key_Plus), ctrl(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), ctrl(Qt::Key_Equal)},
+        this, SLOT(zoomIn()));
+    HotkeysUI::addEntry("Zoom Out", nullptr,
+                        {QKeySequence(Qt::Key_Minus), ctrl(Qt::Key_Minus), QKeySequence(Qt::Key_Underscore),
+                         ctrl(Qt::Key_Underscore)},
+                        this, SLOT(zoomOut()));
+    HotkeysUI::addEntry("Undo", btnUndo, ctrl(Qt::Key_Z));
+    HotkeysUI::addEntry("Redo", btnRedo, ctrl(Qt::Key_Y));
+    HotkeysUI::addEntry("Quick Selection", btnSelQuickTool, QKeySequence(Qt::Key_Q));
+    HotkeysUI::addEntry("Next Selection Tool", btnSelectMenu, QKeySequence(Qt::Key_V), this,
+                        SLOT(NextSelectTool()));
+    HotkeysUI::addEntry("Select Eraser", btnSelEraseTool, QKeySequence(Qt::Key_E));
+    HotkeysUI::addEntry("Deselect", nullptr, ctrl(Qt::Key_D), this, SLOT(DeSelect()));
+    HotkeysUI::addEntry("All select", nullptr, ctrl(Qt::Key_A), this, SLOT(AllSelect()));
+    HotkeysUI::addEntry("Inverse select", nullptr, ctrl(Qt::Key_I), this, SLOT(InverseSelect()));
+    HotkeysUI::addEntry("Restore Brush", btnRestoreBrush, QKeySequence(Qt::Key_R));
+    HotkeysUI::addEntry("Hand", btnHandTool, QKeySequence(Qt::Key_H));
+    HotkeysUI::addEntry("Zoom", btnZoomTool, QKeySequence(Qt::Key_Z));
+    HotkeysUI::install(this);
+}
+
 void PluginUI::setupTopBarIcons()
 {
     const struct {
@@ -279,6 +332,14 @@ void PluginUI::setupTopBarIcons()
 
 void PluginUI::connectTopBar()
 {
+    connect(btnLink, &QToolButton::clicked, actionSet->homePageAction(), &QAction::trigger);
+    bindToolButton(actionSet->applyAction(), btnOK, this, SLOT(saveChanges()));
+    bindToolButton(actionSet->runAction(), btnRun, this, SLOT(run()));
+    bindToolButton(actionSet->helpAction(), btnHelp);
+    bindToolButton(actionSet->optionsAction(), btnOption, this, SLOT(showOption()));
+    // Queued: the stop runs once the event that triggered it has been handled.
+    connect(actionSet->cancelAction(), &QAction::triggered, this, &PluginUI::OnStopActionTriggered,
+            Qt::QueuedConnection);
     connect(btnStrokeLoad, &QToolButton::clicked, this, &PluginUI::my_btnStrokeLoad_clicked);
     connect(btnStrokeSave, &QToolButton::clicked, this, &PluginUI::my_btnStrokeSave_clicked);
     connect(&dataUtils, &Zenfa::DataUtils::UndoRedoChanged, this, &PluginUI::checkUndoRedo);
@@ -399,7 +460,7 @@ void PluginUI::wireAndRestoreTools()
     }
 }
 
-void PluginUI::setupParameterRows()
+void PluginUI::setupParametersAndConnections()
 {
     textureAngleParam->setRange(-180, 180);
     textureScaleParam->setRange(10, 200, 0.1, 2.0);
@@ -459,6 +520,7 @@ void PluginUI::saveWindowState()
     root->setValue(QStringLiteral("Topbar/isExpanded"), topRollup->isExpanded());
     root->setValue(QStringLiteral("boxNavgExpanded"), boxNavigator->IsExpanded());
     root->setValue(QStringLiteral("boxToolExpanded"), boxToolParams->IsExpanded());
+    saveParams(*root);
     for (ToolState* record : tools) {
         if (!record->toolObject || record->params.empty())
             continue;
@@ -476,38 +538,45 @@ void PluginUI::saveWindowState()
     splitPanel->SaveSettings();
 }
 
-void PluginUI::applyRecord(const FilterParamRecord& record)
+ToolState* PluginUI::toolForButton(const QObject* button) const
 {
-    setParamsFromUi(record, processThread.params);
+    for (ToolState* record : tools)
+        if (record->button == button && !record->menuAction)
+            return record;
+    return nullptr;
 }
 
-void PluginUI::fillRecord(FilterParamRecord& record) const
+ToolState* PluginUI::toolForId(int id) const
 {
-    QString error;
-    if (!setUiFromParams(record, processThread.params, &error))
-        qWarning("PluginUI::fillRecord: %s\n", qUtf8Printable(error));
+    for (ToolState* record : tools)
+        if (record->id == id)
+            return record;
+    return nullptr;
+}
+
+ToolState* PluginUI::activeTool() const
+{
+    for (ToolState* record : tools)
+        if (record->active)
+            return record;
+    return nullptr;
 }
 
 // Restores the active tool's built-in parameters when its panel asks for it.
 void PluginUI::my_toolSetDefaults()
 {
-    for (ToolState* record : tools) {
-        if (!record->active || !record->toolObject || record->params.empty())
-            continue;
-        record->params = record->defaults;
-        record->toolObject->ToolId = record->id;
-        record->toolObject->SetParams(record->params);
+    ToolState* record = activeTool();
+    if (!record || !record->toolObject || record->params.empty())
         return;
-    }
-}
-
-bool PluginUI::event(QEvent* e)
-{
-    return QMainWindow::event(e);
+    record->params = record->defaults;
+    record->toolObject->ToolId = record->id;
+    record->toolObject->SetParams(record->params);
 }
 
 bool PluginUI::eventFilter(QObject* watched, QEvent* e)
 {
+    if (viewButtonDoubleClick(watched, e))
+        return true;
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -521,14 +590,10 @@ void PluginUI::keyReleaseEvent(QKeyEvent* e)
     QMainWindow::keyReleaseEvent(e);
 }
 
-void PluginUI::contextMenuEvent(QContextMenuEvent* e)
-{
-    QMainWindow::contextMenuEvent(e);
-}
-
 void PluginUI::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
+    startOnFirstShow();
     // Queued, so that the close arrives once the start call's event loop runs and can end it.
     if (!closeScheduled && !Zenfa::Platform::alertsInteractive()) {
         closeScheduled = true;
@@ -536,30 +601,13 @@ void PluginUI::showEvent(QShowEvent* e)
     }
 }
 
-void PluginUI::closeEvent(QCloseEvent* e)
-{
-    QMainWindow::closeEvent(e);
-    if (e->isAccepted())
-        QCoreApplication::exit(0);
-}
-
 // The slots below belong to the run, the parameters, the texture choice, the selection files,
 // the view commands and the tool switching; they do nothing yet.
 void PluginUI::setLang(const QString&) {}
-void PluginUI::run() {}
-void PluginUI::stopCancel() {}
 void PluginUI::showOption() {}
-void PluginUI::undo() {}
-void PluginUI::redo() {}
-void PluginUI::checkUndoRedo() {}
 void PluginUI::pickerClicked(QWidget*) {}
 void PluginUI::pickerClicked() {}
-void PluginUI::changeBeforeAfter(int) {}
 void PluginUI::setEyeDropColor(QColor) {}
-void PluginUI::OnWorkSpaceBusyChanged() {}
-void PluginUI::OnWorkSpaceChanges(int) {}
-void PluginUI::OnOpenRecentTriggered() {}
-void PluginUI::OnStopActionTriggered(bool) {}
 void PluginUI::my_btnFileLoad_clicked() {}
 void PluginUI::my_btnFileSave_clicked() {}
 void PluginUI::my_btnPrint_clicked() {}
@@ -567,22 +615,8 @@ void PluginUI::my_PrintDlg_called() {}
 void PluginUI::my_PrintDlg_closed() {}
 void PluginUI::loadFinishEvent() {}
 void PluginUI::saveFinishEvent() {}
-void PluginUI::hostLoadFinishEvent() {}
-void PluginUI::saveChanges() {}
 void PluginUI::my_btnStrokeLoad_clicked() {}
 void PluginUI::my_btnStrokeSave_clicked() {}
-void PluginUI::zoomIn() {}
-void PluginUI::zoomOut() {}
-void PluginUI::zoomFitToView() {}
-void PluginUI::zoomScaleToOne() {}
-void PluginUI::zoomInit() {}
-void PluginUI::valueParamChanged() {}
-void PluginUI::selectMonoColor(QMouseEvent*) {}
-void PluginUI::setMonoColorMode(int, bool) {}
-void PluginUI::setMonoColorMode(int) {}
-void PluginUI::textureImage_Dbl_clicked() {}
-void PluginUI::frameSelected(const QModelIndex&, int) {}
-void PluginUI::on_btnAllReset_clicked() {}
 void PluginUI::DeSelect() {}
 void PluginUI::AllSelect() {}
 void PluginUI::InverseSelect() {}

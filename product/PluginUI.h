@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -34,6 +35,13 @@ class QMenu;
 class QModelIndex;
 class QMouseEvent;
 class HostLoadThread;
+class TVestiformActionSet;
+class TexturePrew;
+
+namespace Zenfa {
+class SettingsGroupRO;
+class SettingsGroupRW;
+} // namespace Zenfa
 
 namespace Zenfa::Document {
 class EvalProgressBar;
@@ -51,16 +59,57 @@ public:
     PluginUI(QWidget* parent, std::int16_t* result);
     ~PluginUI() override;
 
-    // Record to the window's processing parameters (the texture mode is kept).
-    void applyRecord(const FilterParamRecord& record);
-    // The window's processing parameters into the record's offsets 0 to 1091; the flag bytes stay.
-    void fillRecord(FilterParamRecord& record) const;
+    // The host's stored parameters into the window: their texture is taken (or the archive's
+    // default texture when it cannot be), then the widgets are set. The texture mode is kept.
+    void applyHostParams(const FilterParamRecord& record);
+    // The widgets' parameters and the last texture's URL into the record's offsets 0 to 1091; the
+    // flag bytes stay.
+    void storeHostParams(FilterParamRecord& record) const;
+
+    // The parameters in the "Vestiform" sub-group of group. Stored values are outside input: a
+    // double that is NaN gives its default, one outside its control's range is clamped into it.
+    void loadParams(const Zenfa::SettingsGroupRO& group);
+    void saveParams(Zenfa::SettingsGroupRW& group) const;
+    // Widgets to params; texturePath is left as it is.
+    void getParams(ProcessParams& params) const;
+    // params to widgets without their signals; the tint and the preview follow.
+    void setParams(const ProcessParams& params);
+    void updateResetButton();
+
+    // The last texture named by the settings, into preview and target, at construction.
+    void restoreTexture(const QString& folder, TexturePrew* preview, Zenfa::DataStorage::PixelPlane& target);
+    // "zipframe://" with "lastSelected", or "osfile://" with "TextureDir", as "lastFromZip" says.
+    QString textureUrlFromSettings() const;
+    void showTextureInPreview(TexturePrew* preview, const Zenfa::DataStorage::PixelPlane& plane);
+    // Scale in percent that a newly chosen texture of this size starts with.
+    static int autoTextureScale(int width, int height);
+
+    // The opening and saving dialogs of the selection files (parent, caption, start, filter): the
+    // chosen path, empty when cancelled. An empty function restores the toolkit's dialogs.
+    using FileDialog = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
+    static void setSelectionFileDialogs(FileDialog open, FileDialog save);
+    // The colour dialog of the mono colour (initial colour, parent): invalid when cancelled.
+    using ColorDialog = std::function<QColor(const QColor&, QWidget*)>;
+    static void setMonoColorDialog(ColorDialog dialog);
+
+    Zenfa::DataUtils& workingData() { return dataUtils; }
+    doProcess& processing() { return processThread; }
+    bool isProcessed() const { return processed; }
 
     // The tool registry in registration order.
     const QList<ToolState*>& toolRegistry() const { return tools; }
+    // The record of a tool with a button of its own (the shape tools share theirs and are found
+    // by the id their menu entry carries); the record of an id; the active record. Null when
+    // there is none.
+    ToolState* toolForButton(const QObject* button) const;
+    ToolState* toolForId(int id) const;
+    ToolState* activeTool() const;
     QMenu* selectionToolMenu() const { return selectionMenu; }
     QActionGroup* selectionToolGroup() const { return selectionGroup; }
     int hintsPlace() const { return hintsPosition; }
+    // The host load failed: the window has shown why and ended the event loop; the caller of the
+    // loop reports the failure.
+    bool hostLoadFailed() const { return loadFailed; }
 
 public slots:
     void setLang(const QString& language);
@@ -128,11 +177,30 @@ private:
     void setupSeparators();
     void setupTopBarIcons();
     void connectTopBar();
+    void registerHotkeys();
     void buildToolRegistry();
     void wireAndRestoreTools();
-    void setupParameterRows();
+    void setupParametersAndConnections();
     void openTextureLibrary();
     void saveWindowState();
+
+    void startOnFirstShow();
+    void loadHostImage();
+    void setInterfaceEnabled(bool enable, bool partial);
+    void waitForProcessing(bool cancel);
+    void askInterrupt();
+    bool confirmApplyOnClose();
+    void setupViews();
+    void disconnectViews();
+    void applySelectionDisplay();
+    bool viewButtonDoubleClick(QObject* watched, QEvent* event);
+    // The host URL's texture into textureSource and texture, with the archive's default entry
+    // when the URL names no regular file that loads.
+    void takeHostTexture(const QString& url);
+    bool takeLibraryTexture(const QString& entryPath);
+    // What every successful choice in the library panel does with the chosen image.
+    void textureChosen(const QImage& image);
+    bool archiveOpen() const;
     ToolState* addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstractTool* object,
                        QToolButton* button, int id, const char* name, const char* context,
                        const char* iconKey, const char* hint, Zenfa::ToolParams params);
@@ -152,6 +220,7 @@ private:
     QSize titleSize;
     QSize titleLevel;
     bool processed = false;
+    TVestiformActionSet* actionSet;
     bool runBusy = false;
     bool saveBusy = false;
     QList<ToolState*> tools;
@@ -169,4 +238,12 @@ private:
     QActionGroup* selectionGroup = nullptr;
     QButtonGroup* textureColorGroup = nullptr;
     bool closeScheduled = false;
+
+    bool interfaceEnabled = true;
+    bool workSpaceBusy = false;
+    bool hostLoadStarted = false;
+    bool viewsSetUp = false;
+    bool loadFailed = false;
+    bool strokeLoadBusy = false;
+    bool strokeSaveBusy = false;
 };

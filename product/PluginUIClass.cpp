@@ -12,6 +12,7 @@
 #include "widgets/ZenfaStyledPushBTab.h"
 #include "widgets/colorButton.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -62,17 +63,21 @@ QFrame* lineFrame(QWidget* parent, const char* name, QFrame::Shape shape, QFrame
     return frame;
 }
 
-QToolButton* topButton(QWidget* parent, const char* name)
+// A top-bar button, added to its row.
+QToolButton* topButton(QWidget* parent, QBoxLayout* row, const char* name)
 {
     auto* button = named(new QToolButton(parent), name);
+    row->addWidget(button);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
     return button;
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name)
+// A button of the tools column, added to its group.
+QToolButton* toolButton(QWidget* parent, QBoxLayout* group, const char* name)
 {
     auto* button = named(new QToolButton(parent), name);
+    group->addWidget(button);
     button->setMinimumSize(QSize(29, 29));
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(24, 24));
@@ -123,37 +128,28 @@ void PluginUIClass::setupUi(QMainWindow* window)
     serviceTopPanel = named(new QFrame(centralwidget), "serviceTopPanel");
     serviceTopPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     hboxLayout = hbox(serviceTopPanel, "hboxLayout", 0, 6, 0, 6, 0);
-    btnLink = topButton(serviceTopPanel, "btnLink");
-    hboxLayout->addWidget(btnLink);
+    btnLink = topButton(serviceTopPanel, hboxLayout, "btnLink");
     horizontalLayout_7 = hbox(nullptr, "horizontalLayout_7", 6, 6, 0, 0, 0);
-    btnFileLoad = topButton(serviceTopPanel, "btnFileLoad");
-    btnFileSave = topButton(serviceTopPanel, "btnFileSave");
-    btnPrint = topButton(serviceTopPanel, "btnPrint");
-    for (QToolButton* b : {btnFileLoad, btnFileSave, btnPrint})
-        horizontalLayout_7->addWidget(b);
+    btnFileLoad = topButton(serviceTopPanel, horizontalLayout_7, "btnFileLoad");
+    btnFileSave = topButton(serviceTopPanel, horizontalLayout_7, "btnFileSave");
+    btnPrint = topButton(serviceTopPanel, horizontalLayout_7, "btnPrint");
     hboxLayout->addLayout(horizontalLayout_7);
     horizontalLayout_5 = hbox(nullptr, "horizontalLayout_5", 4, 10, 0, 4, 0);
-    btnStrokeLoad = topButton(serviceTopPanel, "btnStrokeLoad");
-    btnStrokeSave = topButton(serviceTopPanel, "btnStrokeSave");
-    horizontalLayout_5->addWidget(btnStrokeLoad);
-    horizontalLayout_5->addWidget(btnStrokeSave);
+    btnStrokeLoad = topButton(serviceTopPanel, horizontalLayout_5, "btnStrokeLoad");
+    btnStrokeSave = topButton(serviceTopPanel, horizontalLayout_5, "btnStrokeSave");
     hboxLayout->addLayout(horizontalLayout_5);
     horizontalLayout_3 = hbox(nullptr, "horizontalLayout_3", 0, 0, 0, 0, 0);
-    btnUndo = topButton(serviceTopPanel, "btnUndo");
-    btnRedo = topButton(serviceTopPanel, "btnRedo");
-    horizontalLayout_3->addWidget(btnUndo);
-    horizontalLayout_3->addWidget(btnRedo);
+    btnUndo = topButton(serviceTopPanel, horizontalLayout_3, "btnUndo");
+    btnRedo = topButton(serviceTopPanel, horizontalLayout_3, "btnRedo");
     hboxLayout->addLayout(horizontalLayout_3);
     verticalLayout_14 = vbox(nullptr, "verticalLayout_14", 0, 0, 0, 0, 0);
-    btnTopbarMaxi = topButton(serviceTopPanel, "btnTopbarMaxi");
+    btnTopbarMaxi = topButton(serviceTopPanel, verticalLayout_14, "btnTopbarMaxi");
     btnTopbarMaxi->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    verticalLayout_14->addWidget(btnTopbarMaxi);
     spacerWidget = named(new QWidget(serviceTopPanel), "spacerWidget");
     spacerWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     verticalLayout_14->addWidget(spacerWidget);
-    btnTopbarMini = topButton(serviceTopPanel, "btnTopbarMini");
+    btnTopbarMini = topButton(serviceTopPanel, verticalLayout_14, "btnTopbarMini");
     btnTopbarMini->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    verticalLayout_14->addWidget(btnTopbarMini);
     hboxLayout->addLayout(verticalLayout_14);
     frame = named(new QFrame(serviceTopPanel), "frame");
     QSizePolicy framePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -162,16 +158,12 @@ void PluginUIClass::setupUi(QMainWindow* window)
     frame->setMaximumWidth(284);
     verticalLayout_15 = vbox(frame, "verticalLayout_15", 0, 0, 0, 0, 0);
     rightButtonsLayout = hbox(nullptr, "rightButtonsLayout", 4, 0, 0, 0, 0);
-    btnRun = topButton(frame, "btnRun");
-    btnOK = topButton(frame, "btnOK");
+    btnRun = topButton(frame, rightButtonsLayout, "btnRun");
+    btnOK = topButton(frame, rightButtonsLayout, "btnOK");
     horizontalSpacer = new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-    btnHelp = topButton(frame, "btnHelp");
-    btnOption = topButton(frame, "btnOption");
-    rightButtonsLayout->addWidget(btnRun);
-    rightButtonsLayout->addWidget(btnOK);
     rightButtonsLayout->addItem(horizontalSpacer);
-    rightButtonsLayout->addWidget(btnHelp);
-    rightButtonsLayout->addWidget(btnOption);
+    btnHelp = topButton(frame, rightButtonsLayout, "btnHelp");
+    btnOption = topButton(frame, rightButtonsLayout, "btnOption");
     verticalLayout_15->addLayout(rightButtonsLayout);
     hboxLayout->addWidget(frame);
     vboxLayout->addWidget(serviceTopPanel);
@@ -191,26 +183,20 @@ void PluginUIClass::setupUi(QMainWindow* window)
     verticalLayout_5->addWidget(line_4);
     beforeTools = named(new QFrame(toolsPanel), "beforeTools");
     verticalLayout_4 = vbox(beforeTools, "verticalLayout_4", 1, 1, 0, 1, 0);
-    btnSelQuickTool = toolButton(beforeTools, "btnSelQuickTool");
-    btnSelectMenu = toolButton(beforeTools, "btnSelectMenu");
+    btnSelQuickTool = toolButton(beforeTools, verticalLayout_4, "btnSelQuickTool");
+    btnSelectMenu = toolButton(beforeTools, verticalLayout_4, "btnSelectMenu");
     btnSelectMenu->setContextMenuPolicy(Qt::CustomContextMenu);
-    btnSelEraseTool = toolButton(beforeTools, "btnSelEraseTool");
-    for (QToolButton* b : {btnSelQuickTool, btnSelectMenu, btnSelEraseTool})
-        verticalLayout_4->addWidget(b);
+    btnSelEraseTool = toolButton(beforeTools, verticalLayout_4, "btnSelEraseTool");
     verticalLayout_5->addWidget(beforeTools);
     afterTools = named(new QFrame(toolsPanel), "afterTools");
     verticalLayout_12 = vbox(afterTools, "verticalLayout_12", 1, 1, 0, 1, 0);
-    btnSmudgeTool = toolButton(afterTools, "btnSmudgeTool");
-    btnRestoreBrush = toolButton(afterTools, "btnRestoreBrush");
-    verticalLayout_12->addWidget(btnSmudgeTool);
-    verticalLayout_12->addWidget(btnRestoreBrush);
+    btnSmudgeTool = toolButton(afterTools, verticalLayout_12, "btnSmudgeTool");
+    btnRestoreBrush = toolButton(afterTools, verticalLayout_12, "btnRestoreBrush");
     verticalLayout_5->addWidget(afterTools);
     verticalLayout_10 = vbox(nullptr, "verticalLayout_10", 1, 1, 0, 1, 0);
-    btnHandTool = toolButton(toolsPanel, "btnHandTool");
-    btnZoomTool = toolButton(toolsPanel, "btnZoomTool");
-    btnCropTool = toolButton(toolsPanel, "btnCropTool");
-    for (QToolButton* b : {btnHandTool, btnZoomTool, btnCropTool})
-        verticalLayout_10->addWidget(b);
+    btnHandTool = toolButton(toolsPanel, verticalLayout_10, "btnHandTool");
+    btnZoomTool = toolButton(toolsPanel, verticalLayout_10, "btnZoomTool");
+    btnCropTool = toolButton(toolsPanel, verticalLayout_10, "btnCropTool");
     verticalLayout_5->addLayout(verticalLayout_10);
     verticalSpacer_tools = verticalSpacer();
     verticalLayout_5->addItem(verticalSpacer_tools);

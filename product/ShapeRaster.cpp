@@ -10,6 +10,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/GaussianBlurChannel.h"
 #include "product/EllipseTileFill.h"
+#include "product/PixelCoordinates.h"
 
 #include <QtGlobal>
 
@@ -27,19 +28,6 @@ using DataStorage::ProgressData;
 namespace {
 
 constexpr int kSide = DataChannel::TileSide;
-// Far beyond any document side, yet every sum and product of two stays inside 64 bits.
-constexpr double kCoordinateLimit = 1e15;
-
-// Truncation toward zero into 64 bits; out-of-range values (NaN included) are pinned first.
-std::int64_t truncate64(double v)
-{
-    if (!(v > -kCoordinateLimit))
-        return std::int64_t(-kCoordinateLimit);
-    if (!(v < kCoordinateLimit))
-        return std::int64_t(kCoordinateLimit);
-    return std::int64_t(v);
-}
-
 // round(n / d) with halves away from zero, for n >= 0 and d > 0.
 std::int64_t roundedQuotient(std::int64_t n, std::int64_t d)
 {
@@ -294,6 +282,23 @@ void antialiasSegment(Grid& g, const Cell& a, const Cell& b)
         g.at(a.x, a.y) = std::uint8_t((int(g.at(a.x, a.y - 1)) + int(g.at(a.x, a.y + 1))) / 2);
 }
 
+// Calls f for each segment of the closed outline (the last point to the first, then in order) whose
+// ends differ, one progress step per point; false when cancelled before a segment.
+template <class F> bool forEachSegment(const std::vector<Cell>& cells, ProgressData* progress, F f)
+{
+    const std::size_t count = cells.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (DataStorage::progressCancelled(progress))
+            return false;
+        const Cell& from = cells[k == 0 ? count - 1 : k - 1];
+        const Cell& to = cells[k];
+        if (from.x != to.x || from.y != to.y)
+            f(from, to);
+        DataStorage::progressStep(progress);
+    }
+    return true;
+}
+
 } // namespace
 
 IRect rasterisePolygon(DataChannel& shape, const std::vector<DPoint>& points, bool antialias,
@@ -361,15 +366,11 @@ IRect rasterisePolygon(DataChannel& shape, const std::vector<DPoint>& points, bo
         const DataStorage::ProgressStage phase(progress);
         setTotal(progress, count);
         g.at(cells.back().x, cells.back().y) = 255;
-        for (std::int64_t k = 0; k < count; ++k) {
-            if (DataStorage::progressCancelled(progress))
-                return IRect();
-            const Cell& from = cells[std::size_t(k == 0 ? count - 1 : k - 1)];
-            const Cell& to = cells[std::size_t(k)];
-            if (from.x != to.x || from.y != to.y)
-                walkSegment(from, to, [&](std::int64_t x, std::int64_t y) { g.at(x, y) = 255; });
-            DataStorage::progressStep(progress);
-        }
+        const bool done = forEachSegment(cells, progress, [&](const Cell& from, const Cell& to) {
+            walkSegment(from, to, [&](std::int64_t x, std::int64_t y) { g.at(x, y) = 255; });
+        });
+        if (!done)
+            return IRect();
     }
 
     // Outside: a breadth-first flood from the corner over the four neighbours.
@@ -420,15 +421,9 @@ IRect rasterisePolygon(DataChannel& shape, const std::vector<DPoint>& points, bo
         const DataStorage::ProgressStage phase(progress);
         if (antialias) {
             setTotal(progress, count);
-            for (std::int64_t k = 0; k < count; ++k) {
-                if (DataStorage::progressCancelled(progress))
-                    return IRect();
-                const Cell& from = cells[std::size_t(k == 0 ? count - 1 : k - 1)];
-                const Cell& to = cells[std::size_t(k)];
-                if (from.x != to.x || from.y != to.y)
-                    antialiasSegment(g, from, to);
-                DataStorage::progressStep(progress);
-            }
+            if (!forEachSegment(cells, progress,
+                                [&](const Cell& from, const Cell& to) { antialiasSegment(g, from, to); }))
+                return IRect();
         } else {
             setTotal(progress, 1);
             DataStorage::progressStep(progress);

@@ -123,11 +123,6 @@ bool cornersInside(const IRect& t, const Shape& s)
     return true;
 }
 
-IRect tileRect(const DataChannel& ch, int tx, int ty)
-{
-    return IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(ch.rect());
-}
-
 void recordChange(SmartBrushCanvas& canvas, const IRect& changed, const DataChannel& ch)
 {
     if (changed.isEmpty() || !canvas.dirty)
@@ -150,7 +145,7 @@ void paintDirect(SmartBrushCanvas& canvas, int mode, const Shape& s, const IRect
     DataChannel::TileReadWrite writer(&mask, DataChannel::NoTile);
     for (int ty = box.top >> 6; ty <= (box.bottom - 1) >> 6; ++ty)
         for (int tx = box.left >> 6; tx <= (box.right - 1) >> 6; ++tx) {
-            const IRect t = tileRect(mask, tx, ty);
+            const IRect t = tilePixels(mask, tx, ty);
             const TileCover cover = s.classify(t);
             if (cover == TileCover::Outside)
                 continue;
@@ -237,7 +232,7 @@ void paintGrowth(SmartBrushCanvas& canvas, const Shape& s, const IRect& box, IPo
     DataChannel::TileReadWrite writer(&map, DataChannel::NoTile);
     for (int ty = box.top >> 6; ty <= (box.bottom - 1) >> 6; ++ty)
         for (int tx = box.left >> 6; tx <= (box.right - 1) >> 6; ++tx) {
-            const IRect t = tileRect(map, tx, ty);
+            const IRect t = tilePixels(map, tx, ty);
             if (s.classify(t) == TileCover::Outside)
                 continue;
             const std::uint32_t n = std::uint32_t(ty) * map.tilesAcross() + std::uint32_t(tx);
@@ -294,6 +289,17 @@ void paint(SmartBrushCanvas& canvas, int mode, const Shape& s, const IRect& box,
 }
 
 } // namespace
+
+IRect tilePixels(const DataChannel& ch, int tx, int ty)
+{
+    return IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(ch.rect());
+}
+
+IRect widenToTileGrid(const IRect& r, const DataChannel& ch)
+{
+    const IRect widened(r.left & ~63, r.top & ~63, (r.right + 63) & ~63, (r.bottom + 63) & ~63);
+    return widened.isEmpty() ? widened : widened.intersected(ch.rect());
+}
 
 TileCover classifyTileAgainstDisc(const IRect& tile, float cx, float cy, float radius)
 {

@@ -31,6 +31,11 @@ struct SmartBrushCanvas {
 void penCircle(SmartBrushCanvas& canvas, int mode, const DPoint& centre, float radius);
 void penStroke(SmartBrushCanvas& canvas, int mode, const DPoint& start, const DPoint& end, float radius);
 
+// The pixels of tile (tx, ty), clipped to the channel.
+IRect tilePixels(const DataStorage::DataChannel& channel, int tx, int ty);
+// The rectangle grown outward to the tile grid and clipped to the channel.
+IRect widenToTileGrid(const IRect& rect, const DataStorage::DataChannel& channel);
+
 // How a tile's rectangle lies against a footprint: every corner within the radius, no pixel
 // within it, or neither.
 enum class TileCover { Inside, Outside, Partial };

@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kSide = 64;
 
-IRect tilePixels(const DataChannel& ch, int tx, int ty)
-{
-    return IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(ch.rect());
-}
-
 std::uint32_t tileNumber(const DataChannel& ch, int tx, int ty)
 {
     return std::uint32_t(ty) * ch.tilesAcross() + std::uint32_t(tx);
@@ -34,12 +29,6 @@ bool uniformValue(const DataChannel& ch, std::uint32_t n, std::uint8_t& value)
         return false;
     ch.tileValue(n, &value);
     return true;
-}
-
-IRect widenToTiles(const IRect& r, const DataChannel& ch)
-{
-    IRect w(r.left & ~63, r.top & ~63, (r.right + 63) & ~63, (r.bottom + 63) & ~63);
-    return w.isEmpty() ? w : w.intersected(ch.rect());
 }
 
 } // namespace
@@ -267,7 +256,7 @@ void applySmartBrush(SmartBrushCanvas& canvas, int mode)
     IRect holes;
     DeleteSmallHoles(holes, kSmartMarked, *canvas.map);
     if (!holes.isEmpty())
-        canvas.dirty->unite(widenToTiles(holes, *canvas.map));
+        canvas.dirty->unite(widenToTileGrid(holes, *canvas.map));
     ApplySelect_PP(*canvas.map, *canvas.mask, mode == 2).run(canvas.dirty->boundingRect());
 }
 

@@ -375,6 +375,8 @@ void SmartTool::Apply(int m)
 
 void SmartTool::SignalFromWorkThread(int code, const void* data)
 {
+    // The worker stands still until this returns: it reads the stroke data written here afterwards.
+    const Document::DeliveryScope scope(this);
     Document::WorkSpace* ws = owner ? owner->workspace() : nullptr;
     if (!ws || !ws->Document() || !data)
         return;

@@ -24,6 +24,8 @@ public:
     const QImage& textureImage() const { return image; }
     const QString& textureUrl() const { return url; }
     const QString& lastFileName() const { return lastFile; }
+    // Where the next file dialog starts.
+    void setLastFileName(const QString& path) { lastFile = path; }
     int mirrorValue() const { return mirror; }
     QPointF panOffset() const { return QPointF(offsetX, offsetY); }
     bool canPanHorizontally() const { return canPanX; }

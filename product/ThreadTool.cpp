@@ -452,6 +452,14 @@ void ThreadTool::endStrokeAtLastPoint()
     drawing = false;
 }
 
+DPoint ThreadTool::constrained(const DPoint& p, Qt::KeyboardModifiers modifiers) const
+{
+    if (!(modifiers & Qt::ShiftModifier))
+        return p;
+    // Lock 1 holds the anchor's y; any other value its x.
+    return axisLock == 1 ? DPoint(p.x, anchorY) : DPoint(anchorX, p.y);
+}
+
 void ThreadTool::MousePress(IPoint& p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                             Qt::MouseButton button, bool* accepted, std::int64_t, DataView::PenState*)
 {
@@ -510,14 +518,8 @@ void ThreadTool::MouseMove(IPoint& p, Qt::MouseButtons, Qt::KeyboardModifiers mo
     lastY = i.y;
     if (axisLock == 0)
         axisLock = std::fabs(i.x - anchorX) > std::fabs(i.y - anchorY) ? 1 : 2;
-    double x = i.x, y = i.y;
-    if (modifiers & Qt::ShiftModifier) {
-        if (axisLock == 1)
-            y = anchorY;
-        else
-            x = anchorX;
-    }
-    post(StrokePoint, x, y, modifiers);
+    const DPoint c = constrained(i, modifiers);
+    post(StrokePoint, c.x, c.y, modifiers);
 }
 
 void ThreadTool::MouseRelease(IPoint& p, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
@@ -531,17 +533,11 @@ void ThreadTool::MouseRelease(IPoint& p, Qt::MouseButtons, Qt::KeyboardModifiers
     if (accepted)
         *accepted = true;
     const DPoint i = v->ViewportToImageF(DPoint(p.x, p.y));
-    double x = i.x, y = i.y;
-    if (modifiers & Qt::ShiftModifier) {
-        if (axisLock == 1)
-            y = anchorY;
-        else
-            x = anchorX;
-    }
-    post(StrokeEnd, x, y, modifiers);
+    const DPoint c = constrained(i, modifiers);
+    post(StrokeEnd, c.x, c.y, modifiers);
     axisLock = 0;
-    lastX = x;
-    lastY = y;
+    lastX = c.x;
+    lastY = c.y;
     hasLastPoint = true;
     drawing = false;
 }

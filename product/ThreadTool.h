@@ -133,6 +133,8 @@ protected:
     void showRowValues();
     // Whether the pointer, in global coordinates, lies inside the viewport's image.
     bool cursorInImage() const;
+    // The point held on the locked axis while Shift is down.
+    DPoint constrained(const DPoint& p, Qt::KeyboardModifiers modifiers) const;
     // The message ending a stroke at the last image point, as a release would post it.
     void endStrokeAtLastPoint();
 

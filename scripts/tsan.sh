@@ -44,6 +44,10 @@ candidates=(
   engine/TextureSynthesisGolden
   engine/TextureMappingGolden
   product/TFolderIconModel
+  product/ThreadTool
+  product/ShapeSelectionTool_job
+  product/BrushTool
+  product/SmartTool_concurrency
   formats/FileFormatBMP_concurrency
   formats/RawFileFormat_concurrency
 )
@@ -77,6 +81,12 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DVF
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
+# Tests on the image window need a display: their GL cases switch their own process to xcb. With
+# no display of the caller's, each program gets a virtual one.
+display=()
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+  display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
 # The longest history: a report whose earlier access has lost its stack cannot match a suppression.
 # The toolkit and the C library are not built with ThreadSanitizer: accesses inside them (the
 # toolkit's posted-event queue, the C library's time-zone state) are not ours to judge; ours still
@@ -89,7 +99,7 @@ for t in "${targets[@]}"; do
   if [[ -n "${filters[$t]:-}" ]]; then
     args+=("--gtest_filter=${filters[$t]}")
   fi
-  if ! "$build/tests/$t" "${args[@]}"; then
+  if ! "${display[@]}" "$build/tests/$t" "${args[@]}"; then
     echo "tsan: $t failed" >&2
     status=1
   fi

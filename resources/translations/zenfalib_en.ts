@@ -759,6 +759,22 @@
         <translation>Selection commands: invert the selection or remove it.</translation>
     </message>
     <message>
+        <source>Brush size</source>
+        <translation>Brush size</translation>
+    </message>
+    <message>
+        <source>PEN_SIZE_PARAM_HINT</source>
+        <translation>Brush size: the diameter of the brush in image pixels (right-click in the image for a quick panel).</translation>
+    </message>
+    <message>
+        <source>Brush hardness</source>
+        <translation>Brush hardness</translation>
+    </message>
+    <message>
+        <source>BRUSH_HARD_PARAM_HINT</source>
+        <translation>Brush hardness: the share of the brush that paints at full strength; the rest fades out towards the edge.</translation>
+    </message>
+    <message>
         <source>Replace</source>
         <translation>Replace</translation>
     </message>
@@ -793,6 +809,19 @@
 </context>
 <context>
     <name>Brushes</name>
+    <message>
+        <source>Strength, %</source>
+        <comment>Common</comment>
+        <translation>Strength, %</translation>
+    </message>
+    <message>
+        <source>HistoryBrush_HINT_Strength</source>
+        <translation>Strength: how much of the original image each stroke paints back.</translation>
+    </message>
+    <message>
+        <source>SmudgeTool_HINT_Strength</source>
+        <translation>Strength: how far the brush drags the colours it passes over.</translation>
+    </message>
     <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>

@@ -627,3 +627,91 @@ TEST(FilterParams, RecordTreeRecordRoundTrip)
     EXPECT_EQ(q.TRotate, -170);
     EXPECT_EQ(q.Sv_x, double(61.0f / 100.0f));
 }
+
+// Each case changes a default record one way, on one side only or on both, and says whether the
+// two records still ask for the same result.
+TEST(FilterParams, EqualityFollowsTheModeAndTheTint)
+{
+    using Change = void (*)(ProcessParams&);
+    const struct {
+        const char* what;
+        Change left;
+        Change right;
+        bool equal;
+    } cases[] = {
+        {"defaults", [](ProcessParams&) {}, [](ProcessParams&) {}, true},
+        {"brightness", [](ProcessParams& p) { p.kIn = 1.1f; }, [](ProcessParams&) {}, false},
+        {"deepness in mono mode",
+         [](ProcessParams& p) {
+             p.monoColorUse = true;
+             p.colorPow = 2.0f;
+         },
+         [](ProcessParams& p) { p.monoColorUse = true; }, false},
+        {"mode", [](ProcessParams& p) { p.monoColorUse = true; }, [](ProcessParams&) {}, false},
+        {"mono mode ignores the texture fields",
+         [](ProcessParams& p) {
+             p.monoColorUse = true;
+             p.TScale = 0.5f;
+             p.TRotate = 90;
+             p.useColor = 40;
+             p.TMColor = Qt::red;
+             p.Sv_x = 0.5;
+             p.ru = 2.0f;
+             p.texturePath = QStringLiteral("zipframe://Stone/Slate.png");
+             p.TMode = 2;
+         },
+         [](ProcessParams& p) { p.monoColorUse = true; }, true},
+        {"mono colour in mono mode",
+         [](ProcessParams& p) {
+             p.monoColorUse = true;
+             p.monoColor = Qt::blue;
+         },
+         [](ProcessParams& p) { p.monoColorUse = true; }, false},
+        {"mono colour in texture mode", [](ProcessParams& p) { p.monoColor = Qt::blue; },
+         [](ProcessParams&) {}, true},
+        {"repetition", [](ProcessParams& p) { p.TMode = 1; }, [](ProcessParams&) {}, false},
+        {"scale", [](ProcessParams& p) { p.TScale = 0.5f; }, [](ProcessParams&) {}, false},
+        {"angle", [](ProcessParams& p) { p.TRotate = -1; }, [](ProcessParams&) {}, false},
+        {"tint strength", [](ProcessParams& p) { p.useColor = 1; }, [](ProcessParams&) {}, false},
+        {"tint colour without a tint", [](ProcessParams& p) { p.TMColor = Qt::red; }, [](ProcessParams&) {},
+         true},
+        {"tint colour with a tint",
+         [](ProcessParams& p) {
+             p.useColor = 30;
+             p.TMColor = Qt::red;
+         },
+         [](ProcessParams& p) { p.useColor = 30; }, false},
+        {"light within 1e-12", [](ProcessParams& p) { p.Sv_x = 0.3 + 0.9e-12; },
+         [](ProcessParams& p) { p.Sv_x = 0.3; }, true},
+        {"light beyond 1e-12", [](ProcessParams& p) { p.Sv_y = 0.3 + 2e-12; },
+         [](ProcessParams& p) { p.Sv_y = 0.3; }, false},
+        {"light NaN on both sides",
+         [](ProcessParams& p) { p.Sv_x = std::numeric_limits<double>::quiet_NaN(); },
+         [](ProcessParams& p) { p.Sv_x = std::numeric_limits<double>::quiet_NaN(); }, false},
+        {"warping", [](ProcessParams& p) { p.ru = 1.0f; }, [](ProcessParams&) {}, false},
+        {"warping NaN on both sides",
+         [](ProcessParams& p) { p.ru = std::numeric_limits<float>::quiet_NaN(); },
+         [](ProcessParams& p) { p.ru = std::numeric_limits<float>::quiet_NaN(); }, false},
+        {"brightness NaN in mono mode",
+         [](ProcessParams& p) {
+             p.monoColorUse = true;
+             p.kIn = std::numeric_limits<float>::quiet_NaN();
+         },
+         [](ProcessParams& p) {
+             p.monoColorUse = true;
+             p.kIn = std::numeric_limits<float>::quiet_NaN();
+         },
+         false},
+        {"texture path", [](ProcessParams& p) { p.texturePath = QStringLiteral("osfile:///a.png"); },
+         [](ProcessParams&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessParams a, b;
+        c.left(a);
+        c.right(b);
+        EXPECT_EQ(a == b, c.equal);
+        EXPECT_EQ(b == a, c.equal);
+        EXPECT_EQ(a != b, !c.equal);
+    }
+}

@@ -14,7 +14,7 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 #include "product/HslToRgb.h"
-#include "view/ImageWindowFixture.h"
+#include "product/WorkspaceWindowFixture.h"
 
 #include <QSignalSpy>
 
@@ -195,42 +195,13 @@ std::vector<std::uint8_t> loupeBytes(const EyeDropperTool& tool)
     return out;
 }
 
-class EyeDropper : public vftest::ImageWindowTest {
+class EyeDropper : public vftest::WorkspaceWindowTest {
 public:
-    void SetUp() override
-    {
-        ImageWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        showWithArea(300, 200);
-        // The render graph composites only with thumbnails on, as in the product window.
-        ws = std::make_unique<WorkSpace>(QThread::NormalPriority, true);
-        utils = std::make_unique<DataUtils>(ws.get());
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->SetTool(nullptr);
-        tool.reset();
-        if (ws)
-            ws->SetImageWindow(nullptr);
-        utils.reset();
-        ws.reset();
-        ImageWindowTest::TearDown();
-    }
+    void dropTool() override { tool.reset(); }
 
     void openDocument(int type, const Pattern& pattern)
     {
-        Document::UndoHistory history;
-        PixelPlane::shared_ptr_t plane = makePlane(type, pattern);
-        WorkSpace::NewDocument(history, Document::Layer::RasterKind, plane, QImage(), 72);
-        ws->SetDocument(history, "title", true);
-        ws->SetImageWindow(window.get());
-        ws->ImagePyramid(2);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(viewport().GetBaseImageSize(), kImage);
-        window->SetImagePivotZoom(DPoint(kImage.width / 2.0, kImage.height / 2.0), 1.0, false);
-        QCoreApplication::processEvents();
+        WorkspaceWindowTest::openDocument(makePlane(type, pattern));
     }
 
     EyeDropperTool& makeTool()
@@ -268,8 +239,6 @@ public:
         return IPoint(int(t.m31), int(t.m32));
     }
 
-    std::unique_ptr<WorkSpace> ws;
-    std::unique_ptr<DataUtils> utils;
     std::unique_ptr<EyeDropperTool> tool;
 };
 
@@ -483,6 +452,54 @@ TEST_F(EyeDropper, TheSecondViewSamplesTheInputImage)
     tool->SampleAt(IPoint(20, 21));
     const std::vector<float> doc = floatsOf(*ws->ImagePyramid(2));
     expectColour(tool->PointColor(), meanOf(doc, kImage, IRect(20, 21, 21, 22)), "document");
+}
+
+// Hovering resamples only when the pointed image pixel changes; a new activation clears every
+// colour but the last pick.
+TEST_F(EyeDropper, HoverResamplesPerPixelAndActivationKeepsTheLastPick)
+{
+    openDocument(DataStorage::TypeU8, ramp);
+    makeTool();
+    auto imageOf = [&](IPoint v) {
+        const DPoint p = viewport().ViewportToImageF(DPoint(v.x, v.y));
+        return IPoint(int(p.x), int(p.y));
+    };
+    auto hover = [&](IPoint v) {
+        bool accepted = false;
+        tool->MouseMove(v, Qt::NoButton, Qt::NoModifier, &accepted, 0, nullptr);
+        EXPECT_TRUE(accepted);
+    };
+    const IPoint v(140, 90);
+    hover(v);
+    EXPECT_EQ(tool->LastSampledPoint(), imageOf(v));
+    const DAffineTransform& t = tool->Loupe().Transform();
+    EXPECT_EQ(IPoint(int(t.m31), int(t.m32)), v);
+    const QColor first = tool->PointColor().toQColor();
+    hover(IPoint(141, 90));
+    EXPECT_EQ(tool->LastSampledPoint(), imageOf(IPoint(141, 90)));
+    EXPECT_NE(tool->PointColor().toQColor(), first);
+    // In loupe mode the loupe neither moves nor resamples.
+    ASSERT_TRUE(key(Qt::Key_Control, true));
+    hover(IPoint(180, 120));
+    EXPECT_EQ(tool->LastSampledPoint(), imageOf(IPoint(141, 90)));
+    EXPECT_EQ(IPoint(int(tool->Loupe().Transform().m31), int(tool->Loupe().Transform().m32)),
+              IPoint(141, 90));
+    key(Qt::Key_Control, false);
+    IPoint back(150, 100);
+    tool->MouseEnter(back);
+
+    tool->SampleAt(IPoint(30, 30));
+    release(IPoint(150, 100));
+    const QColor picked = tool->LastPickedColor().toQColor();
+    window->SetTool(nullptr);
+    window->SetTool(tool.get());
+    EXPECT_EQ(tool->PointColor().toQColor(), QColor(0, 0, 0, 0));
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(tool->WindowAverage(k).toQColor().alpha(), 0);
+        EXPECT_EQ(tool->NeighbourColor(k).toQColor().alpha(), 0);
+    }
+    EXPECT_EQ(tool->LastPickedColor().toQColor(), picked);
+    EXPECT_FALSE(tool->IsPressed());
 }
 
 } // namespace

@@ -3,13 +3,17 @@
 // it reads (hints, top bar, style), the stage markers of its construction, the connections it
 // makes, the tool registry, what a rebuilt window restores, and its picture without a document.
 
+#include "RPC/HostLoadThread.h"
+#include "document/EvalProgressBar.h"
 #include "frame/Logger.h"
 #include "frame/SettingsGroup.h"
 #include "frame/ZenfaApplication.h"
 #include "product/ColorPanels.h"
+#include "product/HotkeysUI.h"
 #include "product/LightDir.h"
 #include "product/PluginUI.h"
 #include "product/SmartTool.h"
+#include "product/TVestiformActionSet.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
 #include "styles/ZenfaStyle.h"
@@ -27,6 +31,7 @@ using Zenfa::Style::ZenfaStyle;
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/GLDisplay.h"
+#include "support/QtPrint.h"
 #include "support/StyleGallery.h"
 
 #include <QAction>
@@ -35,7 +40,10 @@ using Zenfa::Style::ZenfaStyle;
 #include <QCheckBox>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -84,6 +92,11 @@ ToolState* recordNamed(PluginUI& window, const char* name)
     return nullptr;
 }
 
+TVestiformActionSet* actionSet(PluginUI& window)
+{
+    return window.findChild<TVestiformActionSet*>();
+}
+
 class PluginUITest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -117,6 +130,12 @@ protected:
         window = std::make_unique<PluginUI>(nullptr, &result);
     }
     Zenfa::SettingsGroupRW root() { return app->settings(QString()); }
+    // A value in a tool's settings group, as an earlier window left it.
+    void storeTool(const char* tool, const char* key, const QVariant& value)
+    {
+        Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/") + QLatin1String(tool))
+            .setValue(QString::fromLatin1(key), value);
+    }
     template <typename T = QObject> T* child(const char* name) const
     {
         return window->findChild<T*>(QString::fromLatin1(name));
@@ -205,6 +224,35 @@ TEST_F(PluginUITest, TheFormHoldsEveryNamedObjectOfItsClassInsideItsParent)
         EXPECT_TRUE(inside) << "not inside " << o.inside;
     }
     EXPECT_EQ(window->centralWidget(), child<QWidget>("centralwidget"));
+
+    // The rows and columns hold their items in the form's order ("" is a spacer or a layout).
+    const struct {
+        const char* layout;
+        std::vector<const char*> items;
+    } orders[] = {
+        {"hboxLayout", {"btnLink", "", "", "", "", "frame"}},
+        {"rightButtonsLayout", {"btnRun", "btnOK", "", "btnHelp", "btnOption"}},
+        {"verticalLayout_14", {"btnTopbarMaxi", "spacerWidget", "btnTopbarMini"}},
+        {"verticalLayout_4", {"btnSelQuickTool", "btnSelectMenu", "btnSelEraseTool"}},
+        {"verticalLayout_12", {"btnSmudgeTool", "btnRestoreBrush"}},
+        {"verticalLayout_10", {"btnHandTool", "btnZoomTool", "btnCropTool"}},
+        {"hboxLayout1", {"toolsPanel", "line_7", "", "line_5", "frameRight"}},
+        {"mainViewLayout", {"mainView", "line_12", "PLtextInfo_2"}},
+        {"vboxLayout1", {"boxNavigator", "line", "scrollArea", "line_3", "frameHints"}},
+        {"verticalLayout_8", {"widgetParams", "line_9", "boxToolParams"}},
+        {"_14", {"miscBright", "miscBalance", "textureCurve", ""}},
+        {"_19", {"frendlyColor", "viewColor"}},
+    };
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.layout);
+        auto* layout = child<QLayout>(o.layout);
+        ASSERT_NE(layout, nullptr);
+        ASSERT_EQ(layout->count(), int(o.items.size()));
+        for (int i = 0; i < layout->count(); ++i) {
+            QWidget* w = layout->itemAt(i)->widget();
+            EXPECT_EQ(w ? w->objectName() : QString(), QString::fromLatin1(o.items[i])) << "item " << i;
+        }
+    }
 }
 
 TEST_F(PluginUITest, FixedSizesHoldInTheShownWindow)
@@ -254,7 +302,7 @@ TEST_F(PluginUITest, FixedSizesHoldInTheShownWindow)
     EXPECT_EQ(window->size(), QSize(650, 500));
 }
 
-TEST_F(PluginUITest, WithoutStoredSettingsTheWindowStartsAsAFreshInstallationShowsIt)
+TEST_F(PluginUITest, WithoutStoredSettingsTheWindowStartsAsAFreshInstallation)
 {
     build();
     EXPECT_EQ(result, -128);
@@ -355,8 +403,8 @@ TEST_F(PluginUITest, TheFormsTextsComeFromItsTranslationContext)
         const char* text;
     } texts[] = {
         {"btnStrokeLoad", "Load selection", "Loads a selection saved earlier from a file.", nullptr},
-        {"btnSelEraseTool", "Select Eraser", nullptr, nullptr},
-        {"btnRestoreBrush", "Restore Brush", nullptr, nullptr},
+        {"btnSelEraseTool", "Select Eraser (E)", nullptr, nullptr},
+        {"btnRestoreBrush", "Restore Brush (R)", nullptr, nullptr},
         {"btnTextureSelect", nullptr, nullptr, "Texture"},
         {"btnColorSelect", nullptr, nullptr, "Color"},
         {"btnTRepeat", nullptr, nullptr, "Repetition"},
@@ -576,6 +624,20 @@ TEST_F(PluginUITest, TheConstructorMakesItsConnections)
         {"brush defaults", defaultsConnected("Restore Brush")},
         {"quick selection defaults", defaultsConnected("Quick Selection")},
         {"eraser defaults", defaultsConnected("Select Eraser")},
+        {"link to home page", QObject::disconnect(w->btnLink, &QToolButton::clicked,
+                                                  actionSet(*w)->homePageAction(), &QAction::trigger)},
+        {"apply",
+         QObject::disconnect(actionSet(*w)->applyAction(), SIGNAL(triggered()), w, SLOT(saveChanges()))},
+        {"run", QObject::disconnect(actionSet(*w)->runAction(), SIGNAL(triggered()), w, SLOT(run()))},
+        {"options",
+         QObject::disconnect(actionSet(*w)->optionsAction(), SIGNAL(triggered()), w, SLOT(showOption()))},
+        {"cancel", QObject::disconnect(actionSet(*w)->cancelAction(), &QAction::triggered, w,
+                                       &PluginUI::OnStopActionTriggered)},
+        {"host load", QObject::disconnect(w->findChild<HostLoadThread*>(), &QThread::finished, w,
+                                          &PluginUI::hostLoadFinishEvent)},
+        {"progress bar",
+         QObject::disconnect(w->mainView->findChild<Zenfa::Document::EvalProgressBar*>(),
+                             &Zenfa::Document::EvalProgressBar::Canceled, w, &PluginUI::stopCancel)},
         {"btnHandTool clicked",
          QObject::disconnect(w->btnHandTool, &QToolButton::clicked, w, &PluginUI::toolClicked)},
         {"btnZoomTool clicked",
@@ -713,18 +775,35 @@ TEST_F(PluginUITest, TheRegistryListsTheToolsInOrderWithTheirButtonsTextsAndBuil
         EXPECT_FALSE(Zenfa::SettingsGroupRO(root(), QString::fromLatin1(group)).exists()) << group;
 }
 
+TEST_F(PluginUITest, RecordsAreFoundByButtonByIdAndByTheActiveFlag)
+{
+    build();
+    EXPECT_EQ(window->toolForButton(window->btnRestoreBrush), recordNamed(*window, "Restore Brush"));
+    EXPECT_EQ(window->toolForButton(window->btnSmudgeTool), recordNamed(*window, "Smudge Tool"));
+    EXPECT_EQ(window->toolForButton(window->btnZoomTool), recordNamed(*window, "Zoom Tool"));
+    // The shape tools share their button and are found by their menu entry's id instead.
+    EXPECT_EQ(window->toolForButton(window->btnSelectMenu), nullptr);
+    EXPECT_EQ(window->toolForButton(window->btnCropTool), nullptr);
+    for (const ToolState* t : window->toolRegistry())
+        EXPECT_EQ(window->toolForId(t->id), t) << t->name;
+    EXPECT_EQ(window->toolForId(0), nullptr);
+    EXPECT_EQ(window->toolForId(9), nullptr);
+    EXPECT_EQ(window->activeTool(), nullptr);
+    recordNamed(*window, "Hand Tool")->active = true;
+    EXPECT_EQ(window->activeTool(), recordNamed(*window, "Hand Tool"));
+    // Defaults of a tool without parameters change nothing.
+    window->my_toolSetDefaults();
+    EXPECT_TRUE(recordNamed(*window, "Hand Tool")->params.empty());
+}
+
 TEST_F(PluginUITest, StoredToolParametersAreRestoredAndWrittenBackPerRecord)
 {
     startApp();
-    {
-        Zenfa::SettingsGroupRW rect(root(), QStringLiteral("Tools/Rectangle Selection"));
-        rect.setValue(QStringLiteral("Feather"), 5);
-        rect.setValue(QStringLiteral("FromCenter"), true);
-        // A stored text converts as the toolkit converts it.
-        Zenfa::SettingsGroupRW ellipse(root(), QStringLiteral("Tools/Ellipse Selection"));
-        ellipse.setValue(QStringLiteral("Feather"), QStringLiteral("3"));
-        ellipse.setValue(QStringLiteral("Unknown"), 1);
-    }
+    storeTool("Rectangle Selection", "Feather", 5);
+    storeTool("Rectangle Selection", "FromCenter", true);
+    // A stored text converts as the toolkit converts it.
+    storeTool("Ellipse Selection", "Feather", QStringLiteral("3"));
+    storeTool("Ellipse Selection", "Unknown", 1);
     build();
     ToolState* rect = recordNamed(*window, "Rectangle Selection");
     ToolState* ellipse = recordNamed(*window, "Ellipse Selection");
@@ -762,10 +841,8 @@ TEST_F(PluginUITest, StoredToolParametersAreRestoredAndWrittenBackPerRecord)
 TEST_F(PluginUITest, DefaultsRestoreTheActiveToolsBuiltInValuesOnly)
 {
     startApp();
-    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Rectangle Selection"))
-        .setValue(QStringLiteral("Feather"), 4);
-    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Ellipse Selection"))
-        .setValue(QStringLiteral("Feather"), 6);
+    storeTool("Rectangle Selection", "Feather", 4);
+    storeTool("Ellipse Selection", "Feather", 6);
     build();
     ToolState* rect = recordNamed(*window, "Rectangle Selection");
     ToolState* ellipse = recordNamed(*window, "Ellipse Selection");
@@ -785,11 +862,8 @@ TEST_F(PluginUITest, DefaultsRestoreTheActiveToolsBuiltInValuesOnly)
 TEST_F(PluginUITest, TheLargestBrushSizeIsNeverReadFromTheSettingsButIsWritten)
 {
     startApp();
-    {
-        Zenfa::SettingsGroupRW quick(root(), QStringLiteral("Tools/Quick Selection"));
-        quick.setValue(QStringLiteral("maxSize"), 500);
-        quick.setValue(QStringLiteral("penSize"), 80);
-    }
+    storeTool("Quick Selection", "maxSize", 500);
+    storeTool("Quick Selection", "penSize", 80);
     build();
     ToolState* quick = recordNamed(*window, "Quick Selection");
     ASSERT_NE(quick, nullptr);
@@ -810,10 +884,8 @@ TEST_F(PluginUITest, TheLargestBrushSizeIsNeverReadFromTheSettingsButIsWritten)
 TEST_F(PluginUITest, RestoreBrushAndSmudgeToolKeepTheirOwnParameters)
 {
     startApp();
-    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Restore Brush"))
-        .setValue(QStringLiteral("penSize"), 40);
-    Zenfa::SettingsGroupRW(root(), QStringLiteral("Tools/Smudge Tool"))
-        .setValue(QStringLiteral("penSize"), 70);
+    storeTool("Restore Brush", "penSize", 40);
+    storeTool("Smudge Tool", "penSize", 70);
     build();
     ToolState* restore = recordNamed(*window, "Restore Brush");
     ToolState* smudge = recordNamed(*window, "Smudge Tool");
@@ -857,6 +929,83 @@ TEST_F(PluginUITest, TheEraserKeepsItsModeWhateverTheModifiers)
     EXPECT_TRUE(quick->KeySwitching());
     EXPECT_FALSE(eraser->KeySwitching());
     EXPECT_EQ(tools.size(), 10);
+}
+
+TEST_F(PluginUITest, TheActionSetDrivesTheTopBarsButtons)
+{
+    build();
+    TVestiformActionSet* set = actionSet(*window);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(window->btnOK->defaultAction(), set->applyAction());
+    EXPECT_EQ(window->btnRun->defaultAction(), set->runAction());
+    EXPECT_EQ(window->btnHelp->defaultAction(), set->helpAction());
+    EXPECT_EQ(window->btnOption->defaultAction(), set->optionsAction());
+    EXPECT_TRUE(set->runAction()->isEnabled());
+    EXPECT_TRUE(set->applyAction()->isEnabled());
+    // The parentless menu bar carries the actions but is never shown.
+    EXPECT_FALSE(set->menuBar()->isVisible());
+}
+
+// Shortcuts reach their targets whatever has the focus, as the user presses them.
+TEST_F(PluginUITest, HotKeysWorkAnywhereInTheWindow)
+{
+    build();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QAction* zoomIn = Zenfa::HotkeysUI::actionByName("Zoom In");
+    QAction* next = Zenfa::HotkeysUI::actionByName("Next Selection Tool");
+    ASSERT_TRUE(zoomIn && next);
+    QSignalSpy zoomed(zoomIn, &QAction::triggered);
+    QSignalSpy nexted(next, &QAction::triggered);
+    QSignalSpy quick(window->btnSelQuickTool, &QToolButton::clicked);
+
+    // A text field keeps the keys it types; the window's shortcut takes the others.
+    auto* edit = new QLineEdit(window->pageLibrary);
+    edit->show();
+    edit->setFocus();
+    ASSERT_TRUE(processEventsUntil(2000, [&] { return edit->hasFocus(); }));
+    QTest::keyClick(edit, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(zoomed.count(), 1);
+    QTest::keyClick(edit, Qt::Key_Minus);
+    EXPECT_EQ(edit->text(), QStringLiteral("-"));
+
+    // The reset button is enabled only once a parameter differs from its default.
+    window->btnAllReset->setEnabled(true);
+    window->btnAllReset->setFocusPolicy(Qt::StrongFocus);
+    window->btnAllReset->setFocus();
+    ASSERT_TRUE(processEventsUntil(2000, [&] { return window->btnAllReset->hasFocus(); }));
+    QTest::keyClick(window->btnAllReset, Qt::Key_V);
+    EXPECT_EQ(nexted.count(), 1);
+    QTest::keyClick(window->btnAllReset, Qt::Key_Q);
+    EXPECT_EQ(quick.count(), 1);
+    EXPECT_TRUE(window->btnSelQuickTool->toolTip().endsWith(QStringLiteral(" (Q)")))
+        << window->btnSelQuickTool->toolTip().toStdString();
+}
+
+// The shortcut list outlives a window: a second start call's window must find only its own entries,
+// and the first one's buttons must never be touched again.
+TEST_F(PluginUITest, ASecondWindowInstallsAndTouchesOnlyItsOwnShortcuts)
+{
+    build();
+    const int perWindow = Zenfa::HotkeysUI::entries().size();
+    EXPECT_EQ(perWindow, 16);
+    window.reset();
+    EXPECT_TRUE(Zenfa::HotkeysUI::entries().isEmpty());
+    EXPECT_EQ(Zenfa::HotkeysUI::actionByName("Deselect"), nullptr);
+
+    build();
+    EXPECT_EQ(Zenfa::HotkeysUI::entries().size(), perWindow);
+    for (const Zenfa::HotkeyEntry& entry : Zenfa::HotkeysUI::entries())
+        if (auto* button = qobject_cast<QToolButton*>(entry.target)) {
+            EXPECT_EQ(button->window(), window.get()) << entry.name.constData();
+        }
+    Zenfa::HotkeysUI::retranslate();
+    ASSERT_NE(Zenfa::HotkeysUI::actionByName("Deselect"), nullptr);
+    EXPECT_EQ(Zenfa::HotkeysUI::actionByName("Deselect")->parent(), window.get());
+    EXPECT_TRUE(window->btnUndo->toolTip().contains(QStringLiteral("(Ctrl+Z)")))
+        << window->btnUndo->toolTip().toStdString();
 }
 
 TEST_F(PluginUITest, ARebuiltWindowRestoresGeometryAndExpandedStates)

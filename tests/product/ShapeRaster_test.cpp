@@ -9,6 +9,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/GaussianBlurChannel.h"
+#include "support/AllocationFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,21 @@ TEST(ShapeRaster, FarOutLassoDrawsNothingAndDoesNotAllocateTheBox)
     DataChannel ch(size, DataStorage::TypeU8);
     EXPECT_TRUE(rasterisePolygon(ch, {{10, 10}, {std::nan(""), 20}, {30, 40}, {10, 10}}, false, grid, nullptr)
                     .isEmpty());
+}
+
+TEST(ShapeRaster, APolygonBoxThatCannotBeAllocatedDrawsNothing)
+{
+    DataChannel ch(ISize(200, 200), DataStorage::TypeU8);
+    std::vector<std::uint8_t> grid;
+    // A box of about 64 million cells, reaching far outside the document.
+    const std::vector<DPoint> lasso{{10, 10}, {8000, 20}, {30, 8000}, {10, 10}};
+    {
+        const vftest::AllocationFailureScope failing(std::size_t(1) << 24);
+        EXPECT_TRUE(rasterisePolygon(ch, lasso, true, grid, nullptr).isEmpty());
+    }
+    EXPECT_TRUE(ch.isUniform(nullptr));
+    // With the memory there, the same lasso draws its part inside the document.
+    EXPECT_EQ(rasterisePolygon(ch, lasso, false, grid, nullptr), IRect(10, 10, 200, 200));
 }
 
 TEST(ShapeRaster, CancelledPolygonWritesNothing)

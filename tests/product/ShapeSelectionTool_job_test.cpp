@@ -355,4 +355,40 @@ TEST_F(ShapeJobs, AHeldJobEndedByEscapeOrTheBarLeavesNoStep)
     }
 }
 
+TEST_F(ShapeJobs, PanelChangesApplyFromTheNextJob)
+{
+    auto& t = makeTool<RectangleSelectionTool>("tools/rectangle_selection");
+    t.SetMode(SelectionNew, false);
+    t.SetParams({{"Feather", 0}});
+    t.hold = true;
+    drag({40, 40}, {100, 90});
+    vftest::processEventsUntil(5000, [&] { return t.reached.load(); });
+    // The panel changes while the worker holds the shape.
+    t.SetParams({{"Feather", 8}});
+    t.hold = false;
+    waitForEnd(t, 1);
+    EXPECT_EQ(selectionAt(70, 60), 255);
+    EXPECT_EQ(selectionAt(110, 60), 0);
+    ws->Deselect();
+    QCoreApplication::processEvents();
+    // As the product window passes on the workspace's selection change.
+    t.WorkSpaceChanged(0x100000 | 0x700);
+    drag({40, 40}, {100, 90});
+    waitForEnd(t, 2);
+    EXPECT_GT(selectionAt(104, 60), 0);
+}
+
+TEST_F(ShapeJobs, DeactivationDuringAJobCancelsIt)
+{
+    auto& t = makeTool<EllipseSelectionTool>("tools/ellipse_selection");
+    t.hold = true;
+    const std::size_t before = stepCount();
+    drag({30, 30}, {90, 70});
+    vftest::processEventsUntil(5000, [&] { return t.reached.load() && t.IsBusy(); });
+    window->SetTool(nullptr);
+    EXPECT_EQ(t.cancelled, 1);
+    EXPECT_EQ(stepCount(), before);
+    EXPECT_FALSE(ws->InTransaction());
+}
+
 } // namespace

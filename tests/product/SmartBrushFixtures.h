@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,40 @@ inline Zenfa::DataStorage::PixelPlane makeLabPlane(int w, int h, const std::func
                                     unsigned(w));
     }
     return plane;
+}
+
+// The colour distance of the brush in plain terms: lightness counts a thirteenth.
+inline int labDistance(const Lab& s, const Lab& v)
+{
+    const int dl = v[0] - s[0], da = v[1] - s[1], db = v[2] - s[2];
+    return dl * dl / 13 + da * da + db * db;
+}
+
+// The plain meaning of one growth: a 4-connected flood from the seed over untouched (0) pixels of
+// the w-wide map whose colour is within the threshold of the seed's colour; they become 255.
+inline void referenceFlood(const std::function<Lab(int, int)>& colour, int w, int h,
+                           std::vector<std::uint8_t>& map, int threshold, int sx, int sy)
+{
+    const Lab s = colour(sx, sy);
+    std::deque<std::pair<int, int>> queue;
+    auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
+        std::uint8_t& m = map[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+        if (m != 0 || labDistance(s, colour(x, y)) >= threshold)
+            return;
+        m = 255;
+        queue.emplace_back(x, y);
+    };
+    visit(sx, sy);
+    while (!queue.empty()) {
+        const auto [x, y] = queue.front();
+        queue.pop_front();
+        visit(x, y - 1);
+        visit(x - 1, y);
+        visit(x + 1, y);
+        visit(x, y + 1);
+    }
 }
 
 inline std::vector<std::uint8_t> channelBytes(const Zenfa::DataStorage::DataChannel& ch)

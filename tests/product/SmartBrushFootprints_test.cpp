@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <random>
 
 namespace {
@@ -62,32 +61,9 @@ struct Flat {
         return IRect(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64).intersected({0, 0, w, h});
     }
 
-    static int distance(const Lab& s, const Lab& v)
-    {
-        const int dl = v[0] - s[0], da = v[1] - s[1], db = v[2] - s[2];
-        return dl * dl / 13 + da * da + db * db;
-    }
-
-    // The flood from one pixel: connected untouched pixels similar to that pixel's colour.
     void flood(int sx, int sy, int threshold)
     {
-        const Lab s = colour(sx, sy);
-        std::deque<IPoint> queue;
-        auto visit = [&](int x, int y) {
-            if (x < 0 || y < 0 || x >= w || y >= h || b(x, y) != 0 || distance(s, colour(x, y)) >= threshold)
-                return;
-            b(x, y) = 255;
-            queue.emplace_back(x, y);
-        };
-        visit(sx, sy);
-        while (!queue.empty()) {
-            const IPoint p = queue.front();
-            queue.pop_front();
-            visit(p.x, p.y - 1);
-            visit(p.x - 1, p.y);
-            visit(p.x + 1, p.y);
-            visit(p.x, p.y + 1);
-        }
+        vftest::referenceFlood(colour, w, h, map, threshold, sx, sy);
     }
 
     void paint(const Footprint& f, const IRect& box, int mode, int tolerance, IPoint seed)
@@ -147,7 +123,7 @@ struct Flat {
                     for (int x = t.left; x < t.right; ++x) {
                         if (b(x, y) == 255 || f.pixel2(x, y) > f.r * f.r)
                             continue;
-                        if (distance(s, colour(x, y)) < threshold)
+                        if (vftest::labDistance(s, colour(x, y)) < threshold)
                             flood(x, y, threshold);
                         else
                             b(x, y) = 255;

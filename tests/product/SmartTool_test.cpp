@@ -2,27 +2,10 @@
 // source set by the test: what a stroke selects, the undo step it makes, its modes, keys and
 // panels.
 
-#include "product/SmartTool.h"
+#include "product/SmartToolFixture.h"
 
-#include "SmartBrushFixtures.h"
-
-#include "display/DecoShapes.h"
-#include "display/FastViewport.h"
-#include "document/DocumentData.h"
-#include "document/Layer.h"
-#include "document/Selection.h"
-#include "document/UndoRedoTree.h"
-#include "document/WorkSpace.h"
-#include "frame/DataUtils.h"
-#include "pixels/DataChannel.h"
-#include "pixels/DataTypes.h"
-#include "pixels/PixelPlane.h"
-#include "support/EventWait.h"
-#include "view/ImageWindowFixture.h"
-#include "widgets/ContextUiEvent.h"
-#include "widgets/PowerParam.h"
-#include "widgets/ZenfaParam.h"
-
+#include <QStyleFactory>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -31,175 +14,7 @@
 
 namespace {
 
-using namespace Zenfa;
-using vftest::Lab;
-using Zenfa::Document::Selection;
-using Zenfa::Document::WorkSpace;
-
-constexpr ISize kImage(256, 192);
-constexpr Lab kBackground = {180, 128, 128};
-constexpr Lab kObject = {70, 160, 100};
-
-using Bytes = std::vector<std::uint8_t>;
-
-class SmartBrush : public vftest::ImageWindowTest {
-public:
-    void SetUp() override
-    {
-        ImageWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        showWithArea(320, 240);
-        ws = std::make_unique<WorkSpace>(QThread::NormalPriority, true);
-        utils = std::make_unique<DataUtils>(ws.get());
-        Document::UndoHistory history;
-        DataStorage::PixelPlane::shared_ptr_t plane(new DataStorage::PixelPlane(
-            0x201C, DataStorage::TypeU8, kImage, DataStorage::PixelPlane::ProfilePtr()));
-        WorkSpace::NewDocument(history, Document::Layer::RasterKind, plane, QImage(), 72);
-        ws->SetDocument(history, "title", true);
-        ws->ImagePyramid(2);
-        QCoreApplication::processEvents();
-        ws->SetImageWindow(window.get());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(window->GetMasterViewport()->GetBaseImageSize(), kImage);
-        window->SetImagePivotZoom(DPoint(kImage.width / 2.0, kImage.height / 2.0), 1.0, false);
-        QCoreApplication::processEvents();
-        baseSteps = steps().size();
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->SetTool(nullptr);
-        tool.reset();
-        if (ws)
-            ws->SetImageWindow(nullptr);
-        utils.reset();
-        ws.reset();
-        ImageWindowTest::TearDown();
-    }
-
-    void setLab(const std::function<Lab(int, int)>& colour)
-    {
-        utils->planeE() = vftest::makeLabPlane(kImage.width, kImage.height, colour);
-    }
-
-    SmartTool& makeTool(int role, int penSize, int mode, int tolerance)
-    {
-        tool = std::make_unique<SmartTool>();
-        tool->SetDataUtils(utils.get());
-        tool->SetTitle(1, "PluginUIClass", "Quick Selection");
-        tool->SetIconName(1, "tools/smart_brush");
-        tool->SetTitle(2, "PluginUIClass", "Select Eraser");
-        tool->SetIconName(2, "tools/erase");
-        if (role == 2)
-            tool->SetKeySwitching(false);
-        tool->ToolId = role;
-        tool->SetParams({{"maxSize", role == 1 ? 200 : 1000},
-                         {"penSize", penSize},
-                         {"mode", mode},
-                         {"lambda", tolerance}});
-        tool->ParamsUI();
-        window->SetTool(tool.get());
-        return *tool;
-    }
-
-    IPoint at(double x, double y)
-    {
-        const DPoint v = window->GetMasterViewport()->ImageToViewport(DPoint(x, y));
-        return IPoint(int(std::lround(v.x)), int(std::lround(v.y)));
-    }
-    void press(IPoint p)
-    {
-        bool accepted = false;
-        tool->MousePress(p, Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
-        EXPECT_TRUE(accepted);
-    }
-    void move(IPoint p)
-    {
-        bool accepted = false;
-        tool->MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
-    }
-    void release(IPoint p)
-    {
-        bool accepted = false;
-        tool->MouseRelease(p, Qt::NoButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
-    }
-    void settle()
-    {
-        vftest::processEventsUntil(10000, [&] { return !tool->IsBusy() && !tool->StrokeActive(); });
-        QCoreApplication::processEvents();
-    }
-    void stroke(const std::vector<DPoint>& points)
-    {
-        press(at(points.front().x, points.front().y));
-        for (std::size_t i = 1; i < points.size(); ++i)
-            move(at(points[i].x, points[i].y));
-        release(at(points.back().x, points.back().y));
-        settle();
-    }
-    bool key(int k, bool down, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        bool accepted = false;
-        if (down)
-            tool->KeyPress(k, m, false, &accepted, 0);
-        else
-            tool->KeyRelease(k, m, false, &accepted, 0);
-        return accepted;
-    }
-
-    std::vector<std::pair<QString, QString>> steps() const
-    {
-        std::vector<std::pair<QString, QString>> out;
-        const Document::UndoRedo* node = ws->UndoTree().Root().get();
-        // The steps of a node follow one another in its branch list, up to the active one.
-        while (node && node->ActiveBranch >= 0 && node->ActiveBranch < int(node->Branches.size())) {
-            for (int i = 0; i <= node->ActiveBranch; ++i) {
-                const auto& b = node->Branches[std::size_t(i)];
-                if (b.Kind == Document::UndoRedo::Step)
-                    out.emplace_back(b.Name, b.Icon);
-            }
-            node = node->Branches[std::size_t(node->ActiveBranch)].Child.get();
-        }
-        return out;
-    }
-
-    // The active selection as a document-sized mask.
-    Bytes selection() const
-    {
-        Bytes out(std::size_t(kImage.width * kImage.height), 0);
-        const Selection::ptr_t& s = ws->Document()->FindSelection(ws->ActiveSelectionId(), false);
-        if (!s || !s->Mask())
-            return out;
-        const Bytes mask = vftest::channelBytes(*s->Mask());
-        const int w = s->Mask()->width(), h = s->Mask()->height();
-        for (int y = 0; y < kImage.height; ++y)
-            for (int x = 0; x < kImage.width; ++x) {
-                const int mx = x - s->Offset().x, my = y - s->Offset().y;
-                if (mx >= 0 && my >= 0 && mx < w && my < h)
-                    out[std::size_t(y * kImage.width + x)] = mask[std::size_t(my * w + mx)];
-            }
-        return out;
-    }
-
-    std::uint32_t makeSelection(const IRect& rect)
-    {
-        ws->BeginTransaction("make", "", 0x05);
-        Selection::ptr_t s(new Selection);
-        s->SetMask(Selection::ChannelHandle(new DataStorage::DataChannel(kImage, DataStorage::TypeU8)));
-        const std::uint8_t full = 255;
-        s->MaskForEdit()->fillRect(rect, &full);
-        const std::uint32_t id = ws->AddSelection(s, true, 0, 1);
-        ws->CommitTransaction();
-        QCoreApplication::processEvents();
-        baseSteps = steps().size();
-        return id;
-    }
-
-    std::unique_ptr<WorkSpace> ws;
-    std::unique_ptr<DataUtils> utils;
-    std::unique_ptr<SmartTool> tool;
-    std::size_t baseSteps = 0;
-};
+using namespace smarttest;
 
 // The rounded 3 x 3 mean of 255 times the indicator, window pixels inside the image only.
 Bytes softened(const std::function<bool(int, int)>& inside)
@@ -308,21 +123,41 @@ TEST_F(SmartBrush, KeysSwitchTheModeWhileHeld)
 {
     setLab([](int, int) { return kBackground; });
     makeTool(1, 40, SmartReplace, 25);
+    // The sign's segments after the three of the cross, as "x,y-x,y" pairs.
     auto sign = [&] {
         const auto* lines = dynamic_cast<const GPU::cShapeLines*>(tool->Outline().Shapes().front().get());
-        return lines ? int(lines->points.size()) : -1;
+        std::string out;
+        if (!lines)
+            return out;
+        for (std::size_t i = 6; i + 1 < lines->points.size(); i += 2) {
+            const DPoint a = lines->points[i], b = lines->points[i + 1];
+            out += (out.empty() ? "" : " ") + std::to_string(int(a.x)) + "," + std::to_string(int(a.y)) +
+                   "-" + std::to_string(int(b.x)) + "," + std::to_string(int(b.y));
+        }
+        return out;
     };
-    EXPECT_EQ(sign(), 8);
+    EXPECT_EQ(tool->crossArm, 8);
+    EXPECT_EQ(sign(), "3,7-8,2");
     EXPECT_TRUE(key(Qt::Key_Alt, true, Qt::AltModifier));
     EXPECT_EQ(tool->Mode(), SmartSubtract);
-    EXPECT_EQ(sign(), 8);
+    EXPECT_EQ(sign(), "3,5-8,5");
     EXPECT_TRUE(key(Qt::Key_Control, true, Qt::AltModifier | Qt::ControlModifier));
     EXPECT_EQ(tool->Mode(), SmartAdd);
-    EXPECT_EQ(sign(), 12);
+    EXPECT_EQ(sign(), "3,5-5,5 6,5-8,5 5,3-5,8");
     EXPECT_TRUE(key(Qt::Key_Alt, false, Qt::ControlModifier));
     EXPECT_EQ(tool->Mode(), SmartAdd);
     EXPECT_TRUE(key(Qt::Key_Control, false, Qt::NoModifier));
     EXPECT_EQ(tool->Mode(), SmartReplace);
+    // A stroke while Alt is held subtracts (at tolerance 0 only under the brush: the image is flat).
+    makeSelection(IRect(0, 0, kImage.width, kImage.height));
+    tool->setLambda(0);
+    EXPECT_TRUE(key(Qt::Key_Alt, true, Qt::AltModifier));
+    stroke({{60, 60}, {70, 60}});
+    EXPECT_TRUE(key(Qt::Key_Alt, false, Qt::NoModifier));
+    EXPECT_EQ(tool->Mode(), SmartReplace);
+    const Bytes sel = selection();
+    EXPECT_EQ(sel[std::size_t(60 * kImage.width + 65)], 0);
+    EXPECT_EQ(sel[std::size_t(150 * kImage.width + 200)], 255);
     // Another key is left to others.
     EXPECT_FALSE(key(Qt::Key_A, true));
 }
@@ -414,6 +249,57 @@ TEST_F(SmartBrush, CancellingThePopUpRestoresSizeToleranceAndMode)
     const auto rows = tool->DockedPanel()->findChildren<ZenfaParam*>(QStringLiteral("ui_lambda"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.front()->value(), 70);
+}
+
+// The pop-up as a user drives it: Escape gives back size, tolerance and mode; Return keeps them.
+TEST_F(SmartBrush, ThePopUpAnswersEscapeAndReturn)
+{
+    makeTool(1, 30, SmartAdd, 25);
+    for (int k : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(k == Qt::Key_Escape ? "Escape" : "Return");
+        tool->ExecContextUI();
+        QWidget* popup = tool->ContextPopup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return popup->isVisible(); }));
+        const int size = tool->PenSize(), tolerance = tool->Tolerance(), mode = tool->Mode();
+        auto* row = popup->findChild<ZenfaParam*>(QStringLiteral("ui_lambda"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->value(), tolerance);
+        tool->setPenSize(size + 17);
+        tool->setLambda(tolerance + 11);
+        auto* subtract = popup->findChild<QToolButton*>(QStringLiteral("ui_smartMode2"));
+        ASSERT_NE(subtract, nullptr);
+        subtract->click();
+        EXPECT_EQ(tool->Mode(), SmartSubtract);
+        QTest::keyClick(popup, Qt::Key(k));
+        vftest::processEventsUntil(2000, [&] { return !popup->isVisible(); });
+        EXPECT_FALSE(popup->isVisible());
+        if (k == Qt::Key_Escape) {
+            EXPECT_EQ(tool->PenSize(), size);
+            EXPECT_EQ(tool->Tolerance(), tolerance);
+            EXPECT_EQ(tool->Mode(), mode);
+        } else {
+            EXPECT_EQ(tool->PenSize(), size + 17);
+            EXPECT_EQ(tool->Tolerance(), tolerance + 11);
+            EXPECT_EQ(tool->Mode(), SmartSubtract);
+        }
+    }
+}
+
+TEST_F(SmartBrush, PicturesOfTheDockedPanels)
+{
+    ASSERT_TRUE(vftest::useGalleryStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    for (const auto& [role, name] :
+         {std::pair{1, "SmartTool-quick-selection.png"}, std::pair{2, "SmartTool-select-eraser.png"}}) {
+        SCOPED_TRACE(name);
+        window->SetTool(nullptr);
+        makeTool(role, role == 1 ? 50 : 100, role == 1 ? SmartAdd : SmartSubtract, role == 1 ? 25 : 0);
+        QWidget* panel = tool->DockedPanel();
+        ASSERT_NE(panel, nullptr);
+        panel->setAttribute(Qt::WA_DontShowOnScreen);
+        panel->resize(240, panel->sizeHint().height());
+        EXPECT_TRUE(vftest::matchesGolden(vftest::grabPage(*panel), vftest::goldenPath("product", name)));
+    }
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 namespace {
 
 using vftest::Lab;
@@ -34,36 +32,10 @@ std::vector<std::uint8_t> grow(DataChannel& map, const PixelPlane& lab, int thre
     return vftest::channelBytes(map);
 }
 
-// The plain meaning: a 4-connected flood over untouched pixels whose colour is within the
-// threshold of the seed's colour.
 std::vector<std::uint8_t> referenceGrow(const std::function<Lab(int, int)>& colour, int w, int h,
                                         std::vector<std::uint8_t> map, int threshold, const IPoint& seed)
 {
-    const Lab s = colour(seed.x, seed.y);
-    auto similar = [&](int x, int y) {
-        const Lab v = colour(x, y);
-        const int dl = v[0] - s[0], da = v[1] - s[1], db = v[2] - s[2];
-        return dl * dl / 13 + da * da + db * db < threshold;
-    };
-    std::deque<IPoint> queue;
-    auto visit = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= w || y >= h)
-            return;
-        std::uint8_t& m = map[std::size_t(y * w + x)];
-        if (m != 0 || !similar(x, y))
-            return;
-        m = 255;
-        queue.emplace_back(x, y);
-    };
-    visit(seed.x, seed.y);
-    while (!queue.empty()) {
-        const IPoint p = queue.front();
-        queue.pop_front();
-        visit(p.x, p.y - 1);
-        visit(p.x - 1, p.y);
-        visit(p.x + 1, p.y);
-        visit(p.x, p.y + 1);
-    }
+    vftest::referenceFlood(colour, w, h, map, threshold, seed.x, seed.y);
     return map;
 }
 

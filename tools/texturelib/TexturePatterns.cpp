@@ -553,6 +553,61 @@ QImage cardboard(int s)
     });
 }
 
+// ---- animals ---------------------------------------------------------------------------------
+
+// A giraffe's coat: irregular brown patches parted by cream lines, each patch darker at its heart.
+QImage giraffe(int s)
+{
+    return render(s, [](double u, double v) {
+        const Cells c = cells(u, v, 9, 120, 0.9);
+        const double edge = c.f2 - c.f1 + 0.12 * (fbm(u, v, 16, 16, 3, 121) - 0.5);
+        const Rgb patch = mix(hex(0x9A5B2A), hex(0x6B3617), 0.4 * unit(c.id) + 0.6 * smooth(0.6, 0.0, c.f1));
+        const Rgb cream = scale(hex(0xEADBB8), 0.92 + 0.1 * fbm(u, v, 32, 32, 2, 122));
+        return mix(cream, patch, smooth(0.08, 0.16, edge));
+    });
+}
+
+// Zebra stripes: whole periods across the square, bent by periodic noise so they still tile.
+QImage zebra(int s)
+{
+    return render(s, [](double u, double v) {
+        const double bend = 0.9 * (fbm(u, v, 3, 3, 4, 123) - 0.5);
+        const double stripe = std::sin(2 * pi * (7 * u + 2 * v + bend));
+        const Rgb white = scale(hex(0xF1EEE6), 0.95 + 0.05 * noise(u, v, 64, 64, 124));
+        return mix(hex(0x141210), white, smooth(-0.15, 0.15, stripe));
+    });
+}
+// Leopard rosettes: dark broken rings around tawny centres on a golden ground.
+QImage leopard(int s)
+{
+    return render(s, [](double u, double v) {
+        const Cells c = cells(u, v, 10, 125, 0.7);
+        const double wobble = 0.12 * (fbm(u, v, 20, 20, 2, 126) - 0.5);
+        const double r = c.f1 + wobble;
+        const double ring = smooth(0.18, 0.24, r) * (1 - smooth(0.34, 0.40, r));
+        const bool gap = noise(u, v, 48, 48, 127) > 0.72;
+        const Rgb ground = mix(hex(0xD9A441), hex(0xB97A2A), fbm(u, v, 4, 4, 3, 128));
+        const Rgb centre = scale(ground, 0.8);
+        const Rgb base = r < 0.2 ? centre : ground;
+        return gap ? base : mix(base, hex(0x2A1A0E), ring);
+    });
+}
+// Snake scales: raised cells in a tight grid, olive with dark keels.
+QImage snake(int s)
+{
+    return renderRelief(
+        s, 22,
+        [](double u, double v) {
+            const Cells c = cells(u, v, 24, 129, 0.35);
+            return smooth(0.0, 0.4, c.f2 - c.f1);
+        },
+        [](double u, double v) {
+            const Cells c = cells(u, v, 24, 129, 0.35);
+            const double band = 0.5 + 0.5 * std::sin(2 * pi * (3 * v + 0.3 * fbm(u, v, 4, 4, 2, 130)));
+            return mix(hex(0x4B5A2A), hex(0x8C8A4A), 0.5 * band + 0.3 * unit(c.id));
+        });
+}
+
 const std::vector<TextureSpec> catalogue = {
     {"Fabrics", "Linen", "png", false, linen},
     {"Fabrics", "Canvas", "jpg", false, canvas},
@@ -591,6 +646,10 @@ const std::vector<TextureSpec> catalogue = {
     {"Paper", "Parchment", "jpg", false, parchment},
     {"Paper", "RicePaper", "png", false, ricePaper},
     {"Paper", "Cardboard", "jpg", false, cardboard},
+    {"Animals", "1", "jpg", false, giraffe},
+    {"Animals", "2", "jpg", false, zebra},
+    {"Animals", "3", "jpg", false, leopard},
+    {"Animals", "4", "png", false, snake},
 };
 
 } // namespace
