@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTimer>
@@ -158,6 +160,22 @@ void activate(QAbstractItemView* view, const QModelIndex& index)
     click(view->viewport(), rect.center());
     view->setCurrentIndex(index);
     key(view, Qt::Key_Return);
+}
+
+// What the screen shows of the widget: on a display the window's pixels, so that the image views'
+// OpenGL surfaces are in the picture; elsewhere the widget's own rendering.
+QPixmap picture(QWidget* widget)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (QScreen* screen = widget->screen()) {
+            const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+            const QPixmap shown = screen->grabWindow(widget->window()->winId(), at.x(), at.y(),
+                                                     widget->width(), widget->height());
+            if (!shown.isNull())
+                return shown;
+        }
+    }
+    return widget->grab();
 }
 
 QString stepName(const SessionStep& step)
@@ -363,7 +381,7 @@ SessionPlayer::Outcome SessionPlayer::perform(const SessionStep& step, QString& 
         QPointer<QWidget> target = widget;
         const QString name = stepName(step);
         return act([this, target, file, name] {
-            if (!target || !target->grab().save(file, "PNG"))
+            if (!target || !picture(target).save(file, "PNG"))
                 fail(QStringLiteral("%1 failed: cannot write %2").arg(name, file));
         });
     }

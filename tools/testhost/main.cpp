@@ -343,6 +343,8 @@ int main(int argc, char** argv)
             return usage("--ui-script needs a bare run, not",
                          texture || colour || parametersFile ? std::string("filter parameters") : command);
         o.workerEnv.push_back("VESTIFORM_UI_SCRIPT=" + uiScript);
+        // The script's own step times bound the session; the host outwaits them.
+        o.timeoutMs = 3600 * 1000;
     }
     if (texture || colour) {
         document.descriptorParameters = true;
