@@ -144,10 +144,14 @@ QModelIndex findEntry(const QAbstractItemModel* model, const QString& name)
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
         const QString shown = model->data(index, Qt::DisplayRole).toString();
-        const QString tip = model->data(index, Qt::ToolTipRole).toString();
-        if (shown == name || (!stem.isEmpty() && shown == stem) || tip == name ||
-            tip.endsWith(QLatin1Char('/') + name))
+        if (shown == name || (!stem.isEmpty() && shown == stem))
             return index;
+        // A thumbnail view may show no name; the entry's path is then among its other data.
+        for (const int role : {int(Qt::ToolTipRole), int(Qt::UserRole)}) {
+            const QString path = model->data(index, role).toString();
+            if (path == name || path.endsWith(QLatin1Char('/') + name))
+                return index;
+        }
     }
     return {};
 }
