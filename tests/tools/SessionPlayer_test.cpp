@@ -229,7 +229,7 @@ TEST(SessionPlayer, BoxesAreAnsweredByButtonKeyOrFileAndReported)
     };
     const Case cases[] = {
         {"click btnAsk\nanswer &No\n", "no"},
-        {"click btnAsk\nanswer Yes\n", "yes"},
+        {"click btnAsk\nanswer yes\n", "yes"},
         // A question of Yes and No takes Return as Yes and Escape as No.
         {"click btnAsk\nanswer-key return\n", "yes"},
         {"click btnAsk\nanswer-key escape\n", "no"},

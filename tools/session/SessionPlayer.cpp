@@ -343,7 +343,8 @@ SessionPlayer::Outcome SessionPlayer::perform(const SessionStep& step, QString& 
             if (!usable(button))
                 continue;
             offered << button->text();
-            if (withoutMnemonic(button->text()) == wanted) {
+            // As a person reads it: the mnemonic's place and the letters' case do not matter.
+            if (withoutMnemonic(button->text()).compare(wanted, Qt::CaseInsensitive) == 0) {
                 QPointer<QAbstractButton> b = button;
                 return act([b] {
                     if (b)

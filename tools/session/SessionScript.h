@@ -9,6 +9,7 @@
 //   texture FOLDER/NAME             the archive entry chosen in the texture library panel
 //   set NAME VALUE                  the value typed into the spin box of a parameter row
 //   answer TEXT                     the next box or question answered with the button of this text
+//                                   (read without its mnemonic mark and regardless of case)
 //   answer-key return|escape        the next box or question closed with the key
 //   answer-file PATH                the next file dialog answered with the path
 //   grab NAME FILE                  the widget's picture written as PNG
