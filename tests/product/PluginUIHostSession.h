@@ -293,7 +293,9 @@ protected:
             FAIL() << vftest::noDisplayMessage();
     }
 
-    std::shared_ptr<HostDocument> document(bool withSelection, int width = 96, int height = 80)
+    // With a selection, the host's mask selects kSelected, or nothing at all when emptyMask.
+    std::shared_ptr<HostDocument> document(bool withSelection, int width = 96, int height = 80,
+                                           bool emptyMask = false)
     {
         DocumentOptions o;
         o.width = width;
@@ -301,9 +303,10 @@ protected:
         if (withSelection) {
             QImage mask(o.width, o.height, QImage::Format_Grayscale8);
             mask.fill(0);
-            QPainter painter(&mask);
-            painter.fillRect(kSelected, QColor(255, 255, 255));
-            painter.end();
+            if (!emptyMask) {
+                QPainter painter(&mask);
+                painter.fillRect(kSelected, QColor(255, 255, 255));
+            }
             o.maskFile = dir.file("mask.png");
             EXPECT_TRUE(mask.save(QString::fromStdString(o.maskFile)));
         }

@@ -137,9 +137,13 @@ TEST_F(WindowRun, ClosingAfterAnApplyAsksNothing)
     EXPECT_FALSE(has(out.errors, "box:")) << out.errors;
 }
 
-TEST_F(WindowRun, WithoutASelectionTheRunOnlyTellsSo)
+class NoSelection : public WindowRun, public ::testing::WithParamInterface<bool> {};
+
+// Without a host mask, and with one that selects nothing.
+TEST_P(NoSelection, TheRunOnlyTellsSo)
 {
-    auto doc = document(false);
+    const bool emptyMask = GetParam();
+    auto doc = document(emptyMask, 96, 80, emptyMask);
     const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         if (!waitLoaded(w))
             return 0;
@@ -158,6 +162,11 @@ TEST_F(WindowRun, WithoutASelectionTheRunOnlyTellsSo)
     EXPECT_EQ(count(out.errors, "box: Error | Select mask is not presented..."), 1u) << out.errors;
     EXPECT_EQ(changedSamples(*doc), std::make_pair(0, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Masks, NoSelection, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "EmptyHostMask" : "NoHostMask");
+                         });
 
 TEST_F(WindowRun, ASecondShowDoesNotLoadAgain)
 {
