@@ -341,6 +341,21 @@ protected:
         return session(std::move(doc), windowFilter(errPath(), fault, std::move(script)));
     }
 
+    // The script runs once the image has loaded, with plain-colour mode chosen; the session
+    // reports nothing when the load does not end.
+    Outcome loadedWindow(std::shared_ptr<HostDocument> doc, Script script, Fault fault = Fault::None)
+    {
+        return window(
+            std::move(doc),
+            [script](PluginUI& w, std::int16_t* result) -> std::uint64_t {
+                if (!waitLoaded(w))
+                    return 0;
+                chooseColour(w, QColor(30, 160, 220));
+                return script(w, result);
+            },
+            fault);
+    }
+
     std::string errPath() const { return dir.file("stderr.txt"); }
 
     vftest::AppEnvironment env;

@@ -30,11 +30,8 @@ std::pair<int, int> changedSamples(const HostDocument& doc)
 TEST_F(WindowRun, RunThenApplyWritesTheSelectionBackAndLeavesZero)
 {
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t* result) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t* result) -> std::uint64_t {
         std::uint64_t bits = loadedBits(w);
-        chooseColour(w, QColor(30, 160, 220));
         checkRunningPhase(w, bits);
         w.run();
         bits |= afterRunBits(w, result);
@@ -56,10 +53,7 @@ TEST_F(WindowRun, RunThenApplyWritesTheSelectionBackAndLeavesZero)
 TEST_F(WindowRun, ApplyWithoutARunRunsFirst)
 {
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(200, 40, 40));
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         w.saveChanges();
         return 0;
     });
@@ -85,10 +79,7 @@ TEST_P(CloseRoads, TheHostKeepsItsImageAndGetsMinus128)
 {
     const CloseCase& c = GetParam();
     auto doc = document(true);
-    const Outcome out = window(doc, [&c](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const Outcome out = loadedWindow(doc, [&c](PluginUI& w, std::int16_t*) -> std::uint64_t {
         if (c.runFirst)
             w.run();
         for (const char* answer : c.answers)
@@ -124,10 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowRun, ClosingAfterAnApplyAsksNothing)
 {
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         w.saveChanges();
         // The apply closed the window; a further close finds the result already at 0.
         w.close();
@@ -144,10 +132,7 @@ TEST_P(NoSelection, TheRunOnlyTellsSo)
 {
     const bool emptyMask = GetParam();
     auto doc = document(emptyMask, 96, 80, emptyMask);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         w.run();
         std::uint64_t bits = 0;
         if (w.isEnabled() && actions(w)->busyState() == 0 && !w.btnUndo->isEnabled())
@@ -171,10 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, NoSelection, ::testing::Values(false, true),
 TEST_F(WindowRun, ASecondShowDoesNotLoadAgain)
 {
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         w.run();
         w.hide();
         w.show();
@@ -195,10 +177,7 @@ TEST_F(WindowRun, ASecondShowDoesNotLoadAgain)
 TEST_F(WindowRun, CancelDuringARunAsksAndKeepsThePreviousResult)
 {
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         // The first run makes the progress bar watch the engine's record.
         w.run();
         auto* bar = w.mainView->findChild<Zenfa::Document::EvalProgressBar*>();
@@ -234,12 +213,9 @@ TEST_F(WindowRun, CancelDuringARunAsksAndKeepsThePreviousResult)
 TEST_F(WindowRun, AFailedWriteBackKeepsTheWindowOpenWithMinus128)
 {
     auto doc = document(true);
-    const Outcome out = window(
+    const Outcome out = loadedWindow(
         doc,
         [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-            if (!waitLoaded(w))
-                return 0;
-            chooseColour(w, QColor(30, 160, 220));
             w.run();
             w.saveChanges();
             vftest::processEventsUntil(100);
