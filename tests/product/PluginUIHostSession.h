@@ -73,6 +73,8 @@ inline OSErr wrappedAdvance()
 
 // Answers for the next questions, in order; a box without an answer of its own gets Return.
 inline std::deque<QString> g_answers;
+// Runs once when the next box shows, before it is answered.
+inline std::function<void()> g_onNextBox;
 
 inline void redirectStderr(const std::string& path)
 {
@@ -104,6 +106,11 @@ inline void answerModal()
                 text = label->text();
     std::fprintf(stderr, "box: %s | %s\n", qUtf8Printable(modal->windowTitle()), qUtf8Printable(text));
     std::fflush(stderr);
+    if (g_onNextBox) {
+        auto then = std::move(g_onNextBox);
+        g_onNextBox = nullptr;
+        then();
+    }
     if (!g_answers.empty()) {
         const QString answer = g_answers.front();
         g_answers.pop_front();

@@ -7,6 +7,8 @@
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/SlaveLoop.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace windowtest;
@@ -27,15 +29,15 @@ std::pair<int, int> changedSamples(const HostDocument& doc)
 
 // ---- the road that applies ---------------------------------------------------------------------
 
-TEST_F(WindowRun, RunThenApplyWritesTheSelectionBackAndLeavesZero)
+TEST_F(WindowRun, RunThenApplyFromTheTopBarWritesTheSelectionBackAndLeavesZero)
 {
     auto doc = document(true);
     const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t* result) -> std::uint64_t {
         std::uint64_t bits = loadedBits(w);
         checkRunningPhase(w, bits);
-        w.run();
+        QTest::mouseClick(w.btnRun, Qt::LeftButton);
         bits |= afterRunBits(w, result);
-        w.saveChanges();
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
         return bits;
     });
     EXPECT_EQ(out.result, 0) << out.errors;
@@ -174,23 +176,35 @@ TEST_F(WindowRun, ASecondShowDoesNotLoadAgain)
     EXPECT_EQ(out.result, kNotApplied);
 }
 
-TEST_F(WindowRun, CancelDuringARunAsksAndKeepsThePreviousResult)
+struct CancelCase {
+    const char* name;
+    bool throughAction; // the Cancel action instead of the progress bar's button
+};
+
+class CancelRoads : public WindowRun, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelRoads, CancelDuringARunAsksAndKeepsThePreviousResult)
 {
+    const bool throughAction = GetParam().throughAction;
     auto doc = document(true);
-    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+    const Outcome out = loadedWindow(doc, [throughAction](PluginUI& w, std::int16_t*) -> std::uint64_t {
         // The first run makes the progress bar watch the engine's record.
         w.run();
         auto* bar = w.mainView->findChild<Zenfa::Document::EvalProgressBar*>();
         if (!bar || !bar->ProgressRecord())
             return 0;
-        // While the test holds the record's lock from before the start, the engine cannot pass
-        // its first progress step: it is still running when the cancel arrives.
+        // While the test holds the record's lock from before the start until the question
+        // shows, the engine cannot pass its first progress step: it is still running when the
+        // cancel arrives.
         std::recursive_mutex& lock = bar->ProgressRecord()->mutex;
         QTimer::singleShot(0, &w, [&lock] { lock.lock(); });
-        new OnRunBarShown(w, [&lock](Zenfa::Document::EvalProgressBar* shown) {
+        new OnRunBarShown(w, [&w, &lock, throughAction](Zenfa::Document::EvalProgressBar* shown) {
+            g_onNextBox = [&lock] { lock.unlock(); };
             g_answers.emplace_back(QStringLiteral("&Yes"));
-            shown->buttonClick();
-            lock.unlock();
+            if (throughAction)
+                actions(w)->cancelAction()->trigger();
+            else
+                shown->buttonClick();
         });
         chooseColour(w, QColor(200, 40, 40));
         w.run();
@@ -207,6 +221,13 @@ TEST_F(WindowRun, CancelDuringARunAsksAndKeepsThePreviousResult)
     EXPECT_TRUE(has(out.errors, "box: Attention | Do you want to apply the changes?")) << out.errors;
     EXPECT_EQ(changedSamples(*doc), std::make_pair(0, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, CancelRoads,
+                         ::testing::Values(CancelCase{"ProgressBarButton", false},
+                                           CancelCase{"CancelAction", true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- host faults ------------------------------------------------------------------------------
 
