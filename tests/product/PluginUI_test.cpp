@@ -31,33 +31,41 @@ using Zenfa::Style::ZenfaStyle;
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/GLDisplay.h"
+#include "support/ModalAnswer.h"
 #include "support/QtPrint.h"
+#include "support/SelfProcess.h"
 #include "support/StyleGallery.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace vftest;
@@ -1035,6 +1043,56 @@ TEST_F(PluginUITest, ARebuiltWindowRestoresGeometryAndExpandedStates)
     window->boxNavigator->doExpand(true, false);
     window.reset();
     EXPECT_TRUE(root().value(QStringLiteral("boxNavgExpanded")).toBool());
+}
+
+// Runs only as the child of the next case, from a program whose installation has no texture
+// archive: the box appears once, is answered, and the window is built all the same.
+TEST_F(PluginUITest, WithoutTheTextureArchiveTheWindowReportsItAndOpens)
+{
+    if (!inSelfChild())
+        GTEST_SKIP() << "runs as a child of MissingArchive.TheWindowOpensAfterOneErrorBox";
+    int boxes = 0;
+    QString title;
+    QString text;
+    std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+        ++boxes;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    };
+    answerNextModal(answer);
+    build();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(title, QStringLiteral("Error"));
+    EXPECT_EQ(text, QStringLiteral("Error opening texture library"));
+    EXPECT_FALSE(window->textureImage->pickFromLibrary);
+    window->show();
+    EXPECT_TRUE(processEventsUntil(2000, [&] { return window->isVisible(); }));
+    EXPECT_EQ(boxes, 1);
+}
+
+TEST(MissingArchive, TheWindowOpensAfterOneErrorBox)
+{
+    if (inSelfChild())
+        GTEST_SKIP();
+    // The archive is looked for beside the running program: a second name of this program in a
+    // folder of its own (on the same file system, for a hard link) finds none.
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("plugin-ui-XXXXXX")));
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    const QString program = dir.filePath(QStringLiteral("bin/test_product_PluginUI"));
+    if (::link(selfPath().c_str(), QFile::encodeName(program).constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(selfPath()), program));
+    }
+    ChildOptions options;
+    options.setEnv["VFTEST_SELF_CHILD"] = "1";
+    const ChildResult r =
+        runChild(QFile::encodeName(program).toStdString(),
+                 {"--gtest_filter=PluginUITest.WithoutTheTextureArchiveTheWindowReportsItAndOpens"}, options);
+    EXPECT_EQ(r.shellStatus(), 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }
 
 TEST_F(PluginUITest, WithoutADocumentTheWindowLooksAsTheGolden)
