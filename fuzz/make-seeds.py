@@ -356,6 +356,25 @@ def texture_file(root):
         struct.pack(">II", 60000, 60000) + png(1, 1, 0, 8, [b"\0"])[24:])
 
 
+def selection_file(root):
+    ramp = [bytes((x * 40 + y * 9) & 255 for x in range(5)) for y in range(4)]
+    seeds = {
+        "gray.vesti": png(5, 4, 0, 8, ramp),
+        "grey-table.vesti": png(5, 4, 3, 8, ramp, palette=b"".join(bytes((i, i, i)) for i in range(256))),
+        "red-table.vesti": png(2, 1, 3, 8, [b"\0\1"], palette=b"\xff\0\0\0\xff\0"),
+        "gray4.vesti": png(4, 1, 0, 4, [b"\x0f\xf0"]),
+        "gray16.vesti": png(2, 1, 0, 16, [b"\x12\x34\xff\xff"]),
+        "rgb.vesti": png(1, 1, 2, 8, [b"\x10\x20\x30"]),
+        "one.vesti": png(1, 1, 0, 8, [b"\x80"]),
+        # Headers claiming more than a decoder accepts, with a valid checksum, over one row.
+        "past-limit.vesti": png(16385, 16384, 0, 8, [b"\0"]),
+        "huge.vesti": png(60000, 60000, 0, 8, [b"\0"]),
+        "rgb.bmp.vesti": images()["rgb.bmp"],
+    }
+    for name, data in seeds.items():
+        put(root, "selection_file", name, data)
+
+
 def format_registry(root):
     # The first byte picks the extension (index into the target's list: 0 png, 1 bmp, 9 unknown).
     for name, data in images().items():
@@ -765,7 +784,7 @@ def main():
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff, bmp_seeds, bmp_codecs,
-                 raw_seeds):
+                 raw_seeds, selection_file):
         make(root)
 
 

@@ -615,8 +615,6 @@ void PluginUI::my_PrintDlg_called() {}
 void PluginUI::my_PrintDlg_closed() {}
 void PluginUI::loadFinishEvent() {}
 void PluginUI::saveFinishEvent() {}
-void PluginUI::my_btnStrokeLoad_clicked() {}
-void PluginUI::my_btnStrokeSave_clicked() {}
 void PluginUI::DeSelect() {}
 void PluginUI::AllSelect() {}
 void PluginUI::InverseSelect() {}

@@ -92,6 +92,7 @@ public:
     using ColorDialog = std::function<QColor(const QColor&, QWidget*)>;
     static void setMonoColorDialog(ColorDialog dialog);
 
+    Zenfa::Document::WorkSpace& workspace() { return workSpace; }
     Zenfa::DataUtils& workingData() { return dataUtils; }
     doProcess& processing() { return processThread; }
     bool isProcessed() const { return processed; }
@@ -201,6 +202,10 @@ private:
     // What every successful choice in the library panel does with the chosen image.
     void textureChosen(const QImage& image);
     bool archiveOpen() const;
+    // Where both selection-file dialogs start: the remembered folder and the document's name.
+    QString selectionFileStart() const;
+    // Lets a running processing finish, without cancelling it, while events are processed.
+    void waitForProcessingEnd();
     ToolState* addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstractTool* object,
                        QToolButton* button, int id, const char* name, const char* context,
                        const char* iconKey, const char* hint, Zenfa::ToolParams params);

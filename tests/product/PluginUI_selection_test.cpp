@@ -1,0 +1,258 @@
+// The window's "Load selection" and "Save selection" on the X display: the dialogs' start and
+// filter, the remembered path, a file of another size scaled onto the document, one undo step,
+// and every message box the commands show (answered as a person would).
+
+#include "document/DocumentData.h"
+#include "document/UndoRedoTree.h"
+#include "document/WorkSpace.h"
+#include "frame/Locations.h"
+#include "frame/SettingsGroup.h"
+#include "frame/ZenfaApplication.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "product/PluginUI.h"
+#include "product/SelectionFile.h"
+
+#include "support/AppEnvironment.h"
+#include "support/GLDisplay.h"
+#include "support/ModalAnswer.h"
+
+#include <QDir>
+#include <QImage>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace vftest;
+using Zenfa::DataStorage::DataChannel;
+
+namespace {
+
+struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+QByteArray channelBytes(const DataChannel& channel)
+{
+    QByteArray bytes(channel.width() * channel.height(), '\0');
+    if (!bytes.isEmpty())
+        Zenfa::DataStorage::getData(channel, channel.rect(), bytes.data(), unsigned(channel.width()));
+    return bytes;
+}
+
+// Left half 0, right half 255.
+DataChannel halves(int width, int height)
+{
+    DataChannel channel(Zenfa::ISize(width, height), Zenfa::DataStorage::TypeU8);
+    channel.fillRectMax(Zenfa::IRect(width / 2, 0, width, height));
+    return channel;
+}
+
+class PluginUISelectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(useXDisplay()) << noDisplayMessage();
+        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
+        env.setUserSetting(QStringLiteral("UIScale"), QStringLiteral("1.0"));
+        app = std::make_unique<ZenfaApplication>();
+        window = std::make_unique<PluginUI>(nullptr, &result);
+        PluginUI::setSelectionFileDialogs(
+            [this](QWidget*, const QString& caption, const QString& start, const QString& filter) {
+                asked.push_back({caption, start, filter});
+                return answer;
+            },
+            [this](QWidget*, const QString& caption, const QString& start, const QString& filter) {
+                asked.push_back({caption, start, filter});
+                return answer;
+            });
+    }
+    void TearDown() override
+    {
+        PluginUI::setSelectionFileDialogs({}, {});
+        window.reset();
+        // The application lives until the process ends, as in every OpenGL test program.
+        app.release();
+    }
+    void openDocument(int width, int height, const QString& title)
+    {
+        Zenfa::Document::UndoHistory history;
+        history.Items.push_back(
+            {Zenfa::Document::DocumentData::ptr_t(new Zenfa::Document::DocumentData), QString()});
+        history.Items.back().Snapshot->SetSize(Zenfa::ISize(width, height));
+        window->workspace().SetDocument(history, title, true);
+    }
+    Zenfa::SettingsGroupRW root() { return app->settings(QString()); }
+    // Runs a command, answering the box it shows with Return; the box's texts, or none.
+    Box clickExpectingBox(QToolButton* button)
+    {
+        Box box;
+        answerNextModal([&](QWidget* w) {
+            if (auto* message = qobject_cast<QMessageBox*>(w)) {
+                box.title = message->windowTitle();
+                box.text = message->text();
+                box.icon = message->icon();
+            }
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        button->click();
+        return box;
+    }
+    bool selection(DataChannel& mask) { return window->workingData().copySelectionMask(mask); }
+    QString path(const char* name) const { return env.path(QString::fromLatin1(name)); }
+
+    struct Asked {
+        QString caption, start, filter;
+    };
+    AppEnvironment env;
+    std::unique_ptr<ZenfaApplication> app;
+    std::unique_ptr<PluginUI> window;
+    std::int16_t result = 0;
+    std::vector<Asked> asked;
+    QString answer;
+};
+
+TEST_F(PluginUISelectionTest, WithoutADocumentNeitherCommandAsks)
+{
+    window->btnStrokeLoad->click();
+    window->btnStrokeSave->click();
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(PluginUISelectionTest, DialogsStartInTheRememberedFolderWithTheDocumentsName)
+{
+    openDocument(8, 8, QStringLiteral("photo.final.jpg"));
+    window->workspace().SelectAll();
+    const QString userData = Zenfa::Locations::writable(Zenfa::Locations::UserData);
+    QDir().mkpath(path("kept"));
+    const QString keptFile = path("kept/old.vesti");
+    ASSERT_TRUE(writeSelectionFile(keptFile, halves(2, 2)));
+    const struct {
+        const char* what;
+        QString stored;
+        QString folder;
+    } cases[] = {
+        {"nothing stored", QString(), userData},
+        {"a folder", path("kept"), path("kept")},
+        {"a file", keptFile, QDir(path("kept")).canonicalPath()},
+        {"a path that is gone", path("gone/area.vesti"), path("gone")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        root().setValue(QStringLiteral("strokeFilePath"), c.stored);
+        asked.clear();
+        answer.clear();
+        window->btnStrokeLoad->click();
+        window->btnStrokeSave->click();
+        ASSERT_EQ(asked.size(), 2u);
+        for (const Asked& a : asked) {
+            EXPECT_EQ(a.start, c.folder + QStringLiteral("/photo.final.vesti"));
+            EXPECT_EQ(a.filter, QStringLiteral("Selection (*.vesti)"));
+        }
+        EXPECT_EQ(asked[0].caption, window->btnStrokeLoad->toolTip());
+        EXPECT_EQ(asked[1].caption, window->btnStrokeSave->toolTip());
+        // A cancelled dialog keeps what was stored.
+        EXPECT_EQ(root().value(QStringLiteral("strokeFilePath")).toString(), c.stored);
+    }
+}
+
+TEST_F(PluginUISelectionTest, SavedSelectionLoadsScaledOntoASmallerDocumentInOneUndoStep)
+{
+    openDocument(200, 150, QStringLiteral("big.png"));
+    ASSERT_TRUE(writeSelectionFile(path("made.vesti"), halves(200, 150)));
+    answer = path("made.vesti");
+    window->btnStrokeLoad->click();
+
+    answer = path("halves.vesti");
+    window->btnStrokeSave->click();
+    EXPECT_EQ(root().value(QStringLiteral("strokeFilePath")).toString(), answer);
+    DataChannel saved;
+    ASSERT_EQ(readSelectionFile(answer, saved), SelectionFileStatus::Ok);
+    EXPECT_EQ(channelBytes(saved), channelBytes(halves(200, 150)));
+
+    openDocument(100, 75, QStringLiteral("small.png"));
+    window->workspace().SelectAll();
+    DataChannel before;
+    ASSERT_TRUE(selection(before));
+
+    root().remove(QStringLiteral("strokeFilePath"));
+    window->btnStrokeLoad->click();
+    EXPECT_EQ(root().value(QStringLiteral("strokeFilePath")).toString(), answer);
+    DataChannel loaded;
+    ASSERT_TRUE(selection(loaded));
+    ASSERT_EQ(loaded.width(), 100);
+    ASSERT_EQ(loaded.height(), 75);
+    const QByteArray bytes = channelBytes(loaded);
+    for (int y : {0, 37, 74}) {
+        EXPECT_EQ(quint8(bytes[y * 100 + 10]), 0);
+        EXPECT_EQ(quint8(bytes[y * 100 + 90]), 255);
+    }
+    EXPECT_EQ(bytes, channelBytes(halves(100, 75))) << "the edge falls on a pixel boundary";
+
+    ASSERT_TRUE(window->workspace().CanUndo());
+    window->workspace().Undo();
+    DataChannel undone;
+    ASSERT_TRUE(selection(undone));
+    EXPECT_EQ(channelBytes(undone), channelBytes(before));
+}
+
+TEST_F(PluginUISelectionTest, EveryBoxOfTheTwoCommands)
+{
+    openDocument(16, 16, QStringLiteral("doc.png"));
+    const QString title = QStringLiteral("ZENFA Vestiform");
+
+    QImage colour(4, 4, QImage::Format_RGB32);
+    colour.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(colour.save(path("colour.vesti"), "PNG"));
+    QFile notPng(path("text.vesti"));
+    ASSERT_TRUE(notPng.open(QIODevice::WriteOnly));
+    notPng.write("not a picture");
+    notPng.close();
+
+    const struct {
+        const char* what;
+        QString file;
+        QString text;
+    } loads[] = {
+        {"colour", path("colour.vesti"),
+         QStringLiteral("The file is not a gray image:\n ") + path("colour.vesti")},
+        {"not a picture", path("text.vesti"), QStringLiteral("Read error of file:\n ") + path("text.vesti")},
+        {"missing", path("missing.vesti"), QStringLiteral("Read error of file:\n ") + path("missing.vesti")},
+    };
+    for (const auto& c : loads) {
+        SCOPED_TRACE(c.what);
+        answer = c.file;
+        const Box box = clickExpectingBox(window->btnStrokeLoad);
+        EXPECT_EQ(box.title, title);
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        DataChannel none;
+        EXPECT_FALSE(selection(none)) << "the document is unchanged";
+        EXPECT_FALSE(window->workspace().CanUndo());
+    }
+
+    answer = path("never.vesti");
+    Box box = clickExpectingBox(window->btnStrokeSave);
+    EXPECT_EQ(box.title, title);
+    EXPECT_EQ(box.text, QStringLiteral("No selection for save."));
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_FALSE(QFile::exists(answer));
+
+    window->workspace().SelectAll();
+    answer = path("no/such/folder/area.vesti");
+    box = clickExpectingBox(window->btnStrokeSave);
+    EXPECT_EQ(box.title, title);
+    EXPECT_EQ(box.text, QStringLiteral("Write error of file:\n ") + answer);
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(root().value(QStringLiteral("strokeFilePath")).toString(), answer);
+}
+
+} // namespace
