@@ -114,6 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"CancelKeepsTheWindowOpen", true, {"Cancel"}, false, "Do you want to apply the changes?"}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
+TEST_F(WindowRun, ApplyChosenOnCloseWritesBackAndLeavesZero)
+{
+    auto doc = document(true);
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        w.run();
+        g_answers.emplace_back(QStringLiteral("&Apply"));
+        w.close();
+        return 0;
+    });
+    EXPECT_EQ(out.result, 0) << out.errors;
+    EXPECT_FALSE(out.bits & OpenAtEnd) << out.errors;
+    EXPECT_EQ(count(out.errors, "box: Attention | Do you want to apply the changes?"), 1u) << out.errors;
+    EXPECT_GT(changedSamples(*doc).first, 0);
+    EXPECT_EQ(changedSamples(*doc).second, 0);
+}
+
 TEST_F(WindowRun, ClosingAfterAnApplyAsksNothing)
 {
     auto doc = document(true);
