@@ -232,6 +232,8 @@ inline void checkRunningPhase(PluginUI& w, std::uint64_t& bits)
             bits |= RunningBusyOne;
         if (shownBar(w) == bar && bar->ProgressRecord())
             bits |= RunningCancelBar;
+        // A second Run while one is in progress does nothing.
+        w.run();
     });
 }
 

@@ -46,6 +46,7 @@ TEST_F(WindowRun, RunThenApplyFromTheTopBarWritesTheSelectionBackAndLeavesZero)
           RunningBusyOne, RunningCancelBar, RunDone, DocumentChanged, NotAppliedAfterRun})
         EXPECT_TRUE(out.bits & bit) << "missing bit " << bit << "\n" << out.errors;
     EXPECT_FALSE(out.bits & OpenAtEnd) << "a successful apply closes the window";
+    EXPECT_EQ(count(out.errors, "start processing..."), 1u) << out.errors;
     const auto [inside, outside] = changedSamples(*doc);
     EXPECT_EQ(outside, 0);
     EXPECT_GT(inside, kSelected.width() * kSelected.height());

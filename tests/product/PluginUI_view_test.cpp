@@ -30,6 +30,8 @@ enum : std::uint64_t {
     TipRecoloured = 1u << 25,  // the maker's hint colour became white in both panes
     LowerCaseKept = 1u << 26,  // ... but not when written in lower case
     EmptyTipKept = 1u << 27,   // an empty tip left the panes as they were
+    UndoneOnly = 1u << 28,     // after Undo: only Redo enabled
+    RedoneOnly = 1u << 29,     // after Redo: only Undo enabled
 };
 
 double zoom(PluginUI& w)
@@ -192,6 +194,25 @@ TEST_F(ViewCommands, StatusTipsGoToBothHintPanes)
     });
     for (std::uint64_t bit : {TipRecoloured, EmptyTipKept, LowerCaseKept})
         EXPECT_TRUE(out.bits & bit) << "missing bit " << bit << "\n" << out.errors;
+}
+
+TEST_F(ViewCommands, UndoAndRedoButtonsFollowTheHistory)
+{
+    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        w.run();
+        std::uint64_t bits = 0;
+        QTest::mouseClick(w.btnUndo, Qt::LeftButton);
+        if (!w.btnUndo->isEnabled() && w.btnRedo->isEnabled())
+            bits |= UndoneOnly;
+        QTest::mouseClick(w.btnRedo, Qt::LeftButton);
+        if (w.btnUndo->isEnabled() && !w.btnRedo->isEnabled())
+            bits |= RedoneOnly;
+        g_answers.emplace_back(QStringLiteral("&Don't apply"));
+        w.close();
+        return bits;
+    });
+    EXPECT_TRUE(out.bits & UndoneOnly) << out.errors;
+    EXPECT_TRUE(out.bits & RedoneOnly) << out.errors;
 }
 
 } // namespace
