@@ -53,6 +53,21 @@ TEST_F(WindowRun, RunThenApplyFromTheTopBarWritesTheSelectionBackAndLeavesZero)
     EXPECT_FALSE(has(out.errors, "box:")) << out.errors;
 }
 
+// The result reaches the layer only through the run's transaction: undone, the layer holds the
+// host's image again, and that is what an apply then writes back.
+TEST_F(WindowRun, AnUndoneRunLeavesTheLayerAsLoaded)
+{
+    auto doc = document(true);
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        w.run();
+        QTest::mouseClick(w.btnUndo, Qt::LeftButton);
+        w.saveChanges();
+        return 0;
+    });
+    EXPECT_EQ(out.result, 0) << out.errors;
+    EXPECT_EQ(changedSamples(*doc), std::make_pair(0, 0)) << out.errors;
+}
+
 TEST_F(WindowRun, ApplyWithoutARunRunsFirst)
 {
     auto doc = document(true);
