@@ -188,6 +188,8 @@ private:
     void startOnFirstShow();
     void loadHostImage();
     void setInterfaceEnabled(bool enable, bool partial);
+    // Waits for a running processing, cancelling it first when asked, while events other than
+    // the user's are processed.
     void waitForProcessing(bool cancel);
     void askInterrupt();
     bool confirmApplyOnClose();
@@ -204,8 +206,6 @@ private:
     bool archiveOpen() const;
     // Where both selection-file dialogs start: the remembered folder and the document's name.
     QString selectionFileStart() const;
-    // Lets a running processing finish, without cancelling it, while events are processed.
-    void waitForProcessingEnd();
     ToolState* addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstractTool* object,
                        QToolButton* button, int id, const char* name, const char* context,
                        const char* iconKey, const char* hint, Zenfa::ToolParams params);

@@ -11,6 +11,7 @@
 #include "product/ProductInfo.h"
 #include "product/SelectionFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -79,6 +80,17 @@ QString lastFolder(const QString& key)
     return value.section(QLatin1Char('/'), 0, -2);
 }
 
+// The path chosen for a command, empty when cancelled.
+QString chooseFile(QWidget* parent, const QString& caption, const QString& start, bool save)
+{
+    const QString filter =
+        QCoreApplication::translate("PluginUI", "Selection") + QStringLiteral(" (*.vesti)");
+    if (const PluginUI::FileDialog& replaced = save ? saveDialog() : openDialog())
+        return replaced(parent, caption, start, filter);
+    return save ? QFileDialog::getSaveFileName(parent, caption, start, filter)
+                : QFileDialog::getOpenFileName(parent, caption, start, filter);
+}
+
 void rememberPath(const QString& path)
 {
     if (ZenfaApplication* app = zenfaApp())
@@ -101,27 +113,14 @@ QString PluginUI::selectionFileStart() const
            QStringLiteral(".vesti");
 }
 
-void PluginUI::waitForProcessingEnd()
-{
-    while (processThread.isRunning()) {
-        QThread::msleep(50);
-        QCoreApplication::processEvents();
-    }
-}
-
 void PluginUI::my_btnStrokeLoad_clicked()
 {
     if (strokeLoadBusy || !workSpace.Document())
         return;
     const BusyFlag busy(strokeLoadBusy);
-    waitForProcessingEnd();
+    waitForProcessing(false);
 
-    const QString caption = btnStrokeLoad->toolTip();
-    const QString start = selectionFileStart();
-    const QString filter =
-        QCoreApplication::translate("PluginUI", "Selection") + QStringLiteral(" (*.vesti)");
-    const QString path = openDialog() ? openDialog()(this, caption, start, filter)
-                                      : QFileDialog::getOpenFileName(this, caption, start, filter);
+    const QString path = chooseFile(this, btnStrokeLoad->toolTip(), selectionFileStart(), false);
     if (path.isEmpty())
         return;
     rememberPath(path);
@@ -165,7 +164,7 @@ void PluginUI::my_btnStrokeSave_clicked()
     if (strokeSaveBusy || !workSpace.Document())
         return;
     const BusyFlag busy(strokeSaveBusy);
-    waitForProcessingEnd();
+    waitForProcessing(false);
 
     DataChannel mask;
     if (!dataUtils.copySelectionMask(mask)) {
@@ -177,12 +176,7 @@ void PluginUI::my_btnStrokeSave_clicked()
         return;
     }
 
-    const QString caption = btnStrokeSave->toolTip();
-    const QString start = selectionFileStart();
-    const QString filter =
-        QCoreApplication::translate("PluginUI", "Selection") + QStringLiteral(" (*.vesti)");
-    const QString path = saveDialog() ? saveDialog()(this, caption, start, filter)
-                                      : QFileDialog::getSaveFileName(this, caption, start, filter);
+    const QString path = chooseFile(this, btnStrokeSave->toolTip(), selectionFileStart(), true);
     if (path.isEmpty())
         return;
     rememberPath(path);

@@ -73,6 +73,8 @@ inline OSErr wrappedAdvance()
 
 // Answers for the next questions, in order; a box without an answer of its own gets Return.
 inline std::deque<QString> g_answers;
+// Runs once when the next box shows, before it is answered.
+inline std::function<void()> g_onNextBox;
 
 inline void redirectStderr(const std::string& path)
 {
@@ -104,6 +106,11 @@ inline void answerModal()
                 text = label->text();
     std::fprintf(stderr, "box: %s | %s\n", qUtf8Printable(modal->windowTitle()), qUtf8Printable(text));
     std::fflush(stderr);
+    if (g_onNextBox) {
+        auto then = std::move(g_onNextBox);
+        g_onNextBox = nullptr;
+        then();
+    }
     if (!g_answers.empty()) {
         const QString answer = g_answers.front();
         g_answers.pop_front();
@@ -225,6 +232,8 @@ inline void checkRunningPhase(PluginUI& w, std::uint64_t& bits)
             bits |= RunningBusyOne;
         if (shownBar(w) == bar && bar->ProgressRecord())
             bits |= RunningCancelBar;
+        // A second Run while one is in progress does nothing.
+        w.run();
     });
 }
 
@@ -293,7 +302,9 @@ protected:
             FAIL() << vftest::noDisplayMessage();
     }
 
-    std::shared_ptr<HostDocument> document(bool withSelection, int width = 96, int height = 80)
+    // With a selection, the host's mask selects kSelected, or nothing at all when emptyMask.
+    std::shared_ptr<HostDocument> document(bool withSelection, int width = 96, int height = 80,
+                                           bool emptyMask = false)
     {
         DocumentOptions o;
         o.width = width;
@@ -301,9 +312,10 @@ protected:
         if (withSelection) {
             QImage mask(o.width, o.height, QImage::Format_Grayscale8);
             mask.fill(0);
-            QPainter painter(&mask);
-            painter.fillRect(kSelected, QColor(255, 255, 255));
-            painter.end();
+            if (!emptyMask) {
+                QPainter painter(&mask);
+                painter.fillRect(kSelected, QColor(255, 255, 255));
+            }
             o.maskFile = dir.file("mask.png");
             EXPECT_TRUE(mask.save(QString::fromStdString(o.maskFile)));
         }
@@ -336,6 +348,21 @@ protected:
     Outcome window(std::shared_ptr<HostDocument> doc, Script script, Fault fault = Fault::None)
     {
         return session(std::move(doc), windowFilter(errPath(), fault, std::move(script)));
+    }
+
+    // The script runs once the image has loaded, with plain-colour mode chosen; the session
+    // reports nothing when the load does not end.
+    Outcome loadedWindow(std::shared_ptr<HostDocument> doc, Script script, Fault fault = Fault::None)
+    {
+        return window(
+            std::move(doc),
+            [script](PluginUI& w, std::int16_t* result) -> std::uint64_t {
+                if (!waitLoaded(w))
+                    return 0;
+                chooseColour(w, QColor(30, 160, 220));
+                return script(w, result);
+            },
+            fault);
     }
 
     std::string errPath() const { return dir.file("stderr.txt"); }

@@ -17,13 +17,12 @@
 #include "widgets/ZenfaStyledPushBTab.h"
 #include "widgets/colorButton.h"
 
-#include "support/AppEnvironment.h"
-#include "support/GLDisplay.h"
+#include "PluginUIFixture.h"
 
 #include <QCheckBox>
-#include <QSpinBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -62,23 +61,8 @@ void typeInto(ZenfaParam* row, int value)
     row->ParamBoxEndEditing();
 }
 
-class PluginUIParamsTest : public ::testing::Test {
+class PluginUIParamsTest : public PluginUIFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(useXDisplay()) << noDisplayMessage();
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        env.setUserSetting(QStringLiteral("UIScale"), QStringLiteral("1.0"));
-        app = std::make_unique<ZenfaApplication>();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        // The application lives until the process ends, as in every OpenGL test program.
-        app.release();
-    }
-    void build() { window = std::make_unique<PluginUI>(nullptr, &result); }
-    Zenfa::SettingsGroupRW root() { return app->settings(QString()); }
     Zenfa::SettingsGroupRW params() { return Zenfa::SettingsGroupRW(root(), kGroup); }
     ProcessParams widgets() const
     {
@@ -86,11 +70,6 @@ protected:
         window->getParams(p);
         return p;
     }
-
-    AppEnvironment env;
-    std::unique_ptr<ZenfaApplication> app;
-    std::unique_ptr<PluginUI> window;
-    std::int16_t result = 0;
 };
 
 TEST_F(PluginUIParamsTest, WithoutTheGroupTheWindowStartsWithTheDefaults)

@@ -7,6 +7,8 @@
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/SlaveLoop.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace windowtest;
@@ -27,18 +29,15 @@ std::pair<int, int> changedSamples(const HostDocument& doc)
 
 // ---- the road that applies ---------------------------------------------------------------------
 
-TEST_F(WindowRun, RunThenApplyWritesTheSelectionBackAndLeavesZero)
+TEST_F(WindowRun, RunThenApplyFromTheTopBarWritesTheSelectionBackAndLeavesZero)
 {
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t* result) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t* result) -> std::uint64_t {
         std::uint64_t bits = loadedBits(w);
-        chooseColour(w, QColor(30, 160, 220));
         checkRunningPhase(w, bits);
-        w.run();
+        QTest::mouseClick(w.btnRun, Qt::LeftButton);
         bits |= afterRunBits(w, result);
-        w.saveChanges();
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
         return bits;
     });
     EXPECT_EQ(out.result, 0) << out.errors;
@@ -47,19 +46,32 @@ TEST_F(WindowRun, RunThenApplyWritesTheSelectionBackAndLeavesZero)
           RunningBusyOne, RunningCancelBar, RunDone, DocumentChanged, NotAppliedAfterRun})
         EXPECT_TRUE(out.bits & bit) << "missing bit " << bit << "\n" << out.errors;
     EXPECT_FALSE(out.bits & OpenAtEnd) << "a successful apply closes the window";
+    EXPECT_EQ(count(out.errors, "start processing..."), 1u) << out.errors;
     const auto [inside, outside] = changedSamples(*doc);
     EXPECT_EQ(outside, 0);
     EXPECT_GT(inside, kSelected.width() * kSelected.height());
     EXPECT_FALSE(has(out.errors, "box:")) << out.errors;
 }
 
+// The result reaches the layer only through the run's transaction: undone, the layer holds the
+// host's image again, and that is what an apply then writes back.
+TEST_F(WindowRun, AnUndoneRunLeavesTheLayerAsLoaded)
+{
+    auto doc = document(true);
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        w.run();
+        QTest::mouseClick(w.btnUndo, Qt::LeftButton);
+        w.saveChanges();
+        return 0;
+    });
+    EXPECT_EQ(out.result, 0) << out.errors;
+    EXPECT_EQ(changedSamples(*doc), std::make_pair(0, 0)) << out.errors;
+}
+
 TEST_F(WindowRun, ApplyWithoutARunRunsFirst)
 {
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(200, 40, 40));
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         w.saveChanges();
         return 0;
     });
@@ -85,10 +97,7 @@ TEST_P(CloseRoads, TheHostKeepsItsImageAndGetsMinus128)
 {
     const CloseCase& c = GetParam();
     auto doc = document(true);
-    const Outcome out = window(doc, [&c](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const Outcome out = loadedWindow(doc, [&c](PluginUI& w, std::int16_t*) -> std::uint64_t {
         if (c.runFirst)
             w.run();
         for (const char* answer : c.answers)
@@ -121,13 +130,26 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"CancelKeepsTheWindowOpen", true, {"Cancel"}, false, "Do you want to apply the changes?"}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
+TEST_F(WindowRun, ApplyChosenOnCloseWritesBackAndLeavesZero)
+{
+    auto doc = document(true);
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        w.run();
+        g_answers.emplace_back(QStringLiteral("&Apply"));
+        w.close();
+        return 0;
+    });
+    EXPECT_EQ(out.result, 0) << out.errors;
+    EXPECT_FALSE(out.bits & OpenAtEnd) << out.errors;
+    EXPECT_EQ(count(out.errors, "box: Attention | Do you want to apply the changes?"), 1u) << out.errors;
+    EXPECT_GT(changedSamples(*doc).first, 0);
+    EXPECT_EQ(changedSamples(*doc).second, 0);
+}
+
 TEST_F(WindowRun, ClosingAfterAnApplyAsksNothing)
 {
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         w.saveChanges();
         // The apply closed the window; a further close finds the result already at 0.
         w.close();
@@ -137,13 +159,14 @@ TEST_F(WindowRun, ClosingAfterAnApplyAsksNothing)
     EXPECT_FALSE(has(out.errors, "box:")) << out.errors;
 }
 
-TEST_F(WindowRun, WithoutASelectionTheRunOnlyTellsSo)
+class NoSelection : public WindowRun, public ::testing::WithParamInterface<bool> {};
+
+// Without a host mask, and with one that selects nothing.
+TEST_P(NoSelection, TheRunOnlyTellsSo)
 {
-    auto doc = document(false);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const bool emptyMask = GetParam();
+    auto doc = document(emptyMask, 96, 80, emptyMask);
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         w.run();
         std::uint64_t bits = 0;
         if (w.isEnabled() && actions(w)->busyState() == 0 && !w.btnUndo->isEnabled())
@@ -159,13 +182,15 @@ TEST_F(WindowRun, WithoutASelectionTheRunOnlyTellsSo)
     EXPECT_EQ(changedSamples(*doc), std::make_pair(0, 0));
 }
 
+INSTANTIATE_TEST_SUITE_P(Masks, NoSelection, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "EmptyHostMask" : "NoHostMask");
+                         });
+
 TEST_F(WindowRun, ASecondShowDoesNotLoadAgain)
 {
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         w.run();
         w.hide();
         w.show();
@@ -183,26 +208,35 @@ TEST_F(WindowRun, ASecondShowDoesNotLoadAgain)
     EXPECT_EQ(out.result, kNotApplied);
 }
 
-TEST_F(WindowRun, CancelDuringARunAsksAndKeepsThePreviousResult)
+struct CancelCase {
+    const char* name;
+    bool throughAction; // the Cancel action instead of the progress bar's button
+};
+
+class CancelRoads : public WindowRun, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelRoads, CancelDuringARunAsksAndKeepsThePreviousResult)
 {
+    const bool throughAction = GetParam().throughAction;
     auto doc = document(true);
-    const Outcome out = window(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        chooseColour(w, QColor(30, 160, 220));
+    const Outcome out = loadedWindow(doc, [throughAction](PluginUI& w, std::int16_t*) -> std::uint64_t {
         // The first run makes the progress bar watch the engine's record.
         w.run();
         auto* bar = w.mainView->findChild<Zenfa::Document::EvalProgressBar*>();
         if (!bar || !bar->ProgressRecord())
             return 0;
-        // While the test holds the record's lock from before the start, the engine cannot pass
-        // its first progress step: it is still running when the cancel arrives.
+        // While the test holds the record's lock from before the start until the question
+        // shows, the engine cannot pass its first progress step: it is still running when the
+        // cancel arrives.
         std::recursive_mutex& lock = bar->ProgressRecord()->mutex;
         QTimer::singleShot(0, &w, [&lock] { lock.lock(); });
-        new OnRunBarShown(w, [&lock](Zenfa::Document::EvalProgressBar* shown) {
+        new OnRunBarShown(w, [&w, &lock, throughAction](Zenfa::Document::EvalProgressBar* shown) {
+            g_onNextBox = [&lock] { lock.unlock(); };
             g_answers.emplace_back(QStringLiteral("&Yes"));
-            shown->buttonClick();
-            lock.unlock();
+            if (throughAction)
+                actions(w)->cancelAction()->trigger();
+            else
+                shown->buttonClick();
         });
         chooseColour(w, QColor(200, 40, 40));
         w.run();
@@ -220,17 +254,21 @@ TEST_F(WindowRun, CancelDuringARunAsksAndKeepsThePreviousResult)
     EXPECT_EQ(changedSamples(*doc), std::make_pair(0, 0));
 }
 
+INSTANTIATE_TEST_SUITE_P(Roads, CancelRoads,
+                         ::testing::Values(CancelCase{"ProgressBarButton", false},
+                                           CancelCase{"CancelAction", true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---- host faults ------------------------------------------------------------------------------
 
 TEST_F(WindowRun, AFailedWriteBackKeepsTheWindowOpenWithMinus128)
 {
     auto doc = document(true);
-    const Outcome out = window(
+    const Outcome out = loadedWindow(
         doc,
         [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-            if (!waitLoaded(w))
-                return 0;
-            chooseColour(w, QColor(30, 160, 220));
             w.run();
             w.saveChanges();
             vftest::processEventsUntil(100);

@@ -14,8 +14,8 @@
 #include "product/PluginUI.h"
 #include "product/SelectionFile.h"
 
-#include "support/AppEnvironment.h"
-#include "support/GLDisplay.h"
+#include "ChannelBytes.h"
+#include "PluginUIFixture.h"
 #include "support/ModalAnswer.h"
 
 #include <QDir>
@@ -40,14 +40,6 @@ struct Box {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-QByteArray channelBytes(const DataChannel& channel)
-{
-    QByteArray bytes(channel.width() * channel.height(), '\0');
-    if (!bytes.isEmpty())
-        Zenfa::DataStorage::getData(channel, channel.rect(), bytes.data(), unsigned(channel.width()));
-    return bytes;
-}
-
 // Left half 0, right half 255.
 DataChannel halves(int width, int height)
 {
@@ -56,31 +48,25 @@ DataChannel halves(int width, int height)
     return channel;
 }
 
-class PluginUISelectionTest : public ::testing::Test {
+class PluginUISelectionTest : public PluginUIFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(useXDisplay()) << noDisplayMessage();
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        env.setUserSetting(QStringLiteral("UIScale"), QStringLiteral("1.0"));
-        app = std::make_unique<ZenfaApplication>();
-        window = std::make_unique<PluginUI>(nullptr, &result);
-        PluginUI::setSelectionFileDialogs(
-            [this](QWidget*, const QString& caption, const QString& start, const QString& filter) {
-                asked.push_back({caption, start, filter});
-                return answer;
-            },
-            [this](QWidget*, const QString& caption, const QString& start, const QString& filter) {
-                asked.push_back({caption, start, filter});
-                return answer;
-            });
+        PluginUIFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        build();
+        const PluginUI::FileDialog dialog = [this](QWidget*, const QString& caption, const QString& start,
+                                                   const QString& filter) {
+            asked.push_back({caption, start, filter});
+            return answer;
+        };
+        PluginUI::setSelectionFileDialogs(dialog, dialog);
     }
     void TearDown() override
     {
         PluginUI::setSelectionFileDialogs({}, {});
-        window.reset();
-        // The application lives until the process ends, as in every OpenGL test program.
-        app.release();
+        PluginUIFixture::TearDown();
     }
     void openDocument(int width, int height, const QString& title)
     {
@@ -90,7 +76,6 @@ protected:
         history.Items.back().Snapshot->SetSize(Zenfa::ISize(width, height));
         window->workspace().SetDocument(history, title, true);
     }
-    Zenfa::SettingsGroupRW root() { return app->settings(QString()); }
     // Runs a command, answering the box it shows with Return; the box's texts, or none.
     Box clickExpectingBox(QToolButton* button)
     {
@@ -107,15 +92,10 @@ protected:
         return box;
     }
     bool selection(DataChannel& mask) { return window->workingData().copySelectionMask(mask); }
-    QString path(const char* name) const { return env.path(QString::fromLatin1(name)); }
 
     struct Asked {
         QString caption, start, filter;
     };
-    AppEnvironment env;
-    std::unique_ptr<ZenfaApplication> app;
-    std::unique_ptr<PluginUI> window;
-    std::int16_t result = 0;
     std::vector<Asked> asked;
     QString answer;
 };

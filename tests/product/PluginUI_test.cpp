@@ -979,7 +979,7 @@ TEST_F(PluginUITest, HotKeysWorkAnywhereInTheWindow)
     QTest::keyClick(edit, Qt::Key_Minus);
     EXPECT_EQ(edit->text(), QStringLiteral("-"));
 
-    // The reset button is enabled only once a parameter differs from its default.
+    // With default parameters Reset is disabled, and a disabled button takes no focus.
     window->btnAllReset->setEnabled(true);
     window->btnAllReset->setFocusPolicy(Qt::StrongFocus);
     window->btnAllReset->setFocus();

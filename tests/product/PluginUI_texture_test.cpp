@@ -9,17 +9,19 @@
 #include "frame/ZenfaApplication.h"
 #include "pixels/PixelPlane.h"
 #include "product/PluginUI.h"
+#include "product/TFolderIconModel.h"
 #include "product/TexturePrew.h"
 #include "product/ZipLibrary.h"
 #include "product/ZipViewUi.h"
+#include "product/ZipViewUiClass.h"
 #include "widgets/ZenfaParam.h"
 #include "widgets/colorButton.h"
 
-#include "support/AppEnvironment.h"
-#include "support/GLDisplay.h"
+#include "PluginUIFixture.h"
 
 #include <QDir>
 #include <QImage>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -51,25 +53,13 @@ TEST(PluginUITexture, AutomaticScaleDropsWithTheLongerSide)
         EXPECT_EQ(PluginUI::autoTextureScale(c.width, c.height), c.percent) << c.width << " x " << c.height;
 }
 
-class PluginUITextureTest : public ::testing::Test {
+class PluginUITextureTest : public PluginUIFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(useXDisplay()) << noDisplayMessage();
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        env.setUserSetting(QStringLiteral("UIScale"), QStringLiteral("1.0"));
-        app = std::make_unique<ZenfaApplication>();
-    }
     void TearDown() override
     {
         LoadFileDialog::SetNativeDialog({});
-        window.reset();
-        // The application lives until the process ends, as in every OpenGL test program.
-        app.release();
+        PluginUIFixture::TearDown();
     }
-    void build() { window = std::make_unique<PluginUI>(nullptr, &result); }
-    Zenfa::SettingsGroupRW root() { return app->settings(QString()); }
-    QString setting(const char* key) { return root().value(QString::fromLatin1(key)).toString(); }
     // A picture file of the given size in the private folder.
     QString picture(const char* name, int width, int height)
     {
@@ -107,11 +97,6 @@ protected:
         ZipLibrary& library = window->zipviewComponent->library;
         return library.findEntry(library.findEntryFolder(entry), entry);
     }
-
-    AppEnvironment env;
-    std::unique_ptr<ZenfaApplication> app;
-    std::unique_ptr<PluginUI> window;
-    std::int16_t result = 0;
 };
 
 TEST_F(PluginUITextureTest, FreshSettingsGiveTheArchivesDefaultTexture)
@@ -277,6 +262,24 @@ TEST_F(PluginUITextureTest, DoubleClickOnThePreviewOpensTheLibraryAtTheTexture)
     QTest::mouseDClick(window->textureImage, Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_EQ(window->stackedWidget->currentWidget(), window->pageOption);
     EXPECT_EQ(window->textureImage->textureUrl(), QStringLiteral("zipframe://Wood/Pine.jpg"));
+}
+
+TEST_F(PluginUITextureTest, DoubleClickOnAUserFileOpensTheUserFolderAtThatFile)
+{
+    QDir(env.path(QString())).mkdir(QStringLiteral("textures"));
+    picture("textures/a.png", 60, 60);
+    const QString mine = picture("textures/mine.png", 64, 64);
+    root().setValue(QStringLiteral("UserTexturePath"), env.path(QStringLiteral("textures")));
+    build();
+    window->applyHostParams(recordWithTexture(QStringLiteral("osfile://") + mine));
+    ASSERT_EQ(window->textureImage->textureUrl(), QStringLiteral("osfile://") + mine);
+
+    QTest::mouseDClick(window->textureImage, Qt::LeftButton, Qt::NoModifier,
+                       window->textureImage->rect().center());
+    EXPECT_EQ(window->stackedWidget->currentWidget(), window->pageLibrary);
+    EXPECT_FALSE(window->zipviewComponent->libraryMode());
+    const QModelIndex current = window->zipviewComponent->form()->libList->currentIndex();
+    EXPECT_EQ(current.data(Zenfa::TFolderIconModel::NameRole).toString(), QStringLiteral("mine.png"));
 }
 
 } // namespace

@@ -30,6 +30,8 @@ enum : std::uint64_t {
     TipRecoloured = 1u << 25,  // the maker's hint colour became white in both panes
     LowerCaseKept = 1u << 26,  // ... but not when written in lower case
     EmptyTipKept = 1u << 27,   // an empty tip left the panes as they were
+    UndoneOnly = 1u << 28,     // after Undo: only Redo enabled
+    RedoneOnly = 1u << 29,     // after Redo: only Undo enabled
 };
 
 double zoom(PluginUI& w)
@@ -57,9 +59,7 @@ class ViewCommands : public WindowRun {};
 
 TEST_F(ViewCommands, OnceLoadedTheProcessingTabOfTheTabbedSplitShows)
 {
-    const Outcome out = window(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
+    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         vftest::processEventsUntil(100);
         std::uint64_t bits = 0;
         if (w.mainView->GetSplitMode() == 1 && w.mainView->GetCurrentTab() == 0 &&
@@ -86,9 +86,7 @@ TEST_P(InitialZoom, LargeImagesAreFittedUnlessAskedOtherwise)
     if (c.initZoom)
         env.setUserSetting(QStringLiteral("InitZoom"), QString::fromLatin1(c.initZoom));
     const Outcome out =
-        window(document(true, c.width, c.height), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-            if (!waitLoaded(w))
-                return 0;
+        loadedWindow(document(true, c.width, c.height), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
             const std::uint64_t bits = settledZoom(w);
             w.close();
             return bits;
@@ -107,20 +105,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, InitialZoom,
 TEST_F(ViewCommands, DoubleClicksOnTheHandAndZoomButtonsFitAndReset)
 {
     env.setUserSetting(QStringLiteral("InitZoom"), QStringLiteral("true"));
-    const Outcome out = window(document(true, 2400, 300), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
-        vftest::processEventsUntil(300);
-        std::uint64_t bits = 0;
-        QTest::mouseDClick(w.btnHandTool, Qt::LeftButton);
-        vftest::processEventsUntil(300);
-        bits |= zoomBits(w, 0, HandFits);
-        QTest::mouseDClick(w.btnZoomTool, Qt::LeftButton);
-        vftest::processEventsUntil(300);
-        bits |= zoomBits(w, ZoomResets, 0);
-        w.close();
-        return bits;
-    });
+    const Outcome out =
+        loadedWindow(document(true, 2400, 300), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+            vftest::processEventsUntil(300);
+            std::uint64_t bits = 0;
+            QTest::mouseDClick(w.btnHandTool, Qt::LeftButton);
+            vftest::processEventsUntil(300);
+            bits |= zoomBits(w, 0, HandFits);
+            QTest::mouseDClick(w.btnZoomTool, Qt::LeftButton);
+            vftest::processEventsUntil(300);
+            bits |= zoomBits(w, ZoomResets, 0);
+            w.close();
+            return bits;
+        });
     EXPECT_TRUE(out.bits & HandFits) << out.errors;
     EXPECT_TRUE(out.bits & ZoomResets) << out.errors;
 }
@@ -142,9 +139,7 @@ TEST_P(SelectionFill, ThePreferencesReachTheViewports)
     if (c.opacity)
         env.setUserSetting(QStringLiteral("FillOpacity"), QString::fromLatin1(c.opacity));
     const QRgb expected = c.expected;
-    const Outcome out = window(document(true), [expected](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
+    const Outcome out = loadedWindow(document(true), [expected](PluginUI& w, std::int16_t*) -> std::uint64_t {
         vftest::processEventsUntil(100);
         std::uint64_t bits = 0;
         int viewports = 0;
@@ -174,9 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ViewCommands, StatusTipsGoToBothHintPanes)
 {
-    const Outcome out = window(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!waitLoaded(w))
-            return 0;
+    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         const auto tip = [&w](const QString& text) {
             QStatusTipEvent e(text);
             QCoreApplication::sendEvent(&w, &e);
@@ -201,6 +194,25 @@ TEST_F(ViewCommands, StatusTipsGoToBothHintPanes)
     });
     for (std::uint64_t bit : {TipRecoloured, EmptyTipKept, LowerCaseKept})
         EXPECT_TRUE(out.bits & bit) << "missing bit " << bit << "\n" << out.errors;
+}
+
+TEST_F(ViewCommands, UndoAndRedoButtonsFollowTheHistory)
+{
+    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        w.run();
+        std::uint64_t bits = 0;
+        QTest::mouseClick(w.btnUndo, Qt::LeftButton);
+        if (!w.btnUndo->isEnabled() && w.btnRedo->isEnabled())
+            bits |= UndoneOnly;
+        QTest::mouseClick(w.btnRedo, Qt::LeftButton);
+        if (w.btnUndo->isEnabled() && !w.btnRedo->isEnabled())
+            bits |= RedoneOnly;
+        g_answers.emplace_back(QStringLiteral("&Don't apply"));
+        w.close();
+        return bits;
+    });
+    EXPECT_TRUE(out.bits & UndoneOnly) << out.errors;
+    EXPECT_TRUE(out.bits & RedoneOnly) << out.errors;
 }
 
 } // namespace

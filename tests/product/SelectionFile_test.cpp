@@ -8,6 +8,8 @@
 #include "pixels/DataTypes.h"
 #include "product/SelectionFile.h"
 
+#include "ChannelBytes.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -23,17 +25,10 @@
 
 #include <vector>
 
+using vftest::channelBytes;
 using Zenfa::DataStorage::DataChannel;
 
 namespace {
-
-QByteArray channelBytes(const DataChannel& channel)
-{
-    QByteArray bytes(channel.width() * channel.height(), '\0');
-    if (!bytes.isEmpty())
-        Zenfa::DataStorage::getData(channel, channel.rect(), bytes.data(), unsigned(channel.width()));
-    return bytes;
-}
 
 DataChannel gradient(int width, int height)
 {
