@@ -26,7 +26,7 @@ TEST_ENV := QT_QPA_PLATFORM=offscreen \
 	LSAN_OPTIONS=suppressions=$(ROOT)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps run pictures test build-test build-release bench tsan clean
+.PHONY: all deps run window pictures test build-test build-release bench tsan clean
 all: build-release
 
 deps:
@@ -43,6 +43,10 @@ build-test: deps
 # SCENE=FILE MASK=FILE TEXTURE=zipframe://Folder/Name choose the document, selection and texture.
 run: build-release
 	@SCENE="$(SCENE)" MASK="$(MASK)" TEXTURE="$(TEXTURE)" $(ROOT)/scripts/run-demo.sh $(ROOT)/build/release
+
+# The filter with its window, end to end, under xvfb-run; pictures and results in build/release/window/.
+window: build-release
+	@$(ROOT)/scripts/window-demo.sh $(ROOT)/build/release
 
 # Before/after pictures of the sample scenes under build/release/pictures/.
 pictures: build-release

@@ -52,6 +52,7 @@ constexpr std::int16_t kFilterBadParameters = -30100;
 constexpr std::int32_t kRecordSize = static_cast<std::int32_t>(sizeof(FilterParamRecord));
 
 ProgressWindowShownHook s_progressShownHook = nullptr;
+ProductWindowShownHook s_windowShownHook = nullptr;
 
 QString titleText()
 {
@@ -280,7 +281,9 @@ void noWindowRoad(const FilterParamRecord& rec, const QString& title, std::int16
 }
 
 // Opens the product window and runs the toolkit's event loop until the window closes; on OK the
-// parameters go back to the host so that it can repeat the run without a dialog.
+// parameters go back to the host so that it can repeat the run without a dialog. Throws the text
+// "getFromHost" when the window could not load the host's image (the box has been shown and the
+// result is -128 then).
 void windowRoad(FilterParamRecord& rec, std::int16_t* result)
 {
     qWarning("UI8.1\n");
@@ -288,8 +291,13 @@ void windowRoad(FilterParamRecord& rec, std::int16_t* result)
     if (rec.hostParams)
         ui->applyHostParams(rec);
     ui->show();
+    if (s_windowShownHook)
+        s_windowShownHook(ui.get());
     QCoreApplication::exec();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window cannot raise the failure inside the loop's dispatch; it ends the loop instead.
+    if (ui->hostLoadFailed())
+        throw "getFromHost";
     if (*result == kNoErr) {
         ui->storeHostParams(rec);
         qWarning("WSP.1\n");
@@ -413,6 +421,11 @@ void startSelector(FilterRecord* fr, std::int16_t* result)
 void setProgressWindowShownHookForTests(ProgressWindowShownHook hook)
 {
     s_progressShownHook = hook;
+}
+
+void setProductWindowShownHookForTests(ProductWindowShownHook hook)
+{
+    s_windowShownHook = hook;
 }
 
 void _slave_ENTRYPOINT(std::int16_t selector, void* record, std::intptr_t* /*data*/, std::int16_t* result)

@@ -13,6 +13,7 @@
 namespace Zenfa::GUI {
 class ZenfaProgressWindow;
 }
+class PluginUI;
 
 // The host's main-entry signature; record is a FilterRecord, or the AboutRecord for selector 0.
 // The data word is not used.
@@ -23,3 +24,9 @@ void _slave_ENTRYPOINT(std::int16_t selector, void* record, std::intptr_t* data,
 // for the user closing it. Null (the default) calls nothing.
 using ProgressWindowShownHook = void (*)(Zenfa::GUI::ZenfaProgressWindow* window);
 void setProgressWindowShownHookForTests(ProgressWindowShownHook hook);
+
+// Test seam: called on the main thread with the product window of a start call once it is shown,
+// before the toolkit's event loop runs (the host load has begun). A test or a scripted session
+// drives the window from here through the event loop. Null (the default) calls nothing.
+using ProductWindowShownHook = void (*)(PluginUI* window);
+void setProductWindowShownHookForTests(ProductWindowShownHook hook);

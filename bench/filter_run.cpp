@@ -18,6 +18,13 @@
 // steady-clock nanoseconds (CLOCK_MONOTONIC), to cut a profile recorded with that clock
 // (perf record -k CLOCK_MONOTONIC) into the two transfers.
 // The worker defaults to ../bin/vestiform beside this program's folder (the build tree's layout).
+//
+// "window" is the same texture run through the product window: vestiform-session (beside the
+// worker) plays a timing script on the X display (scripts/bench.sh runs under xvfb-run): wait for
+// the load, pick Fabrics/Linen.png in the library, scale 100, Run, Apply. Its load and write-back
+// are the same transfers as the road's without the dialog, and the ratios window/texture of the two
+// say what the window adds to them; its "proc s" holds the window's construction after the load,
+// the player's steps and the run. The run needs an X display; without one it fails.
 
 #include "tools/testhost/HostDocument.h"
 #include "tools/testhost/RunParameters.h"
@@ -110,17 +117,30 @@ struct Figures {
     double load = 0, processing = 0, writeBack = 0, start = 0, session = 0;
 };
 
+// The window's timing script; the steps wait up to ten minutes each.
+const char kTimingScript[] = "timeout 600\n"
+                             "wait loaded\n"
+                             "texture Fabrics/Linen.png\n"
+                             "wait idle\n"
+                             "set textureScaleParam 100\n"
+                             "click btnRun\n"
+                             "wait idle\n"
+                             "click btnOK\n";
+
+// A script given: the start call takes the dialog road and the worker plays it in the window.
 Figures runOnce(const std::string& worker, const std::string& home, std::int16_t imageMode,
-                const TestHost::RunParameters& parameters)
+                const TestHost::RunParameters& parameters, const std::string& script = std::string())
 {
     TestHost::DocumentOptions options;
     options.imageMode = imageMode;
     options.width = kWidth;
     options.height = kHeight;
     options.selectionMask = true;
-    options.descriptorParameters = true;
-    options.playInfo = 0;
-    options.parametersText = TestHost::parameterText(parameters);
+    if (script.empty()) {
+        options.descriptorParameters = true;
+        options.playInfo = 0;
+        options.parametersText = TestHost::parameterText(parameters);
+    }
     auto document = std::make_shared<TestHost::HostDocument>(options);
     drawScene(*document);
 
@@ -131,6 +151,10 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
     o.workerEnv = {"QT_QPA_PLATFORM=offscreen",           "HOME=" + home,
                    "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
                    "XDG_CACHE_HOME=" + home + "/cache",   "XDG_STATE_HOME=" + home + "/state"};
+    if (!script.empty()) {
+        o.workerEnv.front() = "QT_QPA_PLATFORM=xcb";
+        o.workerEnv.push_back("VESTIFORM_UI_SCRIPT=" + script);
+    }
     // The worker's toolkit lines and message boxes go to a file, not over the figures.
     o.workerStderr = home + "/worker.err";
     o.timeoutMs = 600000;
@@ -198,6 +222,24 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string home = pattern;
+    // The window's settings: the default style at scale 1.0, no news from the network.
+    const std::string script = home + "/timing.script";
+    {
+        const std::string config = home + "/config/ZENFA";
+        const std::string make = "mkdir -p '" + config + "'";
+        std::FILE* settings =
+            std::system(make.c_str()) == 0 ? std::fopen((config + "/Vestiform.conf").c_str(), "w") : nullptr;
+        std::FILE* timing = std::fopen(script.c_str(), "w");
+        if (!settings || !timing) {
+            std::fprintf(stderr, "cannot write the window's settings and script in %s\n", home.c_str());
+            return 1;
+        }
+        std::fputs("[General]\nNoInternet=true\nUIScale=1.0\n", settings);
+        std::fputs(kTimingScript, timing);
+        std::fclose(settings);
+        std::fclose(timing);
+    }
+    const std::string session = worker.substr(0, worker.rfind('/') + 1) + "vestiform-session";
 
     TestHost::RunParameters colour;
     colour.monoColour = true;
@@ -208,6 +250,7 @@ int main(int argc, char** argv)
         const char* name;
         std::int16_t imageMode;
         TestHost::RunParameters parameters;
+        bool window = false;
     };
     const double copies8 = twoCopiesSeconds(std::size_t(kWidth) * kHeight * 3);
     const double copies16 = twoCopiesSeconds(std::size_t(kWidth) * kHeight * 6);
@@ -217,8 +260,9 @@ int main(int argc, char** argv)
     std::printf("%-16s %8s %8s %8s %8s %8s %7s %7s\n", "run", "load s", "proc s", "write s", "start s",
                 "whole s", "load/r", "write/r");
     int failures = 0;
+    Figures textureBest, windowBest;
     for (const Case& c : {Case{"plain colour", 3, colour}, Case{"texture", 3, texture},
-                          Case{"plain colour 16", 11, colour}}) {
+                          Case{"plain colour 16", 11, colour}, Case{"window", 3, texture, true}}) {
         if (!only.empty() && only != c.name)
             continue;
         const double reference = c.imageMode == 3 ? copies8 : copies16;
@@ -228,7 +272,8 @@ int main(int argc, char** argv)
         };
         Figures best;
         for (int i = 0; i < repeat; ++i) {
-            const Figures f = runOnce(worker, home, c.imageMode, c.parameters);
+            const Figures f = c.window ? runOnce(session, home, c.imageMode, c.parameters, script)
+                                       : runOnce(worker, home, c.imageMode, c.parameters);
             if (!f.ok) {
                 ++failures;
                 std::printf("%-16s failed\n", c.name);
@@ -240,7 +285,11 @@ int main(int argc, char** argv)
         }
         if (best.ok)
             line(best, "  (best)");
+        (c.window ? windowBest : std::string(c.name) == "texture" ? textureBest : best) = best;
     }
+    if (windowBest.ok && textureBest.ok)
+        std::printf("window/texture, best runs: load %.2f, write-back %.2f\n",
+                    windowBest.load / textureBest.load, windowBest.writeBack / textureBest.writeBack);
     const std::string clean = "rm -rf '" + home + "'";
     if (std::system(clean.c_str()) != 0)
         std::fprintf(stderr, "cannot remove %s\n", home.c_str());

@@ -227,6 +227,7 @@ PluginUI::~PluginUI()
         saveWindowState();
     zipviewComponent->library.close();
 
+    disconnectViews();
     workSpace.SetTool(nullptr);
     workSpace.SetNavigator(nullptr);
     workSpace.SetImageWindow(nullptr);
@@ -572,13 +573,10 @@ void PluginUI::my_toolSetDefaults()
     record->toolObject->SetParams(record->params);
 }
 
-bool PluginUI::event(QEvent* e)
-{
-    return QMainWindow::event(e);
-}
-
 bool PluginUI::eventFilter(QObject* watched, QEvent* e)
 {
+    if (viewButtonDoubleClick(watched, e))
+        return true;
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -592,14 +590,10 @@ void PluginUI::keyReleaseEvent(QKeyEvent* e)
     QMainWindow::keyReleaseEvent(e);
 }
 
-void PluginUI::contextMenuEvent(QContextMenuEvent* e)
-{
-    QMainWindow::contextMenuEvent(e);
-}
-
 void PluginUI::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
+    startOnFirstShow();
     // Queued, so that the close arrives once the start call's event loop runs and can end it.
     if (!closeScheduled && !Zenfa::Platform::alertsInteractive()) {
         closeScheduled = true;
@@ -607,30 +601,13 @@ void PluginUI::showEvent(QShowEvent* e)
     }
 }
 
-void PluginUI::closeEvent(QCloseEvent* e)
-{
-    QMainWindow::closeEvent(e);
-    if (e->isAccepted())
-        QCoreApplication::exit(0);
-}
-
 // The slots below belong to the run, the parameters, the texture choice, the selection files,
 // the view commands and the tool switching; they do nothing yet.
 void PluginUI::setLang(const QString&) {}
-void PluginUI::run() {}
-void PluginUI::stopCancel() {}
 void PluginUI::showOption() {}
-void PluginUI::undo() {}
-void PluginUI::redo() {}
-void PluginUI::checkUndoRedo() {}
 void PluginUI::pickerClicked(QWidget*) {}
 void PluginUI::pickerClicked() {}
-void PluginUI::changeBeforeAfter(int) {}
 void PluginUI::setEyeDropColor(QColor) {}
-void PluginUI::OnWorkSpaceBusyChanged() {}
-void PluginUI::OnWorkSpaceChanges(int) {}
-void PluginUI::OnOpenRecentTriggered() {}
-void PluginUI::OnStopActionTriggered(bool) {}
 void PluginUI::my_btnFileLoad_clicked() {}
 void PluginUI::my_btnFileSave_clicked() {}
 void PluginUI::my_btnPrint_clicked() {}
@@ -638,13 +615,6 @@ void PluginUI::my_PrintDlg_called() {}
 void PluginUI::my_PrintDlg_closed() {}
 void PluginUI::loadFinishEvent() {}
 void PluginUI::saveFinishEvent() {}
-void PluginUI::hostLoadFinishEvent() {}
-void PluginUI::saveChanges() {}
-void PluginUI::zoomIn() {}
-void PluginUI::zoomOut() {}
-void PluginUI::zoomFitToView() {}
-void PluginUI::zoomScaleToOne() {}
-void PluginUI::zoomInit() {}
 void PluginUI::DeSelect() {}
 void PluginUI::AllSelect() {}
 void PluginUI::InverseSelect() {}

@@ -108,6 +108,9 @@ public:
     QMenu* selectionToolMenu() const { return selectionMenu; }
     QActionGroup* selectionToolGroup() const { return selectionGroup; }
     int hintsPlace() const { return hintsPosition; }
+    // The host load failed: the window has shown why and ended the event loop; the caller of the
+    // loop reports the failure.
+    bool hostLoadFailed() const { return loadFailed; }
 
 public slots:
     void setLang(const QString& language);
@@ -181,6 +184,19 @@ private:
     void setupParametersAndConnections();
     void openTextureLibrary();
     void saveWindowState();
+
+    void startOnFirstShow();
+    void loadHostImage();
+    void setInterfaceEnabled(bool enable, bool partial);
+    // Waits for a running processing, cancelling it first when asked, while events other than
+    // the user's are processed.
+    void waitForProcessing(bool cancel);
+    void askInterrupt();
+    bool confirmApplyOnClose();
+    void setupViews();
+    void disconnectViews();
+    void applySelectionDisplay();
+    bool viewButtonDoubleClick(QObject* watched, QEvent* event);
     // The host URL's texture into textureSource and texture, with the archive's default entry
     // when the URL names no regular file that loads.
     void takeHostTexture(const QString& url);
@@ -190,9 +206,6 @@ private:
     bool archiveOpen() const;
     // Where both selection-file dialogs start: the remembered folder and the document's name.
     QString selectionFileStart() const;
-    // Waits for a running processing, cancelling it first when asked, while events other than
-    // the user's are processed.
-    void waitForProcessing(bool cancel);
     ToolState* addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstractTool* object,
                        QToolButton* button, int id, const char* name, const char* context,
                        const char* iconKey, const char* hint, Zenfa::ToolParams params);
@@ -230,6 +243,12 @@ private:
     QActionGroup* selectionGroup = nullptr;
     QButtonGroup* textureColorGroup = nullptr;
     bool closeScheduled = false;
+
+    bool interfaceEnabled = true;
+    bool workSpaceBusy = false;
+    bool hostLoadStarted = false;
+    bool viewsSetUp = false;
+    bool loadFailed = false;
     bool strokeLoadBusy = false;
     bool strokeSaveBusy = false;
 };

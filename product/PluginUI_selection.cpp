@@ -113,20 +113,6 @@ QString PluginUI::selectionFileStart() const
            QStringLiteral(".vesti");
 }
 
-void PluginUI::waitForProcessing(bool cancel)
-{
-    if (!processThread.isRunning())
-        return;
-    if (cancel)
-        processThread.progress.cancel.store(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    while (processThread.isRunning()) {
-        QThread::msleep(50);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    QApplication::restoreOverrideCursor();
-}
-
 void PluginUI::my_btnStrokeLoad_clicked()
 {
     if (strokeLoadBusy || !workSpace.Document())

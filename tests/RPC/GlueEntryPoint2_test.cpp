@@ -11,6 +11,7 @@
 #include "engine/FilterParams.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "product/PluginUI.h"
 #include "widgets/ZenfaProgressWindow.h"
 
 #include <QColor>
@@ -461,6 +462,38 @@ TEST_F(NoWindowRun, ClosingTheProgressWindowCancelsAndLeavesTheDocument)
     EXPECT_TRUE(doc->stores.empty());
     EXPECT_TRUE(doc->result() == doc->source());
     EXPECT_TRUE(has(errors(), "UI.18 - canceled"));
+}
+
+// The window hook sees the product window itself, shown, before the loop runs; the no-window
+// road never calls it.
+void reportProductWindow(PluginUI* window)
+{
+    const QWidget* w = window;
+    std::fprintf(stderr, "window hook: %s visible %d\n", qPrintable(w->objectName()), w->isVisible() ? 1 : 0);
+}
+
+TEST_F(NoWindowRun, TheWindowHookSeesTheShownWindowOnlyOnTheDialogRoad)
+{
+    for (const std::int16_t playInfo : {std::int16_t(1), std::int16_t(0)}) {
+        SCOPED_TRACE(playInfo);
+        vftest::RpcTempDir caseDir;
+        DocumentOptions o = options(monoRecord(QColor(90, 10, 200)));
+        o.playInfo = playInfo;
+        auto doc = vftest::makeDocument(o);
+        const std::string err = caseDir.file("stderr.txt");
+        auto filter = [err](std::int16_t selector, FilterRecord* fr, std::intptr_t* data,
+                            std::int16_t* result) {
+            redirectStderr(err);
+            setProductWindowShownHookForTests(&reportProductWindow);
+            _slave_ENTRYPOINT(selector, fr, data, result);
+        };
+        auto session = vftest::filterSession(caseDir, filter, doc);
+        session.commands = {M2S_Prepare, M2S_Start};
+        const auto r = TestHost::runSession(session);
+        ASSERT_EQ(r.calls.size(), 2u);
+        const std::string log = vftest::readTextFile(err);
+        EXPECT_EQ(has(log, "window hook: PluginUIClass visible 1\n"), playInfo == 1) << log;
+    }
 }
 
 TEST_F(NoWindowRun, AnUnreadableHostTreeKeepsTheDialogFlag)

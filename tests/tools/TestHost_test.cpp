@@ -4,7 +4,10 @@
 #include "support/ChildProcess.h"
 #include "support/TestHostSupport.h"
 
+#include "tools/testhost/HostDocument.h"
 #include "tools/testhost/Master.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,11 @@ TEST(TestHostCommand, AWrongArgumentIsNamedBeforeTheUsage)
         // "--" ends the options: what follows is an operand even when it looks like an option.
         {{"--worker", "x", "--", "--about"}, "unknown command --about"},
         {{"--worker", "x", "send", "--", "--broken-system"}, "bad command code --broken-system"},
+        // A script plays in the window, which the host's own parameters or another call never open.
+        {{"--worker", "x", "--ui-script", "s.txt", "--texture", "zipframe://Fabrics/Linen.png", "run"},
+         "--ui-script needs a bare run, not filter parameters"},
+        {{"--worker", "x", "--ui-script", "s.txt", "about"}, "--ui-script needs a bare run, not about"},
+        {{"--worker", "x", "run", "--ui-script"}, "missing value of --ui-script"},
     };
     for (const Case& c : cases) {
         const auto r = vftest::runChild(vftest::testHostPath(), c.args);
@@ -183,6 +191,41 @@ TEST(TestHostCommand, AWrongArgumentIsNamedBeforeTheUsage)
             << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+// Asked for help, the host shows its usage on the output and ends well, wherever --help stands.
+TEST(TestHostCommand, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"--worker", "x", "run", "--help"},
+                                                 {"--help", "--frobnicate"}}) {
+        const auto r = vftest::runChild(vftest::testHostPath(), args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("usage: vestiform-testhost --worker PATH", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("--ui-script FILE"), std::string::npos);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// The document read from a file carries the file's name as its title property, as a host's
+// document does; a pattern document has none.
+TEST(TestHostDocument, AnImageFileNamesTheDocumentsTitle)
+{
+    vftest::RpcTempDir dir;
+    const std::string file = dir.file("Sunny day.png");
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+    const auto key = std::make_tuple(0x3842494Du, 0x7469746Cu, 0u); // '8BIM' 'titl'
+    TestHost::DocumentOptions o;
+    o.imageFile = file;
+    TestHost::HostDocument document(o);
+    ASSERT_EQ(document.error(), "");
+    ASSERT_EQ(document.properties.count(key), 1u);
+    const std::vector<std::uint8_t>& name = document.handles.at(document.properties.at(key).second);
+    EXPECT_EQ(std::string(name.begin(), name.end()), "Sunny day.png");
+    TestHost::HostDocument pattern{TestHost::DocumentOptions{}};
+    EXPECT_EQ(pattern.properties.count(key), 0u);
 }
 
 TEST(TestHostMaster, CreatesAPrivatePadAndItsSemaphoresAndRemovesThem)

@@ -1,5 +1,7 @@
 #include "tools/testhost/HostDocument.h"
 
+#include <QByteArray>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 
@@ -165,6 +167,12 @@ HostDocument::HostDocument(const DocumentOptions& options) : m_options(options)
                                ? options.iccAnnouncedSize
                                : static_cast<std::int32_t>(options.iccProfile.size());
         r.canUseICCProfiles = 1;
+    }
+    // A host names a document after its file: the title property holds the file's name.
+    if (!options.imageFile.empty() && m_error.empty()) {
+        const QByteArray name = QFileInfo(QString::fromStdString(options.imageFile)).fileName().toUtf8();
+        properties[{fourCC("8BIM"), fourCC("titl"), 0}] = {
+            0, newHandle(std::vector<std::uint8_t>(name.begin(), name.end()))};
     }
 }
 

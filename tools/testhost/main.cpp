@@ -61,6 +61,10 @@ const char kUsage[] =
     "  --light X,Y           the light direction's components, decimals (0,0)\n"
     "  --relief R            how strongly the texture follows the relief, 0..100 (33); needs --light\n"
     "  --out FILE            write the document after the run as PNG\n"
+    "the dialog:\n"
+    "  --ui-script FILE      the worker plays this script in its window (a bare run; the worker\n"
+    "                        must be vestiform-session)\n"
+    "  --help                this text\n"
     "Options may come before and after the command; the other arguments after send are its codes.\n"
     "The exit status is the worker's (128 plus the signal when a signal ended it).\n";
 
@@ -95,7 +99,7 @@ bool takesValue(const std::string& option)
         "--image-mode",  "--image-size",    "--parameters-file", "--image",
         "--mask",        "--profile",       "--texture",         "--colour",
         "--scale",       "--rotate",        "--light",           "--relief",
-        "--out"};
+        "--out",         "--ui-script"};
     for (const char* name : kWithValue)
         if (option == name)
             return true;
@@ -123,7 +127,7 @@ int main(int argc, char** argv)
     TestHost::DocumentOptions document;
     TestHost::RunParameters parameters;
     bool texture = false, colour = false, tuned = false, parametersFile = false;
-    std::string outFile;
+    std::string outFile, uiScript;
     // Options may come before and after the command, as with getopt_long's permutation; the
     // operands are the command and, after "send", its codes. "--" ends the options.
     std::vector<std::string> operands;
@@ -137,6 +141,10 @@ int main(int argc, char** argv)
         if (a == "--") {
             optionsEnded = true;
             continue;
+        }
+        if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
         }
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!next && takesValue(a))
@@ -296,6 +304,11 @@ int main(int argc, char** argv)
         } else if (a == "--out") {
             outFile = next;
             ++i;
+        } else if (a == "--ui-script") {
+            if (!*next)
+                return usage();
+            uiScript = next;
+            ++i;
         } else {
             return usage("unknown option", a);
         }
@@ -324,6 +337,15 @@ int main(int argc, char** argv)
     // One source of parameters: the filter's own tree, or a text the caller wrote.
     if ((texture && colour) || (tuned && !texture && !colour) || ((texture || colour) && parametersFile))
         return usage();
+    // The script plays in the window, which only a start call without the host's parameters opens.
+    if (!uiScript.empty()) {
+        if (texture || colour || parametersFile || command != "run")
+            return usage("--ui-script needs a bare run, not",
+                         texture || colour || parametersFile ? std::string("filter parameters") : command);
+        o.workerEnv.push_back("VESTIFORM_UI_SCRIPT=" + uiScript);
+        // The script's own step times bound the session; the host outwaits them.
+        o.timeoutMs = 3600 * 1000;
+    }
     if (texture || colour) {
         document.descriptorParameters = true;
         document.playInfo = 0; // plugInDialogDontDisplay

@@ -1,0 +1,218 @@
+// The window's view commands over the test host's document: the tabs once the image has
+// arrived, the initial zoom, the double clicks on the hand and zoom buttons, the selection fill
+// colour from the preferences, and the hint panes.
+
+#include "product/PluginUIHostSession.h"
+
+#include "RPC/GlueEntryPoint2.h"
+#include "RPC/SlaveLoop.h"
+
+#include "display/FastViewport.h"
+
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace windowtest;
+
+namespace {
+
+enum : std::uint64_t {
+    TabsAfterLoad = 1u << 20,  // tabbed split, "Processing" current once loaded
+    AtOneHundred = 1u << 21,   // the zoom was 100 %
+    FittedBelowOne = 1u << 22, // the zoom was below 100 % and the image fits the viewport
+    HandFits = 1u << 23,       // a double click on the hand button fitted the image
+    ZoomResets = 1u << 24,     // a double click on the zoom button went back to 100 %
+    TipRecoloured = 1u << 25,  // the maker's hint colour became white in both panes
+    LowerCaseKept = 1u << 26,  // ... but not when written in lower case
+    EmptyTipKept = 1u << 27,   // an empty tip left the panes as they were
+    UndoneOnly = 1u << 28,     // after Undo: only Redo enabled
+    RedoneOnly = 1u << 29,     // after Redo: only Undo enabled
+};
+
+double zoom(PluginUI& w)
+{
+    return w.mainView->GetImageZoom();
+}
+
+std::uint64_t zoomBits(PluginUI& w, std::uint64_t oneBit, std::uint64_t fitBit)
+{
+    if (std::abs(zoom(w) - 1.0) < 1e-9)
+        return oneBit;
+    if (zoom(w) < 1.0)
+        return fitBit;
+    return 0;
+}
+
+// The zoom the loaded image starts at, after the queued initial zoom has run.
+std::uint64_t settledZoom(PluginUI& w)
+{
+    vftest::processEventsUntil(300);
+    return zoomBits(w, AtOneHundred, FittedBelowOne);
+}
+
+class ViewCommands : public WindowRun {};
+
+TEST_F(ViewCommands, OnceLoadedTheProcessingTabOfTheTabbedSplitShows)
+{
+    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        vftest::processEventsUntil(100);
+        std::uint64_t bits = 0;
+        if (w.mainView->GetSplitMode() == 1 && w.mainView->GetCurrentTab() == 0 &&
+            w.mainView->GetTabClickToggle())
+            bits |= TabsAfterLoad;
+        w.close();
+        return bits;
+    });
+    EXPECT_TRUE(out.bits & TabsAfterLoad) << out.errors;
+}
+
+struct ZoomCase {
+    const char* name;
+    int width, height;
+    const char* initZoom; // the stored "InitZoom", or none
+    std::uint64_t expected;
+};
+
+class InitialZoom : public ViewCommands, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(InitialZoom, LargeImagesAreFittedUnlessAskedOtherwise)
+{
+    const ZoomCase& c = GetParam();
+    if (c.initZoom)
+        env.setUserSetting(QStringLiteral("InitZoom"), QString::fromLatin1(c.initZoom));
+    const Outcome out =
+        loadedWindow(document(true, c.width, c.height), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+            const std::uint64_t bits = settledZoom(w);
+            w.close();
+            return bits;
+        });
+    EXPECT_EQ(out.bits & (AtOneHundred | FittedBelowOne), c.expected) << out.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InitialZoom,
+                         ::testing::Values(ZoomCase{"LargeFitted", 2400, 300, nullptr, FittedBelowOne},
+                                           ZoomCase{"LargeAtOneHundred", 2400, 300, "true", AtOneHundred},
+                                           ZoomCase{"SmallNeverEnlarged", 300, 200, nullptr, AtOneHundred}),
+                         [](const ::testing::TestParamInfo<ZoomCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ViewCommands, DoubleClicksOnTheHandAndZoomButtonsFitAndReset)
+{
+    env.setUserSetting(QStringLiteral("InitZoom"), QStringLiteral("true"));
+    const Outcome out =
+        loadedWindow(document(true, 2400, 300), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+            vftest::processEventsUntil(300);
+            std::uint64_t bits = 0;
+            QTest::mouseDClick(w.btnHandTool, Qt::LeftButton);
+            vftest::processEventsUntil(300);
+            bits |= zoomBits(w, 0, HandFits);
+            QTest::mouseDClick(w.btnZoomTool, Qt::LeftButton);
+            vftest::processEventsUntil(300);
+            bits |= zoomBits(w, ZoomResets, 0);
+            w.close();
+            return bits;
+        });
+    EXPECT_TRUE(out.bits & HandFits) << out.errors;
+    EXPECT_TRUE(out.bits & ZoomResets) << out.errors;
+}
+
+struct FillCase {
+    const char* name;
+    const char* colour;  // the stored "FillColor", or none
+    const char* opacity; // the stored "FillOpacity", or none
+    QRgb expected;       // the viewports' fill colour with its alpha
+};
+
+class SelectionFill : public ViewCommands, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(SelectionFill, ThePreferencesReachTheViewports)
+{
+    const FillCase& c = GetParam();
+    if (c.colour)
+        env.setUserSetting(QStringLiteral("FillColor"), QString::fromLatin1(c.colour));
+    if (c.opacity)
+        env.setUserSetting(QStringLiteral("FillOpacity"), QString::fromLatin1(c.opacity));
+    const QRgb expected = c.expected;
+    const Outcome out = loadedWindow(document(true), [expected](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        vftest::processEventsUntil(100);
+        std::uint64_t bits = 0;
+        int viewports = 0;
+        for (Zenfa::GPU::FastViewport* v :
+             {w.mainView->GetMasterViewport(), w.mainView->GetSlaveViewport()}) {
+            if (!v)
+                continue;
+            ++viewports;
+            const QColor fill = v->GetOverlayColor();
+            if (fill.rgba() == expected)
+                bits |= 1u << viewports;
+        }
+        w.close();
+        return viewports == 2 ? bits : 0;
+    });
+    EXPECT_EQ(out.bits & 6u, 6u) << out.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, SelectionFill,
+    ::testing::Values(FillCase{"Defaults", nullptr, nullptr, qRgba(255, 0, 0, 153)},
+                      FillCase{"GreenQuarter", "#00ff00", "0.25", qRgba(0, 255, 0, 64)},
+                      FillCase{"Transparent", "#0000ff", "0", qRgba(0, 0, 255, 0)},
+                      FillCase{"NotANumberGivesTheDefault", "#0000ff", "nan", qRgba(0, 0, 255, 153)},
+                      FillCase{"AboveOneIsOpaque", "#0000ff", "7", qRgba(0, 0, 255, 255)}),
+    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ViewCommands, StatusTipsGoToBothHintPanes)
+{
+    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        const auto tip = [&w](const QString& text) {
+            QStatusTipEvent e(text);
+            QCoreApplication::sendEvent(&w, &e);
+        };
+        const auto panesHave = [&w](const QString& part) {
+            return w.PLtextInfo->toHtml().contains(part, Qt::CaseSensitive) &&
+                   w.PLtextInfo_2->toHtml().contains(part, Qt::CaseSensitive);
+        };
+        std::uint64_t bits = 0;
+        tip(QStringLiteral("<FONT COLOR=\"#18115A\">Brush</FONT> paints"));
+        if (panesHave(QStringLiteral("#ffffff")) && panesHave(QStringLiteral("Brush")) &&
+            !panesHave(QStringLiteral("#18115a")))
+            bits |= TipRecoloured;
+        tip(QString());
+        if (panesHave(QStringLiteral("Brush")))
+            bits |= EmptyTipKept;
+        tip(QStringLiteral("<FONT COLOR=\"#18115a\">Eraser</FONT>"));
+        if (panesHave(QStringLiteral("#18115a")) && panesHave(QStringLiteral("Eraser")))
+            bits |= LowerCaseKept;
+        w.close();
+        return bits;
+    });
+    for (std::uint64_t bit : {TipRecoloured, EmptyTipKept, LowerCaseKept})
+        EXPECT_TRUE(out.bits & bit) << "missing bit " << bit << "\n" << out.errors;
+}
+
+TEST_F(ViewCommands, UndoAndRedoButtonsFollowTheHistory)
+{
+    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        w.run();
+        std::uint64_t bits = 0;
+        QTest::mouseClick(w.btnUndo, Qt::LeftButton);
+        if (!w.btnUndo->isEnabled() && w.btnRedo->isEnabled())
+            bits |= UndoneOnly;
+        QTest::mouseClick(w.btnRedo, Qt::LeftButton);
+        if (w.btnUndo->isEnabled() && !w.btnRedo->isEnabled())
+            bits |= RedoneOnly;
+        g_answers.emplace_back(QStringLiteral("&Don't apply"));
+        w.close();
+        return bits;
+    });
+    EXPECT_TRUE(out.bits & UndoneOnly) << out.errors;
+    EXPECT_TRUE(out.bits & RedoneOnly) << out.errors;
+}
+
+} // namespace
