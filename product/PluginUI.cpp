@@ -219,10 +219,15 @@ PluginUI::~PluginUI()
         processThread.progress.cancel.store(true);
         processThread.wait();
     }
+    // The workspace's own destruction, after this body, waits for its worker with the event
+    // loop running: a queued hand-over of the host load or any other queued call must not reach
+    // a window whose later members are already gone.
+    disconnect(hostLoadThread, nullptr, this, nullptr);
     if (hostLoadThread->isRunning()) {
         hostLoadThread->progress().cancel.store(true);
         hostLoadThread->wait();
     }
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     if (zenfaApp())
         saveWindowState();
     zipviewComponent->library.close();
