@@ -14,6 +14,7 @@
 #include "pixels/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 #include "product/ShapeSelectionToolProbe.h"
+#include "product/WorkspaceWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "view/ImageWindowFixture.h"
 
@@ -34,28 +35,10 @@ using Zenfa::Document::WorkSpace;
 
 constexpr ISize kImage(200, 150);
 
-class ShapeDrawing : public vftest::ImageWindowTest {
+class ShapeDrawing : public vftest::WorkspaceWindowTest {
 public:
-    void SetUp() override
-    {
-        ImageWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        showWithArea(300, 200);
-        ws = std::make_unique<WorkSpace>(QThread::NormalPriority, false);
-        utils = std::make_unique<DataUtils>(ws.get());
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->SetTool(nullptr);
-        tool.reset();
-        if (ws)
-            ws->SetImageWindow(nullptr);
-        utils.reset();
-        ws.reset();
-        ImageWindowTest::TearDown();
-    }
+    ShapeDrawing() : WorkspaceWindowTest(QSize(300, 200), false) {}
+    void dropTool() override { tool.reset(); }
 
     void openDocument(double zoom = 1.0)
     {
@@ -202,8 +185,6 @@ public:
         }
     }
 
-    std::unique_ptr<WorkSpace> ws;
-    std::unique_ptr<DataUtils> utils;
     std::unique_ptr<ShapeToolProbe> tool;
 };
 

@@ -13,6 +13,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "product/ShapeSelectionTool.h"
+#include "product/WorkspaceWindowFixture.h"
 #include "support/EventWait.h"
 #include "view/ImageWindowFixture.h"
 
@@ -77,16 +78,14 @@ private:
     bool cancelledNow = false;
 };
 
-class ShapeJobs : public vftest::ImageWindowTest {
+class ShapeJobs : public vftest::WorkspaceWindowTest {
 public:
+    ShapeJobs() : WorkspaceWindowTest(QSize(300, 200), false) {}
     void SetUp() override
     {
-        ImageWindowTest::SetUp();
+        WorkspaceWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        showWithArea(300, 200);
-        ws = std::make_unique<WorkSpace>(QThread::NormalPriority, false);
-        utils = std::make_unique<DataUtils>(ws.get());
         Document::UndoHistory history;
         DataStorage::PixelPlane::shared_ptr_t plane(new DataStorage::PixelPlane(
             0x1C, DataStorage::TypeU8, kImage, DataStorage::PixelPlane::ProfilePtr()));
@@ -100,17 +99,7 @@ public:
         window->SetImagePivotZoom(DPoint(kImage.width / 2.0, kImage.height / 2.0), 1.0, false);
         QCoreApplication::processEvents();
     }
-    void TearDown() override
-    {
-        if (window)
-            window->SetTool(nullptr);
-        tool.reset();
-        if (ws)
-            ws->SetImageWindow(nullptr);
-        utils.reset();
-        ws.reset();
-        ImageWindowTest::TearDown();
-    }
+    void dropTool() override { tool.reset(); }
 
     template <class T> Seamed<T>& makeTool(const char* icon)
     {
@@ -196,8 +185,6 @@ public:
         return id;
     }
 
-    std::unique_ptr<WorkSpace> ws;
-    std::unique_ptr<DataUtils> utils;
     std::unique_ptr<ShapeSelectionTool> tool;
 };
 

@@ -15,14 +15,19 @@ namespace vftest {
 
 class WorkspaceWindowTest : public ImageWindowTest {
 protected:
+    // The render graph composites only with thumbnails on, as in the product window; the shape
+    // tools' tests need neither it nor the larger area.
+    explicit WorkspaceWindowTest(QSize area = QSize(320, 240), bool thumbnails = true)
+        : area(area), thumbnails(thumbnails)
+    {
+    }
     void SetUp() override
     {
         ImageWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        showWithArea(320, 240);
-        // The render graph composites only with thumbnails on, as in the product window.
-        ws = std::make_unique<Zenfa::Document::WorkSpace>(QThread::NormalPriority, true);
+        showWithArea(area.width(), area.height());
+        ws = std::make_unique<Zenfa::Document::WorkSpace>(QThread::NormalPriority, thumbnails);
         utils = std::make_unique<Zenfa::DataUtils>(ws.get());
     }
     void TearDown() override
@@ -58,6 +63,10 @@ protected:
 
     std::unique_ptr<Zenfa::Document::WorkSpace> ws;
     std::unique_ptr<Zenfa::DataUtils> utils;
+
+private:
+    QSize area;
+    bool thumbnails;
 };
 
 } // namespace vftest
