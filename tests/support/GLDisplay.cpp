@@ -10,10 +10,21 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Programs on the X display load GL libraries with thread-local storage at run time, and the
+// leak checker's exit-time scan of that storage now and then crashes on a slot those libraries
+// left behind (the test passed, the checker reports a fatal error). These programs scan the
+// threads' stacks and the heap but not their thread-local storage; a block that only thread-local
+// storage holds then shows as a leak, so nothing is hidden by it.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
+}
 
 namespace vftest {
 
@@ -28,20 +39,13 @@ void keepSoftwareDriverLoaded()
         const char* dir = std::getenv("LIBGL_DRIVERS_PATH");
         const QByteArray path =
             QByteArray(dir && *dir ? dir : "/usr/lib/x86_64-linux-gnu/dri") + "/swrast_dri.so";
+        // The vendor library of the GL dispatcher, loaded and unloaded with each display
+        // connection, holds thread-local storage: once unloaded, its stale slot made
+        // LeakSanitizer's exit-time scan of the main thread's storage crash now and then.
+        dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
         return dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE) != nullptr;
     }();
     (void)held;
-}
-
-pid_t ownServer = 0;
-
-void stopOwnDisplay()
-{
-    if (ownServer > 0) {
-        kill(ownServer, SIGTERM);
-        waitpid(ownServer, nullptr, 0);
-        ownServer = 0;
-    }
 }
 
 // Test programs running side by side on one X server see each other's windows come and go:
@@ -58,9 +62,17 @@ void startOwnDisplay()
             return false;
         const pid_t pid = fork();
         if (pid == 0) {
-            // The server goes when the test program does, however it ends.
+            // The server goes when the test program has ended, however it ends: stopping it any
+            // earlier would wake the toolkit's connection thread while LeakSanitizer's exit-time
+            // check suspends the threads, which that check does not survive.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(fds[0]);
+            const int quiet = open("/dev/null", O_RDWR);
+            if (quiet >= 0) {
+                dup2(quiet, 0);
+                dup2(quiet, 1);
+                dup2(quiet, 2);
+            }
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
                    "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -86,8 +98,6 @@ void startOwnDisplay()
             waitpid(pid, nullptr, 0);
             return false;
         }
-        ownServer = pid;
-        std::atexit(stopOwnDisplay);
         qputenv("DISPLAY", QByteArray(":") + number.c_str());
         return true;
     }();
