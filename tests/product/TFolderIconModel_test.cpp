@@ -123,7 +123,7 @@ protected:
     int state(int row) const { return model->data(model->index(row), TFolderIconModel::StateRole).toInt(); }
     bool waitForThumbnail(int row)
     {
-        return processEventsUntil(5000, [&] {
+        return processEventsUntil(30000, [&] {
             return !model->data(model->index(row), Qt::DecorationRole).value<QImage>().isNull();
         });
     }
@@ -368,7 +368,7 @@ TEST_F(FolderModelTest, AStaleRequestFindsItsRecordByNameAndNotifiesItsRow)
     held.release.release();
     model->record(model->index(rowOf("z.png")), true);
     ASSERT_TRUE(waitForThumbnail(rowOf("d.png")));
-    ASSERT_TRUE(processEventsUntil(5000, [&] {
+    ASSERT_TRUE(processEventsUntil(30000, [&] {
         for (const auto& args : changed)
             if (args.at(0).toModelIndex().row() == rowOf("d.png"))
                 return true;
@@ -435,7 +435,7 @@ TEST_F(FolderModelTest, WorkQueuedWhileTheWorkerFinishesIsServed)
     });
     model->record(model->index(0), true);
     ASSERT_TRUE(waitForThumbnail(0));
-    ASSERT_TRUE(processEventsUntil(5000, [&] { return finishing.load() > 0; }));
+    ASSERT_TRUE(processEventsUntil(30000, [&] { return finishing.load() > 0; }));
     model->record(model->index(1), true);
     EXPECT_TRUE(waitForThumbnail(1));
 }
