@@ -350,11 +350,13 @@ const Allowance kAllowances[] = {
     // This profile's device Lab is ITU-encoded, and LittleCMS gives 100/-0.25/-32.3 there; per
     // pixel (no grid, no fix-up) the figures are max 0.13, mean 0.012.
     {"ITULab.icc", "dev", -1, 0.5, 33, "white fix-up of the precalculated grid"},
-    // Version 4 perceptual: the compensation is on in both engines, forced by the version 4
-    // profile. It maps the profile's perceptual black (the perceptual reference black, L* 3.1) to
-    // the Lab profile's zero black, so that the colours these tables put darker than that black,
-    // and dark yellows, reach negative XYZ components, which the working XYZ clamps one by one
-    // (LittleCMS keeps them: gray_to_k's black comes out at L* -3.1, the worst point at -1.4).
+    // Version 4 perceptual: the compensation is on in both engines (ours forces it for a
+    // version 4 profile; LittleCMS is asked for it, as it forces it only for a version 4 output).
+    // It maps the profile's perceptual black (the perceptual reference black, L* 3.1) to the Lab
+    // profile's zero black, so that every XYZ component below the black point's goes negative:
+    // the darkest colours of these tables, and dark colours short of one component (ps_cmyk's
+    // dark yellows lose their Z). The working XYZ clamps such components one by one; LittleCMS
+    // keeps them (gray_to_k's black comes out at L* -3.1, its worst point at -1.4).
     // gray_to_k measures max 6.15, mean 0.030; on the 5,790 of its 6,561 colours that LittleCMS
     // keeps at non-negative XYZ, max 0.15, mean 0.015.
     {"ghostscript/gray_to_k.icc", "lab", 0, 0.04, 6.2, "working XYZ holds no negative value", true},
@@ -516,13 +518,13 @@ TEST_F(RealProfiles, SaveAndReloadKeepsTransforms)
 
 // ghostscript's default CMYK profile is of version 2, one table serving A2B0, A2B1 and A2B2.
 // Between version 2 profiles nothing is compensated, so its perceptual road is its relative one,
-// word for word. A version 4 profile in the pair turns the compensation on in the perceptual
-// intent, in both engines: LittleCMS's version 4 Lab profile against our version 2 identity
-// differs by up to 17.6 (mean 5.3), one side compensating and the other not, with dark colours
-// lighter on ours. Given a version 4 Lab identity too, ours lands the darkest colorant on the
-// perceptual reference black, the black point of a version 4 perceptual table that is no
-// matrix-shaper, where LittleCMS gives a Lab identity a zero black point: dark colours then differ
-// by up to 6.3 (mean 1.5).
+// word for word. In the perceptual intent ours compensates when either profile is of version 4,
+// LittleCMS unasked when its output profile is: LittleCMS's version 4 Lab profile against our
+// version 2 identity differs by up to 17.6 (mean 5.3), one side compensating and the other not,
+// with dark colours lighter on ours. Given a version 4 Lab identity too, ours lands the darkest
+// colorant on the perceptual reference black, the black point of a version 4 perceptual table
+// that is no matrix-shaper, where LittleCMS gives a Lab identity a zero black point: dark colours
+// then differ by up to 6.3 (mean 1.5).
 TEST_F(RealProfilesAgainstLcms, LabVersionDecidesPerceptualCompensation)
 {
     const auto found =
