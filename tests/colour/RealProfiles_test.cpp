@@ -8,6 +8,7 @@
 #include "colour/BuiltinProfiles.h"
 #include "colour/CIEMath.h"
 #include "colour/Colorimetry.h"
+#include "colour/Intents.h"
 #include "colour/cProcessing.h"
 #include "colour/cProfile.h"
 #include "colour/cXForm.h"
@@ -129,6 +130,14 @@ sCIELab workingRange(double L, double a, double b)
     return {clamp(L, 0, 65535 / 652.8), clamp(a, -128, 127.9961), clamp(b, -128, 127.9961)};
 }
 
+// Whether the D50 XYZ of a Lab colour has no negative component, that is whether the 16-bit
+// working XYZ (1.15 fixed point) can hold it: each CIE inverse function is negative below 4/29.
+bool holdsInWorkingXYZ(double L, double a, double b)
+{
+    const double fy = (L + 16) / 116, edge = 4.0 / 29;
+    return fy >= edge && fy + a / 500 >= edge && fy - b / 200 >= edge;
+}
+
 double dE76(const sCIELab& a, const sCIELab& b)
 {
     return std::sqrt(double(a.L - b.L) * (a.L - b.L) + double(a.a - b.a) * (a.a - b.a) +
@@ -232,9 +241,11 @@ cmsUInt32Number compensationFor(const cProfile& a, const cProfile& b, int intent
 
 // Device to Lab (D50) through both engines; false when either cannot build the transform. Both
 // Lab profiles are version 2 identities, so that the version 4 rules (black-point compensation
-// forced on in the perceptual intent) apply alike.
+// forced on in the perceptual intent) apply alike: LittleCMS's version 4 Lab profile would turn
+// the compensation on for every profile in the perceptual intent on its side only. `held` gets
+// the colours whose LittleCMS result the working XYZ can hold.
 bool deviceToLab(const cProfile::ptr_t& ours, const QByteArray& bytes, const Device& d, int intent,
-                 Figures& f, QString& why)
+                 Figures& f, Figures& held, QString& why)
 {
     LcmsOracle& l = LcmsOracle::get();
     const cProfile::ptr_t lab = makeLabIdentityProfile(nullptr);
@@ -252,8 +263,13 @@ bool deviceToLab(const cProfile::ptr_t& ours, const QByteArray& bytes, const Dev
     std::vector<double> b(in.count * 3);
     cInternalProcessing(&mine, d.ours, kLabF).Process(oursIn(in, d), a.data(), int32_t(in.count));
     l.run(theirs.h, theirsIn(in, d), b.data(), cmsUInt32Number(in.count));
-    for (size_t i = 0; i < in.count; ++i)
-        f.add({a[3 * i], a[3 * i + 1], a[3 * i + 2]}, workingRange(b[3 * i], b[3 * i + 1], b[3 * i + 2]));
+    for (size_t i = 0; i < in.count; ++i) {
+        const sCIELab mine = {a[3 * i], a[3 * i + 1], a[3 * i + 2]};
+        const sCIELab theirs = workingRange(b[3 * i], b[3 * i + 1], b[3 * i + 2]);
+        f.add(mine, theirs);
+        if (holdsInWorkingXYZ(b[3 * i], b[3 * i + 1], b[3 * i + 2]))
+            held.add(mine, theirs);
+    }
     return true;
 }
 
@@ -310,20 +326,23 @@ bool usesTables(const cProfile& p)
 
 // Where the engine's own rules make it differ from LittleCMS on a profile, by more than the
 // goals allow: the profile, the comparison ("lab" device to Lab, "dev" sRGB to device, intent
-// -1 for both), the allowed figures and the rule.
+// -1 for both), the allowed figures and the rule. A rule about negative XYZ also asks that the
+// goals hold on every colour whose LittleCMS result has no negative XYZ component, so that the
+// allowance covers nothing else.
 struct Allowance {
     const char* profile;
     const char* comparison;
     int intent;
     double mean, max;
     const char* rule;
+    bool heldWithinGoals = false;
 };
 
 const Allowance kAllowances[] = {
     // The red colorant has a negative Z. The working XYZ is 1.15 fixed point (0 to 2) and holds
     // no negative value, so pure red loses about 2.4 of its b*.
-    {"colord/CIE-RGB.icc", "lab", -1, 0.1, 2.5, "working XYZ holds no negative value"},
-    {"colord/NTSC-RGB.icc", "lab", -1, 0.1, 2.5, "working XYZ holds no negative value"},
+    {"colord/CIE-RGB.icc", "lab", -1, 0.1, 2.5, "working XYZ holds no negative value", true},
+    {"colord/NTSC-RGB.icc", "lab", -1, 0.1, 2.5, "working XYZ holds no negative value", true},
     // sRGB blues outside NTSC's gamut clip at the nodes of the 33-point precalculated grid and are
     // interpolated between clipped nodes; per pixel the figures are max 0.03, mean 0.005.
     {"colord/NTSC-RGB.icc", "dev", -1, 0.1, 1.3, "33-point precalculation of clipped colours"},
@@ -331,11 +350,17 @@ const Allowance kAllowances[] = {
     // This profile's device Lab is ITU-encoded, and LittleCMS gives 100/-0.25/-32.3 there; per
     // pixel (no grid, no fix-up) the figures are max 0.13, mean 0.012.
     {"ITULab.icc", "dev", -1, 0.5, 33, "white fix-up of the precalculated grid"},
-    // Version 4 perceptual: the compensation from the profile's perceptual black to the Lab
-    // profile's zero black takes the darkest colours below L* 0, to negative XYZ components that
-    // the working XYZ clamps one by one.
-    {"ghostscript/gray_to_k.icc", "lab", 0, 0.5, 6.5, "working XYZ holds no negative value"},
-    {"ghostscript/ps_cmyk.icc", "lab", 0, 0.5, 3.5, "working XYZ holds no negative value"},
+    // Version 4 perceptual: the compensation is on in both engines (ours forces it for a
+    // version 4 profile; LittleCMS is asked for it, as it forces it only for a version 4 output).
+    // It maps the profile's perceptual black (the perceptual reference black, L* 3.1) to the Lab
+    // profile's zero black, so that every XYZ component below the black point's goes negative:
+    // the darkest colours of these tables, and dark colours short of one component (ps_cmyk's
+    // dark yellows lose their Z). The working XYZ clamps such components one by one; LittleCMS
+    // keeps them (gray_to_k's black comes out at L* -3.1, its worst point at -1.4).
+    // gray_to_k measures max 6.15, mean 0.030; on the 5,790 of its 6,561 colours that LittleCMS
+    // keeps at non-negative XYZ, max 0.15, mean 0.015.
+    {"ghostscript/gray_to_k.icc", "lab", 0, 0.04, 6.2, "working XYZ holds no negative value", true},
+    {"ghostscript/ps_cmyk.icc", "lab", 0, 0.5, 3.5, "working XYZ holds no negative value", true},
 };
 
 const Allowance* allowanceFor(const QString& name, const char* comparison, int intent)
@@ -389,16 +414,17 @@ protected:
             ASSERT_TRUE(deviceOf(ours->colorSpace(), d)) << p.name.toStdString();
             const bool tables = usesTables(*ours);
             for (int intent : {IntentPerceptual, IntentRelativeColorimetric}) {
-                Figures f;
+                Figures f, held;
                 QString why;
                 const bool built = std::strcmp(comparison, "lab") == 0
-                                       ? deviceToLab(ours, p.bytes, d, intent, f, why)
+                                       ? deviceToLab(ours, p.bytes, d, intent, f, held, why)
                                        : srgbToDevice(ours, p.bytes, d, intent, f, why);
                 EXPECT_TRUE(built) << p.name.toStdString() << " " << comparison << " intent " << intent
                                    << ": " << why.toStdString();
                 if (!built)
                     continue;
-                double mean = tables ? 0.5 : 0.1, max = tables ? 2.0 : 0.5;
+                const double goalMean = tables ? 0.5 : 0.1, goalMax = tables ? 2.0 : 0.5;
+                double mean = goalMean, max = goalMax;
                 const Allowance* a = allowanceFor(p.name, comparison, intent);
                 if (a)
                     mean = a->mean, max = a->max;
@@ -411,6 +437,14 @@ protected:
                 EXPECT_LE(f.mean(), mean)
                     << p.name.toStdString() << " " << comparison << " intent " << intent;
                 EXPECT_LE(f.max, max) << p.name.toStdString() << " " << comparison << " intent " << intent;
+                if (a && a->heldWithinGoals) {
+                    std::printf(
+                        "%-36s %s intent %d non-negative XYZ: %d colours, dE76 max %7.3f mean %6.3f\n",
+                        qPrintable(p.name), comparison, intent, held.n, held.max, held.mean());
+                    EXPECT_GT(held.n, 0) << p.name.toStdString();
+                    EXPECT_LE(held.mean(), goalMean) << p.name.toStdString() << " non-negative XYZ";
+                    EXPECT_LE(held.max, goalMax) << p.name.toStdString() << " non-negative XYZ";
+                }
             }
         }
     }
@@ -480,4 +514,75 @@ TEST_F(RealProfiles, SaveAndReloadKeepsTransforms)
             EXPECT_EQ(c, e) << name << " from sRGB, intent " << intent;
         }
     }
+}
+
+// ghostscript's default CMYK profile is of version 2, one table serving A2B0, A2B1 and A2B2.
+// Between version 2 profiles nothing is compensated, so its perceptual road is its relative one,
+// word for word. In the perceptual intent ours compensates when either profile is of version 4,
+// LittleCMS unasked when its output profile is: LittleCMS's version 4 Lab profile against our
+// version 2 identity differs by up to 17.6 (mean 5.3), one side compensating and the other not,
+// with dark colours lighter on ours. Given a version 4 Lab identity too, ours lands the darkest
+// colorant on the perceptual reference black, the black point of a version 4 perceptual table
+// that is no matrix-shaper, where LittleCMS gives a Lab identity a zero black point: dark colours
+// then differ by up to 6.3 (mean 1.5).
+TEST_F(RealProfilesAgainstLcms, LabVersionDecidesPerceptualCompensation)
+{
+    const auto found =
+        std::find_if(installedProfiles().begin(), installedProfiles().end(), [](const Installed& p) {
+            return p.name == QLatin1String("ghostscript/default_cmyk.icc");
+        });
+    if (found == installedProfiles().end())
+        GTEST_SKIP() << "ghostscript/default_cmyk.icc not installed";
+    const cProfile::ptr_t cmyk = loadOurs(*found);
+    ASSERT_TRUE(cmyk);
+    ASSERT_LT(cmyk->version(), 0x04000000u);
+    Device d;
+    ASSERT_TRUE(deviceOf(cmyk->colorSpace(), d));
+    const Inputs in = inputsFor(d, deviceGrid(d.channels));
+    const size_t black = in.count - 1; // every ink at 100%
+
+    auto toLab = [&](const cProfile::ptr_t& lab, int intent) {
+        cXForm xform(cmyk.get(), d.ours, lab.get(), kLab16, intent, 0);
+        EXPECT_TRUE(xform.IsValid());
+        std::vector<uint16_t> out(in.count * 3);
+        cInternalProcessing(&xform, d.ours, kLab16).Process(in.words.data(), out.data(), int32_t(in.count));
+        return out;
+    };
+    const cProfile::ptr_t lab2 = makeLabIdentityProfile(nullptr);
+    const std::vector<uint16_t> relative = toLab(lab2, IntentRelativeColorimetric);
+    EXPECT_EQ(toLab(lab2, IntentPerceptual), relative);
+
+    cProfile::ptr_t lab4 = makeLabIdentityProfile(nullptr);
+    lab4->SetVersion(0x04200000);
+    const std::vector<uint16_t> compensated = toLab(lab4, IntentPerceptual);
+    EXPECT_EQ(toLab(lab4, IntentRelativeColorimetric), relative);
+    sCIELab reference, got, uncompensated;
+    xyzToLab(kPerceptualBlack, reference);
+    decodeLab16(&compensated[3 * black], got);
+    decodeLab16(&relative[3 * black], uncompensated);
+    EXPECT_NEAR(got.L, reference.L, 0.05) << "uncompensated " << uncompensated.L;
+    EXPECT_GT(uncompensated.L, 10.0f);
+
+    // The figures of both setups against LittleCMS's version 4 Lab profile, for the record.
+    LcmsOracle& l = LcmsOracle::get();
+    LcmsProfile theirsProfile(found->bytes), theirsLab(l.lab4(nullptr));
+    LcmsTransform theirs(theirsProfile.h, d.theirs, theirsLab.h, TYPE_Lab_DBL, IntentPerceptual);
+    ASSERT_TRUE(theirs.h);
+    std::vector<double> b(in.count * 3);
+    l.run(theirs.h, in.words.data(), b.data(), cmsUInt32Number(in.count));
+    Figures mixed, both;
+    for (size_t i = 0; i < in.count; ++i) {
+        sCIELab two, four;
+        decodeLab16(&relative[3 * i], two);
+        decodeLab16(&compensated[3 * i], four);
+        const sCIELab t = workingRange(b[3 * i], b[3 * i + 1], b[3 * i + 2]);
+        mixed.add(two, t);
+        both.add(four, t);
+    }
+    std::printf("ours version 2 Lab against LittleCMS version 4 Lab: dE76 max %.3f mean %.3f\n", mixed.max,
+                mixed.mean());
+    std::printf("ours version 4 Lab against LittleCMS version 4 Lab: dE76 max %.3f mean %.3f\n", both.max,
+                both.mean());
+    // Compensating on both sides leaves only the difference of the two black points.
+    EXPECT_LT(both.mean(), mixed.mean());
 }
