@@ -3,6 +3,8 @@
 // the image window's tool), each tool's parameters while another is active, the shape tools'
 // menu and cycle, the brush size keys, the selection commands, and the colour pick mode.
 
+#include "RPC/GlueEntryPoint2.h"
+#include "RPC/SlaveLoop.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/WorkSpace.h"
@@ -22,10 +24,13 @@
 
 #include "PluginUIFixture.h"
 #include "display/GPUWidget.h"
+#include "product/PluginUIHostSession.h"
 #include "support/EventWait.h"
 #include "support/StyleGallery.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -247,6 +252,28 @@ TEST_F(PluginUIToolsTest, TheChosenShapeToolBecomesTheButtonsDefault)
     // The same entry again leaves one hint.
     shapeAction(Ellipse)->trigger();
     EXPECT_EQ(window->btnSelectMenu->toolTip(), QStringLiteral("Ellipse Selection (V)"));
+}
+
+// A right click on the shape tools' button opens their menu just right of the button, at its top;
+// a click on an entry there chooses that tool.
+TEST_F(PluginUIToolsTest, TheRightClickMenuOpensBesideTheButtonAndChooses)
+{
+    openDocument();
+    shapeAction(Polylines)->setText(QStringLiteral("Polylines Selection"));
+    QMenu* menu = window->selectionToolMenu();
+    // What the window system sends for the right button.
+    const QPoint centre = window->btnSelectMenu->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, centre, window->btnSelectMenu->mapToGlobal(centre));
+    QApplication::sendEvent(window->btnSelectMenu, &request);
+    ASSERT_TRUE(processEventsUntil(2000, [&] { return menu->isVisible(); }));
+    const QPoint topRight = window->btnSelectMenu->mapToGlobal(QPoint(window->btnSelectMenu->width() - 1, 0));
+    EXPECT_EQ(menu->pos(), topRight + QPoint(2, 0));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(shapeAction(Polylines)).center());
+    ASSERT_TRUE(processEventsUntil(2000, [&] { return !menu->isVisible(); }));
+    EXPECT_EQ(window->activeTool(), &record(Polylines));
+    EXPECT_EQ(menu->defaultAction(), shapeAction(Polylines));
+    EXPECT_EQ(viewTool(), record(Polylines).toolInterface);
 }
 
 // The tools' panels ask for their defaults: the active tool gets the built-in values of its record.
@@ -565,5 +592,44 @@ INSTANTIATE_TEST_SUITE_P(Tools, EdgeCases, ::testing::ValuesIn(kEdgeCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Over the test host's document: the host load leaves the image window without a tool and with
+// click-to-compare on; after a run the image window has the active tool again.
+class ToolsInASession : public windowtest::WindowRun {};
+
+TEST_F(ToolsInASession, TheHostLoadLeavesNoToolAndARunGivesTheActiveOneBack)
+{
+    enum : std::uint64_t {
+        NoToolAfterLoad = 1u << 20,
+        CompareAfterLoad = 1u << 21,
+        ToolDuringRunNone = 1u << 22,
+        ToolBackAfterRun = 1u << 23,
+        RunChanged = 1u << 24,
+    };
+    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        std::uint64_t bits = 0;
+        if (!w.mainView->GetTool() && !w.activeTool())
+            bits |= NoToolAfterLoad;
+        if (w.mainView->GetTabClickToggle())
+            bits |= CompareAfterLoad;
+        QTest::mouseClick(w.btnSelQuickTool, Qt::LeftButton);
+        new windowtest::OnRunBarShown(w, [&w, &bits](Zenfa::Document::EvalProgressBar*) {
+            if (!w.mainView->GetTool())
+                bits |= ToolDuringRunNone;
+        });
+        w.run();
+        if (w.mainView->GetTool() == w.toolForId(Quick)->toolInterface &&
+            w.activeTool() == w.toolForId(Quick))
+            bits |= ToolBackAfterRun;
+        if (w.btnUndo->isEnabled())
+            bits |= RunChanged;
+        return bits;
+    });
+    EXPECT_TRUE(out.bits & NoToolAfterLoad) << out.errors;
+    EXPECT_TRUE(out.bits & CompareAfterLoad) << out.errors;
+    EXPECT_TRUE(out.bits & ToolDuringRunNone) << out.errors;
+    EXPECT_TRUE(out.bits & RunChanged) << out.errors;
+    EXPECT_TRUE(out.bits & ToolBackAfterRun) << out.errors;
+}
 
 } // namespace
