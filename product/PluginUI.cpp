@@ -13,6 +13,7 @@
 #include "product/TVestiformActionSet.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
+#include "resources/cursors/CursorResources.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/ShapeNames.h"
 #include "styles/StyleIcons.h"
@@ -36,6 +37,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -168,6 +170,9 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
         connect(tool, &Zenfa::ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
     eyeDropper.SetDataUtils(&dataUtils);
     eyeDropper.ToolId = 0;
+    // The pickers show the colour panels' eyedropper.
+    Zenfa::registerCursorResources();
+    pickerCursor = QCursor(QPixmap(QStringLiteral(":/cursors/Resources/EyeDrop_32x32.png")), 16, 16);
     connect(&eyeDropper, &Zenfa::EyeDropperTool::colorSelected, this, &PluginUI::setEyeDropColor);
 
     qWarning("PU.7\n");
@@ -567,29 +572,6 @@ ToolState* PluginUI::activeTool() const
     return nullptr;
 }
 
-// Restores the active tool's built-in parameters when its panel asks for it.
-void PluginUI::my_toolSetDefaults()
-{
-    ToolState* record = activeTool();
-    if (!record || !record->toolObject || record->params.empty())
-        return;
-    record->params = record->defaults;
-    record->toolObject->ToolId = record->id;
-    record->toolObject->SetParams(record->params);
-}
-
-bool PluginUI::eventFilter(QObject* watched, QEvent* e)
-{
-    if (viewButtonDoubleClick(watched, e))
-        return true;
-    return QMainWindow::eventFilter(watched, e);
-}
-
-void PluginUI::keyPressEvent(QKeyEvent* e)
-{
-    QMainWindow::keyPressEvent(e);
-}
-
 void PluginUI::keyReleaseEvent(QKeyEvent* e)
 {
     QMainWindow::keyReleaseEvent(e);
@@ -606,13 +588,10 @@ void PluginUI::showEvent(QShowEvent* e)
     }
 }
 
-// The slots below belong to the run, the parameters, the texture choice, the selection files,
-// the view commands and the tool switching; they do nothing yet.
+// The slots below belong to the run, the parameters, the texture choice, the selection files and
+// the view commands; they do nothing yet.
 void PluginUI::setLang(const QString&) {}
 void PluginUI::showOption() {}
-void PluginUI::pickerClicked(QWidget*) {}
-void PluginUI::pickerClicked() {}
-void PluginUI::setEyeDropColor(QColor) {}
 void PluginUI::my_btnFileLoad_clicked() {}
 void PluginUI::my_btnFileSave_clicked() {}
 void PluginUI::my_btnPrint_clicked() {}
@@ -620,13 +599,4 @@ void PluginUI::my_PrintDlg_called() {}
 void PluginUI::my_PrintDlg_closed() {}
 void PluginUI::loadFinishEvent() {}
 void PluginUI::saveFinishEvent() {}
-void PluginUI::DeSelect() {}
-void PluginUI::AllSelect() {}
-void PluginUI::InverseSelect() {}
-void PluginUI::toolClicked(bool) {}
-void PluginUI::toolTrigger(QAction*) {}
-void PluginUI::selectMenuExec() {}
-void PluginUI::NextSelectTool() {}
-void PluginUI::execCropTool() {}
-void PluginUI::downCropTool(bool) {}
 void PluginUI::onNotificationsPressed() {}

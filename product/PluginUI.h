@@ -20,6 +20,7 @@
 #include "view/MoveTool.h"
 #include "view/ZoomTool.h"
 
+#include <QCursor>
 #include <QList>
 #include <QMainWindow>
 #include <QSize>
@@ -163,6 +164,16 @@ public slots:
     void downCropTool(bool ok);
     void onNotificationsPressed();
 
+public:
+    // The tool of the record with this id on (its button checked, its panel shown) or, when off
+    // or without such a record, no tool. The record that was active keeps the tool's present
+    // parameters.
+    void switchTool(int id, bool on);
+    // Ends the colour pick mode: the picker loses its cursor and animation, the image window gets
+    // back the tool the pick borrowed. Nothing outside pick mode.
+    void endPickMode();
+    QWidget* colorPicker() const { return activePicker; }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -219,6 +230,7 @@ private:
     Zenfa::DataView::AbstractTool* toolBeforePicker = nullptr;
     int hintsPosition = 0;
     Zenfa::EyeDropperTool eyeDropper;
+    QCursor pickerCursor;
     std::int16_t* resultCode;
     HostLoadThread* hostLoadThread = nullptr;
     QString documentTitle;

@@ -222,10 +222,10 @@ TEST_F(WindowRun, ClosingWithoutApplyingLeavesTheDocument)
     }
 }
 
-// Without the host's selection the script draws a rectangle with the rectangle selection tool and
-// keeps it with "Save selection"; the road without the dialog with that file gives the same
-// document. Disabled: the window's tool buttons do not switch tools yet.
-TEST_F(WindowRun, DISABLED_ARectangleDrawnInTheViewIsTheSavedSelection)
+// Without the host's selection the script switches the rectangle selection tool on with its
+// button, draws a rectangle and keeps it with "Save selection"; the road without the dialog with
+// that file gives the same document.
+TEST_F(WindowRun, ARectangleDrawnInTheViewIsTheSavedSelection)
 {
     const std::string saved = dir.file("drawn.vesti");
     const std::string script = "timeout 120\n"
