@@ -202,6 +202,8 @@ void PluginUI::run()
     }
 
     setInterfaceEnabled(false, true);
+    // A colour button waiting for the eyedropper gives the tool back first; the run then takes it.
+    endPickMode();
     mainView->SetTool(nullptr);
     processWithoutInput();
 

@@ -632,4 +632,32 @@ TEST_F(ToolsInASession, TheHostLoadLeavesNoToolAndARunGivesTheActiveOneBack)
     EXPECT_TRUE(out.bits & ToolBackAfterRun) << out.errors;
 }
 
+// A run started while a colour button borrows the eyedropper ends the pick first: afterwards no
+// picker is left waiting for a colour and the image window has the active tool, not the
+// eyedropper.
+TEST_F(ToolsInASession, ARunEndsAPickFirst)
+{
+    enum : std::uint64_t {
+        Picking = 1u << 20,
+        PickEnded = 1u << 21,
+        ToolBackAfterRun = 1u << 22,
+    };
+    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        std::uint64_t bits = 0;
+        QTest::mouseClick(w.btnSelQuickTool, Qt::LeftButton);
+        w.pickerClicked(w.textureMColorButton);
+        if (w.colorPicker() == w.textureMColorButton)
+            bits |= Picking;
+        w.run();
+        if (!w.colorPicker())
+            bits |= PickEnded;
+        if (w.mainView->GetTool() == w.toolForId(Quick)->toolInterface)
+            bits |= ToolBackAfterRun;
+        return bits;
+    });
+    EXPECT_TRUE(out.bits & Picking) << out.errors;
+    EXPECT_TRUE(out.bits & PickEnded) << out.errors;
+    EXPECT_TRUE(out.bits & ToolBackAfterRun) << out.errors;
+}
+
 } // namespace
