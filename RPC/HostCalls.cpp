@@ -431,8 +431,8 @@ void copyRowsOf(std::uint8_t* d, std::ptrdiff_t dstStride, const std::uint8_t* s
         std::memcpy(d + y * dstStride, s + y * srcStride, N);
 }
 
-bool copyBlockIfSame(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride,
-                     int dstType, int srcType, int width, int height)
+bool copyBlockIfSame(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride, int dstType,
+                     int srcType, int width, int height)
 {
     if (dstType != srcType || dstType == DS::TypeU16)
         return false;
