@@ -784,6 +784,20 @@ bool putChannel(const DataChannel& channel, std::uint32_t id, const IRect& reque
     return true;
 }
 
+bool flushOutput()
+{
+    std::lock_guard<std::mutex> lock(hostCallMutex());
+    FilterRecord* fr = currentFilterRecord();
+    if (!fr)
+        return true;
+    if (!saveOutRectData(true))
+        return false;
+    clearRecordRect(*fr, Field::Out);
+    fr->outData = nullptr;
+    fr->outRowBytes = fr->outColumnBytes = fr->outPlaneBytes = 0;
+    return true;
+}
+
 void createApplication()
 {
     try {
@@ -850,5 +864,5 @@ bool putImageToHost(const Zenfa::DataStorage::PixelPlane& plane, const Zenfa::IR
         if (!channel || !Zenfa::Glue::putChannel(*channel, id, rect))
             return false;
     }
-    return true;
+    return Zenfa::Glue::flushOutput();
 }

@@ -93,6 +93,9 @@ bool loadPlane(Zenfa::DataStorage::DataChannel& channel, std::uint32_t channelId
 bool loadMask(Zenfa::DataStorage::DataChannel& channel, const IRect& rect, IRect& bounds, bool crop);
 // Writes channel (read from its element 0, 0) into the host's plane for channelId at rect.
 bool putChannel(const Zenfa::DataStorage::DataChannel& channel, std::uint32_t channelId, const IRect& rect);
+// Hands the output rectangle still held for the host over now instead of at the call's end, and
+// clears the record's output rectangle. True when there was none.
+bool flushOutput();
 
 // The application object of one host call. createApplication reports its failures through the
 // "RPC Error" alert and returns normally; destroyApplication destroys the toolkit's instance and
@@ -118,5 +121,6 @@ public:
 // exchange does not carry or the first channel that fails to load.
 bool getImageFromHost(Zenfa::DataStorage::PixelPlane& plane, const Zenfa::IRect& rect, bool withAlpha);
 // Writes every channel of plane (ids 1 to 30, lowest first) into the host's image at rect. False at
-// the first channel that fails; a plane without channels succeeds.
+// the first channel that fails; a plane without channels succeeds. On success every sample is with
+// the host when it returns: the last rectangle does not wait in the pad for the call's end.
 bool putImageToHost(const Zenfa::DataStorage::PixelPlane& plane, const Zenfa::IRect& rect);

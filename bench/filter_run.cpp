@@ -25,6 +25,19 @@
 // are the same transfers as the road's without the dialog, and the ratios window/texture of the two
 // say what the window adds to them; its "proc s" holds the window's construction after the load,
 // the player's steps and the run. The run needs an X display; without one it fails.
+//
+// The session stamps its events on the host's clock (VESTIFORM_SESSION_STAMPS), which break the
+// window's run down beside the road without the dialog, from the start call's sending ("start"):
+//   first frame    start to the window's first painted frame: to its construction ("PU.1"), the
+//                  construction ("PU.1" to "PU.99"), to its showing, to its first paint; beside
+//                  the road's start to its load begin. Goal: the window adds under 0.5 s.
+//   image shown    start to the first frame of the image view after the load: the transfer, the
+//                  selection and the document built from the image, the frame.
+//   Run            the click on Run to its result committed, beside the road's processing.
+//   Apply          the click on Apply to the last sample written back, and the write-back itself,
+//                  beside the road's write-back.
+// Goals for the last two: the window/road ratio within the road's own spread over the repeats
+// (its slowest over its fastest run).
 
 #include "tools/testhost/HostDocument.h"
 #include "tools/testhost/RunParameters.h"
@@ -36,7 +49,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -115,7 +131,35 @@ double twoCopiesSeconds(std::size_t bytes)
 struct Figures {
     bool ok = false;
     double load = 0, processing = 0, writeBack = 0, start = 0, session = 0;
+    // From the start call's sending: to the load's begin and end, and to the write-back's begin
+    // and end (the host's transfers).
+    double toLoadBegin = 0, toLoadEnd = 0, toWriteBegin = 0, toWriteEnd = 0;
+    // The session's stamps, in seconds from the start call's sending (window runs only).
+    std::map<std::string, double> events;
 };
+
+// The stamps of a session's error stream ("vestiform-session: at NANOSECONDS EVENT"), in seconds
+// after origin; the first stamp of each event counts.
+std::map<std::string, double> readStamps(const std::string& path,
+                                         std::chrono::steady_clock::time_point origin)
+{
+    std::map<std::string, double> events;
+    std::ifstream in(path);
+    const std::string prefix = "vestiform-session: at ";
+    const long long zero = static_cast<long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(origin.time_since_epoch()).count());
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::istringstream words(line.substr(prefix.size()));
+        long long ns = 0;
+        std::string event;
+        if (!(words >> ns) || !std::getline(words >> std::ws, event) || event.empty())
+            continue;
+        events.emplace(event, double(ns - zero) * 1e-9);
+    }
+    return events;
+}
 
 // The window's timing script; the steps wait up to ten minutes each.
 const char kTimingScript[] = "timeout 600\n"
@@ -154,9 +198,15 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
     if (!script.empty()) {
         o.workerEnv.front() = "QT_QPA_PLATFORM=xcb";
         o.workerEnv.push_back("VESTIFORM_UI_SCRIPT=" + script);
+        o.workerEnv.push_back("VESTIFORM_SESSION_STAMPS=1");
+        // The window's construction markers are warnings of the category "default", which the
+        // log passes only when a rule names it.
+        o.workerEnv.push_back("ZENFA_LOG_RULES=default=warning");
     }
-    // The worker's toolkit lines and message boxes go to a file, not over the figures.
+    // The worker's toolkit lines and message boxes go to a file, not over the figures; the file
+    // is new for each run, so that the stamps read back are this run's.
     o.workerStderr = home + "/worker.err";
+    std::remove(o.workerStderr.c_str());
     o.timeoutMs = 600000;
     const auto began = std::chrono::steady_clock::now();
     const TestHost::SessionResult r = TestHost::runSession(o);
@@ -164,10 +214,12 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
     f.session = seconds(std::chrono::steady_clock::now() - began);
     for (const std::string& p : r.problems)
         std::fprintf(stderr, "  problem: %s\n", p.c_str());
+    std::chrono::steady_clock::time_point sent;
     for (const TestHost::CallResult& c : r.calls) {
         if (c.command != M2S_Start)
             continue;
         f.start = seconds(c.elapsed);
+        sent = c.sentAt;
         f.ok = c.answer != 0 && c.result == 0;
         if (c.answer && c.result != 0)
             std::fprintf(stderr, "  start answered %d\n", c.result);
@@ -177,6 +229,12 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
         f.load = seconds(t.loadEnd - t.loadBegin);
         f.processing = seconds(t.writeBegin - t.loadEnd);
         f.writeBack = seconds(t.writeEnd - t.writeBegin);
+        f.toLoadBegin = seconds(t.loadBegin - sent);
+        f.toLoadEnd = seconds(t.loadEnd - sent);
+        f.toWriteBegin = seconds(t.writeBegin - sent);
+        f.toWriteEnd = seconds(t.writeEnd - sent);
+        if (!script.empty())
+            f.events = readStamps(o.workerStderr, sent);
         if (g_windows) {
             auto ns = [](std::chrono::steady_clock::time_point p) {
                 return static_cast<long long>(
@@ -189,6 +247,87 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
         f.ok = false;
     }
     return f;
+}
+
+// Seconds between two of a run's events; NaN when one is missing.
+double span(const Figures& f, const std::string& from, const std::string& to)
+{
+    const auto a = f.events.find(from), b = f.events.find(to);
+    return a == f.events.end() || b == f.events.end() ? std::nan("") : b->second - a->second;
+}
+
+double at(const Figures& f, const std::string& event)
+{
+    const auto e = f.events.find(event);
+    return e == f.events.end() ? std::nan("") : e->second;
+}
+
+// The slowest over the fastest of the runs' values.
+template <typename Value> double spread(const std::vector<Figures>& runs, Value value)
+{
+    double low = 1e300, high = 0;
+    for (const Figures& f : runs) {
+        low = std::min(low, value(f));
+        high = std::max(high, value(f));
+    }
+    return runs.empty() || low <= 0 ? std::nan("") : high / low;
+}
+
+// The window's timing points beside the road without the dialog (its best run; road may be
+// missing, with --only window). False when the window lacks a stamp.
+bool timingPoints(const std::vector<Figures>& windowRuns, const Figures& w,
+                  const std::vector<Figures>& roadRuns, const Figures& road)
+{
+    for (const char* event : {"PU.1", "PU.99", "show", "paint", "loaded", "shown", "click btnRun",
+                              "done btnRun", "click btnOK"}) {
+        if (!w.events.count(event)) {
+            std::printf(
+                "window: the session stamped no \"%s\" (was vestiform-session built from this tree?)\n",
+                event);
+            return false;
+        }
+    }
+    std::printf("\nthe window's timing points, seconds (its best run; \"road\": the texture run without the "
+                "dialog, its best run)\n");
+    std::printf("  first frame: start to PU.1 %.3f, PU.1 to PU.99 %.3f, PU.99 to show %.3f, show to paint "
+                "%.3f; start to paint %.3f\n",
+                at(w, "PU.1"), span(w, "PU.1", "PU.99"), span(w, "PU.99", "show"), span(w, "show", "paint"),
+                at(w, "paint"));
+    if (road.ok) {
+        const double added = at(w, "paint") - road.toLoadBegin;
+        std::printf(
+            "    road: start to load begin %.3f; the window adds %.3f before its first frame (goal under "
+            "0.5: %s)\n",
+            road.toLoadBegin, added, added < 0.5 ? "met" : "MISSED");
+    }
+    std::printf("  image shown: start to load begin %.3f, transfer %.3f, load end to loaded (selection, "
+                "document) %.3f, loaded to shown %.3f; start to shown %.3f\n",
+                w.toLoadBegin, w.load, at(w, "loaded") - w.toLoadEnd, span(w, "loaded", "shown"),
+                at(w, "shown"));
+    const double run = span(w, "click btnRun", "done btnRun");
+    const double apply = w.toWriteEnd - at(w, "click btnOK");
+    std::printf("  Run to committed %.3f (click to write-back begin %.3f)\n", run,
+                w.toWriteBegin - at(w, "click btnOK"));
+    std::printf("  Apply to written back %.3f, of which the write-back %.3f\n", apply, w.writeBack);
+    if (road.ok) {
+        const double processingSpread = spread(roadRuns, [](const Figures& f) { return f.processing; });
+        const double writeSpread = spread(roadRuns, [](const Figures& f) { return f.writeBack; });
+        std::printf("    road: processing %.3f (spread %.2f), write-back %.3f (spread %.2f)\n",
+                    road.processing, processingSpread, road.writeBack, writeSpread);
+        std::printf(
+            "    window/road: Run to committed / processing %.2f (%s), write-back %.2f (%s), Apply to "
+            "written back / write-back %.2f\n",
+            run / road.processing, run / road.processing <= processingSpread ? "within the spread" : "OVER",
+            w.writeBack / road.writeBack,
+            w.writeBack / road.writeBack <= writeSpread ? "within the spread" : "OVER",
+            apply / road.writeBack);
+    }
+    if (windowRuns.size() > 1)
+        for (const Figures& f : windowRuns)
+            std::printf("  window run: start to paint %.3f, start to shown %.3f, Run to committed %.3f, "
+                        "write-back %.3f\n",
+                        at(f, "paint"), at(f, "shown"), span(f, "click btnRun", "done btnRun"), f.writeBack);
+    return true;
 }
 
 } // namespace
@@ -261,6 +400,7 @@ int main(int argc, char** argv)
                 "whole s", "load/r", "write/r");
     int failures = 0;
     Figures textureBest, windowBest;
+    std::vector<Figures> textureRuns, windowRuns;
     for (const Case& c : {Case{"plain colour", 3, colour}, Case{"texture", 3, texture},
                           Case{"plain colour 16", 11, colour}, Case{"window", 3, texture, true}}) {
         if (!only.empty() && only != c.name)
@@ -280,6 +420,10 @@ int main(int argc, char** argv)
                 break;
             }
             line(f, "");
+            if (c.window)
+                windowRuns.push_back(f);
+            else if (std::string(c.name) == "texture")
+                textureRuns.push_back(f);
             if (!best.ok || f.start < best.start)
                 best = f;
         }
@@ -290,8 +434,15 @@ int main(int argc, char** argv)
     if (windowBest.ok && textureBest.ok)
         std::printf("window/texture, best runs: load %.2f, write-back %.2f\n",
                     windowBest.load / textureBest.load, windowBest.writeBack / textureBest.writeBack);
+    if (windowBest.ok && !timingPoints(windowRuns, windowBest, textureRuns, textureBest))
+        ++failures;
+    // A failed run's worker lines stay for a look.
+    if (failures) {
+        std::printf("the last run's worker output: %s/worker.err\n", home.c_str());
+        return 1;
+    }
     const std::string clean = "rm -rf '" + home + "'";
     if (std::system(clean.c_str()) != 0)
         std::fprintf(stderr, "cannot remove %s\n", home.c_str());
-    return failures ? 1 : 0;
+    return 0;
 }

@@ -15,9 +15,10 @@ for b in "$root"/build/bench/bench/bench_*; do
   case "$(basename "$b")" in *"${1:-}"*) ;; *) continue ;; esac
   echo "== $(basename "$b")"
   case "$(basename "$b")" in
-    bench_display_*|bench_view_*)
+    bench_display_*|bench_view_*|bench_filter_run)
       # The display benchmarks draw through OpenGL in a window: an X server of their own (Mesa's
-      # software renderer), with a screen larger than a full-HD viewport.
+      # software renderer), with a screen larger than a full-HD viewport. The filter's run times
+      # the product window there too.
       xvfb-run -a -s "-screen 0 2560x1600x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
         "$b" --benchmark_counters_tabular=true ;;
     *) "$b" --benchmark_counters_tabular=true ;;

@@ -691,6 +691,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, WholeImage,
                                            ModeCase{plugInModeGray16, 0x2u}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
+// The written channels are all with the host when putImageToHost returns: the last rectangle does
+// not wait in the pad for the end of the call (a window still closes and frees its images before
+// then), so the handle asked for afterwards comes after every store.
 TEST_F(EntryPoint, WrittenChannelsLandInTheHostsImage)
 {
     DocumentOptions o;
@@ -705,12 +708,18 @@ TEST_F(EntryPoint, WrittenChannelsLandInTheHostsImage)
         plane.channelForWrite(DS::ChannelGreen)->fillRect(IRect(0, 0, 10, 5), &value);
         if (!putImageToHost(plane, Zenfa::Glue::hostDocumentRect()))
             *result = 2;
+        if (Handle h = Zenfa::Glue::hostNewHandle(16))
+            Zenfa::Glue::hostDisposeHandle(h);
     };
     auto session = vftest::filterSession(dir, filter, doc);
     session.commands = {M2S_Start};
     const auto r = TestHost::runSession(session);
     ASSERT_EQ(r.calls.size(), 1u);
     EXPECT_EQ(r.calls[0].result, 0);
+    const auto handle = std::find(doc->requests.begin(), doc->requests.end(), std::uint32_t(S2M_NewPIHandle));
+    ASSERT_NE(handle, doc->requests.end());
+    EXPECT_EQ(std::find(handle, doc->requests.end(), std::uint32_t(S2M_SetRectData)), doc->requests.end())
+        << "a rectangle was stored after the write-back had returned";
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const bool filled = x < 10 && y < 5;

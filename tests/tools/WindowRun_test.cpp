@@ -5,6 +5,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/GLDisplay.h"
+#include "support/StyleGallery.h"
 #include "support/TestHostSupport.h"
 
 #include "tools/scene/SceneDraw.h"
@@ -168,15 +169,32 @@ const std::string kApplyScript = "timeout 120\n"
 
 // With the host's selection: the window's result is the road without the dialog's, to the byte,
 // inside the selection, the scene outside it; the host keeps the tree and the settings the choices.
+// The image view shows the result with the selection as the golden picture (the default style at
+// scale 1.0). The selection is shown under a light fill: the marching ants' phase follows the
+// clock, so a picture with them differs from run to run.
 TEST_F(WindowRun, TheWindowsRunIsTheRoadWithoutTheDialogs)
 {
+    {
+        QSettings settings(QString::fromStdString(settingsFile), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("InitAnts"), false);
+        settings.setValue(QStringLiteral("FillOpacity"), 0.2);
+    }
     TestHost::DocumentOptions d;
     d.maskFile = mask;
     d.selectionMask = true;
-    const Road window = run(sessionWorker(), d, kApplyScript, "window");
+    const std::string view = dir.file("view.png");
+    std::string script = kApplyScript;
+    script.insert(script.find("click btnOK"), "grab mainView " + view + "\n");
+    const Road window = run(sessionWorker(), d, script, "window");
     ASSERT_EQ(startResult(window), 0) << window.errors;
     EXPECT_NE(window.errors.find("vestiform-session: the script has ended"), std::string::npos)
         << window.errors;
+    const QImage shown(QString::fromStdString(view));
+    ASSERT_FALSE(shown.isNull()) << "no grab of the view: " << window.errors;
+    EXPECT_TRUE(vftest::matchesGolden(
+        shown,
+        vftest::goldenPath(QStringLiteral("tools"), vftest::goldenName(QStringLiteral("ModernGray"), 1.0,
+                                                                       QStringLiteral("WindowRun-view")))));
     const Road plain = noWindow(mask);
     ASSERT_EQ(startResult(plain), 0) << plain.errors;
     EXPECT_TRUE(window.document->result() == plain.document->result()) << "the two roads differ";

@@ -1,4 +1,5 @@
 #include "tools/session/SessionPlayer.h"
+#include "tools/session/SessionStamps.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -395,11 +396,16 @@ SessionPlayer::Outcome SessionPlayer::perform(const SessionStep& step, QString& 
         return Outcome::Pending;
     }
     QPointer<QWidget> target = widget;
-    if (c == "click")
-        return act([target] {
-            if (target)
-                click(target, target->rect().center());
+    if (c == "click") {
+        const QString name = QString::fromStdString(w[0]);
+        return act([target, name] {
+            if (!target)
+                return;
+            stamp(QStringLiteral("click ") + name);
+            click(target, target->rect().center());
+            stamp(QStringLiteral("done ") + name);
         });
+    }
     if (c == "dblclick")
         return act([target] {
             if (target)

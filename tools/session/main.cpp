@@ -4,9 +4,12 @@
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/GlueMain.h"
+#include "RPC/SlaveLoop.h"
+#include "platform/HostFilter.h"
 #include "product/PluginUI.h"
 #include "tools/session/SessionPlayer.h"
 #include "tools/session/SessionScript.h"
+#include "tools/session/SessionStamps.h"
 
 #include <QString>
 
@@ -28,6 +31,8 @@ namespace {
 
 void playScript(PluginUI* window)
 {
+    if (Session::stampsEnabled())
+        new Session::WindowStamps(window);
     const char* path = std::getenv("VESTIFORM_UI_SCRIPT");
     if (!path || !*path)
         return;
@@ -46,10 +51,21 @@ void playScript(PluginUI* window)
     player->start();
 }
 
+// The filter's own entry; the start call's log is set up by now, so its window's construction
+// markers can be stamped.
+void filterEntry(std::int16_t selector, void* record, std::intptr_t* data, std::int16_t* result)
+{
+    if (selector == filterSelectorStart)
+        Session::stampConstructionMarkers();
+    _slave_ENTRYPOINT(selector, record, data, result);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     setProductWindowShownHookForTests(&playScript);
+    if (Session::stampsEnabled())
+        setFilterEntryForTests(&filterEntry);
     return glueMain(argc, argv);
 }

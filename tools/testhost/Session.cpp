@@ -322,6 +322,7 @@ SessionResult runSession(const SessionOptions& o)
 
             CallResult call;
             call.command = command;
+            call.sentAt = sentAt;
             bool goOn = false;
             for (;;) {
                 w = m.waitSlave(remaining());

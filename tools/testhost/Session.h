@@ -66,7 +66,9 @@ struct CallResult {
     std::uint32_t answer = 0;         // the slave's end-of-call code, 0 when none came
     std::vector<std::uint8_t> record; // the answer's record
     std::int32_t result = 0;          // the filter's result code in it
-    // From the command's sending to the end-of-call answer (or to the end of the wait for it).
+    // When the command was sent, and from then to the end-of-call answer (or to the end of the
+    // wait for it). The clock is the one of HostDocument::times.
+    std::chrono::steady_clock::time_point sentAt{};
     std::chrono::steady_clock::duration elapsed{};
 };
 

@@ -1,0 +1,108 @@
+#include "tools/session/SessionStamps.h"
+
+#include <QEvent>
+#include <QMetaObject>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Session {
+
+namespace {
+
+QtMessageHandler s_previousHandler = nullptr;
+
+void markerHandler(QtMsgType kind, const QMessageLogContext& context, const QString& text)
+{
+    const QString marker = text.trimmed();
+    if (marker == QLatin1String("PU.1") || marker == QLatin1String("PU.99"))
+        stamp(marker);
+    if (s_previousHandler)
+        s_previousHandler(kind, context, text);
+}
+
+} // namespace
+
+bool stampsEnabled()
+{
+    static const bool enabled = [] {
+        const char* value = std::getenv("VESTIFORM_SESSION_STAMPS");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }();
+    return enabled;
+}
+
+void stamp(const QString& event)
+{
+    if (!stampsEnabled())
+        return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(stderr, "vestiform-session: at %lld %s\n", static_cast<long long>(ns), qPrintable(event));
+    std::fflush(stderr);
+}
+
+void stampConstructionMarkers()
+{
+    static bool installed = false;
+    if (installed || !stampsEnabled())
+        return;
+    installed = true;
+    s_previousHandler = qInstallMessageHandler(markerHandler);
+}
+
+WindowStamps::WindowStamps(QWidget* window) : QObject(window), m_window(window)
+{
+    stamp(QStringLiteral("show"));
+    if (!window->isEnabled())
+        m_sawDisabled = true;
+    window->installEventFilter(this);
+    watchViews();
+}
+
+void WindowStamps::watchViews()
+{
+    // The image view draws with OpenGL in native windows of its own: its frames are its GPU
+    // widgets' paints, which the top-level window's paint events do not include.
+    for (QWidget* w : m_window->findChildren<QWidget*>())
+        if (w->inherits("Zenfa::GPU::GPUWidget"))
+            connect(w, SIGNAL(PaintGPU()), this, SLOT(viewPainted()), Qt::UniqueConnection);
+}
+
+void WindowStamps::viewPainted()
+{
+    if (!m_loaded || m_imageShown)
+        return;
+    m_imageShown = true;
+    // The frame is presented after its paint signal: stamp once the frame's handler has returned.
+    QMetaObject::invokeMethod(
+        this, [] { stamp(QStringLiteral("shown")); }, Qt::QueuedConnection);
+}
+
+bool WindowStamps::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        // The backing store is flushed after the paint events of one update.
+        QMetaObject::invokeMethod(
+            this, [] { stamp(QStringLiteral("paint")); }, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::EnabledChange) {
+        if (!m_window->isEnabled()) {
+            m_sawDisabled = true;
+        } else if (m_sawDisabled && !m_loaded) {
+            m_loaded = true;
+            stamp(QStringLiteral("loaded"));
+            watchViews();
+        }
+    }
+    return false;
+}
+
+} // namespace Session
