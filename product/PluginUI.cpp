@@ -112,11 +112,7 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     if (geometry.isValid())
         restoreGeometry(geometry.toByteArray());
 
-    const QString hints = rootValue(QStringLiteral("showHints"), QStringLiteral("right")).toString();
-    hintsPosition = hints == QLatin1String("right") ? 0 : hints == QLatin1String("left") ? 1 : 2;
-    PLtextInfo->setVisible(hintsPosition == 0);
-    PLtextInfo_2->setVisible(hintsPosition == 1);
-    line_12->setVisible(hintsPosition == 1);
+    placeHints(rootValue(QStringLiteral("showHints"), QStringLiteral("right")).toString());
 
     setupTopBar();
 
@@ -201,10 +197,8 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
             setParams(ProcessParams());
     }
     updateResetButton();
-
-    retranslateUi(this);
-    // The texts just set lack the shortcut hints; the registry adds them.
-    Zenfa::HotkeysUI::retranslate();
+    setLang(zenfaApp() ? zenfaApp()->currentLanguage() : QStringLiteral("en"));
+    applyStylePalette();
 
     qApp->installEventFilter(this);
     qWarning("PU.99\n");
@@ -608,8 +602,6 @@ void PluginUI::showEvent(QShowEvent* e)
 
 // The slots below belong to the run, the parameters, the texture choice, the selection files,
 // the view commands and the tool switching; they do nothing yet.
-void PluginUI::setLang(const QString&) {}
-void PluginUI::showOption() {}
 void PluginUI::pickerClicked(QWidget*) {}
 void PluginUI::pickerClicked() {}
 void PluginUI::setEyeDropColor(QColor) {}
