@@ -42,7 +42,8 @@ std::optional<Zenfa::SettingsGroupRW> rootGroup()
     return std::nullopt;
 }
 
-QVariant stored(const std::optional<Zenfa::SettingsGroupRW>& root, const QString& key, const QVariant& fallback)
+QVariant stored(const std::optional<Zenfa::SettingsGroupRW>& root, const QString& key,
+                const QVariant& fallback)
 {
     return root ? root->value(key, fallback) : fallback;
 }

@@ -28,7 +28,8 @@ template <typename T> T* named(T* object, const char* name)
     return object;
 }
 
-template <typename Layout> Layout* layout(QWidget* parent, const char* name, int spacing, int l, int t, int r, int b)
+template <typename Layout>
+Layout* layout(QWidget* parent, const char* name, int spacing, int l, int t, int r, int b)
 {
     auto* box = named(new Layout(parent), name);
     box->setSpacing(spacing);
@@ -76,7 +77,8 @@ void OptionsUIClass::setupUi(QDialog* dialog)
     verticalLayout->setContentsMargins(9, 9, 9, 4);
     verticalLayout_2->addLayout(verticalLayout);
 
-    hboxLayout_2 = comboRow(dialog, verticalLayout, "hboxLayout_2", langLabel, "langLabel", langCombo, "langCombo");
+    hboxLayout_2 =
+        comboRow(dialog, verticalLayout, "hboxLayout_2", langLabel, "langLabel", langCombo, "langCombo");
     hboxLayout_4 =
         comboRow(dialog, verticalLayout, "hboxLayout_4", scaleLabel, "scaleLabel", scaleCombo, "scaleCombo");
     hboxLayout_3 =

@@ -124,9 +124,9 @@ void PluginUI::updateWindowTitle()
 {
     QString title = productTitleText();
     if (const Zenfa::Document::DocumentData::ptr_t& document = workSpace.Document())
-        title += documentTitleText(documentTitle, document->Channels(), document->DataType(),
-                                   QSize(document->Size().width, document->Size().height), titleLevel,
-                                   titleSize);
+        title +=
+            documentTitleText(documentTitle, document->Channels(), document->DataType(),
+                              QSize(document->Size().width, document->Size().height), titleLevel, titleSize);
     setWindowTitle(title);
 }
 
@@ -159,11 +159,16 @@ void PluginUI::setLang(const QString& language)
         QWidget* widget;
         const char* key;
     } statusTips[] = {
-        {textureAngleParam, "textureAngleParamTEXT"}, {textureScaleParam, "textureScaleParamTEXT"},
-        {textureMColorUse, "MasterColorizeTEXT"},     {textureMColorButton, "MasterColorButtonTEXT"},
-        {textureImage, "textureImageTEXT"},           {lightShade, "lightShadeTEXT"},
-        {miscBright, "textureBrightTEXT"},            {miscBalance, "miscBalanceTEXT"},
-        {textureCurve, "miscPowerCurveTEXT"},         {mainView, "ViewImageTEXT"},
+        {textureAngleParam, "textureAngleParamTEXT"},
+        {textureScaleParam, "textureScaleParamTEXT"},
+        {textureMColorUse, "MasterColorizeTEXT"},
+        {textureMColorButton, "MasterColorButtonTEXT"},
+        {textureImage, "textureImageTEXT"},
+        {lightShade, "lightShadeTEXT"},
+        {miscBright, "textureBrightTEXT"},
+        {miscBalance, "miscBalanceTEXT"},
+        {textureCurve, "miscPowerCurveTEXT"},
+        {mainView, "ViewImageTEXT"},
     };
     for (const auto& tip : statusTips)
         tip.widget->setStatusTip(translated("PluginUI", tip.key));

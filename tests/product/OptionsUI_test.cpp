@@ -147,8 +147,8 @@ TEST_P(StoredValues, OpenShowsThemAndOkWritesEveryKeyWithoutReinstallingTheStyle
     const StoredCase& c = GetParam();
     store("UIScale", "1.0");
     const std::pair<const char*, const char*> stored[] = {
-        {"InitZoom", c.initZoom}, {"InitAnts", c.initAnts},   {"FillOpacity", c.opacity},
-        {"FillColor", c.colour},  {"showHints", c.hints},     {"Topbar/LockPanel", c.locked}};
+        {"InitZoom", c.initZoom}, {"InitAnts", c.initAnts}, {"FillOpacity", c.opacity},
+        {"FillColor", c.colour},  {"showHints", c.hints},   {"Topbar/LockPanel", c.locked}};
     for (const auto& [key, value] : stored)
         if (value)
             store(key, QString::fromLatin1(value));
@@ -176,22 +176,21 @@ TEST_P(StoredValues, OpenShowsThemAndOkWritesEveryKeyWithoutReinstallingTheStyle
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, StoredValues,
-    ::testing::Values(
-        StoredCase{"Defaults", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, true, 0.6, "#ff0000",
-                   0, "right", true},
-        StoredCase{"Changed", "true", "false", "0.35", "#00ff80", "left", "false", true, false, 0.35, "#00ff80",
-                   1, "left", false},
-        StoredCase{"Hidden", nullptr, nullptr, "1", "#000000", "hide", nullptr, false, true, 1.0, "#000000", 2,
-                   "hide", true},
-        // Stored values are outside input: what cannot be read gives the default, an opacity
-        // outside the control's range is brought into it.
-        StoredCase{"Unreadable", nullptr, nullptr, "nan", "not a colour", nullptr, nullptr, false, true, 0.6,
-                   "#ff0000", 0, "right", true},
-        StoredCase{"OpacityBelowTheRange", nullptr, nullptr, "0.05", nullptr, nullptr, nullptr, false, true, 0.2,
-                   "#ff0000", 0, "right", true},
-        // A place that no item has selects nothing, and OK writes an empty text.
-        StoredCase{"UnmatchedHints", nullptr, nullptr, nullptr, nullptr, "Left", nullptr, false, true, 0.6,
-                   "#ff0000", -1, "", true}),
+    ::testing::Values(StoredCase{"Defaults", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+                                 true, 0.6, "#ff0000", 0, "right", true},
+                      StoredCase{"Changed", "true", "false", "0.35", "#00ff80", "left", "false", true, false,
+                                 0.35, "#00ff80", 1, "left", false},
+                      StoredCase{"Hidden", nullptr, nullptr, "1", "#000000", "hide", nullptr, false, true,
+                                 1.0, "#000000", 2, "hide", true},
+                      // Stored values are outside input: what cannot be read gives the default, an opacity
+                      // outside the control's range is brought into it.
+                      StoredCase{"Unreadable", nullptr, nullptr, "nan", "not a colour", nullptr, nullptr,
+                                 false, true, 0.6, "#ff0000", 0, "right", true},
+                      StoredCase{"OpacityBelowTheRange", nullptr, nullptr, "0.05", nullptr, nullptr, nullptr,
+                                 false, true, 0.2, "#ff0000", 0, "right", true},
+                      // A place that no item has selects nothing, and OK writes an empty text.
+                      StoredCase{"UnmatchedHints", nullptr, nullptr, nullptr, nullptr, "Left", nullptr, false,
+                                 true, 0.6, "#ff0000", -1, "", true}),
     [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsTest, OnlyAChangedScaleReinstallsTheStyleWithIt)
@@ -224,9 +223,9 @@ TEST_F(OptionsTest, AnotherThemeIsInstalledOnOk)
 TEST_F(OptionsTest, DefaultResetsTheControlsAndCancelThenWritesNothing)
 {
     const std::pair<const char*, const char*> stored[] = {
-        {"Style", "ModernStyle"},   {"UIScale", "1.0"},           {"InitZoom", "true"},
-        {"InitAnts", "false"},      {"FillOpacity", "0.3"},       {"FillColor", "#0000ff"},
-        {"showHints", "hide"},      {"Topbar/LockPanel", "false"}};
+        {"Style", "ModernStyle"}, {"UIScale", "1.0"},           {"InitZoom", "true"},
+        {"InitAnts", "false"},    {"FillOpacity", "0.3"},       {"FillColor", "#0000ff"},
+        {"showHints", "hide"},    {"Topbar/LockPanel", "false"}};
     for (const auto& [key, value] : stored)
         store(key, QString::fromLatin1(value));
     open();
@@ -292,7 +291,8 @@ TEST_F(OptionsTest, ChoosingTheFillColourEnablesItsControlsAndOkWritesItsName)
     dialog->show();
     EXPECT_TRUE(dialog->colorFrame->isEnabled());
     // On the indicator: the button is as wide as the group, its text is not.
-    QTest::mouseClick(dialog->btnMarchAnts, Qt::LeftButton, {}, QPoint(8, dialog->btnMarchAnts->height() / 2));
+    QTest::mouseClick(dialog->btnMarchAnts, Qt::LeftButton, {},
+                      QPoint(8, dialog->btnMarchAnts->height() / 2));
     EXPECT_FALSE(dialog->colorFrame->isEnabled());
 }
 

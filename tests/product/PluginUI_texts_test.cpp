@@ -29,8 +29,8 @@
 
 #include "support/ModalAnswer.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,16 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
                   " - photo.jpg (Unknown/8, 1024x768)"},
         TitleCase{"RgbAndGrayIsUnknown", 0x1Eu, -1, kPhoto, kPhoto, kPhoto,
                   " - photo.jpg (Unknown/8, 1024x768)"},
-        TitleCase{"PartOfRgbIsUnknown", 0xCu, -1, kPhoto, kPhoto, kPhoto, " - photo.jpg (Unknown/8, 1024x768)"},
+        TitleCase{"PartOfRgbIsUnknown", 0xCu, -1, kPhoto, kPhoto, kPhoto,
+                  " - photo.jpg (Unknown/8, 1024x768)"},
         TitleCase{"DoubleIsUnknownDepth", 0x1Cu, -4, kPhoto, kPhoto, kPhoto,
                   " - photo.jpg (RGB/Unknown, 1024x768)"},
         TitleCase{"UserElementIsUnknownDepth", 0x1Cu, 2, kPhoto, kPhoto, kPhoto,
                   " - photo.jpg (RGB/Unknown, 1024x768)"},
-        TitleCase{"Cropped", 0x1Cu, -1, QSize(500, 400), kPhoto, kPhoto, " - photo.jpg (RGB/8, 500x400 [cropped])"},
+        TitleCase{"Cropped", 0x1Cu, -1, QSize(500, 400), kPhoto, kPhoto,
+                  " - photo.jpg (RGB/8, 500x400 [cropped])"},
         // Cropped wins over scaled when the size differs from both.
         TitleCase{"CroppedAndScaled", 0x1Cu, -1, QSize(500, 400), kPhoto, QSize(2048, 1536),
                   " - photo.jpg (RGB/8, 500x400 [cropped])"},
-        TitleCase{"Scaled", 0x1Cu, -1, kPhoto, kPhoto, QSize(2048, 1536), " - photo.jpg (RGB/8, 1024x768 [scaled])"}),
+        TitleCase{"Scaled", 0x1Cu, -1, kPhoto, kPhoto, QSize(2048, 1536),
+                  " - photo.jpg (RGB/8, 1024x768 [scaled])"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 // ---- the window without a document ------------------------------------------------------------
@@ -106,10 +109,11 @@ public:
     QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
     {
         static const QSet<QString> ours = {
-            QStringLiteral("PluginUIClass"), QStringLiteral("PluginUI"),      QStringLiteral("UndoRedo"),
-            QStringLiteral("DocumentTools"), QStringLiteral("CommonText"),    QStringLiteral("MacMenu"),
-            QStringLiteral("HotkeysUI"),     QStringLiteral("PostSurfUIClass"), QStringLiteral("EvalProgressBar"),
-            QStringLiteral("Zenfa::DataView::Navigator")};
+            QStringLiteral("PluginUIClass"),   QStringLiteral("PluginUI"),
+            QStringLiteral("UndoRedo"),        QStringLiteral("DocumentTools"),
+            QStringLiteral("CommonText"),      QStringLiteral("MacMenu"),
+            QStringLiteral("HotkeysUI"),       QStringLiteral("PostSurfUIClass"),
+            QStringLiteral("EvalProgressBar"), QStringLiteral("Zenfa::DataView::Navigator")};
         if (!context || !source || !*source || !ours.contains(QString::fromLatin1(context)))
             return QString();
         return QString::fromLatin1(context) + QLatin1Char('|') + QString::fromUtf8(source);
@@ -199,7 +203,8 @@ TEST_F(WindowTexts, ALanguageChangeSetsEveryTextAgain)
     };
     for (const auto& t : tips) {
         SCOPED_TRACE(t.widget->objectName().toStdString());
-        EXPECT_TRUE(t.widget->toolTip().startsWith(QString::fromUtf8(t.toolTip))) << t.widget->toolTip().toStdString();
+        EXPECT_TRUE(t.widget->toolTip().startsWith(QString::fromUtf8(t.toolTip)))
+            << t.widget->toolTip().toStdString();
         if (t.statusTip) {
             EXPECT_EQ(t.widget->statusTip(), QString::fromUtf8(t.statusTip));
         }
@@ -208,11 +213,16 @@ TEST_F(WindowTexts, ALanguageChangeSetsEveryTextAgain)
     const struct {
         QWidget* widget;
         const char* key;
-    } statusTips[] = {{w.textureAngleParam, "textureAngleParamTEXT"}, {w.textureScaleParam, "textureScaleParamTEXT"},
-                      {w.textureMColorUse, "MasterColorizeTEXT"},     {w.textureMColorButton, "MasterColorButtonTEXT"},
-                      {w.textureImage, "textureImageTEXT"},           {w.lightShade, "lightShadeTEXT"},
-                      {w.miscBright, "textureBrightTEXT"},            {w.miscBalance, "miscBalanceTEXT"},
-                      {w.textureCurve, "miscPowerCurveTEXT"},         {w.mainView, "ViewImageTEXT"}};
+    } statusTips[] = {{w.textureAngleParam, "textureAngleParamTEXT"},
+                      {w.textureScaleParam, "textureScaleParamTEXT"},
+                      {w.textureMColorUse, "MasterColorizeTEXT"},
+                      {w.textureMColorButton, "MasterColorButtonTEXT"},
+                      {w.textureImage, "textureImageTEXT"},
+                      {w.lightShade, "lightShadeTEXT"},
+                      {w.miscBright, "textureBrightTEXT"},
+                      {w.miscBalance, "miscBalanceTEXT"},
+                      {w.textureCurve, "miscPowerCurveTEXT"},
+                      {w.mainView, "ViewImageTEXT"}};
     for (const auto& s : statusTips)
         EXPECT_EQ(s.widget->statusTip(), QStringLiteral("PluginUI|") + QLatin1String(s.key))
             << s.widget->objectName().toStdString();
@@ -225,20 +235,24 @@ TEST_F(WindowTexts, ALanguageChangeSetsEveryTextAgain)
     EXPECT_EQ(w.boxNavigator->text(), QStringLiteral("Zenfa::DataView::Navigator|Navigator"));
     EXPECT_EQ(w.boxNavigator->statusTip(), QStringLiteral("Zenfa::DataView::Navigator|NAVIGATOR_HINT"));
     for (QTextEdit* pane : {w.PLtextInfo, w.PLtextInfo_2})
-        EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("PluginUI|startTEXT"))) << pane->toPlainText().toStdString();
+        EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("PluginUI|startTEXT")))
+            << pane->toPlainText().toStdString();
     EXPECT_EQ(w.boxToolParams->text(), QStringLiteral("UndoRedo|Hand Tool"));
     EXPECT_EQ(w.windowTitle(), kProductTitle);
 
     // The shape tools' menu entries take their names from the tools and their hints.
-    for (const char* name : {"Rectangle Selection", "Ellipse Selection", "Freelines Selection", "Polylines Selection"}) {
+    for (const char* name :
+         {"Rectangle Selection", "Ellipse Selection", "Freelines Selection", "Polylines Selection"}) {
         const ToolState* shape = record(name);
         ASSERT_TRUE(shape && shape->menuAction) << name;
         EXPECT_EQ(shape->menuAction->text(), QStringLiteral("UndoRedo|") + QLatin1String(name));
-        EXPECT_EQ(shape->menuAction->statusTip(), QStringLiteral("DocumentTools|") + QLatin1String(shape->hint));
+        EXPECT_EQ(shape->menuAction->statusTip(),
+                  QStringLiteral("DocumentTools|") + QLatin1String(shape->hint));
     }
 
     bool progressButton = false;
-    for (QPushButton* b : w.mainView->findChild<Zenfa::Document::EvalProgressBar*>()->findChildren<QPushButton*>())
+    for (QPushButton* b :
+         w.mainView->findChild<Zenfa::Document::EvalProgressBar*>()->findChildren<QPushButton*>())
         progressButton = progressButton || b->text() == QLatin1String("EvalProgressBar|Stop");
     EXPECT_TRUE(progressButton);
 }
@@ -253,10 +267,11 @@ TEST_F(WindowTexts, EveryTipTellsItsShortcutOnceAfterEveryChange)
             if (!button || e.keys.isEmpty())
                 continue;
             ++buttons;
-            const QString hint = QStringLiteral(" (") + e.keys.first().toString(QKeySequence::NativeText) +
-                                 QLatin1Char(')');
+            const QString hint =
+                QStringLiteral(" (") + e.keys.first().toString(QKeySequence::NativeText) + QLatin1Char(')');
             EXPECT_TRUE(button->toolTip().endsWith(hint)) << when << ": " << button->toolTip().toStdString();
-            EXPECT_EQ(button->toolTip().count(QStringLiteral(" (")), 1) << when << ": " << button->toolTip().toStdString();
+            EXPECT_EQ(button->toolTip().count(QStringLiteral(" (")), 1)
+                << when << ": " << button->toolTip().toStdString();
         }
         EXPECT_GE(buttons, 10) << when;
     };
@@ -283,11 +298,14 @@ TEST_F(WindowTexts, TheStyleGivesTheHintPanesTheTopRollupAndTheTopBarTheirLooks)
 
     for (QTextEdit* pane : {window->PLtextInfo, window->PLtextInfo_2})
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            EXPECT_EQ(pane->palette().color(group, QPalette::Base), hintBase) << pane->objectName().toStdString();
-            EXPECT_EQ(pane->palette().color(group, QPalette::Text), hintText) << pane->objectName().toStdString();
+            EXPECT_EQ(pane->palette().color(group, QPalette::Base), hintBase)
+                << pane->objectName().toStdString();
+            EXPECT_EQ(pane->palette().color(group, QPalette::Text), hintText)
+                << pane->objectName().toStdString();
         }
     EXPECT_EQ(window->topRollup->palette().color(QPalette::Window), topBar);
-    const int height = style->pixelMetric(Zenfa::Style::PM_ZenfaTopBarHeight, nullptr, window->serviceTopPanel);
+    const int height =
+        style->pixelMetric(Zenfa::Style::PM_ZenfaTopBarHeight, nullptr, window->serviceTopPanel);
     ASSERT_GT(height, 0);
     EXPECT_EQ(window->serviceTopPanel->minimumHeight(), height);
     EXPECT_EQ(window->serviceTopPanel->maximumHeight(), height);
@@ -306,7 +324,8 @@ TEST_F(WindowTexts, AForeignStyleGetsTheFallbacks)
         EXPECT_EQ(pane->palette().color(QPalette::Active, QPalette::Base), QColor(136, 136, 136));
         EXPECT_EQ(pane->palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::white));
     }
-    EXPECT_EQ(window->topRollup->palette().color(QPalette::Window), fusion->standardPalette().color(QPalette::Window));
+    EXPECT_EQ(window->topRollup->palette().color(QPalette::Window),
+              fusion->standardPalette().color(QPalette::Window));
     // Fusion has no top-bar height: the bar keeps one rather than vanishing.
     EXPECT_EQ(window->serviceTopPanel->maximumHeight(), programHeight);
     EXPECT_GT(window->serviceTopPanel->maximumHeight(), 0);
@@ -441,8 +460,8 @@ TEST_P(LoadedTitle, NamesTheHostsDocument)
 {
     const LoadedCase& c = GetParam();
     const QString expected = kProductTitle + QString::fromUtf8(c.title);
-    const Outcome out =
-        loadedWindow(picture(c.mode, 200, 150, c.alpha), [expected](PluginUI& w, std::int16_t*) -> std::uint64_t {
+    const Outcome out = loadedWindow(
+        picture(c.mode, 200, 150, c.alpha), [expected](PluginUI& w, std::int16_t*) -> std::uint64_t {
             vftest::processEventsUntil(200);
             std::uint64_t bits = 0;
             if (w.windowTitle() == expected)
@@ -460,19 +479,18 @@ TEST_P(LoadedTitle, NamesTheHostsDocument)
     EXPECT_TRUE(out.bits & (1u << 21)) << out.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, LoadedTitle,
-                         ::testing::Values(LoadedCase{"Rgb", 3, false, " - photo.png (RGB/8, 200x150)"},
-                                           LoadedCase{"GrayWithAlpha", 1, true, " - photo.png (Gray/8, 200x150)"}),
-                         [](const ::testing::TestParamInfo<LoadedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LoadedTitle,
+    ::testing::Values(LoadedCase{"Rgb", 3, false, " - photo.png (RGB/8, 200x150)"},
+                      LoadedCase{"GrayWithAlpha", 1, true, " - photo.png (Gray/8, 200x150)"}),
+    [](const ::testing::TestParamInfo<LoadedCase>& info) { return std::string(info.param.name); });
 
 enum : std::uint64_t {
-    FilledDisplay = 1u << 20,   // the workspace shows the selection filled
+    FilledDisplay = 1u << 20,    // the workspace shows the selection filled
     FillReachedViews = 1u << 21, // both viewports fill with the chosen colour and opacity
-    HintsUnderView = 1u << 22,  // the pane under the view shows, the right one not
-    AntsAgain = 1u << 23,       // a second OK with the ants chosen shows them again
-    CancelKeptAnts = 1u << 24,  // a cancelled dialog left the ants
+    HintsUnderView = 1u << 22,   // the pane under the view shows, the right one not
+    AntsAgain = 1u << 23,        // a second OK with the ants chosen shows them again
+    CancelKeptAnts = 1u << 24,   // a cancelled dialog left the ants
 };
 
 bool viewsFillWith(PluginUI& w, QRgb expected)
