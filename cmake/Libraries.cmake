@@ -106,9 +106,9 @@ vf_library(vf_formats FOLDER formats
 
 # Floor 13: the product window and the texture picker.
 vf_library(vf_product FOLDER product
-  PUBLIC vf_document vf_engine vf_frame_base vf_frame_work vf_product_tools vf_view
+  PUBLIC vf_document vf_engine vf_frame_base vf_frame_work vf_product_tools vf_view vf_widgets
   PRIVATE vf_RPC_host vf_display vf_formats vf_frame vf_pixels vf_platform vf_product_config vf_product_images
-          vf_resources vf_style_colors vf_styles vf_widgets vf_widgets_view)
+          vf_resources vf_style_colors vf_styles vf_widgets_view)
 
 # Floor 14: the host bridge's entry, its slave loop and state machine, which drive everything
 # below.

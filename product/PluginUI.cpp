@@ -114,11 +114,7 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     if (geometry.isValid())
         restoreGeometry(geometry.toByteArray());
 
-    const QString hints = rootValue(QStringLiteral("showHints"), QStringLiteral("right")).toString();
-    hintsPosition = hints == QLatin1String("right") ? 0 : hints == QLatin1String("left") ? 1 : 2;
-    PLtextInfo->setVisible(hintsPosition == 0);
-    PLtextInfo_2->setVisible(hintsPosition == 1);
-    line_12->setVisible(hintsPosition == 1);
+    placeHints(rootValue(QStringLiteral("showHints"), QStringLiteral("right")).toString());
 
     setupTopBar();
 
@@ -206,10 +202,8 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
             setParams(ProcessParams());
     }
     updateResetButton();
-
-    retranslateUi(this);
-    // The texts just set lack the shortcut hints; the registry adds them.
-    Zenfa::HotkeysUI::retranslate();
+    setLang(zenfaApp() ? zenfaApp()->currentLanguage() : QStringLiteral("en"));
+    applyStylePalette();
 
     qApp->installEventFilter(this);
     qWarning("PU.99\n");
@@ -588,10 +582,8 @@ void PluginUI::showEvent(QShowEvent* e)
     }
 }
 
-// The slots below belong to the run, the parameters, the texture choice, the selection files and
-// the view commands; they do nothing yet.
-void PluginUI::setLang(const QString&) {}
-void PluginUI::showOption() {}
+// The slots below belong to the file commands and printing of the stand-alone application; this
+// product hides their buttons and connects nothing to them.
 void PluginUI::my_btnFileLoad_clicked() {}
 void PluginUI::my_btnFileSave_clicked() {}
 void PluginUI::my_btnPrint_clicked() {}

@@ -77,6 +77,19 @@ public:
     void setParams(const ProcessParams& params);
     void updateResetButton();
 
+    // "<maker> <product> v.<version>", followed by the document's part when there is a document.
+    void updateWindowTitle();
+    static QString productTitleText();
+    // " - <name> (<colour model>/<depth>, <width>x<height>)": the model from the colour ids of
+    // channels, the depth from the element type; " [cropped]" follows the size when it differs
+    // from loaded (the image as loaded), else " [scaled]" when it differs from host (the host's
+    // image).
+    static QString documentTitleText(const QString& name, std::uint32_t channels, int elementType,
+                                     const QSize& size, const QSize& loaded, const QSize& host);
+    // The colours and heights that come from the interface style: the hint panes, the top
+    // roll-up's background, the library panel and the top bar's height.
+    void applyStylePalette();
+
     // The last texture named by the settings, into preview and target, at construction.
     void restoreTexture(const QString& folder, TexturePrew* preview, Zenfa::DataStorage::PixelPlane& target);
     // "zipframe://" with "lastSelected", or "osfile://" with "TextureDir", as "lastFromZip" says.
@@ -185,6 +198,9 @@ protected:
 
 private:
     void installStoredStyle();
+    // "right" shows the pane of the right column, "left" the one under the view with its
+    // separator, anything else neither.
+    void placeHints(const QString& setting);
     void setupTopBar();
     void setupSeparators();
     void setupTopBarIcons();

@@ -182,6 +182,7 @@ void PluginUI::hostLoadFinishEvent()
         return;
     }
 
+    updateWindowTitle();
     QTimer::singleShot(0, this, &PluginUI::zoomInit);
     mainView->SetCurrentTab(0, true);
     mainView->SetTabClickToggle(mainView->GetTool() == nullptr);

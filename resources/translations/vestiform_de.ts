@@ -191,4 +191,153 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>PluginUI</name>
+    <message>
+        <source>startTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>textureAngleParamTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>textureScaleParamTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MasterColorizeTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MasterColorButtonTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>textureImageTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lightShadeTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>textureBrightTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>miscBalanceTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>miscPowerCurveTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ViewImageTEXT</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptionsUIClass</name>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interface Scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Initial Scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selection Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"Marching ants"</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filled with color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PostSurfUIClass</name>
+    <message>
+        <source>Repetition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>page_Face Repetition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>page_Face Reflection</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

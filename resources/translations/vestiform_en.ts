@@ -316,5 +316,151 @@
         <source>Error opening texture library</source>
         <translation>Error opening texture library</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Getting started&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Mark the area to change with the selection tools on the left.&lt;br&gt; 2. Choose a texture from the library, or a plain colour.&lt;br&gt; 3. Set the scale, the angle, the light and the tone.&lt;br&gt; 4. Press Run to see the result, and Apply to take it into the image.&lt;br&gt;&lt;br&gt; Rest the mouse on any control to read what it does.</translation>
+    </message>
+    <message>
+        <source>textureAngleParamTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Angle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Turns the texture in the selected area.</translation>
+    </message>
+    <message>
+        <source>textureScaleParamTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Scale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Makes the pattern of the texture larger or smaller.</translation>
+    </message>
+    <message>
+        <source>MasterColorizeTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Colorize&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; How strongly the texture is tinted with the colour beside it.</translation>
+    </message>
+    <message>
+        <source>MasterColorButtonTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tint colour&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; The colour the texture is tinted with. Click it, then click the image or a colour to take that colour.</translation>
+    </message>
+    <message>
+        <source>textureImageTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Texture&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; The texture in use. Double-click it to choose another one from the library.</translation>
+    </message>
+    <message>
+        <source>lightShadeTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Drag the point to set the direction the light falls from.</translation>
+    </message>
+    <message>
+        <source>textureBrightTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Brightness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Makes the result lighter or darker.</translation>
+    </message>
+    <message>
+        <source>miscBalanceTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Deepness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; How much of the shading of the image the result keeps.</translation>
+    </message>
+    <message>
+        <source>miscPowerCurveTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Warping&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; How strongly the texture bends with the shading of the image.</translation>
+    </message>
+    <message>
+        <source>ViewImageTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Image Window&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Mark the area to change with the tools on the left. Run shows the result on the Processing tab; Original shows the image as it came.</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsUIClass</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Interface Scale</source>
+        <translation>Interface Scale</translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation>Interface Theme</translation>
+    </message>
+    <message>
+        <source>Initial Scale</source>
+        <translation>Initial Scale</translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation>Fit to view</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Recent Files</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>Selection Mode</source>
+        <translation>Selection Mode</translation>
+    </message>
+    <message>
+        <source>"Marching ants"</source>
+        <translation>"Marching ants"</translation>
+    </message>
+    <message>
+        <source>Filled with color</source>
+        <translation>Filled with color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation>Hints Panel</translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation>Lock the Control Panel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation>Under Settings Panel</translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation>Under Image Window</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+</context>
+<context>
+    <name>PostSurfUIClass</name>
+    <message>
+        <source>Repetition</source>
+        <translation>Repetition</translation>
+    </message>
+    <message>
+        <source>Reflection</source>
+        <translation>Reflection</translation>
+    </message>
+    <message>
+        <source>page_Face Repetition</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Repetition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; The texture is laid side by side, tile after tile.</translation>
+    </message>
+    <message>
+        <source>page_Face Reflection</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Reflection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Every other tile of the texture is mirrored, so that its edges meet without a seam.</translation>
+    </message>
 </context>
 </TS>

@@ -411,7 +411,8 @@ TEST_F(PluginUITest, TheFormsTextsComeFromItsTranslationContext)
         const char* text;
     } texts[] = {
         {"btnStrokeLoad", "Load selection", "Loads a selection saved earlier from a file.", nullptr},
-        {"btnSelEraseTool", "Select Eraser (E)", nullptr, nullptr},
+        // The tools' buttons are named after their tools' names in "UndoRedo".
+        {"btnSelEraseTool", "Selection Eraser (E)", nullptr, nullptr},
         {"btnRestoreBrush", "Restore Brush (R)", nullptr, nullptr},
         {"btnTextureSelect", nullptr, nullptr, "Texture"},
         {"btnColorSelect", nullptr, nullptr, "Color"},
@@ -447,7 +448,7 @@ TEST_F(PluginUITest, TheFormsTextsComeFromItsTranslationContext)
             found = found || label->text() == QLatin1String(r.label);
         EXPECT_TRUE(found) << r.name;
     }
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vestiform"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ZENFA Vestiform v.9.0"));
 }
 
 struct HintsCase {

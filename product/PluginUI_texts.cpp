@@ -1,0 +1,272 @@
+// How the window presents itself: its title with the document's colour model, depth and size,
+// every text again after a change of language, the preferences dialog and what its changes do,
+// and the colours and heights that come from the interface style.
+
+#include "product/PluginUI.h"
+
+#include "document/EvalProgressBar.h"
+#include "frame/Locations.h"
+#include "frame/SettingsGroup.h"
+#include "frame/ZenfaApplication.h"
+#include "product/HotkeysUI.h"
+#include "product/LightDir.h"
+#include "product/OptionsUI.h"
+#include "product/ProductInfo.h"
+#include "product/TexturePrew.h"
+#include "product/ZipViewUi.h"
+#include "styles/CustomColor.h"
+#include "styles/CustomColorRole.h"
+#include "styles/InterfaceScaling.h"
+#include "styles/StyleElements.h"
+#include "view/ImageWindow.h"
+#include "widgets/CommonText.h"
+#include "widgets/RollupBar.h"
+#include "widgets/RollupBox.h"
+#include "widgets/ZenfaParam.h"
+#include "widgets/ZenfaStyledPushBTab.h"
+#include "widgets/colorButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+QString translated(const char* context, const char* text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
+// The values of the root settings group that the preferences dialog may change.
+struct Preferences {
+    bool locked = true;
+    QString hints;
+    bool ants = true;
+    double opacity = 0.6;
+    QString fill;
+    QString style;
+    double scale = 0.0;
+
+    static Preferences read()
+    {
+        Preferences p;
+        ZenfaApplication* app = zenfaApp();
+        if (!app)
+            return p;
+        const Zenfa::SettingsGroupRW root = app->settings(QString());
+        p.locked = root.value(QStringLiteral("Topbar/LockPanel"), true).toBool();
+        p.hints = root.value(QStringLiteral("showHints"), QStringLiteral("right")).toString();
+        p.ants = root.value(QStringLiteral("InitAnts"), true).toBool();
+        p.opacity = root.value(QStringLiteral("FillOpacity"), 0.6).toDouble();
+        p.fill = root.value(QStringLiteral("FillColor"), QStringLiteral("#ff0000")).toString();
+        p.style = root.value(QStringLiteral("Style"), QStringLiteral("Unknown")).toString();
+        p.scale = root.value(QStringLiteral("UIScale"), 0.0).toDouble();
+        return p;
+    }
+};
+
+QString colourModelText(std::uint32_t channels)
+{
+    switch (channels & 8190u) {
+    case 2u:
+        return QStringLiteral("Gray");
+    case 28u:
+        return QStringLiteral("RGB");
+    case 480u:
+        return QStringLiteral("CMYK");
+    case 3584u:
+        return QStringLiteral("Lab");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+QString depthText(int elementType)
+{
+    switch (elementType) {
+    case -1:
+        return QStringLiteral("8");
+    case -2:
+        return QStringLiteral("16");
+    case -3:
+        return QStringLiteral("32");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+} // namespace
+
+QString PluginUI::productTitleText()
+{
+    return QStringLiteral("%1 %2 v.%3").arg(Zenfa::makerName(), productName(), productVersion());
+}
+
+QString PluginUI::documentTitleText(const QString& name, std::uint32_t channels, int elementType,
+                                    const QSize& size, const QSize& loaded, const QSize& host)
+{
+    QString dimensions = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    if (size != loaded)
+        dimensions += QStringLiteral(" [cropped]");
+    else if (size != host)
+        dimensions += QStringLiteral(" [scaled]");
+    return QStringLiteral(" - %1 (%2/%3, %4)")
+        .arg(name, colourModelText(channels), depthText(elementType), dimensions);
+}
+
+void PluginUI::updateWindowTitle()
+{
+    QString title = productTitleText();
+    if (const Zenfa::Document::DocumentData::ptr_t& document = workSpace.Document())
+        title +=
+            documentTitleText(documentTitle, document->Channels(), document->DataType(),
+                              QSize(document->Size().width, document->Size().height), titleLevel, titleSize);
+    setWindowTitle(title);
+}
+
+void PluginUI::setLang(const QString& language)
+{
+    if (language.isEmpty())
+        return;
+    retranslateUi(this);
+
+    const struct {
+        QToolButton* button;
+        int id;
+    } commonButtons[] = {{btnLink, 12}, {btnFileLoad, 1}, {btnFileSave, 2}, {btnPrint, 3}, {btnUndo, 10},
+                         {btnRedo, 11}, {btnRun, 8},      {btnOK, 6},       {btnHelp, 4},  {btnOption, 7}};
+    for (const auto& common : commonButtons)
+        CommonText(common.button, common.id);
+
+    QString start = translated("PluginUI", "startTEXT");
+    // The panes are dark: the maker's hint colour becomes white, as for every status tip.
+    start.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
+    PLtextInfo->setHtml(start);
+    PLtextInfo_2->setHtml(start);
+
+    boxNavigator->setText(translated("Zenfa::DataView::Navigator", "Navigator"));
+    boxNavigator->setStatusTip(translated("Zenfa::DataView::Navigator", "NAVIGATOR_HINT"));
+
+    updateWindowTitle();
+
+    const struct {
+        QWidget* widget;
+        const char* key;
+    } statusTips[] = {
+        {textureAngleParam, "textureAngleParamTEXT"},
+        {textureScaleParam, "textureScaleParamTEXT"},
+        {textureMColorUse, "MasterColorizeTEXT"},
+        {textureMColorButton, "MasterColorButtonTEXT"},
+        {textureImage, "textureImageTEXT"},
+        {lightShade, "lightShadeTEXT"},
+        {miscBright, "textureBrightTEXT"},
+        {miscBalance, "miscBalanceTEXT"},
+        {textureCurve, "miscPowerCurveTEXT"},
+        {mainView, "ViewImageTEXT"},
+    };
+    for (const auto& tip : statusTips)
+        tip.widget->setStatusTip(translated("PluginUI", tip.key));
+
+    btnTRepeat->setText(translated("PostSurfUIClass", "Repetition"));
+    btnTRepeat->setStatusTip(translated("PostSurfUIClass", "page_Face Repetition"));
+    btnTMirror->setText(translated("PostSurfUIClass", "Reflection"));
+    btnTMirror->setStatusTip(translated("PostSurfUIClass", "page_Face Reflection"));
+
+    evalProgressBar->retranslateUi();
+
+    for (ToolState* record : tools) {
+        if (!record->toolObject || !record->menuAction) {
+            record->button->setToolTip(translated("UndoRedo", record->name));
+            // A tool without a hint of its own keeps the status tip its button has from the form.
+            if (record->hint)
+                record->button->setStatusTip(translated("DocumentTools", record->hint));
+            continue;
+        }
+        // The tool object answers for the role it is set to; another record may share it.
+        const int role = record->toolObject->ToolId;
+        record->toolObject->ToolId = record->id;
+        record->menuAction->setText(
+            translated(record->toolObject->TrContext().data(), record->toolObject->Title().data()));
+        record->menuAction->setStatusTip(translated("DocumentTools", record->toolObject->HintKey().data()));
+        record->toolObject->ToolId = role;
+    }
+
+    if (QAction* shown = selectionMenu->defaultAction()) {
+        btnSelectMenu->setToolTip(shown->text());
+        btnSelectMenu->setStatusTip(shown->statusTip());
+    }
+    if (const ToolState* active = activeTool())
+        boxToolParams->setText(active->button->toolTip());
+
+    Zenfa::HotkeysUI::retranslate();
+}
+
+void PluginUI::placeHints(const QString& setting)
+{
+    hintsPosition = setting == QLatin1String("right") ? 0 : setting == QLatin1String("left") ? 1 : 2;
+    PLtextInfo->setVisible(hintsPosition == 0);
+    PLtextInfo_2->setVisible(hintsPosition == 1);
+    line_12->setVisible(hintsPosition == 1);
+}
+
+void PluginUI::showOption()
+{
+    const Preferences before = Preferences::read();
+    QPointer<OptionsUI> dialog = new OptionsUI(this);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (accepted) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const Preferences after = Preferences::read();
+        if (after.locked != before.locked)
+            topRollup->SetButtonVisible(!after.locked);
+        if (after.style != before.style || after.scale != before.scale) {
+            applyStylePalette();
+            QWidget* panel = boxToolParams->content();
+            if (!boxToolParams->text().isEmpty() && panel) {
+                Zenfa::Style::setIgnoreScale(panel, true, false);
+                panel->setFixedHeight(panel->sizeHint().height());
+            }
+        }
+        if (after.hints != before.hints)
+            placeHints(after.hints);
+        if (after.ants != before.ants || after.opacity != before.opacity || after.fill != before.fill)
+            applySelectionDisplay();
+    }
+    delete dialog;
+}
+
+void PluginUI::applyStylePalette()
+{
+    QStyle* style = QApplication::style();
+    const QPalette standard = style->standardPalette();
+
+    QPalette hints = standard;
+    const QColor base = Zenfa::Style::customColor(Zenfa::Style::HintBackground, QColor(136, 136, 136));
+    const QColor text = Zenfa::Style::customColor(Zenfa::Style::HintText, QColor(Qt::white));
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+        hints.setColor(QPalette::ColorGroup(g), QPalette::Base, base);
+        hints.setColor(QPalette::ColorGroup(g), QPalette::Text, text);
+    }
+    PLtextInfo->setPalette(hints);
+    PLtextInfo_2->setPalette(hints);
+
+    QPalette top = standard;
+    top.setColor(QPalette::Window,
+                 Zenfa::Style::customColor(Zenfa::Style::TopBarBackground, standard.color(QPalette::Window)));
+    topRollup->setPalette(top);
+    topRollup->setAutoFillBackground(true);
+
+    zipviewComponent->applyPalette(standard);
+
+    // A style outside the program's family has no answer for the top bar (0): the bar then keeps
+    // the height its layout gives it rather than vanishing.
+    const int height = style->pixelMetric(Zenfa::Style::PM_ZenfaTopBarHeight, nullptr, serviceTopPanel);
+    if (height > 0)
+        serviceTopPanel->setFixedHeight(height);
+}

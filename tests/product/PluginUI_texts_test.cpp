@@ -1,0 +1,557 @@
+// The window's title, texts and appearance on the X display: the title text over colour models,
+// depths and sizes, and over a loaded host document; every text again after a change of
+// language, with one shortcut hint per tip; the style's colours and heights under a program style
+// and the fallbacks under a foreign one; and the preferences dialog run from the window, with
+// what each changed key does to it.
+
+#include "product/PluginUIFixture.h"
+#include "product/PluginUIHostSession.h"
+
+#include "RPC/GlueEntryPoint2.h"
+#include "RPC/SlaveLoop.h"
+
+#include "display/FastViewport.h"
+#include "document/EvalProgressBar.h"
+#include "product/HotkeysUI.h"
+#include "product/LightDir.h"
+#include "product/OptionsUI.h"
+#include "product/TexturePrew.h"
+#include "product/ToolState.h"
+#include "styles/CustomColorRole.h"
+#include "styles/StyleElements.h"
+#include "styles/StyleRegistry.h"
+#include "styles/ZenfaStyle.h"
+#include "view/ImageWindow.h"
+#include "widgets/RollupBar.h"
+#include "widgets/RollupBox.h"
+#include "widgets/ZenfaParam.h"
+#include "widgets/colorButton.h"
+
+#include "support/ModalAnswer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStyleFactory>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const QString kProductTitle = QStringLiteral("ZENFA Vestiform v.9.0");
+
+// ---- the title text ---------------------------------------------------------------------------
+
+struct TitleCase {
+    const char* name;
+    std::uint32_t channels;
+    int elementType;
+    QSize size, loaded, host;
+    const char* expected;
+};
+
+class TitleText : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleText, NamesTheModelTheDepthAndTheSize)
+{
+    const TitleCase& c = GetParam();
+    EXPECT_EQ(PluginUI::documentTitleText(QStringLiteral("photo.jpg"), c.channels, c.elementType, c.size,
+                                          c.loaded, c.host),
+              QString::fromUtf8(c.expected));
+}
+
+const QSize kPhoto(1024, 768);
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, TitleText,
+    ::testing::Values(
+        TitleCase{"Rgb8", 0x1Cu, -1, kPhoto, kPhoto, kPhoto, " - photo.jpg (RGB/8, 1024x768)"},
+        TitleCase{"RgbWithAlpha16", 0x201Cu, -2, kPhoto, kPhoto, kPhoto, " - photo.jpg (RGB/16, 1024x768)"},
+        // The mask keeps only the colour ids: alpha, mask and selection do not change the model.
+        TitleCase{"GrayWithAlpha", 0x2u | 0x2000u | 0x8000u, -1, kPhoto, kPhoto, kPhoto,
+                  " - photo.jpg (Gray/8, 1024x768)"},
+        TitleCase{"Cmyk32", 0x1E0u, -3, kPhoto, kPhoto, kPhoto, " - photo.jpg (CMYK/32, 1024x768)"},
+        TitleCase{"Lab16", 0xE00u | 0x2000u, -2, kPhoto, kPhoto, kPhoto, " - photo.jpg (Lab/16, 1024x768)"},
+        TitleCase{"IndexedIsUnknown", 0x1000u, -1, kPhoto, kPhoto, kPhoto,
+                  " - photo.jpg (Unknown/8, 1024x768)"},
+        TitleCase{"RgbAndGrayIsUnknown", 0x1Eu, -1, kPhoto, kPhoto, kPhoto,
+                  " - photo.jpg (Unknown/8, 1024x768)"},
+        TitleCase{"PartOfRgbIsUnknown", 0xCu, -1, kPhoto, kPhoto, kPhoto,
+                  " - photo.jpg (Unknown/8, 1024x768)"},
+        TitleCase{"DoubleIsUnknownDepth", 0x1Cu, -4, kPhoto, kPhoto, kPhoto,
+                  " - photo.jpg (RGB/Unknown, 1024x768)"},
+        TitleCase{"UserElementIsUnknownDepth", 0x1Cu, 2, kPhoto, kPhoto, kPhoto,
+                  " - photo.jpg (RGB/Unknown, 1024x768)"},
+        TitleCase{"Cropped", 0x1Cu, -1, QSize(500, 400), kPhoto, kPhoto,
+                  " - photo.jpg (RGB/8, 500x400 [cropped])"},
+        // Cropped wins over scaled when the size differs from both.
+        TitleCase{"CroppedAndScaled", 0x1Cu, -1, QSize(500, 400), kPhoto, QSize(2048, 1536),
+                  " - photo.jpg (RGB/8, 500x400 [cropped])"},
+        TitleCase{"Scaled", 0x1Cu, -1, kPhoto, kPhoto, QSize(2048, 1536),
+                  " - photo.jpg (RGB/8, 1024x768 [scaled])"}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+// ---- the window without a document ------------------------------------------------------------
+
+// Every translatable text of the window's own contexts comes back as "<context>|<source>"; other
+// contexts (the toolkit's key names among them) are left to the next translator.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
+    {
+        static const QSet<QString> ours = {
+            QStringLiteral("PluginUIClass"),   QStringLiteral("PluginUI"),
+            QStringLiteral("UndoRedo"),        QStringLiteral("DocumentTools"),
+            QStringLiteral("CommonText"),      QStringLiteral("MacMenu"),
+            QStringLiteral("HotkeysUI"),       QStringLiteral("PostSurfUIClass"),
+            QStringLiteral("EvalProgressBar"), QStringLiteral("Zenfa::DataView::Navigator")};
+        if (!context || !source || !*source || !ours.contains(QString::fromLatin1(context)))
+            return QString();
+        return QString::fromLatin1(context) + QLatin1Char('|') + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+class WindowTexts : public vftest::PluginUIFixture {
+protected:
+    ToolState* record(const char* name)
+    {
+        for (ToolState* t : window->toolRegistry())
+            if (qstrcmp(t->name, name) == 0)
+                return t;
+        return nullptr;
+    }
+    // Every text a person can read off the window: titles, texts, tips and the panes' HTML.
+    QStringList everyText()
+    {
+        QStringList texts{window->windowTitle(), window->PLtextInfo->toHtml(), window->PLtextInfo_2->toHtml(),
+                          window->boxNavigator->text(), window->boxToolParams->text()};
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            texts << w->objectName() + QLatin1Char('=') + w->toolTip() + QLatin1Char('/') + w->statusTip();
+            const QVariant text = w->property("text");
+            if (text.isValid())
+                texts << text.toString();
+        }
+        for (QAction* a : window->findChildren<QAction*>())
+            texts << a->text() + QLatin1Char('/') + a->toolTip() + QLatin1Char('/') + a->statusTip();
+        return texts;
+    }
+    // The language change as the application announces it, with every text marked.
+    void switchToMarkedTexts()
+    {
+        QCoreApplication::installTranslator(&marking);
+        app->switchLanguage(QStringLiteral("de"));
+    }
+
+    MarkingTranslator marking;
+};
+
+TEST_F(WindowTexts, WithoutADocumentTheTitleNamesTheProductOnly)
+{
+    build();
+    EXPECT_EQ(window->windowTitle(), kProductTitle);
+}
+
+TEST_F(WindowTexts, AnEmptyLanguageLeavesEveryTextAsItWas)
+{
+    build();
+    const QStringList before = everyText();
+    QCoreApplication::installTranslator(&marking);
+    window->setLang(QString());
+    EXPECT_EQ(everyText(), before);
+    // The same translator does reach the texts with a language.
+    window->setLang(QStringLiteral("de"));
+    EXPECT_NE(everyText(), before);
+}
+
+TEST_F(WindowTexts, ALanguageChangeSetsEveryTextAgain)
+{
+    build();
+    // An active tool names the tool parameters' box after its button.
+    record("Hand Tool")->active = true;
+    switchToMarkedTexts();
+    PluginUI& w = *window;
+
+    const struct {
+        QWidget* widget;
+        const char* toolTip;   // how the tip starts: it ends in the shortcut hint
+        const char* statusTip; // null: not checked
+    } tips[] = {
+        {w.btnStrokeLoad, "PluginUIClass|Load selection", "PluginUIClass|BTN_STROKELOAD_HINT"},
+        {w.btnRestoreBrush, "UndoRedo|Restore Brush", "PluginUIClass|BTN_COMPLEX_RESTOREBRUSH_HINT"},
+        // A tool without a hint of its own keeps the form's status tip.
+        {w.btnSelQuickTool, "UndoRedo|Quick Selection", "PluginUIClass|BTN_COMPLEX_QUICKBRUSH_HINT"},
+        {w.btnSelEraseTool, "UndoRedo|Select Eraser", "PluginUIClass|HELP_SelectEraser"},
+        {w.btnSmudgeTool, "UndoRedo|Smudge Tool", "DocumentTools|SmudgeTool_HINT"},
+        {w.btnHandTool, "UndoRedo|Hand Tool", "DocumentTools|HandTool_HINT"},
+        {w.btnZoomTool, "UndoRedo|Zoom Tool", "DocumentTools|ZoomTool_HINT"},
+        {w.btnSelectMenu, "UndoRedo|Rectangle Selection", "DocumentTools|RectangleSelectionTool_HINT"},
+        // The kit's standard buttons: their own labels, in their context.
+        {w.btnRun, "CommonText|", nullptr},
+        {w.btnOption, "CommonText|", "CommonText|BTN_OPTION_HINT"},
+        {w.btnUndo, "CommonText|", nullptr},
+        {w.btnLink, "MacMenu|", nullptr},
+    };
+    for (const auto& t : tips) {
+        SCOPED_TRACE(t.widget->objectName().toStdString());
+        EXPECT_TRUE(t.widget->toolTip().startsWith(QString::fromUtf8(t.toolTip)))
+            << t.widget->toolTip().toStdString();
+        if (t.statusTip) {
+            EXPECT_EQ(t.widget->statusTip(), QString::fromUtf8(t.statusTip));
+        }
+    }
+
+    const struct {
+        QWidget* widget;
+        const char* key;
+    } statusTips[] = {{w.textureAngleParam, "textureAngleParamTEXT"},
+                      {w.textureScaleParam, "textureScaleParamTEXT"},
+                      {w.textureMColorUse, "MasterColorizeTEXT"},
+                      {w.textureMColorButton, "MasterColorButtonTEXT"},
+                      {w.textureImage, "textureImageTEXT"},
+                      {w.lightShade, "lightShadeTEXT"},
+                      {w.miscBright, "textureBrightTEXT"},
+                      {w.miscBalance, "miscBalanceTEXT"},
+                      {w.textureCurve, "miscPowerCurveTEXT"},
+                      {w.mainView, "ViewImageTEXT"}};
+    for (const auto& s : statusTips)
+        EXPECT_EQ(s.widget->statusTip(), QStringLiteral("PluginUI|") + QLatin1String(s.key))
+            << s.widget->objectName().toStdString();
+
+    EXPECT_EQ(w.btnTRepeat->text(), QStringLiteral("PostSurfUIClass|Repetition"));
+    EXPECT_EQ(w.btnTRepeat->statusTip(), QStringLiteral("PostSurfUIClass|page_Face Repetition"));
+    EXPECT_EQ(w.btnTMirror->text(), QStringLiteral("PostSurfUIClass|Reflection"));
+    EXPECT_EQ(w.btnTMirror->statusTip(), QStringLiteral("PostSurfUIClass|page_Face Reflection"));
+    EXPECT_EQ(w.btnTextureSelect->text(), QStringLiteral("PluginUIClass|Texture"));
+    EXPECT_EQ(w.boxNavigator->text(), QStringLiteral("Zenfa::DataView::Navigator|Navigator"));
+    EXPECT_EQ(w.boxNavigator->statusTip(), QStringLiteral("Zenfa::DataView::Navigator|NAVIGATOR_HINT"));
+    for (QTextEdit* pane : {w.PLtextInfo, w.PLtextInfo_2})
+        EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("PluginUI|startTEXT")))
+            << pane->toPlainText().toStdString();
+    EXPECT_EQ(w.boxToolParams->text(), QStringLiteral("UndoRedo|Hand Tool"));
+    EXPECT_EQ(w.windowTitle(), kProductTitle);
+
+    // The shape tools' menu entries take their names from the tools and their hints.
+    for (const char* name :
+         {"Rectangle Selection", "Ellipse Selection", "Freelines Selection", "Polylines Selection"}) {
+        const ToolState* shape = record(name);
+        ASSERT_TRUE(shape && shape->menuAction) << name;
+        EXPECT_EQ(shape->menuAction->text(), QStringLiteral("UndoRedo|") + QLatin1String(name));
+        EXPECT_EQ(shape->menuAction->statusTip(),
+                  QStringLiteral("DocumentTools|") + QLatin1String(shape->hint));
+    }
+
+    bool progressButton = false;
+    for (QPushButton* b :
+         w.mainView->findChild<Zenfa::Document::EvalProgressBar*>()->findChildren<QPushButton*>())
+        progressButton = progressButton || b->text() == QLatin1String("EvalProgressBar|Stop");
+    EXPECT_TRUE(progressButton);
+}
+
+TEST_F(WindowTexts, EveryTipTellsItsShortcutOnceAfterEveryChange)
+{
+    build();
+    const auto checkHints = [](const char* when) {
+        int buttons = 0;
+        for (const Zenfa::HotkeyEntry& e : Zenfa::HotkeysUI::entries()) {
+            auto* button = qobject_cast<QToolButton*>(e.target.data());
+            if (!button || e.keys.isEmpty())
+                continue;
+            ++buttons;
+            const QString hint =
+                QStringLiteral(" (") + e.keys.first().toString(QKeySequence::NativeText) + QLatin1Char(')');
+            EXPECT_TRUE(button->toolTip().endsWith(hint)) << when << ": " << button->toolTip().toStdString();
+            EXPECT_EQ(button->toolTip().count(QStringLiteral(" (")), 1)
+                << when << ": " << button->toolTip().toStdString();
+        }
+        EXPECT_GE(buttons, 10) << when;
+    };
+    checkHints("built");
+    switchToMarkedTexts();
+    checkHints("changed");
+    window->setLang(QStringLiteral("de"));
+    window->setLang(QStringLiteral("de"));
+    checkHints("set twice more");
+}
+
+TEST_F(WindowTexts, TheStyleGivesTheHintPanesTheTopRollupAndTheTopBarTheirLooks)
+{
+    build();
+    auto* style = qobject_cast<Zenfa::Style::ZenfaStyle*>(QApplication::style());
+    ASSERT_TRUE(style) << "the window installs its default style";
+    ASSERT_EQ(style->objectName(), QStringLiteral("ModernGray"));
+    const QColor hintText = style->customRoleColor(Zenfa::Style::HintText);
+    const QColor hintBase = style->customRoleColor(Zenfa::Style::HintBackground);
+    const QColor topBar = style->customRoleColor(Zenfa::Style::TopBarBackground);
+    ASSERT_TRUE(hintText.isValid() && hintBase.isValid() && topBar.isValid());
+    // The style's own colours, not the fallbacks, so that the test tells them apart.
+    ASSERT_NE(hintBase, QColor(136, 136, 136));
+
+    for (QTextEdit* pane : {window->PLtextInfo, window->PLtextInfo_2})
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            EXPECT_EQ(pane->palette().color(group, QPalette::Base), hintBase)
+                << pane->objectName().toStdString();
+            EXPECT_EQ(pane->palette().color(group, QPalette::Text), hintText)
+                << pane->objectName().toStdString();
+        }
+    EXPECT_EQ(window->topRollup->palette().color(QPalette::Window), topBar);
+    const int height =
+        style->pixelMetric(Zenfa::Style::PM_ZenfaTopBarHeight, nullptr, window->serviceTopPanel);
+    ASSERT_GT(height, 0);
+    EXPECT_EQ(window->serviceTopPanel->minimumHeight(), height);
+    EXPECT_EQ(window->serviceTopPanel->maximumHeight(), height);
+}
+
+TEST_F(WindowTexts, AForeignStyleGetsTheFallbacks)
+{
+    build();
+    const int programHeight = window->serviceTopPanel->maximumHeight();
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    ASSERT_TRUE(fusion);
+    QApplication::setStyle(fusion);
+    window->applyStylePalette();
+    for (QTextEdit* pane : {window->PLtextInfo, window->PLtextInfo_2}) {
+        EXPECT_EQ(pane->palette().color(QPalette::Disabled, QPalette::Base), QColor(136, 136, 136));
+        EXPECT_EQ(pane->palette().color(QPalette::Active, QPalette::Base), QColor(136, 136, 136));
+        EXPECT_EQ(pane->palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::white));
+    }
+    EXPECT_EQ(window->topRollup->palette().color(QPalette::Window),
+              fusion->standardPalette().color(QPalette::Window));
+    // Fusion has no top-bar height: the bar keeps one rather than vanishing.
+    EXPECT_EQ(window->serviceTopPanel->maximumHeight(), programHeight);
+    EXPECT_GT(window->serviceTopPanel->maximumHeight(), 0);
+}
+
+// ---- the preferences dialog run from the window -----------------------------------------------
+
+struct HintsChoice {
+    const char* name;
+    const char* stored;
+    const char* chosen;
+    int position;
+};
+
+class HintsFromPreferences : public WindowTexts, public ::testing::WithParamInterface<HintsChoice> {};
+
+TEST_P(HintsFromPreferences, ThePanesFollowTheChoice)
+{
+    const HintsChoice& c = GetParam();
+    env.setUserSetting(QStringLiteral("showHints"), QString::fromLatin1(c.stored));
+    build();
+    const QString chosen = QString::fromLatin1(c.chosen);
+    vftest::answerNextModal([chosen](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        ASSERT_TRUE(options);
+        options->hintsCombo->setCurrentIndex(options->hintsCombo->findData(chosen));
+        options->btnOk->click();
+    });
+    window->showOption();
+    EXPECT_EQ(window->hintsPlace(), c.position);
+    EXPECT_EQ(!window->PLtextInfo->isHidden(), c.position == 0);
+    EXPECT_EQ(!window->PLtextInfo_2->isHidden(), c.position == 1);
+    EXPECT_EQ(!window->line_12->isHidden(), c.position == 1);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, HintsFromPreferences,
+                         ::testing::Values(HintsChoice{"RightToHide", "right", "hide", 2},
+                                           HintsChoice{"RightToLeft", "right", "left", 1},
+                                           HintsChoice{"HideToRight", "hide", "right", 0},
+                                           HintsChoice{"LeftToRight", "left", "right", 0}),
+                         [](const ::testing::TestParamInfo<HintsChoice>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(WindowTexts, CancellingThePreferencesChangesNothing)
+{
+    build();
+    const QStyle* style = QApplication::style();
+    vftest::answerNextModal([](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        ASSERT_TRUE(options);
+        options->hintsCombo->setCurrentIndex(2);
+        options->chkLockTopPanel->setChecked(false);
+        options->styleCombo->setCurrentIndex(options->styleCombo->findData(QStringLiteral("ModernStyle")));
+        options->btnCancel->click();
+    });
+    window->showOption();
+    EXPECT_EQ(window->hintsPlace(), 0);
+    EXPECT_FALSE(window->PLtextInfo->isHidden());
+    EXPECT_TRUE(window->btnTopbarMini->isHidden());
+    EXPECT_EQ(QApplication::style(), style);
+    EXPECT_FALSE(root().value(QStringLiteral("showHints")).isValid());
+    EXPECT_FALSE(window->findChild<OptionsUI*>()) << "the dialog is destroyed after use";
+}
+
+TEST_F(WindowTexts, UnlockingAndRestylingFromThePreferences)
+{
+    build();
+    // A tool's panel in the parameters' box, as an active tool leaves it.
+    auto* panel = new QWidget;
+    auto* rows = new QVBoxLayout(panel);
+    auto* row = new QWidget(panel);
+    row->setFixedSize(120, 77);
+    rows->addWidget(row);
+    window->boxToolParams->SetContent(panel, false);
+    ASSERT_FALSE(window->boxToolParams->text().isEmpty());
+    ASSERT_TRUE(window->btnTopbarMini->isHidden());
+
+    vftest::answerNextModal([](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        ASSERT_TRUE(options);
+        options->chkLockTopPanel->setChecked(false);
+        options->styleCombo->setCurrentIndex(options->styleCombo->findData(QStringLiteral("ModernStyle")));
+        options->btnOk->click();
+    });
+    window->showOption();
+
+    // Unlocked, the open bar shows the button that rolls it up.
+    EXPECT_FALSE(window->btnTopbarMini->isHidden());
+    EXPECT_TRUE(window->topRollup->isExpanded());
+    auto* style = qobject_cast<Zenfa::Style::ZenfaStyle*>(QApplication::style());
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->objectName(), QStringLiteral("ModernStyle"));
+    EXPECT_EQ(window->PLtextInfo->palette().color(QPalette::Base),
+              style->customRoleColor(Zenfa::Style::HintBackground));
+    EXPECT_TRUE(panel->property("IgnoreScale").toBool());
+    EXPECT_EQ(panel->minimumHeight(), panel->sizeHint().height());
+    EXPECT_EQ(panel->maximumHeight(), panel->sizeHint().height());
+}
+
+// ---- over a loaded host document --------------------------------------------------------------
+
+class LoadedTexts : public windowtest::WindowRun {
+protected:
+    std::shared_ptr<TestHost::HostDocument> picture(std::int16_t mode, int width, int height, bool alpha)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(90, 140, 60));
+        const std::string file = dir.file("photo.png");
+        EXPECT_TRUE(image.save(QString::fromStdString(file)));
+        TestHost::DocumentOptions o;
+        o.imageMode = mode;
+        o.imageFile = file;
+        o.transparency = alpha;
+        auto doc = vftest::makeDocument(o);
+        EXPECT_TRUE(doc->error().empty()) << doc->error();
+        return doc;
+    }
+};
+
+struct LoadedCase {
+    const char* name;
+    std::int16_t mode;
+    bool alpha;
+    const char* title;
+};
+
+class LoadedTitle : public LoadedTexts, public ::testing::WithParamInterface<LoadedCase> {};
+
+TEST_P(LoadedTitle, NamesTheHostsDocument)
+{
+    const LoadedCase& c = GetParam();
+    const QString expected = kProductTitle + QString::fromUtf8(c.title);
+    const Outcome out = loadedWindow(
+        picture(c.mode, 200, 150, c.alpha), [expected](PluginUI& w, std::int16_t*) -> std::uint64_t {
+            vftest::processEventsUntil(200);
+            std::uint64_t bits = 0;
+            if (w.windowTitle() == expected)
+                bits |= 1u << 20;
+            else
+                std::fprintf(stderr, "title: %s\n", qUtf8Printable(w.windowTitle()));
+            // A change of language keeps the document's part.
+            w.setLang(QStringLiteral("en"));
+            if (w.windowTitle() == expected)
+                bits |= 1u << 21;
+            w.close();
+            return bits;
+        });
+    EXPECT_TRUE(out.bits & (1u << 20)) << out.errors;
+    EXPECT_TRUE(out.bits & (1u << 21)) << out.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LoadedTitle,
+    ::testing::Values(LoadedCase{"Rgb", 3, false, " - photo.png (RGB/8, 200x150)"},
+                      LoadedCase{"GrayWithAlpha", 1, true, " - photo.png (Gray/8, 200x150)"}),
+    [](const ::testing::TestParamInfo<LoadedCase>& info) { return std::string(info.param.name); });
+
+enum : std::uint64_t {
+    FilledDisplay = 1u << 20,    // the workspace shows the selection filled
+    FillReachedViews = 1u << 21, // both viewports fill with the chosen colour and opacity
+    HintsUnderView = 1u << 22,   // the pane under the view shows, the right one not
+    AntsAgain = 1u << 23,        // a second OK with the ants chosen shows them again
+    CancelKeptAnts = 1u << 24,   // a cancelled dialog left the ants
+};
+
+bool viewsFillWith(PluginUI& w, QRgb expected)
+{
+    int matching = 0;
+    for (Zenfa::GPU::FastViewport* v : {w.mainView->GetMasterViewport(), w.mainView->GetSlaveViewport()})
+        if (v && v->GetOverlayColor().rgba() == expected)
+            ++matching;
+    return matching == 2;
+}
+
+// The next preferences dialog gets its controls set by choose and is answered with button.
+void answerPreferences(std::function<void(OptionsUI&)> choose, const char* button)
+{
+    windowtest::g_onNextBox = [choose] {
+        if (auto* options = qobject_cast<OptionsUI*>(QApplication::activeModalWidget()))
+            choose(*options);
+    };
+    windowtest::g_answers.push_back(QString::fromLatin1(button));
+}
+
+TEST_F(LoadedTexts, ThePreferencesActOnTheLoadedDocumentsView)
+{
+    const Outcome out = window(picture(3, 200, 150, false), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        if (!windowtest::waitLoaded(w))
+            return 0;
+        vftest::processEventsUntil(200);
+        std::uint64_t bits = 0;
+
+        answerPreferences(
+            [](OptionsUI& o) {
+                o.btnFilledRed->setChecked(true);
+                o.strokeColor->setColor(QColor(0, 128, 255));
+                o.sliderOpacity->setDoubleValue(0.5);
+                o.hintsCombo->setCurrentIndex(o.hintsCombo->findData(QStringLiteral("left")));
+            },
+            "OK");
+        w.showOption();
+        if (w.workspace().SelectionDisplayMode() == 6)
+            bits |= FilledDisplay;
+        if (viewsFillWith(w, qRgba(0, 128, 255, 128)))
+            bits |= FillReachedViews;
+        if (w.PLtextInfo->isHidden() && !w.PLtextInfo_2->isHidden() && !w.line_12->isHidden())
+            bits |= HintsUnderView;
+
+        answerPreferences([](OptionsUI& o) { o.btnMarchAnts->setChecked(true); }, "OK");
+        w.showOption();
+        if (w.workspace().SelectionDisplayMode() == 8)
+            bits |= AntsAgain;
+
+        answerPreferences([](OptionsUI& o) { o.btnFilledRed->setChecked(true); }, "Cancel");
+        w.showOption();
+        if (w.workspace().SelectionDisplayMode() == 8)
+            bits |= CancelKeptAnts;
+
+        w.close();
+        return bits;
+    });
+    for (std::uint64_t bit : {FilledDisplay, FillReachedViews, HintsUnderView, AntsAgain, CancelKeptAnts})
+        EXPECT_TRUE(out.bits & bit) << "missing bit " << bit << "\n" << out.errors;
+    EXPECT_EQ(windowtest::count(out.errors, "box: Preferences"), 3u) << out.errors;
+}
+
+} // namespace
