@@ -317,4 +317,15 @@
         <translation>Error opening texture library</translation>
     </message>
 </context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>Shows the news from ZENFA. The button blinks while there is news you have not seen yet.</translation>
+    </message>
+</context>
 </TS>
