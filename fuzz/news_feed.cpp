@@ -5,6 +5,7 @@
 
 #include "frame/SettingsGroup.h"
 #include "frame/ZenfaApplication.h"
+#include "fuzz/PrivateHome.h"
 #include "product/Notifications.h"
 
 #include <QByteArray>
@@ -33,15 +34,8 @@ struct World {
 
     World()
     {
-        const QByteArray root = QFile::encodeName(home.path());
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("TZ", "UTC", 1);
-        setenv("HOME", root.constData(), 1);
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            setenv(name, (root + "/" + name).constData(), 1);
-        setenv("XDG_DATA_DIRS", (root + "/shared").constData(), 1);
-        app = new ZenfaApplication;
-        app->settings(QString()).setValue(QStringLiteral("NoInternet"), true);
+        app = fuzz::applicationInPrivateHome(home);
         // The network warm-up that the application starts on a pool thread must be over before
         // the first input, so that no thread of it is left when a short replay ends.
         QElapsedTimer clock;
