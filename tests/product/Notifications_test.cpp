@@ -502,6 +502,9 @@ TEST_F(NewsOfflineTest, TheButtonIsLitExactlyWhileTheAnimatedValueIsAtLeast51)
     button.setState(NewsContainer::NoUnread);
     EXPECT_FALSE(litWhenDrawn());
     EXPECT_EQ(button.toolTip(), QStringLiteral("Notifications"));
+    // The hint comes from the English translation, not the key.
+    EXPECT_TRUE(button.statusTip().startsWith(QStringLiteral("Shows the news")))
+        << button.statusTip().toStdString();
 }
 
 TEST_F(NewsOfflineTest, TitlesAndDatesAreEscapedTextAndOnlyWebLinksBecomeAnchors)
