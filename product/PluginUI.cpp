@@ -648,6 +648,7 @@ void PluginUI::selectMenuExec() {}
 void PluginUI::NextSelectTool() {}
 void PluginUI::execCropTool() {}
 void PluginUI::downCropTool(bool) {}
+
 QRect PluginUI::newsPopupRect(const QSize& contents, int topBarBottom, double scale)
 {
     const int width = std::min(contents.width(), int(scale * 300));
