@@ -5,6 +5,7 @@
 
 #include "frame/SettingsGroup.h"
 #include "frame/ZenfaApplication.h"
+#include "fuzz/PrivateHome.h"
 #include "widgets/GradientLibrary.h"
 
 #include <QBuffer>
@@ -32,14 +33,7 @@ struct World {
 
     World()
     {
-        const QByteArray root = QFile::encodeName(home.path());
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("HOME", root.constData(), 1);
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            setenv(name, (root + "/" + name).constData(), 1);
-        setenv("XDG_DATA_DIRS", (root + "/shared").constData(), 1);
-        app = new ZenfaApplication;
-        app->settings(QString()).setValue(QStringLiteral("NoInternet"), true);
+        app = fuzz::applicationInPrivateHome(home);
         library = new GradientLibrary;
         file = QDir(home.path()).filePath(QStringLiteral("input.gradlib"));
         GradientLibrary::openFileHook = [this](QWidget*, const QString&, const QString&, const QString&) {

@@ -777,6 +777,33 @@ def raw_seeds(root):
         put(root, "raw", name, make())
 
 
+# ---- news feed: RSS documents, one that breaks half-way and one that expands entities ----
+
+def news_feed(root):
+    def item(title, date, extra=""):
+        return "<item><title>%s</title><pubDate>%s</pubDate>%s</item>" % (title, date, extra)
+
+    def rss(items):
+        return '<?xml version="1.0" encoding="UTF-8"?>\n<rss version="2.0"><channel><title>News</title>' + \
+            items + "</channel></rss>\n"
+
+    put(root, "news_feed", "feed", rss(
+        item("Read before", "Tue, 10 Jun 2003 04:00:00 GMT",
+             "<link>https://news.example/1</link><description><![CDATA[<p>One <b>bold</b></p>]]></description>") +
+        item("Short day", "Tue, 3 Jun 2003 04:00:00 +0000", "<description>&lt;i&gt;two&lt;/i&gt;</description>") +
+        item("Same time", "Tue, 3 Jun 2003 04:00:00 +0000") +
+        "<item><title>No date</title></item>" +
+        item("Bad date", "someday")))
+    put(root, "news_feed", "broken", rss(item("First", "Wed, 11 Jun 2003 09:30:00 GMT") +
+                                         item("Second", "Thu, 12 Jun 2003 09:30:00 GMT"))[:-40] + "<<&garbage")
+    put(root, "news_feed", "nested", "<rss><item><item><title>a</title><pubDate>Tue, 10 Jun 2003 04:00:00"
+                                     "</pubDate></item><title>b</title></item></rss>")
+    laughs = '<!DOCTYPE rss [<!ENTITY a "aaaaaaaaaa">' + "".join(
+        '<!ENTITY %s "%s">' % (chr(ord("b") + i), ("&%s;" % chr(ord("a") + i)) * 10) for i in range(8)) + "]>"
+    put(root, "news_feed", "entities", laughs + "<rss><item><title>&i;</title><pubDate>"
+                                       "Tue, 10 Jun 2003 04:00:00</pubDate></item></rss>")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -784,7 +811,7 @@ def main():
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff, bmp_seeds, bmp_codecs,
-                 raw_seeds, selection_file):
+                 raw_seeds, selection_file, news_feed):
         make(root)
 
 

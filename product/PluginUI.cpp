@@ -10,6 +10,7 @@
 #include "product/ColorPanels.h"
 #include "product/HotkeysUI.h"
 #include "product/LightDir.h"
+#include "product/Notifications.h"
 #include "product/TVestiformActionSet.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
@@ -20,6 +21,7 @@
 #include "styles/StyleRegistry.h"
 #include "view/ImageWindow.h"
 #include "view/Navigator.h"
+#include "widgets/PopupDialog.h"
 #include "widgets/RollupBar.h"
 #include "widgets/RollupBox.h"
 #include "widgets/SplitPanel.h"
@@ -45,6 +47,9 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -101,7 +106,7 @@ Zenfa::ToolParams shapeParams(bool antialias, bool bounds)
 PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     : QMainWindow(parent, Qt::WindowFlags()), workSpace(QThread::NormalPriority, true),
       dataUtils(&workSpace, nullptr), processThread(&dataUtils), resultCode(result),
-      actionSet(new TVestiformActionSet(this))
+      actionSet(new TVestiformActionSet(this)), notifications(new Zenfa::GUI::Notifications)
 {
     *resultCode = -128;
 
@@ -191,6 +196,18 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     openTextureLibrary();
 
     qWarning("PU.11\n");
+    newsButton = new Zenfa::GUI::NewsButton(this, QSize());
+    newsButton->setFocusPolicy(Qt::NoFocus);
+    newsPopup = new Zenfa::GUI::PopupDialog(this, false);
+    newsPopup->SetDeferredDeactivation();
+    auto* newsLayout = new QVBoxLayout(newsPopup);
+    newsLayout->setContentsMargins(1, 1, 5, 5);
+    newsLayout->addWidget(notifications->newsWidget(newsPopup));
+    rightButtonsLayout->addWidget(newsButton);
+    connect(newsButton, &QToolButton::pressed, this, &PluginUI::onNotificationsPressed);
+    connect(notifications, &Zenfa::GUI::Notifications::stateChanged, newsButton,
+            &Zenfa::GUI::NewsButton::setState);
+
     restoreTexture(QString(), textureImage, dataUtils.planeB());
     dataUtils.planeC() = dataUtils.planeB();
     {
@@ -212,6 +229,8 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
 PluginUI::~PluginUI()
 {
     qApp->removeEventFilter(this);
+    // The news list, a child of the pop-up, shares the store and outlives the fetcher.
+    delete notifications;
     // The shortcut list is process-wide: a later window must not find this one's buttons in it.
     Zenfa::HotkeysUI::uninstall(this);
     if (processThread.isRunning()) {
@@ -591,4 +610,21 @@ void PluginUI::my_PrintDlg_called() {}
 void PluginUI::my_PrintDlg_closed() {}
 void PluginUI::loadFinishEvent() {}
 void PluginUI::saveFinishEvent() {}
-void PluginUI::onNotificationsPressed() {}
+QRect PluginUI::newsPopupRect(const QSize& contents, int topBarBottom, double scale)
+{
+    const int width = std::min(contents.width(), int(scale * 300));
+    return QRect(contents.width() - width, topBarBottom, width,
+                 std::max(0, contents.height() - topBarBottom));
+}
+
+void PluginUI::onNotificationsPressed()
+{
+    // The press that closed the pop-up by deactivation must not open it again.
+    if (!newsPopup || !newsPopup->CanPopup())
+        return;
+    const QRect bar = serviceTopPanel->frameGeometry();
+    const int bottom = serviceTopPanel->parentWidget()->mapTo(this, bar.bottomLeft()).y();
+    const QRect place = newsPopupRect(contentsRect().size(), bottom, Zenfa::Style::uiScale());
+    newsPopup->resize(place.size());
+    newsPopup->Popup(mapToGlobal(place.topLeft()));
+}

@@ -23,6 +23,7 @@
 #include <QCursor>
 #include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -48,8 +49,11 @@ namespace Zenfa::Document {
 class EvalProgressBar;
 }
 namespace Zenfa::GUI {
+class NewsButton;
+class Notifications;
+class PopupDialog;
 class SplitPanel;
-}
+} // namespace Zenfa::GUI
 
 class PluginUI : public QMainWindow, public Ui::PluginUIClass {
     Q_OBJECT
@@ -125,6 +129,13 @@ public:
     // The host load failed: the window has shown why and ended the event loop; the caller of the
     // loop reports the failure.
     bool hostLoadFailed() const { return loadFailed; }
+
+    Zenfa::GUI::Notifications* news() const { return notifications; }
+    Zenfa::GUI::NewsButton* newsBarButton() const { return newsButton; }
+    Zenfa::GUI::PopupDialog* newsPanel() const { return newsPopup; }
+    // Where the news pop-up opens: a column at the right edge of a window of that contents size,
+    // from the top bar's bottom row down, trunc(scale x 300) wide at most.
+    static QRect newsPopupRect(const QSize& contents, int topBarBottom, double scale);
 
 public slots:
     void setLang(const QString& language);
@@ -266,6 +277,9 @@ private:
     Zenfa::PolylinesSelectionTool polylinesTool;
     Zenfa::DataView::MoveTool handTool;
     Zenfa::DataView::ZoomTool zoomTool;
+    Zenfa::GUI::Notifications* notifications;
+    Zenfa::GUI::NewsButton* newsButton = nullptr;
+    Zenfa::GUI::PopupDialog* newsPopup = nullptr;
 
     QMenu* selectionMenu = nullptr;
     QActionGroup* selectionGroup = nullptr;

@@ -83,9 +83,9 @@ QString productWebPageUrl()
     return url;
 }
 
-QString newsFeedUrl()
+QString newsFeedUrl(const QString& base)
 {
-    return productSecureSiteAddress() + QStringLiteral("/rss.php") +
+    return (base.isEmpty() ? productSecureSiteAddress() : base) + QStringLiteral("/rss.php") +
            QStringLiteral("?lang=%1&appid=%2&platform=%3")
                .arg(productLanguageCode(), QString::number(productId()), QStringLiteral("mac"));
 }

@@ -31,5 +31,6 @@ QString productPageName(const QString& name);
 
 // The product's page, "/<language>/<page name>/index.php?utm_source=btn" behind the site address.
 QString productWebPageUrl();
-// The news feed with its query (language, product number, platform).
-QString newsFeedUrl();
+// The news feed with its query (language, product number, platform) behind base, the feed's
+// scheme and host; an empty base gives the secure site address.
+QString newsFeedUrl(const QString& base = QString());

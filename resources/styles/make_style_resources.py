@@ -616,6 +616,10 @@ BUTTON_ICONS = {
                          p("M9 9.5a3 3 0 1 1 4.2 2.7c-.9.5-1.2 1.1-1.2 2v.8"),
                          '<circle cx="12" cy="17.6" r="1.3" %s/>' % SOLID]),
     "topbar/settings": (18, gear(12, 12)),
+    # The news button: a bell, drawn in the accent while there is unseen news.
+    "topbar/notifications": (18, [p("M6 16.5V11a6 6 0 0 1 12 0v5.5l2 2.5H4z",
+                                    'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"'),
+                                  p("M10 21.5a2.2 2.2 0 0 0 4 0"), '<circle cx="12" cy="3.6" r="1.4" %s/>' % SOLID]),
     # The tools column.
     "tools/rectangle_selection": (24, [p("M4 6h16v12H4z", DASH)]),
     "tools/ellipse_selection": (24, ['<ellipse cx="12" cy="12" rx="9" ry="6.5" %s/>' % DASH]),

@@ -463,4 +463,15 @@
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Reflection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Every other tile of the texture is mirrored, so that its edges meet without a seam.</translation>
     </message>
 </context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>Shows the news from ZENFA. The button blinks while there is news you have not seen yet.</translation>
+    </message>
+</context>
 </TS>

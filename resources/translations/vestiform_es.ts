@@ -340,4 +340,15 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -239,7 +239,8 @@ TEST_F(PluginUITest, TheFormHoldsEveryNamedObjectOfItsClassInsideItsParent)
         std::vector<const char*> items;
     } orders[] = {
         {"hboxLayout", {"btnLink", "", "", "", "", "frame"}},
-        {"rightButtonsLayout", {"btnRun", "btnOK", "", "btnHelp", "btnOption"}},
+        // The last one is the news button.
+        {"rightButtonsLayout", {"btnRun", "btnOK", "", "btnHelp", "btnOption", ""}},
         {"verticalLayout_14", {"btnTopbarMaxi", "spacerWidget", "btnTopbarMini"}},
         {"verticalLayout_4", {"btnSelQuickTool", "btnSelectMenu", "btnSelEraseTool"}},
         {"verticalLayout_12", {"btnSmudgeTool", "btnRestoreBrush"}},

@@ -57,3 +57,14 @@ TEST(ProductInfo, AddressesFollowTheInterfaceLanguage)
         << newsFeedUrl().toStdString();
     EXPECT_TRUE(newsFeedUrl().startsWith(productSecureSiteAddress()));
 }
+
+TEST(ProductInfo, NewsFeedKeepsItsPathAndQueryBehindAnyBase)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    EXPECT_EQ(newsFeedUrl(QStringLiteral("http://127.0.0.1:8080")),
+              QStringLiteral("http://127.0.0.1:8080/rss.php?lang=en&appid=9&platform=mac"));
+    EXPECT_EQ(newsFeedUrl(QString()), newsFeedUrl());
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The application object of a fuzz target, in a world of its own: the offscreen platform, HOME
+// and the XDG folders inside a temporary folder, and "NoInternet" stored, so that nothing the
+// target does reaches the user's settings or the network.
+
+#include "frame/ZenfaApplication.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace fuzz {
+
+// The object lives until the process ends, as the toolkit's application object of a fuzz run.
+inline ZenfaApplication* applicationInPrivateHome(const QTemporaryDir& home)
+{
+    const QByteArray root = QFile::encodeName(home.path());
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("HOME", root.constData(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        setenv(name, (root + "/" + name).constData(), 1);
+    setenv("XDG_DATA_DIRS", (root + "/shared").constData(), 1);
+    auto* app = new ZenfaApplication;
+    app->settings(QString()).setValue(QStringLiteral("NoInternet"), true);
+    return app;
+}
+
+} // namespace fuzz
