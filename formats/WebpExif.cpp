@@ -161,25 +161,33 @@ bool hasData(const ContainerNode& container, const QByteArray& name)
                        [&](const DataNodePtr& node) { return node->Name() == name; });
 }
 
-// The name a "STD" tag's copy takes in the container "STD"; null for the sizes, which the
-// format writes itself from the canvas.
+// The tags whose values go by other names in "STD": the name of the copy reading makes there
+// (none for the sizes, which the format writes itself from the canvas), and the name writing looks
+// for in "/STD" when the table's name is absent.
+struct StdName {
+    uint16_t tag;
+    const char* read;
+    const char* write;
+};
+constexpr StdName kStdNames[] = {
+    {0x013B, "Author", "Author"},   {0x9003, "CreationDate", "CreationDate"},
+    {0x9286, "Comment", "Comment"}, {0x0100, nullptr, "Width"},
+    {0x0101, nullptr, "Height"},    {0xA002, nullptr, nullptr},
+    {0xA003, nullptr, nullptr},
+};
+
+const StdName* findStdName(uint16_t tag)
+{
+    for (const StdName& name : kStdNames)
+        if (name.tag == tag)
+            return &name;
+    return nullptr;
+}
+
 const char* stdName(uint16_t tag, const char* tableName)
 {
-    switch (tag) {
-    case 0x013B:
-        return "Author";
-    case 0x9003:
-        return "CreationDate";
-    case 0x9286:
-        return "Comment";
-    case 0x0100:
-    case 0x0101:
-    case 0xA002:
-    case 0xA003:
-        return nullptr;
-    default:
-        return tableName;
-    }
+    const StdName* name = findStdName(tag);
+    return name ? name->read : tableName;
 }
 
 // "EXIF" keeps the last value of a name, "STD" the first.
@@ -459,22 +467,8 @@ const char* fallbackName(uint16_t tag, bool stdSection)
 {
     if (tag == TagSensitivity)
         return "ISOSpeedRatings";
-    if (!stdSection)
-        return nullptr;
-    switch (tag) {
-    case 0x013B:
-        return "Author";
-    case 0x9003:
-        return "CreationDate";
-    case 0x9286:
-        return "Comment";
-    case 0x0100:
-        return "Width";
-    case 0x0101:
-        return "Height";
-    default:
-        return nullptr;
-    }
+    const StdName* name = stdSection ? findStdName(tag) : nullptr;
+    return name ? name->write : nullptr;
 }
 
 // True when the section (or one below it) has the name; the value is the section's own, invalid
