@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -691,6 +692,55 @@ TEST_F(WebpTiffOptionsTest, TiffPanelNeverOffersJpegForWideSamples)
     EXPECT_EQ(tiffRecord(options).compressionChoices, 0x0F);
     QTest::mouseClick(alpha, Qt::LeftButton);
     EXPECT_FALSE(jpeg->isEnabled());
+}
+
+namespace {
+
+// Marks every text it is asked for in the two forms' contexts.
+class MarkingCatalogue : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        const QByteArray c(context);
+        if (c == "SaveOptionsWebpClass" || c == "SaveOptionsTiffClass")
+            return QStringLiteral("[") + QString::fromLatin1(source) + QStringLiteral("]");
+        return QString();
+    }
+};
+
+} // namespace
+
+// Every text of both panels goes through its form's context, but "EXIF / IPTC".
+TEST_F(WebpTiffOptionsTest, TextsAreTranslatedInTheFormsContexts)
+{
+    MarkingCatalogue catalogue;
+    QCoreApplication::installTranslator(&catalogue);
+    FileSaveOptionsPtr w = webp(0x18, true);
+    FileSaveOptionsPtr t = tiff(2, -1, ISize(4, 4), 0x1C, true);
+    QStringList texts;
+    for (const FileSaveOptionsPtr& options : {w, t}) {
+        for (const QLabel* label : options->widget->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        for (const QAbstractButton* button : options->widget->findChildren<QAbstractButton*>())
+            if (!button->text().isEmpty())
+                texts << button->text();
+    }
+    texts << w->widget->windowTitle();
+    for (const QString& text : texts) {
+        if (text == QStringLiteral("EXIF / IPTC"))
+            continue;
+        EXPECT_TRUE(text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("EXIF / IPTC")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("[Save as Webp:]")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("[Per channel (RRGGBB)]")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("[Form]")));
+    EXPECT_EQ(texts.count(QStringLiteral("[Quality]")), 1);
+    EXPECT_EQ(texts.count(QStringLiteral("[JPEG Quality]")), 1);
+    QCoreApplication::removeTranslator(&catalogue);
 }
 
 TEST_F(WebpTiffOptionsTest, LooksLikeItsGoldens)
