@@ -337,6 +337,10 @@ TEST(WebpExifWriter, EncodesEachFieldType)
         {"/EXIF", "ExposureBiasValue", -1.5, 0x9204, true, 10, 1, pair(uint32_t(-3), 2)},
         {"/EXIF", "ExposureTime", 1.0 / 3.0, 0x829A, true, 5, 1, pair(1, 3)},
         {"/EXIF", "FNumber", 2.8, 0x829D, true, 5, 1, pair(14, 5)},
+        // Values a fraction of 32-bit numbers cannot hold get a defined pair.
+        {"/EXIF", "FNumber", std::nan(""), 0x829D, true, 5, 1, pair(0, 1)},
+        {"/EXIF", "FNumber", 3e9, 0x829D, true, 5, 1, pair(2147483647, 1)},
+        {"/EXIF", "ExposureBiasValue", -1e300, 0x9204, true, 10, 1, pair(uint32_t(-2147483647), 1)},
         {"/EXIF", "Artist", QStringLiteral("Hello"), 0x013B, false, 2, 6, QByteArray("Hello", 6)},
         {"/EXIF", "Make", QStringLiteral("abc"), 0x010F, false, 2, 4, QByteArray("abc", 4)},
         {"/STD", "Author", QStringLiteral("Ann"), 0x013B, false, 2, 4, QByteArray("Ann", 4)},
