@@ -27,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <climits>
 #include <cstring>
 #include <random>
@@ -529,7 +528,6 @@ TEST(BmpReader, AssembledFilesByTheirBytes)
             }
     }
 }
-
 
 TEST(BmpReader, ProfilesOfTheInfoHeader)
 {

@@ -121,7 +121,8 @@ QByteArray imageBitstream(const QByteArray& file)
     QByteArray frameFile;
     WebPMuxFrameInfo frame{};
     if (mux && WebPMuxGetFrame(mux, 1, &frame) == WEBP_MUX_OK) {
-        frameFile = QByteArray(reinterpret_cast<const char*>(frame.bitstream.bytes), int(frame.bitstream.size));
+        frameFile =
+            QByteArray(reinterpret_cast<const char*>(frame.bitstream.bytes), int(frame.bitstream.size));
         WebPDataClear(&frame.bitstream);
     }
     WebPMuxDelete(mux);
@@ -611,7 +612,8 @@ TEST_F(WebpFormat, ChunksAreWrittenInContainerOrder)
     request.metadata = metadata;
     const Saved saved = save(image, request);
     ASSERT_TRUE(saved.ok);
-    EXPECT_EQ(chunkIds(saved.bytes), (std::vector<std::string>{"VP8X", "ICCP", "ALPH", "VP8 ", "EXIF", "XMP "}));
+    EXPECT_EQ(chunkIds(saved.bytes),
+              (std::vector<std::string>{"VP8X", "ICCP", "ALPH", "VP8 ", "EXIF", "XMP "}));
     writeFile("chunks.webp", saved.bytes);
     const std::string info = run("webpinfo", {path("chunks.webp")});
     EXPECT_NE(info.find("No error detected."), std::string::npos) << info;

@@ -240,8 +240,8 @@ TEST(TextureFiles, WebpFilesGiveThePngResult)
     run("/usr/bin/cwebp", {"-quiet", "-lossless", ppm, "-o", lossless});
     run("/usr/bin/convert", {ppm, "-rotate", "90", "-resize", "64x64!", "png:" + dir.file("other.png")});
     run("/usr/bin/cwebp", {"-quiet", dir.file("other.png"), "-o", other});
-    run("/usr/bin/webpmux", {"-frame", lossless, "+100+0+0", "-frame", other, "+100+0+0", "-loop", "0", "-o",
-                             animation});
+    run("/usr/bin/webpmux",
+        {"-frame", lossless, "+100+0+0", "-frame", other, "+100+0+0", "-loop", "0", "-o", animation});
     std::string info;
     run("/usr/bin/webpinfo", {animation}, &info);
     EXPECT_NE(info.find("Animation: 1"), std::string::npos) << info;
