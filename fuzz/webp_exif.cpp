@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ContainerNodePtr again;
     WebpExifReader(again, reinterpret_cast<const uint8_t*>(block.constData()), size_t(block.size()));
     // Every entry the writer made is read back: the block names no value outside itself. The
-    // sensitivity, written from "ISOSpeedRatings", reads back as its container.
+    // sensitivity and the Flash value (kept as plain values when they came from IFD0, or from
+    // "ISOSpeedRatings") read back from the EXIF directory as their containers.
     auto u16 = [&](int at) { return uint32_t(uint8_t(block[at]) | uint8_t(block[at + 1]) << 8); };
     auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
     const uint32_t k0 = u16(8);
@@ -75,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(exifAt + 2 <= uint32_t(block.size()));
     const uint32_t k1 = u16(int(exifAt));
     const ContainerNodePtr exif = again->GetContainer("EXIF");
-    const bool sensitivity = !exif->GetContainer("PhotographicSensitivity")->Name().isEmpty();
-    check(exif->Data().size() + (sensitivity ? 1 : 0) == k0 - 1 + k1);
+    size_t expanded = 0;
+    for (const char* name : {"PhotographicSensitivity", "Flash"})
+        expanded += exif->GetContainer(name)->Name().isEmpty() ? 0 : 1;
+    check(exif->Data().size() + expanded == k0 - 1 + k1);
     return 0;
 }
