@@ -21,6 +21,8 @@ packages=(
   # TIFF fixture writers (tiffcp, raw2tiff) and libtiff as the TIFF reader's test oracle; the
   # product never links it.
   libtiff-tools libtiff-dev
+  # libwebp's programs (cwebp, dwebp, webpmux, webpinfo) write and check the WebP format's fixtures.
+  webp
   # LibRaw's own programs (raw-identify, simple_dcraw) as the RAW format's test oracle.
   libraw-bin
   # The one font of the golden pictures of windows, panels and styles.

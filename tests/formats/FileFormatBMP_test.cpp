@@ -12,6 +12,7 @@
 
 #include "support/CancelAtStep.h"
 #include "support/ChildProcess.h"
+#include "support/LcmsProfile.h"
 #include "support/QtApplication.h"
 
 #include <QBuffer>
@@ -25,9 +26,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <lcms2.h>
 
 #include <climits>
 #include <cstring>
@@ -531,41 +529,6 @@ TEST(BmpReader, AssembledFilesByTheirBytes)
     }
 }
 
-namespace {
-
-struct LcmsProfile {
-    QByteArray bytes;
-    LcmsProfile()
-    {
-        void* lib = dlopen("liblcms2.so.2", RTLD_NOW);
-        if (!lib)
-            return;
-        auto buildGamma = reinterpret_cast<decltype(&cmsBuildGamma)>(dlsym(lib, "cmsBuildGamma"));
-        auto whiteFromTemp =
-            reinterpret_cast<decltype(&cmsWhitePointFromTemp)>(dlsym(lib, "cmsWhitePointFromTemp"));
-        auto createRgb = reinterpret_cast<decltype(&cmsCreateRGBProfile)>(dlsym(lib, "cmsCreateRGBProfile"));
-        auto save = reinterpret_cast<decltype(&cmsSaveProfileToMem)>(dlsym(lib, "cmsSaveProfileToMem"));
-        auto close = reinterpret_cast<decltype(&cmsCloseProfile)>(dlsym(lib, "cmsCloseProfile"));
-        auto freeCurve = reinterpret_cast<decltype(&cmsFreeToneCurve)>(dlsym(lib, "cmsFreeToneCurve"));
-        if (!buildGamma || !whiteFromTemp || !createRgb || !save || !close || !freeCurve)
-            return;
-        cmsCIExyY white;
-        whiteFromTemp(&white, 6504);
-        const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-        cmsToneCurve* gamma = buildGamma(nullptr, 1.8);
-        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-        cmsHPROFILE profile = createRgb(&white, &primaries, curves);
-        cmsUInt32Number size = 0;
-        save(profile, nullptr, &size);
-        bytes.resize(int(size));
-        save(profile, bytes.data(), &size);
-        close(profile);
-        freeCurve(gamma);
-    }
-};
-
-} // namespace
-
 TEST(BmpReader, ProfilesOfTheInfoHeader)
 {
     ensureApplication();
@@ -587,7 +550,7 @@ TEST(BmpReader, ProfilesOfTheInfoHeader)
     EXPECT_EQ(defaultRgb->renderingIntent(), sharedIntent);
     EXPECT_EQ(srgb.profile->colorSpace(), defaultRgb->colorSpace());
 
-    const LcmsProfile lcms;
+    const vftest::LcmsProfile lcms;
     if (lcms.bytes.isEmpty())
         GTEST_SKIP() << "LittleCMS is not installed";
     b.colorSpaceType = 0x4D424544;

@@ -1,4 +1,4 @@
-// Texture files of the PNG, JPEG and BMP formats through a whole filter run: the test host holds a
+// Texture files of the PNG, JPEG, BMP and WebP formats through a whole filter run: the test host holds a
 // patterned document with a selection, the worker loads the texture file through the format
 // registry and re-textures the selection, and the host writes the document it got back. Files of
 // the same pixels in different encodings must give the same document.
@@ -224,4 +224,31 @@ TEST(TextureFiles, BmpEncodingsGiveThePngResult)
     EXPECT_EQ(differingPixels(retexture(dir, rgb, "rgb"), reference), 0);
     EXPECT_EQ(differingPixels(retexture(dir, rle, "rle"), reference), 0);
     EXPECT_EQ(differingPixels(retexture(dir, topDown, "top-down"), reference), 0);
+}
+
+// A lossless cwebp file and an animation whose first frame it is texture the document as a PNG of
+// the same pixels does.
+TEST(TextureFiles, WebpFilesGiveThePngResult)
+{
+    vftest::RpcTempDir dir;
+    const std::string ppm = dir.file("texture.ppm");
+    writeFile(ppm, texturePpm());
+    const std::string plain = dir.file("plain.png"), lossless = dir.file("lossless.webp"),
+                      other = dir.file("other.webp"), animation = dir.file("animation.webp");
+    run("/usr/bin/convert",
+        {ppm, "-define", "png:color-type=2", "-define", "png:bit-depth=8", "png:" + plain});
+    run("/usr/bin/cwebp", {"-quiet", "-lossless", ppm, "-o", lossless});
+    run("/usr/bin/convert", {ppm, "-rotate", "90", "-resize", "64x64!", "png:" + dir.file("other.png")});
+    run("/usr/bin/cwebp", {"-quiet", dir.file("other.png"), "-o", other});
+    run("/usr/bin/webpmux",
+        {"-frame", lossless, "+100+0+0", "-frame", other, "+100+0+0", "-loop", "0", "-o", animation});
+    std::string info;
+    run("/usr/bin/webpinfo", {animation}, &info);
+    EXPECT_NE(info.find("Animation: 1"), std::string::npos) << info;
+    EXPECT_NE(info.find("Canvas size 64 x 64"), std::string::npos) << info;
+
+    const QImage reference = retexture(dir, plain, "plain");
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_EQ(differingPixels(retexture(dir, lossless, "lossless"), reference), 0);
+    EXPECT_EQ(differingPixels(retexture(dir, animation, "animation"), reference), 0);
 }
