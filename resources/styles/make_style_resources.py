@@ -176,10 +176,12 @@ def custom_value(style, role):
         return (0, 0, 0, 128)
     if n == "ViewportTilteScheme":
         return (255, 255, 255, 160)
+    # The hint panes: white text on a middle grey, near the colours the window falls back to, so that
+    # the start hint's white heading reads in every style.
     if n in ("HintBackground",):
-        return (255, 255, 220, 255)
+        return grey(120)
     if n in ("HintText",):
-        return grey(24)
+        return grey(255)
     if n == "Splitter1":
         return w[:3] + (74,)
     if "Disable" in n:
