@@ -11,6 +11,7 @@
 #include "frame/ZenfaApplication.h"
 #include "widgets/Param.h"
 
+#include "formats/SaveOptionsFixture.h"
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/StyleGallery.h"
@@ -32,23 +33,8 @@ using Zenfa::ISize;
 
 namespace {
 
-class PngJpegOptionsTest : public ::testing::Test {
+class PngJpegOptionsTest : public vftest::SaveOptionsFixture {
 protected:
-    PngJpegOptionsTest()
-    {
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        app = std::make_unique<ZenfaApplication>();
-    }
-
-    void store(const char* group, const char* key, const QVariant& value)
-    {
-        app->settings(QString::fromLatin1(group)).setValue(QString::fromLatin1(key), value);
-    }
-    QVariant stored(const char* group, const char* key)
-    {
-        return app->settings(QString::fromLatin1(group)).value(QString::fromLatin1(key));
-    }
-
     FileSaveOptionsPtr png(int dataType, uint32_t available, bool widget = false, uint32_t lost = 0)
     {
         return widget ? pngFormat.CreateSaveOptionsWithWidget(2, dataType, ISize(4, 4), available, lost,
@@ -62,8 +48,6 @@ protected:
                       : jpegFormat.CreateSaveOptions(colorModel, -1, ISize(4, 4), available, lost, QString());
     }
 
-    vftest::AppEnvironment env;
-    std::unique_ptr<ZenfaApplication> app;
     FileFormatPNG pngFormat;
     FileFormatJpeg jpegFormat;
 };
@@ -80,7 +64,7 @@ FileSaveOptionsJpeg& jpegRecord(const FileSaveOptionsPtr& options)
 
 template <class T> T* child(const FileSaveOptionsPtr& options, const char* name)
 {
-    return options->widget->findChild<T*>(QString::fromLatin1(name));
+    return vftest::optionsChild<T>(options, name);
 }
 
 QStringList methodsOf(const QWidget* widget)

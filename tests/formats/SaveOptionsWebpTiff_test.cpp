@@ -10,6 +10,7 @@
 #include "frame/ZenfaApplication.h"
 #include "widgets/Param.h"
 
+#include "formats/SaveOptionsFixture.h"
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/StyleGallery.h"
@@ -34,24 +35,8 @@ using Zenfa::ISize;
 
 namespace {
 
-class WebpTiffOptionsTest : public ::testing::Test {
+class WebpTiffOptionsTest : public vftest::SaveOptionsFixture {
 protected:
-    WebpTiffOptionsTest()
-    {
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        app = std::make_unique<ZenfaApplication>();
-    }
-
-    void store(const char* group, const char* key, const QVariant& value)
-    {
-        app->settings(QString::fromLatin1(group)).setValue(QString::fromLatin1(key), value);
-    }
-    QVariant stored(const char* group, const char* key)
-    {
-        return app->settings(QString::fromLatin1(group)).value(QString::fromLatin1(key));
-    }
-    void forget(const char* group) { app->settings(QString::fromLatin1(group)).remove(QString()); }
-
     FileSaveOptionsPtr webp(uint32_t available, bool widget = false, uint32_t lost = 0)
     {
         return widget ? webpFormat.CreateSaveOptionsWithWidget(2, -1, ISize(4, 4), available, lost, QString())
@@ -64,8 +49,6 @@ protected:
             new FileSaveOptionsTiff(nullptr, colorModel, dataType, size, available, lost, QString(), widget));
     }
 
-    vftest::AppEnvironment env;
-    std::unique_ptr<ZenfaApplication> app;
     FileFormatWebp webpFormat;
 };
 
@@ -81,9 +64,7 @@ FileSaveOptionsTiff& tiffRecord(const FileSaveOptionsPtr& options)
 
 template <class T> T* child(const FileSaveOptionsPtr& options, const char* name)
 {
-    T* found = options->widget->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_TRUE(found) << name;
-    return found;
+    return vftest::optionsChild<T>(options, name);
 }
 
 QStringList methodsOf(const QWidget* widget)
