@@ -56,6 +56,25 @@ TEST_F(SmartBrush, ADragInsideAFlatObjectSelectsTheObjectAsOneStep)
     EXPECT_FALSE(ws->InTransaction());
 }
 
+// A click, press and release handed over before the worker runs, still paints its one dab and
+// leaves one step.
+TEST_F(SmartBrush, AClickSelectsUnderTheBrushAsOneStep)
+{
+    const IRect object(70, 72, 121, 118);
+    setLab([&](int x, int y) { return object.contains(IPoint(x, y)) ? kObject : kBackground; });
+    makeTool(1, 10, SmartAdd, 25);
+    press(at(95, 95));
+    release(at(95, 95));
+    settle();
+    const auto s = steps();
+    ASSERT_EQ(s.size(), baseSteps + 1);
+    EXPECT_EQ(s.back().first, QStringLiteral("Quick Selection{TC}PluginUIClass"));
+    const Bytes mask = selection();
+    EXPECT_EQ(mask[std::size_t(95 * kImage.width + 95)], 255);
+    EXPECT_EQ(mask[std::size_t(20 * kImage.width + 20)], 0);
+    EXPECT_FALSE(ws->InTransaction());
+}
+
 // The brush straddles a flat tile; a later growth of the same footprint reaches that tile after
 // the brush marked its pixels there. Every pixel under the brush ends selected.
 TEST_F(SmartBrush, MarksInAFlatTileSurviveALaterGrowth)
