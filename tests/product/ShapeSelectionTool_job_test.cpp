@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
 #include <thread>
 
 namespace {
@@ -39,6 +41,8 @@ public:
     ~Seamed() override { this->StopThread(); }
     std::atomic<bool> hold{false};
     std::atomic<bool> reached{false};
+    // The next rasterisation fails as an allocation that cannot be served does.
+    std::atomic<bool> failNext{false};
     // Jobs that ended in JobFinished, and those that ended in JobCancelled (also when called
     // from JobFinished).
     int finished = 0;
@@ -51,6 +55,8 @@ protected:
         reached = true;
         while (hold.load() && !this->Progress.cancel.load())
             std::this_thread::yield();
+        if (failNext.exchange(false))
+            throw std::bad_alloc();
         return Base::Rasterise(work);
     }
     void JobFinished() override
@@ -264,6 +270,39 @@ TEST_F(ShapeJobs, AShapeOffTheDocumentLeavesNoStep)
     EXPECT_EQ(t.finished, 0);
     EXPECT_EQ(stepCount(), before);
     EXPECT_FALSE(ws->InTransaction());
+}
+
+// A job whose rasterisation throws ends as cancelled on the worker with a warning: no step, no
+// open transaction, and the next shape is drawn as usual.
+QStringList g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
+TEST_F(ShapeJobs, AJobThatThrowsLeavesNoStepAndTheWorkerGoesOn)
+{
+    auto& t = makeTool<RectangleSelectionTool>("tools/rectangle_selection");
+    const std::size_t before = stepCount();
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    t.failNext = true;
+    drag({20, 20}, {80, 60});
+    waitForEnd(t, 1);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(t.cancelled, 1);
+    EXPECT_EQ(t.finished, 0);
+    EXPECT_EQ(stepCount(), before);
+    EXPECT_FALSE(ws->InTransaction());
+    EXPECT_TRUE(std::any_of(g_warnings.begin(), g_warnings.end(), [](const QString& w) {
+        return w.startsWith(QStringLiteral("ShapeSelectionTool::RunJob() :"));
+    })) << g_warnings.join(QLatin1Char('|')).toStdString();
+
+    drag({20, 20}, {80, 60});
+    waitForEnd(t, 2);
+    EXPECT_EQ(t.finished, 1);
+    EXPECT_EQ(stepCount(), before + 1);
 }
 
 TEST_F(ShapeJobs, ModesWithoutOverlap)
