@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace Zenfa::DataStorage {
 
@@ -95,7 +96,9 @@ void cManagerCMM_Profile::registerBuiltins()
     using namespace Zenfa::CMM;
     SetProfile("*sRGB", makeSrgbProfile());
     SetProfile("*XYZ", makeXyzIdentityProfile());
-    SetProfile("*CMYK", makeCmykProfile());
+    // The printer profile is generated from its ink model, which takes longer than all the other
+    // built-ins together; nothing may notice when that happens, so it waits for its first reader.
+    m_profiles.emplace(QStringLiteral("*CMYK"), Entry{nullptr, true, &makeCmykProfile});
     sCIExyY d50;
     xyzToxyY(kD50White, d50);
     SetProfile("*Lab", makeLabIdentityProfile(&d50));
@@ -117,7 +120,7 @@ cProfile::ptr_t cManagerCMM_Profile::GetProfile(const QString& name)
     std::lock_guard<std::recursive_mutex> locker(cmmRegistryLock());
     const auto found = m_profiles.find(name);
     if (found != m_profiles.end())
-        return found->second.Profile;
+        return profileOf(found->second);
 
     if (name.startsWith(QLatin1Char('*'))) {
         // Every screen number other than 0, and the bare "*SCREEN", stand for the first screen.
@@ -145,12 +148,23 @@ void cManagerCMM_Profile::SetProfile(const char* name, const cProfile::ptr_t& pr
         m_profiles.emplace(key, Entry{profile, true});
         return;
     }
-    if (found->second.Profile == profile)
+    // A replaced profile still to be made is made first: listeners get it as the old profile.
+    if (profileOf(found->second) == profile)
         return;
     const cProfile::ptr_t old = found->second.Profile;
     found->second.Profile = profile;
     found->second.Pinned = true;
     emit ProfileChanged(profile, old);
+}
+
+const cProfile::ptr_t& cManagerCMM_Profile::profileOf(Entry& entry)
+{
+    if (entry.Make) {
+        // Cleared before the call, so that a maker reading the registry cannot make it twice.
+        const auto make = std::exchange(entry.Make, nullptr);
+        entry.Profile = make();
+    }
+    return entry.Profile;
 }
 
 void cManagerCMM_Profile::dropUnreferenced()

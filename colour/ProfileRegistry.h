@@ -26,8 +26,8 @@ class cManagerCMM_Profile : public QObject {
 public:
     ~cManagerCMM_Profile() override;
 
-    // The singleton, created with the built-in profiles on the first call; null once it was
-    // destroyed at process exit.
+    // The singleton, created with the built-in profiles on the first call ("*CMYK" is made on the
+    // first read of its entry); null once it was destroyed at process exit.
     static cManagerCMM_Profile* instance();
 
     // A registered name, or a file name whose profile is loaded on the first request; null for an
@@ -60,10 +60,15 @@ private:
     struct Entry {
         Zenfa::CMM::cProfile::ptr_t Profile;
         bool Pinned = false;
+        // A registered profile that is costly to make is made by this on the first read of its
+        // entry (the profile is null until then), so the registry's first use does not pay for it.
+        Zenfa::CMM::cProfile::ptr_t (*Make)() = nullptr;
     };
 
     cManagerCMM_Profile();
     void registerBuiltins();
+    // The entry's profile, made first when it is still to be made. Call with the lock held.
+    static const Zenfa::CMM::cProfile::ptr_t& profileOf(Entry& entry);
     void dropUnreferenced();
 
     std::map<QString, Entry> m_profiles;

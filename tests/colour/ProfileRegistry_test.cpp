@@ -1,15 +1,18 @@
-// The named-profile registry: built-in names, the screen name, file profiles cached by name and
-// dropped when only the registry holds them, and replacement with its signal.
+// The named-profile registry: built-in names (the printer profile made on its first read), the
+// screen name, file profiles cached by name and dropped when only the registry holds them, and
+// replacement with its signal.
 
 #include "../support/IccTestSupport.h"
 #include "colour/BuiltinProfiles.h"
 #include "colour/ProfileRegistry.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -186,4 +189,91 @@ TEST(ProfileRegistry, SetProfileEmitsOnlyForADifferentProfile)
     EXPECT_EQ(seen.size(), 1u);
     r->Cleanup();
     EXPECT_EQ(r->GetProfile("*Mine"), fresh);
+}
+
+namespace {
+
+QByteArray profileBytes(const cProfile::ptr_t& p)
+{
+    QBuffer buffer;
+    EXPECT_TRUE(p && p->SaveToDevice(&buffer));
+    return buffer.data();
+}
+
+} // namespace
+
+// The printer profile is made on its first read; until then its entry must already count, stay
+// pinned and answer as if it had been made with the others.
+TEST(ProfileRegistry, PrinterProfileMadeOnFirstReadIsTheBuiltInOne)
+{
+    App app;
+    cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
+    // The six built-in names and the screen name.
+    EXPECT_EQ(r->size(), 7u);
+    r->Cleanup();
+    EXPECT_EQ(r->size(), 7u);
+
+    vftest::CmmMessages messages;
+    const cProfile::ptr_t cmyk = r->GetProfile("*CMYK");
+    ASSERT_TRUE(cmyk);
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().toStdString();
+    EXPECT_EQ(r->size(), 7u);
+    EXPECT_EQ(profileBytes(cmyk), profileBytes(makeCmykProfile()));
+    EXPECT_EQ(r->GetProfile(cManagerCMM_Profile::DefaultProfileName(3)), cmyk);
+
+    std::vector<std::pair<cProfile::ptr_t, cProfile::ptr_t>> seen;
+    QObject::connect(r, &cManagerCMM_Profile::ProfileChanged,
+                     [&](cProfile::ptr_t n, cProfile::ptr_t o) { seen.emplace_back(n, o); });
+    r->SetProfile("*CMYK", cmyk);
+    EXPECT_TRUE(seen.empty());
+    r->Cleanup();
+    EXPECT_EQ(r->GetProfile("*CMYK"), cmyk);
+}
+
+TEST(ProfileRegistry, ReplacingThePrinterProfileBeforeItsFirstReadSignalsTheBuiltInOneAsOld)
+{
+    cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
+    const size_t before = r->size();
+    std::vector<std::pair<cProfile::ptr_t, cProfile::ptr_t>> seen;
+    QObject::connect(r, &cManagerCMM_Profile::ProfileChanged,
+                     [&](cProfile::ptr_t n, cProfile::ptr_t o) { seen.emplace_back(n, o); });
+    const cProfile::ptr_t replacement = makeCmykProfile();
+    r->SetProfile("*CMYK", replacement);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, replacement);
+    ASSERT_TRUE(seen[0].second);
+    EXPECT_NE(seen[0].second, replacement);
+    EXPECT_EQ(profileBytes(seen[0].second), profileBytes(replacement));
+    EXPECT_EQ(r->GetProfile("*CMYK"), replacement);
+    EXPECT_EQ(r->size(), before);
+
+    // A null replacement is a change too, and the name stays registered.
+    r->SetProfile("*CMYK", nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].second, replacement);
+    vftest::CmmMessages messages;
+    EXPECT_FALSE(r->GetProfile("*CMYK"));
+    EXPECT_FALSE(messages.contains("Constant profile *CMYK not found\n"));
+}
+
+TEST(ProfileRegistry, ThreadsAskingForThePrinterProfileAtOnceGetOneProfile)
+{
+    cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
+    constexpr int kThreads = 4;
+    std::atomic<int> waiting{kThreads};
+    std::vector<cProfile::ptr_t> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            got[size_t(i)] = r->GetProfile("*CMYK");
+        });
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_TRUE(got[0]);
+    for (const cProfile::ptr_t& p : got)
+        EXPECT_EQ(p, got[0]);
+    EXPECT_EQ(r->GetProfile("*CMYK"), got[0]);
 }
