@@ -75,7 +75,9 @@ protected:
         d.imageFile = scene;
         TestHost::SessionOptions o;
         o.workerPath = worker;
-        o.pad.padPath = dir.file(std::string(name) + ".pad");
+        // The pad's base name names the semaphores: unique per test, so that tests running side by
+        // side never share them.
+        o.pad.padPath = dir.padPath() + "-" + name;
         o.tracePath = dir.file(std::string(name) + ".trace");
         o.logPath = dir.file(std::string(name) + ".log");
         o.workerStderr = dir.file(std::string(name) + ".err");
