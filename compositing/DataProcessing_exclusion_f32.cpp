@@ -5,9 +5,9 @@
 
 namespace Zenfa::DataStorage {
 
-#define VF_EXCLUSION_INSTANCE(D, X1, A1, X2, A2)                                                            \
-    template class ElementwiseProcessing<                                                                    \
-        CombinerKernels<internalFuncExclusion, Simd::ExclusionFn>::Kernel, D, X1, A1, X2, A2>;
+#define VF_EXCLUSION_INSTANCE(D, X1, A1, X2, A2)                                                             \
+    template class ElementwiseProcessing<CombinerKernels<internalFuncExclusion, Simd::ExclusionFn>::Kernel,  \
+                                         D, X1, A1, X2, A2>;
 VF_BLEND_CODES(VF_EXCLUSION_INSTANCE, -3)
 #undef VF_EXCLUSION_INSTANCE
 

@@ -122,7 +122,8 @@ struct internalFuncHardMix {
 };
 
 template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_overlay = DataProcessing_combiner_fn<internalFuncOverlay, Simd::OverlayFn, D, X1, A1, X2, A2>;
+using DataProcessing_overlay =
+    DataProcessing_combiner_fn<internalFuncOverlay, Simd::OverlayFn, D, X1, A1, X2, A2>;
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_soft_light = DataProcessing_combiner_fn<internalFuncSoftLight, Simd::VoidFn, D, X1, A1, X2, A2>;
 template <int D, int X1, int A1, int X2, int A2>

@@ -5,9 +5,9 @@
 
 namespace Zenfa::DataStorage {
 
-#define VF_OVERLAY_INSTANCE(D, X1, A1, X2, A2)                                                            \
-    template class ElementwiseProcessing<                                                                    \
-        CombinerKernels<internalFuncOverlay, Simd::OverlayFn>::Kernel, D, X1, A1, X2, A2>;
+#define VF_OVERLAY_INSTANCE(D, X1, A1, X2, A2)                                                               \
+    template class ElementwiseProcessing<CombinerKernels<internalFuncOverlay, Simd::OverlayFn>::Kernel, D,   \
+                                         X1, A1, X2, A2>;
 VF_BLEND_CODES(VF_OVERLAY_INSTANCE, -1)
 #undef VF_OVERLAY_INSTANCE
 

@@ -20,8 +20,9 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Opaque 8-bit colours at opacity 1: the blend itself, rounded to the destination's grid (a tie may
-// go either way, and single precision moves a 16-bit value by a hundredth), in 8 and 16 bits. Exclusion is its own dual, B(1 - Cb, 1 - Cs) = B(Cb, Cs), so
-// under `inverted` the store is the complement of the same blend.
+// go either way, and single precision moves a 16-bit value by a hundredth), in 8 and 16 bits. Exclusion is
+// its own dual, B(1 - Cb, 1 - Cs) = B(Cb, Cs), so under `inverted` the store is the complement of the same
+// blend.
 TEST(Exclusion, EveryPairOfOpaqueEightBitColours)
 {
     const size_t tile = 4096;
@@ -107,20 +108,19 @@ TEST(Exclusion, WorkedValuesIntoASixteenBitDestination)
 
 TEST(Exclusion, WorkedValuesIntoAFloatDestination)
 {
-    vftest::checkWorked(
-        &createExclusionProcessing,
-        {
-            {-3, -3, -3, -3, 0.2, 1.0, 0.9, 1.0, 1.0f, false, 0.74, 0.74},
-            {-3, -3, -3, -3, 0.2, 1.0, 0.9, 1.0, 1.0f, true, 0.25999999, 0.25999999},
-            // Floats are not clamped into a float destination.
-            {-3, -3, -3, -3, -2.0, 1.0, 0.0, 0.5, 1.0f, false, -2.0, -2.0},
-            {-3, -3, -3, -3, 0.5, 1.0, kNaN, 1.0, 1.0f, false, kNaN, kNaN},
-            {-3, -3, -3, -3, 0.5, 1.0, kNaN, 1.0, 1.0f, true, kNaN, kNaN},
-            // The blend term's doubled product below the smallest normal float: the scalar road
-            // doubles Ps before the product, the rows the product itself.
-            {-3, -3, -3, -3, -9.99999968e-21, 1.0, 9.99999968e-21, 1.0, 1.0f, false, 2.00000323e-40,
-             1.99998922e-40},
-        });
+    vftest::checkWorked(&createExclusionProcessing,
+                        {
+                            {-3, -3, -3, -3, 0.2, 1.0, 0.9, 1.0, 1.0f, false, 0.74, 0.74},
+                            {-3, -3, -3, -3, 0.2, 1.0, 0.9, 1.0, 1.0f, true, 0.25999999, 0.25999999},
+                            // Floats are not clamped into a float destination.
+                            {-3, -3, -3, -3, -2.0, 1.0, 0.0, 0.5, 1.0f, false, -2.0, -2.0},
+                            {-3, -3, -3, -3, 0.5, 1.0, kNaN, 1.0, 1.0f, false, kNaN, kNaN},
+                            {-3, -3, -3, -3, 0.5, 1.0, kNaN, 1.0, 1.0f, true, kNaN, kNaN},
+                            // The blend term's doubled product below the smallest normal float: the scalar
+                            // road doubles Ps before the product, the rows the product itself.
+                            {-3, -3, -3, -3, -9.99999968e-21, 1.0, 9.99999968e-21, 1.0, 1.0f, false,
+                             2.00000323e-40, 1.99998922e-40},
+                        });
 }
 
 } // namespace

@@ -50,7 +50,8 @@ TEST(Overlay, EveryPairOfOpaqueEightBitColours)
                 for (size_t i = 0; i < tile; ++i) {
                     const double cb = x1.get(i) / 255, cs = x2.get(i) / 255;
                     const double b = (2 * cb <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs)) * full;
-                    const bool near = std::abs(plain.get(i) - b) <= bound && std::abs(inverted.get(i) - b) <= bound;
+                    const bool near =
+                        std::abs(plain.get(i) - b) <= bound && std::abs(inverted.get(i) - b) <= bound;
                     const bool dual = scalar || d != -1 || plain.get(i) == inverted.get(i);
                     if ((!near || !dual) && wrong++ < 3)
                         ADD_FAILURE() << "d " << d << (scalar ? " scalar " : " rows ") << x1.get(i) << " and "

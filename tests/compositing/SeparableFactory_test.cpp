@@ -34,13 +34,11 @@ struct Family {
     const char* name;
     vftest::SeparableFactory create;
 };
-const Family kFamilies[] = {{"darken", &createDarkenProcessing},
-                            {"multiply", &createMultiplyProcessing},
-                            {"subtract", &createSubtractProcessing},
-                            {"divide", &createDivideProcessing},
-                            {"difference", &createDifferenceProcessing},
-                            {"exclusion", &createExclusionProcessing},
-                            {"overlay", &createOverlayProcessing}};
+const Family kFamilies[] = {
+    {"darken", &createDarkenProcessing},         {"multiply", &createMultiplyProcessing},
+    {"subtract", &createSubtractProcessing},     {"divide", &createDivideProcessing},
+    {"difference", &createDifferenceProcessing}, {"exclusion", &createExclusionProcessing},
+    {"overlay", &createOverlayProcessing}};
 
 QStringList g_messages;
 

@@ -47,8 +47,9 @@ inline float unitOf(int type, const void* plane, size_t i, bool complement)
 
 // True when element i of the planes (x1 and a1 of type x1Type, x2 of x2Type, a2 of a2Type) meets
 // one of the family's own differences between the roads, at the operator's clamped opacity.
-inline bool laneFormsDiffer(LaneForms forms, int x1Type, int x2Type, int a2Type, const void* x1, const void* a1,
-                            const void* x2, const void* a2, size_t i, float opacity, bool inverted)
+inline bool laneFormsDiffer(LaneForms forms, int x1Type, int x2Type, int a2Type, const void* x1,
+                            const void* a1, const void* x2, const void* a2, size_t i, float opacity,
+                            bool inverted)
 {
     using namespace LaneFormsDetail;
     if (forms == LaneForms::Shared)
