@@ -44,12 +44,27 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace Zenfa::DataStorage {
 
 namespace Simd {
 
 // The row tag of a compositing family without vector rows.
 struct VoidFn {};
+
+#if defined(__SSE2__)
+// The one-sided terms of a four-lane composite on the premultiplied colours p = Cb x Ab and
+// q = Cs x As: (1 - As) x p + (1 - Ab) x q, both products rounded and then added. A family's
+// four-lane co adds its blend term to them last.
+inline __m128 oneSidedTerms(__m128 p, __m128 q, __m128 ab, __m128 as)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, as), p), _mm_mul_ps(_mm_sub_ps(one, ab), q));
+}
+#endif
 
 // The vector rows of a separable family whose tag Fn gives co in four lanes, 16 elements a step,
 // rows 64 elements apart: the rule above with the destination rounded to nearest, ties to even

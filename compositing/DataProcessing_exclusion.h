@@ -30,12 +30,10 @@ struct internalFuncExclusion {
 #if defined(__SSE2__)
     static __m128 co(__m128 cb, __m128 cs, __m128 ab, __m128 as)
     {
-        const __m128 one = _mm_set1_ps(1.0f);
         const __m128 p = _mm_mul_ps(cb, ab), q = _mm_mul_ps(cs, as);
         const __m128 qp = _mm_mul_ps(q, p);
         const __m128 t = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(ab, q), _mm_mul_ps(as, p)), _mm_add_ps(qp, qp));
-        const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, as), p), _mm_mul_ps(_mm_sub_ps(one, ab), q));
-        return _mm_add_ps(f, t);
+        return _mm_add_ps(Simd::oneSidedTerms(p, q, ab, as), t);
     }
 #endif
 };

@@ -42,7 +42,6 @@ struct internalFuncOverlay {
 #if defined(__SSE2__)
     static __m128 co(__m128 cb, __m128 cs, __m128 ab, __m128 as)
     {
-        const __m128 one = _mm_set1_ps(1.0f);
         const __m128 p = _mm_mul_ps(cb, ab), q = _mm_mul_ps(cs, as);
         const __m128 d = _mm_add_ps(p, p);
         __m128 m = _mm_mul_ps(d, q);
@@ -53,8 +52,7 @@ struct internalFuncOverlay {
             const __m128 screen = _mm_sub_ps(_mm_mul_ps(ab, as), _mm_add_ps(e, e));
             m = _mm_or_ps(_mm_and_ps(multiply, m), _mm_andnot_ps(multiply, screen));
         }
-        const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, as), p), _mm_mul_ps(_mm_sub_ps(one, ab), q));
-        return _mm_add_ps(f, m);
+        return _mm_add_ps(Simd::oneSidedTerms(p, q, ab, as), m);
     }
 #endif
 };

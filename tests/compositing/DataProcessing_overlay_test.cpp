@@ -27,39 +27,28 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // without it.
 TEST(Overlay, EveryPairOfOpaqueEightBitColours)
 {
-    const size_t tile = 4096;
     for (int d : {-1, -2}) {
         auto op = createOverlayProcessing(d, -1, -1, -1, -1);
         ASSERT_TRUE(op);
         const double full = vftest::fullScaleOf(d), bound = 0.5 + std::max(1e-3, full * 2e-7);
-        for (size_t first = 0; first < 65536; first += tile) {
-            vftest::AnyPlane x1(-1, tile), a(-1, tile), x2(-1, tile), plain(d, tile), inverted(d, tile);
-            for (size_t i = 0; i < tile; ++i) {
-                x1.set(i, double((first + i) >> 8));
-                x2.set(i, double((first + i) & 255));
-                a.set(i, 255);
+        for (bool scalar : {false, true}) {
+            vftest::combinerFields(*op).inverted = 0;
+            const vftest::AnyPlane plain = vftest::opaqueEightBitPairs(*op, d, scalar);
+            vftest::combinerFields(*op).inverted = 1;
+            const vftest::AnyPlane inverted = vftest::opaqueEightBitPairs(*op, d, scalar);
+            int wrong = 0;
+            for (size_t i = 0; i < 65536; ++i) {
+                const double cb = double(i >> 8) / 255, cs = double(i & 255) / 255;
+                const double b = (2 * cb <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs)) * full;
+                const bool near =
+                    std::abs(plain.get(i) - b) <= bound && std::abs(inverted.get(i) - b) <= bound;
+                const bool dual = scalar || d != -1 || plain.get(i) == inverted.get(i);
+                if ((!near || !dual) && wrong++ < 3)
+                    ADD_FAILURE() << "d " << d << (scalar ? " scalar " : " rows ") << (i >> 8) << " and "
+                                  << (i & 255) << ": " << plain.get(i) << ", inverted " << inverted.get(i)
+                                  << ", for " << b;
             }
-            for (bool scalar : {false, true}) {
-                vftest::combinerFields(*op).inverted = 0;
-                vftest::runPiece(*op, plain.data(), x1.data(), a.data(), x2.data(), a.data(),
-                                 ISize(int32_t(tile), 1), scalar);
-                vftest::combinerFields(*op).inverted = 1;
-                vftest::runPiece(*op, inverted.data(), x1.data(), a.data(), x2.data(), a.data(),
-                                 ISize(int32_t(tile), 1), scalar);
-                int wrong = 0;
-                for (size_t i = 0; i < tile; ++i) {
-                    const double cb = x1.get(i) / 255, cs = x2.get(i) / 255;
-                    const double b = (2 * cb <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs)) * full;
-                    const bool near =
-                        std::abs(plain.get(i) - b) <= bound && std::abs(inverted.get(i) - b) <= bound;
-                    const bool dual = scalar || d != -1 || plain.get(i) == inverted.get(i);
-                    if ((!near || !dual) && wrong++ < 3)
-                        ADD_FAILURE() << "d " << d << (scalar ? " scalar " : " rows ") << x1.get(i) << " and "
-                                      << x2.get(i) << ": " << plain.get(i) << ", inverted " << inverted.get(i)
-                                      << ", for " << b;
-                }
-                ASSERT_EQ(wrong, 0);
-            }
+            ASSERT_EQ(wrong, 0);
         }
     }
 }
