@@ -21,7 +21,9 @@
 // giving co itself. A family with rows gives its chosen form also in four lanes, on __m128, under
 // the same name (the rows of SeparableRowsSse.h call it, and compose a four-lane B in the order
 // above). Both forms must round every operation alike, so that the two roads differ only in the
-// sign of a zero and where a NaN enters.
+// sign of a zero and where a NaN enters, unless the tag says where its lane form parts from its
+// scalar one (exclusion and overlay double a product in another place, overlay breaks its tie the
+// other way).
 //
 // Rows other than Simd::VoidFn name processRows<D, X1, A1, X2, A2>(dims, inverted, d, x1, a1, x2,
 // a2, clampedOpacity); a piece goes there whenever takesVectorRows(dims) holds. Such a family's
