@@ -21,7 +21,9 @@
 // giving co itself. A family with rows gives its chosen form also in four lanes, on __m128, under
 // the same name (the rows of SeparableRowsSse.h call it, and compose a four-lane B in the order
 // above). Both forms must round every operation alike, so that the two roads differ only in the
-// sign of a zero and where a NaN enters.
+// sign of a zero and where a NaN enters, unless the tag says where its lane form parts from its
+// scalar one (exclusion and overlay double a product in another place, overlay breaks its tie the
+// other way).
 //
 // Rows other than Simd::VoidFn name processRows<D, X1, A1, X2, A2>(dims, inverted, d, x1, a1, x2,
 // a2, clampedOpacity); a piece goes there whenever takesVectorRows(dims) holds. Such a family's
@@ -44,12 +46,27 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace Zenfa::DataStorage {
 
 namespace Simd {
 
 // The row tag of a compositing family without vector rows.
 struct VoidFn {};
+
+#if defined(__SSE2__)
+// The one-sided terms of a four-lane composite on the premultiplied colours p = Cb x Ab and
+// q = Cs x As: (1 - As) x p + (1 - Ab) x q, both products rounded and then added. A family's
+// four-lane co adds its blend term to them last.
+inline __m128 oneSidedTerms(__m128 p, __m128 q, __m128 ab, __m128 as)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, as), p), _mm_mul_ps(_mm_sub_ps(one, ab), q));
+}
+#endif
 
 // The vector rows of a separable family whose tag Fn gives co in four lanes, 16 elements a step,
 // rows 64 elements apart: the rule above with the destination rounded to nearest, ties to even

@@ -1,4 +1,5 @@
-// The members and factories of the light and mix blend modes.
+// The factories of the light and mix blend modes and the members of all but overlay, whose
+// members are instantiated in its own sources.
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/SeparableFactory.h"
 #include "pixels/ElementwiseProcessing_impl.h"
@@ -7,9 +8,6 @@ namespace Zenfa::DataStorage {
 
 #define VF_SEPARABLE_INSTANCE(Fn, T) \
     template class ElementwiseProcessing<CombinerKernels<Fn, Simd::VoidFn>::Kernel, T, T, T, T, T>;
-VF_SEPARABLE_INSTANCE(internalFuncOverlay, -1)
-VF_SEPARABLE_INSTANCE(internalFuncOverlay, -2)
-VF_SEPARABLE_INSTANCE(internalFuncOverlay, -3)
 VF_SEPARABLE_INSTANCE(internalFuncSoftLight, -1)
 VF_SEPARABLE_INSTANCE(internalFuncSoftLight, -2)
 VF_SEPARABLE_INSTANCE(internalFuncSoftLight, -3)
@@ -32,7 +30,7 @@ VF_SEPARABLE_INSTANCE(internalFuncHardMix, -3)
 
 BaseDataProcessing::shared_ptr_t createOverlayProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
 {
-    return createUniformSeparable<DataProcessing_overlay>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_overlay>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 BaseDataProcessing::shared_ptr_t createSoftLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)

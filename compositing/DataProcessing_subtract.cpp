@@ -29,7 +29,7 @@ BaseDataProcessing::shared_ptr_t createDifferenceProcessing(int dstType, int x1T
 BaseDataProcessing::shared_ptr_t createExclusionProcessing(int dstType, int x1Type, int a1Type, int x2Type,
                                                            int a2Type)
 {
-    return createUniformSeparable<DataProcessing_exclusion>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_exclusion>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 } // namespace Zenfa::DataStorage

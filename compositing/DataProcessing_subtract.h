@@ -50,8 +50,7 @@ VF_BLEND_CODES(VF_SUBTRACT_EXTERN, -3)
 
 // The operator of the codes in plane order, opacity 1.0, not inverted. x1 must equal a1:
 // otherwise the process stops. Null (logged with the destination, backdrop and layer codes)
-// unless the codes name a member of the mode's family: for subtract, divide and difference D, x1,
-// x2 and a2 each one of -1, -2, -3; for exclusion all five codes the same one of them.
+// unless D, x1, x2 and a2 are each one of -1, -2, -3.
 BaseDataProcessing::shared_ptr_t createSubtractProcessing(int dstType, int x1Type, int a1Type, int x2Type,
                                                           int a2Type);
 BaseDataProcessing::shared_ptr_t createDivideProcessing(int dstType, int x1Type, int a1Type, int x2Type,

@@ -2,16 +2,21 @@
 // its tuple of element types, the subtractive mode, the opacity, the piece's shape and the raw
 // elements of the four source planes (floats of any bit pattern). The vector rows and the scalar
 // road must store the same elements, except an integer destination at a tie (before the final
-// complement the rows' value even, the scalar one one above) and the sign of a zero or the bits of
-// a NaN in a float destination; nothing outside the piece may change.
+// complement the rows' value even, the scalar one one above), the sign of a zero or the bits of
+// a NaN in a float destination, and the elements where exclusion's or overlay's rows form their
+// terms apart from the scalar road (a doubled product below the smallest normal float or beyond
+// the largest, overlay's tie of a float backdrop at one half); nothing outside the piece may change.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
+#include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_multiply.h"
+#include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/OperatorRows.h"
+#include "tests/support/SeparableLaneForms.h"
 
 #include <cmath>
 #include <cstdint>
@@ -65,9 +70,14 @@ bool agree(int type, bool inverted, const std::vector<unsigned char>& rows,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Factory factories[] = {&createDarkenProcessing, &createMultiplyProcessing,
-                                        &createSubtractProcessing, &createDivideProcessing,
-                                        &createDifferenceProcessing};
+    static const Factory factories[] = {&createDarkenProcessing,     &createMultiplyProcessing,
+                                        &createSubtractProcessing,   &createDivideProcessing,
+                                        &createDifferenceProcessing, &createExclusionProcessing,
+                                        &createOverlayProcessing};
+    static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared, vftest::LaneForms::Shared,
+                                              vftest::LaneForms::Shared, vftest::LaneForms::Shared,
+                                              vftest::LaneForms::Shared, vftest::LaneForms::Exclusion,
+                                              vftest::LaneForms::Overlay};
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
     const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;
@@ -77,11 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t width = 16 * (1 + shape % 4), height = 1 + shape / 4 % 3;
     const size_t n = size_t(height - 1) * 64 + size_t(width);
 
-    auto op = factories[family % std::size(factories)](d, x1, x1, x2, a2);
+    const size_t which = family % std::size(factories);
+    auto op = factories[which](d, x1, x1, x2, a2);
     if (!op)
         std::abort();
     op->setOpacity(opacity);
-    static_cast<CombinerProcessing&>(*op).inverted = inverted ? 1 : 0;
+    CombinerProcessing& fields = static_cast<CombinerProcessing&>(*op);
+    fields.inverted = inverted ? 1 : 0;
 
     std::vector<unsigned char> planes[4];
     const int types[4] = {x1, x1, x2, a2};
@@ -100,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Simd::forceScalarRows(false);
     for (size_t i = 0; i < n; ++i) {
         const bool inside = int32_t(i % 64) < width;
+        if (inside &&
+            vftest::laneFormsDiffer(forms[which], x1, x2, a2, planes[0].data(), planes[1].data(),
+                                    planes[2].data(), planes[3].data(), i, fields.clampedOpacity, inverted))
+            continue;
         if (inside ? !agree(d, inverted, rows, scalar, i) : valueAt(rows, d, i) != valueAt(scalar, d, i))
             std::abort();
     }

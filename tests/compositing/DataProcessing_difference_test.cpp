@@ -27,34 +27,24 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // complemented under `inverted`, on both roads.
 TEST(Difference, EveryPairOfOpaqueEightBitColours)
 {
-    const size_t tile = 4096;
     for (int d : {-1, -2})
         for (bool inverted : {false, true}) {
             auto op = createDifferenceProcessing(d, -1, -1, -1, -1);
             ASSERT_TRUE(op);
             vftest::combinerFields(*op).inverted = inverted ? 1 : 0;
             const double scale = d == -1 ? 1.0 : 257.0, full = vftest::fullScaleOf(d);
-            for (size_t first = 0; first < 65536; first += tile) {
-                vftest::AnyPlane x1(-1, tile), a(-1, tile), x2(-1, tile), out(d, tile);
-                for (size_t i = 0; i < tile; ++i) {
-                    x1.set(i, double((first + i) >> 8));
-                    x2.set(i, double((first + i) & 255));
-                    a.set(i, 255);
+            for (bool scalar : {false, true}) {
+                const vftest::AnyPlane out = vftest::opaqueEightBitPairs(*op, d, scalar);
+                int wrong = 0;
+                for (size_t i = 0; i < 65536; ++i) {
+                    const double diff = std::abs(double(i >> 8) - double(i & 255)) * scale;
+                    const double want = inverted ? full - diff : diff;
+                    if (out.get(i) != want && wrong++ < 3)
+                        ADD_FAILURE()
+                            << "d " << d << (inverted ? " inverted " : " ") << (scalar ? "scalar " : "rows ")
+                            << (i >> 8) << " and " << (i & 255) << ": " << out.get(i) << " for " << want;
                 }
-                for (bool scalar : {false, true}) {
-                    vftest::runPiece(*op, out.data(), x1.data(), a.data(), x2.data(), a.data(),
-                                     ISize(int32_t(tile), 1), scalar);
-                    int wrong = 0;
-                    for (size_t i = 0; i < tile; ++i) {
-                        const double diff = std::abs(x1.get(i) - x2.get(i)) * scale;
-                        const double want = inverted ? full - diff : diff;
-                        if (out.get(i) != want && wrong++ < 3)
-                            ADD_FAILURE() << "d " << d << (inverted ? " inverted " : " ")
-                                          << (scalar ? "scalar " : "rows ") << x1.get(i) << " and "
-                                          << x2.get(i) << ": " << out.get(i) << " for " << want;
-                    }
-                    ASSERT_EQ(wrong, 0);
-                }
+                ASSERT_EQ(wrong, 0);
             }
         }
 }

@@ -1,14 +1,16 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
-// difference): every tuple its own class in its initial state, the broken precondition as a fatal
-// stop, the unsupported codes as null with their message on "lib.ds", and nothing logged when that
-// category's critical messages are off.
+// difference, exclusion, overlay): every tuple its own class in its initial state, the broken
+// precondition as a fatal stop, the unsupported codes as null with their message on "lib.ds", and
+// nothing logged when that category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
+#include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_multiply.h"
+#include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_subtract.h"
 
 #include <QLoggingCategory>
@@ -32,11 +34,11 @@ struct Family {
     const char* name;
     vftest::SeparableFactory create;
 };
-const Family kFamilies[] = {{"darken", &createDarkenProcessing},
-                            {"multiply", &createMultiplyProcessing},
-                            {"subtract", &createSubtractProcessing},
-                            {"divide", &createDivideProcessing},
-                            {"difference", &createDifferenceProcessing}};
+const Family kFamilies[] = {
+    {"darken", &createDarkenProcessing},         {"multiply", &createMultiplyProcessing},
+    {"subtract", &createSubtractProcessing},     {"divide", &createDivideProcessing},
+    {"difference", &createDifferenceProcessing}, {"exclusion", &createExclusionProcessing},
+    {"overlay", &createOverlayProcessing}};
 
 QStringList g_messages;
 

@@ -1,14 +1,18 @@
 // The rows of the separable families against their scalar road, every tuple: random planes with
 // edge values (0, full scale, transparent and partly transparent groups, -0.0, NaN, infinities,
 // floats outside 0..1), subtractive mode on and off, full and partial opacity, the piece widths the
-// driver passes, aligned and unaligned planes, in place; and nothing written past the width.
+// driver passes, aligned and unaligned planes, in place; and nothing written past the width. Beside
+// the rules every family shares, exclusion and overlay may differ where their own forms do.
 
 #include "support/SeparableFamily.h"
+#include "support/SeparableLaneForms.h"
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
+#include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_multiply.h"
+#include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_subtract.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +30,15 @@ namespace {
 struct Family {
     const char* name;
     vftest::SeparableFactory create;
+    vftest::LaneForms forms = vftest::LaneForms::Shared;
 };
 const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"multiply", &createMultiplyProcessing},
                             {"subtract", &createSubtractProcessing},
                             {"divide", &createDivideProcessing},
-                            {"difference", &createDifferenceProcessing}};
+                            {"difference", &createDifferenceProcessing},
+                            {"exclusion", &createExclusionProcessing, vftest::LaneForms::Exclusion},
+                            {"overlay", &createOverlayProcessing, vftest::LaneForms::Overlay}};
 
 struct Shape {
     int32_t width, height;
@@ -78,7 +85,10 @@ void compareRoads(const Family& f, const vftest::SeparableTuple& t, std::mt19937
                     for (int32_t y = 0; y < s.height; ++y)
                         for (int32_t x = 0; x < s.width; ++x) {
                             const size_t i = at(x, y);
-                            if (!vftest::roadsAgree(t.d, inverted, rows, scalar, i) && differ++ < 3)
+                            if (!vftest::roadsAgree(t.d, inverted, rows, scalar, i) &&
+                                !vftest::laneFormsDiffer(f.forms, t.x1, t.x2, t.a2, x1.data(), a1.data(),
+                                                         x2.data(), a2.data(), i, opacity, inverted) &&
+                                differ++ < 3)
                                 ADD_FAILURE() << "element " << i << ": rows " << rows.get(i) << " scalar "
                                               << scalar.get(i) << " (x1 " << x1.get(i) << " a1 " << a1.get(i)
                                               << " x2 " << x2.get(i) << " a2 " << a2.get(i) << ")";
@@ -124,7 +134,7 @@ TEST_P(SeparableRows, AgreeWithTheScalarRoadOnEveryTuple)
         compareRoads(f, t, rng);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, SeparableRows, ::testing::Values(0, 1, 2, 3, 4),
+INSTANTIATE_TEST_SUITE_P(Families, SeparableRows, ::testing::Values(0, 1, 2, 3, 4, 5, 6),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(kFamilies[info.param].name);
                          });

@@ -262,9 +262,9 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
 // blend family's issue takes its modes off this list.
 TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 {
-    const std::vector<std::string> uniformOnly = {
-        "ColorBurn", "LinearBurn", "Lighten",     "Screen",     "ColorDodge", "LinearDodge", "Overlay",
-        "SoftLight", "HardLight",  "LinearLight", "VividLight", "PinLight",   "HardMix",     "Exclusion"};
+    const std::vector<std::string> uniformOnly = {"ColorBurn",   "LinearBurn",  "Lighten",   "Screen",
+                                                  "ColorDodge",  "LinearDodge", "SoftLight", "HardLight",
+                                                  "LinearLight", "VividLight",  "PinLight",  "HardMix"};
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) != "Normal" &&
@@ -281,17 +281,17 @@ TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
         compareWithReference(t, list);
 }
 
-// On a target whose colour channels are all inks, subtract, divide and difference compose the
-// complements of backdrop and layer and store the complement of the result; the other modes swap
-// to their mirror family instead and have their own tests.
+// On a target whose colour channels are all inks, subtract, divide, difference and exclusion
+// compose the complements of backdrop and layer and store the complement of the result; the other
+// modes swap to their mirror family instead or leave the inks as they are, and have their own tests.
 TEST(CombineFunctions, ComplementingModesMatchTheCompositingRuleOnCmykOnlyTargets)
 {
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) == "Subtract" || std::string(m.name) == "Divide" ||
-            std::string(m.name) == "Difference")
+            std::string(m.name) == "Difference" || std::string(m.name) == "Exclusion")
             list.push_back(m);
-    ASSERT_EQ(list.size(), 3u);
+    ASSERT_EQ(list.size(), 4u);
     // The same bounds per destination type as on RGB targets.
     const TypeCase types[] = {
         {TypeU8, TypeU8, TypeU8, TypeU8, "CMYK 8-bit", 1.0, true},
@@ -421,15 +421,15 @@ TEST(CombineFunctions, TheChannelMaskDecidesWhatChanges)
 
 TEST(CombineFunctions, UnsupportedTypesSkipTheColoursAndStillCombineTheAlpha)
 {
-    // A layer of 16-bit colour over an 8-bit backdrop: no member of the overlay family.
+    // A layer of 16-bit colour over an 8-bit backdrop: no member of the soft-light family.
     Scene s = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);
     PixelPlane layer16(RgbAlphaSet, TypeU16, ISize(64, 64), {});
     fillUnit(layer16, 2, 0.6);
     fillUnit(layer16, 13, 1.0);
     fillUnit(s.target, 13, 0.0);
     const DataChannel alpha(*s.target.channel(13));
-    CombineOverlay(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(),
-                   IPoint(), 1.0f, nullptr);
+    CombineSoftLight(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(),
+                     IPoint(), 1.0f, nullptr);
     EXPECT_NEAR(unitAt(s.target, 2), 51.0 / 255, 1e-9);
     EXPECT_EQ(unitAt(s.target, 13), 1.0);
 

@@ -185,6 +185,26 @@ inline void runPiece(Zenfa::DataStorage::BaseDataProcessing& op, void* d, const 
     Zenfa::DataStorage::Simd::forceScalarRows(false);
 }
 
+// The values one operator stores for every pair of 8-bit colours at full alphas, element
+// 256 x backdrop + layer, on the rows or on the forced scalar road (in pieces of a whole tile).
+inline AnyPlane opaqueEightBitPairs(Zenfa::DataStorage::BaseDataProcessing& op, int d, bool scalar)
+{
+    const size_t tile = 4096;
+    AnyPlane out(d, 65536), x1(-1, 65536), a(-1, 65536), x2(-1, 65536);
+    for (size_t i = 0; i < 65536; ++i) {
+        x1.set(i, double(i >> 8));
+        x2.set(i, double(i & 255));
+        a.set(i, 255);
+    }
+    const auto at = [](AnyPlane& p, size_t first) {
+        return static_cast<unsigned char*>(p.data()) + first * elementBytes(p.type());
+    };
+    for (size_t first = 0; first < 65536; first += tile)
+        runPiece(op, at(out, first), at(x1, first), at(a, first), at(x2, first), at(a, first),
+                 Zenfa::ISize(int32_t(tile), 1), scalar);
+    return out;
+}
+
 // Whether the rows' element may stand beside the scalar road's: equal bits; in an integer
 // destination at a tie, the rows' value (before the final complement) even and the scalar one one
 // above; in a float destination two zeros of either sign, or two NaNs.
