@@ -497,11 +497,13 @@ TEST(TiffTwoPlanes, OrientationTurnsBothPlanes)
     EXPECT_EQ(vftest::planeElements(r.preview)[24 * 2], 200u);
 }
 
-TEST(TiffTwoPlanes, DepthsWithoutATwoPlaneReader)
+TEST(TiffTwoPlanes, DepthsWithoutAReader)
 {
-    for (uint32_t bits : {1u, 4u, 12u}) {
+    for (uint32_t bits : {20u, 48u}) {
         SCOPED_TRACE(bits);
-        TiffSpec s = oneRow(8, bits, 1, 1, std::vector<uint32_t>(8, 1));
+        TiffSpec s = oneRow(8, 8, 1, 1, std::vector<uint32_t>(8, 1));
+        s.bitsPerSample = bits;
+        s.blocks = {QByteArray(64, '\0')};
         EXPECT_EQ(readTwo(vftest::makeTiff(s), 512).error, QStringLiteral("Unsupported bit depth!"));
     }
 }
