@@ -136,6 +136,16 @@ protected:
         return path;
     }
 
+    void textureLikeThePng(const Encoding* begin, const Encoding* end)
+    {
+        const QImage reference = retexture(dir, png, "png");
+        ASSERT_FALSE(reference.isNull());
+        for (const Encoding* e = begin; e != end; ++e) {
+            SCOPED_TRACE(e->name);
+            EXPECT_TRUE(retexture(dir, encode(*e), e->name) == reference);
+        }
+    }
+
     vftest::RpcTempDir dir;
     std::string png;
     std::string plain;
@@ -145,29 +155,21 @@ protected:
 
 TEST_F(TiffTextures, EncodingsTextureLikeThePng)
 {
-    const QImage reference = retexture(dir, png, "png");
-    ASSERT_FALSE(reference.isNull());
-    for (const Encoding& e : kEncodings) {
-        SCOPED_TRACE(e.name);
-        EXPECT_TRUE(retexture(dir, encode(e), e.name) == reference);
-    }
+    textureLikeThePng(std::begin(kEncodings), std::end(kEncodings));
 }
 
 TEST_F(TiffTextures, FloatPlanesTextureLikeThePng)
 {
-    const QImage reference = retexture(dir, png, "png");
-    ASSERT_FALSE(reference.isNull());
-    for (const Encoding& e : kFloatEncodings) {
-        SCOPED_TRACE(e.name);
-        EXPECT_TRUE(retexture(dir, encode(e), e.name) == reference);
-    }
+    textureLikeThePng(std::begin(kFloatEncodings), std::end(kFloatEncodings));
 }
 
 TEST_F(TiffTextures, RegistryInformationAndThumbnails)
 {
     Zenfa::Document::FileFormat::FileFormatManager registry;
     const QImage picture(QString::fromStdString(png));
-    for (const Encoding& e : kEncodings) {
+    std::vector<Encoding> encodings(std::begin(kEncodings), std::end(kEncodings));
+    encodings.insert(encodings.end(), std::begin(kFloatEncodings), std::end(kFloatEncodings));
+    for (const Encoding& e : encodings) {
         SCOPED_TRACE(e.name);
         const QString path = QString::fromStdString(encode(e));
         Zenfa::Document::FileFormat::ImageInfo info;
