@@ -92,26 +92,25 @@ struct Float24 : FloatSampleMember<float> {
     }
 };
 
-struct Float32 : FloatSampleMember<float> {
-    static constexpr uint32_t Bits = 32;
-    using Raw = float;
-    static uint32_t RawElements(uint32_t bytes) { return bytes / 4 + 1; }
+// IEEE single and double samples, as the codec delivers them in host order.
+template <class T> struct IeeeSamples : FloatSampleMember<T> {
+    static constexpr uint32_t Bits = 8 * sizeof(T);
+    using Raw = T;
+    static uint32_t RawElements(uint32_t bytes) { return bytes / uint32_t(sizeof(T)) + 1; }
     static bool Decode(BaseReadWrite& stream, Raw* raw, uint32_t bytes)
     {
-        return stream.DecodeFloat(raw, int32_t(bytes / 4)) == int64_t(bytes / 4);
+        const int32_t count = int32_t(bytes / sizeof(T));
+        if constexpr (sizeof(T) == 4)
+            return stream.DecodeFloat(raw, count) == int64_t(count);
+        else
+            return stream.DecodeDouble(raw, count) == int64_t(count);
     }
-    static Value Fetch(const Raw* row, uint32_t k) { return row[k]; }
+    static T Fetch(const Raw* row, uint32_t k) { return row[k]; }
 };
 
-struct Float64 : FloatSampleMember<double> {
-    static constexpr uint32_t Bits = 64;
-    using Raw = double;
-    static uint32_t RawElements(uint32_t bytes) { return bytes / 8 + 1; }
-    static bool Decode(BaseReadWrite& stream, Raw* raw, uint32_t bytes)
-    {
-        return stream.DecodeDouble(raw, int32_t(bytes / 8)) == int64_t(bytes / 8);
-    }
-    static Value Fetch(const Raw* row, uint32_t k) { return row[k]; }
+struct Float32 : IeeeSamples<float> {};
+
+struct Float64 : IeeeSamples<double> {
     // Running values are single precision; the base's double forms serve the samples.
     using FloatSampleMember<double>::Widen;
     using FloatSampleMember<double>::WidenLab;

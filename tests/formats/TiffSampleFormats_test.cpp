@@ -6,9 +6,7 @@
 
 #include "support/TiffFixtures.h"
 
-#include "formats/FileFormatError.h"
 #include "formats/tiff/FileFormatTiff.h"
-#include "formats/tiff/TiffFileStruct.h"
 #include "pixels/PixelPlane.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -42,18 +41,8 @@ Roads readRoads(const QByteArray& file, uint32_t previewSize = 512, uint32_t div
 {
     Roads r;
     r.error = vftest::readTiffPlane(file, r.one, nullptr, division);
-    if (!r.error.isEmpty())
-        return r;
-    vftest::OpenedTiff tiff(file);
-    if (!tiff.ok()) {
-        r.error = QStringLiteral("not an image");
-        return r;
-    }
-    try {
-        FileFormatTiff::ReadSamples(tiff.stream(), r.image, r.preview, previewSize, nullptr);
-    } catch (const FileFormatError& e) {
-        r.error = e.Message();
-    }
+    if (r.error.isEmpty())
+        r.error = vftest::readTiffPlanes(file, r.image, r.preview, previewSize);
     return r;
 }
 
@@ -151,22 +140,45 @@ template <class Red> std::vector<uint16_t> map(uint32_t entries, Red red)
     return m;
 }
 
-struct IntegerCase {
+// The plane's elements, or for float planes their bit patterns.
+std::vector<uint32_t> comparable(const PixelPlane& plane)
+{
+    return plane.colorType() == -3 ? floatPatterns(plane) : vftest::planeElements(plane);
+}
+
+std::vector<uint32_t> comparable(const std::vector<uint32_t>& elements)
+{
+    return elements;
+}
+
+std::vector<uint32_t> comparable(const std::vector<float>& elements)
+{
+    return patterns(elements);
+}
+
+// One file built for each case, read on both roads; every element, alpha included, of the
+// one-plane plane, the image plane and the preview is the case's.
+template <class E> struct Case {
     const char* name;
     TiffSpec spec;
-    std::vector<uint32_t> expected; // every element, alpha included
+    std::vector<E> expected;
 };
+using IntegerCase = Case<uint32_t>;
+using FloatCase = Case<float>;
 
-void checkIntegerCases(const std::vector<IntegerCase>& cases)
+template <class E> void checkCases(const std::vector<Case<E>>& cases)
 {
-    for (const IntegerCase& c : cases) {
+    for (const Case<E>& c : cases) {
         SCOPED_TRACE(c.name);
         const Roads r = readRoads(vftest::makeTiff(c.spec));
         ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
-        EXPECT_EQ(r.one.colorType(), c.spec.bitsPerSample <= 8 ? -1 : -2);
-        EXPECT_EQ(vftest::planeElements(r.one), c.expected);
-        EXPECT_EQ(vftest::planeElements(r.image), c.expected);
-        EXPECT_EQ(vftest::planeElements(r.preview), c.expected);
+        const int type = std::is_same_v<E, float> ? -3 : (c.spec.bitsPerSample <= 8 ? -1 : -2);
+        EXPECT_EQ(r.one.colorType(), type);
+        EXPECT_EQ(r.image.colorType(), type);
+        const std::vector<uint32_t> want = comparable(c.expected);
+        EXPECT_EQ(comparable(r.one), want);
+        EXPECT_EQ(comparable(r.image), want);
+        EXPECT_EQ(comparable(r.preview), want);
     }
 }
 
@@ -225,7 +237,7 @@ TEST(TiffSampleFormats, OneToSevenBits)
              withMap(row(2, 6, 1, 3, packSamples({60, 10}, 6)), map(64, [](uint32_t i) { return i << 8; }))),
          opaque({60, 0, 255, 6, 0, 255}, 3, 255)},
     };
-    checkIntegerCases(cases);
+    checkCases(cases);
 }
 
 TEST(TiffSampleFormats, NineToFifteenBits)
@@ -283,7 +295,7 @@ TEST(TiffSampleFormats, NineToFifteenBits)
                                map(512, [](uint32_t i) { return i * 100; }))),
          opaque({51100, 0, 65535, 0, 0, 65535}, 3, 65535)},
     };
-    checkIntegerCases(cases);
+    checkCases(cases);
 }
 
 // Tile rows of packed samples start on their own byte: row 1 of a 9-bit RGB tile 16 pixels wide
@@ -315,27 +327,6 @@ TEST(TiffSampleFormats, PackedTileRows)
         EXPECT_EQ(px[0], 0u);
         EXPECT_EQ(px[17 * n], 0u);
         EXPECT_EQ(vftest::planeElements(r.one), px);
-    }
-}
-
-struct FloatCase {
-    const char* name;
-    TiffSpec spec;
-    std::vector<float> expected; // every element, alpha included
-};
-
-void checkFloatCases(const std::vector<FloatCase>& cases)
-{
-    for (const FloatCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Roads r = readRoads(vftest::makeTiff(c.spec));
-        ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
-        EXPECT_EQ(r.one.colorType(), -3);
-        EXPECT_EQ(r.image.colorType(), -3);
-        const std::vector<uint32_t> want = patterns(c.expected);
-        EXPECT_EQ(floatPatterns(r.one), want);
-        EXPECT_EQ(floatPatterns(r.image), want);
-        EXPECT_EQ(floatPatterns(r.preview), want);
     }
 }
 
@@ -402,7 +393,7 @@ TEST(TiffSampleFormats, WideIntegers)
         {"24-bit palette predictor", withPredictor(withMap(words(24, 1, 3, {0xFFFFFE, 7}), map(16, colour))),
          opaque({0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f}, 3)},
     };
-    checkFloatCases(cases);
+    checkCases(cases);
 }
 
 // Floating-point samples (SampleFormat 3) of the given bit patterns.
@@ -498,7 +489,7 @@ TEST(TiffSampleFormats, Floats)
                      map(8, colour))),
          {1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, NaN}},
     };
-    checkFloatCases(cases);
+    checkCases(cases);
 }
 
 // Predictor 2 with a one-plane division: the running value adds the dropped columns.
@@ -620,25 +611,15 @@ TEST(TiffSampleFormats, BothRoadsAgreeOnEveryDepth)
                                  << (tiled ? "tiles" : "strips") << ", preview size " << size);
                     const Roads r = readRoads(file, size);
                     ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
-                    const bool floats = r.one.colorType() == -3;
-                    const std::vector<uint32_t> one =
-                        floats ? floatPatterns(r.one) : vftest::planeElements(r.one);
-                    const std::vector<uint32_t> image =
-                        floats ? floatPatterns(r.image) : vftest::planeElements(r.image);
-                    const std::vector<uint32_t> small =
-                        floats ? floatPatterns(r.preview) : vftest::planeElements(r.preview);
+                    const std::vector<uint32_t> one = comparable(r.one);
+                    const std::vector<uint32_t> image = comparable(r.image);
+                    const std::vector<uint32_t> small = comparable(r.preview);
                     ASSERT_EQ(image, one);
                     EXPECT_EQ(r.preview.colorType(), r.one.colorType());
                     const uint32_t d = PreviewDivisor(37, 34, size);
                     ASSERT_EQ(r.preview.size(), Zenfa::ISize(int((37 + d - 1) / d), int((34 + d - 1) / d)));
                     const uint32_t n = uint32_t(one.size() / (37 * 34));
-                    const uint32_t pw = uint32_t(r.preview.width());
-                    bool same = true;
-                    for (uint32_t j = 0; j < uint32_t(r.preview.height()); ++j)
-                        for (uint32_t i = 0; i < pw; ++i)
-                            for (uint32_t c = 0; c < n; ++c)
-                                same &= small[(j * pw + i) * n + c] == one[(j * d * 37 + i * d) * n + c];
-                    EXPECT_TRUE(same);
+                    EXPECT_TRUE(vftest::isDecimation(small, uint32_t(r.preview.width()), one, 37, n, d));
                 }
             }
         }

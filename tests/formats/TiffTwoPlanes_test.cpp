@@ -39,17 +39,7 @@ TwoPlanes readTwo(const QByteArray& file, uint32_t previewSize,
                   Zenfa::DataStorage::ProgressData* progress = nullptr)
 {
     TwoPlanes r;
-    vftest::OpenedTiff tiff(file);
-    if (!tiff.ok()) {
-        r.error = QStringLiteral("not an image");
-        return r;
-    }
-    try {
-        FileFormatTiff::ReadSamples(tiff.stream(), r.image, r.preview, previewSize, progress);
-    } catch (const FileFormatError& e) {
-        r.error = e.Message();
-    }
-    r.nextBlock = tiff.stream().NextBlock;
+    r.error = vftest::readTiffPlanes(file, r.image, r.preview, previewSize, progress, &r.nextBlock);
     return r;
 }
 
@@ -163,13 +153,7 @@ TEST(TiffTwoPlanes, ImageAsOnePlaneAndPreviewDecimated)
                     ASSERT_EQ(r.preview.size(), Zenfa::ISize(int((40 + d - 1) / d), int((36 + d - 1) / d)));
                     const std::vector<uint32_t> small = vftest::planeElements(r.preview);
                     const uint32_t n = uint32_t(expected.size() / (40 * 36));
-                    const uint32_t pw = uint32_t(r.preview.width());
-                    bool same = true;
-                    for (uint32_t j = 0; j < uint32_t(r.preview.height()); ++j)
-                        for (uint32_t i = 0; i < pw; ++i)
-                            for (uint32_t c = 0; c < n; ++c)
-                                same &= small[(j * pw + i) * n + c] == expected[(j * d * 40 + i * d) * n + c];
-                    EXPECT_TRUE(same);
+                    EXPECT_TRUE(vftest::isDecimation(small, uint32_t(r.preview.width()), expected, 40, n, d));
                 }
             }
         }

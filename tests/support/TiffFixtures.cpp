@@ -434,6 +434,40 @@ QString readTiffPlane(const QByteArray& file, Zenfa::DataStorage::PixelPlane& pl
     return QString();
 }
 
+QString readTiffPlanes(const QByteArray& file, Zenfa::DataStorage::PixelPlane& image,
+                       Zenfa::DataStorage::PixelPlane& preview, uint32_t previewSize,
+                       Zenfa::DataStorage::ProgressData* progress, uint32_t* nextBlock)
+{
+    using namespace Zenfa::Document::FileFormat;
+    OpenedTiff tiff(file);
+    if (!tiff.ok())
+        return QStringLiteral("not an image");
+    QString error;
+    try {
+        FileFormatTiff::ReadSamples(tiff.stream(), image, preview, previewSize, progress);
+    } catch (const FileFormatError& e) {
+        error = e.Message();
+    }
+    if (nextBlock)
+        *nextBlock = tiff.stream().NextBlock;
+    return error;
+}
+
+bool isDecimation(const std::vector<uint32_t>& small, uint32_t smallWidth, const std::vector<uint32_t>& full,
+                  uint32_t fullWidth, uint32_t channels, uint32_t divisor)
+{
+    const size_t n = channels;
+    const size_t smallHeight = small.size() / (smallWidth * n);
+    for (size_t j = 0; j < smallHeight; ++j)
+        for (size_t i = 0; i < smallWidth; ++i)
+            for (size_t c = 0; c < n; ++c) {
+                const size_t at = ((j * divisor) * fullWidth + i * divisor) * n + c;
+                if (at >= full.size() || small[(j * smallWidth + i) * n + c] != full[at])
+                    return false;
+            }
+    return true;
+}
+
 std::vector<uint32_t> planeElements(const Zenfa::DataStorage::PixelPlane& plane)
 {
     using namespace Zenfa::DataStorage;

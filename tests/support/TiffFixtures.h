@@ -152,6 +152,17 @@ private:
 QString readTiffPlane(const QByteArray& file, Zenfa::DataStorage::PixelPlane& plane,
                       Zenfa::DataStorage::ProgressData* progress = nullptr, uint32_t division = 1);
 
+// The same through the two-plane dispatch into the image and preview planes; `nextBlock`, when
+// given, receives the stream's block counter after the read.
+QString readTiffPlanes(const QByteArray& file, Zenfa::DataStorage::PixelPlane& image,
+                       Zenfa::DataStorage::PixelPlane& preview, uint32_t previewSize,
+                       Zenfa::DataStorage::ProgressData* progress = nullptr, uint32_t* nextBlock = nullptr);
+
+// True when `small` (smallWidth pixels a row) holds pixel (i x divisor, j x divisor) of `full`
+// (fullWidth pixels a row) as its pixel (i, j); both interleave `channels` elements a pixel.
+bool isDecimation(const std::vector<uint32_t>& small, uint32_t smallWidth, const std::vector<uint32_t>& full,
+                  uint32_t fullWidth, uint32_t channels, uint32_t divisor);
+
 // Every element of the plane's channels (alpha last), interleaved pixel by pixel, row-major.
 std::vector<uint32_t> planeElements(const Zenfa::DataStorage::PixelPlane& plane);
 // The same for a float plane.
