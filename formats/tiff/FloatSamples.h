@@ -16,7 +16,6 @@
 
 #include "formats/BaseReadWrite.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -51,7 +50,7 @@ inline float Float24ToFloat(uint32_t word)
     const uint32_t fraction = word & 0xFFFF;
     float magnitude;
     if (exponent == 0) {
-        magnitude = std::ldexp(float(fraction), -78);
+        magnitude = float(fraction) * 0x1p-78f;
     } else {
         const uint32_t bits = (exponent + 64) << 23 | fraction << 7;
         std::memcpy(&magnitude, &bits, 4);
