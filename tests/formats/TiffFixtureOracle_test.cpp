@@ -1,6 +1,7 @@
-// The one-plane reader against libtiff on fixtures written by independent tools: ImageMagick at
-// every depth from 1 to 16 and at 24 and 32 bits (gray, WhiteIsZero, RGB, CMYK, CIELab, palette,
-// alpha) and its half, single and double floats; tiffcp's re-layouts (tiles, separate planes,
+// The one-plane reader against libtiff on fixtures written by independent tools, and the
+// two-plane reader against the one-plane plane on each of them: ImageMagick at every depth from 1
+// to 16 and at 24 and 32 bits (gray, WhiteIsZero, RGB, CMYK, CIELab, palette, alpha) and its
+// half, single and double floats; tiffcp's re-layouts (tiles, separate planes,
 // strip sizes, big-endian, reversed fill order); raw2tiff (CIELab, band-interleaved, and 32-bit
 // integers, singles and doubles holding NaN, infinities, -0, subnormals and values outside 0..1).
 // Every element of the plane must equal libtiff's sample after the reader's rules: floor(v x full
@@ -10,6 +11,7 @@
 
 #include "support/TiffFixtures.h"
 
+#include "formats/tiff/ReadSamplesTwoPlanes.h"
 #include "pixels/PixelPlane.h"
 
 #include <QFile>
@@ -168,15 +170,14 @@ void compareWithLibtiff(const QString& path)
     ASSERT_EQ(uint32_t(plane.width()), d.width);
     ASSERT_EQ(uint32_t(plane.height()), d.height);
     const bool floats = d.bitsPerSample > 16 || d.sampleFormat == 3;
-    std::vector<uint32_t> got;
-    if (floats)
-        for (float f : vftest::planeFloats(plane)) {
-            uint32_t b;
-            std::memcpy(&b, &f, 4);
-            got.push_back(b);
-        }
-    else
-        got = vftest::planeElements(plane);
+    const std::vector<uint32_t> got = vftest::comparableElements(plane);
+    // The two-plane road gives the same plane, and a preview that is its decimation.
+    PixelPlane image, preview;
+    ASSERT_TRUE(vftest::readTiffPlanes(readFile(path), image, preview, 16).isEmpty());
+    EXPECT_EQ(vftest::comparableElements(image), got);
+    const uint32_t divisor = Zenfa::Document::FileFormat::PreviewDivisor(d.width, d.height, 16);
+    EXPECT_TRUE(vftest::isDecimation(vftest::comparableElements(preview), uint32_t(preview.width()), got,
+                                     d.width, uint32_t(got.size() / (size_t(d.width) * d.height)), divisor));
     const std::vector<uint32_t> want = floats ? expectedFloats(d) : expectedElements(d);
     ASSERT_EQ(got.size(), want.size())
         << "photometric " << d.photometric << ", " << d.bitsPerSample << " bits";

@@ -143,7 +143,7 @@ template <class Red> std::vector<uint16_t> map(uint32_t entries, Red red)
 // The plane's elements, or for float planes their bit patterns.
 std::vector<uint32_t> comparable(const PixelPlane& plane)
 {
-    return plane.colorType() == -3 ? floatPatterns(plane) : vftest::planeElements(plane);
+    return vftest::comparableElements(plane);
 }
 
 std::vector<uint32_t> comparable(const std::vector<uint32_t>& elements)

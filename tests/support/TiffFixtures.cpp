@@ -499,4 +499,14 @@ std::vector<float> planeFloats(const Zenfa::DataStorage::PixelPlane& plane)
     return out;
 }
 
+std::vector<uint32_t> comparableElements(const Zenfa::DataStorage::PixelPlane& plane)
+{
+    if (plane.colorType() != -3)
+        return planeElements(plane);
+    const std::vector<float> values = planeFloats(plane);
+    std::vector<uint32_t> out(values.size());
+    std::memcpy(out.data(), values.data(), values.size() * 4);
+    return out;
+}
+
 } // namespace vftest

@@ -167,5 +167,7 @@ bool isDecimation(const std::vector<uint32_t>& small, uint32_t smallWidth, const
 std::vector<uint32_t> planeElements(const Zenfa::DataStorage::PixelPlane& plane);
 // The same for a float plane.
 std::vector<float> planeFloats(const Zenfa::DataStorage::PixelPlane& plane);
+// planeElements, or for a float plane the elements' bit patterns (NaN equals NaN, -0 is not +0).
+std::vector<uint32_t> comparableElements(const Zenfa::DataStorage::PixelPlane& plane);
 
 } // namespace vftest
