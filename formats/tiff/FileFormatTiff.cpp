@@ -7,11 +7,9 @@
 #include "formats/ImageList.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/Orientation.h"
-#include "formats/tiff/FloatSamples.h"
 #include "formats/tiff/HalfSamples.h"
 #include "formats/tiff/SampleDepth.h"
 #include "formats/tiff/TiffFileStruct.h"
-#include "formats/tiff/WideIntegerSamples.h"
 #include "formats/tiff/codecs/TiffCodec.h"
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
 #include "pixels/DataChannel.h"
@@ -405,7 +403,9 @@ uint32_t FileFormatTiff::ColorClass(const TiffFileStruct& stream)
 
 namespace {
 
-// Readers indexed by bits per sample, 1 to 16, for one of the two forms.
+// One form's reader of a depth and sample format: the integer readers of 1 to 16 bits indexed by
+// depth, the 24-, 32- and 64-bit integer readers, and the float readers of 16, 24, 32 and 64 bits
+// (SampleFormat 3 counts only at those four depths).
 template <class Reader, size_t N>
 Reader chooseReader(const Reader (&integers)[N], Reader int24, Reader int32, Reader int64,
                     const Reader (&floats)[4], uint32_t bitsPerSample, uint32_t sampleFormat)
