@@ -760,6 +760,11 @@ def tiff(root):
             name = ("float%d-" if code == 3 else "int%d-") % bits
             put(root, "tiff", name + o, tiff_file(little, [tiff_image_entries(
                 t, 3, 4, bits, 1, 1, [0], [len(data)], [(339, 3, 1, short(code)), (317, 3, 1, short(2))])], [data]))
+        for bits in (1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15):
+            top = (1 << bits) - 1
+            rows = b"".join(packed([(x * 37 + y * 11) & top for x in range(5)], bits) for y in range(3))
+            put(root, "tiff", "gray%d-" % bits + o, tiff_file(little, [tiff_image_entries(
+                t, 5, 3, bits, 1, 1, [0], [len(rows)], [(317, 3, 1, short(2))])], [rows]))
         colormap = short(*[(i * 4099) & 0xFFFF for i in range(48)])
         put(root, "tiff", "palette4-" + o, tiff_file(little, [tiff_image_entries(
             t, 5, 2, 4, 1, 3, [0], [6], [(320, 3, 48, colormap)])], [bytes([0x01, 0x23, 0x40, 0x56, 0x78, 0x90])]))
