@@ -1,6 +1,7 @@
 // The TIFF one-plane read on 24-megapixel uncompressed files (6000 x 4000): 8-bit RGB in strips
-// and in 64 x 64 tiles, 16-bit RGBA, 12-bit gray and 1-bit gray, each read by the format's own
-// directory reader and one-plane dispatch into the planar plane, against libtiff's
+// and in 64 x 64 tiles, 16-bit RGBA, 12-bit gray and RGB, 1-bit gray, 32-bit float RGB, half
+// float RGBA and 32-bit integer gray (the last three into float planes), each read by the
+// format's own directory reader and one-plane dispatch into the planar plane, against libtiff's
 // TIFFReadEncodedStrip / TIFFReadEncodedTile of the same file into one interleaved buffer in the
 // same run. The files are written once by libtiff (32 rows a strip) from a picture of gradients
 // with noise, to a temporary file that both readers read.
@@ -10,7 +11,8 @@
 // plane's tiled channels (and 64 x 64 tiles into them), work libtiff's buffer output does not do.
 // Times are the processor time of the whole process, so the plane services' worker threads count.
 //
-// The format's LoadPlane of the 8-bit RGB and 16-bit RGBA files with and without the preview
+// The format's LoadPlane of the 8-bit RGB, 16-bit RGBA, 12-bit RGB, float RGB, half RGBA and
+// 32-bit gray files with and without the preview (the two-plane readers make it in the same decode)
 // image ("preview_vs_plain": the preview road's time over the plain road's, 1.0 when the preview
 // costs nothing), against the same libtiff decode; and LoadThumbnail 256 of a file whose second
 // directory is a 375 x 250 reduced-resolution copy, against a full libtiff decode of the main
@@ -29,7 +31,9 @@
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
@@ -41,19 +45,40 @@ namespace {
 
 constexpr uint32_t W = 6000, H = 4000;
 
-enum Kind { Rgb8, Rgb8Tiles, Rgba16, Gray12, Gray1 };
+enum Kind { Rgb8, Rgb8Tiles, Rgba16, Gray12, Gray1, Rgb12, RgbFloat, RgbaHalf, Gray32 };
 
 struct Layout {
     const char* name;
     uint16_t bits;
     uint16_t samples;
     bool tiled;
+    uint16_t sampleFormat = SAMPLEFORMAT_UINT;
 };
 
 const Layout kLayouts[] = {
-    {"rgb8", 8, 3, false},    {"rgb8_tiles64", 8, 3, true}, {"rgba16", 16, 4, false},
-    {"gray12", 12, 1, false}, {"gray1", 1, 1, false},
+    {"rgb8", 8, 3, false},
+    {"rgb8_tiles64", 8, 3, true},
+    {"rgba16", 16, 4, false},
+    {"gray12", 12, 1, false},
+    {"gray1", 1, 1, false},
+    {"rgb12", 12, 3, false},
+    {"rgb_float", 32, 3, false, SAMPLEFORMAT_IEEEFP},
+    {"rgba_half", 16, 4, false, SAMPLEFORMAT_IEEEFP},
+    {"gray32", 32, 1, false},
 };
+
+// The half-precision pattern of g in 0..1 (truncated mantissa).
+uint16_t halfOf(float g)
+{
+    if (g <= 0.0f)
+        return 0;
+    int exponent = 0;
+    const float m = std::frexp(g, &exponent); // g = m x 2^exponent, m in [0.5, 1)
+    const int e = exponent - 1 + 15;
+    if (e <= 0)
+        return 0;
+    return uint16_t(e << 10 | (uint32_t((m * 2.0f - 1.0f) * 1024.0f) & 0x3FF));
+}
 
 QTemporaryDir& folder()
 {
@@ -66,14 +91,25 @@ std::vector<uint8_t> pictureRow(uint32_t y, uint32_t width, const Layout& l, std
 {
     const uint64_t rowBytes = (uint64_t(width) * l.samples * l.bits + 7) / 8;
     std::vector<uint8_t> row(size_t(rowBytes), 0);
-    const uint32_t max = (1u << l.bits) - 1;
+    const uint32_t max = l.bits >= 32 ? 0xFFFFFFFFu : (1u << l.bits) - 1;
     uint64_t bit = 0;
     for (uint32_t x = 0; x < width; ++x)
         for (uint32_t s = 0; s < l.samples; ++s) {
             const double g = double((x * (s + 1) + y * 3) % 4096) / 4095.0;
             uint32_t v = uint32_t(g * max);
             v = std::min<uint32_t>(max, v + (random() & (max > 64 ? 15 : 0)));
-            if (l.bits == 16) {
+            if (l.bits == 32) {
+                // Host-order words, as libtiff writes them: floats of g, or 32-bit integers.
+                uint32_t word = uint32_t(g * 4294967295.0) ^ (random() & 0xFFFF);
+                if (l.sampleFormat == SAMPLEFORMAT_IEEEFP) {
+                    const float f = float(g) + float(random() & 15) / 65536.0f;
+                    std::memcpy(&word, &f, 4);
+                }
+                std::memcpy(row.data() + bit / 8, &word, 4);
+            } else if (l.sampleFormat == SAMPLEFORMAT_IEEEFP) {
+                const uint16_t h = halfOf(float(g));
+                std::memcpy(row.data() + bit / 8, &h, 2);
+            } else if (l.bits == 16) {
                 row[size_t(bit / 8)] = uint8_t(v);
                 row[size_t(bit / 8 + 1)] = uint8_t(v >> 8);
             } else {
@@ -101,6 +137,7 @@ const QString& makeFile(int kind)
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, W);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, H);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, l.sampleFormat);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
@@ -205,6 +242,10 @@ BENCHMARK(BM_OnePlane)
     ->Arg(Rgba16)
     ->Arg(Gray12)
     ->Arg(Gray1)
+    ->Arg(Rgb12)
+    ->Arg(RgbFloat)
+    ->Arg(RgbaHalf)
+    ->Arg(Gray32)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -245,6 +286,10 @@ void BM_LoadPlane(benchmark::State& state)
 BENCHMARK(BM_LoadPlane)
     ->Arg(Rgb8)
     ->Arg(Rgba16)
+    ->Arg(Rgb12)
+    ->Arg(RgbFloat)
+    ->Arg(RgbaHalf)
+    ->Arg(Gray32)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -648,7 +648,8 @@ def packed(samples, bits):
 
 def tiff_samples(root):
     def head(width, height, bits, samples, photometric, flags, extras, rows, entries, blocks):
-        return bytes([width - 1, height - 1, bits - 1, samples - 1, photometric, flags, extras, rows, entries,
+        depth = bits - 1 if bits <= 16 else {24: 16, 32: 17, 64: 18}[bits]
+        return bytes([width - 1, height - 1, depth, samples - 1, photometric, flags, extras, rows, entries,
                       blocks - 1])
 
     # photometric indexes: 0 WhiteIsZero, 1 gray, 2 RGB, 3 palette, 5 CMYK, 7 CIELab
@@ -668,6 +669,34 @@ def tiff_samples(root):
     put(root, "tiff_samples", "lab-planar", head(6, 2, 8, 3, 7, 1, 0, 1, 0, 6) + bytes(range(36)))
     put(root, "tiff_samples", "cmyk-be16", head(3, 3, 16, 4, 5, 0x10 | 8, 0, 3, 0, 1) + bytes(range(72)))
     put(root, "tiff_samples", "white-predictor3", head(4, 4, 8, 1, 0, 0x20, 0, 4, 0, 1) + bytes(16))
+    # The other depths and formats; extras bit 7 asks for IEEE samples. Float patterns hold NaN,
+    # infinities, -0, subnormals and values outside 0..1.
+    for bits in (3, 7, 9, 10, 14, 15):
+        top = (1 << bits) - 1
+        rows = b"".join(packed([(x * 29 + y * 13) & top for x in range(9)], bits) for y in range(6))
+        put(root, "tiff_samples", "gray-predictor%d" % bits, head(9, 6, bits, 1, 1, 2, 0, 3, 0, 2) + rows)
+    wide = {24: [0, 1, 0x800000, 0xFFFFFF, 0x123456, 0x7FFFFF],
+            32: [0, 1, 0x80000000, 0xFFFFFFFF, 0x7FFFFFFF, 0x12345678],
+            64: [0, 1, 1 << 63, (1 << 64) - 1, (1 << 62), 0x123456789ABCDEF0]}
+    for bits, values in wide.items():
+        data = b"".join(v.to_bytes(bits // 8, "little") for v in values * 12)
+        put(root, "tiff_samples", "int%d" % bits, head(6, 4, bits, 3, 2, 2, 0, 2, 0, 2) + data)
+        put(root, "tiff_samples", "lab%d" % bits, head(4, 6, bits, 3, 7, 0x10, 0, 3, 0, 1) + data)
+        put(root, "tiff_samples", "palette%d" % bits, head(8, 9, bits, 1, 3, 2, 0, 9, 40, 1) + data)
+    specials = [0.0, -0.0, 0.5, 1.0, 1.5, -0.25, float("nan"), float("inf"), float("-inf"), 1e-40, 3.7, -1.5]
+    floats = {16: [0x0000, 0x8000, 0x3800, 0x3C00, 0x3E00, 0xB400, 0x7E00, 0x7C00, 0xFC00, 0x0001, 0x4366, 0xBE00],
+              24: [0x000000, 0x800000, 0x3E0000, 0x3F0000, 0x3F8000, 0xBD0000, 0x7FFFFF, 0x7F0000, 0xFF0000,
+                   0x000001, 0x41D99A, 0xBF8000],
+              32: [struct.unpack("<I", struct.pack("<f", v))[0] for v in specials],
+              64: [struct.unpack("<Q", struct.pack("<d", v))[0] for v in specials]}
+    for bits, values in floats.items():
+        data = b"".join(v.to_bytes(bits // 8, "little") for v in values * 6)
+        put(root, "tiff_samples", "float%d" % bits, head(6, 4, bits, 3, 2, 0, 0x80, 4, 0, 1) + data)
+        put(root, "tiff_samples", "float%d-predictor-tiles" % bits,
+            head(16, 16, bits, 1, 1, 4 | 2, 0x80, 0, 0, 1) + data * 4)
+        put(root, "tiff_samples", "float%d-lab-planar" % bits, head(4, 3, bits, 3, 7, 1 | 2, 0x80, 3, 0, 3) + data)
+        put(root, "tiff_samples", "float%d-palette-alpha" % bits,
+            head(6, 4, bits, 2, 3, 2, 0x81, 4, 30, 1) + data)
 
 
 # ---- TIFF files: whole files for the format's read operations (see fuzz/tiff.cpp) ----
@@ -719,6 +748,23 @@ def tiff(root):
         half = t.pack("6H", 0x0000, 0x3800, 0x3C00, 0x7C00, 0xBC00, 0x0001)
         put(root, "tiff", "half-" + o, tiff_file(little, [tiff_image_entries(
             t, 3, 2, 16, 1, 1, [0], [12], [(339, 3, 1, short(3))])], [half]))
+        specials = [0.0, -0.0, 0.5, 1.0, 1.5, -0.25, float("nan"), float("inf"), float("-inf"), 1e-40, 3.7, -1.5]
+        for bits, code, values in (
+                (24, 1, [(i * 0x10101) & 0xFFFFFF for i in range(12)]),
+                (32, 1, [(i * 0x1234567) & 0xFFFFFFFF for i in range(12)]),
+                (64, 1, [(i * 0x123456789ABCDEF) & ((1 << 64) - 1) for i in range(12)]),
+                (24, 3, [0x3E0000, 0x3F0000, 0xBF0000, 0x7F0000, 0, 0x800000] * 2),
+                (32, 3, [struct.unpack("<I", struct.pack("<f", v))[0] for v in specials]),
+                (64, 3, [struct.unpack("<Q", struct.pack("<d", v))[0] for v in specials])):
+            data = b"".join(v.to_bytes(bits // 8, "little" if little else "big") for v in values)
+            name = ("float%d-" if code == 3 else "int%d-") % bits
+            put(root, "tiff", name + o, tiff_file(little, [tiff_image_entries(
+                t, 3, 4, bits, 1, 1, [0], [len(data)], [(339, 3, 1, short(code)), (317, 3, 1, short(2))])], [data]))
+        for bits in (1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15):
+            top = (1 << bits) - 1
+            rows = b"".join(packed([(x * 37 + y * 11) & top for x in range(5)], bits) for y in range(3))
+            put(root, "tiff", "gray%d-" % bits + o, tiff_file(little, [tiff_image_entries(
+                t, 5, 3, bits, 1, 1, [0], [len(rows)], [(317, 3, 1, short(2))])], [rows]))
         colormap = short(*[(i * 4099) & 0xFFFF for i in range(48)])
         put(root, "tiff", "palette4-" + o, tiff_file(little, [tiff_image_entries(
             t, 5, 2, 4, 1, 3, [0], [6], [(320, 3, 48, colormap)])], [bytes([0x01, 0x23, 0x40, 0x56, 0x78, 0x90])]))

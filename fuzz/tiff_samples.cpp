@@ -1,11 +1,13 @@
-// Runs the one-plane and two-plane TIFF sample readers on a directory whose fields come from the
+// Runs the one-plane and two-plane TIFF sample readers of every depth and sample format on a
+// directory whose fields come from the
 // input's head (sizes capped small) and whose strips or tiles are the rest of the input. Checks
 // that a read either fails with a message or delivers planes of the directory's size (the
 // preview reduced by its divisor), whatever the fields claim about the blocks, and that when
 // both roads succeed their image planes are the same.
 // Any crash, hang, sanitizer report or broken check is a finding.
 //
-// Head, one byte each: width - 1, height - 1, bits - 1 (mod 16), samples - 1 (mod 6),
+// Head, one byte each: width - 1, height - 1, depth index (mod 19: bits 1 to 16, then 24, 32 and
+// 64), samples - 1 (mod 6),
 // photometric (index), flags (bit 0 planar, 1 Predictor 2, 2 tiled, 3 FillOrder 2, 4 big-endian,
 // 5 Predictor 3, 6 wide tiles, 7 tall tiles), extra samples (low 7 bits mod 3; bit 7: IEEE
 // samples), rows per strip (also the preview size, low 5 bits), ColorMap entries, block count
@@ -56,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Reader in{data, size};
     const uint32_t width = uint32_t(in.take() % 64) + 1;
     const uint32_t height = uint32_t(in.take() % 64) + 1;
-    const uint32_t bits = uint32_t(in.take() % 16) + 1;
+    static const uint32_t depths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 24, 32, 64};
+    const uint32_t bits = depths[in.take() % 19];
     const uint32_t samples = uint32_t(in.take() % 6) + 1;
     static const uint32_t photometrics[] = {0, 1, 2, 3, 4, 5, 6, 8, 32844, 32845};
     const uint32_t photometric = photometrics[in.take() % 10];

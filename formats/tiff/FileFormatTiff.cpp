@@ -401,40 +401,68 @@ uint32_t FileFormatTiff::ColorClass(const TiffFileStruct& stream)
     }
 }
 
+namespace {
+
+// One form's reader of a depth and sample format: the integer readers of 1 to 16 bits indexed by
+// depth, the 24-, 32- and 64-bit integer readers, and the float readers of 16, 24, 32 and 64 bits
+// (SampleFormat 3 counts only at those four depths).
+template <class Reader, size_t N>
+Reader chooseReader(const Reader (&integers)[N], Reader int24, Reader int32, Reader int64,
+                    const Reader (&floats)[4], uint32_t bitsPerSample, uint32_t sampleFormat)
+{
+    const bool ieee = sampleFormat == 3;
+    switch (bitsPerSample) {
+    case 16:
+        return ieee ? floats[0] : integers[16];
+    case 24:
+        return ieee ? floats[1] : int24;
+    case 32:
+        return ieee ? floats[2] : int32;
+    case 64:
+        return ieee ? floats[3] : int64;
+    default:
+        return bitsPerSample < N ? integers[bitsPerSample] : nullptr;
+    }
+}
+
+} // namespace
+
 FileFormatTiff::PlaneSampleReader FileFormatTiff::OnePlaneReader(uint32_t bitsPerSample,
                                                                  uint32_t sampleFormat)
 {
-    static constexpr PlaneSampleReader readers[] = {nullptr,
-                                                    ReadPlaneSamples1,
-                                                    ReadPlaneSamples2,
-                                                    ReadPlaneSamples3,
-                                                    ReadPlaneSamples4,
-                                                    ReadPlaneSamples5,
-                                                    ReadPlaneSamples6,
-                                                    ReadPlaneSamples7,
-                                                    ReadPlaneSamples8,
-                                                    ReadPlaneSamples9,
-                                                    ReadPlaneSamples10,
-                                                    ReadPlaneSamples11,
-                                                    ReadPlaneSamples12,
-                                                    ReadPlaneSamples13,
-                                                    ReadPlaneSamples14,
-                                                    ReadPlaneSamples15,
-                                                    ReadPlaneSamples16};
-    // 16-bit IEEE floats, and 24, 32 and 64 bits, have readers of their own still to come.
-    if (bitsPerSample == 16 && sampleFormat == 3)
-        return nullptr;
-    return bitsPerSample <= 16 ? readers[bitsPerSample] : nullptr;
+    static constexpr PlaneSampleReader integers[] = {nullptr,
+                                                     ReadPlaneSamples1,
+                                                     ReadPlaneSamples2,
+                                                     ReadPlaneSamples3,
+                                                     ReadPlaneSamples4,
+                                                     ReadPlaneSamples5,
+                                                     ReadPlaneSamples6,
+                                                     ReadPlaneSamples7,
+                                                     ReadPlaneSamples8,
+                                                     ReadPlaneSamples9,
+                                                     ReadPlaneSamples10,
+                                                     ReadPlaneSamples11,
+                                                     ReadPlaneSamples12,
+                                                     ReadPlaneSamples13,
+                                                     ReadPlaneSamples14,
+                                                     ReadPlaneSamples15,
+                                                     ReadPlaneSamples16};
+    static constexpr PlaneSampleReader floats[] = {ReadPlaneSamplesFloat16, ReadPlaneSamplesFloat24,
+                                                   ReadPlaneSamplesFloat32, ReadPlaneSamplesFloat64};
+    return chooseReader(integers, ReadPlaneSamples24, ReadPlaneSamples32, ReadPlaneSamples64, floats,
+                        bitsPerSample, sampleFormat);
 }
 
 FileFormatTiff::SampleReader FileFormatTiff::TwoPlaneReader(uint32_t bitsPerSample, uint32_t sampleFormat)
 {
-    // The other depths have two-plane readers still to come.
-    if (bitsPerSample == 8)
-        return ReadSamples8;
-    if (bitsPerSample == 16)
-        return sampleFormat == 3 ? ReadSamplesFloat16 : ReadSamples16;
-    return nullptr;
+    static constexpr SampleReader integers[] = {
+        nullptr,       ReadSamples1,  ReadSamples2,  ReadSamples3,  ReadSamples4,  ReadSamples5,
+        ReadSamples6,  ReadSamples7,  ReadSamples8,  ReadSamples9,  ReadSamples10, ReadSamples11,
+        ReadSamples12, ReadSamples13, ReadSamples14, ReadSamples15, ReadSamples16};
+    static constexpr SampleReader floats[] = {ReadSamplesFloat16, ReadSamplesFloat24, ReadSamplesFloat32,
+                                              ReadSamplesFloat64};
+    return chooseReader(integers, ReadSamples24, ReadSamples32, ReadSamples64, floats, bitsPerSample,
+                        sampleFormat);
 }
 
 namespace {

@@ -117,15 +117,43 @@ public:
     static constexpr PlaneSampleReader ReadPlaneSamples14 = &ReadSamplesOnePlane<14>;
     static constexpr PlaneSampleReader ReadPlaneSamples15 = &ReadSamplesOnePlane<15>;
     static constexpr PlaneSampleReader ReadPlaneSamples16 = &ReadSamplesOnePlane<16>;
+    static constexpr PlaneSampleReader ReadPlaneSamples24 = &ReadSamplesOnePlane<24>;
+    static constexpr PlaneSampleReader ReadPlaneSamples32 = &ReadSamplesOnePlane<32>;
+    static constexpr PlaneSampleReader ReadPlaneSamples64 = &ReadSamplesOnePlane<64>;
+    static constexpr PlaneSampleReader ReadPlaneSamplesFloat16 = &ReadSamplesOnePlane<HalfSamples>;
+    static constexpr PlaneSampleReader ReadPlaneSamplesFloat24 = &ReadSamplesOnePlane<Float24>;
+    static constexpr PlaneSampleReader ReadPlaneSamplesFloat32 = &ReadSamplesOnePlane<Float32>;
+    static constexpr PlaneSampleReader ReadPlaneSamplesFloat64 = &ReadSamplesOnePlane<Float64>;
 
     using SampleReader = void (*)(TiffFileStruct&, uint32_t, Zenfa::DataStorage::PixelPlane&,
                                   Zenfa::DataStorage::PixelPlane&, uint32_t,
                                   Zenfa::DataStorage::ProgressData*);
+    static constexpr SampleReader ReadSamples1 = &ReadSamplesTwoPlanes<SampleDepth<1>>;
+    static constexpr SampleReader ReadSamples2 = &ReadSamplesTwoPlanes<SampleDepth<2>>;
+    static constexpr SampleReader ReadSamples3 = &ReadSamplesTwoPlanes<SampleDepth<3>>;
+    static constexpr SampleReader ReadSamples4 = &ReadSamplesTwoPlanes<SampleDepth<4>>;
+    static constexpr SampleReader ReadSamples5 = &ReadSamplesTwoPlanes<SampleDepth<5>>;
+    static constexpr SampleReader ReadSamples6 = &ReadSamplesTwoPlanes<SampleDepth<6>>;
+    static constexpr SampleReader ReadSamples7 = &ReadSamplesTwoPlanes<SampleDepth<7>>;
     static constexpr SampleReader ReadSamples8 = &ReadSamplesTwoPlanes<SampleDepth<8>>;
+    static constexpr SampleReader ReadSamples9 = &ReadSamplesTwoPlanes<SampleDepth<9>>;
+    static constexpr SampleReader ReadSamples10 = &ReadSamplesTwoPlanes<SampleDepth<10>>;
+    static constexpr SampleReader ReadSamples11 = &ReadSamplesTwoPlanes<SampleDepth<11>>;
+    static constexpr SampleReader ReadSamples12 = &ReadSamplesTwoPlanes<SampleDepth<12>>;
+    static constexpr SampleReader ReadSamples13 = &ReadSamplesTwoPlanes<SampleDepth<13>>;
+    static constexpr SampleReader ReadSamples14 = &ReadSamplesTwoPlanes<SampleDepth<14>>;
+    static constexpr SampleReader ReadSamples15 = &ReadSamplesTwoPlanes<SampleDepth<15>>;
     static constexpr SampleReader ReadSamples16 = &ReadSamplesTwoPlanes<SampleDepth<16>>;
+    static constexpr SampleReader ReadSamples24 = &ReadSamplesTwoPlanes<WideIntegerSamples<24>>;
+    static constexpr SampleReader ReadSamples32 = &ReadSamplesTwoPlanes<WideIntegerSamples<32>>;
+    static constexpr SampleReader ReadSamples64 = &ReadSamplesTwoPlanes<WideIntegerSamples<64>>;
     static constexpr SampleReader ReadSamplesFloat16 = &ReadSamplesTwoPlanes<HalfSamples>;
+    static constexpr SampleReader ReadSamplesFloat24 = &ReadSamplesTwoPlanes<Float24>;
+    static constexpr SampleReader ReadSamplesFloat32 = &ReadSamplesTwoPlanes<Float32>;
+    static constexpr SampleReader ReadSamplesFloat64 = &ReadSamplesTwoPlanes<Float64>;
 
-    // The reader of a depth and sample format; null when none is built for it.
+    // The reader of a depth and sample format (SampleFormat 3 chooses the floating-point readers
+    // at 16, 24, 32 and 64 bits); null for the depths that have none (17 to 23, 48, ...).
     static PlaneSampleReader OnePlaneReader(uint32_t bitsPerSample, uint32_t sampleFormat);
     static SampleReader TwoPlaneReader(uint32_t bitsPerSample, uint32_t sampleFormat);
 };

@@ -2,8 +2,8 @@
 // The one-plane TIFF sample reader: decodes every strip or tile of the stream's current directory
 // through the installed codec into one plane of the colour class's channels with alpha (1 gray,
 // 2 RGB, 3 CMYK, 4 Lab), reduced by `division` (output pixel (x, y) is source pixel (x x
-// division, y x division); nothing is averaged). One instance per sample depth; the depth's
-// arithmetic is SampleDepth<D>.
+// division, y x division); nothing is averaged). One instance per sample depth and format; the
+// arithmetic is the member's (SampleDepth<D>, WideIntegerSamples<D>, or a floating-point member).
 //
 // Layouts: chunky or planar, strips or tiles, palette or not (eight cases). Planar passes read
 // only as many sample planes as the plane has channels (and the file has samples); Predictor 2
@@ -14,7 +14,12 @@
 // entry, a failed seek or a short decode; "Canceled by user"; a codec's message) leaves the rows
 // or tiles stored so far, without the alpha fill, and closes the progress stage.
 
+#include "formats/tiff/TiffSampleMembers.h"
+
 #include <cstdint>
+
+#define VF_TIFF_ONE_PLANE_DEPTHS(X)                                                                          \
+    X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(24) X(32) X(64)
 
 namespace Zenfa::DataStorage {
 class PixelPlane;
@@ -25,29 +30,20 @@ namespace Zenfa::Document::FileFormat {
 
 class TiffFileStruct;
 
+// Integer samples of D bits, 1 to 16, 24, 32 or 64.
 template <int D>
+void ReadSamplesOnePlane(TiffFileStruct& info, uint32_t colorClass, Zenfa::DataStorage::PixelPlane& plane,
+                         uint32_t division, Zenfa::DataStorage::ProgressData* progress);
+// Floating-point samples: HalfSamples, Float24, Float32, Float64.
+template <class M>
 void ReadSamplesOnePlane(TiffFileStruct& info, uint32_t colorClass, Zenfa::DataStorage::PixelPlane& plane,
                          uint32_t division, Zenfa::DataStorage::ProgressData* progress);
 
 #define VF_TIFF_ONE_PLANE_EXTERN(D)                                                                          \
     extern template void ReadSamplesOnePlane<D>(TiffFileStruct&, uint32_t, Zenfa::DataStorage::PixelPlane&,  \
                                                 uint32_t, Zenfa::DataStorage::ProgressData*);
-VF_TIFF_ONE_PLANE_EXTERN(1)
-VF_TIFF_ONE_PLANE_EXTERN(2)
-VF_TIFF_ONE_PLANE_EXTERN(3)
-VF_TIFF_ONE_PLANE_EXTERN(4)
-VF_TIFF_ONE_PLANE_EXTERN(5)
-VF_TIFF_ONE_PLANE_EXTERN(6)
-VF_TIFF_ONE_PLANE_EXTERN(7)
-VF_TIFF_ONE_PLANE_EXTERN(8)
-VF_TIFF_ONE_PLANE_EXTERN(9)
-VF_TIFF_ONE_PLANE_EXTERN(10)
-VF_TIFF_ONE_PLANE_EXTERN(11)
-VF_TIFF_ONE_PLANE_EXTERN(12)
-VF_TIFF_ONE_PLANE_EXTERN(13)
-VF_TIFF_ONE_PLANE_EXTERN(14)
-VF_TIFF_ONE_PLANE_EXTERN(15)
-VF_TIFF_ONE_PLANE_EXTERN(16)
+VF_TIFF_ONE_PLANE_DEPTHS(VF_TIFF_ONE_PLANE_EXTERN)
+VF_TIFF_FLOAT_MEMBERS(VF_TIFF_ONE_PLANE_EXTERN)
 #undef VF_TIFF_ONE_PLANE_EXTERN
 
 } // namespace Zenfa::Document::FileFormat

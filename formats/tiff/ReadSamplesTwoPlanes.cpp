@@ -4,6 +4,7 @@
 #include "formats/tiff/SampleDepth.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/TiffSampleWalk.h"
+#include "formats/tiff/WideIntegerSamples.h"
 
 namespace Zenfa::Document::FileFormat {
 
@@ -30,9 +31,7 @@ void ReadSamplesTwoPlanes(TiffFileStruct& info, uint32_t colorClass, PixelPlane&
 #define VF_TIFF_TWO_PLANES_INSTANCE(M)                                                                       \
     template void ReadSamplesTwoPlanes<M>(TiffFileStruct&, uint32_t, PixelPlane&, PixelPlane&, uint32_t,     \
                                           ProgressData*);
-VF_TIFF_TWO_PLANES_INSTANCE(SampleDepth<8>)
-VF_TIFF_TWO_PLANES_INSTANCE(SampleDepth<16>)
-VF_TIFF_TWO_PLANES_INSTANCE(HalfSamples)
+VF_TIFF_SAMPLE_MEMBERS(VF_TIFF_TWO_PLANES_INSTANCE)
 #undef VF_TIFF_TWO_PLANES_INSTANCE
 
 } // namespace Zenfa::Document::FileFormat

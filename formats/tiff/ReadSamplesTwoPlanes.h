@@ -2,8 +2,10 @@
 // The two-plane TIFF sample reader: one decode of the stream's current directory fills the image
 // plane at full size and a preview plane reduced by PreviewDivisor (nearest pixel, no filtering),
 // both with the colour class's channels and alpha. The member M is the depth's arithmetic
-// (SampleDepth<D>, HalfSamples); the walk, its layouts and failures are TiffSampleWalk's.
-// Orientation is not applied here.
+// (SampleDepth<D>, WideIntegerSamples<D>, HalfSamples, Float24, Float32, Float64); the walk, its
+// layouts and failures are TiffSampleWalk's. Orientation is not applied here.
+
+#include "formats/tiff/TiffSampleMembers.h"
 
 #include <cstdint>
 
@@ -15,8 +17,6 @@ class ProgressData;
 namespace Zenfa::Document::FileFormat {
 
 class TiffFileStruct;
-template <int D> struct SampleDepth;
-struct HalfSamples;
 
 // 8, 4 or 2 when a side shifted right by 3, 2 or 1 still reaches previewSize, else 1; a size of 0
 // gives 8.
@@ -31,9 +31,7 @@ void ReadSamplesTwoPlanes(TiffFileStruct& info, uint32_t colorClass, Zenfa::Data
     extern template void ReadSamplesTwoPlanes<M>(TiffFileStruct&, uint32_t, Zenfa::DataStorage::PixelPlane&, \
                                                  Zenfa::DataStorage::PixelPlane&, uint32_t,                  \
                                                  Zenfa::DataStorage::ProgressData*);
-VF_TIFF_TWO_PLANES_EXTERN(SampleDepth<8>)
-VF_TIFF_TWO_PLANES_EXTERN(SampleDepth<16>)
-VF_TIFF_TWO_PLANES_EXTERN(HalfSamples)
+VF_TIFF_SAMPLE_MEMBERS(VF_TIFF_TWO_PLANES_EXTERN)
 #undef VF_TIFF_TWO_PLANES_EXTERN
 
 } // namespace Zenfa::Document::FileFormat

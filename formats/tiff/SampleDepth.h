@@ -30,6 +30,11 @@ template <int D> struct SampleDepth {
     using Raw = std::conditional_t<(D == 16), uint16_t, uint8_t>;
     // Whole-byte samples are stored as they arrive.
     static constexpr bool Verbatim = D == 8 || D == 16;
+    // A fetched sample and a Predictor 2 running sum.
+    using Value = uint32_t;
+    using Sum = uint32_t;
+    // CIELab a* and b* are re-centred on the widened elements (LabRecentre).
+    static constexpr bool LabOnSamples = false;
 
     // Elements of the raw buffer for `bytes` decoded bytes, with the spare zero element that lets
     // Fetch load one byte past the last sample.

@@ -7,6 +7,7 @@
 #include "formats/tiff/SampleDepth.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/TiffSampleLayout.h"
+#include "formats/tiff/WideIntegerSamples.h"
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
@@ -157,7 +158,7 @@ private:
     template <class Put> void walkRow(uint32_t count, uint32_t samples, const Raw* row, Put put)
     {
         const uint32_t div = m_layout.division;
-        uint32_t sums[PixelFormat::MaxEntries] = {};
+        typename M::Sum sums[PixelFormat::MaxEntries] = {};
         if (!m_predictor) {
             for (uint32_t x = 0; x < count; ++x) {
                 const uint32_t base = x * div * m_layout.rowSamples;
@@ -175,6 +176,17 @@ private:
         }
     }
 
+    // A sample or running sum of the given channel as its element; members that re-centre CIELab
+    // a* and b* before the scaling do it here.
+    template <class V> E widen(uint32_t channel, V v) const
+    {
+        if constexpr (M::LabOnSamples) {
+            if (m_lab && (channel == 1 || channel == 2))
+                return M::WidenLab(v);
+        }
+        return M::Widen(v);
+    }
+
     void convertRow(Mode mode, uint32_t channel, const Raw* row, E* dst, uint32_t count)
     {
         const uint32_t n = m_channels;
@@ -189,12 +201,13 @@ private:
             walkRow(count, m_read, row, [&](uint32_t x, auto sample) {
                 E* px = dst + size_t(x) * n;
                 for (uint32_t k = 0; k < m_read; ++k)
-                    px[k] = M::Widen(sample(k));
+                    px[k] = widen(k, sample(k));
             });
             return;
         case Mode::Plane:
-            walkRow(count, 1, row,
-                    [&](uint32_t x, auto sample) { dst[size_t(x) * n + channel] = M::Widen(sample(0)); });
+            walkRow(count, 1, row, [&](uint32_t x, auto sample) {
+                dst[size_t(x) * n + channel] = widen(channel, sample(0));
+            });
             return;
         case Mode::PaletteIndex: {
             const auto& map = m_info.ColorMap;
@@ -225,11 +238,12 @@ private:
             return;
         const uint32_t n = m_channels;
         const bool chunky = mode == Mode::Chunky;
-        if (m_lab) {
-            for (uint32_t c = 1; c <= 2; ++c)
-                if (chunky || channel == c)
-                    for (uint64_t i = 0; i < pixels; ++i)
-                        buffer[i * n + c] = M::LabRecentre(buffer[i * n + c]);
+        if constexpr (!M::LabOnSamples) {
+            if (m_lab)
+                for (uint32_t c = 1; c <= 2; ++c)
+                    if (chunky || channel == c)
+                        for (uint64_t i = 0; i < pixels; ++i)
+                            buffer[i * n + c] = M::LabRecentre(buffer[i * n + c]);
         }
         if (m_whiteIsZero && (chunky || channel == 0))
             for (uint64_t i = 0; i < pixels; ++i)
@@ -364,23 +378,7 @@ void RunTiffSampleWalk(TiffFileStruct& info, uint32_t colorClass, PixelPlane& pl
 #define VF_TIFF_WALK_INSTANCE(M)                                                                             \
     template void RunTiffSampleWalk<M>(TiffFileStruct&, uint32_t, PixelPlane&, uint32_t, PixelPlane*,        \
                                        uint32_t, ProgressData*);
-VF_TIFF_WALK_INSTANCE(SampleDepth<1>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<2>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<3>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<4>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<5>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<6>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<7>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<8>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<9>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<10>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<11>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<12>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<13>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<14>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<15>)
-VF_TIFF_WALK_INSTANCE(SampleDepth<16>)
-VF_TIFF_WALK_INSTANCE(HalfSamples)
+VF_TIFF_SAMPLE_MEMBERS(VF_TIFF_WALK_INSTANCE)
 #undef VF_TIFF_WALK_INSTANCE
 
 } // namespace Zenfa::Document::FileFormat

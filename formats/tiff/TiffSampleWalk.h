@@ -2,8 +2,8 @@
 // The walk every TIFF sample reader runs: it replaces the plane (and the preview plane, when
 // there is one) with blank planes of the colour class's channels with alpha (1 gray, 2 RGB,
 // 3 CMYK, 4 Lab), then decodes every strip or tile of the stream's current directory through the
-// installed codec, converts the samples with the member M (SampleDepth<D>, HalfSamples) and
-// stores them block by block or row by row.
+// installed codec, converts the samples with the member M (SampleDepth<D>, WideIntegerSamples<D>,
+// HalfSamples, Float24, Float32, Float64) and stores them block by block or row by row.
 //
 // The plane is the image reduced by `division` (output pixel (x, y) is source pixel (x x division,
 // y x division); nothing is averaged). The preview, when given, is the stored plane reduced again
@@ -21,6 +21,8 @@
 // by user"; a codec's message) leaves the rows or tiles stored so far, without the alpha fill,
 // and closes the progress stage.
 
+#include "formats/tiff/TiffSampleMembers.h"
+
 #include <cstdint>
 
 namespace Zenfa::DataStorage {
@@ -31,8 +33,6 @@ class ProgressData;
 namespace Zenfa::Document::FileFormat {
 
 class TiffFileStruct;
-template <int D> struct SampleDepth;
-struct HalfSamples;
 
 template <class M>
 void RunTiffSampleWalk(TiffFileStruct& info, uint32_t colorClass, Zenfa::DataStorage::PixelPlane& plane,
@@ -43,23 +43,7 @@ void RunTiffSampleWalk(TiffFileStruct& info, uint32_t colorClass, Zenfa::DataSto
     extern template void RunTiffSampleWalk<M>(TiffFileStruct&, uint32_t, Zenfa::DataStorage::PixelPlane&,    \
                                               uint32_t, Zenfa::DataStorage::PixelPlane*, uint32_t,           \
                                               Zenfa::DataStorage::ProgressData*);
-VF_TIFF_WALK_EXTERN(SampleDepth<1>)
-VF_TIFF_WALK_EXTERN(SampleDepth<2>)
-VF_TIFF_WALK_EXTERN(SampleDepth<3>)
-VF_TIFF_WALK_EXTERN(SampleDepth<4>)
-VF_TIFF_WALK_EXTERN(SampleDepth<5>)
-VF_TIFF_WALK_EXTERN(SampleDepth<6>)
-VF_TIFF_WALK_EXTERN(SampleDepth<7>)
-VF_TIFF_WALK_EXTERN(SampleDepth<8>)
-VF_TIFF_WALK_EXTERN(SampleDepth<9>)
-VF_TIFF_WALK_EXTERN(SampleDepth<10>)
-VF_TIFF_WALK_EXTERN(SampleDepth<11>)
-VF_TIFF_WALK_EXTERN(SampleDepth<12>)
-VF_TIFF_WALK_EXTERN(SampleDepth<13>)
-VF_TIFF_WALK_EXTERN(SampleDepth<14>)
-VF_TIFF_WALK_EXTERN(SampleDepth<15>)
-VF_TIFF_WALK_EXTERN(SampleDepth<16>)
-VF_TIFF_WALK_EXTERN(HalfSamples)
+VF_TIFF_SAMPLE_MEMBERS(VF_TIFF_WALK_EXTERN)
 #undef VF_TIFF_WALK_EXTERN
 
 } // namespace Zenfa::Document::FileFormat

@@ -1,12 +1,17 @@
-// The one-plane reader against libtiff on fixtures written by independent tools: ImageMagick at
-// every depth from 1 to 16 (gray, WhiteIsZero, RGB, CMYK, CIELab, palette, alpha), tiffcp's
-// re-layouts (tiles, separate planes, strip sizes, big-endian, reversed fill order) and raw2tiff
-// (CIELab, band-interleaved). Every element of the plane must equal libtiff's sample after the
-// reader's rules: floor(v x full scale / (2^n - 1)), the palette's high byte at 1 to 8 bits, the
-// CIELab XOR, the WhiteIsZero complement, and opaque alpha without extra samples.
+// The one-plane reader against libtiff on fixtures written by independent tools, and the
+// two-plane reader against the one-plane plane on each of them: ImageMagick at every depth from 1
+// to 16 and at 24 and 32 bits (gray, WhiteIsZero, RGB, CMYK, CIELab, palette, alpha) and its
+// half, single and double floats; tiffcp's re-layouts (tiles, separate planes,
+// strip sizes, big-endian, reversed fill order); raw2tiff (CIELab, band-interleaved, and 32-bit
+// integers, singles and doubles holding NaN, infinities, -0, subnormals and values outside 0..1).
+// Every element of the plane must equal libtiff's sample after the reader's rules: floor(v x full
+// scale / (2^n - 1)), the palette's high byte at 1 to 8 bits, the CIELab XOR, the WhiteIsZero
+// complement, and opaque alpha without extra samples; the float conversions at 24 bits and more
+// and for floating-point samples.
 
 #include "support/TiffFixtures.h"
 
+#include "formats/tiff/ReadSamplesTwoPlanes.h"
 #include "pixels/PixelPlane.h"
 
 #include <QFile>
@@ -15,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <random>
 
 using Zenfa::DataStorage::PixelPlane;
@@ -79,6 +86,78 @@ std::vector<uint32_t> expectedElements(const vftest::TiffDecoded& d)
     return out;
 }
 
+float limited(double v)
+{
+    return float(v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v + 0.0));
+}
+
+// A floating-point sample's number from its bit pattern, written out from the formats' fields:
+// half (5-bit exponent, bias 15), 24 bits (7-bit exponent, bias 63), single and double.
+double ieeeValue(uint64_t bits, uint32_t depth)
+{
+    if (depth == 32) {
+        float f;
+        const uint32_t b = uint32_t(bits);
+        std::memcpy(&f, &b, 4);
+        return f;
+    }
+    if (depth == 64) {
+        double f;
+        std::memcpy(&f, &bits, 8);
+        return f;
+    }
+    const int fractionBits = depth == 16 ? 10 : 16;
+    const int exponentBits = depth == 16 ? 5 : 7;
+    const int bias = depth == 16 ? 15 : 63;
+    const uint64_t fraction = bits & ((uint64_t(1) << fractionBits) - 1);
+    const int exponent = int((bits >> fractionBits) & ((1u << exponentBits) - 1));
+    const double magnitude = exponent == 0 ? std::ldexp(double(fraction), 1 - bias - fractionBits)
+                                           : std::ldexp(double(fraction + (uint64_t(1) << fractionBits)),
+                                                        exponent - bias - fractionBits);
+    return (bits >> (depth - 1)) & 1 ? -magnitude : magnitude;
+}
+
+// The float plane the reader must produce from libtiff's samples of 24 to 64 bits or of floats;
+// as bit patterns, so that NaN equals NaN. No palettes.
+std::vector<uint32_t> expectedFloats(const vftest::TiffDecoded& d)
+{
+    const uint32_t n = d.bitsPerSample;
+    const bool ieee = d.sampleFormat == 3;
+    const auto sample = [&](uint32_t x, uint32_t y, uint32_t c) {
+        return n > 16 ? d.wideAt(x, y, c) : uint64_t(d.at(x, y, c));
+    };
+    const auto convert = [&](uint64_t v, bool lab) -> float {
+        if (ieee)
+            return limited(ieeeValue(v, n) + (lab ? 0.5 : 0.0));
+        if (lab)
+            v ^= uint64_t(1) << (n - 1);
+        if (n == 24)
+            return float(v) / 16777215.0f;
+        if (n == 32)
+            return float(double(v) / 4294967295.0);
+        return float(double(v) * std::ldexp(1.0, -64));
+    };
+    const uint32_t colours = d.photometric == 2 || d.photometric == 8 ? 3 : d.photometric == 5 ? 4 : 1;
+    const bool extras = !d.extraSamples.empty();
+    std::vector<uint32_t> out;
+    const auto push = [&](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        out.push_back(b);
+    };
+    for (uint32_t y = 0; y < d.height; ++y)
+        for (uint32_t x = 0; x < d.width; ++x) {
+            for (uint32_t c = 0; c < colours; ++c) {
+                float v = convert(sample(x, y, c), d.photometric == 8 && (c == 1 || c == 2));
+                if (d.photometric == 0 && c == 0)
+                    v = 1.0f - v;
+                push(v);
+            }
+            push(extras ? convert(sample(x, y, colours), false) : 1.0f);
+        }
+    return out;
+}
+
 // Reads the file both ways and compares every element.
 void compareWithLibtiff(const QString& path)
 {
@@ -90,8 +169,16 @@ void compareWithLibtiff(const QString& path)
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     ASSERT_EQ(uint32_t(plane.width()), d.width);
     ASSERT_EQ(uint32_t(plane.height()), d.height);
-    const std::vector<uint32_t> got = vftest::planeElements(plane);
-    const std::vector<uint32_t> want = expectedElements(d);
+    const bool floats = d.bitsPerSample > 16 || d.sampleFormat == 3;
+    const std::vector<uint32_t> got = vftest::comparableElements(plane);
+    // The two-plane road gives the same plane, and a preview that is its decimation.
+    PixelPlane image, preview;
+    ASSERT_TRUE(vftest::readTiffPlanes(readFile(path), image, preview, 16).isEmpty());
+    EXPECT_EQ(vftest::comparableElements(image), got);
+    const uint32_t divisor = Zenfa::Document::FileFormat::PreviewDivisor(d.width, d.height, 16);
+    EXPECT_TRUE(vftest::isDecimation(vftest::comparableElements(preview), uint32_t(preview.width()), got,
+                                     d.width, uint32_t(got.size() / (size_t(d.width) * d.height)), divisor));
+    const std::vector<uint32_t> want = floats ? expectedFloats(d) : expectedElements(d);
     ASSERT_EQ(got.size(), want.size())
         << "photometric " << d.photometric << ", " << d.bitsPerSample << " bits";
     const auto mismatch = std::mismatch(got.begin(), got.end(), want.begin());
@@ -146,6 +233,86 @@ TEST_P(TiffMagickDepth, EveryColourModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, TiffMagickDepth, ::testing::Range(1, 17));
+INSTANTIATE_TEST_SUITE_P(WideIntegers, TiffMagickDepth, ::testing::Values(24, 32));
+
+class TiffMagickFloat : public TiffFixtureOracle, public ::testing::WithParamInterface<int> {};
+
+// ImageMagick's floats, deflated with its floating-point predictor, then stored plain by tiffcp,
+// which undoes the predictor.
+TEST_P(TiffMagickFloat, EveryColourModel)
+{
+    const int depth = GetParam();
+    const QStringList alpha = {QStringLiteral("-alpha"),   QStringLiteral("set"),
+                               QStringLiteral("-channel"), QStringLiteral("A"),
+                               QStringLiteral("-fx"),      QStringLiteral("(i+2*j)/(w+2*h)"),
+                               QStringLiteral("+channel")};
+    const QStringList models[] = {
+        {QStringLiteral("-colorspace"), QStringLiteral("Gray")},
+        {QStringLiteral("-type"), QStringLiteral("TrueColor")},
+        alpha,
+        {QStringLiteral("-colorspace"), QStringLiteral("CMYK")},
+        {QStringLiteral("-colorspace"), QStringLiteral("Lab")},
+    };
+    int n = 0;
+    for (const QStringList& model : models) {
+        const QString deflated = path(QStringLiteral("float%1.tif").arg(n));
+        QStringList args = {QStringLiteral("-size"), QStringLiteral("37x23"), QStringLiteral("-seed"),
+                            QStringLiteral("7"), QStringLiteral("plasma:fractal")};
+        args << model << QStringLiteral("-define") << QStringLiteral("quantum:format=floating-point")
+             << QStringLiteral("-depth") << QString::number(depth) << QStringLiteral("-compress")
+             << QStringLiteral("zip") << deflated;
+        ASSERT_TRUE(vftest::runTool(QStringLiteral("/usr/bin/convert"), args));
+        const QString plain = path(QStringLiteral("plain%1.tif").arg(n++));
+        ASSERT_TRUE(vftest::runTool(QStringLiteral("tiffcp"),
+                                    {QStringLiteral("-c"), QStringLiteral("none"), deflated, plain}));
+        compareWithLibtiff(plain);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TiffMagickFloat, ::testing::Values(16, 32, 64));
+
+// raw2tiff's 32-bit integers, singles and doubles with the values writers should not make but
+// files hold: NaN, infinities, -0, subnormals and numbers outside 0..1.
+TEST_F(TiffFixtureOracle, Raw2tiffWideAndFloatSamples)
+{
+    const int w = 23, h = 11;
+    std::mt19937 random(11);
+    const double specials[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, -0.0, 1e-40, 5e-324, -0.5, 1.5, 3e9, 0.3};
+    for (const char* type : {"long", "float", "double"}) {
+        const int bytes = type[0] == 'd' ? 8 : 4;
+        for (const char* photometric : {"minisblack", "rgb", "cielab"}) {
+            const int bands = photometric[0] == 'm' ? 1 : 3;
+            QByteArray raw;
+            for (int i = 0; i < w * h * bands; ++i) {
+                const uint32_t r = random();
+                uint64_t bits;
+                if (type[0] == 'l') {
+                    bits = i % 7 == 0 ? (i % 2 ? 0xFFFFFFFFu : 0x80000000u) : r;
+                } else {
+                    const double v =
+                        i % 3 == 0 ? specials[(r >> 4) % std::size(specials)] : double(r) / 4e9 - 0.1;
+                    bits = bytes == 8 ? vftest::doubleBits(v) : vftest::floatBits(float(v));
+                }
+                raw += vftest::packWords({bits}, bytes);
+            }
+            const QString input =
+                path(QStringLiteral("%1-%2.raw").arg(QLatin1String(type), QLatin1String(photometric)));
+            QFile f(input);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(raw);
+            f.close();
+            const QString out =
+                path(QStringLiteral("%1-%2.tif").arg(QLatin1String(type), QLatin1String(photometric)));
+            ASSERT_TRUE(vftest::runTool(QStringLiteral("raw2tiff"),
+                                        {QStringLiteral("-w"), QString::number(w), QStringLiteral("-l"),
+                                         QString::number(h), QStringLiteral("-b"), QString::number(bands),
+                                         QStringLiteral("-d"), QLatin1String(type), QStringLiteral("-c"),
+                                         QStringLiteral("none"), QStringLiteral("-p"),
+                                         QLatin1String(photometric), QStringLiteral("-L"), input, out}));
+            compareWithLibtiff(out);
+        }
+    }
+}
 
 TEST_F(TiffFixtureOracle, TiffcpLayouts)
 {

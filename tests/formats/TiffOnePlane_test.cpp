@@ -619,7 +619,9 @@ TEST(TiffOnePlane, DispatchByColourClassAndDepth)
         {"32803 before the depth", 32803, 20, 1, 1, "Unsupported color space!", 0, 0},
         {"20 bits", 1, 20, 1, 1, "Unsupported bit depth!", 0, 0},
         {"48 bits", 2, 48, 3, 1, "Unsupported bit depth!", 0, 0},
-        {"24 bits", 1, 24, 1, 1, "Unsupported bit depth!", 0, 0},
+        {"24 bits", 1, 24, 1, 1, nullptr, 0x2002, -3},
+        {"rgb 64 bits", 2, 64, 3, 1, nullptr, 0x201C, -3},
+        {"33 bits", 1, 33, 1, 1, "Unsupported bit depth!", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -640,25 +642,39 @@ TEST(TiffOnePlane, DispatchByColourClassAndDepth)
         ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
         EXPECT_EQ(plane.channels(PixelPlane::AllChannels), c.channels);
         EXPECT_EQ(plane.pixelFormat(PixelPlane::AllChannels).pixelSize(),
-                  uint32_t(__builtin_popcount(c.channels)) * (c.elementType == -1 ? 1u : 2u));
+                  uint32_t(__builtin_popcount(c.channels)) *
+                      uint32_t(c.elementType == -3 ? 4 : -c.elementType));
     }
 }
 
-TEST(TiffOnePlane, SixteenBitFloatsWaitForTheirReader)
+// SampleFormat chooses the floating-point readers at 16, 24, 32 and 64 bits only; at the other
+// depths every format reads integers.
+TEST(TiffOnePlane, SampleFormatChoosesTheReader)
 {
-    TiffSpec s;
-    s.width = 2;
-    s.bitsPerSample = 16;
-    s.blocks = {QByteArray(4, '\0')};
-    vftest::OpenedTiff tiff(vftest::makeTiff(s));
-    ASSERT_TRUE(tiff.ok());
-    TiffFileStruct& stream = tiff.stream();
-    stream.SampleFormat = 3;
-    PixelPlane plane;
-    EXPECT_THROW(FileFormatTiff::ReadSamples(stream, plane, 1, nullptr), FileFormatError);
-    EXPECT_EQ(FileFormatTiff::OnePlaneReader(16, 3), nullptr);
-    EXPECT_EQ(FileFormatTiff::OnePlaneReader(16, 2), FileFormatTiff::ReadPlaneSamples16);
-    EXPECT_EQ(FileFormatTiff::OnePlaneReader(11, 3), FileFormatTiff::ReadPlaneSamples11);
+    struct Case {
+        uint32_t bits, format;
+        FileFormatTiff::PlaneSampleReader one;
+        FileFormatTiff::SampleReader two;
+    };
+    const Case cases[] = {
+        {16, 3, FileFormatTiff::ReadPlaneSamplesFloat16, FileFormatTiff::ReadSamplesFloat16},
+        {16, 2, FileFormatTiff::ReadPlaneSamples16, FileFormatTiff::ReadSamples16},
+        {11, 3, FileFormatTiff::ReadPlaneSamples11, FileFormatTiff::ReadSamples11},
+        {24, 3, FileFormatTiff::ReadPlaneSamplesFloat24, FileFormatTiff::ReadSamplesFloat24},
+        {24, 1, FileFormatTiff::ReadPlaneSamples24, FileFormatTiff::ReadSamples24},
+        {32, 3, FileFormatTiff::ReadPlaneSamplesFloat32, FileFormatTiff::ReadSamplesFloat32},
+        {32, 2, FileFormatTiff::ReadPlaneSamples32, FileFormatTiff::ReadSamples32},
+        {64, 3, FileFormatTiff::ReadPlaneSamplesFloat64, FileFormatTiff::ReadSamplesFloat64},
+        {64, 4, FileFormatTiff::ReadPlaneSamples64, FileFormatTiff::ReadSamples64},
+        {1, 3, FileFormatTiff::ReadPlaneSamples1, FileFormatTiff::ReadSamples1},
+        {17, 1, nullptr, nullptr},
+        {48, 3, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, format " << c.format);
+        EXPECT_EQ(FileFormatTiff::OnePlaneReader(c.bits, c.format), c.one);
+        EXPECT_EQ(FileFormatTiff::TwoPlaneReader(c.bits, c.format), c.two);
+    }
 }
 
 TEST(TiffOnePlane, OrientationTurnsThePlane)

@@ -1,7 +1,8 @@
 // TIFF texture files through the format registry: ImageMagick and tiffcp encodings of one
 // picture (uncompressed strips, 16 x 16 tiles, separate planes, big-endian, 16-bit, 4-bit
-// palette) texture the test host's document exactly as the PNG of the same pixels does, and the
-// registry reads their information and thumbnails.
+// palette; half, single and double floats, 24- and 32-bit integers) texture the test host's
+// document exactly as the PNG of the same pixels does, and the registry reads their information
+// and thumbnails.
 
 #include "support/ChildProcess.h"
 #include "support/QtApplication.h"
@@ -64,7 +65,8 @@ QImage retexture(const vftest::RpcTempDir& dir, const std::string& texture, cons
 struct Encoding {
     const char* name;
     std::vector<std::string> convert; // ImageMagick options before the output
-    std::vector<std::string> tiffcp;  // when not empty: tiffcp options over the plain TIFF
+    std::vector<std::string> tiffcp;  // when not empty: tiffcp options over ImageMagick's file, or
+                                      // over the plain TIFF when there are no convert options
     const char* expectInfo;           // a line tiffinfo prints for the file
 };
 
@@ -75,6 +77,25 @@ const Encoding kEncodings[] = {
     {"big-endian", {}, {"-c", "none", "-B"}, "Bits/Sample: 8"},
     {"sixteen", {"-compress", "none", "-depth", "16"}, {}, "Bits/Sample: 16"},
     {"palette4", {"-compress", "none", "-type", "Palette"}, {}, "Bits/Sample: 4"},
+};
+
+// Deeper samples that the reader turns into float planes. ImageMagick writes floats only with
+// its floating-point predictor; tiffcp stores them plain.
+const Encoding kFloatEncodings[] = {
+    {"half",
+     {"-compress", "zip", "-define", "quantum:format=floating-point", "-depth", "16"},
+     {"-c", "none"},
+     "Bits/Sample: 16"},
+    {"single",
+     {"-compress", "zip", "-define", "quantum:format=floating-point", "-depth", "32"},
+     {"-c", "none"},
+     "Sample Format: IEEE floating point"},
+    {"double",
+     {"-compress", "zip", "-define", "quantum:format=floating-point", "-depth", "64"},
+     {"-c", "none"},
+     "Bits/Sample: 64"},
+    {"integer24", {"-compress", "none", "-depth", "24"}, {}, "Bits/Sample: 24"},
+    {"integer32", {"-compress", "none", "-depth", "32"}, {}, "Bits/Sample: 32"},
 };
 
 class TiffTextures : public ::testing::Test {
@@ -96,20 +117,33 @@ protected:
     std::string encode(const Encoding& e)
     {
         const std::string path = dir.file(std::string(e.name) + ".tif");
-        if (!e.tiffcp.empty()) {
-            std::vector<std::string> args = e.tiffcp;
-            args.push_back(plain);
-            args.push_back(path);
-            tool("/usr/bin/tiffcp", args);
-        } else {
+        std::string source = plain;
+        if (!e.convert.empty()) {
+            source = e.tiffcp.empty() ? path : dir.file(std::string(e.name) + "-magick.tif");
             std::vector<std::string> args = {dir.file("texture.ppm")};
             args.insert(args.end(), e.convert.begin(), e.convert.end());
-            args.push_back("tiff:" + path);
+            args.push_back("tiff:" + source);
             tool("/usr/bin/convert", args);
+        }
+        if (!e.tiffcp.empty()) {
+            std::vector<std::string> args = e.tiffcp;
+            args.push_back(source);
+            args.push_back(path);
+            tool("/usr/bin/tiffcp", args);
         }
         const vftest::ChildResult info = vftest::runChild("/usr/bin/tiffinfo", {path});
         EXPECT_NE(info.out.find(e.expectInfo), std::string::npos) << e.name << "\n" << info.out;
         return path;
+    }
+
+    void textureLikeThePng(const Encoding* begin, const Encoding* end)
+    {
+        const QImage reference = retexture(dir, png, "png");
+        ASSERT_FALSE(reference.isNull());
+        for (const Encoding* e = begin; e != end; ++e) {
+            SCOPED_TRACE(e->name);
+            EXPECT_TRUE(retexture(dir, encode(*e), e->name) == reference);
+        }
     }
 
     vftest::RpcTempDir dir;
@@ -121,19 +155,21 @@ protected:
 
 TEST_F(TiffTextures, EncodingsTextureLikeThePng)
 {
-    const QImage reference = retexture(dir, png, "png");
-    ASSERT_FALSE(reference.isNull());
-    for (const Encoding& e : kEncodings) {
-        SCOPED_TRACE(e.name);
-        EXPECT_TRUE(retexture(dir, encode(e), e.name) == reference);
-    }
+    textureLikeThePng(std::begin(kEncodings), std::end(kEncodings));
+}
+
+TEST_F(TiffTextures, FloatPlanesTextureLikeThePng)
+{
+    textureLikeThePng(std::begin(kFloatEncodings), std::end(kFloatEncodings));
 }
 
 TEST_F(TiffTextures, RegistryInformationAndThumbnails)
 {
     Zenfa::Document::FileFormat::FileFormatManager registry;
     const QImage picture(QString::fromStdString(png));
-    for (const Encoding& e : kEncodings) {
+    std::vector<Encoding> encodings(std::begin(kEncodings), std::end(kEncodings));
+    encodings.insert(encodings.end(), std::begin(kFloatEncodings), std::end(kFloatEncodings));
+    for (const Encoding& e : encodings) {
         SCOPED_TRACE(e.name);
         const QString path = QString::fromStdString(encode(e));
         Zenfa::Document::FileFormat::ImageInfo info;

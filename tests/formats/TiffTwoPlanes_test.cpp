@@ -39,29 +39,8 @@ TwoPlanes readTwo(const QByteArray& file, uint32_t previewSize,
                   Zenfa::DataStorage::ProgressData* progress = nullptr)
 {
     TwoPlanes r;
-    vftest::OpenedTiff tiff(file);
-    if (!tiff.ok()) {
-        r.error = QStringLiteral("not an image");
-        return r;
-    }
-    try {
-        FileFormatTiff::ReadSamples(tiff.stream(), r.image, r.preview, previewSize, progress);
-    } catch (const FileFormatError& e) {
-        r.error = e.Message();
-    }
-    r.nextBlock = tiff.stream().NextBlock;
+    r.error = vftest::readTiffPlanes(file, r.image, r.preview, previewSize, progress, &r.nextBlock);
     return r;
-}
-
-// Every element of a float plane's channels, alpha last, pixel by pixel.
-std::vector<float> floatElements(const PixelPlane& plane)
-{
-    const auto format = plane.pixelFormat(0x1FFFE);
-    const uint32_t n = format.count();
-    std::vector<float> out(size_t(plane.width()) * plane.height() * n);
-    Zenfa::DataStorage::tGetData<PixelPlane>(plane, Zenfa::IRect(0, 0, plane.width(), plane.height()),
-                                             out.data(), unsigned(plane.width() * n * 4), format);
-    return out;
 }
 
 uint32_t hashValue(uint32_t x, uint32_t y, uint32_t s)
@@ -70,43 +49,6 @@ uint32_t hashValue(uint32_t x, uint32_t y, uint32_t s)
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     return h ^ (h >> 15);
-}
-
-// A file of the given layout whose sample s of pixel (x, y) is value(x, y, s); tiles beyond the
-// image's edge hold samples too, as writers leave them.
-template <class Value> QByteArray layoutFile(TiffSpec spec, Value value)
-{
-    const uint32_t spp = spec.samplesPerPixel;
-    const bool planar = spec.planar == 2;
-    const uint32_t planes = planar ? spp : 1, perPixel = planar ? 1 : spp;
-    const int bits = int(spec.bitsPerSample);
-    spec.blocks.clear();
-    if (spec.tileWidth) {
-        for (uint32_t p = 0; p < planes; ++p)
-            for (uint32_t ty = 0; ty < spec.height; ty += spec.tileLength)
-                for (uint32_t tx = 0; tx < spec.width; tx += spec.tileWidth) {
-                    std::vector<uint32_t> samples;
-                    for (uint32_t y = ty; y < ty + spec.tileLength; ++y)
-                        for (uint32_t x = tx; x < tx + spec.tileWidth; ++x)
-                            for (uint32_t s = 0; s < perPixel; ++s)
-                                samples.push_back(value(x, y, planar ? p : s));
-                    spec.blocks.push_back(
-                        vftest::packRows(samples, spec.tileWidth * perPixel, bits, spec.littleEndian));
-                }
-    } else {
-        const uint32_t rows = spec.rowsPerStrip ? spec.rowsPerStrip : spec.height;
-        for (uint32_t p = 0; p < planes; ++p)
-            for (uint32_t top = 0; top < spec.height; top += rows) {
-                std::vector<uint32_t> samples;
-                for (uint32_t y = top; y < std::min(spec.height, top + rows); ++y)
-                    for (uint32_t x = 0; x < spec.width; ++x)
-                        for (uint32_t s = 0; s < perPixel; ++s)
-                            samples.push_back(value(x, y, planar ? p : s));
-                spec.blocks.push_back(
-                    vftest::packRows(samples, spec.width * perPixel, bits, spec.littleEndian));
-            }
-    }
-    return vftest::makeTiff(spec);
 }
 
 TEST(TiffTwoPlanes, PreviewDivisor)
@@ -126,7 +68,8 @@ TEST(TiffTwoPlanes, PreviewDivisor)
     s.width = 1001;
     s.height = 1100;
     s.rowsPerStrip = 64;
-    const QByteArray file = layoutFile(s, [](uint32_t x, uint32_t y, uint32_t) { return (x + y) & 0xFF; });
+    const QByteArray file =
+        vftest::makeLayoutTiff(s, [](uint32_t x, uint32_t y, uint32_t) { return (x + y) & 0xFF; });
     TwoPlanes r = readTwo(file, 512);
     ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
     EXPECT_EQ(r.preview.size(), Zenfa::ISize(501, 550));
@@ -188,7 +131,7 @@ TEST(TiffTwoPlanes, ImageAsOnePlaneAndPreviewDecimated)
                     s.rowsPerStrip = 7;
                 }
                 // Palette indices stay inside the 256-entry map, differenced ones too.
-                const QByteArray file = layoutFile(s, [&](uint32_t x, uint32_t y, uint32_t k) {
+                const QByteArray file = vftest::makeLayoutTiff(s, [&](uint32_t x, uint32_t y, uint32_t k) {
                     const uint32_t v = hashValue(x, y, k);
                     return l.palette && k == 0 ? (l.predictor == 2 ? (x ? 1u : v & 0x7F) : v & 0xFF)
                                                : v & ((1u << bits) - 1);
@@ -210,13 +153,7 @@ TEST(TiffTwoPlanes, ImageAsOnePlaneAndPreviewDecimated)
                     ASSERT_EQ(r.preview.size(), Zenfa::ISize(int((40 + d - 1) / d), int((36 + d - 1) / d)));
                     const std::vector<uint32_t> small = vftest::planeElements(r.preview);
                     const uint32_t n = uint32_t(expected.size() / (40 * 36));
-                    const uint32_t pw = uint32_t(r.preview.width());
-                    bool same = true;
-                    for (uint32_t j = 0; j < uint32_t(r.preview.height()); ++j)
-                        for (uint32_t i = 0; i < pw; ++i)
-                            for (uint32_t c = 0; c < n; ++c)
-                                same &= small[(j * pw + i) * n + c] == expected[(j * d * 40 + i * d) * n + c];
-                    EXPECT_TRUE(same);
+                    EXPECT_TRUE(vftest::isDecimation(small, uint32_t(r.preview.width()), expected, 40, n, d));
                 }
             }
         }
@@ -235,7 +172,7 @@ TEST(TiffTwoPlanes, PaletteWithoutItsAlphaPlaneStillHasAPreview)
     s.extraSamples = {2};
     s.colorMap = std::vector<uint16_t>(3 * 256, 0xFFFF);
     s.rowsPerStrip = 32;
-    const QByteArray file = layoutFile(s, [](uint32_t, uint32_t, uint32_t) { return 9u; });
+    const QByteArray file = vftest::makeLayoutTiff(s, [](uint32_t, uint32_t, uint32_t) { return 9u; });
     const TwoPlanes r = readTwo(file, 8);
     ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
     const std::vector<uint32_t> px = vftest::planeElements(r.preview);
@@ -254,7 +191,8 @@ TEST(TiffTwoPlanes, CountersAndProgress)
     s.photometric = 2;
     s.planar = 2;
     s.rowsPerStrip = 16;
-    const QByteArray planar = layoutFile(s, [](uint32_t x, uint32_t, uint32_t k) { return x + k; });
+    const QByteArray planar =
+        vftest::makeLayoutTiff(s, [](uint32_t x, uint32_t, uint32_t k) { return x + k; });
     vftest::TiffStepLog log;
     TwoPlanes r = readTwo(planar, 512, &log);
     ASSERT_TRUE(r.error.isEmpty());
@@ -267,7 +205,7 @@ TEST(TiffTwoPlanes, CountersAndProgress)
     TiffSpec one = s;
     one.planar = 1;
     one.rowsPerStrip = 100;
-    r = readTwo(layoutFile(one, [](uint32_t x, uint32_t, uint32_t) { return x; }), 512);
+    r = readTwo(vftest::makeLayoutTiff(one, [](uint32_t x, uint32_t, uint32_t) { return x; }), 512);
     ASSERT_TRUE(r.error.isEmpty());
     EXPECT_EQ(r.nextBlock, 1u);
 
@@ -277,7 +215,8 @@ TEST(TiffTwoPlanes, CountersAndProgress)
     tiles.height = 100;
     tiles.tileWidth = 64;
     tiles.tileLength = 64;
-    r = readTwo(layoutFile(tiles, [](uint32_t x, uint32_t y, uint32_t) { return (x ^ y) & 0xFF; }), 50);
+    r = readTwo(
+        vftest::makeLayoutTiff(tiles, [](uint32_t x, uint32_t y, uint32_t) { return (x ^ y) & 0xFF; }), 50);
     ASSERT_TRUE(r.error.isEmpty());
     EXPECT_EQ(r.nextBlock, 4u);
     EXPECT_EQ(r.preview.size(), Zenfa::ISize(50, 50));
@@ -451,12 +390,12 @@ TEST(TiffTwoPlanes, HalfFloatMembers)
     TwoPlanes r = readTwo(vftest::makeTiff(gray), 512);
     ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
     EXPECT_EQ(r.image.colorType(), -3);
-    std::vector<float> px = floatElements(r.image);
+    std::vector<float> px = vftest::planeFloats(r.image);
     for (size_t i = 0; i < std::size(table); ++i) {
         EXPECT_EQ(px[2 * i], table[i].value) << std::hex << table[i].bits;
         EXPECT_EQ(px[2 * i + 1], 1.0f); // opaque alpha fill
     }
-    EXPECT_EQ(floatElements(r.preview), px);
+    EXPECT_EQ(vftest::planeFloats(r.preview), px);
 
     // The decode beyond the clamp: exponent 31 continues the normal formula.
     EXPECT_EQ(HalfToFloat(0x7C00), 65536.0f);
@@ -467,7 +406,7 @@ TEST(TiffTwoPlanes, HalfFloatMembers)
     white.sampleFormat = 3;
     r = readTwo(vftest::makeTiff(white), 512);
     ASSERT_TRUE(r.error.isEmpty());
-    EXPECT_EQ(floatElements(r.image), (std::vector<float>{0.5f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(vftest::planeFloats(r.image), (std::vector<float>{0.5f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f}));
 
     // Palette: 5.0 selects entry 5, -1.0 entry 65535; 65535 is 1.0.
     TiffSpec palette = oneRow(2, 16, 1, 3, {0x4500, 0xBC00});
@@ -477,7 +416,8 @@ TEST(TiffTwoPlanes, HalfFloatMembers)
     palette.colorMap[65536 + 65535] = 65535;
     r = readTwo(vftest::makeTiff(palette), 512);
     ASSERT_TRUE(r.error.isEmpty());
-    EXPECT_EQ(floatElements(r.image), (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(vftest::planeFloats(r.image),
+              (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f}));
 }
 
 TEST(TiffTwoPlanes, OrientationTurnsBothPlanes)
@@ -486,8 +426,8 @@ TEST(TiffTwoPlanes, OrientationTurnsBothPlanes)
     s.width = 100;
     s.height = 50;
     s.orientation = 6;
-    const QByteArray file =
-        layoutFile(s, [](uint32_t x, uint32_t y, uint32_t) { return x == 0 && y == 0 ? 200u : 1u; });
+    const QByteArray file = vftest::makeLayoutTiff(
+        s, [](uint32_t x, uint32_t y, uint32_t) { return x == 0 && y == 0 ? 200u : 1u; });
     const TwoPlanes r = readTwo(file, 50);
     ASSERT_TRUE(r.error.isEmpty());
     EXPECT_EQ(r.image.size(), Zenfa::ISize(50, 100));
@@ -497,11 +437,13 @@ TEST(TiffTwoPlanes, OrientationTurnsBothPlanes)
     EXPECT_EQ(vftest::planeElements(r.preview)[24 * 2], 200u);
 }
 
-TEST(TiffTwoPlanes, DepthsWithoutATwoPlaneReader)
+TEST(TiffTwoPlanes, DepthsWithoutAReader)
 {
-    for (uint32_t bits : {1u, 4u, 12u}) {
+    for (uint32_t bits : {20u, 48u}) {
         SCOPED_TRACE(bits);
-        TiffSpec s = oneRow(8, bits, 1, 1, std::vector<uint32_t>(8, 1));
+        TiffSpec s = oneRow(8, 8, 1, 1, std::vector<uint32_t>(8, 1));
+        s.bitsPerSample = bits;
+        s.blocks = {QByteArray(64, '\0')};
         EXPECT_EQ(readTwo(vftest::makeTiff(s), 512).error, QStringLiteral("Unsupported bit depth!"));
     }
 }

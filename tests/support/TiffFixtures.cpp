@@ -205,6 +205,75 @@ QByteArray packRows(const std::vector<uint32_t>& samples, uint32_t rowSamples, i
     return out;
 }
 
+QByteArray packWords(const std::vector<uint64_t>& words, int bytes, bool littleEndian)
+{
+    QByteArray out;
+    out.reserve(int(words.size()) * bytes);
+    for (uint64_t w : words)
+        for (int i = 0; i < bytes; ++i)
+            out += char(w >> (8 * (littleEndian ? i : bytes - 1 - i)));
+    return out;
+}
+
+uint64_t floatBits(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return bits;
+}
+
+uint64_t doubleBits(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    return bits;
+}
+
+namespace {
+
+QByteArray packBlockRows(const std::vector<uint64_t>& samples, uint32_t rowSamples, int bits, bool little)
+{
+    if (bits > 16)
+        return packWords(samples, bits / 8, little);
+    return packRows(std::vector<uint32_t>(samples.begin(), samples.end()), rowSamples, bits, little);
+}
+
+} // namespace
+
+QByteArray makeLayoutTiff(TiffSpec spec, const std::function<uint64_t(uint32_t, uint32_t, uint32_t)>& value)
+{
+    const uint32_t spp = spec.samplesPerPixel;
+    const bool planar = spec.planar == 2;
+    const uint32_t planes = planar ? spp : 1, perPixel = planar ? 1 : spp;
+    const int bits = int(spec.bitsPerSample);
+    spec.blocks.clear();
+    if (spec.tileWidth) {
+        for (uint32_t p = 0; p < planes; ++p)
+            for (uint32_t ty = 0; ty < spec.height; ty += spec.tileLength)
+                for (uint32_t tx = 0; tx < spec.width; tx += spec.tileWidth) {
+                    std::vector<uint64_t> samples;
+                    for (uint32_t y = ty; y < ty + spec.tileLength; ++y)
+                        for (uint32_t x = tx; x < tx + spec.tileWidth; ++x)
+                            for (uint32_t s = 0; s < perPixel; ++s)
+                                samples.push_back(value(x, y, planar ? p : s));
+                    spec.blocks.push_back(
+                        packBlockRows(samples, spec.tileWidth * perPixel, bits, spec.littleEndian));
+                }
+    } else {
+        const uint32_t rows = spec.rowsPerStrip ? spec.rowsPerStrip : spec.height;
+        for (uint32_t p = 0; p < planes; ++p)
+            for (uint32_t top = 0; top < spec.height; top += rows) {
+                std::vector<uint64_t> samples;
+                for (uint32_t y = top; y < std::min(spec.height, top + rows); ++y)
+                    for (uint32_t x = 0; x < spec.width; ++x)
+                        for (uint32_t s = 0; s < perPixel; ++s)
+                            samples.push_back(value(x, y, planar ? p : s));
+                spec.blocks.push_back(packBlockRows(samples, spec.width * perPixel, bits, spec.littleEndian));
+            }
+    }
+    return makeTiff(spec);
+}
+
 bool runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -220,8 +289,16 @@ bool runTool(const QString& program, const QStringList& arguments)
 
 namespace {
 
-uint32_t unpack(const uint8_t* bytes, uint64_t index, uint32_t bits)
+uint64_t unpack(const uint8_t* bytes, uint64_t index, uint32_t bits)
 {
+    if (bits == 24 || bits == 32 || bits == 64) {
+        // libtiff leaves wide samples in host order, least significant byte first here.
+        uint64_t v = 0;
+        const uint32_t n = bits / 8;
+        for (uint32_t i = 0; i < n; ++i)
+            v |= uint64_t(bytes[index * n + i]) << (8 * i);
+        return v;
+    }
     if (bits == 16) {
         uint16_t v;
         std::memcpy(&v, bytes + 2 * index, 2);
@@ -259,7 +336,7 @@ TiffDecoded decodeWithLibtiff(const QString& path)
     if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra))
         d.extraSamples.assign(extra, extra + extraCount);
     uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-    if (TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) {
+    if (bps <= 16 && TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) {
         const size_t n = size_t(1) << bps;
         d.red.assign(r, r + n);
         d.green.assign(g, g + n);
@@ -269,7 +346,17 @@ TiffDecoded decodeWithLibtiff(const QString& path)
     d.samplesPerPixel = spp;
     d.photometric = photometric;
     d.planar = planar;
+    uint16_t sampleFormat = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    d.sampleFormat = sampleFormat;
     d.samples.assign(size_t(d.width) * d.height * spp, 0);
+    if (bps > 16)
+        d.wide.assign(d.samples.size(), 0);
+    const auto store = [&](size_t at, uint64_t v) {
+        d.samples[at] = uint32_t(v);
+        if (!d.wide.empty())
+            d.wide[at] = v;
+    };
     const uint32_t rowSamples = planar == 2 ? 1 : spp;
     const uint32_t planes = planar == 2 ? spp : 1;
     bool ok = true;
@@ -290,8 +377,8 @@ TiffDecoded decodeWithLibtiff(const QString& path)
                             for (uint32_t s = 0; s < rowSamples; ++s) {
                                 const uint8_t* row = buffer.data() + (y - y0) * tileRowBytes;
                                 const uint32_t sample = planar == 2 ? p : s;
-                                d.samples[(size_t(y) * d.width + x) * spp + sample] =
-                                    unpack(row, uint64_t(x - x0) * rowSamples + s, bps);
+                                store((size_t(y) * d.width + x) * spp + sample,
+                                      unpack(row, uint64_t(x - x0) * rowSamples + s, bps));
                             }
                 }
     } else {
@@ -310,8 +397,8 @@ TiffDecoded decodeWithLibtiff(const QString& path)
                         for (uint32_t s = 0; s < rowSamples; ++s) {
                             const uint8_t* row = buffer.data() + (y - y0) * rowBytes;
                             const uint32_t sample = planar == 2 ? p : s;
-                            d.samples[(size_t(y) * d.width + x) * spp + sample] =
-                                unpack(row, uint64_t(x) * rowSamples + s, bps);
+                            store((size_t(y) * d.width + x) * spp + sample,
+                                  unpack(row, uint64_t(x) * rowSamples + s, bps));
                         }
             }
     }
@@ -347,6 +434,40 @@ QString readTiffPlane(const QByteArray& file, Zenfa::DataStorage::PixelPlane& pl
     return QString();
 }
 
+QString readTiffPlanes(const QByteArray& file, Zenfa::DataStorage::PixelPlane& image,
+                       Zenfa::DataStorage::PixelPlane& preview, uint32_t previewSize,
+                       Zenfa::DataStorage::ProgressData* progress, uint32_t* nextBlock)
+{
+    using namespace Zenfa::Document::FileFormat;
+    OpenedTiff tiff(file);
+    if (!tiff.ok())
+        return QStringLiteral("not an image");
+    QString error;
+    try {
+        FileFormatTiff::ReadSamples(tiff.stream(), image, preview, previewSize, progress);
+    } catch (const FileFormatError& e) {
+        error = e.Message();
+    }
+    if (nextBlock)
+        *nextBlock = tiff.stream().NextBlock;
+    return error;
+}
+
+bool isDecimation(const std::vector<uint32_t>& small, uint32_t smallWidth, const std::vector<uint32_t>& full,
+                  uint32_t fullWidth, uint32_t channels, uint32_t divisor)
+{
+    const size_t n = channels;
+    const size_t smallHeight = small.size() / (smallWidth * n);
+    for (size_t j = 0; j < smallHeight; ++j)
+        for (size_t i = 0; i < smallWidth; ++i)
+            for (size_t c = 0; c < n; ++c) {
+                const size_t at = ((j * divisor) * fullWidth + i * divisor) * n + c;
+                if (at >= full.size() || small[(j * smallWidth + i) * n + c] != full[at])
+                    return false;
+            }
+    return true;
+}
+
 std::vector<uint32_t> planeElements(const Zenfa::DataStorage::PixelPlane& plane)
 {
     using namespace Zenfa::DataStorage;
@@ -364,6 +485,27 @@ std::vector<uint32_t> planeElements(const Zenfa::DataStorage::PixelPlane& plane)
         tGetData<PixelPlane>(plane, rect, buffer.data(), unsigned(plane.width() * n * 2), format);
         std::copy(buffer.begin(), buffer.end(), out.begin());
     }
+    return out;
+}
+
+std::vector<float> planeFloats(const Zenfa::DataStorage::PixelPlane& plane)
+{
+    using namespace Zenfa::DataStorage;
+    const PixelFormat format = plane.pixelFormat(0x1FFFE);
+    const uint32_t n = format.count();
+    std::vector<float> out(size_t(plane.width()) * plane.height() * n);
+    tGetData<PixelPlane>(plane, Zenfa::IRect(0, 0, plane.width(), plane.height()), out.data(),
+                         unsigned(plane.width() * n * 4), format);
+    return out;
+}
+
+std::vector<uint32_t> comparableElements(const Zenfa::DataStorage::PixelPlane& plane)
+{
+    if (plane.colorType() != -3)
+        return planeElements(plane);
+    const std::vector<float> values = planeFloats(plane);
+    std::vector<uint32_t> out(values.size());
+    std::memcpy(out.data(), values.data(), values.size() * 4);
     return out;
 }
 

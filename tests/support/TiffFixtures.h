@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,17 @@ QByteArray packSamples(const std::vector<uint32_t>& samples, int bits, bool litt
 QByteArray packRows(const std::vector<uint32_t>& samples, uint32_t rowSamples, int bits,
                     bool littleEndian = true);
 
+// Samples of 3, 4 or 8 bytes (24-, 32- and 64-bit integers or float bit patterns), each in the
+// given byte order.
+QByteArray packWords(const std::vector<uint64_t>& words, int bytes, bool littleEndian = true);
+uint64_t floatBits(float v);
+uint64_t doubleBits(double v);
+
+// A file of the spec's layout (strips of rowsPerStrip rows or tiles, chunky or planar, any
+// depth) whose sample s of pixel (x, y) is value(x, y, s), a bit pattern of the spec's depth;
+// tiles beyond the image's edge hold samples too, as writers leave them.
+QByteArray makeLayoutTiff(TiffSpec spec, const std::function<uint64_t(uint32_t, uint32_t, uint32_t)>& value);
+
 // Runs a program with the arguments; true when it exits with 0 (its error output goes to the
 // test's log otherwise).
 bool runTool(const QString& program, const QStringList& arguments);
@@ -100,10 +112,18 @@ struct TiffDecoded {
     std::vector<uint16_t> extraSamples;
     std::vector<uint16_t> red, green, blue; // the ColorMap, empty when there is none
     std::vector<uint32_t> samples;          // width x height x samplesPerPixel
+    // SampleFormat, and for samples of more than 16 bits every sample's whole bit pattern
+    // (samples then holds its low 32 bits).
+    uint32_t sampleFormat = 1;
+    std::vector<uint64_t> wide;
 
     uint32_t at(uint32_t x, uint32_t y, uint32_t sample) const
     {
         return samples[(size_t(y) * width + x) * samplesPerPixel + sample];
+    }
+    uint64_t wideAt(uint32_t x, uint32_t y, uint32_t sample) const
+    {
+        return wide[(size_t(y) * width + x) * samplesPerPixel + sample];
     }
 };
 
@@ -132,7 +152,22 @@ private:
 QString readTiffPlane(const QByteArray& file, Zenfa::DataStorage::PixelPlane& plane,
                       Zenfa::DataStorage::ProgressData* progress = nullptr, uint32_t division = 1);
 
+// The same through the two-plane dispatch into the image and preview planes; `nextBlock`, when
+// given, receives the stream's block counter after the read.
+QString readTiffPlanes(const QByteArray& file, Zenfa::DataStorage::PixelPlane& image,
+                       Zenfa::DataStorage::PixelPlane& preview, uint32_t previewSize,
+                       Zenfa::DataStorage::ProgressData* progress = nullptr, uint32_t* nextBlock = nullptr);
+
+// True when `small` (smallWidth pixels a row) holds pixel (i x divisor, j x divisor) of `full`
+// (fullWidth pixels a row) as its pixel (i, j); both interleave `channels` elements a pixel.
+bool isDecimation(const std::vector<uint32_t>& small, uint32_t smallWidth, const std::vector<uint32_t>& full,
+                  uint32_t fullWidth, uint32_t channels, uint32_t divisor);
+
 // Every element of the plane's channels (alpha last), interleaved pixel by pixel, row-major.
 std::vector<uint32_t> planeElements(const Zenfa::DataStorage::PixelPlane& plane);
+// The same for a float plane.
+std::vector<float> planeFloats(const Zenfa::DataStorage::PixelPlane& plane);
+// planeElements, or for a float plane the elements' bit patterns (NaN equals NaN, -0 is not +0).
+std::vector<uint32_t> comparableElements(const Zenfa::DataStorage::PixelPlane& plane);
 
 } // namespace vftest
