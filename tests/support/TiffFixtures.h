@@ -90,8 +90,8 @@ QByteArray packWords(const std::vector<uint64_t>& words, int bytes, bool littleE
 uint64_t floatBits(float v);
 uint64_t doubleBits(double v);
 
-// A file of the spec's layout (strips of rowsPerStrip rows or tiles, chunky or planar, any
-// depth) whose sample s of pixel (x, y) is value(x, y, s), a bit pattern of the spec's depth;
+// A file of the layout a TiffSpec describes (strips of rowsPerStrip rows or tiles, chunky or planar,
+// any depth) whose sample s of pixel (x, y) is value(x, y, s), a bit pattern of that depth;
 // tiles beyond the image's edge hold samples too, as writers leave them.
 QByteArray makeLayoutTiff(TiffSpec spec, const std::function<uint64_t(uint32_t, uint32_t, uint32_t)>& value);
 
