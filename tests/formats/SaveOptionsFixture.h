@@ -1,6 +1,7 @@
 #pragma once
 // The common ground of the save-options tests: a settings store of the test's own, the application
-// object the records read it through, and the look-up of a panel's widgets by object name.
+// object the records read it through, the look-up of a panel's widgets by object name and the list
+// of a panel's own methods.
 
 #include "formats/FileFormatBase.h"
 #include "formats/FileSaveOptionsBase.h"
@@ -11,6 +12,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -43,11 +47,21 @@ protected:
 
 // The panel's widget of that name; a missing one fails the test where it is asked for.
 template <class T>
-T* optionsChild(const Zenfa::Document::FileFormat::FileSaveOptionsPtr& options, const char* name)
+T* child(const Zenfa::Document::FileFormat::FileSaveOptionsPtr& options, const char* name)
 {
     T* found = options->widget->findChild<T*>(QString::fromLatin1(name));
     EXPECT_TRUE(found) << name;
     return found;
+}
+
+// The signatures of the methods a panel's class declares itself, in declaration order.
+inline QStringList methodsOf(const QWidget* widget)
+{
+    const QMetaObject* meta = widget->metaObject();
+    QStringList methods;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        methods << QString::fromLatin1(meta->method(i).methodSignature());
+    return methods;
 }
 
 } // namespace vftest

@@ -62,19 +62,8 @@ FileSaveOptionsJpeg& jpegRecord(const FileSaveOptionsPtr& options)
     return *dynamic_cast<FileSaveOptionsJpeg*>(options.get());
 }
 
-template <class T> T* child(const FileSaveOptionsPtr& options, const char* name)
-{
-    return vftest::optionsChild<T>(options, name);
-}
-
-QStringList methodsOf(const QWidget* widget)
-{
-    const QMetaObject* meta = widget->metaObject();
-    QStringList methods;
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        methods << QString::fromLatin1(meta->method(i).methodSignature());
-    return methods;
-}
+using vftest::child;
+using vftest::methodsOf;
 
 } // namespace
 
