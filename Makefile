@@ -37,7 +37,7 @@ build-release: deps
 	cmake --build $(ROOT)/build/release -j $(JOBS)
 
 build-test: deps
-	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DVF_WERROR=$(VF_WERROR)
+	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DVF_SHARED_LIBS=ON -DVF_WERROR=$(VF_WERROR)
 	cmake --build $(ROOT)/build/test -j $(JOBS) $(if $(NINJA_ARGS),-- $(NINJA_ARGS))
 
 # SCENE=FILE MASK=FILE TEXTURE=zipframe://Folder/Name choose the document, selection and texture.

@@ -1,6 +1,6 @@
 # Build helpers shared by every folder.
 #
-# The product is a stack of static libraries. cmake/Libraries.cmake declares each one with
+# The product is a stack of libraries (static, or shared with VF_SHARED_LIBS). cmake/Libraries.cmake declares each one with
 # vf_library(); scripts/check-layers.py reads the same declarations and fails the test run when a
 # source includes a header of a library its own does not declare, or when the graph has a cycle.
 
@@ -86,14 +86,14 @@ function(vf_create_libraries)
     if(NOT has_cpp)
       message(FATAL_ERROR "${name}: no source of ${folder}/ matches its declaration")
     endif()
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${VF_LIBRARY_TYPE} ${sources})
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
     target_link_libraries(${name} PUBLIC vf_external ${public} PRIVATE ${private})
   endforeach()
 endfunction()
 
 # The product libraries a program needs, read off the project headers its sources include (and
-# those that the test support headers they include pull in): every library of each folder named.
+# those that the test headers they include pull in): every library of each folder named.
 # Linking a folder's libraries pulls in their own dependencies, and nothing more.
 function(vf_link_for_sources target)
   set(folders "")
@@ -110,9 +110,12 @@ function(vf_link_for_sources target)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([A-Za-z_]+)/([^\"]+)\".*" "\\1;\\2" parts "${line}")
       list(GET parts 0 folder)
       list(GET parts 1 header)
-      if(folder STREQUAL "support")
-        list(APPEND pending ${CMAKE_SOURCE_DIR}/tests/support/${header})
-      else()
+      # A test's own header (tests/support/, or a fixture beside the tests of a folder) is read
+      # for its includes in turn.
+      if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${folder}/${header})
+        list(APPEND pending ${CMAKE_SOURCE_DIR}/tests/${folder}/${header})
+      endif()
+      if(NOT folder STREQUAL "support")
         list(APPEND folders ${folder})
       endif()
     endforeach()

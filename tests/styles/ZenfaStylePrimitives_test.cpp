@@ -3,6 +3,7 @@
 // tool panels, the menu check mark, the tool-bar handle, tab-widget frames and the program's own
 // elements.
 
+#include "resources/styles/StyleResources.h"
 #include "styles/CustomColorRole.h"
 #include "styles/DarkStyle.h"
 #include "styles/FakeDisabledGuard.h"
