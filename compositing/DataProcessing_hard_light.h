@@ -7,6 +7,7 @@
 
 #include "compositing/CompositingRows.h"
 #include "compositing/DataProcessing_combiner_fn.h"
+#include "compositing/DataProcessing_overlay.h"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -15,10 +16,11 @@
 namespace Zenfa::DataStorage {
 
 // B is never formed: the blend term Ab As B comes from the premultiplied colours Pb = Cb x Ab and
-// Ps = Cs x As, the form chosen on them. With d = Ps + Ps, the multiply form p + p, p = Ps x Pb,
+// Ps = Cs x As, the form chosen on them. With d = Ps + Ps, the multiply form (Ps x Pb) doubled
 // where As >= d (the tie included), else the screen form Ab As - (q + q) with
-// q = (As - Ps) x (Ab - Pb); co = ((Ps x (1 - Ab) + Pb x (1 - As)) + 0) + term. A NaN fails the
-// test and takes the screen form.
+// q = (As - Ps) x (Ab - Pb); co = (Ps x (1 - Ab) + Pb x (1 - As)) + term. A NaN fails the test and
+// takes the screen form. That is overlay's co with backdrop and layer exchanged, colours and alphas
+// alike, on both roads: every sum and product there commutes, so the exchange changes no value.
 //
 // The lanes take the multiply form only where d < As, and form it as d x Pb. Integer layer colours
 // never meet the tie while As is a normal float; a float layer colour of exactly one half (and
@@ -27,26 +29,12 @@ namespace Zenfa::DataStorage {
 struct internalFuncHardLight {
     static float co(float cb, float cs, float ab, float as)
     {
-        const float pb = cb * ab + 0.0f, ps = cs * as + 0.0f;
-        const float d = ps + ps;
-        const float p = ps * pb + 0.0f;
-        const float q = (as - ps) * (ab - pb) + 0.0f;
-        const float term = as >= d ? p + p : (ab * as + 0.0f) - (q + q);
-        return ((ps * (1.0f - ab) + pb * (1.0f - as)) + 0.0f) + term;
+        return internalFuncOverlay::co(cs, cb, as, ab);
     }
 #if defined(__SSE2__)
     static __m128 co(__m128 cb, __m128 cs, __m128 ab, __m128 as)
     {
-        const __m128 p = _mm_mul_ps(cb, ab), q = _mm_mul_ps(cs, as);
-        const __m128 d = _mm_add_ps(q, q);
-        __m128 term = _mm_mul_ps(d, p);
-        const __m128 multiply = _mm_cmplt_ps(d, as);
-        if (_mm_movemask_ps(multiply) != 0xF) {
-            const __m128 e = _mm_mul_ps(_mm_sub_ps(as, q), _mm_sub_ps(ab, p));
-            const __m128 screen = _mm_sub_ps(_mm_mul_ps(ab, as), _mm_add_ps(e, e));
-            term = _mm_or_ps(_mm_and_ps(multiply, term), _mm_andnot_ps(multiply, screen));
-        }
-        return _mm_add_ps(Simd::oneSidedTerms(p, q, ab, as), term);
+        return internalFuncOverlay::co(cs, cb, as, ab);
     }
 #endif
 };

@@ -22,9 +22,13 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kBelowOne = 0.99999994, kSmallest = 1.4e-45;
 
+// The dodge half divides by 2 (1 - Cs), the burn half by 2 Cs: near the ends of the layer colour
+// the single-precision colours move B by up to a 16-bit step (2 under 254 under `inverted` is a
+// burn whose quotient, exactly 1, rounds below it: 65534 for 65535).
 TEST(VividLight, EveryPairOfOpaqueEightBitColours)
 {
-    vftest::expectOpaqueEightBitPairsNear(&createVividLightProcessing, vftest::referenceBlend("VividLight"));
+    vftest::expectOpaqueEightBitPairsNear(&createVividLightProcessing, vftest::referenceBlend("VividLight"),
+                                          1.0 + 1e-3);
 }
 
 TEST(VividLight, WorkedValuesIntoAnEightBitDestination)

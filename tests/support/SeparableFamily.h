@@ -209,12 +209,14 @@ inline AnyPlane opaqueEightBitPairs(Zenfa::DataStorage::BaseDataProcessing& op, 
 // rows and on the scalar road, plainly and under `inverted`: the blend of the exact colours
 // (fractions of full scale) rounded to the destination's grid, a tie either way and single
 // precision allowed for. Fits the modes that are their own dual, 1 - B(1 - Cb, 1 - Cs) = B(Cb, Cs).
-inline void expectOpaqueEightBitPairsNear(SeparableFactory create, double (*blend)(double cb, double cs))
+// A mode that divides by a small single-precision difference states its own 16-bit bound.
+inline void expectOpaqueEightBitPairsNear(SeparableFactory create, double (*blend)(double cb, double cs),
+                                          double sixteenBitBound = 0.5 + 65535 * 2e-7)
 {
     for (int d : {-1, -2}) {
         auto op = create(d, -1, -1, -1, -1);
         ASSERT_TRUE(op);
-        const double full = fullScaleOf(d), bound = 0.5 + std::max(1e-3, full * 2e-7);
+        const double full = fullScaleOf(d), bound = d == -1 ? 0.5 + 1e-3 : sixteenBitBound;
         for (bool scalar : {false, true})
             for (uint8_t inverted : {0, 1}) {
                 combinerFields(*op).inverted = inverted;
@@ -223,9 +225,9 @@ inline void expectOpaqueEightBitPairsNear(SeparableFactory create, double (*blen
                 for (size_t i = 0; i < 65536; ++i) {
                     const double b = blend(double(i >> 8) / 255, double(i & 255) / 255) * full;
                     if (std::abs(out.get(i) - b) > bound && wrong++ < 3)
-                        ADD_FAILURE() << "d " << d << (scalar ? " scalar" : " rows")
-                                      << (inverted ? " inverted " : " ") << (i >> 8) << " and " << (i & 255)
-                                      << ": " << out.get(i) << " for " << b;
+                        ADD_FAILURE()
+                            << "d " << d << (scalar ? " scalar" : " rows") << (inverted ? " inverted " : " ")
+                            << (i >> 8) << " and " << (i & 255) << ": " << out.get(i) << " for " << b;
                 }
                 ASSERT_EQ(wrong, 0);
             }
