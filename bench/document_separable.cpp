@@ -1,19 +1,24 @@
 // The separable blend modes that pixman also has, through their combine functions on 8-bit RGBA
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
 // mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
-// subtract, divide, difference, exclusion and overlay operators on one 4096 x 4096 channel of each
-// element type, their vector rows against their forced scalar road; and on opaque planes, where the
-// result is B itself, beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide and
-// cv::absdiff (OpenCV has no single operation for exclusion or overlay). Counters: megapixels per
-// second.
+// subtract, divide, difference, exclusion, overlay, hard light, linear light and vivid light
+// operators on one 4096 x 4096 channel of each element type, their vector rows against their forced
+// scalar road (linear and vivid light have no rows: both runs take their element rule); and on
+// opaque planes, where the result is B itself, beside OpenCV's cv::min, cv::multiply,
+// cv::subtract, cv::divide and cv::absdiff (OpenCV has no single operation for exclusion, overlay
+// or the light modes, and neither it nor pixman has linear or vivid light: they stand beside hard
+// light on the same planes). Counters: megapixels per second.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
+#include "compositing/DataProcessing_hard_light.h"
+#include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_subtract.h"
+#include "compositing/DataProcessing_vivid_light.h"
 #include "document/CombineFunctions.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
@@ -25,6 +30,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -132,7 +138,10 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"divide", &createDivideProcessing, &CombineDivide},
                             {"difference", &createDifferenceProcessing, &CombineDifference},
                             {"exclusion", &createExclusionProcessing, &CombineExclusion},
-                            {"overlay", &createOverlayProcessing, &CombineOverlay}};
+                            {"overlay", &createOverlayProcessing, &CombineOverlay},
+                            {"hard light", &createHardLightProcessing, &CombineHardLight},
+                            {"linear light", &createLinearLightProcessing, &CombineLinearLight},
+                            {"vivid light", &createVividLightProcessing, &CombineVividLight}};
 
 // One channel of kSide x kSide elements of a type, in tiles of 4096 elements handed to the operator
 // one by one (each a whole tile as one row, as the driver passes it); partial alphas, opacity 0.5.
@@ -179,7 +188,9 @@ void BM_familyRoads(benchmark::State& state)
                    (scalar ? " scalar" : " rows"));
 }
 BENCHMARK(BM_familyRoads)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kFamilies)) - 1, 1),
+                   {TypeU8, TypeU16, TypeFloat},
+                   {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -205,7 +216,10 @@ void BM_combineOpaque(benchmark::State& state)
                                                  benchmark::Counter::kIsRate);
     state.SetLabel(std::string("opaque ") + family.name);
 }
-BENCHMARK(BM_combineOpaque)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_combineOpaque)
+    ->DenseRange(0, int(std::size(kFamilies)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 #ifdef VF_HAVE_OPENCV
 // The same three colour channels of opaque planes through cv::min, cv::multiply (scale 1/255),

@@ -1,6 +1,9 @@
-// The factories of the light and mix blend modes and the members of all but overlay, whose
-// members are instantiated in its own sources.
+// The factories of the light and mix blend modes and the members of all but overlay, hard light,
+// linear light and vivid light, whose members are instantiated in their own sources.
 #include "compositing/DataProcessing_overlay.h"
+#include "compositing/DataProcessing_hard_light.h"
+#include "compositing/DataProcessing_linear_light.h"
+#include "compositing/DataProcessing_vivid_light.h"
 #include "compositing/SeparableFactory.h"
 #include "pixels/ElementwiseProcessing_impl.h"
 
@@ -11,15 +14,6 @@ namespace Zenfa::DataStorage {
 VF_SEPARABLE_INSTANCE(internalFuncSoftLight, -1)
 VF_SEPARABLE_INSTANCE(internalFuncSoftLight, -2)
 VF_SEPARABLE_INSTANCE(internalFuncSoftLight, -3)
-VF_SEPARABLE_INSTANCE(internalFuncHardLight, -1)
-VF_SEPARABLE_INSTANCE(internalFuncHardLight, -2)
-VF_SEPARABLE_INSTANCE(internalFuncHardLight, -3)
-VF_SEPARABLE_INSTANCE(internalFuncLinearLight, -1)
-VF_SEPARABLE_INSTANCE(internalFuncLinearLight, -2)
-VF_SEPARABLE_INSTANCE(internalFuncLinearLight, -3)
-VF_SEPARABLE_INSTANCE(internalFuncVividLight, -1)
-VF_SEPARABLE_INSTANCE(internalFuncVividLight, -2)
-VF_SEPARABLE_INSTANCE(internalFuncVividLight, -3)
 VF_SEPARABLE_INSTANCE(internalFuncPinLight, -1)
 VF_SEPARABLE_INSTANCE(internalFuncPinLight, -2)
 VF_SEPARABLE_INSTANCE(internalFuncPinLight, -3)
@@ -40,17 +34,17 @@ BaseDataProcessing::shared_ptr_t createSoftLightProcessing(int dstType, int x1Ty
 
 BaseDataProcessing::shared_ptr_t createHardLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
 {
-    return createUniformSeparable<DataProcessing_hard_light>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_hard_light>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 BaseDataProcessing::shared_ptr_t createLinearLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
 {
-    return createUniformSeparable<DataProcessing_linear_light>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_linear_light>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 BaseDataProcessing::shared_ptr_t createVividLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
 {
-    return createUniformSeparable<DataProcessing_vivid_light>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_vivid_light>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 BaseDataProcessing::shared_ptr_t createPinLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)

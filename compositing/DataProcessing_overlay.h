@@ -2,8 +2,10 @@
 // The light and mix blend modes on the compositing base: one blend function each, B(Cb, Cs) on
 // fractions of full scale. Overlay serves all 81 tuples of 8-bit, 16-bit and float planes, with
 // vector rows for every one (its members in DataProcessing_overlay_u8.cpp, _u16.cpp and _f32.cpp);
-// the members of the others are the three uniform tuples (all 8-bit, all 16-bit, all float), and
-// their factories refuse the other tuples with a logged message and no operator. Plane order:
+// hard light, linear light and vivid light serve all 81 as well, each from a header of its own
+// (DataProcessing_hard_light.h, _linear_light.h, _vivid_light.h); the members of the others are
+// the three uniform tuples (all 8-bit, all 16-bit, all float), and their factories refuse the
+// other tuples with a logged message and no operator. Plane order:
 // destination, backdrop colour, backdrop alpha (of the backdrop colour's type), layer colour,
 // layer alpha.
 
@@ -72,32 +74,6 @@ struct internalFuncSoftLight {
     }
 };
 
-// B = overlay with backdrop and layer exchanged.
-struct internalFuncHardLight {
-    static float blend(float cb, float cs)
-    {
-        return 2.0f * cs <= 1.0f ? 2.0f * cb * cs : 1.0f - 2.0f * (1.0f - cb) * (1.0f - cs);
-    }
-};
-
-// B = Cb + 2 Cs - 1 limited to 0..1.
-struct internalFuncLinearLight {
-    static float blend(float cb, float cs)
-    {
-        const float v = cb + 2.0f * cs - 1.0f;
-        return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    }
-};
-
-// B = colour burn by 2 Cs below one half, colour dodge by 2 Cs - 1 above.
-struct internalFuncVividLight {
-    static float blend(float cb, float cs)
-    {
-        return cs <= 0.5f ? internalFuncColorBurn::blend(cb, 2.0f * cs)
-                         : internalFuncColorDodge::blend(cb, 2.0f * cs - 1.0f);
-    }
-};
-
 // B = min(Cb, 2 Cs) below one half, max(Cb, 2 Cs - 1) above.
 struct internalFuncPinLight {
     static float blend(float cb, float cs)
@@ -125,12 +101,6 @@ using DataProcessing_overlay =
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_soft_light = DataProcessing_combiner_fn<internalFuncSoftLight, Simd::VoidFn, D, X1, A1, X2, A2>;
 template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_hard_light = DataProcessing_combiner_fn<internalFuncHardLight, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_linear_light = DataProcessing_combiner_fn<internalFuncLinearLight, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_vivid_light = DataProcessing_combiner_fn<internalFuncVividLight, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_pin_light = DataProcessing_combiner_fn<internalFuncPinLight, Simd::VoidFn, D, X1, A1, X2, A2>;
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_hard_mix = DataProcessing_combiner_fn<internalFuncHardMix, Simd::VoidFn, D, X1, A1, X2, A2>;
@@ -149,15 +119,6 @@ VF_BLEND_CODES(VF_OVERLAY_EXTERN, -3)
 VF_SEPARABLE_EXTERN(internalFuncSoftLight, -1)
 VF_SEPARABLE_EXTERN(internalFuncSoftLight, -2)
 VF_SEPARABLE_EXTERN(internalFuncSoftLight, -3)
-VF_SEPARABLE_EXTERN(internalFuncHardLight, -1)
-VF_SEPARABLE_EXTERN(internalFuncHardLight, -2)
-VF_SEPARABLE_EXTERN(internalFuncHardLight, -3)
-VF_SEPARABLE_EXTERN(internalFuncLinearLight, -1)
-VF_SEPARABLE_EXTERN(internalFuncLinearLight, -2)
-VF_SEPARABLE_EXTERN(internalFuncLinearLight, -3)
-VF_SEPARABLE_EXTERN(internalFuncVividLight, -1)
-VF_SEPARABLE_EXTERN(internalFuncVividLight, -2)
-VF_SEPARABLE_EXTERN(internalFuncVividLight, -3)
 VF_SEPARABLE_EXTERN(internalFuncPinLight, -1)
 VF_SEPARABLE_EXTERN(internalFuncPinLight, -2)
 VF_SEPARABLE_EXTERN(internalFuncPinLight, -3)
@@ -168,8 +129,9 @@ VF_SEPARABLE_EXTERN(internalFuncHardMix, -3)
 
 // The operator of the codes in plane order, opacity 1.0, not inverted. x1 must equal a1:
 // otherwise the process stops. Null (logged with the destination, backdrop and layer codes)
-// unless the codes name a member of the mode's family: for overlay D, x1, x2 and a2 each one of
-// -1, -2, -3; for the others all five codes the same one of them.
+// unless the codes name a member of the mode's family: for overlay, hard light, linear light and
+// vivid light D, x1, x2 and a2 each one of -1, -2, -3; for the others all five codes the same one
+// of them.
 BaseDataProcessing::shared_ptr_t createOverlayProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createSoftLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createHardLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);

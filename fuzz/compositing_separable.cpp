@@ -3,17 +3,22 @@
 // elements of the four source planes (floats of any bit pattern). The vector rows and the scalar
 // road must store the same elements, except an integer destination at a tie (before the final
 // complement the rows' value even, the scalar one one above), the sign of a zero or the bits of
-// a NaN in a float destination, and the elements where exclusion's or overlay's rows form their
-// terms apart from the scalar road (a doubled product below the smallest normal float or beyond
-// the largest, overlay's tie of a float backdrop at one half); nothing outside the piece may change.
+// a NaN in a float destination, and the elements where exclusion's, overlay's or hard light's rows
+// form their terms apart from the scalar road (a doubled product below the smallest normal float or
+// beyond the largest, overlay's tie of a float backdrop at one half, hard light's of a float layer
+// colour); nothing outside the piece may change. Linear and vivid light have no rows: both runs take
+// their element rule, and must store the same bits.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
+#include "compositing/DataProcessing_hard_light.h"
+#include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_subtract.h"
+#include "compositing/DataProcessing_vivid_light.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/OperatorRows.h"
 #include "tests/support/SeparableLaneForms.h"
@@ -70,14 +75,16 @@ bool agree(int type, bool inverted, const std::vector<unsigned char>& rows,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Factory factories[] = {&createDarkenProcessing,     &createMultiplyProcessing,
-                                        &createSubtractProcessing,   &createDivideProcessing,
-                                        &createDifferenceProcessing, &createExclusionProcessing,
-                                        &createOverlayProcessing};
-    static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared, vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared, vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared, vftest::LaneForms::Exclusion,
-                                              vftest::LaneForms::Overlay};
+    static const Factory factories[] = {&createDarkenProcessing,      &createMultiplyProcessing,
+                                        &createSubtractProcessing,    &createDivideProcessing,
+                                        &createDifferenceProcessing,  &createExclusionProcessing,
+                                        &createOverlayProcessing,     &createHardLightProcessing,
+                                        &createLinearLightProcessing, &createVividLightProcessing};
+    static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
+                                              vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
+                                              vftest::LaneForms::Shared,  vftest::LaneForms::Exclusion,
+                                              vftest::LaneForms::Overlay, vftest::LaneForms::HardLight,
+                                              vftest::LaneForms::Shared,  vftest::LaneForms::Shared};
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
     const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;
@@ -118,6 +125,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         if (inside ? !agree(d, inverted, rows, scalar, i) : valueAt(rows, d, i) != valueAt(scalar, d, i))
             std::abort();
+    }
+    // A family without rows stores in a piece what each element stores alone, to the bit.
+    if (factories[which] == &createLinearLightProcessing || factories[which] == &createVividLightProcessing) {
+        std::vector<unsigned char> alone(bytesOf(d));
+        for (size_t i = 0; i < n; ++i) {
+            if (int32_t(i % 64) >= width)
+                continue;
+            op->processTile(alone.data(), planes[0].data() + i * bytesOf(x1),
+                            planes[1].data() + i * bytesOf(x1), planes[2].data() + i * bytesOf(x2),
+                            planes[3].data() + i * bytesOf(a2), ISize(1, 1), 0);
+            const bool same = std::memcmp(alone.data(), rows.data() + i * bytesOf(d), bytesOf(d)) == 0 ||
+                              (std::isnan(valueAt(alone, d, 0)) && std::isnan(valueAt(rows, d, i)));
+            if (!same)
+                std::abort();
+        }
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
-// difference, exclusion, overlay): every tuple its own class in its initial state, the broken
-// precondition as a fatal stop, the unsupported codes as null with their message on "lib.ds", and
-// nothing logged when that category's critical messages are off.
+// difference, exclusion, overlay, hard light, linear light, vivid light): every tuple its own class
+// in its initial state, the broken precondition as a fatal stop, the unsupported codes as null with
+// their message on "lib.ds", and nothing logged when that category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
@@ -9,9 +9,12 @@
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
+#include "compositing/DataProcessing_hard_light.h"
+#include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_subtract.h"
+#include "compositing/DataProcessing_vivid_light.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -34,11 +37,16 @@ struct Family {
     const char* name;
     vftest::SeparableFactory create;
 };
-const Family kFamilies[] = {
-    {"darken", &createDarkenProcessing},         {"multiply", &createMultiplyProcessing},
-    {"subtract", &createSubtractProcessing},     {"divide", &createDivideProcessing},
-    {"difference", &createDifferenceProcessing}, {"exclusion", &createExclusionProcessing},
-    {"overlay", &createOverlayProcessing}};
+const Family kFamilies[] = {{"darken", &createDarkenProcessing},
+                            {"multiply", &createMultiplyProcessing},
+                            {"subtract", &createSubtractProcessing},
+                            {"divide", &createDivideProcessing},
+                            {"difference", &createDifferenceProcessing},
+                            {"exclusion", &createExclusionProcessing},
+                            {"overlay", &createOverlayProcessing},
+                            {"hard light", &createHardLightProcessing},
+                            {"linear light", &createLinearLightProcessing},
+                            {"vivid light", &createVividLightProcessing}};
 
 QStringList g_messages;
 

@@ -262,9 +262,9 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
 // blend family's issue takes its modes off this list.
 TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 {
-    const std::vector<std::string> uniformOnly = {"ColorBurn",   "LinearBurn",  "Lighten",   "Screen",
-                                                  "ColorDodge",  "LinearDodge", "SoftLight", "HardLight",
-                                                  "LinearLight", "VividLight",  "PinLight",  "HardMix"};
+    const std::vector<std::string> uniformOnly = {"ColorBurn", "LinearBurn", "Lighten",
+                                                  "Screen",    "ColorDodge", "LinearDodge",
+                                                  "SoftLight", "PinLight",   "HardMix"};
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) != "Normal" &&

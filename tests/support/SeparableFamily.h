@@ -205,6 +205,35 @@ inline AnyPlane opaqueEightBitPairs(Zenfa::DataStorage::BaseDataProcessing& op, 
     return out;
 }
 
+// Every pair of opaque 8-bit colours at opacity 1 into an 8-bit and a 16-bit destination, on the
+// rows and on the scalar road, plainly and under `inverted`: the blend of the exact colours
+// (fractions of full scale) rounded to the destination's grid, a tie either way and single
+// precision allowed for. Fits the modes that are their own dual, 1 - B(1 - Cb, 1 - Cs) = B(Cb, Cs).
+// A mode that divides by a small single-precision difference states its own 16-bit bound.
+inline void expectOpaqueEightBitPairsNear(SeparableFactory create, double (*blend)(double cb, double cs),
+                                          double sixteenBitBound = 0.5 + 65535 * 2e-7)
+{
+    for (int d : {-1, -2}) {
+        auto op = create(d, -1, -1, -1, -1);
+        ASSERT_TRUE(op);
+        const double full = fullScaleOf(d), bound = d == -1 ? 0.5 + 1e-3 : sixteenBitBound;
+        for (bool scalar : {false, true})
+            for (uint8_t inverted : {0, 1}) {
+                combinerFields(*op).inverted = inverted;
+                const AnyPlane out = opaqueEightBitPairs(*op, d, scalar);
+                int wrong = 0;
+                for (size_t i = 0; i < 65536; ++i) {
+                    const double b = blend(double(i >> 8) / 255, double(i & 255) / 255) * full;
+                    if (std::abs(out.get(i) - b) > bound && wrong++ < 3)
+                        ADD_FAILURE()
+                            << "d " << d << (scalar ? " scalar" : " rows") << (inverted ? " inverted " : " ")
+                            << (i >> 8) << " and " << (i & 255) << ": " << out.get(i) << " for " << b;
+                }
+                ASSERT_EQ(wrong, 0);
+            }
+    }
+}
+
 // Whether the rows' element may stand beside the scalar road's: equal bits; in an integer
 // destination at a tie, the rows' value (before the final complement) even and the scalar one one
 // above; in a float destination two zeros of either sign, or two NaNs.

@@ -3,7 +3,8 @@
 // beside the rounding and zero-sign rules that every separable family shares: the rows double a
 // product after forming it where the scalar road doubles a factor first (equal unless the product
 // lies below the smallest normal float or the doubled factor overflows), and overlay's rows take
-// the screen form at the tie cb + cb = Ab, which only a float backdrop meets away from Ab = 0.
+// the screen form at the tie cb + cb = Ab, which only a float backdrop meets away from Ab = 0;
+// hard light's rows take it at cs + cs = As, which only a float layer colour meets away from As = 0.
 // Kept free of the test framework: the separable fuzz target includes it too.
 
 #include "pixels/DataTypes.h"
@@ -13,7 +14,7 @@
 
 namespace vftest {
 
-enum class LaneForms { Shared, Exclusion, Overlay };
+enum class LaneForms { Shared, Exclusion, Overlay, HardLight };
 
 namespace LaneFormsDetail {
 inline bool sameBits(float a, float b)
@@ -59,6 +60,8 @@ inline bool laneFormsDiffer(LaneForms forms, int x1Type, int x2Type, int a2Type,
     const float qp = q * p;
     if (forms == LaneForms::Exclusion)
         return !sameBits((q + q) * p, qp + qp);
+    if (forms == LaneForms::HardLight)
+        return q + q == as || !sameBits((q + q) * p, qp + qp);
     return p + p == ab || !sameBits((p + p) * q, qp + qp);
 }
 
