@@ -1,11 +1,11 @@
 // The separable blend modes that pixman also has, through their combine functions on 8-bit RGBA
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
 // mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
-// subtract, divide, difference, exclusion and overlay operators on one 4096 x 4096 channel of each
-// element type, their vector rows against their forced scalar road; and on opaque planes, where the
-// result is B itself, beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide and
-// cv::absdiff (OpenCV has no single operation for exclusion or overlay). Counters: megapixels per
-// second.
+// subtract, divide, difference, exclusion, overlay and soft light operators on one 4096 x 4096
+// channel of each element type, their vector rows against their forced scalar road; and on opaque
+// planes, where the result is B itself, beside OpenCV's cv::min, cv::multiply, cv::subtract,
+// cv::divide and cv::absdiff (OpenCV has no single operation for exclusion, overlay or soft light).
+// Counters: megapixels per second.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
@@ -132,7 +132,8 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"divide", &createDivideProcessing, &CombineDivide},
                             {"difference", &createDifferenceProcessing, &CombineDifference},
                             {"exclusion", &createExclusionProcessing, &CombineExclusion},
-                            {"overlay", &createOverlayProcessing, &CombineOverlay}};
+                            {"overlay", &createOverlayProcessing, &CombineOverlay},
+                            {"soft light", &createSoftLightProcessing, &CombineSoftLight}};
 
 // One channel of kSide x kSide elements of a type, in tiles of 4096 elements handed to the operator
 // one by one (each a whole tile as one row, as the driver passes it); partial alphas, opacity 0.5.
@@ -179,7 +180,7 @@ void BM_familyRoads(benchmark::State& state)
                    (scalar ? " scalar" : " rows"));
 }
 BENCHMARK(BM_familyRoads)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -205,7 +206,7 @@ void BM_combineOpaque(benchmark::State& state)
                                                  benchmark::Counter::kIsRate);
     state.SetLabel(std::string("opaque ") + family.name);
 }
-BENCHMARK(BM_combineOpaque)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_combineOpaque)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VF_HAVE_OPENCV
 // The same three colour channels of opaque planes through cv::min, cv::multiply (scale 1/255),

@@ -1,7 +1,7 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
-// difference, exclusion, overlay): every tuple its own class in its initial state, the broken
-// precondition as a fatal stop, the unsupported codes as null with their message on "lib.ds", and
-// nothing logged when that category's critical messages are off.
+// difference, exclusion, overlay, soft light): every tuple its own class in its initial state, the
+// broken precondition as a fatal stop, the unsupported codes as null with their message on "lib.ds",
+// and nothing logged when that category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
@@ -38,7 +38,7 @@ const Family kFamilies[] = {
     {"darken", &createDarkenProcessing},         {"multiply", &createMultiplyProcessing},
     {"subtract", &createSubtractProcessing},     {"divide", &createDivideProcessing},
     {"difference", &createDifferenceProcessing}, {"exclusion", &createExclusionProcessing},
-    {"overlay", &createOverlayProcessing}};
+    {"overlay", &createOverlayProcessing},       {"soft light", &createSoftLightProcessing}};
 
 QStringList g_messages;
 

@@ -2,7 +2,8 @@
 // edge values (0, full scale, transparent and partly transparent groups, -0.0, NaN, infinities,
 // floats outside 0..1), subtractive mode on and off, full and partial opacity, the piece widths the
 // driver passes, aligned and unaligned planes, in place; and nothing written past the width. Beside
-// the rules every family shares, exclusion and overlay may differ where their own forms do.
+// the rules every family shares, exclusion, overlay and soft light may differ where their own forms
+// do.
 
 #include "support/SeparableFamily.h"
 #include "support/SeparableLaneForms.h"
@@ -38,7 +39,8 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"divide", &createDivideProcessing},
                             {"difference", &createDifferenceProcessing},
                             {"exclusion", &createExclusionProcessing, vftest::LaneForms::Exclusion},
-                            {"overlay", &createOverlayProcessing, vftest::LaneForms::Overlay}};
+                            {"overlay", &createOverlayProcessing, vftest::LaneForms::Overlay},
+                            {"soft_light", &createSoftLightProcessing, vftest::LaneForms::SoftLight}};
 
 struct Shape {
     int32_t width, height;
@@ -134,7 +136,7 @@ TEST_P(SeparableRows, AgreeWithTheScalarRoadOnEveryTuple)
         compareRoads(f, t, rng);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, SeparableRows, ::testing::Values(0, 1, 2, 3, 4, 5, 6),
+INSTANTIATE_TEST_SUITE_P(Families, SeparableRows, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(kFamilies[info.param].name);
                          });
