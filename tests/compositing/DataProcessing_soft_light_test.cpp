@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 using namespace Zenfa;
 using namespace Zenfa::DataStorage;
@@ -29,28 +30,18 @@ TEST(SoftLight, EveryPairOfOpaqueEightBitColours)
 {
     const vftest::ReferenceBlend blend = vftest::referenceBlend("SoftLight");
     ASSERT_NE(blend, nullptr);
-    for (int d : {-1, -2}) {
-        auto op = createSoftLightProcessing(d, -1, -1, -1, -1);
-        ASSERT_TRUE(op);
-        const double full = vftest::fullScaleOf(d), bound = 0.5 + std::max(1e-3, full * 4e-7);
-        for (bool scalar : {false, true}) {
-            vftest::combinerFields(*op).inverted = 0;
-            const vftest::AnyPlane plain = vftest::opaqueEightBitPairs(*op, d, scalar);
-            vftest::combinerFields(*op).inverted = 1;
-            const vftest::AnyPlane inverted = vftest::opaqueEightBitPairs(*op, d, scalar);
-            int wrong = 0;
-            for (size_t i = 0; i < 65536; ++i) {
-                const double b = blend(double(i >> 8) / 255, double(i & 255) / 255) * full;
-                const bool near = std::abs(plain.get(i) - b) <= bound;
-                const bool dual = inverted.get(i) == full - plain.get(65535 - i);
-                if ((!near || !dual) && wrong++ < 3)
-                    ADD_FAILURE() << "d " << d << (scalar ? " scalar " : " rows ") << (i >> 8) << " and "
-                                  << (i & 255) << ": " << plain.get(i) << " for " << b << ", inverted "
-                                  << inverted.get(i) << " beside " << plain.get(65535 - i);
-            }
-            ASSERT_EQ(wrong, 0);
-        }
-    }
+    vftest::checkOpaqueEightBitPairs(
+        &createSoftLightProcessing,
+        [blend](int d, bool, const vftest::AnyPlane& plain, const vftest::AnyPlane& inverted, size_t i) {
+            const double full = vftest::fullScaleOf(d), bound = 0.5 + std::max(1e-3, full * 4e-7);
+            const double b = blend(double(i >> 8) / 255, double(i & 255) / 255) * full;
+            std::ostringstream what;
+            if (std::abs(plain.get(i) - b) > bound)
+                what << plain.get(i) << " for " << b;
+            if (inverted.get(i) != full - plain.get(65535 - i))
+                what << " inverted " << inverted.get(i) << " beside " << plain.get(65535 - i);
+            return what.str();
+        });
 }
 
 TEST(SoftLight, WorkedValuesIntoAFloatDestination)

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace vftest {
@@ -203,6 +204,32 @@ inline AnyPlane opaqueEightBitPairs(Zenfa::DataStorage::BaseDataProcessing& op, 
         runPiece(op, at(out, first), at(x1, first), at(a, first), at(x2, first), at(a, first),
                  Zenfa::ISize(int32_t(tile), 1), scalar);
     return out;
+}
+
+// Every opaque 8-bit pair of the family's all-8-bit member into 8 and 16 bits, on the rows and on
+// the forced scalar road, stored plain and under `inverted`: wrong(d, scalar, plain, inverted, i)
+// names what is wrong with element i (256 x backdrop + layer), or is empty; the first three of a run
+// fail.
+template <class Wrong> void checkOpaqueEightBitPairs(SeparableFactory create, Wrong wrong)
+{
+    for (int d : {-1, -2}) {
+        auto op = create(d, -1, -1, -1, -1);
+        ASSERT_TRUE(op);
+        for (bool scalar : {false, true}) {
+            combinerFields(*op).inverted = 0;
+            const AnyPlane plain = opaqueEightBitPairs(*op, d, scalar);
+            combinerFields(*op).inverted = 1;
+            const AnyPlane inverted = opaqueEightBitPairs(*op, d, scalar);
+            int failures = 0;
+            for (size_t i = 0; i < 65536; ++i) {
+                const std::string what = wrong(d, scalar, plain, inverted, i);
+                if (!what.empty() && failures++ < 3)
+                    ADD_FAILURE() << "d " << d << (scalar ? " scalar " : " rows ") << (i >> 8) << " and "
+                                  << (i & 255) << ": " << what;
+            }
+            ASSERT_EQ(failures, 0);
+        }
+    }
 }
 
 // Whether the rows' element may stand beside the scalar road's: equal bits; in an integer
