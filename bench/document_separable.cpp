@@ -1,10 +1,10 @@
 // The separable blend modes that pixman also has, through their combine functions on 8-bit RGBA
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
 // mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
-// subtract, divide, difference, exclusion, overlay, hard light, linear light and vivid light
-// operators on one 4096 x 4096 channel of each element type, their vector rows against their forced
-// scalar road (linear and vivid light have no rows: both runs take their element rule); and on
-// opaque planes, where the result is B itself, beside OpenCV's cv::min, cv::multiply,
+// subtract, divide, difference, exclusion, overlay, soft light, hard light, linear light and vivid
+// light operators on one 4096 x 4096 channel of each element type, their vector rows against their
+// forced scalar road (linear and vivid light have no rows: both runs take their element rule); and
+// on opaque planes, where the result is B itself, beside OpenCV's cv::min, cv::multiply,
 // cv::subtract, cv::divide and cv::absdiff (OpenCV has no single operation for exclusion, overlay
 // or the light modes, and neither it nor pixman has linear or vivid light: they stand beside hard
 // light on the same planes). Counters: megapixels per second.
@@ -139,6 +139,7 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"difference", &createDifferenceProcessing, &CombineDifference},
                             {"exclusion", &createExclusionProcessing, &CombineExclusion},
                             {"overlay", &createOverlayProcessing, &CombineOverlay},
+                            {"soft light", &createSoftLightProcessing, &CombineSoftLight},
                             {"hard light", &createHardLightProcessing, &CombineHardLight},
                             {"linear light", &createLinearLightProcessing, &CombineLinearLight},
                             {"vivid light", &createVividLightProcessing, &CombineVividLight}};

@@ -1,5 +1,5 @@
-// The factories of the light and mix blend modes and the members of all but overlay, hard light,
-// linear light and vivid light, whose members are instantiated in their own sources.
+// The factories of the light and mix blend modes and the members of all but overlay, soft light,
+// hard light, linear light and vivid light, whose members are instantiated in their own sources.
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_hard_light.h"
 #include "compositing/DataProcessing_linear_light.h"
@@ -11,9 +11,6 @@ namespace Zenfa::DataStorage {
 
 #define VF_SEPARABLE_INSTANCE(Fn, T) \
     template class ElementwiseProcessing<CombinerKernels<Fn, Simd::VoidFn>::Kernel, T, T, T, T, T>;
-VF_SEPARABLE_INSTANCE(internalFuncSoftLight, -1)
-VF_SEPARABLE_INSTANCE(internalFuncSoftLight, -2)
-VF_SEPARABLE_INSTANCE(internalFuncSoftLight, -3)
 VF_SEPARABLE_INSTANCE(internalFuncPinLight, -1)
 VF_SEPARABLE_INSTANCE(internalFuncPinLight, -2)
 VF_SEPARABLE_INSTANCE(internalFuncPinLight, -3)
@@ -29,7 +26,7 @@ BaseDataProcessing::shared_ptr_t createOverlayProcessing(int dstType, int x1Type
 
 BaseDataProcessing::shared_ptr_t createSoftLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
 {
-    return createUniformSeparable<DataProcessing_soft_light>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_soft_light>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 BaseDataProcessing::shared_ptr_t createHardLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)

@@ -3,11 +3,12 @@
 // elements of the four source planes (floats of any bit pattern). The vector rows and the scalar
 // road must store the same elements, except an integer destination at a tie (before the final
 // complement the rows' value even, the scalar one one above), the sign of a zero or the bits of
-// a NaN in a float destination, and the elements where exclusion's, overlay's or hard light's rows
-// form their terms apart from the scalar road (a doubled product below the smallest normal float or
-// beyond the largest, overlay's tie of a float backdrop at one half, hard light's of a float layer
-// colour); nothing outside the piece may change. Linear and vivid light have no rows: both runs take
-// their element rule, and must store the same bits.
+// a NaN in a float destination, and the elements where exclusion's, overlay's, hard light's or soft
+// light's rows form their terms apart from the scalar road (a doubled product below the smallest
+// normal float or beyond the largest, overlay's tie of a float backdrop at one half, hard light's of
+// a float layer colour, soft light's strict tests with a negative float backdrop or a premultiplied
+// one below the smallest normal float); nothing outside the piece may change. Linear and vivid
+// light have no rows: both runs take their element rule, and must store the same bits.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
@@ -75,16 +76,20 @@ bool agree(int type, bool inverted, const std::vector<unsigned char>& rows,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The first input byte picks the family modulo their count: a new family goes at the end, so
+    // that the committed inputs keep theirs.
     static const Factory factories[] = {&createDarkenProcessing,      &createMultiplyProcessing,
                                         &createSubtractProcessing,    &createDivideProcessing,
                                         &createDifferenceProcessing,  &createExclusionProcessing,
                                         &createOverlayProcessing,     &createHardLightProcessing,
-                                        &createLinearLightProcessing, &createVividLightProcessing};
-    static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared,  vftest::LaneForms::Exclusion,
-                                              vftest::LaneForms::Overlay, vftest::LaneForms::HardLight,
-                                              vftest::LaneForms::Shared,  vftest::LaneForms::Shared};
+                                        &createLinearLightProcessing, &createVividLightProcessing,
+                                        &createSoftLightProcessing};
+    static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
+                                              vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
+                                              vftest::LaneForms::Shared,    vftest::LaneForms::Exclusion,
+                                              vftest::LaneForms::Overlay,   vftest::LaneForms::HardLight,
+                                              vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
+                                              vftest::LaneForms::SoftLight};
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
     const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;

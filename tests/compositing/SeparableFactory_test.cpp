@@ -1,7 +1,8 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
-// difference, exclusion, overlay, hard light, linear light, vivid light): every tuple its own class
-// in its initial state, the broken precondition as a fatal stop, the unsupported codes as null with
-// their message on "lib.ds", and nothing logged when that category's critical messages are off.
+// difference, exclusion, overlay, soft light, hard light, linear light, vivid light): every tuple
+// its own class in its initial state, the broken precondition as a fatal stop, the unsupported codes
+// as null with their message on "lib.ds", and nothing logged when that category's critical messages
+// are off.
 
 #include "support/SeparableFamily.h"
 
@@ -44,6 +45,7 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"difference", &createDifferenceProcessing},
                             {"exclusion", &createExclusionProcessing},
                             {"overlay", &createOverlayProcessing},
+                            {"soft light", &createSoftLightProcessing},
                             {"hard light", &createHardLightProcessing},
                             {"linear light", &createLinearLightProcessing},
                             {"vivid light", &createVividLightProcessing}};

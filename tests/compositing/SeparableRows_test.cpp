@@ -2,8 +2,9 @@
 // edge values (0, full scale, transparent and partly transparent groups, -0.0, NaN, infinities,
 // floats outside 0..1), subtractive mode on and off, full and partial opacity, the piece widths the
 // driver passes, aligned and unaligned planes, in place; and nothing written past the width. Beside
-// the rules every family shares, exclusion, overlay and hard light may differ where their own forms
-// do. The families without rows store, in every piece, what their element rule stores alone.
+// the rules every family shares, exclusion, overlay, soft light and hard light may differ where
+// their own forms do. The families without rows store, in every piece, what their element rule
+// stores alone.
 
 #include "support/SeparableFamily.h"
 #include "support/SeparableLaneForms.h"
@@ -45,6 +46,7 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"difference", &createDifferenceProcessing},
                             {"exclusion", &createExclusionProcessing, vftest::LaneForms::Exclusion},
                             {"overlay", &createOverlayProcessing, vftest::LaneForms::Overlay},
+                            {"soft_light", &createSoftLightProcessing, vftest::LaneForms::SoftLight},
                             {"hard_light", &createHardLightProcessing, vftest::LaneForms::HardLight},
                             {"linear_light", &createLinearLightProcessing},
                             {"vivid_light", &createVividLightProcessing}};
