@@ -6,7 +6,7 @@
 // the ratio to pixman is reported, not matched. Also the combined painter path of a set of 1000
 // paths, from the cache and rebuilt.
 
-#include "document/GradientData.h"
+#include "document/gradient/GradientData.h"
 #include "document/GradientFill.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"

@@ -5,8 +5,8 @@
 // cache context, per path by tag and per set by name and tag, and rebuilt only when a recorded
 // change stamp no longer matches.
 
-#include "display/DAffineTransform.h"
-#include "display/MapBoundingRect.h"
+#include "display/geometry/DAffineTransform.h"
+#include "display/geometry/MapBoundingRect.h"
 #include "document/LayerGeometry.h"
 #include "frame/Rect.h"
 #include "frame/RefCounted.h"

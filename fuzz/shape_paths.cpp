@@ -4,8 +4,8 @@
 // plane under a mask. Any crash, hang, sanitizer report, or a written element outside the region
 // is a finding.
 
-#include "display/DAffineTransform.h"
-#include "document/GradientData.h"
+#include "display/geometry/DAffineTransform.h"
+#include "document/gradient/GradientData.h"
 #include "document/GradientFill.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"

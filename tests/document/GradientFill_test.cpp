@@ -2,7 +2,7 @@
 // level, progress and cancel, against a per-pixel evaluation written apart here on random
 // gradients, regions, plane and mask types; dither from a generator of the fill's own.
 
-#include "document/GradientData.h"
+#include "document/gradient/GradientData.h"
 #include "document/GradientFill.h"
 #include "frame/ProgressData.h"
 #include "frame/RectList.h"

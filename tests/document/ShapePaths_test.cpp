@@ -2,7 +2,7 @@
 // length against the exact curve, the painter-path caches of a render cache context with their
 // rebuild rule and combine modes, damaged point lists, and the value buffers of the context.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
 
