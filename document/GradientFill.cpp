@@ -41,7 +41,7 @@ template <class T> T opacityEntry(int32_t opacity)
 template <int P, int M>
 GradientFiller<P, M>::GradientFiller(PixelPlane& plane, const GradientData& gradient,
                                      const GradientFillParams& params, const DataChannel* mask, int level)
-    : m_mask(mask, NoTile), m_maskChannel(mask), m_stops(gradient.Points), m_smooth(gradient.Smooth),
+    : m_mask(mask, DataChannel::NoTile), m_maskChannel(mask), m_stops(gradient.Points), m_smooth(gradient.Smooth),
       m_params(params), m_random(kDitherSeed)
 {
     m_s = float(m_smooth) * 0.01f;
@@ -82,7 +82,7 @@ GradientFiller<P, M>::GradientFiller(PixelPlane& plane, const GradientData& grad
     m_clip = IRect(0, 0, plane.width(), plane.height());
     for (int k = 0; k < m_n; ++k) {
         DataChannel* channel = plane.channelForOverwrite(format.channelId(uint32_t(k)));
-        m_writers[std::size_t(k)] = DataChannel::TileReadWrite(channel, NoTile);
+        m_writers[std::size_t(k)] = DataChannel::TileReadWrite(channel, DataChannel::NoTile);
         if (channel)
             m_clip = m_clip.intersected(channel->rect());
         else

@@ -651,7 +651,7 @@ TEST(GradientFill, MatchesThePerPixelEvaluationOnRandomGradients)
                                channelBit(ChannelGray) | channelBit(ChannelAlpha)};
     int runs = 0;
     for (int planeType : {TypeU8, TypeU16, TypeFloat, TypeDouble}) {
-        for (int maskType : {0, TypeU8, TypeU16, TypeFloat, TypeDouble}) {
+        for (int maskType : {0, int(TypeU8), int(TypeU16), int(TypeFloat), int(TypeDouble)}) {
             for (int round = 0; round < 6; ++round, ++runs) {
                 SCOPED_TRACE(testing::Message() << "plane " << planeType << " mask " << maskType << " round " << round);
                 Reference ref;
