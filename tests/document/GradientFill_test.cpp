@@ -77,29 +77,34 @@ RectList regionOf(std::initializer_list<IRect> rects)
     return r;
 }
 
-double element(const DataChannel& ch, int x, int y)
+double decode(int type, const unsigned char* at)
 {
-    unsigned char buffer[8] = {};
-    getData(ch, IRect(x, y, x + 1, y + 1), buffer, 8, 1);
-    switch (ch.type()) {
+    switch (type) {
     case TypeU8:
-        return buffer[0];
+        return *at;
     case TypeU16: {
         uint16_t v;
-        std::memcpy(&v, buffer, 2);
+        std::memcpy(&v, at, 2);
         return v;
     }
     case TypeFloat: {
         float v;
-        std::memcpy(&v, buffer, 4);
+        std::memcpy(&v, at, 4);
         return v;
     }
     default: {
         double v;
-        std::memcpy(&v, buffer, 8);
+        std::memcpy(&v, at, 8);
         return v;
     }
     }
+}
+
+double element(const DataChannel& ch, int x, int y)
+{
+    unsigned char buffer[8] = {};
+    getData(ch, IRect(x, y, x + 1, y + 1), buffer, 8, 1);
+    return decode(ch.type(), buffer);
 }
 
 std::vector<unsigned char> bytesOf(const DataChannel& ch)
@@ -561,26 +566,13 @@ void buildTable(Reference& ref, const PixelPlane& plane)
         s.Color.toPixel(format, plane.profile(), pixel.data());
         std::vector<double> row;
         for (uint32_t k = 0; k < format.count(); ++k) {
-            const unsigned char* at = pixel.data() + format.offset(k);
-            double v;
+            double v = decode(ref.type, pixel.data() + format.offset(k));
             if (int(k) == ref.alpha) {
                 const double o = s.Opacity * 0.01;
                 v = ref.type == TypeU8    ? std::trunc(o * 255.0)
                     : ref.type == TypeU16 ? std::trunc(o * 65535.0)
                     : ref.type == TypeFloat ? double(float(o))
                                           : o;
-            } else if (ref.type == TypeU8) {
-                v = *at;
-            } else if (ref.type == TypeU16) {
-                uint16_t e;
-                std::memcpy(&e, at, 2);
-                v = e;
-            } else if (ref.type == TypeFloat) {
-                float e;
-                std::memcpy(&e, at, 4);
-                v = e;
-            } else {
-                std::memcpy(&v, at, 8);
             }
             row.push_back(v);
         }
@@ -624,22 +616,8 @@ std::vector<double> valuesOf(const DataChannel& ch)
 {
     const std::vector<unsigned char> bytes = bytesOf(ch);
     std::vector<double> out(size_t(ch.width()) * ch.height());
-    for (size_t i = 0; i < out.size(); ++i) {
-        const unsigned char* at = &bytes[i * ch.elementSize()];
-        if (ch.type() == TypeU8) {
-            out[i] = *at;
-        } else if (ch.type() == TypeU16) {
-            uint16_t v;
-            std::memcpy(&v, at, 2);
-            out[i] = v;
-        } else if (ch.type() == TypeFloat) {
-            float v;
-            std::memcpy(&v, at, 4);
-            out[i] = v;
-        } else {
-            std::memcpy(&out[i], at, 8);
-        }
-    }
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = decode(ch.type(), &bytes[i * ch.elementSize()]);
     return out;
 }
 

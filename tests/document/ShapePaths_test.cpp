@@ -84,6 +84,23 @@ Shape_Elements::ptr_t circle(double cx, double cy, double r, bool winding = true
     return e;
 }
 
+// A random cubic as a path of ours and as the toolkit's.
+struct RandomCubic {
+    DPoint p[4];
+    Shape_Elements e;
+    QPainterPath path;
+
+    template <class Rng> RandomCubic(Rng& rng, std::uniform_real_distribution<double>& coord)
+    {
+        for (DPoint& q : p)
+            q = DPoint(coord(rng), coord(rng));
+        e.MoveTo(p[0].x, p[0].y);
+        e.CubicTo(p[1], p[2], p[3]);
+        path.moveTo(p[0].x, p[0].y);
+        path.cubicTo(p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+    }
+};
+
 // ---- Builders and single paths ---------------------------------------------------------------
 
 TEST(ShapePaths, WorkedCasesOfTheBuildersAndWalkers)
@@ -312,17 +329,9 @@ TEST(ShapePaths, BoundsMatchTheToolkitOnRandomCubics)
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> coord(-300.0, 300.0);
     for (int i = 0; i < 2000; ++i) {
-        DPoint p[4];
-        for (DPoint& q : p)
-            q = DPoint(coord(rng), coord(rng));
-        Shape_Elements e;
-        e.MoveTo(p[0].x, p[0].y);
-        e.CubicTo(p[1], p[2], p[3]);
-        QPainterPath path;
-        path.moveTo(p[0].x, p[0].y);
-        path.cubicTo(p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
-        const QRectF expected = path.boundingRect();
-        const DRect b = e.Bounds();
+        RandomCubic c(rng, coord);
+        const QRectF expected = c.path.boundingRect();
+        const DRect b = c.e.Bounds();
         ASSERT_NEAR(b.x1, expected.left(), 1e-9) << i;
         ASSERT_NEAR(b.y1, expected.top(), 1e-9) << i;
         ASSERT_NEAR(b.x2, expected.right(), 1e-9) << i;
@@ -340,12 +349,9 @@ TEST(ShapePaths, FlattenFollowsTheCurveInOrderAndLengthMatchesTheToolkit)
     std::uniform_real_distribution<double> coord(0.0, 400.0);
     double worstLength = 0.0, worstDeviation = 0.0;
     for (int i = 0; i < 100; ++i) {
-        DPoint p[4];
-        for (DPoint& q : p)
-            q = DPoint(coord(rng), coord(rng));
-        Shape_Elements e;
-        e.MoveTo(p[0].x, p[0].y);
-        e.CubicTo(p[1], p[2], p[3]);
+        RandomCubic c(rng, coord);
+        const DPoint* p = c.p;
+        const Shape_Elements& e = c.e;
         for (double tolerance : {0.5, 0.05}) {
             std::vector<Polyline> out;
             e.Flatten(out, tolerance);
@@ -388,10 +394,7 @@ TEST(ShapePaths, FlattenFollowsTheCurveInOrderAndLengthMatchesTheToolkit)
                 worstDeviation = std::max(worstDeviation, d / tolerance);
             }
         }
-        QPainterPath path;
-        path.moveTo(p[0].x, p[0].y);
-        path.cubicTo(p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
-        const double expected = path.length();
+        const double expected = c.path.length();
         const double length = e.Length(DAffineTransform());
         worstLength = std::max(worstLength, std::fabs(expected - length) / expected);
     }
