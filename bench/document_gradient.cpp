@@ -6,10 +6,10 @@
 // the ratio to pixman is reported, not matched. Also the combined painter path of a set of 1000
 // paths, from the cache and rebuilt.
 
-#include "document/gradient/GradientData.h"
 #include "document/GradientFill.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
+#include "document/gradient/GradientData.h"
 #include "frame/RectList.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -88,7 +88,8 @@ void BM_painterGradient(benchmark::State& state)
 {
     const int type = int(state.range(0));
     QImage image(kSide, kSide, QImage::Format_ARGB32);
-    QGradientStops stops = {{0.0, QColor(0, 0, 0)}, {0.5, QColor(255, 0, 0, 153)}, {1.0, QColor(255, 255, 255)}};
+    QGradientStops stops = {
+        {0.0, QColor(0, 0, 0)}, {0.5, QColor(255, 0, 0, 153)}, {1.0, QColor(255, 255, 255)}};
     for (auto _ : state) {
         QPainter painter(&image);
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -41,8 +41,8 @@ template <class T> T opacityEntry(int32_t opacity)
 template <int P, int M>
 GradientFiller<P, M>::GradientFiller(PixelPlane& plane, const GradientData& gradient,
                                      const GradientFillParams& params, const DataChannel* mask, int level)
-    : m_mask(mask, DataChannel::NoTile), m_maskChannel(mask), m_stops(gradient.Points), m_smooth(gradient.Smooth),
-      m_params(params), m_random(kDitherSeed)
+    : m_mask(mask, DataChannel::NoTile), m_maskChannel(mask), m_stops(gradient.Points),
+      m_smooth(gradient.Smooth), m_params(params), m_random(kDitherSeed)
 {
     m_s = float(m_smooth) * 0.01f;
     m_alphaIndex = -1;
@@ -135,8 +135,8 @@ template <int P, int M> void GradientFiller<P, M>::FillRect(const IRect& rect, P
     m_rect = rect.intersected(m_clip);
     if (m_rect.isEmpty())
         return;
-    const int32_t tiles =
-        ((m_rect.right + kTile - 1) / kTile - m_rect.left / kTile) * ((m_rect.bottom + kTile - 1) / kTile - m_rect.top / kTile);
+    const int32_t tiles = ((m_rect.right + kTile - 1) / kTile - m_rect.left / kTile) *
+                          ((m_rect.bottom + kTile - 1) / kTile - m_rect.top / kTile);
     std::unique_ptr<ProgressStageGuard> stage;
     if (progress) {
         progress->pushStage();
@@ -154,7 +154,8 @@ template <int P, int M> bool GradientFiller<P, M>::FillTiles(const IRect& r, Pro
     for (int32_t ty = ty0; ty < ty1; ++ty) {
         for (int32_t tx = tx0; tx < tx1; ++tx) {
             const int32_t px0 = std::max(tx * kTile, r.left), py0 = std::max(ty * kTile, r.top);
-            const int32_t px1 = std::min(tx * kTile + kTile, r.right), py1 = std::min(ty * kTile + kTile, r.bottom);
+            const int32_t px1 = std::min(tx * kTile + kTile, r.right),
+                          py1 = std::min(ty * kTile + kTile, r.bottom);
             const int mode = BindTile(tx, ty, progress);
             if (mode == 1 && px1 - px0 == kTile) {
                 const int first = (py0 & 63) * kTile, last = ((py1 - 1) & 63) * kTile + kTile;
@@ -391,10 +392,10 @@ void renderGradientFill(PixelPlane& plane, const GradientData& gradient, const G
     }
 }
 
-#define VF_GRADIENT_FILLER(P)                                                                              \
-    template class GradientFiller<P, -1>;                                                                  \
-    template class GradientFiller<P, -2>;                                                                  \
-    template class GradientFiller<P, -3>;                                                                  \
+#define VF_GRADIENT_FILLER(P)                                                                                \
+    template class GradientFiller<P, -1>;                                                                    \
+    template class GradientFiller<P, -2>;                                                                    \
+    template class GradientFiller<P, -3>;                                                                    \
     template class GradientFiller<P, -4>;
 VF_GRADIENT_FILLER(-1)
 VF_GRADIENT_FILLER(-2)

@@ -89,10 +89,10 @@ private:
     std::minstd_rand m_random;
 };
 
-#define VF_GRADIENT_FILLER_EXTERN(P)                                                                       \
-    extern template class GradientFiller<P, -1>;                                                           \
-    extern template class GradientFiller<P, -2>;                                                           \
-    extern template class GradientFiller<P, -3>;                                                           \
+#define VF_GRADIENT_FILLER_EXTERN(P)                                                                         \
+    extern template class GradientFiller<P, -1>;                                                             \
+    extern template class GradientFiller<P, -2>;                                                             \
+    extern template class GradientFiller<P, -3>;                                                             \
     extern template class GradientFiller<P, -4>;
 VF_GRADIENT_FILLER_EXTERN(-1)
 VF_GRADIENT_FILLER_EXTERN(-2)

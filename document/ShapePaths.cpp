@@ -44,7 +44,9 @@ DPoint mid(const DPoint& a, const DPoint& b)
 
 DPoint cubicPoint(const DPoint& p1, const DPoint& p2, const DPoint& p3, const DPoint& p4, double t)
 {
-    auto lerp = [t](const DPoint& a, const DPoint& b) { return DPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t); };
+    auto lerp = [t](const DPoint& a, const DPoint& b) {
+        return DPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+    };
     const DPoint a = lerp(p1, p2), b = lerp(p2, p3), c = lerp(p3, p4);
     const DPoint d = lerp(a, b), e = lerp(b, c);
     return lerp(d, e);
@@ -74,7 +76,8 @@ void flattenCubic(const Cubic& whole, double tolerance, Polyline& out)
             l = 1.0;
         }
         // A measure that is not finite never gets flat: the sub-curve is taken as it is.
-        if (l * tolerance > d || top == 31 || !std::isfinite(d) || !std::isfinite(l) || emitted >= kMaxCubicPoints) {
+        if (l * tolerance > d || top == 31 || !std::isfinite(d) || !std::isfinite(l) ||
+            emitted >= kMaxCubicPoints) {
             out.push_back(c.p[3]);
             ++emitted;
             --top;
@@ -166,7 +169,8 @@ void Shape_Elements::LineTo(double x, double y)
         return;
     PathPoints.push_back({x, y, 1});
     stamp();
-    const bool triangle = PathPoints.size() == 4 && SubpathStart >= 0 && std::size_t(SubpathStart) < PathPoints.size() &&
+    const bool triangle = PathPoints.size() == 4 && SubpathStart >= 0 &&
+                          std::size_t(SubpathStart) < PathPoints.size() &&
                           near(at(PathPoints.back()), at(PathPoints[std::size_t(SubpathStart)]));
     setFlag(ClosedTriangle, triangle);
 }
@@ -221,7 +225,8 @@ DRect Shape_Elements::Bounds() const
                 extend(box, p.x, p.y);
                 ++i;
             } else if (p.kind == 2 && i + 2 < n) {
-                const QRectF c = cubicBounds(at(PathPoints[i - 1]), at(p), at(PathPoints[i + 1]), at(PathPoints[i + 2]));
+                const QRectF c =
+                    cubicBounds(at(PathPoints[i - 1]), at(p), at(PathPoints[i + 1]), at(PathPoints[i + 2]));
                 extend(box, c.x(), c.y());
                 extend(box, c.x() + c.width(), c.y() + c.height());
                 i += 3;
@@ -262,7 +267,8 @@ void Shape_Elements::Flatten(std::vector<Polyline>& out, double tolerance) const
             ++i;
         } else if (p.kind == 2 && i + 2 < n) {
             const DPoint start = i == 0 ? DPoint() : at(PathPoints[i - 1]);
-            flattenCubic(Cubic{{start, at(p), at(PathPoints[i + 1]), at(PathPoints[i + 2])}}, tolerance, current);
+            flattenCubic(Cubic{{start, at(p), at(PathPoints[i + 1]), at(PathPoints[i + 2])}}, tolerance,
+                         current);
             i += 3;
         } else {
             ++i;
@@ -309,7 +315,8 @@ const QPainterPath& Shape_Elements::PainterPath(NameMapTriple& context) const
             path.lineTo(p.x, p.y);
             ++i;
         } else if (p.kind == 2 && i + 2 < n) {
-            path.cubicTo(p.x, p.y, PathPoints[i + 1].x, PathPoints[i + 1].y, PathPoints[i + 2].x, PathPoints[i + 2].y);
+            path.cubicTo(p.x, p.y, PathPoints[i + 1].x, PathPoints[i + 1].y, PathPoints[i + 2].x,
+                         PathPoints[i + 2].y);
             i += 3;
         } else {
             ++i;
@@ -386,7 +393,8 @@ IRect Shapes::Bounds(NameMapTriple& context) const
         const Shape_Elements* e = Elements[i].get();
         if (!e)
             continue;
-        if (i > 0 && (e->CombineMode == Shape_Elements::Subtract || e->CombineMode == Shape_Elements::Intersect)) {
+        if (i > 0 &&
+            (e->CombineMode == Shape_Elements::Subtract || e->CombineMode == Shape_Elements::Intersect)) {
             const QRectF r = PainterPath(context).boundingRect();
             return outward(r.left(), r.top(), r.right(), r.bottom());
         }
@@ -405,7 +413,8 @@ LayerGeometry Shapes::Geometry(const IPoint& position, int32_t margin, NameMapTr
     g.projective = Perspective;
     const IRect b = Bounds(context);
     auto side = [margin](int32_t s) {
-        return int32_t(std::clamp<int64_t>(int64_t(s) + 2 * int64_t(margin), 0, std::numeric_limits<int32_t>::max()));
+        return int32_t(
+            std::clamp<int64_t>(int64_t(s) + 2 * int64_t(margin), 0, std::numeric_limits<int32_t>::max()));
     };
     g.SetRect(position, ISize(side(b.width()), side(b.height())));
     return g;

@@ -5,10 +5,10 @@
 // is a finding.
 
 #include "display/geometry/DAffineTransform.h"
-#include "document/gradient/GradientData.h"
 #include "document/GradientFill.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
+#include "document/gradient/GradientData.h"
 #include "frame/RectList.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/DataChannel.h"
@@ -71,7 +71,8 @@ void shapes(Reader& r)
             else if (op < 120)
                 e->LineTo(x, y);
             else if (op < 180)
-                e->CubicTo(DPoint(x, y), DPoint(coordinate(r), coordinate(r)), DPoint(coordinate(r), coordinate(r)));
+                e->CubicTo(DPoint(x, y), DPoint(coordinate(r), coordinate(r)),
+                           DPoint(coordinate(r), coordinate(r)));
             else if (op < 220)
                 e->QuadTo(DPoint(x, y), DPoint(coordinate(r), coordinate(r)));
             else
@@ -99,7 +100,8 @@ void shapes(Reader& r)
         (void)e->IsClosed();
     }
     const IRect bounds = set.Bounds(context);
-    if (bounds.left < -(1 << 29) || bounds.right > (1 << 29) || bounds.top < -(1 << 29) || bounds.bottom > (1 << 29))
+    if (bounds.left < -(1 << 29) || bounds.right > (1 << 29) || bounds.top < -(1 << 29) ||
+        bounds.bottom > (1 << 29))
         std::abort();
     set.PainterPath(context);
     QPainterPath target;
@@ -156,7 +158,8 @@ void gradient(Reader& r)
     DataChannel::shared_ptr_t mask;
     if (maskChoice & 1) {
         const int maskType = maskChoice & 2 ? types[(maskChoice >> 2) % 4] : 1 + (maskChoice >> 2) % 4;
-        const ISize maskSize = maskChoice & 64 ? ISize(1 + r.take<uint8_t>() % 100, 1 + r.take<uint8_t>() % 100) : size;
+        const ISize maskSize =
+            maskChoice & 64 ? ISize(1 + r.take<uint8_t>() % 100, 1 + r.take<uint8_t>() % 100) : size;
         mask = new DataChannel(maskSize, maskType);
         std::vector<unsigned char> bytes(size_t(maskSize.width) * maskSize.height * mask->elementSize());
         for (size_t i = 0; i < bytes.size(); ++i)

@@ -2,8 +2,8 @@
 // level, progress and cancel, against a per-pixel evaluation written apart here on random
 // gradients, regions, plane and mask types; dither from a generator of the fill's own.
 
-#include "document/gradient/GradientData.h"
 #include "document/GradientFill.h"
+#include "document/gradient/GradientData.h"
 #include "frame/ProgressData.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
@@ -35,10 +35,11 @@ using Zenfa::Document::GradientFillParams;
 using Zenfa::Document::GradientPoint;
 using Zenfa::Document::renderGradientFill;
 
-constexpr ChannelSet kRgba = channelBit(ChannelRed) | channelBit(ChannelGreen) | channelBit(ChannelBlue) |
-                             channelBit(ChannelAlpha);
+constexpr ChannelSet kRgba =
+    channelBit(ChannelRed) | channelBit(ChannelGreen) | channelBit(ChannelBlue) | channelBit(ChannelAlpha);
 
-GradientPoint stop(float position, float grey, int opacity, bool colorEnabled = true, bool opacityEnabled = true)
+GradientPoint stop(float position, float grey, int opacity, bool colorEnabled = true,
+                   bool opacityEnabled = true)
 {
     GradientPoint p;
     p.Position = position;
@@ -163,14 +164,23 @@ TEST(GradientFill, WorkedValuesOfEveryTypeAndOption)
          [] { return twoStops(); },
          axis(Zenfa::Document::Linear, 0, 0, 256, 0),
          TypeU8,
-         {{0, 0, ChannelRed, 0}, {0, 0, ChannelAlpha, 255}, {64, 3, ChannelRed, 64}, {64, 3, ChannelGreen, 64},
-          {64, 3, ChannelBlue, 64}, {64, 3, ChannelAlpha, 255}, {256, 0, ChannelRed, 255}, {299, 9, ChannelBlue, 255}}},
+         {{0, 0, ChannelRed, 0},
+          {0, 0, ChannelAlpha, 255},
+          {64, 3, ChannelRed, 64},
+          {64, 3, ChannelGreen, 64},
+          {64, 3, ChannelBlue, 64},
+          {64, 3, ChannelAlpha, 255},
+          {256, 0, ChannelRed, 255},
+          {299, 9, ChannelBlue, 255}}},
         {"smooth 100: weight 0.15625 at x 64, 39.84 stored as 40",
          [] { return twoStops(100); },
          axis(Zenfa::Document::Linear, 0, 0, 256, 0),
          TypeU8,
          {{64, 0, ChannelRed, 40}, {64, 0, ChannelAlpha, 255}}},
-        {"reverse swaps the ends", [] { return twoStops(); }, reversed, TypeU8,
+        {"reverse swaps the ends",
+         [] { return twoStops(); },
+         reversed,
+         TypeU8,
          {{0, 0, ChannelRed, 255}, {256, 0, ChannelRed, 0}, {64, 0, ChannelRed, 191}}},
         {"radial: t 0.5 at (100, 150)",
          [] { return twoStops(); },
@@ -200,7 +210,10 @@ TEST(GradientFill, WorkedValuesOfEveryTypeAndOption)
          },
          axis(Zenfa::Document::Linear, 0, 0, 256, 0),
          TypeU16,
-         {{0, 0, ChannelAlpha, 65535}, {256, 0, ChannelAlpha, 32767}, {0, 0, ChannelRed, 0}, {299, 0, ChannelRed, 65535}}},
+         {{0, 0, ChannelAlpha, 65535},
+          {256, 0, ChannelAlpha, 32767},
+          {0, 0, ChannelRed, 0},
+          {299, 0, ChannelRed, 65535}}},
         {"a middle stop without its colour: coloured from its neighbours, its opacity still counts",
          [] {
              GradientData g;
@@ -210,8 +223,12 @@ TEST(GradientFill, WorkedValuesOfEveryTypeAndOption)
          },
          axis(Zenfa::Document::Linear, 0, 0, 256, 0),
          TypeU8,
-         {{64, 0, ChannelRed, 64}, {64, 0, ChannelAlpha, 128}, {128, 0, ChannelRed, 128}, {128, 0, ChannelAlpha, 0},
-          {192, 0, ChannelRed, 191}, {192, 0, ChannelAlpha, 128}}},
+         {{64, 0, ChannelRed, 64},
+          {64, 0, ChannelAlpha, 128},
+          {128, 0, ChannelRed, 128},
+          {128, 0, ChannelAlpha, 0},
+          {192, 0, ChannelRed, 191},
+          {192, 0, ChannelAlpha, 128}}},
         {"an unknown type takes t 0: the first stop everywhere",
          [] { return twoStops(); },
          axis(9, 0, 0, 256, 0),
@@ -245,7 +262,8 @@ TEST(GradientFill, WorkedValuesOfEveryTypeAndOption)
     for (const WorkedCase& c : cases) {
         SCOPED_TRACE(c.name);
         PixelPlane plane(kRgba, c.type, ISize(300, 210), PixelPlane::ProfilePtr());
-        renderGradientFill(plane, c.gradient(), c.params, regionOf({IRect(0, 0, 300, 210)}), nullptr, 0, nullptr);
+        renderGradientFill(plane, c.gradient(), c.params, regionOf({IRect(0, 0, 300, 210)}), nullptr, 0,
+                           nullptr);
         for (const Probe& p : c.probes)
             EXPECT_EQ(element(*plane.channel(p.channel), p.x, p.y), p.expected)
                 << "channel " << p.channel << " at (" << p.x << ", " << p.y << ")";
@@ -273,11 +291,12 @@ TEST(GradientFill, TwoStopsAtOnePositionTakeTheStopOnTheSideOfT)
             g.Smooth = 40;
             g.Points = c.stops;
             PixelPlane plane(kRgba, type, ISize(256, 1), PixelPlane::ProfilePtr());
-            renderGradientFill(plane, g, axis(Zenfa::Document::Linear, 0, 0, 256, 0), regionOf({IRect(0, 0, 256, 1)}),
-                               nullptr, 0, nullptr);
+            renderGradientFill(plane, g, axis(Zenfa::Document::Linear, 0, 0, 256, 0),
+                               regionOf({IRect(0, 0, 256, 1)}), nullptr, 0, nullptr);
             const double full = fullScale(type);
-            const double expected =
-                type == TypeU8 || type == TypeU16 ? std::floor(double(float(c.grey)) * full + 0.5) : double(float(c.grey));
+            const double expected = type == TypeU8 || type == TypeU16
+                                        ? std::floor(double(float(c.grey)) * full + 0.5)
+                                        : double(float(c.grey));
             EXPECT_EQ(element(*plane.channel(ChannelRed), c.x, 0), expected);
         }
     }
@@ -305,7 +324,8 @@ TEST(GradientFill, MaskGatesWithoutWeighting)
     const uint8_t one = 1;
     mask.fillRect(IRect(100, 10, 101, 11), &one);
     ASSERT_TRUE(mask.isTileUniform(0));
-    renderGradientFill(plane, twoStops(), axis(0, 0, 0, 128, 0), regionOf({IRect(0, 0, 128, 64)}), &mask, 0, nullptr);
+    renderGradientFill(plane, twoStops(), axis(0, 0, 0, 128, 0), regionOf({IRect(0, 0, 128, 64)}), &mask, 0,
+                       nullptr);
     const DataChannel& red = *plane.channel(ChannelRed);
     EXPECT_TRUE(red.isTileUniform(0));
     EXPECT_EQ(element(red, 5, 5), 7.0);
@@ -341,7 +361,8 @@ TEST(GradientFill, DitherStaysWithinItsSteps)
     renderGradientFill(flat, g, p, regionOf({IRect(1000, 0, 1001, 4)}), nullptr, 0, nullptr);
     p.Dither = 0;
     renderGradientFill(plain, g, p, regionOf({IRect(1000, 0, 1001, 4)}), nullptr, 0, nullptr);
-    EXPECT_EQ(bytesOf(*flat.channel(ChannelRed)), bytesOf(*plain.channel(ChannelRed))) << "a float plane ignores the dither";
+    EXPECT_EQ(bytesOf(*flat.channel(ChannelRed)), bytesOf(*plain.channel(ChannelRed)))
+        << "a float plane ignores the dither";
     EXPECT_NEAR(element(*flat.channel(ChannelRed), 1000, 3), target / 255.0, 1e-6);
 }
 
@@ -381,7 +402,8 @@ TEST(GradientFill, LevelOneIsLevelZeroAtHalfResolution)
         renderGradientFill(half, twoStops(30), p, regionOf({IRect(0, 0, 128, 96)}), nullptr, 1, nullptr);
         for (int y = 0; y < 96; y += 7)
             for (int x = 0; x < 128; x += 5)
-                ASSERT_NEAR(element(*half.channel(ChannelRed), x, y), element(*full.channel(ChannelRed), 2 * x, 2 * y), 1e-6)
+                ASSERT_NEAR(element(*half.channel(ChannelRed), x, y),
+                            element(*full.channel(ChannelRed), 2 * x, 2 * y), 1e-6)
                     << x << ", " << y;
     }
 }
@@ -423,13 +445,15 @@ TEST(GradientFill, OtherElementTypesLeaveThePlaneAlone)
     mixed.setChannelType(ChannelAlpha, TypeU16);
     ASSERT_EQ(mixed.channelType(0), 0);
     fillChannel(*mixed.channelForWrite(ChannelRed), 3);
-    renderGradientFill(mixed, twoStops(), axis(0, 0, 0, 8, 0), regionOf({IRect(0, 0, 64, 64)}), nullptr, 0, nullptr);
+    renderGradientFill(mixed, twoStops(), axis(0, 0, 0, 8, 0), regionOf({IRect(0, 0, 64, 64)}), nullptr, 0,
+                       nullptr);
     EXPECT_EQ(element(*mixed.channel(ChannelRed), 40, 40), 3.0);
 
     PixelPlane plane(kRgba, TypeU8, ISize(64, 64), PixelPlane::ProfilePtr());
     fillChannel(*plane.channelForWrite(ChannelRed), 3);
     DataChannel userMask(ISize(64, 64), 3);
-    renderGradientFill(plane, twoStops(), axis(0, 0, 0, 8, 0), regionOf({IRect(0, 0, 64, 64)}), &userMask, 0, nullptr);
+    renderGradientFill(plane, twoStops(), axis(0, 0, 0, 8, 0), regionOf({IRect(0, 0, 64, 64)}), &userMask, 0,
+                       nullptr);
     EXPECT_EQ(element(*plane.channel(ChannelRed), 40, 40), 3.0);
 }
 
@@ -439,12 +463,12 @@ TEST(GradientFill, RegionsAndMasksBeyondThePlaneAreClipped)
     DataChannel small(ISize(20, 20), TypeU8);
     const uint8_t on = 255;
     small.fillRect(small.rect(), &on);
-    renderGradientFill(plane, twoStops(), axis(0, 0, 0, 70, 0), regionOf({IRect(-100, -100, 1000, 1000)}), &small, 0,
-                       nullptr);
+    renderGradientFill(plane, twoStops(), axis(0, 0, 0, 70, 0), regionOf({IRect(-100, -100, 1000, 1000)}),
+                       &small, 0, nullptr);
     EXPECT_EQ(element(*plane.channel(ChannelAlpha), 19, 19), 255.0);
     EXPECT_EQ(element(*plane.channel(ChannelAlpha), 20, 19), 0.0) << "outside the mask counts as zero";
-    renderGradientFill(plane, twoStops(), axis(0, 0, 0, 70, 0), regionOf({IRect(-100, -100, 1000, 1000)}), nullptr, 0,
-                       nullptr);
+    renderGradientFill(plane, twoStops(), axis(0, 0, 0, 70, 0), regionOf({IRect(-100, -100, 1000, 1000)}),
+                       nullptr, 0, nullptr);
     EXPECT_EQ(element(*plane.channel(ChannelAlpha), 69, 69), 255.0);
 }
 
@@ -498,7 +522,9 @@ struct Reference {
             b = j + 1;
             return;
         }
-        auto on = [&](int i) { return colour ? g.Points[size_t(i)].ColorEnabled : g.Points[size_t(i)].OpacityEnabled; };
+        auto on = [&](int i) {
+            return colour ? g.Points[size_t(i)].ColorEnabled : g.Points[size_t(i)].OpacityEnabled;
+        };
         a = 0;
         for (int i = 1; i <= j; ++i)
             if (on(i))
@@ -569,10 +595,10 @@ void buildTable(Reference& ref, const PixelPlane& plane)
             double v = decode(ref.type, pixel.data() + format.offset(k));
             if (int(k) == ref.alpha) {
                 const double o = s.Opacity * 0.01;
-                v = ref.type == TypeU8    ? std::trunc(o * 255.0)
-                    : ref.type == TypeU16 ? std::trunc(o * 65535.0)
+                v = ref.type == TypeU8      ? std::trunc(o * 255.0)
+                    : ref.type == TypeU16   ? std::trunc(o * 65535.0)
                     : ref.type == TypeFloat ? double(float(o))
-                                          : o;
+                                            : o;
             }
             row.push_back(v);
         }
@@ -631,7 +657,8 @@ TEST(GradientFill, MatchesThePerPixelEvaluationOnRandomGradients)
     for (int planeType : {TypeU8, TypeU16, TypeFloat, TypeDouble}) {
         for (int maskType : {0, int(TypeU8), int(TypeU16), int(TypeFloat), int(TypeDouble)}) {
             for (int round = 0; round < 6; ++round, ++runs) {
-                SCOPED_TRACE(testing::Message() << "plane " << planeType << " mask " << maskType << " round " << round);
+                SCOPED_TRACE(testing::Message()
+                             << "plane " << planeType << " mask " << maskType << " round " << round);
                 Reference ref;
                 ref.type = planeType;
                 ref.level = int(rng() % 3);
@@ -668,13 +695,14 @@ TEST(GradientFill, MatchesThePerPixelEvaluationOnRandomGradients)
                 PixelPlane plane(set, planeType, size, PixelPlane::ProfilePtr());
                 for (uint32_t id = 1; id < 31; ++id)
                     if (plane.hasChannel(id))
-                        fillChannel(*plane.channelForWrite(id), planeType == TypeU8 || planeType == TypeU16 ? 77 : 0.77);
+                        fillChannel(*plane.channelForWrite(id),
+                                    planeType == TypeU8 || planeType == TypeU16 ? 77 : 0.77);
                 // Every other round shares the channels, which the fill must then replace by blank ones.
                 const bool shared = round % 2 == 1;
                 PixelPlane keeper;
                 if (shared)
                     keeper = plane;
-                const double outside = shared                                          ? 0.0
+                const double outside = shared                                        ? 0.0
                                        : planeType == TypeU8 || planeType == TypeU16 ? 77.0
                                        : planeType == TypeFloat                      ? double(float(0.77))
                                                                                      : 0.77;
@@ -684,7 +712,8 @@ TEST(GradientFill, MatchesThePerPixelEvaluationOnRandomGradients)
                 const int rects = 1 + int(rng() % 3);
                 for (int i = 0; i < rects; ++i) {
                     const int x0 = int(rng() % 140), y0 = int(rng() % 130);
-                    region.unite(IRect(x0, y0, x0 + 1 + int(rng() % (150 - x0)), y0 + 1 + int(rng() % (140 - y0))));
+                    region.unite(
+                        IRect(x0, y0, x0 + 1 + int(rng() % (150 - x0)), y0 + 1 + int(rng() % (140 - y0))));
                 }
                 const DataChannel::shared_ptr_t mask = maskType ? randomMask(rng, maskType, size) : nullptr;
                 renderGradientFill(plane, ref.g, ref.p, region, mask.get(), ref.level, nullptr);

@@ -3,10 +3,10 @@
 // only read, the stamp and tag counters are atomic, and each fill draws its dither from a
 // generator of its own, so both threads get what one thread alone gets.
 
-#include "document/gradient/GradientData.h"
 #include "document/GradientFill.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
+#include "document/gradient/GradientData.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

@@ -53,7 +53,8 @@ double segmentDistance(const DPoint& p, const DPoint& a, const DPoint& b)
     return distance(p, DPoint(a.x + t * dx, a.y + t * dy));
 }
 
-Shape_Elements::ptr_t rectangle(double x0, double y0, double x1, double y1, bool clockwise, bool winding = true)
+Shape_Elements::ptr_t rectangle(double x0, double y0, double x1, double y1, bool clockwise,
+                                bool winding = true)
 {
     Shape_Elements::ptr_t e(new Shape_Elements);
     e->MoveTo(x0, y0);
@@ -462,9 +463,10 @@ TEST(ShapePaths, CombinedPathsMatchTheToolkitsSetOperations)
         {"unite by addPath", rectangle(0, 0, 60, 60, true), circle(60, 60, 30), Shape_Elements::Unite},
         {"unite of odd-even paths", rectangle(0, 0, 60, 60, true, false), circle(60, 60, 30, false),
          Shape_Elements::Unite},
-        {"subtract by addPath of a contained hole", rectangle(0, 0, 100, 100, true), rectangle(20, 20, 60, 60, false),
+        {"subtract by addPath of a contained hole", rectangle(0, 0, 100, 100, true),
+         rectangle(20, 20, 60, 60, false), Shape_Elements::Subtract},
+        {"subtract of an overlapping path", rectangle(0, 0, 60, 60, true), circle(60, 60, 30),
          Shape_Elements::Subtract},
-        {"subtract of an overlapping path", rectangle(0, 0, 60, 60, true), circle(60, 60, 30), Shape_Elements::Subtract},
         {"intersect", circle(40, 40, 35), rectangle(30, 0, 100, 100, true), Shape_Elements::Intersect},
     };
     for (const Case& c : cases) {
@@ -484,7 +486,8 @@ TEST(ShapePaths, CombinedPathsMatchTheToolkitsSetOperations)
                 const bool in = expected.contains(QPointF(x, y));
                 // Points within 0.6 of an edge are left out: the toolkit's operations flatten curves.
                 bool nearEdge = false;
-                for (const QPointF& d : {QPointF(0.6, 0), QPointF(-0.6, 0), QPointF(0, 0.6), QPointF(0, -0.6)})
+                for (const QPointF& d :
+                     {QPointF(0.6, 0), QPointF(-0.6, 0), QPointF(0, 0.6), QPointF(0, -0.6)})
                     nearEdge = nearEdge || expected.contains(QPointF(x, y) + d) != in;
                 if (nearEdge)
                     continue;
@@ -512,9 +515,12 @@ TEST(ShapePaths, SetBoundsUniteRoundedPathBoundsAndSubtractUsesTheCombinedPath)
     EXPECT_EQ(set.Bounds(context), IRect(0, -11, 150, 110));
     set.Elements[1]->SetCombineMode(Shape_Elements::Subtract);
     // The subtraction leaves (0.5, 0.5) to (50, 100.2), as the toolkit computes it.
-    const QRectF cut = set.Elements[0]->PainterPath(context).subtracted(set.Elements[1]->PainterPath(context)).boundingRect();
-    const IRect subtracted(int(std::floor(cut.left())), int(std::floor(cut.top())), int(std::ceil(cut.right())),
-                           int(std::ceil(cut.bottom())));
+    const QRectF cut = set.Elements[0]
+                           ->PainterPath(context)
+                           .subtracted(set.Elements[1]->PainterPath(context))
+                           .boundingRect();
+    const IRect subtracted(int(std::floor(cut.left())), int(std::floor(cut.top())),
+                           int(std::ceil(cut.right())), int(std::ceil(cut.bottom())));
     EXPECT_NEAR(cut.right(), 50.0, 1e-6);
     EXPECT_EQ(set.Bounds(context), subtracted);
 
