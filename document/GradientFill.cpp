@@ -178,7 +178,7 @@ template <int P, int M> bool GradientFiller<P, M>::FillTiles(const IRect& r, Pro
     return true;
 }
 
-template <int P, int M> bool GradientFiller<P, M>::maskSet(int index) const
+template <int P, int M> inline bool GradientFiller<P, M>::maskSet(int index) const
 {
     // Float masks: NaN counts as set.
     return !(m_mask.template elements<MaskElement>()[index] == MaskElement(0));
@@ -208,7 +208,7 @@ template <int P, int M> int GradientFiller<P, M>::BindTile(int32_t tx, int32_t t
     return result;
 }
 
-template <int P, int M> double GradientFiller<P, M>::parameter(int32_t x, int32_t y) const
+template <int P, int M> inline double GradientFiller<P, M>::parameter(int32_t x, int32_t y) const
 {
     const double qx = double(x) - m_startX, qy = double(y) - m_startY;
     double t;
@@ -239,7 +239,7 @@ template <int P, int M> double GradientFiller<P, M>::parameter(int32_t x, int32_
     return t;
 }
 
-template <int P, int M> void GradientFiller<P, M>::findPairs(double t)
+template <int P, int M> inline void GradientFiller<P, M>::findPairs(double t)
 {
     const int last = int(m_stops.size()) - 2;
     int j = m_segment < 0 ? 0 : m_segment;
@@ -274,7 +274,7 @@ template <int P, int M> void GradientFiller<P, M>::findPairs(double t)
     derived(m_derivedOpacity, &GradientPoint::OpacityEnabled, m_opacityA, m_opacityB);
 }
 
-template <int P, int M> double GradientFiller<P, M>::weight(double t, int a, int b) const
+template <int P, int M> inline double GradientFiller<P, M>::weight(double t, int a, int b) const
 {
     const float pa = m_stops[std::size_t(a)].Position;
     const float span = m_stops[std::size_t(b)].Position - pa;
@@ -289,7 +289,7 @@ template <int P, int M> double GradientFiller<P, M>::weight(double t, int a, int
     return std::isnan(w) ? 0.0 : w;
 }
 
-template <int P, int M> void GradientFiller<P, M>::store(int k, int index, double v)
+template <int P, int M> inline void GradientFiller<P, M>::store(int k, int index, double v)
 {
     Element* out = m_writers[std::size_t(k)].template elements<Element>() + index;
     if (std::isnan(v))
@@ -325,7 +325,8 @@ template <int P, int M> void GradientFiller<P, M>::FillPixel(int index)
     }
     findPairs(t);
     const double wColor = weight(t, m_colorA, m_colorB);
-    const double wOpacity = m_alphaIndex >= 0 ? weight(t, m_opacityA, m_opacityB) : wColor;
+    const bool samePair = m_opacityA == m_colorA && m_opacityB == m_colorB;
+    const double wOpacity = m_alphaIndex >= 0 && !samePair ? weight(t, m_opacityA, m_opacityB) : wColor;
     for (std::size_t k = 0; k < n; ++k) {
         const bool alpha = int(k) == m_alphaIndex;
         const std::size_t a = std::size_t(alpha ? m_opacityA : m_colorA);
