@@ -391,6 +391,9 @@ void CombinerUI::accept(bool apply)
     if (!transactionOpen || !workSpace)
         return;
     transactionOpen = false;
+    // A transaction someone else ended is not ended again: that would pop another busy state.
+    if (!workSpace->InTransaction())
+        return;
 
     bool channelsChanged = false;
     bool combinerChanged = false;
