@@ -17,6 +17,7 @@
 #include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "support/PointerScript.h"
 #include "support/StyleFixture.h"
 #include "widgets/Param.h"
 #include "widgets/RangeGradientSlider.h"
@@ -27,6 +28,7 @@
 using Zenfa::Style::ZenfaStyle;
 #include "support/StyleGallery.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -510,8 +512,9 @@ TEST_F(CombinerUITest, EachEditChangesTheWorkingCopyAndTellsTheRenderGraph)
                                                                                << node->PendingChanges[c.slot];
         const int other = c.slot == Blend ? Content : Blend;
         EXPECT_EQ(node->PendingChanges[other], 0u) << std::hex << node->PendingChanges[other];
-        if (c.invalidated == kAlpha || c.invalidated == kGreen || c.invalidated == kGray)
+        if (c.invalidated == kAlpha || c.invalidated == kGreen || c.invalidated == kGray) {
             EXPECT_EQ(node->PendingChanges[c.slot], c.invalidated) << "only the changed channel";
+        }
         EXPECT_EQ(scene.ws.PendingChanges() & 0xE0, c.applied) << std::hex << scene.ws.PendingChanges();
         EXPECT_EQ(ui.thisMin->text(), QString::fromLatin1(c.thisLabels[0]));
         EXPECT_EQ(ui.thisMax->text(), QString::fromLatin1(c.thisLabels[1]));
@@ -869,9 +872,7 @@ TEST_F(CombinerUITest, KeysAndMouseEditTheLayerAsTheRenderShowsAndTheCommandSays
     CommandLog log;
     log.attach(panel);
     const Controls ui(panel);
-    panel.show();
-    QApplication::setActiveWindow(&panel);
-    QApplication::processEvents();
+    ASSERT_TRUE(vftest::showActive(&panel));
     panel.start(&scene.ws);
 
     // Normal, Dissolve, (separator), Darken, Multiply.
@@ -880,11 +881,9 @@ TEST_F(CombinerUITest, KeysAndMouseEditTheLayerAsTheRenderShowsAndTheCommandSays
         QTest::keyClick(ui.mode, Qt::Key_Down);
     EXPECT_EQ(ui.mode->currentData(Qt::UserRole).toInt(), BlendMultiply);
 
-    ZenfaSpinBox* spin = ui.opacity->spinBox();
-    spin->setFocus();
-    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(spin, QStringLiteral("50"));
-    QTest::keyClick(spin, Qt::Key_Return);
+    vftest::clickToType(ui.opacity->spinBox()->findChild<QAbstractSpinBox*>());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(ui.opacity->Value(), 50);
 
     ui.boxes[0]->setFocus();
@@ -957,6 +956,8 @@ TEST_F(CombinerUITest, LooksLikeItsGoldens)
         Scene scene(p.document(), false);
         CombinerUI panel(scene.ws.Document()->FindLayer(p.id).get());
         panel.start(&scene.ws);
+        // The owner's layout gives the panel its size hint.
+        panel.resize(panel.sizeHint().expandedTo(panel.minimumSize()));
         const QImage picture = vftest::grabPage(panel);
         EXPECT_TRUE(vftest::matchesGolden(
             picture, vftest::goldenPath("document", vftest::goldenName("Fusion", 1, QString::fromLatin1(p.name))), 8));
