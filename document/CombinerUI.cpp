@@ -55,7 +55,8 @@ void setSlider(RangeGradientSlider* slider, const BlendIfRange& range)
 {
     slider->SetPaired(true);
     const float scale = 1.0f / 255.0f;
-    slider->SetValues({range.MinBeg * scale, range.MinEnd * scale, range.MaxBeg * scale, range.MaxEnd * scale});
+    slider->SetValues(
+        {range.MinBeg * scale, range.MinEnd * scale, range.MaxBeg * scale, range.MaxEnd * scale});
     slider->SetHandleColors(0, Qt::white, Qt::black);
     slider->SetHandleColors(1, Qt::white, Qt::black);
     slider->SetHandleColors(2, Qt::darkGray, Qt::black);
@@ -175,10 +176,9 @@ struct CombinerUI::Form {
         label_BlendMode->setText(formText("Blend Mode"));
         slOpacity->SetText(formText("Opacity"));
         label_Channels->setText(formText("Channels"));
-        const char* const letters[kBoxCount] = {QT_TRANSLATE_NOOP("CombinerUIClass", "C"),
-                                                QT_TRANSLATE_NOOP("CombinerUIClass", "M"),
-                                                QT_TRANSLATE_NOOP("CombinerUIClass", "I"),
-                                                QT_TRANSLATE_NOOP("CombinerUIClass", "K")};
+        const char* const letters[kBoxCount] = {
+            QT_TRANSLATE_NOOP("CombinerUIClass", "C"), QT_TRANSLATE_NOOP("CombinerUIClass", "M"),
+            QT_TRANSLATE_NOOP("CombinerUIClass", "I"), QT_TRANSLATE_NOOP("CombinerUIClass", "K")};
         for (int i = 0; i < kBoxCount; ++i)
             checkBoxCh[i]->setText(formText(letters[i]));
         groupBoxBlendIf->setTitle(formText("Blend If"));
@@ -199,7 +199,8 @@ CombinerUI::CombinerUI(Layer* owner, QWidget* parent)
     ui->setupUi(this);
 
     const bool group = layer && layer->Kind() == Layer::GroupKind;
-    FillBlendModeCombo(ui->cbBlendMode, group, false, currentCombiner ? currentCombiner->Mode() : defaultMode());
+    FillBlendModeCombo(ui->cbBlendMode, group, false,
+                       currentCombiner ? currentCombiner->Mode() : defaultMode());
     connect(ui->cbBlendMode, SIGNAL(currentIndexChanged(int)), this, SLOT(OnBlendModeChanged(int)));
 
     ui->slOpacity->SetRange(0, 100);
@@ -401,7 +402,8 @@ void CombinerUI::accept(bool apply)
     bool filterRemoved = false;
     if (layerForEdit) {
         channelsChanged = layer->ChannelMask() != layerForEdit->ChannelMask();
-        combinerChanged = combinerForEdit && (!layer->Combiner() || !layer->Combiner()->IsEqual(*combinerForEdit));
+        combinerChanged =
+            combinerForEdit && (!layer->Combiner() || !layer->Combiner()->IsEqual(*combinerForEdit));
         if (filterForEdit && filterForEdit->isNeutral()) {
             filterForEdit.reset();
             layerForEdit->SetCombinerFilter(LayerCombinerFilterHandle());

@@ -118,7 +118,8 @@ Layer::ptr_t raster(std::uint32_t id, ChannelSet colours, ISize size, IPoint pos
         for (int y = 0; y < size.height; ++y) {
             for (int x = 0; x < size.width; ++x)
                 row[size_t(x)] = value(x, y);
-            setData(*plane->channelForWrite(ch), IRect(0, y, size.width, y + 1), row.data(), unsigned(size.width));
+            setData(*plane->channelForWrite(ch), IRect(0, y, size.width, y + 1), row.data(),
+                    unsigned(size.width));
         }
     }
     plane->channelForWrite(ChannelAlpha)->fillRect(IRect(IPoint{0, 0}, size), &full);
@@ -138,7 +139,8 @@ DocumentData::ptr_t rgbDocument(const LayerSpec& spec)
     d->SetSize(ISize(64, 32));
     d->SetChannelSet(kRgb | kAlpha);
     Layer::ptr_t background = raster(1, kRgb, ISize(64, 32), IPoint{}, [](int, int) { return uint8_t(120); });
-    Layer::ptr_t ramp = raster(kLayer, kRgb, ISize(32, 16), IPoint{8, 8}, [](int x, int) { return uint8_t(x * 8); });
+    Layer::ptr_t ramp =
+        raster(kLayer, kRgb, ISize(32, 16), IPoint{8, 8}, [](int x, int) { return uint8_t(x * 8); });
     ramp->SetCombiner(LayerCombinerHandle());
     applySpec(*ramp, spec);
     d->InsertLayer(background, 0, 0, 0);
@@ -157,7 +159,8 @@ DocumentData::ptr_t grayGroupDocument()
     group->SetId(kGroup);
     group->SetName(QStringLiteral("Group 1"));
     group->SetChannelMask(kGray | kAlpha);
-    Layer::ptr_t inner = raster(4, kGray, ISize(32, 16), IPoint{8, 8}, [](int x, int) { return uint8_t(x * 8); });
+    Layer::ptr_t inner =
+        raster(4, kGray, ISize(32, 16), IPoint{8, 8}, [](int x, int) { return uint8_t(x * 8); });
     d->InsertLayer(background, 0, 0, 0);
     d->InsertLayer(group, 0, 0, 0);
     d->InsertLayer(inner, kGroup, 0, 0);
@@ -220,8 +223,8 @@ struct Controls {
     }
     bool complete() const
     {
-        return mode && opacity && thisLayer && underLayer && thisMin && thisMax && underMin && underMax && boxes[0] &&
-               boxes[1] && boxes[2] && boxes[3];
+        return mode && opacity && thisLayer && underLayer && thisMin && thisMax && underMin && underMax &&
+               boxes[0] && boxes[1] && boxes[2] && boxes[3];
     }
     void chooseMode(int code) const { mode->setCurrentIndex(mode->findData(code, Qt::UserRole)); }
     // Handle positions as a drag would leave them, then the slider's report.
@@ -274,23 +277,89 @@ protected:
     }
 };
 
+// The documents of the tables, and the layer each edits.
+enum class Doc { Rgb, RgbBare, RgbDissolve, RgbFiltered, RgbScreenFiltered, FiveColours, GrayGroup };
+
+DocumentData::ptr_t makeDocument(Doc doc)
+{
+    LayerSpec spec;
+    if (doc == Doc::RgbBare || doc == Doc::FiveColours)
+        spec.combiner = false;
+    if (doc == Doc::RgbDissolve)
+        spec.mode = BlendDissolve;
+    if (doc == Doc::RgbFiltered) {
+        spec.filter = true;
+        spec.thisLayer = range(10, 20, 200, 210);
+        spec.underlying = range(0, 0, 250, 255);
+    }
+    if (doc == Doc::RgbScreenFiltered) {
+        spec.mode = BlendScreen;
+        spec.opacity = 0.375f;
+        spec.mask = kRed | kBlue | kAlpha;
+        spec.filter = true;
+        spec.thisLayer = range(13, 13, 230, 255);
+        spec.underlying = range(0, 20, 200, 200);
+    }
+    if (doc == Doc::GrayGroup)
+        return grayGroupDocument();
+    DocumentData::ptr_t d = rgbDocument(spec);
+    // Cyan to L and Indexed: more colour channels than boxes.
+    if (doc == Doc::FiveColours)
+        d->SetChannelSet(0x3E0 | (1u << 12) | kAlpha);
+    return d;
+}
+
+std::uint32_t editedId(Doc doc)
+{
+    return doc == Doc::GrayGroup ? kGroup : kLayer;
+}
+
+// One step a user takes on a control, or a control's signal sent as it is.
+struct Step {
+    enum Kind { Mode, ModeSignal, NoMode, Opacity, OpacitySignal, Untick, Tick, ThisHandles, UnderHandles };
+    Kind kind;
+    int value = 0;
+    std::vector<float> handles = {};
+};
+
+void perform(const Controls& ui, const Step& step)
+{
+    switch (step.kind) {
+    case Step::Mode:
+        ui.chooseMode(step.value);
+        break;
+    case Step::ModeSignal:
+        QMetaObject::invokeMethod(ui.mode, "currentIndexChanged", Q_ARG(int, ui.mode->findData(step.value)));
+        break;
+    case Step::NoMode:
+        ui.mode->setCurrentIndex(-1);
+        break;
+    case Step::Opacity:
+        ui.opacity->SetValue(step.value);
+        break;
+    case Step::OpacitySignal:
+        QMetaObject::invokeMethod(ui.opacity, "valueChanged", Q_ARG(int, step.value));
+        break;
+    case Step::Untick:
+    case Step::Tick:
+        ui.boxes[step.value]->setChecked(step.kind == Step::Tick);
+        break;
+    case Step::ThisHandles:
+        Controls::moveHandles(ui.thisLayer, step.handles);
+        break;
+    case Step::UnderHandles:
+        Controls::moveHandles(ui.underLayer, step.handles);
+        break;
+    }
+}
+
 // ---- What the panel shows ---------------------------------------------------------------
 
 TEST_F(CombinerUITest, ShowsTheLayersBlendingAndItsDocumentsChannels)
 {
-    LayerSpec screenWithFilter;
-    screenWithFilter.mode = BlendScreen;
-    screenWithFilter.opacity = 0.375f;
-    screenWithFilter.mask = kRed | kBlue | kAlpha;
-    screenWithFilter.filter = true;
-    screenWithFilter.thisLayer = range(13, 13, 230, 255);
-    screenWithFilter.underlying = range(0, 20, 200, 200);
-    LayerSpec bare;
-    bare.combiner = false;
     struct Case {
         const char* name;
-        std::function<DocumentData::ptr_t()> document;
-        std::uint32_t id;
+        Doc doc;
         int firstMode;
         int selectedMode;
         int opacity;
@@ -300,8 +369,7 @@ TEST_F(CombinerUITest, ShowsTheLayersBlendingAndItsDocumentsChannels)
     };
     const Case cases[] = {
         {"RGB raster in Screen with a filter",
-         [&] { return rgbDocument(screenWithFilter); },
-         kLayer,
+         Doc::RgbScreenFiltered,
          BlendNormal,
          BlendScreen,
          38,
@@ -309,8 +377,7 @@ TEST_F(CombinerUITest, ShowsTheLayersBlendingAndItsDocumentsChannels)
          {"R", "G", "B"},
          {true, false, true}},
         {"RGB raster without a combiner",
-         [&] { return rgbDocument(bare); },
-         kLayer,
+         Doc::RgbBare,
          BlendNormal,
          BlendNormal,
          100,
@@ -318,8 +385,7 @@ TEST_F(CombinerUITest, ShowsTheLayersBlendingAndItsDocumentsChannels)
          {"R", "G", "B"},
          {true, true, true}},
         {"gray group without a combiner",
-         grayGroupDocument,
-         kGroup,
+         Doc::GrayGroup,
          BlendPassThrough,
          BlendPassThrough,
          100,
@@ -327,12 +393,7 @@ TEST_F(CombinerUITest, ShowsTheLayersBlendingAndItsDocumentsChannels)
          {"Gray"},
          {true}},
         {"five colour channels and Indexed",
-         [&] {
-             DocumentData::ptr_t d = rgbDocument(bare);
-             d->SetChannelSet(0x1E0 | 0x200 | (1u << 12) | kAlpha);
-             return d;
-         },
-         kLayer,
+         Doc::FiveColours,
          BlendNormal,
          BlendNormal,
          100,
@@ -342,8 +403,8 @@ TEST_F(CombinerUITest, ShowsTheLayersBlendingAndItsDocumentsChannels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(c.document(), false);
-        Layer* layer = scene.ws.Document()->FindLayer(c.id).get();
+        Scene scene(makeDocument(c.doc), false);
+        Layer* layer = scene.ws.Document()->FindLayer(editedId(c.doc)).get();
         CombinerUI panel(layer);
         const Controls ui(panel);
         ASSERT_TRUE(ui.complete());
@@ -411,84 +472,176 @@ TEST_F(CombinerUITest, TheCombinerCreatesThePanelOfItsLayerWithoutAParent)
 
 TEST_F(CombinerUITest, EachEditChangesTheWorkingCopyAndTellsTheRenderGraph)
 {
-    LayerSpec normal;
-    LayerSpec bare;
-    bare.combiner = false;
-    LayerSpec dissolve;
-    dissolve.mode = BlendDissolve;
-    using Edit = std::function<void(const Controls&)>;
-    enum Slot { None = -1, Blend = 1, Content = 2 };
+    enum Slot { Blend = 1, Content = 2 };
     struct Case {
         const char* name;
-        std::function<DocumentData::ptr_t()> document;
-        std::uint32_t id;
-        Edit edit;
-        // The working layer afterwards; mode 0: no combiner.
+        Doc doc;
+        std::vector<Step> steps;
+        // The working layer afterwards.
         int mode;
         float opacity;
         ChannelSet mask;
         bool filter;
         BlendIfRange thisLayer;
-        // The render graph's record: which slot and which channels.
+        // What the render graph was told (slot and channels) and the change mask applied.
         Slot slot;
         ChannelSet invalidated;
         std::uint32_t applied;
         const char* thisLabels[2];
     };
-    const BlendIfRange neutral;
+    const BlendIfRange none;
+    const ChannelSet rgba = kRgb | kAlpha;
+    const ChannelSet graya = kGray | kAlpha;
     const Case cases[] = {
-        {"Dissolve chosen", [&] { return rgbDocument(normal); }, kLayer,
-         [](const Controls& ui) { ui.chooseMode(BlendDissolve); }, BlendDissolve, 1.0f, kRgb | kAlpha, false,
-         neutral, Content, kRgb | kAlpha, 0x80, {"0", "255"}},
-        {"Dissolve left for Screen", [&] { return rgbDocument(dissolve); }, kLayer,
-         [](const Controls& ui) { ui.chooseMode(BlendScreen); }, BlendScreen, 1.0f, kRgb | kAlpha, false, neutral,
-         Content, kRgb | kAlpha, 0x80, {"0", "255"}},
-        {"Normal to Multiply", [&] { return rgbDocument(normal); }, kLayer,
-         [](const Controls& ui) { ui.chooseMode(BlendMultiply); }, BlendMultiply, 1.0f, kRgb | kAlpha, false,
-         neutral, Blend, kRgb | kAlpha, 0x80, {"0", "255"}},
-        {"Normal chosen for a layer without a combiner", [&] { return rgbDocument(bare); }, kLayer,
-         [](const Controls& ui) {
-             ui.chooseMode(BlendMultiply);
-             ui.chooseMode(BlendNormal);
-         },
-         BlendNormal, 1.0f, kRgb | kAlpha, false, neutral, Blend, kRgb | kAlpha, 0x80, {"0", "255"}},
-        {"group from Pass Through to Normal", grayGroupDocument, kGroup,
-         [](const Controls& ui) { ui.chooseMode(BlendNormal); }, BlendNormal, 1.0f, kGray | kAlpha, false, neutral,
-         Blend, kGray | kAlpha, 0x80, {"0", "255"}},
-        {"opacity 100 to 50", [&] { return rgbDocument(normal); }, kLayer,
-         [](const Controls& ui) { ui.opacity->SetValue(50); }, BlendNormal, 0.5f, kRgb | kAlpha, false, neutral,
-         Blend, kAlpha, 0x80, {"0", "255"}},
-        {"group opacity 100 to 25 keeps Pass Through", grayGroupDocument, kGroup,
-         [](const Controls& ui) { ui.opacity->SetValue(25); }, BlendPassThrough, 0.25f, kGray | kAlpha, false,
-         neutral, Blend, kAlpha, 0x80, {"0", "255"}},
-        {"Green unticked", [&] { return rgbDocument(normal); }, kLayer,
-         [](const Controls& ui) { ui.boxes[1]->setChecked(false); }, BlendNormal, 1.0f, kRed | kBlue | kAlpha,
-         false, neutral, Blend, kGreen, 0xC0, {"0", "255"}},
-        {"group's Gray unticked keeps Pass Through", grayGroupDocument, kGroup,
-         [](const Controls& ui) { ui.boxes[0]->setChecked(false); }, BlendPassThrough, 1.0f, kAlpha, false,
-         neutral, Blend, kGray, 0xC0, {"0", "255"}},
-        {"This Layer at 0.1, 0.05, 0.9, 1", [&] { return rgbDocument(normal); }, kLayer,
-         [](const Controls& ui) { Controls::moveHandles(ui.thisLayer, {0.1f, 0.05f, 0.9f, 1.0f}); }, BlendNormal,
-         1.0f, kRgb | kAlpha, true, range(13, 13, 230, 255), Content, kRgb | kAlpha, 0x80, {"13", "230 / 255"}},
-        {"group's blend-if keeps Pass Through", grayGroupDocument, kGroup,
-         [](const Controls& ui) { Controls::moveHandles(ui.thisLayer, {0.0f, 0.2f, 1.0f, 1.0f}); },
-         BlendPassThrough, 1.0f, kGray | kAlpha, true, range(0, 51, 255, 255), Content, kGray | kAlpha, 0x80,
+        {"Dissolve chosen",
+         Doc::Rgb,
+         {{Step::Mode, BlendDissolve}},
+         BlendDissolve,
+         1.0f,
+         rgba,
+         false,
+         none,
+         Content,
+         rgba,
+         0x80,
+         {"0", "255"}},
+        {"Dissolve left for Screen",
+         Doc::RgbDissolve,
+         {{Step::Mode, BlendScreen}},
+         BlendScreen,
+         1.0f,
+         rgba,
+         false,
+         none,
+         Content,
+         rgba,
+         0x80,
+         {"0", "255"}},
+        {"Normal to Multiply",
+         Doc::Rgb,
+         {{Step::Mode, BlendMultiply}},
+         BlendMultiply,
+         1.0f,
+         rgba,
+         false,
+         none,
+         Blend,
+         rgba,
+         0x80,
+         {"0", "255"}},
+        {"a layer without a combiner to Multiply and back to Normal",
+         Doc::RgbBare,
+         {{Step::Mode, BlendMultiply}, {Step::Mode, BlendNormal}},
+         BlendNormal,
+         1.0f,
+         rgba,
+         false,
+         none,
+         Blend,
+         rgba,
+         0x80,
+         {"0", "255"}},
+        {"group from Pass Through to Normal",
+         Doc::GrayGroup,
+         {{Step::Mode, BlendNormal}},
+         BlendNormal,
+         1.0f,
+         graya,
+         false,
+         none,
+         Blend,
+         graya,
+         0x80,
+         {"0", "255"}},
+        {"opacity 100 to 50",
+         Doc::Rgb,
+         {{Step::Opacity, 50}},
+         BlendNormal,
+         0.5f,
+         rgba,
+         false,
+         none,
+         Blend,
+         kAlpha,
+         0x80,
+         {"0", "255"}},
+        {"group opacity 100 to 25 keeps Pass Through",
+         Doc::GrayGroup,
+         {{Step::Opacity, 25}},
+         BlendPassThrough,
+         0.25f,
+         graya,
+         false,
+         none,
+         Blend,
+         kAlpha,
+         0x80,
+         {"0", "255"}},
+        {"Green unticked",
+         Doc::Rgb,
+         {{Step::Untick, 1}},
+         BlendNormal,
+         1.0f,
+         kRed | kBlue | kAlpha,
+         false,
+         none,
+         Blend,
+         kGreen,
+         0xC0,
+         {"0", "255"}},
+        {"group's Gray unticked keeps Pass Through",
+         Doc::GrayGroup,
+         {{Step::Untick, 0}},
+         BlendPassThrough,
+         1.0f,
+         kAlpha,
+         false,
+         none,
+         Blend,
+         kGray,
+         0xC0,
+         {"0", "255"}},
+        {"This Layer at 0.1, 0.05, 0.9, 1",
+         Doc::Rgb,
+         {{Step::ThisHandles, 0, {0.1f, 0.05f, 0.9f, 1.0f}}},
+         BlendNormal,
+         1.0f,
+         rgba,
+         true,
+         range(13, 13, 230, 255),
+         Content,
+         rgba,
+         0x80,
+         {"13", "230 / 255"}},
+        {"group's blend-if keeps Pass Through",
+         Doc::GrayGroup,
+         {{Step::ThisHandles, 0, {0.0f, 0.2f, 1.0f, 1.0f}}},
+         BlendPassThrough,
+         1.0f,
+         graya,
+         true,
+         range(0, 51, 255, 255),
+         Content,
+         graya,
+         0x80,
          {"0 / 51", "255"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(c.document());
-        CombinerUI panel(scene.ws.Document()->FindLayer(c.id).get());
+        const std::uint32_t id = editedId(c.doc);
+        Scene scene(makeDocument(c.doc));
+        CombinerUI panel(scene.ws.Document()->FindLayer(id).get());
         const Controls ui(panel);
-        const Layer& unedited = scene.originalLayer(c.id);
+        const Layer& before = scene.originalLayer(id);
         const std::unique_ptr<LayerCombiner> oldCombiner(
-            unedited.Combiner() ? new LayerCombiner(*unedited.Combiner()) : nullptr);
-        const ChannelSet oldMask = unedited.ChannelMask();
+            before.Combiner() ? new LayerCombiner(*before.Combiner()) : nullptr);
+        const ChannelSet oldMask = before.ChannelMask();
         panel.start(&scene.ws);
-        c.edit(ui);
+        for (const Step& step : c.steps)
+            perform(ui, step);
 
-        const Layer& after = scene.layer(c.id);
-        EXPECT_NE(&after, &scene.originalLayer(c.id)) << "the layer was taken for edit";
+        const Layer& after = scene.layer(id);
+        EXPECT_NE(&after, &before) << "the layer was taken for edit";
         ASSERT_TRUE(after.Combiner());
         EXPECT_EQ(after.Combiner()->Mode(), c.mode);
         EXPECT_EQ(after.Combiner()->OpacityCoeff(), c.opacity);
@@ -498,7 +651,6 @@ TEST_F(CombinerUITest, EachEditChangesTheWorkingCopyAndTellsTheRenderGraph)
             EXPECT_EQ(text(after.CombinerFilter()->ThisLayer), text(c.thisLayer));
             EXPECT_TRUE(after.CombinerFilter()->UnderlyingLayer.isNeutral());
         }
-        const Layer& before = scene.originalLayer(c.id);
         if (const LayerCombinerHandle& old = before.Combiner()) {
             EXPECT_NE(old.get(), after.Combiner().get()) << "the undo step's combiner is left alone";
             EXPECT_TRUE(old->IsEqual(*oldCombiner));
@@ -506,15 +658,15 @@ TEST_F(CombinerUITest, EachEditChangesTheWorkingCopyAndTellsTheRenderGraph)
         EXPECT_FALSE(before.CombinerFilter()) << "the undo step's layer gained no filter";
         EXPECT_EQ(before.ChannelMask(), oldMask);
 
-        Detail::cBaseNodeSG* node = scene.node(c.id);
+        Detail::cBaseNodeSG* node = scene.node(id);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->PendingChanges[c.slot] & c.invalidated, c.invalidated) << std::hex
-                                                                               << node->PendingChanges[c.slot];
+        const ChannelSet told = node->PendingChanges[c.slot];
+        EXPECT_EQ(told & c.invalidated, c.invalidated) << std::hex << told;
+        if (c.invalidated == kAlpha || c.invalidated == kGreen || c.invalidated == kGray) {
+            EXPECT_EQ(told, c.invalidated) << "only the changed channel";
+        }
         const int other = c.slot == Blend ? Content : Blend;
         EXPECT_EQ(node->PendingChanges[other], 0u) << std::hex << node->PendingChanges[other];
-        if (c.invalidated == kAlpha || c.invalidated == kGreen || c.invalidated == kGray) {
-            EXPECT_EQ(node->PendingChanges[c.slot], c.invalidated) << "only the changed channel";
-        }
         EXPECT_EQ(scene.ws.PendingChanges() & 0xE0, c.applied) << std::hex << scene.ws.PendingChanges();
         EXPECT_EQ(ui.thisMin->text(), QString::fromLatin1(c.thisLabels[0]));
         EXPECT_EQ(ui.thisMax->text(), QString::fromLatin1(c.thisLabels[1]));
@@ -524,39 +676,33 @@ TEST_F(CombinerUITest, EachEditChangesTheWorkingCopyAndTellsTheRenderGraph)
 
 TEST_F(CombinerUITest, EditsThatChangeNothingLeaveTheWorkingCopyAlone)
 {
-    LayerSpec bare;
-    bare.combiner = false;
     struct Case {
         const char* name;
-        std::function<DocumentData::ptr_t()> document;
-        std::uint32_t id;
-        std::function<void(const Controls&)> edit;
+        Doc doc;
+        Step step;
         const char* thisLabels[2];
     };
     const Case cases[] = {
-        {"Normal chosen again", [&] { return rgbDocument(bare); }, kLayer,
-         [](const Controls& ui) { QMetaObject::invokeMethod(ui.mode, "currentIndexChanged", Q_ARG(int, ui.mode->currentIndex())); },
+        {"Normal chosen again", Doc::RgbBare, {Step::ModeSignal, BlendNormal}, {"0", "255"}},
+        {"Pass Through chosen again", Doc::GrayGroup, {Step::ModeSignal, BlendPassThrough}, {"0", "255"}},
+        {"no item", Doc::Rgb, {Step::NoMode}, {"0", "255"}},
+        {"opacity 100 to 100", Doc::Rgb, {Step::OpacitySignal, 100}, {"0", "255"}},
+        {"handles at 0, 0, 1, 1",
+         Doc::RgbBare,
+         {Step::ThisHandles, 0, {0.0f, 0.0f, 1.0f, 1.0f}},
          {"0", "255"}},
-        {"Pass Through chosen again", grayGroupDocument, kGroup,
-         [](const Controls& ui) { QMetaObject::invokeMethod(ui.mode, "currentIndexChanged", Q_ARG(int, 0)); },
+        {"handles out of order settle on the neutral range",
+         Doc::Rgb,
+         {Step::UnderHandles, 0, {0.5f, 0.0f, 1.0f, 1.0f}},
          {"0", "255"}},
-        {"no item", [&] { return rgbDocument(LayerSpec()); }, kLayer,
-         [](const Controls& ui) { ui.mode->setCurrentIndex(-1); }, {"0", "255"}},
-        {"opacity 100 to 100", [&] { return rgbDocument(LayerSpec()); }, kLayer,
-         [](const Controls& ui) { QMetaObject::invokeMethod(ui.opacity, "valueChanged", Q_ARG(int, 100)); },
-         {"0", "255"}},
-        {"handles at 0, 0, 1, 1", [&] { return rgbDocument(bare); }, kLayer,
-         [](const Controls& ui) { Controls::moveHandles(ui.thisLayer, {0.0f, 0.0f, 1.0f, 1.0f}); }, {"0", "255"}},
-        {"handles out of order settle on the neutral range", [&] { return rgbDocument(LayerSpec()); }, kLayer,
-         [](const Controls& ui) { Controls::moveHandles(ui.underLayer, {0.5f, 0.0f, 1.0f, 1.0f}); }, {"0", "255"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(c.document());
-        CombinerUI panel(scene.ws.Document()->FindLayer(c.id).get());
+        Scene scene(makeDocument(c.doc));
+        CombinerUI panel(scene.ws.Document()->FindLayer(editedId(c.doc)).get());
         const Controls ui(panel);
         panel.start(&scene.ws);
-        c.edit(ui);
+        perform(ui, c.step);
         EXPECT_EQ(scene.ws.Document(), scene.original) << "nothing was taken for edit";
         EXPECT_EQ(scene.ws.PendingChanges() & 0xE0, 0u);
         EXPECT_EQ(ui.thisMin->text(), QString::fromLatin1(c.thisLabels[0]));
@@ -679,43 +825,34 @@ TEST_F(CombinerUITest, AcceptFalseCancelsTheEdits)
 
 TEST_F(CombinerUITest, RecordedCommandNamesWhatChanged)
 {
-    LayerSpec filtered;
-    filtered.filter = true;
-    filtered.thisLayer = range(10, 20, 200, 210);
-    filtered.underlying = range(0, 0, 250, 255);
-    LayerSpec bareGroup;
-    using Edit = std::function<void(const Controls&)>;
     using Values = std::map<QString, QVariant>;
     struct Case {
         const char* name;
-        std::function<DocumentData::ptr_t()> document;
-        std::uint32_t id;
-        Edit edit;
+        Doc doc;
+        std::vector<Step> steps;
         Values expected;
         bool filterAfter;
     };
+    const std::vector<float> neutral = {0.0f, 0.0f, 1.0f, 1.0f};
     const Case cases[] = {
-        {"mode and opacity", [] { return rgbDocument(LayerSpec()); }, kLayer,
-         [](const Controls& ui) {
-             ui.chooseMode(BlendColorBurn);
-             ui.opacity->SetValue(40);
-         },
-         {{"Combiner/Mode", "ColorBurn"}, {"Combiner/OpacityCoeff", 0.4f}}, false},
-        {"channels only", [] { return rgbDocument(LayerSpec()); }, kLayer,
-         [](const Controls& ui) {
-             ui.boxes[1]->setChecked(false);
-             ui.boxes[2]->setChecked(false);
-         },
-         {{"BlendChannels/Set", "Red"}}, false},
-        {"channels ticked back on differ from nothing", [] { return rgbDocument(LayerSpec()); }, kLayer,
-         [](const Controls& ui) {
-             ui.boxes[1]->setChecked(false);
-             ui.boxes[1]->setChecked(true);
-             ui.boxes[2]->setChecked(false);
-         },
-         {{"BlendChannels/Set", "Red|Green"}}, false},
-        {"a new filter", [] { return rgbDocument(LayerSpec()); }, kLayer,
-         [](const Controls& ui) { Controls::moveHandles(ui.underLayer, {0.0f, 0.0f, 0.5f, 1.0f}); },
+        {"mode and opacity",
+         Doc::Rgb,
+         {{Step::Mode, BlendColorBurn}, {Step::Opacity, 40}},
+         {{"Combiner/Mode", "ColorBurn"}, {"Combiner/OpacityCoeff", 0.4f}},
+         false},
+        {"channels only",
+         Doc::Rgb,
+         {{Step::Untick, 1}, {Step::Untick, 2}},
+         {{"BlendChannels/Set", "Red"}},
+         false},
+        {"a channel ticked back on",
+         Doc::Rgb,
+         {{Step::Untick, 1}, {Step::Tick, 1}, {Step::Untick, 2}},
+         {{"BlendChannels/Set", "Red|Green"}},
+         false},
+        {"a new filter",
+         Doc::Rgb,
+         {{Step::UnderHandles, 0, {0.0f, 0.0f, 0.5f, 1.0f}}},
          {{"CombinerFilter/ThisLayer/MinBeg", 0},
           {"CombinerFilter/ThisLayer/MinEnd", 0},
           {"CombinerFilter/ThisLayer/MaxBeg", 255},
@@ -725,28 +862,34 @@ TEST_F(CombinerUITest, RecordedCommandNamesWhatChanged)
           {"CombinerFilter/UnderlyingLayer/MaxBeg", 128},
           {"CombinerFilter/UnderlyingLayer/MaxEnd", 255}},
          true},
-        {"a filter set back to neutral is removed", [&] { return rgbDocument(filtered); }, kLayer,
-         [](const Controls& ui) {
-             Controls::moveHandles(ui.thisLayer, {0.0f, 0.0f, 1.0f, 1.0f});
-             Controls::moveHandles(ui.underLayer, {0.0f, 0.0f, 1.0f, 1.0f});
-         },
-         {{"CombinerFilter/remove", true}}, false},
-        {"group opacity records Pass Through", grayGroupDocument, kGroup,
-         [](const Controls& ui) { ui.opacity->SetValue(60); },
-         {{"Combiner/Mode", "PassThrough"}, {"Combiner/OpacityCoeff", 0.6f}}, false},
-        {"group set to Normal", grayGroupDocument, kGroup, [](const Controls& ui) { ui.chooseMode(BlendNormal); },
-         {{"Combiner/Mode", "Normal"}, {"Combiner/OpacityCoeff", 1.0f}}, false},
+        {"a filter set back to neutral is removed",
+         Doc::RgbFiltered,
+         {{Step::ThisHandles, 0, neutral}, {Step::UnderHandles, 0, neutral}},
+         {{"CombinerFilter/remove", true}},
+         false},
+        {"group opacity records Pass Through",
+         Doc::GrayGroup,
+         {{Step::Opacity, 60}},
+         {{"Combiner/Mode", "PassThrough"}, {"Combiner/OpacityCoeff", 0.6f}},
+         false},
+        {"group set to Normal",
+         Doc::GrayGroup,
+         {{Step::Mode, BlendNormal}},
+         {{"Combiner/Mode", "Normal"}, {"Combiner/OpacityCoeff", 1.0f}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(c.document());
-        CombinerUI panel(scene.ws.Document()->FindLayer(c.id).get());
+        const std::uint32_t id = editedId(c.doc);
+        Scene scene(makeDocument(c.doc));
+        CombinerUI panel(scene.ws.Document()->FindLayer(id).get());
         panel.recording = true;
         CommandLog log;
         log.attach(panel);
         const Controls ui(panel);
         panel.start(&scene.ws);
-        c.edit(ui);
+        for (const Step& step : c.steps)
+            perform(ui, step);
         panel.accept(true);
         ASSERT_EQ(log.commands.size(), 1u);
         const CommandLog::Command& command = log.commands[0];
@@ -762,7 +905,7 @@ TEST_F(CombinerUITest, RecordedCommandNamesWhatChanged)
             else
                 EXPECT_EQ(got.toString(), value.toString());
         }
-        EXPECT_EQ(bool(scene.layer(c.id).CombinerFilter()), c.filterAfter);
+        EXPECT_EQ(bool(scene.layer(id).CombinerFilter()), c.filterAfter);
         EXPECT_EQ(scene.lastStep(), QStringLiteral("Blend Property"));
     }
 }
@@ -960,7 +1103,8 @@ TEST_F(CombinerUITest, LooksLikeItsGoldens)
         panel.resize(panel.sizeHint().expandedTo(panel.minimumSize()));
         const QImage picture = vftest::grabPage(panel);
         EXPECT_TRUE(vftest::matchesGolden(
-            picture, vftest::goldenPath("document", vftest::goldenName("Fusion", 1, QString::fromLatin1(p.name))), 8));
+            picture,
+            vftest::goldenPath("document", vftest::goldenName("Fusion", 1, QString::fromLatin1(p.name))), 8));
         panel.accept(false);
     }
 }
