@@ -107,6 +107,15 @@ struct CombinerUI::Form {
         return w;
     }
 
+    // A new widget of the layout's group box, in the grid at row and column.
+    template <class W>
+    static W* place(QGridLayout* layout, const char* name, int row, int column, int span = 1)
+    {
+        W* w = make<W>(layout->parentWidget(), name);
+        layout->addWidget(w, row, column, 1, span);
+        return w;
+    }
+
     void setupUi(QWidget* panel)
     {
         if (panel->objectName().isEmpty())
@@ -123,48 +132,33 @@ struct CombinerUI::Form {
         groupBox_General = make<QGroupBox>(panel, "groupBox_General");
         groupBox_General->setFlat(true);
         gridLayout_General = grid(groupBox_General, "gridLayout_General");
-        label_BlendMode = make<QLabel>(groupBox_General, "label_BlendMode");
-        gridLayout_General->addWidget(label_BlendMode, 0, 0);
-        cbBlendMode = make<QComboBox>(groupBox_General, "cbBlendMode");
+        label_BlendMode = place<QLabel>(gridLayout_General, "label_BlendMode", 0, 0);
+        cbBlendMode = place<QComboBox>(gridLayout_General, "cbBlendMode", 0, 1, 6);
         cbBlendMode->setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed));
         cbBlendMode->setIconSize(QSize(0, 0));
-        gridLayout_General->addWidget(cbBlendMode, 0, 1, 1, 6);
-        slOpacity = make<Param>(groupBox_General, "slOpacity");
-        gridLayout_General->addWidget(slOpacity, 1, 0, 1, 7);
-        line = make<QFrame>(groupBox_General, "line");
+        slOpacity = place<Param>(gridLayout_General, "slOpacity", 1, 0, 7);
+        line = place<QFrame>(gridLayout_General, "line", 2, 0, 7);
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
-        gridLayout_General->addWidget(line, 2, 0, 1, 7);
-        label_Channels = make<QLabel>(groupBox_General, "label_Channels");
-        gridLayout_General->addWidget(label_Channels, 4, 0);
+        label_Channels = place<QLabel>(gridLayout_General, "label_Channels", 4, 0);
         const char* const boxNames[kBoxCount] = {"checkBoxCh1", "checkBoxCh2", "checkBoxCh3", "checkBoxCh4"};
-        for (int i = 0; i < kBoxCount; ++i) {
-            checkBoxCh[i] = make<QCheckBox>(groupBox_General, boxNames[i]);
-            gridLayout_General->addWidget(checkBoxCh[i], 4, i + 1);
-        }
+        for (int i = 0; i < kBoxCount; ++i)
+            checkBoxCh[i] = place<QCheckBox>(gridLayout_General, boxNames[i], 4, i + 1);
         verticalLayout->addWidget(groupBox_General);
 
         groupBoxBlendIf = make<QGroupBox>(panel, "groupBoxBlendIf");
         groupBoxBlendIf->setFlat(true);
         gridLayout_BlendIf = grid(groupBoxBlendIf, "gridLayout_BlendIf");
-        label_ThisLayer = make<QLabel>(groupBoxBlendIf, "label_ThisLayer");
-        gridLayout_BlendIf->addWidget(label_ThisLayer, 0, 0);
-        vThisLayerMin = make<QLabel>(groupBoxBlendIf, "vThisLayerMin");
-        gridLayout_BlendIf->addWidget(vThisLayerMin, 0, 1);
-        vThisLayerMax = make<QLabel>(groupBoxBlendIf, "vThisLayerMax");
-        gridLayout_BlendIf->addWidget(vThisLayerMax, 0, 2);
-        slThisLayer = make<RangeGradientSlider>(groupBoxBlendIf, "slThisLayer");
+        label_ThisLayer = place<QLabel>(gridLayout_BlendIf, "label_ThisLayer", 0, 0);
+        vThisLayerMin = place<QLabel>(gridLayout_BlendIf, "vThisLayerMin", 0, 1);
+        vThisLayerMax = place<QLabel>(gridLayout_BlendIf, "vThisLayerMax", 0, 2);
+        slThisLayer = place<RangeGradientSlider>(gridLayout_BlendIf, "slThisLayer", 1, 0, 3);
         slThisLayer->setMinimumHeight(13);
-        gridLayout_BlendIf->addWidget(slThisLayer, 1, 0, 1, 3);
-        label_UnderLayer = make<QLabel>(groupBoxBlendIf, "label_UnderLayer");
-        gridLayout_BlendIf->addWidget(label_UnderLayer, 2, 0);
-        vUnderLayerMin = make<QLabel>(groupBoxBlendIf, "vUnderLayerMin");
-        gridLayout_BlendIf->addWidget(vUnderLayerMin, 2, 1);
-        vUnderLayerMax = make<QLabel>(groupBoxBlendIf, "vUnderLayerMax");
-        gridLayout_BlendIf->addWidget(vUnderLayerMax, 2, 2);
-        slUnderLayer = make<RangeGradientSlider>(groupBoxBlendIf, "slUnderLayer");
+        label_UnderLayer = place<QLabel>(gridLayout_BlendIf, "label_UnderLayer", 2, 0);
+        vUnderLayerMin = place<QLabel>(gridLayout_BlendIf, "vUnderLayerMin", 2, 1);
+        vUnderLayerMax = place<QLabel>(gridLayout_BlendIf, "vUnderLayerMax", 2, 2);
+        slUnderLayer = place<RangeGradientSlider>(gridLayout_BlendIf, "slUnderLayer", 3, 0, 3);
         slUnderLayer->setMinimumHeight(13);
-        gridLayout_BlendIf->addWidget(slUnderLayer, 3, 0, 1, 3);
         verticalLayout->addWidget(groupBoxBlendIf);
 
         retranslateUi();
