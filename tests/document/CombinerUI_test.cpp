@@ -13,6 +13,7 @@
 #include "document/SceneGraph.h"
 #include "document/WorkSpace.h"
 #include "frame/SettingsGroup.h"
+#include "frame/app/Languages.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
@@ -35,6 +36,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <QLabel>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -436,9 +438,34 @@ TEST_F(CombinerUITest, ShowsTheLayersBlendingAndItsDocumentsChannels)
     }
 }
 
+// Marks the texts of the form's context with brackets and the mode names with braces.
+class MarkingCatalogue : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        const QByteArray c(context);
+        if (c == "CombinerUIClass")
+            return QStringLiteral("[") + QString::fromLatin1(source) + QStringLiteral("]");
+        if (c == "Combiners")
+            return QStringLiteral("{") + QString::fromLatin1(source) + QStringLiteral("}");
+        return QString();
+    }
+};
+
 TEST_F(CombinerUITest, TheFormsTextsComeFromItsCatalogueContext)
 {
+    const char* const formTexts[] = {"General",  "Blend Mode", "Opacity", "Channels",   "C",
+                                     "M",        "I",          "K",       "This Layer", "Underlying Layer",
+                                     "Blend If", "255 / 255"};
+    QTranslator english;
+    ASSERT_TRUE(english.load(libraryTranslationPath(QStringLiteral("en"))));
+    for (const char* source : formTexts)
+        EXPECT_EQ(english.translate("CombinerUIClass", source), QString::fromLatin1(source)) << source;
+
     Scene scene(rgbDocument(LayerSpec()), false);
+    MarkingCatalogue catalogue;
+    QCoreApplication::installTranslator(&catalogue);
     CombinerUI panel(scene.ws.Document()->FindLayer(kLayer).get());
     EXPECT_EQ(panel.objectName(), QStringLiteral("CombinerUIClass"));
     EXPECT_EQ(panel.size(), QSize(277, 190));
@@ -446,13 +473,25 @@ TEST_F(CombinerUITest, TheFormsTextsComeFromItsCatalogueContext)
     QStringList titles;
     for (const QGroupBox* box : panel.findChildren<QGroupBox*>())
         titles << box->title();
-    EXPECT_EQ(titles, (QStringList{"General", "Blend If"}));
-    QStringList captions;
+    EXPECT_EQ(titles, (QStringList{"[General]", "[Blend If]"}));
+    QStringList texts;
     for (const QLabel* label : panel.findChildren<QLabel*>())
-        captions << label->text();
-    for (const char* caption : {"Blend Mode", "Channels", "This Layer", "Underlying Layer", "Opacity"})
-        EXPECT_TRUE(captions.contains(QString::fromLatin1(caption))) << caption;
-    EXPECT_EQ(Controls(panel).mode->itemText(0), QStringLiteral("Normal"));
+        texts << label->text();
+    for (const QCheckBox* box : panel.findChildren<QCheckBox*>())
+        texts << box->text();
+    for (const char* text : {"[Blend Mode]", "[Channels]", "[This Layer]", "[Underlying Layer]", "[Opacity]",
+                             "[C]", "[M]", "[I]", "[K]"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
+    const Controls ui(panel);
+    EXPECT_EQ(ui.mode->itemText(0), QStringLiteral("{Normal}"));
+    EXPECT_EQ(ui.thisMin->text(), QStringLiteral("0")) << "the constructor sets the value labels";
+
+    panel.start(&scene.ws);
+    EXPECT_EQ(ui.boxes[0]->text(), QStringLiteral("R")) << "channel letters are not translated";
+    ui.opacity->SetValue(50);
+    panel.accept(true);
+    EXPECT_EQ(scene.lastStep(), QStringLiteral("Blend Property")) << "nor is the step's name";
+    QCoreApplication::removeTranslator(&catalogue);
 }
 
 TEST_F(CombinerUITest, TheCombinerCreatesThePanelOfItsLayerWithoutAParent)
