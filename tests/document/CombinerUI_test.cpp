@@ -730,6 +730,10 @@ TEST_F(CombinerUITest, EditsThatChangeNothingLeaveTheWorkingCopyAlone)
          Doc::RgbBare,
          {Step::ThisHandles, 0, {0.0f, 0.0f, 1.0f, 1.0f}},
          {"0", "255"}},
+        {"handles outside the track count as its ends",
+         Doc::Rgb,
+         {Step::ThisHandles, 0, {-0.5f, 0.0f, 1.0f, 1.5f}},
+         {"0", "255"}},
         {"handles out of order settle on the neutral range",
          Doc::Rgb,
          {Step::UnderHandles, 0, {0.5f, 0.0f, 1.0f, 1.0f}},
@@ -803,6 +807,26 @@ TEST_F(CombinerUITest, HandlersDoNothingWithoutTheirOpenTransaction)
         EXPECT_EQ(scene.ws.BusyStack(), busy) << "accept closes only its own transaction, once";
         EXPECT_EQ(scene.undoSteps(), steps);
     }
+}
+
+TEST_F(CombinerUITest, APanelForALayerTheDocumentLacksEditsNothing)
+{
+    Scene scene(rgbDocument(LayerSpec()));
+    Layer::ptr_t stray = raster(99, kRgb, ISize(4, 4), IPoint{}, [](int, int) { return uint8_t(7); });
+    CombinerUI panel(stray.get());
+    const Controls ui(panel);
+    panel.start(&scene.ws);
+    ui.chooseMode(BlendScreen);
+    ui.opacity->SetValue(30);
+    ui.boxes[0]->setChecked(false);
+    Controls::moveHandles(ui.thisLayer, {0.2f, 0.3f, 0.4f, 0.5f});
+    EXPECT_EQ(stray->Combiner()->Mode(), BlendNormal);
+    EXPECT_EQ(stray->ChannelMask(), kRgb | kAlpha);
+    EXPECT_FALSE(stray->CombinerFilter());
+    const size_t steps = scene.undoSteps();
+    panel.accept(true);
+    EXPECT_EQ(scene.undoSteps(), steps);
+    EXPECT_FALSE(scene.ws.InTransaction());
 }
 
 // ---- Accept -------------------------------------------------------------------------------
