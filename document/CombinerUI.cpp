@@ -272,8 +272,9 @@ bool CombinerUI::EnsureCombinerForEdit()
         layerForEdit = handle;
         currentLayer = handle;
     }
-    // The layer taken for edit shares its combiner at least with the layer as it was before the
-    // transaction, which the undo step keeps: the panel edits a copy of its own.
+    // The layer taken for edit shares its combiner with the layer as it was before the transaction,
+    // which the undo step keeps (after a replacement, with the layer the panel edited before): the
+    // panel edits a copy of its own.
     if (const LayerCombinerHandle& shared = layerForEdit->Combiner()) {
         combinerForEdit = LayerCombinerHandle(shared->Clone());
     } else {
