@@ -9,6 +9,7 @@
 #include "pixels/PixelPlane.h"
 #include "support/CancelAtStep.h"
 #include "support/ChildProcess.h"
+#include "support/CriticalLogCapture.h"
 #include "support/QtApplication.h"
 
 #include <libraw/libraw.h>
@@ -58,31 +59,7 @@ const Fixtures& fixtures()
     return instance;
 }
 
-// The lines written to the "lib.ff" category while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (s_lines && context.category && QByteArray(context.category) == "lib.ff" && type == QtCriticalMsg)
-            s_lines->push_back(text);
-    }
-    static inline QStringList* s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
+using LogCapture = vftest::CriticalLogCapture;
 
 // A pipe-like device: sequential, whatever it holds.
 class SequentialBytes : public QIODevice {
