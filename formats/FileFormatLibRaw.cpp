@@ -3,6 +3,11 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "formats/RawCameraSensor.h"
+#include "formats/RawImageRecord.h"
+#include "formats/RawMetaInfo.h"
+#include "formats/RawPostProcessing.h"
+#include "formats/RawProcessing.h"
 #include "formats/RawProcessorHolder.h"
 #include "formats/RawThumbnail.h"
 
@@ -110,9 +115,35 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPla
     return refuseFile(device, m_lastError);
 }
 
-bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t&)
+bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata)
 {
-    return refuseFile(device, m_lastError);
+    return Guarded("FileFormatLibRaw", "LoadMetaInfo", LogCatch::No, [&] {
+        if (!metadata || !Check(device))
+            return false;
+        QByteArray bytes;
+        if (!readAll(device, "LoadMetaInfo", bytes))
+            return false;
+        RawProcessorHolder processor = MakeRawProcessor();
+        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
+                             "LoadMetaInfo: rawProcessor->open_buffer: "))
+            return false;
+        if (!libRawSucceeded(processor->unpack(), "LoadMetaInfo: rawProcessor->unpack: "))
+            return false;
+
+        const ContainerNodePtr tree = makeMetaTree();
+        FillMetaInfo(tree, *processor);
+        Zenfa::DataStorage::RawImageRecord record;
+        FillCameraSensor(record, *processor);
+        FillCameraSensorWithExtendedData(record, *processor);
+        FillToneTable(record);
+        const libraw_image_sizes_t& sizes = processor->imgdata.rawdata.sizes;
+        record.OutputWidth = record.FujiWidth > 0 ? sizes.raw_width : sizes.width;
+        record.OutputHeight = record.FujiWidth > 0 ? sizes.raw_height : sizes.height;
+        WritePostProcessingFilter(record, tree, keepRawData());
+        // Only now, so that a failure above leaves the caller's metadata as it was.
+        SetDocumentMetaData(metadata, *tree);
+        return true;
+    });
 }
 
 bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
