@@ -6,7 +6,7 @@
 // Matrix failures (Zenfa::MatrixError) leave these functions and fail the load; what was written
 // before stays in the record.
 
-#include "engine/MatrixRoutines.h"
+#include "engine/math/MatrixRoutines.h"
 #include "formats/RawChromaticity.h"
 
 #include <cstdint>
