@@ -124,7 +124,7 @@ void FillCameraSensor(RawImageRecord& record, const LibRaw& processor)
 
     record.IsMonochrome = record.ColorCount == 1;
     record.HasNonSquarePixels = !(d.sizes.pixel_aspect == 1.0);
-    record.PixelAspect = float(d.sizes.pixel_aspect);
+    record.PixelAspect = NarrowToFloat(d.sizes.pixel_aspect);
 
     if (record.ColorCount == 4 && record.IsRgbg)
         record.ColorCount = 3;

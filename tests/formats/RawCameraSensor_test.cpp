@@ -256,6 +256,8 @@ TEST(RawCameraSensor, EdgeCases)
          }},
         {"a NaN pixel aspect is not square", [](libraw_data_t& d) { d.sizes.pixel_aspect = NAN; },
          [](const Filled& f) { EXPECT_TRUE(f.record.HasNonSquarePixels); }},
+        {"a pixel aspect beyond the float range", [](libraw_data_t& d) { d.sizes.pixel_aspect = 1e300; },
+         [](const Filled& f) { EXPECT_TRUE(std::isinf(f.record.PixelAspect)); }},
         {"X-Trans and full colour layouts",
          [](libraw_data_t& d) { d.idata.filters = 9; },
          [](const Filled& f) {
