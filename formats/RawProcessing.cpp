@@ -112,8 +112,8 @@ void LinearizeKernel<D, S>::piece(const ISize& dims, int32_t, ElementType<D>* d,
         dims,
         [values, last, b](int32_t, int32_t, float& o, ElementType<S> v) {
             uint32_t i;
-            if constexpr (S == TypeFloat)
-                i = uint32_t(std::clamp<int32_t>(TruncateToInt32(v), 0, int32_t(last)));
+            if constexpr (S == TypeFloat) // held before the conversion; NaN reads entry 0
+                i = v >= float(last) ? last : v > 0.0f ? uint32_t(v) : 0;
             else
                 i = std::min<uint32_t>(v, last);
             o = std::max(0.0f, values[i] - b);
