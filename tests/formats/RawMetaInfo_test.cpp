@@ -344,7 +344,7 @@ TEST(RawMetaInfo, LoadMetaInfoRecordsTheCameraDataWithoutAWhitePoint)
          QVariantList{uint(p.raw->imgdata.color.dng_levels.default_crop[0]),
                       uint(p.raw->imgdata.color.dng_levels.default_crop[1])}},
         {"CameraToPCS_Size", QVariantList{3, 3}},
-        {"CameraToPCS", QVariantList(9, 0.0)}, // LibRaw has no matrix for this camera
+        {"CameraToPCS", QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}, // LibRaw has no matrix here
     };
     for (const Case& c : cases)
         EXPECT_EQ(entry(m, "/TMP/FILTER_Raw", c.key), c.want) << c.key;

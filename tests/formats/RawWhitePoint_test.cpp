@@ -262,11 +262,15 @@ TEST(RawWhitePoint, RoundingAndTruncation)
                  {0.49, 0},
                  {std::nan(""), std::numeric_limits<int32_t>::min()},
                  {3e9, std::numeric_limits<int32_t>::min()}};
-    for (const Case& c : cases)
-        EXPECT_EQ(RoundHalfAwayToInt32(c.v), c.rounded) << c.v;
+    for (const Case& c : cases) {
+        volatile double v = c.v;
+        EXPECT_EQ(RoundHalfAwayToInt32(double(v)), c.rounded) << c.v;
+    }
     EXPECT_EQ(TruncateToInt32(99.9f), 99);
     EXPECT_EQ(TruncateToInt32(-0.9f), 0);
-    EXPECT_EQ(TruncateToInt32(std::numeric_limits<float>::infinity()), std::numeric_limits<int32_t>::min());
+    // At run time, as a file's values arrive: the compiler folds constants its own way.
+    volatile float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(TruncateToInt32(float(infinity)), std::numeric_limits<int32_t>::min());
     // The stored temperature and tint are the low 16 bits.
     EXPECT_EQ(int16_t(RoundHalfAwayToInt32(-12.4)), -12);
     EXPECT_EQ(uint16_t(RoundHalfAwayToInt32(70000.0)), 70000 - 65536);
