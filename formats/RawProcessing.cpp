@@ -10,6 +10,7 @@
 #include "pixels/ElementwiseProcessing_impl.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/TileMemory.h"
 
 #include <algorithm>
 #include <iterator>
@@ -67,10 +68,19 @@ template <class Each> void forEachColor(const std::vector<uint32_t>& ids, Progre
     }
 }
 
+// A new plane for a step's results, with the pages of the tiles its colour channels are about
+// to fill faulted in ahead.
+PixelPlane freshPlane(const PixelPlane& plane, int type, std::size_t colorChannels)
+{
+    PixelPlane made(plane.channels(kKeptChannels), type, plane.size(), nullptr);
+    reserveFreshTiles(std::size_t(made.tilesAcross()) * made.tilesDown() * colorChannels, elementSize(type));
+    return made;
+}
+
 // Runs op from plane's colour channels into a new plane of the given type, then swaps it in.
 void intoNewPlane(PixelPlane& plane, int type, BaseDataProcessing& op, double alphaFill, ProgressData* progress)
 {
-    PixelPlane made(plane.channels(kKeptChannels), type, plane.size(), nullptr);
+    PixelPlane made = freshPlane(plane, type, colorIds(plane).size());
     forEachColor(colorIds(plane), progress, [&](std::size_t, uint32_t id) {
         runOver(op, made.channelForOverwrite(id), plane.channel(id), progress);
     });
@@ -203,7 +213,7 @@ void Linearize(RawImageRecord& record, PixelPlane& plane, ProgressData* progress
     const int type = plane.channelType(0);
     if ((type != TypeU16 && type != TypeFloat) || record.LinearizationTable.empty())
         return;
-    PixelPlane made(plane.channels(kKeptChannels), TypeFloat, plane.size(), nullptr);
+    PixelPlane made = freshPlane(plane, TypeFloat, colorIds(plane).size());
     ProcessingLinearize<TypeU16> from16;
     ProcessingLinearize<TypeFloat> fromFloat;
     auto blackLevel = record.BlackLevels.begin();
