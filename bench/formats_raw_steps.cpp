@@ -90,17 +90,15 @@ RawImageRecord& record()
     return r;
 }
 
-class OneProcessor {
-public:
-    OneProcessor() : m_binding(true)
+// Binds the process to one processor while it lives; OpenCV keeps to the caller's thread.
+struct OneProcessor {
+    OneProcessor()
     {
 #if defined(VF_HAVE_OPENCV)
         cv::setNumThreads(1);
 #endif
     }
-
-private:
-    vfbench::SingleProcessor m_binding;
+    vfbench::SingleProcessor binding{true};
 };
 
 void rate(benchmark::State& state)

@@ -47,6 +47,16 @@ bool refuseFile(QIODevice* device, QString& lastError)
     return false;
 }
 
+// Opens the buffer in the processor and unpacks it; a failure logs "<operation>:
+// rawProcessor->open_buffer: " or "...->unpack: " with LibRaw's text.
+bool openAndUnpack(LibRaw& processor, QByteArray& bytes, const char* operation)
+{
+    const QByteArray name(operation);
+    return libRawSucceeded(processor.open_buffer(bytes.data(), size_t(bytes.size())),
+                           (name + ": rawProcessor->open_buffer: ").constData()) &&
+           libRawSucceeded(processor.unpack(), (name + ": rawProcessor->unpack: ").constData());
+}
+
 } // namespace
 
 QByteArray FileFormatLibRaw::GetFilterString()
@@ -124,10 +134,7 @@ bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData
         if (!readAll(device, "LoadMetaInfo", bytes))
             return false;
         RawProcessorHolder processor = MakeRawProcessor();
-        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
-                             "LoadMetaInfo: rawProcessor->open_buffer: "))
-            return false;
-        if (!libRawSucceeded(processor->unpack(), "LoadMetaInfo: rawProcessor->unpack: "))
+        if (!openAndUnpack(*processor, bytes, "LoadMetaInfo"))
             return false;
 
         const ContainerNodePtr tree = makeMetaTree();
@@ -155,10 +162,7 @@ bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
             return false;
         if (!readAll(device, "GetImageInfo", bytes))
             return false;
-        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
-                             "GetImageInfo: rawProcessor->open_buffer: "))
-            return false;
-        if (!libRawSucceeded(processor->unpack(), "GetImageInfo: rawProcessor->unpack: "))
+        if (!openAndUnpack(*processor, bytes, "GetImageInfo"))
             return false;
         if (!libRawSucceeded(processor->dcraw_process(), "GetImageInfo: rawProcessor->dcraw_process: "))
             return false;
@@ -195,10 +199,7 @@ QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
         if (!readAll(device, "GetThumbnailSizes", bytes))
             return false;
         RawProcessorHolder processor = MakeRawProcessor();
-        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
-                             "GetThumbnailSizes: rawProcessor->open_buffer: "))
-            return false;
-        if (!libRawSucceeded(processor->unpack(), "GetThumbnailSizes: rawProcessor->unpack: "))
+        if (!openAndUnpack(*processor, bytes, "GetThumbnailSizes"))
             return false;
 #if LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
         const auto& list = processor->imgdata.thumbs_list;
