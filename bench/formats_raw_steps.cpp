@@ -103,7 +103,8 @@ struct OneProcessor {
 
 void rate(benchmark::State& state)
 {
-    state.counters["Mpx/s"] = benchmark::Counter(double(kCount) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(double(kCount) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Linearize(benchmark::State& state)

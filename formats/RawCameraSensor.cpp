@@ -99,9 +99,8 @@ void FillCameraSensor(RawImageRecord& record, const LibRaw& processor)
 
     record.DngVersion = d.idata.dng_version;
     record.IsFujiRotated = record.FujiWidth != 0 && record.DngVersion == 0;
-    record.IsDirectRafCamera =
-        std::find(std::begin(directRafCameraIds), std::end(directRafCameraIds), record.CameraId) !=
-        std::end(directRafCameraIds);
+    record.IsDirectRafCamera = std::find(std::begin(directRafCameraIds), std::end(directRafCameraIds),
+                                         record.CameraId) != std::end(directRafCameraIds);
 
     char model[sizeof d.idata.model + 1] = {};
     std::memcpy(model, d.idata.model, sizeof d.idata.model);

@@ -95,7 +95,8 @@ void WritePostProcessingFilter(const RawImageRecord& record, const ContainerNode
         addPair(filter, "DefaultCropOrigin", record.DefaultCropOrigin.front(),
                 *std::next(record.DefaultCropOrigin.begin()));
     if (record.DefaultCropSize.size() >= 2)
-        addPair(filter, "DefaultCropSize", record.DefaultCropSize.front(), *std::next(record.DefaultCropSize.begin()));
+        addPair(filter, "DefaultCropSize", record.DefaultCropSize.front(),
+                *std::next(record.DefaultCropSize.begin()));
     if (full) {
         const float* samples = record.ToneCurve.Values();
         const uint32_t count = std::min<uint32_t>(4096, record.ToneCurve.Count());

@@ -18,14 +18,14 @@
 
 using namespace Zenfa::DataStorage;
 
-template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::LinearizeKernel, TypeFloat,
-                                                         TypeU16>;
-template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::LinearizeKernel, TypeFloat,
-                                                         TypeFloat>;
-template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::WhiteBalanceKernel, TypeFloat,
-                                                         TypeFloat>;
-template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::ToneCurveKernel, TypeFloat,
-                                                         TypeFloat>;
+template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::LinearizeKernel,
+                                                         TypeFloat, TypeU16>;
+template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::LinearizeKernel,
+                                                         TypeFloat, TypeFloat>;
+template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::WhiteBalanceKernel,
+                                                         TypeFloat, TypeFloat>;
+template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::ToneCurveKernel,
+                                                         TypeFloat, TypeFloat>;
 template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::GammaKernel, TypeU16,
                                                          TypeFloat>;
 
@@ -49,7 +49,8 @@ std::vector<uint32_t> colorIds(const PixelPlane& plane)
 }
 
 // One run of the operator over the whole destination channel.
-void runOver(BaseDataProcessing& op, DataChannel* destination, const DataChannel* source, ProgressData* progress)
+void runOver(BaseDataProcessing& op, DataChannel* destination, const DataChannel* source,
+             ProgressData* progress)
 {
     ProcessingTarget target{destination, {}};
     target.region.unite(IRect(0, 0, destination->width(), destination->height()));
@@ -78,7 +79,8 @@ PixelPlane freshPlane(const PixelPlane& plane, int type, std::size_t colorChanne
 }
 
 // Runs op from plane's colour channels into a new plane of the given type, then swaps it in.
-void intoNewPlane(PixelPlane& plane, int type, BaseDataProcessing& op, double alphaFill, ProgressData* progress)
+void intoNewPlane(PixelPlane& plane, int type, BaseDataProcessing& op, double alphaFill,
+                  ProgressData* progress)
 {
     PixelPlane made = freshPlane(plane, type, colorIds(plane).size());
     forEachColor(colorIds(plane), progress, [&](std::size_t, uint32_t id) {
@@ -113,7 +115,8 @@ void balance(PixelPlane& plane, const float multipliers[4], bool remove, Progres
 } // namespace
 
 template <int D, int S>
-void LinearizeKernel<D, S>::piece(const ISize& dims, int32_t, ElementType<D>* d, const ElementType<S>* s) const
+void LinearizeKernel<D, S>::piece(const ISize& dims, int32_t, ElementType<D>* d,
+                                  const ElementType<S>* s) const
 {
     const float* values = table->data();
     const uint32_t last = uint32_t(table->size() - 1);
@@ -132,7 +135,8 @@ void LinearizeKernel<D, S>::piece(const ISize& dims, int32_t, ElementType<D>* d,
 }
 
 template <int D, int S>
-void WhiteBalanceKernel<D, S>::piece(const ISize& dims, int32_t, ElementType<D>* d, const ElementType<S>* s) const
+void WhiteBalanceKernel<D, S>::piece(const ISize& dims, int32_t, ElementType<D>* d,
+                                     const ElementType<S>* s) const
 {
     const float f = factor;
     int32_t done = 0;
@@ -142,12 +146,13 @@ void WhiteBalanceKernel<D, S>::piece(const ISize& dims, int32_t, ElementType<D>*
     }
     if (done < dims.width)
         Zenfa::DataStorage::walkElements(
-            {dims.width - done, dims.height}, [f](int32_t, int32_t, float& o, float v) { o = v * f; }, d + done,
-            s + done);
+            {dims.width - done, dims.height}, [f](int32_t, int32_t, float& o, float v) { o = v * f; },
+            d + done, s + done);
 }
 
 template <int D, int S>
-void ToneCurveKernel<D, S>::piece(const ISize& dims, int32_t, ElementType<D>* d, const ElementType<S>* s) const
+void ToneCurveKernel<D, S>::piece(const ISize& dims, int32_t, ElementType<D>* d,
+                                  const ElementType<S>* s) const
 {
     const raw_1d_table& t = *table;
     Zenfa::DataStorage::walkElements(

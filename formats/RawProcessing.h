@@ -64,9 +64,11 @@ public:
 };
 
 template <int S>
-using ProcessingLinearize = Zenfa::DataStorage::ElementwiseProcessing<LinearizeKernel, Zenfa::DataStorage::TypeFloat, S>;
-using ProcessingToneCurve = Zenfa::DataStorage::ElementwiseProcessing<ToneCurveKernel, Zenfa::DataStorage::TypeFloat,
-                                                                      Zenfa::DataStorage::TypeFloat>;
+using ProcessingLinearize =
+    Zenfa::DataStorage::ElementwiseProcessing<LinearizeKernel, Zenfa::DataStorage::TypeFloat, S>;
+using ProcessingToneCurve =
+    Zenfa::DataStorage::ElementwiseProcessing<ToneCurveKernel, Zenfa::DataStorage::TypeFloat,
+                                              Zenfa::DataStorage::TypeFloat>;
 using ProcessingGamma = Zenfa::DataStorage::ElementwiseProcessing<GammaKernel, Zenfa::DataStorage::TypeU16,
                                                                   Zenfa::DataStorage::TypeFloat>;
 
@@ -106,13 +108,16 @@ void whiteBalanceRows(const ISize& dims, float* d, const float* s, float factor)
 
 } // namespace Zenfa::Document::FileFormat
 
-extern template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::LinearizeKernel, Zenfa::DataStorage::TypeFloat,
-                                                                Zenfa::DataStorage::TypeU16>;
-extern template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::LinearizeKernel, Zenfa::DataStorage::TypeFloat,
+extern template class Zenfa::DataStorage::ElementwiseProcessing<
+    Zenfa::Document::FileFormat::LinearizeKernel, Zenfa::DataStorage::TypeFloat, Zenfa::DataStorage::TypeU16>;
+extern template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::LinearizeKernel,
+                                                                Zenfa::DataStorage::TypeFloat,
                                                                 Zenfa::DataStorage::TypeFloat>;
-extern template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::WhiteBalanceKernel, Zenfa::DataStorage::TypeFloat,
+extern template class Zenfa::DataStorage::ElementwiseProcessing<
+    Zenfa::Document::FileFormat::WhiteBalanceKernel, Zenfa::DataStorage::TypeFloat,
+    Zenfa::DataStorage::TypeFloat>;
+extern template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::ToneCurveKernel,
+                                                                Zenfa::DataStorage::TypeFloat,
                                                                 Zenfa::DataStorage::TypeFloat>;
-extern template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::ToneCurveKernel, Zenfa::DataStorage::TypeFloat,
-                                                                Zenfa::DataStorage::TypeFloat>;
-extern template class Zenfa::DataStorage::ElementwiseProcessing<Zenfa::Document::FileFormat::GammaKernel, Zenfa::DataStorage::TypeU16,
-                                                                Zenfa::DataStorage::TypeFloat>;
+extern template class Zenfa::DataStorage::ElementwiseProcessing<
+    Zenfa::Document::FileFormat::GammaKernel, Zenfa::DataStorage::TypeU16, Zenfa::DataStorage::TypeFloat>;

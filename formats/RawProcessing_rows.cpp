@@ -9,13 +9,14 @@ void whiteBalanceRows(const ISize& dims, float* d, const float* s, float factor)
 {
     using namespace Zenfa::DataStorage::SimdRows;
     const __m128 f = _mm_set1_ps(factor);
-    Zenfa::DataStorage::Simd::blockLoop(dims, Zenfa::DataStorage::Simd::isAligned16({d, s}), [&](size_t i, auto aligned) {
-        constexpr bool Al = decltype(aligned)::value;
-        Block<Zenfa::DataStorage::TypeFloat> v = load<Zenfa::DataStorage::TypeFloat, Al>(s + i);
-        for (__m128& lane : v.v)
-            lane = _mm_mul_ps(lane, f);
-        store<Zenfa::DataStorage::TypeFloat, Al>(d + i, v);
-    });
+    Zenfa::DataStorage::Simd::blockLoop(
+        dims, Zenfa::DataStorage::Simd::isAligned16({d, s}), [&](size_t i, auto aligned) {
+            constexpr bool Al = decltype(aligned)::value;
+            Block<Zenfa::DataStorage::TypeFloat> v = load<Zenfa::DataStorage::TypeFloat, Al>(s + i);
+            for (__m128& lane : v.v)
+                lane = _mm_mul_ps(lane, f);
+            store<Zenfa::DataStorage::TypeFloat, Al>(d + i, v);
+        });
 }
 
 } // namespace Zenfa::Document::FileFormat

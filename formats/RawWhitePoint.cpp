@@ -159,7 +159,8 @@ void ComputeWhitePoint(RawImageRecord& record)
         storeRounded(NeutralToWhiteXy(record, record.AutoNeutral), record.ColorTempAuto, record.TintAuto);
 }
 
-std::vector<double> AutoNeutralFromHistograms(const RawImageRecord&, const std::list<std::list<uint32_t>>& histograms,
+std::vector<double> AutoNeutralFromHistograms(const RawImageRecord&,
+                                              const std::list<std::list<uint32_t>>& histograms,
                                               const std::list<uint16_t>& blackLevels)
 {
     std::vector<uint32_t> values;

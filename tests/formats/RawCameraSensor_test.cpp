@@ -205,13 +205,13 @@ TEST(RawCameraSensor, EdgeCases)
         {"GMCY with three colours is not a four-colour layout",
          [](libraw_data_t& d) { std::strcpy(d.idata.cdesc, "GMCY"); },
          [](const Filled& f) { EXPECT_FALSE(f.record.IsGmcy); }},
-        {"a longer description is neither",
-         [](libraw_data_t& d) { std::memcpy(d.idata.cdesc, "RGBGX", 5); },
+        {"a longer description is neither", [](libraw_data_t& d) { std::memcpy(d.idata.cdesc, "RGBGX", 5); },
          [](const Filled& f) { EXPECT_FALSE(f.record.IsRgbg); }},
         {"no camera matrix: logged identity, CameraToPCS stays zero",
          [](libraw_data_t& d) { std::memset(d.color.cam_xyz, 0, sizeof d.color.cam_xyz); },
          [](const Filled& f) {
-             EXPECT_EQ(f.log, QStringList{"FillCameraSensorWithExtendedData: empty ColorMatrix, use default"});
+             EXPECT_EQ(f.log,
+                       QStringList{"FillCameraSensorWithExtendedData: empty ColorMatrix, use default"});
              EXPECT_TRUE(isIdentity3(f.record.ColorMatrix1));
              EXPECT_TRUE(isIdentity3(f.record.ColorMatrix2));
              ASSERT_EQ(f.record.CameraToPCS.rows(), 3);
@@ -233,22 +233,26 @@ TEST(RawCameraSensor, EdgeCases)
          [](const Filled& f) { EXPECT_EQ(f.record.ISO, 99u); }},
         {"a NaN ISO converts without undefined behaviour", [](libraw_data_t& d) { d.other.iso_speed = NAN; },
          [](const Filled& f) { EXPECT_EQ(f.record.ISO, 0x80000000u); }},
-        {"model ending in lower-case exr", [](libraw_data_t& d) { std::strcpy(d.idata.model, "FinePix exr"); },
+        {"model ending in lower-case exr",
+         [](libraw_data_t& d) { std::strcpy(d.idata.model, "FinePix exr"); },
          [](const Filled& f) { EXPECT_TRUE(f.record.IsExr); }},
         {"normalised model ending in EXR",
          [](libraw_data_t& d) { std::strcpy(d.idata.normalized_model, "F550EXR"); },
          [](const Filled& f) { EXPECT_TRUE(f.record.IsExr); }},
         {"model with EXR inside only", [](libraw_data_t& d) { std::strcpy(d.idata.model, "EXR 1"); },
          [](const Filled& f) { EXPECT_FALSE(f.record.IsExr); }},
-        {"only entry 9 of the black pattern",
-         [](libraw_data_t& d) { d.color.cblack[9] = 7; },
-         [](const Filled& f) { EXPECT_EQ(blackLevels(f.record), (std::vector<uint16_t>{0, 0, 0})); }},
+        {"only entry 9 of the black pattern", [](libraw_data_t& d) { d.color.cblack[9] = 7; },
+         [](const Filled& f) {
+             EXPECT_EQ(blackLevels(f.record), (std::vector<uint16_t>{0, 0, 0}));
+         }},
         {"black levels cut to 16 bits",
          [](libraw_data_t& d) {
              d.color.cblack[6] = 0x10005;
              d.color.cblack[8] = 3;
          },
-         [](const Filled& f) { EXPECT_EQ(blackLevels(f.record), (std::vector<uint16_t>{5, 0, 3})); }},
+         [](const Filled& f) {
+             EXPECT_EQ(blackLevels(f.record), (std::vector<uint16_t>{5, 0, 3}));
+         }},
         {"non-square pixels", [](libraw_data_t& d) { d.sizes.pixel_aspect = 0.5; },
          [](const Filled& f) {
              EXPECT_TRUE(f.record.HasNonSquarePixels);
@@ -258,8 +262,7 @@ TEST(RawCameraSensor, EdgeCases)
          [](const Filled& f) { EXPECT_TRUE(f.record.HasNonSquarePixels); }},
         {"a pixel aspect beyond the float range", [](libraw_data_t& d) { d.sizes.pixel_aspect = 1e300; },
          [](const Filled& f) { EXPECT_TRUE(std::isinf(f.record.PixelAspect)); }},
-        {"X-Trans and full colour layouts",
-         [](libraw_data_t& d) { d.idata.filters = 9; },
+        {"X-Trans and full colour layouts", [](libraw_data_t& d) { d.idata.filters = 9; },
          [](const Filled& f) {
              EXPECT_TRUE(f.record.IsXTrans);
              EXPECT_FALSE(f.record.IsFullColor);
@@ -275,7 +278,8 @@ TEST(RawCameraSensor, EdgeCases)
              EXPECT_EQ(f.record.FujiWidth, 1024u);
              EXPECT_TRUE(f.record.IsFujiRotated);
          }},
-        {"a Fuji width inside a DNG is not rotated", [](libraw_data_t& d) { d.rawdata.ioparams.fuji_width = 1024; },
+        {"a Fuji width inside a DNG is not rotated",
+         [](libraw_data_t& d) { d.rawdata.ioparams.fuji_width = 1024; },
          [](const Filled& f) { EXPECT_FALSE(f.record.IsFujiRotated); }},
         {"a direct RAF camera by the low 32 bits of its id",
          [](libraw_data_t& d) { d.lens.makernotes.CamID = (1ull << 32) | 383501u; },
@@ -308,7 +312,7 @@ TEST(RawCameraSensor, ExrModelNames)
     const struct Case {
         const char* model;
         bool exr;
-    } cases[] = {{"HS20EXR", true}, {"x100exr", true}, {"ExR", true}, {"EX", false},
+    } cases[] = {{"HS20EXR", true}, {"x100exr", true}, {"ExR", true},  {"EX", false},
                  {"", false},       {nullptr, false},  {"EXRa", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsExrModel(c.model), c.exr) << (c.model ? c.model : "null");

@@ -74,21 +74,47 @@ const std::vector<Container>& layout()
          {{"MaxAp4MaxFocal", Float}, {"MaxAp4MinFocal", Float}, {"MaxFocal", Float}, {"MinFocal", Float}}},
         {"TMP/LensInfo/makernotes",
          {},
-         {{"Adapter", Text},          {"AdapterID", U64},        {"Attachment", Text},
-          {"AttachmentID", U64},      {"body", Text},            {"CameraFormat", Int},
-          {"CameraMount", Int},       {"CamID", U64},            {"CurAp", Float},
-          {"CurFocal", Float},        {"FocalLengthIn35mmFormat", Float}, {"FocalType", Int},
-          {"FocalUnits", Int},        {"FocusRangeIndex", Float}, {"Lens", Text},
-          {"LensFeatures_pre", Text}, {"LensFeatures_suf", Text}, {"LensFormat", Int},
-          {"LensFStops", Float},      {"LensID", U64},           {"LensMount", Int},
-          {"MaxAp", Float},           {"MaxAp4CurFocal", Float}, {"MaxAp4MaxFocal", Float},
-          {"MaxAp4MinFocal", Float},  {"MaxFocal", Float},       {"MinAp", Float},
-          {"MinAp4CurFocal", Float},  {"MinAp4MaxFocal", Float}, {"MinAp4MinFocal", Float},
-          {"MinFocal", Float},        {"MinFocusDistance", Float}, {"Teleconverter", Text},
+         {{"Adapter", Text},
+          {"AdapterID", U64},
+          {"Attachment", Text},
+          {"AttachmentID", U64},
+          {"body", Text},
+          {"CameraFormat", Int},
+          {"CameraMount", Int},
+          {"CamID", U64},
+          {"CurAp", Float},
+          {"CurFocal", Float},
+          {"FocalLengthIn35mmFormat", Float},
+          {"FocalType", Int},
+          {"FocalUnits", Int},
+          {"FocusRangeIndex", Float},
+          {"Lens", Text},
+          {"LensFeatures_pre", Text},
+          {"LensFeatures_suf", Text},
+          {"LensFormat", Int},
+          {"LensFStops", Float},
+          {"LensID", U64},
+          {"LensMount", Int},
+          {"MaxAp", Float},
+          {"MaxAp4CurFocal", Float},
+          {"MaxAp4MaxFocal", Float},
+          {"MaxAp4MinFocal", Float},
+          {"MaxFocal", Float},
+          {"MinAp", Float},
+          {"MinAp4CurFocal", Float},
+          {"MinAp4MaxFocal", Float},
+          {"MinAp4MinFocal", Float},
+          {"MinFocal", Float},
+          {"MinFocusDistance", Float},
+          {"Teleconverter", Text},
           {"TeleconverterID", U64}}},
         {"TMP/LensInfo/nikon",
          {},
-         {{"EffectiveMaxAp", Float}, {"LensFStops", Int}, {"LensIDNumber", Int}, {"LensType", Int}, {"MCUVersion", Int}}},
+         {{"EffectiveMaxAp", Float},
+          {"LensFStops", Int},
+          {"LensIDNumber", Int},
+          {"LensType", Int},
+          {"MCUVersion", Int}}},
         {"STD",
          {},
          {{"Author", Text},
@@ -103,20 +129,40 @@ const std::vector<Container>& layout()
         {"XMP", {}, {{"XMLPacket", Text}}},
         {"GPS",
          {"Longitude", "Latitude", "gpstimestamp "},
-         {{"altitude", Float}, {"altref", Int}, {"latref", Int}, {"longref", Int}, {"gpsstatus", Int}, {"gpsparsed", Int}}},
+         {{"altitude", Float},
+          {"altref", Int},
+          {"latref", Int},
+          {"longref", Int},
+          {"gpsstatus", Int},
+          {"gpsparsed", Int}}},
         {"GPS/Longitude", {}, {{"Deg", Float}, {"min", Float}, {"sec", Float}}},
         {"GPS/Latitude", {}, {{"Deg", Float}, {"min", Float}, {"sec", Float}}},
         {"GPS/gpstimestamp ", {}, {{"Deg", Float}, {"min", Float}, {"sec", Float}}},
         {"EXIF",
          {},
-         {{"ExifColorSpace", Int}, {"UniqueCameraModel", Text}, {"LocalizedCameraModel", Text},
-          {"iso_speed", Float},    {"shutter", Float},          {"aperture", Float},
-          {"focal_len", Float},    {"timestamp", S64},          {"shot_order", UInt},
-          {"desc", Text},          {"artist", Text},            {"width", Int},
-          {"height", Int},         {"flip", Int},               {"pixel_aspect", Double},
-          {"make", Text},          {"model", Text},             {"maker_index", UInt},
-          {"normalized_make", Text}, {"normalized_model", Text}, {"software", Text},
-          {"dng_version", UInt},   {"colors", Int}}},
+         {{"ExifColorSpace", Int},
+          {"UniqueCameraModel", Text},
+          {"LocalizedCameraModel", Text},
+          {"iso_speed", Float},
+          {"shutter", Float},
+          {"aperture", Float},
+          {"focal_len", Float},
+          {"timestamp", S64},
+          {"shot_order", UInt},
+          {"desc", Text},
+          {"artist", Text},
+          {"width", Int},
+          {"height", Int},
+          {"flip", Int},
+          {"pixel_aspect", Double},
+          {"make", Text},
+          {"model", Text},
+          {"maker_index", UInt},
+          {"normalized_make", Text},
+          {"normalized_model", Text},
+          {"software", Text},
+          {"dng_version", UInt},
+          {"colors", Int}}},
     };
     return containers;
 }
@@ -250,7 +296,8 @@ TEST(RawMetaInfo, ValuesOfTheDescribedFileAgainstTheScriptAndLibRaw)
     EXPECT_TRUE(QString::fromLatin1(d.idata.model).endsWith("exr"));
 
     // LibRaw's own program reads the same shot.
-    const auto identify = vftest::runChild("/usr/bin/raw-identify", {"-v", vftest::dngFixtures().dir() + "/described.dng"});
+    const auto identify =
+        vftest::runChild("/usr/bin/raw-identify", {"-v", vftest::dngFixtures().dir() + "/described.dng"});
     ASSERT_EQ(identify.exitCode, 0) << identify.err;
     const QString out = QString::fromStdString(identify.out);
     const struct Line {
@@ -340,18 +387,20 @@ TEST(RawMetaInfo, LoadMetaInfoRecordsTheCameraDataWithoutAWhitePoint)
         {"Make", QStringLiteral("Vestiform")},
         {"Model", QString::fromLatin1(p.raw->imgdata.idata.model)},
         {"ShutterCount", 1u},
-        {"DefaultCropOrigin",
-         QVariantList{uint(p.raw->imgdata.color.dng_levels.default_crop[0]),
-                      uint(p.raw->imgdata.color.dng_levels.default_crop[1])}},
+        {"DefaultCropOrigin", QVariantList{uint(p.raw->imgdata.color.dng_levels.default_crop[0]),
+                                           uint(p.raw->imgdata.color.dng_levels.default_crop[1])}},
         {"CameraToPCS_Size", QVariantList{3, 3}},
-        {"CameraToPCS", QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}, // LibRaw has no matrix here
+        {"CameraToPCS",
+         QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}, // LibRaw has no matrix here
     };
     for (const Case& c : cases)
         EXPECT_EQ(entry(m, "/TMP/FILTER_Raw", c.key), c.want) << c.key;
     EXPECT_EQ(camMul[0], 2.0f); // the as-shot neutral's inverse
-    for (const char* absent : {"ToneCurve", "ColorMatrix1", "Temperature1", "ColorTempAuto", "TintAuto", "CFAPattern"})
+    for (const char* absent :
+         {"ToneCurve", "ColorMatrix1", "Temperature1", "ColorTempAuto", "TintAuto", "CFAPattern"})
         EXPECT_FALSE(m->FindSection("/TMP/FILTER_Raw")->HasKey(absent)) << absent;
-    EXPECT_EQ(plain.defaultLog, QStringList{"FillCameraSensorWithExtendedData: empty ColorMatrix, use default"});
+    EXPECT_EQ(plain.defaultLog,
+              QStringList{"FillCameraSensorWithExtendedData: empty ColorMatrix, use default"});
 
     const Loaded full = loadMeta("described.dng", true);
     ASSERT_TRUE(full.ok);

@@ -140,11 +140,11 @@ TEST(RawProcessing, LinearizeSixteenBitSamples)
         SCOPED_TRACE(id);
         const std::vector<float> got = read<float>(plane, id);
         const float b = black[id - 1];
-        EXPECT_EQ(got[0], 0.0f);                       // below black: never negative
+        EXPECT_EQ(got[0], 0.0f); // below black: never negative
         EXPECT_EQ(got[1], 0.0f);
-        EXPECT_NEAR(got[id + 1], 0.0f, 1e-7f);          // at the channel's black level
-        EXPECT_NEAR(got[5], 1.0f - b, 1e-6f);           // at white
-        EXPECT_NEAR(got[6], 2.0f - b, 1e-6f);           // above white: more
+        EXPECT_NEAR(got[id + 1], 0.0f, 1e-7f); // at the channel's black level
+        EXPECT_NEAR(got[5], 1.0f - b, 1e-6f);  // at white
+        EXPECT_NEAR(got[6], 2.0f - b, 1e-6f);  // above white: more
         EXPECT_NEAR(got[7], 65535.0f / 4000 - b, 1e-5f);
     }
     // Alpha stays blank in the new plane.
@@ -159,11 +159,11 @@ TEST(RawProcessing, LinearizeFloatSamplesAndOtherTypes)
     PixelPlane floats = planeOf<float>(kRgb, TypeFloat, {-5.0f, 10.9f, 1000.0f, 1e12f, nan});
     Linearize(r, floats, nullptr);
     const std::vector<float> got = read<float>(floats, 2);
-    EXPECT_EQ(got[0], 0.0f);                          // held at entry 0
-    EXPECT_EQ(got[1], 10.0f * (1.0f / 1000.0f));      // truncated
+    EXPECT_EQ(got[0], 0.0f);                     // held at entry 0
+    EXPECT_EQ(got[1], 10.0f * (1.0f / 1000.0f)); // truncated
     EXPECT_EQ(got[2], 1000.0f * (1.0f / 1000.0f));
-    EXPECT_EQ(got[3], 65535.0f * (1.0f / 1000.0f));   // held at the last entry
-    EXPECT_EQ(got[4], 0.0f);                          // NaN reads entry 0
+    EXPECT_EQ(got[3], 65535.0f * (1.0f / 1000.0f)); // held at the last entry
+    EXPECT_EQ(got[4], 0.0f);                        // NaN reads entry 0
 
     // An 8-bit plane is left as it was, channels and all.
     PixelPlane bytes = planeOf<uint8_t>(kRgb, TypeU8, {1, 2, 3});

@@ -188,7 +188,8 @@ TEST(RawWhitePoint, MultipliersAndTheCameraToXyzMatrix)
             EXPECT_FLOAT_EQ(r.WhiteBalance[j], c.multipliers[j]) << j;
         // CameraToPCS takes the (unpinned) camera white to the D50 white, up to the scale.
         ASSERT_EQ(r.CameraToPCS.rows(), 3);
-        const std::vector<double> xyz = r.CameraToPCS * std::vector<double>{c.white[0], c.white[1], c.white[2]};
+        const std::vector<double> xyz =
+            r.CameraToPCS * std::vector<double>{c.white[0], c.white[1], c.white[2]};
         const double mx = std::max({c.white[0], c.white[1], c.white[2]});
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(xyz[j] / mx, d50[j], 1e-9) << j;
@@ -217,7 +218,8 @@ TEST(RawWhitePoint, ForwardMatrixWayMapsTheCameraWhiteThroughTheForwardMatrix)
     // With a four-element analog balance the Bradford way is taken instead.
     r.AnalogBalance = Matrix(4, 1);
     ApplyWhiteXy(r, white);
-    const std::vector<double> adapted = r.CameraToPCS * std::vector<double>(r.CameraWhite.begin(), r.CameraWhite.end());
+    const std::vector<double> adapted =
+        r.CameraToPCS * std::vector<double>(r.CameraWhite.begin(), r.CameraWhite.end());
     EXPECT_NEAR(adapted[1] / adapted[0], D50WhiteXyz()[1] / D50WhiteXyz()[0], 1e-9);
 }
 
@@ -336,7 +338,8 @@ TEST(RawWhitePoint, RebasedPatternsMatchTheShiftedMosaic)
             for (int y = 0; y < l.rows; ++y)
                 for (int x = 0; x < l.columns; ++x) {
                     const uint32_t sy = m[0] + uint32_t(y), sx = m[1] + uint32_t(x);
-                    const char want = pattern[int((sy % uint32_t(l.rows)) * uint32_t(l.columns) + sx % uint32_t(l.columns))];
+                    const char want = pattern[int((sy % uint32_t(l.rows)) * uint32_t(l.columns) +
+                                                  sx % uint32_t(l.columns))];
                     EXPECT_EQ(r.CFAPattern[y * l.columns + x], want)
                         << l.what << " margins " << m[0] << ", " << m[1] << " cell " << y << ", " << x;
                 }

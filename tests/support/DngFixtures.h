@@ -26,8 +26,8 @@ public:
     DngFixtures()
     {
         offscreenApplication<QGuiApplication>();
-        const auto result =
-            runChild("/usr/bin/python3", {VF_SOURCE_DIR "/tests/support/make_dng.py", m_dir.path().toStdString()});
+        const auto result = runChild(
+            "/usr/bin/python3", {VF_SOURCE_DIR "/tests/support/make_dng.py", m_dir.path().toStdString()});
         EXPECT_EQ(result.exitCode, 0) << result.err;
     }
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
