@@ -2,8 +2,8 @@
 
 #include "display/FastViewport.h"
 #include "frame/MeasureUnits.h"
-#include "frame/ZenfaApplication.h"
-#include "styles/CustomColor.h"
+#include "frame/app/ZenfaApplication.h"
+#include "styles/colors/CustomColor.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleIcons.h"
 #include "styles/StyleRegistry.h"
