@@ -129,14 +129,21 @@ TEST_F(CornerTest, TheCornerShowsTheRulersBackground)
             ASSERT_EQ(QColor(shown.pixel(x, y)), background) << x << "," << y;
 }
 
+// A content that asks for a size of its own.
+class Sized : public QWidget {
+public:
+    explicit Sized(QSize size) : wanted(size) {}
+    QSize sizeHint() const override { return wanted; }
+    QSize wanted;
+};
+
 class PanelTest : public CornerTest {
 protected:
-    // A panel whose label asks for w x h, and the screen's available area.
+    // A panel whose content asks for w x h, and the screen's available area.
     MouseInfoPanel& panelOf(int w, int h)
     {
         MouseInfoPanel& panel = *overlays().GetInfoPanel(true);
-        QLabel* label = panel.GetLabel();
-        label->setFixedSize(w, h);
+        panel.SetContent(new Sized(QSize(w, h)));
         return panel;
     }
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -185,8 +192,8 @@ TEST_F(PanelTest, AContentLargerThanTheMaximumIsPlacedAtTheMaximum)
 TEST_F(PanelTest, ShowNearShowsAndEmptyContentHides)
 {
     showWithRulers();
-    MouseInfoPanel& panel = panelOf(60, 20);
-    EXPECT_TRUE(panel.windowFlags() & Qt::Tool);
+    MouseInfoPanel& panel = *overlays().GetInfoPanel(true);
+    EXPECT_EQ(panel.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_TRUE(panel.windowFlags() & Qt::FramelessWindowHint);
     QLabel* label = panel.GetLabel();
     EXPECT_EQ(panel.GetLabel(), label) << "a label content is reused";

@@ -355,3 +355,22 @@ TEST_F(RulerWindowTest, RulersMarkThePointer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RulerWindowTest, TheWindowShowsRulersGridAndGuidelines)
+{
+    ASSERT_TRUE(vftest::useGalleryStyle(Zenfa::Style::createStyle(QStringLiteral("ZenfaStyle"))));
+    window = std::make_unique<Zenfa::DataView::ImageWindow>();
+    overlays().SetGridShown(true);
+    overlays().SetGuidesShown(true);
+    overlays().SetGuides(std::vector<Zenfa::DataView::GuideLine>{{300, 0, 90.0f}, {0, 260, 0.0f}, {250, 250, 30.0f}});
+    overlays().SetOrigin(IPoint(20, 10));
+    showRulers();
+    vftest::processEventsUntil(300);
+    const QImage picture = vftest::pictureOf(*window, {window->GetGPUWidget()});
+    EXPECT_TRUE(vftest::matchesGolden(picture, vftest::goldenPath("view", "ZenfaStyle-1-window-rulers.png"), 2));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+} // namespace

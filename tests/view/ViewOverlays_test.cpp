@@ -177,8 +177,9 @@ TEST_F(OverlaysTest, MainLinesSitOnePixelBeforeTheUnitsAndNeverCloserThanFive)
                 while (step < 5)
                     step *= 2;
                 const double nearEdge = std::max(edge, vertical ? vis.x1 : vis.y1);
-                if (far - nearEdge > 2 * step)
+                if (far - nearEdge > 2 * step) {
                     ASSERT_FALSE(main.empty());
+                }
                 for (double at : main) {
                     EXPECT_GT(at, edge) << "no line on the image's edge";
                     EXPECT_LT(at, far);
@@ -257,8 +258,9 @@ TEST_F(OverlaysTest, PixelGridStartsAtSixHundredPercentAndStrengthensToDouble)
         Decoration& d = overlays().PixelGridDecoration(0);
         EXPECT_EQ(isShown(d), c.shown);
         EXPECT_EQ(linesOf(d, 1).empty(), !c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_FLOAT_EQ(opacityOf(d, 1), c.opacity);
+        }
     }
 }
 
