@@ -205,7 +205,7 @@ TEST_F(PanelTest, ShowNearShowsAndEmptyContentHides)
     panel.SetContent(nullptr);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(panel.GetContent(), nullptr);
-    vftest::processEventsUntil(2000, [&] { return gone.isNull(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull()) << "the old content is deleted later";
     panel.HideIfVisible();
     EXPECT_FALSE(panel.isVisible());

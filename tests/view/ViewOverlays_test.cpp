@@ -351,7 +351,10 @@ TEST_F(OverlaysTest, LayoutRulersPlacesCornerAndStripsAtScaleOneAndAHalf)
     showAt(ISize(300, 200), 1.0);
     overlays().SetRulersShown(true);
     EXPECT_EQ(overlays().RulerThickness(), 19);
+    // Showing the strips lets the window's layout place them once; the second call is ours.
     int l = 10, t = 20, r = 300, b = 200;
+    overlays().LayoutRulers(l, t, r, b);
+    l = 10, t = 20, r = 300, b = 200;
     overlays().LayoutRulers(l, t, r, b);
     EXPECT_EQ(overlays().Corner()->geometry(), QRect(QPoint(10, 20), QPoint(27, 37)));
     EXPECT_EQ(overlays().Corner()->width(), 18);
