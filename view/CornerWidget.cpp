@@ -4,8 +4,6 @@
 #include "view/ImageWindow.h"
 #include "view/ViewOverlays.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -64,9 +62,7 @@ void CornerWidget::leaveEvent(QEvent*)
 {
     if (!m_dragging)
         return;
-    const QPoint global = QCursor::pos();
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(mapFromGlobal(global)), QPointF(global),
-                        Qt::LeftButton, QGuiApplication::mouseButtons(), QGuiApplication::queryKeyboardModifiers());
+    QMouseEvent release = releaseAtPointer(*this);
     mouseReleaseEvent(&release);
 }
 

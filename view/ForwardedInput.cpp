@@ -4,6 +4,8 @@
 #include "view/ImageWindow.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -29,6 +31,13 @@ void forwardMouse(ImageWindow& window, QEvent::Type type, const QPointF& global,
     const QPoint screen(roundAway(global.x()), roundAway(global.y()));
     QMouseEvent event(type, QPointF(gpu->mapFromGlobal(screen)), QPointF(screen), button, buttons, modifiers);
     QCoreApplication::sendEvent(gpu, &event);
+}
+
+QMouseEvent releaseAtPointer(const QWidget& widget)
+{
+    const QPoint global = QCursor::pos();
+    return QMouseEvent(QEvent::MouseButtonRelease, QPointF(widget.mapFromGlobal(global)), QPointF(global),
+                       Qt::LeftButton, QGuiApplication::mouseButtons(), QGuiApplication::queryKeyboardModifiers());
 }
 
 void forwardKey(ImageWindow& window, const QKeyEvent& key)

@@ -13,7 +13,6 @@
 #include "view/ViewOverlays.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -63,6 +62,26 @@ QRect corners(int x0, int y0, int x1, int y1)
 }
 
 } // namespace
+
+double imagePixelsPerUnit(int units, double resolution)
+{
+    switch (units) {
+    case 1:
+        return resolution;
+    case 2:
+        return resolution / 25.4;
+    case 3:
+        return resolution / 2.54;
+    case 4:
+        return resolution / 72.0;
+    case 5:
+        return resolution / 6.0;
+    case 6:
+        return 0.0;
+    default:
+        return 1.0;
+    }
+}
 
 RulerScheme RulerScheme::fromStyle()
 {
@@ -204,33 +223,8 @@ void Ruler::PaintScale(QPixmap& target, int orientation, GPU::FastViewport* view
     }
     const int units = scheme.units;
     const double R = horizontal ? resolutionX : resolutionY;
-    double u;
-    switch (units) {
-    case 0:
-        u = z;
-        break;
-    case 1:
-        u = z * R;
-        break;
-    case 2:
-        u = z * R / 25.4;
-        break;
-    case 3:
-        u = z * R / 2.54;
-        break;
-    case 4:
-        u = z * R / 72.0;
-        break;
-    case 5:
-        u = z * R / 6.0;
-        break;
-    case 6:
-        u = std::fabs(F - E) <= 1e-6 ? 1.0 : (F - E) * 0.01;
-        break;
-    default:
-        u = z;
-        break;
-    }
+    const double u =
+        units == 6 ? (std::fabs(F - E) <= 1e-6 ? 1.0 : (F - E) * 0.01) : z * imagePixelsPerUnit(units, R);
     // A resolution of 0 (or any unit without a size on screen) has no scale to draw.
     if (!std::isfinite(u) || u <= 0.0)
         return;
@@ -390,9 +384,7 @@ void Ruler::leaveEvent(QEvent*)
 {
     if (!m_dragging)
         return;
-    const QPoint global = QCursor::pos();
-    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
-                      QGuiApplication::mouseButtons(), QGuiApplication::queryKeyboardModifiers());
+    QMouseEvent event = releaseAtPointer(*this);
     release(&event);
 }
 

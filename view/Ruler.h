@@ -30,6 +30,10 @@ struct RulerScheme {
     static RulerScheme fromStyle();
 };
 
+// Image pixels per unit at the resolution (dots per inch): 1 for pixels and any unknown unit, 0
+// for percent, whose size is the image's.
+double imagePixelsPerUnit(int units, double resolution);
+
 class Ruler : public QWidget {
     Q_OBJECT
 public:

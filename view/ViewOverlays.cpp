@@ -22,30 +22,6 @@ bool positiveFinite(double v)
     return std::isfinite(v) && v > 0.0;
 }
 
-// The factor of a unit in pixels per unit, before the zoom; 0 for percent, which depends on the
-// image's extent.
-double unitPixels(int units, double resolution)
-{
-    switch (units) {
-    case 0:
-        return 1.0;
-    case 1:
-        return resolution;
-    case 2:
-        return resolution / 25.4;
-    case 3:
-        return resolution / 2.54;
-    case 4:
-        return resolution / 72.0;
-    case 5:
-        return resolution / 6.0;
-    case 6:
-        return 0.0;
-    default:
-        return 1.0;
-    }
-}
-
 double percentOf(double extent)
 {
     return extent <= 1e-6 ? 1.0 : 0.01 * extent;
@@ -342,7 +318,7 @@ double ViewOverlays::gridFactor(GPU::FastViewport& v, bool horizontal, double il
     if (m_gridUnits == 6)
         return percentOf(horizontal ? ir - il : ib - it);
     const double r = horizontal ? m_resolution.first : m_resolution.second;
-    return unitPixels(m_gridUnits, r) * (horizontal ? v.GetScale().x : v.GetScale().y);
+    return imagePixelsPerUnit(m_gridUnits, r) * (horizontal ? v.GetScale().x : v.GetScale().y);
 }
 
 void ViewOverlays::RebuildGrid(int i)
@@ -653,7 +629,7 @@ double ViewOverlays::gridStepImage(bool horizontal, const ISize& image) const
     if (m_gridUnits == 6)
         f = percentOf(horizontal ? image.width : image.height);
     else
-        f = unitPixels(m_gridUnits, horizontal ? m_resolution.first : m_resolution.second);
+        f = imagePixelsPerUnit(m_gridUnits, horizontal ? m_resolution.first : m_resolution.second);
     if (m_gridSubdivisions < 1)
         return 0.0;
     const double step = f * m_gridSpacing / m_gridSubdivisions;
