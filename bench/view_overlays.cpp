@@ -45,7 +45,8 @@ struct OverlayScene {
                                    : DataView::GuideLine{0, kSide / 2.0 + i * 0.29, 0.0f});
         o.SetGuidesShown(true);
         o.SetGuides(guides);
-        window->GetMasterViewport()->ConnectSource(&document(), nullptr, GPU::KindBaseImage, 1, nullptr, 1.0f);
+        window->GetMasterViewport()->ConnectSource(&document(), nullptr, GPU::KindBaseImage, 1, nullptr,
+                                                   1.0f);
         const int t = o.RulerThickness();
         window->resize(kViewWidth + t + 40, kViewHeight + t + 40);
         window->show();
@@ -165,7 +166,11 @@ int main(int argc, char** argv)
         ->Arg(64)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("Peer_OverlaysPan", PeerPan)->Arg(6)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Peer_OverlaysPan", PeerPan)
+        ->Arg(6)
+        ->Arg(64)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     application().release();
     return 0;

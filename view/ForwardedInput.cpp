@@ -37,7 +37,8 @@ QMouseEvent releaseAtPointer(const QWidget& widget)
 {
     const QPoint global = QCursor::pos();
     return QMouseEvent(QEvent::MouseButtonRelease, QPointF(widget.mapFromGlobal(global)), QPointF(global),
-                       Qt::LeftButton, QGuiApplication::mouseButtons(), QGuiApplication::queryKeyboardModifiers());
+                       Qt::LeftButton, QGuiApplication::mouseButtons(),
+                       QGuiApplication::queryKeyboardModifiers());
 }
 
 void forwardKey(ImageWindow& window, const QKeyEvent& key)

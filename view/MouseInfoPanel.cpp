@@ -83,7 +83,8 @@ QPoint MouseInfoPanel::PlaceNear(const QPoint& point, int offset) const
     QWidget* gpu = nullptr;
     if (auto* window = qobject_cast<ImageWindow*>(parentWidget()))
         gpu = window->GetGPUWidget();
-    const QPoint g = gpu ? gpu->mapToGlobal(point) : (parentWidget() ? parentWidget()->mapToGlobal(point) : point);
+    const QPoint g =
+        gpu ? gpu->mapToGlobal(point) : (parentWidget() ? parentWidget()->mapToGlobal(point) : point);
     QScreen* screen = QGuiApplication::screenAt(g);
     if (!screen)
         screen = QGuiApplication::primaryScreen();

@@ -3,10 +3,10 @@
 #include "display/FastViewport.h"
 #include "frame/MeasureUnits.h"
 #include "frame/app/ZenfaApplication.h"
-#include "styles/colors/CustomColor.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleIcons.h"
 #include "styles/StyleRegistry.h"
+#include "styles/colors/CustomColor.h"
 #include "view/ForwardedInput.h"
 #include "view/ImageWindow.h"
 #include "view/MultiViewport.h"
@@ -30,12 +30,14 @@ struct StepEntry {
     int b; // small ticks per medium interval
 };
 
-constexpr StepEntry kPointSteps[] = {{1, 1, 1},   {3, 3, 1},   {6, 2, 3},   {12, 2, 2},  {36, 3, 4},
-                                     {72, 2, 3},  {144, 2, 2}, {360, 5, 2}, {720, 2, 5}, {1440, 2, 5}};
-constexpr StepEntry kPicaSteps[] = {{1, 4, 3}, {3, 3, 4}, {6, 2, 3}, {12, 2, 2}, {30, 5, 2}, {60, 2, 5}, {120, 2, 5}};
+constexpr StepEntry kPointSteps[] = {{1, 1, 1},  {3, 3, 1},   {6, 2, 3},   {12, 2, 2},  {36, 3, 4},
+                                     {72, 2, 3}, {144, 2, 2}, {360, 5, 2}, {720, 2, 5}, {1440, 2, 5}};
+constexpr StepEntry kPicaSteps[] = {{1, 4, 3},  {3, 3, 4},  {6, 2, 3},  {12, 2, 2},
+                                    {30, 5, 2}, {60, 2, 5}, {120, 2, 5}};
 constexpr StepEntry kCommonSteps[] = {{1, 1, 1}, {2, 2, 1}, {5, 5, 1}, {10, 2, 5}, {20, 2, 5}, {50, 5, 2}};
 
-template <std::size_t N> void chooseStep(const StepEntry (&table)[N], double n, const StepEntry*& found, double& power)
+template <std::size_t N>
+void chooseStep(const StepEntry (&table)[N], double n, const StepEntry*& found, double& power)
 {
     // Ten times the third entry from the end.
     const double top = 10.0 * table[N - 3].value;
@@ -178,7 +180,8 @@ void Ruler::paintEvent(QPaintEvent*)
             first = m_window->GetViewport(pair ? pair->GetTabbedIndex() : 0);
         }
         if (first) {
-            PaintScale(m_cache, m_orientation, first, 0, m_overlays, scheme, resolution.first, resolution.second);
+            PaintScale(m_cache, m_orientation, first, 0, m_overlays, scheme, resolution.first,
+                       resolution.second);
             if (second) {
                 const ISize s = first->GetSize();
                 const int offset = (m_orientation == 1 ? s.width : s.height) + 3;
@@ -200,7 +203,8 @@ void Ruler::paintEvent(QPaintEvent*)
 }
 
 void Ruler::PaintScale(QPixmap& target, int orientation, GPU::FastViewport* viewport, int offset,
-                       ViewOverlays* overlays, const RulerScheme& scheme, double resolutionX, double resolutionY)
+                       ViewOverlays* overlays, const RulerScheme& scheme, double resolutionX,
+                       double resolutionY)
 {
     if (!viewport || !overlays)
         return;

@@ -175,8 +175,8 @@ void SetOriginTool::MouseRelease(IPoint& pos, Qt::MouseButtons, Qt::KeyboardModi
     w->SetTemporaryTool(nullptr);
 }
 
-void SetOriginTool::MouseWheel(IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int delta,
-                               int, bool* accepted, std::int64_t time)
+void SetOriginTool::MouseWheel(IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                               int delta, int, bool* accepted, std::int64_t time)
 {
     if (!dragging)
         return;
@@ -186,7 +186,8 @@ void SetOriginTool::MouseWheel(IPoint& pos, Qt::MouseButtons buttons, Qt::Keyboa
         *accepted = true;
 }
 
-void SetOriginTool::key(int code, bool press, Qt::KeyboardModifiers modifiers, bool* accepted, std::int64_t time)
+void SetOriginTool::key(int code, bool press, Qt::KeyboardModifiers modifiers, bool* accepted,
+                        std::int64_t time)
 {
     if (!dragging)
         return;
@@ -202,12 +203,14 @@ void SetOriginTool::key(int code, bool press, Qt::KeyboardModifiers modifiers, b
         *accepted = true;
 }
 
-void SetOriginTool::KeyPress(int code, Qt::KeyboardModifiers modifiers, bool, bool* accepted, std::int64_t time)
+void SetOriginTool::KeyPress(int code, Qt::KeyboardModifiers modifiers, bool, bool* accepted,
+                             std::int64_t time)
 {
     key(code, true, modifiers, accepted, time);
 }
 
-void SetOriginTool::KeyRelease(int code, Qt::KeyboardModifiers modifiers, bool, bool* accepted, std::int64_t time)
+void SetOriginTool::KeyRelease(int code, Qt::KeyboardModifiers modifiers, bool, bool* accepted,
+                               std::int64_t time)
 {
     key(code, false, modifiers, accepted, time);
 }

@@ -24,8 +24,8 @@ public:
     std::uint32_t GetViewportMask() override { return 3; }
     // The cursor stays as the corner set it.
     void UpdateCursor(int) override {}
-    void MousePress(IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, Qt::MouseButton button,
-                    bool* accepted, std::int64_t time, PenState* pen) override;
+    void MousePress(IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                    Qt::MouseButton button, bool* accepted, std::int64_t time, PenState* pen) override;
     void MouseRelease(IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                       Qt::MouseButton button, bool* accepted, std::int64_t time, PenState* pen) override;
     void MouseMove(IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, bool* accepted,

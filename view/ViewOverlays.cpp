@@ -636,14 +636,15 @@ double ViewOverlays::gridStepImage(bool horizontal, const ISize& image) const
     return positiveFinite(step) ? step : 0.0;
 }
 
-DPoint ViewOverlays::collectSnap(const DPoint& p, std::uint32_t mask, double tolerance[2], std::int32_t flags[2],
-                                 SnapRecords& records) const
+DPoint ViewOverlays::collectSnap(const DPoint& p, std::uint32_t mask, double tolerance[2],
+                                 std::int32_t flags[2], SnapRecords& records) const
 {
     DPoint s = p;
     int counts[2] = {0, 0};
     const ISize image = masterImageSize();
     if (mask & SnapCanvas)
-        snapToRectEdges(p, mask, DRect(0, 0, image.width, image.height), flags, s, tolerance, records, counts);
+        snapToRectEdges(p, mask, DRect(0, 0, image.width, image.height), flags, s, tolerance, records,
+                        counts);
     if ((mask & SnapGrid) && m_gridShown) {
         for (int axis = 0; axis < 2; ++axis) {
             if (mask & (axis == 0 ? SnapNoX : SnapNoY))
@@ -674,7 +675,8 @@ DPoint ViewOverlays::collectSnap(const DPoint& p, std::uint32_t mask, double tol
     if (mask & SnapPointList) {
         const auto& q = m_snapPoints;
         if (q.size() == 4 && q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x) {
-            snapToRectEdges(p, mask, DRect(q[0].x, q[0].y, q[2].x, q[2].y), flags, s, tolerance, records, counts);
+            snapToRectEdges(p, mask, DRect(q[0].x, q[0].y, q[2].x, q[2].y), flags, s, tolerance, records,
+                            counts);
         } else {
             for (const DPoint& pt : q) {
                 if (!(mask & SnapNoX))
@@ -756,7 +758,8 @@ DPoint ViewOverlays::SnapPoint(const DPoint& p, std::int32_t snapped[2], std::ui
     return offset;
 }
 
-DPoint ViewOverlays::SnapPoints(const std::vector<DPoint>& points, std::int32_t snapped[2], std::uint32_t mask)
+DPoint ViewOverlays::SnapPoints(const std::vector<DPoint>& points, std::int32_t snapped[2],
+                                std::uint32_t mask)
 {
     snapped[0] = snapped[1] = 0;
     const double reach = 5.0 / masterZoom();
@@ -781,8 +784,8 @@ DPoint ViewOverlays::SnapPoints(const std::vector<DPoint>& points, std::int32_t 
 
 DPoint ViewOverlays::SnapRect(const DRect& r, std::int32_t snapped[2], std::uint32_t mask)
 {
-    return SnapPoints({DPoint(r.x1, r.y1), DPoint(r.x2, r.y1), DPoint(r.x2, r.y2), DPoint(r.x1, r.y2)}, snapped,
-                      mask);
+    return SnapPoints({DPoint(r.x1, r.y1), DPoint(r.x2, r.y1), DPoint(r.x2, r.y2), DPoint(r.x1, r.y2)},
+                      snapped, mask);
 }
 
 void ViewOverlays::showSnapFeedback(const double tolerance[2], const SnapRecords& records)

@@ -192,8 +192,8 @@ private:
     double gridStepImage(bool horizontal, const ISize& image) const;
     DPoint collectSnap(const DPoint& p, std::uint32_t mask, double tolerance[2], std::int32_t flags[2],
                        SnapRecords& records) const;
-    void snapToRectEdges(const DPoint& p, std::uint32_t mask, const DRect& r, std::int32_t flags[2], DPoint& s,
-                         double tolerance[2], SnapRecords& records, int counts[2]) const;
+    void snapToRectEdges(const DPoint& p, std::uint32_t mask, const DRect& r, std::int32_t flags[2],
+                         DPoint& s, double tolerance[2], SnapRecords& records, int counts[2]) const;
     void showSnapFeedback(const double tolerance[2], const SnapRecords& records);
     double masterZoom() const;
     ISize masterImageSize() const;

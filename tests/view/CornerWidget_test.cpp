@@ -45,14 +45,16 @@ protected:
         showWithArea(400, 300);
         showImage(window->GetMasterViewport(), ISize(1000, 800));
         window->SetImagePivotZoom(DPoint(500, 400), 1.0, false);
-        vftest::processEventsUntil(5000, [&] { return window->DeferredUpdateTimer() == 0 && corner().isVisible(); });
+        vftest::processEventsUntil(
+            5000, [&] { return window->DeferredUpdateTimer() == 0 && corner().isVisible(); });
         ASSERT_TRUE(corner().isVisible());
     }
 
     void doubleClickCorner()
     {
-        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(corner().mapToGlobal(QPoint(3, 3))),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(3, 3),
+                          QPointF(corner().mapToGlobal(QPoint(3, 3))), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(&corner(), &click);
     }
 };
@@ -167,8 +169,10 @@ TEST_F(PanelTest, PlaceNearKeepsThePanelOnTheScreen)
              Case{"below right", QPoint(A.center().x(), midY), 10, QPoint(A.center().x() + 10, midY + 10)},
              Case{"above", QPoint(A.center().x(), midY), -10, QPoint(A.center().x() + 10, midY + 5 - 30)},
              // Shifted left to the right edge - 1; above the point, so it drops by its height.
-             Case{"right edge, above", QPoint(A.right() - 20, midY), -10, QPoint(A.right() - 1 - 80, midY + 5)},
-             Case{"right edge, below", QPoint(A.right() - 20, midY), 10, QPoint(A.right() - 1 - 80, midY + 10)},
+             Case{"right edge, above", QPoint(A.right() - 20, midY), -10,
+                  QPoint(A.right() - 1 - 80, midY + 5)},
+             Case{"right edge, below", QPoint(A.right() - 20, midY), 10,
+                  QPoint(A.right() - 1 - 80, midY + 10)},
              // No room below for the drop.
              Case{"right edge, bottom", QPoint(A.right() - 20, A.bottom() - 20), -10,
                   QPoint(A.right() - 1 - 80, A.bottom() - 20 + 5 - 30)},

@@ -116,7 +116,8 @@ protected:
     }
 
     // Shows the plane as the viewport's base image.
-    Zenfa::DataStorage::DataPyramid* showPlane(Zenfa::GPU::FastViewport* v, Zenfa::DataStorage::PixelPlane plane)
+    Zenfa::DataStorage::DataPyramid* showPlane(Zenfa::GPU::FastViewport* v,
+                                               Zenfa::DataStorage::PixelPlane plane)
     {
         pyramids.push_back(std::make_unique<Zenfa::DataStorage::DataPyramid>(std::move(plane)));
         v->ConnectSource(pyramids.back().get(), nullptr, Zenfa::GPU::KindBaseImage, 1, nullptr, 1.0f);

@@ -76,7 +76,8 @@ protected:
         const bool h = orientation == 1;
         const int length = h ? image.width() : image.height();
         for (int i = 1; i < length; ++i) {
-            const QRgb p = h ? image.pixel(i, image.height() - 1 - across) : image.pixel(image.width() - 1 - across, i);
+            const QRgb p =
+                h ? image.pixel(i, image.height() - 1 - across) : image.pixel(image.width() - 1 - across, i);
             if (qGray(p) < 64)
                 out.insert(i);
         }
@@ -132,9 +133,10 @@ TEST_F(RulerTest, ScalesHaveTheirLinesAndTicksAtExactPixels)
     // 10 and 2 units; inches every 72 pixels with ticks 18 and 4.5 apart; at zoom 64 a label per
     // pixel and no ticks; millimetres every 20 with ticks 5.67 pixels apart; points every 36 with
     // small ticks too close to draw.
-    for (const Case& c : {Case{"pixels at 1", 1, 0, {1, 50, 5, 2}}, Case{"pixels at 2", 2, 0, {2, 20, 2, 5}},
-                          Case{"inches at 72 dpi", 1, 1, {72, 1, 4, 4}}, Case{"pixels at 64", 64, 0, {64, 1, 1, 1}},
-                          Case{"millimetres", 1, 2, {72 / 25.4, 20, 2, 5}}, Case{"points", 1, 4, {1, 36, 3, 4}}}) {
+    for (const Case& c :
+         {Case{"pixels at 1", 1, 0, {1, 50, 5, 2}}, Case{"pixels at 2", 2, 0, {2, 20, 2, 5}},
+          Case{"inches at 72 dpi", 1, 1, {72, 1, 4, 4}}, Case{"pixels at 64", 64, 0, {64, 1, 1, 1}},
+          Case{"millimetres", 1, 2, {72 / 25.4, 20, 2, 5}}, Case{"points", 1, 4, {1, 36, 3, 4}}}) {
         SCOPED_TRACE(c.name);
         showFromCorner(c.zoom);
         for (int orientation : {1, 2}) {
@@ -156,7 +158,8 @@ TEST_F(RulerTest, AResolutionOfZeroDrawsNothingAndATinyOneStillEnds)
     const QImage before = strip.toImage();
     Ruler::PaintScale(strip, 1, window->GetMasterViewport(), 0, &overlays(), plainScheme(1), 0, 0);
     EXPECT_EQ(strip.toImage(), before);
-    Ruler::PaintScale(strip, 1, window->GetMasterViewport(), 0, &overlays(), plainScheme(1), std::nan(""), 72);
+    Ruler::PaintScale(strip, 1, window->GetMasterViewport(), 0, &overlays(), plainScheme(1), std::nan(""),
+                      72);
     EXPECT_EQ(strip.toImage(), before);
     // At 0.001 dpi an inch is 1/1000 of a pixel: 70 pixels span 70 000 units.
     const QImage tiny = paint(1, plainScheme(1), 0.001);
@@ -243,7 +246,9 @@ TEST_F(RulerWindowTest, ASideBySideSplitAddsASecondScaleAfterTheGap)
         for (int y = 0; y <= strip.height() - 2; ++y)
             ASSERT_EQ(QColor(strip.pixel(x, y)), background) << x << "," << y;
     // Each scale's zero lies one pixel after its own image's left edge.
-    auto zero = [](Zenfa::GPU::FastViewport* v) { return v->ImageRectToViewport(Zenfa::IRect(0, 0, 1, 1)).left + 1; };
+    auto zero = [](Zenfa::GPU::FastViewport* v) {
+        return v->ImageRectToViewport(Zenfa::IRect(0, 0, 1, 1)).left + 1;
+    };
     const QColor marks = overlays().GetRulerScheme().marks;
     EXPECT_EQ(QColor(strip.pixel(zero(window->GetSlaveViewport()), strip.height() / 2)), marks);
     EXPECT_EQ(QColor(strip.pixel(offset + zero(window->GetMasterViewport()), strip.height() / 2)), marks);
@@ -364,12 +369,14 @@ TEST_F(RulerWindowTest, TheWindowShowsRulersGridAndGuidelines)
     window = std::make_unique<Zenfa::DataView::ImageWindow>();
     overlays().SetGridShown(true);
     overlays().SetGuidesShown(true);
-    overlays().SetGuides(std::vector<Zenfa::DataView::GuideLine>{{300, 0, 90.0f}, {0, 260, 0.0f}, {250, 250, 30.0f}});
+    overlays().SetGuides(
+        std::vector<Zenfa::DataView::GuideLine>{{300, 0, 90.0f}, {0, 260, 0.0f}, {250, 250, 30.0f}});
     overlays().SetOrigin(IPoint(20, 10));
     showRulers();
     vftest::processEventsUntil(300);
     const QImage picture = vftest::pictureOf(*window, {window->GetGPUWidget()});
-    EXPECT_TRUE(vftest::matchesGolden(picture, vftest::goldenPath("view", "ZenfaStyle-1-window-rulers.png"), 2));
+    EXPECT_TRUE(
+        vftest::matchesGolden(picture, vftest::goldenPath("view", "ZenfaStyle-1-window-rulers.png"), 2));
     QApplication::setStyle(QStringLiteral("Fusion"));
 }
 

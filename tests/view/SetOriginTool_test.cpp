@@ -66,7 +66,8 @@ protected:
         tool().MouseMove(p, Qt::LeftButton, modifiers, &accepted, 0, nullptr);
         return accepted;
     }
-    bool release(IPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton)
+    bool release(IPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                 Qt::MouseButton button = Qt::LeftButton)
     {
         bool accepted = false;
         tool().MouseRelease(p, Qt::NoButton, modifiers, button, &accepted, 0, nullptr);
@@ -172,8 +173,9 @@ TEST_F(OriginToolTest, TheReadOutIsInTheRulersUnits)
         auto* label = qobject_cast<QLabel*>(panel->GetContent());
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(),
-                  QStringLiteral("<html><body><table><tr><td align=right>X: </td><td align=right>%1</td></tr><tr><td "
-                                 "align=right>Y: </td><td align=right>%2</td></tr></table></body></html>")
+                  QStringLiteral(
+                      "<html><body><table><tr><td align=right>X: </td><td align=right>%1</td></tr><tr><td "
+                      "align=right>Y: </td><td align=right>%2</td></tr></table></body></html>")
                       .arg(c.x, c.y));
         release(IPoint(-5, -5));
         EXPECT_FALSE(panel->isVisible()) << "the release clears the panel";
@@ -248,7 +250,8 @@ TEST_F(OriginToolTest, SnappingPullsTheOriginOntoTheCanvasEdgeUnlessAltIsHeld)
 TEST_F(OriginToolTest, TheCrossHairInvertsWhatIsUnderIt)
 {
     showWithArea(400, 300);
-    showPlane(window->GetMasterViewport(), vftest::planeOf(ISize(400, 300), [](int, int) { return 0x0AC83Cu; }));
+    showPlane(window->GetMasterViewport(),
+              vftest::planeOf(ISize(400, 300), [](int, int) { return 0x0AC83Cu; }));
     showAround(ISize(400, 300), 1, DPoint(200, 150));
     overlays().SetSnapKinds(0);
     press(IPoint(150, 100));

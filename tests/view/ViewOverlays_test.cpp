@@ -100,7 +100,10 @@ protected:
         window->SetImagePivotZoom(pivot, zoom, false);
         vftest::processEventsUntil(5000, [&] { return window->DeferredUpdateTimer() == 0; });
     }
-    void showAt(ISize image, double zoom) { showAt(image, zoom, DPoint(image.width / 2.0, image.height / 2.0)); }
+    void showAt(ISize image, double zoom)
+    {
+        showAt(image, zoom, DPoint(image.width / 2.0, image.height / 2.0));
+    }
 
     void showPlaneAt(Zenfa::DataStorage::PixelPlane plane, double zoom, DPoint pivot)
     {
@@ -131,8 +134,8 @@ TEST_F(OverlaysTest, GridStepAndSubdivisionsFollowTheZoom)
         double step;
         int minorPerStep;
     };
-    for (const Case& c : {Case{0.16, 4, 16, 1}, Case{0.04, 4, 8, 0}, Case{0.12, 3, 12, 0}, Case{1.0, 4, 100, 3},
-                          Case{0.3, 4, 30, 3}, Case{0.2, 6, 20, 2}}) {
+    for (const Case& c : {Case{0.16, 4, 16, 1}, Case{0.04, 4, 8, 0}, Case{0.12, 3, 12, 0},
+                          Case{1.0, 4, 100, 3}, Case{0.3, 4, 30, 3}, Case{0.2, 6, 20, 2}}) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", " << c.subdivisions << " parts");
         showAt(ISize(4000, 4000), c.zoom);
         overlays().SetGridStyle(100, c.subdivisions, 0);
@@ -162,16 +165,18 @@ TEST_F(OverlaysTest, MainLinesSitOnePixelBeforeTheUnitsAndNeverCloserThanFive)
             overlays().SetGridShown(true);
             overlays().RebuildGrid(0);
             const IRect img = imageOnScreen();
-            const DRect vis = master().ImageRectToViewportF(master().ViewportRectToImageClipped(nullptr, true));
+            const DRect vis =
+                master().ImageRectToViewportF(master().ViewportRectToImageClipped(nullptr, true));
             for (bool vertical : {false, true}) {
                 const std::vector<double> main = vertical ? mainColumns() : mainRows();
                 std::vector<double> all = main;
-                const std::vector<double> minor = vertical ? columns(linesOf(overlays().GridDecoration(0), 2))
-                                                           : minorRows();
+                const std::vector<double> minor =
+                    vertical ? columns(linesOf(overlays().GridDecoration(0), 2)) : minorRows();
                 all.insert(all.end(), minor.begin(), minor.end());
                 std::sort(all.begin(), all.end());
                 const double edge = vertical ? img.left : img.top;
-                const double far = std::min(vertical ? vis.x2 : vis.y2, double(vertical ? img.right : img.bottom));
+                const double far =
+                    std::min(vertical ? vis.x2 : vis.y2, double(vertical ? img.right : img.bottom));
                 const double unit = 100 * zoom;
                 double step = unit;
                 while (step < 5)
@@ -267,8 +272,8 @@ TEST_F(OverlaysTest, PixelGridStartsAtSixHundredPercentAndStrengthensToDouble)
 TEST_F(OverlaysTest, PixelGridLinesFallOnImagePixelBorders)
 {
     // A checkerboard of image pixels, black and white, at 800 %.
-    showPlaneAt(vftest::planeOf(ISize(64, 64), [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; }), 8.0,
-              DPoint(32, 32));
+    showPlaneAt(vftest::planeOf(ISize(64, 64), [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; }),
+                8.0, DPoint(32, 32));
     overlays().SetPixelGridShown(true);
     overlays().RebuildPixelGrid(0);
     vftest::processEventsUntil(300);
@@ -382,7 +387,8 @@ TEST_F(OverlaysTest, InTheModernStyleTheScrollBarsStartBesideTheStrips)
     EXPECT_EQ(left(horizontal), bareLeft + t);
     const QRect strip = overlays().VerticalRuler()->geometry();
     EXPECT_EQ(window->GetGPUWidget()->geometry().left(), strip.right() + 1);
-    EXPECT_EQ(window->GetGPUWidget()->geometry().top(), overlays().HorizontalRuler()->geometry().bottom() + 1);
+    EXPECT_EQ(window->GetGPUWidget()->geometry().top(),
+              overlays().HorizontalRuler()->geometry().bottom() + 1);
     QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
@@ -622,8 +628,9 @@ TEST_F(SnapTest, RandomTargetsMatchTheCandidateOrderAndTieRule)
             }
         for (const DRect& r : rects)
             edges(r);
-        const bool rectangle = points.size() == 4 && points[0].y == points[1].y && points[2].y == points[3].y &&
-                               points[0].x == points[3].x && points[1].x == points[2].x;
+        const bool rectangle = points.size() == 4 && points[0].y == points[1].y &&
+                               points[2].y == points[3].y && points[0].x == points[3].x &&
+                               points[1].x == points[2].x;
         if (rectangle)
             edges(DRect(points[0].x, points[0].y, points[2].x, points[2].y));
         else
