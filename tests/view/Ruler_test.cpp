@@ -381,3 +381,22 @@ TEST_F(RulerWindowTest, TheWindowShowsRulersGridAndGuidelines)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RulerTest, TheDragCursorsAreOurPicturesAtTheInterfaceScale)
+{
+    Ruler& top = *overlays().HorizontalRuler();
+    for (const QCursor* c : {&top.HorizontalSplitCursor(), &top.VerticalSplitCursor()}) {
+        EXPECT_EQ(c->shape(), Qt::BitmapCursor) << "loaded, not the arrow of a missing file";
+        EXPECT_EQ(c->pixmap().size(), QSize(32, 32));
+    }
+    EXPECT_NE(top.HorizontalSplitCursor().pixmap().toImage(), top.VerticalSplitCursor().pixmap().toImage());
+    ASSERT_TRUE(vftest::useGalleryStyle(Zenfa::Style::createStyle(QStringLiteral("ZenfaStyle")), 2.0));
+    top.Rescale();
+    EXPECT_EQ(top.HorizontalSplitCursor().pixmap().size(), QSize(64, 64));
+    EXPECT_EQ(top.VerticalSplitCursor().pixmap().size(), QSize(64, 64));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+} // namespace
