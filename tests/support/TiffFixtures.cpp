@@ -8,7 +8,9 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <tiffio.h>
 
@@ -418,6 +420,34 @@ OpenedTiff::OpenedTiff(const QByteArray& file) : m_bytes(file), m_device(&m_byte
 }
 
 OpenedTiff::~OpenedTiff() = default;
+
+TiffDecoded decodeWithLibtiff(const QByteArray& file)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.tif"));
+    QFile f(path);
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+        return TiffDecoded();
+    f.close();
+    return decodeWithLibtiff(path);
+}
+
+QByteArray libtiffGrayBytes(const QByteArray& block, uint32_t width, uint32_t height, uint32_t compression)
+{
+    TiffSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.rowsPerStrip = height;
+    spec.compression = compression;
+    spec.blocks = {block};
+    const TiffDecoded d = decodeWithLibtiff(makeTiff(spec));
+    if (!d.ok)
+        return QByteArray();
+    QByteArray out;
+    for (uint32_t v : d.samples)
+        out += char(v);
+    return out;
+}
 
 QString readTiffPlane(const QByteArray& file, Zenfa::DataStorage::PixelPlane& plane,
                       Zenfa::DataStorage::ProgressData* progress, uint32_t division)

@@ -128,6 +128,11 @@ struct TiffDecoded {
 };
 
 TiffDecoded decodeWithLibtiff(const QString& path);
+// The same for a file in memory (written to a temporary file for libtiff).
+TiffDecoded decodeWithLibtiff(const QByteArray& file);
+// libtiff's decode of one block of the given compression as the single strip of a gray 8-bit
+// image of that size: the image's bytes, empty when libtiff refused it.
+QByteArray libtiffGrayBytes(const QByteArray& block, uint32_t width, uint32_t height, uint32_t compression);
 
 // The file's first directory read into a stream by the tag engine and the directory reader, as a
 // test that then changes a field or calls the dispatch itself needs it.
