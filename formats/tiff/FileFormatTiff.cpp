@@ -18,7 +18,7 @@
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
 #include "formats/tiff/codecs/TiffZipCodec.h"
 #include "pixels/DataChannel.h"
-#include "pixels/ImageBridge.h"
+#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
