@@ -15,6 +15,8 @@
 #include "formats/tiff/codecs/TiffLZWCodec.h"
 #include "formats/tiff/codecs/TiffLZWYCbCrCodec.h"
 #include "formats/tiff/codecs/TiffPackBitsCodec.h"
+#include "formats/tiff/codecs/TiffSGILogCodec.h"
+#include "formats/tiff/codecs/TiffThunderScanCodec.h"
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
 #include "formats/tiff/codecs/TiffZipCodec.h"
 #include "pixels/DataChannel.h"
@@ -373,13 +375,22 @@ void FileFormatTiff::CreateCodec(TiffFileStruct& stream)
     case 4:
         stream.SetCodec(std::make_shared<Codecs::TiffCCITT_T6Codec>(&stream));
         return;
-    // The codecs of these compressions are not built yet; reading their blocks as stored bytes
-    // would deliver noise as an image.
+    case 32809:
+        stream.SetCodec(std::make_shared<Codecs::TiffThunderScanCodec>(&stream));
+        return;
+    case 34676:
+        if (stream.PhotometricInterpretation == 32844)
+            stream.SetCodec(std::make_shared<Codecs::TiffSGILogCodec>(&stream));
+        else
+            stream.SetCodec(std::make_shared<Codecs::TiffSGILog32Codec>(&stream));
+        return;
+    case 34677:
+        stream.SetCodec(std::make_shared<Codecs::TiffSGILog24Codec>(&stream));
+        return;
+    // The JPEG codec is not built yet; reading its blocks as stored bytes would deliver noise as
+    // an image.
     case 6:
     case 7:
-    case 32809:
-    case 34676:
-    case 34677:
         unsupportedCompression(QString::number(stream.Compression));
     default:
         return;
@@ -493,6 +504,12 @@ namespace {
 template <class Reader>
 uint32_t prepareRead(TiffFileStruct& stream, Reader (*choose)(uint32_t, uint32_t), Reader& reader)
 {
+    // The SGI Log codecs deliver 16-bit samples whatever depth the directory declares: files
+    // written from float XYZ declare 32-bit floats, the form their writer took the data in.
+    if (stream.Compression == 34676 || stream.Compression == 34677) {
+        stream.BitsPerSample = 16;
+        stream.SampleFormat = 1;
+    }
     FileFormatTiff::CreateCodec(stream);
     const uint32_t colorClass = FileFormatTiff::ColorClass(stream);
     reader = choose(stream.BitsPerSample, stream.SampleFormat);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -95,6 +96,7 @@ TEST(TiffLZW, WorkedEncodings)
 // A code stream packed as the two variants pack it: most significant bit first with the width
 // growing one code early, or least significant bit first one code later.
 struct CodeWriter {
+    explicit CodeWriter(bool lsb) : lsbFirst(lsb) {}
     bool lsbFirst;
     QByteArray out;
     uint64_t buffer = 0;
@@ -140,7 +142,7 @@ int bitsFor(uint32_t v)
 // variant), never above 12 bits.
 QByteArray packCodes(const std::vector<uint32_t>& codes, bool oldStyle)
 {
-    CodeWriter w{oldStyle};
+    CodeWriter w(oldStyle);
     w.put(256, 9);
     uint32_t size = 258;
     int width = 9;
@@ -328,7 +330,7 @@ TEST(TiffLZW, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CodeWriter w{false};
+        CodeWriter w(false);
         if (c.clear)
             w.put(256, 9);
         for (uint32_t code : c.codes)

@@ -15,6 +15,7 @@
 #include "formats/tiff/codecs/TiffCodec.h"
 #include "formats/tiff/codecs/TiffCCITTTables.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -11,6 +11,7 @@
 
 #include "formats/BaseCodec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
