@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -61,14 +62,6 @@ QByteArray picture(uint32_t width, uint32_t height, uint32_t seed)
     return rows;
 }
 
-std::vector<uint32_t> bits(const QByteArray& rows)
-{
-    std::vector<uint32_t> out;
-    for (char c : rows)
-        out.push_back(uint8_t(c));
-    return out;
-}
-
 // The plane's gray values as the bits they came from (the images below are WhiteIsZero, so
 // black reads as 0 and white as 255).
 QByteArray planeBits(const Zenfa::DataStorage::PixelPlane& plane)
@@ -95,8 +88,9 @@ struct Scheme {
 TEST(TiffCCITT, LibtiffsEncodingsDecodeToTheImage)
 {
     const Scheme schemes[] = {
+        // (libtiff's own word-aligned writer makes rows its reader refuses; those blocks are built
+        // below instead.)
         {"rle", 2, 0, 0, 0},
-        {"rle words", 32771, 0, 0, 0},
         {"g3", 3, 0, 0, 0},
         {"g3 fill", 3, 4, 0, 0},
         {"g3 2d", 3, 1, 0, 0},
@@ -222,6 +216,22 @@ TEST(TiffCCITT, ModifiedHuffmanRowsStartOnBytesOrWords)
     words.pad();
     EXPECT_EQ(decodeBlock<Codecs::TiffCCITTRLEWCodec>(words.bytes(), 8, 3).toHex(' '),
               row({0x0F, 0xFF, 0x00}).toHex(' '));
+    // libtiff reads the byte-aligned block so. (Its word-aligned reader is no oracle: it refuses
+    // the rows of its own word-aligned writer, and reads this block's second row as white.)
+    for (const auto& [compression, block, expected] : {std::tuple{2u, rle.bytes(), row({0x7F, 0xFF})}}) {
+        vftest::TiffSpec spec;
+        spec.width = 8;
+        spec.height = uint32_t(expected.size());
+        spec.bitsPerSample = 1;
+        spec.photometric = 0;
+        spec.compression = compression;
+        spec.blocks = {block};
+        const vftest::TiffDecoded d = vftest::decodeWithLibtiff(vftest::makeTiff(spec));
+        ASSERT_TRUE(d.ok) << compression;
+        for (uint32_t y = 0; y < spec.height; ++y)
+            for (uint32_t x = 0; x < 8; ++x)
+                EXPECT_EQ(d.at(x, y, 0), (uint8_t(expected[int(y)]) >> (7 - x)) & 1u) << compression << " " << x << "," << y;
+    }
     // The same data read on bytes takes the fill byte for a row of its own.
     EXPECT_NE(decodeBlock<Codecs::TiffCCITTRLECodec>(words.bytes(), 8, 3).toHex(' '),
               row({0x0F, 0xFF, 0x00}).toHex(' '));

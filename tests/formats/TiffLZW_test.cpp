@@ -401,9 +401,18 @@ TEST(TiffLZWYCbCr, UnitsDecompressBeforeTheirConversion)
     ASSERT_EQ(vftest::readTiffPlane(lzw, b), QString());
     EXPECT_EQ(a.channels(Zenfa::DataStorage::PixelPlane::AllChannels), 0x201Cu);
     EXPECT_EQ(vftest::planeElements(b), vftest::planeElements(a));
-    // A block cut inside the second band gives the first band's rows, then a read error.
-    Zenfa::DataStorage::PixelPlane c;
-    EXPECT_EQ(vftest::readTiffPlane(file(encode(units).left(12), 5), c), QStringLiteral("Read error!"));
+    // Data that end inside the second band give the first band's rows, then a short count.
+    const QByteArray block = encode(units);
+    CodecStream cut(block.left(block.size() * 6 / 10), 7);
+    cut.tiff->SamplesPerPixel = 3;
+    cut.tiff->PhotometricInterpretation = 6;
+    cut.tiff->YCbCrSubSampling[0] = 2;
+    cut.tiff->YCbCrSubSampling[1] = 2;
+    Codecs::TiffLZWYCbCrCodec codec(cut.tiff.get());
+    codec.Start();
+    uint8_t rows[42];
+    EXPECT_EQ(codec.DecodeUInt8(rows, 42), 42);
+    EXPECT_EQ(codec.DecodeUInt8(rows, 42), 0);
 }
 
 } // namespace

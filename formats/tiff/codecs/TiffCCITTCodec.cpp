@@ -93,6 +93,12 @@ void TiffCCITTCodec::take(uint32_t n)
         readError();
 }
 
+void TiffCCITTCodec::drop(uint32_t n)
+{
+    m_bitBuffer >>= n;
+    m_bitCount -= n;
+}
+
 void TiffCCITTCodec::beginRow()
 {
     m_position = 0;
@@ -358,7 +364,7 @@ void TiffCCITTRLEWCodec::alignRow()
     const uint32_t rest = uint32_t(bitsTaken() % 16);
     if (rest) {
         need(16 - rest);
-        take(16 - rest);
+        drop(16 - rest);
     }
 }
 

@@ -49,6 +49,9 @@ protected:
     void need(uint32_t n);
     uint32_t peek(uint32_t n) const { return m_bitBuffer & ((1u << n) - 1); }
     void take(uint32_t n);
+    // Drops bits without the end-of-data test, for alignment after a complete row; a later take
+    // past the end still fails.
+    void drop(uint32_t n);
     uint64_t bitsTaken() const { return m_bitsFetched - m_bitCount; }
 
     bool m_eolSeen = false;
