@@ -1,6 +1,7 @@
 // The TIFF codec base (typed decodes and encodes in the file's byte order, FillOrder 2) and the
 // uncompressed YCbCr codec.
 
+#include "formats/FileFormatError.h"
 #include "formats/tiff/FileFormatTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/codecs/TiffCCITTCodec.h"
@@ -12,6 +13,7 @@
 #include "formats/tiff/codecs/TiffThunderScanCodec.h"
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
 #include "formats/tiff/codecs/TiffZipCodec.h"
+#include "pixels/PixelPlane.h"
 
 #include <QBuffer>
 
@@ -301,6 +303,27 @@ TEST(TiffCodecFactory, EachCompressionGetsItsCodecAndColourClass)
         EXPECT_EQ(std::string(typeid(*codec).name()), std::string(c.codec.name()));
         EXPECT_EQ(FileFormatTiff::ColorClass(*s.tiff), c.colorClass);
     }
+}
+
+// The codec is installed before the colour class is tested, and the colour class before the
+// depth: YCbCr under Deflate at 20 bits is refused for its colour space.
+TEST(TiffCodecFactory, TheColourSpaceIsRefusedBeforeTheDepth)
+{
+    Stream s(QByteArray(64, '\0'), BaseReadWrite::LittleEndian);
+    s.tiff->Compression = 8;
+    s.tiff->PhotometricInterpretation = 6;
+    s.tiff->SamplesPerPixel = 3;
+    s.tiff->BitsPerSample = 20;
+    s.tiff->BlockOffsets = {0};
+    s.tiff->BlockByteCounts = {64};
+    Zenfa::DataStorage::PixelPlane plane;
+    try {
+        FileFormatTiff::ReadSamples(*s.tiff, plane, 1, nullptr);
+        ADD_FAILURE() << "read";
+    } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unsupported color space!"));
+    }
+    EXPECT_EQ(std::string(typeid(*s.tiff->GetCodec()).name()), std::string(typeid(Codecs::TiffZipCodec).name()));
 }
 
 } // namespace

@@ -613,7 +613,6 @@ TEST(TiffOnePlane, DispatchByColourClassAndDepth)
         {"ycbcr 1 sample", 6, 8, 1, 1, "Unsupported color space!", 0, 0},
         {"ycbcr 12 bits", 6, 12, 3, 1, "Unsupported color space!", 0, 0},
         {"ycbcr packbits", 6, 8, 3, 32773, "Unsupported color space!", 0, 0},
-        {"ycbcr deflate at 20 bits", 6, 20, 3, 8, "Unsupported color space!", 0, 0},
         {"separations 9", 9, 8, 3, 1, "Unsupported color space!", 0, 0},
         {"32803 before the depth", 32803, 20, 1, 1, "Unsupported color space!", 0, 0},
         {"20 bits", 1, 20, 1, 1, "Unsupported bit depth!", 0, 0},
