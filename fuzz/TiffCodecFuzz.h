@@ -84,4 +84,20 @@ template <class Codec> void roundTrip(const uint8_t* data, size_t size, uint32_t
     }
 }
 
+// The byte codecs' targets (PackBits, Deflate): head bytes row bytes - 1, rows to request,
+// FillOrder 2 when odd; the rest is the block, and also the rows encoded and decoded again.
+template <class Codec> int byteCodecInput(const uint8_t* data, size_t size)
+{
+    const uint32_t width = size > 0 ? uint32_t(data[0]) + 1 : 1;
+    const uint32_t rows = size > 1 ? uint32_t(data[1] % 32) + 1 : 1;
+    const uint8_t flags = size > 2 ? data[2] : 0;
+    const size_t head = size < 3 ? size : 3;
+    TiffBlock block(data + head, size - head, width, rows);
+    block.stream->FillOrder = flags & 1 ? 2 : 1;
+    Codec codec(block.stream.get());
+    decodeRows(codec, codec.BytesPerRowValue(), rows);
+    roundTrip<Codec>(data + head, size - head, width);
+    return 0;
+}
+
 } // namespace fuzz

@@ -4,7 +4,6 @@
 // Head, one byte each: row bytes - 1, rows to request, FillOrder 2 when odd. The rest is the
 // block, and also the rows that are encoded and decoded again.
 
-#include "fuzz/FuzzReader.h"
 #include "fuzz/TiffCodecFuzz.h"
 
 #include "formats/tiff/codecs/TiffZipCodec.h"
@@ -12,18 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-using namespace Zenfa::Document::FileFormat;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::Reader in{data, size};
-    const uint32_t width = uint32_t(in.take()) + 1;
-    const uint32_t rows = uint32_t(in.take() % 32) + 1;
-    const uint8_t flags = in.take();
-    fuzz::TiffBlock block(in.p, in.n, width, rows);
-    block.stream->FillOrder = flags & 1 ? 2 : 1;
-    Codecs::TiffZipCodec codec(block.stream.get());
-    fuzz::decodeRows(codec, codec.BytesPerRowValue(), rows);
-    fuzz::roundTrip<Codecs::TiffZipCodec>(in.p, in.n, width);
-    return 0;
+    return fuzz::byteCodecInput<Zenfa::Document::FileFormat::Codecs::TiffZipCodec>(data, size);
 }
