@@ -9,6 +9,7 @@
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/codecs/TiffPackBitsCodec.h"
 #include "formats/tiff/codecs/TiffZipCodec.h"
+#include "pixels/PixelPlane.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,32 @@ TEST(TiffEncoders, DeflateWritesAsItGoesAndFinishesEachBlock)
                          uLong(s.bytes.size() - firstSize)),
               Z_OK);
     EXPECT_EQ(out, rows.left(100));
+}
+
+// The older Deflate value 32946 reads as 8 does, and as libtiff reads it.
+TEST(TiffDeflate, TheOlderCompressionValueReadsAsTheNewer)
+{
+    const QByteArray rows = randomRows(10, 23 * 9, 40);
+    vftest::TiffSpec spec;
+    spec.width = 23;
+    spec.height = 9;
+    spec.rowsPerStrip = 4;
+    for (int y = 0; y < 9; y += 4)
+        spec.blocks.push_back(zlibBlock(rows.mid(y * 23, 23 * std::min(4, 9 - y))));
+    const auto plane = [&spec](uint32_t compression) {
+        spec.compression = compression;
+        Zenfa::DataStorage::PixelPlane p;
+        EXPECT_EQ(vftest::readTiffPlane(vftest::makeTiff(spec), p), QString());
+        return vftest::planeElements(p);
+    };
+    const std::vector<uint32_t> old = plane(32946);
+    EXPECT_EQ(old, plane(8));
+    const vftest::TiffDecoded d = vftest::decodeWithLibtiff(vftest::makeTiff(spec));
+    ASSERT_TRUE(d.ok);
+    for (size_t i = 0; i < d.samples.size(); ++i)
+        ASSERT_EQ(old[i * 2], d.samples[i]) << i;
+    for (size_t i = 0; i < d.samples.size(); ++i)
+        ASSERT_EQ(d.samples[i], uint32_t(uint8_t(rows[int(i)]))) << i;
 }
 
 } // namespace
