@@ -148,6 +148,18 @@ TEST(TiffSGILog, LogLValues)
     EXPECT_EQ(out, expected);
 }
 
+TEST(TiffSGILog, LogLWithMoreSamplesDeliversZeroPastTheCodedValues)
+{
+    // Width 2, two samples a pixel: a row codes two values; the other two are 0.
+    CodecStream s(planes({bytesOf({130, 0x3F}), bytesOf({130, 0xFF})}), 2);
+    s.tiff->BitsPerSample = 16;
+    s.tiff->SamplesPerPixel = 2;
+    s.tiff->PhotometricInterpretation = 32844;
+    Codecs::TiffSGILogCodec codec(s.tiff.get());
+    const std::vector<uint16_t> out = decode16(codec, 4);
+    EXPECT_EQ(out, (std::vector<uint16_t>{65490, 65490, 0, 0}));
+}
+
 TEST(TiffSGILog, PlanesCutRunsAtTheWidthAndSkipEmptyLiterals)
 {
     // Width 3 LogL: the high plane is a run of 4 (cut at 3), the low plane an empty literal, then
