@@ -138,7 +138,8 @@ double writeWithLibtiff(int scheme, const QString& path)
         const uint32_t n = std::min(perStrip, height - y0);
         std::copy_n(rows.begin() + long(rowBytes * y0), rowBytes * n, strip.begin());
         seconds += vfbench::seconds([&] {
-            if (TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, y0, 0), strip.data(), tmsize_t(rowBytes * n)) < 0)
+            if (TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, y0, 0), strip.data(),
+                                      tmsize_t(rowBytes * n)) < 0)
                 std::abort();
         });
     }
@@ -289,9 +290,9 @@ void BM_Encode(benchmark::State& state)
     double a = 0;
     const double b = file(scheme).libtiffEncode;
     for (auto _ : state) {
-        a = scheme == Lzw ? oursEncode<Codecs::TiffLZWCodec>()
-                          : scheme == Deflate ? oursEncode<Codecs::TiffZipCodec>()
-                                              : oursEncode<Codecs::TiffPackBitsCodec>();
+        a = scheme == Lzw       ? oursEncode<Codecs::TiffLZWCodec>()
+            : scheme == Deflate ? oursEncode<Codecs::TiffZipCodec>()
+                                : oursEncode<Codecs::TiffPackBitsCodec>();
         state.SetIterationTime(a);
     }
     const double mb = double(W) * H * 3 / 1e6;
@@ -300,7 +301,8 @@ void BM_Encode(benchmark::State& state)
     state.counters["vs_libtiff"] = b / a;
 }
 
-BENCHMARK(BM_Encode)->Arg(Lzw)->Arg(PackBits)->Arg(Deflate)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Encode)->Arg(Lzw)->Arg(PackBits)->Arg(Deflate)->UseManualTime()->Iterations(3)->Unit(
+    benchmark::kMillisecond);
 
 } // namespace
 

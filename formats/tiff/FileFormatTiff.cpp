@@ -20,8 +20,8 @@
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
 #include "formats/tiff/codecs/TiffZipCodec.h"
 #include "pixels/DataChannel.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/bridge/ImageBridge.h"
 
 #include <QBuffer>
 #include <QFile>

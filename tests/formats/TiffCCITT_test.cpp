@@ -55,7 +55,8 @@ QByteArray picture(uint32_t width, uint32_t height, uint32_t seed)
                 black = false, run = width;
             for (uint32_t i = 0; i < run && x < width; ++i, ++x)
                 if (black)
-                    rows[int(y * rowBytes + x / 8)] = char(uint8_t(rows[int(y * rowBytes + x / 8)]) | (0x80 >> (x % 8)));
+                    rows[int(y * rowBytes + x / 8)] =
+                        char(uint8_t(rows[int(y * rowBytes + x / 8)]) | (0x80 >> (x % 8)));
             black = !black;
         }
     }
@@ -73,7 +74,8 @@ QByteArray planeBits(const Zenfa::DataStorage::PixelPlane& plane)
     for (uint32_t y = 0; y < uint32_t(plane.height()); ++y)
         for (uint32_t x = 0; x < width; ++x)
             if (e[(size_t(y) * width + x) * 2] == 0)
-                rows[int(y * rowBytes + x / 8)] = char(uint8_t(rows[int(y * rowBytes + x / 8)]) | (0x80 >> (x % 8)));
+                rows[int(y * rowBytes + x / 8)] =
+                    char(uint8_t(rows[int(y * rowBytes + x / 8)]) | (0x80 >> (x % 8)));
     return rows;
 }
 
@@ -90,16 +92,11 @@ TEST(TiffCCITT, LibtiffsEncodingsDecodeToTheImage)
     const Scheme schemes[] = {
         // (libtiff's own word-aligned writer makes rows its reader refuses; those blocks are built
         // below instead.)
-        {"rle", 2, 0, 0, 0},
-        {"g3", 3, 0, 0, 0},
-        {"g3 fill", 3, 4, 0, 0},
-        {"g3 2d", 3, 1, 0, 0},
-        {"g3 2d fill", 3, 5, 0, 0},
-        {"g3 2d strips", 3, 1, 0, 7},
-        {"g4", 4, 0, 0, 0},
-        {"g4 strips", 4, 0, 0, 9},
-        {"g4 lsb2msb", 4, 0, 2, 0},
-        {"g3 2d lsb2msb", 3, 1, 2, 0},
+        {"rle", 2, 0, 0, 0},         {"g3", 3, 0, 0, 0},
+        {"g3 fill", 3, 4, 0, 0},     {"g3 2d", 3, 1, 0, 0},
+        {"g3 2d fill", 3, 5, 0, 0},  {"g3 2d strips", 3, 1, 0, 7},
+        {"g4", 4, 0, 0, 0},          {"g4 strips", 4, 0, 0, 9},
+        {"g4 lsb2msb", 4, 0, 2, 0},  {"g3 2d lsb2msb", 3, 1, 2, 0},
         {"rle lsb2msb", 2, 0, 2, 0},
     };
     for (uint32_t width : {1u, 8u, 13u, 3001u}) {
@@ -201,7 +198,7 @@ TEST(TiffCCITT, ModifiedHuffmanRowsStartOnBytesOrWords)
     // Width 8: white 1, black 7 (11 bits, ending inside the second byte); then a row that starts
     // black (white 0) with black 8.
     Bits rle;
-    rle << W1 << "00011"; // black 7
+    rle << W1 << "00011";        // black 7
     rle.pad() << W0 << "000101"; // black 8
     rle.pad();
     EXPECT_EQ(decodeBlock<Codecs::TiffCCITTRLECodec>(rle.bytes(), 8, 2).toHex(' '),
@@ -230,7 +227,8 @@ TEST(TiffCCITT, ModifiedHuffmanRowsStartOnBytesOrWords)
         ASSERT_TRUE(d.ok) << compression;
         for (uint32_t y = 0; y < spec.height; ++y)
             for (uint32_t x = 0; x < 8; ++x)
-                EXPECT_EQ(d.at(x, y, 0), (uint8_t(expected[int(y)]) >> (7 - x)) & 1u) << compression << " " << x << "," << y;
+                EXPECT_EQ(d.at(x, y, 0), (uint8_t(expected[int(y)]) >> (7 - x)) & 1u)
+                    << compression << " " << x << "," << y;
     }
     // The same data read on bytes takes the fill byte for a row of its own.
     EXPECT_NE(decodeBlock<Codecs::TiffCCITTRLECodec>(words.bytes(), 8, 3).toHex(' '),
@@ -282,8 +280,10 @@ TEST(TiffCCITT, T4FillBitsTagBitsAndTheRowAbove)
     // Row 3 (1-D again): white 16.
     Bits b;
     b << "000" << EOL << "1" << W4 << "000101" << W4;
-    b.pad() << "00000000" << "0000" << EOL << "0" << V0 << VR1 << V0;
-    b << EOL << "1" << "101010"; // white 16
+    b.pad() << "00000000"
+            << "0000" << EOL << "0" << V0 << VR1 << V0;
+    b << EOL << "1"
+      << "101010"; // white 16
     b.pad();
     const QByteArray out = decodeBlock<Codecs::TiffCCITT_T4Codec>(b.bytes(), 16, 3, nullptr, 1);
     EXPECT_EQ(out.toHex(' '), row({0x0F, 0xF0, 0x0F, 0xF8, 0x00, 0x00}).toHex(' '));

@@ -323,7 +323,8 @@ TEST(TiffCodecFactory, TheColourSpaceIsRefusedBeforeTheDepth)
     } catch (const FileFormatError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Unsupported color space!"));
     }
-    EXPECT_EQ(std::string(typeid(*s.tiff->GetCodec()).name()), std::string(typeid(Codecs::TiffZipCodec).name()));
+    EXPECT_EQ(std::string(typeid(*s.tiff->GetCodec()).name()),
+              std::string(typeid(Codecs::TiffZipCodec).name()));
 }
 
 } // namespace

@@ -396,7 +396,8 @@ TEST_F(TiffFixtureOracle, TiffcpCompressions)
     const QStringList layouts[] = {
         {},
         {QStringLiteral("-r"), QStringLiteral("5")},
-        {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-l"), QStringLiteral("16")},
+        {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-l"),
+         QStringLiteral("16")},
         {QStringLiteral("-p"), QStringLiteral("separate")},
         {QStringLiteral("-p"), QStringLiteral("separate"), QStringLiteral("-t"), QStringLiteral("-w"),
          QStringLiteral("16"), QStringLiteral("-l"), QStringLiteral("16")},
@@ -420,31 +421,42 @@ TEST_F(TiffFixtureOracle, TiffcpCompressions)
                 ASSERT_TRUE(vftest::runTool(QStringLiteral("tiffcp"),
                                             QStringList{QStringLiteral("-c"), QLatin1String(scheme)}
                                                 << layout << source << out));
-                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(source, QLatin1String(scheme), layout.join(' ')).toStdString());
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                                 .arg(source, QLatin1String(scheme), layout.join(' '))
+                                 .toStdString());
                 compareWithLibtiff(out);
                 twin(out, source);
             }
     // Bilevel: tiffcp's fax schemes and ImageMagick's.
-    const QString bilevel =
-        magick("bilevel.tif", 1, {QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-threshold"),
-                                  QStringLiteral("50%")});
+    const QString bilevel = magick("bilevel.tif", 1,
+                                   {QStringLiteral("-colorspace"), QStringLiteral("Gray"),
+                                    QStringLiteral("-threshold"), QStringLiteral("50%")});
     for (const char* scheme : {"g3", "g3:2d", "g3:2d:fill", "g4"})
-        for (const QStringList& layout : {QStringList{}, QStringList{QStringLiteral("-f"), QStringLiteral("lsb2msb")},
-                                          QStringList{QStringLiteral("-r"), QStringLiteral("4")}}) {
+        for (const QStringList& layout :
+             {QStringList{}, QStringList{QStringLiteral("-f"), QStringLiteral("lsb2msb")},
+              QStringList{QStringLiteral("-r"), QStringLiteral("4")}}) {
             const QString out = path(QStringLiteral("c%1.tif").arg(n++));
             ASSERT_TRUE(vftest::runTool(QStringLiteral("tiffcp"),
-                                        QStringList{QStringLiteral("-c"), QLatin1String(scheme)} << layout << bilevel
-                                                                                                << out));
+                                        QStringList{QStringLiteral("-c"), QLatin1String(scheme)}
+                                            << layout << bilevel << out));
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(scheme), layout.join(' ')).toStdString());
             compareWithLibtiff(out);
             twin(out, bilevel);
         }
     for (const char* scheme : {"Group4", "Fax"}) {
         const QString out = path(QStringLiteral("magick-%1.tif").arg(QLatin1String(scheme)));
-        QStringList args = {QStringLiteral("-size"), QStringLiteral("301x77"), QStringLiteral("-seed"),
-                            QStringLiteral("3"), QStringLiteral("plasma:fractal"), QStringLiteral("-colorspace"),
-                            QStringLiteral("Gray"), QStringLiteral("-threshold"), QStringLiteral("50%"),
-                            QStringLiteral("-compress"), QLatin1String(scheme), out};
+        QStringList args = {QStringLiteral("-size"),
+                            QStringLiteral("301x77"),
+                            QStringLiteral("-seed"),
+                            QStringLiteral("3"),
+                            QStringLiteral("plasma:fractal"),
+                            QStringLiteral("-colorspace"),
+                            QStringLiteral("Gray"),
+                            QStringLiteral("-threshold"),
+                            QStringLiteral("50%"),
+                            QStringLiteral("-compress"),
+                            QLatin1String(scheme),
+                            out};
         ASSERT_TRUE(vftest::runTool(QStringLiteral("/usr/bin/convert"), args));
         compareWithLibtiff(out);
     }

@@ -307,7 +307,8 @@ TEST(TiffLZW, EncoderRowsReadBackThroughLibtiffAndTheDecoder)
     QByteArray wide(97 * 80 * 4, '\x33');
     for (int i = 0; i < wide.size(); i += 501)
         wide[i] = char(i);
-    for (const auto& [rows, height] : {std::pair{fixture, 80u}, std::pair{noise, 80u}, std::pair{wide, 320u}}) {
+    for (const auto& [rows, height] :
+         {std::pair{fixture, 80u}, std::pair{noise, 80u}, std::pair{wide, 320u}}) {
         const QByteArray block = encode(rows, 97);
         EXPECT_EQ(decode(block, rows.size(), {97}), rows);
         EXPECT_EQ(vftest::libtiffGrayBytes(block, 97, height, 5), rows);
@@ -392,7 +393,8 @@ TEST(TiffLZWYCbCr, UnitsDecompressBeforeTheirConversion)
     const auto file = [&spec](const QByteArray& block, uint32_t compression) {
         spec.blocks = {block};
         spec.compression = compression;
-        return vftest::makeTiffChain({vftest::TiffDirectory{spec, {vftest::TiffTag{530, 3, {2, 2}, {}}}, {}, {}}});
+        return vftest::makeTiffChain(
+            {vftest::TiffDirectory{spec, {vftest::TiffTag{530, 3, {2, 2}, {}}}, {}, {}}});
     };
     const QByteArray plain = file(units, 1);
     const QByteArray lzw = file(encode(units), 5);

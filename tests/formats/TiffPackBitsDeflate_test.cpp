@@ -21,8 +21,8 @@
 using namespace Zenfa::Document::FileFormat;
 using Codecs::TiffPackBitsCodec;
 using Codecs::TiffZipCodec;
-using vftest::CodecStream;
 using vftest::bytesOf;
+using vftest::CodecStream;
 
 namespace {
 

@@ -78,7 +78,10 @@ const Encoding kEncodings[] = {
     {"sixteen", {"-compress", "none", "-depth", "16"}, {}, "Bits/Sample: 16"},
     {"palette4", {"-compress", "none", "-type", "Palette"}, {}, "Bits/Sample: 4"},
     {"lzw-predictor", {}, {"-c", "lzw:2"}, "Compression Scheme: LZW"},
-    {"deflate-tiles-predictor", {}, {"-c", "zip:2", "-t", "-w", "16", "-l", "16"}, "Compression Scheme: AdobeDeflate"},
+    {"deflate-tiles-predictor",
+     {},
+     {"-c", "zip:2", "-t", "-w", "16", "-l", "16"},
+     "Compression Scheme: AdobeDeflate"},
     {"packbits-separate", {}, {"-c", "packbits", "-p", "separate"}, "Compression Scheme: PackBits"},
 };
 
@@ -170,13 +173,14 @@ TEST_F(TiffTextures, FloatPlanesTextureLikeThePng)
 TEST_F(TiffTextures, BilevelTexturesLikeTheirPlainTwin)
 {
     const std::string bilevel = dir.file("bilevel.tif");
-    tool("/usr/bin/convert",
-         {dir.file("texture.ppm"), "-threshold", "50%", "-depth", "1", "-compress", "none", "tiff:" + bilevel});
+    tool("/usr/bin/convert", {dir.file("texture.ppm"), "-threshold", "50%", "-depth", "1", "-compress",
+                              "none", "tiff:" + bilevel});
     const QImage reference = retexture(dir, bilevel, "bilevel");
     ASSERT_FALSE(reference.isNull());
     for (const char* scheme : {"g4", "g3:2d"}) {
         SCOPED_TRACE(scheme);
-        const std::string path = dir.file(std::string("bilevel-") + (scheme[1] == '4' ? "g4" : "g3") + ".tif");
+        const std::string path =
+            dir.file(std::string("bilevel-") + (scheme[1] == '4' ? "g4" : "g3") + ".tif");
         tool("/usr/bin/tiffcp", {"-c", scheme, bilevel, path});
         EXPECT_TRUE(retexture(dir, path, scheme[1] == '4' ? "g4" : "g3") == reference);
     }

@@ -51,7 +51,8 @@ TEST(TiffThunderScan, BlocksDecodeAsLibtiffDecodesThem)
     const Case cases[] = {
         // Raw 5, a run of 4 from the middle of a byte (it completes that byte first), raw 9 into
         // the low half left open, raw 1 and 2.
-        {"run across a half byte", 8, bytesOf({0xC5, 0x04, 0xC9, 0xC1, 0xC2}), bytesOf({0x55, 0x55, 0x59, 0x12})},
+        {"run across a half byte", 8, bytesOf({0xC5, 0x04, 0xC9, 0xC1, 0xC2}),
+         bytesOf({0x55, 0x55, 0x59, 0x12})},
         // A run of 0 after an odd count changes nothing.
         {"empty run", 4, bytesOf({0xC7, 0x00, 0xC8, 0xC1, 0xC2}), bytesOf({0x78, 0x12})},
         // 2-bit deltas: -1 from 0 wraps to 15; field 2 sets no pixel.
@@ -144,7 +145,8 @@ TEST(TiffSGILog, LogLValues)
     Codecs::TiffSGILogCodec codec(s.tiff.get());
     const std::vector<uint16_t> out = decode16(codec, uint32_t(le.size()));
     const double y12000 = std::pow(2.0, (12000 + 0.5) / 256 - 64);
-    const std::vector<uint16_t> expected = {0, 0, 1, 65490, 65535, 65535, uint16_t(65535 * std::sqrt(y12000))};
+    const std::vector<uint16_t> expected = {
+        0, 0, 1, 65490, 65535, 65535, uint16_t(65535 * std::sqrt(y12000))};
     EXPECT_EQ(out, expected);
 }
 
@@ -217,7 +219,8 @@ TEST(TiffSGILog, LogLuv24BlackAndNeutral)
 TEST(TiffSGILog, LogLuv32NegativeLuminanceIsBlack)
 {
     // Two pixels: sign set (with a large Le), and a plain one; four planes of literals.
-    const uint32_t pixels[] = {0x80000000u | (20000u << 16) | (90u << 8) | 190u, (15000u << 16) | (90u << 8) | 190u};
+    const uint32_t pixels[] = {0x80000000u | (20000u << 16) | (90u << 8) | 190u,
+                               (15000u << 16) | (90u << 8) | 190u};
     std::vector<uint8_t> p[4];
     for (uint32_t v : pixels)
         for (int k = 0; k < 4; ++k)
@@ -241,13 +244,15 @@ QByteArray xyzRows(uint32_t width, uint32_t height, int channels)
     std::vector<float> v;
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
-            const float Y = x == 0 ? 0.0f : float(std::pow(10.0, -4.0 + 4.6 * double(random() % 1000) / 1000.0));
+            const float Y =
+                x == 0 ? 0.0f : float(std::pow(10.0, -4.0 + 4.6 * double(random() % 1000) / 1000.0));
             if (channels == 1) {
                 v.push_back(Y);
                 continue;
             }
             // A chromaticity near the middle of the gamut.
-            const double cx = 0.2 + 0.25 * double(random() % 100) / 100, cy = 0.25 + 0.2 * double(random() % 100) / 100;
+            const double cx = 0.2 + 0.25 * double(random() % 100) / 100,
+                         cy = 0.25 + 0.2 * double(random() % 100) / 100;
             v.push_back(float(cx / cy * Y));
             v.push_back(Y);
             v.push_back(float((1 - cx - cy) / cy * Y));

@@ -23,8 +23,8 @@ struct CodecStream {
     {
         bytes = data;
         device.open(QIODevice::ReadWrite);
-        tiff = std::make_unique<Zenfa::Document::FileFormat::TiffFileStruct>(
-            &device, littleEndian ? 0x4949u : 0x4D4Du);
+        tiff = std::make_unique<Zenfa::Document::FileFormat::TiffFileStruct>(&device, littleEndian ? 0x4949u
+                                                                                                   : 0x4D4Du);
         tiff->ResetDirectoryFields(1);
         tiff->ImageWidth = width;
         tiff->ImageLength = rows;

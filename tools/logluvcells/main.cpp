@@ -112,11 +112,12 @@ int main(int argc, char** argv)
     FILE* f = std::fopen(argv[1], "w");
     if (!f)
         return 1;
-    std::fprintf(f, "// The (u', v') cell table of the 24-bit LogLuv encoding: first u', cells, cells before.\n"
-                    "// Measured by tools/logluvcells; data only.\n\n"
-                    "#include \"formats/tiff/codecs/TiffSGILogCodec.h\"\n\n"
-                    "namespace Zenfa::Document::FileFormat::Codecs {\n\n"
-                    "const LogLuvCellRow LogLuvCellTable[LogLuvCellRows] = {\n");
+    std::fprintf(f,
+                 "// The (u', v') cell table of the 24-bit LogLuv encoding: first u', cells, cells before.\n"
+                 "// Measured by tools/logluvcells; data only.\n\n"
+                 "#include \"formats/tiff/codecs/TiffSGILogCodec.h\"\n\n"
+                 "namespace Zenfa::Document::FileFormat::Codecs {\n\n"
+                 "const LogLuvCellRow LogLuvCellTable[LogLuvCellRows] = {\n");
     for (const auto& [band, row] : rows)
         std::fprintf(f, "    {%.9gf, %d, %d},\n", row.sumFirstU / row.count, row.count, row.first);
     std::fprintf(f, "};\n\n} // namespace Zenfa::Document::FileFormat::Codecs\n");

@@ -12,8 +12,8 @@
 // there. An invalid code ends its row; the end of the data ends the call with the rows
 // complete before it.
 
-#include "formats/tiff/codecs/TiffCodec.h"
 #include "formats/tiff/codecs/TiffCCITTTables.h"
+#include "formats/tiff/codecs/TiffCodec.h"
 
 #include <cstddef>
 #include <cstdint>

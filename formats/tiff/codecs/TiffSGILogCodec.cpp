@@ -125,7 +125,8 @@ int64_t TiffSGILog24Codec::DecodeUInt16(uint16_t* buffer, int32_t count)
                         break;
                     }
                 }
-                u = float(LogLuvCellTable[lower].firstU + (ce - LogLuvCellTable[lower].cellsBefore + 0.5) * 0.0035);
+                u = float(LogLuvCellTable[lower].firstU +
+                          (ce - LogLuvCellTable[lower].cellsBefore + 0.5) * 0.0035);
                 v = float(0.01694 + (lower + 0.5) * 0.0035);
             }
             uint16_t rgb[3];
