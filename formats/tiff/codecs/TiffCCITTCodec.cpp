@@ -46,8 +46,11 @@ TiffCCITTCodec::TiffCCITTCodec(TiffFileStruct* stream) : TiffCodec(stream)
         m_byteMap[b] = reversal[FillOrderTable[b]];
     const uint64_t w32 = (uint64_t(BlockWidth) + 31) / 32 * 32;
     m_capacity = uint32_t(std::min<uint64_t>(w32, 0xFFFFFFF0u));
-    m_current.reserve(size_t(m_capacity) + 3);
-    m_reference.reserve(size_t(m_capacity) + 3);
+    // The lists grow as rows need them: a row of a wide image rarely has as many changes as
+    // pixels, and the width comes from the file.
+    const size_t initial = std::min<size_t>(size_t(m_capacity) + 3, 4096);
+    m_current.reserve(initial);
+    m_reference.reserve(initial);
     m_reference = {BlockWidth, 0};
 }
 
