@@ -504,12 +504,6 @@ namespace {
 template <class Reader>
 uint32_t prepareRead(TiffFileStruct& stream, Reader (*choose)(uint32_t, uint32_t), Reader& reader)
 {
-    // The SGI Log codecs deliver 16-bit samples whatever depth the directory declares: files
-    // written from float XYZ declare 32-bit floats, the form their writer took the data in.
-    if (stream.Compression == 34676 || stream.Compression == 34677) {
-        stream.BitsPerSample = 16;
-        stream.SampleFormat = 1;
-    }
     FileFormatTiff::CreateCodec(stream);
     const uint32_t colorClass = FileFormatTiff::ColorClass(stream);
     reader = choose(stream.BitsPerSample, stream.SampleFormat);

@@ -298,12 +298,13 @@ TEST(TiffSGILog, FilesLibtiffWroteFromFloatXYZ)
         int channels;
         double bound;
     };
-    // Bounds measured on these files: the codecs' single-precision steps against libtiff's own,
-    // within two steps of 65535 (LogLuv 24's coarser cells are decoded alike on both sides).
+    // The bound, measured on these files: at most 1.001 of 65535 in every mode (the codecs'
+    // single-precision steps and truncation against the formulas in double over libtiff's
+    // floats), so 1.5 is allowed.
     const Case cases[] = {
-        {"LogL", 32844, 34676, 1, 2.0},
-        {"LogLuv 32", 32845, 34676, 3, 2.0},
-        {"LogLuv 24", 32845, 34677, 3, 2.0},
+        {"LogL", 32844, 34676, 1, 1.5},
+        {"LogLuv 32", 32845, 34676, 3, 1.5},
+        {"LogLuv 24", 32845, 34677, 3, 1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
