@@ -1,8 +1,9 @@
 #pragma once
 // The light and mix blend modes on the compositing base: one blend function each, B(Cb, Cs) on
 // fractions of full scale. Overlay serves all 81 tuples of 8-bit, 16-bit and float planes, with
-// vector rows for every one (its members in DataProcessing_overlay_u8.cpp, _u16.cpp and _f32.cpp);
-// the members of the others are the three uniform tuples (all 8-bit, all 16-bit, all float), and
+// vector rows for every one (its members in DataProcessing_overlay_u8.cpp, _u16.cpp and _f32.cpp),
+// and so do pin light and hard mix without rows (DataProcessing_pin_light.h, _hard_mix.h); the
+// members of the others are the three uniform tuples (all 8-bit, all 16-bit, all float), and
 // their factories refuse the other tuples with a logged message and no operator. Plane order:
 // destination, backdrop colour, backdrop alpha (of the backdrop colour's type), layer colour,
 // layer alpha.
@@ -98,27 +99,6 @@ struct internalFuncVividLight {
     }
 };
 
-// B = min(Cb, 2 Cs) below one half, max(Cb, 2 Cs - 1) above.
-struct internalFuncPinLight {
-    static float blend(float cb, float cs)
-    {
-        if (cs <= 0.5f) {
-            const float t = 2.0f * cs;
-            return cb < t ? cb : t;
-        }
-        const float t = 2.0f * cs - 1.0f;
-        return cb > t ? cb : t;
-    }
-};
-
-// B = 1 where 1 - Cb <= Cs and Cs is not 0, else 0.
-struct internalFuncHardMix {
-    static float blend(float cb, float cs)
-    {
-        return 1.0f - cb <= cs && cs != 0.0f ? 1.0f : 0.0f;
-    }
-};
-
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_overlay =
     DataProcessing_combiner_fn<internalFuncOverlay, Simd::OverlayFn, D, X1, A1, X2, A2>;
@@ -130,10 +110,6 @@ template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_linear_light = DataProcessing_combiner_fn<internalFuncLinearLight, Simd::VoidFn, D, X1, A1, X2, A2>;
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_vivid_light = DataProcessing_combiner_fn<internalFuncVividLight, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_pin_light = DataProcessing_combiner_fn<internalFuncPinLight, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_hard_mix = DataProcessing_combiner_fn<internalFuncHardMix, Simd::VoidFn, D, X1, A1, X2, A2>;
 
 // Instantiated in DataProcessing_overlay_u8.cpp, _u16.cpp and _f32.cpp, one per destination type.
 #define VF_OVERLAY_EXTERN(D, X1, A1, X2, A2)                                                                 \
@@ -158,18 +134,12 @@ VF_SEPARABLE_EXTERN(internalFuncLinearLight, -3)
 VF_SEPARABLE_EXTERN(internalFuncVividLight, -1)
 VF_SEPARABLE_EXTERN(internalFuncVividLight, -2)
 VF_SEPARABLE_EXTERN(internalFuncVividLight, -3)
-VF_SEPARABLE_EXTERN(internalFuncPinLight, -1)
-VF_SEPARABLE_EXTERN(internalFuncPinLight, -2)
-VF_SEPARABLE_EXTERN(internalFuncPinLight, -3)
-VF_SEPARABLE_EXTERN(internalFuncHardMix, -1)
-VF_SEPARABLE_EXTERN(internalFuncHardMix, -2)
-VF_SEPARABLE_EXTERN(internalFuncHardMix, -3)
 #undef VF_SEPARABLE_EXTERN
 
 // The operator of the codes in plane order, opacity 1.0, not inverted. x1 must equal a1:
 // otherwise the process stops. Null (logged with the destination, backdrop and layer codes)
-// unless the codes name a member of the mode's family: for overlay D, x1, x2 and a2 each one of
-// -1, -2, -3; for the others all five codes the same one of them.
+// unless the codes name a member of the mode's family: for overlay, pin light and hard mix D, x1,
+// x2 and a2 each one of -1, -2, -3; for the others all five codes the same one of them.
 BaseDataProcessing::shared_ptr_t createOverlayProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createSoftLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createHardLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
