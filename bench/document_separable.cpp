@@ -4,15 +4,20 @@
 // subtract, divide, difference, exclusion and overlay operators on one 4096 x 4096 channel of each
 // element type, their vector rows against their forced scalar road; and on opaque planes, where the
 // result is B itself, beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide and
-// cv::absdiff (OpenCV has no single operation for exclusion or overlay). Counters: megapixels per
-// second.
+// cv::absdiff (OpenCV has no single operation for exclusion or overlay). Pin light, hard mix and
+// linear burn, which no library has and which have no rows, take the same channel benchmark (both
+// roads are their one loop) and their combine functions beside CombineDarken on the planes of the
+// pixman comparison and on opaque planes. Counters: megapixels per second.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
+#include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
+#include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "document/CombineFunctions.h"
 #include "frame/RectList.h"
@@ -101,22 +106,28 @@ PixelPlane planeOf(const std::vector<uint8_t>& bgra)
     return p;
 }
 
-void BM_combine(benchmark::State& state)
+// A combine function on the random planes, partial alphas, at opacity 0.5.
+void runCombine(benchmark::State& state, CombineFunction fn, const std::string& label)
 {
-    const Mode& mode = kModes[state.range(0)];
     PixelPlane target = planeOf(randomPixels(1));
     const PixelPlane layer = planeOf(randomPixels(2));
     RectList rects;
     rects.unite(IRect(0, 0, kSide, kSide));
     for (auto _ : state) {
         const DataChannel alpha(*target.channel(13));
-        mode.fn(target, rects, RgbAlphaSet, target, &alpha, layer, *layer.channel(13), IPoint(), IPoint(),
-                0.5f, nullptr);
+        fn(target, rects, RgbAlphaSet, target, &alpha, layer, *layer.channel(13), IPoint(), IPoint(), 0.5f,
+           nullptr);
         benchmark::ClobberMemory();
     }
     state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
-    state.SetLabel(mode.name);
+    state.SetLabel(label);
+}
+
+void BM_combine(benchmark::State& state)
+{
+    const Mode& mode = kModes[state.range(0)];
+    runCombine(state, mode.fn, mode.name);
 }
 BENCHMARK(BM_combine)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -132,7 +143,25 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"divide", &createDivideProcessing, &CombineDivide},
                             {"difference", &createDifferenceProcessing, &CombineDifference},
                             {"exclusion", &createExclusionProcessing, &CombineExclusion},
-                            {"overlay", &createOverlayProcessing, &CombineOverlay}};
+                            {"overlay", &createOverlayProcessing, &CombineOverlay},
+                            {"pin light", &createPinLightProcessing, &CombinePinLight},
+                            {"hard mix", &createHardMixProcessing, &CombineHardMix},
+                            {"linear burn", &createLinearBurnProcessing, &CombineLinearBurn}};
+// The first of the families without rows.
+constexpr int kFirstLoopOnly = 7;
+
+// The modes without rows through their combine functions on the planes of BM_combine, beside
+// CombineDarken (which has rows; its pixman peer is BM_pixman). Argument: the family.
+void BM_combineLoopOnly(benchmark::State& state)
+{
+    const Family& family = kFamilies[state.range(0)];
+    runCombine(state, family.combine, family.name);
+}
+BENCHMARK(BM_combineLoopOnly)
+    ->Arg(0)
+    ->DenseRange(kFirstLoopOnly, kFirstLoopOnly + 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One channel of kSide x kSide elements of a type, in tiles of 4096 elements handed to the operator
 // one by one (each a whole tile as one row, as the driver passes it); partial alphas, opacity 0.5.
@@ -179,7 +208,7 @@ void BM_familyRoads(benchmark::State& state)
                    (scalar ? " scalar" : " rows"));
 }
 BENCHMARK(BM_familyRoads)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -205,7 +234,7 @@ void BM_combineOpaque(benchmark::State& state)
                                                  benchmark::Counter::kIsRate);
     state.SetLabel(std::string("opaque ") + family.name);
 }
-BENCHMARK(BM_combineOpaque)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_combineOpaque)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VF_HAVE_OPENCV
 // The same three colour channels of opaque planes through cv::min, cv::multiply (scale 1/255),

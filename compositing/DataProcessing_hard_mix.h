@@ -17,11 +17,15 @@ namespace Zenfa::DataStorage {
 // +0 where B = 0, never B x Ab x As: the same bits for finite alphas, and no NaN from 0 x an
 // infinite float alpha.
 struct internalFuncHardMix {
+    static float blend(float cb, float cs)
+    {
+        const float t = 1.0f - cb;
+        return t <= cs && cs != 0.0f ? 1.0f : 0.0f;
+    }
     static float co(float cb, float cs, float ab, float as)
     {
         const float p = ab * as + 0.0f;
-        const float t = 1.0f - cb;
-        const float term = t <= cs && cs != 0.0f ? p : 0.0f;
+        const float term = blend(cb, cs) == 1.0f ? p : 0.0f;
         return CombinerDetail::oneSidedTerms(cb, cs, ab, as) + term;
     }
 };

@@ -6,13 +6,18 @@
 // a NaN in a float destination, and the elements where exclusion's or overlay's rows form their
 // terms apart from the scalar road (a doubled product below the smallest normal float or beyond
 // the largest, overlay's tie of a float backdrop at one half); nothing outside the piece may change.
+// The families without rows (pin light, hard mix, linear burn) must store in the piece exactly what
+// each element stores as a piece of its own, a NaN's bits aside.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
+#include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
+#include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/OperatorRows.h"
@@ -73,11 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const Factory factories[] = {&createDarkenProcessing,     &createMultiplyProcessing,
                                         &createSubtractProcessing,   &createDivideProcessing,
                                         &createDifferenceProcessing, &createExclusionProcessing,
-                                        &createOverlayProcessing};
-    static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared, vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared, vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared, vftest::LaneForms::Exclusion,
-                                              vftest::LaneForms::Overlay};
+                                        &createOverlayProcessing,    &createPinLightProcessing,
+                                        &createHardMixProcessing,    &createLinearBurnProcessing};
+    static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
+                                              vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
+                                              vftest::LaneForms::Shared,  vftest::LaneForms::Exclusion,
+                                              vftest::LaneForms::Overlay, vftest::LaneForms::Shared,
+                                              vftest::LaneForms::Shared,  vftest::LaneForms::Shared};
+    // The families from this index on have no rows.
+    constexpr size_t firstLoopOnly = 7;
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
     const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;
@@ -110,6 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     op->processTile(scalar.data(), planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(),
                     dims, 0);
     Simd::forceScalarRows(false);
+    if (which >= firstLoopOnly) {
+        const size_t k = bytesOf(d);
+        for (size_t i = 0; i < n; ++i) {
+            if (int32_t(i % 64) >= width)
+                continue;
+            std::vector<unsigned char> alone(k, 0x5A);
+            op->processTile(alone.data(), planes[0].data() + i * bytesOf(x1),
+                            planes[1].data() + i * bytesOf(x1), planes[2].data() + i * bytesOf(x2),
+                            planes[3].data() + i * bytesOf(a2), ISize(1, 1), 0);
+            const bool nans =
+                d == TypeFloat && std::isnan(valueAt(alone, d, 0)) && std::isnan(valueAt(rows, d, i));
+            if (std::memcmp(alone.data(), rows.data() + i * k, k) != 0 && !nans)
+                std::abort();
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         const bool inside = int32_t(i % 64) < width;
         if (inside &&

@@ -1,7 +1,7 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
-// difference, exclusion, overlay): every tuple its own class in its initial state, the broken
-// precondition as a fatal stop, the unsupported codes as null with their message on "lib.ds", and
-// nothing logged when that category's critical messages are off.
+// difference, exclusion, overlay, pin light, hard mix, linear burn): every tuple its own class in its initial
+// state, the broken precondition as a fatal stop, the unsupported codes as null with their message on
+// "lib.ds", and nothing logged when that category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
@@ -9,8 +9,11 @@
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
+#include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
+#include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
 
 #include <QLoggingCategory>
@@ -38,7 +41,8 @@ const Family kFamilies[] = {
     {"darken", &createDarkenProcessing},         {"multiply", &createMultiplyProcessing},
     {"subtract", &createSubtractProcessing},     {"divide", &createDivideProcessing},
     {"difference", &createDifferenceProcessing}, {"exclusion", &createExclusionProcessing},
-    {"overlay", &createOverlayProcessing}};
+    {"overlay", &createOverlayProcessing},       {"pin light", &createPinLightProcessing},
+    {"hard mix", &createHardMixProcessing},      {"linear burn", &createLinearBurnProcessing}};
 
 QStringList g_messages;
 
