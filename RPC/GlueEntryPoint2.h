@@ -5,7 +5,7 @@
 // product window or runs the processing directly behind a small progress window, and answers the
 // host's result codes. Everything it builds for a call is gone when it returns.
 
-#include "RPC/HostCalls.h"
+#include "RPC/host/HostCalls.h"
 #include "frame/Rect.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "RPC/GlueMachine.h"
 
-#include "RPC/RpcSlaveBroker.h"
-#include "RPC/RpcTrace.h"
+#include "RPC/host/RpcSlaveBroker.h"
+#include "RPC/host/RpcTrace.h"
 #include "RPC/SlaveLoop.h"
 
 #include <boost/mpl/list.hpp>

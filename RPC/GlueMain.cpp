@@ -1,6 +1,6 @@
 #include "RPC/GlueMain.h"
 
-#include "RPC/RpcTrace.h"
+#include "RPC/host/RpcTrace.h"
 #include "RPC/SlaveLoop.h"
 #include "frame/Logger.h"
 #include "frame/NativeApplication.h"

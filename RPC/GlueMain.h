@@ -1,9 +1,9 @@
 #pragma once
 // The program's entry: started by the host-side plug-in with the pad path, the RPC trace-log
 // path and the main-log path; started any other way it shows the installation message.
-// The small process services of the transport and the loop are in RPC/SlaveProcess.h.
+// The small process services of the transport and the loop are in RPC/host/SlaveProcess.h.
 
-#include "RPC/SlaveProcess.h"
+#include "RPC/host/SlaveProcess.h"
 
 #include <cstdint>
 #include <string>

@@ -1,15 +1,15 @@
 #include "RPC/SlaveLoop.h"
 
-#include "RPC/GlueCallbacks.h"
-#include "RPC/GlueDescriptors.h"
+#include "RPC/host/GlueCallbacks.h"
+#include "RPC/host/GlueDescriptors.h"
 #include "RPC/GlueEntryPoint2.h"
-#include "RPC/GlueExchange.h"
-#include "RPC/GlueFilterRecord.h"
+#include "RPC/host/GlueExchange.h"
+#include "RPC/host/GlueFilterRecord.h"
 #include "RPC/GlueMachine.h"
 #include "RPC/GlueMain.h"
-#include "RPC/RpcProtocol.h"
-#include "RPC/RpcSlaveBroker.h"
-#include "RPC/RpcTrace.h"
+#include "RPC/host/RpcProtocol.h"
+#include "RPC/host/RpcSlaveBroker.h"
+#include "RPC/host/RpcTrace.h"
 
 #include <cstdlib>
 #include <cxxabi.h>

@@ -5,7 +5,7 @@
 // (-10, 5).
 
 #include "bench/BenchPeers.h"
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "document/DocumentData.h"
 #include "document/LayerGeometry.h"
 #include "document/RasterLayer.h"

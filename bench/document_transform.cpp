@@ -8,7 +8,7 @@
 // pixman samples without reduction in 16.16 fixed point, OpenCV with fixed-point vector remaps.
 
 #include "bench/BenchPeers.h"
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "document/TransformedChannel.h"
 #include "frame/JobsPool.h"
 #include "pixels/DataChannel.h"

@@ -8,7 +8,7 @@
 #include "bench/BenchPeers.h"
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
-#include "frame/DataUtils.h"
+#include "frame/work/DataUtils.h"
 #include "frame/JobsPool.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

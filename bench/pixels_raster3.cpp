@@ -10,7 +10,7 @@
 // at a time, OpenCV on interleaved pixels with fixed-point vectors.
 
 #include "bench/BenchPeers.h"
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "frame/JobsPool.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"

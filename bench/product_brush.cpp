@@ -11,7 +11,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_ops.h"
-#include "product/BrushTip.h"
+#include "product/tools/BrushTip.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -9,7 +9,7 @@
 #include "frame/Rect.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
-#include "product/ShapeRaster.h"
+#include "product/tools/ShapeRaster.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -11,8 +11,8 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
-#include "product/SmartBrushFootprints.h"
-#include "product/SmartBrushMap.h"
+#include "product/tools/SmartBrushFootprints.h"
+#include "product/tools/SmartBrushMap.h"
 
 #include <benchmark/benchmark.h>
 #if defined(VF_HAVE_OPENCV)

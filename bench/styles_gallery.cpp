@@ -7,7 +7,7 @@
 // arrow images the modern styles lighten at every paint.
 
 #include "bench/BenchApplication.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "styles/ModernGray.h"
 #include "styles/ZenfaStyle.h"
 #include "tests/support/ModernGalleryGroup.h"

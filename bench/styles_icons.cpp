@@ -3,7 +3,7 @@
 // before handing the paint to the icon it holds, so the goal is a ratio of about 1.
 
 #include "bench/BenchApplication.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "styles/DarkStyle.h"
 #include "styles/StyleIcons.h"
 #include "styles/StyleRegistry.h"

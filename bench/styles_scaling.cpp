@@ -4,7 +4,7 @@
 // than the Fusion re-polish.
 
 #include "bench/BenchApplication.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleRegistry.h"
 

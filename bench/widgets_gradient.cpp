@@ -4,7 +4,7 @@
 // QListWidget with the names and a QLinearGradient icon per item. The goal is to be ahead of each
 // stock form.
 
-#include "document/GradientData.h"
+#include "document/gradient/GradientData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "widgets/GradientEdit.h"

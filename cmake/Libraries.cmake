@@ -1,16 +1,16 @@
 # The product's libraries, floor by floor: a library may include headers of the libraries it
 # declares here, which all sit on lower floors. scripts/check-layers.py checks every include
 # against these declarations and the graph for cycles; keep one vf_library() call per library.
-# A folder's library without FILES takes every source of the folder that no other library of the
-# folder claims.
+# A library is a folder: it compiles every source under its folder except those under the folder
+# of another library (frame/ is vf_frame_base, frame/app/ vf_frame, frame/work/ vf_frame_work).
 
 # Floor 0: no project dependencies.
 vf_library(vf_platform FOLDER platform)
-vf_library(vf_product_config FOLDER product FILES product/ProductInfo)
-vf_library(vf_engine_math FOLDER engine FILES engine/MatrixRoutines engine/MatrixDynamic_impl)
+vf_library(vf_product_config FOLDER product/config)
+vf_library(vf_engine_math FOLDER engine/math)
 vf_library(vf_resources FOLDER resources)
-vf_library(vf_style_colors FOLDER styles FILES styles/CustomColor)
-vf_library(vf_window_shadow FOLDER widgets FILES widgets/WindowShadow)
+vf_library(vf_style_colors FOLDER styles/colors)
+vf_library(vf_window_shadow FOLDER widgets/shadow)
 
 # Floor 1: logging, settings, locations, the job pool, progress, regions and value codecs.
 vf_library(vf_frame_base FOLDER frame
@@ -19,7 +19,7 @@ vf_library(vf_frame_base FOLDER frame
 # Floor 2: the colour engine; the display's 3x3 geometry, without OpenGL.
 vf_library(vf_colour FOLDER colour
   PUBLIC vf_frame_base)
-vf_library(vf_display_geometry FOLDER display FILES display/DAffineTransform display/MapBoundingRect
+vf_library(vf_display_geometry FOLDER display/geometry
   PUBLIC vf_frame_base)
 
 # Floor 3: pixel storage, pixel operators and raster algorithms.
@@ -28,21 +28,19 @@ vf_library(vf_pixels FOLDER pixels
   PRIVATE vf_engine_math)
 
 # Floor 4: the compositing row kernels; planes to and from toolkit images; the gradient model.
-vf_library(vf_product_images FOLDER product FILES product/PlaneImageConversion
+vf_library(vf_product_images FOLDER product/images
   PUBLIC vf_pixels)
 vf_library(vf_compositing FOLDER compositing
   PUBLIC vf_pixels vf_frame_base)
-vf_library(vf_pixels_bridge FOLDER pixels FILES pixels/ImageBridge
+vf_library(vf_pixels_bridge FOLDER pixels/bridge
   PUBLIC vf_pixels
   PRIVATE vf_product_images vf_resources)
 # The gradient model: the widget kit edits it and the shapes layer fills with it.
-vf_library(vf_gradient_model FOLDER document FILES document/GradientData
+vf_library(vf_gradient_model FOLDER document/gradient
   PUBLIC vf_pixels vf_frame_base)
 
 # Floor 5: the application object with its languages, and the pixel fills.
-vf_library(vf_frame FOLDER frame
-  FILES frame/ZenfaApplication frame/Languages frame/FillByColor_DP frame/ThresholdFill
-        frame/MegatileProcessing frame/Transcate_PP
+vf_library(vf_frame FOLDER frame/app
   PUBLIC vf_frame_base vf_pixels
   PRIVATE vf_platform vf_product_config)
 
@@ -68,12 +66,12 @@ vf_library(vf_document FOLDER document
   PUBLIC vf_colour vf_display_geometry vf_frame_base vf_pixels vf_view vf_widgets
   PRIVATE vf_compositing vf_display vf_engine_math vf_frame vf_pixels_bridge)
 # The split panel drives the image window, which itself uses the widget kit's controls.
-vf_library(vf_widgets_view FOLDER widgets FILES widgets/SplitPanel
+vf_library(vf_widgets_view FOLDER widgets/view
   PUBLIC vf_view
   PRIVATE vf_widgets vf_styles vf_display vf_frame)
 
 # Floor 9: the filter's working images over the document.
-vf_library(vf_frame_work FOLDER frame FILES frame/DataUtils
+vf_library(vf_frame_work FOLDER frame/work
   PUBLIC vf_pixels
   PRIVATE vf_document vf_frame vf_frame_base)
 
@@ -83,19 +81,13 @@ vf_library(vf_engine FOLDER engine
   PRIVATE vf_frame_work)
 
 # Floor 10, beside the engine: the product's tools, which sit on the workspace and the view.
-vf_library(vf_product_tools FOLDER product FILES product/MyAbstractTool product/HotkeysUI product/TwinPropertyUI product/HslToRgb
-  product/AbstractSelectionTool product/ShapeSelectionTool product/ThreadTool product/EllipseTileFill
-  product/ShapeRaster product/BrushTip product/BrushTool product/PixelCoordinates product/cByColorPotting
-  product/SmartBrushFootprints product/SmartBrushMap product/EyeDropperTool product/SmartTool
+vf_library(vf_product_tools FOLDER product/tools
   PUBLIC vf_display vf_display_geometry vf_document vf_frame_base vf_pixels vf_view vf_widgets
   PRIVATE vf_compositing vf_frame_work vf_pixels_bridge vf_platform vf_styles)
 
 # Floor 10, beside the engine: the host side of the bridge, which the product window calls: the
 # transport, the rebuilt host records, the host calls and images, the host-load thread.
-vf_library(vf_RPC_host FOLDER RPC
-  FILES RPC/GlueCallbacks RPC/GlueDescriptors RPC/GlueExchange RPC/GlueFilterRecord RPC/HostCalls
-        RPC/HostColorModes RPC/HostLoadThread RPC/MappedFileImpl RPC/RpcProtocol RPC/RpcSlaveBroker
-        RPC/RpcTrace RPC/SlaveProcess
+vf_library(vf_RPC_host FOLDER RPC/host
   PUBLIC vf_colour vf_document vf_frame_base vf_pixels vf_platform
   PRIVATE vf_frame vf_frame_work)
 

@@ -1,60 +1,55 @@
 # Build helpers shared by every folder.
 #
-# The product is a stack of libraries (static, or shared with VF_SHARED_LIBS). cmake/Libraries.cmake declares each one with
-# vf_library(); scripts/check-layers.py reads the same declarations and fails the test run when a
-# source includes a header of a library its own does not declare, or when the graph has a cycle.
+# The product is a stack of libraries (static, or shared with VF_SHARED_LIBS), each a folder.
+# cmake/Libraries.cmake declares each one with vf_library(); scripts/check-layers.py reads the
+# same declarations and fails the test run when a source includes a header of a library its own
+# does not declare, when a declaration lists files, or when the graph has a cycle.
 
-# vf_library(<name> FOLDER <folder> [FILES <stem>...] [PUBLIC <library>...] [PRIVATE <library>...])
+# vf_library(<name> FOLDER <folder> [PUBLIC <library>...] [PRIVATE <library>...])
 #
-# FILES lists what the library compiles, as stems relative to the source root ("frame/DataUtils"
-# takes frame/DataUtils.h and frame/DataUtils.cpp) or subfolders ending in "/". A folder's one
-# library without FILES compiles every other source of the folder, so that a new file lands on
-# that library unless a declaration says otherwise. PUBLIC dependencies are those the library's
+# A library is a folder relative to the source root ("frame", "frame/work"): it compiles every
+# source under the folder except those under the folder of another library, so that a new file
+# lands on the library of the folder it is put in. PUBLIC dependencies are those the library's
 # headers include; PRIVATE ones only its sources. Declarations only record; vf_create_libraries()
 # makes the targets once all are known.
 function(vf_library name)
-  cmake_parse_arguments(L "" "FOLDER" "FILES;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(L "" "FOLDER" "PUBLIC;PRIVATE" ${ARGN})
   if(NOT L_FOLDER OR L_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "vf_library(${name}): needs FOLDER, got '${L_UNPARSED_ARGUMENTS}'")
+    message(FATAL_ERROR "vf_library(${name}): needs FOLDER and nothing but PUBLIC and PRIVATE, "
+                        "got '${L_UNPARSED_ARGUMENTS}'")
+  endif()
+  get_property(taken GLOBAL PROPERTY VF_FOLDER_${L_FOLDER}_LIB)
+  if(taken)
+    message(FATAL_ERROR "vf_library(${name}): folder ${L_FOLDER} is already ${taken}'s")
   endif()
   set_property(GLOBAL APPEND PROPERTY VF_DECLARED_LIBRARIES ${name})
   set_property(GLOBAL PROPERTY VF_LIB_${name}_FOLDER ${L_FOLDER})
-  set_property(GLOBAL PROPERTY VF_LIB_${name}_FILES "${L_FILES}")
   set_property(GLOBAL PROPERTY VF_LIB_${name}_PUBLIC "${L_PUBLIC}")
   set_property(GLOBAL PROPERTY VF_LIB_${name}_PRIVATE "${L_PRIVATE}")
-  set_property(GLOBAL APPEND PROPERTY VF_FOLDER_${L_FOLDER}_LIBS ${name})
+  set_property(GLOBAL PROPERTY VF_FOLDER_${L_FOLDER}_LIB ${name})
   set_property(GLOBAL APPEND PROPERTY VF_FOLDERS ${L_FOLDER})
-  if(L_FILES)
-    set_property(GLOBAL APPEND PROPERTY VF_FOLDER_${L_FOLDER}_CLAIMED ${L_FILES})
-  endif()
 endfunction()
 
-# True in out when the source-root-relative stem matches one of the FILES entries.
-function(vf_stem_matches out stem entries)
-  set(${out} FALSE PARENT_SCOPE)
-  foreach(entry ${entries})
-    if(entry MATCHES "/$")
-      string(LENGTH "${entry}" n)
-      string(SUBSTRING "${stem}" 0 ${n} prefix)
-      if(prefix STREQUAL entry)
-        set(${out} TRUE PARENT_SCOPE)
-        return()
-      endif()
-    elseif(stem STREQUAL entry)
-      set(${out} TRUE PARENT_SCOPE)
+# The library whose folder is the deepest one holding the source-root-relative path, or "" in out.
+function(vf_library_of_path out path)
+  set(${out} "" PARENT_SCOPE)
+  get_filename_component(dir "${path}" DIRECTORY)
+  while(dir)
+    get_property(lib GLOBAL PROPERTY VF_FOLDER_${dir}_LIB)
+    if(lib)
+      set(${out} ${lib} PARENT_SCOPE)
       return()
     endif()
-  endforeach()
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
 endfunction()
 
 function(vf_create_libraries)
   get_property(libs GLOBAL PROPERTY VF_DECLARED_LIBRARIES)
   foreach(name ${libs})
     get_property(folder GLOBAL PROPERTY VF_LIB_${name}_FOLDER)
-    get_property(files GLOBAL PROPERTY VF_LIB_${name}_FILES)
     get_property(public GLOBAL PROPERTY VF_LIB_${name}_PUBLIC)
     get_property(private GLOBAL PROPERTY VF_LIB_${name}_PRIVATE)
-    get_property(claimed GLOBAL PROPERTY VF_FOLDER_${folder}_CLAIMED)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h
          ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
@@ -65,18 +60,8 @@ function(vf_create_libraries)
         continue()
       endif()
       file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${s})
-      string(REGEX REPLACE "\\.[a-z]+$" "" stem "${rel}")
-      if(files)
-        vf_stem_matches(mine "${stem}" "${files}")
-      else()
-        vf_stem_matches(other "${stem}" "${claimed}")
-        if(other)
-          set(mine FALSE)
-        else()
-          set(mine TRUE)
-        endif()
-      endif()
-      if(mine)
+      vf_library_of_path(owner "${rel}")
+      if(owner STREQUAL name)
         list(APPEND sources ${s})
         if(s MATCHES "\\.cpp$")
           set(has_cpp TRUE)
@@ -84,7 +69,7 @@ function(vf_create_libraries)
       endif()
     endforeach()
     if(NOT has_cpp)
-      message(FATAL_ERROR "${name}: no source of ${folder}/ matches its declaration")
+      message(FATAL_ERROR "${name}: its folder ${folder}/ holds no source of its own")
     endif()
     add_library(${name} ${VF_LIBRARY_TYPE} ${sources})
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
@@ -93,10 +78,10 @@ function(vf_create_libraries)
 endfunction()
 
 # The product libraries a program needs, read off the project headers its sources include (and
-# those that the test headers they include pull in): every library of each folder named.
-# Linking a folder's libraries pulls in their own dependencies, and nothing more.
+# those that the test headers they include pull in): the library of each header's folder.
+# Linking a library pulls in its own dependencies, and nothing more.
 function(vf_link_for_sources target)
-  set(folders "")
+  set(libs "")
   set(pending ${ARGN})
   set(seen "")
   while(pending)
@@ -105,26 +90,24 @@ function(vf_link_for_sources target)
       continue()
     endif()
     list(APPEND seen ${source})
-    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"[A-Za-z_]+/")
+    get_filename_component(source_dir ${source} DIRECTORY)
+    string(FIND "${source_dir}/" "${CMAKE_SOURCE_DIR}/tests/" in_tests)
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([A-Za-z_]+)/([^\"]+)\".*" "\\1;\\2" parts "${line}")
-      list(GET parts 0 folder)
-      list(GET parts 1 header)
-      # A test's own header (tests/support/, or a fixture beside the tests of a folder) is read
-      # for its includes in turn.
-      if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${folder}/${header})
-        list(APPEND pending ${CMAKE_SOURCE_DIR}/tests/${folder}/${header})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
+      # A test's own header (tests/support/, a fixture beside the tests of a folder, named from
+      # the tests' root or beside the file) is read for its includes in turn.
+      if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${header})
+        list(APPEND pending ${CMAKE_SOURCE_DIR}/tests/${header})
+      elseif(NOT header MATCHES "/" AND EXISTS ${source_dir}/${header} AND in_tests EQUAL 0)
+        list(APPEND pending ${source_dir}/${header})
       endif()
-      if(NOT folder STREQUAL "support")
-        list(APPEND folders ${folder})
+      vf_library_of_path(lib "${header}")
+      if(lib)
+        list(APPEND libs ${lib})
       endif()
     endforeach()
   endwhile()
-  list(REMOVE_DUPLICATES folders)
-  set(libs "")
-  foreach(folder ${folders})
-    get_property(folder_libs GLOBAL PROPERTY VF_FOLDER_${folder}_LIBS)
-    list(APPEND libs ${folder_libs})
-  endforeach()
+  list(REMOVE_DUPLICATES libs)
   target_link_libraries(${target} PRIVATE ${libs} vf_external)
 endfunction()

@@ -3,8 +3,8 @@
 // the mapped area, exclusive ones only outside it. The viewport lays the area into the depth
 // buffer through the clip elements and draws the items under the clipper with an equal depth test.
 
-#include "display/DAffineTransform.h"
-#include "display/MapBoundingRect.h"
+#include "display/geometry/DAffineTransform.h"
+#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
 
 #include <QObject>

@@ -5,10 +5,10 @@
 // is on screen. SelectionDI is the viewport source of kind 8 that shows a mask pyramid this way.
 // GUI thread only.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "display/DrawItem.h"
 #include "display/DrawPrimitives.h"
-#include "display/MapBoundingRect.h"
+#include "display/geometry/MapBoundingRect.h"
 #include "pixels/MaskOutline.h"
 
 #include <cstdint>

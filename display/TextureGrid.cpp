@@ -1,6 +1,6 @@
 #include "display/TextureGrid.h"
 
-#include "engine/MatrixDynamic_impl.h"
+#include "engine/math/MatrixDynamic_impl.h"
 #include "frame/PixelFill.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataPyramid.h"

@@ -6,8 +6,8 @@
 #include "display/FastViewport.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/RecursiveGaussian.h"
-#include "product/PlaneImageConversion.h"
-#include "styles/CustomColor.h"
+#include "product/images/PlaneImageConversion.h"
+#include "styles/colors/CustomColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "document/LayerGeometry.h"
 
-#include "display/MapBoundingRect.h"
+#include "display/geometry/MapBoundingRect.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // untransformed rectangle, a free transform about a pivot (rotation, scale, shear, perspective,
 // translation) and the forward and inverse 3 x 3 matrices composed from it.
 
-#include "display/DAffineTransform.h"
-#include "display/MapBoundingRect.h"
+#include "display/geometry/DAffineTransform.h"
+#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
 
 namespace Zenfa::Document {

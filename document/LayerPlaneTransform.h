@@ -4,7 +4,7 @@
 // by tile, with shared uniform tiles where the source is uniform. The Bicubic member with the same
 // contract is transformLayerPlanes of the pixels library.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "frame/Rect.h"
 
 #include <cstdint>

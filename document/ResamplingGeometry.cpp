@@ -1,7 +1,7 @@
 #include "document/ResamplingGeometry.h"
 
-#include "display/MapBoundingRect.h"
-#include "engine/MatrixRoutines.h"
+#include "display/geometry/MapBoundingRect.h"
+#include "engine/math/MatrixRoutines.h"
 
 #include <algorithm>
 #include <cmath>

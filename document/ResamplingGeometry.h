@@ -3,7 +3,7 @@
 // where a transformed rectangle lands and how far the target must grow, and the box shrinking
 // of a single-channel buffer by whole factors.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "frame/Rect.h"
 #include "pixels/BlockReduction.h"
 

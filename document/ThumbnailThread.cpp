@@ -1,7 +1,7 @@
 #include "document/ThumbnailThread.h"
 
 #include "pixels/ColorConversion.h"
-#include "pixels/ImageBridge.h"
+#include "pixels/bridge/ImageBridge.h"
 
 #include <QMutex>
 #include <QThread>

@@ -3,7 +3,7 @@
 // of another channel, tile by tile, with progress and cancel. Every target element inside the
 // rectangle is replaced by a sample of the source or by the background; nothing is blended.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "document/ResamplingGeometry.h"
 #include "frame/Rect.h"
 

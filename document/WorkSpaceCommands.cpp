@@ -8,7 +8,7 @@
 #include "document/RasterLayer.h"
 #include "frame/SettingsGroup.h"
 #include "frame/UserInfo.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataProcessing_invert.h"
 

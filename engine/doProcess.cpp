@@ -5,7 +5,7 @@
 #include "engine/ReliefCoordinates.h"
 #include "engine/ResamplingFilters.h"
 #include "engine/TextureSynthesis.h"
-#include "frame/DataUtils.h"
+#include "frame/work/DataUtils.h"
 #include "frame/JobsPool.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"

@@ -5,7 +5,7 @@
 #include "formats/FileSaveOptionsBase.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
-#include "pixels/ImageBridge.h"
+#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 
 #include <QCoreApplication>

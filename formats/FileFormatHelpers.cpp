@@ -5,11 +5,11 @@
 #include "formats/FileFormatError.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
-#include "product/ProductInfo.h"
+#include "product/config/ProductInfo.h"
 
 #include <QBuffer>
 #include <QLoggingCategory>

@@ -6,7 +6,7 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/TagsFileStruct.h"
-#include "pixels/ImageBridge.h"
+#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>

@@ -11,7 +11,7 @@
 #include "formats/FileFormatWebp.h"
 #include "formats/LoadFileDialog.h"
 
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "pixels/PixelPlane.h"
 
 #include <QCoreApplication>

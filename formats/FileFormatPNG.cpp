@@ -5,7 +5,7 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsPNG.h"
 #include "formats/PngFileStruct.h"
-#include "pixels/ImageBridge.h"
+#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "formats/FileSaveOptionsWebp.h"
 #include "formats/WebpExif.h"
 #include "pixels/ColorConversion.h"
-#include "pixels/ImageBridge.h"
+#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

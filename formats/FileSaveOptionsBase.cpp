@@ -1,7 +1,7 @@
 #include "formats/FileSaveOptionsBase.h"
 
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "resources/formats/FormatResources.h"
 
 #include <QCheckBox>

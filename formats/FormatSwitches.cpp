@@ -1,6 +1,6 @@
 #include "formats/FormatSwitches.h"
 
-#include "product/ProductInfo.h"
+#include "product/config/ProductInfo.h"
 
 namespace Zenfa::Document::FileFormat {
 

@@ -9,7 +9,7 @@
 #include "formats/FileSaveOptionsJpeg.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/TagsFileStruct.h"
-#include "pixels/ImageBridge.h"
+#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

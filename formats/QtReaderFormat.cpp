@@ -4,7 +4,7 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "pixels/PixelPlane.h"
-#include "product/PlaneImageConversion.h"
+#include "product/images/PlaneImageConversion.h"
 
 #include <QIODevice>
 #include <QImage>

@@ -3,7 +3,7 @@
 // temperature and tint (Robertson's isotemperature lines), and the Bradford white adaptation.
 // XYZ triples are vectors of three doubles; all functions are pure.
 
-#include "engine/MatrixRoutines.h"
+#include "engine/math/MatrixRoutines.h"
 
 #include <vector>
 

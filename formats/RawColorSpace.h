@@ -3,7 +3,7 @@
 // from the D50 profile connection space, their encodings and their ICC profiles. Each space has
 // one shared instance, made on first use and safe to read from any thread.
 
-#include "engine/MatrixRoutines.h"
+#include "engine/math/MatrixRoutines.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // loading call makes one on its stack, the steps fill and read it by reference, and it is never
 // copied or reused, so the lists that steps append to start empty.
 
-#include "engine/MatrixRoutines.h"
+#include "engine/math/MatrixRoutines.h"
 #include "formats/Raw1dTable.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 #include "frame/NativeApplication.h"
 #include "frame/SpinLock.h"
 #include "platform/SystemInfo.h"
-#include "product/ProductInfo.h"
+#include "product/config/ProductInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

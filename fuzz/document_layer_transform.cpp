@@ -3,7 +3,7 @@
 // and rectangles. Any crash, sanitizer report, or change of a target element outside the
 // rectangle is a finding.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "document/LayerPlaneTransform.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/DataChannel.h"

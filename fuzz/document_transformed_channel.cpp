@@ -2,7 +2,7 @@
 // strong perspective), modes, element types, sizes and rectangles. Any crash, sanitizer report,
 // or change of a target element outside the rectangle is a finding.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "document/TransformedChannel.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/DataChannel.h"

@@ -4,7 +4,7 @@
 // was.
 
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "fuzz/PrivateHome.h"
 #include "widgets/GradientLibrary.h"
 

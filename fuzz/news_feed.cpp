@@ -4,7 +4,7 @@
 // exactly the keys of the items that are read, in ascending order.
 
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "fuzz/PrivateHome.h"
 #include "product/Notifications.h"
 

@@ -2,7 +2,7 @@
 // extreme perspective), sizes, rectangles and alpha. Any crash, sanitizer report, or change of a
 // destination element outside the rectangle is a finding.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

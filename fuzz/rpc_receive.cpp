@@ -7,9 +7,9 @@
 // A broken precondition of the protocol ends the real slave through abort(); here the abort is
 // caught and counts as a handled outcome, like the runtime errors the slave throws.
 
-#include "RPC/RpcProtocol.h"
-#include "RPC/RpcSlaveBroker.h"
-#include "RPC/RpcTrace.h"
+#include "RPC/host/RpcProtocol.h"
+#include "RPC/host/RpcSlaveBroker.h"
+#include "RPC/host/RpcTrace.h"
 #include "RPC/SlaveLoop.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 // header claims.
 
 #include "formats/FileFormatManager.h"
-#include "frame/DataUtils.h"
+#include "frame/work/DataUtils.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/PixelPlane.h"
 

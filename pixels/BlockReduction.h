@@ -2,7 +2,7 @@
 // Whole-pixel shrinking ahead of resampling: block means of interleaved buffers by integer
 // factors, plain and alpha-weighted, and the scale a 3 x 3 matrix applies at the origin.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "pixels/LayerTransform.h"
 
-#include "engine/MatrixRoutines.h"
+#include "engine/math/MatrixRoutines.h"
 #include "frame/ProgressData.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"

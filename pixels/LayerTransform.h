@@ -3,7 +3,7 @@
 // another plane, with whole-pixel block pre-reduction for affine shrinks, colour weighted by the
 // source alpha and antialiased borders carried in the destination alpha.
 
-#include "display/DAffineTransform.h"
+#include "display/geometry/DAffineTransform.h"
 #include "frame/Rect.h"
 
 #include <cstdint>

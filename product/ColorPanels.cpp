@@ -1,8 +1,8 @@
 #include "product/ColorPanels.h"
 
 #include "frame/Locations.h"
-#include "product/HslToRgb.h"
-#include "product/ProductInfo.h"
+#include "product/tools/HslToRgb.h"
+#include "product/config/ProductInfo.h"
 #include "resources/cursors/CursorResources.h"
 
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "product/Notifications.h"
 
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
-#include "product/ProductInfo.h"
+#include "frame/app/ZenfaApplication.h"
+#include "product/config/ProductInfo.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/ShapeNames.h"
 #include "styles/StyleElements.h"

@@ -1,7 +1,7 @@
 #include "product/OptionsUI.h"
 
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleRegistry.h"
 #include "widgets/ZenfaParam.h"

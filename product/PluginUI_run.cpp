@@ -4,9 +4,9 @@
 
 #include "product/PluginUI.h"
 
-#include "RPC/GlueFilterRecord.h"
-#include "RPC/HostCalls.h"
-#include "RPC/HostLoadThread.h"
+#include "RPC/host/GlueFilterRecord.h"
+#include "RPC/host/HostCalls.h"
+#include "RPC/host/HostLoadThread.h"
 #include "document/DocumentData.h"
 #include "document/EvalProgressBar.h"
 #include "frame/Locations.h"
@@ -14,8 +14,8 @@
 #include "platform/Alert.h"
 #include "product/ColorPanels.h"
 #include "product/LightDir.h"
-#include "product/ProductInfo.h"
-#include "product/ShapeSelectionTool.h"
+#include "product/config/ProductInfo.h"
+#include "product/tools/ShapeSelectionTool.h"
 #include "product/TVestiformActionSet.h"
 #include "product/ToolState.h"
 #include "view/ImageWindow.h"

@@ -2,13 +2,13 @@
 
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescale.h"
 #include "platform/Alert.h"
-#include "product/ProductInfo.h"
+#include "product/config/ProductInfo.h"
 #include "product/SelectionFile.h"
 
 #include <QApplication>

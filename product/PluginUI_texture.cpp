@@ -2,11 +2,11 @@
 
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane_data.h"
 #include "platform/Alert.h"
-#include "product/PlaneImageConversion.h"
+#include "product/images/PlaneImageConversion.h"
 #include "product/TexturePrew.h"
 #include "product/ZipLibrary.h"
 #include "product/ZipViewUi.h"

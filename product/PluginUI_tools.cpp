@@ -6,8 +6,8 @@
 
 #include "display/GPUWidget.h"
 #include "product/ColorPanels.h"
-#include "product/HotkeysUI.h"
-#include "product/ThreadTool.h"
+#include "product/tools/HotkeysUI.h"
+#include "product/tools/ThreadTool.h"
 #include "styles/InterfaceScaling.h"
 #include "view/ImageWindow.h"
 #include "view/Navigator.h"

@@ -5,11 +5,11 @@
 
 #include "display/FastViewport.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "frame/ZoomScale.h"
 #include "view/ImageWindow.h"
 #include "view/Navigator.h"
-#include "widgets/SplitPanel.h"
+#include "widgets/view/SplitPanel.h"
 #include "widgets/ZenfaStyledPushBTab.h"
 
 #include <QEvent>

@@ -2,8 +2,8 @@
 
 #include "frame/Locations.h"
 #include "frame/NativeApplication.h"
-#include "frame/ZenfaApplication.h"
-#include "product/ProductInfo.h"
+#include "frame/app/ZenfaApplication.h"
+#include "product/config/ProductInfo.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // maps. The record's parameter map is the tool's state while another tool is active, so it is
 // kept per record: two records may share one tool object.
 
-#include "product/MyAbstractTool.h"
+#include "product/tools/MyAbstractTool.h"
 
 #include <QString>
 

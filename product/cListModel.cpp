@@ -2,7 +2,7 @@
 
 #include "formats/FileFormatManager.h"
 #include "pixels/PixelPlane.h"
-#include "product/PlaneImageConversion.h"
+#include "product/images/PlaneImageConversion.h"
 
 #include <QBuffer>
 #include <QIODevice>

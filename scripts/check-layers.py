@@ -2,8 +2,10 @@
 """Checks that the product's libraries form floors.
 
 The libraries and their dependencies are declared in cmake/Libraries.cmake, one
-`vf_library(...)` call each. This script reads those declarations and every product source,
-then fails, naming file and line, when
+`vf_library(...)` call each. A library is a folder: a source belongs to the library of the
+deepest declared folder that holds it. This script reads those declarations and every product
+source, then fails, naming file and line, when
+  - a declaration lists files, or names a folder another library names,
   - a source includes a header of a library its own library does not declare as a dependency,
   - a header includes a header of another library that its library declares only PRIVATE
     (whoever includes the first header needs the second library too),
@@ -27,28 +29,19 @@ PRODUCT_FOLDERS = ("platform", "frame", "pixels", "RPC", "compositing", "engine"
                    "display", "view", "widgets", "styles", "product", "formats", "resources")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/([^"]+)"')
 CALL_RE = re.compile(r"vf_library\s*\(([^)]*)\)", re.S)
-KEYWORDS = ("FOLDER", "FILES", "PUBLIC", "PRIVATE")
+KEYWORDS = ("FOLDER", "PUBLIC", "PRIVATE")
 
 
 class Library:
-    def __init__(self, name, folder, files, public, private, line):
+    def __init__(self, name, folder, public, private, line):
         self.name = name
-        self.folder = folder
-        self.files = files  # stems ("frame/DataUtils") or folder prefixes ("resources/cursors/")
+        self.folder = folder  # relative to the source root: "frame", "frame/work"
         self.public = public
         self.private = private
         self.line = line
 
     def deps(self):
         return self.public + self.private
-
-    def owns(self, stem):
-        for f in self.files:
-            if f.endswith("/") and stem.startswith(f):
-                return True
-            if stem == f:
-                return True
-        return False
 
 
 def parse_libraries(path):
@@ -65,6 +58,9 @@ def parse_libraries(path):
         fields = {k: [] for k in KEYWORDS}
         current = None
         for w in words[1:]:
+            if w == "FILES":
+                raise SystemExit(f"{path}:{line}: vf_library({name}) lists files: a library is a "
+                                 f"folder; move the files into a folder of their own")
             if w in KEYWORDS:
                 current = w
             elif current is None:
@@ -75,19 +71,23 @@ def parse_libraries(path):
             raise SystemExit(f"{path}:{line}: vf_library({name}) needs one FOLDER")
         if name in libraries:
             raise SystemExit(f"{path}:{line}: vf_library({name}) declared twice")
-        libraries[name] = Library(name, fields["FOLDER"][0], fields["FILES"], fields["PUBLIC"],
-                                  fields["PRIVATE"], line)
+        folder = fields["FOLDER"][0].strip("/")
+        for other in libraries.values():
+            if other.folder == folder:
+                raise SystemExit(f"{path}:{line}: vf_library({name}) names folder {folder}, "
+                                 f"which is already {other.name}'s")
+        libraries[name] = Library(name, folder, fields["PUBLIC"], fields["PRIVATE"], line)
     return libraries
 
 
-def library_of(stem, libraries, by_folder):
-    folder = stem.split("/", 1)[0]
-    candidates = by_folder.get(folder, [])
-    for lib in candidates:
-        if lib.files and lib.owns(stem):
-            return lib
-    rest = [lib for lib in candidates if not lib.files]
-    return rest[0] if rest else None
+def library_of(rel, by_folder):
+    """The library of the deepest declared folder holding the source-root-relative path."""
+    folder = os.path.dirname(rel)
+    while folder:
+        if folder in by_folder:
+            return by_folder[folder]
+        folder = os.path.dirname(folder)
+    return None
 
 
 def find_cycle(libraries):
@@ -128,12 +128,7 @@ def main():
     libraries = parse_libraries(decl)
     errors = []
 
-    by_folder = {}
-    for lib in libraries.values():
-        by_folder.setdefault(lib.folder, []).append(lib)
-    for folder, libs in by_folder.items():
-        if len([lib for lib in libs if not lib.files]) > 1:
-            errors.append(f"{decl}: folder {folder} has more than one library without FILES")
+    by_folder = {lib.folder: lib for lib in libraries.values()}
 
     for lib in libraries.values():
         for dep in lib.deps():
@@ -146,7 +141,8 @@ def main():
 
     # Every source of a product folder, with the library that compiles it.
     owner = {}
-    for folder in sorted(set(by_folder) | set(PRODUCT_FOLDERS)):
+    top_folders = {folder.split("/", 1)[0] for folder in by_folder}
+    for folder in sorted(top_folders | set(PRODUCT_FOLDERS)):
         base = os.path.join(root, folder)
         for dirpath, _dirs, names in os.walk(base):
             for n in sorted(names):
@@ -154,8 +150,7 @@ def main():
                     continue
                 path = os.path.join(dirpath, n)
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
-                stem = os.path.splitext(rel)[0]
-                lib = library_of(stem, libraries, by_folder)
+                lib = library_of(rel, by_folder)
                 if lib is None:
                     errors.append(f"{rel}: belongs to no library")
                     continue
@@ -173,7 +168,7 @@ def main():
                     continue
                 target = f"{m.group(1)}/{m.group(2)}"
                 if not os.path.exists(os.path.join(root, target)):
-                    if m.group(1) in by_folder:
+                    if m.group(1) in top_folders:
                         errors.append(f"{rel}:{number}: includes missing header {target}")
                     continue
                 target_lib = owner.get(target)

@@ -44,9 +44,9 @@ candidates=(
   engine/TextureSynthesisGolden
   engine/TextureMappingGolden
   product/TFolderIconModel
-  product/ThreadTool
+  product/tools/ThreadTool
   product/ShapeSelectionTool_job
-  product/BrushTool
+  product/tools/BrushTool
   product/SmartTool_concurrency
   formats/FileFormatBMP_concurrency
   formats/RawFileFormat_concurrency

@@ -5,7 +5,7 @@
 // (as its first base) and declare the interface, so that the workspace can qobject_cast to it.
 // The window never owns a tool: its creator takes it out of the window before destroying it.
 
-#include "display/MapBoundingRect.h"
+#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
-#include "pixels/ImageBridge.h"
+#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

@@ -3,7 +3,7 @@
 // and its direction; its text form (shared with the workspace and the layered file formats), the
 // piece of it visible inside a rectangle, and the default drawing style of guidelines.
 
-#include "display/MapBoundingRect.h"
+#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
 
 #include <QColor>

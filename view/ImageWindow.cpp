@@ -2,7 +2,7 @@
 
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "frame/ZoomScale.h"
 #include "view/AbstractTool.h"
 #include "view/ImageWindowLayout.h"

@@ -2,10 +2,10 @@
 
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "frame/ZoomScale.h"
 #include "pixels/ApplyProcessing.h"
-#include "styles/CustomColor.h"
+#include "styles/colors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleIcons.h"

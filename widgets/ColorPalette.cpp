@@ -1,7 +1,7 @@
 #include "widgets/ColorPalette.h"
 
-#include "pixels/ImageBridge.h"
-#include "styles/CustomColor.h"
+#include "pixels/bridge/ImageBridge.h"
+#include "styles/colors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleRegistry.h"

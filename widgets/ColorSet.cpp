@@ -1,6 +1,6 @@
 #include "widgets/ColorSet.h"
 
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 
 #include <QColor>
 

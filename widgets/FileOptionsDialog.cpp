@@ -1,11 +1,11 @@
 #include "widgets/FileOptionsDialog.h"
 
-#include "product/ProductInfo.h"
-#include "styles/CustomColor.h"
+#include "product/config/ProductInfo.h"
+#include "styles/colors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleIcons.h"
 #include "widgets/DialogScale.h"
-#include "widgets/WindowShadow.h"
+#include "widgets/shadow/WindowShadow.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -2,7 +2,7 @@
 
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "platform/Alert.h"
 #include "styles/StyleIcons.h"
 #include "widgets/GradientsDelegate.h"

@@ -1,8 +1,8 @@
 #include "widgets/RecentColors.h"
 
 #include "frame/SettingsGroup.h"
-#include "pixels/ImageBridge.h"
-#include "styles/CustomColor.h"
+#include "pixels/bridge/ImageBridge.h"
+#include "styles/colors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "widgets/ColorWidget.h"
 

@@ -1,10 +1,10 @@
 #include "widgets/RoundedShadowdedDialog.h"
 
-#include "styles/CustomColor.h"
+#include "styles/colors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleIcons.h"
 #include "widgets/DialogScale.h"
-#include "widgets/WindowShadow.h"
+#include "widgets/shadow/WindowShadow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

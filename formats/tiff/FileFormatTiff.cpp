@@ -13,7 +13,7 @@
 #include "formats/tiff/codecs/TiffCodec.h"
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
 #include "pixels/DataChannel.h"
-#include "pixels/ImageBridge.h"
+#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>

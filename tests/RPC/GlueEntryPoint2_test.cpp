@@ -6,8 +6,8 @@
 #include "support/GlueSlave.h"
 
 #include "RPC/GlueEntryPoint2.h"
-#include "RPC/GlueExchange.h"
-#include "RPC/HostCalls.h"
+#include "RPC/host/GlueExchange.h"
+#include "RPC/host/HostCalls.h"
 #include "engine/FilterParams.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"

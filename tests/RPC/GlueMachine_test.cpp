@@ -4,7 +4,7 @@
 
 #include "support/TestHostSupport.h"
 
-#include "RPC/RpcTrace.h"
+#include "RPC/host/RpcTrace.h"
 #include "RPC/SlaveLoop.h"
 
 #include <gtest/gtest.h>

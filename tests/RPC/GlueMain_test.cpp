@@ -1,5 +1,5 @@
 #include "RPC/GlueMain.h"
-#include "RPC/RpcTrace.h"
+#include "RPC/host/RpcTrace.h"
 #include "platform/SystemInfo.h"
 #include "support/ChildProcess.h"
 

@@ -4,7 +4,7 @@
 #include "support/ChildProcess.h"
 #include "support/TestHostSupport.h"
 
-#include "RPC/RpcProtocol.h"
+#include "RPC/host/RpcProtocol.h"
 
 #include <gtest/gtest.h>
 

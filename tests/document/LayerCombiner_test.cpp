@@ -1,6 +1,6 @@
 #include "document/LayerCombiner.h"
 
-#include "frame/Languages.h"
+#include "frame/app/Languages.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "support/QtApplication.h"

@@ -1,4 +1,4 @@
-#include "display/MapBoundingRect.h"
+#include "display/geometry/MapBoundingRect.h"
 #include "document/LayerGeometry.h"
 
 #include <gtest/gtest.h>

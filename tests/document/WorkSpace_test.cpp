@@ -7,7 +7,7 @@
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
 #include "document/Thumbnails.h"
-#include "frame/DataUtils.h"
+#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"

@@ -1,7 +1,7 @@
 #include "engine/doProcess.h"
 
 #include "engine/BufferRescale.h"
-#include "frame/DataUtils.h"
+#include "frame/work/DataUtils.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"

@@ -1,6 +1,6 @@
 #include "engine/doProcess.h"
 
-#include "frame/DataUtils.h"
+#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane_data.h"

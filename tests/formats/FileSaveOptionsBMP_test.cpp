@@ -3,7 +3,7 @@
 #include "formats/FileFormatBMP.h"
 #include "formats/SaveOptionsBMP.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"

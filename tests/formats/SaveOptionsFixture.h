@@ -6,7 +6,7 @@
 #include "formats/FileFormatBase.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 
 #include "support/AppEnvironment.h"
 

@@ -8,7 +8,7 @@
 #include "formats/SaveOptionsJpeg.h"
 #include "formats/SaveOptionsPNG.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "widgets/Param.h"
 
 #include "formats/SaveOptionsFixture.h"

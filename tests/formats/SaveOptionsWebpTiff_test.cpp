@@ -7,7 +7,7 @@
 #include "formats/SaveOptionsTiff.h"
 #include "formats/SaveOptionsWebp.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "widgets/Param.h"
 
 #include "formats/SaveOptionsFixture.h"

@@ -1,4 +1,4 @@
-#include "engine/MatrixRoutines.h"
+#include "engine/math/MatrixRoutines.h"
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

@@ -3,7 +3,7 @@
 // without a forced language, the fill colour through the colour dialog, and its picture.
 
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "product/OptionsUI.h"
 #include "styles/StyleRegistry.h"
 #include "styles/ZenfaStyle.h"

@@ -3,7 +3,7 @@
 // "UIScale" 1.0 and "NoInternet": for the tests of one share of the window each.
 
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "product/PluginUI.h"
 
 #include "support/AppEnvironment.h"

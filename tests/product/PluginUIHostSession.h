@@ -11,8 +11,8 @@
 #include "support/GlueSlave.h"
 
 #include "RPC/GlueEntryPoint2.h"
-#include "RPC/GlueFilterRecord.h"
-#include "RPC/HostCalls.h"
+#include "RPC/host/GlueFilterRecord.h"
+#include "RPC/host/HostCalls.h"
 #include "document/EvalProgressBar.h"
 #include "product/ColorPanels.h"
 #include "product/PluginUI.h"

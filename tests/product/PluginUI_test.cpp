@@ -3,16 +3,16 @@
 // it reads (hints, top bar, style), the stage markers of its construction, the connections it
 // makes, the tool registry, what a rebuilt window restores, and its picture without a document.
 
-#include "RPC/HostLoadThread.h"
+#include "RPC/host/HostLoadThread.h"
 #include "document/EvalProgressBar.h"
 #include "frame/Logger.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "product/ColorPanels.h"
-#include "product/HotkeysUI.h"
+#include "product/tools/HotkeysUI.h"
 #include "product/LightDir.h"
 #include "product/PluginUI.h"
-#include "product/SmartTool.h"
+#include "product/tools/SmartTool.h"
 #include "product/TVestiformActionSet.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"

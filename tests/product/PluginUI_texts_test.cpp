@@ -12,7 +12,7 @@
 
 #include "display/FastViewport.h"
 #include "document/EvalProgressBar.h"
-#include "product/HotkeysUI.h"
+#include "product/tools/HotkeysUI.h"
 #include "product/LightDir.h"
 #include "product/OptionsUI.h"
 #include "product/TexturePrew.h"

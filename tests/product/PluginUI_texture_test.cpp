@@ -6,7 +6,7 @@
 #include "engine/FilterParams.h"
 #include "formats/LoadFileDialog.h"
 #include "frame/SettingsGroup.h"
-#include "frame/ZenfaApplication.h"
+#include "frame/app/ZenfaApplication.h"
 #include "pixels/PixelPlane.h"
 #include "product/PluginUI.h"
 #include "product/TFolderIconModel.h"

@@ -4,8 +4,8 @@
 
 #include "product/TVestiformActionSet.h"
 
-#include "frame/ZenfaApplication.h"
-#include "product/ProductInfo.h"
+#include "frame/app/ZenfaApplication.h"
+#include "product/config/ProductInfo.h"
 #include "support/AppEnvironment.h"
 #include "support/EventCounter.h"
 #include "support/EventWait.h"

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The layer check passes on the tree as it is and fails on an upward include or a cycle.
+"""The layer check passes on the tree as it is and fails on an upward include, a cycle, a file in
+the wrong library's folder, or a declaration that is not a folder of its own.
 
 Each case runs the script on a temporary copy of the declarations and the product sources."""
 
@@ -73,6 +74,36 @@ class CheckLayers(unittest.TestCase):
         r = self.run_check()
         self.assertNotEqual(r.returncode, 0)
         self.assertIn("dependency cycle", r.stderr)
+
+    def edit_declarations(self, old, new):
+        path = os.path.join(self.tmp, "cmake", "Libraries.cmake")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn(old, text)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new))
+
+    def test_file_in_the_wrong_folder_fails_with_its_path(self):
+        # The working images placed beside the logger land on floor 1, below the document.
+        shutil.move(os.path.join(self.tmp, "frame", "work", "DataUtils.cpp"),
+                    os.path.join(self.tmp, "frame", "DataUtils.cpp"))
+        r = self.run_check()
+        self.assertNotEqual(r.returncode, 0)
+        self.assertRegex(r.stderr, r"frame/DataUtils\.cpp:\d+: vf_frame_base includes ")
+
+    def test_file_list_in_a_declaration_is_refused(self):
+        self.edit_declarations("vf_library(vf_engine_math FOLDER engine/math)",
+                               "vf_library(vf_engine_math FOLDER engine FILES engine/math/MatrixRoutines)")
+        r = self.run_check()
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("vf_library(vf_engine_math) lists files", r.stderr)
+
+    def test_two_libraries_in_one_folder_are_refused(self):
+        self.edit_declarations("vf_library(vf_engine_math FOLDER engine/math)",
+                               "vf_library(vf_engine_math FOLDER engine)")
+        r = self.run_check()
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("names folder engine, which is already vf_engine_math's", r.stderr + r.stdout)
 
     def test_source_in_no_library_fails(self):
         path = os.path.join(self.tmp, "compositing")

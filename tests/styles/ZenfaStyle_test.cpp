@@ -4,8 +4,8 @@
 
 #include "styles/ZenfaStyle.h"
 
-#include "frame/ZenfaApplication.h"
-#include "styles/CustomColor.h"
+#include "frame/app/ZenfaApplication.h"
+#include "styles/colors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/DarkStyle.h"
 #include "styles/MidStyle.h"

@@ -6,7 +6,7 @@
 
 #include "support/TestHostSupport.h"
 
-#include "RPC/RpcTrace.h"
+#include "RPC/host/RpcTrace.h"
 #include "RPC/SlaveLoop.h"
 #include "platform/HostFilter.h"
 #include "tools/testhost/HostDocument.h"

@@ -6,7 +6,7 @@
 #include "support/ChildProcess.h"
 #include "support/TestHostSupport.h"
 
-#include "RPC/GlueExchange.h"
+#include "RPC/host/GlueExchange.h"
 #include "engine/FilterParams.h"
 #include "frame/ParamTree.h"
 #include "tools/testhost/RunParameters.h"

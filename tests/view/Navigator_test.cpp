@@ -3,7 +3,7 @@
 // thumbnail.
 
 #include "display/DecoShapes.h"
-#include "frame/Languages.h"
+#include "frame/app/Languages.h"
 #include "styles/StyleRegistry.h"
 #include "support/QtPrint.h"
 #include "support/StyleGallery.h"

@@ -3,8 +3,8 @@
 // eyedropper announcements.
 
 #include "colour/ProfileRegistry.h"
-#include "document/GradientData.h"
-#include "frame/ZenfaApplication.h"
+#include "document/gradient/GradientData.h"
+#include "frame/app/ZenfaApplication.h"
 #include "support/AppEnvironment.h"
 #include "support/ColorValues.h"
 #include "support/EventWait.h"

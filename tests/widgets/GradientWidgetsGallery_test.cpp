@@ -10,7 +10,7 @@
 // The gallery helper names the program's style class without its namespace.
 using Zenfa::Style::ZenfaStyle;
 
-#include "document/GradientData.h"
+#include "document/gradient/GradientData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "support/StyleGallery.h"
