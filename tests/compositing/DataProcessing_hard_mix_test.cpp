@@ -114,14 +114,17 @@ TEST(HardMix, SixteenBitThresholds)
     std::vector<uint32_t> higher;
     for (uint32_t b = 0; b < 65536; ++b) {
         const bool below = on[3 * b], at = on[3 * b + 1], above = on[3 * b + 2];
-        if (b < 65535)
+        if (b < 65535) {
             EXPECT_FALSE(below) << b;
-        if (b > 0)
+        }
+        if (b > 0) {
             EXPECT_TRUE(above) << b;
-        if (b == 65535)
+        }
+        if (b == 65535) {
             EXPECT_FALSE(at) << "a layer colour of 0";
-        else if (!at)
+        } else if (!at) {
             higher.push_back(b);
+        }
     }
     EXPECT_EQ(higher.size(), 13749u);
     ASSERT_FALSE(higher.empty());
