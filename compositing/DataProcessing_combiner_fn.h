@@ -143,6 +143,13 @@ inline float oneSidedTerms(float cb, float cs, float ab, float as)
     return (ps + pb) + 0.0f;
 }
 
+// A blend value limited to 0..1: 1 above 1, +0 below 0; a NaN passes both tests and stays.
+inline float limitToUnit(float b)
+{
+    const float capped = 1.0f < b ? 1.0f : b;
+    return b < 0.0f ? 0.0f : capped;
+}
+
 // True when the tag gives co itself (static float co(cb, cs, ab, as)).
 template <class Fn, class = void> struct GivesComposite : std::false_type {
 };

@@ -12,12 +12,7 @@ namespace Zenfa::DataStorage {
 // B = S = (Cs + Cb) - 1, the colours added first, limited to 0..1: +0 below 0 (and where the sum
 // rounds to exactly 1), 1 above 1; a NaN S passes both limits and stays NaN.
 struct internalFuncLinearBurn {
-    static float blend(float cb, float cs)
-    {
-        const float s = (cs + cb) - 1.0f;
-        const float capped = 1.0f < s ? 1.0f : s;
-        return s < 0.0f ? 0.0f : capped;
-    }
+    static float blend(float cb, float cs) { return CombinerDetail::limitToUnit((cs + cb) - 1.0f); }
 };
 
 template <int D, int X1, int A1, int X2, int A2>

@@ -23,9 +23,7 @@ struct internalFuncPinLight {
         const float below = cs + cs;
         const float lighter = above > cb ? above : cb;
         const float darker = below < cb ? below : cb;
-        const float b = cs > 0.5f ? lighter : darker;
-        const float capped = 1.0f < b ? 1.0f : b;
-        return b < 0.0f ? 0.0f : capped;
+        return CombinerDetail::limitToUnit(cs > 0.5f ? lighter : darker);
     }
 };
 

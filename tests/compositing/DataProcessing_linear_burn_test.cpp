@@ -22,13 +22,6 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<WorkedValue> bothRoads(std::vector<WorkedValue> table)
-{
-    for (WorkedValue& w : table)
-        w.rows = w.scalar;
-    return table;
-}
-
 TEST(LinearBurn, BlendValue)
 {
     struct Case {
@@ -52,47 +45,47 @@ TEST(LinearBurn, BlendValue)
 
 TEST(LinearBurn, WorkedValuesOfIntegerPlanes)
 {
-    vftest::checkWorked(&createLinearBurnProcessing,
-                        bothRoads({
-                            // d, x1t, x2t, a2t, x1, a1, x2, a2, opacity, inverted, value
-                            {-1, -1, -1, -1, 200, 255, 100, 255, 1.0f, false, 45, 0},
-                            {-1, -1, -1, -1, 100, 255, 100, 255, 1.0f, false, 0, 0},
-                            {-1, -1, -1, -1, 128, 255, 127, 255, 1.0f, false, 0, 0},
-                            {-1, -1, -1, -1, 128, 255, 128, 255, 1.0f, false, 1, 0},
-                            {-1, -1, -1, -1, 255, 255, 255, 255, 1.0f, false, 255, 0},
-                            {-1, -1, -1, -1, 200, 255, 100, 255, 1.0f, true, 255, 0},
-                            {-1, -1, -1, -1, 0, 255, 0, 255, 1.0f, true, 0, 0},
-                            {-1, -1, -1, -1, 255, 255, 255, 255, 1.0f, true, 255, 0},
-                            {-1, -1, -1, -1, 200, 255, 100, 255, 0.5f, false, 123, 0},
-                            {-1, -1, -1, -1, 200, 255, 100, 128, 1.0f, false, 122, 0},
-                            {-2, -2, -2, -2, 51400, 65535, 25700, 65535, 1.0f, false, 11565, 0},
-                            {-2, -2, -1, -1, 51400, 65535, 100, 255, 1.0f, false, 11565, 0},
-                            {-2, -1, -1, -1, 200, 255, 100, 255, 1.0f, false, 11565, 0},
-                            // Both alphas 0: the backdrop, converted; the layer colour is not used.
-                            {-1, -2, -1, -1, 32767, 0, 9, 0, 1.0f, false, 127, 0},
-                            {-1, -2, -1, -1, 32767, 0, 9, 0, 1.0f, true, 128, 0},
-                        }));
+    vftest::checkWorkedLoop(&createLinearBurnProcessing,
+                            {
+                                // d, x1t, x2t, a2t, x1, a1, x2, a2, opacity, inverted, value
+                                {-1, -1, -1, -1, 200, 255, 100, 255, 1.0f, false, 45, 0},
+                                {-1, -1, -1, -1, 100, 255, 100, 255, 1.0f, false, 0, 0},
+                                {-1, -1, -1, -1, 128, 255, 127, 255, 1.0f, false, 0, 0},
+                                {-1, -1, -1, -1, 128, 255, 128, 255, 1.0f, false, 1, 0},
+                                {-1, -1, -1, -1, 255, 255, 255, 255, 1.0f, false, 255, 0},
+                                {-1, -1, -1, -1, 200, 255, 100, 255, 1.0f, true, 255, 0},
+                                {-1, -1, -1, -1, 0, 255, 0, 255, 1.0f, true, 0, 0},
+                                {-1, -1, -1, -1, 255, 255, 255, 255, 1.0f, true, 255, 0},
+                                {-1, -1, -1, -1, 200, 255, 100, 255, 0.5f, false, 123, 0},
+                                {-1, -1, -1, -1, 200, 255, 100, 128, 1.0f, false, 122, 0},
+                                {-2, -2, -2, -2, 51400, 65535, 25700, 65535, 1.0f, false, 11565, 0},
+                                {-2, -2, -1, -1, 51400, 65535, 100, 255, 1.0f, false, 11565, 0},
+                                {-2, -1, -1, -1, 200, 255, 100, 255, 1.0f, false, 11565, 0},
+                                // Both alphas 0: the backdrop, converted; the layer colour is not used.
+                                {-1, -2, -1, -1, 32767, 0, 9, 0, 1.0f, false, 127, 0},
+                                {-1, -2, -1, -1, 32767, 0, 9, 0, 1.0f, true, 128, 0},
+                            });
 }
 
 TEST(LinearBurn, WorkedValuesOfFloatPlanes)
 {
-    vftest::checkWorked(&createLinearBurnProcessing,
-                        bothRoads({
-                            {-3, -3, -3, -3, 0.8, 1.0, 0.4, 1.0, 1.0f, false, 0.20000005, 0},
-                            {-3, -3, -3, -3, 0.8, 1.0, 0.4, 1.0, 1.0f, true, 1.0, 0},
-                            {-3, -3, -3, -3, 0.3, 1.0, 0.4, 1.0, 1.0f, false, 0.0, 0},
-                            {-3, -3, -3, -3, 0.25, 1.0, 0.75, 1.0, 1.0f, false, 0.0, 0},
-                            {-3, -3, -3, -3, 1.5, 1.0, 1.5, 1.0, 1.0f, false, 1.0, 0},
-                            // The upper limit shows below full coverage: co = (0.2 + B) / 2 with
-                            // B = 1, not S = 1.2.
-                            {-3, -3, -3, -3, 0.2, 1.0, 2.0, 0.5, 1.0f, false, 0.6, 0},
-                            {-3, -3, -3, -3, 0.5, 1.0, kNaN, 1.0, 1.0f, false, kNaN, 0},
-                            {-3, -3, -3, -3, 0.5, 1.0, kNaN, 1.0, 1.0f, true, kNaN, 0},
-                            {-3, -3, -3, -3, 0.5, 0.0, kNaN, 0.0, 1.0f, false, 0.5, 0},
-                            // Into integers a NaN composite gives 0, complemented to full scale.
-                            {-1, -1, -3, -1, 100, 255, kNaN, 255, 1.0f, false, 0, 0},
-                            {-2, -2, -3, -2, 100, 65535, kNaN, 65535, 1.0f, true, 65535, 0},
-                        }));
+    vftest::checkWorkedLoop(&createLinearBurnProcessing,
+                            {
+                                {-3, -3, -3, -3, 0.8, 1.0, 0.4, 1.0, 1.0f, false, 0.20000005, 0},
+                                {-3, -3, -3, -3, 0.8, 1.0, 0.4, 1.0, 1.0f, true, 1.0, 0},
+                                {-3, -3, -3, -3, 0.3, 1.0, 0.4, 1.0, 1.0f, false, 0.0, 0},
+                                {-3, -3, -3, -3, 0.25, 1.0, 0.75, 1.0, 1.0f, false, 0.0, 0},
+                                {-3, -3, -3, -3, 1.5, 1.0, 1.5, 1.0, 1.0f, false, 1.0, 0},
+                                // The upper limit shows below full coverage: co = (0.2 + B) / 2 with
+                                // B = 1, not S = 1.2.
+                                {-3, -3, -3, -3, 0.2, 1.0, 2.0, 0.5, 1.0f, false, 0.6, 0},
+                                {-3, -3, -3, -3, 0.5, 1.0, kNaN, 1.0, 1.0f, false, kNaN, 0},
+                                {-3, -3, -3, -3, 0.5, 1.0, kNaN, 1.0, 1.0f, true, kNaN, 0},
+                                {-3, -3, -3, -3, 0.5, 0.0, kNaN, 0.0, 1.0f, false, 0.5, 0},
+                                // Into integers a NaN composite gives 0, complemented to full scale.
+                                {-1, -1, -3, -1, 100, 255, kNaN, 255, 1.0f, false, 0, 0},
+                                {-2, -2, -3, -2, 100, 65535, kNaN, 65535, 1.0f, true, 65535, 0},
+                            });
 }
 
 // An S that rounds to exactly 0 is stored as +0.
