@@ -1,24 +1,30 @@
 // The separable blend modes that pixman also has, through their combine functions on 8-bit RGBA
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
 // mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
-// subtract, divide, difference, exclusion and overlay operators on one 4096 x 4096 channel of each
-// element type, their vector rows against their forced scalar road; and on opaque planes, where the
-// result is B itself, beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide and
-// cv::absdiff (OpenCV has no single operation for exclusion or overlay). Pin light, hard mix and
-// linear burn, which no library has and which have no rows, take the same channel benchmark (both
-// roads are their one loop) and their combine functions beside CombineDarken on the planes of the
-// pixman comparison and on opaque planes. Counters: megapixels per second.
+// subtract, divide, difference, exclusion, overlay, soft light, hard light, linear light and vivid
+// light operators on one 4096 x 4096 channel of each element type, their vector rows against their
+// forced scalar road (linear and vivid light have no rows: both runs take their element rule); and
+// on opaque planes, where the result is B itself, beside OpenCV's cv::min, cv::multiply,
+// cv::subtract, cv::divide and cv::absdiff (OpenCV has no single operation for exclusion, overlay
+// or the light modes, and neither it nor pixman has linear or vivid light: they stand beside hard
+// light on the same planes). Pin light, hard mix and linear burn, which no library has and which
+// have no rows either, take the same channel benchmark and their combine functions beside
+// CombineDarken on the planes of the pixman comparison and on opaque planes. Counters: megapixels
+// per second.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
+#include "compositing/DataProcessing_hard_light.h"
 #include "compositing/DataProcessing_hard_mix.h"
 #include "compositing/DataProcessing_linear_burn.h"
+#include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
+#include "compositing/DataProcessing_vivid_light.h"
 #include "document/CombineFunctions.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
@@ -30,6 +36,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -144,22 +151,26 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"difference", &createDifferenceProcessing, &CombineDifference},
                             {"exclusion", &createExclusionProcessing, &CombineExclusion},
                             {"overlay", &createOverlayProcessing, &CombineOverlay},
+                            {"soft light", &createSoftLightProcessing, &CombineSoftLight},
+                            {"hard light", &createHardLightProcessing, &CombineHardLight},
+                            {"linear light", &createLinearLightProcessing, &CombineLinearLight},
+                            {"vivid light", &createVividLightProcessing, &CombineVividLight},
                             {"pin light", &createPinLightProcessing, &CombinePinLight},
                             {"hard mix", &createHardMixProcessing, &CombineHardMix},
                             {"linear burn", &createLinearBurnProcessing, &CombineLinearBurn}};
-// The first of the families without rows.
-constexpr int kFirstLoopOnly = 7;
+// Pin light, the first of the three above it.
+constexpr int kPinLight = 11;
 
-// The modes without rows through their combine functions on the planes of BM_combine, beside
-// CombineDarken (which has rows; its pixman peer is BM_pixman). Argument: the family.
-void BM_combineLoopOnly(benchmark::State& state)
+// Pin light, hard mix and linear burn through their combine functions on the planes of BM_combine,
+// beside CombineDarken (whose pixman peer is BM_pixman). Argument: the family.
+void BM_combineBesideDarken(benchmark::State& state)
 {
     const Family& family = kFamilies[state.range(0)];
     runCombine(state, family.combine, family.name);
 }
-BENCHMARK(BM_combineLoopOnly)
+BENCHMARK(BM_combineBesideDarken)
     ->Arg(0)
-    ->DenseRange(kFirstLoopOnly, kFirstLoopOnly + 2)
+    ->DenseRange(kPinLight, kPinLight + 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -208,7 +219,9 @@ void BM_familyRoads(benchmark::State& state)
                    (scalar ? " scalar" : " rows"));
 }
 BENCHMARK(BM_familyRoads)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {TypeU8, TypeU16, TypeFloat}, {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kFamilies)) - 1, 1),
+                   {TypeU8, TypeU16, TypeFloat},
+                   {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -234,7 +247,10 @@ void BM_combineOpaque(benchmark::State& state)
                                                  benchmark::Counter::kIsRate);
     state.SetLabel(std::string("opaque ") + family.name);
 }
-BENCHMARK(BM_combineOpaque)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_combineOpaque)
+    ->DenseRange(0, int(std::size(kFamilies)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 #ifdef VF_HAVE_OPENCV
 // The same three colour channels of opaque planes through cv::min, cv::multiply (scale 1/255),

@@ -23,7 +23,7 @@
 // above). Both forms must round every operation alike, so that the two roads differ only in the
 // sign of a zero and where a NaN enters, unless the tag says where its lane form parts from its
 // scalar one (exclusion and overlay double a product in another place, overlay breaks its tie the
-// other way).
+// other way, soft light tests its boundaries strictly).
 //
 // Rows other than Simd::VoidFn name processRows<D, X1, A1, X2, A2>(dims, inverted, d, x1, a1, x2,
 // a2, clampedOpacity); a piece goes there whenever takesVectorRows(dims) holds. Such a family's

@@ -1,12 +1,12 @@
 #pragma once
 // The light and mix blend modes on the compositing base: one blend function each, B(Cb, Cs) on
-// fractions of full scale. Overlay serves all 81 tuples of 8-bit, 16-bit and float planes, with
-// vector rows for every one (its members in DataProcessing_overlay_u8.cpp, _u16.cpp and _f32.cpp),
-// and so do pin light and hard mix without rows (DataProcessing_pin_light.h, _hard_mix.h); the
-// members of the others are the three uniform tuples (all 8-bit, all 16-bit, all float), and
-// their factories refuse the other tuples with a logged message and no operator. Plane order:
-// destination, backdrop colour, backdrop alpha (of the backdrop colour's type), layer colour,
-// layer alpha.
+// fractions of full scale. Overlay and soft light serve all 81 tuples of 8-bit, 16-bit and float
+// planes, with vector rows for every one (their members in DataProcessing_overlay_u8.cpp, _u16.cpp
+// and _f32.cpp, and DataProcessing_soft_light_u8.cpp, _u16.cpp and _f32.cpp); hard light, linear
+// light, vivid light, pin light and hard mix serve all 81 as well, each from a header of its own
+// (DataProcessing_hard_light.h, _linear_light.h, _vivid_light.h, _pin_light.h, _hard_mix.h).
+// Plane order: destination, backdrop colour, backdrop alpha (of the backdrop colour's type), layer
+// colour, layer alpha.
 
 #include "compositing/CompositingRows.h"
 #include "compositing/DataProcessing_color_burn.h"
@@ -62,54 +62,65 @@ namespace Simd {
 struct OverlayFn : SeparableRows<internalFuncOverlay> {};
 } // namespace Simd
 
-// B = the W3C soft light.
+// B = the W3C soft light: Cb - (1 - 2 Cs) Cb (1 - Cb) where Cs <= 1/2, else
+// Cb + (2 Cs - 1) (D(Cb) - Cb) with D(Cb) = ((16 Cb - 12) Cb + 4) Cb where Cb <= 1/4, else sqrt(Cb).
+// co formed on the premultiplied colours cb = Ab x Cb and cs = Cs x As, with d = (cs + cs) - As
+// (As (2 Cs - 1)), e = d x Ab and f = e x Cb; the soft-light term T = Ab As (B - Cb) is
+//   the low form (1 - Cb) x f where As >= cs + cs,
+//   else the polynomial form (((Cb - 1) x ((Cb x 16) + 4)) + 7) x f where Ab >= cb x 4,
+//   else the root form (sqrt(Cb) - Cb) x e, the square root correctly rounded;
+// co = ((((1 - Ab) x cs) + ((1 - As) x cb)) + 0) + ((As x cb) + T).
+//
+// The lanes test strictly, the low form where d < 0 and the polynomial form where cb x 4 < Ab. At
+// the boundaries they part from the scalar road's tests (d = 0, or cb x 4 = Ab: Cb = 1/4, or
+// Ab = 0) e is 0 or both forms give the same value, except for a negative float backdrop, whose
+// square root in the lanes makes co NaN where the scalar road takes another form, and where cb lies
+// below the smallest normal float, whose rounding can meet cb x 4 = Ab away from Cb = 1/4.
 struct internalFuncSoftLight {
-    static float blend(float cb, float cs)
+    static float co(float cb, float cs, float ab, float as)
     {
-        if (cs <= 0.5f)
-            return cb - (1.0f - 2.0f * cs) * cb * (1.0f - cb);
-        const float d = cb <= 0.25f ? ((16.0f * cb - 12.0f) * cb + 4.0f) * cb : std::sqrt(cb);
-        return cb + (2.0f * cs - 1.0f) * (d - cb);
+        const float pb = ab * cb, ps = cs * as;
+        const float d = (ps + ps) - as, e = d * ab, f = e * cb;
+        // All three forms are computed and one is then taken, so that the loops over a piece vectorise.
+        const float low = (1.0f - cb) * f;
+        const float polynomial = (((cb + -1.0f) * ((cb * 16.0f) + 4.0f)) + 7.0f) * f;
+        const float root = (std::sqrt(cb) - cb) * e;
+        const float t = as >= ps + ps ? low : ab >= pb * 4.0f ? polynomial : root;
+        return ((((1.0f - ab) * ps) + ((1.0f - as) * pb)) + 0.0f) + ((as * pb) + t);
     }
+#if defined(__SSE2__)
+    static __m128 co(__m128 cb, __m128 cs, __m128 ab, __m128 as)
+    {
+        const __m128 p = _mm_mul_ps(ab, cb), q = _mm_mul_ps(cs, as);
+        const __m128 d = _mm_sub_ps(_mm_add_ps(q, q), as), e = _mm_mul_ps(ab, d), f = _mm_mul_ps(e, cb);
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 low = _mm_mul_ps(_mm_sub_ps(one, cb), f);
+        const __m128 factor =
+            _mm_add_ps(_mm_mul_ps(_mm_add_ps(cb, _mm_set1_ps(-1.0f)),
+                                  _mm_add_ps(_mm_mul_ps(cb, _mm_set1_ps(16.0f)), _mm_set1_ps(4.0f))),
+                       _mm_set1_ps(7.0f));
+        const __m128 polynomial = _mm_mul_ps(factor, f);
+        const __m128 root = _mm_mul_ps(_mm_sub_ps(_mm_sqrt_ps(cb), cb), e);
+        const __m128 takesLow = _mm_cmplt_ps(d, _mm_setzero_ps());
+        const __m128 takesPolynomial = _mm_cmplt_ps(_mm_mul_ps(p, _mm_set1_ps(4.0f)), ab);
+        const __m128 upper =
+            _mm_or_ps(_mm_and_ps(takesPolynomial, polynomial), _mm_andnot_ps(takesPolynomial, root));
+        const __m128 t = _mm_or_ps(_mm_and_ps(takesLow, low), _mm_andnot_ps(takesLow, upper));
+        return _mm_add_ps(Simd::oneSidedTerms(p, q, ab, as), _mm_add_ps(_mm_mul_ps(as, p), t));
+    }
+#endif
 };
 
-// B = overlay with backdrop and layer exchanged.
-struct internalFuncHardLight {
-    static float blend(float cb, float cs)
-    {
-        return 2.0f * cs <= 1.0f ? 2.0f * cb * cs : 1.0f - 2.0f * (1.0f - cb) * (1.0f - cs);
-    }
-};
-
-// B = Cb + 2 Cs - 1 limited to 0..1.
-struct internalFuncLinearLight {
-    static float blend(float cb, float cs)
-    {
-        const float v = cb + 2.0f * cs - 1.0f;
-        return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    }
-};
-
-// B = colour burn by 2 Cs below one half, colour dodge by 2 Cs - 1 above.
-struct internalFuncVividLight {
-    static float blend(float cb, float cs)
-    {
-        return cs <= 0.5f ? internalFuncColorBurn::blend(cb, 2.0f * cs)
-                         : internalFuncColorDodge::blend(cb, 2.0f * cs - 1.0f);
-    }
-};
+namespace Simd {
+struct SoftLightFn : SeparableRows<internalFuncSoftLight> {};
+} // namespace Simd
 
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_overlay =
     DataProcessing_combiner_fn<internalFuncOverlay, Simd::OverlayFn, D, X1, A1, X2, A2>;
 template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_soft_light = DataProcessing_combiner_fn<internalFuncSoftLight, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_hard_light = DataProcessing_combiner_fn<internalFuncHardLight, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_linear_light = DataProcessing_combiner_fn<internalFuncLinearLight, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_vivid_light = DataProcessing_combiner_fn<internalFuncVividLight, Simd::VoidFn, D, X1, A1, X2, A2>;
+using DataProcessing_soft_light =
+    DataProcessing_combiner_fn<internalFuncSoftLight, Simd::SoftLightFn, D, X1, A1, X2, A2>;
 
 // Instantiated in DataProcessing_overlay_u8.cpp, _u16.cpp and _f32.cpp, one per destination type.
 #define VF_OVERLAY_EXTERN(D, X1, A1, X2, A2)                                                                 \
@@ -120,26 +131,18 @@ VF_BLEND_CODES(VF_OVERLAY_EXTERN, -2)
 VF_BLEND_CODES(VF_OVERLAY_EXTERN, -3)
 #undef VF_OVERLAY_EXTERN
 
-#define VF_SEPARABLE_EXTERN(Fn, T) \
-    extern template class ElementwiseProcessing<CombinerKernels<Fn, Simd::VoidFn>::Kernel, T, T, T, T, T>;
-VF_SEPARABLE_EXTERN(internalFuncSoftLight, -1)
-VF_SEPARABLE_EXTERN(internalFuncSoftLight, -2)
-VF_SEPARABLE_EXTERN(internalFuncSoftLight, -3)
-VF_SEPARABLE_EXTERN(internalFuncHardLight, -1)
-VF_SEPARABLE_EXTERN(internalFuncHardLight, -2)
-VF_SEPARABLE_EXTERN(internalFuncHardLight, -3)
-VF_SEPARABLE_EXTERN(internalFuncLinearLight, -1)
-VF_SEPARABLE_EXTERN(internalFuncLinearLight, -2)
-VF_SEPARABLE_EXTERN(internalFuncLinearLight, -3)
-VF_SEPARABLE_EXTERN(internalFuncVividLight, -1)
-VF_SEPARABLE_EXTERN(internalFuncVividLight, -2)
-VF_SEPARABLE_EXTERN(internalFuncVividLight, -3)
-#undef VF_SEPARABLE_EXTERN
+// Instantiated in DataProcessing_soft_light_u8.cpp, _u16.cpp and _f32.cpp, one per destination type.
+#define VF_SOFT_LIGHT_EXTERN(D, X1, A1, X2, A2)                                                              \
+    extern template class ElementwiseProcessing<                                                             \
+        CombinerKernels<internalFuncSoftLight, Simd::SoftLightFn>::Kernel, D, X1, A1, X2, A2>;
+VF_BLEND_CODES(VF_SOFT_LIGHT_EXTERN, -1)
+VF_BLEND_CODES(VF_SOFT_LIGHT_EXTERN, -2)
+VF_BLEND_CODES(VF_SOFT_LIGHT_EXTERN, -3)
+#undef VF_SOFT_LIGHT_EXTERN
 
 // The operator of the codes in plane order, opacity 1.0, not inverted. x1 must equal a1:
 // otherwise the process stops. Null (logged with the destination, backdrop and layer codes)
-// unless the codes name a member of the mode's family: for overlay, pin light and hard mix D, x1,
-// x2 and a2 each one of -1, -2, -3; for the others all five codes the same one of them.
+// unless D, x1, x2 and a2 are each one of -1, -2, -3.
 BaseDataProcessing::shared_ptr_t createOverlayProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createSoftLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createHardLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);

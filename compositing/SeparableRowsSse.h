@@ -14,7 +14,7 @@
 // into an integer destination (NaN gives 0) on both roads, kept backdrops included, and a lane
 // whose co or Ao is NaN takes the quotient as the scalar road does: no pixel depends on the width
 // of the piece it arrives in. A tag whose four-lane co rounds apart from its scalar one in some
-// cases (exclusion, overlay) says where.
+// cases (exclusion, overlay, soft light) says where.
 
 #include "compositing/BlendRowsSse.h"
 #include "compositing/DataProcessing_combiner_fn.h"

@@ -1,5 +1,7 @@
 #include "document/LayerCombiner.h"
 
+#include "document/CombinerUI.h"
+#include "document/Layer.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/PixelPlane.h"
 
@@ -342,9 +344,10 @@ LayerCombiner* LayerCombiner::Clone() const
     return new LayerCombiner(*this);
 }
 
-BaseAutomationUI* LayerCombiner::CreateUI(Scriptable*) const
+BaseAutomationUI* LayerCombiner::CreateUI(Scriptable* owner) const
 {
-    return nullptr;
+    auto* layer = dynamic_cast<Layer*>(owner);
+    return layer ? new CombinerUI(layer, nullptr) : nullptr;
 }
 
 void LayerCombiner::Save(SettingsGroupRW& group) const

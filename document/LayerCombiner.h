@@ -56,7 +56,7 @@ public:
     ~LayerCombiner() override;
 
     LayerCombiner* Clone() const override;
-    // No panel yet.
+    // The blend property panel of the layer that owns the combiner; null for any other owner.
     BaseAutomationUI* CreateUI(Scriptable* owner) const override;
     // Writes the child group "Combiner": "Mode" (the saved name) and "OpacityCoeff".
     void Save(SettingsGroupRW& group) const override;

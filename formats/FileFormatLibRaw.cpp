@@ -3,6 +3,11 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "formats/RawCameraSensor.h"
+#include "formats/RawImageRecord.h"
+#include "formats/RawMetaInfo.h"
+#include "formats/RawPostProcessing.h"
+#include "formats/RawProcessing.h"
 #include "formats/RawProcessorHolder.h"
 #include "formats/RawThumbnail.h"
 
@@ -40,6 +45,16 @@ bool refuseFile(QIODevice* device, QString& lastError)
     else
         lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
     return false;
+}
+
+// Opens the buffer in the processor and unpacks it; a failure logs "<operation>:
+// rawProcessor->open_buffer: " or "...->unpack: " with LibRaw's text.
+bool openAndUnpack(LibRaw& processor, QByteArray& bytes, const char* operation)
+{
+    const QByteArray name(operation);
+    return libRawSucceeded(processor.open_buffer(bytes.data(), size_t(bytes.size())),
+                           (name + ": rawProcessor->open_buffer: ").constData()) &&
+           libRawSucceeded(processor.unpack(), (name + ": rawProcessor->unpack: ").constData());
 }
 
 } // namespace
@@ -110,9 +125,32 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPla
     return refuseFile(device, m_lastError);
 }
 
-bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t&)
+bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata)
 {
-    return refuseFile(device, m_lastError);
+    return Guarded("FileFormatLibRaw", "LoadMetaInfo", LogCatch::No, [&] {
+        if (!metadata || !Check(device))
+            return false;
+        QByteArray bytes;
+        if (!readAll(device, "LoadMetaInfo", bytes))
+            return false;
+        RawProcessorHolder processor = MakeRawProcessor();
+        if (!openAndUnpack(*processor, bytes, "LoadMetaInfo"))
+            return false;
+
+        const ContainerNodePtr tree = makeMetaTree();
+        FillMetaInfo(tree, *processor);
+        Zenfa::DataStorage::RawImageRecord record;
+        FillCameraSensor(record, *processor);
+        FillCameraSensorWithExtendedData(record, *processor);
+        FillToneTable(record);
+        const libraw_image_sizes_t& sizes = processor->imgdata.rawdata.sizes;
+        record.OutputWidth = record.FujiWidth > 0 ? sizes.raw_width : sizes.width;
+        record.OutputHeight = record.FujiWidth > 0 ? sizes.raw_height : sizes.height;
+        WritePostProcessingFilter(record, tree, keepRawData());
+        // Only now, so that a failure above leaves the caller's metadata as it was.
+        SetDocumentMetaData(metadata, *tree);
+        return true;
+    });
 }
 
 bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
@@ -124,10 +162,7 @@ bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
             return false;
         if (!readAll(device, "GetImageInfo", bytes))
             return false;
-        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
-                             "GetImageInfo: rawProcessor->open_buffer: "))
-            return false;
-        if (!libRawSucceeded(processor->unpack(), "GetImageInfo: rawProcessor->unpack: "))
+        if (!openAndUnpack(*processor, bytes, "GetImageInfo"))
             return false;
         if (!libRawSucceeded(processor->dcraw_process(), "GetImageInfo: rawProcessor->dcraw_process: "))
             return false;
@@ -164,10 +199,7 @@ QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
         if (!readAll(device, "GetThumbnailSizes", bytes))
             return false;
         RawProcessorHolder processor = MakeRawProcessor();
-        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
-                             "GetThumbnailSizes: rawProcessor->open_buffer: "))
-            return false;
-        if (!libRawSucceeded(processor->unpack(), "GetThumbnailSizes: rawProcessor->unpack: "))
+        if (!openAndUnpack(*processor, bytes, "GetThumbnailSizes"))
             return false;
 #if LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
         const auto& list = processor->imgdata.thumbs_list;

@@ -23,6 +23,10 @@ public:
     bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
                    Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
                    QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
+    // The file's metadata without developing it: LibRaw's lens, standard, XMP, GPS and EXIF data
+    // and the development parameters under "/TMP/FILTER_Raw" (the full set with keepRawData).
+    // False, with the caller's metadata untouched, for an empty handle (before the device is read)
+    // and on every failure.
     bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
     // The size, depth and colour kind of LibRaw's own development under its default options.
     bool GetImageInfo(QIODevice* device, ImageInfo* info) override;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 namespace Zenfa::DataStorage {
 
@@ -67,7 +68,7 @@ struct RawImageRecord {
     std::list<double> AsShotNeutral;
     std::list<double> AutoNeutral;
     std::list<double> CameraWhite;
-    std::list<float> LinearizationTable;
+    std::vector<float> LinearizationTable; // raw value to linear value
     std::list<uint32_t> DefaultCropOrigin;
     std::list<uint32_t> DefaultCropSize;
     std::list<uint32_t> CameraCurve; // empty: the identity

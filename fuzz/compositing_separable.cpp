@@ -3,22 +3,27 @@
 // elements of the four source planes (floats of any bit pattern). The vector rows and the scalar
 // road must store the same elements, except an integer destination at a tie (before the final
 // complement the rows' value even, the scalar one one above), the sign of a zero or the bits of
-// a NaN in a float destination, and the elements where exclusion's or overlay's rows form their
-// terms apart from the scalar road (a doubled product below the smallest normal float or beyond
-// the largest, overlay's tie of a float backdrop at one half); nothing outside the piece may change.
-// The families without rows (pin light, hard mix, linear burn) must store in the piece exactly what
-// each element stores as a piece of its own, a NaN's bits aside.
+// a NaN in a float destination, and the elements where exclusion's, overlay's, hard light's or soft
+// light's rows form their terms apart from the scalar road (a doubled product below the smallest
+// normal float or beyond the largest, overlay's tie of a float backdrop at one half, hard light's of
+// a float layer colour, soft light's strict tests with a negative float backdrop or a premultiplied
+// one below the smallest normal float); nothing outside the piece may change. Linear light, vivid
+// light, pin light, hard mix and linear burn have no rows: both runs take their element rule, and
+// must store the same bits.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
+#include "compositing/DataProcessing_hard_light.h"
 #include "compositing/DataProcessing_hard_mix.h"
 #include "compositing/DataProcessing_linear_burn.h"
+#include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
+#include "compositing/DataProcessing_vivid_light.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/OperatorRows.h"
 #include "tests/support/SeparableLaneForms.h"
@@ -75,18 +80,20 @@ bool agree(int type, bool inverted, const std::vector<unsigned char>& rows,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Factory factories[] = {&createDarkenProcessing,     &createMultiplyProcessing,
-                                        &createSubtractProcessing,   &createDivideProcessing,
-                                        &createDifferenceProcessing, &createExclusionProcessing,
-                                        &createOverlayProcessing,    &createPinLightProcessing,
-                                        &createHardMixProcessing,    &createLinearBurnProcessing};
-    static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared,  vftest::LaneForms::Exclusion,
-                                              vftest::LaneForms::Overlay, vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared,  vftest::LaneForms::Shared};
-    // The families from this index on have no rows.
-    constexpr size_t firstLoopOnly = 7;
+    // The first input byte picks the family modulo their count: a new family goes at the end, so
+    // that the committed inputs keep theirs.
+    static const Factory factories[] = {
+        &createDarkenProcessing,     &createMultiplyProcessing,   &createSubtractProcessing,
+        &createDivideProcessing,     &createDifferenceProcessing, &createExclusionProcessing,
+        &createOverlayProcessing,    &createHardLightProcessing,  &createLinearLightProcessing,
+        &createVividLightProcessing, &createSoftLightProcessing,  &createPinLightProcessing,
+        &createHardMixProcessing,    &createLinearBurnProcessing};
+    static const vftest::LaneForms forms[] = {
+        vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
+        vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Exclusion,
+        vftest::LaneForms::Overlay, vftest::LaneForms::HardLight, vftest::LaneForms::Shared,
+        vftest::LaneForms::Shared,  vftest::LaneForms::SoftLight, vftest::LaneForms::Shared,
+        vftest::LaneForms::Shared,  vftest::LaneForms::Shared};
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
     const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;
@@ -119,21 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     op->processTile(scalar.data(), planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(),
                     dims, 0);
     Simd::forceScalarRows(false);
-    if (which >= firstLoopOnly) {
-        const size_t k = bytesOf(d);
-        for (size_t i = 0; i < n; ++i) {
-            if (int32_t(i % 64) >= width)
-                continue;
-            std::vector<unsigned char> alone(k, 0x5A);
-            op->processTile(alone.data(), planes[0].data() + i * bytesOf(x1),
-                            planes[1].data() + i * bytesOf(x1), planes[2].data() + i * bytesOf(x2),
-                            planes[3].data() + i * bytesOf(a2), ISize(1, 1), 0);
-            const bool nans =
-                d == TypeFloat && std::isnan(valueAt(alone, d, 0)) && std::isnan(valueAt(rows, d, i));
-            if (std::memcmp(alone.data(), rows.data() + i * k, k) != 0 && !nans)
-                std::abort();
-        }
-    }
     for (size_t i = 0; i < n; ++i) {
         const bool inside = int32_t(i % 64) < width;
         if (inside &&
@@ -142,6 +134,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         if (inside ? !agree(d, inverted, rows, scalar, i) : valueAt(rows, d, i) != valueAt(scalar, d, i))
             std::abort();
+    }
+    // A family without rows stores in a piece what each element stores alone, to the bit.
+    if (factories[which] == &createLinearLightProcessing || factories[which] == &createVividLightProcessing ||
+        factories[which] == &createPinLightProcessing || factories[which] == &createHardMixProcessing ||
+        factories[which] == &createLinearBurnProcessing) {
+        std::vector<unsigned char> alone(bytesOf(d));
+        for (size_t i = 0; i < n; ++i) {
+            if (int32_t(i % 64) >= width)
+                continue;
+            op->processTile(alone.data(), planes[0].data() + i * bytesOf(x1),
+                            planes[1].data() + i * bytesOf(x1), planes[2].data() + i * bytesOf(x2),
+                            planes[3].data() + i * bytesOf(a2), ISize(1, 1), 0);
+            const bool same = std::memcmp(alone.data(), rows.data() + i * bytesOf(d), bytesOf(d)) == 0 ||
+                              (std::isnan(valueAt(alone, d, 0)) && std::isnan(valueAt(rows, d, i)));
+            if (!same)
+                std::abort();
+        }
     }
     return 0;
 }

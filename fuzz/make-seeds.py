@@ -811,6 +811,112 @@ def tiff_ycbcr(root):
     put(root, "tiff_ycbcr", "sixteen-bits", bytes([5, 2, 2, 16, 3, 0, 2]) + bytes(64))
 
 
+# ---- TIFF codecs: head bytes (see each fuzz/tiff_<codec>.cpp), then blocks as the fixtures hold ----
+
+def packbits(data):
+    out, i = bytearray(), 0
+    while i < len(data):
+        run = 1
+        while i + run < len(data) and run < 128 and data[i + run] == data[i]:
+            run += 1
+        if run >= 2:
+            out += bytes([(257 - run) & 255, data[i]])
+            i += run
+            continue
+        j = i + 1
+        while j < len(data) and j - i < 128 and not (j + 1 < len(data) and data[j] == data[j + 1]):
+            j += 1
+        out += bytes([j - i - 1]) + data[i:j]
+        i = j
+    return bytes(out)
+
+
+def lzw(data, old=False):
+    """Clear, the codes of a plain dictionary, end of information; the standard or the old bit order."""
+    table = {bytes([b]): b for b in range(256)}
+    codes, w, size = [], b"", 258
+    for b in data:
+        wc = w + bytes([b])
+        if wc in table:
+            w = wc
+            continue
+        codes.append(table[w])
+        table[wc] = len(table) + 2
+        w = bytes([b])
+    if w:
+        codes.append(table[w])
+    out, buf, nbits, width = bytearray(), 0, 0, 9
+
+    def put(code, width):
+        nonlocal buf, nbits
+        if old:
+            buf |= code << nbits
+            nbits += width
+            while nbits >= 8:
+                out.append(buf & 255)
+                buf >>= 8
+                nbits -= 8
+        else:
+            buf = (buf << width) | code
+            nbits += width
+            while nbits >= 8:
+                out.append((buf >> (nbits - 8)) & 255)
+                nbits -= 8
+    put(256, 9)
+    for k, code in enumerate(codes):
+        put(code, width)
+        if k > 0:
+            size += 1
+            width = min(12, (size + (0 if old else 1)).bit_length())
+    put(257, width)
+    if nbits:
+        out.append((buf << (8 - nbits)) & 255 if not old else buf & 255)
+    return bytes(out)
+
+
+def bits_block(text):
+    text = "".join(c for c in text if c in "01")
+    text += "0" * (-len(text) % 8)
+    return bytes(int(text[i:i + 8], 2) for i in range(0, len(text), 8))
+
+
+def tiff_codecs(root):
+    rows = bytes((x * 7 + y * 3) // 5 % 256 for y in range(8) for x in range(24))
+    flat = bytes([9] * 48 + list(range(48)))
+    put(root, "tiff_packbits", "rows", bytes([23, 8, 0]) + packbits(rows))
+    put(root, "tiff_packbits", "runs", bytes([47, 2, 1]) + packbits(flat) + bytes([0x80, 0xFE, 7]))
+    put(root, "tiff_deflate", "rows", bytes([23, 8, 0]) + zlib.compress(rows))
+    put(root, "tiff_deflate", "two-blocks", bytes([47, 4, 1]) + zlib.compress(flat) + zlib.compress(flat, 1))
+    put(root, "tiff_deflate", "corrupt", bytes([23, 8, 0]) + zlib.compress(rows)[:20] + b"\xff" * 8)
+    put(root, "tiff_lzw", "rows", bytes([23, 8, 0, 0]) + lzw(rows))
+    put(root, "tiff_lzw", "old-style", bytes([23, 8, 0, 1]) + lzw(b"\0" + rows, old=True))
+    put(root, "tiff_lzw", "long", bytes([200, 31, 0, 3]) + lzw(bytes((i * i) % 7 for i in range(6000))))
+    units = bytes((i * 13) & 255 for i in range(6 * 12 * 2))
+    put(root, "tiff_lzw", "ycbcr", bytes([23, 4, 1 | (1 << 1) | (1 << 3), 0]) + lzw(units))
+    # CCITT rows of width 16: modified Huffman on bytes, T.4 1-D and mixed, T.6.
+    w4, b8, w8, w0, w16 = "1011", "000101", "10011", "00110101", "101010"
+    eol = "000000000001"
+    put(root, "tiff_ccitt", "rle", bytes([0, 0, 15, 0, 2]) + bits_block(w4 + b8 + w4) + bits_block(w0 + b8 + w8))
+    put(root, "tiff_ccitt", "rlew", bytes([1, 0, 15, 0, 2]) + bits_block(w4 + b8 + w4) + bytes(1) +
+        bits_block(w16))
+    put(root, "tiff_ccitt", "t4", bytes([2, 0, 15, 0, 2]) + bits_block(eol + w4 + b8 + w4 + "0000" + eol + w16))
+    put(root, "tiff_ccitt", "t4-2d", bytes([2, 1, 15, 0, 3]) + bits_block(
+        "000" + eol + "1" + w4 + b8 + w4 + eol + "0" + "1" + "011" + "1" + eol + "1" + w16))
+    put(root, "tiff_ccitt", "t6", bytes([3, 0, 15, 0, 3]) + bits_block(
+        "001" + w4 + "011" + "1" + "0001" + "001" + "0111" + "11" + "1" + eol + eol))
+    put(root, "tiff_ccitt", "t6-reversed", bytes([3 | 4, 0, 15, 0, 2]) + bytes(
+        int("{:08b}".format(b)[::-1], 2) for b in bits_block("001" + w4 + "011" + "1" + eol + eol)))
+    put(root, "tiff_thunderscan", "codes", bytes([7, 2, 4, 0]) + bytes([0xC5, 0x04, 0xC9, 0xC1, 0xC2, 0x7B, 0xA1,
+                                                                        0xAF, 0xC7, 0x00, 0x3F]))
+    put(root, "tiff_thunderscan", "odd-depth", bytes([9, 3, 1, 1]) + bytes([0xC3, 0x03, 0x5C, 0x3F, 0x9F] * 4))
+    logl = bytes([130, 0x30, 0, 5, 1, 2, 3, 4, 5]) + bytes([3, 0x80, 0x40, 0x3F, 131, 0xFF])
+    put(root, "tiff_sgilog", "logl", bytes([0, 4, 0, 2]) + logl * 2)
+    luv = bytes([2, 0x80, 0x3A]) + bytes([129, 0x20]) + bytes([2, 90, 91]) + bytes([2, 190, 10])
+    put(root, "tiff_sgilog", "logluv32", bytes([1, 1, 2, 2]) + luv * 2)
+    put(root, "tiff_sgilog", "logluv24", bytes([2, 3, 2, 2]) + bytes([0xAF, 0x3F, 0xA1, 0x00, 0x12, 0x34,
+                                                                      0xAF, 0xFF, 0xFF, 0x50, 0x00, 0x00] * 2))
+
+
 # ---- camera RAW: the DNG fixtures of the RAW format's tests ----
 
 def raw_seeds(root):
@@ -856,7 +962,7 @@ def main():
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff, bmp_seeds, bmp_codecs,
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
                  raw_seeds, selection_file, news_feed):
         make(root)
 

@@ -30,6 +30,7 @@ candidates=(
   document/WorkJobContext
   document/ThumbnailThread
   document/SceneGraph_storm
+  document/ShapePaths_concurrency
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData

@@ -55,7 +55,7 @@ void SnappingBase::AdjustSnapOffset(int delta)
 
 std::uint32_t SnappingBase::effectiveMask(const ViewOverlays& overlays) const
 {
-    return GetSnapMask() & (overlays.EnabledTargets() | kToolOnlyKinds);
+    return GetSnapMask() & (overlays.SnapKinds() | kToolOnlyKinds);
 }
 
 DPoint SnappingBase::correction(const DPoint& offset)

@@ -462,7 +462,7 @@ void ImageWindow::SetFillColor(const QColor& color)
 void ImageWindow::Retranslate()
 {
     Layout->RetranslateTabs();
-    Overlays->RetranslateRulers();
+    Overlays->Retranslate();
 }
 
 // ---- progress widget
@@ -1185,7 +1185,7 @@ bool ImageWindow::mouseMoveEvent(QEvent* event, std::int64_t now)
             local.y() < Gpu->height() - my)
             Gpu->setFocus(Qt::MouseFocusReason);
     }
-    Overlays->SetPointerPosition(global);
+    Overlays->SetMouseMark(global);
     if (Layout->IsDraggingDivider()) {
         Layout->DragDivider(global);
         return true;
@@ -1423,7 +1423,7 @@ bool ImageWindow::gpuEvent(QEvent* event, std::int64_t now)
         return false;
     }
     case QEvent::Leave:
-        Overlays->SetPointerPosition(IPoint(0, 0));
+        Overlays->SetMouseMark(IPoint(0, 0));
         leaveViewport();
         return false;
     case QEvent::Wheel:

@@ -153,6 +153,26 @@ std::vector<double> operator*(const Matrix& m, const std::vector<double>& v)
     return r;
 }
 
+Matrix operator+(const Matrix& a, const Matrix& b)
+{
+    if (a.rows() != b.rows() || a.columns() != b.columns())
+        throw MatrixError("Matrix operator+ error");
+    Matrix r(a.rows(), a.columns());
+    const std::size_t n = std::size_t(a.rows()) * std::size_t(a.columns());
+    for (std::size_t k = 0; k < n; ++k)
+        r.data()[k] = a.data()[k] + b.data()[k];
+    return r;
+}
+
+Matrix ScaleMatrix(double s, const Matrix& m)
+{
+    Matrix r(m);
+    const std::size_t n = std::size_t(m.rows()) * std::size_t(m.columns());
+    for (std::size_t k = 0; k < n; ++k)
+        r.data()[k] *= s;
+    return r;
+}
+
 Matrix Transpose(const Matrix& m)
 {
     Matrix r(m.columns(), m.rows());

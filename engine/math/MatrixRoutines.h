@@ -74,6 +74,10 @@ public:
 MatrixDynamic<double> operator*(const MatrixDynamic<double>& a, const MatrixDynamic<double>& b);
 // One entry per row of m; "Matrix operator* error" unless v has one entry per column.
 std::vector<double> operator*(const MatrixDynamic<double>& m, const std::vector<double>& v);
+// "Matrix operator+ error" unless both have the same row and column counts.
+MatrixDynamic<double> operator+(const MatrixDynamic<double>& a, const MatrixDynamic<double>& b);
+// m with every element multiplied by s.
+MatrixDynamic<double> ScaleMatrix(double s, const MatrixDynamic<double>& m);
 MatrixDynamic<double> Transpose(const MatrixDynamic<double>& m);
 MatrixDynamic<double> DiagonalMatrix(const std::vector<double>& v);
 // "Matrix Invert error" below 2 rows or columns. A non-square matrix gives its left

@@ -10,11 +10,18 @@
 #include "formats/tiff/HalfSamples.h"
 #include "formats/tiff/SampleDepth.h"
 #include "formats/tiff/TiffFileStruct.h"
+#include "formats/tiff/codecs/TiffCCITTCodec.h"
 #include "formats/tiff/codecs/TiffCodec.h"
+#include "formats/tiff/codecs/TiffLZWCodec.h"
+#include "formats/tiff/codecs/TiffLZWYCbCrCodec.h"
+#include "formats/tiff/codecs/TiffPackBitsCodec.h"
+#include "formats/tiff/codecs/TiffSGILogCodec.h"
+#include "formats/tiff/codecs/TiffThunderScanCodec.h"
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
+#include "formats/tiff/codecs/TiffZipCodec.h"
 #include "pixels/DataChannel.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/bridge/ImageBridge.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -343,21 +350,47 @@ void FileFormatTiff::CreateCodec(TiffFileStruct& stream)
         else
             stream.SetCodec(std::make_shared<Codecs::TiffCodec>(&stream));
         return;
-    // The codecs of these compressions are not built yet; reading their blocks as stored bytes
-    // would deliver noise as an image.
-    case 2:
-    case 3:
-    case 4:
     case 5:
+        if (stream.PhotometricInterpretation == 6)
+            stream.SetCodec(std::make_shared<Codecs::TiffLZWYCbCrCodec>(&stream));
+        else
+            stream.SetCodec(std::make_shared<Codecs::TiffLZWCodec>(&stream));
+        return;
+    case 8:
+    case 32946:
+        stream.SetCodec(std::make_shared<Codecs::TiffZipCodec>(&stream));
+        return;
+    case 32773:
+        stream.SetCodec(std::make_shared<Codecs::TiffPackBitsCodec>(&stream));
+        return;
+    case 2:
+        stream.SetCodec(std::make_shared<Codecs::TiffCCITTRLECodec>(&stream));
+        return;
+    case 32771:
+        stream.SetCodec(std::make_shared<Codecs::TiffCCITTRLEWCodec>(&stream));
+        return;
+    case 3:
+        stream.SetCodec(std::make_shared<Codecs::TiffCCITT_T4Codec>(&stream));
+        return;
+    case 4:
+        stream.SetCodec(std::make_shared<Codecs::TiffCCITT_T6Codec>(&stream));
+        return;
+    case 32809:
+        stream.SetCodec(std::make_shared<Codecs::TiffThunderScanCodec>(&stream));
+        return;
+    case 34676:
+        if (stream.PhotometricInterpretation == 32844)
+            stream.SetCodec(std::make_shared<Codecs::TiffSGILogCodec>(&stream));
+        else
+            stream.SetCodec(std::make_shared<Codecs::TiffSGILog32Codec>(&stream));
+        return;
+    case 34677:
+        stream.SetCodec(std::make_shared<Codecs::TiffSGILog24Codec>(&stream));
+        return;
+    // The JPEG codec is not built yet; reading its blocks as stored bytes would deliver noise as
+    // an image.
     case 6:
     case 7:
-    case 8:
-    case 32771:
-    case 32773:
-    case 32809:
-    case 32946:
-    case 34676:
-    case 34677:
         unsupportedCompression(QString::number(stream.Compression));
     default:
         return;

@@ -1032,4 +1032,55 @@
         <translation>Empty layer data inadmissible</translation>
     </message>
 </context>
+<context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Blend If</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>This Layer</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Underlying Layer</translation>
+    </message>
+    <message>
+        <source>255 / 255</source>
+        <translation>255 / 255</translation>
+    </message>
+</context>
 </TS>

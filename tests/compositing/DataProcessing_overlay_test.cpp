@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 using namespace Zenfa;
 using namespace Zenfa::DataStorage;
@@ -27,30 +28,19 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // without it.
 TEST(Overlay, EveryPairOfOpaqueEightBitColours)
 {
-    for (int d : {-1, -2}) {
-        auto op = createOverlayProcessing(d, -1, -1, -1, -1);
-        ASSERT_TRUE(op);
-        const double full = vftest::fullScaleOf(d), bound = 0.5 + std::max(1e-3, full * 2e-7);
-        for (bool scalar : {false, true}) {
-            vftest::combinerFields(*op).inverted = 0;
-            const vftest::AnyPlane plain = vftest::opaqueEightBitPairs(*op, d, scalar);
-            vftest::combinerFields(*op).inverted = 1;
-            const vftest::AnyPlane inverted = vftest::opaqueEightBitPairs(*op, d, scalar);
-            int wrong = 0;
-            for (size_t i = 0; i < 65536; ++i) {
-                const double cb = double(i >> 8) / 255, cs = double(i & 255) / 255;
-                const double b = (2 * cb <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs)) * full;
-                const bool near =
-                    std::abs(plain.get(i) - b) <= bound && std::abs(inverted.get(i) - b) <= bound;
-                const bool dual = scalar || d != -1 || plain.get(i) == inverted.get(i);
-                if ((!near || !dual) && wrong++ < 3)
-                    ADD_FAILURE() << "d " << d << (scalar ? " scalar " : " rows ") << (i >> 8) << " and "
-                                  << (i & 255) << ": " << plain.get(i) << ", inverted " << inverted.get(i)
-                                  << ", for " << b;
-            }
-            ASSERT_EQ(wrong, 0);
-        }
-    }
+    vftest::checkOpaqueEightBitPairs(
+        &createOverlayProcessing,
+        [](int d, bool scalar, const vftest::AnyPlane& plain, const vftest::AnyPlane& inverted, size_t i) {
+            const double full = vftest::fullScaleOf(d), bound = 0.5 + std::max(1e-3, full * 2e-7);
+            const double cb = double(i >> 8) / 255, cs = double(i & 255) / 255;
+            const double b = (2 * cb <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs)) * full;
+            std::ostringstream what;
+            const bool near = std::abs(plain.get(i) - b) <= bound && std::abs(inverted.get(i) - b) <= bound;
+            const bool dual = scalar || d != -1 || plain.get(i) == inverted.get(i);
+            if (!near || !dual)
+                what << plain.get(i) << ", inverted " << inverted.get(i) << ", for " << b;
+            return what.str();
+        });
 }
 
 TEST(Overlay, WorkedValuesIntoAnEightBitDestination)

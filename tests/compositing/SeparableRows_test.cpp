@@ -2,9 +2,10 @@
 // edge values (0, full scale, transparent and partly transparent groups, -0.0, NaN, infinities,
 // floats outside 0..1), subtractive mode on and off, full and partial opacity, the piece widths the
 // driver passes, aligned and unaligned planes, in place; and nothing written past the width. Beside
-// the rules every family shares, exclusion and overlay may differ where their own forms do. The
-// families without rows (pin light, hard mix, linear burn) store on every road, whatever the width,
-// exactly what each element stores as a piece of its own.
+// the rules every family shares, exclusion, overlay, soft light and hard light may differ where
+// their own forms do. The families without rows (linear light, vivid light, pin light, hard mix,
+// linear burn) store on every road, whatever the width, exactly what each element stores as a
+// piece of its own.
 
 #include "support/SeparableFamily.h"
 #include "support/SeparableLaneForms.h"
@@ -13,12 +14,15 @@
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
+#include "compositing/DataProcessing_hard_light.h"
 #include "compositing/DataProcessing_hard_mix.h"
 #include "compositing/DataProcessing_linear_burn.h"
+#include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
+#include "compositing/DataProcessing_vivid_light.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,10 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"difference", &createDifferenceProcessing},
                             {"exclusion", &createExclusionProcessing, vftest::LaneForms::Exclusion},
                             {"overlay", &createOverlayProcessing, vftest::LaneForms::Overlay},
+                            {"soft_light", &createSoftLightProcessing, vftest::LaneForms::SoftLight},
+                            {"hard_light", &createHardLightProcessing, vftest::LaneForms::HardLight},
+                            {"linear_light", &createLinearLightProcessing, vftest::LaneForms::Shared, true},
+                            {"vivid_light", &createVividLightProcessing, vftest::LaneForms::Shared, true},
                             {"pin_light", &createPinLightProcessing, vftest::LaneForms::Shared, true},
                             {"hard_mix", &createHardMixProcessing, vftest::LaneForms::Shared, true},
                             {"linear_burn", &createLinearBurnProcessing, vftest::LaneForms::Shared, true}};
@@ -209,3 +217,48 @@ TEST(SeparableRowsLanes, PartlyTransparentGroupsMatchWholeGroups)
 }
 
 } // namespace
+
+// Linear and vivid light have no rows: whatever the width (16 wide, a whole tile as one run, parts
+// of rows), every piece stores what each element stores alone, to the bit (two NaNs aside), and the
+// integer ties keep the scalar road's rounding.
+TEST(SeparableRowsLanes, FamiliesWithoutRowsStoreTheElementRuleInEveryPiece)
+{
+    const vftest::SeparableFactory families[] = {&createLinearLightProcessing, &createVividLightProcessing};
+    std::mt19937 rng(20261219u);
+    for (vftest::SeparableFactory create : families)
+        for (const vftest::SeparableTuple& t : vftest::separableTuples())
+            for (const Shape& s : {Shape{16, 1}, Shape{4096, 1}, Shape{17, 2}})
+                for (bool inverted : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "<" << t.d << ", " << t.x1 << ", " << t.x2 << ", " << t.a2 << "> "
+                                 << s.width << " x " << s.height << (inverted ? " inverted" : ""));
+                    const size_t n = s.height == 1 ? size_t(s.width) : at(0, s.height);
+                    AnyPlane x1(t.x1, n), a1(t.x1, n), x2(t.x2, n), a2(t.a2, n), piece(t.d, n), alone(t.d, 1);
+                    vftest::fillColours(x1, rng);
+                    vftest::fillColours(x2, rng);
+                    vftest::fillAlphas(a1, a2, rng);
+                    auto op = create(t.d, t.x1, t.x1, t.x2, t.a2);
+                    ASSERT_TRUE(op);
+                    op->setOpacity(0.6f);
+                    vftest::combinerFields(*op).inverted = inverted ? 1 : 0;
+                    const ISize dims(s.width, s.height);
+                    vftest::runPiece(*op, piece.data(), x1.data(), a1.data(), x2.data(), a2.data(), dims,
+                                     false);
+                    const auto element = [](AnyPlane& p, size_t i) {
+                        return static_cast<unsigned char*>(p.data()) + i * vftest::elementBytes(p.type());
+                    };
+                    int differ = 0;
+                    for (int32_t y = 0; y < s.height; ++y)
+                        for (int32_t x = 0; x < s.width; ++x) {
+                            const size_t i = at(x, y);
+                            vftest::runPiece(*op, alone.data(), element(x1, i), element(a1, i),
+                                             element(x2, i), element(a2, i), ISize(1, 1), false);
+                            const bool same = piece.bits(i) == alone.bits(0) ||
+                                              (std::isnan(piece.get(i)) && std::isnan(alone.get(0)));
+                            if (!same && differ++ < 3)
+                                ADD_FAILURE() << "element " << i << ": piece " << piece.get(i) << " alone "
+                                              << alone.get(0);
+                        }
+                    ASSERT_EQ(differ, 0);
+                }
+}

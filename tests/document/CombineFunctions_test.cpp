@@ -265,9 +265,8 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
 // blend family's issue takes its modes off this list.
 TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 {
-    const std::vector<std::string> uniformOnly = {"ColorBurn",  "Lighten",     "Screen",
-                                                  "ColorDodge", "LinearDodge", "SoftLight",
-                                                  "HardLight",  "LinearLight", "VividLight"};
+    const std::vector<std::string> uniformOnly = {"ColorBurn", "Lighten", "Screen", "ColorDodge",
+                                                  "LinearDodge"};
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) != "Normal" &&
@@ -426,15 +425,15 @@ TEST(CombineFunctions, TheChannelMaskDecidesWhatChanges)
 
 TEST(CombineFunctions, UnsupportedTypesSkipTheColoursAndStillCombineTheAlpha)
 {
-    // A layer of 16-bit colour over an 8-bit backdrop: no member of the soft-light family.
+    // A layer of 16-bit colour over an 8-bit backdrop: no member of the screen family.
     Scene s = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);
     PixelPlane layer16(RgbAlphaSet, TypeU16, ISize(64, 64), {});
     fillUnit(layer16, 2, 0.6);
     fillUnit(layer16, 13, 1.0);
     fillUnit(s.target, 13, 0.0);
     const DataChannel alpha(*s.target.channel(13));
-    CombineSoftLight(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(),
-                     IPoint(), 1.0f, nullptr);
+    CombineScreen(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(),
+                  IPoint(), 1.0f, nullptr);
     EXPECT_NEAR(unitAt(s.target, 2), 51.0 / 255, 1e-9);
     EXPECT_EQ(unitAt(s.target, 13), 1.0);
 

@@ -6,9 +6,12 @@
 #include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/RawThumbnail.h"
+#include "document/MetaData.h"
 #include "pixels/PixelPlane.h"
 #include "support/CancelAtStep.h"
 #include "support/ChildProcess.h"
+#include "support/CriticalLogCapture.h"
+#include "support/DngFixtures.h"
 #include "support/QtApplication.h"
 
 #include <libraw/libraw.h>
@@ -30,59 +33,15 @@ using namespace Zenfa::Document::FileFormat;
 
 namespace {
 
-class Fixtures {
-public:
-    Fixtures()
-    {
-        vftest::offscreenApplication<QGuiApplication>();
-        const auto result = vftest::runChild(
-            "/usr/bin/python3", {VF_SOURCE_DIR "/tests/support/make_dng.py", m_dir.path().toStdString()});
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-    }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    QByteArray bytes(const char* name) const
-    {
-        QFile file(path(name));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-    std::string dir() const { return m_dir.path().toStdString(); }
-
-private:
-    QTemporaryDir m_dir;
-};
+using Fixtures = vftest::DngFixtures;
+using Processor = vftest::DngProcessor;
 
 const Fixtures& fixtures()
 {
-    static const Fixtures instance;
-    return instance;
+    return vftest::dngFixtures();
 }
 
-// The lines written to the "lib.ff" category while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (s_lines && context.category && QByteArray(context.category) == "lib.ff" && type == QtCriticalMsg)
-            s_lines->push_back(text);
-    }
-    static inline QStringList* s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
+using LogCapture = vftest::CriticalLogCapture;
 
 // A pipe-like device: sequential, whatever it holds.
 class SequentialBytes : public QIODevice {
@@ -103,16 +62,6 @@ protected:
 private:
     QByteArray m_bytes;
     qint64 m_at = 0;
-};
-
-struct Processor {
-    QByteArray bytes;
-    std::unique_ptr<LibRaw> raw{new LibRaw(0)};
-    explicit Processor(const char* name) : bytes(fixtures().bytes(name))
-    {
-        EXPECT_EQ(raw->open_buffer(bytes.data(), size_t(bytes.size())), LIBRAW_SUCCESS);
-        EXPECT_EQ(raw->unpack(), LIBRAW_SUCCESS);
-    }
 };
 
 } // namespace
@@ -151,10 +100,9 @@ TEST(RawFileFormat, IdentityAndNoSavePath)
     EXPECT_EQ(format.GetLastError(), QStringLiteral("before"));
 }
 
-// The picture and its metadata are not developed from RAW files yet: both loads refuse every file,
-// a valid DNG included, the way the probe refuses what it does not know, and leave their outputs
-// alone.
-TEST(RawFileFormat, PlaneAndMetadataLoadsRefuseEveryFile)
+// The picture is not developed from RAW files yet: the plane load refuses every file, a valid DNG
+// included, the way the probe refuses what it does not know, and leaves its outputs alone.
+TEST(RawFileFormat, PlaneLoadRefusesEveryFile)
 {
     const Fixtures& fx = fixtures();
     const struct Case {
@@ -170,30 +118,93 @@ TEST(RawFileFormat, PlaneAndMetadataLoadsRefuseEveryFile)
         {"null device", [] { return std::unique_ptr<QIODevice>(); }, "Bad File Format"},
     };
     for (const Case& c : cases) {
-        {
-            FileFormatLibRaw format;
-            std::unique_ptr<QIODevice> device = c.device();
-            Zenfa::DataStorage::PixelPlane plane;
-            Zenfa::CMM::cProfile::ptr_t profile;
-            Zenfa::Document::MetaData::ptr_t metadata;
-            QImage preview;
-            EXPECT_FALSE(format.LoadPlane(device.get(), plane, profile, metadata, &preview, nullptr))
-                << c.what;
-            EXPECT_EQ(format.GetLastError(), FileFormatText(c.error)) << c.what;
-            EXPECT_EQ(plane.width(), 0) << c.what;
-            EXPECT_FALSE(profile) << c.what;
-            EXPECT_FALSE(metadata) << c.what;
-            EXPECT_TRUE(preview.isNull()) << c.what;
-        }
-        {
-            FileFormatLibRaw format;
-            std::unique_ptr<QIODevice> device = c.device();
-            Zenfa::Document::MetaData::ptr_t metadata;
-            EXPECT_FALSE(format.LoadMetaInfo(device.get(), metadata)) << c.what;
-            EXPECT_EQ(format.GetLastError(), FileFormatText(c.error)) << c.what;
-            EXPECT_FALSE(metadata) << c.what;
+        FileFormatLibRaw format;
+        std::unique_ptr<QIODevice> device = c.device();
+        Zenfa::DataStorage::PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata;
+        QImage preview;
+        EXPECT_FALSE(format.LoadPlane(device.get(), plane, profile, metadata, &preview, nullptr)) << c.what;
+        EXPECT_EQ(format.GetLastError(), FileFormatText(c.error)) << c.what;
+        EXPECT_EQ(plane.width(), 0) << c.what;
+        EXPECT_FALSE(profile) << c.what;
+        EXPECT_FALSE(metadata) << c.what;
+        EXPECT_TRUE(preview.isNull()) << c.what;
+    }
+}
+
+// A device that counts its reads.
+class CountedFile : public QFile {
+public:
+    using QFile::QFile;
+    int reads = 0;
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        ++reads;
+        return QFile::readData(data, size);
+    }
+};
+
+TEST(RawFileFormat, MetadataLoadFailuresLeaveTheMetadataAlone)
+{
+    const Fixtures& fx = fixtures();
+    const struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QIODevice>()> device;
+        const char* error; // null: left as it was
+        const char* line;  // the one log line's start; null: none
+    } cases[] = {
+        {"null device", [] { return std::unique_ptr<QIODevice>(); }, nullptr, nullptr},
+        {"PNG named .dng", [&] { return std::make_unique<QFile>(fx.path("png-named.dng")); }, "Bad File Format",
+         nullptr},
+        {"0 bytes",
+         [] {
+             auto b = std::make_unique<QBuffer>();
+             b->open(QIODevice::ReadOnly);
+             return std::unique_ptr<QIODevice>(std::move(b));
+         },
+         "Bad File Format", nullptr},
+        {"sequential valid DNG", [&] { return std::make_unique<SequentialBytes>(fx.bytes("bayer.dng")); },
+         "File is sequential!", nullptr},
+        {"nothing to unpack", [&] { return std::make_unique<QFile>(fx.path("cut.dng")); }, nullptr,
+         "LoadMetaInfo: rawProcessor->unpack: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        FileFormatLibRaw format;
+        format.setKeepRawData(true);
+        format.SetLastError(QStringLiteral("before"));
+        std::unique_ptr<QIODevice> device = c.device();
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData);
+        metadata->GetSection("/STD")->SetValue("Title", QStringLiteral("kept"));
+        const Zenfa::Document::MetaData* object = metadata.get();
+        EXPECT_FALSE(format.LoadMetaInfo(device.get(), metadata));
+        EXPECT_EQ(format.GetLastError(), c.error ? FileFormatText(c.error) : QStringLiteral("before"));
+        ASSERT_EQ(metadata.get(), object);
+        ASSERT_EQ(metadata->Root()->Subsections().size(), 1u);
+        EXPECT_EQ(metadata->Root()->Subsections()[0]->Entries().size(), 1u);
+        if (c.line) {
+            ASSERT_EQ(log.lines().size(), 1);
+            const QString& line = log.lines().front();
+            EXPECT_TRUE(line.startsWith(c.line)) << line.toStdString();
+            // LibRaw's own text follows, after the literal's blank and the stream's own.
+            EXPECT_GT(line.size(), int(strlen(c.line)) + 1);
+            EXPECT_TRUE(line.mid(int(strlen(c.line))).startsWith(' ')) << line.toStdString();
+        } else {
+            EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('|').toStdString();
         }
     }
+
+    // An empty handle: false before the device is read.
+    FileFormatLibRaw format;
+    CountedFile file(fx.path("bayer.dng"));
+    Zenfa::Document::MetaData::ptr_t none;
+    EXPECT_FALSE(format.LoadMetaInfo(&file, none));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(file.reads, 0);
 }
 
 TEST(RawFileFormat, Check)

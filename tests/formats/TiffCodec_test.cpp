@@ -1,9 +1,19 @@
 // The TIFF codec base (typed decodes and encodes in the file's byte order, FillOrder 2) and the
 // uncompressed YCbCr codec.
 
+#include "formats/FileFormatError.h"
+#include "formats/tiff/FileFormatTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
+#include "formats/tiff/codecs/TiffCCITTCodec.h"
 #include "formats/tiff/codecs/TiffCodec.h"
+#include "formats/tiff/codecs/TiffLZWCodec.h"
+#include "formats/tiff/codecs/TiffLZWYCbCrCodec.h"
+#include "formats/tiff/codecs/TiffPackBitsCodec.h"
+#include "formats/tiff/codecs/TiffSGILogCodec.h"
+#include "formats/tiff/codecs/TiffThunderScanCodec.h"
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
+#include "formats/tiff/codecs/TiffZipCodec.h"
+#include "pixels/PixelPlane.h"
 
 #include <QBuffer>
 
@@ -11,6 +21,7 @@
 
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -251,6 +262,69 @@ TEST(TiffYCbCrCodec, OtherGeometriesDeliverNothing)
     codec.Start();
     uint8_t rows[64] = {};
     EXPECT_EQ(codec.DecodeUInt8(rows, 24), 0);
+}
+
+TEST(TiffCodecFactory, EachCompressionGetsItsCodecAndColourClass)
+{
+    struct Case {
+        uint32_t compression;
+        uint32_t photometric;
+        uint32_t samples;
+        const std::type_info& codec;
+        uint32_t colorClass;
+    };
+    using namespace Codecs;
+    const Case cases[] = {
+        {2, 0, 1, typeid(TiffCCITTRLECodec), 1},
+        {32771, 0, 1, typeid(TiffCCITTRLEWCodec), 1},
+        {3, 1, 1, typeid(TiffCCITT_T4Codec), 1},
+        {4, 0, 1, typeid(TiffCCITT_T6Codec), 1},
+        {5, 2, 3, typeid(TiffLZWCodec), 2},
+        {5, 6, 3, typeid(TiffLZWYCbCrCodec), 2},
+        {8, 2, 3, typeid(TiffZipCodec), 2},
+        {32946, 1, 1, typeid(TiffZipCodec), 1},
+        {32773, 5, 4, typeid(TiffPackBitsCodec), 3},
+        {32809, 1, 1, typeid(TiffThunderScanCodec), 1},
+        {34676, 32844, 1, typeid(TiffSGILogCodec), 1},
+        {34676, 32844, 3, typeid(TiffSGILogCodec), 2},
+        {34676, 32845, 3, typeid(TiffSGILog32Codec), 2},
+        {34677, 32845, 3, typeid(TiffSGILog24Codec), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compression);
+        Stream s(QByteArray(), BaseReadWrite::LittleEndian);
+        s.tiff->Compression = c.compression;
+        s.tiff->PhotometricInterpretation = c.photometric;
+        s.tiff->SamplesPerPixel = c.samples;
+        s.tiff->BitsPerSample = 8;
+        FileFormatTiff::CreateCodec(*s.tiff);
+        const auto codec = s.tiff->GetCodec();
+        ASSERT_TRUE(codec);
+        EXPECT_EQ(std::string(typeid(*codec).name()), std::string(c.codec.name()));
+        EXPECT_EQ(FileFormatTiff::ColorClass(*s.tiff), c.colorClass);
+    }
+}
+
+// The codec is installed before the colour class is tested, and the colour class before the
+// depth: YCbCr under Deflate at 20 bits is refused for its colour space.
+TEST(TiffCodecFactory, TheColourSpaceIsRefusedBeforeTheDepth)
+{
+    Stream s(QByteArray(64, '\0'), BaseReadWrite::LittleEndian);
+    s.tiff->Compression = 8;
+    s.tiff->PhotometricInterpretation = 6;
+    s.tiff->SamplesPerPixel = 3;
+    s.tiff->BitsPerSample = 20;
+    s.tiff->BlockOffsets = {0};
+    s.tiff->BlockByteCounts = {64};
+    Zenfa::DataStorage::PixelPlane plane;
+    try {
+        FileFormatTiff::ReadSamples(*s.tiff, plane, 1, nullptr);
+        ADD_FAILURE() << "read";
+    } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unsupported color space!"));
+    }
+    EXPECT_EQ(std::string(typeid(*s.tiff->GetCodec()).name()),
+              std::string(typeid(Codecs::TiffZipCodec).name()));
 }
 
 } // namespace

@@ -381,6 +381,87 @@ TEST_F(TiffFixtureOracle, TiffcpLayouts)
         }
 }
 
+// Every compression tiffcp writes, over strips, tiles, separate planes and both byte orders:
+// each file equals libtiff's decode and its uncompressed twin. (FillOrder 2 stays with the fax
+// schemes: libtiff reverses the stored bytes of every scheme, while LZW, Deflate and PackBits
+// data are read as stored.)
+TEST_F(TiffFixtureOracle, TiffcpCompressions)
+{
+    const auto twin = [this](const QString& compressed, const QString& plain) {
+        PixelPlane a, b;
+        ASSERT_EQ(vftest::readTiffPlane(readFile(compressed), a), QString());
+        ASSERT_EQ(vftest::readTiffPlane(readFile(plain), b), QString());
+        EXPECT_EQ(vftest::comparableElements(a), vftest::comparableElements(b));
+    };
+    const QStringList layouts[] = {
+        {},
+        {QStringLiteral("-r"), QStringLiteral("5")},
+        {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-l"),
+         QStringLiteral("16")},
+        {QStringLiteral("-p"), QStringLiteral("separate")},
+        {QStringLiteral("-p"), QStringLiteral("separate"), QStringLiteral("-t"), QStringLiteral("-w"),
+         QStringLiteral("16"), QStringLiteral("-l"), QStringLiteral("16")},
+        {QStringLiteral("-B")},
+        {QStringLiteral("-L"), QStringLiteral("-r"), QStringLiteral("3")},
+    };
+    const QString sources[] = {
+        magick("rgb8.tif", 8, {QStringLiteral("-type"), QStringLiteral("TrueColor")}),
+        magick("rgb16.tif", 16, {QStringLiteral("-type"), QStringLiteral("TrueColor")}),
+        magick("gray8.tif", 8, {QStringLiteral("-colorspace"), QStringLiteral("Gray")}),
+        magick("gray16.tif", 16, {QStringLiteral("-colorspace"), QStringLiteral("Gray")}),
+    };
+    int n = 0;
+    for (const QString& source : sources)
+        for (const char* scheme : {"lzw", "lzw:2", "zip", "zip:2", "packbits"})
+            for (const QStringList& layout : layouts) {
+                // tiffcp separates the planes of 8-bit files only.
+                if (layout.contains(QStringLiteral("separate")) && source.contains(QStringLiteral("16")))
+                    continue;
+                const QString out = path(QStringLiteral("c%1.tif").arg(n++));
+                ASSERT_TRUE(vftest::runTool(QStringLiteral("tiffcp"),
+                                            QStringList{QStringLiteral("-c"), QLatin1String(scheme)}
+                                                << layout << source << out));
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                                 .arg(source, QLatin1String(scheme), layout.join(' '))
+                                 .toStdString());
+                compareWithLibtiff(out);
+                twin(out, source);
+            }
+    // Bilevel: tiffcp's fax schemes and ImageMagick's.
+    const QString bilevel = magick("bilevel.tif", 1,
+                                   {QStringLiteral("-colorspace"), QStringLiteral("Gray"),
+                                    QStringLiteral("-threshold"), QStringLiteral("50%")});
+    for (const char* scheme : {"g3", "g3:2d", "g3:2d:fill", "g4"})
+        for (const QStringList& layout :
+             {QStringList{}, QStringList{QStringLiteral("-f"), QStringLiteral("lsb2msb")},
+              QStringList{QStringLiteral("-r"), QStringLiteral("4")}}) {
+            const QString out = path(QStringLiteral("c%1.tif").arg(n++));
+            ASSERT_TRUE(vftest::runTool(QStringLiteral("tiffcp"),
+                                        QStringList{QStringLiteral("-c"), QLatin1String(scheme)}
+                                            << layout << bilevel << out));
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(scheme), layout.join(' ')).toStdString());
+            compareWithLibtiff(out);
+            twin(out, bilevel);
+        }
+    for (const char* scheme : {"Group4", "Fax"}) {
+        const QString out = path(QStringLiteral("magick-%1.tif").arg(QLatin1String(scheme)));
+        QStringList args = {QStringLiteral("-size"),
+                            QStringLiteral("301x77"),
+                            QStringLiteral("-seed"),
+                            QStringLiteral("3"),
+                            QStringLiteral("plasma:fractal"),
+                            QStringLiteral("-colorspace"),
+                            QStringLiteral("Gray"),
+                            QStringLiteral("-threshold"),
+                            QStringLiteral("50%"),
+                            QStringLiteral("-compress"),
+                            QLatin1String(scheme),
+                            out};
+        ASSERT_TRUE(vftest::runTool(QStringLiteral("/usr/bin/convert"), args));
+        compareWithLibtiff(out);
+    }
+}
+
 TEST_F(TiffFixtureOracle, Raw2tiffLabAndBands)
 {
     const int w = 29, h = 13;

@@ -77,6 +77,12 @@ const Encoding kEncodings[] = {
     {"big-endian", {}, {"-c", "none", "-B"}, "Bits/Sample: 8"},
     {"sixteen", {"-compress", "none", "-depth", "16"}, {}, "Bits/Sample: 16"},
     {"palette4", {"-compress", "none", "-type", "Palette"}, {}, "Bits/Sample: 4"},
+    {"lzw-predictor", {}, {"-c", "lzw:2"}, "Compression Scheme: LZW"},
+    {"deflate-tiles-predictor",
+     {},
+     {"-c", "zip:2", "-t", "-w", "16", "-l", "16"},
+     "Compression Scheme: AdobeDeflate"},
+    {"packbits-separate", {}, {"-c", "packbits", "-p", "separate"}, "Compression Scheme: PackBits"},
 };
 
 // Deeper samples that the reader turns into float planes. ImageMagick writes floats only with
@@ -161,6 +167,23 @@ TEST_F(TiffTextures, EncodingsTextureLikeThePng)
 TEST_F(TiffTextures, FloatPlanesTextureLikeThePng)
 {
     textureLikeThePng(std::begin(kFloatEncodings), std::end(kFloatEncodings));
+}
+
+// A bilevel texture in T.6 and in two-dimensional T.4 textures like its uncompressed 1-bit twin.
+TEST_F(TiffTextures, BilevelTexturesLikeTheirPlainTwin)
+{
+    const std::string bilevel = dir.file("bilevel.tif");
+    tool("/usr/bin/convert", {dir.file("texture.ppm"), "-threshold", "50%", "-depth", "1", "-compress",
+                              "none", "tiff:" + bilevel});
+    const QImage reference = retexture(dir, bilevel, "bilevel");
+    ASSERT_FALSE(reference.isNull());
+    for (const char* scheme : {"g4", "g3:2d"}) {
+        SCOPED_TRACE(scheme);
+        const std::string path =
+            dir.file(std::string("bilevel-") + (scheme[1] == '4' ? "g4" : "g3") + ".tif");
+        tool("/usr/bin/tiffcp", {"-c", scheme, bilevel, path});
+        EXPECT_TRUE(retexture(dir, path, scheme[1] == '4' ? "g4" : "g3") == reference);
+    }
 }
 
 TEST_F(TiffTextures, RegistryInformationAndThumbnails)

@@ -52,7 +52,15 @@ inline const Entry kEntries[] = {
      }},
     {"HardLight", [](double cb, double cs) { return 2 * cs <= 1 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs); }},
     {"LinearLight", [](double cb, double cs) { return clamp01(cb + 2 * cs - 1); }},
-    {"VividLight", [](double cb, double cs) { return cs <= 0.5 ? burn(cb, 2 * cs) : dodge(cb, 2 * cs - 1); }},
+    // The ends of the layer colour first, whatever the backdrop: a layer colour of 1 gives 1 over
+    // black, one of 0 gives 0 over white.
+    {"VividLight", [](double cb, double cs) {
+         if (cs >= 1)
+             return 1.0;
+         if (cs <= 0)
+             return 0.0;
+         return clamp01(cs > 0.5 ? std::min(1.0, cb / (2 * (1 - cs))) : 1 - std::min(1.0, (1 - cb) / (2 * cs)));
+     }},
     {"PinLight", [](double cb, double cs) { return cs <= 0.5 ? std::min(cb, 2 * cs) : std::max(cb, 2 * cs - 1); }},
     {"HardMix", [](double cb, double cs) { return 1 - cb <= cs && cs != 0 ? 1.0 : 0.0; }},
     {"Difference", [](double cb, double cs) { return std::abs(cb - cs); }},

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace vftest {
@@ -203,6 +204,52 @@ inline AnyPlane opaqueEightBitPairs(Zenfa::DataStorage::BaseDataProcessing& op, 
         runPiece(op, at(out, first), at(x1, first), at(a, first), at(x2, first), at(a, first),
                  Zenfa::ISize(int32_t(tile), 1), scalar);
     return out;
+}
+
+// Every opaque 8-bit pair of the family's all-8-bit member into 8 and 16 bits, on the rows and on
+// the forced scalar road, stored plain and under `inverted`: wrong(d, scalar, plain, inverted, i)
+// names what is wrong with element i (256 x backdrop + layer), or is empty; the first three of a run
+// fail.
+template <class Wrong> void checkOpaqueEightBitPairs(SeparableFactory create, Wrong wrong)
+{
+    for (int d : {-1, -2}) {
+        auto op = create(d, -1, -1, -1, -1);
+        ASSERT_TRUE(op);
+        for (bool scalar : {false, true}) {
+            combinerFields(*op).inverted = 0;
+            const AnyPlane plain = opaqueEightBitPairs(*op, d, scalar);
+            combinerFields(*op).inverted = 1;
+            const AnyPlane inverted = opaqueEightBitPairs(*op, d, scalar);
+            int failures = 0;
+            for (size_t i = 0; i < 65536; ++i) {
+                const std::string what = wrong(d, scalar, plain, inverted, i);
+                if (!what.empty() && failures++ < 3)
+                    ADD_FAILURE() << "d " << d << (scalar ? " scalar " : " rows ") << (i >> 8) << " and "
+                                  << (i & 255) << ": " << what;
+            }
+            ASSERT_EQ(failures, 0);
+        }
+    }
+}
+
+// Every pair of opaque 8-bit colours at opacity 1 into an 8-bit and a 16-bit destination, on the
+// rows and on the scalar road, plainly and under `inverted`: the blend of the exact colours
+// (fractions of full scale) rounded to the destination's grid, a tie either way and single
+// precision allowed for. Fits the modes that are their own dual, 1 - B(1 - Cb, 1 - Cs) = B(Cb, Cs).
+// A mode that divides by a small single-precision difference states its own 16-bit bound.
+inline void expectOpaqueEightBitPairsNear(SeparableFactory create, double (*blend)(double cb, double cs),
+                                          double sixteenBitBound = 0.5 + 65535 * 2e-7)
+{
+    checkOpaqueEightBitPairs(create, [&](int d, bool, const AnyPlane& plain, const AnyPlane& inverted,
+                                         size_t i) -> std::string {
+        const double full = fullScaleOf(d), bound = d == -1 ? 0.5 + 1e-3 : sixteenBitBound;
+        const double b = blend(double(i >> 8) / 255, double(i & 255) / 255) * full;
+        for (const AnyPlane* out : {&plain, &inverted})
+            if (std::abs(out->get(i) - b) > bound)
+                return std::string(out == &inverted ? "inverted " : "") + std::to_string(out->get(i)) +
+                       " for " + std::to_string(b);
+        return {};
+    });
 }
 
 // Whether the rows' element may stand beside the scalar road's: equal bits; in an integer

@@ -8,7 +8,9 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <tiffio.h>
 
@@ -418,6 +420,99 @@ OpenedTiff::OpenedTiff(const QByteArray& file) : m_bytes(file), m_device(&m_byte
 }
 
 OpenedTiff::~OpenedTiff() = default;
+
+TiffDecoded decodeWithLibtiff(const QByteArray& file)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.tif"));
+    QFile f(path);
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+        return TiffDecoded();
+    f.close();
+    return decodeWithLibtiff(path);
+}
+
+QByteArray libtiffGrayBytes(const QByteArray& block, uint32_t width, uint32_t height, uint32_t compression)
+{
+    TiffSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.rowsPerStrip = height;
+    spec.compression = compression;
+    spec.blocks = {block};
+    const TiffDecoded d = decodeWithLibtiff(makeTiff(spec));
+    if (!d.ok)
+        return QByteArray();
+    QByteArray out;
+    for (uint32_t v : d.samples)
+        out += char(v);
+    return out;
+}
+
+QByteArray writeWithLibtiff(const LibtiffImage& image)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("written.tif"));
+    TIFFSetWarningHandler(silence);
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    if (!tif)
+        return QByteArray();
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, image.samplesPerPixel);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, image.bitsPerSample);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, image.photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, image.compression);
+    if (image.sampleFormat)
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, image.sampleFormat);
+    if (image.fillOrder)
+        TIFFSetField(tif, TIFFTAG_FILLORDER, image.fillOrder);
+    if (image.t4Options)
+        TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, image.t4Options);
+    if (image.sgilogDataFormat >= 0)
+        TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, image.sgilogDataFormat);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, image.rowsPerStrip ? image.rowsPerStrip : image.height);
+    const tmsize_t line = TIFFScanlineSize(tif);
+    bool ok = line > 0 && image.rows.size() >= line * tmsize_t(image.height);
+    std::vector<uint8_t> buffer(size_t(std::max<tmsize_t>(line, 1)));
+    for (uint32_t y = 0; ok && y < image.height; ++y) {
+        std::memcpy(buffer.data(), image.rows.constData() + tmsize_t(y) * line, size_t(line));
+        ok = TIFFWriteScanline(tif, buffer.data(), y, 0) == 1;
+    }
+    TIFFClose(tif);
+    QFile f(path);
+    return ok && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::vector<float> libtiffLogFloats(const QByteArray& file)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.tif"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+        return {};
+    f.close();
+    TIFFSetWarningHandler(silence);
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
+    if (!tif)
+        return {};
+    TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+    std::vector<float> out;
+    std::vector<uint8_t> strip(size_t(TIFFStripSize(tif)));
+    bool ok = true;
+    for (uint32_t s = 0; ok && s < TIFFNumberOfStrips(tif); ++s) {
+        const tmsize_t got = TIFFReadEncodedStrip(tif, s, strip.data(), tmsize_t(strip.size()));
+        ok = got >= 0;
+        if (ok) {
+            const size_t first = out.size();
+            out.resize(first + size_t(got) / 4);
+            std::memcpy(out.data() + first, strip.data(), size_t(got) / 4 * 4);
+        }
+    }
+    TIFFClose(tif);
+    return ok ? out : std::vector<float>();
+}
 
 QString readTiffPlane(const QByteArray& file, Zenfa::DataStorage::PixelPlane& plane,
                       Zenfa::DataStorage::ProgressData* progress, uint32_t division)

@@ -128,6 +128,33 @@ struct TiffDecoded {
 };
 
 TiffDecoded decodeWithLibtiff(const QString& path);
+// The same for a file in memory (written to a temporary file for libtiff).
+TiffDecoded decodeWithLibtiff(const QByteArray& file);
+// libtiff's decode of one block of the given compression as the single strip of a gray 8-bit
+// image of that size: the image's bytes, empty when libtiff refused it.
+QByteArray libtiffGrayBytes(const QByteArray& block, uint32_t width, uint32_t height, uint32_t compression);
+
+// An image that libtiff itself writes, row by row, with its own encoder for the compression:
+// the fields below (0 leaves a field unset) and the rows as libtiff's scanline writer takes them
+// (for the SGI Log encodings with sgilogDataFormat 0, float XYZ or Y).
+struct LibtiffImage {
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint16_t samplesPerPixel = 1;
+    uint16_t bitsPerSample = 8;
+    uint16_t photometric = 1;
+    uint16_t compression = 1;
+    uint32_t rowsPerStrip = 0;
+    uint32_t t4Options = 0;
+    uint16_t fillOrder = 0;
+    uint16_t sampleFormat = 0;
+    int sgilogDataFormat = -1;
+    QByteArray rows;
+};
+// The file's bytes; empty when libtiff refused something.
+QByteArray writeWithLibtiff(const LibtiffImage& image);
+// libtiff's decode of a LogL or LogLuv file's first directory (strips only) as float Y or XYZ.
+std::vector<float> libtiffLogFloats(const QByteArray& file);
 
 // The file's first directory read into a stream by the tag engine and the directory reader, as a
 // test that then changes a field or calls the dispatch itself needs it.

@@ -15,14 +15,14 @@ import subprocess
 import sys
 import zlib
 
-BYTE, ASCII, SHORT, LONG, RATIONAL, SRATIONAL = 1, 2, 3, 4, 5, 10
-SIZES = {BYTE: 1, ASCII: 1, SHORT: 2, LONG: 4, RATIONAL: 8, SRATIONAL: 8}
+BYTE, ASCII, SHORT, LONG, RATIONAL, UNDEFINED, SRATIONAL = 1, 2, 3, 4, 5, 7, 10
+SIZES = {BYTE: 1, ASCII: 1, SHORT: 2, LONG: 4, RATIONAL: 8, UNDEFINED: 1, SRATIONAL: 8}
 
 
 def pack_values(kind, values):
     if kind == ASCII:
         return values.encode("ascii") + b"\0"
-    if kind == BYTE:
+    if kind in (BYTE, UNDEFINED):
         return bytes(values)
     if kind == SHORT:
         return struct.pack("<%dH" % len(values), *values)
@@ -42,19 +42,26 @@ class Tiff:
         self.ifds.append((entries, strip))
         return len(self.ifds) - 1
 
-    def build(self, chain, sub_of=None):
-        """chain: IFD indexes in the main chain; sub_of: {parent: [children]} for SubIFDs."""
+    def build(self, chain, sub_of=None, links=None):
+        """chain: IFD indexes in the main chain; sub_of: {parent: [children]} for SubIFDs;
+        links: {parent: {tag: child}} for single-IFD pointers such as the EXIF and GPS IFDs.
+        An IFD whose strip is None (a directory of tags only) gets no strip tags."""
         sub_of = sub_of or {}
+        links = links or {}
         order = list(chain) + [c for p in chain for c in sub_of.get(p, [])]
+        order += [c for p in list(order) for c in links.get(p, {}).values()]
         # Sizes of each IFD block (entries plus out-of-line data), with placeholder offsets.
         layout = {}
         pos = 8
         for i in order:
             entries = dict(self.ifds[i][0])
-            entries[273] = (LONG, [0])
-            entries[279] = (LONG, [len(self.ifds[i][1])])
+            if self.ifds[i][1] is not None:
+                entries[273] = (LONG, [0])
+                entries[279] = (LONG, [len(self.ifds[i][1])])
             if i in sub_of:
                 entries[330] = (LONG, [0] * len(sub_of[i]))
+            for tag in links.get(i, {}):
+                entries[tag] = (LONG, [0])
             layout[i] = (pos, entries)
             size = 2 + 12 * len(entries) + 4
             for kind, values in entries.values():
@@ -65,15 +72,19 @@ class Tiff:
         ifd_end = pos
         strip_at = {}
         for i in order:
+            strip = self.ifds[i][1] or b""
             strip_at[i] = pos
-            pos += len(self.ifds[i][1]) + (len(self.ifds[i][1]) & 1)
+            pos += len(strip) + (len(strip) & 1)
         out = bytearray(b"II*\0" + struct.pack("<I", layout[order[0]][0]))
         for n, i in enumerate(order):
             start, entries = layout[i]
             assert len(out) == start
-            entries[273] = (LONG, [strip_at[i]])
+            if self.ifds[i][1] is not None:
+                entries[273] = (LONG, [strip_at[i]])
             if i in sub_of:
                 entries[330] = (LONG, [layout[c][0] for c in sub_of[i]])
+            for tag, child in links.get(i, {}).items():
+                entries[tag] = (LONG, [layout[child][0]])
             nxt = 0
             if i in chain and chain.index(i) + 1 < len(chain):
                 nxt = layout[chain[chain.index(i) + 1]][0]
@@ -94,7 +105,7 @@ class Tiff:
             out += block + extra
         assert len(out) == ifd_end
         for i in order:
-            strip = self.ifds[i][1]
+            strip = self.ifds[i][1] or b""
             out += strip + (b"\0" if len(strip) & 1 else b"")
         return bytes(out), ifd_end
 
@@ -181,6 +192,126 @@ def plain_dng(width=64, height=48, orientation=1, linear=False):
     return t.build([0])
 
 
+def srational3x3(values):
+    return [(int(round(v * 10000)), 10000) for v in values]
+
+
+# What the described DNG writes, so that the tests compare against the same numbers.
+RICH = {
+    "make": "Vestiform",
+    "model": "Vestiform Test exr",
+    "artist": "Ana Artist",
+    "description": "A described test shot",
+    "software": "make_dng 2",
+    "datetime": "2024:05:06 07:08:09",
+    "iso": 400,
+    "exposure": (1, 125),
+    "fnumber": (28, 10),
+    "focal": (35, 1),
+    "latitude": [(48, 1), (51, 1), (2424, 100)],
+    "longitude": [(2, 1), (21, 1), (720, 100)],
+    "altitude": (35, 1),
+    "gpstime": [(7, 1), (8, 1), (9, 1)],
+    "xmp": b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF/></x:xmpmeta>',
+    "neutral": [(1, 2), (1, 1), (2, 3)],
+    "color1": [0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.15, 0.6],
+    "color2": [0.7, -0.2, -0.05, -0.45, 1.25, 0.2, -0.1, 0.2, 0.65],
+    "forward1": [0.6, 0.3, 0.05, 0.25, 0.7, 0.05, 0.0, 0.1, 0.75],
+    "forward2": [0.65, 0.25, 0.05, 0.27, 0.68, 0.05, 0.01, 0.09, 0.73],
+    "calibration1": [1.1, 0, 0, 0, 1.0, 0, 0, 0, 0.9],
+    "calibration2": [1.05, 0, 0, 0, 1.0, 0, 0, 0, 0.95],
+    "analog": [(1, 1), (1, 1), (1, 1)],
+    "crop_origin": [8, 6],
+    "crop_size": [48, 36],
+    "baseline": (-1, 2),
+    "black": [100, 101, 102, 103],
+}
+
+
+def described_dng():
+    """A Bayer DNG with EXIF and GPS directories, texts, an XMP packet, both calibrations, forward
+    and calibration matrices, analog balance, default crop, baseline exposure and a 2 x 2 black
+    pattern, of a model whose name ends in "exr"."""
+    r = RICH
+    t = Tiff()
+    tags, strip = raw_ifd(64, 48)
+    tags.update(dng_tags(model=r["model"]))
+    tags.update({
+        270: (ASCII, r["description"]),
+        305: (ASCII, r["software"]),
+        306: (ASCII, r["datetime"]),
+        315: (ASCII, r["artist"]),
+        700: (BYTE, list(r["xmp"])),
+        50713: (SHORT, [2, 2]),
+        50714: (LONG, r["black"]),
+        50719: (RATIONAL, [(v, 1) for v in r["crop_origin"]]),
+        50720: (RATIONAL, [(v, 1) for v in r["crop_size"]]),
+        50721: (SRATIONAL, srational3x3(r["color1"])),
+        50722: (SRATIONAL, srational3x3(r["color2"])),
+        50723: (SRATIONAL, srational3x3(r["calibration1"])),
+        50724: (SRATIONAL, srational3x3(r["calibration2"])),
+        50727: (RATIONAL, r["analog"]),
+        50728: (RATIONAL, r["neutral"]),
+        50730: (SRATIONAL, [r["baseline"]]),
+        50778: (SHORT, [17]),
+        50779: (SHORT, [21]),
+        50964: (SRATIONAL, srational3x3(r["forward1"])),
+        50965: (SRATIONAL, srational3x3(r["forward2"])),
+    })
+    top = t.add_ifd(tags, strip)
+    exif = t.add_ifd({
+        33434: (RATIONAL, [r["exposure"]]),
+        33437: (RATIONAL, [r["fnumber"]]),
+        34855: (SHORT, [r["iso"]]),
+        36867: (ASCII, r["datetime"]),
+        37386: (RATIONAL, [r["focal"]]),
+    }, None)
+    gps = t.add_ifd({
+        0: (BYTE, [2, 3, 0, 0]),
+        1: (ASCII, "N"),
+        2: (RATIONAL, r["latitude"]),
+        3: (ASCII, "E"),
+        4: (RATIONAL, r["longitude"]),
+        5: (BYTE, [0]),
+        6: (RATIONAL, [r["altitude"]]),
+        7: (RATIONAL, r["gpstime"]),
+        9: (ASCII, "A"),
+    }, None)
+    return t.build([top], links={top: {34665: exif, 34853: gps}})[0]
+
+
+def patterned_dng(dims, pattern, plane_colors=None):
+    """A mosaic DNG with its own pattern (and plane colours, for other filters than RGB)."""
+    t = Tiff()
+    tags, strip = raw_ifd(72, 48)
+    tags.update(dng_tags())
+    tags[33421] = (SHORT, list(dims))
+    tags[33422] = (BYTE, list(pattern))
+    if plane_colors:
+        tags[50710] = (BYTE, list(plane_colors))
+    t.add_ifd(tags, strip)
+    return t.build([0])[0]
+
+
+def linear_rgb_dng(width=64, height=48):
+    """Three samples per pixel of LinearRaw data, without a colour filter."""
+    t = Tiff()
+    tags, _ = raw_ifd(width, height, linear=True)
+    tags[258] = (SHORT, [16, 16, 16])
+    tags[277] = (SHORT, [3])
+    tags.update(dng_tags())
+    t.add_ifd(tags, raw_pixels(width, height, samples=3))
+    return t.build([0])[0]
+
+
+XTRANS = [1, 1, 0, 1, 1, 2,
+          1, 1, 2, 1, 1, 0,
+          2, 0, 1, 0, 2, 1,
+          1, 1, 2, 1, 1, 0,
+          1, 1, 0, 1, 1, 2,
+          0, 2, 1, 2, 0, 1]
+
+
 def fast_raw_pixels(width, height):
     """The ramp of raw_pixels for large images: 16 row patterns repeated, built in seconds."""
     rows = [struct.pack("<%dH" % width, *[(1024 + (x * 40000) // width + k * 700 + ((x * 7919) % 997))
@@ -224,6 +355,10 @@ FIXTURES = {
     "rgb-preview-256.dng": lambda: preview_dng(256, 171, jpeg=False)[0],
     "jpeg-preview.dng": lambda: preview_dng(160, 120, jpeg=True)[0],
     "cut.dng": lambda: (lambda built: built[0][:built[1]])(plain_dng()),
+    "described.dng": described_dng,
+    "gmcy.dng": lambda: patterned_dng((2, 2), [1, 3, 4, 5]),
+    "xtrans.dng": lambda: patterned_dng((6, 6), XTRANS),
+    "linear-rgb.dng": linear_rgb_dng,
     "png-named.dng": lambda: png(64, 48),
     "jpeg-named.dng": lambda: cjpeg(64, 48),
 }

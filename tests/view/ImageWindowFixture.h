@@ -57,6 +57,25 @@ inline QImage pictureOf(QWidget& widget, const std::vector<Zenfa::GPU::GPUWidget
     return picture;
 }
 
+// An opaque 8-bit RGB plane in the monitor's profile whose pixels colour(x, y) gives (0xRRGGBB).
+template <class F> Zenfa::DataStorage::PixelPlane planeOf(Zenfa::ISize size, F colour)
+{
+    using namespace Zenfa::DataStorage;
+    PixelPlane plane(RgbSet, TypeU8, size, cManagerCMM_Profile::instance()->GetProfile("*SCREEN0"));
+    std::vector<std::uint8_t> pixels(std::size_t(size.width) * size.height * 3);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const std::uint32_t v = colour(x, y);
+            std::uint8_t* p = &pixels[(std::size_t(y) * size.width + x) * 3];
+            p[0] = std::uint8_t(v >> 16);
+            p[1] = std::uint8_t(v >> 8);
+            p[2] = std::uint8_t(v);
+        }
+    tSetData(plane, Zenfa::IRect(0, 0, size.width, size.height), pixels.data(), unsigned(size.width * 3),
+             PixelFormat(RgbSet, TypeU8));
+    return plane;
+}
+
 class ImageWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,6 +111,15 @@ protected:
     Zenfa::DataStorage::DataPyramid* showImage(Zenfa::GPU::FastViewport* v, Zenfa::ISize size)
     {
         pyramids.push_back(std::make_unique<Zenfa::DataStorage::DataPyramid>(patternPlane(size)));
+        v->ConnectSource(pyramids.back().get(), nullptr, Zenfa::GPU::KindBaseImage, 1, nullptr, 1.0f);
+        return pyramids.back().get();
+    }
+
+    // Shows the plane as the viewport's base image.
+    Zenfa::DataStorage::DataPyramid* showPlane(Zenfa::GPU::FastViewport* v,
+                                               Zenfa::DataStorage::PixelPlane plane)
+    {
+        pyramids.push_back(std::make_unique<Zenfa::DataStorage::DataPyramid>(std::move(plane)));
         v->ConnectSource(pyramids.back().get(), nullptr, Zenfa::GPU::KindBaseImage, 1, nullptr, 1.0f);
         return pyramids.back().get();
     }

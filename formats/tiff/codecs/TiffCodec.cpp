@@ -1,6 +1,9 @@
 #include "formats/tiff/codecs/TiffCodec.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/tiff/TiffFileStruct.h"
+
+#include <QtGlobal>
 
 #include <array>
 #include <cstring>
@@ -31,6 +34,8 @@ constexpr std::array<uint8_t, 256> makeIdentity()
     return table;
 }
 
+constexpr size_t InputChunk = 4096;
+
 constexpr std::array<uint8_t, 256> kReversal = makeReversal();
 constexpr std::array<uint8_t, 256> kIdentity = makeIdentity();
 
@@ -51,6 +56,30 @@ TiffCodec::TiffCodec(TiffFileStruct* stream) : BaseCodec(stream)
 }
 
 TiffCodec::~TiffCodec() = default;
+
+void TiffCodec::Start()
+{
+    dropInput();
+}
+
+uint8_t TiffCodec::refillInput()
+{
+    if (Input.size() < InputChunk)
+        Input.resize(InputChunk);
+    const int64_t got = m_stream->ReadData(Input.data(), int64_t(InputChunk));
+    if (got <= 0) {
+        dropInput();
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    }
+    InputAt = 1;
+    InputEnd = size_t(got);
+    return Input[0];
+}
+
+int64_t TiffCodec::inputPosition() const
+{
+    return m_stream->GetPos() - int64_t(InputEnd - InputAt);
+}
 
 TiffFileStruct* TiffCodec::TiffStream() const
 {

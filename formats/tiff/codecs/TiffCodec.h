@@ -11,6 +11,7 @@
 
 #include "formats/BaseCodec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,9 @@ class TiffCodec : public BaseCodec {
 public:
     explicit TiffCodec(TiffFileStruct* stream);
     ~TiffCodec() override;
+
+    // Drops the bytes read ahead for the previous block (see nextByte).
+    void Start() override;
 
     int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
     int64_t DecodeUInt16(uint16_t* buffer, int32_t count) override;
@@ -59,6 +63,14 @@ protected:
     int64_t decodeTyped(void* buffer, int32_t count, int size);
     template <class T> int64_t encodeTyped(const void* buffer, int32_t count, std::vector<T>& scratch);
 
+    // The next stored byte for the codecs that take their data a byte at a time. Bytes are read
+    // from the device in chunks, so after a decode the device may stand up to a chunk past the
+    // last byte used; inputPosition is where the codec stands. Start drops the chunk, since the
+    // readers seek to every block before it. The end of the device throws "Read error!".
+    uint8_t nextByte() { return InputAt < InputEnd ? Input[InputAt++] : refillInput(); }
+    int64_t inputPosition() const;
+    void dropInput() { InputAt = InputEnd = 0; }
+
     const uint8_t* FillOrderTable;
     std::vector<uint16_t> Scratch16;
     std::vector<uint32_t> Scratch32;
@@ -72,6 +84,13 @@ protected:
     // 0 when a row would not fit in 32 bits.
     uint32_t BytesPerRow;
     bool ReverseBits;
+
+private:
+    uint8_t refillInput();
+
+    std::vector<uint8_t> Input;
+    size_t InputAt = 0;
+    size_t InputEnd = 0;
 };
 
 } // namespace Codecs

@@ -19,22 +19,25 @@ bool validFactor(uint32_t v)
 
 } // namespace
 
-TiffYCbCrCodec::TiffYCbCrCodec(TiffFileStruct* stream) : TiffCodec(stream)
+void YCbCrBands::setGeometry(uint32_t bitsPerSample, uint32_t samplesPerPixel, uint32_t blockWidth,
+                             uint32_t bytesPerRow, uint32_t horizontal, uint32_t vertical)
 {
-    HorizontalSubsampling = stream->YCbCrSubSampling[0];
-    VerticalSubsampling = stream->YCbCrSubSampling[1];
+    BitsPerSample = bitsPerSample;
+    SamplesPerPixel = samplesPerPixel;
+    BlockWidth = blockWidth;
+    BytesPerRow = bytesPerRow;
+    HorizontalSubsampling = horizontal;
+    VerticalSubsampling = vertical;
 }
 
-TiffYCbCrCodec::~TiffYCbCrCodec() = default;
-
-bool TiffYCbCrCodec::usable() const
+bool YCbCrBands::usable() const
 {
     return BitsPerSample == 8 && SamplesPerPixel == 3 && validFactor(HorizontalSubsampling) &&
            validFactor(VerticalSubsampling) && VerticalSubsampling <= HorizontalSubsampling &&
            BandRowBytes * VerticalSubsampling <= MaxBandBytes;
 }
 
-void TiffYCbCrCodec::Start()
+void YCbCrBands::start()
 {
     MaxValue = (uint32_t(1) << std::min<uint32_t>(BitsPerSample, 31)) - 1;
     OutputOffset = float((double(MaxValue) + 2.0) * 0.5);
@@ -58,16 +61,7 @@ void TiffYCbCrCodec::Start()
         UnitSamples[s].assign(size_t(UnitWidths[s]) * UnitHeights[s], 0.0f);
 }
 
-bool TiffYCbCrCodec::readBandUnits(uint8_t* raw, int64_t bytes)
-{
-    if (m_stream->ReadData(raw, bytes) != bytes)
-        return false;
-    if (ReverseBits)
-        ReverseBitsInPlace(raw, bytes);
-    return true;
-}
-
-void TiffYCbCrCodec::convertUnit(const uint8_t*& raw, uint8_t* const* rows)
+void YCbCrBands::convertUnit(const uint8_t*& raw, uint8_t* const* rows)
 {
     for (size_t s = 0; s < UnitSamples.size(); ++s)
         for (float& v : UnitSamples[s])
@@ -95,7 +89,7 @@ void TiffYCbCrCodec::convertUnit(const uint8_t*& raw, uint8_t* const* rows)
     }
 }
 
-bool TiffYCbCrCodec::fillBand()
+bool YCbCrBands::fillBand(const UnitReader& read)
 {
     uint64_t unitBytes = 0;
     for (size_t s = 0; s < UnitWidths.size(); ++s)
@@ -105,7 +99,7 @@ bool TiffYCbCrCodec::fillBand()
     if (bytes > MaxBandBytes)
         return false;
     RawBuffer.resize(size_t(bytes));
-    if (!readBandUnits(RawBuffer.data(), int64_t(bytes)))
+    if (!read(RawBuffer.data(), int64_t(bytes)))
         return false;
     if (BlockWidth == 0)
         return true;
@@ -119,7 +113,7 @@ bool TiffYCbCrCodec::fillBand()
     return true;
 }
 
-int64_t TiffYCbCrCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
+int64_t YCbCrBands::decode(uint8_t* buffer, int32_t count, const UnitReader& read)
 {
     if (BytesPerRow == 0)
         return 0;
@@ -131,7 +125,7 @@ int64_t TiffYCbCrCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
     try {
         while (delivered < count) {
             if (CurrentRow > BandEnd) {
-                if (!fillBand())
+                if (!fillBand(read))
                     return delivered;
                 BandEnd += int32_t(VerticalSubsampling);
             }
@@ -145,6 +139,31 @@ int64_t TiffYCbCrCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
         return delivered;
     }
     return delivered;
+}
+
+TiffYCbCrCodec::TiffYCbCrCodec(TiffFileStruct* stream) : TiffCodec(stream)
+{
+    m_bands.setGeometry(BitsPerSample, SamplesPerPixel, BlockWidth, BytesPerRow, stream->YCbCrSubSampling[0],
+                        stream->YCbCrSubSampling[1]);
+}
+
+TiffYCbCrCodec::~TiffYCbCrCodec() = default;
+
+void TiffYCbCrCodec::Start()
+{
+    TiffCodec::Start();
+    m_bands.start();
+}
+
+int64_t TiffYCbCrCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
+{
+    return m_bands.decode(buffer, count, [this](uint8_t* raw, int64_t bytes) {
+        if (m_stream->ReadData(raw, bytes) != bytes)
+            return false;
+        if (ReverseBits)
+            ReverseBitsInPlace(raw, bytes);
+        return true;
+    });
 }
 
 } // namespace Zenfa::Document::FileFormat::Codecs

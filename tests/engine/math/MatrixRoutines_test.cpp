@@ -247,6 +247,27 @@ TEST(MatrixRoutines, ProductsTransposeAndDiagonal)
     EXPECT_EQ((MatrixDynamic<double>(0, 2) * MatrixDynamic<double>(2, 0)).data(), nullptr);
 }
 
+TEST(MatrixRoutines, SumsAndScaledCopies)
+{
+    const MatrixDynamic<double> a = matrix(2, 3, {1, 2, 3, 4, 5, 6});
+    const MatrixDynamic<double> b = matrix(2, 3, {0.5, -2, 0, 10, 1, -6});
+    const MatrixDynamic<double> sum = a + b;
+    ASSERT_EQ(sum.rows(), 2);
+    ASSERT_EQ(sum.columns(), 3);
+    const double want[6] = {1.5, 0, 3, 14, 6, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(sum.data()[i], want[i]) << i;
+
+    const MatrixDynamic<double> scaled = ScaleMatrix(-0.5, a);
+    ASSERT_EQ(scaled.rows(), 2);
+    ASSERT_EQ(scaled.columns(), 3);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(scaled.data()[i], -0.5 * (i + 1)) << i;
+    EXPECT_EQ(a.at(1, 2), 6.0); // the arguments stay
+    EXPECT_EQ(ScaleMatrix(3.0, MatrixDynamic<double>()).rows(), 0);
+    EXPECT_EQ((MatrixDynamic<double>() + MatrixDynamic<double>()).data(), nullptr);
+}
+
 TEST(MatrixRoutines, ErrorsNameTheFailingOperation)
 {
     const MatrixDynamic<double> m33 = matrix(3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1});
@@ -267,6 +288,9 @@ TEST(MatrixRoutines, ErrorsNameTheFailingOperation)
          "Matrix Invert3by3 error"},
         {"NaN determinant", [] { (void)Invert(matrix(3, 3, {NAN, 0, 0, 0, 1, 0, 0, 0, 1})); },
          "Matrix Invert3by3 error"},
+        {"3x3 plus 3x2", [&] { (void)(m33 + MatrixDynamic<double>(3, 2)); }, "Matrix operator+ error"},
+        {"3x3 plus 2x3", [&] { (void)(m33 + MatrixDynamic<double>(2, 3)); }, "Matrix operator+ error"},
+        {"3x3 plus empty", [&] { (void)(m33 + MatrixDynamic<double>()); }, "Matrix operator+ error"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf(c.work), c.text) << c.what;

@@ -1,0 +1,20 @@
+// The hard light members with a float destination and their rows.
+#include "compositing/DataProcessing_hard_light.h"
+#include "compositing/SeparableRowsSse.h"
+#include "pixels/ElementwiseProcessing_impl.h"
+
+namespace Zenfa::DataStorage {
+
+#define VF_HARD_LIGHT_INSTANCE(D, X1, A1, X2, A2)                                                            \
+    template class ElementwiseProcessing<CombinerKernels<internalFuncHardLight, Simd::HardLightFn>::Kernel,  \
+                                         D, X1, A1, X2, A2>;
+VF_BLEND_CODES(VF_HARD_LIGHT_INSTANCE, -3)
+#undef VF_HARD_LIGHT_INSTANCE
+
+#if defined(__SSE2__)
+#define VF_HARD_LIGHT_ROWS(D, X1, A1, X2, A2) VF_SEPARABLE_ROWS(internalFuncHardLight, D, X1, A1, X2, A2)
+VF_BLEND_CODES(VF_HARD_LIGHT_ROWS, -3)
+#undef VF_HARD_LIGHT_ROWS
+#endif
+
+} // namespace Zenfa::DataStorage

@@ -1,0 +1,407 @@
+#include "document/GradientFill.h"
+
+#include "frame/ProgressData.h"
+#include "pixels/ChannelTile.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "pixels/FloatOrder.h"
+
+namespace Zenfa::Document {
+
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+constexpr int kTile = 64;
+constexpr double kTurn = 6.283185307179586;
+// The seed of every fill's dither generator.
+constexpr std::minstd_rand::result_type kDitherSeed = 1;
+
+template <class T> T opacityEntry(int32_t opacity)
+{
+    const double v = double(opacity) * 0.01;
+    if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value) {
+        // A stored opacity outside 0..100 (a damaged file) must not overflow the truncation.
+        const double full = std::is_same<T, uint8_t>::value ? 255.0 : 65535.0;
+        return T(std::clamp(v * full, 0.0, full));
+    } else {
+        return T(v);
+    }
+}
+
+} // namespace
+
+template <int P, int M>
+GradientFiller<P, M>::GradientFiller(PixelPlane& plane, const GradientData& gradient,
+                                     const GradientFillParams& params, const DataChannel* mask, int level)
+    : m_mask(mask, DataChannel::NoTile), m_maskChannel(mask), m_stops(gradient.Points),
+      m_smooth(gradient.Smooth), m_params(params), m_random(kDitherSeed)
+{
+    m_s = float(m_smooth) * 0.01f;
+    m_alphaIndex = -1;
+    m_segment = -1;
+    m_derivedColor = !gradient.AllColorsEnabled();
+    m_derivedOpacity = !gradient.AllOpacitiesEnabled();
+
+    // The factor reaches 0 after some 150 halvings: a deeper level needs no more of them.
+    float c = 1.0f;
+    for (int i = 0; i < level && c > 0.0f; ++i)
+        c *= 0.5f;
+    m_levelScale = c;
+
+    const PixelFormat format = plane.pixelFormat(PixelPlane::AllChannels);
+    m_n = int(format.count());
+    const std::size_t count = m_stops.size();
+    m_writers.resize(std::size_t(m_n));
+    m_table.assign(count * std::size_t(m_n), Element());
+
+    std::vector<unsigned char> pixel(format.pixelSize() + sizeof(double));
+    for (std::size_t j = 0; j < count; ++j) {
+        std::fill(pixel.begin(), pixel.end(), 0);
+        m_stops[j].Color.toPixel(format, plane.profile(), pixel.data());
+        for (int k = 0; k < m_n; ++k) {
+            Element e;
+            std::memcpy(&e, pixel.data() + format.offset(uint32_t(k)), sizeof e);
+            m_table[j * std::size_t(m_n) + std::size_t(k)] = e;
+        }
+    }
+    const uint32_t alpha = format.index(ChannelAlpha);
+    if (alpha != PixelFormat::NoIndex && int(alpha) < m_n) {
+        m_alphaIndex = int(alpha);
+        for (std::size_t j = 0; j < count; ++j)
+            m_table[j * std::size_t(m_n) + alpha] = opacityEntry<Element>(m_stops[j].Opacity);
+    }
+
+    m_clip = IRect(0, 0, plane.width(), plane.height());
+    for (int k = 0; k < m_n; ++k) {
+        DataChannel* channel = plane.channelForOverwrite(format.channelId(uint32_t(k)));
+        m_writers[std::size_t(k)] = DataChannel::TileReadWrite(channel, DataChannel::NoTile);
+        if (channel)
+            m_clip = m_clip.intersected(channel->rect());
+        else
+            m_clip = IRect();
+    }
+    if (mask)
+        m_clip = m_clip.intersected(mask->rect());
+
+    const double dx = (params.End[0] - params.Start[0]) * double(c);
+    const double dy = (params.End[1] - params.Start[1]) * double(c);
+    const double l2 = dx * dx + dy * dy;
+    m_length = std::sqrt(l2);
+    m_ex = dx / l2;
+    m_ey = dy / l2;
+    m_theta = std::atan2(m_ey, m_ex);
+    m_startX = params.Start[0] * double(c);
+    m_startY = params.Start[1] * double(c);
+
+    m_colorA = m_opacityA = 0;
+    m_colorB = m_opacityB = int(count) - 1;
+}
+
+template <int P, int M> GradientFiller<P, M>::~GradientFiller() = default;
+
+template <int P, int M> void GradientFiller<P, M>::Fill(const RectList& region, ProgressData* progress)
+{
+    std::unique_ptr<ProgressStageGuard> stage;
+    if (progress) {
+        progress->pushStage();
+        stage = std::make_unique<ProgressStageGuard>(progress);
+    }
+    double total = 0.0;
+    if (region.size() == 1) {
+        total = double(region.boundingRect().area());
+    } else {
+        for (const IRect& r : region)
+            total += double(r.area());
+    }
+    for (const IRect& r : region) {
+        if (progressCancelled(progress))
+            break;
+        if (progress)
+            progress->setNextWeight(total > 0.0 ? double(r.area()) / total : 0.0);
+        FillRect(r, progress);
+    }
+}
+
+template <int P, int M> void GradientFiller<P, M>::FillRect(const IRect& rect, ProgressData* progress)
+{
+    m_rect = rect.intersected(m_clip);
+    if (m_rect.isEmpty())
+        return;
+    const int32_t tiles = ((m_rect.right + kTile - 1) / kTile - m_rect.left / kTile) *
+                          ((m_rect.bottom + kTile - 1) / kTile - m_rect.top / kTile);
+    std::unique_ptr<ProgressStageGuard> stage;
+    if (progress) {
+        progress->pushStage();
+        stage = std::make_unique<ProgressStageGuard>(progress);
+        progress->setTotal(tiles);
+    }
+    FillTiles(m_rect, progress);
+}
+
+template <int P, int M> bool GradientFiller<P, M>::FillTiles(const IRect& r, ProgressData* progress)
+{
+    // The rectangle lies inside the plane: its coordinates are not negative.
+    const int32_t tx0 = r.left >> 6, tx1 = (r.right + kTile - 1) >> 6;
+    const int32_t ty0 = r.top >> 6, ty1 = (r.bottom + kTile - 1) >> 6;
+    for (int32_t ty = ty0; ty < ty1; ++ty) {
+        for (int32_t tx = tx0; tx < tx1; ++tx) {
+            const int32_t px0 = std::max(tx * kTile, r.left), py0 = std::max(ty * kTile, r.top);
+            const int32_t px1 = std::min(tx * kTile + kTile, r.right),
+                          py1 = std::min(ty * kTile + kTile, r.bottom);
+            const int mode = BindTile(tx, ty, progress);
+            if (mode == 1 && px1 - px0 == kTile) {
+                const int first = (py0 & 63) * kTile, last = ((py1 - 1) & 63) * kTile + kTile;
+                for (int index = first; index < last; ++index)
+                    FillPixel(index);
+            } else if (mode != 0) {
+                for (int32_t y = py0; y < py1; ++y) {
+                    const int row = (y & 63) * kTile;
+                    for (int32_t x = px0; x < px1; ++x) {
+                        const int index = row + (x & 63);
+                        if (mode == 1 || maskSet(index))
+                            FillPixel(index);
+                    }
+                }
+            }
+            if (progressCancelled(progress))
+                return false;
+        }
+    }
+    return true;
+}
+
+template <int P, int M> inline bool GradientFiller<P, M>::maskSet(int index) const
+{
+    // Float masks: NaN counts as set.
+    return !(m_mask.template elements<MaskElement>()[index] == MaskElement(0));
+}
+
+template <int P, int M> int GradientFiller<P, M>::BindTile(int32_t tx, int32_t ty, ProgressData* progress)
+{
+    if (progress)
+        progress->step();
+    int result = 1;
+    if (m_maskChannel) {
+        if (uint32_t(tx) >= m_maskChannel->tilesAcross() || uint32_t(ty) >= m_maskChannel->tilesDown())
+            return 0;
+        const uint32_t tile = uint32_t(ty) * m_maskChannel->tilesAcross() + uint32_t(tx);
+        const bool uniform = m_maskChannel->isTileUniform(tile);
+        m_mask.switchTo(tile);
+        if (!m_mask.isBound())
+            return 0;
+        if (uniform && m_mask.template elements<MaskElement>()[0] == MaskElement(0))
+            return 0;
+        result = 2;
+    }
+    m_tile = IPoint(tx, ty);
+    m_origin = IPoint(tx * kTile, ty * kTile);
+    for (DataChannel::TileReadWrite& w : m_writers)
+        w.switchTo(uint32_t(ty) * w.channel()->tilesAcross() + uint32_t(tx));
+    return result;
+}
+
+template <int P, int M> inline double GradientFiller<P, M>::parameter(int32_t x, int32_t y) const
+{
+    const double qx = double(x) - m_startX, qy = double(y) - m_startY;
+    double t;
+    switch (m_params.Type) {
+    case Linear:
+        t = qx * m_ex + qy * m_ey;
+        break;
+    case Radial:
+        t = std::sqrt(qx * qx + qy * qy) / m_length;
+        break;
+    case Angle:
+        t = (std::atan2(qy, qx) - m_theta) / kTurn;
+        if (t < 0.0)
+            t += 1.0;
+        break;
+    case Reflected:
+        t = std::fabs(qx * m_ex + qy * m_ey);
+        break;
+    case Diamond:
+        t = std::fabs(qx * m_ex + qy * m_ey) + std::fabs(qx * m_ey - qy * m_ex);
+        break;
+    default:
+        t = 0.0;
+        break;
+    }
+    if (m_params.Reverse)
+        t = 1.0 - t;
+    return t;
+}
+
+template <int P, int M> inline void GradientFiller<P, M>::findPairs(double t)
+{
+    const int last = int(m_stops.size()) - 2;
+    int j = m_segment < 0 ? 0 : m_segment;
+    while (j > 0 && !(double(m_stops[std::size_t(j)].Position) < t))
+        --j;
+    while (j < last && double(m_stops[std::size_t(j) + 1].Position) < t)
+        ++j;
+    if (j == m_segment)
+        return;
+    m_segment = j;
+    const int count = int(m_stops.size());
+    auto derived = [&](bool enabledOnly, uint8_t GradientPoint::*flag, int& a, int& b) {
+        if (!enabledOnly) {
+            a = j;
+            b = j + 1;
+            return;
+        }
+        a = 0;
+        for (int i = j; i >= 1; --i)
+            if (m_stops[std::size_t(i)].*flag) {
+                a = i;
+                break;
+            }
+        b = count - 1;
+        for (int i = j + 1; i <= count - 2; ++i)
+            if (m_stops[std::size_t(i)].*flag) {
+                b = i;
+                break;
+            }
+    };
+    derived(m_derivedColor, &GradientPoint::ColorEnabled, m_colorA, m_colorB);
+    derived(m_derivedOpacity, &GradientPoint::OpacityEnabled, m_opacityA, m_opacityB);
+}
+
+template <int P, int M> inline double GradientFiller<P, M>::weight(double t, int a, int b) const
+{
+    const float pa = m_stops[std::size_t(a)].Position;
+    const float span = m_stops[std::size_t(b)].Position - pa;
+    // Two stops at one position: t lies on one side of both, and takes the stop on that side.
+    if (span == 0.0f)
+        return t > double(pa) ? 1.0 : 0.0;
+    const double u = (t - double(pa)) / double(span);
+    const float u1 = float(u);
+    const float curve = u1 * u1 * (3.0f - 2.0f * u1);
+    const float bent = m_s * curve;
+    const double w = (1.0 - double(m_s)) * u + double(bent);
+    return std::isnan(w) ? 0.0 : w;
+}
+
+template <int P, int M> inline void GradientFiller<P, M>::store(int k, int index, double v)
+{
+    Element* out = m_writers[std::size_t(k)].template elements<Element>() + index;
+    if (std::isnan(v))
+        v = 0.0;
+    float f = float(v);
+    if constexpr (P == TypeU8 || P == TypeU16) {
+        constexpr float full = P == TypeU8 ? 255.0f : 65535.0f;
+        f = f < 0.0f ? f - 0.5f : f + 0.5f;
+        // Clamping before the truncation keeps its result for every finite value, and keeps
+        // infinities away from the conversion.
+        *out = Element(std::clamp(f, 0.0f, full));
+    } else if constexpr (P == TypeFloat) {
+        *out = std::clamp(f, 0.0f, 1.0f);
+    } else {
+        *out = f < 0.0f ? 0.0 : std::min(1.0, double(f));
+    }
+}
+
+template <int P, int M> void GradientFiller<P, M>::FillPixel(int index)
+{
+    const int32_t x = m_origin.x + (index & 63), y = m_origin.y + (index >> 6);
+    const std::size_t count = m_stops.size();
+    const std::size_t n = std::size_t(m_n);
+    double t = 0.0;
+    // With one stop, or no axis (start on end), the first stop's entry covers everything.
+    if (count >= 2 && m_length > 0.0 && std::isfinite(m_length))
+        t = parameter(x, y);
+    if (count < 2 || !(t > 0.0) || t >= 1.0) {
+        const Element* entry = &m_table[(count >= 2 && t >= 1.0 ? count - 1 : 0) * n];
+        for (std::size_t k = 0; k < n; ++k)
+            store(int(k), index, double(entry[k]));
+        return;
+    }
+    findPairs(t);
+    const double wColor = weight(t, m_colorA, m_colorB);
+    const bool samePair = m_opacityA == m_colorA && m_opacityB == m_colorB;
+    const double wOpacity = m_alphaIndex >= 0 && !samePair ? weight(t, m_opacityA, m_opacityB) : wColor;
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool alpha = int(k) == m_alphaIndex;
+        const std::size_t a = std::size_t(alpha ? m_opacityA : m_colorA);
+        const std::size_t b = std::size_t(alpha ? m_opacityB : m_colorB);
+        const double w = alpha ? wOpacity : wColor;
+        double v = double(m_table[b * n + k]) * w + (1.0 - w) * double(m_table[a * n + k]);
+        if constexpr (P == TypeU8 || P == TypeU16) {
+            if (m_params.Dither) {
+                const int r = int(m_random() % 11u);
+                const float dither = float(r - 5) / 5.0f * 0.4f;
+                v = double(dither) + v;
+            }
+        }
+        store(int(k), index, v);
+    }
+}
+
+void renderGradientFill(PixelPlane& plane, const GradientData& gradient, const GradientFillParams& params,
+                        const RectList& region, const DataChannel* mask, int level, ProgressData* progress)
+{
+    if (region.isEmpty() || gradient.Points.empty())
+        return;
+    const int maskType = mask ? mask->type() : TypeU8;
+    const int planeType = plane.channelType(0);
+    auto run = [&](auto filler) {
+        using Filler = typename decltype(filler)::type;
+        Filler f(plane, gradient, params, mask, level);
+        f.Fill(region, progress);
+    };
+    auto byMask = [&](auto planeTag) {
+        constexpr int Pt = decltype(planeTag)::value;
+        switch (maskType) {
+        case TypeU8:
+            run(std::common_type<GradientFiller<Pt, TypeU8>>());
+            break;
+        case TypeU16:
+            run(std::common_type<GradientFiller<Pt, TypeU16>>());
+            break;
+        case TypeFloat:
+            run(std::common_type<GradientFiller<Pt, TypeFloat>>());
+            break;
+        case TypeDouble:
+            run(std::common_type<GradientFiller<Pt, TypeDouble>>());
+            break;
+        default:
+            break;
+        }
+    };
+    switch (planeType) {
+    case TypeU8:
+        byMask(std::integral_constant<int, TypeU8>());
+        break;
+    case TypeU16:
+        byMask(std::integral_constant<int, TypeU16>());
+        break;
+    case TypeFloat:
+        byMask(std::integral_constant<int, TypeFloat>());
+        break;
+    case TypeDouble:
+        byMask(std::integral_constant<int, TypeDouble>());
+        break;
+    default:
+        break;
+    }
+}
+
+#define VF_GRADIENT_FILLER(P)                                                                                \
+    template class GradientFiller<P, -1>;                                                                    \
+    template class GradientFiller<P, -2>;                                                                    \
+    template class GradientFiller<P, -3>;                                                                    \
+    template class GradientFiller<P, -4>;
+VF_GRADIENT_FILLER(-1)
+VF_GRADIENT_FILLER(-2)
+VF_GRADIENT_FILLER(-3)
+VF_GRADIENT_FILLER(-4)
+#undef VF_GRADIENT_FILLER
+
+} // namespace Zenfa::Document

@@ -1,0 +1,89 @@
+#pragma once
+// LZW (Compression 5): 9- to 12-bit codes, Clear 256 and end of information 257. The decoder also
+// reads the old variant, recognised by a block that begins with the bytes 00 01, whose codes are
+// packed least significant bit first and whose code width grows one code later. The encoder
+// always writes the standard variant.
+//
+// Decoding keeps the strings as a table of entries linked to their prefixes and writes each
+// string backwards from its last byte. The table never grows past the 4096 entries that 12-bit
+// codes can name, so links never move. A string cut by the end of a request is finished by the
+// next one, so a block may be read in any whole-row requests. After end of information the block
+// yields zeros.
+//
+// The encoder finds strings in an open-addressing hash of (byte, code) and emits Clear when code
+// 4093 has been given, or when the compression ratio stops improving at a checkpoint.
+
+#include "formats/tiff/codecs/TiffCodec.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat::Codecs {
+
+class TiffLZWCodec : public TiffCodec {
+public:
+    explicit TiffLZWCodec(TiffFileStruct* stream);
+    ~TiffLZWCodec() override;
+
+    // Reading only: reads the block's first two bytes to tell the variant (and throws "Read
+    // error!" when there are fewer).
+    void Start() override;
+    // Writing only: ends the block's code stream and resets the encoder; returns 0.
+    uint32_t Finish() override;
+    // Count bytes. A block whose first code is not Clear, or a code above 257 right after Clear,
+    // throws "Read error!", as does the end of the data before end of information.
+    int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
+    // Takes the bytes into the code stream; returns count.
+    int64_t EncodeUInt8(const uint8_t* buffer, int32_t count) override;
+
+    bool OldStyle() const { return m_oldStyle; }
+
+private:
+    struct Entry {
+        uint16_t prefix; // the entry of the string without its last byte; unused for single bytes
+        uint8_t last;
+        uint8_t first;
+        uint32_t length;
+    };
+    struct Slot {
+        int32_t key;
+        uint16_t code;
+    };
+
+    static constexpr uint32_t NoString = 0xFFFFFFFF;
+
+    uint32_t readCode();
+    void writeString(uint32_t entry, uint32_t from, uint32_t to, uint8_t* out) const;
+    void addEntry(uint32_t prefix, uint8_t last);
+    void writeCode(uint32_t code);
+    void resetEncoder();
+    void clearHash();
+    void flushOutput();
+
+    // Decoder.
+    std::vector<Entry> m_table;
+    uint32_t m_pending = NoString;
+    uint32_t m_pendingCount = 0;
+    uint32_t m_previous = NoString;
+    uint32_t m_earlyChange = 1;
+    bool m_oldStyle = false;
+    bool m_ended = false;
+
+    // Shared by both directions.
+    uint32_t m_bitBuffer = 0;
+    uint32_t m_bitCount = 0;
+    uint32_t m_codeWidth = 9;
+
+    // Encoder.
+    uint32_t m_inputCount = 0;
+    uint32_t m_outputBits = 0;
+    int32_t m_ratio = 0;
+    uint32_t m_checkpoint = 10000;
+    uint32_t m_maxCode = 511;
+    uint16_t m_previousCode = 0xFFFF;
+    uint16_t m_nextCode = 258;
+    std::vector<Slot> m_hash;
+    std::vector<uint8_t> m_output;
+};
+
+} // namespace Zenfa::Document::FileFormat::Codecs
