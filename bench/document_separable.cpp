@@ -7,16 +7,22 @@
 // on opaque planes, where the result is B itself, beside OpenCV's cv::min, cv::multiply,
 // cv::subtract, cv::divide and cv::absdiff (OpenCV has no single operation for exclusion, overlay
 // or the light modes, and neither it nor pixman has linear or vivid light: they stand beside hard
-// light on the same planes). Counters: megapixels per second.
+// light on the same planes). Pin light, hard mix and linear burn, which no library has and which
+// have no rows either, take the same channel benchmark and their combine functions beside
+// CombineDarken on the planes of the pixman comparison and on opaque planes. Counters: megapixels
+// per second.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_hard_light.h"
+#include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
+#include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 #include "document/CombineFunctions.h"
@@ -107,22 +113,28 @@ PixelPlane planeOf(const std::vector<uint8_t>& bgra)
     return p;
 }
 
-void BM_combine(benchmark::State& state)
+// A combine function on the random planes, partial alphas, at opacity 0.5.
+void runCombine(benchmark::State& state, CombineFunction fn, const std::string& label)
 {
-    const Mode& mode = kModes[state.range(0)];
     PixelPlane target = planeOf(randomPixels(1));
     const PixelPlane layer = planeOf(randomPixels(2));
     RectList rects;
     rects.unite(IRect(0, 0, kSide, kSide));
     for (auto _ : state) {
         const DataChannel alpha(*target.channel(13));
-        mode.fn(target, rects, RgbAlphaSet, target, &alpha, layer, *layer.channel(13), IPoint(), IPoint(),
-                0.5f, nullptr);
+        fn(target, rects, RgbAlphaSet, target, &alpha, layer, *layer.channel(13), IPoint(), IPoint(), 0.5f,
+           nullptr);
         benchmark::ClobberMemory();
     }
     state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
-    state.SetLabel(mode.name);
+    state.SetLabel(label);
+}
+
+void BM_combine(benchmark::State& state)
+{
+    const Mode& mode = kModes[state.range(0)];
+    runCombine(state, mode.fn, mode.name);
 }
 BENCHMARK(BM_combine)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -142,7 +154,25 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"soft light", &createSoftLightProcessing, &CombineSoftLight},
                             {"hard light", &createHardLightProcessing, &CombineHardLight},
                             {"linear light", &createLinearLightProcessing, &CombineLinearLight},
-                            {"vivid light", &createVividLightProcessing, &CombineVividLight}};
+                            {"vivid light", &createVividLightProcessing, &CombineVividLight},
+                            {"pin light", &createPinLightProcessing, &CombinePinLight},
+                            {"hard mix", &createHardMixProcessing, &CombineHardMix},
+                            {"linear burn", &createLinearBurnProcessing, &CombineLinearBurn}};
+// Pin light, the first of the three above it.
+constexpr int kPinLight = 11;
+
+// Pin light, hard mix and linear burn through their combine functions on the planes of BM_combine,
+// beside CombineDarken (whose pixman peer is BM_pixman). Argument: the family.
+void BM_combineBesideDarken(benchmark::State& state)
+{
+    const Family& family = kFamilies[state.range(0)];
+    runCombine(state, family.combine, family.name);
+}
+BENCHMARK(BM_combineBesideDarken)
+    ->Arg(0)
+    ->DenseRange(kPinLight, kPinLight + 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One channel of kSide x kSide elements of a type, in tiles of 4096 elements handed to the operator
 // one by one (each a whole tile as one row, as the driver passes it); partial alphas, opacity 0.5.

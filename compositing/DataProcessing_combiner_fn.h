@@ -134,6 +134,22 @@ template <int D, int X> inline ElementType<D> backdropTo(ElementType<X> v)
         return convertElement<D, X>(v);
 }
 
+// The one-sided terms of the scalar composite, ((Cs x As + 0) x (1 - Ab) + (Cb x Ab + 0) x (1 - As)) + 0,
+// to which a family adds its blend term last.
+inline float oneSidedTerms(float cb, float cs, float ab, float as)
+{
+    const float pb = (cb * ab + 0.0f) * (1.0f - as);
+    const float ps = (cs * as + 0.0f) * (1.0f - ab);
+    return (ps + pb) + 0.0f;
+}
+
+// A blend value limited to 0..1: 1 above 1, +0 below 0; a NaN passes both tests and stays.
+inline float limitToUnit(float b)
+{
+    const float capped = 1.0f < b ? 1.0f : b;
+    return b < 0.0f ? 0.0f : capped;
+}
+
 // True when the tag gives co itself (static float co(cb, cs, ab, as)).
 template <class Fn, class = void> struct GivesComposite : std::false_type {
 };
@@ -235,10 +251,7 @@ template <class Fn, class Rows> struct CombinerKernels {
                 return Fn::co(cb, cs, ab, as);
             } else {
                 const float b = Fn::blend(cb, cs, e...);
-                const float t = (b * ab) * as + 0.0f;
-                const float pb = (cb * ab + 0.0f) * (1.0f - as);
-                const float ps = (cs * as + 0.0f) * (1.0f - ab);
-                return ((ps + pb) + 0.0f) + t;
+                return CombinerDetail::oneSidedTerms(cb, cs, ab, as) + ((b * ab) * as + 0.0f);
             }
         }
 

@@ -1,23 +1,14 @@
-// The factories of the light and mix blend modes and the members of all but overlay, soft light,
-// hard light, linear light and vivid light, whose members are instantiated in their own sources.
+// The factories of the light and mix blend modes; their members are instantiated in the families'
+// own sources.
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_hard_light.h"
+#include "compositing/DataProcessing_hard_mix.h"
 #include "compositing/DataProcessing_linear_light.h"
+#include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_vivid_light.h"
 #include "compositing/SeparableFactory.h"
-#include "pixels/ElementwiseProcessing_impl.h"
 
 namespace Zenfa::DataStorage {
-
-#define VF_SEPARABLE_INSTANCE(Fn, T) \
-    template class ElementwiseProcessing<CombinerKernels<Fn, Simd::VoidFn>::Kernel, T, T, T, T, T>;
-VF_SEPARABLE_INSTANCE(internalFuncPinLight, -1)
-VF_SEPARABLE_INSTANCE(internalFuncPinLight, -2)
-VF_SEPARABLE_INSTANCE(internalFuncPinLight, -3)
-VF_SEPARABLE_INSTANCE(internalFuncHardMix, -1)
-VF_SEPARABLE_INSTANCE(internalFuncHardMix, -2)
-VF_SEPARABLE_INSTANCE(internalFuncHardMix, -3)
-#undef VF_SEPARABLE_INSTANCE
 
 BaseDataProcessing::shared_ptr_t createOverlayProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
 {
@@ -46,12 +37,12 @@ BaseDataProcessing::shared_ptr_t createVividLightProcessing(int dstType, int x1T
 
 BaseDataProcessing::shared_ptr_t createPinLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
 {
-    return createUniformSeparable<DataProcessing_pin_light>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_pin_light>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 BaseDataProcessing::shared_ptr_t createHardMixProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
 {
-    return createUniformSeparable<DataProcessing_hard_mix>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_hard_mix>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 } // namespace Zenfa::DataStorage

@@ -3,12 +3,10 @@
 // fractions of full scale. Overlay and soft light serve all 81 tuples of 8-bit, 16-bit and float
 // planes, with vector rows for every one (their members in DataProcessing_overlay_u8.cpp, _u16.cpp
 // and _f32.cpp, and DataProcessing_soft_light_u8.cpp, _u16.cpp and _f32.cpp); hard light, linear
-// light and vivid light serve all 81 as well, each from a header of its own
-// (DataProcessing_hard_light.h, _linear_light.h, _vivid_light.h); the members of the others are
-// the three uniform tuples (all 8-bit, all 16-bit, all float), and their factories refuse the
-// other tuples with a logged message and no operator. Plane order:
-// destination, backdrop colour, backdrop alpha (of the backdrop colour's type), layer colour,
-// layer alpha.
+// light, vivid light, pin light and hard mix serve all 81 as well, each from a header of its own
+// (DataProcessing_hard_light.h, _linear_light.h, _vivid_light.h, _pin_light.h, _hard_mix.h).
+// Plane order: destination, backdrop colour, backdrop alpha (of the backdrop colour's type), layer
+// colour, layer alpha.
 
 #include "compositing/CompositingRows.h"
 #include "compositing/DataProcessing_color_burn.h"
@@ -117,37 +115,12 @@ namespace Simd {
 struct SoftLightFn : SeparableRows<internalFuncSoftLight> {};
 } // namespace Simd
 
-// B = min(Cb, 2 Cs) below one half, max(Cb, 2 Cs - 1) above.
-struct internalFuncPinLight {
-    static float blend(float cb, float cs)
-    {
-        if (cs <= 0.5f) {
-            const float t = 2.0f * cs;
-            return cb < t ? cb : t;
-        }
-        const float t = 2.0f * cs - 1.0f;
-        return cb > t ? cb : t;
-    }
-};
-
-// B = 1 where 1 - Cb <= Cs and Cs is not 0, else 0.
-struct internalFuncHardMix {
-    static float blend(float cb, float cs)
-    {
-        return 1.0f - cb <= cs && cs != 0.0f ? 1.0f : 0.0f;
-    }
-};
-
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_overlay =
     DataProcessing_combiner_fn<internalFuncOverlay, Simd::OverlayFn, D, X1, A1, X2, A2>;
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_soft_light =
     DataProcessing_combiner_fn<internalFuncSoftLight, Simd::SoftLightFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_pin_light = DataProcessing_combiner_fn<internalFuncPinLight, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_hard_mix = DataProcessing_combiner_fn<internalFuncHardMix, Simd::VoidFn, D, X1, A1, X2, A2>;
 
 // Instantiated in DataProcessing_overlay_u8.cpp, _u16.cpp and _f32.cpp, one per destination type.
 #define VF_OVERLAY_EXTERN(D, X1, A1, X2, A2)                                                                 \
@@ -167,21 +140,9 @@ VF_BLEND_CODES(VF_SOFT_LIGHT_EXTERN, -2)
 VF_BLEND_CODES(VF_SOFT_LIGHT_EXTERN, -3)
 #undef VF_SOFT_LIGHT_EXTERN
 
-#define VF_SEPARABLE_EXTERN(Fn, T) \
-    extern template class ElementwiseProcessing<CombinerKernels<Fn, Simd::VoidFn>::Kernel, T, T, T, T, T>;
-VF_SEPARABLE_EXTERN(internalFuncPinLight, -1)
-VF_SEPARABLE_EXTERN(internalFuncPinLight, -2)
-VF_SEPARABLE_EXTERN(internalFuncPinLight, -3)
-VF_SEPARABLE_EXTERN(internalFuncHardMix, -1)
-VF_SEPARABLE_EXTERN(internalFuncHardMix, -2)
-VF_SEPARABLE_EXTERN(internalFuncHardMix, -3)
-#undef VF_SEPARABLE_EXTERN
-
 // The operator of the codes in plane order, opacity 1.0, not inverted. x1 must equal a1:
 // otherwise the process stops. Null (logged with the destination, backdrop and layer codes)
-// unless the codes name a member of the mode's family: for overlay, soft light, hard light, linear
-// light and vivid light D, x1, x2 and a2 each one of -1, -2, -3; for the others all five codes the
-// same one of them.
+// unless D, x1, x2 and a2 are each one of -1, -2, -3.
 BaseDataProcessing::shared_ptr_t createOverlayProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createSoftLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createHardLightProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);

@@ -7,17 +7,21 @@
 // light's rows form their terms apart from the scalar road (a doubled product below the smallest
 // normal float or beyond the largest, overlay's tie of a float backdrop at one half, hard light's of
 // a float layer colour, soft light's strict tests with a negative float backdrop or a premultiplied
-// one below the smallest normal float); nothing outside the piece may change. Linear and vivid
-// light have no rows: both runs take their element rule, and must store the same bits.
+// one below the smallest normal float); nothing outside the piece may change. Linear light, vivid
+// light, pin light, hard mix and linear burn have no rows: both runs take their element rule, and
+// must store the same bits.
 
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_hard_light.h"
+#include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
+#include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 #include "fuzz/FuzzReader.h"
@@ -78,18 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The first input byte picks the family modulo their count: a new family goes at the end, so
     // that the committed inputs keep theirs.
-    static const Factory factories[] = {&createDarkenProcessing,      &createMultiplyProcessing,
-                                        &createSubtractProcessing,    &createDivideProcessing,
-                                        &createDifferenceProcessing,  &createExclusionProcessing,
-                                        &createOverlayProcessing,     &createHardLightProcessing,
-                                        &createLinearLightProcessing, &createVividLightProcessing,
-                                        &createSoftLightProcessing};
-    static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
-                                              vftest::LaneForms::Shared,    vftest::LaneForms::Exclusion,
-                                              vftest::LaneForms::Overlay,   vftest::LaneForms::HardLight,
-                                              vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
-                                              vftest::LaneForms::SoftLight};
+    static const Factory factories[] = {
+        &createDarkenProcessing,     &createMultiplyProcessing,   &createSubtractProcessing,
+        &createDivideProcessing,     &createDifferenceProcessing, &createExclusionProcessing,
+        &createOverlayProcessing,    &createHardLightProcessing,  &createLinearLightProcessing,
+        &createVividLightProcessing, &createSoftLightProcessing,  &createPinLightProcessing,
+        &createHardMixProcessing,    &createLinearBurnProcessing};
+    static const vftest::LaneForms forms[] = {
+        vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
+        vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Exclusion,
+        vftest::LaneForms::Overlay, vftest::LaneForms::HardLight, vftest::LaneForms::Shared,
+        vftest::LaneForms::Shared,  vftest::LaneForms::SoftLight, vftest::LaneForms::Shared,
+        vftest::LaneForms::Shared,  vftest::LaneForms::Shared};
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
     const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;
@@ -132,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     // A family without rows stores in a piece what each element stores alone, to the bit.
-    if (factories[which] == &createLinearLightProcessing || factories[which] == &createVividLightProcessing) {
+    if (factories[which] == &createLinearLightProcessing || factories[which] == &createVividLightProcessing ||
+        factories[which] == &createPinLightProcessing || factories[which] == &createHardMixProcessing ||
+        factories[which] == &createLinearBurnProcessing) {
         std::vector<unsigned char> alone(bytesOf(d));
         for (size_t i = 0; i < n; ++i) {
             if (int32_t(i % 64) >= width)

@@ -1,8 +1,8 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
-// difference, exclusion, overlay, soft light, hard light, linear light, vivid light): every tuple
-// its own class in its initial state, the broken precondition as a fatal stop, the unsupported codes
-// as null with their message on "lib.ds", and nothing logged when that category's critical messages
-// are off.
+// difference, exclusion, overlay, soft light, hard light, linear light, vivid light, pin light,
+// hard mix, linear burn): every tuple its own class in its initial state, the broken precondition
+// as a fatal stop, the unsupported codes as null with their message on "lib.ds", and nothing logged
+// when that category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
@@ -11,9 +11,12 @@
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_hard_light.h"
+#include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
+#include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 
@@ -38,17 +41,14 @@ struct Family {
     const char* name;
     vftest::SeparableFactory create;
 };
-const Family kFamilies[] = {{"darken", &createDarkenProcessing},
-                            {"multiply", &createMultiplyProcessing},
-                            {"subtract", &createSubtractProcessing},
-                            {"divide", &createDivideProcessing},
-                            {"difference", &createDifferenceProcessing},
-                            {"exclusion", &createExclusionProcessing},
-                            {"overlay", &createOverlayProcessing},
-                            {"soft light", &createSoftLightProcessing},
-                            {"hard light", &createHardLightProcessing},
-                            {"linear light", &createLinearLightProcessing},
-                            {"vivid light", &createVividLightProcessing}};
+const Family kFamilies[] = {
+    {"darken", &createDarkenProcessing},          {"multiply", &createMultiplyProcessing},
+    {"subtract", &createSubtractProcessing},      {"divide", &createDivideProcessing},
+    {"difference", &createDifferenceProcessing},  {"exclusion", &createExclusionProcessing},
+    {"overlay", &createOverlayProcessing},        {"soft light", &createSoftLightProcessing},
+    {"hard light", &createHardLightProcessing},   {"linear light", &createLinearLightProcessing},
+    {"vivid light", &createVividLightProcessing}, {"pin light", &createPinLightProcessing},
+    {"hard mix", &createHardMixProcessing},       {"linear burn", &createLinearBurnProcessing}};
 
 QStringList g_messages;
 

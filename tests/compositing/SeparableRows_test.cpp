@@ -3,8 +3,9 @@
 // floats outside 0..1), subtractive mode on and off, full and partial opacity, the piece widths the
 // driver passes, aligned and unaligned planes, in place; and nothing written past the width. Beside
 // the rules every family shares, exclusion, overlay, soft light and hard light may differ where
-// their own forms do. The families without rows store, in every piece, what their element rule
-// stores alone.
+// their own forms do. The families without rows (linear light, vivid light, pin light, hard mix,
+// linear burn) store on every road, whatever the width, exactly what each element stores as a
+// piece of its own.
 
 #include "support/SeparableFamily.h"
 #include "support/SeparableLaneForms.h"
@@ -14,9 +15,12 @@
 #include "compositing/DataProcessing_divide.h"
 #include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_hard_light.h"
+#include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
+#include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 
@@ -38,6 +42,7 @@ struct Family {
     const char* name;
     vftest::SeparableFactory create;
     vftest::LaneForms forms = vftest::LaneForms::Shared;
+    bool loopOnly = false; // no vector rows: every road is the per-element loop
 };
 const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"multiply", &createMultiplyProcessing},
@@ -48,8 +53,11 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"overlay", &createOverlayProcessing, vftest::LaneForms::Overlay},
                             {"soft_light", &createSoftLightProcessing, vftest::LaneForms::SoftLight},
                             {"hard_light", &createHardLightProcessing, vftest::LaneForms::HardLight},
-                            {"linear_light", &createLinearLightProcessing},
-                            {"vivid_light", &createVividLightProcessing}};
+                            {"linear_light", &createLinearLightProcessing, vftest::LaneForms::Shared, true},
+                            {"vivid_light", &createVividLightProcessing, vftest::LaneForms::Shared, true},
+                            {"pin_light", &createPinLightProcessing, vftest::LaneForms::Shared, true},
+                            {"hard_mix", &createHardMixProcessing, vftest::LaneForms::Shared, true},
+                            {"linear_burn", &createLinearBurnProcessing, vftest::LaneForms::Shared, true}};
 
 struct Shape {
     int32_t width, height;
@@ -61,6 +69,17 @@ const Shape kShapes[] = {{16, 3}, {48, 2}, {4096, 1}};
 size_t at(int32_t x, int32_t y)
 {
     return size_t(y) * 64 + size_t(x);
+}
+
+// The same bits, or NaN in both elements of a float destination.
+bool sameElement(int type, const AnyPlane& a, const AnyPlane& b, size_t i)
+{
+    return a.bits(i) == b.bits(i) || (type == TypeFloat && std::isnan(a.get(i)) && std::isnan(b.get(i)));
+}
+
+void* elementOf(AnyPlane& p, size_t i)
+{
+    return static_cast<unsigned char*>(p.data()) + i * vftest::elementBytes(p.type());
 }
 
 void compareRoads(const Family& f, const vftest::SeparableTuple& t, std::mt19937& rng)
@@ -92,6 +111,22 @@ void compareRoads(const Family& f, const vftest::SeparableTuple& t, std::mt19937
                                      false);
                     vftest::runPiece(*op, scalar.data(), x1.data(), a1.data(), x2.data(), a2.data(), dims,
                                      true);
+                    if (f.loopOnly) {
+                        AnyPlane single(t.d, n, shift);
+                        for (int32_t y = 0; y < s.height; ++y)
+                            for (int32_t x = 0; x < s.width; ++x) {
+                                const size_t i = at(x, y);
+                                vftest::runPiece(*op, elementOf(single, i), elementOf(x1, i),
+                                                 elementOf(a1, i), elementOf(x2, i), elementOf(a2, i),
+                                                 ISize(1, 1), false);
+                                ASSERT_TRUE(sameElement(t.d, rows, single, i) &&
+                                            sameElement(t.d, scalar, single, i))
+                                    << "element " << i << ": piece " << rows.get(i) << ", scalar "
+                                    << scalar.get(i) << ", alone " << single.get(i) << " (x1 " << x1.get(i)
+                                    << " a1 " << a1.get(i) << " x2 " << x2.get(i) << " a2 " << a2.get(i)
+                                    << ")";
+                            }
+                    }
                     int differ = 0;
                     for (int32_t y = 0; y < s.height; ++y)
                         for (int32_t x = 0; x < s.width; ++x) {

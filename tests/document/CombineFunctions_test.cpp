@@ -242,6 +242,9 @@ void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
                 }
         }
         EXPECT_LE(stepped * 200, compared) << "elements across a step";
+        if (hasSteps(m.name))
+            std::cout << m.name << ", " << t.name << ": " << stepped << " of " << compared
+                      << " colour elements across a step of the rule\n";
         worstOfType = std::max(worstOfType, worst);
     }
     std::cout << "largest colour difference from the double reference, " << t.name << ": " << worstOfType
@@ -262,8 +265,8 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
 // blend family's issue takes its modes off this list.
 TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 {
-    const std::vector<std::string> uniformOnly = {"ColorBurn",  "LinearBurn",  "Lighten", "Screen",
-                                                  "ColorDodge", "LinearDodge", "PinLight", "HardMix"};
+    const std::vector<std::string> uniformOnly = {"ColorBurn", "Lighten", "Screen", "ColorDodge",
+                                                  "LinearDodge"};
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) != "Normal" &&
@@ -280,17 +283,19 @@ TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
         compareWithReference(t, list);
 }
 
-// On a target whose colour channels are all inks, subtract, divide, difference and exclusion
-// compose the complements of backdrop and layer and store the complement of the result; the other
-// modes swap to their mirror family instead or leave the inks as they are, and have their own tests.
+// On a target whose colour channels are all inks, linear burn, subtract, divide, difference and
+// exclusion compose the complements of backdrop and layer and store the complement of the result;
+// the other modes swap to their mirror family instead or leave the inks as they are, and have their
+// own tests.
 TEST(CombineFunctions, ComplementingModesMatchTheCompositingRuleOnCmykOnlyTargets)
 {
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
-        if (std::string(m.name) == "Subtract" || std::string(m.name) == "Divide" ||
-            std::string(m.name) == "Difference" || std::string(m.name) == "Exclusion")
+        if (std::string(m.name) == "LinearBurn" || std::string(m.name) == "Subtract" ||
+            std::string(m.name) == "Divide" || std::string(m.name) == "Difference" ||
+            std::string(m.name) == "Exclusion")
             list.push_back(m);
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 5u);
     // The same bounds per destination type as on RGB targets.
     const TypeCase types[] = {
         {TypeU8, TypeU8, TypeU8, TypeU8, "CMYK 8-bit", 1.0, true},

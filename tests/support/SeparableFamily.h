@@ -321,4 +321,13 @@ inline void checkWorked(SeparableFactory create, const std::vector<WorkedValue>&
     }
 }
 
+// The worked values of a family without rows, whose 16 x 1 piece stores what its 1 x 1 piece
+// stores: the `rows` column is not read.
+inline void checkWorkedLoop(SeparableFactory create, std::vector<WorkedValue> table)
+{
+    for (WorkedValue& w : table)
+        w.rows = w.scalar;
+    checkWorked(create, table);
+}
+
 } // namespace vftest
