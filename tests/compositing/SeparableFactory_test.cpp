@@ -1,10 +1,13 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
-// difference, exclusion, overlay, hard light, linear light, vivid light): every tuple its own class
-// in its initial state, the broken precondition as a fatal stop, the unsupported codes as null with
-// their message on "lib.ds", and nothing logged when that category's critical messages are off.
+// difference, exclusion, overlay, hard light, linear light, vivid light, colour burn, colour
+// dodge): every tuple its own class in its initial state, the broken precondition as a fatal stop,
+// the unsupported codes as null with their message on "lib.ds", and nothing logged when that
+// category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
+#include "compositing/DataProcessing_color_burn.h"
+#include "compositing/DataProcessing_color_dodge.h"
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
@@ -46,7 +49,9 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"overlay", &createOverlayProcessing},
                             {"hard light", &createHardLightProcessing},
                             {"linear light", &createLinearLightProcessing},
-                            {"vivid light", &createVividLightProcessing}};
+                            {"vivid light", &createVividLightProcessing},
+                            {"colour burn", &createColorBurnProcessing},
+                            {"colour dodge", &createColorDodgeProcessing}};
 
 QStringList g_messages;
 

@@ -8,6 +8,8 @@
 #include "support/SeparableFamily.h"
 #include "support/SeparableLaneForms.h"
 
+#include "compositing/DataProcessing_color_burn.h"
+#include "compositing/DataProcessing_color_dodge.h"
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
@@ -47,7 +49,9 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"overlay", &createOverlayProcessing, vftest::LaneForms::Overlay},
                             {"hard_light", &createHardLightProcessing, vftest::LaneForms::HardLight},
                             {"linear_light", &createLinearLightProcessing},
-                            {"vivid_light", &createVividLightProcessing}};
+                            {"vivid_light", &createVividLightProcessing},
+                            {"color_burn", &createColorBurnProcessing},
+                            {"color_dodge", &createColorDodgeProcessing}};
 
 struct Shape {
     int32_t width, height;

@@ -262,9 +262,8 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
 // blend family's issue takes its modes off this list.
 TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 {
-    const std::vector<std::string> uniformOnly = {"ColorBurn", "LinearBurn", "Lighten",
-                                                  "Screen",    "ColorDodge", "LinearDodge",
-                                                  "SoftLight", "PinLight",   "HardMix"};
+    const std::vector<std::string> uniformOnly = {"LinearBurn", "Lighten",  "Screen", "LinearDodge",
+                                                  "SoftLight",  "PinLight", "HardMix"};
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) != "Normal" &&
@@ -282,16 +281,19 @@ TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 }
 
 // On a target whose colour channels are all inks, subtract, divide, difference and exclusion
-// compose the complements of backdrop and layer and store the complement of the result; the other
-// modes swap to their mirror family instead or leave the inks as they are, and have their own tests.
+// compose the complements of backdrop and layer and store the complement of the result; colour
+// burn and colour dodge swap to each other's family, which on the inks themselves gives that same
+// complement of the mode on the complements. The other modes swap to their mirror family instead
+// or leave the inks as they are, and have their own tests.
 TEST(CombineFunctions, ComplementingModesMatchTheCompositingRuleOnCmykOnlyTargets)
 {
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) == "Subtract" || std::string(m.name) == "Divide" ||
-            std::string(m.name) == "Difference" || std::string(m.name) == "Exclusion")
+            std::string(m.name) == "Difference" || std::string(m.name) == "Exclusion" ||
+            std::string(m.name) == "ColorBurn" || std::string(m.name) == "ColorDodge")
             list.push_back(m);
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 6u);
     // The same bounds per destination type as on RGB targets.
     const TypeCase types[] = {
         {TypeU8, TypeU8, TypeU8, TypeU8, "CMYK 8-bit", 1.0, true},
