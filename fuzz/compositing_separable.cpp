@@ -6,9 +6,12 @@
 // a NaN in a float destination, and the elements where exclusion's, overlay's or hard light's rows
 // form their terms apart from the scalar road (a doubled product below the smallest normal float or
 // beyond the largest, overlay's tie of a float backdrop at one half, hard light's of a float layer
-// colour); nothing outside the piece may change. Linear and vivid light have no rows: both runs take
-// their element rule, and must store the same bits.
+// colour); nothing outside the piece may change. Colour burn and colour dodge form their
+// composites alike on both roads. Linear and vivid light have no rows: both runs take their
+// element rule, and must store the same bits.
 
+#include "compositing/DataProcessing_color_burn.h"
+#include "compositing/DataProcessing_color_dodge.h"
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
@@ -79,11 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                         &createSubtractProcessing,    &createDivideProcessing,
                                         &createDifferenceProcessing,  &createExclusionProcessing,
                                         &createOverlayProcessing,     &createHardLightProcessing,
-                                        &createLinearLightProcessing, &createVividLightProcessing};
+                                        &createLinearLightProcessing, &createVividLightProcessing,
+                                        &createColorBurnProcessing,   &createColorDodgeProcessing};
     static const vftest::LaneForms forms[] = {vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
                                               vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
                                               vftest::LaneForms::Shared,  vftest::LaneForms::Exclusion,
                                               vftest::LaneForms::Overlay, vftest::LaneForms::HardLight,
+                                              vftest::LaneForms::Shared,  vftest::LaneForms::Shared,
                                               vftest::LaneForms::Shared,  vftest::LaneForms::Shared};
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
