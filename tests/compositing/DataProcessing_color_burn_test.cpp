@@ -1,8 +1,10 @@
-// The colour burn operators: the worked values of each destination type on both roads (the scalar
-// road of a 1 x 1 piece, the rows of a 16 x 1 one): the ends of the blend (a backdrop at full scale,
-// a black layer), partial alphas and opacity, mixed element types, the integer ties, floats outside
-// 0..1, NaN and a NaN opacity.
+// The colour burn operators: every pair of 8-bit colours at full alphas against the exact blend,
+// and the worked values of each destination type on both roads (the scalar road of a 1 x 1 piece,
+// the rows of a 16 x 1 one): the ends of the blend (a backdrop at full scale, a black layer),
+// partial alphas and opacity, mixed element types, the integer ties, floats outside 0..1, NaN and
+// a NaN opacity.
 
+#include "support/CompositingReference.h"
 #include "support/SeparableFamily.h"
 
 #include "compositing/DataProcessing_color_burn.h"
@@ -18,6 +20,15 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const float kNaNf = std::numeric_limits<float>::quiet_NaN();
+
+// Under `inverted` colour burn composes the complements and so gives colour dodge. In 16 bits one
+// element either way: in the quotient (1 - Cb) / Cs a backdrop near full scale leaves 1 - Cb
+// with the rounding of Cb, which a small layer colour magnifies.
+TEST(ColorBurn, EveryPairOfOpaqueEightBitColours)
+{
+    vftest::expectOpaqueEightBitPairsNear(&createColorBurnProcessing, vftest::referenceBlend("ColorBurn"),
+                                          1.0 + 1e-3, vftest::referenceBlend("ColorDodge"));
+}
 
 TEST(ColorBurn, WorkedValuesIntoAnEightBitDestination)
 {

@@ -1,8 +1,10 @@
-// The colour dodge operators: the worked values of each destination type on both roads (the scalar
-// road of a 1 x 1 piece, the rows of a 16 x 1 one): the three branches of the composite (a layer
-// colour below full scale, one at full scale, a black backdrop), partial alphas and opacity, the
-// integer ties, floats outside 0..1 and NaN; and a group of lanes half transparent.
+// The colour dodge operators: every pair of 8-bit colours at full alphas against the exact blend,
+// and the worked values of each destination type on both roads (the scalar road of a 1 x 1 piece,
+// the rows of a 16 x 1 one): the three branches of the composite (a layer colour below full scale,
+// one at full scale, a black backdrop), partial alphas and opacity, the integer ties, floats
+// outside 0..1 and NaN; and a group of lanes half transparent.
 
+#include "support/CompositingReference.h"
 #include "support/SeparableFamily.h"
 
 #include "compositing/DataProcessing_color_dodge.h"
@@ -18,6 +20,15 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const float kNaNf = std::numeric_limits<float>::quiet_NaN();
+
+// Under `inverted` colour dodge composes the complements and so gives colour burn. In 16 bits one
+// element either way: in the quotient Cb / (1 - Cs) a layer colour near full scale leaves 1 - Cs
+// with the rounding of Cs, which the division magnifies.
+TEST(ColorDodge, EveryPairOfOpaqueEightBitColours)
+{
+    vftest::expectOpaqueEightBitPairsNear(&createColorDodgeProcessing, vftest::referenceBlend("ColorDodge"),
+                                          1.0 + 1e-3, vftest::referenceBlend("ColorBurn"));
+}
 
 TEST(ColorDodge, WorkedValuesIntoAnEightBitDestination)
 {
