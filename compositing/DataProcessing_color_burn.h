@@ -44,9 +44,8 @@ struct internalFuncColorBurn {
             return simple;
         // The minimum passes its second operand on for a NaN q, as the scalar choice does.
         const __m128 m = _mm_min_ps(one, _mm_div_ps(_mm_sub_ps(one, cb), cs));
-        const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ps, _mm_sub_ps(one, ab)), t2), abas);
-        const __m128 general = _mm_sub_ps(t, _mm_mul_ps(m, abas));
-        return _mm_or_ps(_mm_and_ps(zero, simple), _mm_andnot_ps(zero, general));
+        const __m128 t = _mm_add_ps(Simd::oneSidedTerms(pb, ps, ab, as), abas);
+        return Simd::chooseLanes(zero, simple, _mm_sub_ps(t, _mm_mul_ps(m, abas)));
     }
 #endif
 };

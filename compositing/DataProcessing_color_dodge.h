@@ -37,18 +37,18 @@ struct internalFuncColorDodge {
     {
         const __m128 one = _mm_set1_ps(1.0f);
         const __m128 p = _mm_mul_ps(ab, cb), q = _mm_mul_ps(as, cs), abas = _mm_mul_ps(ab, as);
-        const __m128 s = _mm_add_ps(_mm_mul_ps(q, _mm_sub_ps(one, ab)), _mm_mul_ps(p, _mm_sub_ps(one, as)));
+        const __m128 s = Simd::oneSidedTerms(p, q, ab, as);
         // p != 0 holds for a NaN p, as in the scalar choice.
         const __m128 blackBackdrop = _mm_cmpeq_ps(p, _mm_setzero_ps());
-        const __m128 other = _mm_or_ps(_mm_and_ps(blackBackdrop, _mm_mul_ps(_mm_sub_ps(one, ab), q)),
-                                       _mm_andnot_ps(blackBackdrop, _mm_add_ps(abas, s)));
+        const __m128 other =
+            Simd::chooseLanes(blackBackdrop, _mm_mul_ps(_mm_sub_ps(one, ab), q), _mm_add_ps(abas, s));
         const __m128 dodging = _mm_cmpgt_ps(as, q);
         if (_mm_movemask_ps(dodging) == 0)
             return other;
         // The minimum passes its second operand on for a NaN quotient, as the scalar choice does.
         const __m128 b = _mm_min_ps(one, _mm_div_ps(cb, _mm_sub_ps(one, cs)));
         const __m128 dodge = _mm_add_ps(s, _mm_mul_ps(abas, b));
-        return _mm_or_ps(_mm_and_ps(dodging, dodge), _mm_andnot_ps(dodging, other));
+        return Simd::chooseLanes(dodging, dodge, other);
     }
 #endif
 };
