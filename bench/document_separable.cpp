@@ -1,17 +1,19 @@
 // The separable blend modes that pixman also has, through their combine functions on 8-bit RGBA
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
 // mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
-// subtract, divide, difference, exclusion, overlay, soft light, hard light, linear light and vivid
-// light operators on one 4096 x 4096 channel of each element type, their vector rows against their
-// forced scalar road (linear and vivid light have no rows: both runs take their element rule); and
-// on opaque planes, where the result is B itself, beside OpenCV's cv::min, cv::multiply,
-// cv::subtract, cv::divide and cv::absdiff (OpenCV has no single operation for exclusion, overlay
-// or the light modes, and neither it nor pixman has linear or vivid light: they stand beside hard
-// light on the same planes). Pin light, hard mix and linear burn, which no library has and which
-// have no rows either, take the same channel benchmark and their combine functions beside
-// CombineDarken on the planes of the pixman comparison and on opaque planes. Counters: megapixels
-// per second.
+// subtract, divide, difference, exclusion, overlay, soft light, hard light, linear light, vivid
+// light, colour burn and colour dodge operators on one 4096 x 4096 channel of each element type,
+// their vector rows against their forced scalar road (linear and vivid light have no rows: both runs
+// take their element rule); and on opaque planes, where the result is B itself, beside OpenCV's
+// cv::min, cv::multiply, cv::subtract, cv::divide and cv::absdiff (OpenCV has no single operation
+// for exclusion, overlay, the light modes or colour burn and dodge, and neither it nor pixman has
+// linear or vivid light: they stand beside hard light on the same planes). Pin light, hard mix and
+// linear burn, which no library has and which have no rows either, take the same channel benchmark
+// and their combine functions beside CombineDarken on the planes of the pixman comparison and on
+// opaque planes. Counters: megapixels per second.
 
+#include "compositing/DataProcessing_color_burn.h"
+#include "compositing/DataProcessing_color_dodge.h"
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
@@ -157,8 +159,10 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"vivid light", &createVividLightProcessing, &CombineVividLight},
                             {"pin light", &createPinLightProcessing, &CombinePinLight},
                             {"hard mix", &createHardMixProcessing, &CombineHardMix},
-                            {"linear burn", &createLinearBurnProcessing, &CombineLinearBurn}};
-// Pin light, the first of the three above it.
+                            {"linear burn", &createLinearBurnProcessing, &CombineLinearBurn},
+                            {"colour burn", &createColorBurnProcessing, &CombineColorBurn},
+                            {"colour dodge", &createColorDodgeProcessing, &CombineColorDodge}};
+// Pin light, the first of the three after vivid light.
 constexpr int kPinLight = 11;
 
 // Pin light, hard mix and linear burn through their combine functions on the planes of BM_combine,

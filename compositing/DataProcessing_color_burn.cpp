@@ -1,22 +1,13 @@
-// The members and factory of the colour burn blend mode.
+// The factory of the colour burn blend mode; its members are instantiated per destination type.
 #include "compositing/DataProcessing_color_burn.h"
 #include "compositing/SeparableFactory.h"
-#include "pixels/ElementwiseProcessing_impl.h"
 
 namespace Zenfa::DataStorage {
-
-#define VF_COLOR_BURN_INSTANCE(T)                                                                            \
-    template class ElementwiseProcessing<CombinerKernels<internalFuncColorBurn, Simd::VoidFn>::Kernel, T, T, \
-                                         T, T, T>;
-VF_COLOR_BURN_INSTANCE(-1)
-VF_COLOR_BURN_INSTANCE(-2)
-VF_COLOR_BURN_INSTANCE(-3)
-#undef VF_COLOR_BURN_INSTANCE
 
 BaseDataProcessing::shared_ptr_t createColorBurnProcessing(int dstType, int x1Type, int a1Type, int x2Type,
                                                            int a2Type)
 {
-    return createUniformSeparable<DataProcessing_color_burn>(dstType, x1Type, a1Type, x2Type, a2Type);
+    return createSeparable<DataProcessing_color_burn>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 } // namespace Zenfa::DataStorage

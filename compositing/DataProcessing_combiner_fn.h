@@ -66,6 +66,12 @@ inline __m128 oneSidedTerms(__m128 p, __m128 q, __m128 ab, __m128 as)
     const __m128 one = _mm_set1_ps(1.0f);
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, as), p), _mm_mul_ps(_mm_sub_ps(one, ab), q));
 }
+
+// ifSet in the lanes whose mask is all ones, otherwise in the others.
+inline __m128 chooseLanes(__m128 mask, __m128 ifSet, __m128 otherwise)
+{
+    return _mm_or_ps(_mm_and_ps(mask, ifSet), _mm_andnot_ps(mask, otherwise));
+}
 #endif
 
 // The vector rows of a separable family whose tag Fn gives co in four lanes, 16 elements a step,

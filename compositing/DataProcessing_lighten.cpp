@@ -13,9 +13,6 @@ VF_SEPARABLE_INSTANCE(internalFuncLighten, -3)
 VF_SEPARABLE_INSTANCE(internalFuncScreen, -1)
 VF_SEPARABLE_INSTANCE(internalFuncScreen, -2)
 VF_SEPARABLE_INSTANCE(internalFuncScreen, -3)
-VF_SEPARABLE_INSTANCE(internalFuncColorDodge, -1)
-VF_SEPARABLE_INSTANCE(internalFuncColorDodge, -2)
-VF_SEPARABLE_INSTANCE(internalFuncColorDodge, -3)
 VF_SEPARABLE_INSTANCE(internalFuncPlus, -1)
 VF_SEPARABLE_INSTANCE(internalFuncPlus, -2)
 VF_SEPARABLE_INSTANCE(internalFuncPlus, -3)
@@ -32,11 +29,6 @@ BaseDataProcessing::shared_ptr_t createLightenProcessing(int dstType, int x1Type
 BaseDataProcessing::shared_ptr_t createScreenProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
 {
     return createUniformSeparable<DataProcessing_screen>(dstType, x1Type, a1Type, x2Type, a2Type);
-}
-
-BaseDataProcessing::shared_ptr_t createColorDodgeProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)
-{
-    return createUniformSeparable<DataProcessing_color_dodge>(dstType, x1Type, a1Type, x2Type, a2Type);
 }
 
 BaseDataProcessing::shared_ptr_t createPlusProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type)

@@ -2,7 +2,8 @@
 // The lightening blend modes on the compositing base: one blend function each, B(Cb, Cs) on fractions of full
 // scale. The members are the three uniform tuples (all 8-bit, all 16-bit, all float); their
 // factories refuse the other tuples with a logged message and no operator. Plane order:
-// destination, backdrop colour, backdrop alpha, layer colour, layer alpha.
+// destination, backdrop colour, backdrop alpha, layer colour, layer alpha. Colour dodge serves all
+// 81 tuples from a header of its own (DataProcessing_color_dodge.h).
 
 #include "compositing/DataProcessing_combiner_fn.h"
 
@@ -21,19 +22,6 @@ struct internalFuncScreen {
     static float blend(float cb, float cs)
     {
         return cb + cs - cb * cs;
-    }
-};
-
-// B = min(1, Cb / (1 - Cs)); 0 at Cb = 0, 1 at Cs = 1.
-struct internalFuncColorDodge {
-    static float blend(float cb, float cs)
-    {
-        if (cb <= 0.0f)
-            return 0.0f;
-        if (cs >= 1.0f)
-            return 1.0f;
-        const float q = cb / (1.0f - cs);
-        return q < 1.0f ? q : 1.0f;
     }
 };
 
@@ -60,8 +48,6 @@ using DataProcessing_lighten = DataProcessing_combiner_fn<internalFuncLighten, S
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_screen = DataProcessing_combiner_fn<internalFuncScreen, Simd::VoidFn, D, X1, A1, X2, A2>;
 template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_color_dodge = DataProcessing_combiner_fn<internalFuncColorDodge, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_plus = DataProcessing_combiner_fn<internalFuncPlus, Simd::VoidFn, D, X1, A1, X2, A2>;
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_plus_ab = DataProcessing_combiner_fn<internalFuncPlusAb, Simd::VoidFn, D, X1, A1, X2, A2>;
@@ -74,9 +60,6 @@ VF_SEPARABLE_EXTERN(internalFuncLighten, -3)
 VF_SEPARABLE_EXTERN(internalFuncScreen, -1)
 VF_SEPARABLE_EXTERN(internalFuncScreen, -2)
 VF_SEPARABLE_EXTERN(internalFuncScreen, -3)
-VF_SEPARABLE_EXTERN(internalFuncColorDodge, -1)
-VF_SEPARABLE_EXTERN(internalFuncColorDodge, -2)
-VF_SEPARABLE_EXTERN(internalFuncColorDodge, -3)
 VF_SEPARABLE_EXTERN(internalFuncPlus, -1)
 VF_SEPARABLE_EXTERN(internalFuncPlus, -2)
 VF_SEPARABLE_EXTERN(internalFuncPlus, -3)
@@ -90,7 +73,6 @@ VF_SEPARABLE_EXTERN(internalFuncPlusAb, -3)
 // unless all five codes are one of -1, -2, -3.
 BaseDataProcessing::shared_ptr_t createLightenProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createScreenProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
-BaseDataProcessing::shared_ptr_t createColorDodgeProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createPlusProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 BaseDataProcessing::shared_ptr_t createPlusAbProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 

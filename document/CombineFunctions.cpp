@@ -2,6 +2,7 @@
 
 #include "compositing/DataProcessing_blend.h"
 #include "compositing/DataProcessing_color_burn.h"
+#include "compositing/DataProcessing_color_dodge.h"
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_lighten.h"
 #include "compositing/DataProcessing_linear_burn.h"

@@ -1,11 +1,13 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
 // difference, exclusion, overlay, soft light, hard light, linear light, vivid light, pin light,
-// hard mix, linear burn): every tuple its own class in its initial state, the broken precondition
-// as a fatal stop, the unsupported codes as null with their message on "lib.ds", and nothing logged
-// when that category's critical messages are off.
+// hard mix, linear burn, colour burn, colour dodge): every tuple its own class in its initial state,
+// the broken precondition as a fatal stop, the unsupported codes as null with their message on
+// "lib.ds", and nothing logged when that category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
+#include "compositing/DataProcessing_color_burn.h"
+#include "compositing/DataProcessing_color_dodge.h"
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
@@ -48,7 +50,8 @@ const Family kFamilies[] = {
     {"overlay", &createOverlayProcessing},        {"soft light", &createSoftLightProcessing},
     {"hard light", &createHardLightProcessing},   {"linear light", &createLinearLightProcessing},
     {"vivid light", &createVividLightProcessing}, {"pin light", &createPinLightProcessing},
-    {"hard mix", &createHardMixProcessing},       {"linear burn", &createLinearBurnProcessing}};
+    {"hard mix", &createHardMixProcessing},       {"linear burn", &createLinearBurnProcessing},
+    {"colour burn", &createColorBurnProcessing},  {"colour dodge", &createColorDodgeProcessing}};
 
 QStringList g_messages;
 

@@ -10,6 +10,8 @@
 #include "support/SeparableFamily.h"
 #include "support/SeparableLaneForms.h"
 
+#include "compositing/DataProcessing_color_burn.h"
+#include "compositing/DataProcessing_color_dodge.h"
 #include "compositing/DataProcessing_darken.h"
 #include "compositing/DataProcessing_difference.h"
 #include "compositing/DataProcessing_divide.h"
@@ -57,7 +59,9 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"vivid_light", &createVividLightProcessing, vftest::LaneForms::Shared, true},
                             {"pin_light", &createPinLightProcessing, vftest::LaneForms::Shared, true},
                             {"hard_mix", &createHardMixProcessing, vftest::LaneForms::Shared, true},
-                            {"linear_burn", &createLinearBurnProcessing, vftest::LaneForms::Shared, true}};
+                            {"linear_burn", &createLinearBurnProcessing, vftest::LaneForms::Shared, true},
+                            {"color_burn", &createColorBurnProcessing},
+                            {"color_dodge", &createColorDodgeProcessing}};
 
 struct Shape {
     int32_t width, height;

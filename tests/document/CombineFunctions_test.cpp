@@ -265,8 +265,7 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
 // blend family's issue takes its modes off this list.
 TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 {
-    const std::vector<std::string> uniformOnly = {"ColorBurn", "Lighten", "Screen", "ColorDodge",
-                                                  "LinearDodge"};
+    const std::vector<std::string> uniformOnly = {"Lighten", "Screen", "LinearDodge"};
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) != "Normal" &&
@@ -285,17 +284,19 @@ TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 
 // On a target whose colour channels are all inks, linear burn, subtract, divide, difference and
 // exclusion compose the complements of backdrop and layer and store the complement of the result;
-// the other modes swap to their mirror family instead or leave the inks as they are, and have their
-// own tests.
+// colour burn and colour dodge swap to each other's family, which on the inks themselves gives that
+// same complement of the mode on the complements. The other modes swap to their mirror family
+// instead or leave the inks as they are, and have their own tests.
 TEST(CombineFunctions, ComplementingModesMatchTheCompositingRuleOnCmykOnlyTargets)
 {
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) == "LinearBurn" || std::string(m.name) == "Subtract" ||
             std::string(m.name) == "Divide" || std::string(m.name) == "Difference" ||
-            std::string(m.name) == "Exclusion")
+            std::string(m.name) == "Exclusion" || std::string(m.name) == "ColorBurn" ||
+            std::string(m.name) == "ColorDodge")
             list.push_back(m);
-    ASSERT_EQ(list.size(), 5u);
+    ASSERT_EQ(list.size(), 7u);
     // The same bounds per destination type as on RGB targets.
     const TypeCase types[] = {
         {TypeU8, TypeU8, TypeU8, TypeU8, "CMYK 8-bit", 1.0, true},

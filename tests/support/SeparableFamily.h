@@ -235,19 +235,23 @@ template <class Wrong> void checkOpaqueEightBitPairs(SeparableFactory create, Wr
 // Every pair of opaque 8-bit colours at opacity 1 into an 8-bit and a 16-bit destination, on the
 // rows and on the scalar road, plainly and under `inverted`: the blend of the exact colours
 // (fractions of full scale) rounded to the destination's grid, a tie either way and single
-// precision allowed for. Fits the modes that are their own dual, 1 - B(1 - Cb, 1 - Cs) = B(Cb, Cs).
-// A mode that divides by a small single-precision difference states its own 16-bit bound.
+// precision allowed for. Under `inverted` the blend compared is `dual`, 1 - B(1 - Cb, 1 - Cs); a
+// mode that is its own dual leaves it out. A mode that divides by a small single-precision
+// difference states its own 16-bit bound.
 inline void expectOpaqueEightBitPairsNear(SeparableFactory create, double (*blend)(double cb, double cs),
-                                          double sixteenBitBound = 0.5 + 65535 * 2e-7)
+                                          double sixteenBitBound = 0.5 + 65535 * 2e-7,
+                                          double (*dual)(double cb, double cs) = nullptr)
 {
     checkOpaqueEightBitPairs(create, [&](int d, bool, const AnyPlane& plain, const AnyPlane& inverted,
                                          size_t i) -> std::string {
         const double full = fullScaleOf(d), bound = d == -1 ? 0.5 + 1e-3 : sixteenBitBound;
-        const double b = blend(double(i >> 8) / 255, double(i & 255) / 255) * full;
-        for (const AnyPlane* out : {&plain, &inverted})
+        for (const AnyPlane* out : {&plain, &inverted}) {
+            const auto mode = out == &inverted && dual ? dual : blend;
+            const double b = mode(double(i >> 8) / 255, double(i & 255) / 255) * full;
             if (std::abs(out->get(i) - b) > bound)
                 return std::string(out == &inverted ? "inverted " : "") + std::to_string(out->get(i)) +
                        " for " + std::to_string(b);
+        }
         return {};
     });
 }
