@@ -722,18 +722,21 @@ void GuideTool::KeyPress(int key, Qt::KeyboardModifiers modifiers, bool, bool* a
     }
     if (rulerMode)
         return;
-    Qt::KeyboardModifiers m = modifiers;
-    if (key == Qt::Key_Shift)
-        m |= Qt::ShiftModifier;
-    if (m & (Qt::ShiftModifier | Qt::AltModifier)) {
-        const bool copy = copyModifiers(m);
-        if (copy != copyMode) {
-            copyMode = copy;
-            UpdateCursorShape();
-            if (accepted && hoverIndex >= 0)
-                *accepted = true;
-        }
-    }
+    // The Shift key's own press is not yet in the modifiers.
+    updateCopyChoice(key == Qt::Key_Shift ? modifiers | Qt::ShiftModifier : modifiers, accepted);
+}
+
+void GuideTool::updateCopyChoice(Qt::KeyboardModifiers m, bool* accepted)
+{
+    if (!(m & (Qt::ShiftModifier | Qt::AltModifier)))
+        return;
+    const bool copy = copyModifiers(m);
+    if (copy == copyMode)
+        return;
+    copyMode = copy;
+    UpdateCursorShape();
+    if (accepted && hoverIndex >= 0)
+        *accepted = true;
 }
 
 void GuideTool::KeyRelease(int key, Qt::KeyboardModifiers modifiers, bool, bool* accepted, std::int64_t time)
@@ -751,18 +754,7 @@ void GuideTool::KeyRelease(int key, Qt::KeyboardModifiers modifiers, bool, bool*
     }
     if (rulerMode)
         return;
-    Qt::KeyboardModifiers m = modifiers;
-    if (key == Qt::Key_Shift)
-        m &= ~Qt::ShiftModifier;
-    if (m & (Qt::ShiftModifier | Qt::AltModifier)) {
-        const bool copy = copyModifiers(m);
-        if (copy != copyMode) {
-            copyMode = copy;
-            UpdateCursorShape();
-            if (accepted && hoverIndex >= 0)
-                *accepted = true;
-        }
-    }
+    updateCopyChoice(key == Qt::Key_Shift ? modifiers & ~Qt::ShiftModifier : modifiers, accepted);
 }
 
 void GuideTool::EndDrag()

@@ -140,6 +140,8 @@ private:
     // The list entry being hovered or dragged, or null when the index is out of the list.
     GuideLineItem* hoveredEntry() const;
     void restoreDraggedEntry();
+    // Shift with Alt held or not, from the modifiers after a key went down or up.
+    void updateCopyChoice(Qt::KeyboardModifiers modifiers, bool* accepted);
     void pointerReadout(const DPoint& cur, const DPoint& at, int kind);
 
     ImageWindow* m_window = nullptr;

@@ -44,29 +44,11 @@ using RulerGuideTool = RecordingGuideTool<1>;
 
 constexpr Qt::KeyboardModifiers kCopy = Qt::ShiftModifier | Qt::AltModifier;
 
-bool pressAt(GuideTool& tool, IPoint p, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    bool accepted = false;
-    tool.MousePress(p, Qt::LeftButton, m, Qt::LeftButton, &accepted, 0, nullptr);
-    return accepted;
-}
-
-void dragAt(GuideTool& tool, IPoint p, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    bool accepted = false;
-    tool.MouseMove(p, Qt::LeftButton, m, &accepted, 0, nullptr);
-}
-
+// A pointer move with no button held.
 void hoverAt(GuideTool& tool, IPoint p, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     bool accepted = false;
     tool.MouseMove(p, Qt::NoButton, m, &accepted, 0, nullptr);
-}
-
-void releaseAt(GuideTool& tool, IPoint p, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    bool accepted = false;
-    tool.MouseRelease(p, Qt::NoButton, m, Qt::LeftButton, &accepted, 0, nullptr);
 }
 
 bool sameLine(const GuideLine& a, const GuideLine& b)
@@ -105,13 +87,13 @@ TEST_F(RulerModeTest, ARulerPressMakesAGuidelineThatTheReleaseAddsRounded)
     QSignalSpy told(window.get(), &Zenfa::DataView::ImageWindow::InternalAssistantChanged);
 
     overlays().SetRulerDragOrientation(1);
-    ASSERT_TRUE(pressAt(*tool, IPoint(101, 40)));
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(101, 40)));
     EXPECT_TRUE(sameLine(tool->PressedLine().line, GuideLine{150.5, 150, 90.0f}));
-    dragAt(*tool, IPoint(103, 90));
+    vftest::toolMove(*tool, IPoint(103, 90));
     EXPECT_EQ(tool->Working().line.x, 151.5);
     EXPECT_EQ(tool->Working().line.y, 150.0) << "a vertical guideline moves across only";
     EXPECT_EQ(readout(), "X: 152px");
-    releaseAt(*tool, IPoint(103, 90));
+    vftest::toolRelease(*tool, IPoint(103, 90));
     ASSERT_EQ(tool->commits, QStringList{"New Guidelines"});
     ASSERT_EQ(tool->committed[0].size(), 1u);
     EXPECT_TRUE(sameLine(tool->committed[0][0], GuideLine{152, 150, 90.0f})) << "rounded half away from zero";
@@ -123,11 +105,11 @@ TEST_F(RulerModeTest, ARulerPressMakesAGuidelineThatTheReleaseAddsRounded)
     // The other ruler makes a horizontal guideline through the middle of the width; guidelines
     // already shown are not announced again.
     overlays().SetRulerDragOrientation(0);
-    ASSERT_TRUE(pressAt(*tool, IPoint(30, 21)));
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(30, 21)));
     EXPECT_TRUE(sameLine(tool->PressedLine().line, GuideLine{200, 85.5, 0.0f}));
-    dragAt(*tool, IPoint(60, 41));
+    vftest::toolMove(*tool, IPoint(60, 41));
     EXPECT_EQ(tool->Working().line.x, 200.0);
-    releaseAt(*tool, IPoint(60, 41));
+    vftest::toolRelease(*tool, IPoint(60, 41));
     ASSERT_EQ(tool->commits.size(), 2);
     ASSERT_EQ(tool->committed[1].size(), 2u);
     EXPECT_TRUE(sameLine(tool->committed[1][1], GuideLine{200, 96, 0.0f}));
@@ -139,18 +121,18 @@ TEST_F(RulerModeTest, ReleasedOutsideTheViewNothingIsAdded)
     showGuides({});
     overlays().SetGuidesShown(false);
     overlays().SetRulerDragOrientation(1);
-    ASSERT_TRUE(pressAt(*tool, IPoint(-6, 100)));
-    dragAt(*tool, IPoint(-30, 100));
-    releaseAt(*tool, IPoint(-30, 100));
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(-6, 100)));
+    vftest::toolMove(*tool, IPoint(-30, 100));
+    vftest::toolRelease(*tool, IPoint(-30, 100));
     EXPECT_TRUE(tool->commits.isEmpty());
     EXPECT_TRUE(overlays().Guides().empty());
     EXPECT_FALSE(overlays().GuidesShown());
     // A ruler tool never takes up an existing guideline under the pointer.
     overlays().SetGuidesShown(true);
     overlays().SetGuides({GuideLine{100, 150, 90.0f}});
-    ASSERT_TRUE(pressAt(*tool, IPoint(100, 40)));
-    dragAt(*tool, IPoint(120, 40));
-    releaseAt(*tool, IPoint(120, 40));
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(100, 40)));
+    vftest::toolMove(*tool, IPoint(120, 40));
+    vftest::toolRelease(*tool, IPoint(120, 40));
     ASSERT_EQ(overlays().GetGuides().size(), 2u);
     EXPECT_EQ(overlays().GetGuides()[0].x, 100.0);
     EXPECT_EQ(tool->commits, QStringList{"New Guidelines"});
@@ -221,12 +203,12 @@ TEST_F(EditingModeTest, LockedOrHiddenGuidelinesAreNeverPicked)
     hoverAt(*tool, IPoint(100, 61));
     EXPECT_EQ(tool->HoverIndex(), -1);
     EXPECT_EQ(paired.take(), QStringList{"UpdateCursor 0"});
-    EXPECT_FALSE(pressAt(*tool, IPoint(100, 61)));
+    EXPECT_FALSE(vftest::toolPress(*tool, IPoint(100, 61)));
     overlays().SetGuidesLocked(false);
     overlays().SetGuidesShown(false);
     hoverAt(*tool, IPoint(100, 62));
     EXPECT_EQ(tool->HoverIndex(), -1);
-    EXPECT_FALSE(pressAt(*tool, IPoint(100, 62)));
+    EXPECT_FALSE(vftest::toolPress(*tool, IPoint(100, 62)));
     EXPECT_FALSE(tool->IsDragging());
 }
 
@@ -257,13 +239,13 @@ TEST_F(EditingModeTest, AFinishedDragIsRecordedByWhatItDid)
     for (const Case& c : cases) {
         overlays().SetGuides({a, b});
         tool->commits.clear();
-        ASSERT_TRUE(pressAt(*tool, IPoint(100, 60), c.modifiers)) << c.what;
+        ASSERT_TRUE(vftest::toolPress(*tool, IPoint(100, 60), c.modifiers)) << c.what;
         if (c.to != IPoint(100, 60)) {
-            dragAt(*tool, IPoint(c.to.x - 10, c.to.y), c.modifiers);
+            vftest::toolMove(*tool, IPoint(c.to.x - 10, c.to.y), c.modifiers);
             if (!(c.modifiers & Qt::ShiftModifier)) {
                 EXPECT_EQ(overlays().Guides()[0].line.angle, 777.0f) << c.what << ": the moved line hides";
             }
-            dragAt(*tool, c.to, c.modifiers);
+            vftest::toolMove(*tool, c.to, c.modifiers);
         }
         if (c.escape) {
             bool accepted = false;
@@ -271,7 +253,7 @@ TEST_F(EditingModeTest, AFinishedDragIsRecordedByWhatItDid)
             EXPECT_TRUE(accepted);
             EXPECT_FALSE(tool->IsDragging());
         }
-        releaseAt(*tool, c.to, c.modifiers);
+        vftest::toolRelease(*tool, c.to, c.modifiers);
         EXPECT_EQ(tool->commits, c.commits) << c.what;
         const std::vector<GuideLine> now = overlays().GetGuides();
         ASSERT_EQ(now.size(), c.after.size()) << c.what;
@@ -292,27 +274,27 @@ TEST_F(EditingModeTest, TheSnapMaskFollowsTheDraggedGuidelineAndSkipsGuidelines)
         std::uint32_t mask;
     };
     for (const Case& c : {Case{{100, 60}, 759u}, Case{{50, 80}, 503u}, Case{{300, 150}, 247u}}) {
-        ASSERT_TRUE(pressAt(*tool, c.at));
+        ASSERT_TRUE(vftest::toolPress(*tool, c.at));
         EXPECT_EQ(tool->GetSnapMask(), c.mask);
         bool accepted = false;
         tool->KeyPress(Qt::Key_Escape, {}, false, &accepted, 0);
     }
     // Dragged to 2 pixels from another guideline, it stays where the pointer put it; 3 pixels
     // from the canvas edge it snaps there.
-    ASSERT_TRUE(pressAt(*tool, IPoint(100, 60)));
-    dragAt(*tool, IPoint(148, 60));
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(100, 60)));
+    vftest::toolMove(*tool, IPoint(148, 60));
     EXPECT_EQ(tool->Working().line.x, 148.0);
-    dragAt(*tool, IPoint(397, 60));
+    vftest::toolMove(*tool, IPoint(397, 60));
     EXPECT_EQ(tool->Working().line.x, 400.0);
-    releaseAt(*tool, IPoint(148, 60));
+    vftest::toolRelease(*tool, IPoint(148, 60));
     EXPECT_EQ(overlays().GetGuides()[0].x, 148.0);
 }
 
 TEST_F(EditingModeTest, ADoubleClickMovesThePivotToTheClickedSpot)
 {
     showGuides({{100, 150, 90}, {300, 150, 30}});
-    ASSERT_TRUE(pressAt(*tool, IPoint(101, 60)));
-    releaseAt(*tool, IPoint(101, 60));
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(101, 60)));
+    vftest::toolRelease(*tool, IPoint(101, 60));
     EXPECT_TRUE(tool->commits.isEmpty()) << "a click alone changes nothing";
     bool accepted = false;
     IPoint at(101, 60);
@@ -324,8 +306,8 @@ TEST_F(EditingModeTest, ADoubleClickMovesThePivotToTheClickedSpot)
     at = IPoint(257, 125);
     tool->HitTest(at, {});
     ASSERT_EQ(tool->HoverIndex(), 1);
-    pressAt(*tool, at);
-    releaseAt(*tool, at);
+    vftest::toolPress(*tool, at);
+    vftest::toolRelease(*tool, at);
     tool->MouseDoubleClick(at, Qt::LeftButton, {}, Qt::LeftButton, &accepted, 0, nullptr);
     const double t = (257 - 300) * std::cos(M_PI / 6) + (125 - 150) * std::sin(M_PI / 6);
     const GuideLine moved = overlays().GetGuides()[1];
@@ -338,8 +320,8 @@ TEST_F(EditingModeTest, DraggingPastTheViewScrollsAndTheGuidelineFollowsTheImage
 {
     // Image pixels 400..800 across are shown.
     showGuides({{600, 450, 90}}, ISize(1200, 900));
-    ASSERT_TRUE(pressAt(*tool, IPoint(200, 100)));
-    dragAt(*tool, IPoint(-10, 100));
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(200, 100)));
+    vftest::toolMove(*tool, IPoint(-10, 100));
     EXPECT_EQ(tool->ScrollStep(), DPoint(-6, 0));
     ASSERT_TRUE(tool->IsScrolling());
     const Zenfa::GPU::FastViewport& v = *window->GetMasterViewport();
@@ -351,7 +333,7 @@ TEST_F(EditingModeTest, DraggingPastTheViewScrollsAndTheGuidelineFollowsTheImage
     EXPECT_FALSE(tool->IsScrolling());
     EXPECT_EQ(v.ViewportToImageF(DPoint(0, 0)).x, 0.0);
     EXPECT_EQ(tool->Working().line.x, -10.0);
-    releaseAt(*tool, IPoint(-10, 100));
+    vftest::toolRelease(*tool, IPoint(-10, 100));
     EXPECT_EQ(tool->commits, QStringList{"Delete Guideline"});
 }
 
@@ -388,9 +370,9 @@ TEST_F(EditingModeTest, DragStepsRoundSnapAndRotateByTheModifiers)
     overlays().SetSnappingEnabled(true);
     for (const Case& c : cases) {
         overlays().SetGuides({c.line});
-        ASSERT_TRUE(pressAt(*tool, c.from)) << c.what;
+        ASSERT_TRUE(vftest::toolPress(*tool, c.from)) << c.what;
         for (const auto& m : c.moves)
-            dragAt(*tool, m.first, m.second);
+            vftest::toolMove(*tool, m.first, m.second);
         const GuideLine& got = tool->Working().line;
         EXPECT_NEAR(got.x, c.expected.x, 1e-9) << c.what;
         EXPECT_NEAR(got.y, c.expected.y, 1e-9) << c.what;
@@ -420,9 +402,9 @@ TEST_F(EditingModeTest, AnEndSlidesAlongItsEdgeAndThePivotKeepsItsShare)
     showGuides({});
     for (const Case& c : cases) {
         overlays().SetGuides({c.line});
-        ASSERT_TRUE(pressAt(*tool, c.from)) << c.what;
+        ASSERT_TRUE(vftest::toolPress(*tool, c.from)) << c.what;
         ASSERT_EQ(tool->DragPart(), 0);
-        dragAt(*tool, c.to);
+        vftest::toolMove(*tool, c.to);
         ASSERT_EQ(tool->DragPart(), GuideTool::PartStart) << c.what;
         const GuideLineItem& w = tool->Working();
         EXPECT_GE(w.line.angle, c.low) << c.what;
@@ -470,11 +452,11 @@ TEST_F(EditingModeTest, TheReadOutShowsWhatIsDraggedInTheRulersUnits)
     for (const Case& c : cases) {
         overlays().SetRulerUnits(c.units);
         overlays().SetGuides({c.line});
-        ASSERT_TRUE(pressAt(*tool, c.from)) << c.text.toStdString();
-        dragAt(*tool, c.to, c.modifiers);
+        ASSERT_TRUE(vftest::toolPress(*tool, c.from)) << c.text.toStdString();
+        vftest::toolMove(*tool, c.to, c.modifiers);
         EXPECT_EQ(readout(), c.text);
         EXPECT_TRUE(overlays().GetInfoPanel(false)->isVisible());
-        releaseAt(*tool, c.to, c.modifiers);
+        vftest::toolRelease(*tool, c.to, c.modifiers);
         EXPECT_FALSE(overlays().GetInfoPanel(false)->isVisible());
     }
 }
