@@ -3,6 +3,8 @@
 // auto-scroll at the view's edge, and the cursors.
 
 #include "frame/app/ZenfaApplication.h"
+#include "styles/StyleRegistry.h"
+#include "support/StyleGallery.h"
 #include "support/ViewToolRecorder.h"
 #include "view/GuideTool.h"
 #include "view/MouseInfoPanel.h"
@@ -459,6 +461,23 @@ TEST_F(EditingModeTest, TheReadOutShowsWhatIsDraggedInTheRulersUnits)
         vftest::toolRelease(*tool, c.to, c.modifiers);
         EXPECT_FALSE(overlays().GetInfoPanel(false)->isVisible());
     }
+}
+
+TEST_F(EditingModeTest, ADraggedGuidelineShowsItsLineAndHandles)
+{
+    ASSERT_TRUE(vftest::useGalleryStyle(Zenfa::Style::createStyle(QStringLiteral("ZenfaStyle"))));
+    window = std::make_unique<Zenfa::DataView::ImageWindow>();
+    showGuides({{100, 150, 90}, {200, 150, 30}});
+    // On the slanted line, 50 pixels from its pivot, then 20 right and 10 up.
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(243, 175)));
+    ASSERT_EQ(tool->HoverIndex(), 1);
+    vftest::toolMove(*tool, IPoint(253, 170));
+    vftest::toolMove(*tool, IPoint(263, 165));
+    vftest::processEventsUntil(300);
+    const QImage picture = vftest::pictureOf(*window, {window->GetGPUWidget()});
+    EXPECT_TRUE(vftest::matchesGolden(picture, vftest::goldenPath("view", "ZenfaStyle-1-guide-drag.png"), 2));
+    vftest::toolRelease(*tool, IPoint(263, 165));
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
 } // namespace
