@@ -294,10 +294,9 @@ void GuideTool::UpdateCursor(int code)
             gpu->RestoreCursor();
         return;
     }
-    if (!rulerMode) {
-        const QPoint global = QCursor::pos();
-        HitTest(viewport->MapFromGlobal(IPoint(global.x(), global.y())), QGuiApplication::keyboardModifiers());
-    }
+    if (!rulerMode)
+        if (ImageWindow* w = GetWindow())
+            HitTest(w->GetPointerPosition(), QGuiApplication::keyboardModifiers());
 }
 
 GuideLineItem* GuideTool::hoveredEntry() const

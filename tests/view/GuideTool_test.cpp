@@ -21,6 +21,7 @@
 namespace {
 
 using Zenfa::DPoint;
+using Zenfa::IRect;
 using Zenfa::IPoint;
 using Zenfa::ISize;
 using Zenfa::DataView::GuideLine;
@@ -212,6 +213,44 @@ TEST_F(EditingModeTest, LockedOrHiddenGuidelinesAreNeverPicked)
     EXPECT_EQ(tool->HoverIndex(), -1);
     EXPECT_FALSE(vftest::toolPress(*tool, IPoint(100, 62)));
     EXPECT_FALSE(tool->IsDragging());
+}
+
+TEST_F(EditingModeTest, ShiftWithAltSwitchesToTheCopyCursorsAndLosingThePointerHidesTheHandles)
+{
+    showGuides({{100, 150, 90}});
+    hoverAt(*tool, IPoint(101, 60), Qt::AltModifier);
+    EXPECT_EQ(tool->CursorTag(), GuideTool::CursorSplitHor);
+    // The Shift key's press arrives before the modifiers hold it, its release after.
+    EXPECT_TRUE(vftest::toolKey(*tool, true, Qt::Key_Shift, Qt::AltModifier));
+    EXPECT_TRUE(tool->CopyMode());
+    EXPECT_EQ(tool->CursorTag(), GuideTool::CursorSplitHorCopy);
+    EXPECT_TRUE(vftest::toolKey(*tool, false, Qt::Key_Shift, kCopy));
+    EXPECT_EQ(tool->CursorTag(), GuideTool::CursorSplitHor);
+    EXPECT_FALSE(vftest::toolKey(*tool, false, Qt::Key_Alt, Qt::NoModifier)) << "no modifier left: no change";
+
+    ASSERT_TRUE(tool->PivotMarker().Flags() & Zenfa::GPU::Decoration::Visible);
+    tool->UpdateCursor(2);
+    EXPECT_FALSE(tool->PivotMarker().Flags() & Zenfa::GPU::Decoration::Visible);
+    EXPECT_EQ(tool->CursorTag(), -1);
+    EXPECT_EQ(tool->HoverIndex(), 0) << "the hovered guideline is kept for the pointer's return";
+}
+
+TEST_F(EditingModeTest, AltMidDragLetsGoOfTheSnapAndItsReleaseSnapsAgain)
+{
+    showGuides({{100, 150, 90}});
+    overlays().SetSnappingEnabled(true);
+    const IRect area = window->GetMasterViewport()->GetGeometry();
+    const QPoint pointer = window->GetGPUWidget()->mapToGlobal(QPoint(area.left + 3, area.top + 60));
+    window->SetPointerSource([pointer] { return pointer; });
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(100, 60)));
+    vftest::toolMove(*tool, IPoint(3, 60));
+    EXPECT_EQ(tool->Working().line.x, 0.0);
+    EXPECT_TRUE(vftest::toolKey(*tool, true, Qt::Key_Alt, Qt::AltModifier));
+    EXPECT_EQ(tool->Working().line.x, 3.0);
+    EXPECT_TRUE(vftest::toolKey(*tool, false, Qt::Key_Alt, Qt::AltModifier));
+    EXPECT_EQ(tool->Working().line.x, 0.0);
+    vftest::toolRelease(*tool, IPoint(3, 60));
+    EXPECT_EQ(overlays().GetGuides()[0].x, 0.0);
 }
 
 // ---- dragging existing guidelines
