@@ -171,10 +171,12 @@ void GuideTool::Rescale()
         bool centre;
     };
     static const Load loads[CursorCount] = {
-        {"move_pivot_cursor.svg", false},  {"split_hor_cursor.svg", true},     {"split_hor_copy_cursor.svg", true},
-        {"split_ver_cursor.svg", true},    {"split_ver_copy_cursor.svg", true}, {"move_cursor.svg", false},
-        {"copy_cursor.svg", false},        {"size_hor_cursor.svg", true},      {"size_hor_copy_cursor.svg", true},
-        {"size_ver_cursor.svg", true},     {"size_ver_copy_cursor.svg", true}, {"rotate_cursor.svg", true},
+        {"move_pivot_cursor.svg", false},    {"split_hor_cursor.svg", true},
+        {"split_hor_copy_cursor.svg", true}, {"split_ver_cursor.svg", true},
+        {"split_ver_copy_cursor.svg", true}, {"move_cursor.svg", false},
+        {"copy_cursor.svg", false},          {"size_hor_cursor.svg", true},
+        {"size_hor_copy_cursor.svg", true},  {"size_ver_cursor.svg", true},
+        {"size_ver_copy_cursor.svg", true},  {"rotate_cursor.svg", true},
         {"copy_rotate_cursor.svg", true},
     };
     for (int i = 0; i < CursorCount; ++i)
@@ -479,8 +481,8 @@ void GuideTool::UpdateCursorShape()
     }
 }
 
-void GuideTool::MousePress(IPoint& p, Qt::MouseButtons, Qt::KeyboardModifiers modifiers, Qt::MouseButton button,
-                           bool* accepted, std::int64_t, PenState*)
+void GuideTool::MousePress(IPoint& p, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
+                           Qt::MouseButton button, bool* accepted, std::int64_t, PenState*)
 {
     if (button != Qt::LeftButton || !viewport)
         return;
@@ -511,8 +513,8 @@ void GuideTool::MousePress(IPoint& p, Qt::MouseButtons, Qt::KeyboardModifiers mo
     ResetSnap();
 }
 
-void GuideTool::MouseMove(IPoint& p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, bool* accepted,
-                          std::int64_t, PenState*)
+void GuideTool::MouseMove(IPoint& p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                          bool* accepted, std::int64_t, PenState*)
 {
     if (!dragging) {
         if (!rulerMode) {
@@ -594,8 +596,8 @@ void GuideTool::timerEvent(QTimerEvent* event)
     DragTo(lastPoint, QGuiApplication::keyboardModifiers());
 }
 
-void GuideTool::MouseWheel(IPoint& p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int delta, int,
-                           bool* accepted, std::int64_t time)
+void GuideTool::MouseWheel(IPoint& p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int delta,
+                           int, bool* accepted, std::int64_t time)
 {
     if (!dragging || !HasSnapTargets())
         return;
@@ -605,8 +607,8 @@ void GuideTool::MouseWheel(IPoint& p, Qt::MouseButtons buttons, Qt::KeyboardModi
         *accepted = true;
 }
 
-void GuideTool::MouseRelease(IPoint& p, Qt::MouseButtons, Qt::KeyboardModifiers modifiers, Qt::MouseButton button,
-                             bool* accepted, std::int64_t time, PenState*)
+void GuideTool::MouseRelease(IPoint& p, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
+                             Qt::MouseButton button, bool* accepted, std::int64_t time, PenState*)
 {
     ViewOverlays* o = overlays();
     if (button != Qt::LeftButton || !dragging || !o)
@@ -629,8 +631,9 @@ void GuideTool::MouseRelease(IPoint& p, Qt::MouseButtons, Qt::KeyboardModifiers 
         if (movedExisting)
             restoreDraggedEntry();
     } else if (!isShort(working.segment)) {
-        const bool taken = std::any_of(guides.begin(), guides.end(),
-                                       [&](const GuideLineItem& e) { return sameLine(e.line, working.line); });
+        const bool taken = std::any_of(guides.begin(), guides.end(), [&](const GuideLineItem& e) {
+            return sameLine(e.line, working.line);
+        });
         if (taken) {
             // Dropped onto another guideline: the moved one stays where it was, nothing changes.
             if (movedExisting)
@@ -854,7 +857,8 @@ void GuideTool::DragTo(IPoint p, Qt::KeyboardModifiers modifiers)
     }
     case PartRotate: {
         const DPoint c = viewport->ImageToViewport(DPoint(pressed.x, pressed.y));
-        const double turn = std::atan2(P.y - c.y, P.x - c.x) - std::atan2(anchorPoint.y - c.y, anchorPoint.x - c.x);
+        const double turn =
+            std::atan2(P.y - c.y, P.x - c.x) - std::atan2(anchorPoint.y - c.y, anchorPoint.x - c.x);
         float a = wrapDegrees(float(turn * kDegrees + pressed.angle));
         if (modifiers == Qt::AltModifier)
             a = std::round(a / 5.0f) * 5.0f;
@@ -873,8 +877,8 @@ void GuideTool::DragTo(IPoint p, Qt::KeyboardModifiers modifiers)
     working.segment = GuideLineToSegment(working.line, area);
     if (!rulerMode)
         PlaceRotationHandles(working);
-    const GPU::FastViewport::Segment v = viewport->ImageSegmentToViewport(
-        GPU::FastViewport::Segment{working.segment.x0, working.segment.y0, working.segment.x1, working.segment.y1});
+    const GPU::FastViewport::Segment v = viewport->ImageSegmentToViewport(GPU::FastViewport::Segment{
+        working.segment.x0, working.segment.y0, working.segment.x1, working.segment.y1});
     lineDecoration.BeginUpdate();
     lineDecoration.SetLine(1, v.x0, v.y0, v.x1, v.y1);
     lineDecoration.EndUpdate();
@@ -894,13 +898,22 @@ void GuideTool::pointerReadout(const DPoint& cur, const DPoint& at, int kind)
     const QString degrees = QStringLiteral("\u00B0");
     QString text;
     if (dragPart == PartRotate) {
-        text = QStringLiteral("%1: %2%3").arg(angleLabel()).arg(double(working.line.angle), 0, 'f', 1).arg(degrees);
+        text = QStringLiteral("%1: %2%3")
+                   .arg(angleLabel())
+                   .arg(double(working.line.angle), 0, 'f', 1)
+                   .arg(degrees);
     } else {
         const UnitReadout r = readoutInUnits(*panel, viewport, cur);
         if (kind == 1)
-            text = QStringLiteral("%1: %2%3").arg(QStringLiteral("X")).arg(r.x, 0, 'f', r.decimals).arg(r.suffix);
+            text = QStringLiteral("%1: %2%3")
+                       .arg(QStringLiteral("X"))
+                       .arg(r.x, 0, 'f', r.decimals)
+                       .arg(r.suffix);
         else if (kind == 0)
-            text = QStringLiteral("%1: %2%3").arg(QStringLiteral("Y")).arg(r.y, 0, 'f', r.decimals).arg(r.suffix);
+            text = QStringLiteral("%1: %2%3")
+                       .arg(QStringLiteral("Y"))
+                       .arg(r.y, 0, 'f', r.decimals)
+                       .arg(r.suffix);
         else
             text = positionTable(r);
         if (dragPart == PartStart || dragPart == PartEnd)

@@ -31,7 +31,15 @@ class GuideTool : public QObject, public AbstractTool {
     Q_INTERFACES(Zenfa::DataView::AbstractTool)
 public:
     // Parts of a guideline under the pointer or being dragged.
-    enum Part { PartNone = 0, PartNew = 1, PartLine = 2, PartPivot = 3, PartStart = 4, PartEnd = 5, PartRotate = 6 };
+    enum Part {
+        PartNone = 0,
+        PartNew = 1,
+        PartLine = 2,
+        PartPivot = 3,
+        PartStart = 4,
+        PartEnd = 5,
+        PartRotate = 6
+    };
     // The cursors, in the order they are loaded.
     enum CursorId {
         CursorPivot,

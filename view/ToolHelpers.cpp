@@ -49,7 +49,8 @@ void zoomToolAt(AbstractTool& tool, const IPoint& pos, bool in, bool slowUpdate)
     tool.UpdateCursor(0);
 }
 
-UnitReadout readoutInUnits(const MouseInfoPanel& panel, const GPU::FastViewport* viewport, const DPoint& image)
+UnitReadout readoutInUnits(const MouseInfoPanel& panel, const GPU::FastViewport* viewport,
+                           const DPoint& image)
 {
     int u = panel.GetUnits();
     if (u < 0 || u >= kMeasureUnitCount)
@@ -71,8 +72,9 @@ UnitReadout readoutInUnits(const MouseInfoPanel& panel, const GPU::FastViewport*
 
 QString positionTable(const UnitReadout& r)
 {
-    return QStringLiteral("<html><body><table><tr><td align=right>X: </td><td align=right>%1%2</td></tr><tr><td "
-                          "align=right>Y: </td><td align=right>%3%4</td></tr></table></body></html>")
+    return QStringLiteral(
+               "<html><body><table><tr><td align=right>X: </td><td align=right>%1%2</td></tr><tr><td "
+               "align=right>Y: </td><td align=right>%3%4</td></tr></table></body></html>")
         .arg(r.x, 0, 'f', r.decimals)
         .arg(r.suffix)
         .arg(r.y, 0, 'f', r.decimals)

@@ -10,7 +10,7 @@
 namespace Zenfa::GPU {
 class FastViewport;
 class GPUWidget;
-}
+} // namespace Zenfa::GPU
 
 namespace Zenfa::DataView {
 
@@ -39,7 +39,8 @@ struct UnitReadout {
     QString suffix;
     int decimals = 0;
 };
-UnitReadout readoutInUnits(const MouseInfoPanel& panel, const GPU::FastViewport* viewport, const DPoint& image);
+UnitReadout readoutInUnits(const MouseInfoPanel& panel, const GPU::FastViewport* viewport,
+                           const DPoint& image);
 
 // The two-row table of a position read-out.
 QString positionTable(const UnitReadout& r);

@@ -16,8 +16,8 @@
 #include "pixels/PixelPlane.h"
 #include "support/QtApplication.h"
 #include "support/ViewToolRecorder.h"
-#include "view/ImageWindowFixture.h"
 #include "view/ImageWindow.h"
+#include "view/ImageWindowFixture.h"
 #include "view/Navigator.h"
 #include "view/Ruler.h"
 #include "view/ViewOverlays.h"
@@ -434,14 +434,15 @@ protected:
     {
         QWidget* ruler = window->GetOverlays()->VerticalRuler();
         const QPoint global = over->mapToGlobal(at);
-        QMouseEvent event(type, QPointF(ruler->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, QPointF(ruler->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
         QApplication::sendEvent(ruler, &event);
     }
     QString storedGuides()
     {
         const MetaDataSection::ptr_t& section = ws->Document()->FindMetaSection("/ZENFA");
-        return section && section->HasKey("Guidelines") ? section->GetValue("Guidelines").toString() : QString();
+        return section && section->HasKey("Guidelines") ? section->GetValue("Guidelines").toString()
+                                                        : QString();
     }
     std::unique_ptr<WorkSpace> ws;
 };

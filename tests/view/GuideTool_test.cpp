@@ -21,8 +21,8 @@
 namespace {
 
 using Zenfa::DPoint;
-using Zenfa::IRect;
 using Zenfa::IPoint;
+using Zenfa::IRect;
 using Zenfa::ISize;
 using Zenfa::DataView::GuideLine;
 using Zenfa::DataView::GuideLineItem;
@@ -393,7 +393,11 @@ TEST_F(EditingModeTest, DragStepsRoundSnapAndRotateByTheModifiers)
     // From the rotation handle above (200, 150) to 12 right, 10 up of the pivot.
     const float turned = float(std::atan2(-10.0, 12.0) * 57.295780181884766 + 180.0);
     const Case cases[] = {
-        {"back at the press point", {100, 150, 90}, {100, 60}, {{{130, 60}, none}, {{100, 60}, none}}, {130, 150, 90}},
+        {"back at the press point",
+         {100, 150, 90},
+         {100, 60},
+         {{{130, 60}, none}, {{100, 60}, none}},
+         {130, 150, 90}},
         {"control", {100, 150, 90}, {100, 60}, {{{137, 60}, ctrl}}, {130, 150, 90}},
         {"control below zero", {100, 150, 90}, {100, 60}, {{{-15, 60}, ctrl}}, {-10, 150, 90}},
         {"snapped", {100, 150, 90}, {100, 60}, {{{3, 60}, none}}, {0, 150, 90}},
@@ -403,9 +407,16 @@ TEST_F(EditingModeTest, DragStepsRoundSnapAndRotateByTheModifiers)
         {"slanted", {200, 150, 45}, {250, 200}, {{{260, 190}, none}}, {210, 140, 45}},
         {"pivot", {100, 150, 90}, {100, 150}, {{{140, 100}, none}}, {100, 100, 90}},
         {"rotation by alt", {200, 150, 90}, {200, 133}, {{{212, 140}, alt}}, {200, 150, 140}},
-        {"rotation", {200, 150, 90}, {200, 133}, {{{212, 140}, alt | Qt::ShiftModifier}},
+        {"rotation",
+         {200, 150, 90},
+         {200, 133},
+         {{{212, 140}, alt | Qt::ShiftModifier}},
          {200, 150, std::round(turned * 100) / 100}},
-        {"rotation, control rounds the pointer", {200, 150, 90}, {200, 133}, {{{217, 147}, ctrl}}, {200, 150, 135}},
+        {"rotation, control rounds the pointer",
+         {200, 150, 90},
+         {200, 133},
+         {{{217, 147}, ctrl}},
+         {200, 150, 135}},
     };
     showGuides({});
     overlays().SetSnappingEnabled(true);
@@ -475,8 +486,9 @@ TEST_F(EditingModeTest, TheReadOutShowsWhatIsDraggedInTheRulersUnits)
         int units;
         QString text;
     };
-    const QString table = "<html><body><table><tr><td align=right>X: </td><td align=right>%1</td></tr><tr><td "
-                          "align=right>Y: </td><td align=right>%2</td></tr></table></body></html>";
+    const QString table =
+        "<html><body><table><tr><td align=right>X: </td><td align=right>%1</td></tr><tr><td "
+        "align=right>Y: </td><td align=right>%2</td></tr></table></body></html>";
     const Case cases[] = {
         {{100, 150, 90}, {100, 60}, {130, 60}, {}, 0, "X: 130px"},
         {{200, 80, 0}, {50, 80}, {70, 107}, {}, 0, "Y: 107px"},
@@ -531,7 +543,8 @@ TEST(GuideToolCursors, TheCursorsAreOurPicturesWithTheirHotSpotsAtTheStyleScale)
         const QCursor& c = tool.Cursor(i);
         EXPECT_EQ(c.shape(), Qt::BitmapCursor) << i << ": loaded, not the arrow of a missing file";
         EXPECT_EQ(c.pixmap().size(), QSize(32, 32)) << i;
-        const bool corner = i == GuideTool::CursorPivot || i == GuideTool::CursorMove || i == GuideTool::CursorCopy;
+        const bool corner =
+            i == GuideTool::CursorPivot || i == GuideTool::CursorMove || i == GuideTool::CursorCopy;
         EXPECT_EQ(c.hotSpot(), corner ? QPoint(3, 1) : QPoint(16, 16)) << i;
         for (int j = 0; j < i; ++j)
             EXPECT_NE(c.pixmap().toImage(), tool.Cursor(j).pixmap().toImage()) << i << " and " << j;
