@@ -369,6 +369,11 @@ TEST_F(EditingModeTest, DraggingPastTheViewScrollsAndTheGuidelineFollowsTheImage
     vftest::processEventsUntil(5000, [&] { return window->GetImagePivot().x <= 580; });
     EXPECT_EQ(std::fmod(600 - window->GetImagePivot().x, 6.0), 0.0) << "whole steps of 6 pixels";
     EXPECT_EQ(tool->Working().line.x, v.ViewportToImageF(DPoint(-10, 100)).x);
+    // Back inside the view the scrolling stops; out again, it goes on.
+    vftest::toolMove(*tool, IPoint(20, 100));
+    EXPECT_FALSE(tool->IsScrolling());
+    vftest::toolMove(*tool, IPoint(-10, 100));
+    EXPECT_TRUE(tool->IsScrolling());
     // At the image's left edge the timer stops.
     vftest::processEventsUntil(10000, [&] { return !tool->IsScrolling(); });
     EXPECT_FALSE(tool->IsScrolling());
@@ -432,6 +437,22 @@ TEST_F(EditingModeTest, DragStepsRoundSnapAndRotateByTheModifiers)
         bool accepted = false;
         tool->KeyPress(Qt::Key_Escape, {}, false, &accepted, 0);
     }
+}
+
+TEST_F(EditingModeTest, AStepThatLeavesTheAngleChangesNothingAtAll)
+{
+    showGuides({{200, 150, 90}});
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(200, 133)));
+    vftest::toolMove(*tool, IPoint(212, 140), Qt::AltModifier);
+    ASSERT_EQ(tool->Working().line.angle, 140.0f);
+    const QPoint shown = overlays().GetInfoPanel(false)->pos();
+    // 139.76 degrees, 140 again in steps of 5: neither the line nor the read-out moves.
+    vftest::toolMove(*tool, IPoint(213, 139), Qt::AltModifier);
+    EXPECT_EQ(tool->Working().line.angle, 140.0f);
+    EXPECT_EQ(overlays().GetInfoPanel(false)->pos(), shown);
+    vftest::toolMove(*tool, IPoint(213, 139), Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_NE(tool->Working().line.angle, 140.0f);
+    EXPECT_NE(overlays().GetInfoPanel(false)->pos(), shown);
 }
 
 TEST_F(EditingModeTest, AnEndSlidesAlongItsEdgeAndThePivotKeepsItsShare)
