@@ -253,6 +253,28 @@ TEST_F(EditingModeTest, AltMidDragLetsGoOfTheSnapAndItsReleaseSnapsAgain)
     EXPECT_EQ(overlays().GetGuides()[0].x, 0.0);
 }
 
+TEST_F(EditingModeTest, TheWheelFineTunesASnappedDrag)
+{
+    showGuides({{100, 150, 90}});
+    overlays().SetSnappingEnabled(true);
+    auto wheel = [&](IPoint at, int delta) {
+        bool accepted = false;
+        tool->MouseWheel(at, Qt::LeftButton, {}, delta, 2, &accepted, 0);
+        return accepted;
+    };
+    EXPECT_FALSE(wheel(IPoint(100, 60), 120)) << "only while dragging";
+    ASSERT_TRUE(vftest::toolPress(*tool, IPoint(100, 60)));
+    vftest::toolMove(*tool, IPoint(3, 60));
+    EXPECT_EQ(tool->Working().line.x, 0.0);
+    // Each 120 of the wheel moves the snapped x one pixel back from the edge it snapped to.
+    EXPECT_TRUE(wheel(IPoint(3, 60), 240));
+    EXPECT_EQ(tool->Working().line.x, -2.0);
+    EXPECT_TRUE(wheel(IPoint(3, 60), -480));
+    EXPECT_EQ(tool->Working().line.x, 2.0);
+    vftest::toolRelease(*tool, IPoint(3, 60));
+    EXPECT_EQ(overlays().GetGuides()[0].x, 2.0);
+}
+
 // ---- dragging existing guidelines
 
 TEST_F(EditingModeTest, AFinishedDragIsRecordedByWhatItDid)
