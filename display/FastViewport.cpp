@@ -466,6 +466,14 @@ DPoint FastViewport::ImageToViewport(DPoint p, DataStorage::DataPyramid* source)
     return DPoint(p.x * scale.x - pan.x + o.x * scale.x, p.y * scale.y - pan.y + o.y * scale.y);
 }
 
+FastViewport::Segment FastViewport::ImageSegmentToViewport(const Segment& s,
+                                                           DataStorage::DataPyramid* source) const
+{
+    const DPoint a = ImageToViewport(DPoint(s.x0, s.y0), source);
+    const DPoint b = ImageToViewport(DPoint(s.x1, s.y1), source);
+    return Segment{a.x, a.y, b.x, b.y};
+}
+
 IPoint FastViewport::ImageToViewportRounded(IPoint p, DataStorage::DataPyramid* source) const
 {
     const DPoint v = ImageToViewport(DPoint(p.x, p.y), source);

@@ -137,6 +137,11 @@ public:
     IPoint ImageToViewportRounded(IPoint p, DataStorage::DataPyramid* source = nullptr) const;
     DPoint ViewportToImageF(DPoint v, DataStorage::DataPyramid* source = nullptr) const;
     IPoint ViewportToImage(IPoint v, DataStorage::DataPyramid* source = nullptr) const;
+    // A segment given by its two ends, each end mapped with ImageToViewport.
+    struct Segment {
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    };
+    Segment ImageSegmentToViewport(const Segment& s, DataStorage::DataPyramid* source = nullptr) const;
     DPoint ScaleToViewport(DPoint d) const;
     DPoint ScaleToImage(DPoint d) const;
     DRect ImageRectToViewportExact(DRect r, DataStorage::DataPyramid* source = nullptr) const;

@@ -37,6 +37,20 @@ struct GuideSegment {
     bool isNone() const { return x0 == 0.0 && y0 == 0.0 && x1 == 0.0 && y1 == 0.0; }
 };
 
+// One entry of the guideline list: the line and the part of it visible in the area last drawn.
+struct GuideLineItem {
+    GuideLine line;
+    GuideSegment segment;
+};
+
+// An angle of exactly this value marks an entry that drawing, snapping and hit tests skip.
+constexpr float kGuidePlaceholderAngle = 777.0f;
+
+inline bool isGuidePlaceholder(const GuideLineItem& item)
+{
+    return item.line.angle == kGuidePlaceholderAngle;
+}
+
 // "x:y:angle", each number in the shortest 'g' form of six significant digits.
 QString GuideLineToString(const GuideLine& line);
 // False for anything but three numbers separated by ':' (empty parts ignored); out keeps the

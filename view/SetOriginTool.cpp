@@ -1,10 +1,10 @@
 #include "view/SetOriginTool.h"
 
 #include "display/FastViewport.h"
-#include "frame/MeasureUnits.h"
 #include "view/ImageWindow.h"
 #include "view/MouseInfoPanel.h"
 #include "view/MultiViewport.h"
+#include "view/ToolHelpers.h"
 #include "view/ViewOverlays.h"
 
 #include <QLabel>
@@ -124,25 +124,7 @@ void SetOriginTool::MouseMove(IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifie
     crossHair.EndUpdate();
 
     MouseInfoPanel* panel = overlays->GetInfoPanel(true);
-    int u = panel->GetUnits();
-    if (u < 0 || u >= kMeasureUnitCount)
-        u = 0;
-    const MeasureUnit& unit = measureUnits()[u];
-    double x = i.x, y = i.y;
-    if (u != 0) {
-        const ISize image = vp ? vp->GetBaseImageSize() : ISize();
-        const auto resolution = panel->GetResolution();
-        x = convertUnits(pixelsUnit(), &unit, image.width, x, resolution.first);
-        y = convertUnits(pixelsUnit(), &unit, image.height, y, resolution.second);
-    }
-    const QString shortName = unitShortName(QString::fromLatin1(unit.key));
-    const QString text =
-        QStringLiteral("<html><body><table><tr><td align=right>X: </td><td align=right>%1%2</td></tr><tr><td "
-                       "align=right>Y: </td><td align=right>%3%4</td></tr></table></body></html>")
-            .arg(x, 0, 'f', unit.decimals)
-            .arg(shortName)
-            .arg(y, 0, 'f', unit.decimals)
-            .arg(shortName);
+    const QString text = positionTable(readoutInUnits(*panel, vp, i));
     panel->GetLabel()->setText(text);
     // The panel is placed in the drawing area's coordinates, where the viewport has its origin.
     const IRect area = vp ? vp->GetGeometry() : IRect();

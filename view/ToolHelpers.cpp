@@ -2,9 +2,11 @@
 
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
+#include "frame/MeasureUnits.h"
 #include "frame/ZoomScale.h"
 #include "view/AbstractTool.h"
 #include "view/ImageWindow.h"
+#include "view/MouseInfoPanel.h"
 
 namespace Zenfa::DataView {
 
@@ -45,6 +47,38 @@ void zoomToolAt(AbstractTool& tool, const IPoint& pos, bool in, bool slowUpdate)
         return;
     w->StartDeferredUpdate(slowUpdate);
     tool.UpdateCursor(0);
+}
+
+UnitReadout readoutInUnits(const MouseInfoPanel& panel, const GPU::FastViewport* viewport,
+                           const DPoint& image)
+{
+    int u = panel.GetUnits();
+    if (u < 0 || u >= kMeasureUnitCount)
+        u = 0;
+    const MeasureUnit& unit = measureUnits()[u];
+    UnitReadout r;
+    r.x = image.x;
+    r.y = image.y;
+    if (u != 0) {
+        const ISize size = viewport ? viewport->GetBaseImageSize() : ISize();
+        const auto resolution = panel.GetResolution();
+        r.x = convertUnits(pixelsUnit(), &unit, size.width, r.x, resolution.first);
+        r.y = convertUnits(pixelsUnit(), &unit, size.height, r.y, resolution.second);
+    }
+    r.suffix = unitShortName(QString::fromLatin1(unit.key));
+    r.decimals = unit.decimals;
+    return r;
+}
+
+QString positionTable(const UnitReadout& r)
+{
+    return QStringLiteral(
+               "<html><body><table><tr><td align=right>X: </td><td align=right>%1%2</td></tr><tr><td "
+               "align=right>Y: </td><td align=right>%3%4</td></tr></table></body></html>")
+        .arg(r.x, 0, 'f', r.decimals)
+        .arg(r.suffix)
+        .arg(r.y, 0, 'f', r.decimals)
+        .arg(r.suffix);
 }
 
 } // namespace Zenfa::DataView

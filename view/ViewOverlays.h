@@ -32,20 +32,6 @@ class CornerWidget;
 class ImageWindow;
 class MouseInfoPanel;
 
-// One entry of the guideline list: the line and the part of it visible in the area last drawn.
-struct GuideLineItem {
-    GuideLine line;
-    GuideSegment segment;
-};
-
-// An angle of exactly this value marks an entry that drawing, snapping and hit tests skip.
-constexpr float kGuidePlaceholderAngle = 777.0f;
-
-inline bool isGuidePlaceholder(const GuideLineItem& item)
-{
-    return item.line.angle == kGuidePlaceholderAngle;
-}
-
 // Snap target kinds.
 enum SnapKind : std::uint32_t {
     SnapCanvas = 1,

@@ -841,6 +841,11 @@
 <context>
     <name>Tools</name>
     <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+    <message>
         <source>Set Defaults</source>
         <translation>Set Defaults</translation>
     </message>

@@ -1,11 +1,14 @@
 // The workspace's views: the render graph's pyramids on the image window's and the navigator's
 // viewports, the viewport's colours during a grey channel view, the view channels, the snapping
-// edges and guides handed to the window's overlays, and the current tool.
+// edges and guides handed to the window's overlays, a guideline dragged out of a ruler, and the
+// current tool.
 
 #include "display/FastViewport.h"
 #include "document/DocumentData.h"
 #include "document/GuideToolWS.h"
 #include "document/Layer.h"
+#include "document/MetaData.h"
+#include "document/UndoRedoTree.h"
 #include "document/WorkSpace.h"
 #include "document/WorkSpaceTool.h"
 #include "pixels/DataPyramid.h"
@@ -14,10 +17,13 @@
 #include "support/QtApplication.h"
 #include "support/ViewToolRecorder.h"
 #include "view/ImageWindow.h"
+#include "view/ImageWindowFixture.h"
 #include "view/Navigator.h"
+#include "view/Ruler.h"
 #include "view/ViewOverlays.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include <gtest/gtest.h>
@@ -391,3 +397,96 @@ TEST(WorkSpaceViews, SelectionDisplayModeReachesTheConnectedOverlay)
 } // namespace
 
 #include "WorkSpaceViews_test.moc"
+
+namespace {
+
+// A shown window with rulers whose workspace shows a 400 x 300 document at zoom 1.
+class WorkSpaceRulerDrag : public vftest::ImageWindowTest {
+protected:
+    void TearDown() override
+    {
+        if (ws)
+            ws->SetImageWindow(nullptr);
+        ws.reset();
+        ImageWindowTest::TearDown();
+    }
+    void showDocument()
+    {
+        DataView::ViewOverlays& o = *window->GetOverlays();
+        o.SetRulersShown(true);
+        o.SetRulerGuidesEnabled(true);
+        showWithArea(400, 300);
+        // The render graph composites only with thumbnails on, as in the product window.
+        ws = std::make_unique<WorkSpace>(QThread::NormalPriority, true);
+        attach(*ws, newDocument(0x1C, ISize(400, 300)));
+        ws->SetImageWindow(window.get());
+        QCoreApplication::processEvents();
+        window->SetImagePivotZoom(DPoint(200, 150), 1, false);
+        vftest::processEventsUntil(5000, [&] {
+            return window->GetMasterViewport()->GetBaseImageSize() == ISize(400, 300) &&
+                   window->DeferredUpdateTimer() == 0;
+        });
+        ASSERT_EQ(window->GetMasterViewport()->GetBaseImageSize(), ISize(400, 300));
+        ASSERT_TRUE(o.VerticalRuler()->isVisible());
+    }
+    // A mouse event on the left ruler at a point of the drawing area (or of the ruler itself).
+    void mouse(QEvent::Type type, QWidget* over, QPoint at, Qt::MouseButtons buttons)
+    {
+        QWidget* ruler = window->GetOverlays()->VerticalRuler();
+        const QPoint global = over->mapToGlobal(at);
+        QMouseEvent event(type, QPointF(ruler->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(ruler, &event);
+    }
+    QString storedGuides()
+    {
+        const MetaDataSection::ptr_t& section = ws->Document()->FindMetaSection("/ZENFA");
+        return section && section->HasKey("Guidelines") ? section->GetValue("Guidelines").toString()
+                                                        : QString();
+    }
+    std::unique_ptr<WorkSpace> ws;
+};
+
+TEST_F(WorkSpaceRulerDrag, AGuidelineDraggedOutOfTheRulerIsOneUndoStep)
+{
+    showDocument();
+    QWidget* ruler = window->GetOverlays()->VerticalRuler();
+    QWidget* gpu = window->GetGPUWidget();
+    mouse(QEvent::MouseButtonPress, ruler, QPoint(6, 100), Qt::LeftButton);
+    ASSERT_EQ(window->GetTemporaryTool(), dynamic_cast<DataView::AbstractTool*>(ws->WorkSpaceGuideTool()));
+    mouse(QEvent::MouseMove, gpu, QPoint(100, 80), Qt::LeftButton);
+    mouse(QEvent::MouseMove, gpu, QPoint(137, 80), Qt::LeftButton);
+    EXPECT_TRUE(storedGuides().isEmpty()) << "nothing is written before the release";
+    mouse(QEvent::MouseButtonRelease, gpu, QPoint(137, 80), Qt::NoButton);
+    EXPECT_EQ(storedGuides(), "137:150:90;");
+    EXPECT_EQ(window->GetTemporaryTool(), nullptr);
+    EXPECT_TRUE(window->GetOverlays()->GuidesShown());
+    // The step just recorded is the active branch of the current state.
+    const UndoRedo* node = ws->UndoTree().CurrentNode();
+    ASSERT_NE(node, nullptr);
+    ASSERT_GE(node->ActiveBranch, 0);
+    EXPECT_EQ(node->Branches[std::size_t(node->ActiveBranch)].Name, "New Guidelines");
+    ws->Undo();
+    EXPECT_TRUE(storedGuides().isEmpty()) << "one undo takes the whole drag back";
+    EXPECT_TRUE(window->GetOverlays()->GetGuides().empty());
+}
+
+TEST_F(WorkSpaceRulerDrag, DetachingMidDragEndsTheDragAndRecordsNothing)
+{
+    showDocument();
+    const int before = ws->UndoTree().CurrentId();
+    mouse(QEvent::MouseButtonPress, window->GetOverlays()->VerticalRuler(), QPoint(6, 100), Qt::LeftButton);
+    mouse(QEvent::MouseMove, window->GetGPUWidget(), QPoint(137, 80), Qt::LeftButton);
+    DataView::GuideTool* tool = ws->WorkSpaceGuideTool();
+    ASSERT_TRUE(tool->IsDragging());
+    ws->SetImageWindow(nullptr);
+    EXPECT_FALSE(tool->IsDragging());
+    EXPECT_EQ(window->GetTemporaryTool(), nullptr);
+    EXPECT_FALSE(tool->LineDecoration().Flags() & GPU::Decoration::Visible);
+    mouse(QEvent::MouseButtonRelease, window->GetGPUWidget(), QPoint(137, 80), Qt::NoButton);
+    EXPECT_TRUE(storedGuides().isEmpty());
+    EXPECT_EQ(ws->UndoTree().CurrentId(), before);
+    EXPECT_TRUE(window->GetOverlays()->GetGuides().empty());
+}
+
+} // namespace

@@ -18,17 +18,19 @@ inline bool toolPress(Zenfa::DataView::AbstractTool& tool, Zenfa::IPoint p,
     return accepted;
 }
 
-inline bool toolMove(Zenfa::DataView::AbstractTool& tool, Zenfa::IPoint p)
+inline bool toolMove(Zenfa::DataView::AbstractTool& tool, Zenfa::IPoint p,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     bool accepted = false;
-    tool.MouseMove(p, Qt::LeftButton, Qt::NoModifier, &accepted, 0, nullptr);
+    tool.MouseMove(p, Qt::LeftButton, modifiers, &accepted, 0, nullptr);
     return accepted;
 }
 
-inline bool toolRelease(Zenfa::DataView::AbstractTool& tool, Zenfa::IPoint p)
+inline bool toolRelease(Zenfa::DataView::AbstractTool& tool, Zenfa::IPoint p,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     bool accepted = false;
-    tool.MouseRelease(p, Qt::NoButton, Qt::NoModifier, Qt::LeftButton, &accepted, 0, nullptr);
+    tool.MouseRelease(p, Qt::NoButton, modifiers, Qt::LeftButton, &accepted, 0, nullptr);
     return accepted;
 }
 
