@@ -1,0 +1,744 @@
+// JPEG-compressed TIFF blocks: the Huffman decoding tree, the block decoder on streams built here
+// (entropy-data markers, restarts, tables, colour transforms, 12-bit packing, refusals) and on
+// streams of cjpeg and files of tiffcp, against djpeg and libtiff.
+
+#include "formats/FileFormatError.h"
+#include "formats/tiff/FileFormatTiff.h"
+#include "formats/tiff/TiffFileStruct.h"
+#include "formats/tiff/codecs/HuffmanTree.h"
+#include "formats/tiff/codecs/TiffJpegCodec.h"
+#include "pixels/PixelPlane.h"
+
+#include "support/TiffCodecStream.h"
+#include "support/TiffFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace Zenfa::Document::FileFormat;
+using Codecs::TiffJpegCodec;
+
+namespace {
+
+// Table K.3 of ITU T.81: DC luminance.
+const uint8_t kDcCounts[16] = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+const uint8_t kDcSymbols[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+TEST(HuffmanTree, TableK3Lookups)
+{
+    const HuffmanTablePtr t = HuffmanTreeData::Build(kDcCounts, kDcSymbols);
+    ASSERT_FALSE(t->Empty());
+    for (int i = 0x00; i <= 0x3F; ++i) {
+        EXPECT_EQ(t->Entry(uint8_t(i)).length, 2) << i;
+        EXPECT_EQ(t->Entry(uint8_t(i)).symbol, 0) << i;
+    }
+    for (int i = 0x40; i <= 0x5F; ++i) {
+        EXPECT_EQ(t->Entry(uint8_t(i)).length, 3) << i;
+        EXPECT_EQ(t->Entry(uint8_t(i)).symbol, 1) << i;
+    }
+    // 11111110 is the whole code of symbol 10.
+    const auto& fe = t->Entry(0xFE);
+    EXPECT_EQ(fe.length, 0);
+    ASSERT_NE(fe.node, nullptr);
+    EXPECT_TRUE(fe.node->IsLeaf());
+    EXPECT_EQ(fe.node->value, 10);
+    // 11111111 stops at an interior node whose 0 child is symbol 11 and whose 1 child is absent.
+    const auto& ff = t->Entry(0xFF);
+    EXPECT_EQ(ff.length, 0);
+    ASSERT_NE(ff.node, nullptr);
+    ASSERT_FALSE(ff.node->IsLeaf());
+    ASSERT_TRUE(ff.node->zero);
+    EXPECT_TRUE(ff.node->zero->IsLeaf());
+    EXPECT_EQ(ff.node->zero->value, 11);
+    EXPECT_FALSE(ff.node->one);
+    // The length-3 codes 010 to 110 are symbols 1 to 5: 0xC0 = 110 00000 is symbol 5.
+    EXPECT_EQ(t->Entry(0xC0).length, 3);
+    EXPECT_EQ(t->Entry(0xC0).symbol, 5);
+}
+
+TEST(HuffmanTree, OverfullCountsGiveAnEmptyTable)
+{
+    uint8_t counts[16] = {3};
+    const uint8_t symbols[3] = {1, 2, 3};
+    const HuffmanTablePtr t = HuffmanTreeData::Build(counts, symbols);
+    EXPECT_TRUE(t->Empty());
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(t->Entry(uint8_t(i)).node, nullptr);
+        EXPECT_EQ(t->Entry(uint8_t(i)).length, 0);
+    }
+    // Over-filled only at the longest length.
+    uint8_t deep[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3};
+    uint8_t many[18] = {};
+    EXPECT_TRUE(HuffmanTreeData::Build(deep, many)->Empty());
+    deep[15] = 2;
+    EXPECT_FALSE(HuffmanTreeData::Build(deep, many)->Empty());
+}
+
+TEST(HuffmanTree, SingleCodeOfLengthOne)
+{
+    uint8_t counts[16] = {1};
+    const uint8_t symbols[1] = {0x42};
+    const HuffmanTablePtr t = HuffmanTreeData::Build(counts, symbols);
+    for (int i = 0x00; i <= 0x7F; ++i) {
+        EXPECT_EQ(t->Entry(uint8_t(i)).length, 1);
+        EXPECT_EQ(t->Entry(uint8_t(i)).symbol, 0x42);
+    }
+    for (int i = 0x80; i <= 0xFF; ++i) {
+        EXPECT_EQ(t->Entry(uint8_t(i)).length, 0);
+        EXPECT_EQ(t->Entry(uint8_t(i)).node, t->Root());
+    }
+}
+
+// ---- streams built here ---------------------------------------------------------------------
+
+struct Huff {
+    std::vector<uint8_t> counts;
+    std::vector<uint8_t> symbols;
+    // Canonical code and length of a symbol.
+    std::pair<uint32_t, int> code(uint8_t symbol) const
+    {
+        uint32_t c = 0;
+        size_t k = 0;
+        for (int l = 1; l <= 16; ++l) {
+            for (int i = 0; i < counts[size_t(l - 1)]; ++i, ++k, ++c)
+                if (symbols[k] == symbol)
+                    return {c, l};
+            c <<= 1;
+        }
+        ADD_FAILURE() << "no code for " << int(symbol);
+        return {0, 0};
+    }
+};
+
+Huff dcTable()
+{
+    return {std::vector<uint8_t>(kDcCounts, kDcCounts + 16), std::vector<uint8_t>(kDcSymbols, kDcSymbols + 12)};
+}
+
+// EOB ("0"), then 0x01 to 0x0B as 4-bit codes 1000..1010 and 5-bit ones.
+Huff acTable()
+{
+    Huff h;
+    h.counts.assign(16, 0);
+    h.counts[0] = 1;
+    h.counts[3] = 3;
+    h.counts[4] = 8;
+    h.symbols = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B};
+    return h;
+}
+
+QByteArray be16(int v)
+{
+    return vftest::bytesOf({(v >> 8) & 0xFF, v & 0xFF});
+}
+
+QByteArray segment(int marker, const QByteArray& payload)
+{
+    return be16(marker) + be16(payload.size() + 2) + payload;
+}
+
+QByteArray dqt8(int id, int q)
+{
+    return segment(0xFFDB, char(id) + QByteArray(64, char(q)));
+}
+
+QByteArray dht(int classId, const Huff& h)
+{
+    QByteArray p;
+    p += char(classId);
+    for (uint8_t c : h.counts)
+        p += char(c);
+    for (uint8_t s : h.symbols)
+        p += char(s);
+    return segment(0xFFC4, p);
+}
+
+struct Comp {
+    int id;
+    int hv;
+    int tq;
+};
+
+QByteArray sof(int marker, int bits, int rows, int width, const std::vector<Comp>& comps)
+{
+    QByteArray p;
+    p += char(bits);
+    p += be16(rows) + be16(width);
+    p += char(comps.size());
+    for (const Comp& c : comps)
+        p += vftest::bytesOf({c.id, c.hv, c.tq});
+    return segment(marker, p);
+}
+
+QByteArray sos(int components, int tables = 0x00)
+{
+    QByteArray p;
+    p += char(components);
+    for (int i = 0; i < components; ++i)
+        p += vftest::bytesOf({i + 1, tables});
+    p += vftest::bytesOf({0, 63, 0});
+    return segment(0xFFDA, p);
+}
+
+QByteArray tablesPart()
+{
+    return dht(0x00, dcTable()) + dht(0x10, acTable());
+}
+
+class BitWriter {
+public:
+    void put(uint32_t code, int length)
+    {
+        for (int i = length - 1; i >= 0; --i) {
+            m_acc = (m_acc << 1) | ((code >> i) & 1);
+            if (++m_n == 8) {
+                m_bytes += char(m_acc);
+                if (uint8_t(m_acc) == 0xFF)
+                    m_bytes += '\0';
+                m_acc = 0;
+                m_n = 0;
+            }
+        }
+    }
+    void symbol(const Huff& h, uint8_t s)
+    {
+        const auto c = h.code(s);
+        put(c.first, c.second);
+    }
+    // A DC difference and an EOB: a block of one flat value.
+    void flatBlock(int diff)
+    {
+        int magnitude = std::abs(diff);
+        int category = 0;
+        while (magnitude) {
+            ++category;
+            magnitude >>= 1;
+        }
+        symbol(dcTable(), uint8_t(category));
+        if (category)
+            put(uint32_t(diff < 0 ? diff - 1 : diff), category);
+        symbol(acTable(), 0x00);
+    }
+    QByteArray finish()
+    {
+        while (m_n)
+            put(1, 1);
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    uint32_t m_acc = 0;
+    int m_n = 0;
+};
+
+struct Layout {
+    uint32_t width = 8;
+    uint32_t rows = 8;
+    uint32_t samples = 1;
+    uint32_t bits = 8;
+    uint32_t photometric = 1;
+    uint16_t subH = 1;
+    uint16_t subV = 1;
+    bool bigEndian = false;
+};
+
+std::unique_ptr<vftest::CodecStream> makeStream(const QByteArray& block, const Layout& l)
+{
+    auto s = std::make_unique<vftest::CodecStream>(block, l.width, l.rows, !l.bigEndian);
+    s->tiff->SamplesPerPixel = l.samples;
+    s->tiff->BitsPerSample = l.bits;
+    s->tiff->PhotometricInterpretation = l.photometric;
+    s->tiff->YCbCrSubSampling[0] = l.subH;
+    s->tiff->YCbCrSubSampling[1] = l.subV;
+    s->tiff->Compression = 7;
+    return s;
+}
+
+// The decoded rows of one block (a whole-block request), cut to what was delivered.
+QByteArray decode(TiffJpegCodec& codec, uint32_t rows)
+{
+    codec.Start();
+    QByteArray out(int(codec.BytesPerRowValue() * rows), '\x5A');
+    const int64_t got = codec.DecodeUInt8(reinterpret_cast<uint8_t*>(out.data()), out.size());
+    out.resize(int(got));
+    return out;
+}
+
+QByteArray decodeBlock(const QByteArray& block, const Layout& l, const QByteArray& tables = QByteArray())
+{
+    const auto s = makeStream(block, l);
+    if (tables.isEmpty()) {
+        TiffJpegCodec codec(s->tiff.get());
+        return decode(codec, l.rows);
+    }
+    TiffJpegCodec codec(s->tiff.get(), tables);
+    return decode(codec, l.rows);
+}
+
+QByteArray soi()
+{
+    return be16(0xFFD8);
+}
+
+QByteArray eoi()
+{
+    return be16(0xFFD9);
+}
+
+// One gray 8 x 8 block of DC d (difference from 0) with quantiser q.
+QByteArray grayBlock(int d, int q, int bits = 8)
+{
+    BitWriter w;
+    w.flatBlock(d);
+    return soi() + dqt8(0, q) + tablesPart() + sof(0xFFC0, bits, 8, 8, {{1, 0x11, 0}}) + sos(1) + w.finish() +
+           eoi();
+}
+
+TEST(TiffJpegDecode, FlatBlocksGiveDcTimesQuantiserOverEight)
+{
+    struct Case {
+        int d, q;
+        uint8_t value;
+    } cases[] = {
+        {0, 1, 128},     // 128.5 truncated
+        {10, 8, 138},    // 80 / 8 + 128
+        {-3, 16, 122},   // -6
+        {200, 8, 255},   // clamped
+        {-200, 8, 0},    // clamped
+        {127, 2, 160},   // 31.75 + 128.5 = 160.25
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d);
+        Layout l;
+        const QByteArray out = decodeBlock(grayBlock(c.d, c.q), l);
+        ASSERT_EQ(out.size(), 64);
+        EXPECT_EQ(out, QByteArray(64, char(c.value)));
+    }
+}
+
+// Three or four flat 8 x 8 blocks (one per component, sampling 1 x 1), DC values d with
+// quantiser 8 so that each component's samples are d + 128 (8 bits) or d + 2048 (12 bits).
+QByteArray colourBlock(const std::vector<int>& d, const QByteArray& app, int bits = 8,
+                       const std::vector<int>& ids = {})
+{
+    BitWriter w;
+    for (int v : d)
+        w.flatBlock(v);
+    std::vector<Comp> comps;
+    for (size_t i = 0; i < d.size(); ++i)
+        comps.push_back({ids.empty() ? int(i) + 1 : ids[i], 0x11, 0});
+    return soi() + app + dqt8(0, 8) + tablesPart() + sof(0xFFC0, bits, 8, 8, comps) + sos(int(d.size())) +
+           w.finish() + eoi();
+}
+
+QByteArray jfif()
+{
+    return segment(0xFFE0, QByteArray("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
+}
+
+QByteArray adobe(int transform)
+{
+    return segment(0xFFEE, QByteArray("Adobe\0\x64\0\0\0\0", 11) + char(transform));
+}
+
+uint8_t clampByte(double v)
+{
+    return uint8_t(std::clamp(int(std::floor(v + 0.5)), 0, 255));
+}
+
+TEST(TiffJpegDecode, ThreeComponentTransformDecision)
+{
+    // Y 100 + 128, Cb -40, Cr 60 (centred).
+    const std::vector<int> d = {100, -40, 60};
+    const double y = 228, cb = -40, cr = 60;
+    const QByteArray rgb = vftest::bytesOf({clampByte(y + 1.402 * cr), clampByte(y - 0.34414 * cb - 0.71414 * cr),
+                                            clampByte(y + 1.772 * cb)});
+    const QByteArray plain = vftest::bytesOf({228, 88, 188});
+    struct Case {
+        const char* name;
+        QByteArray app;
+        uint32_t photometric;
+        std::vector<int> ids;
+        QByteArray pixel;
+    } cases[] = {
+        {"RGB directory, no marker", QByteArray(), 2, {}, plain},
+        {"RGB directory, JFIF", jfif(), 2, {}, rgb},
+        {"YCbCr directory, no marker", QByteArray(), 6, {}, rgb},
+        {"YCbCr directory, ids R G B", QByteArray(), 6, {'R', 'G', 'B'}, plain},
+        {"YCbCr directory, Adobe transform 0", adobe(0), 6, {}, plain},
+        {"RGB directory, Adobe transform 1", adobe(1), 2, {}, rgb},
+        {"RGB directory, Adobe transform 2", adobe(2), 2, {}, plain},
+        {"YCbCr directory, Adobe transform 2", adobe(2), 6, {}, rgb},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout l;
+        l.samples = 3;
+        l.photometric = c.photometric;
+        const QByteArray out = decodeBlock(colourBlock(d, c.app, 8, c.ids), l);
+        ASSERT_EQ(out.size(), 8 * 24);
+        for (int px = 0; px < 64; ++px)
+            ASSERT_EQ(out.mid(3 * px, 3), c.pixel) << px;
+    }
+}
+
+TEST(TiffJpegDecode, FourComponentsAreYcckUnlessNamedCmyk)
+{
+    const std::vector<int> d = {50, 20, -30, -100};
+    const double y = 178, cb = 20, cr = -30;
+    const QByteArray ycck = vftest::bytesOf({255 - clampByte(y + 1.402 * cr),
+                                             255 - clampByte(y - 0.34414 * cb - 0.71414 * cr),
+                                             255 - clampByte(y + 1.772 * cb), 28});
+    const QByteArray plain = vftest::bytesOf({178, 148, 98, 28});
+    struct Case {
+        const char* name;
+        QByteArray app;
+        std::vector<int> ids;
+        QByteArray pixel;
+    } cases[] = {
+        {"transform 2, ids 1 to 4", adobe(2), {}, ycck},
+        {"transform 2, ids C M Y K", adobe(2), {'C', 'M', 'Y', 'K'}, plain},
+        {"transform 0", adobe(0), {}, plain},
+        {"no Adobe segment", QByteArray(), {}, plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout l;
+        l.samples = 4;
+        l.photometric = 5;
+        const QByteArray out = decodeBlock(colourBlock(d, c.app, 8, c.ids), l);
+        ASSERT_EQ(out.size(), 8 * 32);
+        for (int px = 0; px < 64; ++px)
+            ASSERT_EQ(out.mid(4 * px, 4), c.pixel) << px;
+    }
+}
+
+TEST(TiffJpegDecode, TwelveBitSamplesArePackedInPairs)
+{
+    // Untransformed: R = 0xABC, G = 0xDEF, B = 0x123.
+    Layout l;
+    l.samples = 3;
+    l.bits = 12;
+    l.photometric = 2;
+    const QByteArray out = decodeBlock(colourBlock({0xABC - 2048, 0xDEF - 2048, 0x123 - 2048}, QByteArray(), 12), l);
+    ASSERT_EQ(out.size(), 8 * 36);
+    EXPECT_EQ(out.left(9), vftest::bytesOf({0xAB, 0xCD, 0xEF, 0x12, 0x3A, 0xBC, 0xDE, 0xF1, 0x23}));
+    // One component: the clamps at 0 and 4095 (values from -2049 to 2048 after the level shift).
+    Layout g;
+    g.bits = 12;
+    const QByteArray low = decodeBlock(grayBlock(-2047, 8, 12) /* -2047 + 2048.5 */, g);
+    ASSERT_EQ(low.size(), 8 * 12);
+    EXPECT_EQ(low.left(3), vftest::bytesOf({0x00, 0x10, 0x01}));
+    const QByteArray high = decodeBlock(grayBlock(2047, 16, 12), g);
+    EXPECT_EQ(high, QByteArray(96, '\xFF'));
+    BitWriter w;
+    w.flatBlock(-1500);
+    const QByteArray under = soi() + dqt8(0, 16) + tablesPart() + sof(0xFFC0, 12, 8, 8, {{1, 0x11, 0}}) + sos(1) +
+                             w.finish() + eoi();
+    EXPECT_EQ(decodeBlock(under, g), QByteArray(96, '\0'));
+}
+
+TEST(TiffJpegDecode, TwoComponentsDecodeAndWriteNothing)
+{
+    Layout l;
+    l.samples = 2;
+    BitWriter w;
+    w.flatBlock(10);
+    w.flatBlock(20);
+    const QByteArray block = soi() + dqt8(0, 8) + tablesPart() + sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}, {2, 0x11, 0}}) +
+                             sos(2) + w.finish() + eoi();
+    EXPECT_EQ(decodeBlock(block, l), QByteArray(8 * 16, '\0'));
+}
+
+// A 16 x 16 MCU of 4:2:0 data: four luma blocks of 0 and one Cb block whose first row holds
+// a horizontal cosine, so every chroma column differs.
+TEST(TiffJpegDecode, SubsampledChromaIsReplicatedOverTwoByTwo)
+{
+    const Huff ac = acTable();
+    BitWriter w;
+    for (int i = 0; i < 4; ++i)
+        w.flatBlock(0);
+    // Cb: DC 0, then coefficient 1 (zigzag 1 = natural (0, 1), a horizontal frequency) = 40.
+    w.symbol(dcTable(), 0);
+    w.symbol(ac, 0x06); // run 0, size 6
+    w.put(40, 6);
+    w.symbol(ac, 0x00);
+    w.flatBlock(0); // Cr
+    const QByteArray block = soi() + dqt8(0, 8) + tablesPart() +
+                             sof(0xFFC0, 8, 16, 16, {{1, 0x22, 0}, {2, 0x11, 0}, {3, 0x11, 0}}) + sos(3) +
+                             w.finish() + eoi();
+    Layout l;
+    l.width = 16;
+    l.rows = 16;
+    l.samples = 3;
+    l.photometric = 2; // untransformed: the second sample of each pixel is Cb as decoded
+    const QByteArray out = decodeBlock(block, l);
+    ASSERT_EQ(out.size(), 16 * 48);
+    // The expected chroma row from the transform itself.
+    int16_t coef[64] = {};
+    coef[1] = 40;
+    uint16_t q[64];
+    std::fill(q, q + 64, uint16_t(8));
+    float cb[64];
+    TiffJpegCodec::InverseDct(coef, q, cb);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const float v = cb[(y / 2) * 8 + x / 2] + 128.5f;
+            ASSERT_EQ(uint8_t(out[48 * y + 3 * x + 1]), uint8_t(std::clamp(int(v), 0, 255))) << x << "," << y;
+            ASSERT_EQ(uint8_t(out[48 * y + 3 * x]), 128);
+        }
+    EXPECT_NE(out[1], out[3 * 2 + 1]);
+    EXPECT_EQ(out[1], out[3 * 1 + 1]);
+}
+
+TEST(TiffJpegDecode, SixteenBitQuantisationTablesTakeTheirWholeLength)
+{
+    // One DQT segment: table 0 of 16-bit entries (300), then table 1 of bytes (16).
+    QByteArray payload;
+    payload += char(0x10);
+    for (int i = 0; i < 64; ++i)
+        payload += be16(300);
+    payload += char(0x01) + QByteArray(64, char(16));
+    const QByteArray tables = soi() + segment(0xFFDB, payload) + tablesPart() + eoi();
+    for (int tq : {0, 1}) {
+        SCOPED_TRACE(tq);
+        BitWriter w;
+        w.flatBlock(2);
+        const QByteArray block = soi() + sof(0xFFC0, 8, 8, 8, {{1, 0x11, tq}}) + sos(1) + w.finish() + eoi();
+        // 2 x 300 / 8 = 75 and 2 x 16 / 8 = 4, each + 128.5.
+        EXPECT_EQ(decodeBlock(block, Layout(), tables), QByteArray(64, char(tq == 0 ? 203 : 132)));
+    }
+}
+
+TEST(TiffJpegDecode, TablesInABlockReplaceThoseOfTheTablesStreamForLaterBlocks)
+{
+    const QByteArray tables = soi() + dqt8(0, 8) + tablesPart() + eoi();
+    BitWriter w;
+    w.flatBlock(10);
+    const QByteArray data = w.finish() + eoi();
+    const QByteArray header = sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}}) + sos(1);
+    const QByteArray first = soi() + header + data;
+    const QByteArray second = soi() + dqt8(0, 24) + header + data;
+    const QByteArray third = first;
+    const auto sOwner = makeStream(first + second + third, Layout());
+    vftest::CodecStream& s = *sOwner;
+    TiffJpegCodec codec(s.tiff.get(), tables);
+    const int64_t starts[] = {0, first.size(), first.size() + second.size()};
+    const uint8_t values[] = {138, 158, 158};
+    for (int b = 0; b < 3; ++b) {
+        ASSERT_TRUE(s.tiff->Seek(starts[b]));
+        EXPECT_EQ(decode(codec, 8), QByteArray(64, char(values[b]))) << b;
+    }
+}
+
+// The byte source of the entropy data: variants of a flat gray block's data that must decode as
+// their plain equivalents.
+TEST(TiffJpegDecode, MarkersInsideTheEntropyData)
+{
+    BitWriter w;
+    w.flatBlock(-8);
+    w.flatBlock(5);
+    const QByteArray plainData = w.finish();
+    ASSERT_GE(plainData.size(), 2);
+    const QByteArray head = soi() + dqt8(0, 8) + tablesPart() + sof(0xFFC0, 8, 8, 16, {{1, 0x11, 0}}) + sos(1);
+    Layout l;
+    l.width = 16;
+    const auto run = [&](const QByteArray& data) { return decodeBlock(head + data + eoi(), l); };
+    const QByteArray expected = run(plainData);
+    ASSERT_EQ(expected.size(), 128);
+    ASSERT_EQ(uint8_t(expected[0]), 120);
+    ASSERT_EQ(uint8_t(expected[8]), 125);
+    struct Case {
+        const char* name;
+        QByteArray variant;
+        QByteArray equivalent;
+    } cases[] = {
+        {"restart markers yield nothing", vftest::bytesOf({0xFF, 0xD0}) + plainData.left(1) +
+                                              vftest::bytesOf({0xFF, 0xD7}) + plainData.mid(1),
+         plainData},
+        {"EOI yields a zero byte", vftest::bytesOf({0xFF, 0xD9}) + plainData.mid(1), '\0' + plainData.mid(1)},
+        {"another code yields 0xFF and is lost", vftest::bytesOf({0xFF, 0xC4}) + plainData.mid(1),
+         vftest::bytesOf({0xFF, 0x00}) + plainData.mid(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.variant), run(c.equivalent));
+    }
+    EXPECT_NE(run(vftest::bytesOf({0xFF, 0xD9}) + plainData.mid(1)), expected);
+}
+
+// Five flat MCUs a row, three rows; DRI 3 resets the predictors after MCUs 3, 6, 9 and 12,
+// counted across rows, with or without RST markers in the data.
+TEST(TiffJpegDecode, RestartIntervalsCountAcrossMcuRows)
+{
+    const int across = 5, down = 3, interval = 3;
+    Layout l;
+    l.width = 8 * across;
+    l.rows = 8 * down;
+    for (bool markers : {true, false}) {
+        SCOPED_TRACE(markers);
+        QByteArray data;
+        BitWriter w;
+        int pred = 0;
+        std::vector<uint8_t> expected;
+        for (int m = 0; m < across * down; ++m) {
+            const int value = (m * 7) % 50 - 20;
+            w.flatBlock(value - pred);
+            pred = value;
+            expected.push_back(uint8_t(value + 128));
+            if ((m + 1) % interval == 0) {
+                data += w.finish();
+                w = BitWriter();
+                pred = 0;
+                if (markers)
+                    data += vftest::bytesOf({0xFF, 0xD0 + ((m + 1) / interval - 1) % 8});
+            }
+        }
+        data += w.finish();
+        const QByteArray block = soi() + dqt8(0, 8) + tablesPart() + segment(0xFFDD, be16(interval)) +
+                                 sof(0xFFC0, 8, l.rows, l.width, {{1, 0x11, 0}}) + sos(1) + data + eoi();
+        const QByteArray out = decodeBlock(block, l);
+        ASSERT_EQ(out.size(), int(l.width * l.rows));
+        for (int m = 0; m < across * down; ++m) {
+            const int x = (m % across) * 8, y = (m / across) * 8;
+            EXPECT_EQ(uint8_t(out[int(y * l.width + x)]), expected[size_t(m)]) << m;
+        }
+    }
+}
+
+TEST(TiffJpegDecode, CountsAndRowLengthZero)
+{
+    // A count of 0 decodes nothing: the stream holds no data at all.
+    const auto sOwner = makeStream(soi() + dqt8(0, 8) + tablesPart() + sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}}) + sos(1),
+                                       Layout());
+    vftest::CodecStream& s = *sOwner;
+    TiffJpegCodec codec(s.tiff.get());
+    codec.Start();
+    uint8_t row[8];
+    EXPECT_EQ(codec.DecodeUInt8(row, 0), 0);
+    EXPECT_EQ(codec.DecodeUInt8(row, 8), 0); // now it does, and the data is missing
+    // A frame of width 0 gives rows of 0 bytes: nothing for any count.
+    const auto zOwner = makeStream(soi() + dqt8(0, 8) + tablesPart() + sof(0xFFC0, 8, 8, 0, {{1, 0x11, 0}}) + sos(1), Layout());
+    vftest::CodecStream& z = *zOwner;
+    TiffJpegCodec none(z.tiff.get());
+    none.Start();
+    EXPECT_EQ(none.BytesPerRowValue(), 0u);
+    EXPECT_EQ(none.DecodeUInt8(row, 8), 0);
+}
+
+TEST(TiffJpegDecode, AReadFailureInTheThirdMcuRowKeepsTheRowsBefore)
+{
+    Layout l;
+    l.width = 16;
+    l.rows = 24;
+    BitWriter w;
+    for (int m = 0; m < 4; ++m)
+        w.flatBlock(m == 0 ? 10 : 5);
+    const QByteArray twoRows = w.finish();
+    // The data ends one byte into the third MCU row (the decoder looks 8 bits ahead, so the
+    // second row's last code needs that byte).
+    const QByteArray block = soi() + dqt8(0, 8) + tablesPart() + sof(0xFFC0, 8, 24, 16, {{1, 0x11, 0}}) + sos(1) +
+                             twoRows + '\0';
+    const auto sOwner = makeStream(block, l);
+    vftest::CodecStream& s = *sOwner;
+    TiffJpegCodec codec(s.tiff.get());
+    codec.Start();
+    QByteArray out(16 * 24, '\0');
+    EXPECT_EQ(codec.DecodeUInt8(reinterpret_cast<uint8_t*>(out.data()), out.size()), 16 * 16);
+    EXPECT_EQ(uint8_t(out[0]), 138);
+    EXPECT_EQ(uint8_t(out[16 * 15 + 15]), 153);
+}
+
+TEST(TiffJpegDecode, BlocksTheDecoderCannotLayOutAreRefused)
+{
+    const QByteArray tables = dqt8(0, 8) + tablesPart();
+    const auto withFrame = [&](int marker, const std::vector<Comp>& comps, int scan = -1) {
+        return soi() + tables + sof(marker, 8, 8, 8, comps) + sos(scan < 0 ? int(comps.size()) : scan);
+    };
+    const Comp plain{1, 0x11, 0};
+    struct Case {
+        const char* name;
+        QByteArray block;
+        uint32_t samples;
+    } cases[] = {
+        {"progressive frame", withFrame(0xFFC2, {plain}), 1},
+        {"lossless frame", withFrame(0xFFC3, {plain}), 1},
+        {"arithmetic frame", withFrame(0xFFC9, {plain}), 1},
+        {"five components", withFrame(0xFFC0, {plain, plain, plain, plain, plain}), 5},
+        {"five scan components", withFrame(0xFFC0, {plain, plain, plain, plain}, 5) + QByteArray(8, '\0'), 4},
+        {"sampling factor 0", withFrame(0xFFC0, {{1, 0x01, 0}}), 1},
+        {"chroma larger than luma", withFrame(0xFFC0, {{1, 0x11, 0}, {2, 0x22, 0}, {3, 0x11, 0}}), 3},
+        {"fourth component smaller", withFrame(0xFFC0, {{1, 0x22, 0}, {2, 0x11, 0}, {3, 0x11, 0}, {4, 0x11, 0}}), 4},
+        {"quantisation table never read", withFrame(0xFFC0, {{1, 0x11, 3}}), 1},
+        {"precision 16", soi() + tables + sof(0xFFC0, 16, 8, 8, {plain}) + sos(1), 1},
+        {"precision 1", soi() + tables + sof(0xFFC0, 1, 8, 8, {plain}) + sos(1), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout l;
+        l.samples = c.samples;
+        const auto sOwner = makeStream(c.block + QByteArray(64, '\0'), l);
+        vftest::CodecStream& s = *sOwner;
+        TiffJpegCodec codec(s.tiff.get());
+        try {
+            codec.Start();
+            ADD_FAILURE() << "started";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Damaged file!"));
+        }
+        // The byte order is the file's again.
+        EXPECT_EQ(s.tiff->ByteOrder(), BaseReadWrite::LittleEndian);
+    }
+}
+
+TEST(TiffJpegDecode, MissingAndOverfullHuffmanTablesRefuseTheBlock)
+{
+    BitWriter w;
+    w.flatBlock(3);
+    const QByteArray data = w.finish() + eoi();
+    const QByteArray frame = sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}});
+    Huff overfull;
+    overfull.counts.assign(16, 0);
+    overfull.counts[0] = 3;
+    overfull.symbols = {0, 1, 2};
+    struct Case {
+        const char* name;
+        QByteArray block;
+    } cases[] = {
+        {"no AC table", soi() + dqt8(0, 8) + dht(0x00, dcTable()) + frame + sos(1) + data},
+        {"DC table id 1 never read", soi() + dqt8(0, 8) + tablesPart() + frame + sos(1, 0x10) + data},
+        {"over-full DC table", soi() + dqt8(0, 8) + dht(0x00, overfull) + dht(0x10, acTable()) + frame + sos(1) + data},
+        {"over-full AC table", soi() + dqt8(0, 8) + dht(0x00, dcTable()) + dht(0x10, overfull) + frame + sos(1) + data},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeBlock(c.block, Layout()).size(), 0);
+    }
+}
+
+TEST(TiffJpegDecode, TheStreamsByteOrderComesBack)
+{
+    for (bool big : {false, true}) {
+        Layout l;
+        l.bigEndian = big;
+        const auto sOwner = makeStream(grayBlock(4, 8), l);
+        vftest::CodecStream& s = *sOwner;
+        const uint16_t order = s.tiff->ByteOrder();
+        TiffJpegCodec codec(s.tiff.get(), soi() + dqt8(1, 2) + eoi());
+        EXPECT_EQ(s.tiff->ByteOrder(), order);
+        EXPECT_EQ(decode(codec, 8), QByteArray(64, char(132)));
+        EXPECT_EQ(s.tiff->ByteOrder(), order);
+    }
+}
+
+} // namespace
