@@ -19,9 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -738,6 +741,326 @@ TEST(TiffJpegDecode, TheStreamsByteOrderComesBack)
         EXPECT_EQ(s.tiff->ByteOrder(), order);
         EXPECT_EQ(decode(codec, 8), QByteArray(64, char(132)));
         EXPECT_EQ(s.tiff->ByteOrder(), order);
+    }
+}
+
+// ---- against djpeg and libtiff ----------------------------------------------------------------
+
+// A picture with smooth parts, edges and fine texture, `channels` samples a pixel.
+QByteArray testPicture(uint32_t width, uint32_t height, uint32_t channels)
+{
+    QByteArray out;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            for (uint32_t c = 0; c < channels; ++c) {
+                uint32_t v = (x * (3 + c) + y * (5 - c)) & 0xFF;
+                if ((x / 9 + y / 7 + c) % 3 == 0)
+                    v = (x * y * 7 + c * 50) & 0xFF;
+                out += char(v);
+            }
+    return out;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray pnm(uint32_t width, uint32_t height, uint32_t channels, const QByteArray& samples)
+{
+    return QByteArray(channels == 1 ? "P5\n" : "P6\n") + QByteArray::number(width) + ' ' +
+           QByteArray::number(height) + "\n255\n" + samples;
+}
+
+// The samples of a binary PGM or PPM (maxval 255).
+QByteArray pnmSamples(const QByteArray& file)
+{
+    int fields = 0, at = 2;
+    while (fields < 3 && at < file.size()) {
+        while (at < file.size() && std::isspace(uint8_t(file[at])))
+            ++at;
+        while (at < file.size() && !std::isspace(uint8_t(file[at])))
+            ++at;
+        ++fields;
+    }
+    return file.mid(at + 1);
+}
+
+int maxDifference(const QByteArray& a, const QByteArray& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    int worst = 0;
+    for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+        worst = std::max(worst, std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i]))));
+    return worst;
+}
+
+// cjpeg's streams stored whole as the strip of a Compression 7 directory without JPEGTables,
+// against djpeg's float transform without fancy upsampling. Measured: gray at most 1 apart,
+// colour at most 2 (the float transforms and djpeg's table-driven colour conversion round
+// differently).
+TEST(TiffJpegOracle, CjpegStreamsMatchDjpeg)
+{
+    QTemporaryDir dir;
+    const uint32_t width = 37, height = 29;
+    struct Case {
+        const char* name;
+        uint32_t channels;
+        QStringList options;
+    } cases[] = {
+        {"gray", 1, {"-grayscale"}},
+        {"4:4:4", 3, {"-sample", "1x1"}},
+        {"4:2:0", 3, {"-sample", "2x2"}},
+        {"4:2:0 optimised", 3, {"-optimize"}},
+        {"restart every 3 MCUs", 3, {"-restart", "3B"}},
+        {"gray, restart every row", 1, {"-grayscale", "-restart", "1"}},
+        {"quality 100", 3, {"-quality", "100", "-sample", "1x1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = dir.filePath("in.pnm"), jpg = dir.filePath("out.jpg"), back = dir.filePath("back.pnm");
+        writeFile(in, pnm(width, height, c.channels, testPicture(width, height, c.channels)));
+        ASSERT_TRUE(vftest::runTool("/usr/bin/cjpeg", QStringList(c.options) << "-outfile" << jpg << in));
+        ASSERT_TRUE(vftest::runTool("/usr/bin/djpeg", {"-dct", "float", "-nosmooth", "-pnm", "-outfile", back, jpg}));
+        const QByteArray expected = pnmSamples(readFile(back));
+        Layout l;
+        l.width = width;
+        l.rows = height;
+        l.samples = c.channels;
+        l.photometric = c.channels == 1 ? 1 : 6;
+        const QByteArray ours = decodeBlock(readFile(jpg), l);
+        ASSERT_EQ(ours.size(), int(width * height * c.channels));
+        const int worst = maxDifference(ours, expected);
+        EXPECT_LE(worst, c.channels == 1 ? 1 : 2);
+        std::printf("%s: at most %d apart\n", c.name, worst);
+    }
+}
+
+// One JPEG stream's segments by marker: the DQT payload and the DHT payloads.
+struct Segments {
+    QByteArray dqt;
+    std::vector<QByteArray> dht;
+    QByteArray entropy; // after SOS, up to EOI
+};
+
+Segments splitJpeg(const QByteArray& jpg)
+{
+    Segments out;
+    int at = 2;
+    while (at + 4 <= jpg.size()) {
+        const int marker = (uint8_t(jpg[at]) << 8) | uint8_t(jpg[at + 1]);
+        const int length = (uint8_t(jpg[at + 2]) << 8) | uint8_t(jpg[at + 3]);
+        const QByteArray payload = jpg.mid(at + 4, length - 2);
+        if (marker == 0xFFDB)
+            out.dqt += payload;
+        else if (marker == 0xFFC4)
+            out.dht.push_back(payload);
+        at += 2 + length;
+        if (marker == 0xFFDA) {
+            out.entropy = jpg.mid(at, jpg.size() - at - 2);
+            break;
+        }
+    }
+    return out;
+}
+
+// An old-style file: the 64 bytes of each quantisation table and the counts and symbols of each
+// Huffman table at offsets, the strip the entropy data alone; 4:2:0 YCbCr from the directory.
+TEST(TiffJpegOracle, OldStyleTablesAtOffsets)
+{
+    QTemporaryDir dir;
+    const uint32_t width = 40, height = 24;
+    const QString in = dir.filePath("in.ppm"), jpg = dir.filePath("out.jpg"), back = dir.filePath("back.ppm");
+    writeFile(in, pnm(width, height, 3, testPicture(width, height, 3)));
+    ASSERT_TRUE(vftest::runTool("/usr/bin/cjpeg", {"-sample", "2x2", "-outfile", jpg, in}));
+    ASSERT_TRUE(vftest::runTool("/usr/bin/djpeg", {"-dct", "float", "-nosmooth", "-pnm", "-outfile", back, jpg}));
+    const Segments seg = splitJpeg(readFile(jpg));
+    // cjpeg writes tables 0 and 1 in one DQT or two, each 65 bytes; DHT DC 0, AC 0, DC 1, AC 1.
+    ASSERT_EQ(seg.dqt.size(), 130);
+    std::vector<QByteArray> dc, ac;
+    for (const QByteArray& p : seg.dht) {
+        int at = 0;
+        while (at < p.size()) {
+            int total = 0;
+            for (int i = 1; i <= 16; ++i)
+                total += uint8_t(p[at + i]);
+            (uint8_t(p[at]) & 0x10 ? ac : dc).push_back(p.mid(at + 1, 16 + total));
+            at += 17 + total;
+        }
+    }
+    ASSERT_EQ(dc.size(), 2u);
+    ASSERT_EQ(ac.size(), 2u);
+    // Tables first, the strip after them; component k uses table k, so chroma table 1 serves
+    // Cb, and Cr gets a copy of it as table 2.
+    QByteArray file;
+    std::vector<uint32_t> q, d, a;
+    const QByteArray qTables[3] = {seg.dqt.mid(1, 64), seg.dqt.mid(66, 64), seg.dqt.mid(66, 64)};
+    for (int k = 0; k < 3; ++k) {
+        q.push_back(uint32_t(file.size()));
+        file += qTables[k];
+        d.push_back(uint32_t(file.size()));
+        file += dc[size_t(std::min(k, 1))];
+        a.push_back(uint32_t(file.size()));
+        file += ac[size_t(std::min(k, 1))];
+    }
+    const int64_t strip = file.size();
+    file += seg.entropy + vftest::bytesOf({0xFF, 0xD9});
+    Layout l;
+    l.width = width;
+    l.rows = height;
+    l.samples = 3;
+    l.photometric = 6;
+    l.subH = l.subV = 2;
+    const auto owner = makeStream(file, l);
+    TiffJpegCodec codec(owner->tiff.get(), q, d, a);
+    ASSERT_TRUE(owner->tiff->Seek(strip));
+    const QByteArray ours = decode(codec, height);
+    ASSERT_EQ(ours.size(), int(width * height * 3));
+    // Measured: at most 2 apart; the data carries no JFIF segment and is transformed as YCbCr.
+    EXPECT_LE(maxDifference(ours, pnmSamples(readFile(back))), 2);
+
+    // More than four entries in a list is refused before any data is read.
+    std::vector<uint32_t> five(5, q[0]);
+    TiffJpegCodec refused(owner->tiff.get(), five, d, a);
+    ASSERT_TRUE(owner->tiff->Seek(strip));
+    EXPECT_THROW(refused.Start(), FileFormatError);
+}
+
+QByteArray uncompressedTiff(uint32_t width, uint32_t height, uint32_t channels)
+{
+    vftest::TiffSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.samplesPerPixel = channels;
+    spec.photometric = channels == 1 ? 1 : 2;
+    spec.rowsPerStrip = height;
+    spec.blocks = {testPicture(width, height, channels)};
+    return vftest::makeTiff(spec);
+}
+
+// The JPEGTables value and the strips or tiles of a little-endian file's first directory.
+struct StoredBlocks {
+    QByteArray tables;
+    std::vector<QByteArray> blocks;
+    std::vector<uint32_t> offsets;
+    uint32_t width = 0, rows = 0;
+};
+
+StoredBlocks storedBlocks(const QByteArray& file)
+{
+    const auto u16 = [&](int at) { return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8; };
+    const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    std::map<uint32_t, std::vector<uint32_t>> values;
+    StoredBlocks out;
+    const int ifd = int(u32(4));
+    const int count = int(u16(ifd));
+    for (int e = 0; e < count; ++e) {
+        const int at = ifd + 2 + 12 * e;
+        const uint32_t tag = u16(at), type = u16(at + 2), n = u32(at + 4);
+        const int size = type == 3 ? 2 : type == 4 ? 4 : 1;
+        const int data = n * size <= 4 ? at + 8 : int(u32(at + 8));
+        if (tag == 347) {
+            out.tables = file.mid(data, int(n));
+            continue;
+        }
+        for (uint32_t k = 0; k < n && size > 1; ++k)
+            values[tag].push_back(size == 2 ? u16(data + 2 * int(k)) : u32(data + 4 * int(k)));
+    }
+    const bool tiled = values.count(322);
+    out.width = tiled ? values[322][0] : values[256][0];
+    out.rows = tiled ? values[323][0] : values[278][0];
+    const std::vector<uint32_t>& offsets = values[tiled ? 324 : 273];
+    const std::vector<uint32_t>& counts = values[tiled ? 325 : 279];
+    for (size_t k = 0; k < offsets.size(); ++k)
+        out.blocks.push_back(file.mid(int(offsets[k]), int(counts[k])));
+    out.offsets = offsets;
+    return out;
+}
+
+// tiffcp's JPEG files, strips and tiles, YCbCr 2 x 2 and RGB. Each block, joined with JPEGTables
+// into one stream, decoded by djpeg against our codec on the block; the whole file read by the
+// format's own reader against libtiff's decode. Measured bounds: RGB and gray at most 1 apart
+// from both. YCbCr at most 5 from djpeg inside the image and 19 in the padding of a 64 x 64 edge
+// tile: libjpeg clamps luma and chroma before converting them, this decoder clamps the converted
+// colour, which differs where the padding saturates. libjpeg under libtiff also interpolates
+// subsampled chroma where this decoder (and djpeg -nosmooth) replicates it, so YCbCr files are
+// held to djpeg only.
+TEST(TiffJpegOracle, TiffcpFilesMatchDjpegAndLibtiff)
+{
+    QTemporaryDir dir;
+    const uint32_t width = 70, height = 45;
+    struct Case {
+        const char* name;
+        uint32_t channels;
+        QStringList options;
+        bool ycbcr;
+        int djpegBound;
+    } cases[] = {
+        {"YCbCr strips", 3, {"-c", "jpeg", "-r", "16"}, true, 5},
+        {"RGB strips", 3, {"-c", "jpeg:r", "-r", "8"}, false, 1},
+        {"YCbCr 16 x 16 tiles", 3, {"-c", "jpeg", "-t", "-w", "16", "-l", "16"}, true, 5},
+        {"YCbCr 64 x 64 tiles", 3, {"-c", "jpeg", "-t", "-w", "64", "-l", "64"}, true, 19},
+        {"RGB 64 x 64 tiles", 3, {"-c", "jpeg:r", "-t", "-w", "64", "-l", "64"}, false, 1},
+        {"RGB 16 x 16 tiles", 3, {"-c", "jpeg:r", "-t", "-w", "16", "-l", "16"}, false, 1},
+        {"gray strips", 1, {"-c", "jpeg", "-r", "8"}, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = dir.filePath("in.tif"), out = dir.filePath("out.tif");
+        writeFile(in, uncompressedTiff(width, height, c.channels));
+        ASSERT_TRUE(vftest::runTool("/usr/bin/tiffcp", QStringList(c.options) << in << out));
+        const QByteArray file = readFile(out);
+
+        const StoredBlocks stored = storedBlocks(file);
+        ASSERT_FALSE(stored.tables.isEmpty());
+        ASSERT_FALSE(stored.blocks.empty());
+        Layout l;
+        l.width = stored.width;
+        l.rows = stored.rows;
+        l.samples = c.channels;
+        l.photometric = c.ycbcr ? 6 : c.channels == 1 ? 1 : 2;
+        l.subH = l.subV = c.ycbcr ? 2 : 1;
+        const auto owner = makeStream(file, l);
+        TiffJpegCodec codec(owner->tiff.get(), stored.tables);
+        int worstDjpeg = 0;
+        for (size_t b = 0; b < stored.blocks.size(); ++b) {
+            const QString joined = dir.filePath("joined.jpg"), back = dir.filePath("joined.pnm");
+            writeFile(joined, stored.tables.left(stored.tables.size() - 2) + stored.blocks[b].mid(2));
+            ASSERT_TRUE(vftest::runTool("/usr/bin/djpeg", {"-dct", "float", "-nosmooth", "-pnm", "-outfile", back, joined}));
+            ASSERT_TRUE(owner->tiff->Seek(stored.offsets[b]));
+            codec.Start();
+            QByteArray ours(int(codec.BytesPerRowValue() * codec.RowsPerBlockValue()), '\0');
+            ASSERT_EQ(codec.DecodeUInt8(reinterpret_cast<uint8_t*>(ours.data()), ours.size()), ours.size());
+            worstDjpeg = std::max(worstDjpeg, maxDifference(ours, pnmSamples(readFile(back))));
+        }
+        EXPECT_LE(worstDjpeg, c.djpegBound);
+
+        Zenfa::DataStorage::PixelPlane plane;
+        ASSERT_EQ(vftest::readTiffPlane(file, plane), QString());
+        const vftest::TiffDecoded expected = vftest::decodeWithLibtiff(file);
+        ASSERT_TRUE(expected.ok);
+        const std::vector<uint32_t> ours = vftest::planeElements(plane);
+        // RGB planes carry an opaque alpha after the three colours.
+        const size_t stride = ours.size() / (size_t(width) * height);
+        ASSERT_EQ(ours.size(), size_t(width) * height * stride);
+        ASSERT_GE(stride, size_t(c.channels));
+        int worstLibtiff = 0;
+        for (size_t px = 0; px < size_t(width) * height; ++px)
+            for (size_t k = 0; k < c.channels; ++k)
+                worstLibtiff = std::max(worstLibtiff, std::abs(int(ours[px * stride + k]) -
+                                                               int(expected.samples[px * c.channels + k])));
+        if (!c.ycbcr) {
+            EXPECT_LE(worstLibtiff, 1);
+        }
+        std::printf("%s: djpeg %d, libtiff %d apart\n", c.name, worstDjpeg, worstLibtiff);
     }
 }
 
