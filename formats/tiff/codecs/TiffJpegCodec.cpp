@@ -1,6 +1,7 @@
 #include "formats/tiff/codecs/TiffJpegCodec.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/tiff/codecs/JpegSegmentOrder.h"
 #include "formats/tiff/TiffFileStruct.h"
 
 #include <QBuffer>
@@ -28,21 +29,6 @@ constexpr uint16_t APP14 = 0xFFEE;
 // The band of one MCU row may not grow past this; no frame header can ask for more.
 constexpr uint64_t MaxBandBytes = uint64_t(1) << 30;
 
-// Marker segments are big-endian whatever the file's order; the order is back on every way out.
-class BigEndianSegments {
-public:
-    explicit BigEndianSegments(TiffFileStruct& stream) : m_stream(stream), m_saved(stream.ByteOrder())
-    {
-        m_stream.SetByteOrder(BaseReadWrite::BigEndian);
-    }
-    ~BigEndianSegments() { m_stream.SetByteOrder(m_saved); }
-    BigEndianSegments(const BigEndianSegments&) = delete;
-    BigEndianSegments& operator=(const BigEndianSegments&) = delete;
-
-private:
-    TiffFileStruct& m_stream;
-    uint16_t m_saved;
-};
 
 [[noreturn]] void damaged()
 {
@@ -119,6 +105,11 @@ void pack12(const uint32_t* values, int count, uint8_t* out)
 }
 
 } // namespace
+
+const float* TiffJpegCodec::CosineTable()
+{
+    return &cosineTable().t[0][0];
+}
 
 const uint8_t* TiffJpegCodec::ZigzagOfNatural()
 {
@@ -220,7 +211,7 @@ void TiffJpegCodec::readOldHuffmanTable(uint32_t k, uint32_t offset,
 void TiffJpegCodec::readTables(TiffFileStruct& stream)
 {
     const int64_t size = stream.GetSize();
-    BigEndianSegments order(stream);
+    JpegSegmentOrder order(stream);
     if (stream.ReadUInt16() != SOI) {
         stream.Seek(stream.GetPos() - 2);
         return;
@@ -290,7 +281,7 @@ void TiffJpegCodec::readHuffmanTables(TiffFileStruct& stream, int32_t length)
 void TiffJpegCodec::readHeader()
 {
     TiffFileStruct& stream = *TiffStream();
-    BigEndianSegments order(stream);
+    JpegSegmentOrder order(stream);
     if (stream.ReadUInt16() != SOI) {
         stream.Seek(stream.GetPos() - 2);
         return;

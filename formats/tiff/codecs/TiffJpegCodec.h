@@ -11,6 +11,12 @@
 // four components, sampling factors it cannot place, a precision other than 8 or 12, a missing
 // quantisation table). DecodeUInt8 then delivers sample rows out of a band of one MCU row; any
 // failure while decoding ends the call with the bytes delivered before it.
+//
+// Writing: every block becomes an abbreviated baseline stream of 8-bit samples (SOI, an Adobe
+// segment for CMYK, SOF0, SOS, the entropy data, EOI) whose quantisation tables (Annex K of ITU
+// T.81 scaled by the quality) and fixed Annex K Huffman tables are written once by
+// MakeJpegTables. Rows are gathered into the band and encoded one MCU row at a time; Finish
+// encodes a partly filled last band in full.
 
 #include "formats/tiff/codecs/HuffmanTree.h"
 #include "formats/tiff/codecs/TiffCodec.h"
@@ -36,7 +42,23 @@ public:
                   const std::vector<uint32_t>& dcOffsets, const std::vector<uint32_t>& acOffsets);
     // Every table comes from the blocks.
     explicit TiffJpegCodec(TiffFileStruct* stream);
+    // The encoder; quality 0 acts as 1, above 100 as 100.
+    TiffJpegCodec(TiffFileStruct* stream, uint32_t quality);
     ~TiffJpegCodec() override;
+
+    // The JPEGTables value of an encoder: SOI, DQT 0, DQT 1, DHT DC 0, AC 0, DC 1, AC 1, EOI.
+    static QByteArray MakeJpegTables(const TiffJpegCodec& codec);
+
+    // Each starts a block and writes its header; a side above 65535 throws "Image is too large!".
+    void SetStripRows(uint32_t rows) override;
+    void SetTileSize(uint32_t width, uint32_t rows) override;
+    // Rows of interleaved 8-bit samples; returns count.
+    int64_t EncodeUInt8(const uint8_t* buffer, int32_t count) override;
+    // Ends the block: the pending band, the last byte filled with 1 bits, EOI. Returns 0.
+    uint32_t Finish() override;
+
+    // The quantisation table of an id (0 or 1 for the encoder), zigzag order; null when none.
+    const uint16_t* QuantTable(uint8_t id) const;
 
     void Start() override;
     int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
@@ -44,6 +66,9 @@ public:
     // The orthonormal 8 x 8 inverse DCT: coefficients and quantisers in zigzag order, the result
     // in natural order, not level-shifted.
     static void InverseDct(const int16_t coef[64], const uint16_t quant[64], float out[64]);
+    // T[x][u] at 8x + u: 0.5 cos((2x + 1) u pi / 16), 1 / sqrt(8) for u = 0; built once, shared
+    // read-only by the decoder and the encoder.
+    static const float* CosineTable();
     // Natural (row-major) index -> position in the zigzag sequence.
     static const uint8_t* ZigzagOfNatural();
 
@@ -69,6 +94,19 @@ private:
     void writeThree(uint32_t mh);
     void writeFour(uint32_t mh);
     void writeOne();
+
+    struct EncodeTable {
+        uint32_t code[256] = {};
+        uint8_t length[256] = {};
+    };
+    static void makeEncodingTable(const uint8_t* counts, const uint8_t* symbols, int largest, EncodeTable& table);
+    void writeHeader();
+    void encodeMcuRow();
+    void encodeMcu();
+    void forwardDct(const float* block, const uint16_t* quant, int16_t coef[64]) const;
+    void encodeBlock(const int16_t coef[64], int16_t& pred, const EncodeTable& dc, const EncodeTable& ac);
+    void emitBits(uint32_t code, int size);
+    void flushOutput();
 
     uint32_t McuCounter = 0;
     uint32_t RestartInterval = 0;
@@ -101,6 +139,10 @@ private:
     std::map<uint8_t, HuffmanTablePtr> DcTables;
     std::map<uint8_t, HuffmanTablePtr> AcTables;
     std::map<uint8_t, std::array<uint16_t, 64>> QuantTables;
+    bool BandPending = false;
+    EncodeTable DcEncodeTables[2];
+    EncodeTable AcEncodeTables[2];
+    std::vector<uint8_t> Output;
 };
 
 } // namespace Codecs
