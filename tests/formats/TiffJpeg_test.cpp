@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1061,6 +1062,320 @@ TEST(TiffJpegOracle, TiffcpFilesMatchDjpegAndLibtiff)
             EXPECT_LE(worstLibtiff, 1);
         }
         std::printf("%s: djpeg %d, libtiff %d apart\n", c.name, worstDjpeg, worstLibtiff);
+    }
+}
+
+// ---- the encoder ------------------------------------------------------------------------------
+
+struct Encoded {
+    QByteArray tables;
+    QByteArray block;
+};
+
+struct EncodeLayout {
+    uint32_t width = 8;
+    uint32_t rows = 8;
+    uint32_t samples = 1;
+    uint16_t sub = 1;
+    uint32_t quality = 75;
+    bool cmyk = false;
+};
+
+// One strip of the given rows through the encoder.
+Encoded encodeStrip(const EncodeLayout& e, const QByteArray& pixels)
+{
+    vftest::CodecStream s(QByteArray(), e.width, e.rows);
+    s.tiff->SamplesPerPixel = e.samples;
+    s.tiff->PhotometricInterpretation = e.samples == 1 ? 1 : e.cmyk ? 5 : 6;
+    s.tiff->YCbCrSubSampling[0] = s.tiff->YCbCrSubSampling[1] = e.sub;
+    s.tiff->ColorClass = e.cmyk ? 3 : e.samples == 1 ? 1 : 2;
+    TiffJpegCodec codec(s.tiff.get(), e.quality);
+    Encoded out;
+    out.tables = TiffJpegCodec::MakeJpegTables(codec);
+    codec.SetStripRows(e.rows);
+    const int rowBytes = int(e.width * e.samples);
+    for (uint32_t r = 0; r < e.rows; ++r)
+        EXPECT_EQ(codec.EncodeUInt8(reinterpret_cast<const uint8_t*>(pixels.constData()) + r * rowBytes, rowBytes),
+                  rowBytes);
+    EXPECT_EQ(codec.Finish(), 0u);
+    out.block = s.bytes;
+    return out;
+}
+
+QByteArray joined(const Encoded& e)
+{
+    return e.tables.left(e.tables.size() - 2) + e.block.mid(2);
+}
+
+// The markers of a stream's segments up to SOS, in order.
+std::vector<int> segmentMarkers(const QByteArray& jpg)
+{
+    std::vector<int> markers;
+    int at = 0;
+    while (at + 2 <= jpg.size()) {
+        const int marker = (uint8_t(jpg[at]) << 8) | uint8_t(jpg[at + 1]);
+        markers.push_back(marker);
+        if (marker == 0xFFD8) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xFFD9 || marker == 0xFFDA || at + 4 > jpg.size())
+            break;
+        at += 2 + ((uint8_t(jpg[at + 2]) << 8) | uint8_t(jpg[at + 3]));
+    }
+    return markers;
+}
+
+TEST(TiffJpegEncode, QualityScalesTheAnnexKTables)
+{
+    const auto tablesFor = [](uint32_t quality) {
+        vftest::CodecStream s(QByteArray(), 8, 8);
+        s.tiff->SamplesPerPixel = 3;
+        TiffJpegCodec codec(s.tiff.get(), quality);
+        std::vector<uint16_t> out(codec.QuantTable(0), codec.QuantTable(0) + 64);
+        out.insert(out.end(), codec.QuantTable(1), codec.QuantTable(1) + 64);
+        return out;
+    };
+    const uint8_t* zz = TiffJpegCodec::ZigzagOfNatural();
+    const std::vector<uint16_t> q50 = tablesFor(50);
+    // Natural (0, 0), (0, 1), (7, 7) of Tables K.1 and K.2.
+    EXPECT_EQ(q50[zz[0]], 16);
+    EXPECT_EQ(q50[zz[1]], 11);
+    EXPECT_EQ(q50[zz[63]], 99);
+    EXPECT_EQ(q50[64 + zz[0]], 17);
+    EXPECT_EQ(q50[64 + zz[8]], 18);
+    // 49: S = 102.
+    const std::vector<uint16_t> q49 = tablesFor(49);
+    EXPECT_EQ(q49[zz[0]], (16 * 102 + 50) / 100);
+    EXPECT_EQ(q49[zz[63]], (99 * 102 + 50) / 100);
+    EXPECT_EQ(tablesFor(100), std::vector<uint16_t>(128, 1));
+    EXPECT_EQ(tablesFor(150), tablesFor(100));
+    EXPECT_EQ(tablesFor(1), std::vector<uint16_t>(128, 255));
+    EXPECT_EQ(tablesFor(0), tablesFor(1));
+}
+
+// The DQT and DHT payloads equal those of cjpeg -baseline at the same quality (cjpeg writes the
+// standard Huffman tables when it does not optimise).
+TEST(TiffJpegEncode, TablesEqualCjpegs)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.ppm"), jpg = dir.filePath("out.jpg");
+    writeFile(in, pnm(16, 16, 3, testPicture(16, 16, 3)));
+    const auto payloads = [](const QByteArray& stream) {
+        std::vector<QByteArray> out;
+        int at = 2;
+        while (at + 4 <= stream.size()) {
+            const int marker = (uint8_t(stream[at]) << 8) | uint8_t(stream[at + 1]);
+            if (marker == 0xFFD9 || marker == 0xFFDA)
+                break;
+            const int length = (uint8_t(stream[at + 2]) << 8) | uint8_t(stream[at + 3]);
+            if (marker == 0xFFDB || marker == 0xFFC4)
+                out.push_back(stream.mid(at, 2 + length));
+            at += 2 + length;
+        }
+        return out;
+    };
+    for (uint32_t q : {1u, 25u, 49u, 50u, 75u, 100u}) {
+        SCOPED_TRACE(q);
+        ASSERT_TRUE(vftest::runTool("/usr/bin/cjpeg", {"-quality", QString::number(q), "-baseline", "-outfile", jpg, in}));
+        EncodeLayout e;
+        e.samples = 3;
+        e.quality = q;
+        const Encoded ours = encodeStrip(e, testPicture(8, 8, 3));
+        EXPECT_EQ(payloads(ours.tables), payloads(readFile(jpg)));
+    }
+}
+
+TEST(TiffJpegEncode, TheTablesStreamLayoutIsFixed)
+{
+    const std::vector<int> expected = {0xFFD8, 0xFFDB, 0xFFDB, 0xFFC4, 0xFFC4, 0xFFC4, 0xFFC4, 0xFFD9};
+    for (uint32_t samples : {1u, 3u}) {
+        EncodeLayout e;
+        e.samples = samples;
+        const Encoded ours = encodeStrip(e, QByteArray(64 * int(samples), '\x40'));
+        EXPECT_EQ(segmentMarkers(ours.tables), expected);
+        // DC 0, AC 0, DC 1, AC 1 with their lengths.
+        const QByteArray t = ours.tables;
+        const int dht = 2 + 2 * 69;
+        EXPECT_EQ(t.mid(dht, 5), vftest::bytesOf({0xFF, 0xC4, 0x00, 31, 0x00}));
+        EXPECT_EQ(t.mid(dht + 33, 5), vftest::bytesOf({0xFF, 0xC4, 0x00, 181, 0x10}));
+        EXPECT_EQ(t.mid(dht + 33 + 183, 5), vftest::bytesOf({0xFF, 0xC4, 0x00, 31, 0x01}));
+        EXPECT_EQ(t.mid(dht + 33 + 183 + 33, 5), vftest::bytesOf({0xFF, 0xC4, 0x00, 181, 0x11}));
+    }
+}
+
+TEST(TiffJpegEncode, AFlatBlockIsADcAndOneEob)
+{
+    // 128 everywhere: DC difference 0 ("00"), EOB ("1010"), two fill bits: 0x2B.
+    EncodeLayout e;
+    const Encoded flat = encodeStrip(e, QByteArray(64, '\x80'));
+    EXPECT_EQ(flat.block.right(3), vftest::bytesOf({0x2B, 0xFF, 0xD9}));
+    // 200: DC 72 x 8 = 576 (a hair less in float) over quantiser 16 at quality 50, truncated:
+    // 35, category 6 ("1110"), 100011, EOB, fill: 1110 1000 1110 1011.
+    e.quality = 50;
+    const Encoded bright = encodeStrip(e, QByteArray(64, char(200)));
+    EXPECT_EQ(bright.block.right(4), vftest::bytesOf({0xE8, 0xEB, 0xFF, 0xD9}));
+    // The header: SOI, SOF0 of 8 x 8, one component, SOS.
+    EXPECT_EQ(segmentMarkers(bright.block), (std::vector<int>{0xFFD8, 0xFFC0, 0xFFDA}));
+}
+
+TEST(TiffJpegEncode, TooLargeBlocksAreRefusedBeforeTheirHeader)
+{
+    vftest::CodecStream s(QByteArray(), 8, 8);
+    TiffJpegCodec codec(s.tiff.get(), 75);
+    for (const auto& call : std::vector<std::function<void()>>{[&] { codec.SetStripRows(65536); },
+                                                               [&] { codec.SetTileSize(65536, 16); },
+                                                               [&] { codec.SetTileSize(16, 70000); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "accepted";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Image is too large!"));
+        }
+        EXPECT_EQ(s.bytes.size(), 0);
+    }
+    codec.SetStripRows(65535);
+    EXPECT_EQ(s.bytes.mid(7, 4), vftest::bytesOf({0xFF, 0xFF, 0x00, 0x08}));
+}
+
+// djpeg's decode of a joined stream, failing on any message on its error stream.
+QByteArray djpegClean(const QByteArray& jpg, const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath("enc.jpg"), back = dir.filePath("enc.pnm");
+    writeFile(path, jpg);
+    QProcess p;
+    p.start("/usr/bin/djpeg", {"-dct", "float", "-nosmooth", "-pnm", "-outfile", back, path});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardError(), QByteArray());
+    return pnmSamples(readFile(back));
+}
+
+// Encoded strips of every layout: djpeg decodes them without a word, our decoder within a bound
+// of djpeg, and ours near the input. Measured: ours and djpeg at most 2 apart; against the input
+// at quality 100 at most 3 for gray and 6 for 4:4:4 on the textured picture, and for 2 x 2 the
+// smooth picture's bound (chroma is a mean over 2 x 2 pixels).
+TEST(TiffJpegEncode, EncodedStripsDecodeInDjpegAndHere)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        EncodeLayout e;
+        int inputBound;
+    } cases[] = {
+        {"gray", {37, 21, 1, 1, 100, false}, 3},
+        {"RGB 4:4:4", {37, 21, 3, 1, 100, false}, 6},
+        // The last column and row share their chroma with the band's padding, which the encoder
+        // does not fill: 25 there, 1 inside.
+        {"RGB 2 x 2, odd sides", {37, 21, 3, 2, 100, false}, 25},
+        {"RGB 2 x 2, partial last band", {40, 20, 3, 2, 100, false}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray pixels = testPicture(c.e.width, c.e.rows, c.e.samples);
+        if (c.e.sub == 2) {
+            pixels.clear();
+            for (uint32_t y = 0; y < c.e.rows; ++y)
+                for (uint32_t x = 0; x < c.e.width; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        pixels += char(20 + x * 3 + y * 2 + k * 40);
+        }
+        const Encoded enc = encodeStrip(c.e, pixels);
+        // SOF states the rows given.
+        const int sof = enc.block.indexOf(QByteArray("\xFF\xC0", 2));
+        ASSERT_GT(sof, 0);
+        EXPECT_EQ((uint8_t(enc.block[sof + 5]) << 8) | uint8_t(enc.block[sof + 6]), int(c.e.rows));
+        EXPECT_EQ(uint8_t(enc.block[sof + 11]), c.e.sub == 2 ? 0x22 : 0x11);
+        const QByteArray theirs = djpegClean(joined(enc), dir);
+        Layout l;
+        l.width = c.e.width;
+        l.rows = c.e.rows;
+        l.samples = c.e.samples;
+        l.photometric = c.e.samples == 1 ? 1 : 6;
+        const QByteArray ours = decodeBlock(enc.block, l, enc.tables);
+        ASSERT_EQ(ours.size(), pixels.size());
+        const int apart = maxDifference(ours, theirs);
+        const int fromInput = maxDifference(ours, pixels);
+        EXPECT_LE(apart, 2);
+        EXPECT_LE(fromInput, c.inputBound);
+        std::printf("%s: djpeg %d, input %d\n", c.name, apart, fromInput);
+        // Every 0xFF of the entropy data is followed by 0x00.
+        const int data = enc.block.indexOf(QByteArray("\xFF\xDA", 2)) + 2 + 6 + 2 * int(c.e.samples);
+        for (int i = data; i < enc.block.size() - 2; ++i) {
+            if (uint8_t(enc.block[i]) == 0xFF) {
+                ASSERT_EQ(uint8_t(enc.block[i + 1]), 0x00) << i;
+            }
+        }
+    }
+}
+
+TEST(TiffJpegEncode, CmykGetsTheAdobeSegmentAndKPassesUninverted)
+{
+    EncodeLayout e;
+    e.width = 16;
+    e.samples = 4;
+    e.quality = 100;
+    e.cmyk = true;
+    QByteArray pixels;
+    for (int i = 0; i < 16 * 8; ++i)
+        pixels += vftest::bytesOf({30 + i % 7, 90, 160, 220 - i % 5});
+    const Encoded enc = encodeStrip(e, pixels);
+    EXPECT_EQ(enc.block.mid(0, 18), vftest::bytesOf({0xFF, 0xD8, 0xFF, 0xEE, 0x00, 0x0E, 'A', 'd', 'o', 'b', 'e', 0x00,
+                                                   0x64, 0x00, 0x00, 0x00, 0x00, 0x02}));
+    Layout l;
+    l.width = 16;
+    l.samples = 4;
+    l.photometric = 5;
+    const QByteArray ours = decodeBlock(enc.block, l, enc.tables);
+    ASSERT_EQ(ours.size(), pixels.size());
+    EXPECT_LE(maxDifference(ours, pixels), 3);
+    QTemporaryDir dir;
+    djpegClean(joined(enc), dir);
+}
+
+// A Compression 7 file of our strips and tables reads in libtiff as it reads here.
+TEST(TiffJpegEncode, AFileOfEncodedStripsReadsInLibtiff)
+{
+    const uint32_t width = 35, height = 40, rowsPerStrip = 16;
+    for (uint16_t sub : {uint16_t(1), uint16_t(2)}) {
+        SCOPED_TRACE(sub);
+        const QByteArray pixels = testPicture(width, height, 3);
+        vftest::TiffDirectory d;
+        d.image.width = width;
+        d.image.height = height;
+        d.image.samplesPerPixel = 3;
+        d.image.photometric = 6;
+        d.image.compression = 7;
+        d.image.rowsPerStrip = rowsPerStrip;
+        QByteArray tables;
+        for (uint32_t y = 0; y < height; y += rowsPerStrip) {
+            EncodeLayout e;
+            e.width = width;
+            e.rows = std::min(rowsPerStrip, height - y);
+            e.samples = 3;
+            e.sub = sub;
+            e.quality = 90;
+            const Encoded enc = encodeStrip(e, pixels.mid(int(y * width * 3), int(e.rows * width * 3)));
+            d.image.blocks.push_back(enc.block);
+            tables = enc.tables;
+        }
+        d.tags.push_back({347, 7, {}, tables});
+        d.tags.push_back({530, 3, {sub, sub}, {}});
+        const QByteArray file = vftest::makeTiffChain({d});
+        const vftest::TiffDecoded theirs = vftest::decodeWithLibtiff(file);
+        ASSERT_TRUE(theirs.ok);
+        Zenfa::DataStorage::PixelPlane plane;
+        ASSERT_EQ(vftest::readTiffPlane(file, plane), QString());
+        const std::vector<uint32_t> ours = vftest::planeElements(plane);
+        const size_t stride = ours.size() / (size_t(width) * height);
+        int worst = 0;
+        for (size_t px = 0; px < size_t(width) * height; ++px)
+            for (size_t k = 0; k < 3; ++k)
+                worst = std::max(worst, std::abs(int(ours[px * stride + k]) - int(theirs.samples[px * 3 + k])));
+        // Measured: 2 apart for 4:4:4; for 2 x 2, libjpeg's interpolated chroma against our
+        // replicated chroma, up to 60 on the fine texture.
+        EXPECT_LE(worst, sub == 1 ? 2 : 60);
+        std::printf("subsampling %u: libtiff %d apart\n", sub, worst);
     }
 }
 
