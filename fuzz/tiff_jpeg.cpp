@@ -62,13 +62,16 @@ void decodeRows(Codecs::TiffJpegCodec& codec, uint32_t rows)
     } catch (const FileFormatError&) {
         return;
     }
+    // The frame header sets the row length. Whole rows, and every other request a row and a half,
+    // which ends inside a row.
     const uint32_t rowBytes = codec.BytesPerRowValue();
-    std::vector<uint8_t> out(size_t(rowBytes) + 1);
+    std::vector<uint8_t> out(size_t(rowBytes) * 2 + 1);
     for (uint32_t r = 0; r < rows; ++r) {
-        const int64_t got = codec.DecodeUInt8(out.data(), int32_t(rowBytes));
-        if (got > int64_t(rowBytes))
+        const int32_t ask = int32_t(r % 2 ? rowBytes + rowBytes / 2 : rowBytes);
+        const int64_t got = codec.DecodeUInt8(out.data(), ask);
+        if (got > ask)
             std::abort();
-        if (got < int64_t(rowBytes))
+        if (got < ask)
             break;
     }
 }

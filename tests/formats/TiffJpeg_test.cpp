@@ -804,6 +804,23 @@ int maxDifference(const QByteArray& a, const QByteArray& b)
     return worst;
 }
 
+// The largest difference between a plane's colour samples and libtiff's (RGB planes carry an
+// opaque alpha after the three colours, which libtiff's samples do not); -1 when the sizes differ.
+int planeDifference(const Zenfa::DataStorage::PixelPlane& plane, const vftest::TiffDecoded& theirs)
+{
+    const std::vector<uint32_t> ours = vftest::planeElements(plane);
+    const size_t pixels = size_t(theirs.width) * theirs.height;
+    const size_t channels = theirs.samplesPerPixel;
+    if (pixels == 0 || ours.size() % pixels != 0 || ours.size() / pixels < channels)
+        return -1;
+    const size_t stride = ours.size() / pixels;
+    int worst = 0;
+    for (size_t px = 0; px < pixels; ++px)
+        for (size_t k = 0; k < channels; ++k)
+            worst = std::max(worst, std::abs(int(ours[px * stride + k]) - int(theirs.samples[px * channels + k])));
+    return worst;
+}
+
 // cjpeg's streams stored whole as the strip of a Compression 7 directory without JPEGTables,
 // against djpeg's float transform without fancy upsampling. Measured: gray at most 1 apart,
 // colour at most 2 (the float transforms and djpeg's table-driven colour conversion round
@@ -1048,16 +1065,8 @@ TEST(TiffJpegOracle, TiffcpFilesMatchDjpegAndLibtiff)
         ASSERT_EQ(vftest::readTiffPlane(file, plane), QString());
         const vftest::TiffDecoded expected = vftest::decodeWithLibtiff(file);
         ASSERT_TRUE(expected.ok);
-        const std::vector<uint32_t> ours = vftest::planeElements(plane);
-        // RGB planes carry an opaque alpha after the three colours.
-        const size_t stride = ours.size() / (size_t(width) * height);
-        ASSERT_EQ(ours.size(), size_t(width) * height * stride);
-        ASSERT_GE(stride, size_t(c.channels));
-        int worstLibtiff = 0;
-        for (size_t px = 0; px < size_t(width) * height; ++px)
-            for (size_t k = 0; k < c.channels; ++k)
-                worstLibtiff = std::max(worstLibtiff, std::abs(int(ours[px * stride + k]) -
-                                                               int(expected.samples[px * c.channels + k])));
+        const int worstLibtiff = planeDifference(plane, expected);
+        EXPECT_GE(worstLibtiff, 0);
         if (!c.ycbcr) {
             EXPECT_LE(worstLibtiff, 1);
         }
@@ -1366,14 +1375,10 @@ TEST(TiffJpegEncode, AFileOfEncodedStripsReadsInLibtiff)
         ASSERT_TRUE(theirs.ok);
         Zenfa::DataStorage::PixelPlane plane;
         ASSERT_EQ(vftest::readTiffPlane(file, plane), QString());
-        const std::vector<uint32_t> ours = vftest::planeElements(plane);
-        const size_t stride = ours.size() / (size_t(width) * height);
-        int worst = 0;
-        for (size_t px = 0; px < size_t(width) * height; ++px)
-            for (size_t k = 0; k < 3; ++k)
-                worst = std::max(worst, std::abs(int(ours[px * stride + k]) - int(theirs.samples[px * 3 + k])));
+        const int worst = planeDifference(plane, theirs);
         // Measured: 2 apart for 4:4:4; for 2 x 2, libjpeg's interpolated chroma against our
         // replicated chroma, up to 60 on the fine texture.
+        EXPECT_GE(worst, 0);
         EXPECT_LE(worst, sub == 1 ? 2 : 60);
         std::printf("subsampling %u: libtiff %d apart\n", sub, worst);
     }
