@@ -29,6 +29,7 @@
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
+using Codecs::TiffCodec;
 using Codecs::TiffJpegCodec;
 
 namespace {
@@ -728,6 +729,28 @@ TEST(TiffJpegDecode, MissingAndOverfullHuffmanTablesRefuseTheBlock)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decodeBlock(c.block, Layout()).size(), 0);
     }
+}
+
+// FillOrder 2 reverses the bits of the entropy data only; marker segments are read as stored.
+TEST(TiffJpegDecode, FillOrderTwoAppliesToTheEntropyData)
+{
+    BitWriter w;
+    w.flatBlock(-8);
+    w.flatBlock(5);
+    const QByteArray data = w.finish();
+    const QByteArray head = soi() + dqt8(0, 8) + tablesPart() + sof(0xFFC0, 8, 8, 16, {{1, 0x11, 0}}) + sos(1);
+    QByteArray reversed = data;
+    TiffCodec::ReverseBitsInPlace(reinterpret_cast<uint8_t*>(reversed.data()), reversed.size());
+    Layout l;
+    l.width = 16;
+    const auto owner = makeStream(head + reversed + eoi(), l);
+    owner->tiff->FillOrder = 2;
+    TiffJpegCodec codec(owner->tiff.get());
+    const QByteArray out = decode(codec, 8);
+    EXPECT_EQ(out, decodeBlock(head + data + eoi(), l));
+    ASSERT_EQ(out.size(), 128);
+    EXPECT_EQ(uint8_t(out[0]), 120);
+    EXPECT_EQ(uint8_t(out[8]), 125);
 }
 
 TEST(TiffJpegDecode, TheStreamsByteOrderComesBack)
