@@ -1407,4 +1407,27 @@ TEST(TiffJpegEncode, AFileOfEncodedStripsReadsInLibtiff)
     }
 }
 
+// ImageMagick's CMYK JPEG TIFF: read by the format's reader as libtiff reads it (libjpeg's
+// output, four components as stored). Measured: at most 1 apart.
+TEST(TiffJpegOracle, ImageMagickCmykReadsAsLibtiffReadsIt)
+{
+    QTemporaryDir dir;
+    const uint32_t width = 40, height = 24;
+    const QString in = dir.filePath("in.ppm"), out = dir.filePath("cmyk.tif");
+    writeFile(in, pnm(width, height, 3, testPicture(width, height, 3)));
+    ASSERT_TRUE(vftest::runTool("/usr/bin/convert", {in, "-colorspace", "CMYK", "-compress", "jpeg", "-quality", "90",
+                                                     "tiff:" + out}));
+    const QByteArray file = readFile(out);
+    const vftest::TiffDecoded theirs = vftest::decodeWithLibtiff(file);
+    ASSERT_TRUE(theirs.ok);
+    ASSERT_EQ(theirs.samplesPerPixel, 4u);
+    ASSERT_EQ(theirs.photometric, 5u);
+    Zenfa::DataStorage::PixelPlane plane;
+    ASSERT_EQ(vftest::readTiffPlane(file, plane), QString());
+    const int worst = planeDifference(plane, theirs);
+    EXPECT_GE(worst, 0);
+    EXPECT_LE(worst, 1);
+    std::printf("CMYK: libtiff %d apart\n", worst);
+}
+
 } // namespace
