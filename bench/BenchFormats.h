@@ -17,8 +17,26 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <random>
+#include <vector>
 
 namespace vfbench {
+
+// Interleaved 8-bit RGB rows of gradients with noise and flat areas, so that every compression
+// has runs and detail to work on.
+inline std::vector<uint8_t> gradientNoiseRgb(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> rows(size_t(width) * height * 3);
+    std::mt19937 random(5);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            for (uint32_t s = 0; s < 3; ++s) {
+                const bool flat = (x / 500 + y / 400) % 3 == 0;
+                rows[(size_t(y) * width + x) * 3 + s] =
+                    flat ? uint8_t(40 * s) : uint8_t((x * (s + 1) / 8 + y / 16) + (random() & 7));
+            }
+    return rows;
+}
 
 // The processor time of f over all threads of the process, in seconds.
 template <class F> double seconds(F&& f)

@@ -47,21 +47,9 @@ QTemporaryDir& folder()
     return dir;
 }
 
-// Gradients with noise and flat areas, so that every scheme has runs and detail to work on.
 const std::vector<uint8_t>& rgbRows()
 {
-    static std::vector<uint8_t> rows;
-    if (rows.empty()) {
-        std::mt19937 random(5);
-        rows.resize(size_t(W) * H * 3);
-        for (uint32_t y = 0; y < H; ++y)
-            for (uint32_t x = 0; x < W; ++x)
-                for (uint32_t s = 0; s < 3; ++s) {
-                    const bool flat = (x / 500 + y / 400) % 3 == 0;
-                    rows[(size_t(y) * W + x) * 3 + s] =
-                        flat ? uint8_t(40 * s) : uint8_t((x * (s + 1) / 8 + y / 16) + (random() & 7));
-                }
-    }
+    static const std::vector<uint8_t> rows = vfbench::gradientNoiseRgb(W, H);
     return rows;
 }
 

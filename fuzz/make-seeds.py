@@ -800,6 +800,93 @@ def tiff(root):
     put(root, "tiff", "header-only", b"MM\0*\0\0\0\0")
 
 
+# ---- TIFF JPEG: codec fields (see fuzz/tiff_jpeg.cpp), tables and blocks of flat 8 x 8 blocks ----
+
+JPEG_DC_COUNTS = bytes([0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0])
+JPEG_DC_SYMBOLS = bytes(range(12))
+JPEG_AC_COUNTS = bytes([1] + [0] * 15)  # the EOB alone, code "0"
+JPEG_AC_SYMBOLS = bytes([0])
+
+
+def jpeg_segment(marker, payload):
+    return struct.pack(">HH", marker, len(payload) + 2) + payload
+
+
+def jpeg_tables():
+    return (jpeg_segment(0xFFDB, bytes([0]) + bytes([8] * 64)) +
+            jpeg_segment(0xFFC4, bytes([0x00]) + JPEG_DC_COUNTS + JPEG_DC_SYMBOLS) +
+            jpeg_segment(0xFFC4, bytes([0x10]) + JPEG_AC_COUNTS + JPEG_AC_SYMBOLS))
+
+
+def jpeg_flat_data(diffs, restart=0):
+    """Entropy data of flat blocks: a DC difference each and an EOB, 1-filled, 0xFF stuffed."""
+    codes, code = {}, 0
+    k = 0
+    for length in range(1, 17):
+        for _ in range(JPEG_DC_COUNTS[length - 1]):
+            codes[JPEG_DC_SYMBOLS[k]] = (code, length)
+            code += 1
+            k += 1
+        code <<= 1
+    out, bits = bytearray(), ""
+
+    def flush():
+        nonlocal bits
+        bits += "1" * (-len(bits) % 8)
+        for i in range(0, len(bits), 8):
+            out.append(int(bits[i:i + 8], 2))
+            if out[-1] == 0xFF:
+                out.append(0)
+        bits = ""
+
+    for n, diff in enumerate(diffs):
+        category = abs(diff).bit_length()
+        c, length = codes[category]
+        bits += format(c, "0%db" % length)
+        if category:
+            bits += format(diff if diff >= 0 else diff - 1 + (1 << category), "0%db" % category)
+        bits += "0"
+        if restart and (n + 1) % restart == 0:
+            flush()
+            out += bytes([0xFF, 0xD0 + ((n + 1) // restart - 1) % 8])
+    flush()
+    return bytes(out)
+
+
+def jpeg_frame(width, rows, comps, bits=8):
+    payload = struct.pack(">BHHB", bits, rows, width, len(comps))
+    for i, hv in enumerate(comps):
+        payload += bytes([i + 1, hv, 0])
+    scan = bytes([len(comps)]) + b"".join(bytes([i + 1, 0]) for i in range(len(comps))) + bytes([0, 63, 0])
+    return jpeg_segment(0xFFC0, payload) + jpeg_segment(0xFFDA, scan)
+
+
+def tiff_jpeg(root):
+    def head(selector, width, rows, samples, bits, photometric, sub, flags, quality, tables):
+        return (bytes([selector]) + struct.pack("<H", width - 1) +
+                bytes([rows - 1, samples, bits, photometric, sub, flags, quality]) +
+                struct.pack("<H", len(tables)) + tables)
+
+    soi, eoi = b"\xff\xd8", b"\xff\xd9"
+    gray = soi + jpeg_tables() + jpeg_frame(16, 16, [0x11]) + jpeg_flat_data([10, 5, -20, 3]) + eoi
+    put(root, "tiff_jpeg", "plain-gray", head(2, 16, 16, 1, 8, 1, 0x11, 0, 75, b"") + gray)
+    tables = soi + jpeg_tables() + eoi
+    rgb = soi + jpeg_frame(16, 16, [0x22, 0x11, 0x11]) + jpeg_flat_data([4, -4, 9, 1, 30, -30]) + eoi
+    put(root, "tiff_jpeg", "tables-ycbcr", head(0, 16, 16, 3, 8, 6, 0x22, 0, 90, tables) + rgb)
+    cmyk = (soi + jpeg_segment(0xFFEE, b"Adobe\x00\x64\x00\x00\x00\x00\x02") + jpeg_tables() +
+            jpeg_frame(8, 8, [0x11] * 4) + jpeg_flat_data([50, 20, -30, -100]) + eoi)
+    put(root, "tiff_jpeg", "ycck", head(2, 8, 8, 4, 8, 5, 0x11, 2, 100, b"") + cmyk)
+    restart = (soi + jpeg_tables() + jpeg_segment(0xFFDD, struct.pack(">H", 3)) + jpeg_frame(40, 16, [0x11]) +
+               jpeg_flat_data([(m * 7) % 50 - 20 for m in range(10)], restart=3) + eoi)
+    put(root, "tiff_jpeg", "restarts", head(2, 40, 16, 1, 8, 1, 0x11, 1, 50, b"") + restart)
+    twelve = soi + jpeg_tables() + jpeg_frame(8, 8, [0x11], bits=12) + jpeg_flat_data([700]) + eoi
+    put(root, "tiff_jpeg", "twelve-bits", head(2, 8, 8, 1, 12, 1, 0x11, 0, 0, b"") + twelve)
+    # Old style: quantiser, DC and AC tables at offsets 0, 64 and 92 of the block, then data.
+    old = bytes([8] * 64) + JPEG_DC_COUNTS + JPEG_DC_SYMBOLS + JPEG_AC_COUNTS + JPEG_AC_SYMBOLS
+    offsets = bytes([1, 1, 1]) + struct.pack("<HHH", 0, 64, 92)
+    data = jpeg_flat_data([10, 5, 5, 5, 1, 1]) + eoi
+    put(root, "tiff_jpeg", "old-style", head(1, 16, 8, 3, 8, 6, 0x11, 0, 25, b"") + offsets + old + data)
+
 # ---- TIFF YCbCr: codec fields (see fuzz/tiff_ycbcr.cpp) and stored data units ----
 
 def tiff_ycbcr(root):
@@ -962,7 +1049,7 @@ def main():
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
                  raw_seeds, selection_file, news_feed):
         make(root)
 

@@ -12,6 +12,7 @@
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/codecs/TiffCCITTCodec.h"
 #include "formats/tiff/codecs/TiffCodec.h"
+#include "formats/tiff/codecs/TiffJpegCodec.h"
 #include "formats/tiff/codecs/TiffLZWCodec.h"
 #include "formats/tiff/codecs/TiffLZWYCbCrCodec.h"
 #include "formats/tiff/codecs/TiffPackBitsCodec.h"
@@ -387,11 +388,16 @@ void FileFormatTiff::CreateCodec(TiffFileStruct& stream)
     case 34677:
         stream.SetCodec(std::make_shared<Codecs::TiffSGILog24Codec>(&stream));
         return;
-    // The JPEG codec is not built yet; reading its blocks as stored bytes would deliver noise as
-    // an image.
     case 6:
     case 7:
-        unsupportedCompression(QString::number(stream.Compression));
+        if (!stream.JPEGTables.isEmpty())
+            stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(&stream, stream.JPEGTables));
+        else if (!stream.JPEGQTables.empty() && !stream.JPEGDCTables.empty() && !stream.JPEGACTables.empty())
+            stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(&stream, stream.JPEGQTables,
+                                                                    stream.JPEGDCTables, stream.JPEGACTables));
+        else
+            stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(&stream));
+        return;
     default:
         return;
     }

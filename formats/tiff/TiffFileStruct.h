@@ -31,6 +31,10 @@ public:
     TiffFileStruct(QIODevice* device, uint32_t byteOrder);
     ~TiffFileStruct() override;
 
+    // The byte order of the reads and writes that follow; the codecs that parse big-endian
+    // segments inside a block switch to it for the segment and back.
+    void SetByteOrder(uint16_t order) { m_byteOrder = order; }
+
     // Back to the defaults of a fresh directory (RowsReadInStrip and ColorClass excepted).
     void ResetDirectoryFields(uint32_t defaultOrientation);
 

@@ -6,6 +6,7 @@
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/codecs/TiffCCITTCodec.h"
 #include "formats/tiff/codecs/TiffCodec.h"
+#include "formats/tiff/codecs/TiffJpegCodec.h"
 #include "formats/tiff/codecs/TiffLZWCodec.h"
 #include "formats/tiff/codecs/TiffLZWYCbCrCodec.h"
 #include "formats/tiff/codecs/TiffPackBitsCodec.h"
@@ -289,6 +290,10 @@ TEST(TiffCodecFactory, EachCompressionGetsItsCodecAndColourClass)
         {34676, 32844, 3, typeid(TiffSGILogCodec), 2},
         {34676, 32845, 3, typeid(TiffSGILog32Codec), 2},
         {34677, 32845, 3, typeid(TiffSGILog24Codec), 2},
+        {7, 6, 3, typeid(TiffJpegCodec), 2},
+        {7, 2, 3, typeid(TiffJpegCodec), 2},
+        {6, 6, 3, typeid(TiffJpegCodec), 2},
+        {7, 1, 1, typeid(TiffJpegCodec), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compression);

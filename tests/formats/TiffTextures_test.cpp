@@ -1,15 +1,17 @@
 // TIFF texture files through the format registry: ImageMagick and tiffcp encodings of one
 // picture (uncompressed strips, 16 x 16 tiles, separate planes, big-endian, 16-bit, 4-bit
-// palette; half, single and double floats, 24- and 32-bit integers) texture the test host's
-// document exactly as the PNG of the same pixels does, and the registry reads their information
-// and thumbnails.
+// palette; half, single and double floats, 24- and 32-bit integers; JPEG) texture the test
+// host's document exactly as the PNG of the same pixels does, and the registry reads their
+// information and thumbnails.
 
 #include "support/ChildProcess.h"
 #include "support/QtApplication.h"
 #include "support/TestHostSupport.h"
+#include "support/TiffFixtures.h"
 
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatManager.h"
+#include "pixels/PixelPlane.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -183,6 +185,38 @@ TEST_F(TiffTextures, BilevelTexturesLikeTheirPlainTwin)
             dir.file(std::string("bilevel-") + (scheme[1] == '4' ? "g4" : "g3") + ".tif");
         tool("/usr/bin/tiffcp", {"-c", scheme, bilevel, path});
         EXPECT_TRUE(retexture(dir, path, scheme[1] == '4' ? "g4" : "g3") == reference);
+    }
+}
+
+// JPEG is lossy: tiffcp's YCbCr and RGB JPEG files texture the document exactly as the PNG of
+// the pixels the format's reader decodes from them (held to djpeg and libtiff elsewhere).
+TEST_F(TiffTextures, JpegTexturesLikeTheirDecodedPixels)
+{
+    const Encoding jpegs[] = {{"jpeg", {}, {"-c", "jpeg", "-r", "16"}, "Compression Scheme: JPEG"},
+                              {"jpeg-rgb", {}, {"-c", "jpeg:r", "-t", "-w", "16", "-l", "16"},
+                               "Compression Scheme: JPEG"}};
+    for (const Encoding& e : jpegs) {
+        SCOPED_TRACE(e.name);
+        const std::string path = encode(e);
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        Zenfa::DataStorage::PixelPlane plane;
+        ASSERT_EQ(vftest::readTiffPlane(file.readAll(), plane), QString());
+        const std::vector<uint32_t> elements = vftest::planeElements(plane);
+        const int w = int(plane.width()), h = int(plane.height());
+        const size_t stride = elements.size() / size_t(w * h);
+        ASSERT_GE(stride, 3u);
+        QImage decoded(w, h, QImage::Format_RGB888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t at = (size_t(y) * w + x) * stride;
+                decoded.setPixel(x, y, qRgb(int(elements[at]), int(elements[at + 1]), int(elements[at + 2])));
+            }
+        const std::string png = dir.file(std::string(e.name) + "-decoded.png");
+        ASSERT_TRUE(decoded.save(QString::fromStdString(png), "PNG"));
+        const QImage reference = retexture(dir, png, std::string(e.name) + "-png");
+        ASSERT_FALSE(reference.isNull());
+        EXPECT_TRUE(retexture(dir, path, e.name) == reference);
     }
 }
 
