@@ -1,0 +1,336 @@
+#include "formats/RawDeMosaic.h"
+
+#include "formats/FileFormatHelpers.h"
+#include "formats/RawCfaPattern.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+using Zenfa::Document::FileFormat::ProgressSteps;
+using Zenfa::Document::FileFormat::StepProgress;
+
+constexpr float kWeight = 255.0f * 0.5f;
+
+// Rows of RGB float triples with two margin pixels on each side, kept in rings indexed by the
+// image row (rows above the image have negative numbers).
+class TripleRing {
+public:
+    TripleRing(int width, int rows) : m_width(width), m_rows(rows), m_data(size_t(width + 4) * 3 * size_t(rows), 0.0f) {}
+    // Pixel x of row r (x from -2 to width + 1).
+    float* at(int r, int x) { return m_data.data() + (size_t(slot(r)) * (m_width + 4) + size_t(x + 2)) * 3; }
+    float* row(int r) { return at(r, -2); }
+    void copyRow(int to, int from) { std::memcpy(row(to), row(from), sizeof(float) * 3 * size_t(m_width + 4)); }
+
+private:
+    int slot(int r) const { return ((r % m_rows) + m_rows) % m_rows; }
+    int m_width;
+    int m_rows;
+    std::vector<float> m_data;
+};
+
+class FloatRing {
+public:
+    FloatRing(int width, int rows) : m_width(width), m_rows(rows), m_data(size_t(width + 4) * size_t(rows), 0.0f) {}
+    float* at(int r, int x) { return m_data.data() + size_t(((r % m_rows) + m_rows) % m_rows) * (m_width + 4) + size_t(x + 2); }
+
+private:
+    int m_width;
+    int m_rows;
+    std::vector<float> m_data;
+};
+
+class BayerKernel {
+public:
+    BayerKernel(PixelPlane& plane, const QByteArray& pattern)
+        : m_plane(plane), m_lookup(pattern), m_format(RgbSet, -3), m_w(plane.width()), m_h(plane.height()),
+          m_in(m_w, kRing), m_dh(m_w, kRing), m_dv(m_w, kRing), m_gh(m_w, kRing), m_gv(m_w, kRing),
+          m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing)
+    {
+    }
+
+    void run(ProgressData* progress)
+    {
+        for (int r = 0; r <= 6; ++r)
+            read(r);
+        for (int r = -1; r >= -5; --r) {
+            m_in.copyRow(r, (-r) % 2 == 1 ? 1 : 0);
+        }
+        for (int r = -4; r <= 5; ++r)
+            pass1(r);
+        for (int r = -3; r <= 4; ++r)
+            pass2(r);
+        for (int r = -2; r <= 3; ++r)
+            pass3(r);
+        for (int r = -1; r <= 2; ++r)
+            pass4(r);
+        for (int r = -1; r <= 2; ++r)
+            rowSums(r);
+        for (int r = 0; r <= 1; ++r) {
+            directions(r);
+            pass6(r);
+        }
+        m_in.copyRow(-1, 1);
+        pass7(0);
+
+        ProgressSteps steps(progress, m_h);
+        for (int y = 0; y < m_h; ++y) {
+            if (y + 7 < m_h) {
+                read(y + 7);
+            } else {
+                m_in.copyRow(y + 7, y + 5);
+            }
+            pass1(y + 6);
+            pass2(y + 5);
+            pass3(y + 4);
+            pass4(y + 3);
+            rowSums(y + 3);
+            directions(y + 2);
+            pass6(y + 2);
+            pass7(y + 1);
+            if (y == 0)
+                m_in.copyRow(-1, 1);
+            pass8(y);
+            tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_in.at(y, 0), 12u * uint32_t(m_w), m_format);
+            StepProgress(steps);
+        }
+    }
+
+private:
+    static constexpr int kRing = 16;
+
+    int color(int x, int r) const { return m_lookup.Color(uint32_t(x), uint32_t(r)); }
+    // Whether the non-green pixels of row r are at odd columns.
+    bool greenFirst(int r) const { return color(0, r) == 1; }
+    bool isGreen(int x, int r) const { return ((x & 1) == 0) == greenFirst(r); }
+    // The colour of the non-green pixels of row r.
+    int rowColour(int r) const { return greenFirst(r) ? color(1, r) : color(0, r); }
+    float S(int x, int r) { return m_in.at(r, x)[color(x, r)]; }
+
+    void read(int r)
+    {
+        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_in.at(r, 0), 12u * uint32_t(m_w), m_format);
+        inputMargins(r);
+    }
+    void inputMargins(int r)
+    {
+        std::memcpy(m_in.at(r, -2), m_in.at(r, 0), 12);
+        std::memcpy(m_in.at(r, -1), m_in.at(r, 1), 12);
+        std::memcpy(m_in.at(r, m_w), m_in.at(r, m_w - 2), 12);
+        std::memcpy(m_in.at(r, m_w + 1), m_in.at(r, m_w - 1), 12);
+    }
+    static void tripleMargins(TripleRing& ring, int r, int w)
+    {
+        std::memcpy(ring.at(r, -1), ring.at(r, 1), 12);
+        std::memcpy(ring.at(r, w), ring.at(r, w - 2), 12);
+    }
+    static void floatMargins(FloatRing& ring, int r, int w)
+    {
+        *ring.at(r, -1) = *ring.at(r, 1);
+        *ring.at(r, w) = *ring.at(r, w - 2);
+    }
+
+    void pass1(int r)
+    {
+        for (int x = 0; x < m_w; ++x) {
+            float* dh = m_dh.at(r, x);
+            float* dv = m_dv.at(r, x);
+            dh[0] = dh[1] = dh[2] = 0.0f;
+            dv[0] = dv[1] = dv[2] = 0.0f;
+            if (isGreen(x, r))
+                continue;
+            const float s = S(x, r);
+            dh[1] = s - (S(x - 1, r) + S(x + 1, r)) * 0.5f;
+            dv[1] = s - (S(x, r - 1) + S(x, r + 1)) * 0.5f;
+        }
+        tripleMargins(m_dh, r, m_w);
+        tripleMargins(m_dv, r, m_w);
+    }
+
+    void pass2(int r)
+    {
+        const int a = rowColour(r);
+        const int b = 2 - a;
+        for (int x = 0; x < m_w; ++x) {
+            if (!isGreen(x, r))
+                continue;
+            float* dh = m_dh.at(r, x);
+            float* dv = m_dv.at(r, x);
+            dh[a] = (m_dh.at(r, x - 1)[1] + m_dh.at(r, x + 1)[1]) * -0.5f;
+            dv[a] = (m_dv.at(r, x - 1)[1] + m_dv.at(r, x + 1)[1]) * -0.5f;
+            dh[b] = (m_dh.at(r - 1, x)[1] + m_dh.at(r + 1, x)[1]) * -0.5f;
+            dv[b] = (m_dv.at(r - 1, x)[1] + m_dv.at(r + 1, x)[1]) * -0.5f;
+        }
+        tripleMargins(m_dh, r, m_w);
+        tripleMargins(m_dv, r, m_w);
+    }
+
+    void pass3(int r)
+    {
+        const int c = rowColour(r);
+        const int o = 2 - c;
+        for (int x = 0; x < m_w; ++x) {
+            if (isGreen(x, r))
+                continue;
+            float* dh = m_dh.at(r, x);
+            float* dv = m_dv.at(r, x);
+            dh[c] = 0.0f;
+            dv[c] = 0.0f;
+            const float* h1 = m_dh.at(r, x + 1);
+            const float* h0 = m_dh.at(r, x - 1);
+            const float* v1 = m_dv.at(r + 1, x);
+            const float* v0 = m_dv.at(r - 1, x);
+            dh[o] = ((h1[o] - h1[c]) + (h0[o] - h0[c])) * 0.5f;
+            dv[o] = ((v1[o] - v1[c]) + (v0[o] - v0[c])) * 0.5f;
+        }
+        tripleMargins(m_dh, r, m_w);
+        tripleMargins(m_dv, r, m_w);
+    }
+
+    // Gradients of row r.
+    void pass4(int r)
+    {
+        for (int x = 0; x < m_w; ++x) {
+            const float* h1 = m_dh.at(r, x + 1);
+            const float* h0 = m_dh.at(r, x - 1);
+            const float* v1 = m_dv.at(r + 1, x);
+            const float* v0 = m_dv.at(r - 1, x);
+            *m_gh.at(r, x) = std::fabs(h1[0] - h0[0]) + std::fabs(h1[1] - h0[1]) + std::fabs(h1[2] - h0[2]);
+            *m_gv.at(r, x) = std::fabs(v1[0] - v0[0]) + std::fabs(v1[1] - v0[1]) + std::fabs(v1[2] - v0[2]);
+        }
+        floatMargins(m_gh, r, m_w);
+        floatMargins(m_gv, r, m_w);
+    }
+
+    void rowSums(int r)
+    {
+        for (int x = 0; x < m_w; ++x) {
+            *m_rh.at(r, x) = *m_gh.at(r, x - 1) + *m_gh.at(r, x) + *m_gh.at(r, x + 1);
+            *m_rv.at(r, x) = *m_gv.at(r, x - 1) + *m_gv.at(r, x) + *m_gv.at(r, x + 1);
+        }
+    }
+
+    void directions(int r)
+    {
+        for (int x = 0; x < m_w; ++x) {
+            const float sh = *m_rh.at(r - 1, x) + *m_rh.at(r, x) + *m_rh.at(r + 1, x);
+            const float sv = *m_rv.at(r - 1, x) + *m_rv.at(r, x) + *m_rv.at(r + 1, x);
+            *m_dir.at(r, x) = sv > sh ? 1.0f : 0.0f;
+        }
+    }
+    bool horizontal(int x, int r) { return *m_dir.at(r, x) != 0.0f; }
+
+    void pass6(int r)
+    {
+        for (int x = 0; x < m_w; ++x) {
+            if (isGreen(x, r))
+                continue;
+            const float s = S(x, r);
+            float g1, g2, c1, c2;
+            if (horizontal(x, r)) {
+                g1 = S(x - 1, r);
+                g2 = S(x + 1, r);
+                c1 = S(x - 2, r);
+                c2 = S(x + 2, r);
+            } else {
+                g1 = S(x, r - 1);
+                g2 = S(x, r + 1);
+                c1 = S(x, r - 2);
+                c2 = S(x, r + 2);
+            }
+            const float e1 = g1 - (s + c1) * 0.5f;
+            const float e2 = g2 - (s + c2) * 0.5f;
+            const float w1 = 1.0f / ((std::fabs(g1 - g2) + std::fabs(c1 - s)) * 255.0f * 0.5f + 1.0f);
+            const float w2 = 1.0f / ((std::fabs(g1 - g2) + std::fabs(c2 - s)) * 255.0f * 0.5f + 1.0f);
+            m_in.at(r, x)[1] = std::max(0.0f, s + (e1 * w1 + e2 * w2) / (w1 + w2));
+        }
+        inputMargins(r);
+    }
+
+    float green(int x, int r) { return m_in.at(r, x)[1]; }
+
+    void pass7(int r)
+    {
+        const int c = rowColour(r);
+        const int o = 2 - c;
+        for (int x = 0; x < m_w; ++x) {
+            if (isGreen(x, r))
+                continue;
+            const float s = S(x, r);
+            const float ul = S(x - 1, r - 1), ur = S(x + 1, r - 1), dl = S(x - 1, r + 1), dr = S(x + 1, r + 1);
+            const float dUL = ul - green(x - 1, r - 1), dUR = ur - green(x + 1, r - 1);
+            const float dDL = dl - green(x - 1, r + 1), dDR = dr - green(x + 1, r + 1);
+            const float across1 = std::fabs(dl - ur);
+            const float across2 = std::fabs(ul - dr);
+            const float wDL = 1.0f / ((across1 + std::fabs(S(x - 2, r + 2) - s)) * kWeight + 1.0f);
+            const float wUR = 1.0f / ((across1 + std::fabs(S(x + 2, r - 2) - s)) * kWeight + 1.0f);
+            const float wUL = 1.0f / ((across2 + std::fabs(S(x - 2, r - 2) - s)) * kWeight + 1.0f);
+            const float wDR = 1.0f / ((across2 + std::fabs(S(x + 2, r + 2) - s)) * kWeight + 1.0f);
+            m_in.at(r, x)[o] = std::max(
+                0.0f, green(x, r) + (dDL * wDL + dUR * wUR + dUL * wUL + dDR * wDR) / (wDL + wUR + wUL + wDR));
+        }
+        inputMargins(r);
+    }
+
+    void pass8(int y)
+    {
+        const int rowA = rowColour(y);
+        for (int x = 0; x < m_w; ++x) {
+            if (!isGreen(x, y))
+                continue;
+            const float s = S(x, y);
+            int n1x = x, n1y = y, n2x = x, n2y = y, f1x = x, f1y = y, f2x = x, f2y = y;
+            int a, b;
+            if (horizontal(x, y)) {
+                n1x = x - 1, n2x = x + 1, f1x = x - 2, f2x = x + 2;
+                a = rowA;
+            } else {
+                n1y = y - 1, n2y = y + 1, f1y = y - 2, f2y = y + 2;
+                a = 2 - rowA;
+            }
+            b = 2 - a;
+            const float sn1 = S(n1x, n1y), sn2 = S(n2x, n2y);
+            const float w1 = 1.0f / ((std::fabs(sn1 - sn2) + std::fabs(S(f1x, f1y) - s)) * kWeight + 1.0f);
+            const float w2 = 1.0f / ((std::fabs(sn1 - sn2) + std::fabs(S(f2x, f2y) - s)) * kWeight + 1.0f);
+            const float gn1 = green(n1x, n1y), gn2 = green(n2x, n2y);
+            float* out = m_in.at(y, x);
+            out[a] = std::max(0.0f, s + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2));
+            out[b] = std::max(0.0f, s + ((m_in.at(n1y, n1x)[b] - gn1) * w1 + (m_in.at(n2y, n2x)[b] - gn2) * w2) /
+                                            (w1 + w2));
+        }
+        inputMargins(y);
+    }
+
+    PixelPlane& m_plane;
+    CfaPattern2x8 m_lookup;
+    PixelFormat m_format;
+    int m_w;
+    int m_h;
+    TripleRing m_in;
+    TripleRing m_dh;
+    TripleRing m_dv;
+    FloatRing m_gh;
+    FloatRing m_gv;
+    FloatRing m_rh;
+    FloatRing m_rv;
+    FloatRing m_dir;
+};
+
+} // namespace
+
+void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
+{
+    if (plane.height() < 8 || plane.width() < 1)
+        return;
+    BayerKernel(plane, pattern).run(progress);
+}
+
+} // namespace Zenfa::DataStorage

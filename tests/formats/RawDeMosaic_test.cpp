@@ -1,0 +1,362 @@
+// The demosaic kernels on synthetic mosaics: a whole-image reference written from the method's
+// formulas in double precision against the streaming kernels, and the cases whose answer is
+// known without it (flat fields, grey edges, a bright point, short planes, a cancel).
+
+#include "formats/FileFormatError.h"
+#include "formats/RawCfaPattern.h"
+#include "formats/RawDeMosaic.h"
+#include "frame/ProgressData.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+#include "support/CancelAtStep.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+using namespace Zenfa::DataStorage;
+using Zenfa::IRect;
+using Zenfa::ISize;
+using Zenfa::Document::FileFormat::FileFormatError;
+
+namespace {
+
+// The four Bayer phases as 2 x 8 pattern bytes.
+QByteArray bayerPattern(int phase)
+{
+    static const int quads[4][4] = {{0, 1, 1, 2}, {1, 0, 2, 1}, {1, 2, 0, 1}, {2, 1, 1, 0}};
+    QByteArray bytes(16, '\0');
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 2; ++c)
+            bytes[r * 2 + c] = char(quads[phase][(r & 1) * 2 + c]);
+    return bytes;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<float> rgb; // row-major triples
+    float& at(int x, int y, int k) { return rgb[(size_t(y) * w + x) * 3 + k]; }
+};
+
+const PixelFormat& rgbFloat()
+{
+    static const PixelFormat format(RgbSet, -3);
+    return format;
+}
+
+PixelPlane planeOf(const Image& image)
+{
+    PixelPlane plane(RgbSet, -3, ISize(image.w, image.h), nullptr);
+    tSetData<PixelPlane>(plane, IRect(0, 0, image.w, image.h), image.rgb.data(), 0, rgbFloat());
+    return plane;
+}
+
+Image imageOf(const PixelPlane& plane)
+{
+    Image image;
+    image.w = plane.width();
+    image.h = plane.height();
+    image.rgb.resize(size_t(image.w) * image.h * 3);
+    tGetData<PixelPlane>(plane, IRect(0, 0, image.w, image.h), image.rgb.data(), 0, rgbFloat());
+    return image;
+}
+
+// A mosaic: the value in the channel of the site's colour, 0 in the others.
+Image mosaic(int w, int h, const QByteArray& pattern, const std::function<float(int, int)>& value)
+{
+    Image image;
+    image.w = w;
+    image.h = h;
+    image.rgb.assign(size_t(w) * h * 3, 0.0f);
+    const CfaPattern2x8 lookup(pattern);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.at(x, y, lookup.Color(uint32_t(x), uint32_t(y))) = value(x, y);
+    return image;
+}
+
+// The method over the whole image at once, in double. Rows above the image repeat rows 0 and 1
+// (the row above row 0 follows row 1 through every pass); rows below repeat the mosaic two rows
+// up; columns outside repeat with period two.
+class BayerReference {
+public:
+    BayerReference(const Image& in, const QByteArray& pattern) : m_w(in.w), m_h(in.h), m_lookup(pattern)
+    {
+        m_rows = m_h + 12;
+        m_v.assign(size_t(m_rows) * m_w * 3, 0.0);
+        m_dh = m_dv = m_v;
+        m_gh.assign(size_t(m_rows) * m_w, 0.0);
+        m_gv = m_gh;
+        m_dir.assign(size_t(m_rows) * m_w, false);
+        for (int r = -5; r < m_h + 6; ++r)
+            for (int x = 0; x < m_w; ++x) {
+                const int c = colour(x, r);
+                v(x, r)[c] = in.rgb[(size_t(source(r)) * m_w + x) * 3 + c];
+            }
+    }
+
+    Image run()
+    {
+        for (int r = -4; r <= m_h + 5; ++r)
+            for (int x = 0; x < m_w; ++x) {
+                if (green(x, r))
+                    continue;
+                dh(x, r)[1] = S(x, r) - (S(x - 1, r) + S(x + 1, r)) * 0.5;
+                dv(x, r)[1] = S(x, r) - (S(x, r - 1) + S(x, r + 1)) * 0.5;
+            }
+        for (int r = -3; r <= m_h + 4; ++r)
+            for (int x = 0; x < m_w; ++x) {
+                if (!green(x, r))
+                    continue;
+                const int a = rowColour(r), b = 2 - a;
+                dh(x, r)[a] = (dh(x - 1, r)[1] + dh(x + 1, r)[1]) * -0.5;
+                dv(x, r)[a] = (dv(x - 1, r)[1] + dv(x + 1, r)[1]) * -0.5;
+                dh(x, r)[b] = (dh(x, r - 1)[1] + dh(x, r + 1)[1]) * -0.5;
+                dv(x, r)[b] = (dv(x, r - 1)[1] + dv(x, r + 1)[1]) * -0.5;
+            }
+        for (int r = -2; r <= m_h + 3; ++r)
+            for (int x = 0; x < m_w; ++x) {
+                if (green(x, r))
+                    continue;
+                const int c = rowColour(r), o = 2 - c;
+                dh(x, r)[c] = dv(x, r)[c] = 0;
+                dh(x, r)[o] = ((dh(x + 1, r)[o] - dh(x + 1, r)[c]) + (dh(x - 1, r)[o] - dh(x - 1, r)[c])) * 0.5;
+                dv(x, r)[o] = ((dv(x, r + 1)[o] - dv(x, r + 1)[c]) + (dv(x, r - 1)[o] - dv(x, r - 1)[c])) * 0.5;
+            }
+        for (int r = -1; r <= m_h + 2; ++r)
+            for (int x = 0; x < m_w; ++x) {
+                double h = 0, v = 0;
+                for (int k = 0; k < 3; ++k) {
+                    h += std::fabs(dh(x + 1, r)[k] - dh(x - 1, r)[k]);
+                    v += std::fabs(dv(x, r + 1)[k] - dv(x, r - 1)[k]);
+                }
+                gh(x, r) = h;
+                gv(x, r) = v;
+            }
+        for (int r = 0; r <= m_h + 1; ++r)
+            for (int x = 0; x < m_w; ++x) {
+                double sh = 0, sv = 0;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        sh += gh(x + dx, r + dr);
+                        sv += gv(x + dx, r + dr);
+                    }
+                m_dir[index(x, r)] = sv > sh;
+            }
+        for (int r = 0; r <= m_h + 1; ++r)
+            for (int x = 0; x < m_w; ++x) {
+                if (green(x, r))
+                    continue;
+                const double s = S(x, r);
+                const bool hz = m_dir[index(x, r)];
+                const double g1 = hz ? S(x - 1, r) : S(x, r - 1), g2 = hz ? S(x + 1, r) : S(x, r + 1);
+                const double c1 = hz ? S(x - 2, r) : S(x, r - 2), c2 = hz ? S(x + 2, r) : S(x, r + 2);
+                const double e1 = g1 - (s + c1) * 0.5, e2 = g2 - (s + c2) * 0.5;
+                const double w1 = 1 / ((std::fabs(g1 - g2) + std::fabs(c1 - s)) * 127.5 + 1);
+                const double w2 = 1 / ((std::fabs(g1 - g2) + std::fabs(c2 - s)) * 127.5 + 1);
+                v(x, r)[1] = std::max(0.0, s + (e1 * w1 + e2 * w2) / (w1 + w2));
+            }
+        for (int r = 0; r <= m_h; ++r)
+            for (int x = 0; x < m_w; ++x) {
+                if (green(x, r))
+                    continue;
+                const double s = S(x, r);
+                const int o = 2 - colour(x, r);
+                auto d = [&](int px, int py) { return S(px, py) - v(px, py)[1]; };
+                const double across1 = std::fabs(S(x - 1, r + 1) - S(x + 1, r - 1));
+                const double across2 = std::fabs(S(x - 1, r - 1) - S(x + 1, r + 1));
+                const double wDL = 1 / ((across1 + std::fabs(S(x - 2, r + 2) - s)) * 127.5 + 1);
+                const double wUR = 1 / ((across1 + std::fabs(S(x + 2, r - 2) - s)) * 127.5 + 1);
+                const double wUL = 1 / ((across2 + std::fabs(S(x - 2, r - 2) - s)) * 127.5 + 1);
+                const double wDR = 1 / ((across2 + std::fabs(S(x + 2, r + 2) - s)) * 127.5 + 1);
+                v(x, r)[o] = std::max(0.0, v(x, r)[1] + (d(x - 1, r + 1) * wDL + d(x + 1, r - 1) * wUR +
+                                                         d(x - 1, r - 1) * wUL + d(x + 1, r + 1) * wDR) /
+                                                            (wDL + wUR + wUL + wDR));
+            }
+        Image out;
+        out.w = m_w;
+        out.h = m_h;
+        out.rgb.resize(size_t(m_w) * m_h * 3);
+        for (int y = 0; y < m_h; ++y)
+            for (int x = 0; x < m_w; ++x) {
+                double px[3] = {v(x, y)[0], v(x, y)[1], v(x, y)[2]};
+                if (green(x, y)) {
+                    const double s = S(x, y);
+                    const bool hz = m_dir[index(x, y)];
+                    const int n1x = hz ? x - 1 : x, n1y = hz ? y : y - 1, n2x = hz ? x + 1 : x, n2y = hz ? y : y + 1;
+                    const int f1x = hz ? x - 2 : x, f1y = hz ? y : y - 2, f2x = hz ? x + 2 : x, f2y = hz ? y : y + 2;
+                    const int a = hz ? rowColour(y) : 2 - rowColour(y), b = 2 - a;
+                    const double w1 = 1 / ((std::fabs(S(n1x, n1y) - S(n2x, n2y)) + std::fabs(S(f1x, f1y) - s)) * 127.5 + 1);
+                    const double w2 = 1 / ((std::fabs(S(n1x, n1y) - S(n2x, n2y)) + std::fabs(S(f2x, f2y) - s)) * 127.5 + 1);
+                    const double g1 = v(n1x, n1y)[1], g2 = v(n2x, n2y)[1];
+                    px[a] = std::max(0.0, s + ((S(n1x, n1y) - g1) * w1 + (S(n2x, n2y) - g2) * w2) / (w1 + w2));
+                    px[b] = std::max(0.0, s + ((v(n1x, n1y)[b] - g1) * w1 + (v(n2x, n2y)[b] - g2) * w2) / (w1 + w2));
+                }
+                for (int k = 0; k < 3; ++k)
+                    out.rgb[(size_t(y) * m_w + x) * 3 + k] = float(px[k]);
+            }
+        return out;
+    }
+
+private:
+    int source(int r) const
+    {
+        if (r < 0)
+            return (-r) % 2 == 1 ? 1 : 0;
+        while (r >= m_h)
+            r -= 2;
+        return r;
+    }
+    // The row a read of row r sees: the row above row 0 is row 1 throughout.
+    int row(int r) const { return r == -1 ? 1 : r; }
+    int col(int x) const { return x < 0 ? x + 2 : x >= m_w ? x - 2 : x; }
+    size_t index(int x, int r) const { return size_t(r + 5) * m_w + col(x); }
+    size_t input(int x, int r) const { return index(x, row(r)); }
+    int colour(int x, int r) const { return m_lookup.Color(uint32_t(col(x)), uint32_t(r + 800)); }
+    bool green(int x, int r) const { return colour(x, r) == 1; }
+    int rowColour(int r) const { return green(0, r) ? colour(1, r) : colour(0, r); }
+    double* v(int x, int r) { return &m_v[input(x, r) * 3]; }
+    double* dh(int x, int r) { return &m_dh[index(x, r) * 3]; }
+    double* dv(int x, int r) { return &m_dv[index(x, r) * 3]; }
+    double& gh(int x, int r) { return m_gh[index(x, r)]; }
+    double& gv(int x, int r) { return m_gv[index(x, r)]; }
+    double S(int x, int r) { return v(x, r)[colour(x, r)]; }
+
+    int m_w, m_h, m_rows;
+    CfaPattern2x8 m_lookup;
+    std::vector<double> m_v, m_dh, m_dv, m_gh, m_gv;
+    std::vector<bool> m_dir;
+};
+
+float maxDifference(const Image& a, const Image& b)
+{
+    float most = 0.0f;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        most = std::max(most, std::fabs(a.rgb[i] - b.rgb[i]));
+    return most;
+}
+
+} // namespace
+
+// Random mosaics of 8 to 40 rows and columns, every phase: the streaming kernel agrees with the
+// whole-image reference to float rounding.
+TEST(RawDeMosaicBayer, AgreesWithTheWholeImageReference)
+{
+    std::mt19937 random(112);
+    std::uniform_int_distribution<int> side(8, 40);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    float worst = 0.0f;
+    for (int trial = 0; trial < 24; ++trial) {
+        const int w = side(random), h = side(random), phase = trial % 4;
+        SCOPED_TRACE(testing::Message() << w << " x " << h << " phase " << phase);
+        const QByteArray pattern = bayerPattern(phase);
+        const Image in = mosaic(w, h, pattern, [&](int, int) { return value(random); });
+        PixelPlane plane = planeOf(in);
+        DeMosaicBayer(plane, pattern, nullptr);
+        const Image expected = BayerReference(in, pattern).run();
+        const float difference = maxDifference(imageOf(plane), expected);
+        worst = std::max(worst, difference);
+        EXPECT_LT(difference, 2e-5f);
+    }
+    RecordProperty("worst", std::to_string(worst));
+}
+
+TEST(RawDeMosaicBayer, KnownFields)
+{
+    const QByteArray pattern = bayerPattern(0);
+    const struct Case {
+        const char* what;
+        int w, h;
+        std::function<float(int, int)> value;
+        std::function<float(int, int)> grey; // the expected grey of each pixel
+    } cases[] = {
+        {"flat", 17, 12, [](int, int) { return 0.4f; }, [](int, int) { return 0.4f; }},
+        {"horizontal grey edge", 16, 16, [](int, int y) { return y < 7 ? 0.2f : 0.8f; },
+         [](int, int y) { return y < 7 ? 0.2f : 0.8f; }},
+        {"vertical grey edge, odd column", 15, 10, [](int x, int) { return x < 5 ? 0.9f : 0.1f; },
+         [](int x, int) { return x < 5 ? 0.9f : 0.1f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PixelPlane plane = planeOf(mosaic(c.w, c.h, pattern, c.value));
+        DeMosaicBayer(plane, pattern, nullptr);
+        Image out = imageOf(plane);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_NEAR(out.at(x, y, k), c.grey(x, y), 1e-6f) << x << "," << y << "," << k;
+    }
+}
+
+TEST(RawDeMosaicBayer, BrightPointNeverGivesNegativeValues)
+{
+    for (int phase = 0; phase < 4; ++phase) {
+        const QByteArray pattern = bayerPattern(phase);
+        const Image in = mosaic(13, 11, pattern, [](int x, int y) { return x == 6 && y == 5 ? 1.0f : 0.0f; });
+        PixelPlane plane = planeOf(in);
+        DeMosaicBayer(plane, pattern, nullptr);
+        Image out = imageOf(plane);
+        float brightest = 0.0f;
+        for (float v : out.rgb) {
+            ASSERT_GE(v, 0.0f);
+            brightest = std::max(brightest, v);
+        }
+        EXPECT_EQ(out.at(6, 5, CfaPattern2x8(pattern).Color(6, 5)), 1.0f);
+        EXPECT_GT(maxDifference(out, in), 0.0f) << "the neighbours take some of the light";
+    }
+}
+
+TEST(RawDeMosaicBayer, SevenRowsStayMosaicEightAreDemosaiced)
+{
+    const QByteArray pattern = bayerPattern(1);
+    for (int h : {1, 7, 8}) {
+        SCOPED_TRACE(h);
+        const Image in = mosaic(9, h, pattern, [](int x, int y) { return 0.1f + 0.05f * float(x + y); });
+        PixelPlane plane = planeOf(in);
+        DeMosaicBayer(plane, pattern, nullptr);
+        const Image out = imageOf(plane);
+        if (h < 8) {
+            EXPECT_EQ(out.rgb, in.rgb);
+            continue;
+        }
+        EXPECT_LT(maxDifference(out, BayerReference(in, pattern).run()), 2e-5f);
+        for (size_t i = 0; i < out.rgb.size(); ++i)
+            ASSERT_GT(out.rgb[i], 0.0f) << i;
+    }
+}
+
+TEST(RawDeMosaicBayer, CancelLeavesFinishedRowsAbove)
+{
+    const QByteArray pattern = bayerPattern(2);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    const Image in = mosaic(20, 16, pattern, [&](int, int) { return value(random); });
+    const Image full = BayerReference(in, pattern).run();
+    for (int k : {0, 5, 14}) {
+        SCOPED_TRACE(k);
+        PixelPlane plane = planeOf(in);
+        // Raised while row k is counted (before any row for k = 0): the test after row k stops.
+        vftest::CancelAtStep progress(k == 0 ? -1 : k);
+        progress.cancel = k == 0;
+        progress.pushStage();
+        const size_t depth = progress.stages.size();
+        EXPECT_THROW(DeMosaicBayer(plane, pattern, &progress), FileFormatError);
+        EXPECT_EQ(progress.stages.size(), depth);
+        const Image out = imageOf(plane);
+        for (int y = 0; y < in.h; ++y)
+            for (int x = 0; x < in.w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const size_t i = (size_t(y) * in.w + x) * 3 + c;
+                    if (y <= k)
+                        ASSERT_NEAR(out.rgb[i], full.rgb[i], 2e-5f) << x << "," << y;
+                    else
+                        ASSERT_EQ(out.rgb[i], in.rgb[i]) << x << "," << y;
+                }
+        ProgressData::popStage(&progress);
+    }
+}
