@@ -2,6 +2,7 @@
 
 #include "formats/FileFormatHelpers.h"
 #include "formats/RawCfaPattern.h"
+#include "formats/RawDeMosaicRows.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -53,7 +54,8 @@ public:
     BayerKernel(PixelPlane& plane, const QByteArray& pattern)
         : m_plane(plane), m_lookup(pattern), m_format(RgbSet, -3), m_w(plane.width()), m_h(plane.height()),
           m_in(m_w, kRing), m_dh(m_w, kRing), m_dv(m_w, kRing), m_gh(m_w, kRing), m_gv(m_w, kRing),
-          m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing)
+          m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing), m_scratchH(size_t(m_w) * 3),
+          m_scratchV(size_t(m_w) * 3)
     {
     }
 
@@ -195,16 +197,20 @@ private:
         tripleMargins(m_dv, r, m_w);
     }
 
-    // Gradients of row r.
+    // Gradients of row r: the component differences along the row and the column, summed per
+    // pixel.
     void pass4(int r)
     {
+        const int n = 3 * m_w;
+        AbsDifferenceRow(m_dh.at(r, 1), m_dh.at(r, -1), m_scratchH.data(), n);
+        AbsDifferenceRow(m_dv.at(r + 1, 0), m_dv.at(r - 1, 0), m_scratchV.data(), n);
+        float* gh = m_gh.at(r, 0);
+        float* gv = m_gv.at(r, 0);
         for (int x = 0; x < m_w; ++x) {
-            const float* h1 = m_dh.at(r, x + 1);
-            const float* h0 = m_dh.at(r, x - 1);
-            const float* v1 = m_dv.at(r + 1, x);
-            const float* v0 = m_dv.at(r - 1, x);
-            *m_gh.at(r, x) = std::fabs(h1[0] - h0[0]) + std::fabs(h1[1] - h0[1]) + std::fabs(h1[2] - h0[2]);
-            *m_gv.at(r, x) = std::fabs(v1[0] - v0[0]) + std::fabs(v1[1] - v0[1]) + std::fabs(v1[2] - v0[2]);
+            const float* h = &m_scratchH[size_t(x) * 3];
+            const float* v = &m_scratchV[size_t(x) * 3];
+            gh[x] = (h[0] + h[1]) + h[2];
+            gv[x] = (v[0] + v[1]) + v[2];
         }
         floatMargins(m_gh, r, m_w);
         floatMargins(m_gv, r, m_w);
@@ -212,19 +218,17 @@ private:
 
     void rowSums(int r)
     {
-        for (int x = 0; x < m_w; ++x) {
-            *m_rh.at(r, x) = *m_gh.at(r, x - 1) + *m_gh.at(r, x) + *m_gh.at(r, x + 1);
-            *m_rv.at(r, x) = *m_gv.at(r, x - 1) + *m_gv.at(r, x) + *m_gv.at(r, x + 1);
-        }
+        SumOfThreeRow(m_gh.at(r, -1), m_gh.at(r, 0), m_gh.at(r, 1), m_rh.at(r, 0), m_w);
+        SumOfThreeRow(m_gv.at(r, -1), m_gv.at(r, 0), m_gv.at(r, 1), m_rv.at(r, 0), m_w);
     }
 
     void directions(int r)
     {
-        for (int x = 0; x < m_w; ++x) {
-            const float sh = *m_rh.at(r - 1, x) + *m_rh.at(r, x) + *m_rh.at(r + 1, x);
-            const float sv = *m_rv.at(r - 1, x) + *m_rv.at(r, x) + *m_rv.at(r + 1, x);
-            *m_dir.at(r, x) = sv > sh ? 1.0f : 0.0f;
-        }
+        SumOfThreeRow(m_rh.at(r - 1, 0), m_rh.at(r, 0), m_rh.at(r + 1, 0), m_scratchH.data(), m_w);
+        SumOfThreeRow(m_rv.at(r - 1, 0), m_rv.at(r, 0), m_rv.at(r + 1, 0), m_scratchV.data(), m_w);
+        float* dir = m_dir.at(r, 0);
+        for (int x = 0; x < m_w; ++x)
+            dir[x] = m_scratchV[size_t(x)] > m_scratchH[size_t(x)] ? 1.0f : 0.0f;
     }
     bool horizontal(int x, int r) { return *m_dir.at(r, x) != 0.0f; }
 
@@ -322,6 +326,8 @@ private:
     FloatRing m_rh;
     FloatRing m_rv;
     FloatRing m_dir;
+    std::vector<float> m_scratchH;
+    std::vector<float> m_scratchV;
 };
 
 } // namespace

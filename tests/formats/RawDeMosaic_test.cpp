@@ -5,6 +5,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/RawCfaPattern.h"
 #include "formats/RawDeMosaic.h"
+#include "formats/RawDeMosaicRows.h"
 #include "frame/ProgressData.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -358,5 +361,37 @@ TEST(RawDeMosaicBayer, CancelLeavesFinishedRowsAbove)
                         ASSERT_EQ(out.rgb[i], in.rgb[i]) << x << "," << y;
                 }
         ProgressData::popStage(&progress);
+    }
+}
+
+// The four-float loops give the one-pixel loops' floats bit for bit, special values included, at
+// every length around the vector width.
+TEST(RawDeMosaicRows, VectorAndOnePixelLoopsAgree)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    const float special[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(), -1e-38f,
+                             std::numeric_limits<float>::quiet_NaN(), 1e30f};
+    for (int n : {0, 1, 3, 4, 5, 8, 13, 67}) {
+        SCOPED_TRACE(n);
+        std::vector<float> a(size_t(n) + 1), b(a.size()), c(a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            a[i] = i % 5 == 4 ? special[i % 6] : value(random);
+            b[i] = i % 7 == 3 ? special[(i + 1) % 6] : value(random);
+            c[i] = value(random);
+        }
+        std::vector<float> vector(a.size(), 9.0f), scalar(a.size(), 9.0f);
+        SumOfThreeRow(a.data(), b.data(), c.data(), vector.data(), n, true);
+        SumOfThreeRow(a.data(), b.data(), c.data(), scalar.data(), n, false);
+        EXPECT_EQ(std::memcmp(vector.data(), scalar.data(), vector.size() * 4), 0);
+        EXPECT_EQ(vector[size_t(n)], 9.0f);
+        AbsDifferenceRow(a.data(), b.data(), vector.data(), n, true);
+        AbsDifferenceRow(a.data(), b.data(), scalar.data(), n, false);
+        EXPECT_EQ(std::memcmp(vector.data(), scalar.data(), vector.size() * 4), 0);
+        for (int i = 0; i < n; ++i) {
+            if (!std::isnan(scalar[size_t(i)])) {
+                ASSERT_EQ(scalar[size_t(i)], std::fabs(a[size_t(i)] - b[size_t(i)]));
+            }
+        }
     }
 }
