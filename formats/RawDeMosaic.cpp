@@ -330,13 +330,185 @@ private:
     std::vector<float> m_scratchV;
 };
 
+// Whether the pattern has the 16 entries of its lookup, each naming one of the colour slots.
+bool usablePattern(const QByteArray& pattern, int slotCount)
+{
+    if (pattern.size() < 16)
+        return false;
+    for (int i = 0; i < 16; ++i)
+        if (uint8_t(pattern[i]) >= slotCount)
+            return false;
+    return true;
+}
+
+// Four-float pixels (green, cyan, magenta, yellow) with one margin pixel on each side.
+class QuadRows {
+public:
+    QuadRows(int width, int rows) : m_width(width), m_rows(rows), m_data(size_t(width + 2) * 4 * size_t(rows), 0.0f) {}
+    float* at(int r, int x) { return m_data.data() + (size_t(slot(r)) * (m_width + 2) + size_t(x + 1)) * 4; }
+    void copyRow(int to, int from) { std::memcpy(at(to, -1), at(from, -1), sizeof(float) * 4 * size_t(m_width + 2)); }
+
+private:
+    int slot(int r) const { return ((r % m_rows) + m_rows) % m_rows; }
+    int m_width;
+    int m_rows;
+    std::vector<float> m_data;
+};
+
+class GmcyKernel {
+public:
+    GmcyKernel(PixelPlane& plane, const QByteArray& pattern)
+        : m_plane(plane), m_lookup(pattern), m_format(kIds, 4, -3), m_w(plane.width()), m_h(plane.height()),
+          m_in(m_w, 4), m_out(m_w, 1), m_d(size_t(m_w) + 2), m_l(m_w, 4), m_c1(m_w, 4), m_c2(m_w, 4),
+          m_raw1(size_t(m_w) + 2), m_raw2(size_t(m_w) + 2)
+    {
+    }
+
+    void run(ProgressData* progress)
+    {
+        read(0);
+        complete(0);
+        if (m_h > 1) {
+            read(1);
+            complete(1);
+        } else {
+            // A single row stands in for the row below it as well.
+            m_in.copyRow(1, 0);
+        }
+        ring(-1, 1, 0, 0);
+        ring(0, 0, 1, 1);
+
+        ProgressSteps steps(progress, m_h);
+        for (int y = 0; y < m_h; ++y) {
+            if (y + 2 < m_h) {
+                read(y + 2);
+                complete(y + 2);
+            }
+            if (y + 1 < m_h) {
+                ring(y + 1, y + 1, y, y + 2 < m_h ? y + 2 : y);
+            } else {
+                copyRing(y + 1, y - 1);
+            }
+            output(y);
+            tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_out.at(0, 0), 16u * uint32_t(m_w), m_format);
+            StepProgress(steps);
+        }
+    }
+
+private:
+    static constexpr uint32_t kIds[4] = {3, 5, 6, 7};
+
+    // Pattern rows are taken from a positive row number.
+    int colour(int x, int r) const { return m_lookup.Color(uint32_t(x), uint32_t(r + 8)); }
+
+    void read(int r)
+    {
+        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_in.at(r, 0), 16u * uint32_t(m_w), m_format);
+        margins(r);
+    }
+    void margins(int r)
+    {
+        std::memcpy(m_in.at(r, -1), m_in.at(r, 1), 16);
+        std::memcpy(m_in.at(r, m_w), m_in.at(r, m_w - 2), 16);
+    }
+
+    // Both colours of the row at every pixel, from the differences along the row.
+    void complete(int r)
+    {
+        const int p0 = colour(0, r);
+        const int p1 = colour(1, r);
+        float* d = m_d.data() + 1;
+        for (int x = 0; x < m_w; ++x) {
+            const int own = x & 1 ? p1 : p0;
+            const int other = x & 1 ? p0 : p1;
+            d[x] = (m_in.at(r, x - 1)[other] + m_in.at(r, x + 1)[other]) * 0.5f - m_in.at(r, x)[own];
+        }
+        d[-1] = d[1];
+        d[m_w] = d[m_w - 2];
+        for (int x = 0; x < m_w; ++x) {
+            float* v = m_in.at(r, x);
+            const int own = x & 1 ? p1 : p0;
+            const int other = x & 1 ? p0 : p1;
+            v[other] = (d[x - 1] + d[x + 1]) * -0.5f + v[own];
+        }
+        margins(r);
+    }
+
+    // Luminance and smoothed chrominance of ring row r from input row `own`, its lacking colours
+    // the mean of input rows `above` and `below`.
+    void ring(int r, int own, int above, int below)
+    {
+        const int q0 = colour(0, r + 1);
+        const int q1 = colour(1, r + 1);
+        float* l = m_l.at(r, 0);
+        for (int x = -1; x <= m_w; ++x) {
+            float t[4];
+            std::memcpy(t, m_in.at(own, x), 16);
+            t[q0] = (m_in.at(above, x)[q0] + m_in.at(below, x)[q0]) * 0.5f;
+            t[q1] = (m_in.at(above, x)[q1] + m_in.at(below, x)[q1]) * 0.5f;
+            l[x] = (t[2] + t[3] + t[1] + t[0]) * 0.25f;
+            m_raw1[size_t(x + 1)] = (t[2] + t[1]) - (t[3] + t[0]);
+            m_raw2[size_t(x + 1)] = (t[2] + t[3]) - (t[1] + t[0]);
+        }
+        float* c1 = m_c1.at(r, 0);
+        float* c2 = m_c2.at(r, 0);
+        for (int x = 0; x < m_w; ++x) {
+            c1[x] = (m_raw1[size_t(x)] + m_raw1[size_t(x + 1)] + m_raw1[size_t(x + 2)]) / 3.0f;
+            c2[x] = (m_raw2[size_t(x)] + m_raw2[size_t(x + 1)] + m_raw2[size_t(x + 2)]) / 3.0f;
+        }
+    }
+    void copyRing(int to, int from)
+    {
+        std::memcpy(m_l.at(to, -1), m_l.at(from, -1), sizeof(float) * size_t(m_w + 2));
+        std::memcpy(m_c1.at(to, -1), m_c1.at(from, -1), sizeof(float) * size_t(m_w + 2));
+        std::memcpy(m_c2.at(to, -1), m_c2.at(from, -1), sizeof(float) * size_t(m_w + 2));
+    }
+
+    void output(int y)
+    {
+        const float* l = m_l.at(y, 0);
+        const float *c1a = m_c1.at(y - 1, 0), *c1b = m_c1.at(y, 0), *c1c = m_c1.at(y + 1, 0);
+        const float *c2a = m_c2.at(y - 1, 0), *c2b = m_c2.at(y, 0), *c2c = m_c2.at(y + 1, 0);
+        for (int x = 0; x < m_w; ++x) {
+            const float a = (c1a[x] + c1b[x] + c1c[x]) / 12.0f;
+            const float b = (c2a[x] + c2b[x] + c2c[x]) / 12.0f;
+            float* out = m_out.at(0, x);
+            out[0] = std::max(0.0f, l[x] - a - b);
+            out[1] = std::max(0.0f, l[x] + a - b);
+            out[2] = std::max(0.0f, l[x] + a + b);
+            out[3] = std::max(0.0f, l[x] - a + b);
+        }
+    }
+
+    PixelPlane& m_plane;
+    CfaPattern2x8 m_lookup;
+    PixelFormat m_format;
+    int m_w;
+    int m_h;
+    QuadRows m_in;
+    QuadRows m_out;
+    std::vector<float> m_d;
+    FloatRing m_l;
+    FloatRing m_c1;
+    FloatRing m_c2;
+    std::vector<float> m_raw1;
+    std::vector<float> m_raw2;
+};
+
 } // namespace
 
 void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
 {
-    if (plane.height() < 8 || plane.width() < 1)
+    if (plane.height() < 8 || plane.width() < 1 || !usablePattern(pattern, 3))
         return;
     BayerKernel(plane, pattern).run(progress);
+}
+
+void DeMosaicGMCY(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
+{
+    if (plane.height() < 1 || plane.width() < 1 || !usablePattern(pattern, 4))
+        return;
+    GmcyKernel(plane, pattern).run(progress);
 }
 
 } // namespace Zenfa::DataStorage

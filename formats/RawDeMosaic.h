@@ -15,5 +15,11 @@ class ProgressData;
 // RGB Bayer mosaics, by colour differences with a horizontal or vertical choice per pixel. The
 // pattern is the 2 x 8 layout; planes of fewer than 8 rows are left as they are.
 void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress);
+// Green, cyan, magenta and yellow mosaics (channels 3, 5, 6, 7), through luminance and two
+// smoothed chrominance differences. The pattern is the 2 x 8 layout of slot numbers; a plane of
+// one row takes that row for the row below it too.
+void DeMosaicGMCY(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress);
+// A pattern shorter than its lookup, or naming a colour the plane's layout lacks, leaves the
+// plane as it is.
 
 } // namespace Zenfa::DataStorage

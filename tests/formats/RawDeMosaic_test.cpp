@@ -395,3 +395,252 @@ TEST(RawDeMosaicRows, VectorAndOnePixelLoopsAgree)
         }
     }
 }
+
+namespace {
+
+// Four-colour patterns as 2 x 8 slot bytes: rows alternate between the pairs (a, b) and (c, d).
+QByteArray gmcyPattern(int a, int b, int c, int d)
+{
+    QByteArray bytes(16, '\0');
+    for (int r = 0; r < 8; ++r) {
+        bytes[r * 2] = char(r % 2 ? c : a);
+        bytes[r * 2 + 1] = char(r % 2 ? d : b);
+    }
+    return bytes;
+}
+
+struct Quad {
+    int w = 0, h = 0;
+    std::vector<float> v;
+    float& at(int x, int y, int k) { return v[(size_t(y) * w + x) * 4 + k]; }
+};
+
+const PixelFormat& gmcyFloat()
+{
+    static const uint32_t ids[4] = {3, 5, 6, 7};
+    static const PixelFormat format(ids, 4, -3);
+    return format;
+}
+
+Quad quadMosaic(int w, int h, const QByteArray& pattern, const std::function<float(int, int, int)>& value)
+{
+    Quad q;
+    q.w = w;
+    q.h = h;
+    q.v.assign(size_t(w) * h * 4, 0.0f);
+    const CfaPattern2x8 lookup(pattern);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int c = lookup.Color(uint32_t(x), uint32_t(y));
+            q.at(x, y, c) = value(x, y, c);
+        }
+    return q;
+}
+
+PixelPlane planeOf(const Quad& q)
+{
+    PixelPlane plane(gmcyFloat(), ISize(q.w, q.h), nullptr);
+    tSetData<PixelPlane>(plane, IRect(0, 0, q.w, q.h), q.v.data(), 0, gmcyFloat());
+    return plane;
+}
+
+Quad quadOf(const PixelPlane& plane)
+{
+    Quad q;
+    q.w = plane.width();
+    q.h = plane.height();
+    q.v.resize(size_t(q.w) * q.h * 4);
+    tGetData<PixelPlane>(plane, IRect(0, 0, q.w, q.h), q.v.data(), 0, gmcyFloat());
+    return q;
+}
+
+// The method over the whole image in double: rows -1 and -2 are rows 1 and 0, rows below repeat
+// two rows up, columns outside repeat with period two.
+Quad gmcyReference(const Quad& in, const QByteArray& pattern)
+{
+    const int w = in.w, h = in.h;
+    const CfaPattern2x8 lookup(pattern);
+    auto col = [&](int x) { return x < 0 ? x + 2 : x >= w ? x - 2 : x; };
+    auto rowOf = [&](int r) {
+        if (r < 0)
+            return r == -1 ? std::min(1, h - 1) : 0;
+        while (r >= h)
+            r -= 2;
+        return std::max(r, 0);
+    };
+    auto colour = [&](int x, int r) { return int(lookup.Color(uint32_t(x), uint32_t(r + 8))); };
+    // Completed rows.
+    std::vector<double> full(size_t(w) * h * 4);
+    for (int r = 0; r < h; ++r) {
+        auto value = [&](int x, int k) { return double(in.v[(size_t(r) * w + col(x)) * 4 + k]); };
+        const int p0 = colour(0, r), p1 = colour(1, r);
+        std::vector<double> d(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x) {
+            const int own = x & 1 ? p1 : p0, other = x & 1 ? p0 : p1;
+            d[size_t(x)] = (value(x - 1, other) + value(x + 1, other)) * 0.5 - value(x, own);
+        }
+        for (int x = 0; x < w; ++x) {
+            const int own = x & 1 ? p1 : p0, other = x & 1 ? p0 : p1;
+            for (int k = 0; k < 4; ++k)
+                full[(size_t(r) * w + x) * 4 + k] = value(x, k);
+            full[(size_t(r) * w + x) * 4 + other] = (d[size_t(col(x - 1))] + d[size_t(col(x + 1))]) * -0.5 + value(x, own);
+        }
+    }
+    auto px = [&](int x, int r, int k) { return full[(size_t(rowOf(r)) * w + col(x)) * 4 + k]; };
+    // Luminance and smoothed chrominance per row (-1 to h).
+    std::vector<std::vector<double>> L(size_t(h + 2)), C1(L.size()), C2(L.size());
+    for (int r = -1; r <= h; ++r) {
+        const int own = r == h ? h - 2 : r;
+        if (own < -1) { // a one-row plane: row 1 is row 0
+            L[size_t(r + 1)] = L[0];
+            C1[size_t(r + 1)] = C1[0];
+            C2[size_t(r + 1)] = C2[0];
+            continue;
+        }
+        if (r == h) {
+            L[size_t(r + 1)] = L[size_t(r - 1)];
+            C1[size_t(r + 1)] = C1[size_t(r - 1)];
+            C2[size_t(r + 1)] = C2[size_t(r - 1)];
+            continue;
+        }
+        const int q0 = colour(0, r + 1), q1 = colour(1, r + 1);
+        std::vector<double> l(size_t(w) + 2), a(l.size()), b(l.size());
+        for (int x = -1; x <= w; ++x) {
+            double t[4];
+            for (int k = 0; k < 4; ++k)
+                t[k] = px(x, r, k);
+            for (int q : {q0, q1})
+                t[q] = (px(x, r - 1, q) + px(x, r + 1, q)) * 0.5;
+            l[size_t(x + 1)] = (t[2] + t[3] + t[1] + t[0]) * 0.25;
+            a[size_t(x + 1)] = (t[2] + t[1]) - (t[3] + t[0]);
+            b[size_t(x + 1)] = (t[2] + t[3]) - (t[1] + t[0]);
+        }
+        const size_t n = static_cast<size_t>(w);
+        std::vector<double> sa(n), sb(n), sl(n);
+        for (int x = 0; x < w; ++x) {
+            sl[size_t(x)] = l[size_t(x + 1)];
+            sa[size_t(x)] = (a[size_t(x)] + a[size_t(x + 1)] + a[size_t(x + 2)]) / 3;
+            sb[size_t(x)] = (b[size_t(x)] + b[size_t(x + 1)] + b[size_t(x + 2)]) / 3;
+        }
+        L[size_t(r + 1)] = sl;
+        C1[size_t(r + 1)] = sa;
+        C2[size_t(r + 1)] = sb;
+    }
+    Quad out;
+    out.w = w;
+    out.h = h;
+    out.v.resize(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double l = L[size_t(y + 1)][size_t(x)];
+            const double a = (C1[size_t(y)][size_t(x)] + C1[size_t(y + 1)][size_t(x)] + C1[size_t(y + 2)][size_t(x)]) / 12;
+            const double b = (C2[size_t(y)][size_t(x)] + C2[size_t(y + 1)][size_t(x)] + C2[size_t(y + 2)][size_t(x)]) / 12;
+            out.at(x, y, 0) = float(std::max(0.0, l - a - b));
+            out.at(x, y, 1) = float(std::max(0.0, l + a - b));
+            out.at(x, y, 2) = float(std::max(0.0, l + a + b));
+            out.at(x, y, 3) = float(std::max(0.0, l - a + b));
+        }
+    return out;
+}
+
+float maxDifference(const Quad& a, const Quad& b)
+{
+    float most = 0.0f;
+    for (size_t i = 0; i < a.v.size(); ++i)
+        most = std::max(most, std::fabs(a.v[i] - b.v[i]));
+    return most;
+}
+
+const QByteArray kGmcyPatterns[] = {gmcyPattern(0, 1, 2, 3), gmcyPattern(3, 2, 1, 0), gmcyPattern(1, 0, 3, 2),
+                                    gmcyPattern(2, 0, 3, 1)};
+
+} // namespace
+
+TEST(RawDeMosaicGMCY, AgreesWithTheWholeImageReference)
+{
+    std::mt19937 random(1112);
+    std::uniform_int_distribution<int> side(8, 40);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    float worst = 0.0f;
+    for (int trial = 0; trial < 24; ++trial) {
+        const int w = side(random), h = trial < 4 ? 2 + trial : side(random);
+        SCOPED_TRACE(testing::Message() << w << " x " << h << " pattern " << trial % 4);
+        const QByteArray& pattern = kGmcyPatterns[trial % 4];
+        const Quad in = quadMosaic(w, h, pattern, [&](int, int, int) { return value(random); });
+        PixelPlane plane = planeOf(in);
+        DeMosaicGMCY(plane, pattern, nullptr);
+        const float difference = maxDifference(quadOf(plane), gmcyReference(in, pattern));
+        worst = std::max(worst, difference);
+        EXPECT_LT(difference, 2e-6f);
+    }
+    RecordProperty("worst", std::to_string(worst));
+}
+
+// Each filter reading one value: the channels come out as luminance and the two kept
+// differences, whatever the arrangement; only a zero fourth difference gives the filters back.
+TEST(RawDeMosaicGMCY, UniformFiltersGiveLuminanceAndChrominance)
+{
+    const struct Case {
+        const char* what;
+        float g, c, m, y;
+    } cases[] = {
+        {"flat", 0.3f, 0.3f, 0.3f, 0.3f},
+        {"fourth difference zero", 0.2f, 0.5f, 0.6f, 0.3f},
+        {"fourth difference kept out", 0.1f, 0.4f, 0.8f, 0.2f},
+        {"clamped at zero", 0.9f, 0.0f, 0.0f, 0.9f},
+    };
+    for (const Case& c : cases)
+        for (const QByteArray& pattern : kGmcyPatterns) {
+            SCOPED_TRACE(c.what);
+            const float filters[4] = {c.g, c.c, c.m, c.y};
+            const Quad in = quadMosaic(12, 9, pattern, [&](int, int, int k) { return filters[k]; });
+            PixelPlane plane = planeOf(in);
+            DeMosaicGMCY(plane, pattern, nullptr);
+            Quad out = quadOf(plane);
+            const double l = (double(c.g) + c.c + c.m + c.y) / 4;
+            const double a = (double(c.c) + c.m - c.g - c.y) / 4;
+            const double b = (double(c.m) + c.y - c.g - c.c) / 4;
+            const double expected[4] = {std::max(0.0, l - a - b), std::max(0.0, l + a - b), std::max(0.0, l + a + b),
+                                        std::max(0.0, l - a + b)};
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 12; ++x)
+                    for (int k = 0; k < 4; ++k) {
+                        ASSERT_NEAR(out.at(x, y, k), expected[k], 1e-6) << x << "," << y << "," << k;
+                        ASSERT_GE(out.at(x, y, k), 0.0f);
+                    }
+            if (std::string(c.what) == "fourth difference zero") {
+                for (int k = 0; k < 4; ++k) {
+                    EXPECT_NEAR(expected[k], filters[k], 1e-6);
+                }
+            }
+        }
+}
+
+TEST(RawDeMosaicGMCY, ShortPlanesAndCancel)
+{
+    const QByteArray& pattern = kGmcyPatterns[0];
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    for (int h : {1, 2}) {
+        SCOPED_TRACE(h);
+        const Quad in = quadMosaic(10, h, pattern, [&](int, int, int) { return value(random); });
+        PixelPlane plane = planeOf(in);
+        DeMosaicGMCY(plane, pattern, nullptr);
+        EXPECT_LT(maxDifference(quadOf(plane), gmcyReference(in, pattern)), 2e-6f);
+    }
+    const Quad in = quadMosaic(14, 11, pattern, [&](int, int, int) { return value(random); });
+    const Quad full = gmcyReference(in, pattern);
+    for (int k : {0, 4, 9}) {
+        SCOPED_TRACE(k);
+        PixelPlane plane = planeOf(in);
+        vftest::CancelAtStep progress(k == 0 ? -1 : k);
+        progress.cancel = k == 0;
+        EXPECT_THROW(DeMosaicGMCY(plane, pattern, &progress), FileFormatError);
+        EXPECT_TRUE(progress.stages.empty());
+        Quad out = quadOf(plane);
+        for (size_t i = 0; i < out.v.size(); ++i) {
+            const bool finished = int(i / 4 / size_t(in.w)) <= k;
+            ASSERT_NEAR(out.v[i], finished ? full.v[i] : in.v[i], finished ? 2e-6f : 0.0f) << i;
+        }
+    }
+}
