@@ -495,7 +495,210 @@ private:
     std::vector<float> m_raw2;
 };
 
+// The diagonal lattice of a SuperCCD sensor stored in zig-zag rows: each pixel has two axes of
+// same-colour lattice neighbours, one row up or down depending on the column's parity.
+class DiagonalKernel {
+public:
+    DiagonalKernel(PixelPlane& plane, const QByteArray& pattern)
+        : m_plane(plane), m_lookup(pattern), m_format(RgbSet, -3), m_w(plane.width()), m_h(plane.height()),
+          m_greenEven(m_lookup.Color(0, 0) == 1), m_raw(m_w, kRing), m_da(m_w, kRing), m_db(m_w, kRing),
+          m_ga(m_w, kRing), m_gb(m_w, kRing), m_out(m_w, 1)
+    {
+    }
+
+    void run(ProgressData* progress)
+    {
+        for (int r = 0; r <= 2; ++r)
+            load(r);
+        if (m_greenEven) {
+            pass1(0), pass1(1), pass2(0), pass2(1), pass3(0);
+        } else {
+            pass1(0), pass1(1), pass1(2), pass2(0), pass2(1), pass3(0), pass3(1);
+        }
+        ProgressSteps steps(progress, m_h);
+        for (int y = 0; y < m_h; ++y) {
+            if (y + 3 < m_h)
+                load(y + 3);
+            else
+                m_raw.copyRow(y + 3, y + 1);
+            if (m_greenEven) {
+                pass1(y + 2), pass2(y + 2), pass3(y + 1);
+            } else {
+                pass1(y + 3), pass2(y + 2), pass3(y + 2);
+            }
+            gradients(y + 1);
+            output(y);
+            tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_out.at(0, 0), 12u * uint32_t(m_w), m_format);
+            StepProgress(steps);
+        }
+    }
+
+private:
+    static constexpr int kRing = 8;
+    struct Pair {
+        int x1, y1, x2, y2;
+    };
+
+    int colour(int x, int y) const { return m_lookup.Color(uint32_t(x + 4), uint32_t(y)); }
+    bool green(int x) const { return ((x & 1) == 0) == m_greenEven; }
+    static Pair axisA(int x, int y)
+    {
+        return x & 1 ? Pair{x - 1, y, x + 1, y + 1} : Pair{x - 1, y - 1, x + 1, y};
+    }
+    static Pair axisB(int x, int y)
+    {
+        return x & 1 ? Pair{x + 1, y, x - 1, y + 1} : Pair{x + 1, y - 1, x - 1, y};
+    }
+    float K(int x, int y) { return m_raw.at(y, x)[colour(x, y)]; }
+
+    void borders(TripleRing& ring, int r)
+    {
+        const int from[4] = {m_greenEven ? 0 : 2, m_greenEven ? 3 : 1, m_greenEven ? m_w - 2 : m_w - 4,
+                             m_greenEven ? m_w - 3 : m_w - 1};
+        const int to[4] = {-2, -1, m_w, m_w + 1};
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(ring.at(r, to[i]), ring.at(r, from[i]), 12);
+    }
+    void load(int r)
+    {
+        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_raw.at(r, 0), 12u * uint32_t(m_w), m_format);
+        borders(m_raw, r);
+    }
+    void differenceBorders(int r)
+    {
+        borders(m_da, r);
+        borders(m_db, r);
+    }
+
+    // Green estimates at red and blue pixels.
+    void pass1(int r)
+    {
+        for (int x = 0; x < m_w; ++x) {
+            float* da = m_da.at(r, x);
+            float* db = m_db.at(r, x);
+            da[0] = da[1] = da[2] = 0.0f;
+            db[0] = db[1] = db[2] = 0.0f;
+            if (green(x))
+                continue;
+            Pair a = axisA(x, r), b = axisB(x, r);
+            if (r == 0 && !m_greenEven)
+                a = b = Pair{x - 1, 0, x + 1, 0};
+            const float k = K(x, r);
+            da[1] = k - (m_raw.at(a.y1, a.x1)[1] + m_raw.at(a.y2, a.x2)[1]) * 0.5f;
+            db[1] = k - (m_raw.at(b.y1, b.x1)[1] + m_raw.at(b.y2, b.x2)[1]) * 0.5f;
+        }
+        differenceBorders(r);
+    }
+
+    // Red and blue at green pixels, from the neighbours of each colour.
+    void pass2(int r)
+    {
+        for (int x = 0; x < m_w; ++x) {
+            if (!green(x))
+                continue;
+            float* da = m_da.at(r, x);
+            float* db = m_db.at(r, x);
+            if (r == 0 && m_greenEven) {
+                // No row above: each colour from its one neighbour in this row.
+                for (int q : {x - 1, x + 1}) {
+                    const int c = colour(q, 0);
+                    da[c] = -m_da.at(0, q)[1];
+                    db[c] = -m_db.at(0, q)[1];
+                }
+                continue;
+            }
+            for (const Pair& p : {axisA(x, r), axisB(x, r)}) {
+                const int c = colour(p.x1, p.y1);
+                da[c] = -(m_da.at(p.y1, p.x1)[1] + m_da.at(p.y2, p.x2)[1]) * 0.5f;
+                db[c] = -(m_db.at(p.y1, p.x1)[1] + m_db.at(p.y2, p.x2)[1]) * 0.5f;
+            }
+        }
+        differenceBorders(r);
+    }
+
+    // The opposite colour at red and blue pixels.
+    void pass3(int r)
+    {
+        for (int x = 0; x < m_w; ++x) {
+            if (green(x))
+                continue;
+            const int o = colour(x, r);
+            const int t = 2 - o;
+            Pair a = axisA(x, r), b = axisB(x, r);
+            if (r == 0 && !m_greenEven)
+                a = b = Pair{x - 1, 0, x + 1, 0};
+            float* da = m_da.at(r, x);
+            float* db = m_db.at(r, x);
+            da[o] = db[o] = 0.0f;
+            const float* ua = m_da.at(a.y1, a.x1);
+            const float* va = m_da.at(a.y2, a.x2);
+            const float* ub = m_db.at(b.y1, b.x1);
+            const float* vb = m_db.at(b.y2, b.x2);
+            da[t] = ((ua[t] - ua[o]) + (va[t] - va[o])) * 0.5f;
+            db[t] = ((ub[t] - ub[o]) + (vb[t] - vb[o])) * 0.5f;
+        }
+        differenceBorders(r);
+    }
+
+    void gradients(int r)
+    {
+        float* ga = m_ga.at(r, 0);
+        float* gb = m_gb.at(r, 0);
+        ga[-2] = gb[-2] = ga[m_w + 1] = gb[m_w + 1] = 0.0f;
+        for (int x = -1; x <= m_w; ++x) {
+            const Pair a = axisA(x, r), b = axisB(x, r);
+            const float* ua = m_da.at(a.y1, a.x1);
+            const float* va = m_da.at(a.y2, a.x2);
+            const float* ub = m_db.at(b.y1, b.x1);
+            const float* vb = m_db.at(b.y2, b.x2);
+            ga[x] = std::fabs(ua[0] - va[0]) + std::fabs(ua[1] - va[1]) + std::fabs(ua[2] - va[2]);
+            gb[x] = std::fabs(ub[0] - vb[0]) + std::fabs(ub[1] - vb[1]) + std::fabs(ub[2] - vb[2]);
+        }
+    }
+
+    float neighbourhood(FloatRing& g, int x, int y)
+    {
+        const float* row = g.at(y, 0);
+        const int dy = x & 1 ? 1 : -1;
+        return row[x - 2] + row[x - 1] + row[x] + row[x + 1] + row[x + 2] + *g.at(y - 1, x) + *g.at(y + 1, x) +
+               *g.at(y + dy, x - 1) + *g.at(y + dy, x + 1);
+    }
+
+    void output(int y)
+    {
+        for (int x = 0; x < m_w; ++x) {
+            const float sa = neighbourhood(m_ga, x, y);
+            const float sb = neighbourhood(m_gb, x, y);
+            const float* d = sa > sb ? m_db.at(y, x) : m_da.at(y, x);
+            const float k = K(x, y);
+            float* out = m_out.at(0, x);
+            for (int c = 0; c < 3; ++c)
+                out[c] = std::max(0.0f, k - d[c]);
+        }
+    }
+
+    PixelPlane& m_plane;
+    CfaPattern4x4 m_lookup;
+    PixelFormat m_format;
+    int m_w;
+    int m_h;
+    bool m_greenEven;
+    TripleRing m_raw;
+    TripleRing m_da;
+    TripleRing m_db;
+    FloatRing m_ga;
+    FloatRing m_gb;
+    TripleRing m_out;
+};
+
 } // namespace
+
+void DeMosaicDiagonal(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
+{
+    if (plane.height() < 6 || plane.width() < 4 || !usablePattern(pattern, 3))
+        return;
+    DiagonalKernel(plane, pattern).run(progress);
+}
 
 void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
 {

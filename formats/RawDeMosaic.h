@@ -19,6 +19,10 @@ void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* p
 // smoothed chrominance differences. The pattern is the 2 x 8 layout of slot numbers; a plane of
 // one row takes that row for the row below it too.
 void DeMosaicGMCY(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress);
+// Fuji SuperCCD data in its zig-zag rows, by colour differences along the two axes of the turned
+// lattice, the axis with the smaller nine-pixel gradient sum winning. The pattern is the rotated
+// 4 x 4 layout; planes of fewer than 6 rows or 4 columns are left as they are.
+void DeMosaicDiagonal(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress);
 // A pattern shorter than its lookup, or naming a colour the plane's layout lacks, leaves the
 // plane as it is.
 

@@ -644,3 +644,198 @@ TEST(RawDeMosaicGMCY, ShortPlanesAndCancel)
         }
     }
 }
+
+namespace {
+
+// Rotated 4 x 4 patterns with green on even and on odd columns.
+const QByteArray kGreenEven("\1\0\1\2\1\2\1\0\1\0\1\2\1\2\1\0", 16);
+const QByteArray kGreenOdd("\0\1\2\1\2\1\0\1\0\1\2\1\2\1\0\1", 16);
+
+Image diagonalMosaic(int w, int h, const QByteArray& pattern, const std::function<float(int, int, int)>& value)
+{
+    Image image;
+    image.w = w;
+    image.h = h;
+    image.rgb.assign(size_t(w) * h * 3, 0.0f);
+    const CfaPattern4x4 lookup(pattern);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int c = lookup.Color(uint32_t(x), uint32_t(y));
+            image.at(x, y, c) = value(x, y, c);
+        }
+    return image;
+}
+
+// The diagonal method over the whole image in double, pass by pass over every row.
+Image diagonalReference(const Image& in, const QByteArray& pattern)
+{
+    const int w = in.w, h = in.h, rows = h + 4;
+    const CfaPattern4x4 lookup(pattern);
+    const bool greenEven = lookup.Color(0, 0) == 1;
+    auto col = [&](int x) {
+        if (x >= 0 && x < w)
+            return x;
+        if (greenEven)
+            return x == -2 ? 0 : x == -1 ? 3 : x == w ? w - 2 : w - 3;
+        return x == -2 ? 2 : x == -1 ? 1 : x == w ? w - 4 : w - 1;
+    };
+    auto src = [&](int y) { return y < h ? y : h - 2 + (y - h) % 2; };
+    auto colour = [&](int x, int y) { return int(lookup.Color(uint32_t(x + 4), uint32_t(y))); };
+    auto isGreen = [&](int x) { return ((x & 1) == 0) == greenEven; };
+    auto K = [&](int x, int y) {
+        const int cx = col(x);
+        return double(in.rgb[(size_t(src(y)) * w + cx) * 3 + colour(cx, y)]);
+    };
+    std::vector<double> da(size_t(rows) * w * 3, 0.0), db(da.size(), 0.0);
+    auto D = [&](std::vector<double>& d, int x, int y) { return &d[(size_t(y) * w + col(x)) * 3]; };
+    struct P {
+        int x1, y1, x2, y2;
+    };
+    auto axisA = [](int x, int y) { return x & 1 ? P{x - 1, y, x + 1, y + 1} : P{x - 1, y - 1, x + 1, y}; };
+    auto axisB = [](int x, int y) { return x & 1 ? P{x + 1, y, x - 1, y + 1} : P{x + 1, y - 1, x - 1, y}; };
+    const int last = h + 2;
+    for (int y = 0; y <= last; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (isGreen(x))
+                continue;
+            P a = axisA(x, y), b = axisB(x, y);
+            if (y == 0 && !greenEven)
+                a = b = P{x - 1, 0, x + 1, 0};
+            D(da, x, y)[1] = K(x, y) - (K(a.x1, a.y1) + K(a.x2, a.y2)) * 0.5;
+            D(db, x, y)[1] = K(x, y) - (K(b.x1, b.y1) + K(b.x2, b.y2)) * 0.5;
+        }
+    for (int y = 0; y <= last - 1; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!isGreen(x))
+                continue;
+            if (y == 0 && greenEven) {
+                for (int q : {x - 1, x + 1}) {
+                    D(da, x, 0)[colour(q, 0)] = -D(da, q, 0)[1];
+                    D(db, x, 0)[colour(q, 0)] = -D(db, q, 0)[1];
+                }
+                continue;
+            }
+            for (const P& p : {axisA(x, y), axisB(x, y)}) {
+                const int c = colour(p.x1, p.y1);
+                D(da, x, y)[c] = -(D(da, p.x1, p.y1)[1] + D(da, p.x2, p.y2)[1]) * 0.5;
+                D(db, x, y)[c] = -(D(db, p.x1, p.y1)[1] + D(db, p.x2, p.y2)[1]) * 0.5;
+            }
+        }
+    for (int y = 0; y <= last - 1; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (isGreen(x))
+                continue;
+            const int o = colour(x, y), t = 2 - o;
+            P a = axisA(x, y), b = axisB(x, y);
+            if (y == 0 && !greenEven)
+                a = b = P{x - 1, 0, x + 1, 0};
+            const double* ua = D(da, a.x1, a.y1);
+            const double* va = D(da, a.x2, a.y2);
+            const double* ub = D(db, b.x1, b.y1);
+            const double* vb = D(db, b.x2, b.y2);
+            D(da, x, y)[t] = ((ua[t] - ua[o]) + (va[t] - va[o])) * 0.5;
+            D(db, x, y)[t] = ((ub[t] - ub[o]) + (vb[t] - vb[o])) * 0.5;
+        }
+    // Gradients of rows 1 to h, columns -1 to w; everything else 0.
+    std::vector<double> ga(size_t(h + 2) * (w + 4), 0.0), gb(ga.size(), 0.0);
+    auto G = [&](std::vector<double>& g, int x, int y) -> double& { return g[size_t(y + 1) * (w + 4) + size_t(x + 2)]; };
+    for (int y = 1; y <= h; ++y)
+        for (int x = -1; x <= w; ++x) {
+            const P a = axisA(x, y), b = axisB(x, y);
+            double sa = 0, sb = 0;
+            for (int c = 0; c < 3; ++c) {
+                sa += std::fabs(D(da, a.x1, a.y1)[c] - D(da, a.x2, a.y2)[c]);
+                sb += std::fabs(D(db, b.x1, b.y1)[c] - D(db, b.x2, b.y2)[c]);
+            }
+            G(ga, x, y) = sa;
+            G(gb, x, y) = sb;
+        }
+    Image out;
+    out.w = w;
+    out.h = h;
+    out.rgb.resize(in.rgb.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dy = x & 1 ? 1 : -1;
+            auto sum = [&](std::vector<double>& g) {
+                double s = 0;
+                for (int dx = -2; dx <= 2; ++dx)
+                    s += G(g, x + dx, y);
+                return s + G(g, x, y - 1) + G(g, x, y + 1) + G(g, x - 1, y + dy) + G(g, x + 1, y + dy);
+            };
+            const double* d = sum(ga) > sum(gb) ? D(db, x, y) : D(da, x, y);
+            for (int c = 0; c < 3; ++c)
+                out.at(x, y, c) = float(std::max(0.0, K(x, y) - d[c]));
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(RawDeMosaicDiagonal, AgreesWithTheWholeImageReference)
+{
+    std::mt19937 random(2112);
+    std::uniform_int_distribution<int> side(8, 40);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    float worst = 0.0f;
+    for (int trial = 0; trial < 24; ++trial) {
+        const int w = side(random), h = side(random);
+        const QByteArray& pattern = trial % 2 ? kGreenOdd : kGreenEven;
+        SCOPED_TRACE(testing::Message() << w << " x " << h << (trial % 2 ? " green odd" : " green even"));
+        const Image in = diagonalMosaic(w, h, pattern, [&](int, int, int) { return value(random); });
+        PixelPlane plane = planeOf(in);
+        DeMosaicDiagonal(plane, pattern, nullptr);
+        const float difference = maxDifference(imageOf(plane), diagonalReference(in, pattern));
+        worst = std::max(worst, difference);
+        EXPECT_LT(difference, 2e-6f);
+    }
+    RecordProperty("worst", std::to_string(worst));
+}
+
+TEST(RawDeMosaicDiagonal, FlatColoursStayFlat)
+{
+    const float levels[][3] = {{0.5f, 0.5f, 0.5f}, {0.2f, 0.7f, 0.4f}};
+    for (const QByteArray& pattern : {kGreenEven, kGreenOdd})
+        for (const auto& level : levels) {
+            SCOPED_TRACE(level[0]);
+            PixelPlane plane = planeOf(diagonalMosaic(16, 9, pattern, [&](int, int, int c) { return level[c]; }));
+            DeMosaicDiagonal(plane, pattern, nullptr);
+            Image out = imageOf(plane);
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 16; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_NEAR(out.at(x, y, c), level[c], 1e-6f) << x << "," << y << "," << c;
+        }
+}
+
+TEST(RawDeMosaicDiagonal, ShortPlanesStayAndCancelStopsAtARow)
+{
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    const struct Size {
+        int w, h;
+        bool runs;
+    } sizes[] = {{12, 5, false}, {12, 6, true}, {3, 12, false}, {4, 12, true}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
+        const Image in = diagonalMosaic(size.w, size.h, kGreenOdd, [&](int, int, int) { return value(random); });
+        PixelPlane plane = planeOf(in);
+        DeMosaicDiagonal(plane, kGreenOdd, nullptr);
+        const Image out = imageOf(plane);
+        if (!size.runs)
+            EXPECT_EQ(out.rgb, in.rgb);
+        else
+            EXPECT_LT(maxDifference(out, diagonalReference(in, kGreenOdd)), 2e-6f);
+    }
+    const Image in = diagonalMosaic(12, 10, kGreenEven, [&](int, int, int) { return value(random); });
+    const Image full = diagonalReference(in, kGreenEven);
+    PixelPlane plane = planeOf(in);
+    vftest::CancelAtStep progress(4);
+    EXPECT_THROW(DeMosaicDiagonal(plane, kGreenEven, &progress), FileFormatError);
+    EXPECT_TRUE(progress.stages.empty());
+    const Image out = imageOf(plane);
+    for (size_t i = 0; i < out.rgb.size(); ++i) {
+        const bool finished = int(i / 3 / 12) <= 4;
+        ASSERT_NEAR(out.rgb[i], finished ? full.rgb[i] : in.rgb[i], finished ? 2e-6f : 0.0f) << i;
+    }
+}
