@@ -691,7 +691,156 @@ private:
     TripleRing m_out;
 };
 
+// Four-point Lagrange weights for the samples at -1, 0, +1 and +2 around a fraction f.
+void lagrangeWeights(float f, float* w)
+{
+    w[0] = f * (1.0f - f) * (2.0f - f) / -6.0f;
+    w[1] = (f + 1.0f) * (1.0f - f) * (2.0f - f) / 2.0f;
+    w[2] = (f + 1.0f) * f * (2.0f - f) / 2.0f;
+    w[3] = (f + 1.0f) * f * (1.0f - f) / -6.0f;
+}
+
+class DiagonalResampler {
+public:
+    DiagonalResampler(PixelPlane& plane)
+        : m_plane(plane), m_format(RgbSet, -3), m_w(plane.width()), m_h(plane.height()),
+          m_size(RotatedDiagonalSize(m_w, m_h)), m_rowA(size_t(m_w) * 3), m_rowB(size_t(m_w) * 3),
+          m_mid(size_t(m_w) * 3), m_ring(kSlots, std::vector<float>(size_t(m_size.width) * 3)),
+          m_out(size_t(m_size.width) * 4, 1.0f)
+    {
+        const float sx = float(m_size.width - 1) / float(m_w - 2);
+        m_base.resize(size_t(m_size.width));
+        m_weights.resize(size_t(m_size.width) * 4);
+        for (int i = 0; i < m_size.width; ++i) {
+            float* w = &m_weights[size_t(i) * 4];
+            if (i == m_size.width - 1) {
+                m_base[size_t(i)] = m_w - 3;
+                w[0] = w[1] = w[3] = 0.0f;
+                w[2] = 1.0f;
+                continue;
+            }
+            const float t = float(i) / sx;
+            const int k = int(t);
+            m_base[size_t(i)] = k;
+            lagrangeWeights(t - float(k), w);
+        }
+        m_slotIndex.assign(kSlots, kNone);
+    }
+
+    void run(ProgressData* progress)
+    {
+        const uint32_t rgba[4] = {2, 3, 4, 13};
+        const PixelFormat outFormat(rgba, 4, -3);
+        PixelPlane upright(RgbAlphaSet, -3, m_size, nullptr);
+        const float sy = float(m_size.height - 1) / float(m_h - 1) * 0.5f;
+        ProgressSteps steps(progress, m_size.height);
+        for (int r = 0; r < m_size.height; ++r) {
+            const float t = float(r) / sy;
+            const int h = int(t);
+            float w[4];
+            lagrangeWeights(t - float(h), w);
+            const float* s[4] = {resampled(h - 1), resampled(h), resampled(h + 1), resampled(h + 2)};
+            for (int i = 0; i < m_size.width * 3; ++i) {
+                const float v = w[0] * s[0][i] + w[1] * s[1][i] + w[2] * s[2][i] + w[3] * s[3][i];
+                m_out[size_t(i / 3) * 4 + size_t(i % 3)] = std::max(0.0f, v);
+            }
+            tSetData<PixelPlane>(upright, IRect(0, r, m_size.width, r + 1), m_out.data(), 16u * uint32_t(m_size.width),
+                                 outFormat);
+            StepProgress(steps);
+        }
+        m_plane.swap(upright);
+    }
+
+private:
+    static constexpr int kSlots = 8;
+    static constexpr int kNone = -1000;
+
+    // Stored row m, row H standing for row H - 2; one of two buffers by parity.
+    const float* stored(int m)
+    {
+        if (m >= m_h)
+            m = m_h - 2;
+        std::vector<float>& buffer = m % 2 ? m_rowB : m_rowA;
+        if (m_held[m % 2] != m) {
+            tGetData<PixelPlane>(m_plane, IRect(0, m, m_w, m + 1), buffer.data(), 12u * uint32_t(m_w), m_format);
+            m_held[m % 2] = m;
+        }
+        return buffer.data();
+    }
+
+    // The midpoint row of sequence index n: level rows at even n, between-rows at odd n.
+    void midpoints(int n)
+    {
+        if (n == -1)
+            n = 0;
+        const int m = n >> 1;
+        if (n % 2 == 0) {
+            const float* row = stored(m);
+            for (int j = 0; j < m_w - 1; ++j)
+                for (int c = 0; c < 3; ++c)
+                    m_mid[size_t(j) * 3 + c] = (row[size_t(j) * 3 + c] + row[size_t(j + 1) * 3 + c]) * 0.5f;
+        } else {
+            // Both rows are held at once: the upper one in its parity's buffer, the lower in the other.
+            const float* upper = stored(m);
+            const float* lower = stored(m + 1);
+            for (int j = 0; j < m_w - 1; ++j) {
+                const int a = j | 1;
+                const int b = ((j - 1) | 1) + 1;
+                for (int c = 0; c < 3; ++c)
+                    m_mid[size_t(j) * 3 + c] = (upper[size_t(a) * 3 + c] + lower[size_t(b) * 3 + c]) * 0.5f;
+            }
+        }
+        std::memcpy(&m_mid[size_t(m_w - 1) * 3], &m_mid[size_t(m_w - 2) * 3], 12);
+    }
+
+    const float* resampled(int n)
+    {
+        const int slot = ((n % kSlots) + kSlots) % kSlots;
+        std::vector<float>& out = m_ring[size_t(slot)];
+        if (m_slotIndex[size_t(slot)] == n)
+            return out.data();
+        midpoints(n);
+        for (int i = 0; i < m_size.width; ++i) {
+            const int k = m_base[size_t(i)];
+            const float* w = &m_weights[size_t(i) * 4];
+            const float* e0 = &m_mid[size_t(std::max(k, 1) - 1) * 3];
+            const float* e1 = &m_mid[size_t(k) * 3];
+            for (int c = 0; c < 3; ++c)
+                out[size_t(i) * 3 + c] = w[0] * e0[c] + w[1] * e1[c] + w[2] * e1[3 + c] + w[3] * e1[6 + c];
+        }
+        m_slotIndex[size_t(slot)] = n;
+        return out.data();
+    }
+
+    PixelPlane& m_plane;
+    PixelFormat m_format;
+    int m_w;
+    int m_h;
+    ISize m_size;
+    std::vector<float> m_rowA;
+    std::vector<float> m_rowB;
+    int m_held[2] = {-1, -1};
+    std::vector<float> m_mid;
+    std::vector<std::vector<float>> m_ring;
+    std::vector<int> m_slotIndex;
+    std::vector<float> m_out;
+    std::vector<int> m_base;
+    std::vector<float> m_weights;
+};
+
 } // namespace
+
+ISize RotatedDiagonalSize(int width, int height)
+{
+    return ISize(int(float(width) * 0.70710677f + 0.5f), int(float(height) * 1.4142135f + 0.5f));
+}
+
+void RotateDiagonal(PixelPlane& plane, ProgressData* progress)
+{
+    if (plane.height() < 6 || plane.width() <= 2)
+        return;
+    DiagonalResampler(plane).run(progress);
+}
 
 void DeMosaicDiagonal(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
 {

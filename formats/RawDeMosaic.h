@@ -5,6 +5,8 @@
 // throws FileFormatError "Canceled by user"; the rows above then are finished and the rest are
 // still mosaic.
 
+#include "frame/Rect.h"
+
 #include <QByteArray>
 
 namespace Zenfa::DataStorage {
@@ -23,6 +25,13 @@ void DeMosaicGMCY(PixelPlane& plane, const QByteArray& pattern, ProgressData* pr
 // lattice, the axis with the smaller nine-pixel gradient sum winning. The pattern is the rotated
 // 4 x 4 layout; planes of fewer than 6 rows or 4 columns are left as they are.
 void DeMosaicDiagonal(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress);
+// Turns a demosaiced SuperCCD plane into an upright picture of RotatedDiagonalSize with square
+// pixels: midpoints of lattice neighbours resampled with four-point Lagrange weights, negative
+// overshoots cut to 0. The result is red, green, blue and an opaque alpha in 32-bit float, swapped
+// into the plane; planes of fewer than 6 rows or 3 columns are left as they are.
+void RotateDiagonal(PixelPlane& plane, ProgressData* progress);
+// W / sqrt(2) by H x sqrt(2), rounded.
+Zenfa::ISize RotatedDiagonalSize(int width, int height);
 // A pattern shorter than its lookup, or naming a colour the plane's layout lacks, leaves the
 // plane as it is.
 

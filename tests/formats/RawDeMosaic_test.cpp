@@ -839,3 +839,193 @@ TEST(RawDeMosaicDiagonal, ShortPlanesStayAndCancelStopsAtARow)
         ASSERT_NEAR(out.rgb[i], finished ? full.rgb[i] : in.rgb[i], finished ? 2e-6f : 0.0f) << i;
     }
 }
+
+namespace {
+
+const PixelFormat& rgbaFloat()
+{
+    static const uint32_t ids[4] = {2, 3, 4, 13};
+    static const PixelFormat format(ids, 4, -3);
+    return format;
+}
+
+std::vector<float> rgbaOf(const PixelPlane& plane)
+{
+    std::vector<float> out(size_t(plane.width()) * plane.height() * 4);
+    tGetData<PixelPlane>(plane, IRect(0, 0, plane.width(), plane.height()), out.data(), 0, rgbaFloat());
+    return out;
+}
+
+double lagrange(double f, int tap)
+{
+    switch (tap) {
+    case 0:
+        return f * (1 - f) * (2 - f) / -6;
+    case 1:
+        return (f + 1) * (1 - f) * (2 - f) / 2;
+    case 2:
+        return (f + 1) * f * (2 - f) / 2;
+    default:
+        return (f + 1) * f * (1 - f) / -6;
+    }
+}
+
+// The upright resampling in double from its formulas: the midpoint sequence from index -1 to 2H,
+// resampled along the rows and then down the columns.
+std::vector<double> uprightReference(const Image& in, int outW, int outH)
+{
+    const int w = in.w, h = in.h;
+    auto R = [&](int m, int j, int c) {
+        if (m >= h)
+            m = h - 2;
+        return double(in.rgb[(size_t(m) * w + j) * 3 + c]);
+    };
+    auto mid = [&](int n, int j, int c) {
+        if (j == w - 1)
+            j = w - 2;
+        if (n == -1)
+            n = 0;
+        const int m = n >> 1;
+        if (n % 2 == 0)
+            return (R(m, j, c) + R(m, j + 1, c)) * 0.5;
+        return (R(m, j | 1, c) + R(m + 1, ((j - 1) | 1) + 1, c)) * 0.5;
+    };
+    const double sx = double(outW - 1) / double(w - 2);
+    auto row = [&](int n) {
+        std::vector<double> out(size_t(outW) * 3);
+        for (int i = 0; i < outW; ++i) {
+            int k = int(double(i) / sx);
+            double f = double(i) / sx - k;
+            if (i == outW - 1)
+                k = w - 3, f = 1.0;
+            for (int c = 0; c < 3; ++c)
+                out[size_t(i) * 3 + c] = lagrange(f, 0) * mid(n, std::max(k, 1) - 1, c) + lagrange(f, 1) * mid(n, k, c) +
+                                         lagrange(f, 2) * mid(n, k + 1, c) + lagrange(f, 3) * mid(n, k + 2, c);
+        }
+        return out;
+    };
+    const double sy = double(outH - 1) / double(h - 1) * 0.5;
+    std::vector<double> out(size_t(outW) * outH * 3);
+    for (int r = 0; r < outH; ++r) {
+        const double t = r / sy;
+        const int base = std::min(int(t), 2 * h - 2);
+        const double f = t - base;
+        const std::vector<double> s[4] = {row(base - 1), row(base), row(base + 1), row(base + 2)};
+        for (size_t i = 0; i < s[0].size(); ++i)
+            out[size_t(r) * outW * 3 + i] = std::max(
+                0.0, lagrange(f, 0) * s[0][i] + lagrange(f, 1) * s[1][i] + lagrange(f, 2) * s[2][i] + lagrange(f, 3) * s[3][i]);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RawRotateDiagonal, OutputSize)
+{
+    EXPECT_EQ(RotatedDiagonalSize(4000, 3000), ISize(2828, 4243));
+    EXPECT_EQ(RotatedDiagonalSize(3, 6), ISize(2, 8));
+    PixelPlane plane(RgbSet, -2, ISize(40, 30), nullptr);
+    RotateDiagonal(plane, nullptr);
+    EXPECT_EQ(plane.width(), RotatedDiagonalSize(40, 30).width);
+    EXPECT_EQ(plane.height(), RotatedDiagonalSize(40, 30).height);
+    EXPECT_EQ(plane.channels(), ChannelSet(RgbAlphaSet));
+}
+
+TEST(RawRotateDiagonal, AgreesWithTheReference)
+{
+    std::mt19937 random(4112);
+    std::uniform_int_distribution<int> side(6, 40);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    double worst = 0.0;
+    for (int trial = 0; trial < 16; ++trial) {
+        const int w = trial == 0 ? 3 : side(random), h = side(random);
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        Image in;
+        in.w = w;
+        in.h = h;
+        in.rgb.resize(size_t(w) * h * 3);
+        for (float& v : in.rgb)
+            v = value(random);
+        PixelPlane plane = planeOf(in);
+        RotateDiagonal(plane, nullptr);
+        const ISize size = RotatedDiagonalSize(w, h);
+        ASSERT_EQ(plane.width(), size.width);
+        ASSERT_EQ(plane.height(), size.height);
+        const std::vector<float> out = rgbaOf(plane);
+        const std::vector<double> expected = uprightReference(in, size.width, size.height);
+        for (size_t p = 0; p < out.size() / 4; ++p) {
+            ASSERT_EQ(out[p * 4 + 3], 1.0f);
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::fabs(double(out[p * 4 + c]) - expected[p * 3 + c]));
+        }
+    }
+    EXPECT_LT(worst, 1e-4);
+    RecordProperty("worst", std::to_string(worst));
+}
+
+TEST(RawRotateDiagonal, UniformOvershootAndShortPlanes)
+{
+    {
+        SCOPED_TRACE("uniform");
+        Image in;
+        in.w = 21;
+        in.h = 13;
+        for (int i = 0; i < in.w * in.h; ++i)
+            in.rgb.insert(in.rgb.end(), {0.25f, 0.5f, 1.5f});
+        PixelPlane plane = planeOf(in);
+        RotateDiagonal(plane, nullptr);
+        const std::vector<float> out = rgbaOf(plane);
+        for (size_t p = 0; p < out.size() / 4; ++p) {
+            ASSERT_NEAR(out[p * 4], 0.25f, 1e-6f);
+            ASSERT_NEAR(out[p * 4 + 1], 0.5f, 1e-6f);
+            ASSERT_NEAR(out[p * 4 + 2], 1.5f, 1e-5f) << "no upper clamp";
+            ASSERT_EQ(out[p * 4 + 3], 1.0f);
+        }
+    }
+    {
+        SCOPED_TRACE("overshoot");
+        // A bright band on a dim ground rings below zero beside it: every input is at least
+        // 0.02, so an output of exactly 0 is the cut.
+        Image in;
+        in.w = 24;
+        in.h = 40;
+        for (int y = 0; y < in.h; ++y)
+            for (int x = 0; x < in.w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    in.rgb.push_back(y >= 18 && y <= 23 ? 1.0f : 0.02f);
+        PixelPlane plane = planeOf(in);
+        RotateDiagonal(plane, nullptr);
+        const std::vector<float> out = rgbaOf(plane);
+        float lowest = 1.0f;
+        for (size_t p = 0; p < out.size() / 4; ++p)
+            lowest = std::min(lowest, out[p * 4]);
+        EXPECT_EQ(lowest, 0.0f);
+    }
+    for (ISize size : {ISize(12, 5), ISize(2, 12), ISize(1, 20)}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        Image in;
+        in.w = size.width;
+        in.h = size.height;
+        in.rgb.assign(size_t(in.w) * in.h * 3, 0.5f);
+        PixelPlane plane = planeOf(in);
+        RotateDiagonal(plane, nullptr);
+        EXPECT_EQ(plane.width(), size.width);
+        EXPECT_EQ(plane.height(), size.height);
+        EXPECT_EQ(plane.channels(), ChannelSet(RgbSet));
+    }
+}
+
+TEST(RawRotateDiagonal, CancelKeepsTheUnturnedPlane)
+{
+    Image in;
+    in.w = 20;
+    in.h = 10;
+    in.rgb.assign(size_t(in.w) * in.h * 3, 0.3f);
+    PixelPlane plane = planeOf(in);
+    vftest::CancelAtStep progress(3);
+    EXPECT_THROW(RotateDiagonal(plane, &progress), FileFormatError);
+    EXPECT_TRUE(progress.stages.empty());
+    EXPECT_EQ(plane.width(), 20);
+    EXPECT_EQ(plane.height(), 10);
+    EXPECT_EQ(imageOf(plane).rgb, in.rgb);
+}
