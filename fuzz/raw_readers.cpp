@@ -1,7 +1,8 @@
 // The RAW sensor readers on a LibRaw processor whose public data come from the bytes: sizes,
 // margins, colour count, filter word, colour letters, X-Trans pattern, row pitch, the layout
 // flags and the samples. Whatever they say, a read ends with a plane of the record's output size
-// or a refusal that leaves the plane alone, never a read outside the sample buffer.
+// or a refusal that leaves the plane alone, never a read outside the sample buffer; the kernel
+// for the layout then runs on what was read.
 //
 // Layout: flags byte, raw width and height (one byte each, 1..64), visible width and height
 // reductions, left and top margins, colours, filter word (4 bytes, little-endian), 4 letters,
@@ -11,6 +12,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/RawCameraSensor.h"
+#include "formats/RawDeMosaic.h"
 #include "formats/RawImageRecord.h"
 #include "formats/RawReaders.h"
 #include "pixels/PixelPlane.h"
@@ -107,6 +109,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         if (record.CFAPattern.size() < 16 && !record.IsFullColor)
             abort();
+        if (record.IsFullColor) {
+            return 0;
+        }
+        if (record.IsRgbg && int32_t(record.FujiWidth) > 0) {
+            DeMosaicDiagonal(plane, record.CFAPattern, nullptr);
+            RotateDiagonal(plane, nullptr);
+        } else if (record.IsRgbg && !record.IsXTrans) {
+            DeMosaicBayer(plane, record.CFAPattern, nullptr);
+        } else if (record.IsGmcy) {
+            DeMosaicGMCY(plane, record.CFAPattern, nullptr);
+        }
     } else if (plane.width() != 0) {
         abort();
     }

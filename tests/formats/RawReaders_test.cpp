@@ -5,6 +5,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/RawCameraSensor.h"
 #include "formats/RawCfaPattern.h"
+#include "formats/RawDeMosaic.h"
 #include "formats/RawImageRecord.h"
 #include "formats/RawReaders.h"
 #include "pixels/PixelFormat.h"
@@ -253,6 +254,28 @@ TEST(RawReaders, SitesGoToTheirVisibleColourWhateverTheMargins)
         EXPECT_EQ(record.CFAPattern.size(), c.xtrans ? 36 : 16);
         EXPECT_EQ(record.RightMargin, 1u);
         expectSitesInTheirChannels(s, plane, rgb16(), [](int letter) { return letter == 3 ? 1 : letter; });
+    }
+}
+
+// A flat grey sensor with odd margins, read and then demosaiced with the pattern the reader left:
+// grey everywhere, as only a pattern that matches the delivered plane gives.
+TEST(RawReaders, FlatGreyWithOddMarginsDemosaicsGrey)
+{
+    for (uint32_t left : {0u, 1u, 3u}) {
+        SCOPED_TRACE(left);
+        Sensor s(30, 24, left, 1, "RGBG", 0x16161616);
+        for (size_t i = 0; i < s.samples.size(); ++i) {
+            const uint32_t x = uint32_t(i % 30), y = uint32_t(i / 30);
+            // Only the visible sites are grey; the margins hold something else.
+            s.samples[i] = x < left || y < 1 ? 60000 : 20000;
+        }
+        RawImageRecord& record = s.fill();
+        PixelPlane plane = marker();
+        ASSERT_TRUE(ReadImage(record, *s.raw, plane));
+        DeMosaicBayer(plane, record.CFAPattern, nullptr);
+        const std::vector<uint16_t> out = pixels(plane, rgb16());
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 20000) << "pixel " << i / 3 << " channel " << i % 3;
     }
 }
 
