@@ -21,33 +21,29 @@ using Zenfa::Document::FileFormat::StepProgress;
 
 constexpr float kWeight = 255.0f * 0.5f;
 
-// Rows of RGB float triples with two margin pixels on each side, kept in rings indexed by the
-// image row (rows above the image have negative numbers).
-class TripleRing {
+// Rows of pixels of `Floats` floats with `Margin` margin pixels on each side, kept in a ring
+// indexed by the image row (rows above the image have negative numbers). Zero-filled.
+template <int Floats, int Margin>
+class RowRing {
 public:
-    TripleRing(int width, int rows) : m_width(width), m_rows(rows), m_data(size_t(width + 4) * 3 * size_t(rows), 0.0f) {}
-    // Pixel x of row r (x from -2 to width + 1).
-    float* at(int r, int x) { return m_data.data() + (size_t(slot(r)) * (m_width + 4) + size_t(x + 2)) * 3; }
-    float* row(int r) { return at(r, -2); }
-    void copyRow(int to, int from) { std::memcpy(row(to), row(from), sizeof(float) * 3 * size_t(m_width + 4)); }
+    RowRing(int width, int rows)
+        : m_stride(size_t(width + 2 * Margin)), m_rows(rows), m_data(m_stride * Floats * size_t(rows), 0.0f)
+    {
+    }
+    // Pixel x of row r (x from -Margin to width + Margin - 1).
+    float* at(int r, int x) { return m_data.data() + (size_t(slot(r)) * m_stride + size_t(x + Margin)) * Floats; }
+    void copyRow(int to, int from) { std::memcpy(at(to, -Margin), at(from, -Margin), sizeof(float) * Floats * m_stride); }
 
 private:
     int slot(int r) const { return ((r % m_rows) + m_rows) % m_rows; }
-    int m_width;
+    size_t m_stride;
     int m_rows;
     std::vector<float> m_data;
 };
 
-class FloatRing {
-public:
-    FloatRing(int width, int rows) : m_width(width), m_rows(rows), m_data(size_t(width + 4) * size_t(rows), 0.0f) {}
-    float* at(int r, int x) { return m_data.data() + size_t(((r % m_rows) + m_rows) % m_rows) * (m_width + 4) + size_t(x + 2); }
-
-private:
-    int m_width;
-    int m_rows;
-    std::vector<float> m_data;
-};
+using TripleRing = RowRing<3, 2>;
+using FloatRing = RowRing<1, 2>;
+using QuadRows = RowRing<4, 1>;
 
 class BayerKernel {
 public:
@@ -340,20 +336,6 @@ bool usablePattern(const QByteArray& pattern, int slotCount)
             return false;
     return true;
 }
-
-// Four-float pixels (green, cyan, magenta, yellow) with one margin pixel on each side.
-class QuadRows {
-public:
-    QuadRows(int width, int rows) : m_width(width), m_rows(rows), m_data(size_t(width + 2) * 4 * size_t(rows), 0.0f) {}
-    float* at(int r, int x) { return m_data.data() + (size_t(slot(r)) * (m_width + 2) + size_t(x + 1)) * 4; }
-    void copyRow(int to, int from) { std::memcpy(at(to, -1), at(from, -1), sizeof(float) * 4 * size_t(m_width + 2)); }
-
-private:
-    int slot(int r) const { return ((r % m_rows) + m_rows) % m_rows; }
-    int m_width;
-    int m_rows;
-    std::vector<float> m_data;
-};
 
 class GmcyKernel {
 public:
