@@ -244,28 +244,40 @@ float maxDifference(const Image& a, const Image& b)
     return most;
 }
 
+// Trials on random sides of 8 to 40 with values in 0..1: the body gets the trial's number, sides
+// and a value source and returns the trial's largest difference; the worst of them is returned.
+template <class Body>
+float worstOverRandomMosaics(unsigned seed, int trials, const Body& body)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> side(8, 40);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    const std::function<float()> next = [&] { return value(random); };
+    float worst = 0.0f;
+    for (int trial = 0; trial < trials; ++trial) {
+        const int w = side(random), h = side(random);
+        worst = std::max(worst, body(trial, w, h, next));
+    }
+    return worst;
+}
+
 } // namespace
 
 // Random mosaics of 8 to 40 rows and columns, every phase: the streaming kernel agrees with the
 // whole-image reference to float rounding.
 TEST(RawDeMosaicBayer, AgreesWithTheWholeImageReference)
 {
-    std::mt19937 random(112);
-    std::uniform_int_distribution<int> side(8, 40);
-    std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    float worst = 0.0f;
-    for (int trial = 0; trial < 24; ++trial) {
-        const int w = side(random), h = side(random), phase = trial % 4;
+    const float worst = worstOverRandomMosaics(112, 24, [](int trial, int w, int h, const std::function<float()>& value) {
+        const int phase = trial % 4;
         SCOPED_TRACE(testing::Message() << w << " x " << h << " phase " << phase);
         const QByteArray pattern = bayerPattern(phase);
-        const Image in = mosaic(w, h, pattern, [&](int, int) { return value(random); });
+        const Image in = mosaic(w, h, pattern, [&](int, int) { return value(); });
         PixelPlane plane = planeOf(in);
         DeMosaicBayer(plane, pattern, nullptr);
-        const Image expected = BayerReference(in, pattern).run();
-        const float difference = maxDifference(imageOf(plane), expected);
-        worst = std::max(worst, difference);
+        const float difference = maxDifference(imageOf(plane), BayerReference(in, pattern).run());
         EXPECT_LT(difference, 2e-5f);
-    }
+        return difference;
+    });
     RecordProperty("worst", std::to_string(worst));
 }
 
@@ -558,21 +570,17 @@ const QByteArray kGmcyPatterns[] = {gmcyPattern(0, 1, 2, 3), gmcyPattern(3, 2, 1
 
 TEST(RawDeMosaicGMCY, AgreesWithTheWholeImageReference)
 {
-    std::mt19937 random(1112);
-    std::uniform_int_distribution<int> side(8, 40);
-    std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    float worst = 0.0f;
-    for (int trial = 0; trial < 24; ++trial) {
-        const int w = side(random), h = trial < 4 ? 2 + trial : side(random);
+    const float worst = worstOverRandomMosaics(1112, 24, [](int trial, int w, int h, const std::function<float()>& value) {
+        h = trial < 4 ? 2 + trial : h;
         SCOPED_TRACE(testing::Message() << w << " x " << h << " pattern " << trial % 4);
         const QByteArray& pattern = kGmcyPatterns[trial % 4];
-        const Quad in = quadMosaic(w, h, pattern, [&](int, int, int) { return value(random); });
+        const Quad in = quadMosaic(w, h, pattern, [&](int, int, int) { return value(); });
         PixelPlane plane = planeOf(in);
         DeMosaicGMCY(plane, pattern, nullptr);
         const float difference = maxDifference(quadOf(plane), gmcyReference(in, pattern));
-        worst = std::max(worst, difference);
         EXPECT_LT(difference, 2e-6f);
-    }
+        return difference;
+    });
     RecordProperty("worst", std::to_string(worst));
 }
 
@@ -774,21 +782,16 @@ Image diagonalReference(const Image& in, const QByteArray& pattern)
 
 TEST(RawDeMosaicDiagonal, AgreesWithTheWholeImageReference)
 {
-    std::mt19937 random(2112);
-    std::uniform_int_distribution<int> side(8, 40);
-    std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    float worst = 0.0f;
-    for (int trial = 0; trial < 24; ++trial) {
-        const int w = side(random), h = side(random);
+    const float worst = worstOverRandomMosaics(2112, 24, [](int trial, int w, int h, const std::function<float()>& value) {
         const QByteArray& pattern = trial % 2 ? kGreenOdd : kGreenEven;
         SCOPED_TRACE(testing::Message() << w << " x " << h << (trial % 2 ? " green odd" : " green even"));
-        const Image in = diagonalMosaic(w, h, pattern, [&](int, int, int) { return value(random); });
+        const Image in = diagonalMosaic(w, h, pattern, [&](int, int, int) { return value(); });
         PixelPlane plane = planeOf(in);
         DeMosaicDiagonal(plane, pattern, nullptr);
         const float difference = maxDifference(imageOf(plane), diagonalReference(in, pattern));
-        worst = std::max(worst, difference);
         EXPECT_LT(difference, 2e-6f);
-    }
+        return difference;
+    });
     RecordProperty("worst", std::to_string(worst));
 }
 
