@@ -275,10 +275,10 @@ TEST(RawDeMosaicBayer, AgreesWithTheWholeImageReference)
         PixelPlane plane = planeOf(in);
         DeMosaicBayer(plane, pattern, nullptr);
         const float difference = maxDifference(imageOf(plane), BayerReference(in, pattern).run());
-        EXPECT_LT(difference, 2e-5f);
+        EXPECT_LT(difference, 2e-6f);
         return difference;
     });
-    RecordProperty("worst", std::to_string(worst));
+    RecordProperty("worst", testing::PrintToString(worst));
 }
 
 TEST(RawDeMosaicBayer, KnownFields)
@@ -581,7 +581,7 @@ TEST(RawDeMosaicGMCY, AgreesWithTheWholeImageReference)
         EXPECT_LT(difference, 2e-6f);
         return difference;
     });
-    RecordProperty("worst", std::to_string(worst));
+    RecordProperty("worst", testing::PrintToString(worst));
 }
 
 // Each filter reading one value: the channels come out as luminance and the two kept
@@ -792,7 +792,7 @@ TEST(RawDeMosaicDiagonal, AgreesWithTheWholeImageReference)
         EXPECT_LT(difference, 2e-6f);
         return difference;
     });
-    RecordProperty("worst", std::to_string(worst));
+    RecordProperty("worst", testing::PrintToString(worst));
 }
 
 TEST(RawDeMosaicDiagonal, FlatColoursStayFlat)
@@ -962,8 +962,8 @@ TEST(RawRotateDiagonal, AgreesWithTheReference)
                 worst = std::max(worst, std::fabs(double(out[p * 4 + c]) - expected[p * 3 + c]));
         }
     }
-    EXPECT_LT(worst, 1e-4);
-    RecordProperty("worst", std::to_string(worst));
+    EXPECT_LT(worst, 1e-5);
+    RecordProperty("worst", testing::PrintToString(worst));
 }
 
 TEST(RawRotateDiagonal, UniformOvershootAndShortPlanes)
