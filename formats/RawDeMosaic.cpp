@@ -448,18 +448,9 @@ private:
 
     void output(int y)
     {
-        const float* l = m_l.at(y, 0);
-        const float *c1a = m_c1.at(y - 1, 0), *c1b = m_c1.at(y, 0), *c1c = m_c1.at(y + 1, 0);
-        const float *c2a = m_c2.at(y - 1, 0), *c2b = m_c2.at(y, 0), *c2c = m_c2.at(y + 1, 0);
-        for (int x = 0; x < m_w; ++x) {
-            const float a = (c1a[x] + c1b[x] + c1c[x]) / 12.0f;
-            const float b = (c2a[x] + c2b[x] + c2c[x]) / 12.0f;
-            float* out = m_out.at(0, x);
-            out[0] = std::max(0.0f, l[x] - a - b);
-            out[1] = std::max(0.0f, l[x] + a - b);
-            out[2] = std::max(0.0f, l[x] + a + b);
-            out[3] = std::max(0.0f, l[x] - a + b);
-        }
+        const float* c1[3] = {m_c1.at(y - 1, 0), m_c1.at(y, 0), m_c1.at(y + 1, 0)};
+        const float* c2[3] = {m_c2.at(y - 1, 0), m_c2.at(y, 0), m_c2.at(y + 1, 0)};
+        GmcyOutputRow(m_l.at(y, 0), c1, c2, m_out.at(0, 0), m_w);
     }
 
     PixelPlane& m_plane;

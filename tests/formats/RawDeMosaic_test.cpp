@@ -400,6 +400,13 @@ TEST(RawDeMosaicRows, VectorAndOnePixelLoopsAgree)
         AbsDifferenceRow(a.data(), b.data(), vector.data(), n, true);
         AbsDifferenceRow(a.data(), b.data(), scalar.data(), n, false);
         EXPECT_EQ(std::memcmp(vector.data(), scalar.data(), vector.size() * 4), 0);
+        std::vector<float> vector4(a.size() * 4, 9.0f), scalar4(vector4.size(), 9.0f);
+        const float* c1[3] = {a.data(), b.data(), c.data()};
+        const float* c2[3] = {c.data(), a.data(), b.data()};
+        GmcyOutputRow(b.data(), c1, c2, vector4.data(), n, true);
+        GmcyOutputRow(b.data(), c1, c2, scalar4.data(), n, false);
+        EXPECT_EQ(std::memcmp(vector4.data(), scalar4.data(), vector4.size() * 4), 0);
+        EXPECT_EQ(vector4[size_t(n) * 4], 9.0f);
         for (int i = 0; i < n; ++i) {
             if (!std::isnan(scalar[size_t(i)])) {
                 ASSERT_EQ(scalar[size_t(i)], std::fabs(a[size_t(i)] - b[size_t(i)]));
