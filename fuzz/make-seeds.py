@@ -1016,6 +1016,36 @@ def raw_seeds(root):
         put(root, "raw", name, make())
 
 
+# ---- RAW sensor readers: a processor's fields and samples, laid out as fuzz/raw_readers.cpp reads them ----
+
+def raw_readers(root):
+    xtrans = [1, 1, 0, 1, 1, 2, 1, 1, 2, 1, 1, 0, 2, 0, 1, 0, 2, 1,
+              1, 1, 2, 1, 1, 0, 1, 1, 0, 1, 1, 2, 0, 2, 1, 2, 0, 1]
+
+    def seed(flags, size, cut, margins, d7, filters, letters, pad=2, pattern=xtrans):
+        w, h = size
+        head = bytes([flags, w - 1, h - 1, cut[0], cut[1], margins[0], margins[1], d7]) + \
+            struct.pack("<I", filters) + letters + bytes(pattern) + bytes([pad])
+        samples = b"".join(struct.pack("<H", 1024 + (i * 977) % 30000) for i in range(w * h * 4))
+        return head + samples
+
+    rgbg, gmcy = b"RGBG", b"GMCY"
+    put(root, "raw_readers", "bayer", seed(0, (64, 48), (0, 0), (0, 0), 0x1A, 0x94949494, rgbg))
+    put(root, "raw_readers", "bayer-odd-margins", seed(0, (40, 30), (4, 3), (3, 1), 0x1A, 0x16161616, rgbg))
+    put(root, "raw_readers", "bayer-black", seed(128, (32, 24), (0, 0), (0, 0), 0x1A, 0x94949494, rgbg))
+    put(root, "raw_readers", "bayer-exr", seed(16, (32, 24), (0, 0), (0, 0), 0x1A, 0x94949494, rgbg))
+    put(root, "raw_readers", "bayer-short-pitch", seed(0, (16, 16), (0, 0), (0, 0), 0x1A, 0x94949494, rgbg, pad=0))
+    put(root, "raw_readers", "xtrans", seed(0, (36, 24), (0, 0), (0, 0), 0x1A, 9, rgbg))
+    put(root, "raw_readers", "xtrans-margins", seed(0, (36, 24), (5, 3), (4, 1), 0x1A, 9, rgbg))
+    put(root, "raw_readers", "gmcy", seed(0, (24, 16), (2, 2), (1, 1), 0x0F, 0xE1E4E1E4, gmcy))
+    put(root, "raw_readers", "linear-mono", seed(1, (20, 12), (0, 0), (0, 0), 0x0C, 0, b"G\0\0\0"))
+    put(root, "raw_readers", "linear-rgb", seed(1, (20, 12), (0, 0), (0, 0), 0x22, 0, rgbg))
+    put(root, "raw_readers", "fuji-tall", seed(2, (16, 32), (0, 0), (0, 0), 0x1A, 0x94949494, rgbg))
+    put(root, "raw_readers", "fuji-direct", seed(2 | 4, (20, 20), (0, 0), (2, 1), 0x1A, 0x94949494, rgbg))
+    put(root, "raw_readers", "fuji-dng", seed(2 | 8, (24, 20), (0, 0), (2, 2), 0x1A, 0x94949494, rgbg))
+    put(root, "raw_readers", "unknown-letter", seed(64, (16, 16), (0, 0), (0, 0), 0x1A, 0x94949494, b"RXBG"))
+
+
 # ---- news feed: RSS documents, one that breaks half-way and one that expands entities ----
 
 def news_feed(root):
@@ -1050,7 +1080,7 @@ def main():
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
-                 raw_seeds, selection_file, news_feed):
+                 raw_seeds, raw_readers, selection_file, news_feed):
         make(root)
 
 

@@ -304,6 +304,16 @@ def linear_rgb_dng(width=64, height=48):
     return t.build([0])[0]
 
 
+def active_area_dng():
+    """A Bayer DNG whose active area starts at row 3, column 5 of the raw frame."""
+    t = Tiff()
+    tags, strip = raw_ifd(72, 48)
+    tags.update(dng_tags())
+    tags[50829] = (LONG, [3, 5, 45, 69])
+    t.add_ifd(tags, strip)
+    return t.build([0])[0]
+
+
 XTRANS = [1, 1, 0, 1, 1, 2,
           1, 1, 2, 1, 1, 0,
           2, 0, 1, 0, 2, 1,
@@ -359,6 +369,7 @@ FIXTURES = {
     "gmcy.dng": lambda: patterned_dng((2, 2), [1, 3, 4, 5]),
     "xtrans.dng": lambda: patterned_dng((6, 6), XTRANS),
     "linear-rgb.dng": linear_rgb_dng,
+    "activearea.dng": active_area_dng,
     "png-named.dng": lambda: png(64, 48),
     "jpeg-named.dng": lambda: cjpeg(64, 48),
 }

@@ -1,0 +1,122 @@
+// The Bayer demosaic kernel on a 24-megapixel (6000 x 4000) mosaic against OpenCV's demosaicing
+// of the same mosaic: its edge-aware form on the 16-bit samples and its VNG form, which takes
+// 8-bit samples only, on the samples' high bytes. The kernel works in place on a 16-bit RGB plane
+// as the sensor reader leaves it (each iteration on a fresh copy of the mosaic, whose tiles it
+// makes private as it writes). Everything runs on one processor, as the kernels run on the
+// loading thread. The counter "Mpx/s" is megapixels per second of wall time.
+
+#include "bench/BenchWorkers.h"
+#include "formats/RawDeMosaic.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+
+#include <benchmark/benchmark.h>
+#if defined(VF_HAVE_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+#include <cstdint>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+constexpr size_t kCount = size_t(kWidth) * kHeight;
+
+// A smooth ramp with noise, as one value per site in BGGR order.
+const std::vector<uint16_t>& sites()
+{
+    static const std::vector<uint16_t> v = [] {
+        std::vector<uint16_t> s(kCount);
+        uint32_t noise = 1;
+        for (size_t i = 0; i < kCount; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            s[i] = uint16_t(2048 + (i % size_t(kWidth)) * 9 + (i / size_t(kWidth)) * 3 + (noise >> 22));
+        }
+        return s;
+    }();
+    return v;
+}
+
+// BGGR: blue at (0, 0), red at (1, 1).
+QByteArray bggr()
+{
+    QByteArray pattern(16, '\1');
+    for (int r = 0; r < 8; r += 2) {
+        pattern[r * 2] = 2;
+        pattern[(r + 1) * 2 + 1] = 0;
+    }
+    return pattern;
+}
+
+void rate(benchmark::State& state)
+{
+    state.counters["Mpx/s"] =
+        benchmark::Counter(double(kCount) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_DeMosaicBayer(benchmark::State& state)
+{
+    const QByteArray pattern = bggr();
+    std::vector<uint16_t> rgb(kCount * 3, 0);
+    const std::vector<uint16_t>& s = sites();
+    for (size_t i = 0; i < kCount; ++i) {
+        const int c = (i / size_t(kWidth)) % 2 == 0 ? ((i % 2) == 0 ? 2 : 1) : ((i % 2) == 0 ? 1 : 0);
+        rgb[i * 3 + size_t(c)] = s[i];
+    }
+    const PixelFormat format(RgbSet, -2);
+    PixelPlane mosaic(format, ISize(kWidth, kHeight), nullptr);
+    tSetData<PixelPlane>(mosaic, IRect(0, 0, kWidth, kHeight), rgb.data(), 0, format);
+    vfbench::SingleProcessor one{true};
+    for (auto _ : state) {
+        PixelPlane plane(mosaic);
+        DeMosaicBayer(plane, pattern, nullptr);
+        benchmark::DoNotOptimize(&plane);
+    }
+    rate(state);
+}
+
+#if defined(VF_HAVE_OPENCV)
+void demosaicOpenCv(benchmark::State& state, int depth, int code)
+{
+    cv::Mat bayer(kHeight, kWidth, depth == 16 ? CV_16UC1 : CV_8UC1);
+    const std::vector<uint16_t>& s = sites();
+    for (size_t i = 0; i < kCount; ++i) {
+        if (depth == 16)
+            bayer.ptr<uint16_t>()[i] = s[i];
+        else
+            bayer.ptr<uint8_t>()[i] = uint8_t(s[i] >> 8);
+    }
+    cv::Mat out;
+    cv::setNumThreads(1);
+    vfbench::SingleProcessor one{true};
+    for (auto _ : state) {
+        cv::demosaicing(bayer, out, code);
+        benchmark::DoNotOptimize(out.data);
+    }
+    rate(state);
+}
+
+void BM_OpenCvEdgeAware16(benchmark::State& state)
+{
+    demosaicOpenCv(state, 16, cv::COLOR_BayerBG2BGR_EA);
+}
+
+void BM_OpenCvVng8(benchmark::State& state)
+{
+    demosaicOpenCv(state, 8, cv::COLOR_BayerBG2BGR_VNG);
+}
+
+BENCHMARK(BM_OpenCvEdgeAware16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCvVng8)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+BENCHMARK(BM_DeMosaicBayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
