@@ -52,6 +52,8 @@ void refill(j_decompress_ptr info)
     if (!owner(info)->keepError([&] { n = source->ReadData(source->Buffer, MyJpegSourceMgr::BufferSize); }))
         owner(info)->jumpOut();
     if (n < 1) {
+        if (!source->RanOut)
+            source->RanOutRow = info->input_iMCU_row;
         source->RanOut = true;
         source->Buffer[0] = 0xFF;
         source->Buffer[1] = JPEG_EOI;
@@ -713,6 +715,10 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
                 if (info->coef_bits[c][k] != 0)
                     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     }
+    // Arithmetic-coded data may leave out their final bytes, which read as zeros, so an end in
+    // the last row of MCUs may be whole; one before it cannot be.
+    if (info->arith_code && m_source && m_source->RanOut && m_source->RanOutRow + 1 < info->total_iMCU_rows)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     Guarded([info] { jpeg_finish_decompress(info); });
     if (m_scanCutShort)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));

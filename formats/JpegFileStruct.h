@@ -53,8 +53,10 @@ public:
     virtual int64_t GetSize() = 0;
 
     jpeg_source_mgr Manager;
-    // The data ended and the library was handed an EOI marker of our own.
+    // The data ended and the library was handed an EOI marker of our own, first while it read
+    // this row of MCUs.
     bool RanOut = false;
+    unsigned RanOutRow = 0;
     uint8_t Buffer[BufferSize];
     // Entry k holds the data of ICC chunk k + 1.
     std::vector<std::vector<uint8_t>> IccChunks;

@@ -143,7 +143,7 @@ QByteArray rle8Rows(int32_t w, int32_t h)
 
 // ---- JPEG files through libjpeg ----
 
-enum class Coding { Baseline, Progressive, Arithmetic };
+enum class Coding { Baseline, Progressive, Arithmetic, ArithmeticProgressive };
 
 QByteArray jpegFile(int w, int h, int components, Coding coding)
 {
@@ -165,9 +165,9 @@ QByteArray jpegFile(int w, int h, int components, Coding coding)
     info.input_components = components;
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
-    if (coding == Coding::Progressive)
+    if (coding == Coding::Progressive || coding == Coding::ArithmeticProgressive)
         jpeg_simple_progression(&info);
-    if (coding == Coding::Arithmetic)
+    if (coding == Coding::Arithmetic || coding == Coding::ArithmeticProgressive)
         info.arith_code = TRUE;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
@@ -181,13 +181,20 @@ QByteArray jpegFile(int w, int h, int components, Coding coding)
     return file;
 }
 
-// The offset of the first marker of that code.
-int markerAt(const QByteArray& jpeg, uint8_t code)
+// The offsets of the markers of that code (entropy-coded data stuff a zero after 0xFF).
+std::vector<int> markersAt(const QByteArray& jpeg, uint8_t code)
 {
+    std::vector<int> at;
     for (int i = 2; i + 1 < jpeg.size(); ++i)
         if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == code)
-            return i;
-    return -1;
+            at.push_back(i);
+    return at;
+}
+
+int markerAt(const QByteArray& jpeg, uint8_t code)
+{
+    const std::vector<int> at = markersAt(jpeg, code);
+    return at.empty() ? -1 : at.front();
 }
 
 // ---- loading into a plane that holds something already ----
@@ -293,7 +300,7 @@ TEST(DamagedPng, CutFilesAreRefusedAndLeaveThePlane)
 
 TEST(DamagedJpeg, CutScansAreRefusedAndAMissingEoiLoads)
 {
-    for (Coding coding : {Coding::Baseline, Coding::Progressive, Coding::Arithmetic}) {
+    for (Coding coding : {Coding::Baseline, Coding::Progressive, Coding::Arithmetic, Coding::ArithmeticProgressive}) {
         SCOPED_TRACE(int(coding));
         const QByteArray whole = jpegFile(48, 40, 3, coding);
         FileFormatJpeg format;
@@ -311,10 +318,19 @@ TEST(DamagedJpeg, CutScansAreRefusedAndAMissingEoiLoads)
         for (const auto& [name, at] : cutsOf(eoi)) {
             if (at <= scan)
                 continue;
-            if (coding == Coding::Arithmetic)
-                continue; // see below
+            // Arithmetic-coded scans may leave out their final bytes, read as zeros: a cut in
+            // the last row of blocks cannot be told from such a file.
+            if ((coding == Coding::Arithmetic || coding == Coding::ArithmeticProgressive) && at == eoi - 1)
+                continue;
             SCOPED_TRACE(name);
             expectRefused(format, whole.left(at), "Damaged file!");
+        }
+        // A progressive file that ends whole before its last scan lacks that scan's bits.
+        if (coding == Coding::Progressive || coding == Coding::ArithmeticProgressive) {
+            const std::vector<int> scans = markersAt(whole, 0xDA);
+            ASSERT_GT(scans.size(), 2u);
+            SCOPED_TRACE("before the last scan");
+            expectRefused(format, whole.left(scans.back()), "Damaged file!");
         }
     }
 }
