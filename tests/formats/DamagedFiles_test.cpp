@@ -153,32 +153,10 @@ QByteArray jpegFile(int w, int h, int components, Coding coding)
         state = state * 1103515245u + 12345u;
         p = uint8_t(state >> 24);
     }
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(w);
-    info.image_height = JDIMENSION(h);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    if (coding == Coding::Progressive || coding == Coding::ArithmeticProgressive)
-        jpeg_simple_progression(&info);
-    if (coding == Coding::Arithmetic || coding == Coding::ArithmeticProgressive)
-        info.arith_code = TRUE;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = pixels.data() + size_t(info.next_scanline) * size_t(w) * size_t(components);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    QByteArray file(reinterpret_cast<const char*>(out), int(size));
-    jpeg_destroy_compress(&info);
-    free(out);
-    return file;
+    vftest::JpegEncodeOptions options;
+    options.progressive = coding == Coding::Progressive || coding == Coding::ArithmeticProgressive;
+    options.arithmetic = coding == Coding::Arithmetic || coding == Coding::ArithmeticProgressive;
+    return vftest::encodeJpeg(pixels, w, h, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB, options);
 }
 
 // The offsets of the markers of that code (entropy-coded data stuff a zero after 0xFF).
