@@ -145,6 +145,7 @@ int64_t RLE8::DecodeUInt8(uint8_t* buffer, int32_t count)
     ByteUnits units{*m_stream, buffer};
     uint64_t placed = 0;
     const RowEnd end = decodeRunLength(*m_stream, pendingZeros, uint64_t(count), units, placed);
+    streamEnded = streamEnded || end == RowEnd::Short;
     return end == RowEnd::Full || end == RowEnd::EndOfLine ? count : int64_t(placed);
 }
 
@@ -209,6 +210,7 @@ int64_t RLE4::DecodeUInt8(uint8_t* buffer, int32_t count)
     NibbleUnits units{*m_stream, buffer};
     uint64_t placed = 0;
     const RowEnd end = decodeRunLength(*m_stream, pendingZeros, 2 * uint64_t(count), units, placed);
+    streamEnded = streamEnded || end == RowEnd::Short;
     // A short row counts its whole bytes.
     return end == RowEnd::Full || end == RowEnd::EndOfLine ? count : int64_t(placed / 2);
 }

@@ -28,6 +28,8 @@ public:
 
     // Output bytes still owed as zeros by a delta.
     uint64_t pendingZeros = 0;
+    // The stream ended inside a row, before an end-of-bitmap escape.
+    bool streamEnded = false;
 };
 
 // 4-bit run-length coding: the machine of RLE8 counted in pixels, two to a byte, high half first.
@@ -41,6 +43,8 @@ public:
 
     // Pixels still owed as zeros by a delta.
     uint64_t pendingZeros = 0;
+    // The stream ended inside a row, before an end-of-bitmap escape.
+    bool streamEnded = false;
 };
 
 // Components selected by masks. Each shift puts the top bit of its component on bit 7 (an empty

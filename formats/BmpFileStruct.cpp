@@ -1,6 +1,7 @@
 #include "formats/BmpFileStruct.h"
 
 #include "colour/ProfileRegistry.h"
+#include "formats/BmpCodecs.h"
 #include "formats/FileFormatBMP.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
@@ -179,6 +180,21 @@ uint64_t BmpFileStruct::StoredRowBytes() const
     return (uint64_t(bitCount) * width + 31) / 32 * 4;
 }
 
+uint64_t BmpFileStruct::LastRowPixelBytes() const
+{
+    return (uint64_t(bitCount) * width + 7) / 8;
+}
+
+bool BmpFileStruct::runLengthEnded() const
+{
+    const auto codec = GetCodec();
+    if (const auto* rle8 = dynamic_cast<const Codecs::RLE8*>(codec.get()))
+        return rle8->streamEnded;
+    if (const auto* rle4 = dynamic_cast<const Codecs::RLE4*>(codec.get()))
+        return rle4->streamEnded;
+    return false;
+}
+
 uint32_t BmpFileStruct::ReductionFactor(uint32_t limit) const
 {
     for (uint32_t f : {8u, 4u, 2u})
@@ -205,10 +221,13 @@ void BmpFileStruct::checkDecodable()
     const uint64_t request = bitCount == 16 ? 2 * stored : stored;
     if (request + 1 > uint64_t(INT32_MAX))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
-    // Run-length rows have no size of their own; any other file must hold every row but the last
-    // whole, which may be cut short.
-    if (compression != 1 && compression != 2 && !Device()->isSequential()) {
-        const uint64_t needed = uint64_t(pixelOffset) + stored * (uint64_t(Height()) - 1);
+    // Any file other than run-length must hold every row whole and the last row's pixels (its
+    // padding may be cut). Run-length rows have no size of their own, but every row before the
+    // last is whole, and one delta escape of four bytes completes at most 256 rows.
+    if (!Device()->isSequential()) {
+        const uint64_t rows = uint64_t(Height()) - 1;
+        const uint64_t needed = runLength() ? uint64_t(pixelOffset) + rows / 64
+                                            : uint64_t(pixelOffset) + stored * rows + LastRowPixelBytes();
         if (uint64_t(std::max<int64_t>(GetSize(), 0)) < needed)
             readError();
     }
@@ -235,8 +254,12 @@ void BmpFileStruct::readRows(PixelPlane& plane, PixelPlane* preview, uint32_t st
     ProgressSteps steps(progress, int32_t(fullHeight));
     if (!Seek(pixelOffset))
         readError();
+    // Only the last row may end early: in its padding, or at an end-of-bitmap escape.
     auto decodeRow = [&](bool last) {
-        if (DecodeUInt8(raw.data(), request) < request && !last)
+        const int64_t got = DecodeUInt8(raw.data(), request);
+        if (got >= request)
+            return;
+        if (!last || (uint64_t(got) < LastRowPixelBytes() && (!runLength() || runLengthEnded())))
             readError();
     };
     auto convertRow = [&](uint32_t pixels, uint32_t stride) {
@@ -412,8 +435,9 @@ void BmpFileStruct::ReadImage(PixelPlane& plane, uint32_t step, ProgressData* pr
         channelsOf(colorModel), sampleType,
         ISize(int32_t((uint64_t(width) + step - 1) / step), int32_t((uint64_t(Height()) + step - 1) / step)),
         nullptr);
+    // The rows go into a plane of our own: a damaged file leaves the caller's plane as it was.
+    dispatch(made, nullptr, step, progress);
     plane = std::move(made);
-    dispatch(plane, nullptr, step, progress);
 }
 
 void BmpFileStruct::ReadImageWithPreview(PixelPlane& plane, PixelPlane& preview, uint32_t limit,
@@ -423,12 +447,12 @@ void BmpFileStruct::ReadImageWithPreview(PixelPlane& plane, PixelPlane& preview,
     const uint32_t f = ReductionFactor(limit);
     FileFormatBMP::CreateCodec(*this, compression, bitCount);
     PixelPlane made(channelsOf(colorModel), sampleType, ISize(int32_t(width), int32_t(Height())), nullptr);
-    plane = std::move(made);
     PixelPlane small(channelsOf(colorModel), sampleType,
                      ISize(int32_t((uint64_t(width) + f - 1) / f), int32_t((uint64_t(Height()) + f - 1) / f)),
                      nullptr);
+    dispatch(made, &small, f, progress);
+    plane = std::move(made);
     preview = std::move(small);
-    dispatch(plane, &preview, f, progress);
 }
 
 void BmpFileStruct::WriteHeaders()

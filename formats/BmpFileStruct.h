@@ -77,6 +77,8 @@ public:
     uint32_t Height() const { return height < 0 ? uint32_t(0) - uint32_t(height) : uint32_t(height); }
     // The padded bytes of one stored row.
     uint64_t StoredRowBytes() const;
+    // The bytes of one stored row that hold pixels, without the padding.
+    uint64_t LastRowPixelBytes() const;
 
     uint32_t colorModel = 0;
     int32_t sampleType = -1;
@@ -114,9 +116,11 @@ public:
     std::vector<PaletteEntry> palette;
 
 private:
+    bool runLength() const { return compression == 1 || compression == 2; }
+    // The run-length codec in use ran out of data inside a row.
+    bool runLengthEnded() const;
     // Throws unless a plane of the header's size may be made and its rows read: the pixel limit,
-    // a row the codecs can take, and (on a device of known size) uncompressed rows that the file
-    // can hold, all but the last whole.
+    // a row the codecs can take, and (on a device of known size) rows that the file can hold.
     void checkDecodable();
     // The frame of every row reader; convert(storedRow, storedPixel, out) writes one output pixel.
     template <class Convert>

@@ -52,6 +52,9 @@ void refill(j_decompress_ptr info)
     if (!owner(info)->keepError([&] { n = source->ReadData(source->Buffer, MyJpegSourceMgr::BufferSize); }))
         owner(info)->jumpOut();
     if (n < 1) {
+        if (!source->RanOut)
+            source->RanOutRow = info->input_iMCU_row;
+        source->RanOut = true;
         source->Buffer[0] = 0xFF;
         source->Buffer[1] = JPEG_EOI;
         n = 2;
@@ -66,6 +69,7 @@ void initSource(j_decompress_ptr info)
     if (!owner(info)->keepError([&] { source->Seek(0); }))
         owner(info)->jumpOut();
     source->Manager.bytes_in_buffer = 0;
+    source->RanOut = false;
 }
 
 boolean fillInputBuffer(j_decompress_ptr info)
@@ -182,6 +186,11 @@ int64_t FileJpegSourceMgr::ReadData(void* buffer, int64_t size)
     return Device->read(static_cast<char*>(buffer), size);
 }
 
+int64_t FileJpegSourceMgr::GetSize()
+{
+    return Device->size();
+}
+
 bool FileJpegSourceMgr::GetChar(uint8_t& byte)
 {
     char c = 0;
@@ -204,6 +213,11 @@ int64_t ExternalJpegSourceMgr::GetPos()
 int64_t ExternalJpegSourceMgr::ReadData(void* buffer, int64_t size)
 {
     return Stream->ReadData(buffer, size);
+}
+
+int64_t ExternalJpegSourceMgr::GetSize()
+{
+    return Stream->GetSize() - int64_t(BaseOffset);
 }
 
 bool ExternalJpegSourceMgr::GetChar(uint8_t& byte)
@@ -320,12 +334,23 @@ void JpegFileStruct::ErrorExit(j_common_ptr info)
     self->jumpOut();
 }
 
+void JpegFileStruct::EmitMessage(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    ++info->err->num_warnings;
+    // The Huffman decoders warn when a block needs bits past the end of the scan's data.
+    if (info->err->msg_code == JWRN_HIT_MARKER)
+        owner(info)->m_scanCutShort = true;
+}
+
 void JpegFileStruct::createDecompressor()
 {
     m_decompressor = new jpeg_decompress_struct;
     std::memset(m_decompressor, 0, sizeof(*m_decompressor));
     m_decompressor->err = jpeg_std_error(&m_errorManager);
     m_errorManager.error_exit = ErrorExit;
+    m_errorManager.emit_message = EmitMessage;
     m_decompressor->client_data = this;
     Guarded([this] { jpeg_CreateDecompress(m_decompressor, 62, sizeof(jpeg_decompress_struct)); });
     // jpeg_create_decompress clears the object but keeps err; client_data is set again.
@@ -622,6 +647,8 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
     jpeg_decompress_struct* info = m_decompressor;
     // The header's size against the decoders' limit, before the library allocates anything.
     CheckImageSize(int64_t(info->image_width), int64_t(info->image_height));
+    checkDataLength();
+    m_scanCutShort = false;
     info->scale_num = 1;
     info->scale_denom = denominator;
     Guarded([info] { jpeg_start_decompress(info); });
@@ -638,10 +665,8 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
     const uint32_t set = model == 0 ? 0u : Sets[model] | (alpha ? 0x2000u : 0u);
     const int width = int(info->output_width);
     const int height = int(info->output_height);
-    {
-        PixelPlane fresh(set, -1, Zenfa::ISize{width, height}, PixelPlane::ProfilePtr());
-        plane.swap(fresh);
-    }
+    // The rows go into a plane of our own: a damaged file leaves the caller's plane as it was.
+    PixelPlane fresh(set, -1, Zenfa::ISize{width, height}, PixelPlane::ProfilePtr());
     if (model == 0)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
 
@@ -649,7 +674,7 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
     std::vector<DataChannel*> channels;
     for (uint32_t id = 1; id <= 12; ++id) {
         if (set & (1u << id))
-            channels.push_back(plane.channelForWrite(id));
+            channels.push_back(fresh.channelForWrite(id));
     }
     const int components = info->output_components;
     if (components != int(channels.size()))
@@ -662,7 +687,7 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
         JDIMENSION got = 0;
         Guarded([&] { got = jpeg_read_scanlines(info, rows, 1); });
         if (got == 0)
-            break;
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         for (int c = 0; c < components; ++c) {
             const uint8_t* in = row.data() + c;
             if (model == 3) {
@@ -679,10 +704,42 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
     }
     if (alpha) {
         const uint8_t opaque = 255;
-        plane.channelForWrite(13)->fillRect(Zenfa::IRect(0, 0, width, height), &opaque);
+        fresh.channelForWrite(13)->fillRect(Zenfa::IRect(0, 0, width, height), &opaque);
     }
+    // A progressive file that ends between its scans lacks coefficients: every one has its last
+    // bit once the scans are whole, and a missing EOI alone leaves them complete. The input is
+    // all read by now; the library frees the table when it finishes.
+    if (info->progressive_mode && m_source && m_source->RanOut && info->coef_bits) {
+        for (int c = 0; c < info->num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (info->coef_bits[c][k] != 0)
+                    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    }
+    // Arithmetic-coded data may leave out their final bytes, which read as zeros, so an end in
+    // the last row of MCUs may be whole; one before it cannot be.
+    if (info->arith_code && m_source && m_source->RanOut && m_source->RanOutRow + 1 < info->total_iMCU_rows)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     Guarded([info] { jpeg_finish_decompress(info); });
-    ApplyOrientation(plane, orientation);
+    if (m_scanCutShort)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    ApplyOrientation(fresh, orientation);
+    plane.swap(fresh);
+}
+
+// Every block of a Huffman-coded scan takes at least a DC code and an end-of-block code (two
+// bits); progressive files at least the DC code of their first scan (one bit). Arithmetic coding
+// has no useful lower bound.
+void JpegFileStruct::checkDataLength() const
+{
+    const jpeg_decompress_struct* info = m_decompressor;
+    if (!m_source || info->arith_code)
+        return;
+    uint64_t blocks = 0;
+    for (int c = 0; c < info->num_components; ++c)
+        blocks += uint64_t(info->comp_info[c].width_in_blocks) * info->comp_info[c].height_in_blocks;
+    const uint64_t bits = blocks * (info->progressive_mode ? 1 : 2);
+    if (uint64_t(std::max<int64_t>(m_source->GetSize(), 0)) < bits / 8)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
 } // namespace Zenfa::Document::FileFormat

@@ -49,8 +49,14 @@ public:
     // The count read, below 1 when nothing was read.
     virtual int64_t ReadData(void* buffer, int64_t size) = 0;
     virtual bool GetChar(uint8_t& byte) = 0;
+    // The bytes of the JPEG data, from its start to the end of the file.
+    virtual int64_t GetSize() = 0;
 
     jpeg_source_mgr Manager;
+    // The data ended and the library was handed an EOI marker of our own, first while it read
+    // this row of MCUs.
+    bool RanOut = false;
+    unsigned RanOutRow = 0;
     uint8_t Buffer[BufferSize];
     // Entry k holds the data of ICC chunk k + 1.
     std::vector<std::vector<uint8_t>> IccChunks;
@@ -68,6 +74,7 @@ public:
     int64_t GetPos() override;
     int64_t ReadData(void* buffer, int64_t size) override;
     bool GetChar(uint8_t& byte) override;
+    int64_t GetSize() override;
 
     QIODevice* Device;
 };
@@ -81,6 +88,7 @@ public:
     int64_t GetPos() override;
     int64_t ReadData(void* buffer, int64_t size) override;
     bool GetChar(uint8_t& byte) override;
+    int64_t GetSize() override;
 
     BaseReadWrite* Stream;
     uint32_t BaseOffset;
@@ -160,6 +168,8 @@ public:
     QString Copyright;
 
     static void ErrorExit(j_common_ptr info);
+    // Warnings are not printed; one that says the entropy-coded data ran out is kept.
+    static void EmitMessage(j_common_ptr info, int level);
     static boolean ReadIccMarker(j_decompress_ptr info);
     static boolean ReadApp1Marker(j_decompress_ptr info);
     static boolean ReadComMarker(j_decompress_ptr info);
@@ -175,6 +185,8 @@ private:
     void runGuarded(void (*call)(void*), void* work);
     void createDecompressor();
     void release();
+    // Refuses a header whose blocks the file is too small to hold.
+    void checkDataLength() const;
 
     jpeg_decompress_struct* m_decompressor = nullptr;
     jpeg_compress_struct* m_compressor = nullptr;
@@ -184,6 +196,7 @@ private:
 
     std::jmp_buf m_jump;
     bool m_armed = false;
+    bool m_scanCutShort = false;
     QString m_errorText;
 };
 

@@ -103,6 +103,8 @@ public:
     // Throws unless the image may be decoded: called before any plane, row buffer or profile is
     // made, so that a forged header fails without a large allocation.
     void CheckDecodable() const;
+    // Refuses a header whose rows the IDAT chunks at these positions are too short to hold.
+    void CheckDataLength(const std::vector<uint64_t>& positions);
 
     // The factor 8, 4, 2 or 1 that keeps the larger side at least limit.
     uint32_t ReductionFactor(uint32_t limit) const;

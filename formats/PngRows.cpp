@@ -157,11 +157,16 @@ void PngFileStruct::convertRows(PixelPlane* full, PixelPlane& out, uint32_t f, b
     const bool single = alpha && (colorType == 0 || colorType == 2);
     const bool rgbOut = colorModel == 2;
 
+    // Image data that end before the last row leave the image without pixels the file never
+    // held: the file is damaged.
     auto readRow = [&](uint32_t length, uint32_t samples) {
+        bool whole;
         if constexpr (Depth == 16)
-            return ReadRow16(reinterpret_cast<uint16_t*>(fileRow.data()), samples);
+            whole = ReadRow16(reinterpret_cast<uint16_t*>(fileRow.data()), samples);
         else
-            return ReadRow8(fileRow.data(), length);
+            whole = ReadRow8(fileRow.data(), length);
+        if (!whole)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     };
     // File pixel x of the row into dst (n samples).
     auto convert = [&](uint32_t x, Sample* dst) {
@@ -308,10 +313,30 @@ template <class Convert> void PngFileStruct::decode(uint32_t f, Convert&& conver
     for (auto it = range.first; it != range.second; ++it)
         positions.push_back(it->second);
     std::sort(positions.begin(), positions.end());
+    CheckDataLength(positions);
     PngProxy proxy(Device(), std::move(positions));
     SetCodec(std::make_shared<Codecs::PngZipCodec>(&proxy, cgbi, -1));
     convert();
     SetCodec(std::make_shared<Codecs::BaseCodec>(this));
+}
+
+// Deflate's densest coding is a 258-byte match in two bits: image data shorter than the filtered
+// rows over that ratio cannot hold the image the header claims.
+void PngFileStruct::CheckDataLength(const std::vector<uint64_t>& positions)
+{
+    const int64_t fileSize = GetSize();
+    uint64_t held = 0;
+    for (uint64_t at : positions) {
+        if (!Seek(int64_t(at)))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        const uint64_t length = ReadUInt32();
+        const uint64_t room = fileSize > int64_t(at + 8) ? uint64_t(fileSize) - at - 8 : 0;
+        held += std::min(length, room);
+    }
+    const uint64_t rowBytes = (uint64_t(width) * bitDepth * std::max<uint8_t>(channelCount, 1) + 7) / 8;
+    const uint64_t filtered = (rowBytes + 1) * uint64_t(height);
+    if (held < filtered / 1032)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
 // The pixel limit, a row that the 32-bit row readers can take, and the palette depths.
@@ -340,29 +365,30 @@ void PngFileStruct::ReadImage(PixelPlane& plane, uint32_t f, ProgressData* progr
 {
     CheckDecodable();
     decode(f, [&] {
+        // The rows go into a plane of our own: a damaged file leaves the caller's plane as it was.
         PixelPlane made(channelsOf(colorModel), sampleType,
                         ISize(int32_t((width + f - 1) / f), int32_t((height + f - 1) / f)), nullptr);
-        plane = std::move(made);
         const bool alpha = (colorType & 4) || ReadTransparency();
         switch (bitDepth) {
         case 1:
-            convertRows<1>(nullptr, plane, f, alpha, progress);
+            convertRows<1>(nullptr, made, f, alpha, progress);
             break;
         case 2:
-            convertRows<2>(nullptr, plane, f, alpha, progress);
+            convertRows<2>(nullptr, made, f, alpha, progress);
             break;
         case 4:
-            convertRows<4>(nullptr, plane, f, alpha, progress);
+            convertRows<4>(nullptr, made, f, alpha, progress);
             break;
         case 8:
-            convertRows<8>(nullptr, plane, f, alpha, progress);
+            convertRows<8>(nullptr, made, f, alpha, progress);
             break;
         case 16:
-            convertRows<16>(nullptr, plane, f, alpha, progress);
+            convertRows<16>(nullptr, made, f, alpha, progress);
             break;
         default:
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read Error"));
         }
+        plane = std::move(made);
     });
 }
 
@@ -373,30 +399,30 @@ void PngFileStruct::ReadImageWithPreview(PixelPlane& plane, PixelPlane& preview,
     const uint32_t f = ReductionFactor(limit);
     decode(f, [&] {
         PixelPlane made(channelsOf(colorModel), sampleType, ISize(int32_t(width), int32_t(height)), nullptr);
-        plane = std::move(made);
         PixelPlane small(channelsOf(colorModel), sampleType,
                          ISize(int32_t((width + f - 1) / f), int32_t((height + f - 1) / f)), nullptr);
-        preview = std::move(small);
         const bool alpha = (colorType & 4) || ReadTransparency();
         switch (bitDepth) {
         case 1:
-            convertRows<1>(&plane, preview, f, alpha, progress);
+            convertRows<1>(&made, small, f, alpha, progress);
             break;
         case 2:
-            convertRows<2>(&plane, preview, f, alpha, progress);
+            convertRows<2>(&made, small, f, alpha, progress);
             break;
         case 4:
-            convertRows<4>(&plane, preview, f, alpha, progress);
+            convertRows<4>(&made, small, f, alpha, progress);
             break;
         case 8:
-            convertRows<8>(&plane, preview, f, alpha, progress);
+            convertRows<8>(&made, small, f, alpha, progress);
             break;
         case 16:
-            convertRows<16>(&plane, preview, f, alpha, progress);
+            convertRows<16>(&made, small, f, alpha, progress);
             break;
         default:
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read Error"));
         }
+        plane = std::move(made);
+        preview = std::move(small);
     });
 }
 

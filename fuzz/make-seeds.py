@@ -320,6 +320,13 @@ def bmp_seeds(root):
         "core-header": bmp(2, 2, [b"\1\2\3", b"\4\5\6"], header_size=12),
         "huge-claim": bmp(60000, 60000, data=b"\0" * 64),
         "huge-palette": bmp(2, 2, bits=8, colours=0xFFFFFFF0, data=b"\0" * 8),
+        # Pixel arrays cut inside the last row, and a run-length stream that ends inside a run.
+        "rgb24-last-row-cut": bmp(3, 2, [b"\1\2\3", b"\4\5\6", b"\7\10\11"])[:-6],
+        "gray8-last-row-cut": bmp(8, 3, bits=8, palette=gray, data=rows8)[:-3],
+        "rle8-cut": bmp(8, 3, bits=8, compression=1, palette=gray,
+                        data=bytes.fromhex("0407000301020300010400000208000202010103")),
+        "rle8-claims-16384-squared": bmp(16384, 16384, bits=8, compression=1, palette=gray,
+                                         data=bytes.fromhex("0407000301020300010400000001")),
     }
     for name, data in seeds.items():
         put(root, "bmp", name + ".bmp", data)
@@ -597,6 +604,23 @@ def png_seeds(root):
     raw = comp.compress(b"\0\1\2\3\4") + comp.flush()
     put(root, "png", "cgbi.png", b"\x89PNG\r\n\x1a\n" + chunk(b"CgBI", b"\x50\0\x20\x06") +
         chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0)) + chunk(b"IDAT", raw) + chunk(b"IEND", b""))
+    # Damaged files: image data without rows, data that end inside a row (plain and Adam7), a
+    # header claiming far more rows than the data can hold.
+    put(root, "png", "idat-without-rows.png", png(17, 33, 0, 8, []))
+    rows = [bytes((x * 7 + y) & 255 for x in range(9)) for y in range(9)]
+    cut = bytearray(png(9, 9, 0, 8, rows))
+    idat = cut.index(b"IDAT")
+    length = struct.unpack(">I", cut[idat - 4:idat])[0]
+    data = bytes(cut[idat + 4:idat + 4 + length // 2])
+    put(root, "png", "rows-cut.png", bytes(cut[:idat - 4]) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+    adam7_cut = bytearray(bytes(cut[:idat - 4]) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+    adam7_cut[28] = 1
+    adam7_cut[29:33] = struct.pack(">I", zlib.crc32(bytes(adam7_cut[12:29])))
+    put(root, "png", "adam7-rows-cut.png", bytes(adam7_cut))
+    forged = bytearray(png(8, 8, 0, 8, [bytes(8)] * 8))
+    forged[16:24] = struct.pack(">II", 16384, 16384)
+    forged[29:33] = struct.pack(">I", zlib.crc32(bytes(forged[12:29])))
+    put(root, "png", "claims-16384-squared.png", bytes(forged))
 
 
 # ---- workspace guides: "Guidelines" texts of the "/ZENFA" metadata section ----

@@ -636,10 +636,11 @@ TEST(BmpReader, ReadingCases)
         cases.push_back({"compression 5 reads plain rows", b.bytes(), "", 0x201C, 3, 2});
     }
     {
-        // Rows of 12 bytes (3 pixels and 3 padding): cut inside the last stored row loads, cut in
-        // the row before fails.
+        // Rows of 12 bytes (3 pixels and 3 padding): cut in the last stored row's padding loads,
+        // cut among its pixels or in the row before fails.
         const QByteArray full = plain24(3, 4).bytes();
-        cases.push_back({"24 bits cut inside the last row", full.left(full.size() - 8), "", 0x201C, 3, 4});
+        cases.push_back({"24 bits cut in the last row's padding", full.left(full.size() - 3), "", 0x201C, 3, 4});
+        cases.push_back({"24 bits cut inside the last row", full.left(full.size() - 8), "Read error!", 0, 0, 0});
         cases.push_back(
             {"24 bits cut before the last row", full.left(full.size() - 13), "Read error!", 0, 0, 0});
         Bmp b;

@@ -875,9 +875,10 @@ TEST(PngCodec, StreamEndingAtARowAndEmptyData)
     PngProxy emptyProxy(&none.buffer, empties);
     Codecs::PngZipCodec emptyCodec(&emptyProxy, false, -1);
     EXPECT_EQ(emptyCodec.DecodeUInt8(out.data(), 4), 0);
-    // The image of such a file is all zeros, not an error.
+    // Such a file holds none of its rows: it is damaged.
     const Loaded loaded = load(none.bytes);
-    EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.error, QString("Damaged file!"));
 }
 
 // ---- rows ----
@@ -925,17 +926,14 @@ TEST(PngRows, FiltersDepthsAndTruncation)
         EXPECT_EQ(pixels(l.plane),
                   (std::vector<uint32_t>{10, 20, 30, 7, 40, 50, 60, 255, 70, 80, 90, 255, 0, 0, 0, 255}));
     }
-    // Data that end early repeat the last complete row.
+    // Data that end before the last row are refused.
     {
         QByteArray raw = greyRows(4, 2);
         const QByteArray z = deflated(raw);
         QByteArray file = kSignature + ihdr(4, 5, 8, 0) + chunk("IDAT", z) + chunk("IEND", {});
         const Loaded l = load(file);
-        ASSERT_TRUE(l.ok) << l.error.toStdString();
-        const auto p = pixels(l.plane);
-        for (int y = 2; y < 5; ++y)
-            for (int x = 0; x < 4; ++x)
-                EXPECT_EQ(p[size_t(y * 4 + x) * 2], uint32_t(10 + x)) << y;
+        EXPECT_FALSE(l.ok);
+        EXPECT_EQ(l.error, QString("Damaged file!"));
     }
     // Interlaced 1 x 1: pass 1 only.
     {

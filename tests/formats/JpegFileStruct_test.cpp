@@ -311,12 +311,23 @@ TEST_F(JpegFiles, FullDecodesEqualDjpeg)
     }
 }
 
-TEST_F(JpegFiles, TruncatedFileStillGivesFullSizePlane)
+TEST_F(JpegFiles, TruncatedFileIsDamagedAndLeavesThePlane)
 {
     const QByteArray file = cjpeg(drawImage(120, 90, 3), {}, "cut.jpg");
-    const PixelPlane plane = decode(file.left(file.size() / 2));
-    EXPECT_EQ(plane.width(), 120);
-    EXPECT_EQ(plane.height(), 90);
+    QBuffer buffer;
+    buffer.setData(file.left(file.size() / 2));
+    buffer.open(QIODevice::ReadOnly);
+    JpegFileStruct jpeg(&buffer);
+    jpeg.ReadHeader(1, true);
+    PixelPlane plane(0x2, -1, Zenfa::ISize{5, 4}, PixelPlane::ProfilePtr());
+    try {
+        jpeg.ReadPlane(plane, 1, false, 1, nullptr);
+        ADD_FAILURE() << "a cut file decoded";
+    } catch (const FileFormatError& error) {
+        EXPECT_EQ(error.Message(), QString("Damaged file!"));
+    }
+    EXPECT_EQ(plane.width(), 5);
+    EXPECT_EQ(plane.height(), 4);
 }
 
 TEST_F(JpegFiles, ScaledAndTurnedSizes)

@@ -23,6 +23,9 @@ QByteArray encodeJpeg(const std::vector<uint8_t>& pixels, int width, int height,
         jpeg_set_colorspace(&info, space);
     if (options.quality >= 0)
         jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.progressive)
+        jpeg_simple_progression(&info);
+    info.arith_code = options.arithmetic ? TRUE : FALSE;
     info.density_unit = UINT8(options.densityUnit);
     info.X_density = UINT16(options.xDensity);
     info.Y_density = UINT16(options.yDensity);

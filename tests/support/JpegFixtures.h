@@ -19,6 +19,8 @@ struct JpegEncodeOptions {
     int densityUnit = 0;             // JFIF density, libjpeg's defaults
     int xDensity = 1;
     int yDensity = 1;
+    bool progressive = false;        // libjpeg's simple progression
+    bool arithmetic = false;         // arithmetic coding instead of Huffman
     std::vector<std::pair<int, QByteArray>> markers; // written right after the start of the file
 };
 
