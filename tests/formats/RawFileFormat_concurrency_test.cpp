@@ -5,6 +5,7 @@
 #include "formats/FileFormatLibRaw.h"
 #include "formats/RawChromaticity.h"
 #include "formats/RawColorSpace.h"
+#include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/QtApplication.h"
 
@@ -82,7 +83,7 @@ TEST(RawFileFormatConcurrency, TwoThreadsGiveTheSerialResults)
     vftest::offscreenApplication<QGuiApplication>();
     QTemporaryDir dir;
     const auto made = vftest::runChild(
-        "/usr/bin/python3", {VF_SOURCE_DIR "/tests/support/make_dng.py", dir.path().toStdString()});
+        "/usr/bin/python3", {vftest::sourceDir() + "/tests/support/make_dng.py", dir.path().toStdString()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const QString first = dir.filePath("jpeg-preview.dng");
     const QString second = dir.filePath("rgb-preview-256.dng");

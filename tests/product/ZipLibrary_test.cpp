@@ -4,6 +4,7 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 #include "product/cListModel.h"
+#include "support/ChildProcess.h"
 #include "support/ZipBuilder.h"
 
 #include <QFile>
@@ -551,7 +552,7 @@ double lineDifference(const QImage& image, bool columns, int a, int b)
 // The archive the build generates, beside the worker as the installed-data location sees it.
 TEST(TextureLibrary, BuiltInArchiveHoldsSeamlessTexturesInFolders)
 {
-    const QString path = QFileInfo(QStringLiteral(VF_WORKER_PATH)).absolutePath() +
+    const QString path = QFileInfo(QString::fromStdString(vftest::workerPath())).absolutePath() +
                          QStringLiteral("/../share/vestiform/TextureLibrary.zip");
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString() << " (built by the texture-library target)";
     ZipLibrary library;

@@ -12,11 +12,6 @@ extern char** environ;
 
 namespace vftest {
 
-std::string workerPath()
-{
-    return VF_WORKER_PATH;
-}
-
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const ChildOptions& options)
 {

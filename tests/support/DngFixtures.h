@@ -3,6 +3,7 @@
 // tests/support/make_dng.py into a temporary folder, and a LibRaw processor of the test's own
 // that has opened and unpacked one of them.
 
+#include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/QtApplication.h"
 
@@ -27,7 +28,7 @@ public:
     {
         offscreenApplication<QGuiApplication>();
         const auto result = runChild(
-            "/usr/bin/python3", {VF_SOURCE_DIR "/tests/support/make_dng.py", m_dir.path().toStdString()});
+            "/usr/bin/python3", {vftest::sourceDir() + "/tests/support/make_dng.py", m_dir.path().toStdString()});
         EXPECT_EQ(result.exitCode, 0) << result.err;
     }
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }

@@ -15,6 +15,7 @@
 // a difference image in "golden-failures/" of the test's working folder (the build folder).
 
 #include "styles/ZenfaStyle.h"
+#include "support/BuildPaths.h"
 #include "support/GalleryPage.h"
 // The named groups of the gallery: "elements", "sliders", and the later ones beside them.
 #include "support/StyleGalleryGroups.h"
@@ -110,7 +111,7 @@ inline QString goldenName(const QString& style, double scale, const QString& gro
 // A golden picture in a test folder of the sources, such as "styles" or "widgets".
 inline QString goldenPath(const QString& testFolder, const QString& name)
 {
-    return QStringLiteral(VF_SOURCE_DIR "/tests/") + testFolder + QLatin1Char('/') + name;
+    return QString::fromStdString(sourceDir()) + QStringLiteral("/tests/") + testFolder + QLatin1Char('/') + name;
 }
 
 inline bool updatingGoldens()

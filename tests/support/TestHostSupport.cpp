@@ -10,11 +10,6 @@
 
 namespace vftest {
 
-std::string testHostPath()
-{
-    return VF_TESTHOST_PATH;
-}
-
 RpcTempDir::RpcTempDir()
 {
     char pattern[] = "/tmp/vf-rpc-test-XXXXXX";

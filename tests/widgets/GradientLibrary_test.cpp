@@ -6,6 +6,7 @@
 #include "frame/SettingsGroup.h"
 #include "frame/app/ZenfaApplication.h"
 #include "support/AppEnvironment.h"
+#include "support/BuildPaths.h"
 #include "support/ColorValues.h"
 #include "support/PointerScript.h"
 #include "widgets/GradientLibrary.h"
@@ -51,7 +52,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 QString fixture(const char* name)
 {
-    return QStringLiteral(VF_SOURCE_DIR "/tests/widgets/fixtures/gradients/") + QLatin1String(name);
+    return QString::fromStdString(vftest::sourceDir()) + QStringLiteral("/tests/widgets/fixtures/gradients/") +
+           QLatin1String(name);
 }
 
 GradientData twoStops(float r)
