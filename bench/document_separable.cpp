@@ -2,15 +2,15 @@
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
 // mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
 // subtract, divide, difference, exclusion, overlay, soft light, hard light, linear light, vivid
-// light, colour burn and colour dodge operators on one 4096 x 4096 channel of each element type,
-// their vector rows against their forced scalar road (linear and vivid light have no rows: both runs
-// take their element rule); and on opaque planes, where the result is B itself, beside OpenCV's
-// cv::min, cv::multiply, cv::subtract, cv::divide and cv::absdiff (OpenCV has no single operation
-// for exclusion, overlay, the light modes or colour burn and dodge, and neither it nor pixman has
-// linear or vivid light: they stand beside hard light on the same planes). Pin light, hard mix and
-// linear burn, which no library has and which have no rows either, take the same channel benchmark
-// and their combine functions beside CombineDarken on the planes of the pixman comparison and on
-// opaque planes. Counters: megapixels per second.
+// light, colour burn, colour dodge, lighten and screen operators on one 4096 x 4096 channel of each
+// element type, their vector rows against their forced scalar road (linear and vivid light have no
+// rows: both runs take their element rule); and on opaque planes, where the result is B itself,
+// beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide, cv::absdiff and cv::max (OpenCV
+// has no single operation for exclusion, overlay, screen, the light modes or colour burn and dodge,
+// and neither it nor pixman has linear or vivid light: they stand beside hard light on the same
+// planes). Pin light, hard mix and linear burn, which no library has and which have no rows either,
+// take the same channel benchmark and their combine functions beside CombineDarken on the planes of
+// the pixman comparison and on opaque planes. Counters: megapixels per second.
 
 #include "compositing/DataProcessing_color_burn.h"
 #include "compositing/DataProcessing_color_dodge.h"
@@ -20,11 +20,13 @@
 #include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_hard_light.h"
 #include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_lighten.h"
 #include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
+#include "compositing/DataProcessing_screen.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 #include "document/CombineFunctions.h"
@@ -161,7 +163,9 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"hard mix", &createHardMixProcessing, &CombineHardMix},
                             {"linear burn", &createLinearBurnProcessing, &CombineLinearBurn},
                             {"colour burn", &createColorBurnProcessing, &CombineColorBurn},
-                            {"colour dodge", &createColorDodgeProcessing, &CombineColorDodge}};
+                            {"colour dodge", &createColorDodgeProcessing, &CombineColorDodge},
+                            {"lighten", &createLightenProcessing, &CombineLighten},
+                            {"screen", &createScreenProcessing, &CombineScreen}};
 // Pin light, the first of the three after vivid light.
 constexpr int kPinLight = 11;
 
@@ -258,7 +262,8 @@ BENCHMARK(BM_combineOpaque)
 
 #ifdef VF_HAVE_OPENCV
 // The same three colour channels of opaque planes through cv::min, cv::multiply (scale 1/255),
-// cv::subtract, cv::divide (scale 255) and cv::absdiff, which need no division by the result alpha.
+// cv::subtract, cv::divide (scale 255), cv::absdiff and cv::max, which need no division by the
+// result alpha.
 void BM_opencvOpaque(benchmark::State& state)
 {
     std::mt19937 rng(4);
@@ -284,8 +289,11 @@ void BM_opencvOpaque(benchmark::State& state)
             case 3:
                 cv::divide(a[c], b[c], out[c], 255.0);
                 break;
-            default:
+            case 4:
                 cv::absdiff(a[c], b[c], out[c]);
+                break;
+            default:
+                cv::max(a[c], b[c], out[c]);
                 break;
             }
         }
@@ -293,11 +301,11 @@ void BM_opencvOpaque(benchmark::State& state)
     }
     state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
-    const char* const names[] = {"OpenCV min", "OpenCV multiply", "OpenCV subtract", "OpenCV divide",
-                                 "OpenCV absdiff"};
+    const char* const names[] = {"OpenCV min",    "OpenCV multiply", "OpenCV subtract",
+                                 "OpenCV divide", "OpenCV absdiff",  "OpenCV max"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_opencvOpaque)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_opencvOpaque)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 #ifdef VF_HAVE_PIXMAN

@@ -8,6 +8,7 @@
 #include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
+#include "compositing/DataProcessing_screen.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "document/tBufferMgr.h"
 #include "pixels/ApplyProcessing.h"

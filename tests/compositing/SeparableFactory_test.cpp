@@ -1,8 +1,8 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
 // difference, exclusion, overlay, soft light, hard light, linear light, vivid light, pin light,
-// hard mix, linear burn, colour burn, colour dodge): every tuple its own class in its initial state,
-// the broken precondition as a fatal stop, the unsupported codes as null with their message on
-// "lib.ds", and nothing logged when that category's critical messages are off.
+// hard mix, linear burn, colour burn, colour dodge, lighten, screen): every tuple its own class in
+// its initial state, the broken precondition as a fatal stop, the unsupported codes as null with
+// their message on "lib.ds", and nothing logged when that category's critical messages are off.
 
 #include "support/SeparableFamily.h"
 
@@ -14,11 +14,13 @@
 #include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_hard_light.h"
 #include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_lighten.h"
 #include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
+#include "compositing/DataProcessing_screen.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 
@@ -51,7 +53,8 @@ const Family kFamilies[] = {
     {"hard light", &createHardLightProcessing},   {"linear light", &createLinearLightProcessing},
     {"vivid light", &createVividLightProcessing}, {"pin light", &createPinLightProcessing},
     {"hard mix", &createHardMixProcessing},       {"linear burn", &createLinearBurnProcessing},
-    {"colour burn", &createColorBurnProcessing},  {"colour dodge", &createColorDodgeProcessing}};
+    {"colour burn", &createColorBurnProcessing},  {"colour dodge", &createColorDodgeProcessing},
+    {"lighten", &createLightenProcessing},        {"screen", &createScreenProcessing}};
 
 QStringList g_messages;
 

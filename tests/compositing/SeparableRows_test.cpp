@@ -18,11 +18,13 @@
 #include "compositing/DataProcessing_exclusion.h"
 #include "compositing/DataProcessing_hard_light.h"
 #include "compositing/DataProcessing_hard_mix.h"
+#include "compositing/DataProcessing_lighten.h"
 #include "compositing/DataProcessing_linear_burn.h"
 #include "compositing/DataProcessing_linear_light.h"
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
+#include "compositing/DataProcessing_screen.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 
@@ -61,7 +63,9 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"hard_mix", &createHardMixProcessing, vftest::LaneForms::Shared, true},
                             {"linear_burn", &createLinearBurnProcessing, vftest::LaneForms::Shared, true},
                             {"color_burn", &createColorBurnProcessing},
-                            {"color_dodge", &createColorDodgeProcessing}};
+                            {"color_dodge", &createColorDodgeProcessing},
+                            {"lighten", &createLightenProcessing},
+                            {"screen", &createScreenProcessing}};
 
 struct Shape {
     int32_t width, height;

@@ -265,7 +265,7 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
 // blend family's issue takes its modes off this list.
 TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 {
-    const std::vector<std::string> uniformOnly = {"Lighten", "Screen", "LinearDodge"};
+    const std::vector<std::string> uniformOnly = {"LinearDodge"};
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
         if (std::string(m.name) != "Normal" &&
@@ -284,9 +284,9 @@ TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 
 // On a target whose colour channels are all inks, linear burn, subtract, divide, difference and
 // exclusion compose the complements of backdrop and layer and store the complement of the result;
-// colour burn and colour dodge swap to each other's family, which on the inks themselves gives that
-// same complement of the mode on the complements. The other modes swap to their mirror family
-// instead or leave the inks as they are, and have their own tests.
+// colour burn and colour dodge, darken and lighten, multiply and screen swap to each other's family,
+// which on the inks themselves gives that same complement of the mode on the complements. The other
+// modes leave the inks as they are, and have their own tests.
 TEST(CombineFunctions, ComplementingModesMatchTheCompositingRuleOnCmykOnlyTargets)
 {
     std::vector<ModeCase> list;
@@ -294,9 +294,11 @@ TEST(CombineFunctions, ComplementingModesMatchTheCompositingRuleOnCmykOnlyTarget
         if (std::string(m.name) == "LinearBurn" || std::string(m.name) == "Subtract" ||
             std::string(m.name) == "Divide" || std::string(m.name) == "Difference" ||
             std::string(m.name) == "Exclusion" || std::string(m.name) == "ColorBurn" ||
-            std::string(m.name) == "ColorDodge")
+            std::string(m.name) == "ColorDodge" || std::string(m.name) == "Darken" ||
+            std::string(m.name) == "Lighten" || std::string(m.name) == "Multiply" ||
+            std::string(m.name) == "Screen")
             list.push_back(m);
-    ASSERT_EQ(list.size(), 7u);
+    ASSERT_EQ(list.size(), 11u);
     // The same bounds per destination type as on RGB targets.
     const TypeCase types[] = {
         {TypeU8, TypeU8, TypeU8, TypeU8, "CMYK 8-bit", 1.0, true},
@@ -426,15 +428,15 @@ TEST(CombineFunctions, TheChannelMaskDecidesWhatChanges)
 
 TEST(CombineFunctions, UnsupportedTypesSkipTheColoursAndStillCombineTheAlpha)
 {
-    // A layer of 16-bit colour over an 8-bit backdrop: no member of the screen family.
+    // A layer of 16-bit colour over an 8-bit backdrop: no member of the plus family.
     Scene s = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);
     PixelPlane layer16(RgbAlphaSet, TypeU16, ISize(64, 64), {});
     fillUnit(layer16, 2, 0.6);
     fillUnit(layer16, 13, 1.0);
     fillUnit(s.target, 13, 0.0);
     const DataChannel alpha(*s.target.channel(13));
-    CombineScreen(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(),
-                  IPoint(), 1.0f, nullptr);
+    CombineLinearDodge(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(),
+                       IPoint(), 1.0f, nullptr);
     EXPECT_NEAR(unitAt(s.target, 2), 51.0 / 255, 1e-9);
     EXPECT_EQ(unitAt(s.target, 13), 1.0);
 
