@@ -2,15 +2,17 @@
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
 // mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
 // subtract, divide, difference, exclusion, overlay, soft light, hard light, linear light, vivid
-// light, colour burn and colour dodge operators on one 4096 x 4096 channel of each element type,
-// their vector rows against their forced scalar road (linear and vivid light have no rows: both runs
-// take their element rule); and on opaque planes, where the result is B itself, beside OpenCV's
-// cv::min, cv::multiply, cv::subtract, cv::divide and cv::absdiff (OpenCV has no single operation
-// for exclusion, overlay, the light modes or colour burn and dodge, and neither it nor pixman has
-// linear or vivid light: they stand beside hard light on the same planes). Pin light, hard mix and
-// linear burn, which no library has and which have no rows either, take the same channel benchmark
-// and their combine functions beside CombineDarken on the planes of the pixman comparison and on
-// opaque planes. Counters: megapixels per second.
+// light, colour burn, colour dodge, plus and plus-ab operators on one 4096 x 4096 channel of each
+// element type, their vector rows against their forced scalar road (linear and vivid light and
+// plus-ab have no rows: both runs take their element rule); and on opaque planes, where the result
+// is B itself, beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide, cv::absdiff and
+// cv::add (saturating, linear dodge's B; the combine function still composites with both alphas
+// and divides by the result alpha). OpenCV has no single operation for exclusion, overlay, the
+// light modes or colour burn and dodge, and neither it nor pixman has linear or vivid light: they
+// stand beside hard light on the same planes; pixman's ADD is a Porter-Duff operator, not the plus
+// blend mode. Pin light, hard mix and linear burn, which no library has and which have no rows
+// either, take the same channel benchmark and their combine functions beside CombineDarken on the
+// planes of the pixman comparison and on opaque planes. Counters: megapixels per second.
 
 #include "compositing/DataProcessing_color_burn.h"
 #include "compositing/DataProcessing_color_dodge.h"
@@ -25,6 +27,8 @@
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
+#include "compositing/DataProcessing_plus.h"
+#include "compositing/DataProcessing_plus_ab.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 #include "document/CombineFunctions.h"
@@ -161,7 +165,10 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"hard mix", &createHardMixProcessing, &CombineHardMix},
                             {"linear burn", &createLinearBurnProcessing, &CombineLinearBurn},
                             {"colour burn", &createColorBurnProcessing, &CombineColorBurn},
-                            {"colour dodge", &createColorDodgeProcessing, &CombineColorDodge}};
+                            {"colour dodge", &createColorDodgeProcessing, &CombineColorDodge},
+                            {"plus", &createPlusProcessing, &CombineLinearDodge},
+                            // The Lab a and b channels' family has no combine function of its own.
+                            {"plus-ab", &createPlusAbProcessing, nullptr}};
 // Pin light, the first of the three after vivid light.
 constexpr int kPinLight = 11;
 
@@ -252,13 +259,14 @@ void BM_combineOpaque(benchmark::State& state)
     state.SetLabel(std::string("opaque ") + family.name);
 }
 BENCHMARK(BM_combineOpaque)
-    ->DenseRange(0, int(std::size(kFamilies)) - 1)
+    ->DenseRange(0, int(std::size(kFamilies)) - 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 #ifdef VF_HAVE_OPENCV
 // The same three colour channels of opaque planes through cv::min, cv::multiply (scale 1/255),
-// cv::subtract, cv::divide (scale 255) and cv::absdiff, which need no division by the result alpha.
+// cv::subtract, cv::divide (scale 255), cv::absdiff and cv::add, which need no division by the
+// result alpha.
 void BM_opencvOpaque(benchmark::State& state)
 {
     std::mt19937 rng(4);
@@ -284,8 +292,11 @@ void BM_opencvOpaque(benchmark::State& state)
             case 3:
                 cv::divide(a[c], b[c], out[c], 255.0);
                 break;
-            default:
+            case 4:
                 cv::absdiff(a[c], b[c], out[c]);
+                break;
+            default:
+                cv::add(a[c], b[c], out[c]);
                 break;
             }
         }
@@ -293,11 +304,11 @@ void BM_opencvOpaque(benchmark::State& state)
     }
     state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
-    const char* const names[] = {"OpenCV min", "OpenCV multiply", "OpenCV subtract", "OpenCV divide",
-                                 "OpenCV absdiff"};
+    const char* const names[] = {"OpenCV min",    "OpenCV multiply", "OpenCV subtract",
+                                 "OpenCV divide", "OpenCV absdiff",  "OpenCV add"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_opencvOpaque)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_opencvOpaque)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 #ifdef VF_HAVE_PIXMAN
