@@ -1,8 +1,8 @@
 #pragma once
 // The plus-ab blend mode on the compositing base, which the Lab a and b channels take in the
-// darkening, lightening, burn and dodge modes: B(Cb, Cs) = (Cb + Cs) - 0.5 limited to 0..1, so
-// that two neutral values (one half) stay neutral. All 81 tuples of 8-bit, 16-bit and float
-// planes, without vector rows: every piece takes the per-element loop (its members in
+// darken, multiply, burn, lighten, screen and dodge modes: B(Cb, Cs) = (Cb + Cs) - 0.5 limited to
+// 0..1, so that two neutral values (one half) stay neutral. All 81 tuples of 8-bit, 16-bit and
+// float planes, without vector rows: every piece takes the per-element loop (its members in
 // DataProcessing_plus_ab_u8.cpp, _u16.cpp and _f32.cpp). Plane order: destination, backdrop
 // colour, backdrop alpha (of the backdrop colour's type), layer colour, layer alpha.
 
