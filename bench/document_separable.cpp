@@ -2,15 +2,18 @@
 // planes of 4096 x 4096 with partial alpha at opacity 0.5, beside pixman's operator of the same
 // mode compositing a premultiplied a8r8g8b8 copy through a solid 0.5 mask. The darken, multiply,
 // subtract, divide, difference, exclusion, overlay, soft light, hard light, linear light, vivid
-// light, colour burn, colour dodge, lighten and screen operators on one 4096 x 4096 channel of each
-// element type, their vector rows against their forced scalar road (linear and vivid light have no
-// rows: both runs take their element rule); and on opaque planes, where the result is B itself,
-// beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide, cv::absdiff and cv::max (OpenCV
-// has no single operation for exclusion, overlay, screen, the light modes or colour burn and dodge,
-// and neither it nor pixman has linear or vivid light: they stand beside hard light on the same
-// planes). Pin light, hard mix and linear burn, which no library has and which have no rows either,
-// take the same channel benchmark and their combine functions beside CombineDarken on the planes of
-// the pixman comparison and on opaque planes. Counters: megapixels per second.
+// light, colour burn, colour dodge, lighten, screen, plus and plus-ab operators on one 4096 x 4096
+// channel of each element type, their vector rows against their forced scalar road (linear and vivid
+// light and plus-ab have no rows: both runs take their element rule); and on opaque planes, where
+// the result is B itself, beside OpenCV's cv::min, cv::multiply, cv::subtract, cv::divide,
+// cv::absdiff, cv::max and cv::add (saturating, linear dodge's B; the combine function still
+// composites with both alphas and divides by the result alpha). OpenCV has no single operation for
+// exclusion, overlay, screen, the light modes or colour burn and dodge, and neither it nor pixman
+// has linear or vivid light: they stand beside hard light on the same planes; pixman's ADD is a
+// Porter-Duff operator, not the plus blend mode. Pin light, hard mix and linear burn, which no
+// library has and which have no rows either, take the same channel benchmark and their combine
+// functions beside CombineDarken on the planes of the pixman comparison and on opaque planes.
+// Counters: megapixels per second.
 
 #include "compositing/DataProcessing_color_burn.h"
 #include "compositing/DataProcessing_color_dodge.h"
@@ -27,6 +30,8 @@
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_screen.h"
+#include "compositing/DataProcessing_plus.h"
+#include "compositing/DataProcessing_plus_ab.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 #include "document/CombineFunctions.h"
@@ -165,7 +170,10 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing, &CombineDarken},
                             {"colour burn", &createColorBurnProcessing, &CombineColorBurn},
                             {"colour dodge", &createColorDodgeProcessing, &CombineColorDodge},
                             {"lighten", &createLightenProcessing, &CombineLighten},
-                            {"screen", &createScreenProcessing, &CombineScreen}};
+                            {"screen", &createScreenProcessing, &CombineScreen},
+                            {"plus", &createPlusProcessing, &CombineLinearDodge},
+                            // The Lab a and b channels' family has no combine function of its own.
+                            {"plus-ab", &createPlusAbProcessing, nullptr}};
 // Pin light, the first of the three after vivid light.
 constexpr int kPinLight = 11;
 
@@ -256,14 +264,14 @@ void BM_combineOpaque(benchmark::State& state)
     state.SetLabel(std::string("opaque ") + family.name);
 }
 BENCHMARK(BM_combineOpaque)
-    ->DenseRange(0, int(std::size(kFamilies)) - 1)
+    ->DenseRange(0, int(std::size(kFamilies)) - 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 #ifdef VF_HAVE_OPENCV
 // The same three colour channels of opaque planes through cv::min, cv::multiply (scale 1/255),
-// cv::subtract, cv::divide (scale 255), cv::absdiff and cv::max, which need no division by the
-// result alpha.
+// cv::subtract, cv::divide (scale 255), cv::absdiff, cv::max and cv::add, which need no division by
+// the result alpha.
 void BM_opencvOpaque(benchmark::State& state)
 {
     std::mt19937 rng(4);
@@ -292,8 +300,11 @@ void BM_opencvOpaque(benchmark::State& state)
             case 4:
                 cv::absdiff(a[c], b[c], out[c]);
                 break;
-            default:
+            case 5:
                 cv::max(a[c], b[c], out[c]);
+                break;
+            default:
+                cv::add(a[c], b[c], out[c]);
                 break;
             }
         }
@@ -302,10 +313,11 @@ void BM_opencvOpaque(benchmark::State& state)
     state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
     const char* const names[] = {"OpenCV min",    "OpenCV multiply", "OpenCV subtract",
-                                 "OpenCV divide", "OpenCV absdiff",  "OpenCV max"};
+                                 "OpenCV divide", "OpenCV absdiff",  "OpenCV max",
+                                 "OpenCV add"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_opencvOpaque)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_opencvOpaque)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 #ifdef VF_HAVE_PIXMAN

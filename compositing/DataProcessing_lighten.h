@@ -1,11 +1,7 @@
 #pragma once
 // The lighten blend mode on the compositing base: B(Cb, Cs) = max(Cb, Cs), for all 81 tuples of
-// 8-bit, 16-bit and float planes, with vector rows for every one; and the plus blend modes, one
-// blend function each, B(Cb, Cs) on fractions of full scale, whose members are the three uniform
-// tuples (all 8-bit, all 16-bit, all float) and whose factories refuse the other tuples with a
-// logged message and no operator. Plane order: destination, backdrop colour, backdrop alpha (of
-// the backdrop colour's type), layer colour, layer alpha. Screen and colour dodge serve all 81
-// tuples from headers of their own (DataProcessing_screen.h, DataProcessing_color_dodge.h).
+// 8-bit, 16-bit and float planes, with vector rows for every one. Plane order: destination,
+// backdrop colour, backdrop alpha (of the backdrop colour's type), layer colour, layer alpha.
 
 #include "compositing/CompositingRows.h"
 #include "compositing/DataProcessing_combiner_fn.h"
@@ -44,41 +40,9 @@ namespace Simd {
 struct LightenFn : SeparableRows<internalFuncLighten> {};
 } // namespace Simd
 
-// B = min(Cb + Cs, 1).
-struct internalFuncPlus {
-    static float blend(float cb, float cs)
-    {
-        const float v = cb + cs;
-        return v < 1.0f ? v : 1.0f;
-    }
-};
-
-// B = Cb + Cs - 0.5 limited to 0..1 (the Lab a and b channels).
-struct internalFuncPlusAb {
-    static float blend(float cb, float cs)
-    {
-        const float v = cb + cs - 0.5f;
-        return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    }
-};
-
 template <int D, int X1, int A1, int X2, int A2>
 using DataProcessing_lighten =
     DataProcessing_combiner_fn<internalFuncLighten, Simd::LightenFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_plus = DataProcessing_combiner_fn<internalFuncPlus, Simd::VoidFn, D, X1, A1, X2, A2>;
-template <int D, int X1, int A1, int X2, int A2>
-using DataProcessing_plus_ab = DataProcessing_combiner_fn<internalFuncPlusAb, Simd::VoidFn, D, X1, A1, X2, A2>;
-
-#define VF_SEPARABLE_EXTERN(Fn, T)                                                                           \
-    extern template class ElementwiseProcessing<CombinerKernels<Fn, Simd::VoidFn>::Kernel, T, T, T, T, T>;
-VF_SEPARABLE_EXTERN(internalFuncPlus, -1)
-VF_SEPARABLE_EXTERN(internalFuncPlus, -2)
-VF_SEPARABLE_EXTERN(internalFuncPlus, -3)
-VF_SEPARABLE_EXTERN(internalFuncPlusAb, -1)
-VF_SEPARABLE_EXTERN(internalFuncPlusAb, -2)
-VF_SEPARABLE_EXTERN(internalFuncPlusAb, -3)
-#undef VF_SEPARABLE_EXTERN
 
 // Instantiated in DataProcessing_lighten_u8.cpp, _u16.cpp and _f32.cpp, one per destination type.
 #define VF_LIGHTEN_EXTERN(D, X1, A1, X2, A2)                                                                 \
@@ -94,9 +58,5 @@ VF_BLEND_CODES(VF_LIGHTEN_EXTERN, -3)
 // unless D, x1, x2 and a2 are each one of -1, -2, -3.
 BaseDataProcessing::shared_ptr_t createLightenProcessing(int dstType, int x1Type, int a1Type, int x2Type,
                                                          int a2Type);
-
-// The same, but null unless all five codes are one of -1, -2, -3.
-BaseDataProcessing::shared_ptr_t createPlusProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
-BaseDataProcessing::shared_ptr_t createPlusAbProcessing(int dstType, int x1Type, int a1Type, int x2Type, int a2Type);
 
 } // namespace Zenfa::DataStorage

@@ -9,6 +9,8 @@
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_screen.h"
+#include "compositing/DataProcessing_plus.h"
+#include "compositing/DataProcessing_plus_ab.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "document/tBufferMgr.h"
 #include "pixels/ApplyProcessing.h"

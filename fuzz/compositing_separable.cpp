@@ -8,9 +8,9 @@
 // normal float or beyond the largest, overlay's tie of a float backdrop at one half, hard light's of
 // a float layer colour, soft light's strict tests with a negative float backdrop or a premultiplied
 // one below the smallest normal float); nothing outside the piece may change. Colour burn, colour
-// dodge, lighten and screen form their composites alike on both roads. Linear light, vivid light,
-// pin light, hard mix and linear burn have no rows: both runs take their element rule, and must
-// store the same bits.
+// dodge, lighten, screen and plus form their composites alike on both roads. Linear light, vivid
+// light, pin light, hard mix, linear burn and plus-ab have no rows: both runs take their element
+// rule, and must store the same bits.
 
 #include "compositing/DataProcessing_color_burn.h"
 #include "compositing/DataProcessing_color_dodge.h"
@@ -27,6 +27,8 @@
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_screen.h"
+#include "compositing/DataProcessing_plus.h"
+#include "compositing/DataProcessing_plus_ab.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 #include "fuzz/FuzzReader.h"
@@ -93,14 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         &createOverlayProcessing,    &createHardLightProcessing,  &createLinearLightProcessing,
         &createVividLightProcessing, &createSoftLightProcessing,  &createPinLightProcessing,
         &createHardMixProcessing,    &createLinearBurnProcessing, &createColorBurnProcessing,
-        &createColorDodgeProcessing, &createLightenProcessing,    &createScreenProcessing};
+        &createColorDodgeProcessing, &createLightenProcessing,    &createScreenProcessing,
+        &createPlusProcessing,       &createPlusAbProcessing};
     static const vftest::LaneForms forms[] = {
         vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
         vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Exclusion,
         vftest::LaneForms::Overlay, vftest::LaneForms::HardLight, vftest::LaneForms::Shared,
         vftest::LaneForms::Shared,  vftest::LaneForms::SoftLight, vftest::LaneForms::Shared,
         vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
-        vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared};
+        vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
+        vftest::LaneForms::Shared,  vftest::LaneForms::Shared};
+    static_assert(std::size(forms) == std::size(factories));
     fuzz::Reader r{data, size};
     const uint8_t family = r.take<uint8_t>(), tuple = r.take<uint8_t>() % 81, flags = r.take<uint8_t>();
     const int d = -1 - tuple % 3, x1 = -1 - tuple / 3 % 3, x2 = -1 - tuple / 9 % 3, a2 = -1 - tuple / 27 % 3;

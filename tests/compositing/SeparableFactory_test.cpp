@@ -1,8 +1,9 @@
 // The factories of the separable families of 81 members (darken, multiply, subtract, divide,
 // difference, exclusion, overlay, soft light, hard light, linear light, vivid light, pin light,
-// hard mix, linear burn, colour burn, colour dodge, lighten, screen): every tuple its own class in
-// its initial state, the broken precondition as a fatal stop, the unsupported codes as null with
-// their message on "lib.ds", and nothing logged when that category's critical messages are off.
+// hard mix, linear burn, colour burn, colour dodge, lighten, screen, plus, plus-ab): every tuple its
+// own class in its initial state, the broken precondition as a fatal stop, the unsupported codes as
+// null with their message on "lib.ds", and nothing logged when that category's critical messages
+// are off.
 
 #include "support/SeparableFamily.h"
 
@@ -21,6 +22,8 @@
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_screen.h"
+#include "compositing/DataProcessing_plus.h"
+#include "compositing/DataProcessing_plus_ab.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 
@@ -54,7 +57,8 @@ const Family kFamilies[] = {
     {"vivid light", &createVividLightProcessing}, {"pin light", &createPinLightProcessing},
     {"hard mix", &createHardMixProcessing},       {"linear burn", &createLinearBurnProcessing},
     {"colour burn", &createColorBurnProcessing},  {"colour dodge", &createColorDodgeProcessing},
-    {"lighten", &createLightenProcessing},        {"screen", &createScreenProcessing}};
+    {"lighten", &createLightenProcessing},        {"screen", &createScreenProcessing},
+    {"plus", &createPlusProcessing},              {"plus-ab", &createPlusAbProcessing}};
 
 QStringList g_messages;
 

@@ -4,8 +4,8 @@
 // driver passes, aligned and unaligned planes, in place; and nothing written past the width. Beside
 // the rules every family shares, exclusion, overlay, soft light and hard light may differ where
 // their own forms do. The families without rows (linear light, vivid light, pin light, hard mix,
-// linear burn) store on every road, whatever the width, exactly what each element stores as a
-// piece of its own.
+// linear burn, plus-ab) store on every road, whatever the width, exactly what each element stores
+// as a piece of its own.
 
 #include "support/SeparableFamily.h"
 #include "support/SeparableLaneForms.h"
@@ -25,6 +25,8 @@
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
 #include "compositing/DataProcessing_screen.h"
+#include "compositing/DataProcessing_plus.h"
+#include "compositing/DataProcessing_plus_ab.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
 
@@ -65,7 +67,9 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"color_burn", &createColorBurnProcessing},
                             {"color_dodge", &createColorDodgeProcessing},
                             {"lighten", &createLightenProcessing},
-                            {"screen", &createScreenProcessing}};
+                            {"screen", &createScreenProcessing},
+                            {"plus", &createPlusProcessing},
+                            {"plus_ab", &createPlusAbProcessing, vftest::LaneForms::Shared, true}};
 
 struct Shape {
     int32_t width, height;

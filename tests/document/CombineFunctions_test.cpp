@@ -30,6 +30,7 @@ namespace {
 const ChannelSet kRgba = RgbAlphaSet;
 const ChannelSet kCmyk = channelBit(5) | channelBit(6) | channelBit(7) | channelBit(8);
 const ChannelSet kAlpha = channelBit(13);
+const ChannelSet kLab = channelBit(9) | channelBit(10) | channelBit(11);
 
 double maxOf(int type)
 {
@@ -148,6 +149,8 @@ struct TypeCase {
     // Cyan, magenta, yellow and black with alpha instead of RGB with alpha: the modes that then
     // compose the complements of the colours are compared with the complemented reference.
     bool cmykOnly = false;
+    // L, a and b with alpha: only the a and b channels are compared, with the plus-ab rule.
+    bool labAB = false;
 };
 
 // Every mode of the list (the names also key the reference) over random planes of the given types,
@@ -164,14 +167,16 @@ void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
     // processor offers them.
     rects.unite(IRect(40, 52, 96, 90));
     rects.unite(IRect(60, 90, 102, 115));
-    const ChannelSet set = t.cmykOnly ? kCmyk | kAlpha : kRgba;
-    const std::vector<uint32_t> ids =
-        t.cmykOnly ? std::vector<uint32_t>{5, 6, 7, 8, 13} : std::vector<uint32_t>{2, 3, 4, 13};
+    const ChannelSet set = t.cmykOnly ? kCmyk | kAlpha : t.labAB ? kLab | kAlpha : kRgba;
+    const std::vector<uint32_t> ids = t.cmykOnly ? std::vector<uint32_t>{5, 6, 7, 8, 13}
+                                      : t.labAB  ? std::vector<uint32_t>{10, 11, 13}
+                                                 : std::vector<uint32_t>{2, 3, 4, 13};
     double worstOfType = 0;
     for (const ModeCase& m : list) {
         SCOPED_TRACE(testing::Message() << m.name << " " << t.name);
-        const vftest::ReferenceBlend blend = vftest::referenceBlend(m.name);
+        const vftest::ReferenceBlend blend = vftest::referenceBlend(t.labAB ? "PlusAb" : m.name);
         ASSERT_NE(blend, nullptr);
+        const bool steps = !t.labAB && hasSteps(m.name);
         std::mt19937 rng(1234u + unsigned(-t.target) + 10u * unsigned(t.target - t.layer) +
                          100u * unsigned(t.target - t.layerAlpha));
         PixelPlane target(set, t.target, targetSize, PixelPlane::ProfilePtr());
@@ -231,7 +236,7 @@ void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
                                              alphaRounding})
                                  : t.tolerance;
                     ++compared;
-                    if (id != 13 && hasSteps(m.name) && diff > tolerance) {
+                    if (id != 13 && steps && diff > tolerance) {
                         ++stepped; // across a step of the rule; counted, and kept rare below
                         continue;
                     }
@@ -242,7 +247,7 @@ void compareWithReference(const TypeCase& t, const std::vector<ModeCase>& list)
                 }
         }
         EXPECT_LE(stepped * 200, compared) << "elements across a step";
-        if (hasSteps(m.name))
+        if (steps)
             std::cout << m.name << ", " << t.name << ": " << stepped << " of " << compared
                       << " colour elements across a step of the rule\n";
         worstOfType = std::max(worstOfType, worst);
@@ -260,16 +265,12 @@ TEST(CombineFunctions, EveryModeMatchesTheCompositingRuleOnUniformTypes)
         compareWithReference(t, modes());
 }
 
-// The separable modes whose families take every tuple of element types, on mixed tuples. A mode
-// whose family serves only the uniform tuples leaves the colours of a mixed tuple alone; each
-// blend family's issue takes its modes off this list.
+// The separable modes on mixed tuples of element types: every family takes them all.
 TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
 {
-    const std::vector<std::string> uniformOnly = {"LinearDodge"};
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
-        if (std::string(m.name) != "Normal" &&
-            std::find(uniformOnly.begin(), uniformOnly.end(), m.name) == uniformOnly.end())
+        if (std::string(m.name) != "Normal")
             list.push_back(m);
     // Bounds per destination type: one element in 8 bits and two in 16 (the single-precision
     // composite and the row kernels' ties), 2e-6 in float.
@@ -282,23 +283,23 @@ TEST(CombineFunctions, SeparableModesMatchTheCompositingRuleOnMixedTypes)
         compareWithReference(t, list);
 }
 
-// On a target whose colour channels are all inks, linear burn, subtract, divide, difference and
-// exclusion compose the complements of backdrop and layer and store the complement of the result;
-// colour burn and colour dodge, darken and lighten, multiply and screen swap to each other's family,
-// which on the inks themselves gives that same complement of the mode on the complements. The other
-// modes leave the inks as they are, and have their own tests.
+// On a target whose colour channels are all inks, linear burn, linear dodge, subtract, divide,
+// difference and exclusion compose the complements of backdrop and layer and store the complement
+// of the result; colour burn and colour dodge, darken and lighten, multiply and screen swap to each
+// other's family, which on the inks themselves gives that same complement of the mode on the
+// complements. The other modes leave the inks as they are, and have their own tests.
 TEST(CombineFunctions, ComplementingModesMatchTheCompositingRuleOnCmykOnlyTargets)
 {
     std::vector<ModeCase> list;
     for (const ModeCase& m : modes())
-        if (std::string(m.name) == "LinearBurn" || std::string(m.name) == "Subtract" ||
-            std::string(m.name) == "Divide" || std::string(m.name) == "Difference" ||
-            std::string(m.name) == "Exclusion" || std::string(m.name) == "ColorBurn" ||
-            std::string(m.name) == "ColorDodge" || std::string(m.name) == "Darken" ||
-            std::string(m.name) == "Lighten" || std::string(m.name) == "Multiply" ||
-            std::string(m.name) == "Screen")
+        if (std::string(m.name) == "LinearBurn" || std::string(m.name) == "LinearDodge" ||
+            std::string(m.name) == "Subtract" || std::string(m.name) == "Divide" ||
+            std::string(m.name) == "Difference" || std::string(m.name) == "Exclusion" ||
+            std::string(m.name) == "ColorBurn" || std::string(m.name) == "ColorDodge" ||
+            std::string(m.name) == "Darken" || std::string(m.name) == "Lighten" ||
+            std::string(m.name) == "Multiply" || std::string(m.name) == "Screen")
             list.push_back(m);
-    ASSERT_EQ(list.size(), 11u);
+    ASSERT_EQ(list.size(), 12u);
     // The same bounds per destination type as on RGB targets.
     const TypeCase types[] = {
         {TypeU8, TypeU8, TypeU8, TypeU8, "CMYK 8-bit", 1.0, true},
@@ -306,6 +307,28 @@ TEST(CombineFunctions, ComplementingModesMatchTheCompositingRuleOnCmykOnlyTarget
         {TypeU16, TypeU16, TypeU8, TypeFloat, "CMYK 16-bit over 8-bit, float layer alpha", 2.0, true},
         {TypeU16, TypeU8, TypeFloat, TypeFloat, "CMYK 16-bit with 8-bit alpha over float", 2.0, true},
         {TypeFloat, TypeFloat, TypeU16, TypeU8, "CMYK float over 16-bit, 8-bit layer alpha", 2e-6, true}};
+    for (const TypeCase& t : types)
+        compareWithReference(t, list);
+}
+
+// The Lab a and b channels of the darkening, lightening, burn and dodge modes take the plus-ab
+// family, whatever the mode, on every tuple: 16-bit and float Lab targets under layers of other
+// types, with the bounds of the RGB targets.
+TEST(CombineFunctions, LabAAndBChannelsTakePlusAbOnMixedTypes)
+{
+    const std::vector<std::string> names = {"Darken",  "Multiply", "ColorBurn",  "LinearBurn",
+                                            "Lighten", "Screen",   "ColorDodge", "LinearDodge"};
+    std::vector<ModeCase> list;
+    for (const ModeCase& m : modes())
+        if (std::find(names.begin(), names.end(), m.name) != names.end())
+            list.push_back(m);
+    ASSERT_EQ(list.size(), names.size());
+    const TypeCase types[] = {
+        {TypeU16, TypeU16, TypeU8, TypeFloat, "Lab 16-bit over 8-bit, float layer alpha", 2.0, false, true},
+        {TypeU16, TypeU8, TypeFloat, TypeU16, "Lab 16-bit with 8-bit alpha over float", 2.0, false, true},
+        {TypeFloat, TypeFloat, TypeU16, TypeU8, "Lab float over 16-bit, 8-bit layer alpha", 2e-6, false,
+         true},
+        {TypeFloat, TypeFloat, TypeU8, TypeFloat, "Lab float over 8-bit", 2e-6, false, true}};
     for (const TypeCase& t : types)
         compareWithReference(t, list);
 }
@@ -428,24 +451,27 @@ TEST(CombineFunctions, TheChannelMaskDecidesWhatChanges)
 
 TEST(CombineFunctions, UnsupportedTypesSkipTheColoursAndStillCombineTheAlpha)
 {
-    // A layer of 16-bit colour over an 8-bit backdrop: no member of the plus family.
+    // A layer of double-precision colour over an 8-bit backdrop: no blend family has members for it.
     Scene s = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);
-    PixelPlane layer16(RgbAlphaSet, TypeU16, ISize(64, 64), {});
-    fillUnit(layer16, 2, 0.6);
-    fillUnit(layer16, 13, 1.0);
+    PixelPlane layerD(RgbAlphaSet, TypeDouble, ISize(64, 64), {});
+    fillUnit(layerD, 2, 0.6);
+    fillUnit(layerD, 13, 1.0);
     fillUnit(s.target, 13, 0.0);
     const DataChannel alpha(*s.target.channel(13));
-    CombineLinearDodge(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layer16, s.layerAlpha, IPoint(),
+    CombineLinearDodge(s.target, s.rects, RgbSet | kAlpha, s.target, &alpha, layerD, s.layerAlpha, IPoint(),
                        IPoint(), 1.0f, nullptr);
     EXPECT_NEAR(unitAt(s.target, 2), 51.0 / 255, 1e-9);
     EXPECT_EQ(unitAt(s.target, 13), 1.0);
 
-    // The darken family takes that tuple: over a transparent backdrop the layer colour itself.
+    // A 16-bit layer is a tuple the family takes: over a transparent backdrop the layer colour itself.
     Scene d = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);
+    PixelPlane layer16(RgbAlphaSet, TypeU16, ISize(64, 64), {});
+    fillUnit(layer16, 2, 0.6);
+    fillUnit(layer16, 13, 1.0);
     fillUnit(d.target, 13, 0.0);
     const DataChannel dAlpha(*d.target.channel(13));
-    CombineDarken(d.target, d.rects, RgbSet | kAlpha, d.target, &dAlpha, layer16, d.layerAlpha, IPoint(),
-                  IPoint(), 1.0f, nullptr);
+    CombineLinearDodge(d.target, d.rects, RgbSet | kAlpha, d.target, &dAlpha, layer16, d.layerAlpha, IPoint(),
+                       IPoint(), 1.0f, nullptr);
     EXPECT_EQ(unitAt(d.target, 2), 153.0 / 255);
 }
 

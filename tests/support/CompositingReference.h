@@ -67,13 +67,15 @@ inline const Entry kEntries[] = {
     {"Exclusion", [](double cb, double cs) { return cb + cs - 2 * cb * cs; }},
     {"Subtract", [](double cb, double cs) { return std::max(cb - cs, 0.0); }},
     {"Divide", [](double cb, double cs) { return cb >= cs ? 1.0 : cb / cs; }},
+    // The Lab a and b channels of several modes: neutral at one half.
+    {"PlusAb", [](double cb, double cs) { return clamp01(cb + cs - 0.5); }},
 };
 // clang-format on
 
 } // namespace ReferenceDetail
 
-// B of the mode of that name (the names of the blend mode list, "Normal" included); null for any
-// other name.
+// B of the mode of that name (the names of the blend mode list, "Normal" included, and "PlusAb");
+// null for any other name.
 inline ReferenceBlend referenceBlend(const std::string& mode)
 {
     for (const ReferenceDetail::Entry& e : ReferenceDetail::kEntries)

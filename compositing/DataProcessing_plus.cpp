@@ -1,0 +1,13 @@
+// The factory of the plus blend mode; its members are instantiated per destination type.
+#include "compositing/DataProcessing_plus.h"
+#include "compositing/SeparableFactory.h"
+
+namespace Zenfa::DataStorage {
+
+BaseDataProcessing::shared_ptr_t createPlusProcessing(int dstType, int x1Type, int a1Type, int x2Type,
+                                                      int a2Type)
+{
+    return createSeparable<DataProcessing_plus>(dstType, x1Type, a1Type, x2Type, a2Type);
+}
+
+} // namespace Zenfa::DataStorage
