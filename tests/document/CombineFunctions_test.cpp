@@ -71,6 +71,8 @@ void writeUnits(DataChannel& ch, const IRect& r, const std::vector<double>& in)
         for (size_t i = 0; i < n; ++i)
             v[i] = uint16_t(in[i]);
         setData(ch, r, v.data(), unsigned(r.width() * 2), 1);
+    } else if (ch.type() == TypeDouble) {
+        setData(ch, r, in.data(), unsigned(r.width() * 8), 1);
     } else {
         std::vector<float> v(n);
         for (size_t i = 0; i < n; ++i)
