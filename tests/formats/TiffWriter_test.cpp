@@ -839,6 +839,15 @@ TEST_F(TiffWriterSettingsTest, StoredCompressionsAsTheyAreWritten)
     }
 }
 
+TEST_F(TiffWriterSettingsTest, TheRecordWithItsPanel)
+{
+    FileFormatTiff format;
+    FileSaveOptionsPtr options = format.CreateSaveOptionsWithWidget(2, -1, ISize(4, 4), 0x1C, 0, QString());
+    ASSERT_TRUE(dynamic_cast<FileSaveOptionsTiff*>(options.get()));
+    ASSERT_TRUE(options->widget);
+    EXPECT_STREQ(options->widget->metaObject()->className(), "Zenfa::Document::FileFormat::SaveOptionsTiff");
+}
+
 TEST_F(TiffWriterTest, ThumbnailDirectoryIsWhatTheFormatReturns)
 {
     for (bool alpha : {false, true}) {
