@@ -118,9 +118,21 @@ void writeDirectoryAndBlocks(TiffFileStruct& stream, const ContainerNodePtr& dir
     stream.Seek(stream.GetSize());
 }
 
-bool isLab(const PixelPlane& plane)
+// The plane's sample writer among float, CIELab 16-bit, 16-bit, CIELab 8-bit and 8-bit; -1 for an
+// element type without one.
+int sampleWriterIndex(const PixelPlane& plane)
 {
-    return (plane.channels(0x1FFE) & 0x1FFE) == 0xE00;
+    const bool lab = (plane.channels(0x1FFE) & 0x1FFE) == 0xE00;
+    switch (plane.colorType()) {
+    case -3:
+        return 0;
+    case -2:
+        return lab ? 1 : 2;
+    case -1:
+        return lab ? 3 : 4;
+    default:
+        return -1;
+    }
 }
 
 } // namespace
@@ -151,22 +163,13 @@ void FileFormatTiff::WriteStrips(TiffFileStruct& stream, const ContainerNodePtr&
     const uint64_t height = uint64_t(std::max(plane.height(), 0));
     const uint64_t blocks = (height + rowsPerStrip - 1) / rowsPerStrip * (planar == 2 ? n : 1);
     writeDirectoryAndBlocks(stream, directory, blocks, "StripOffsets", "StripByteCounts", nextLink, [&] {
-        StripSampleWriter writer = nullptr;
-        switch (plane.colorType()) {
-        case -3:
-            writer = WriteStripSamplesFloat32;
-            break;
-        case -2:
-            writer = isLab(plane) ? WriteStripSamplesLab16 : WriteStripSamples16;
-            break;
-        case -1:
-            writer = isLab(plane) ? WriteStripSamplesLab8 : WriteStripSamples8;
-            break;
-        default:
-            return false;
-        }
-        writer(stream, plane, alpha, planar, rowsPerStrip, progress);
-        return true;
+        static constexpr StripSampleWriter writers[] = {WriteStripSamplesFloat32, WriteStripSamplesLab16,
+                                                        WriteStripSamples16, WriteStripSamplesLab8,
+                                                        WriteStripSamples8};
+        const int k = sampleWriterIndex(plane);
+        if (k >= 0)
+            writers[k](stream, plane, alpha, planar, rowsPerStrip, progress);
+        return k >= 0;
     });
 }
 
@@ -182,22 +185,13 @@ void FileFormatTiff::WriteTiles(TiffFileStruct& stream, const ContainerNodePtr& 
     const uint64_t blocks = (width + tileWidth - 1) / tileWidth * ((height + tileHeight - 1) / tileHeight) *
                             (planar == 2 ? n : 1);
     writeDirectoryAndBlocks(stream, directory, blocks, "TileOffsets", "TileByteCounts", nextLink, [&] {
-        TileSampleWriter writer = nullptr;
-        switch (plane.colorType()) {
-        case -3:
-            writer = WriteTileSamplesFloat32;
-            break;
-        case -2:
-            writer = isLab(plane) ? WriteTileSamplesLab16 : WriteTileSamples16;
-            break;
-        case -1:
-            writer = isLab(plane) ? WriteTileSamplesLab8 : WriteTileSamples8;
-            break;
-        default:
-            return false;
-        }
-        writer(stream, plane, alpha, planar, tileWidth, tileHeight, progress);
-        return true;
+        static constexpr TileSampleWriter writers[] = {WriteTileSamplesFloat32, WriteTileSamplesLab16,
+                                                       WriteTileSamples16, WriteTileSamplesLab8,
+                                                       WriteTileSamples8};
+        const int k = sampleWriterIndex(plane);
+        if (k >= 0)
+            writers[k](stream, plane, alpha, planar, tileWidth, tileHeight, progress);
+        return k >= 0;
     });
 }
 

@@ -21,6 +21,7 @@
 #include "support/QtApplication.h"
 #include "support/TiffFixtures.h"
 #include "support/TiffStepLog.h"
+#include "support/WriterMetadata.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -666,46 +667,10 @@ TEST_F(TiffWriterTest, TilesWhenTheRecordSaysSo)
     expectToolsQuiet(write("tiles.tif", s.bytes));
 }
 
-Zenfa::Document::MetaData::ptr_t documentMetadata()
-{
-    Zenfa::Document::MetaData::ptr_t m = new Zenfa::Document::MetaData();
-    auto& standard = m->GetSection("/STD");
-    standard->SetValue("XResolution", 300.0);
-    standard->SetValue("YResolution", 150.0);
-    standard->SetValue("ResolutionUnit", 2);
-    standard->SetValue("Make", QStringLiteral("Canon"));
-    standard->SetValue("Model", QStringLiteral("EOS 5D"));
-    standard->SetValue("Author", QStringLiteral("Somebody"));
-    standard->SetValue("Copyright", QStringLiteral("(c) Somebody"));
-    standard->SetValue("CreationDate", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-    m->GetSection("/TMP/IFD0")->SetValue("ImageDescription", QStringLiteral("A test picture"));
-    auto& exif = m->GetSection("/EXIF");
-    exif->SetValue("ExposureTime", 0.008);
-    exif->SetValue("FNumber", 2.8);
-    exif->SetValue("ExifVersion", QByteArray("0220"));
-    exif->SetValue("PixelXDimension", 9999);
-    auto& gps = m->GetSection("/GPS");
-    gps->SetValue("GPSVersionID", QStringLiteral("2.2.0.0"));
-    gps->SetValue("GPSLatitudeRef", QStringLiteral("N"));
-    gps->SetValue("GPSLatitude", QVariantList{51.0, 30.0, 26.64});
-    m->GetSection("/XMP")->SetValue("XMLPacket", QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"));
-    auto& iptc = m->GetSection("/IPTC");
-    iptc->SetValue("Keywords", QVariantList{QStringLiteral("one"), QStringLiteral("two")});
-    return m;
-}
-
-QJsonObject exiftool(const QString& file)
-{
-    const vftest::ChildResult r =
-        vftest::runChild("/usr/bin/exiftool", {"-j", "-n", "-G1", file.toStdString()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array().at(0).toObject();
-}
-
 TEST_F(TiffWriterTest, MetadataAsExiftoolReadsIt)
 {
     SaveRequest r;
-    r.metadata = documentMetadata();
+    r.metadata = vftest::writerTestMetadata();
     const Saved s = save(r);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     const Directory ifd0 = parse(s.bytes, 8);
@@ -715,7 +680,7 @@ TEST_F(TiffWriterTest, MetadataAsExiftoolReadsIt)
     EXPECT_TRUE(ascending(parse(s.bytes, ifd0.value(34853))));
     const QString file = write("meta.tif", s.bytes);
     expectToolsQuiet(file);
-    const QJsonObject tags = exiftool(file);
+    const QJsonObject tags = vftest::exiftoolTags(file);
     EXPECT_EQ(tags["IFD0:Software"].toString().toUtf8(), SoftwareName());
     EXPECT_EQ(tags["IFD0:Software"].toString(), "ZENFA Vestiform");
     EXPECT_EQ(tags["IFD0:ModifyDate"].toString().size(), 19);
@@ -725,7 +690,7 @@ TEST_F(TiffWriterTest, MetadataAsExiftoolReadsIt)
     EXPECT_EQ(tags["IFD0:Artist"].toString(), "Somebody");
     EXPECT_EQ(tags["IFD0:Copyright"].toString(), "(c) Somebody");
     EXPECT_EQ(tags["IFD0:XResolution"].toDouble(), 300.0);
-    EXPECT_EQ(tags["IFD0:YResolution"].toDouble(), 150.0);
+    EXPECT_EQ(tags["IFD0:YResolution"].toDouble(), 200.0);
     EXPECT_EQ(tags["ExifIFD:ExifVersion"].toString(), "0230");
     EXPECT_EQ(tags["ExifIFD:ColorSpace"].toInt(), 1); // the built-in sRGB profile
     EXPECT_EQ(tags["ExifIFD:ExifImageWidth"].toInt(), r.w);
@@ -751,7 +716,7 @@ TEST_F(TiffWriterTest, MetadataSwitchesAndTheProfileOfTheClass)
 {
     // Metadata off: none of the texts, IPTC, XMP, EXIF or GPS; the profile and IFD1 stay.
     SaveRequest off;
-    off.metadata = documentMetadata();
+    off.metadata = vftest::writerTestMetadata();
     off.exif = false;
     const Saved quiet = save(off);
     ASSERT_TRUE(quiet.ok);
