@@ -701,8 +701,8 @@ TEST_F(TiffWriterTest, MetadataAsExiftoolReadsIt)
     EXPECT_EQ(tags["GPS:GPSLatitudeRef"].toString(), "N");
     EXPECT_NEAR(tags["GPS:GPSLatitude"].toDouble(), 51.5074, 1e-6);
     EXPECT_EQ(tags["IPTC:Keywords"].toArray(), (QJsonArray{"one", "two"}));
-    EXPECT_TRUE(tags.contains("XMP-x:XMPToolkit") || ifd0.find(700) != nullptr);
-    EXPECT_EQ(ifd0.find(700)->bytes, QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"));
+    const vftest::ChildResult xmp = vftest::runChild("/usr/bin/exiftool", {"-b", "-XMP", file.toStdString()});
+    EXPECT_EQ(QByteArray::fromStdString(xmp.out), QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"));
     EXPECT_EQ(tags["IFD1:Compression"].toInt(), 8);
 
     const vftest::ChildResult icc =
@@ -737,6 +737,22 @@ TEST_F(TiffWriterTest, MetadataSwitchesAndTheProfileOfTheClass)
 
     // Profile off: the class's built-in profile, whatever the plane carries.
     auto* registry = Zenfa::DataStorage::cManagerCMM_Profile::instance();
+    // Profile on, but the plane has none: the class's built-in profile too.
+    {
+        FileFormatTiff format;
+        FileSaveOptionsPtr options = format.CreateSaveOptions(1, -1, ISize(6, 4), 0x1C, 0, QString());
+        options->plane = picture(1, -1, false, 6, 4);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        options->device = &buffer;
+        ASSERT_TRUE(format.Save(options, nullptr));
+        const Directory ifd0 = parse(bytes, 8);
+        QBuffer expected;
+        ASSERT_TRUE(registry->GetProfile("*Gray22")->SaveToDevice(&expected));
+        ASSERT_NE(ifd0.find(34675), nullptr);
+        EXPECT_EQ(ifd0.find(34675)->bytes, expected.data());
+    }
     for (int colorClass : {1, 2}) {
         SaveRequest r;
         r.colorClass = colorClass;
