@@ -376,9 +376,11 @@ void saveBody(TiffFileStruct& stream, const FileSaveOptionsTiff& record, Progres
         (division == 2 && (record.TileWidth == 0 || record.TileHeight == 0)))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
     // The JPEG encoder takes interleaved 8-bit samples without alpha; anything else is stored
-    // uncompressed, as the record does for values it does not know.
+    // uncompressed, as the record does for values it does not know. So is CIELab: its signed a*
+    // and b* wrap from 127 to -128 as bytes, an edge at every neutral colour that the DCT
+    // would smear into its opposite.
     uint32_t compression = record.Compression;
-    if (compression == 7 && (type != -1 || on.alpha || planar != 1))
+    if (compression == 7 && (type != -1 || on.alpha || planar != 1 || colorClass == 4))
         compression = 1;
 
     stream.ImageWidth = width;

@@ -472,12 +472,18 @@ TEST_F(TiffWriterTest, JpegOnEightBitGrayRgbAndCmykStaysWithinItsBound)
 TEST_F(TiffWriterTest, JpegFallsBackToNoCompressionWhereTheEncoderCannotServe)
 {
     const struct {
-        int type;
+        int colorClass, type;
         bool alpha;
         uint16_t planar;
-    } cases[] = {{-2, false, 1}, {-3, false, 1}, {-1, true, 1}, {-1, false, 2}};
+        uint32_t photometric;
+    } cases[] = {{2, -2, false, 1, 2},
+                 {2, -3, false, 1, 2},
+                 {2, -1, true, 1, 2},
+                 {2, -1, false, 2, 2},
+                 {4, -1, false, 1, 8}};
     for (const auto& c : cases) {
         SaveRequest r;
+        r.colorClass = c.colorClass;
         r.type = c.type;
         r.alpha = c.alpha;
         r.planar = c.planar;
@@ -486,7 +492,7 @@ TEST_F(TiffWriterTest, JpegFallsBackToNoCompressionWhereTheEncoderCannotServe)
         ASSERT_TRUE(s.ok) << s.error.toStdString();
         const Directory ifd0 = parse(s.bytes, 8);
         EXPECT_EQ(ifd0.value(259), 1u);
-        EXPECT_EQ(ifd0.value(262), 2u);
+        EXPECT_EQ(ifd0.value(262), c.photometric);
         EXPECT_EQ(ifd0.find(347), nullptr);
         EXPECT_EQ(ifd0.find(530), nullptr);
         EXPECT_TRUE(readElements(loadThroughRegistry(s.bytes), c.alpha) == readElements(s.plane, c.alpha));
