@@ -332,6 +332,7 @@ void writeThumbnail(TiffFileStruct& stream, const PixelPlane& image, bool alpha,
     stream.ImageWidth = uint32_t(w);
     stream.ImageLength = uint32_t(h);
     stream.Compression = 8;
+    stream.PhotometricInterpretation = 2;
     stream.SamplesPerPixel = n;
     stream.BitsPerSample = 8;
     stream.PlanarConfiguration = 1;
@@ -415,34 +416,48 @@ void saveBody(TiffFileStruct& stream, const FileSaveOptionsTiff& record, Progres
     stream.WriteUInt16(42);
     stream.WriteUInt32(8);
 
-    // The codec reads the geometry above when it is made.
-    uint32_t written = compression;
+    // The stored compression and photometric interpretation; the codec reads them with the
+    // geometry above when it is made.
+    uint32_t written = 1;
     switch (compression) {
+    case 5:
+    case 32773:
+        written = compression;
+        break;
+    case 6:
+    case 7:
+        written = 7;
+        break;
+    case 8:
+    case 32946:
+        written = 8;
+        break;
+    default:
+        break;
+    }
+    static const uint32_t photometric[] = {0, 1, 2, 5, 8};
+    stream.Compression = written;
+    stream.PhotometricInterpretation = colorClass == 2 && written == 7 ? 6u : photometric[colorClass];
+    switch (written) {
     case 5:
         stream.SetCodec(std::make_shared<Codecs::TiffLZWCodec>(&stream));
         break;
-    case 6:
     case 7: {
         auto jpeg = std::make_shared<Codecs::TiffJpegCodec>(&stream, record.Quality);
         stream.JPEGTables = Codecs::TiffJpegCodec::MakeJpegTables(*jpeg);
         stream.SetCodec(jpeg);
-        written = 7;
         break;
     }
     case 8:
-    case 32946:
         stream.SetCodec(std::make_shared<Codecs::TiffZipCodec>(&stream));
-        written = 8;
         break;
     case 32773:
         stream.SetCodec(std::make_shared<Codecs::TiffPackBitsCodec>(&stream));
         break;
     default:
         stream.SetCodec(std::make_shared<Codecs::TiffCodec>(&stream));
-        written = 1;
         break;
     }
-    stream.Compression = written;
 
     auto ifd0 = std::make_shared<ContainerNode>(QByteArray("IFD0"));
     ifd0->AddData(MakeDataNode("NewSubfileType", 0u));
@@ -450,9 +465,7 @@ void saveBody(TiffFileStruct& stream, const FileSaveOptionsTiff& record, Progres
     ifd0->AddData(MakeDataNode("ImageLength", height));
     ifd0->AddData(repeatedNode("BitsPerSample", bits, n));
     ifd0->AddData(MakeDataNode("Compression", written));
-    static const uint32_t photometric[] = {0, 1, 2, 5, 8};
-    ifd0->AddData(MakeDataNode("PhotometricInterpretation",
-                               colorClass == 2 && written == 7 ? 6u : photometric[colorClass]));
+    ifd0->AddData(MakeDataNode("PhotometricInterpretation", stream.PhotometricInterpretation));
     ifd0->AddData(MakeDataNode("Orientation", 1u));
     ifd0->AddData(MakeDataNode("SamplesPerPixel", n));
     if (division == 1)
