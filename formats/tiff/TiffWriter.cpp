@@ -284,13 +284,18 @@ void addTexts(const ContainerNodePtr& ifd0, const Zenfa::Document::MetaData::ptr
     if (!standard)
         return;
     // Make and Model as the bytes stored; Artist and Copyright as text in the local encoding.
-    static const std::pair<const char*, const char*> texts[] = {
-        {"Make", "Make"}, {"Model", "Model"}, {"Artist", "Author"}, {"Copyright", "Copyright"}};
-    for (const auto& [name, key] : texts) {
+    static const struct {
+        const char* name;
+        const char* key;
+        bool asBytes;
+    } texts[] = {{"Make", "Make", true},
+                 {"Model", "Model", true},
+                 {"Artist", "Author", false},
+                 {"Copyright", "Copyright", false}};
+    for (const auto& [name, key, asBytes] : texts) {
         if (!standard->HasKey(key))
             continue;
         const QVariant value = standard->GetValue(key);
-        const bool asBytes = name[0] == 'M';
         const QByteArray bytes = asBytes ? value.toByteArray() : value.toString().toLocal8Bit();
         if (!bytes.isEmpty())
             ifd0->AddData(MakeDataNode(name, bytes));
