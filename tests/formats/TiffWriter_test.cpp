@@ -14,6 +14,7 @@
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
+#include "pixels/bridge/ImageBridge.h"
 
 #include "formats/SaveOptionsFixture.h"
 #include "support/CancelAtStep.h"
@@ -862,6 +863,16 @@ TEST_F(TiffWriterTest, ThumbnailDirectoryIsWhatTheFormatReturns)
         QImage stored;
         ASSERT_TRUE(format.LoadThumbnail(&device, &stored, 256, nullptr));
         EXPECT_EQ(stored.size(), QSize(256, 128));
+        // Its pixels are the plane's picture at that size.
+        QImage expected;
+        ASSERT_TRUE(planeToQImage(expected, s.plane, 256));
+        const QImage a = stored.convertToFormat(QImage::Format_RGBA8888);
+        const QImage b = expected.convertToFormat(QImage::Format_RGBA8888);
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width() * 4; ++x)
+                worst = std::max(worst, std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x])));
+        EXPECT_EQ(worst, 0);
         EXPECT_EQ(int64_t(ifd1.value(273)) + ifd1.value(279), s.bytes.size());
     }
 }
