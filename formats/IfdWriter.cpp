@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 namespace Zenfa::Document::FileFormat {
@@ -284,7 +285,24 @@ struct TiffPositions {
 };
 
 int writeDirectory(const ContainerNodePtr& directory, BaseReadWrite& destination,
-                   std::vector<int32_t>& offsetPositions, int32_t& nextPosition, TiffPositions* tiff)
+                   std::vector<int32_t>& offsetPositions, int32_t& nextPosition, TiffPositions* tiff,
+                   bool ascending);
+
+// One entry of a directory being assembled: a prepared data node, the JPEGInterchangeFormat pair
+// of an embedded JPEG, or the pointer to an assembled sub-directory.
+struct PendingEntry {
+    uint16_t tag = 0;
+    DataNodePtr prepared;
+    QByteArray jpeg;
+    bool isJpeg = false;
+    QByteArray childName;
+    std::unique_ptr<MemoryStream> child;
+    std::vector<int32_t> childOffsets;
+};
+
+int writeDirectory(const ContainerNodePtr& directory, BaseReadWrite& destination,
+                   std::vector<int32_t>& offsetPositions, int32_t& nextPosition, TiffPositions* tiff,
+                   bool ascending)
 {
     const QByteArray& kind = directory->Name();
     const TagDefinition* table = TiffTagTable;
@@ -301,8 +319,51 @@ int writeDirectory(const ContainerNodePtr& directory, BaseReadWrite& destination
         rows = GpsTagCount;
     }
     const bool isTiffKind = table == TiffTagTable;
-
     const uint16_t order = destination.ByteOrder();
+
+    // Entries are gathered first: a directory in ascending tag order interleaves the data
+    // entries and the sub-directory pointers, which the container keeps apart.
+    std::vector<PendingEntry> pending;
+    for (const DataNodePtr& node : directory->Data()) {
+        PendingEntry entry;
+        if (isGps && node->Name() == "GPSVersionID") {
+            entry.prepared = prepareGpsVersion(node);
+        } else {
+            entry.prepared = std::make_shared<DataNode>();
+            const DataNodePtr source = table == ExifTagTable ? userCommentBytes(node, order) : node;
+            if (!PrepareTagForWrite(source, entry.prepared, table, rows)) {
+                if (isTiffKind && node->Name() == "JPEGInterchangeFormatArray") {
+                    entry.prepared.reset();
+                    entry.isJpeg = true;
+                    entry.jpeg = ValueToByteArray(node, 0);
+                    entry.tag = 513;
+                    pending.push_back(std::move(entry));
+                }
+                continue;
+            }
+        }
+        entry.tag = uint16_t(entry.prepared->GetAttribute(IdKey).toUInt());
+        pending.push_back(std::move(entry));
+    }
+    for (const ContainerNodePtr& child : directory->Children()) {
+        // A child without a pointer tag would be assembled only to be dropped.
+        const uint16_t tag = pointerTag(child->Name());
+        if (!tag)
+            continue;
+        PendingEntry entry;
+        entry.tag = tag;
+        entry.childName = child->Name();
+        entry.child = std::make_unique<MemoryStream>(order);
+        int32_t childNext = 0;
+        if (writeDirectory(child, entry.child->stream(), entry.childOffsets, childNext, nullptr, ascending) ==
+            0)
+            continue;
+        pending.push_back(std::move(entry));
+    }
+    if (ascending)
+        std::stable_sort(pending.begin(), pending.end(),
+                         [](const PendingEntry& a, const PendingEntry& b) { return a.tag < b.tag; });
+
     MemoryStream entryMemory(order), valueMemory(order);
     TagsFileStruct& entries = entryMemory.stream();
     TagsFileStruct& values = valueMemory.stream();
@@ -316,56 +377,38 @@ int writeDirectory(const ContainerNodePtr& directory, BaseReadWrite& destination
     int32_t dataPosition = 0, countsPosition = 0;
     bool dataInValues = false, countsInValues = false;
 
-    for (const DataNodePtr& node : directory->Data()) {
-        DataNodePtr prepared;
-        if (isGps && node->Name() == "GPSVersionID") {
-            prepared = prepareGpsVersion(node);
-        } else {
-            prepared = std::make_shared<DataNode>();
-            const DataNodePtr source = table == ExifTagTable ? userCommentBytes(node, order) : node;
-            if (!PrepareTagForWrite(source, prepared, table, rows)) {
-                if (isTiffKind && node->Name() == "JPEGInterchangeFormatArray") {
-                    const QByteArray jpeg = ValueToByteArray(node, 0);
-                    fieldOffsets.push_back(int32_t(entries.GetSize()) + 8);
-                    writeLongEntry(entries, 513, uint32_t(values.GetSize()));
-                    writeLongEntry(entries, 514, uint32_t(jpeg.size()));
-                    values.WriteData(jpeg.constData(), jpeg.size());
-                    count += 2;
-                }
-                continue;
-            }
+    for (PendingEntry& entry : pending) {
+        if (entry.isJpeg) {
+            fieldOffsets.push_back(int32_t(entries.GetSize()) + 8);
+            writeLongEntry(entries, 513, uint32_t(values.GetSize()));
+            writeLongEntry(entries, 514, uint32_t(entry.jpeg.size()));
+            values.WriteData(entry.jpeg.constData(), entry.jpeg.size());
+            count += 2;
+            continue;
         }
-        const int32_t position = TagsFileStruct::WriteIFDEntry(prepared, entries, values);
+        if (entry.child) {
+            const int32_t position =
+                TagsFileStruct::WriteSubIFDPointer(entry.childName, entry.child->stream(), entry.childOffsets,
+                                                   entries, values, valueAreaOffsets);
+            if (position) {
+                fieldOffsets.push_back(position);
+                ++count;
+            }
+            continue;
+        }
+        const int32_t position = TagsFileStruct::WriteIFDEntry(entry.prepared, entries, values);
         if (position)
             fieldOffsets.push_back(position);
         ++count;
         if (tiff) {
-            const int id = prepared->GetAttribute(IdKey).toInt();
             const int32_t field = position ? position : int32_t(entries.GetSize()) - 4;
-            if (id == 273 || id == 324) {
+            if (entry.tag == 273 || entry.tag == 324) {
                 dataPosition = field;
                 dataInValues = position != 0;
-            } else if (id == 279 || id == 325) {
+            } else if (entry.tag == 279 || entry.tag == 325) {
                 countsPosition = field;
                 countsInValues = position != 0;
             }
-        }
-    }
-
-    for (const ContainerNodePtr& child : directory->Children()) {
-        // A child without a pointer tag would be assembled only to be dropped.
-        if (!pointerTag(child->Name()))
-            continue;
-        MemoryStream childMemory(order);
-        std::vector<int32_t> childOffsets;
-        int32_t childNext = 0;
-        if (writeDirectory(child, childMemory.stream(), childOffsets, childNext, nullptr) == 0)
-            continue;
-        const int32_t position = TagsFileStruct::WriteSubIFDPointer(
-            child->Name(), childMemory.stream(), childOffsets, entries, values, valueAreaOffsets);
-        if (position) {
-            fieldOffsets.push_back(position);
-            ++count;
         }
     }
 
@@ -576,7 +619,7 @@ int32_t TagsFileStruct::WriteSubIFDPointer(const QByteArray& childName, BaseRead
 int TagsFileStruct::WriteIFD(const ContainerNodePtr& directory, BaseReadWrite& destination,
                              std::vector<int32_t>& offsetPositions, int32_t& nextPosition)
 {
-    return writeDirectory(directory, destination, offsetPositions, nextPosition, nullptr);
+    return writeDirectory(directory, destination, offsetPositions, nextPosition, nullptr, false);
 }
 
 int TagsFileStruct::WriteTiffIFD(const ContainerNodePtr& directory, BaseReadWrite& destination,
@@ -584,7 +627,7 @@ int TagsFileStruct::WriteTiffIFD(const ContainerNodePtr& directory, BaseReadWrit
                                  int32_t& dataOffsetsPosition, int32_t& byteCountsPosition)
 {
     TiffPositions tiff{&dataOffsetsPosition, &byteCountsPosition};
-    return writeDirectory(directory, destination, offsetPositions, nextPosition, &tiff);
+    return writeDirectory(directory, destination, offsetPositions, nextPosition, &tiff, true);
 }
 
 } // namespace Zenfa::Document::FileFormat

@@ -85,7 +85,9 @@ public:
                         std::vector<int32_t>& offsetPositions, int32_t& nextPosition);
     // WriteIFD that also reports where the first strip or tile offset (273, 324) and byte count
     // (279, 325) values stand. The caller sets both to 0; each comes from wherever its own
-    // values went, inside its entry or in the value area.
+    // values went, inside its entry or in the value area. Unlike WriteIFD, which keeps the
+    // container's order (data entries, then the sub-directory pointers), this directory and the
+    // sub-directories below it list their entries in ascending tag order, as TIFF requires.
     static int WriteTiffIFD(const ContainerNodePtr& directory, BaseReadWrite& destination,
                             std::vector<int32_t>& offsetPositions, int32_t& nextPosition,
                             int32_t& dataOffsetsPosition, int32_t& byteCountsPosition);

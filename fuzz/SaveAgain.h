@@ -11,14 +11,17 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace fuzz {
 
 // Small planes only, so that a run stays short; sameSize: the reloaded plane keeps the size (a
-// JPEG's orientation may turn it).
+// JPEG's orientation may turn it). adjust(record) may change the record's choices before the save.
+template <class Adjust>
 inline void saveAgain(Zenfa::Document::FileFormat::FileFormatBase& format,
                       Zenfa::DataStorage::PixelPlane plane, const Zenfa::CMM::cProfile::ptr_t& profile,
-                      const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t available, bool sameSize)
+                      const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t available, bool sameSize,
+                      Adjust&& adjust)
 {
     using namespace Zenfa::Document::FileFormat;
     if (plane.width() <= 0 || plane.height() <= 0 || int64_t(plane.width()) * plane.height() > 4096)
@@ -27,6 +30,7 @@ inline void saveAgain(Zenfa::Document::FileFormat::FileFormatBase& format,
     const int model = ColorModelOfChannels(plane.channels(0x1FFE) & 0x1FFE);
     FileSaveOptionsPtr options = format.CreateSaveOptions(
         model, plane.colorType(), Zenfa::ISize(plane.width(), plane.height()), available, 0, QString());
+    adjust(*options);
     format.ExportImage(options, plane, profile, metadata);
     format.PrepareSaveImage(options);
     QByteArray saved;
@@ -47,6 +51,14 @@ inline void saveAgain(Zenfa::Document::FileFormat::FileFormatBase& format,
     if (!format.LoadPlane(&again, reloaded, reloadedProfile, reloadedMetadata, nullptr, nullptr) ||
         (sameSize && reloaded.size() != plane.size()))
         std::abort();
+}
+
+inline void saveAgain(Zenfa::Document::FileFormat::FileFormatBase& format,
+                      Zenfa::DataStorage::PixelPlane plane, const Zenfa::CMM::cProfile::ptr_t& profile,
+                      const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t available, bool sameSize)
+{
+    saveAgain(format, std::move(plane), profile, metadata, available, sameSize,
+              [](Zenfa::Document::FileFormat::FileSaveOptionsBase&) {});
 }
 
 } // namespace fuzz

@@ -1,10 +1,14 @@
 // The TIFF format reading untrusted bytes: the probe, a full load with and without its preview,
 // thumbnails of the two sizes the texture picker asks for, the image information, the thumbnail
 // sizes, the metadata and the layer mask. Whatever the bytes, each call ends without a crash, a
-// hang or an allocation near what a forged directory claims, and what it reports holds.
+// hang or an allocation near what a forged directory claims, and what it reports holds. What
+// loaded is saved again, with a compression, planar configuration, byte order and block layout
+// taken from the input's last byte, and the saved file must load.
 
 #include "document/MetaData.h"
+#include "formats/FileSaveOptionsTiff.h"
 #include "formats/tiff/FileFormatTiff.h"
+#include "fuzz/SaveAgain.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
 
@@ -66,5 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     format.GetThumbnailSizes(&buffer);
     Zenfa::Document::MetaData::ptr_t more(new Zenfa::Document::MetaData());
     format.LoadMetaInfo(&buffer, more);
+
+    if (loaded && size > 0) {
+        const uint8_t choice = data[size - 1];
+        static const uint16_t compressions[] = {1, 5, 7, 8, 32773, 1, 5, 8};
+        fuzz::saveAgain(format, plane, profile, metadata, 0x1C, true, [choice](FileSaveOptionsBase& base) {
+            auto& record = static_cast<FileSaveOptionsTiff&>(base);
+            record.Compression = compressions[choice & 7];
+            record.Planar = (choice & 8) ? 2 : 1;
+            record.Format = (choice & 16) ? 0x4D4D : 0x4949;
+            record.Division = uint32_t(choice >> 5) % 3;
+        });
+    }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "colour/ProfileRegistry.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
-#include "formats/FileSaveOptionsBase.h"
 #include "formats/ImageList.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/Orientation.h"
@@ -842,25 +841,6 @@ bool FileFormatTiff::LoadMask(QIODevice* device, Zenfa::DataStorage::DataChannel
         mask.swap(*gray);
         return true;
     });
-}
-
-FileSaveOptionsPtr FileFormatTiff::CreateSaveOptions(int, int, const ISize&, uint32_t available,
-                                                     uint32_t lost, const QString& settingsGroup)
-{
-    return FileSaveOptionsPtr(new FileSaveOptionsBase(this, available, lost, settingsGroup));
-}
-
-FileSaveOptionsPtr FileFormatTiff::CreateSaveOptionsWithWidget(int colorModel, int dataType,
-                                                               const ISize& size, uint32_t available,
-                                                               uint32_t lost, const QString& settingsGroup)
-{
-    return CreateSaveOptions(colorModel, dataType, size, available, lost, settingsGroup);
-}
-
-bool FileFormatTiff::Save(FileSaveOptionsPtr&, ProgressData*)
-{
-    m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
-    return false;
 }
 
 } // namespace Zenfa::Document::FileFormat

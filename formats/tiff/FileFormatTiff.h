@@ -3,17 +3,22 @@
 // directories and SubIFDs, with its profile and metadata, a preview made in the same decode, the
 // stored image that suits a thumbnail best, image information and a transparency-mask directory
 // as a layer mask. Classic TIFF only ("II" or "MM" with 42); a file must be named *tif or *tiff
-// when it is read from a QFile. Saving stays with the common answers until the writer exists.
+// when it is read from a QFile.
 //
 // Read road: TiffFileStruct::ReadIFDs reads every directory into a metadata tree and fills the
 // stream's directory fields from the main one (ReadImage); CreateCodec installs its
 // decompressor; ReadSamples picks the sample reader by depth and sample format and turns the
 // result by the directory's orientation. No state is kept between calls.
+//
+// Write road (Save): IFD0 with the full image as strips or tiles, then IFD1 with a Deflate RGB
+// thumbnail of at most 256 pixels; each directory stands before its own blocks, whose offsets
+// and byte counts are patched once they are written.
 
 #include "formats/DataTree.h"
 #include "formats/FileFormatBase.h"
 #include "formats/tiff/ReadSamplesOnePlane.h"
 #include "formats/tiff/ReadSamplesTwoPlanes.h"
+#include "formats/tiff/TiffSampleWriters.h"
 
 #include <cstdint>
 
@@ -60,8 +65,50 @@ public:
     FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
                                                    uint32_t available, uint32_t lost,
                                                    const QString& settingsGroup) override;
-    // No writer yet: "Bad File Format".
+    // The record's plane as a TIFF file on the record's device, which must be empty. Refuses an
+    // empty plane ("Image width is zero!", "Image height is zero!"), a colour or element type the
+    // save conversion does not give ("Unsupported color space!", "Unsupported bit depth!") and a
+    // file whose offsets would reach 4 GiB ("Image is too large!"); the bytes written before a
+    // failure stay.
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
+
+    // One directory and its blocks: reserves one offset and byte count per block in the
+    // container, writes it at the end of the file, lets the sample writer of the plane's element
+    // type append the blocks and patches the reserved values. `nextLink` receives the position of
+    // the directory's next-directory link; the stream ends at the end of the file.
+    static void WriteStrips(TiffFileStruct& stream, const ContainerNodePtr& directory,
+                            const Zenfa::DataStorage::PixelPlane& plane, bool alpha, uint16_t planar,
+                            uint32_t rowsPerStrip, uint32_t& nextLink,
+                            Zenfa::DataStorage::ProgressData* progress);
+    static void WriteTiles(TiffFileStruct& stream, const ContainerNodePtr& directory,
+                           const Zenfa::DataStorage::PixelPlane& plane, bool alpha, uint16_t planar,
+                           uint32_t tileWidth, uint32_t tileHeight, uint32_t& nextLink,
+                           Zenfa::DataStorage::ProgressData* progress);
+
+    using StripSampleWriter = void (*)(TiffFileStruct&, const Zenfa::DataStorage::PixelPlane&, bool, uint16_t,
+                                       uint32_t, Zenfa::DataStorage::ProgressData*);
+    using TileSampleWriter = void (*)(TiffFileStruct&, const Zenfa::DataStorage::PixelPlane&, bool, uint16_t,
+                                      uint32_t, uint32_t, Zenfa::DataStorage::ProgressData*);
+    static constexpr StripSampleWriter WriteStripSamples8 =
+        &WriteStripSamples<uint8_t, TiffSampleConversion::None>;
+    static constexpr StripSampleWriter WriteStripSamplesLab8 =
+        &WriteStripSamples<uint8_t, TiffSampleConversion::Lab>;
+    static constexpr StripSampleWriter WriteStripSamples16 =
+        &WriteStripSamples<uint16_t, TiffSampleConversion::None>;
+    static constexpr StripSampleWriter WriteStripSamplesLab16 =
+        &WriteStripSamples<uint16_t, TiffSampleConversion::Lab>;
+    static constexpr StripSampleWriter WriteStripSamplesFloat32 =
+        &WriteStripSamples<float, TiffSampleConversion::UnitRange>;
+    static constexpr TileSampleWriter WriteTileSamples8 =
+        &WriteTileSamples<uint8_t, TiffSampleConversion::None>;
+    static constexpr TileSampleWriter WriteTileSamplesLab8 =
+        &WriteTileSamples<uint8_t, TiffSampleConversion::Lab>;
+    static constexpr TileSampleWriter WriteTileSamples16 =
+        &WriteTileSamples<uint16_t, TiffSampleConversion::None>;
+    static constexpr TileSampleWriter WriteTileSamplesLab16 =
+        &WriteTileSamples<uint16_t, TiffSampleConversion::Lab>;
+    static constexpr TileSampleWriter WriteTileSamplesFloat32 =
+        &WriteTileSamples<float, TiffSampleConversion::UnitRange>;
 
     // Fills the stream's directory fields from the directory container. False for a directory
     // that holds no readable image (no strips or tiles, bad YCbCrSubSampling, a refused or

@@ -543,6 +543,61 @@ TEST_P(IfdWriterTest, TiffPositionsComeFromWhereEachValueWent)
     EXPECT_EQ(w.byteCounts, 8);
 }
 
+// The tags of the directory at `at`, in the order they stand.
+std::vector<uint16_t> tagsAt(const QByteArray& bytes, int at, uint16_t order)
+{
+    std::vector<uint16_t> tags;
+    const int n = u16At(bytes, at, order);
+    for (int i = 0; i < n; ++i)
+        tags.push_back(u16At(bytes, at + 2 + 12 * i, order));
+    return tags;
+}
+
+// The value field of the entry with that tag in the directory at `at`.
+uint32_t fieldOf(const QByteArray& bytes, int at, uint16_t tag, uint16_t order)
+{
+    const int n = u16At(bytes, at, order);
+    for (int i = 0; i < n; ++i)
+        if (u16At(bytes, at + 2 + 12 * i, order) == tag)
+            return u32At(bytes, at + 2 + 12 * i + 8, order);
+    return 0;
+}
+
+TEST_P(IfdWriterTest, TiffDirectoriesStandInAscendingTagOrderWithTheirPointers)
+{
+    const uint16_t o = GetParam();
+    auto exif = [] {
+        return dir(
+            "EXIF",
+            {node("PixelXDimension", 4), node("ExifVersion", QByteArray("0230")), node("ColorSpace", 1)},
+            {dir("Interoperability", {node("InteroperabilityIndex", QByteArray("R98"))})});
+    };
+    auto ifd0 = [&] {
+        return dir("IFD0",
+                   {node("InterColorProfile", QByteArray(8, 'p')), node("Copyright", QByteArray("c")),
+                    node("ImageWidth", 4), node("StripOffsets", 0u), node("Compression", 1)},
+                   {exif(), dir("GPS", {node("GPSLatitudeRef", QStringLiteral("N")),
+                                        node("GPSVersionID", QStringLiteral("2.2.0.0"))})});
+    };
+    const Written sorted = write(ifd0(), o, true);
+    const std::vector<uint16_t> top = tagsAt(sorted.bytes, 8, o);
+    EXPECT_EQ(top, (std::vector<uint16_t>{256, 259, 273, 33432, 34665, 34675, 34853}));
+    const int exifAt = int(fieldOf(sorted.bytes, 8, 34665, o));
+    EXPECT_EQ(tagsAt(sorted.bytes, exifAt, o), (std::vector<uint16_t>{36864, 40961, 40962, 40965}));
+    EXPECT_EQ(tagsAt(sorted.bytes, int(fieldOf(sorted.bytes, 8, 34853, o)), o),
+              (std::vector<uint16_t>{0, 1}));
+    // The strip offset position follows its entry to where the sort put it.
+    EXPECT_EQ(sorted.dataOffsets, 8 + 2 + 12 * 2 + 8);
+    // The tag engine's plain form keeps the container's order: data entries, then pointers.
+    const Written kept = write(ifd0(), o);
+    EXPECT_EQ(tagsAt(kept.bytes, 8, o), (std::vector<uint16_t>{34675, 33432, 256, 273, 259, 34665, 34853}));
+    // Both read back to the same tree.
+    const ContainerNodePtr a = readBack(sorted.bytes), b = readBack(kept.bytes);
+    EXPECT_EQ(a->GetContainerByPath("/EXIF")->GetData("ColorSpace")->GetUInt(0), 1u);
+    EXPECT_EQ(b->GetContainerByPath("/EXIF")->GetData("ColorSpace")->GetUInt(0), 1u);
+    EXPECT_EQ(a->GetContainerByPath("/GPS")->GetData("GPSLatitudeRef")->GetString(0), QStringLiteral("N"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // A camera block exiftool wrote, read and written again.
 

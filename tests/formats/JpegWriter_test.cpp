@@ -18,6 +18,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/QtApplication.h"
+#include "support/WriterMetadata.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -206,45 +207,10 @@ TEST_F(JpegWriterTest, ScanEqualsCjpegAtTheSameSettingsAndDjpegDecodesIt)
         }
 }
 
-Zenfa::Document::MetaData::ptr_t documentMetadata()
-{
-    Zenfa::Document::MetaData::ptr_t m = new Zenfa::Document::MetaData();
-    auto& standard = m->GetSection("/STD");
-    standard->SetValue("XResolution", 300.0);
-    standard->SetValue("YResolution", 200.0);
-    standard->SetValue("ResolutionUnit", 2);
-    standard->SetValue("Make", QStringLiteral("Canon"));
-    standard->SetValue("Model", QStringLiteral("EOS 5D"));
-    standard->SetValue("Author", QStringLiteral("Somebody"));
-    standard->SetValue("Copyright", QStringLiteral("(c) Somebody"));
-    standard->SetValue("CreationDate", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-    auto& exif = m->GetSection("/EXIF");
-    exif->SetValue("ExposureTime", 0.008);
-    exif->SetValue("FNumber", 2.8);
-    exif->SetValue("ExifVersion", QByteArray("0220"));
-    exif->SetValue("PixelXDimension", 9999);
-    auto& gps = m->GetSection("/GPS");
-    gps->SetValue("GPSVersionID", QStringLiteral("2.2.0.0"));
-    gps->SetValue("GPSLatitudeRef", QStringLiteral("N"));
-    gps->SetValue("GPSLatitude", QVariantList{51.0, 30.0, 26.64});
-    m->GetSection("/XMP")->SetValue("XMLPacket", QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"));
-    auto& iptc = m->GetSection("/IPTC");
-    iptc->SetValue("Keywords", QVariantList{QStringLiteral("one"), QStringLiteral("two")});
-    return m;
-}
-
-QJsonObject exiftool(const QString& file)
-{
-    const vftest::ChildResult r =
-        vftest::runChild("/usr/bin/exiftool", {"-j", "-n", "-G1", file.toStdString()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array().at(0).toObject();
-}
-
 TEST_F(JpegWriterTest, MarkersInOrderAndTheirValuesReadBack)
 {
     SaveRequest r;
-    r.metadata = documentMetadata();
+    r.metadata = vftest::writerTestMetadata();
     const Saved s = save(r);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     const std::vector<int> order = codes(s.bytes);
@@ -263,7 +229,7 @@ TEST_F(JpegWriterTest, MarkersInOrderAndTheirValuesReadBack)
     EXPECT_EQ(m[0].data.mid(7, 5).toHex(), QByteArray("01012c00c8"));
 
     const QString file = write("meta.jpg", s.bytes);
-    const QJsonObject tags = exiftool(file);
+    const QJsonObject tags = vftest::exiftoolTags(file);
     EXPECT_EQ(tags["IFD0:Orientation"].toInt(), 1);
     EXPECT_EQ(tags["IFD0:XResolution"].toDouble(), 300.0);
     EXPECT_EQ(tags["IFD0:YResolution"].toDouble(), 200.0);
@@ -293,7 +259,7 @@ TEST_F(JpegWriterTest, MarkersInOrderAndTheirValuesReadBack)
     const vftest::ChildResult thumb =
         vftest::runChild("/usr/bin/exiftool", {"-b", "-ThumbnailImage", file.toStdString()});
     const QString thumbFile = write("thumb.jpg", QByteArray::fromStdString(thumb.out));
-    const QJsonObject thumbTags = exiftool(thumbFile);
+    const QJsonObject thumbTags = vftest::exiftoolTags(thumbFile);
     EXPECT_EQ(thumbTags["File:ImageWidth"].toInt(), r.w);
     EXPECT_EQ(thumbTags["File:ImageHeight"].toInt(), r.h);
 
@@ -337,7 +303,7 @@ TEST_F(JpegWriterTest, ThumbnailsAndMetadataSwitches)
         r.h = c.h;
         r.exif = c.exifOn;
         if (c.withMetadata)
-            r.metadata = documentMetadata();
+            r.metadata = vftest::writerTestMetadata();
         const Saved s = save(r);
         ASSERT_TRUE(s.ok) << s.error.toStdString();
         std::vector<int> app;
@@ -348,7 +314,7 @@ TEST_F(JpegWriterTest, ThumbnailsAndMetadataSwitches)
         if (!c.thumbW)
             continue;
         const QString file = write("t.jpg", s.bytes);
-        const QJsonObject tags = exiftool(file);
+        const QJsonObject tags = vftest::exiftoolTags(file);
         if (!c.exifOn) {
             const QStringList ifd0 = [&] {
                 QStringList keys;
@@ -362,7 +328,8 @@ TEST_F(JpegWriterTest, ThumbnailsAndMetadataSwitches)
         }
         const vftest::ChildResult thumb =
             vftest::runChild("/usr/bin/exiftool", {"-b", "-ThumbnailImage", file.toStdString()});
-        const QJsonObject thumbTags = exiftool(write("thumb.jpg", QByteArray::fromStdString(thumb.out)));
+        const QJsonObject thumbTags =
+            vftest::exiftoolTags(write("thumb.jpg", QByteArray::fromStdString(thumb.out)));
         EXPECT_EQ(thumbTags["File:ImageWidth"].toInt(), c.thumbW);
         EXPECT_EQ(thumbTags["File:ImageHeight"].toInt(), c.thumbH);
     }
@@ -636,7 +603,7 @@ TEST_F(JpegWriterTest, ExifPayloadLimitLeavesTheOtherMarkers)
             EXPECT_EQ(app, (std::vector<int>{0xE1, 0xED, 0xE2})) << "only the XMP marker is an APP1";
             EXPECT_TRUE(exif.isEmpty());
         }
-        const QJsonObject tags = exiftool(write("exif.jpg", file));
+        const QJsonObject tags = vftest::exiftoolTags(write("exif.jpg", file));
         EXPECT_EQ(tags.contains("IFD0:ImageDescription"), payload == 65530);
         EXPECT_EQ(tags["IPTC:Keywords"].toString(), "one");
         EXPECT_TRUE(tags.contains("XMP-x:XMPToolkit") || tags.contains("XMP-x:XmpToolkit") ||
@@ -692,7 +659,7 @@ TEST_F(JpegWriterTest, GrayFileCarriesJfifAndAdobeMarkersAndOneComponent)
 {
     SaveRequest r;
     r.set = 0x2;
-    r.metadata = documentMetadata();
+    r.metadata = vftest::writerTestMetadata();
     const Saved s = save(r);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     const std::vector<Marker> found = markers(s.bytes);

@@ -7,6 +7,7 @@
 
 #include "colour/ProfileRegistry.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "formats/FileSaveOptionsTiff.h"
 #include "formats/tiff/FileFormatTiff.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
@@ -167,11 +168,12 @@ TEST_F(TiffFormat, OperationTable)
     for (const auto& [in, out] : channels)
         EXPECT_EQ(format.GetSaveChannels(in), out) << std::hex << in;
 
+    // The TIFF record, without its panel; a save without a device is refused.
     FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, Zenfa::ISize(4, 4), 0x1F, 0, QString());
-    ASSERT_TRUE(options);
-    EXPECT_TRUE(format.CreateSaveOptionsWithWidget(2, -1, Zenfa::ISize(4, 4), 0x1F, 0, QString()));
+    ASSERT_TRUE(dynamic_cast<FileSaveOptionsTiff*>(options.get()));
+    EXPECT_FALSE(options->widget);
     EXPECT_FALSE(format.Save(options, nullptr));
-    EXPECT_EQ(format.GetLastError(), QStringLiteral("Bad File Format"));
+    EXPECT_EQ(format.GetLastError(), QStringLiteral("Can not create TiffFileStruct!"));
 }
 
 // A failed load: false, the message as the last error, and one critical log line.
