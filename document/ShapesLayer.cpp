@@ -52,7 +52,7 @@ constexpr int64_t kMarginLimit = int64_t(1) << 27;
 // A target with a longer side, or more pixels, is not rendered: no document reaches it, and the
 // plane alone would take more memory than the machine has.
 constexpr int64_t kTargetSideLimit = int64_t(1) << 18;
-constexpr int64_t kTargetAreaLimit = int64_t(1) << 31;
+constexpr int64_t kTargetAreaLimit = int64_t(1) << 28;
 
 std::atomic<uint64_t> g_gradientRenders{0};
 
