@@ -10,6 +10,7 @@
 #include "document/ShapesLayer.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "tests/support/ShapeFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,23 +40,8 @@ ShapesLayer::DataHandle benchHolder(bool gradient)
     ShapesLayer::DataHandle data(new ShapesLayer::sDataHolder);
     const double rx = kWidth / 2.0 - kPen / 2.0, ry = kHeight / 2.0 - kPen / 2.0;
     const double cx = kWidth / 2.0, cy = kHeight / 2.0;
-    const double kx = 0.5522847498 * rx, ky = 0.5522847498 * ry;
-    Shape_Elements::ptr_t e(new Shape_Elements);
-    e->MoveTo(cx + rx, cy);
-    e->CubicTo(DPoint(cx + rx, cy + ky), DPoint(cx + kx, cy + ry), DPoint(cx, cy + ry));
-    e->CubicTo(DPoint(cx - kx, cy + ry), DPoint(cx - rx, cy + ky), DPoint(cx - rx, cy));
-    e->CubicTo(DPoint(cx - rx, cy - ky), DPoint(cx - kx, cy - ry), DPoint(cx, cy - ry));
-    e->CubicTo(DPoint(cx + kx, cy - ry), DPoint(cx + rx, cy - ky), DPoint(cx + rx, cy));
-    e->SetWindingFill(true);
-    data->ShapeSet->Elements.push_back(e);
-    Shape_Elements::ptr_t bar(new Shape_Elements);
-    bar->MoveTo(kPen, cy - 200);
-    bar->LineTo(kWidth - kPen, cy - 200);
-    bar->LineTo(kWidth - kPen, cy + 200);
-    bar->LineTo(kPen, cy + 200);
-    bar->LineTo(kPen, cy - 200);
-    bar->SetWindingFill(true);
-    data->ShapeSet->Elements.push_back(bar);
+    data->ShapeSet->Elements.push_back(vftest::ellipsePath(cx, cy, rx, ry));
+    data->ShapeSet->Elements.push_back(vftest::rectanglePath(kPen, cy - 200, kWidth - kPen, cy + 200));
     ShapeStyle& s = data->Style;
     s.FillMode = gradient ? 2 : 1;
     s.FillColor = ColorExchange(QColor(30, 160, 220));

@@ -23,7 +23,8 @@ int scratchSide(int side)
 void growScratchImage(QImage& image, const ISize& minimum, QImage::Format format)
 {
     const int width = scratchSide(image.isNull() ? minimum.width : std::max(image.width(), minimum.width));
-    const int height = scratchSide(image.isNull() ? minimum.height : std::max(image.height(), minimum.height));
+    const int height =
+        scratchSide(image.isNull() ? minimum.height : std::max(image.height(), minimum.height));
     if (!image.isNull() && image.width() == width && image.height() == height)
         return;
     image = QImage(width, height, format);

@@ -99,9 +99,10 @@ QTransform toQTransform(const DAffineTransform& m)
 
 bool sameSettings(const GradientFillSettings& a, const GradientFillSettings& b)
 {
-    return std::fabs(a.Offset[0] - b.Offset[0]) <= kEpsilon && std::fabs(a.Offset[1] - b.Offset[1]) <= kEpsilon &&
-           a.Angle == b.Angle && a.Scale == b.Scale && a.Type == b.Type && a.Opacity == b.Opacity &&
-           a.Mode == b.Mode && a.Reverse == b.Reverse && a.Dither == b.Dither;
+    return std::fabs(a.Offset[0] - b.Offset[0]) <= kEpsilon &&
+           std::fabs(a.Offset[1] - b.Offset[1]) <= kEpsilon && a.Angle == b.Angle && a.Scale == b.Scale &&
+           a.Type == b.Type && a.Opacity == b.Opacity && a.Mode == b.Mode && a.Reverse == b.Reverse &&
+           a.Dither == b.Dither;
 }
 
 bool dashPatternDiffers(const std::vector<float>& a, const std::vector<float>& b)
@@ -141,7 +142,7 @@ Qt::PenCapStyle drawnCapStyle(int32_t cap)
 Qt::PenJoinStyle drawnJoinStyle(int32_t join)
 {
     return join == Qt::BevelJoin || join == Qt::RoundJoin || join == Qt::SvgMiterJoin ? Qt::PenJoinStyle(join)
-                                                                                       : Qt::MiterJoin;
+                                                                                      : Qt::MiterJoin;
 }
 
 QPen outlinePen(const ShapeStyle& style, const QColor& colour)
@@ -165,12 +166,14 @@ QPen outlinePen(const ShapeStyle& style, const QColor& colour)
 
 // The part of the image block (0, 0, rect size) that lands inside the plane, with the byte
 // offset of its first pixel.
-bool clipBlock(const IRect& rect, const ISize& plane, IRect& clipped, std::ptrdiff_t& offset, int bytesPerLine)
+bool clipBlock(const IRect& rect, const ISize& plane, IRect& clipped, std::ptrdiff_t& offset,
+               int bytesPerLine)
 {
     clipped = rect.intersected(IRect(IPoint(), plane));
     if (clipped.isEmpty())
         return false;
-    offset = std::ptrdiff_t(clipped.left - rect.left) * 4 + std::ptrdiff_t(clipped.top - rect.top) * bytesPerLine;
+    offset =
+        std::ptrdiff_t(clipped.left - rect.left) * 4 + std::ptrdiff_t(clipped.top - rect.top) * bytesPerLine;
     return true;
 }
 
@@ -187,8 +190,7 @@ void clearAlpha(PixelPlane& plane, const RectList& region)
 // ---------------------------------------------------------------------------------------------
 // Style
 
-ShapeStyle::ShapeStyle()
-    : FillColor(ColorExchange::KindRGB), PenColor(ColorExchange::KindRGB)
+ShapeStyle::ShapeStyle() : FillColor(ColorExchange::KindRGB), PenColor(ColorExchange::KindRGB)
 {
     GradientFill.Mode = 2;
     GradientFill.Dither = 1;
@@ -201,8 +203,9 @@ bool sameGradientStops(const std::vector<GradientPoint>& a, const std::vector<Gr
     for (std::size_t i = 0; i < a.size(); ++i) {
         const GradientPoint& p = a[i];
         const GradientPoint& q = b[i];
-        if (!(std::fabs(double(p.Position) - double(q.Position)) <= kEpsilon) || p.ColorEnabled != q.ColorEnabled ||
-            p.OpacityEnabled != q.OpacityEnabled || p.Opacity != q.Opacity || !(p.Color == q.Color))
+        if (!(std::fabs(double(p.Position) - double(q.Position)) <= kEpsilon) ||
+            p.ColorEnabled != q.ColorEnabled || p.OpacityEnabled != q.OpacityEnabled ||
+            p.Opacity != q.Opacity || !(p.Color == q.Color))
             return false;
     }
     return true;
@@ -268,7 +271,8 @@ LayerGeometry ShapesLayer::sDataHolder::Geometry(NameMapTriple& context, const I
     return ShapeSet->Geometry(position ? *position : IPoint(0, 0), StrokeMargin(), context);
 }
 
-void ShapesLayer::sDataHolder::AlignToLayer(Layer& layer, const LayerGeometry& geometry, NameMapTriple& context)
+void ShapesLayer::sDataHolder::AlignToLayer(Layer& layer, const LayerGeometry& geometry,
+                                            NameMapTriple& context)
 {
     const IRect b = ShapeSet ? ShapeSet->Bounds(context) : IRect();
     if (b.isEmpty()) {
@@ -390,8 +394,8 @@ LayerGeometry ShapesLayer::Geometry(const void* context, bool withPosition)
     return m_data->Geometry(ctx, withPosition ? &position : nullptr);
 }
 
-void ShapesLayer::Transform(Layer& source, const LayerGeometry& target, const ISize& canvas, const void* context,
-                            std::uint32_t, DataStorage::ProgressData*)
+void ShapesLayer::Transform(Layer& source, const LayerGeometry& target, const ISize& canvas,
+                            const void* context, std::uint32_t, DataStorage::ProgressData*)
 {
     auto* from = dynamic_cast<ShapesLayer*>(&source);
     if (target.IsNull() || !m_data || !from || !from->m_data || !from->m_data->ShapeSet)
@@ -454,10 +458,12 @@ void ShapesLayer::Validate(const DocumentData& document, bool maskOnly)
     if (maskOnly || !m_data)
         return;
     const DataStorage::PixelPlane& plane = m_data->Plane;
-    if (plane.channelType(0) == document.DataType() && plane.channels(kDocumentChannels) == document.Channels() &&
+    if (plane.channelType(0) == document.DataType() &&
+        plane.channels(kDocumentChannels) == document.Channels() &&
         plane.profile().get() == document.Profile().get())
         return;
-    DataStorage::PixelPlane converted(document.Channels(), document.DataType(), plane.size(), document.Profile());
+    DataStorage::PixelPlane converted(document.Channels(), document.DataType(), plane.size(),
+                                      document.Profile());
     if (plane.width() > 0 && plane.height() > 0)
         DataStorage::copyRectConverted(converted, plane, IRect(IPoint(), plane.size()), IPoint());
     MarkContentChanged();
@@ -491,14 +497,15 @@ void copyAlphaFromImage(DataChannel& channel, const QImage& image, const IRect& 
                         (std::ptrdiff_t(block.top - tile.top) * kTile + (block.left - tile.left)) * element;
             const uchar* in = bits + std::ptrdiff_t(block.top - rect.top) * stride +
                               std::ptrdiff_t(block.left - rect.left) * bytesPerPixel + byteOffset;
-            DataStorage::convertBlock(out, in, type, DataStorage::TypeU8, block.width(), block.height(), element,
-                                      bytesPerPixel, kTile * element, stride);
+            DataStorage::convertBlock(out, in, type, DataStorage::TypeU8, block.width(), block.height(),
+                                      element, bytesPerPixel, kTile * element, stride);
         }
     }
 }
 
-void ShapesLayer::PrepareFillTargets(const ShapeStyle& style, NameMapTriple& context, DataStorage::PixelPlane& plane,
-                                     DataChannel*& planeAlpha, DataChannel*& strokeAlpha)
+void ShapesLayer::PrepareFillTargets(const ShapeStyle& style, NameMapTriple& context,
+                                     DataStorage::PixelPlane& plane, DataChannel*& planeAlpha,
+                                     DataChannel*& strokeAlpha)
 {
     planeAlpha = nullptr;
     strokeAlpha = nullptr;
@@ -508,8 +515,10 @@ void ShapesLayer::PrepareFillTargets(const ShapeStyle& style, NameMapTriple& con
     if (!style.PenEnabled)
         return;
     Private::sShapesLayerFillCache& fc = Private::sShapesLayerFillCache::Get(context);
-    if (fc.StrokePlane.size() != plane.size() || fc.StrokePlane.channels(kPlaneChannels) != plane.channels(kPlaneChannels)) {
-        DataStorage::PixelPlane fresh(plane.channels(kPlaneChannels), DataStorage::TypeU8, plane.size(), plane.profile());
+    if (fc.StrokePlane.size() != plane.size() ||
+        fc.StrokePlane.channels(kPlaneChannels) != plane.channels(kPlaneChannels)) {
+        DataStorage::PixelPlane fresh(plane.channels(kPlaneChannels), DataStorage::TypeU8, plane.size(),
+                                      plane.profile());
         fc.StrokePlane.swap(fresh);
         fc.StrokeColor.setComponent(0, -1.0f);
     }
@@ -634,7 +643,8 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
     // Painting tools.
     QBrush brush(Qt::NoBrush);
     if (style.FillMode != ShapeStyle::NoFill) {
-        QColor colour = style.FillMode == ShapeStyle::GradientFillMode ? QColor(Qt::white) : style.FillColor.toQColor();
+        QColor colour =
+            style.FillMode == ShapeStyle::GradientFillMode ? QColor(Qt::white) : style.FillColor.toQColor();
         colour.setAlphaF(std::clamp(double(style.GradientFill.Opacity) / 100.0, 0.0, 1.0));
         brush = QBrush(colour);
     }
@@ -681,7 +691,8 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
         }
         const ISize size(roundUpToTile(int(nw)), roundUpToTile(int(nh)));
         if (size != plane.size()) {
-            DataStorage::PixelPlane fresh(plane.channels(kPlaneChannels), plane.channelType(0), size, plane.profile());
+            DataStorage::PixelPlane fresh(plane.channels(kPlaneChannels), plane.channelType(0), size,
+                                          plane.profile());
             plane.swap(fresh);
         }
     }
@@ -729,10 +740,11 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
         if (!planeAlpha) {
             if (clipBlock(chunk, plane.size(), clipped, offset, bytesPerLine)) {
                 if (convert)
-                    DataStorage::setDataConverted(plane, clipped, bits + offset, unsigned(bytesPerLine), *convert);
+                    DataStorage::setDataConverted(plane, clipped, bits + offset, unsigned(bytesPerLine),
+                                                  *convert);
                 else
-                    DataStorage::tSetData<DataStorage::PixelPlane>(plane, clipped, bits + offset,
-                                                                   unsigned(bytesPerLine), PixelFormat::bgra8());
+                    DataStorage::tSetData<DataStorage::PixelPlane>(
+                        plane, clipped, bits + offset, unsigned(bytesPerLine), PixelFormat::bgra8());
             }
         } else {
             copyAlphaFromImage(*planeAlpha, image, chunk, 3, 4);
@@ -757,7 +769,8 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
             if (chunk.isEmpty())
                 continue;
             if (simple) {
-                const QRectF reach(chunk.left - m, chunk.top - m, chunk.width() + 2.0 * m, chunk.height() + 2.0 * m);
+                const QRectF reach(chunk.left - m, chunk.top - m, chunk.width() + 2.0 * m,
+                                   chunk.height() + 2.0 * m);
                 if (path.isEmpty() || !path.intersects(reach)) {
                     outside.unite(chunk);
                     continue;
@@ -785,7 +798,8 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
             painter.setTransform(toQTransform(g.matrix) *
                                  QTransform::fromTranslate(-double(chunk.left), -double(chunk.top)));
             const double cx1 = std::floor(r.x1), cy1 = std::floor(r.y1);
-            painter.setClipRect(QRectF(cx1, cy1, std::ceil(r.x2) - cx1, std::ceil(r.y2) - cy1), Qt::ReplaceClip);
+            painter.setClipRect(QRectF(cx1, cy1, std::ceil(r.x2) - cx1, std::ceil(r.y2) - cy1),
+                                Qt::ReplaceClip);
             drawChunk(chunk);
         }
     }

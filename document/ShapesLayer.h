@@ -130,8 +130,9 @@ public:
                            DataStorage::PixelPlane& plane, DataStorage::DataChannel* planeAlpha);
     // The coverage targets of a gradient fill: the plane's alpha and the outline's alpha in the
     // context's stroke plane; both null unless the fill is a gradient (the second also without pen).
-    static void PrepareFillTargets(const ShapeStyle& style, NameMapTriple& context, DataStorage::PixelPlane& plane,
-                                   DataStorage::DataChannel*& planeAlpha, DataStorage::DataChannel*& strokeAlpha);
+    static void PrepareFillTargets(const ShapeStyle& style, NameMapTriple& context,
+                                   DataStorage::PixelPlane& plane, DataStorage::DataChannel*& planeAlpha,
+                                   DataStorage::DataChannel*& strokeAlpha);
 
 private:
     NameMapTriple& contextOf(const void* context, std::unique_ptr<NameMapTriple>& own) const;
@@ -164,7 +165,7 @@ uint64_t shapesGradientRenders();
 // Copies one byte per pixel of the image (bytesPerPixel apart, byteOffset into each pixel) into
 // the channel over rect, converted to the channel's element type; image pixel (0, 0) lands on
 // rect's top-left. The part of rect outside the channel or the image is skipped.
-void copyAlphaFromImage(DataStorage::DataChannel& channel, const QImage& image, const IRect& rect, int byteOffset,
-                        int bytesPerPixel);
+void copyAlphaFromImage(DataStorage::DataChannel& channel, const QImage& image, const IRect& rect,
+                        int byteOffset, int bytesPerPixel);
 
 } // namespace Zenfa::Document

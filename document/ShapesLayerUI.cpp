@@ -57,13 +57,17 @@ struct IconRow {
 };
 
 const IconRow kGradientRows[] = {
-    {Linear, "DocumentFilters/Gradient/gradient_linear"},       {Radial, "DocumentFilters/Gradient/gradient_radial"},
-    {Angle, "DocumentFilters/Gradient/gradient_angle"},         {Reflected, "DocumentFilters/Gradient/gradient_reflected"},
+    {Linear, "DocumentFilters/Gradient/gradient_linear"},
+    {Radial, "DocumentFilters/Gradient/gradient_radial"},
+    {Angle, "DocumentFilters/Gradient/gradient_angle"},
+    {Reflected, "DocumentFilters/Gradient/gradient_reflected"},
     {Diamond, "DocumentFilters/Gradient/gradient_diamond"},
 };
 const IconRow kPenStyleRows[] = {
-    {Qt::SolidLine, "DocumentFilters/stroke_line"},         {Qt::DashLine, "DocumentFilters/stroke_dash"},
-    {Qt::DotLine, "DocumentFilters/stroke_dot"},            {Qt::DashDotLine, "DocumentFilters/stroke_dash_dot"},
+    {Qt::SolidLine, "DocumentFilters/stroke_line"},
+    {Qt::DashLine, "DocumentFilters/stroke_dash"},
+    {Qt::DotLine, "DocumentFilters/stroke_dot"},
+    {Qt::DashDotLine, "DocumentFilters/stroke_dash_dot"},
     {Qt::DashDotDotLine, "DocumentFilters/stroke_dash_dot_dot"},
 };
 const IconRow kCapRows[] = {
@@ -180,6 +184,16 @@ struct ShapesLayerUI::Form {
     QMenu* CapStyleMenu = nullptr;
     QMenu* JoinStyleMenu = nullptr;
 
+    // Margins of a layout, kKeep leaving a side at the layout's default.
+    static constexpr int kKeep = -1;
+    static void setMargins(QLayout* layout, int left, int top, int right, int bottom)
+    {
+        int l, t, r, b;
+        layout->getContentsMargins(&l, &t, &r, &b);
+        layout->setContentsMargins(left == kKeep ? l : left, top == kKeep ? t : top,
+                                   right == kKeep ? r : right, bottom == kKeep ? b : bottom);
+    }
+
     template <class W> static W* make(QWidget* parent, const char* name)
     {
         auto* w = new W(parent);
@@ -246,11 +260,7 @@ struct ShapesLayerUI::Form {
 
         gridLayout = layout<QGridLayout>("gridLayout", 6);
         gridLayout->setVerticalSpacing(4);
-        {
-            int l, t, r, b;
-            gridLayout->getContentsMargins(&l, &t, &r, &b);
-            gridLayout->setContentsMargins(l, 1, r, b);
-        }
+        setMargins(gridLayout, kKeep, 1, kKeep, kKeep);
         rbBgrNone = modeButton(Bgr, "rbBgrNone", true);
         rbBgrSolidColor = modeButton(Bgr, "rbBgrSolidColor", true);
         rbBgrGradient = modeButton(Bgr, "rbBgrGradient", true);
@@ -260,11 +270,7 @@ struct ShapesLayerUI::Form {
         bgrColorPalette = palette(Bgr, "bgrColorPalette");
         gridLayout->addWidget(bgrColorPalette, 0, 1, 2, 2);
         horizontalLayout2 = layout<QHBoxLayout>("horizontalLayout2", 4);
-        {
-            int l, t, r, b;
-            horizontalLayout2->getContentsMargins(&l, &t, &r, &b);
-            horizontalLayout2->setContentsMargins(l, 2, r, 1);
-        }
+        setMargins(horizontalLayout2, kKeep, 2, kKeep, 1);
         bnBgrSolidColor = swatch(Bgr, "bnBgrSolidColor");
         horizontalLayout2->addWidget(bnBgrSolidColor);
         bgrRecentColors = strip(Bgr, "bgrRecentColors");
@@ -273,21 +279,13 @@ struct ShapesLayerUI::Form {
         verticalLayout_4->addLayout(gridLayout);
 
         verticalLayout1 = layout<QVBoxLayout>("verticalLayout1", 4);
-        {
-            int l, t, r, b;
-            verticalLayout1->getContentsMargins(&l, &t, &r, &b);
-            verticalLayout1->setContentsMargins(l, t, r, 4);
-        }
+        setMargins(verticalLayout1, kKeep, kKeep, kKeep, 4);
         bgrGradientEdit = make<GradientEdit>(Bgr, "bgrGradientEdit");
         bgrGradientEdit->setMinimumHeight(24);
         verticalLayout1->addWidget(bgrGradientEdit);
 
         horizontalLayout_5 = layout<QHBoxLayout>("horizontalLayout_5", 2);
-        {
-            int l, t, r, b;
-            horizontalLayout_5->getContentsMargins(&l, &t, &r, &b);
-            horizontalLayout_5->setContentsMargins(l, 0, r, b);
-        }
+        setMargins(horizontalLayout_5, kKeep, 0, kKeep, kKeep);
         btnBgrReverse = modeButton(Bgr, "btnBgrReverse", true);
         horizontalLayout_5->addWidget(btnBgrReverse);
         btnBgrGradientType = make<QToolButton>(Bgr, "btnBgrGradientType");
@@ -302,11 +300,7 @@ struct ShapesLayerUI::Form {
         verticalLayout1->addLayout(horizontalLayout_5);
 
         horizontalLayout_4 = layout<QHBoxLayout>("horizontalLayout_4", 2);
-        {
-            int l, t, r, b;
-            horizontalLayout_4->getContentsMargins(&l, &t, &r, &b);
-            horizontalLayout_4->setContentsMargins(l, 0, r, b);
-        }
+        setMargins(horizontalLayout_4, kKeep, 0, kKeep, kKeep);
         sBgrGradientScale = make<QLabel>(Bgr, "sBgrGradientScale");
         sBgrGradientScale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         horizontalLayout_4->addWidget(sBgrGradientScale);
@@ -334,11 +328,7 @@ struct ShapesLayerUI::Form {
         line = hline(Bgr, "line");
         verticalLayout_4->addWidget(line);
         horizontalLayout_2 = layout<QHBoxLayout>("horizontalLayout_2", 5);
-        {
-            int l, t, r, b;
-            horizontalLayout_2->getContentsMargins(&l, &t, &r, &b);
-            horizontalLayout_2->setContentsMargins(0, 0, r, b);
-        }
+        setMargins(horizontalLayout_2, 0, 0, kKeep, kKeep);
         horizontalLayout_2->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
         btnDefaultsBgr = make<QPushButton>(Bgr, "btnDefaultsBgr");
         horizontalLayout_2->addWidget(btnDefaultsBgr);
@@ -355,17 +345,9 @@ struct ShapesLayerUI::Form {
         gridLayout_2 = layout<QGridLayout>("gridLayout_2", 6);
         gridLayout_2->setHorizontalSpacing(6);
         gridLayout_2->setVerticalSpacing(4);
-        {
-            int l, t, r, b;
-            gridLayout_2->getContentsMargins(&l, &t, &r, &b);
-            gridLayout_2->setContentsMargins(l, 1, r, b);
-        }
+        setMargins(gridLayout_2, kKeep, 1, kKeep, kKeep);
         horizontalLayout2_2 = layout<QHBoxLayout>("horizontalLayout2_2", 4);
-        {
-            int l, t, r, b;
-            horizontalLayout2_2->getContentsMargins(&l, &t, &r, &b);
-            horizontalLayout2_2->setContentsMargins(l, 2, r, 1);
-        }
+        setMargins(horizontalLayout2_2, kKeep, 2, kKeep, 1);
         bnPenSolidColor = swatch(Pen, "bnPenSolidColor");
         horizontalLayout2_2->addWidget(bnPenSolidColor, 0, Qt::AlignBottom);
         penRecentColors = strip(Pen, "penRecentColors");
@@ -400,11 +382,7 @@ struct ShapesLayerUI::Form {
         line_2 = hline(Pen, "line_2");
         verticalLayout_9->addWidget(line_2);
         horizontalLayout_3 = layout<QHBoxLayout>("horizontalLayout_3", 5);
-        {
-            int l, t, r, b;
-            horizontalLayout_3->getContentsMargins(&l, &t, &r, &b);
-            horizontalLayout_3->setContentsMargins(l, 0, r, b);
-        }
+        setMargins(horizontalLayout_3, kKeep, 0, kKeep, kKeep);
         horizontalLayout_3->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
         btnDefaultsPen = make<QPushButton>(Pen, "btnDefaultsPen");
         btnDefaultsPen->setFocusPolicy(Qt::NoFocus);
@@ -433,10 +411,10 @@ struct ShapesLayerUI::Form {
         tbFillMode->addTab(Pen, QString());
         verticalLayout_2->addWidget(tbFillMode);
 
-        QWidget* order[] = {tbFillMode,       rbBgrNone,      rbBgrSolidColor,   rbBgrGradient,
-                            btnBgrReverse,    btnBgrGradientType, chBgrDither,   chBgrLayerAlign,
-                            vBgrGradientScale, btnDefaultsBgr, rbPenSolidColor,  btnPenCapStyle,
-                            btnPenJoinStyle,  btnPenStyle,    rbPenNone,         btnDefaultsPen};
+        QWidget* order[] = {tbFillMode,        rbBgrNone,          rbBgrSolidColor, rbBgrGradient,
+                            btnBgrReverse,     btnBgrGradientType, chBgrDither,     chBgrLayerAlign,
+                            vBgrGradientScale, btnDefaultsBgr,     rbPenSolidColor, btnPenCapStyle,
+                            btnPenJoinStyle,   btnPenStyle,        rbPenNone,       btnDefaultsPen};
         for (std::size_t i = 1; i < sizeof(order) / sizeof(order[0]); ++i)
             QWidget::setTabOrder(order[i - 1], order[i]);
         retranslateUi();
@@ -502,7 +480,8 @@ void ShapesLayerUI::start(WorkSpace* WS)
             data = ShapesLayer::DataHandle(new ShapesLayer::sDataHolder(*data));
         EditData = data.get();
     }
-    connect(this, &ShapesLayerUI::DefferedUpdate, this, &ShapesLayerUI::OnLayerInvalidate, Qt::AutoConnection);
+    connect(this, &ShapesLayerUI::DefferedUpdate, this, &ShapesLayerUI::OnLayerInvalidate,
+            Qt::AutoConnection);
     ParamsToUI();
 }
 
@@ -532,7 +511,8 @@ void ShapesLayerUI::InitUI()
     setButtonIcon(ui->rbPenSolidColor, "DocumentFilters/select_solid_mode");
     setButtonIcon(ui->rbBgrGradient, "DocumentFilters/select_gradient_mode");
 
-    for (QToolButton* b : {ui->rbBgrNone, ui->rbBgrSolidColor, ui->rbBgrGradient, ui->rbPenNone, ui->rbPenSolidColor})
+    for (QToolButton* b :
+         {ui->rbBgrNone, ui->rbBgrSolidColor, ui->rbBgrGradient, ui->rbPenNone, ui->rbPenSolidColor})
         connect(b, &QToolButton::clicked, this, &ShapesLayerUI::OnFillModeClicked);
     connect(ui->btnDefaultsBgr, &QPushButton::clicked, this, &ShapesLayerUI::OnBgrDefaults);
     connect(ui->btnDefaultsPen, &QPushButton::clicked, this, &ShapesLayerUI::OnPenDefaults);
@@ -548,7 +528,8 @@ void ShapesLayerUI::InitUI()
         connect(r, &RecentColors::ColorSelected, this, &ShapesLayerUI::OnSCColorFinished);
     connect(ui->bgrGradientEdit, &GradientEdit::dataChanged, this, &ShapesLayerUI::OnGrEditChanged);
 
-    auto buildMenu = [this](QToolButton* owner, const IconRow* rows, int count, void (ShapesLayerUI::*slot)()) {
+    auto buildMenu = [this](QToolButton* owner, const IconRow* rows, int count,
+                            void (ShapesLayerUI::*slot)()) {
         auto* menu = new QMenu(this);
         auto* container = new QWidget(menu);
         auto* column = new QVBoxLayout(container);
@@ -580,7 +561,8 @@ void ShapesLayerUI::InitUI()
     connect(ui->chBgrLayerAlign, &QCheckBox::toggled, this, &ShapesLayerUI::OnBgrLayerAlignChanged);
 
     connect(ui->vBgrGradientScale, &ZenfaSpinBox::valueChanged, this, &ShapesLayerUI::OnBgrGradientScale);
-    connect(ui->vBgrGradientRotate, &ZenfaAngleParam::valueChanged, this, &ShapesLayerUI::OnBgrGradientRotate);
+    connect(ui->vBgrGradientRotate, &ZenfaAngleParam::valueChanged, this,
+            &ShapesLayerUI::OnBgrGradientRotate);
     ui->vBgrOpacity->SetRange(0, 100);
     ui->vBgrSmooth->SetRange(0, 100);
     connect(ui->vBgrOpacity, &Param::valueChanged, this, &ShapesLayerUI::OnOpacityChanged);
@@ -679,18 +661,19 @@ void ShapesLayerUI::UpdateEnabledState()
     if (currentTab() == 0) {
         const bool solid = Style.FillMode == ShapeStyle::SolidFill;
         const bool gradient = Style.FillMode != ShapeStyle::NoFill && Style.FillMode != ShapeStyle::SolidFill;
-        for (QWidget* w : std::initializer_list<QWidget*>{f.bgrColorPalette, f.bnBgrSolidColor, f.bgrRecentColors})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.bgrColorPalette, f.bnBgrSolidColor, f.bgrRecentColors})
             w->setEnabled(solid);
-        for (QWidget* w : std::initializer_list<QWidget*>{f.bgrGradientEdit, f.btnBgrGradientType, f.btnBgrReverse,
-                                                          f.chBgrDither, f.chBgrLayerAlign, f.sBgrGradientScale,
-                                                          f.vBgrGradientScale, f.vBgrGradientRotate, f.vBgrSmooth})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 f.bgrGradientEdit, f.btnBgrGradientType, f.btnBgrReverse, f.chBgrDither, f.chBgrLayerAlign,
+                 f.sBgrGradientScale, f.vBgrGradientScale, f.vBgrGradientRotate, f.vBgrSmooth})
             w->setEnabled(gradient);
         f.vBgrOpacity->setEnabled(solid || gradient);
     } else {
         const bool pen = Style.PenEnabled != 0;
-        for (QWidget* w : std::initializer_list<QWidget*>{f.penColorPalette, f.bnPenSolidColor, f.penRecentColors,
-                                                          f.vPenWidth, f.btnPenCapStyle, f.btnPenJoinStyle,
-                                                          f.btnPenStyle})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.penColorPalette, f.bnPenSolidColor, f.penRecentColors,
+                                             f.vPenWidth, f.btnPenCapStyle, f.btnPenJoinStyle, f.btnPenStyle})
             w->setEnabled(pen);
     }
 }
@@ -939,10 +922,9 @@ void ShapesLayerUI::OnLayerInvalidate()
         else
             region.unite(rendered);
     }
-    EditWorkSpace->InvalidateLayerRect(SourceLayer->Id(),
-                                       EditWorkSpace->WorkingChannels() |
-                                           DataStorage::channelBit(DataStorage::ChannelAlpha),
-                                       region, true);
+    EditWorkSpace->InvalidateLayerRect(
+        SourceLayer->Id(),
+        EditWorkSpace->WorkingChannels() | DataStorage::channelBit(DataStorage::ChannelAlpha), region, true);
     EditWorkSpace->ApplyChanges(kLayerPixelsChanged);
 }
 

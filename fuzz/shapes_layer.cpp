@@ -34,8 +34,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double coordinate(Reader& r)
 {
-    static const double special[] = {0.0, 1.0, -3.5, 700.25, -1e6, 1e300, kNaN,
-                                     std::numeric_limits<double>::infinity(), 1e-300};
+    static const double special[] = {
+        0.0, 1.0, -3.5, 700.25, -1e6, 1e300, kNaN, std::numeric_limits<double>::infinity(), 1e-300};
     const uint8_t how = r.take<uint8_t>();
     if (how < 200)
         return double(int16_t(r.take<uint16_t>())) / 64.0;
@@ -131,7 +131,8 @@ ShapesLayer::DataHandle holder(Reader& r)
             else if (op < 150)
                 e->LineTo(x, y);
             else if (op < 230)
-                e->CubicTo(DPoint(x, y), DPoint(coordinate(r), coordinate(r)), DPoint(coordinate(r), coordinate(r)));
+                e->CubicTo(DPoint(x, y), DPoint(coordinate(r), coordinate(r)),
+                           DPoint(coordinate(r), coordinate(r)));
             else
                 e->PathPoints.push_back({x, y, int32_t(op % 5)});
         }

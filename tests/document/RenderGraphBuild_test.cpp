@@ -132,7 +132,8 @@ TEST(RenderGraphBuild, NodeListsOfLayerTrees)
         {"a colour-only adjustment in gray gets no node", {C(3), A(2, 2), R(1)}, "clip{R1; R3}", 0x2002},
         {"a colour-only adjustment in RGB is a node", {A(2, 2), R(1)}, "R1, A2"},
         {"text layers get no node yet", {withFlags(new TextLayer, 2, false), R(1)}, "R1"},
-        {"a shapes layer is a pixel node and a base", {C(3), withFlags(new ShapesLayer, 2, false), R(1)},
+        {"a shapes layer is a pixel node and a base",
+         {C(3), withFlags(new ShapesLayer, 2, false), R(1)},
          "R1, clip{S2; R3}"},
         {"a clipped shapes layer clips", {withFlags(new ShapesLayer, 2, true), R(1)}, "clip{R1; S2}"},
     };

@@ -16,6 +16,7 @@
 #include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "support/ShapeFixtures.h"
 #include "support/StyleFixture.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorWidget.h"
@@ -52,29 +53,12 @@ constexpr ChannelSet kRgba =
     channelBit(ChannelRed) | channelBit(ChannelGreen) | channelBit(ChannelBlue) | channelBit(ChannelAlpha);
 constexpr std::uint32_t kShapes = 2;
 
+using vftest::channelBytes;
+auto rectangle = vftest::rectanglePath;
+
 ColorExchange rgb(int r, int g, int b)
 {
     return ColorExchange(QColor(r, g, b));
-}
-
-Shape_Elements::ptr_t rectangle(double x0, double y0, double x1, double y1)
-{
-    Shape_Elements::ptr_t e(new Shape_Elements);
-    e->MoveTo(x0, y0);
-    e->LineTo(x1, y0);
-    e->LineTo(x1, y1);
-    e->LineTo(x0, y1);
-    e->LineTo(x0, y0);
-    e->SetWindingFill(true);
-    return e;
-}
-
-std::vector<uint8_t> channelBytes(const PixelPlane& plane, uint32_t id)
-{
-    std::vector<uint8_t> out(size_t(plane.width()) * size_t(plane.height()));
-    if (const DataChannel* c = plane.channel(id))
-        getData(*c, IRect(IPoint(), plane.size()), out.data(), unsigned(plane.width()));
-    return out;
 }
 
 // A 160 x 120 RGBA document: a grey background (layer 1) under the shapes layer (layer 2) with
@@ -162,8 +146,9 @@ struct Controls {
     }
     bool complete() const
     {
-        return tabs && none && solid && gradient && penNone && penSolid && fillPalette && fillSwatch && fillRecent &&
-               penRecent && type && scale && angle && opacity && width && fillDefaults && penDefaults;
+        return tabs && none && solid && gradient && penNone && penSolid && fillPalette && fillSwatch &&
+               fillRecent && penRecent && type && scale && angle && opacity && width && fillDefaults &&
+               penDefaults;
     }
     QTabWidget* tabs;
     QToolButton *none, *solid, *gradient, *penNone, *penSolid;
@@ -301,7 +286,8 @@ TEST_F(ShapesLayerUITest, EditsAndTheStepsTheyLeave)
              EXPECT_DOUBLE_EQ(s.style().GradientFill.Angle, -30.0);
          },
          true},
-        {"fill defaults keep the fill mode", [] {
+        {"fill defaults keep the fill mode",
+         [] {
              ShapeStyle g = gradientStyle();
              g.GradientFill.Type = 3;
              g.AlignWithLayer = 0;
@@ -464,7 +450,8 @@ TEST_F(ShapesLayerUITest, ARealignedLayerRendersItsDocumentGradientAtItsNewPlace
     NameMapTriple context;
     ShapesLayer::RenderToPlane(fresh, ISize(160, 120), scene.layer().Position(), context, nullptr);
     EXPECT_EQ(channelBytes(scene.layer().PixelPlane(), ChannelRed), channelBytes(fresh.Plane, ChannelRed));
-    EXPECT_EQ(channelBytes(scene.layer().PixelPlane(), ChannelAlpha), channelBytes(fresh.Plane, ChannelAlpha));
+    EXPECT_EQ(channelBytes(scene.layer().PixelPlane(), ChannelAlpha),
+              channelBytes(fresh.Plane, ChannelAlpha));
     accept(*panel, false);
 }
 
@@ -481,10 +468,12 @@ TEST_F(ShapesLayerUITest, ValuesWithoutAMenuRowKeepTheirButtonsIcon)
          "DocumentFilters/Gradient/gradient_angle"},
         {"gradient type 7", [](ShapeStyle& s) { s.GradientFill.Type = 7; }, "btnBgrGradientType",
          "DocumentFilters/Gradient/gradient_linear"},
-        {"pen style 4", [](ShapeStyle& s) { s.PenStyle = 4; }, "btnPenStyle", "DocumentFilters/stroke_dash_dot"},
+        {"pen style 4", [](ShapeStyle& s) { s.PenStyle = 4; }, "btnPenStyle",
+         "DocumentFilters/stroke_dash_dot"},
         {"pen style 6", [](ShapeStyle& s) { s.PenStyle = 6; }, "btnPenStyle", "DocumentFilters/stroke_line"},
         {"cap 48", [](ShapeStyle& s) { s.PenCapStyle = 48; }, "btnPenCapStyle", "DocumentFilters/flat_cap"},
-        {"join 128", [](ShapeStyle& s) { s.PenJoinStyle = 128; }, "btnPenJoinStyle", "DocumentFilters/round_join"},
+        {"join 128", [](ShapeStyle& s) { s.PenJoinStyle = 128; }, "btnPenJoinStyle",
+         "DocumentFilters/round_join"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "support/ShapeFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,7 @@ using namespace Zenfa::Document;
 
 constexpr ChannelSet kRgba = 0x201C;
 
-Shape_Elements::ptr_t ellipse(double cx, double cy, double rx, double ry)
-{
-    Shape_Elements::ptr_t e(new Shape_Elements);
-    const double kx = 0.5522847498 * rx, ky = 0.5522847498 * ry;
-    e->MoveTo(cx + rx, cy);
-    e->CubicTo(DPoint(cx + rx, cy + ky), DPoint(cx + kx, cy + ry), DPoint(cx, cy + ry));
-    e->CubicTo(DPoint(cx - kx, cy + ry), DPoint(cx - rx, cy + ky), DPoint(cx - rx, cy));
-    e->CubicTo(DPoint(cx - rx, cy - ky), DPoint(cx - kx, cy - ry), DPoint(cx, cy - ry));
-    e->CubicTo(DPoint(cx + kx, cy - ry), DPoint(cx + rx, cy - ky), DPoint(cx + rx, cy));
-    e->SetWindingFill(true);
-    return e;
-}
+auto ellipse = vftest::ellipsePath;
 
 // One holder per fill mode, all sharing the set and with planes in the document's format.
 std::vector<ShapesLayer::DataHandle> holders(const Shapes::ptr_t& set)

@@ -17,6 +17,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "support/QtApplication.h"
+#include "support/ShapeFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -43,30 +44,9 @@ using namespace Zenfa::DataStorage;
 constexpr ChannelSet kRgb = channelBit(ChannelRed) | channelBit(ChannelGreen) | channelBit(ChannelBlue);
 constexpr ChannelSet kRgba = kRgb | channelBit(ChannelAlpha);
 
-Shape_Elements::ptr_t rectangle(double x0, double y0, double x1, double y1)
-{
-    Shape_Elements::ptr_t e(new Shape_Elements);
-    e->MoveTo(x0, y0);
-    e->LineTo(x1, y0);
-    e->LineTo(x1, y1);
-    e->LineTo(x0, y1);
-    e->LineTo(x0, y0);
-    e->SetWindingFill(true);
-    return e;
-}
-
-Shape_Elements::ptr_t ellipse(double cx, double cy, double rx, double ry)
-{
-    Shape_Elements::ptr_t e(new Shape_Elements);
-    const double kx = 0.5522847498 * rx, ky = 0.5522847498 * ry;
-    e->MoveTo(cx + rx, cy);
-    e->CubicTo(DPoint(cx + rx, cy + ky), DPoint(cx + kx, cy + ry), DPoint(cx, cy + ry));
-    e->CubicTo(DPoint(cx - kx, cy + ry), DPoint(cx - rx, cy + ky), DPoint(cx - rx, cy));
-    e->CubicTo(DPoint(cx - rx, cy - ky), DPoint(cx - kx, cy - ry), DPoint(cx, cy - ry));
-    e->CubicTo(DPoint(cx + kx, cy - ry), DPoint(cx + rx, cy - ky), DPoint(cx + rx, cy));
-    e->SetWindingFill(true);
-    return e;
-}
+using vftest::channelBytes;
+auto rectangle = vftest::rectanglePath;
+auto ellipse = vftest::ellipsePath;
 
 // An open zig-zag, so that caps and joins show.
 Shape_Elements::ptr_t zigzag(double x0, double y0)
@@ -117,14 +97,6 @@ ShapesLayer::ptr_t makeLayer(const std::vector<Shape_Elements::ptr_t>& elements,
     layer->Data()->AlignToLayer(*layer, layer->Geometry(&context, true), context);
     ShapesLayer::RenderToPlane(*layer->DataForEdit(), doc.Size(), layer->Position(), context, nullptr);
     return layer;
-}
-
-std::vector<uint8_t> channelBytes(const PixelPlane& plane, uint32_t id)
-{
-    std::vector<uint8_t> out(size_t(plane.width()) * size_t(plane.height()));
-    if (const DataChannel* c = plane.channel(id))
-        getData(*c, IRect(IPoint(), plane.size()), out.data(), unsigned(plane.width()));
-    return out;
 }
 
 QPen referencePen(const ShapeStyle& s, const QColor& colour)
@@ -188,15 +160,19 @@ std::string comparePlane(const PixelPlane& plane, const QImage& expected, int to
             const QRgb want = inside ? expected.pixel(x, y) : 0;
             bool ok = !alpha || near(a[i], qAlpha(want));
             // With a tolerance the colours are compared premultiplied, as coverage weighs them.
-            const int have = alpha && tolerance ? a[i] : 255, wanted = alpha && tolerance ? qAlpha(want) : 255;
-            auto same = [&](int v, int w) { return std::abs(v * have - w * wanted) <= (tolerance + 1) * 255; };
+            const int have = alpha && tolerance ? a[i] : 255,
+                      wanted = alpha && tolerance ? qAlpha(want) : 255;
+            auto same = [&](int v, int w) {
+                return std::abs(v * have - w * wanted) <= (tolerance + 1) * 255;
+            };
             if (inside)
-                ok = ok && (tolerance ? same(r[i], qRed(want)) && same(g[i], qGreen(want)) && same(b[i], qBlue(want))
+                ok = ok && (tolerance ? same(r[i], qRed(want)) && same(g[i], qGreen(want)) &&
+                                            same(b[i], qBlue(want))
                                       : r[i] == qRed(want) && g[i] == qGreen(want) && b[i] == qBlue(want));
             if (!ok && wrong++ == 0)
-                first = "at " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(r[i]) + " " +
-                        std::to_string(g[i]) + " " + std::to_string(b[i]) + " " + std::to_string(a[i]) + " want " +
-                        std::to_string(qRed(want)) + " " + std::to_string(qGreen(want)) + " " +
+                first = "at " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(r[i]) +
+                        " " + std::to_string(g[i]) + " " + std::to_string(b[i]) + " " + std::to_string(a[i]) +
+                        " want " + std::to_string(qRed(want)) + " " + std::to_string(qGreen(want)) + " " +
                         std::to_string(qBlue(want)) + " " + std::to_string(qAlpha(want));
         }
     }
@@ -265,15 +241,15 @@ TEST(ShapesLayer, ThePlaneIsTheToolkitsDrawingInTheDocumentsLayout)
         NameMapTriple context;
         const DocumentData doc = document(ISize(300, 200), c.channels);
         ShapesLayer::ptr_t layer =
-            makeLayer({ellipse(80, 70, 50, 35), zigzag(120, 90), rectangle(20.5, 120.25, 70, 160)}, style, doc,
-                      context, IPoint(5, 7));
+            makeLayer({ellipse(80, 70, 50, 35), zigzag(120, 90), rectangle(20.5, 120.25, 70, 160)}, style,
+                      doc, context, IPoint(5, 7));
         const ShapesLayer::sDataHolder& data = *layer->Data();
         const IRect box = data.Bounds(context);
         ASSERT_EQ(box.topLeft(), IPoint(0, 0));
         ASSERT_EQ(data.Plane.channels(), c.channels);
-        const QImage expected = toolkitDrawing(data.ShapeSet->PainterPath(context), box.size(), solidBrush(style),
-                                               style.PenEnabled ? referencePen(style, style.PenColor.toQColor())
-                                                                : QPen(Qt::NoPen));
+        const QImage expected = toolkitDrawing(
+            data.ShapeSet->PainterPath(context), box.size(), solidBrush(style),
+            style.PenEnabled ? referencePen(style, style.PenColor.toQColor()) : QPen(Qt::NoPen));
         EXPECT_EQ(comparePlane(data.Plane, expected), "");
         EXPECT_EQ(data.Plane.width() % 64, 0);
         EXPECT_EQ(data.Plane.height() % 64, 0);
@@ -292,11 +268,17 @@ TEST(ShapesLayer, ChunkedAndTransformedRendersEqualOneDrawing)
         int tolerance = 0;
     };
     const std::vector<Case> cases = {
-        {"a shape over 2048 pixels wide", {ellipse(1600, 150, 1550, 120), rectangle(3000, 20, 3100, 290)}, 0.0f,
+        {"a shape over 2048 pixels wide",
+         {ellipse(1600, 150, 1550, 120), rectangle(3000, 20, 3100, 290)},
+         0.0f,
          DPoint(1, 1)},
         {"a shape over 2048 pixels high", {ellipse(150, 1300, 120, 1290)}, 0.0f, DPoint(1, 1)},
         {"a rotated set", {ellipse(100, 70, 80, 40), zigzag(20, 100)}, 30.0f, DPoint(1, 1)},
-        {"a rotated and scaled set over several chunks", {ellipse(600, 200, 590, 150)}, 20.0f, DPoint(2.0, 1.5), 1},
+        {"a rotated and scaled set over several chunks",
+         {ellipse(600, 200, 590, 150)},
+         20.0f,
+         DPoint(2.0, 1.5),
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,9 +300,9 @@ TEST(ShapesLayer, ChunkedAndTransformedRendersEqualOneDrawing)
         const QTransform t(g.matrix.m11, g.matrix.m12, g.matrix.m13, g.matrix.m21, g.matrix.m22, g.matrix.m23,
                            g.matrix.m31, g.matrix.m32, g.matrix.m33);
         // A transformed layer is drawn within its box in path coordinates.
-        const QImage expected =
-            toolkitDrawing(data.ShapeSet->PainterPath(context), size, solidBrush(style),
-                           referencePen(style, style.PenColor.toQColor()), t, QRectF(0, 0, box.width(), box.height()));
+        const QImage expected = toolkitDrawing(data.ShapeSet->PainterPath(context), size, solidBrush(style),
+                                               referencePen(style, style.PenColor.toQColor()), t,
+                                               QRectF(0, 0, box.width(), box.height()));
         EXPECT_EQ(comparePlane(data.Plane, expected, c.tolerance), "");
     }
 }
@@ -343,8 +325,8 @@ TEST(ShapesLayer, AGradientFillTakesColourFromTheGradientAndAlphaFromCoverageOpa
         style.PenJoinStyle = Qt::RoundJoin;
         NameMapTriple context;
         const DocumentData doc = document(ISize(400, 300), kRgba);
-        ShapesLayer::ptr_t layer = makeLayer({ellipse(120, 90, 100, 60), rectangle(150, 20, 240, 200)}, style, doc,
-                                             context, IPoint(12, 9));
+        ShapesLayer::ptr_t layer = makeLayer({ellipse(120, 90, 100, 60), rectangle(150, 20, 240, 200)}, style,
+                                             doc, context, IPoint(12, 9));
         const ShapesLayer::sDataHolder& data = *layer->Data();
         const QPainterPath& path = data.ShapeSet->PainterPath(context);
         const ISize box = data.Bounds(context).size();
@@ -382,11 +364,13 @@ TEST(ShapesLayer, AGradientFillTakesColourFromTheGradientAndAlphaFromCoverageOpa
                 }
                 const double sa = pen ? qAlpha(outline.pixel(x, y)) / 255.0 : 0.0;
                 const double oa = sa + fa * (1 - sa);
-                auto over = [&](double s, double f) { return oa > 0 ? (s * sa + f * fa * (1 - sa)) / oa : f; };
+                auto over = [&](double s, double f) {
+                    return oa > 0 ? (s * sa + f * fa * (1 - sa)) / oa : f;
+                };
                 const bool ok = std::abs(a[i] - oa * 255) <= 1.5 &&
-                                (oa * 255 < 8 || (std::abs(r[i] - over(10, fr)) <= 3 &&
-                                                  std::abs(g[i] - over(200, fg)) <= 3 &&
-                                                  std::abs(b[i] - over(30, fb)) <= 3));
+                                (oa * 255 < 8 ||
+                                 (std::abs(r[i] - over(10, fr)) <= 3 && std::abs(g[i] - over(200, fg)) <= 3 &&
+                                  std::abs(b[i] - over(30, fb)) <= 3));
                 if (!ok && wrong++ < 3)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(r[i]) << " " << int(g[i]) << " "
                                   << int(b[i]) << " " << int(a[i]) << " want alpha " << oa * 255;
@@ -445,7 +429,8 @@ TEST(ShapesLayer, AnUnpaintedChunkDoesNotTakeAnEarlierOutline)
     NameMapTriple context;
     const DocumentData doc = document(ISize(6000, 200), kRgba);
     makeLayer({rectangle(0, 0, 5100, 100)}, style, doc, context);
-    ShapesLayer::ptr_t ends = makeLayer({rectangle(0, 0, 100, 100), rectangle(5000, 0, 5100, 100)}, style, doc, context);
+    ShapesLayer::ptr_t ends =
+        makeLayer({rectangle(0, 0, 100, 100), rectangle(5000, 0, 5100, 100)}, style, doc, context);
     const PixelPlane& plane = ends->PixelPlane();
     ASSERT_GT(plane.width(), 4096) << "three chunks across";
     const PixelPlane& stroke = Private::sShapesLayerFillCache::Get(context).StrokePlane;
@@ -475,7 +460,9 @@ TEST(ShapesLayer, StyleEqualityCountsOnlyWhatTheFillModeAndPenUse)
     const Change none = [](ShapeStyle& s) { s.FillMode = 0; };
     const Change gradient = [](ShapeStyle& s) { s.FillMode = 2; };
     const Change pen = [](ShapeStyle& s) { s.PenEnabled = 1; };
-    const Change dashes = [](ShapeStyle& s) { s.PenEnabled = 1, s.PenStyle = 6, s.DashPattern = {1, 2, 3, 4}; };
+    const Change dashes = [](ShapeStyle& s) {
+        s.PenEnabled = 1, s.PenStyle = 6, s.DashPattern = {1, 2, 3, 4};
+    };
     const std::vector<Case> cases = {
         {"solid: another gradient type", solid, [](ShapeStyle& s) { s.GradientFill.Type = 3; }, true},
         {"solid: another alignment", solid, [](ShapeStyle& s) { s.AlignWithLayer = 0; }, true},
@@ -484,7 +471,8 @@ TEST(ShapesLayer, StyleEqualityCountsOnlyWhatTheFillModeAndPenUse)
         {"solid against gradient", solid, [](ShapeStyle& s) { s.FillMode = 2; }, false},
         {"no fill: another colour and opacity", none,
          [](ShapeStyle& s) { s.FillColor = rgb(1, 2, 3), s.GradientFill.Opacity = 5; }, true},
-        {"gradient: offset within 1e-6", gradient, [](ShapeStyle& s) { s.GradientFill.Offset[0] = 5e-7; }, true},
+        {"gradient: offset within 1e-6", gradient, [](ShapeStyle& s) { s.GradientFill.Offset[0] = 5e-7; },
+         true},
         {"gradient: another angle", gradient, [](ShapeStyle& s) { s.GradientFill.Angle = 1e-9; }, false},
         {"gradient: another scale", gradient, [](ShapeStyle& s) { s.GradientFill.Scale = 1.0000001; }, false},
         {"gradient: another dither", gradient, [](ShapeStyle& s) { s.GradientFill.Dither = 0; }, false},
@@ -502,9 +490,15 @@ TEST(ShapesLayer, StyleEqualityCountsOnlyWhatTheFillModeAndPenUse)
         {"pen off: another join", solid, [](ShapeStyle& s) { s.PenJoinStyle = Qt::RoundJoin; }, false},
         {"pen on: another colour", pen, [](ShapeStyle& s) { s.PenColor = rgb(1, 2, 3); }, false},
         {"pen on: another opacity", pen, [](ShapeStyle& s) { s.PenOpacity = 30; }, false},
-        {"pen on, solid line: other dashes", pen, [](ShapeStyle& s) { s.DashPattern = {1, 2}; }, true},
-        {"pen on, custom dashes: other dashes", dashes, [](ShapeStyle& s) { s.DashPattern.back() = 4.5f; }, false},
-        {"pen on, custom dashes: fewer dashes", dashes, [](ShapeStyle& s) { s.DashPattern.pop_back(); }, false},
+        {"pen on, solid line: other dashes", pen,
+         [](ShapeStyle& s) {
+             s.DashPattern = {1, 2};
+         },
+         true},
+        {"pen on, custom dashes: other dashes", dashes, [](ShapeStyle& s) { s.DashPattern.back() = 4.5f; },
+         false},
+        {"pen on, custom dashes: fewer dashes", dashes, [](ShapeStyle& s) { s.DashPattern.pop_back(); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,8 +518,9 @@ TEST(ShapesLayer, StrokeMargins)
         int enabled, width, join, margin;
     };
     const Case cases[] = {
-        {1, 1, Qt::MiterJoin, 0}, {1, 5, Qt::BevelJoin, 2},  {1, 5, Qt::MiterJoin, 10}, {1, 2, Qt::RoundJoin, 1},
-        {1, 3, Qt::RoundJoin, 1}, {0, 50, Qt::MiterJoin, 0}, {1, 0, Qt::MiterJoin, 0},
+        {1, 1, Qt::MiterJoin, 0}, {1, 5, Qt::BevelJoin, 2}, {1, 5, Qt::MiterJoin, 10},
+        {1, 2, Qt::RoundJoin, 1}, {1, 3, Qt::RoundJoin, 1}, {0, 50, Qt::MiterJoin, 0},
+        {1, 0, Qt::MiterJoin, 0},
     };
     for (const Case& c : cases) {
         ShapesLayer::sDataHolder data;
@@ -560,7 +555,8 @@ TEST(ShapesLayer, AlignmentPlaneSizesAndEmptyRenders)
         {"a 512 plane is kept for 450 and replaced by 320 for 300",
          [&] {
              NameMapTriple context;
-             ShapesLayer::ptr_t layer = makeLayer({rectangle(0, 0, 512, 512)}, solidStyle(false), doc, context);
+             ShapesLayer::ptr_t layer =
+                 makeLayer({rectangle(0, 0, 512, 512)}, solidStyle(false), doc, context);
              ASSERT_EQ(layer->PixelPlane().size(), ISize(512, 512));
              ShapesLayer::sDataHolder& data = *layer->DataForEdit();
              data.ShapeSet->Elements[0] = rectangle(0, 0, 450, 450);
@@ -590,7 +586,8 @@ TEST(ShapesLayer, AlignmentPlaneSizesAndEmptyRenders)
         {"a solid fill of opacity 0 without pen clears the alpha instead of painting",
          [&] {
              NameMapTriple context;
-             ShapesLayer::ptr_t layer = makeLayer({rectangle(0, 0, 100, 100)}, solidStyle(false), doc, context);
+             ShapesLayer::ptr_t layer =
+                 makeLayer({rectangle(0, 0, 100, 100)}, solidStyle(false), doc, context);
              ShapesLayer::sDataHolder& data = *layer->DataForEdit();
              data.Style.GradientFill.Opacity = 0;
              RectList changed;
@@ -607,11 +604,13 @@ TEST(ShapesLayer, AlignmentPlaneSizesAndEmptyRenders)
              ShapesLayer::ptr_t layer = makeLayer({ellipse(50, 50, 40, 30)}, s, doc, context);
              EXPECT_EQ(Private::shapesGradientRenders(), first + 1);
              const auto pixels = channelBytes(layer->PixelPlane(), ChannelRed);
-             ShapesLayer::RenderToPlane(*layer->DataForEdit(), doc.Size(), layer->Position(), context, nullptr);
+             ShapesLayer::RenderToPlane(*layer->DataForEdit(), doc.Size(), layer->Position(), context,
+                                        nullptr);
              EXPECT_EQ(Private::shapesGradientRenders(), first + 1);
              EXPECT_EQ(channelBytes(layer->PixelPlane(), ChannelRed), pixels);
              layer->DataForEdit()->Style.GradientFill.Reverse = 1;
-             ShapesLayer::RenderToPlane(*layer->DataForEdit(), doc.Size(), layer->Position(), context, nullptr);
+             ShapesLayer::RenderToPlane(*layer->DataForEdit(), doc.Size(), layer->Position(), context,
+                                        nullptr);
              EXPECT_EQ(Private::shapesGradientRenders(), first + 2);
          }},
     };
@@ -627,7 +626,8 @@ TEST(ShapesLayer, TransformDependsOnlyOnTheSourceAndTheTarget)
 {
     NameMapTriple context;
     const DocumentData doc = document(ISize(600, 600), kRgba);
-    ShapesLayer::ptr_t source = makeLayer({rectangle(0, 0, 100, 50)}, solidStyle(false), doc, context, IPoint(100, 100));
+    ShapesLayer::ptr_t source =
+        makeLayer({rectangle(0, 0, 100, 50)}, solidStyle(false), doc, context, IPoint(100, 100));
     LayerGeometry target = source->Geometry(&context, true);
     target.angle = 90.0f;
     target.SetRect(target.rect.topLeft(), target.rect.size());
@@ -645,8 +645,10 @@ TEST(ShapesLayer, TransformDependsOnlyOnTheSourceAndTheTarget)
         EXPECT_NEAR(b.y2 - b.y1, 100.0, 1e-9);
         EXPECT_EQ(l->PixelPlane().size(), ISize(64, 128));
     }
-    EXPECT_EQ(channelBytes(once->PixelPlane(), ChannelAlpha), channelBytes(twice->PixelPlane(), ChannelAlpha));
-    EXPECT_EQ(source->Data()->ShapeSet->Elements[0]->Bounds(), DRect(0, 0, 100, 50)) << "the source is untouched";
+    EXPECT_EQ(channelBytes(once->PixelPlane(), ChannelAlpha),
+              channelBytes(twice->PixelPlane(), ChannelAlpha));
+    EXPECT_EQ(source->Data()->ShapeSet->Elements[0]->Bounds(), DRect(0, 0, 100, 50))
+        << "the source is untouched";
 
     // A null target changes nothing.
     const IPoint before = once->Position();
@@ -740,7 +742,8 @@ TEST(ShapesLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
 {
     NameMapTriple context;
     const DocumentData doc = document(ISize(200, 160), kRgba);
-    ShapesLayer::ptr_t shapes = makeLayer({ellipse(70, 60, 50, 40)}, solidStyle(true), doc, context, IPoint(30, 20));
+    ShapesLayer::ptr_t shapes =
+        makeLayer({ellipse(70, 60, 50, 40)}, solidStyle(true), doc, context, IPoint(30, 20));
     auto* raster = new RasterLayer;
     raster->SetPixelPlane(PixelPlane::shared_ptr_t(new PixelPlane(shapes->PixelPlane())));
     raster->SetPosition(shapes->Position());
