@@ -51,10 +51,7 @@ constexpr std::uint32_t kPanelTransactionFlags = 18;
 constexpr std::uint32_t kLayerPixelsChanged = 64;
 constexpr double kEpsilon = 1e-6;
 
-struct IconRow {
-    int value;
-    const char* icon;
-};
+using IconRow = ShapesLayerUI::IconRow;
 
 const IconRow kGradientRows[] = {
     {Linear, "DocumentFilters/Gradient/gradient_linear"},
@@ -749,31 +746,27 @@ void ShapesLayerUI::OnGrTypeChanged()
     emit DefferedUpdate();
 }
 
+template <class T> void ShapesLayerUI::storeValue(T& field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit DefferedUpdate();
+}
+
 void ShapesLayerUI::OnGrReverseChanged(bool on)
 {
-    const std::uint8_t v = on ? 1 : 0;
-    if (Style.GradientFill.Reverse == v)
-        return;
-    Style.GradientFill.Reverse = v;
-    emit DefferedUpdate();
+    storeValue(Style.GradientFill.Reverse, std::uint8_t(on ? 1 : 0));
 }
 
 void ShapesLayerUI::OnBgrDitherChanged(bool on)
 {
-    const std::uint8_t v = on ? 1 : 0;
-    if (Style.GradientFill.Dither == v)
-        return;
-    Style.GradientFill.Dither = v;
-    emit DefferedUpdate();
+    storeValue(Style.GradientFill.Dither, std::uint8_t(on ? 1 : 0));
 }
 
 void ShapesLayerUI::OnBgrLayerAlignChanged(bool on)
 {
-    const std::uint8_t v = on ? 1 : 0;
-    if (Style.AlignWithLayer == v)
-        return;
-    Style.AlignWithLayer = v;
-    emit DefferedUpdate();
+    storeValue(Style.AlignWithLayer, std::uint8_t(on ? 1 : 0));
 }
 
 void ShapesLayerUI::OnBgrGradientScale(int value)
@@ -796,57 +789,46 @@ void ShapesLayerUI::OnBgrGradientRotate(int value)
 
 void ShapesLayerUI::OnGrSmoothChanged(int value)
 {
-    if (Style.Gradient.Smooth == value)
-        return;
-    Style.Gradient.Smooth = value;
-    emit DefferedUpdate();
+    storeValue(Style.Gradient.Smooth, std::int32_t(value));
 }
 
 void ShapesLayerUI::OnOpacityChanged(int value)
 {
-    const std::uint32_t v = std::uint32_t(std::max(0, value));
-    if (Style.GradientFill.Opacity == v)
-        return;
-    Style.GradientFill.Opacity = v;
-    emit DefferedUpdate();
+    storeValue(Style.GradientFill.Opacity, std::uint32_t(std::max(0, value)));
 }
 
 void ShapesLayerUI::OnPenWidthChanged(int value)
 {
-    if (Style.PenWidth == value)
+    storeValue(Style.PenWidth, std::int32_t(value));
+}
+
+template <std::size_t N>
+void ShapesLayerUI::storeMenuValue(std::int32_t& field, const IconRow (&rows)[N], QToolButton* button)
+{
+    const int row = senderRow(sender(), rows);
+    if (row < 0 || field == rows[row].value)
         return;
-    Style.PenWidth = value;
+    field = rows[row].value;
+    setButtonIcon(button, rows[row].icon);
     emit DefferedUpdate();
 }
 
 void ShapesLayerUI::OnPenStyle()
 {
-    const int row = senderRow(sender(), kPenStyleRows);
-    if (!ui || row < 0 || Style.PenStyle == kPenStyleRows[row].value)
-        return;
-    Style.PenStyle = kPenStyleRows[row].value;
-    setButtonIcon(ui->btnPenStyle, kPenStyleRows[row].icon);
-    emit DefferedUpdate();
+    if (ui)
+        storeMenuValue(Style.PenStyle, kPenStyleRows, ui->btnPenStyle);
 }
 
 void ShapesLayerUI::OnPenCapStyle()
 {
-    const int row = senderRow(sender(), kCapRows);
-    if (!ui || row < 0 || Style.PenCapStyle == kCapRows[row].value)
-        return;
-    Style.PenCapStyle = kCapRows[row].value;
-    setButtonIcon(ui->btnPenCapStyle, kCapRows[row].icon);
-    emit DefferedUpdate();
+    if (ui)
+        storeMenuValue(Style.PenCapStyle, kCapRows, ui->btnPenCapStyle);
 }
 
 void ShapesLayerUI::OnPenJoinStyle()
 {
-    const int row = senderRow(sender(), kJoinRows);
-    if (!ui || row < 0 || Style.PenJoinStyle == kJoinRows[row].value)
-        return;
-    Style.PenJoinStyle = kJoinRows[row].value;
-    setButtonIcon(ui->btnPenJoinStyle, kJoinRows[row].icon);
-    emit DefferedUpdate();
+    if (ui)
+        storeMenuValue(Style.PenJoinStyle, kJoinRows, ui->btnPenJoinStyle);
 }
 
 void ShapesLayerUI::OnBgrDefaults()

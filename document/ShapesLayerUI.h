@@ -11,10 +11,13 @@
 #include "document/ShapesLayer.h"
 #include "pixels/ColorExchange.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class QHideEvent;
 class QShowEvent;
+class QToolButton;
 
 namespace Zenfa::Document {
 
@@ -23,6 +26,12 @@ class WorkSpace;
 class ShapesLayerUI : public BaseAutomationUI {
     Q_OBJECT
 public:
+    // A row of the icon menus: the value it stores and its icon prefix.
+    struct IconRow {
+        int value;
+        const char* icon;
+    };
+
     explicit ShapesLayerUI(ShapesLayer* layer);
     ~ShapesLayerUI() override;
 
@@ -68,6 +77,11 @@ private:
     void UpdateEnabledState();
     void setModeButtons(int tab);
     int currentTab() const;
+    // Stores a changed value and announces the edit; an equal value changes nothing.
+    template <class T> void storeValue(T& field, T value);
+    // The value of the clicked menu row, with the row's icon on the menu's button.
+    template <std::size_t N>
+    void storeMenuValue(std::int32_t& field, const IconRow (&rows)[N], QToolButton* button);
 
     std::unique_ptr<Form> ui;
     const char* GradientIcons[5] = {};
