@@ -12,6 +12,7 @@
 #include "document/ShapesLayer.h"
 #include "document/WorkSpace.h"
 #include "frame/SettingsGroup.h"
+#include "frame/app/Languages.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
@@ -31,6 +32,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -486,4 +488,43 @@ TEST_F(ShapesLayerUITest, ValuesWithoutAMenuRowKeepTheirButtonsIcon)
         EXPECT_EQ(button->property("zenfaIcon").toString(), QString::fromLatin1(c.icon));
         accept(*panel, false);
     }
+}
+
+namespace {
+
+// Marks every text of the panel's form context, so that a test sees where each comes from.
+class MarkingCatalogue : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QByteArray(context) == "ShapesLayerUIClass")
+            return QStringLiteral("[") + QString::fromLatin1(source) + QStringLiteral("]");
+        return QString();
+    }
+};
+
+} // namespace
+
+TEST_F(ShapesLayerUITest, ALanguageChangeAppliesTheFormsTextsAgain)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(libraryTranslationPath(QStringLiteral("en"))));
+    EXPECT_EQ(english.translate("UndoRedo", "Shapes Layer Property"), QStringLiteral("Shape Layer Settings"));
+    EXPECT_TRUE(english.translate("ShapesLayerUIClass", "ComponentCurrentColor_HINT").contains("Select Color"));
+
+    Scene scene{ShapeStyle()};
+    auto panel = openPanel(scene);
+    const Controls ui(*panel);
+    const auto* dither = panel->findChild<QCheckBox*>(QStringLiteral("chBgrDither"));
+    ASSERT_NE(dither, nullptr);
+    EXPECT_EQ(dither->text(), QStringLiteral("Dithering"));
+    MarkingCatalogue catalogue;
+    QCoreApplication::installTranslator(&catalogue);
+    emit app->languageChanged(QStringLiteral("xx"));
+    EXPECT_EQ(dither->text(), QStringLiteral("[Dither]"));
+    EXPECT_EQ(ui.tabs->tabText(1), QStringLiteral("[Stroke Color]"));
+    EXPECT_EQ(ui.penDefaults->text(), QStringLiteral("[Defaults]"));
+    QCoreApplication::removeTranslator(&catalogue);
+    accept(*panel, false);
 }
