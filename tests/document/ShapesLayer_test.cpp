@@ -774,3 +774,57 @@ TEST(ShapesLayer, AShapesDocumentFromTheNewDocumentCommandRenders)
     EXPECT_EQ(plane.size(), ISize(96, 80));
     EXPECT_EQ(maxOf(channelBytes(plane, ChannelAlpha)), 0) << "an empty shapes layer shows nothing";
 }
+
+// Content from a damaged document: what cannot be drawn leaves the plane as it was, and what the
+// toolkit's pen would walk without end is drawn with a solid line.
+TEST(ShapesLayer, DamagedContentRendersSafely)
+{
+    const DocumentData doc = document(ISize(300, 300), kRgba);
+    struct Case {
+        const char* name;
+        std::function<void(ShapesLayer::sDataHolder&)> damage;
+        bool keepsPlane;
+    };
+    const std::vector<Case> cases = {
+        {"a not-a-number set angle", [](ShapesLayer::sDataHolder& d) { d.ShapeSet->Angle = std::nanf(""); },
+         true},
+        {"a scale that maps the box beyond any document",
+         [](ShapesLayer::sDataHolder& d) {
+             d.ShapeSet->Angle = 1.0f;
+             d.ShapeSet->Scale = DPoint(1e4, 1e4);
+         },
+         true},
+        {"a dash pattern with a zero entry",
+         [](ShapesLayer::sDataHolder& d) {
+             d.Style.PenStyle = 6, d.Style.DashPattern = {2.0f, 0.0f};
+         },
+         false},
+        {"a dash pattern of one entry",
+         [](ShapesLayer::sDataHolder& d) { d.Style.PenStyle = 6, d.Style.DashPattern = {3}; }, false},
+        {"a pen style the toolkit does not know", [](ShapesLayer::sDataHolder& d) { d.Style.PenStyle = 11; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameMapTriple context;
+        ShapeStyle style = solidStyle(true);
+        style.FillMode = 0;
+        ShapesLayer::ptr_t layer = makeLayer({ellipse(60, 50, 40, 30)}, style, doc, context);
+        const std::vector<uint8_t> before = channelBytes(layer->PixelPlane(), ChannelAlpha);
+        ShapesLayer::sDataHolder& data = *layer->DataForEdit();
+        c.damage(data);
+        RectList changed;
+        ShapesLayer::RenderToPlane(data, doc.Size(), layer->Position(), context, &changed);
+        if (c.keepsPlane) {
+            EXPECT_TRUE(changed.isEmpty());
+            EXPECT_EQ(channelBytes(data.Plane, ChannelAlpha), before);
+            continue;
+        }
+        ShapeStyle solid = data.Style;
+        solid.PenStyle = Qt::SolidLine;
+        const QImage expected =
+            toolkitDrawing(data.ShapeSet->PainterPath(context), data.Bounds(context).size(), Qt::NoBrush,
+                           referencePen(solid, solid.PenColor.toQColor()));
+        EXPECT_EQ(comparePlane(data.Plane, expected), "");
+    }
+}
