@@ -27,9 +27,16 @@
 #include "widgets/ZenfaAngleParam.h"
 #include "widgets/ZenfaSpinBox.h"
 
+// The gallery header names the program's style class without its namespace.
+#include "styles/ZenfaStyle.h"
+using Zenfa::Style::ZenfaStyle;
+#include "support/StyleGallery.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTranslator>
@@ -527,4 +534,43 @@ TEST_F(ShapesLayerUITest, ALanguageChangeAppliesTheFormsTextsAgain)
     EXPECT_EQ(ui.penDefaults->text(), QStringLiteral("[Defaults]"));
     QCoreApplication::removeTranslator(&catalogue);
     accept(*panel, false);
+}
+
+TEST_F(ShapesLayerUITest, LooksLikeItsGoldens)
+{
+    ASSERT_TRUE(vftest::useGalleryStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    ShapeStyle gradient = gradientStyle();
+    gradient.GradientFill.Angle = 30;
+    gradient.GradientFill.Scale = 0.75;
+    ShapeStyle outline;
+    outline.PenEnabled = 1;
+    outline.PenWidth = 12;
+    outline.PenColor = rgb(200, 20, 40);
+    struct Picture {
+        const char* name;
+        ShapeStyle style;
+        int tab;
+    };
+    const Picture pictures[] = {
+        {"ShapesLayerUI-gradient-fill", gradient, 0},
+        {"ShapesLayerUI-solid-fill", ShapeStyle(), 0},
+        {"ShapesLayerUI-stroke", outline, 1},
+    };
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        Scene scene(p.style);
+        auto panel = openPanel(scene);
+        panel->findChild<QTabWidget*>(QStringLiteral("tbFillMode"))->setCurrentIndex(p.tab);
+        panel->resize(panel->sizeHint().expandedTo(QSize(232, 335)));
+        // Without focus, so that no blinking caret shows in the picture.
+        panel->show();
+        QApplication::processEvents();
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        const QImage picture = vftest::grabPage(*panel);
+        EXPECT_TRUE(vftest::matchesGolden(
+            picture, vftest::goldenPath("document", vftest::goldenName("Fusion", 1, QString::fromLatin1(p.name))),
+            8));
+        accept(*panel, false);
+    }
 }
