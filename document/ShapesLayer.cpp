@@ -49,8 +49,9 @@ constexpr int kTile = 64;
 // The outline's reach beyond the paths is kept within this, so that the grown bounds of paths
 // at the coordinate limit of the sets still fit in 32 bits.
 constexpr int64_t kMarginLimit = int64_t(1) << 27;
-// A target with a longer side, or more pixels, is not rendered: no document reaches it, and the
-// plane alone would take more memory than the machine has.
+// A target with a longer side, or with more pixels than 16384 x 16384, is not rendered and
+// leaves the plane as it is, as an empty one does: damaged paths or set terms would otherwise ask
+// for planes and chunk walks beyond any memory.
 constexpr int64_t kTargetSideLimit = int64_t(1) << 18;
 constexpr int64_t kTargetAreaLimit = int64_t(1) << 28;
 

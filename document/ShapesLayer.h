@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Zenfa::Document {
@@ -121,7 +122,8 @@ public:
     DataHandle& DataForEdit();
 
     // Renders data's paths into its plane; changed, when given, receives the rectangles whose
-    // pixels the render wrote or cleared (layer coordinates).
+    // pixels the render wrote or cleared (layer coordinates). A target box that maps to no finite
+    // place, or beyond 2^18 pixels a side or 2^28 pixels, leaves everything as it was.
     static void RenderToPlane(sDataHolder& data, const ISize& documentSize, const IPoint& position,
                               NameMapTriple& context, RectList* changed);
     // The gradient fill of the covered pixels (alpha's non-zero area) and the outline composite.
