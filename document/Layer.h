@@ -57,6 +57,16 @@ public:
         Clipped = 0x400,
     };
     static constexpr std::uint32_t DefaultFlags = 0x96B;
+
+    // The base of the kinds' shared content holders: counted across threads, and tagged anew by
+    // every copy, so that caches keyed on the tag never see a changed holder under an old tag.
+    class base_data_holder_t : public Zenfa::RefCounted<Zenfa::MultiThreadedLocks>, public Zenfa::Tagged {
+    public:
+        base_data_holder_t() = default;
+        base_data_holder_t(const base_data_holder_t&) = default;
+        base_data_holder_t& operator=(const base_data_holder_t&) = delete;
+        ~base_data_holder_t() override = default;
+    };
     // The longer side of a thumbnail list's master image.
     static constexpr int ThumbnailSide = 256;
 

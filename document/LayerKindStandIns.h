@@ -4,6 +4,8 @@
 // can tell them apart.
 
 #include "document/Layer.h"
+// The shapes layer has its own content now; those who name every kind keep finding it here.
+#include "document/ShapesLayer.h"
 
 namespace Zenfa::Document {
 
@@ -12,12 +14,6 @@ public:
     int Kind() const override { return KindCode; }
     std::uint32_t Capabilities() const override { return Caps; }
     void UpdateBounds(const IRect*) override { SetBounds(IRect(), true); }
-};
-
-class ShapesLayer : public LayerKindStandIn<Layer::ShapesKind, 6> {
-public:
-    ShapesLayer* Clone() const override { return new ShapesLayer(*this); }
-    void Accept(LayerVisitor& visitor) override { visitor.VisitShapesLayer(*this); }
 };
 
 class TextLayer : public LayerKindStandIn<Layer::TextKind, 22> {

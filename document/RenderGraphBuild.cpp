@@ -6,6 +6,7 @@
 #include "document/LayerGroup.h"
 #include "document/LayerKindStandIns.h"
 #include "document/RasterLayer.h"
+#include "document/ShapesLayer.h"
 
 namespace Zenfa::Document::Detail {
 
@@ -126,7 +127,7 @@ void BuildSceneGraph::skipVectorLayer(const Layer& layer)
 
 void BuildSceneGraph::VisitShapesLayer(ShapesLayer& layer)
 {
-    skipVectorLayer(layer);
+    appendLeaf(cBaseNodeSG::ptr_t(new cShapesLayerSG(parentId(), &layer)), layer);
 }
 
 void BuildSceneGraph::VisitTextLayer(TextLayer& layer)

@@ -90,6 +90,11 @@ public:
     cRasterLayerSG(std::uint32_t parentId, Layer* layer) : cBaseRasterLayerSG(KindRaster, parentId, layer) {}
 };
 
+class cShapesLayerSG : public cBaseRasterLayerSG {
+public:
+    cShapesLayerSG(std::uint32_t parentId, Layer* layer) : cBaseRasterLayerSG(KindShapes, parentId, layer) {}
+};
+
 class cAdjustLayerSG : public cBaseNodeSG {
 public:
     cAdjustLayerSG(std::uint32_t parentId, Layer* layer);

@@ -66,7 +66,9 @@ Layer::ptr_t WorkSpace::NewDocument(UndoHistory& history, int kind, PixelPlane::
 
     Layer::ptr_t layer;
     if (kind == Layer::ShapesKind) {
-        layer = Layer::ptr_t(new ShapesLayer);
+        auto* shapes = new ShapesLayer;
+        shapes->SetData(ShapesLayer::DataHandle(new ShapesLayer::sDataHolder));
+        layer = Layer::ptr_t(shapes);
     } else {
         auto* raster = new RasterLayer;
         raster->SetPixelPlane(image);

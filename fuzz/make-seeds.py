@@ -1097,6 +1097,76 @@ def news_feed(root):
                                        "Tue, 10 Jun 2003 04:00:00</pubDate></item></rss>")
 
 
+# ---- shapes layer: a holder (paths, set terms, fill and pen), then two documents' runs ----
+
+def shapes_layer(root):
+    def coord(v):
+        return bytes([0]) + struct.pack("<h", int(v * 64))
+
+    def special(index):
+        return bytes([next(h for h in range(200, 256) if h % 9 == index)])
+
+    def term(delta=None):
+        return bytes([0]) if delta is None else bytes([128, delta & 0xFF])
+
+    def colour(r, g, b, a=255):
+        return bytes([0, r, g, b, a])
+
+    def element(points, flags=4):
+        out = bytes([flags, len(points)])
+        for op, xs in points:
+            out += bytes([op]) + b"".join(x if isinstance(x, bytes) else coord(x) for x in xs)
+        return out
+
+    def rectangle(x0, y0, x1, y1):
+        return element([(0, (x0, y0)), (100, (x1, y0)), (100, (x1, y1)), (100, (x0, y1)), (100, (x0, y0))])
+
+    def ellipse(cx, cy, r):
+        k = 0.5522847498 * r
+        return element([(0, (cx + r, cy)), (160, (cx + r, cy + k, cx + k, cy + r, cx, cy + r)),
+                        (160, (cx - k, cy + r, cx - r, cy + k, cx - r, cy)),
+                        (160, (cx - r, cy - k, cx - k, cy - r, cx, cy - r)),
+                        (160, (cx + k, cy - r, cx + r, cy - k, cx + r, cy))])
+
+    def fill(mode, stops=b"\0", opacity=80, type_=0, offset=(None, None), angle=None, scale=None, align=1):
+        return (bytes([mode]) + colour(30, 160, 220) + stops + bytes([120, type_, opacity, 2, 0, 1]) +
+                term(offset[0]) + term(offset[1]) + term(angle) + term(scale) + bytes([align]))
+
+    def pen(enabled, style=1, cap=0, join=0, width=1, dashes=()):
+        # cap and join: the index of the toolkit's style (16 and 64 apart)
+        return (bytes([enabled, style, cap, join]) + struct.pack("<H", width) + bytes([len(dashes)]) +
+                bytes(dashes) + colour(200, 20, 40) + bytes([100]))
+
+    def run(w=120, h=90, x=3, y=-2, target=(None, None, None, None), move=(5, 5)):
+        return (bytes([w, h, x & 0xFF, y & 0xFF]) + b"".join(term(t) for t in target) +
+                bytes([move[0] & 0xFF, move[1] & 0xFF]))
+
+    def seed(elements, set_terms, fill_bytes, pen_bytes, runs=(run(), run(60, 200, -5, 7))):
+        return bytes([len(elements)]) + b"".join(elements) + b"".join(set_terms) + fill_bytes + pen_bytes + \
+            b"".join(runs)
+
+    plain = [term()] * 7
+    turned = [term(40)] + [term()] * 6
+    stops = bytes([2, 0, 100]) + colour(250, 40, 10) + bytes([249, 40]) + colour(0, 0, 200)
+    put(root, "shapes_layer", "solid", seed([rectangle(10, 10, 110, 60)], plain, fill(1), pen(0)))
+    put(root, "shapes_layer", "solid-miter-pen",
+        seed([rectangle(10, 10, 110, 60), ellipse(60, 40, 30)], plain, fill(1), pen(1, join=0, width=4)))
+    put(root, "shapes_layer", "gradient-pen-round",
+        seed([ellipse(50, 40, 35)], plain, fill(2, stops), pen(1, join=2, cap=2, width=6)))
+    put(root, "shapes_layer", "gradient-document",
+        seed([rectangle(0, 0, 80, 50)], plain, fill(2, stops, align=0), pen(1, join=1, width=3)))
+    put(root, "shapes_layer", "dashes",
+        seed([ellipse(40, 40, 30)], plain, fill(0), pen(1, style=6, width=3, dashes=(16, 8, 0, 219))))
+    put(root, "shapes_layer", "turned-transformed",
+        seed([rectangle(0, 0, 60, 30)], turned, fill(1), pen(1, width=2),
+             (run(target=(30, 20, None, 10)), run(target=(-60, None, 40, None)))))
+    put(root, "shapes_layer", "wide-pen",
+        seed([rectangle(0, 0, 20, 20)], plain, fill(1), pen(1, join=0, width=1000)))
+    put(root, "shapes_layer", "special-coordinates",
+        seed([element([(0, (special(6), 5)), (100, (40, special(7))), (100, (special(4), 20))])], plain,
+             fill(2, stops, angle=None), pen(1, width=5)))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1104,7 +1174,7 @@ def main():
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
-                 raw_seeds, raw_readers, selection_file, news_feed):
+                 raw_seeds, raw_readers, selection_file, news_feed, shapes_layer):
         make(root)
 
 

@@ -31,6 +31,7 @@ candidates=(
   document/ThumbnailThread
   document/SceneGraph_storm
   document/ShapePaths_concurrency
+  document/ShapesLayer_concurrency
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData

@@ -1088,4 +1088,62 @@
         <translation>255 / 255</translation>
     </message>
 </context>
+<context>
+    <name>ShapesLayerUIClass</name>
+    <message>
+        <source>Shape Fill</source>
+        <translation>Fill Shape</translation>
+    </message>
+    <message>
+        <source>Stroke Color</source>
+        <translation>Stroke</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>Dithering</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>Aligned</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Width</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Shape Layer Settings</translation>
+    </message>
+</context>
 </TS>
