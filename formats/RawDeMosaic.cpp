@@ -400,19 +400,10 @@ private:
         const int p0 = colour(0, r);
         const int p1 = colour(1, r);
         float* d = m_d.data() + 1;
-        for (int x = 0; x < m_w; ++x) {
-            const int own = x & 1 ? p1 : p0;
-            const int other = x & 1 ? p0 : p1;
-            d[x] = (m_in.at(r, x - 1)[other] + m_in.at(r, x + 1)[other]) * 0.5f - m_in.at(r, x)[own];
-        }
+        GmcyDifferenceRow(m_in.at(r, 0), p0, p1, d, m_w);
         d[-1] = d[1];
         d[m_w] = d[m_w - 2];
-        for (int x = 0; x < m_w; ++x) {
-            float* v = m_in.at(r, x);
-            const int own = x & 1 ? p1 : p0;
-            const int other = x & 1 ? p0 : p1;
-            v[other] = (d[x - 1] + d[x + 1]) * -0.5f + v[own];
-        }
+        GmcyCompleteRow(m_in.at(r, 0), d, p0, p1, m_w);
         margins(r);
     }
 
@@ -422,16 +413,8 @@ private:
     {
         const int q0 = colour(0, r + 1);
         const int q1 = colour(1, r + 1);
-        float* l = m_l.at(r, 0);
-        for (int x = -1; x <= m_w; ++x) {
-            float t[4];
-            std::memcpy(t, m_in.at(own, x), 16);
-            t[q0] = (m_in.at(above, x)[q0] + m_in.at(below, x)[q0]) * 0.5f;
-            t[q1] = (m_in.at(above, x)[q1] + m_in.at(below, x)[q1]) * 0.5f;
-            l[x] = (t[2] + t[3] + t[1] + t[0]) * 0.25f;
-            m_raw1[size_t(x + 1)] = (t[2] + t[1]) - (t[3] + t[0]);
-            m_raw2[size_t(x + 1)] = (t[2] + t[3]) - (t[1] + t[0]);
-        }
+        GmcyPairRow(m_in.at(own, -1), m_in.at(above, -1), m_in.at(below, -1), q0, q1, m_l.at(r, -1), m_raw1.data(),
+                    m_raw2.data(), m_w + 2);
         float* c1 = m_c1.at(r, 0);
         float* c2 = m_c2.at(r, 0);
         for (int x = 0; x < m_w; ++x) {

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::DataStorage;
@@ -412,6 +413,55 @@ TEST(RawDeMosaicRows, VectorAndOnePixelLoopsAgree)
                 ASSERT_EQ(scalar[size_t(i)], std::fabs(a[size_t(i)] - b[size_t(i)]));
             }
         }
+    }
+}
+
+// The four-colour row loops, four pixels at a time against one at a time, for every pair of
+// column colours (equal ones included) and lengths around the vector width: the same floats, and
+// nothing written past the row.
+TEST(RawDeMosaicRows, FourColourVectorAndOnePixelLoopsAgree)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    const float special[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(), -1e-38f,
+                             std::numeric_limits<float>::quiet_NaN(), 1e30f};
+    auto row = [&](size_t floats) {
+        std::vector<float> v(floats);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = i % 9 == 5 ? special[i % 6] : value(random);
+        return v;
+    };
+    auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * 4) == 0;
+    };
+    for (int n : {1, 3, 4, 5, 8, 13, 67}) {
+        // Pixels -1 to n, and two more to see that nothing lands past pixel n - 1.
+        const size_t floats = size_t(n + 4) * 4;
+        for (int p0 = 0; p0 < 4; ++p0)
+            for (int p1 = 0; p1 < 4; ++p1) {
+                SCOPED_TRACE(testing::Message() << n << " " << p0 << " " << p1);
+                const std::vector<float> pixels = row(floats), above = row(floats), below = row(floats);
+                std::vector<float> dv(size_t(n) + 3, 9.0f), ds(dv);
+                GmcyDifferenceRow(pixels.data() + 4, p0, p1, dv.data() + 1, n, true);
+                GmcyDifferenceRow(pixels.data() + 4, p0, p1, ds.data() + 1, n, false);
+                EXPECT_TRUE(same(dv, ds));
+                EXPECT_EQ(dv[size_t(n) + 1], 9.0f);
+
+                const std::vector<float> d = row(size_t(n) + 2);
+                std::vector<float> cv = pixels, cs = pixels;
+                GmcyCompleteRow(cv.data() + 4, d.data() + 1, p0, p1, n, true);
+                GmcyCompleteRow(cs.data() + 4, d.data() + 1, p0, p1, n, false);
+                EXPECT_TRUE(same(cv, cs));
+                EXPECT_EQ(std::memcmp(cv.data() + size_t(n + 1) * 4, pixels.data() + size_t(n + 1) * 4, 48), 0);
+
+                std::vector<float> lv(size_t(n) + 1, 9.0f), c1v(lv), c2v(lv), ls(lv), c1s(lv), c2s(lv);
+                GmcyPairRow(pixels.data(), above.data(), below.data(), p0, p1, lv.data(), c1v.data(), c2v.data(), n,
+                            true);
+                GmcyPairRow(pixels.data(), above.data(), below.data(), p0, p1, ls.data(), c1s.data(), c2s.data(), n,
+                            false);
+                EXPECT_TRUE(same(lv, ls) && same(c1v, c1s) && same(c2v, c2s));
+                EXPECT_EQ(lv[size_t(n)], 9.0f);
+            }
     }
 }
 
