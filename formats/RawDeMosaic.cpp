@@ -1,6 +1,7 @@
 #include "formats/RawDeMosaic.h"
 
 #include "formats/FileFormatHelpers.h"
+#include "formats/RawDeMosaicBayer.h"
 #include "formats/RawCfaPattern.h"
 #include "formats/RawDeMosaicRows.h"
 #include "pixels/PixelFormat.h"
@@ -55,51 +56,17 @@ public:
     {
     }
 
-    void run(ProgressData* progress)
-    {
-        for (int r = 0; r <= 6; ++r)
-            read(r);
-        for (int r = -1; r >= -5; --r) {
-            m_in.copyRow(r, (-r) % 2 == 1 ? 1 : 0);
-        }
-        for (int r = -4; r <= 5; ++r)
-            pass1(r);
-        for (int r = -3; r <= 4; ++r)
-            pass2(r);
-        for (int r = -2; r <= 3; ++r)
-            pass3(r);
-        for (int r = -1; r <= 2; ++r)
-            pass4(r);
-        for (int r = -1; r <= 2; ++r)
-            rowSums(r);
-        for (int r = 0; r <= 1; ++r) {
-            directions(r);
-            pass6(r);
-        }
-        m_in.copyRow(-1, 1);
-        pass7(0);
+    void run(ProgressData* progress) { RunBayerPasses(*this, m_h, progress); }
 
-        ProgressSteps steps(progress, m_h);
-        for (int y = 0; y < m_h; ++y) {
-            if (y + 7 < m_h) {
-                read(y + 7);
-            } else {
-                m_in.copyRow(y + 7, y + 5);
-            }
-            pass1(y + 6);
-            pass2(y + 5);
-            pass3(y + 4);
-            pass4(y + 3);
-            rowSums(y + 3);
-            directions(y + 2);
-            pass6(y + 2);
-            pass7(y + 1);
-            if (y == 0)
-                m_in.copyRow(-1, 1);
-            pass8(y);
-            tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_in.at(y, 0), 12u * uint32_t(m_w), m_format);
-            StepProgress(steps);
-        }
+    void read(int r)
+    {
+        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_in.at(r, 0), 12u * uint32_t(m_w), m_format);
+        inputMargins(r);
+    }
+    void copyRow(int to, int from) { m_in.copyRow(to, from); }
+    void write(int y)
+    {
+        tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_in.at(y, 0), 12u * uint32_t(m_w), m_format);
     }
 
 private:
@@ -113,11 +80,6 @@ private:
     int rowColour(int r) const { return greenFirst(r) ? color(1, r) : color(0, r); }
     float S(int x, int r) { return m_in.at(r, x)[color(x, r)]; }
 
-    void read(int r)
-    {
-        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_in.at(r, 0), 12u * uint32_t(m_w), m_format);
-        inputMargins(r);
-    }
     void inputMargins(int r)
     {
         std::memcpy(m_in.at(r, -2), m_in.at(r, 0), 12);
@@ -136,6 +98,7 @@ private:
         *ring.at(r, w) = *ring.at(r, w - 2);
     }
 
+public:
     void pass1(int r)
     {
         for (int x = 0; x < m_w; ++x) {
@@ -257,6 +220,8 @@ private:
 
     float green(int x, int r) { return m_in.at(r, x)[1]; }
 
+public:
+
     void pass7(int r)
     {
         const int c = rowColour(r);
@@ -309,6 +274,7 @@ private:
         inputMargins(y);
     }
 
+private:
     PixelPlane& m_plane;
     CfaPattern2x8 m_lookup;
     PixelFormat m_format;
@@ -805,11 +771,18 @@ void DeMosaicDiagonal(PixelPlane& plane, const QByteArray& pattern, ProgressData
     DiagonalKernel(plane, pattern).run(progress);
 }
 
+void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, BayerLoops loops)
+{
+    if (loops != BayerLoops::Lookup && DeMosaicBayerPlanes(plane, pattern, progress, loops == BayerLoops::Vector))
+        return;
+    BayerKernel(plane, pattern).run(progress);
+}
+
 void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
 {
     if (plane.height() < 8 || plane.width() < 1 || !usablePattern(pattern, 3))
         return;
-    BayerKernel(plane, pattern).run(progress);
+    DeMosaicBayerWith(plane, pattern, progress, BayerLoops::Vector);
 }
 
 void DeMosaicGMCY(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)

@@ -5,6 +5,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/RawCfaPattern.h"
 #include "formats/RawDeMosaic.h"
+#include "formats/RawDeMosaicBayer.h"
 #include "formats/RawDeMosaicRows.h"
 #include "frame/ProgressData.h"
 #include "pixels/PixelFormat.h"
@@ -375,6 +376,41 @@ TEST(RawDeMosaicBayer, CancelLeavesFinishedRowsAbove)
                 }
         ProgressData::popStage(&progress);
     }
+}
+
+// The colour-plane form of the Bayer kernel, four pixels at a time and one at a time, gives the
+// per-pixel lookup's floats bit for bit in every phase, at widths around the vector width and on
+// random sides. The channels other than the site's own hold noise, which no form may read; zeros
+// and ones give flat runs, ties of the direction sums and the clamps at 0.
+TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
+{
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    std::uniform_int_distribution<int> side(8, 40);
+    std::vector<std::pair<int, int>> sides = {{4, 8}, {5, 9}, {6, 8}, {7, 11}, {8, 8}, {9, 12}, {13, 10}};
+    for (int i = 0; i < 8; ++i)
+        sides.emplace_back(side(random), side(random));
+    int trial = 0;
+    for (const auto& [w, h] : sides)
+        for (int phase = 0; phase < 4; ++phase, ++trial) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " phase " << phase);
+            const QByteArray pattern = bayerPattern(phase);
+            Image in;
+            in.w = w;
+            in.h = h;
+            in.rgb.resize(size_t(w) * h * 3);
+            for (size_t i = 0; i < in.rgb.size(); ++i)
+                in.rgb[i] = (i + size_t(trial)) % 7 == 0 ? 0.0f : (i + size_t(trial)) % 11 == 0 ? 1.0f : value(random);
+            std::vector<Image> out;
+            for (BayerLoops loops : {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::OnePixel}) {
+                PixelPlane plane = planeOf(in);
+                DeMosaicBayerWith(plane, pattern, nullptr, loops);
+                out.push_back(imageOf(plane));
+            }
+            EXPECT_NE(std::memcmp(out[0].rgb.data(), in.rgb.data(), in.rgb.size() * 4), 0);
+            EXPECT_EQ(std::memcmp(out[1].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
+            EXPECT_EQ(std::memcmp(out[2].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
+        }
 }
 
 // The four-float loops give the one-pixel loops' floats bit for bit, special values included, at
