@@ -178,7 +178,8 @@ public:
         tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_pixels.data(), 12u * uint32_t(m_w), m_format);
     }
 
-    // Green differences at the non-green pixels, every other component 0.
+    // Green differences at the non-green pixels, 0 at the green ones. The red and blue components
+    // of every pixel are set by the next two passes, at the green and the non-green pixels.
     void pass1(int r)
     {
         const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1);
@@ -192,10 +193,6 @@ public:
             choose(own, here - (V::load(s + x - 1) + V::load(s + x + 1)) * half, zero).store(h1 + x);
             choose(own, here - (V::load(up + x) + V::load(down + x)) * half, zero).store(v1 + x);
         });
-        std::fill(m_dh[0](r), m_dh[0](r) + m_w, 0.0f);
-        std::fill(m_dh[2](r), m_dh[2](r) + m_w, 0.0f);
-        std::fill(m_dv[0](r), m_dv[0](r) + m_w, 0.0f);
-        std::fill(m_dv[2](r), m_dv[2](r) + m_w, 0.0f);
         differenceEdges(r);
     }
 
