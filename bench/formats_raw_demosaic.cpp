@@ -3,10 +3,13 @@
 // 8-bit samples only, on the samples' high bytes. The kernel works in place on a 16-bit RGB plane
 // as the sensor reader leaves it (each iteration on a fresh copy of the mosaic, whose tiles it
 // makes private as it writes). Everything runs on one processor, as the kernels run on the
-// loading thread. The counter "Mpx/s" is megapixels per second of wall time.
+// loading thread. The counter "Mpx/s" is megapixels per second of wall time. The kernel runs in
+// its form on colour planes, which DeMosaicBayer takes for every Bayer pattern, and in its form
+// through the per-pixel pattern lookup, which other patterns take: both give the same values.
 
 #include "bench/BenchWorkers.h"
 #include "formats/RawDeMosaic.h"
+#include "formats/RawDeMosaicBayer.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -60,7 +63,7 @@ void rate(benchmark::State& state)
         benchmark::Counter(double(kCount) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_DeMosaicBayer(benchmark::State& state)
+void demosaicBayer(benchmark::State& state, BayerLoops loops)
 {
     const QByteArray pattern = bggr();
     std::vector<uint16_t> rgb(kCount * 3, 0);
@@ -75,10 +78,23 @@ void BM_DeMosaicBayer(benchmark::State& state)
     vfbench::SingleProcessor one{true};
     for (auto _ : state) {
         PixelPlane plane(mosaic);
-        DeMosaicBayer(plane, pattern, nullptr);
+        if (loops == BayerLoops::Vector)
+            DeMosaicBayer(plane, pattern, nullptr);
+        else
+            DeMosaicBayerWith(plane, pattern, nullptr, loops);
         benchmark::DoNotOptimize(&plane);
     }
     rate(state);
+}
+
+void BM_DeMosaicBayer(benchmark::State& state)
+{
+    demosaicBayer(state, BayerLoops::Vector);
+}
+
+void BM_DeMosaicBayerLookup(benchmark::State& state)
+{
+    demosaicBayer(state, BayerLoops::Lookup);
 }
 
 #if defined(VF_HAVE_OPENCV)
@@ -116,6 +132,7 @@ BENCHMARK(BM_OpenCvEdgeAware16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvVng8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 BENCHMARK(BM_DeMosaicBayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeMosaicBayerLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -103,6 +103,31 @@ private:
     std::vector<float> m_data;
 };
 
+// Four RGB triples into a register of each colour, and back.
+void splitTriples(const float* p, __m128 rgb[3])
+{
+    const __m128 a0 = _mm_loadu_ps(p), a1 = _mm_loadu_ps(p + 4), a2 = _mm_loadu_ps(p + 8);
+    const __m128 red23 = _mm_shuffle_ps(a1, a2, _MM_SHUFFLE(1, 1, 2, 2));
+    rgb[0] = _mm_shuffle_ps(a0, red23, _MM_SHUFFLE(2, 0, 3, 0));
+    const __m128 green01 = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(0, 0, 1, 1));
+    const __m128 green23 = _mm_shuffle_ps(a1, a2, _MM_SHUFFLE(2, 2, 3, 3));
+    rgb[1] = _mm_shuffle_ps(green01, green23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 blue01 = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(1, 1, 2, 2));
+    rgb[2] = _mm_shuffle_ps(blue01, a2, _MM_SHUFFLE(3, 0, 2, 0));
+}
+
+void joinTriples(__m128 r, __m128 g, __m128 b, float* p)
+{
+    const __m128 b0r1 = _mm_shuffle_ps(b, r, _MM_SHUFFLE(1, 1, 0, 0));
+    _mm_storeu_ps(p, _mm_shuffle_ps(_mm_unpacklo_ps(r, g), b0r1, _MM_SHUFFLE(2, 0, 1, 0)));
+    const __m128 g1b1 = _mm_shuffle_ps(g, b, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 r2g2 = _mm_shuffle_ps(r, g, _MM_SHUFFLE(2, 2, 2, 2));
+    _mm_storeu_ps(p + 4, _mm_shuffle_ps(g1b1, r2g2, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128 b2r3 = _mm_shuffle_ps(b, r, _MM_SHUFFLE(3, 3, 2, 2));
+    const __m128 g3b3 = _mm_shuffle_ps(g, b, _MM_SHUFFLE(3, 3, 3, 3));
+    _mm_storeu_ps(p + 8, _mm_shuffle_ps(b2r3, g3b3, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
 // Pixel -1 a copy of pixel 1 and pixel w of pixel w - 2.
 void edges(float* row, int w)
 {
@@ -151,7 +176,18 @@ public:
         const float* p = m_pixels.data();
         const int own = colourOf(r);
         const int parity = parityOf(r);
-        for (int x = 0; x < m_w; ++x, p += 3) {
+        int x = 0;
+        if (m_vector) {
+            const __m128 sites = Four::parityAt(0, parity);
+            for (; x + 4 <= m_w; x += 4, p += 12) {
+                __m128 rgb[3];
+                splitTriples(p, rgb);
+                for (int k = 0; k < 3; ++k)
+                    _mm_storeu_ps(c[k] + x, rgb[k]);
+                _mm_storeu_ps(s + x, _mm_or_ps(_mm_and_ps(sites, rgb[own]), _mm_andnot_ps(sites, rgb[1])));
+            }
+        }
+        for (; x < m_w; ++x, p += 3) {
             c[0][x] = p[0];
             c[1][x] = p[1];
             c[2][x] = p[2];
@@ -170,7 +206,11 @@ public:
     {
         const float* c[3] = {m_c[0](y), m_c[1](y), m_c[2](y)};
         float* p = m_pixels.data();
-        for (int x = 0; x < m_w; ++x, p += 3) {
+        int x = 0;
+        if (m_vector)
+            for (; x + 4 <= m_w; x += 4, p += 12)
+                joinTriples(_mm_loadu_ps(c[0] + x), _mm_loadu_ps(c[1] + x), _mm_loadu_ps(c[2] + x), p);
+        for (; x < m_w; ++x, p += 3) {
             p[0] = c[0][x];
             p[1] = c[1][x];
             p[2] = c[2][x];

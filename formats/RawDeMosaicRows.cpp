@@ -76,6 +76,20 @@ __m128 columnMask(int k, int even, int odd)
     return _mm_castsi128_ps(_mm_setr_epi32(e, o, e, o));
 }
 
+// Per entry, the lanes of four pixels from an even x that hold their own colour there, and those
+// that hold the other column's colour there.
+struct ColumnMasks {
+    ColumnMasks(int p0, int p1)
+    {
+        for (int k = 0; k < 4; ++k) {
+            own[k] = columnMask(k, p0, p1);
+            other[k] = columnMask(k, p1, p0);
+        }
+    }
+    __m128 own[4];
+    __m128 other[4];
+};
+
 // The entry of each lane's pixel, four pixels transposed to entry rows.
 __m128 pick(const __m128 entries[4], const __m128 masks[4])
 {
@@ -94,12 +108,9 @@ void GmcyDifferenceRow(const float* pixels, int p0, int p1, float* d, int n, boo
 {
     int x = 0;
     if (vector) {
-        // x stays even, so lane j is a pixel of parity j.
-        __m128 own[4], other[4];
-        for (int k = 0; k < 4; ++k) {
-            own[k] = columnMask(k, p0, p1);
-            other[k] = columnMask(k, p1, p0);
-        }
+        const ColumnMasks masks(p0, p1);
+        const __m128* own = masks.own;
+        const __m128* other = masks.other;
         const __m128 half = _mm_set1_ps(0.5f);
         for (; x + 4 <= n; x += 4) {
             __m128 mean[4], centre[4];
@@ -125,11 +136,9 @@ void GmcyCompleteRow(float* pixels, const float* d, int p0, int p1, int n, bool 
 {
     int x = 0;
     if (vector) {
-        __m128 own[4], other[4];
-        for (int k = 0; k < 4; ++k) {
-            own[k] = columnMask(k, p0, p1);
-            other[k] = columnMask(k, p1, p0);
-        }
+        const ColumnMasks masks(p0, p1);
+        const __m128* own = masks.own;
+        const __m128* other = masks.other;
         const __m128 minusHalf = _mm_set1_ps(-0.5f);
         for (; x + 4 <= n; x += 4) {
             float* p = pixels + size_t(x) * 4;
