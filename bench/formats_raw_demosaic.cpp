@@ -57,6 +57,25 @@ QByteArray bggr()
     return pattern;
 }
 
+// The sites as a 16-bit RGB plane, each value in the channel of its colour, as the sensor reader
+// leaves it.
+const PixelPlane& bayerMosaic()
+{
+    static const PixelPlane mosaic = [] {
+        std::vector<uint16_t> rgb(kCount * 3, 0);
+        const std::vector<uint16_t>& s = sites();
+        for (size_t i = 0; i < kCount; ++i) {
+            const int c = (i / size_t(kWidth)) % 2 == 0 ? ((i % 2) == 0 ? 2 : 1) : ((i % 2) == 0 ? 1 : 0);
+            rgb[i * 3 + size_t(c)] = s[i];
+        }
+        const PixelFormat format(RgbSet, -2);
+        PixelPlane plane(format, ISize(kWidth, kHeight), nullptr);
+        tSetData<PixelPlane>(plane, IRect(0, 0, kWidth, kHeight), rgb.data(), 0, format);
+        return plane;
+    }();
+    return mosaic;
+}
+
 void rate(benchmark::State& state)
 {
     state.counters["Mpx/s"] =
@@ -66,15 +85,7 @@ void rate(benchmark::State& state)
 void demosaicBayer(benchmark::State& state, BayerLoops loops)
 {
     const QByteArray pattern = bggr();
-    std::vector<uint16_t> rgb(kCount * 3, 0);
-    const std::vector<uint16_t>& s = sites();
-    for (size_t i = 0; i < kCount; ++i) {
-        const int c = (i / size_t(kWidth)) % 2 == 0 ? ((i % 2) == 0 ? 2 : 1) : ((i % 2) == 0 ? 1 : 0);
-        rgb[i * 3 + size_t(c)] = s[i];
-    }
-    const PixelFormat format(RgbSet, -2);
-    PixelPlane mosaic(format, ISize(kWidth, kHeight), nullptr);
-    tSetData<PixelPlane>(mosaic, IRect(0, 0, kWidth, kHeight), rgb.data(), 0, format);
+    const PixelPlane& mosaic = bayerMosaic();
     vfbench::SingleProcessor one{true};
     for (auto _ : state) {
         PixelPlane plane(mosaic);
@@ -82,6 +93,25 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops)
             DeMosaicBayer(plane, pattern, nullptr);
         else
             DeMosaicBayerWith(plane, pattern, nullptr, loops);
+        benchmark::DoNotOptimize(&plane);
+    }
+    rate(state);
+}
+
+// What every kernel pays before computing anything: each row read once as float triples and
+// written back, through the same whole-row calls, on a fresh copy of the mosaic.
+void BM_BayerRowMovesAlone(benchmark::State& state)
+{
+    const PixelPlane& mosaic = bayerMosaic();
+    const PixelFormat floats(RgbSet, -3);
+    std::vector<float> row(size_t(kWidth) * 3);
+    vfbench::SingleProcessor one{true};
+    for (auto _ : state) {
+        PixelPlane plane(mosaic);
+        for (int y = 0; y < kHeight; ++y) {
+            tGetData<PixelPlane>(plane, IRect(0, y, kWidth, y + 1), row.data(), 12u * uint32_t(kWidth), floats);
+            tSetData<PixelPlane>(plane, IRect(0, y, kWidth, y + 1), row.data(), 12u * uint32_t(kWidth), floats);
+        }
         benchmark::DoNotOptimize(&plane);
     }
     rate(state);
@@ -133,6 +163,7 @@ BENCHMARK(BM_OpenCvVng8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 BENCHMARK(BM_DeMosaicBayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BayerRowMovesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
