@@ -64,6 +64,7 @@ public:
         inputMargins(r);
     }
     void copyRow(int to, int from) { m_in.copyRow(to, from); }
+    void rowPasses(int y) { RunBayerRowPasses(*this, y); }
     void write(int y)
     {
         tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_in.at(y, 0), 12u * uint32_t(m_w), m_format);

@@ -218,14 +218,109 @@ public:
         tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_pixels.data(), 12u * uint32_t(m_w), m_format);
     }
 
+    // Whole rows, as start-up and the first output row run them, each followed by its row's
+    // border copies.
+    void pass1(int r)
+    {
+        pass1(r, 0, m_w);
+        differenceEdges(r);
+    }
+    void pass2(int r)
+    {
+        pass2(r, 0, m_w);
+        differenceEdges(r);
+    }
+    void pass3(int r)
+    {
+        pass3(r, 0, m_w);
+        differenceEdges(r);
+    }
+    void pass4(int r)
+    {
+        pass4(r, 0, m_w);
+        edges(m_gh(r), m_w);
+        edges(m_gv(r), m_w);
+    }
+    void rowSums(int r) { rowSums(r, 0, m_w); }
+    void directions(int r) { directions(r, 0, m_w); }
+    void pass6(int r)
+    {
+        pass6(r, 0, m_w);
+        margins(m_c[1](r));
+    }
+    void pass7(int r)
+    {
+        pass7(r, 0, m_w);
+        margins(m_c[2 - colourOf(r)](r));
+    }
+    void pass8(int y)
+    {
+        pass8(y, 0, m_w);
+        margins(m_c[0](y));
+        margins(m_c[2](y));
+    }
+
+    // The passes of output row y. From row 1 on they run in strips of columns, so that the rows
+    // they share stay in the cache: each strip ends two pixels short of the one before it, which
+    // leaves every value a pass reads at x + 1 already computed; a row's border copies follow
+    // once the pixels they copy are.
+    void rowPasses(int y)
+    {
+        if (y == 0) {
+            RunBayerRowPasses(*this, y);
+            return;
+        }
+        int doneA = 0, doneB = 0, doneC = 0;
+        while (doneC < m_w) {
+            const int endA = std::min(doneA + kStrip, m_w);
+            if (endA > doneA) {
+                pass1(y + 6, doneA, endA);
+                pass2(y + 5, doneA, endA);
+                pass3(y + 4, doneA, endA);
+                pass4(y + 3, doneA, endA);
+                if (doneA == 0) {
+                    m_gh(y + 3)[-1] = m_gh(y + 3)[1];
+                    m_gv(y + 3)[-1] = m_gv(y + 3)[1];
+                }
+                if (endA == m_w) {
+                    m_gh(y + 3)[m_w] = m_gh(y + 3)[m_w - 2];
+                    m_gv(y + 3)[m_w] = m_gv(y + 3)[m_w - 2];
+                    for (int r = y + 4; r <= y + 6; ++r)
+                        differenceEdges(r);
+                }
+                doneA = endA;
+            }
+            const int endB = doneA == m_w ? m_w : std::max(doneB, doneA - 2);
+            if (endB > doneB) {
+                rowSums(y + 3, doneB, endB);
+                directions(y + 2, doneB, endB);
+                pass6(y + 2, doneB, endB);
+                if (doneB == 0)
+                    leftMargins(m_c[1](y + 2));
+                if (endB == m_w)
+                    rightMargins(m_c[1](y + 2));
+                doneB = endB;
+            }
+            const int endC = doneB == m_w ? m_w : std::max(doneC, doneB - 2);
+            if (endC > doneC) {
+                pass7(y + 1, doneC, endC);
+                pass8(y, doneC, endC);
+                doneC = endC;
+            }
+        }
+        margins(m_c[2 - colourOf(y + 1)](y + 1));
+        margins(m_c[0](y));
+        margins(m_c[2](y));
+    }
+
     // Green differences at the non-green pixels, 0 at the green ones. The red and blue components
     // of every pixel are set by the next two passes, at the green and the non-green pixels.
-    void pass1(int r)
+    void pass1(int r, int from, int to)
     {
         const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1);
         float *h1 = m_dh[1](r), *v1 = m_dv[1](r);
         const int parity = parityOf(r);
-        sweep([&](auto zero, int x) {
+        sweep(from, to, [&](auto zero, int x) {
             using V = decltype(zero);
             const auto own = V::parityAt(x, parity);
             const V half = V::all(0.5f);
@@ -233,11 +328,10 @@ public:
             choose(own, here - (V::load(s + x - 1) + V::load(s + x + 1)) * half, zero).store(h1 + x);
             choose(own, here - (V::load(up + x) + V::load(down + x)) * half, zero).store(v1 + x);
         });
-        differenceEdges(r);
     }
 
     // The row and column colours at the green pixels.
-    void pass2(int r)
+    void pass2(int r, int from, int to)
     {
         const int a = colourOf(r);
         const int b = 2 - a;
@@ -246,7 +340,7 @@ public:
         const float *v1Up = m_dv[1](r - 1), *v1Down = m_dv[1](r + 1);
         float *ha = m_dh[a](r), *va = m_dv[a](r), *hb = m_dh[b](r), *vb = m_dv[b](r);
         const int parity = 1 - parityOf(r);
-        sweep([&]([[maybe_unused]] auto zero, int x) {
+        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const auto green = V::parityAt(x, parity);
             const V minusHalf = V::all(-0.5f);
@@ -255,11 +349,10 @@ public:
             choose(green, (V::load(h1Up + x) + V::load(h1Down + x)) * minusHalf, V::load(hb + x)).store(hb + x);
             choose(green, (V::load(v1Up + x) + V::load(v1Down + x)) * minusHalf, V::load(vb + x)).store(vb + x);
         });
-        differenceEdges(r);
     }
 
     // The opposite colour at the non-green pixels, their own colour 0.
-    void pass3(int r)
+    void pass3(int r, int from, int to)
     {
         const int c = colourOf(r);
         const int o = 2 - c;
@@ -267,7 +360,7 @@ public:
         const float *vcUp = m_dv[c](r - 1), *vcDown = m_dv[c](r + 1);
         const float *voUp = m_dv[o](r - 1), *voDown = m_dv[o](r + 1);
         const int parity = parityOf(r);
-        sweep([&](auto zero, int x) {
+        sweep(from, to, [&](auto zero, int x) {
             using V = decltype(zero);
             const auto own = V::parityAt(x, parity);
             const V half = V::all(0.5f);
@@ -278,17 +371,16 @@ public:
             choose(own, h, V::load(ho + x)).store(ho + x);
             choose(own, v, V::load(vo + x)).store(vo + x);
         });
-        differenceEdges(r);
     }
 
     // Gradients of row r: the component differences along the row and the column, summed.
-    void pass4(int r)
+    void pass4(int r, int from, int to)
     {
         const float* h[3] = {m_dh[0](r), m_dh[1](r), m_dh[2](r)};
         const float* up[3] = {m_dv[0](r - 1), m_dv[1](r - 1), m_dv[2](r - 1)};
         const float* down[3] = {m_dv[0](r + 1), m_dv[1](r + 1), m_dv[2](r + 1)};
         float *gh = m_gh(r), *gv = m_gv(r);
-        sweep([&]([[maybe_unused]] auto zero, int x) {
+        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             V sh = magnitude(V::load(h[0] + x + 1) - V::load(h[0] + x - 1));
             V sv = magnitude(V::load(down[0] + x) - V::load(up[0] + x));
@@ -299,15 +391,13 @@ public:
             sh.store(gh + x);
             sv.store(gv + x);
         });
-        edges(gh, m_w);
-        edges(gv, m_w);
     }
 
-    void rowSums(int r)
+    void rowSums(int r, int from, int to)
     {
         const float *gh = m_gh(r), *gv = m_gv(r);
         float *rh = m_rh(r), *rv = m_rv(r);
-        sweep([&]([[maybe_unused]] auto zero, int x) {
+        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             ((V::load(gh + x - 1) + V::load(gh + x)) + V::load(gh + x + 1)).store(rh + x);
             ((V::load(gv + x - 1) + V::load(gv + x)) + V::load(gv + x + 1)).store(rv + x);
@@ -315,12 +405,12 @@ public:
     }
 
     // Horizontal where the vertical sum is the larger one.
-    void directions(int r)
+    void directions(int r, int from, int to)
     {
         const float *h0 = m_rh(r - 1), *h1 = m_rh(r), *h2 = m_rh(r + 1);
         const float *v0 = m_rv(r - 1), *v1 = m_rv(r), *v2 = m_rv(r + 1);
         uint32_t* dir = direction(r);
-        sweep([&]([[maybe_unused]] auto zero, int x) {
+        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const V sh = (V::load(h0 + x) + V::load(h1 + x)) + V::load(h2 + x);
             const V sv = (V::load(v0 + x) + V::load(v1 + x)) + V::load(v2 + x);
@@ -329,13 +419,13 @@ public:
     }
 
     // Green at the non-green pixels along their direction.
-    void pass6(int r)
+    void pass6(int r, int from, int to)
     {
         const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1), *up2 = m_s(r - 2), *down2 = m_s(r + 2);
         float* green = m_c[1](r);
         const uint32_t* dir = direction(r);
         const int parity = parityOf(r);
-        sweepSites(parity, [&]([[maybe_unused]] auto zero, int x) {
+        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const auto horizontal = V::loadMask(dir + x);
             const V here = V::load(s + x);
@@ -352,18 +442,17 @@ public:
             const V value = atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2));
             choose(V::parityAt(x, parity), value, V::load(green + x)).store(green + x);
         });
-        margins(green);
     }
 
     // The opposite colour at the non-green pixels from their four diagonal neighbours.
-    void pass7(int r)
+    void pass7(int r, int from, int to)
     {
         const int o = 2 - colourOf(r);
         const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1), *up2 = m_s(r - 2), *down2 = m_s(r + 2);
         const float *green = m_c[1](r), *greenUp = m_c[1](r - 1), *greenDown = m_c[1](r + 1);
         float* out = m_c[o](r);
         const int parity = parityOf(r);
-        sweepSites(parity, [&]([[maybe_unused]] auto zero, int x) {
+        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const V weight = V::all(kWeight), one = V::all(1.0f);
             const V here = V::load(s + x);
@@ -381,11 +470,10 @@ public:
                                                                  (wDL + wUR + wUL + wDR));
             choose(V::parityAt(x, parity), value, V::load(out + x)).store(out + x);
         });
-        margins(out);
     }
 
     // Red and blue at the green pixels from their two neighbours along the direction.
-    void pass8(int y)
+    void pass8(int y, int from, int to)
     {
         const int c = colourOf(y);
         const int o = 2 - c;
@@ -395,7 +483,7 @@ public:
         float *outC = m_c[c](y), *outO = m_c[o](y);
         const uint32_t* dir = direction(y);
         const int parity = 1 - parityOf(y);
-        sweepSites(parity, [&]([[maybe_unused]] auto zero, int x) {
+        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const V weight = V::all(kWeight), one = V::all(1.0f);
             const auto horizontal = V::loadMask(dir + x);
@@ -421,12 +509,11 @@ public:
             choose(own, toC, V::load(outC + x)).store(outC + x);
             choose(own, toO, V::load(outO + x)).store(outO + x);
         });
-        margins(outC);
-        margins(outO);
     }
 
 private:
     static constexpr int kInput = 16;
+    static constexpr int kStrip = 128;
     // The difference planes hold the ten rows of start-up; the other rings a few rows.
     static constexpr int kRing = 8;
     static constexpr int kDifferences = 16;
@@ -435,38 +522,46 @@ private:
     int colourOf(int r) const { return m_colour[uint32_t(r) & 7]; }
     uint32_t* direction(int r) { return m_dir.data() + size_t(r & (kRing - 1)) * size_t(m_w + 4) + 2; }
 
-    // The body for every pixel of the row: four at a time, then one at a time; the argument is a
-    // zero of the width in use.
+    // The body for the pixels from `from` (even) to `to`: four at a time, then one at a time; the
+    // argument is a zero of the width in use.
     template <class Body>
-    void sweep(Body body)
+    void sweep(int from, int to, Body body)
     {
-        int x = 0;
+        int x = from;
         if (m_vector)
-            for (; x + Four::kWidth <= m_w; x += Four::kWidth)
+            for (; x + Four::kWidth <= to; x += Four::kWidth)
                 body(Four::all(0.0f), x);
-        for (; x < m_w; ++x)
+        for (; x < to; ++x)
             body(One::all(0.0f), x);
     }
 
-    // The body for the pixels of one column parity: four of them at a time, spread over eight
-    // pixels whose gathers reach two pixels past them on either side, then every pixel one at a
-    // time from there, the body choosing by parity.
+    // The body for the pixels of one column parity from `from` (even) to `to`: four of them at a
+    // time, spread over eight pixels whose gathers reach two pixels past them on either side, then
+    // every pixel one at a time from there, the body choosing by parity.
     template <class Body>
-    void sweepSites(int parity, Body body)
+    void sweepSites(int parity, int from, int to, Body body)
     {
-        int x = 0;
+        int x = from;
         if (m_vector)
-            for (; x + parity + 8 <= m_w; x += 8)
+            for (; x + parity + 7 <= to && x + parity + 8 <= m_w; x += 8)
                 body(Spread::all(0.0f), x + parity);
-        for (; x < m_w; ++x)
+        for (; x < to; ++x)
             body(One::all(0.0f), x);
     }
 
     // The mosaic repeats with period two past the sides.
     void margins(float* row)
     {
+        leftMargins(row);
+        rightMargins(row);
+    }
+    static void leftMargins(float* row)
+    {
         row[-2] = row[0];
         row[-1] = row[1];
+    }
+    void rightMargins(float* row)
+    {
         row[m_w] = row[m_w - 2];
         row[m_w + 1] = row[m_w - 1];
     }

@@ -20,9 +20,28 @@ enum class BayerLoops { Vector, OnePixel, Lookup };
 // apply). The plane has at least 8 rows and a usable pattern.
 void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, BayerLoops loops);
 
-// The passes of both forms, for output row y: pass 1 on row y + 6 down to pass 8 on row y, each
-// on rows that the earlier passes finished; start-up runs them on the rows above the image and the
-// first rows, with rows -1 to -5 copies of rows 1 and 0.
+// The passes of output row y on whole rows: pass 1 on row y + 6 down to pass 8 on row y, each on
+// rows that the earlier passes finished; after the first row's opposite colours, row -1 takes
+// row 1 again.
+template <class Kernel>
+void RunBayerRowPasses(Kernel& k, int y)
+{
+    k.pass1(y + 6);
+    k.pass2(y + 5);
+    k.pass3(y + 4);
+    k.pass4(y + 3);
+    k.rowSums(y + 3);
+    k.directions(y + 2);
+    k.pass6(y + 2);
+    k.pass7(y + 1);
+    if (y == 0)
+        k.copyRow(-1, 1);
+    k.pass8(y);
+}
+
+// The schedule of both forms: start-up runs the passes on the rows above the image and the first
+// rows, with rows -1 to -5 copies of rows 1 and 0; then each output row y is read ahead (row
+// y + 7, or a copy of row y + 5 past the bottom), takes its passes and is written.
 template <class Kernel>
 void RunBayerPasses(Kernel& k, int height, ProgressData* progress)
 {
@@ -53,17 +72,7 @@ void RunBayerPasses(Kernel& k, int height, ProgressData* progress)
             k.read(y + 7);
         else
             k.copyRow(y + 7, y + 5);
-        k.pass1(y + 6);
-        k.pass2(y + 5);
-        k.pass3(y + 4);
-        k.pass4(y + 3);
-        k.rowSums(y + 3);
-        k.directions(y + 2);
-        k.pass6(y + 2);
-        k.pass7(y + 1);
-        if (y == 0)
-            k.copyRow(-1, 1);
-        k.pass8(y);
+        k.rowPasses(y);
         k.write(y);
         Zenfa::Document::FileFormat::StepProgress(steps);
     }

@@ -380,14 +380,16 @@ TEST(RawDeMosaicBayer, CancelLeavesFinishedRowsAbove)
 
 // The colour-plane form of the Bayer kernel, four pixels at a time and one at a time, gives the
 // per-pixel lookup's floats bit for bit in every phase, at widths around the vector width and on
-// random sides. The channels other than the site's own hold noise, which no form may read; zeros
+// random sides, narrow and wide. The channels other than the site's own hold noise, which no form may read; zeros
 // and ones give flat runs, ties of the direction sums and the clamps at 0.
 TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
 {
     std::mt19937 random(29);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     std::uniform_int_distribution<int> side(8, 40);
-    std::vector<std::pair<int, int>> sides = {{4, 8}, {5, 9}, {6, 8}, {7, 11}, {8, 8}, {9, 12}, {13, 10}};
+    // Wide planes go through several strips of columns, their ends at every offset.
+    std::vector<std::pair<int, int>> sides = {{4, 8},   {5, 9},   {6, 8},   {7, 11},  {8, 8},   {9, 12},
+                                              {13, 10}, {130, 9}, {255, 8}, {256, 9}, {387, 10}, {517, 8}};
     for (int i = 0; i < 8; ++i)
         sides.emplace_back(side(random), side(random));
     int trial = 0;
