@@ -43,8 +43,7 @@ struct One {
 
 // Four floats in an SSE2 register: four neighbouring pixels, or with `kSpread` four pixels two
 // apart (the sites of one colour in a row), gathered from and merged back into eight floats.
-template <bool kSpread>
-struct Lanes {
+template <bool kSpread> struct Lanes {
     __m128 v;
     using Mask = __m128;
     static constexpr int kWidth = 4;
@@ -60,7 +59,8 @@ struct Lanes {
     {
         if constexpr (kSpread) {
             // Pixels 1, 3, 5 and 7 are written back as they are.
-            const __m128 between = _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 between =
+                _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(3, 1, 3, 1));
             _mm_storeu_ps(p, _mm_unpacklo_ps(v, between));
             _mm_storeu_ps(p + 4, _mm_unpackhi_ps(v, between));
         } else {
@@ -74,17 +74,24 @@ struct Lanes {
     {
         if (kSpread)
             return _mm_castsi128_ps(_mm_set1_epi32(-1));
-        return parity ? _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1)) : _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0));
+        return parity ? _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1))
+                      : _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0));
     }
     friend Lanes operator+(Lanes a, Lanes b) { return {_mm_add_ps(a.v, b.v)}; }
     friend Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_ps(a.v, b.v)}; }
     friend Lanes operator*(Lanes a, Lanes b) { return {_mm_mul_ps(a.v, b.v)}; }
     friend Lanes operator/(Lanes a, Lanes b) { return {_mm_div_ps(a.v, b.v)}; }
-    friend Lanes magnitude(Lanes a) { return {_mm_and_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)))}; }
+    friend Lanes magnitude(Lanes a)
+    {
+        return {_mm_and_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)))};
+    }
     // max(0, a) as std::max gives it: 0 unless a > 0.
     friend Lanes atLeastZero(Lanes a) { return {_mm_max_ps(a.v, _mm_setzero_ps())}; }
     friend Mask greater(Lanes a, Lanes b) { return _mm_cmpgt_ps(a.v, b.v); }
-    friend Lanes choose(Mask m, Lanes a, Lanes b) { return {_mm_or_ps(_mm_and_ps(m, a.v), _mm_andnot_ps(m, b.v))}; }
+    friend Lanes choose(Mask m, Lanes a, Lanes b)
+    {
+        return {_mm_or_ps(_mm_and_ps(m, a.v), _mm_andnot_ps(m, b.v))};
+    }
 };
 using Four = Lanes<false>;
 using Spread = Lanes<true>;
@@ -93,7 +100,10 @@ using Spread = Lanes<true>;
 // by the image row, rows above the image at negative numbers. Zero-filled.
 class Rows {
 public:
-    Rows(int width, int rows) : m_stride(size_t(width) + 4), m_mask(rows - 1), m_data(m_stride * size_t(rows), 0.0f) {}
+    Rows(int width, int rows)
+        : m_stride(size_t(width) + 4), m_mask(rows - 1), m_data(m_stride * size_t(rows), 0.0f)
+    {
+    }
     float* operator()(int r) { return m_data.data() + size_t(r & m_mask) * m_stride + 2; }
     void copy(int to, int from) { std::memcpy((*this)(to)-2, (*this)(from)-2, sizeof(float) * m_stride); }
 
@@ -159,10 +169,13 @@ constexpr float kWeight = 255.0f * 0.5f;
 class BayerPlanes {
 public:
     BayerPlanes(PixelPlane& plane, const int parity[8], const int colour[8], bool vector)
-        : m_plane(plane), m_format(RgbSet, -3), m_w(plane.width()), m_vector(vector), m_s(m_w, kInput),
-          m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}}, m_dh{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}},
-          m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing), m_gv(m_w, kRing), m_rh(m_w, kRing),
-          m_rv(m_w, kRing), m_dir(size_t(kRing) * size_t(m_w + 4), 0u), m_pixels(size_t(m_w) * 3)
+        : m_plane(plane), m_format(RgbSet, -3), m_w(plane.width()), m_vector(vector),
+          m_s(m_w, kInput), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}}, m_dh{{m_w, kDifferences},
+                                                                                   {m_w, kDifferences},
+                                                                                   {m_w, kDifferences}},
+          m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing),
+          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(size_t(kRing) * size_t(m_w + 4), 0u),
+          m_pixels(size_t(m_w) * 3)
     {
         std::copy(parity, parity + 8, m_parity);
         std::copy(colour, colour + 8, m_colour);
@@ -170,7 +183,8 @@ public:
 
     void read(int r)
     {
-        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_pixels.data(), 12u * uint32_t(m_w), m_format);
+        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_pixels.data(), 12u * uint32_t(m_w),
+                             m_format);
         float* c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
         float* s = m_s(r);
         const float* p = m_pixels.data();
@@ -215,7 +229,8 @@ public:
             p[1] = c[1][x];
             p[2] = c[2][x];
         }
-        tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_pixels.data(), 12u * uint32_t(m_w), m_format);
+        tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_pixels.data(), 12u * uint32_t(m_w),
+                             m_format);
     }
 
     // Whole rows, as start-up and the first output row run them, each followed by its row's
@@ -344,10 +359,14 @@ public:
             using V = decltype(zero);
             const auto green = V::parityAt(x, parity);
             const V minusHalf = V::all(-0.5f);
-            choose(green, (V::load(h1 + x - 1) + V::load(h1 + x + 1)) * minusHalf, V::load(ha + x)).store(ha + x);
-            choose(green, (V::load(v1 + x - 1) + V::load(v1 + x + 1)) * minusHalf, V::load(va + x)).store(va + x);
-            choose(green, (V::load(h1Up + x) + V::load(h1Down + x)) * minusHalf, V::load(hb + x)).store(hb + x);
-            choose(green, (V::load(v1Up + x) + V::load(v1Down + x)) * minusHalf, V::load(vb + x)).store(vb + x);
+            choose(green, (V::load(h1 + x - 1) + V::load(h1 + x + 1)) * minusHalf, V::load(ha + x))
+                .store(ha + x);
+            choose(green, (V::load(v1 + x - 1) + V::load(v1 + x + 1)) * minusHalf, V::load(va + x))
+                .store(va + x);
+            choose(green, (V::load(h1Up + x) + V::load(h1Down + x)) * minusHalf, V::load(hb + x))
+                .store(hb + x);
+            choose(green, (V::load(v1Up + x) + V::load(v1Down + x)) * minusHalf, V::load(vb + x))
+                .store(vb + x);
         });
     }
 
@@ -364,8 +383,12 @@ public:
             using V = decltype(zero);
             const auto own = V::parityAt(x, parity);
             const V half = V::all(0.5f);
-            const V h = ((V::load(ho + x + 1) - V::load(hc + x + 1)) + (V::load(ho + x - 1) - V::load(hc + x - 1))) * half;
-            const V v = ((V::load(voDown + x) - V::load(vcDown + x)) + (V::load(voUp + x) - V::load(vcUp + x))) * half;
+            const V h =
+                ((V::load(ho + x + 1) - V::load(hc + x + 1)) + (V::load(ho + x - 1) - V::load(hc + x - 1))) *
+                half;
+            const V v =
+                ((V::load(voDown + x) - V::load(vcDown + x)) + (V::load(voUp + x) - V::load(vcUp + x))) *
+                half;
             choose(own, zero, V::load(hc + x)).store(hc + x);
             choose(own, zero, V::load(vc + x)).store(vc + x);
             choose(own, h, V::load(ho + x)).store(ho + x);
@@ -525,8 +548,7 @@ private:
 
     // The body for the pixels from `from` (even) to `to`: four at a time, then one at a time; the
     // argument is a zero of the width in use.
-    template <class Body>
-    void sweep(int from, int to, Body body)
+    template <class Body> void sweep(int from, int to, Body body)
     {
         int x = from;
         if (m_vector)
@@ -539,8 +561,7 @@ private:
     // The body for the pixels of one column parity from `from` (even) to `to`: four of them at a
     // time, spread over eight pixels whose gathers reach two pixels past them on either side, then
     // every pixel one at a time from there, the body choosing by parity.
-    template <class Body>
-    void sweepSites(int parity, int from, int to, Body body)
+    template <class Body> void sweepSites(int parity, int from, int to, Body body)
     {
         int x = from;
         if (m_vector)

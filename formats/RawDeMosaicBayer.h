@@ -18,13 +18,13 @@ enum class BayerLoops { Vector, OnePixel, Lookup };
 
 // DeMosaicBayer in the given form (Vector and OnePixel fall back to Lookup where they do not
 // apply). The plane has at least 8 rows and a usable pattern.
-void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, BayerLoops loops);
+void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
+                       BayerLoops loops);
 
 // The passes of output row y on whole rows: pass 1 on row y + 6 down to pass 8 on row y, each on
 // rows that the earlier passes finished; after the first row's opposite colours, row -1 takes
 // row 1 again.
-template <class Kernel>
-void RunBayerRowPasses(Kernel& k, int y)
+template <class Kernel> void RunBayerRowPasses(Kernel& k, int y)
 {
     k.pass1(y + 6);
     k.pass2(y + 5);
@@ -42,8 +42,7 @@ void RunBayerRowPasses(Kernel& k, int y)
 // The schedule of both forms: start-up runs the passes on the rows above the image and the first
 // rows, with rows -1 to -5 copies of rows 1 and 0; then each output row y is read ahead (row
 // y + 7, or a copy of row y + 5 past the bottom), takes its passes and is written.
-template <class Kernel>
-void RunBayerPasses(Kernel& k, int height, ProgressData* progress)
+template <class Kernel> void RunBayerPasses(Kernel& k, int height, ProgressData* progress)
 {
     for (int r = 0; r <= 6; ++r)
         k.read(r);
