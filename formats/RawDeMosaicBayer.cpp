@@ -276,7 +276,8 @@ public:
     }
 
     // The passes of output row y. From row 1 on they run in strips of columns, so that the rows
-    // they share stay in the cache: each strip ends two pixels short of the one before it, which
+    // they share stay in the cache. Within a strip, each of the three stages (passes 1 to 4, the
+    // row sums to pass 6, passes 7 and 8) ends two pixels short of the stage before it, which
     // leaves every value a pass reads at x + 1 already computed; a row's border copies follow
     // once the pixels they copy are.
     void rowPasses(int y)
