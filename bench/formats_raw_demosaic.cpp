@@ -3,10 +3,13 @@
 // 8-bit samples only, on the samples' high bytes. The kernel works in place on a 16-bit RGB plane
 // as the sensor reader leaves it (each iteration on a fresh copy of the mosaic, whose tiles it
 // makes private as it writes). Everything runs on one processor, as the kernels run on the
-// loading thread. The counter "Mpx/s" is megapixels per second of wall time.
+// loading thread. The counter "Mpx/s" is megapixels per second of wall time. The kernel runs in
+// its form on colour planes, which DeMosaicBayer takes for every Bayer pattern, and in its form
+// through the per-pixel pattern lookup, which other patterns take: both give the same values.
 
 #include "bench/BenchWorkers.h"
 #include "formats/RawDeMosaic.h"
+#include "formats/RawDeMosaicBayer.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -54,31 +57,74 @@ QByteArray bggr()
     return pattern;
 }
 
+// The sites as a 16-bit RGB plane, each value in the channel of its colour, as the sensor reader
+// leaves it.
+const PixelPlane& bayerMosaic()
+{
+    static const PixelPlane mosaic = [] {
+        std::vector<uint16_t> rgb(kCount * 3, 0);
+        const std::vector<uint16_t>& s = sites();
+        for (size_t i = 0; i < kCount; ++i) {
+            const int c = (i / size_t(kWidth)) % 2 == 0 ? ((i % 2) == 0 ? 2 : 1) : ((i % 2) == 0 ? 1 : 0);
+            rgb[i * 3 + size_t(c)] = s[i];
+        }
+        const PixelFormat format(RgbSet, -2);
+        PixelPlane plane(format, ISize(kWidth, kHeight), nullptr);
+        tSetData<PixelPlane>(plane, IRect(0, 0, kWidth, kHeight), rgb.data(), 0, format);
+        return plane;
+    }();
+    return mosaic;
+}
+
 void rate(benchmark::State& state)
 {
     state.counters["Mpx/s"] =
         benchmark::Counter(double(kCount) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_DeMosaicBayer(benchmark::State& state)
+void demosaicBayer(benchmark::State& state, BayerLoops loops)
 {
     const QByteArray pattern = bggr();
-    std::vector<uint16_t> rgb(kCount * 3, 0);
-    const std::vector<uint16_t>& s = sites();
-    for (size_t i = 0; i < kCount; ++i) {
-        const int c = (i / size_t(kWidth)) % 2 == 0 ? ((i % 2) == 0 ? 2 : 1) : ((i % 2) == 0 ? 1 : 0);
-        rgb[i * 3 + size_t(c)] = s[i];
-    }
-    const PixelFormat format(RgbSet, -2);
-    PixelPlane mosaic(format, ISize(kWidth, kHeight), nullptr);
-    tSetData<PixelPlane>(mosaic, IRect(0, 0, kWidth, kHeight), rgb.data(), 0, format);
+    const PixelPlane& mosaic = bayerMosaic();
     vfbench::SingleProcessor one{true};
     for (auto _ : state) {
         PixelPlane plane(mosaic);
-        DeMosaicBayer(plane, pattern, nullptr);
+        if (loops == BayerLoops::Vector)
+            DeMosaicBayer(plane, pattern, nullptr);
+        else
+            DeMosaicBayerWith(plane, pattern, nullptr, loops);
         benchmark::DoNotOptimize(&plane);
     }
     rate(state);
+}
+
+// What every kernel pays before computing anything: each row read once as float triples and
+// written back, through the same whole-row calls, on a fresh copy of the mosaic.
+void BM_BayerRowMovesAlone(benchmark::State& state)
+{
+    const PixelPlane& mosaic = bayerMosaic();
+    const PixelFormat floats(RgbSet, -3);
+    std::vector<float> row(size_t(kWidth) * 3);
+    vfbench::SingleProcessor one{true};
+    for (auto _ : state) {
+        PixelPlane plane(mosaic);
+        for (int y = 0; y < kHeight; ++y) {
+            tGetData<PixelPlane>(plane, IRect(0, y, kWidth, y + 1), row.data(), 12u * uint32_t(kWidth), floats);
+            tSetData<PixelPlane>(plane, IRect(0, y, kWidth, y + 1), row.data(), 12u * uint32_t(kWidth), floats);
+        }
+        benchmark::DoNotOptimize(&plane);
+    }
+    rate(state);
+}
+
+void BM_DeMosaicBayer(benchmark::State& state)
+{
+    demosaicBayer(state, BayerLoops::Vector);
+}
+
+void BM_DeMosaicBayerLookup(benchmark::State& state)
+{
+    demosaicBayer(state, BayerLoops::Lookup);
 }
 
 #if defined(VF_HAVE_OPENCV)
@@ -116,6 +162,8 @@ BENCHMARK(BM_OpenCvEdgeAware16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvVng8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 BENCHMARK(BM_DeMosaicBayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeMosaicBayerLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BayerRowMovesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "formats/RawDeMosaic.h"
 
 #include "formats/FileFormatHelpers.h"
+#include "formats/RawDeMosaicBayer.h"
 #include "formats/RawCfaPattern.h"
 #include "formats/RawDeMosaicRows.h"
 #include "pixels/PixelFormat.h"
@@ -55,51 +56,18 @@ public:
     {
     }
 
-    void run(ProgressData* progress)
-    {
-        for (int r = 0; r <= 6; ++r)
-            read(r);
-        for (int r = -1; r >= -5; --r) {
-            m_in.copyRow(r, (-r) % 2 == 1 ? 1 : 0);
-        }
-        for (int r = -4; r <= 5; ++r)
-            pass1(r);
-        for (int r = -3; r <= 4; ++r)
-            pass2(r);
-        for (int r = -2; r <= 3; ++r)
-            pass3(r);
-        for (int r = -1; r <= 2; ++r)
-            pass4(r);
-        for (int r = -1; r <= 2; ++r)
-            rowSums(r);
-        for (int r = 0; r <= 1; ++r) {
-            directions(r);
-            pass6(r);
-        }
-        m_in.copyRow(-1, 1);
-        pass7(0);
+    void run(ProgressData* progress) { RunBayerPasses(*this, m_h, progress); }
 
-        ProgressSteps steps(progress, m_h);
-        for (int y = 0; y < m_h; ++y) {
-            if (y + 7 < m_h) {
-                read(y + 7);
-            } else {
-                m_in.copyRow(y + 7, y + 5);
-            }
-            pass1(y + 6);
-            pass2(y + 5);
-            pass3(y + 4);
-            pass4(y + 3);
-            rowSums(y + 3);
-            directions(y + 2);
-            pass6(y + 2);
-            pass7(y + 1);
-            if (y == 0)
-                m_in.copyRow(-1, 1);
-            pass8(y);
-            tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_in.at(y, 0), 12u * uint32_t(m_w), m_format);
-            StepProgress(steps);
-        }
+    void read(int r)
+    {
+        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_in.at(r, 0), 12u * uint32_t(m_w), m_format);
+        inputMargins(r);
+    }
+    void copyRow(int to, int from) { m_in.copyRow(to, from); }
+    void rowPasses(int y) { RunBayerRowPasses(*this, y); }
+    void write(int y)
+    {
+        tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_in.at(y, 0), 12u * uint32_t(m_w), m_format);
     }
 
 private:
@@ -113,11 +81,6 @@ private:
     int rowColour(int r) const { return greenFirst(r) ? color(1, r) : color(0, r); }
     float S(int x, int r) { return m_in.at(r, x)[color(x, r)]; }
 
-    void read(int r)
-    {
-        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_in.at(r, 0), 12u * uint32_t(m_w), m_format);
-        inputMargins(r);
-    }
     void inputMargins(int r)
     {
         std::memcpy(m_in.at(r, -2), m_in.at(r, 0), 12);
@@ -136,6 +99,7 @@ private:
         *ring.at(r, w) = *ring.at(r, w - 2);
     }
 
+public:
     void pass1(int r)
     {
         for (int x = 0; x < m_w; ++x) {
@@ -257,6 +221,8 @@ private:
 
     float green(int x, int r) { return m_in.at(r, x)[1]; }
 
+public:
+
     void pass7(int r)
     {
         const int c = rowColour(r);
@@ -309,6 +275,7 @@ private:
         inputMargins(y);
     }
 
+private:
     PixelPlane& m_plane;
     CfaPattern2x8 m_lookup;
     PixelFormat m_format;
@@ -400,19 +367,10 @@ private:
         const int p0 = colour(0, r);
         const int p1 = colour(1, r);
         float* d = m_d.data() + 1;
-        for (int x = 0; x < m_w; ++x) {
-            const int own = x & 1 ? p1 : p0;
-            const int other = x & 1 ? p0 : p1;
-            d[x] = (m_in.at(r, x - 1)[other] + m_in.at(r, x + 1)[other]) * 0.5f - m_in.at(r, x)[own];
-        }
+        GmcyDifferenceRow(m_in.at(r, 0), p0, p1, d, m_w);
         d[-1] = d[1];
         d[m_w] = d[m_w - 2];
-        for (int x = 0; x < m_w; ++x) {
-            float* v = m_in.at(r, x);
-            const int own = x & 1 ? p1 : p0;
-            const int other = x & 1 ? p0 : p1;
-            v[other] = (d[x - 1] + d[x + 1]) * -0.5f + v[own];
-        }
+        GmcyCompleteRow(m_in.at(r, 0), d, p0, p1, m_w);
         margins(r);
     }
 
@@ -422,16 +380,8 @@ private:
     {
         const int q0 = colour(0, r + 1);
         const int q1 = colour(1, r + 1);
-        float* l = m_l.at(r, 0);
-        for (int x = -1; x <= m_w; ++x) {
-            float t[4];
-            std::memcpy(t, m_in.at(own, x), 16);
-            t[q0] = (m_in.at(above, x)[q0] + m_in.at(below, x)[q0]) * 0.5f;
-            t[q1] = (m_in.at(above, x)[q1] + m_in.at(below, x)[q1]) * 0.5f;
-            l[x] = (t[2] + t[3] + t[1] + t[0]) * 0.25f;
-            m_raw1[size_t(x + 1)] = (t[2] + t[1]) - (t[3] + t[0]);
-            m_raw2[size_t(x + 1)] = (t[2] + t[3]) - (t[1] + t[0]);
-        }
+        GmcyPairRow(m_in.at(own, -1), m_in.at(above, -1), m_in.at(below, -1), q0, q1, m_l.at(r, -1), m_raw1.data(),
+                    m_raw2.data(), m_w + 2);
         float* c1 = m_c1.at(r, 0);
         float* c2 = m_c2.at(r, 0);
         for (int x = 0; x < m_w; ++x) {
@@ -822,11 +772,18 @@ void DeMosaicDiagonal(PixelPlane& plane, const QByteArray& pattern, ProgressData
     DiagonalKernel(plane, pattern).run(progress);
 }
 
+void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, BayerLoops loops)
+{
+    if (loops != BayerLoops::Lookup && DeMosaicBayerPlanes(plane, pattern, progress, loops == BayerLoops::Vector))
+        return;
+    BayerKernel(plane, pattern).run(progress);
+}
+
 void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
 {
     if (plane.height() < 8 || plane.width() < 1 || !usablePattern(pattern, 3))
         return;
-    BayerKernel(plane, pattern).run(progress);
+    DeMosaicBayerWith(plane, pattern, progress, BayerLoops::Vector);
 }
 
 void DeMosaicGMCY(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)

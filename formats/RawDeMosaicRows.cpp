@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace Zenfa::DataStorage {
 
@@ -61,6 +63,136 @@ void GmcyOutputRow(const float* l, const float* const c1[3], const float* const 
         pixel[1] = std::max(0.0f, l[x] + a - b);
         pixel[2] = std::max(0.0f, l[x] + a + b);
         pixel[3] = std::max(0.0f, l[x] - a + b);
+    }
+}
+
+namespace {
+
+// Lanes of four consecutive pixels from x even: which of them take entry k, by the column colours.
+__m128 columnMask(int k, int even, int odd)
+{
+    const int e = even == k ? -1 : 0;
+    const int o = odd == k ? -1 : 0;
+    return _mm_castsi128_ps(_mm_setr_epi32(e, o, e, o));
+}
+
+// Per entry, the lanes of four pixels from an even x that hold their own colour there, and those
+// that hold the other column's colour there.
+struct ColumnMasks {
+    ColumnMasks(int p0, int p1)
+    {
+        for (int k = 0; k < 4; ++k) {
+            own[k] = columnMask(k, p0, p1);
+            other[k] = columnMask(k, p1, p0);
+        }
+    }
+    __m128 own[4];
+    __m128 other[4];
+};
+
+// The entry of each lane's pixel, four pixels transposed to entry rows.
+__m128 pick(const __m128 entries[4], const __m128 masks[4])
+{
+    return _mm_or_ps(_mm_or_ps(_mm_and_ps(entries[0], masks[0]), _mm_and_ps(entries[1], masks[1])),
+                     _mm_or_ps(_mm_and_ps(entries[2], masks[2]), _mm_and_ps(entries[3], masks[3])));
+}
+
+void transpose(__m128 v[4])
+{
+    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+}
+
+} // namespace
+
+void GmcyDifferenceRow(const float* pixels, int p0, int p1, float* d, int n, bool vector)
+{
+    int x = 0;
+    if (vector) {
+        const ColumnMasks masks(p0, p1);
+        const __m128* own = masks.own;
+        const __m128* other = masks.other;
+        const __m128 half = _mm_set1_ps(0.5f);
+        for (; x + 4 <= n; x += 4) {
+            __m128 mean[4], centre[4];
+            for (int j = 0; j < 4; ++j) {
+                const float* p = pixels + size_t(x + j) * 4;
+                mean[j] = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(p - 4), _mm_loadu_ps(p + 4)), half);
+                centre[j] = _mm_loadu_ps(p);
+            }
+            transpose(mean);
+            transpose(centre);
+            _mm_storeu_ps(d + x, _mm_sub_ps(pick(mean, other), pick(centre, own)));
+        }
+    }
+    for (; x < n; ++x) {
+        const int own = x & 1 ? p1 : p0;
+        const int other = x & 1 ? p0 : p1;
+        const float* p = pixels + size_t(x) * 4;
+        d[x] = (p[other - 4] + p[other + 4]) * 0.5f - p[own];
+    }
+}
+
+void GmcyCompleteRow(float* pixels, const float* d, int p0, int p1, int n, bool vector)
+{
+    int x = 0;
+    if (vector) {
+        const ColumnMasks masks(p0, p1);
+        const __m128* own = masks.own;
+        const __m128* other = masks.other;
+        const __m128 minusHalf = _mm_set1_ps(-0.5f);
+        for (; x + 4 <= n; x += 4) {
+            float* p = pixels + size_t(x) * 4;
+            __m128 v[4] = {_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _mm_loadu_ps(p + 8), _mm_loadu_ps(p + 12)};
+            transpose(v);
+            const __m128 filled = _mm_add_ps(
+                _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(d + x - 1), _mm_loadu_ps(d + x + 1)), minusHalf), pick(v, own));
+            for (int k = 0; k < 4; ++k)
+                v[k] = _mm_or_ps(_mm_and_ps(other[k], filled), _mm_andnot_ps(other[k], v[k]));
+            transpose(v);
+            for (int j = 0; j < 4; ++j)
+                _mm_storeu_ps(p + j * 4, v[j]);
+        }
+    }
+    for (; x < n; ++x) {
+        float* v = pixels + size_t(x) * 4;
+        const int own = x & 1 ? p1 : p0;
+        const int other = x & 1 ? p0 : p1;
+        v[other] = (d[x - 1] + d[x + 1]) * -0.5f + v[own];
+    }
+}
+
+void GmcyPairRow(const float* own, const float* above, const float* below, int q0, int q1, float* l, float* c1,
+                 float* c2, int n, bool vector)
+{
+    int x = 0;
+    if (vector) {
+        const int m[4] = {q0 == 0 || q1 == 0 ? -1 : 0, q0 == 1 || q1 == 1 ? -1 : 0, q0 == 2 || q1 == 2 ? -1 : 0,
+                          q0 == 3 || q1 == 3 ? -1 : 0};
+        const __m128 lacking = _mm_castsi128_ps(_mm_setr_epi32(m[0], m[1], m[2], m[3]));
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 quarter = _mm_set1_ps(0.25f);
+        for (; x + 4 <= n; x += 4) {
+            __m128 t[4];
+            for (int j = 0; j < 4; ++j) {
+                const size_t i = size_t(x + j) * 4;
+                const __m128 mean = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(above + i), _mm_loadu_ps(below + i)), half);
+                t[j] = _mm_or_ps(_mm_and_ps(lacking, mean), _mm_andnot_ps(lacking, _mm_loadu_ps(own + i)));
+            }
+            transpose(t);
+            _mm_storeu_ps(l + x, _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(t[2], t[3]), t[1]), t[0]), quarter));
+            _mm_storeu_ps(c1 + x, _mm_sub_ps(_mm_add_ps(t[2], t[1]), _mm_add_ps(t[3], t[0])));
+            _mm_storeu_ps(c2 + x, _mm_sub_ps(_mm_add_ps(t[2], t[3]), _mm_add_ps(t[1], t[0])));
+        }
+    }
+    for (; x < n; ++x) {
+        const size_t i = size_t(x) * 4;
+        float t[4];
+        std::memcpy(t, own + i, 16);
+        t[q0] = (above[i + size_t(q0)] + below[i + size_t(q0)]) * 0.5f;
+        t[q1] = (above[i + size_t(q1)] + below[i + size_t(q1)]) * 0.5f;
+        l[x] = (t[2] + t[3] + t[1] + t[0]) * 0.25f;
+        c1[x] = (t[2] + t[1]) - (t[3] + t[0]);
+        c2[x] = (t[2] + t[3]) - (t[1] + t[0]);
     }
 }
 

@@ -15,4 +15,18 @@ void AbsDifferenceRow(const float* a, const float* b, float* out, int n, bool ve
 void GmcyOutputRow(const float* l, const float* const c1[3], const float* const c2[3], float* out, int n,
                    bool vector = true);
 
+// The four-colour rows hold four floats per pixel; a row of n pixels has pixels -1 and n beside
+// it. Pixels of even x hold their sensor value in entry p0 and those of odd x in entry p1.
+//
+// d[x] = (pixel x - 1 + pixel x + 1) x 0.5 - pixel x, each pixel taking the entry of the other
+// column's colour for its neighbours and its own for itself, x < n.
+void GmcyDifferenceRow(const float* pixels, int p0, int p1, float* d, int n, bool vector = true);
+// Entry of the other column's colour of pixel x = (d[x - 1] + d[x + 1]) x -0.5 + its own entry,
+// x < n, with d[-1] and d[n] set.
+void GmcyCompleteRow(float* pixels, const float* d, int p0, int p1, int n, bool vector = true);
+// Per pixel x < n: t = the pixel of `own` with entries q0 and q1 the mean of `above` and `below`,
+// then l = (t2 + t3 + t1 + t0) x 0.25, c1 = (t2 + t1) - (t3 + t0), c2 = (t2 + t3) - (t1 + t0).
+void GmcyPairRow(const float* own, const float* above, const float* below, int q0, int q1, float* l, float* c1,
+                 float* c2, int n, bool vector = true);
+
 } // namespace Zenfa::DataStorage

@@ -5,6 +5,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/RawCfaPattern.h"
 #include "formats/RawDeMosaic.h"
+#include "formats/RawDeMosaicBayer.h"
 #include "formats/RawDeMosaicRows.h"
 #include "frame/ProgressData.h"
 #include "pixels/PixelFormat.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::DataStorage;
@@ -376,6 +378,43 @@ TEST(RawDeMosaicBayer, CancelLeavesFinishedRowsAbove)
     }
 }
 
+// The colour-plane form of the Bayer kernel, four pixels at a time and one at a time, gives the
+// per-pixel lookup's floats bit for bit in every phase, at widths around the vector width and on
+// random sides, narrow and wide. The channels other than the site's own hold noise, which no form may read; zeros
+// and ones give flat runs, ties of the direction sums and the clamps at 0.
+TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
+{
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    std::uniform_int_distribution<int> side(8, 40);
+    // Wide planes go through several strips of columns, their ends at every offset.
+    std::vector<std::pair<int, int>> sides = {{4, 8},   {5, 9},   {6, 8},   {7, 11},  {8, 8},   {9, 12},
+                                              {13, 10}, {130, 9}, {255, 8}, {256, 9}, {387, 10}, {517, 8}};
+    for (int i = 0; i < 8; ++i)
+        sides.emplace_back(side(random), side(random));
+    int trial = 0;
+    for (const auto& [w, h] : sides)
+        for (int phase = 0; phase < 4; ++phase, ++trial) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " phase " << phase);
+            const QByteArray pattern = bayerPattern(phase);
+            Image in;
+            in.w = w;
+            in.h = h;
+            in.rgb.resize(size_t(w) * h * 3);
+            for (size_t i = 0; i < in.rgb.size(); ++i)
+                in.rgb[i] = (i + size_t(trial)) % 7 == 0 ? 0.0f : (i + size_t(trial)) % 11 == 0 ? 1.0f : value(random);
+            std::vector<Image> out;
+            for (BayerLoops loops : {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::OnePixel}) {
+                PixelPlane plane = planeOf(in);
+                DeMosaicBayerWith(plane, pattern, nullptr, loops);
+                out.push_back(imageOf(plane));
+            }
+            EXPECT_NE(std::memcmp(out[0].rgb.data(), in.rgb.data(), in.rgb.size() * 4), 0);
+            EXPECT_EQ(std::memcmp(out[1].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
+            EXPECT_EQ(std::memcmp(out[2].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
+        }
+}
+
 // The four-float loops give the one-pixel loops' floats bit for bit, special values included, at
 // every length around the vector width.
 TEST(RawDeMosaicRows, VectorAndOnePixelLoopsAgree)
@@ -412,6 +451,55 @@ TEST(RawDeMosaicRows, VectorAndOnePixelLoopsAgree)
                 ASSERT_EQ(scalar[size_t(i)], std::fabs(a[size_t(i)] - b[size_t(i)]));
             }
         }
+    }
+}
+
+// The four-colour row loops, four pixels at a time against one at a time, for every pair of
+// column colours (equal ones included) and lengths around the vector width: the same floats, and
+// nothing written past the row.
+TEST(RawDeMosaicRows, FourColourVectorAndOnePixelLoopsAgree)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    const float special[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(), -1e-38f,
+                             std::numeric_limits<float>::quiet_NaN(), 1e30f};
+    auto row = [&](size_t floats) {
+        std::vector<float> v(floats);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = i % 9 == 5 ? special[i % 6] : value(random);
+        return v;
+    };
+    auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * 4) == 0;
+    };
+    for (int n : {1, 3, 4, 5, 8, 13, 67}) {
+        // Pixels -1 to n, and two more to see that nothing lands past pixel n - 1.
+        const size_t floats = size_t(n + 4) * 4;
+        for (int p0 = 0; p0 < 4; ++p0)
+            for (int p1 = 0; p1 < 4; ++p1) {
+                SCOPED_TRACE(testing::Message() << n << " " << p0 << " " << p1);
+                const std::vector<float> pixels = row(floats), above = row(floats), below = row(floats);
+                std::vector<float> dv(size_t(n) + 3, 9.0f), ds(dv);
+                GmcyDifferenceRow(pixels.data() + 4, p0, p1, dv.data() + 1, n, true);
+                GmcyDifferenceRow(pixels.data() + 4, p0, p1, ds.data() + 1, n, false);
+                EXPECT_TRUE(same(dv, ds));
+                EXPECT_EQ(dv[size_t(n) + 1], 9.0f);
+
+                const std::vector<float> d = row(size_t(n) + 2);
+                std::vector<float> cv = pixels, cs = pixels;
+                GmcyCompleteRow(cv.data() + 4, d.data() + 1, p0, p1, n, true);
+                GmcyCompleteRow(cs.data() + 4, d.data() + 1, p0, p1, n, false);
+                EXPECT_TRUE(same(cv, cs));
+                EXPECT_EQ(std::memcmp(cv.data() + size_t(n + 1) * 4, pixels.data() + size_t(n + 1) * 4, 48), 0);
+
+                std::vector<float> lv(size_t(n) + 1, 9.0f), c1v(lv), c2v(lv), ls(lv), c1s(lv), c2s(lv);
+                GmcyPairRow(pixels.data(), above.data(), below.data(), p0, p1, lv.data(), c1v.data(), c2v.data(), n,
+                            true);
+                GmcyPairRow(pixels.data(), above.data(), below.data(), p0, p1, ls.data(), c1s.data(), c2s.data(), n,
+                            false);
+                EXPECT_TRUE(same(lv, ls) && same(c1v, c1s) && same(c2v, c2s));
+                EXPECT_EQ(lv[size_t(n)], 9.0f);
+            }
     }
 }
 

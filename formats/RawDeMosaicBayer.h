@@ -1,0 +1,83 @@
+#pragma once
+// The Bayer demosaic kernel's two forms and the order of their passes. On a pattern whose rows
+// alternate green with red or blue, the colours of neighbouring rows differing, the kernel works
+// on planes of one colour, four pixels at a time with SSE2 or one at a time; any other pattern,
+// and planes narrower than four pixels, take the per-pixel pattern lookup. All three give the
+// same floats.
+
+#include "formats/FileFormatHelpers.h"
+
+#include <QByteArray>
+
+namespace Zenfa::DataStorage {
+
+class PixelPlane;
+class ProgressData;
+
+enum class BayerLoops { Vector, OnePixel, Lookup };
+
+// DeMosaicBayer in the given form (Vector and OnePixel fall back to Lookup where they do not
+// apply). The plane has at least 8 rows and a usable pattern.
+void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
+                       BayerLoops loops);
+
+// The passes of output row y on whole rows: pass 1 on row y + 6 down to pass 8 on row y, each on
+// rows that the earlier passes finished; after the first row's opposite colours, row -1 takes
+// row 1 again.
+template <class Kernel> void RunBayerRowPasses(Kernel& k, int y)
+{
+    k.pass1(y + 6);
+    k.pass2(y + 5);
+    k.pass3(y + 4);
+    k.pass4(y + 3);
+    k.rowSums(y + 3);
+    k.directions(y + 2);
+    k.pass6(y + 2);
+    k.pass7(y + 1);
+    if (y == 0)
+        k.copyRow(-1, 1);
+    k.pass8(y);
+}
+
+// The schedule of both forms: start-up runs the passes on the rows above the image and the first
+// rows, with rows -1 to -5 copies of rows 1 and 0; then each output row y is read ahead (row
+// y + 7, or a copy of row y + 5 past the bottom), takes its passes and is written.
+template <class Kernel> void RunBayerPasses(Kernel& k, int height, ProgressData* progress)
+{
+    for (int r = 0; r <= 6; ++r)
+        k.read(r);
+    for (int r = -1; r >= -5; --r)
+        k.copyRow(r, (-r) % 2 == 1 ? 1 : 0);
+    for (int r = -4; r <= 5; ++r)
+        k.pass1(r);
+    for (int r = -3; r <= 4; ++r)
+        k.pass2(r);
+    for (int r = -2; r <= 3; ++r)
+        k.pass3(r);
+    for (int r = -1; r <= 2; ++r)
+        k.pass4(r);
+    for (int r = -1; r <= 2; ++r)
+        k.rowSums(r);
+    for (int r = 0; r <= 1; ++r) {
+        k.directions(r);
+        k.pass6(r);
+    }
+    k.copyRow(-1, 1);
+    k.pass7(0);
+
+    Zenfa::Document::FileFormat::ProgressSteps steps(progress, height);
+    for (int y = 0; y < height; ++y) {
+        if (y + 7 < height)
+            k.read(y + 7);
+        else
+            k.copyRow(y + 7, y + 5);
+        k.rowPasses(y);
+        k.write(y);
+        Zenfa::Document::FileFormat::StepProgress(steps);
+    }
+}
+
+// Runs the plane kernel when the pattern and width allow it; false leaves the plane untouched.
+bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool vector);
+
+} // namespace Zenfa::DataStorage
