@@ -322,6 +322,54 @@ XTRANS = [1, 1, 0, 1, 1, 2,
           0, 2, 1, 2, 0, 1]
 
 
+# The profile the ICC fixture embeds as its InterColorProfile tag.
+ICC_PROFILE = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"
+
+# The levels of the flat fixtures, per colour: red, green, blue.
+FLAT_LEVELS = (20000, 30000, 12000)
+
+
+def icc_dng():
+    t = Tiff()
+    tags, strip = raw_ifd(64, 48)
+    tags.update(dng_tags())
+    with open(ICC_PROFILE, "rb") as f:
+        tags[34675] = (UNDEFINED, list(f.read()))
+    t.add_ifd(tags, strip)
+    return t.build([0])[0]
+
+
+# A black pattern of the flat fixtures, so that no black level is estimated from their histograms
+# (which would take the levels themselves).
+FLAT_BLACK = {50713: (SHORT, [2, 2]), 50714: (LONG, [64, 65, 66, 67])}
+
+
+def flat_bayer_dng():
+    """An RGGB mosaic holding one level per colour."""
+    t = Tiff()
+    tags, _ = raw_ifd(64, 48)
+    tags.update(dng_tags())
+    tags.update(FLAT_BLACK)
+    data = bytearray()
+    for y in range(48):
+        for x in range(64):
+            data += struct.pack("<H", FLAT_LEVELS[(y & 1) + (x & 1)])
+    t.add_ifd(tags, bytes(data))
+    return t.build([0])[0]
+
+
+def flat_linear_dng():
+    """Three-sample LinearRaw data with one level per colour."""
+    t = Tiff()
+    tags, _ = raw_ifd(64, 48, linear=True)
+    tags[258] = (SHORT, [16, 16, 16])
+    tags[277] = (SHORT, [3])
+    tags.update(dng_tags())
+    tags.update(FLAT_BLACK)
+    t.add_ifd(tags, struct.pack("<3H", *FLAT_LEVELS) * (64 * 48))
+    return t.build([0])[0]
+
+
 def fast_raw_pixels(width, height):
     """The ramp of raw_pixels for large images: 16 row patterns repeated, built in seconds."""
     rows = [struct.pack("<%dH" % width, *[(1024 + (x * 40000) // width + k * 700 + ((x * 7919) % 997))
@@ -369,6 +417,9 @@ FIXTURES = {
     "gmcy.dng": lambda: patterned_dng((2, 2), [1, 3, 4, 5]),
     "xtrans.dng": lambda: patterned_dng((6, 6), XTRANS),
     "linear-rgb.dng": linear_rgb_dng,
+    "icc.dng": icc_dng,
+    "flat-bayer.dng": flat_bayer_dng,
+    "flat-linear.dng": flat_linear_dng,
     "activearea.dng": active_area_dng,
     "png-named.dng": lambda: png(64, 48),
     "jpeg-named.dng": lambda: cjpeg(64, 48),
