@@ -377,6 +377,17 @@ def fast_raw_pixels(width, height):
     return b"".join(rows[(y // 8) % 16] for y in range(height))
 
 
+def large_mosaic_dng(width, height, pattern_dims, pattern):
+    """A large mosaic DNG of the fast ramp, without a preview."""
+    t = Tiff()
+    tags, strip = raw_ifd(width, height, large=True)
+    tags.update(dng_tags())
+    tags[33421] = (SHORT, list(pattern_dims))
+    tags[33422] = (BYTE, list(pattern))
+    t.add_ifd(tags, strip)
+    return t.build([0])[0]
+
+
 def preview_dng(preview_w, preview_h, jpeg, width=64, height=48, large=False):
     t = Tiff()
     if jpeg:
@@ -426,9 +437,12 @@ FIXTURES = {
 }
 
 
-# The benchmark's file: 24 megapixels with a 1600 x 1067 JPEG preview.
+# The benchmarks' files: 24 megapixels with a 1600 x 1067 JPEG preview, and 24-megapixel Bayer and
+# X-Trans mosaics without one.
 LARGE = {
     "large-24mp.dng": lambda: preview_dng(1600, 1067, jpeg=True, width=6000, height=4000, large=True)[0],
+    "large-bayer-24mp.dng": lambda: large_mosaic_dng(6000, 4000, (2, 2), [0, 1, 1, 2]),
+    "large-xtrans-24mp.dng": lambda: large_mosaic_dng(6000, 4000, (6, 6), XTRANS),
 }
 
 
