@@ -62,10 +62,12 @@ public:
     XTransKernel(PixelPlane& plane, const QByteArray& pattern)
         : m_plane(plane), m_format(RgbSet, -3), m_w(plane.width()), m_h(plane.height()), m_raw(m_w, 8),
           m_dh(m_w, 13), m_dv(m_w, 13), m_ch(m_w, 3), m_cv(m_w, 3), m_ga(m_w, 3), m_gb(m_w, 3),
-          m_out(size_t(m_w) * 3)
+          m_out(size_t(m_w) * 3), m_colours(size_t(m_w + 4) * 6)
     {
-        for (int i = 0; i < 36; ++i)
-            m_cfa[i / 6][i % 6] = uint8_t(pattern[i]);
+        // Each pattern row's colours over columns -2 to W + 1.
+        for (int r = 0; r < 6; ++r)
+            for (int x = -2; x < m_w + 2; ++x)
+                m_colours[size_t(r) * size_t(m_w + 4) + size_t(x + 2)] = uint8_t(pattern[r * 6 + ((x % 6) + 6) % 6]);
     }
 
     void run(ProgressData* progress)
@@ -122,7 +124,10 @@ private:
             return (r - m_h) % 2 == 1 ? m_h - 1 : m_h - 2;
         return r;
     }
-    int colour(int x, int r) const { return m_cfa[patternRow(r) % 6][((x % 6) + 6) % 6]; }
+    int colour(int x, int r) const
+    {
+        return m_colours[size_t(patternRow(r) % 6) * size_t(m_w + 4) + size_t(x + 2)];
+    }
     bool green(int x, int r) const { return colour(x, r) == kGreen; }
     float K(int x, int r) { return m_raw.at(r, x)[colour(x, r)]; }
     float G(int x, int r) { return m_raw.at(r, x)[kGreen]; }
@@ -319,7 +324,6 @@ private:
     PixelFormat m_format;
     int m_w;
     int m_h;
-    uint8_t m_cfa[6][6];
     PeriodRows<3> m_raw;
     PeriodRows<3> m_dh;
     PeriodRows<3> m_dv;
@@ -328,6 +332,7 @@ private:
     PeriodRows<1> m_ga;
     PeriodRows<1> m_gb;
     std::vector<float> m_out;
+    std::vector<uint8_t> m_colours;
 };
 
 } // namespace
