@@ -25,12 +25,15 @@ constexpr int kSide = DataChannel::TileSide;
 constexpr uint32_t kRgb[3] = {2, 3, 4};
 constexpr uint32_t kGcmy[4] = {3, 5, 6, 7};
 
-// The tile walk every colour operator shares: the tiles covering the rectangle row by row, one
-// progress step before each, stopping after a tile once the record is cancelled. The member
-// binds its accessors to a tile and computes a part of it (coordinates inside the tile).
+// The tile walk every colour operator shares: the tiles of the plane covering the rectangle row by
+// row, one progress step before each, stopping after a tile once the record is cancelled. The
+// member binds its accessors to a tile (switchTo) and computes a part of it (compute, coordinates
+// inside the tile).
 template <class Member>
 class ColorTileOperator {
 public:
+    explicit ColorTileOperator(const PixelPlane& plane) : m_plane(plane) {}
+
     void run(const IPoint& origin, const ISize& size, ProgressData* progress)
     {
         m_rect = IRect(origin.x, origin.y, origin.x + size.width, origin.y + size.height);
@@ -40,15 +43,16 @@ public:
         m_end[1] = std::max(m_first[1] + 1, uint32_t(std::max(0, size.height) + kSide - 1) / kSide);
         ProgressSteps steps(progress, int32_t((m_end[0] - m_first[0]) * (m_end[1] - m_first[1])));
         auto& member = static_cast<Member&>(*this);
-        const IRect inside = m_rect.intersected(IRect(0, 0, member.width(), member.height()));
+        const IRect inside = m_rect.intersected(IRect(0, 0, m_plane.width(), m_plane.height()));
+        const uint32_t tileCount = m_plane.tilesAcross() * m_plane.tilesDown();
         for (m_tile[1] = m_first[1]; m_tile[1] < m_end[1]; ++m_tile[1])
             for (m_tile[0] = m_first[0]; m_tile[0] < m_end[0]; ++m_tile[0]) {
                 if (progress)
                     progress->step();
                 const int left = int(m_tile[0]) * kSide, top = int(m_tile[1]) * kSide;
                 const IRect part = inside.intersected(IRect(left, top, left + kSide, top + kSide));
-                const uint32_t tileNum = m_tile[1] * member.tilesAcross() + m_tile[0];
-                if (!part.isEmpty() && tileNum < member.tileCount()) {
+                const uint32_t tileNum = m_tile[1] * m_plane.tilesAcross() + m_tile[0];
+                if (!part.isEmpty() && tileNum < tileCount) {
                     member.switchTo(tileNum);
                     member.compute(IRect(part.left - left, part.top - top, part.right - left, part.bottom - top));
                 }
@@ -58,6 +62,7 @@ public:
     }
 
 private:
+    const PixelPlane& m_plane;
     uint32_t m_tile[2] = {0, 0};
     IRect m_rect;
     uint32_t m_first[2] = {0, 0};
@@ -130,6 +135,20 @@ struct InPlaceTiles {
     float* data[N] = {};
 };
 
+// A member that changes channels of its plane in place.
+template <class Member, size_t N>
+class InPlaceColorOperator : public ColorTileOperator<Member> {
+public:
+    InPlaceColorOperator(PixelPlane& plane, const uint32_t (&ids)[N])
+        : ColorTileOperator<Member>(plane), m_tiles(plane, ids)
+    {
+    }
+    void switchTo(uint32_t tileNum) { m_tiles.switchTo(tileNum); }
+
+protected:
+    InPlaceTiles<N> m_tiles;
+};
+
 // One output of a 3 x n product for pixel i: (m0 x0 + m1 x1) + m2 x2 [+ m3 x3], in f32.
 template <int N>
 float dot(const float* m, const float* const* in, int i)
@@ -194,18 +213,13 @@ void convertPart(const float (&m)[3 * N], const float* const in[N], float* const
 }
 
 // Red, green and blue through a 3 x 3 matrix in place; ProPhotoToSrgb holds the results to 0..1.
-class Convert3 : public ColorTileOperator<Convert3> {
+class Convert3 : public InPlaceColorOperator<Convert3, 3> {
 public:
     Convert3(PixelPlane& plane, const Zenfa::MatrixDynamic<double>& m, bool clamp)
-        : m_tiles(plane, kRgb), m_clamp(clamp)
+        : InPlaceColorOperator(plane, kRgb), m_clamp(clamp)
     {
         coefficients(m, 3, 3, m_m);
     }
-    int width() const { return m_tiles.plane.width(); }
-    int height() const { return m_tiles.plane.height(); }
-    uint32_t tilesAcross() const { return m_tiles.plane.tilesAcross(); }
-    uint32_t tileCount() const { return m_tiles.plane.tilesAcross() * m_tiles.plane.tilesDown(); }
-    void switchTo(uint32_t tileNum) { m_tiles.switchTo(tileNum); }
     void compute(const IRect& part)
     {
         const float* const in[3] = {m_tiles.data[0], m_tiles.data[1], m_tiles.data[2]};
@@ -213,7 +227,6 @@ public:
     }
 
 private:
-    InPlaceTiles<3> m_tiles;
     float m_m[9];
     bool m_clamp;
 };
@@ -222,7 +235,7 @@ private:
 class Convert4 : public ColorTileOperator<Convert4> {
 public:
     Convert4(const PixelPlane& source, PixelPlane& target, const Zenfa::MatrixDynamic<double>& m)
-        : m_source(source)
+        : ColorTileOperator(source)
     {
         coefficients(m, 3, 4, m_m);
         for (int k = 0; k < 4; ++k)
@@ -230,10 +243,6 @@ public:
         for (int r = 0; r < 3; ++r)
             m_outChannels[r] = target.channelForOverwrite(kRgb[r]);
     }
-    int width() const { return m_source.width(); }
-    int height() const { return m_source.height(); }
-    uint32_t tilesAcross() const { return m_source.tilesAcross(); }
-    uint32_t tileCount() const { return m_source.tilesAcross() * m_source.tilesDown(); }
     void switchTo(uint32_t tileNum)
     {
         for (int k = 0; k < 4; ++k)
@@ -259,27 +268,21 @@ public:
     }
 
 private:
-    const PixelPlane& m_source;
     float m_m[12];
     DataChannel::TileReadOnly m_in[4];
     DataChannel* m_outChannels[3];
     DataChannel::TileReadWrite m_out[3];
 };
 
-class HighlightRollOff3 : public ColorTileOperator<HighlightRollOff3> {
+class HighlightRollOff3 : public InPlaceColorOperator<HighlightRollOff3, 3> {
 public:
     HighlightRollOff3(PixelPlane& plane, const Zenfa::MatrixDynamic<double>& m,
                       const Zenfa::MatrixDynamic<double>& n)
-        : m_tiles(plane, kRgb)
+        : InPlaceColorOperator(plane, kRgb)
     {
         coefficients(m, 3, 3, m_m);
         coefficients(n, 3, 3, m_n);
     }
-    int width() const { return m_tiles.plane.width(); }
-    int height() const { return m_tiles.plane.height(); }
-    uint32_t tilesAcross() const { return m_tiles.plane.tilesAcross(); }
-    uint32_t tileCount() const { return m_tiles.plane.tilesAcross() * m_tiles.plane.tilesDown(); }
-    void switchTo(uint32_t tileNum) { m_tiles.switchTo(tileNum); }
     void compute(const IRect& part)
     {
         float* const* c = m_tiles.data;
@@ -305,24 +308,15 @@ public:
     }
 
 private:
-    InPlaceTiles<3> m_tiles;
     float m_m[9];
     float m_n[9];
 };
 
 // The four-colour roll-off visits its channels' tiles for writing and changes no value.
-class HighlightRollOff4 : public ColorTileOperator<HighlightRollOff4> {
+class HighlightRollOff4 : public InPlaceColorOperator<HighlightRollOff4, 4> {
 public:
-    explicit HighlightRollOff4(PixelPlane& plane) : m_tiles(plane, kGcmy) {}
-    int width() const { return m_tiles.plane.width(); }
-    int height() const { return m_tiles.plane.height(); }
-    uint32_t tilesAcross() const { return m_tiles.plane.tilesAcross(); }
-    uint32_t tileCount() const { return m_tiles.plane.tilesAcross() * m_tiles.plane.tilesDown(); }
-    void switchTo(uint32_t tileNum) { m_tiles.switchTo(tileNum); }
+    explicit HighlightRollOff4(PixelPlane& plane) : InPlaceColorOperator(plane, kGcmy) {}
     void compute(const IRect&) {}
-
-private:
-    InPlaceTiles<4> m_tiles;
 };
 
 const Zenfa::MatrixDynamic<double>& proPhotoFromPcs()
