@@ -304,8 +304,8 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
     // The caller's metadata changes only with a successful load: the steps write into a copy.
     const bool keep = metadata && keepRawData();
     Zenfa::Document::MetaData::ptr_t written = metadata;
+    Zenfa::Document::Scriptable::DetachForWrite(written);
     if (keep) {
-        Zenfa::Document::Scriptable::DetachForWrite(written);
         auto& section = written->GetSection(QByteArrayLiteral("/TMP/FILTER_Raw"));
         if (section)
             section->SetValue(QByteArrayLiteral("rawData"), pixelPlaneToVariant(developed));
@@ -325,11 +325,8 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
     cancelTest(progress);
 
     WritePostProcessingFilter(record, tree, keep);
-    if (written) {
-        if (!keep)
-            Zenfa::Document::Scriptable::DetachForWrite(written);
+    if (written)
         SetDocumentMetaData(written, *tree);
-    }
     cancelTest(progress);
 
     Zenfa::CMM::cProfile::ptr_t embedded;

@@ -149,11 +149,16 @@ TEST(RawDevelopment, LayoutsAndTurns)
     }
 }
 
+// The matrix error is not a file error: "Unknown exception", with the short exception line on the
+// default category.
 TEST(RawDevelopment, FourColoursWithAThreeColourMatrixFail)
 {
+    vftest::CriticalLogCapture log("default");
     const Load r = load("gmcy.dng");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, QStringLiteral("Unknown exception"));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("exception caught")),
+              QStringList{QStringLiteral("FileFormat:LoadPlane() : exception caught\n")});
     EXPECT_EQ(r.plane.width(), 0);
     EXPECT_TRUE(r.preview.isNull());
 }
@@ -300,7 +305,7 @@ TEST(RawDevelopment, CancelAtEveryStep)
         const size_t depth = progress.stages.size();
         vftest::CriticalLogCapture log("default");
         FileFormatLibRaw format;
-        format.setKeepRawData(true);
+        format.setKeepRawData(k % 2 == 0);
         QFile file(fixtures().path("bayer.dng"));
         PixelPlane plane;
         Zenfa::CMM::cProfile::ptr_t profile;
