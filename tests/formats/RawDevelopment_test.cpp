@@ -138,6 +138,16 @@ TEST(RawDevelopment, LayoutsAndTurns)
             }
         }
         EXPECT_LT(low, high) << "the ramp and the bright square show";
+        // Demosaiced: along a row of the smooth ramp below the square, neighbours stay close in
+        // every channel (a mosaic left as it is would jump between its colours' levels).
+        if (c.size.width > c.size.height) {
+            int jump = 0;
+            for (int x = 4; x + 5 < c.size.width; ++x)
+                for (int k = 0; k < 3; ++k)
+                    jump = std::max(jump, std::abs(int(at(values, c.size.width, x + 1, 40, k)) -
+                                                   int(at(values, c.size.width, x, 40, k))));
+            EXPECT_LT(jump, 8000);
+        }
         if (!c.from)
             continue;
         for (int y = 0; y < c.size.height; ++y)
