@@ -124,12 +124,8 @@ private:
             return (r - m_h) % 2 == 1 ? m_h - 1 : m_h - 2;
         return r;
     }
-    int colour(int x, int r) const
-    {
-        return m_colours[size_t(patternRow(r) % 6) * size_t(m_w + 4) + size_t(x + 2)];
-    }
-    bool green(int x, int r) const { return colour(x, r) == kGreen; }
-    float K(int x, int r) { return m_raw.at(r, x)[colour(x, r)]; }
+    // The colours of row r, indexed by the column from -2 to W + 1.
+    const uint8_t* colours(int r) const { return m_colours.data() + size_t(patternRow(r) % 6) * size_t(m_w + 4) + 2; }
     float G(int x, int r) { return m_raw.at(r, x)[kGreen]; }
 
     void read(int r)
@@ -144,17 +140,18 @@ private:
 
     void symmetricGreen(int r)
     {
+        const uint8_t *cu = colours(r - 1), *c = colours(r), *cd = colours(r + 1);
         for (int x = 0; x < m_w; ++x) {
             float* dh = m_dh.at(r, x);
             float* dv = m_dv.at(r, x);
             std::fill(dh, dh + 3, 0.0f);
             std::fill(dv, dv + 3, 0.0f);
-            if (green(x, r))
+            if (c[x] == kGreen)
                 continue;
-            const float k = K(x, r);
-            if (green(x - 1, r) && green(x + 1, r))
+            const float k = m_raw.at(r, x)[c[x]];
+            if (c[x - 1] == kGreen && c[x + 1] == kGreen)
                 dh[kGreen] = k - (G(x - 1, r) + G(x + 1, r)) * 0.5f;
-            if (green(x, r - 1) && green(x, r + 1))
+            if (cu[x] == kGreen && cd[x] == kGreen)
                 dv[kGreen] = k - (G(x, r - 1) + G(x, r + 1)) * 0.5f;
         }
         m_dh.borders(r, m_w, kGreen);
@@ -163,16 +160,17 @@ private:
 
     void oneSidedGreen(int r)
     {
+        const uint8_t *cu = colours(r - 1), *c = colours(r), *cd = colours(r + 1);
         for (int x = 0; x < m_w; ++x) {
-            if (green(x, r))
+            if (c[x] == kGreen)
                 continue;
-            const float k = K(x, r);
-            const bool left = green(x - 1, r), right = green(x + 1, r);
+            const float k = m_raw.at(r, x)[c[x]];
+            const bool left = c[x - 1] == kGreen, right = c[x + 1] == kGreen;
             if (left && !right)
                 m_dh.at(r, x)[kGreen] = k - (2.0f * G(x - 1, r) + G(x + 2, r)) / 3.0f;
             else if (right && !left)
                 m_dh.at(r, x)[kGreen] = k - (G(x - 2, r) + 2.0f * G(x + 1, r)) / 3.0f;
-            const bool up = green(x, r - 1), down = green(x, r + 1);
+            const bool up = cu[x] == kGreen, down = cd[x] == kGreen;
             if (up && !down)
                 m_dv.at(r, x)[kGreen] = k - (2.0f * G(x, r - 1) + G(x, r + 2)) / 3.0f;
             else if (down && !up)
@@ -185,14 +183,15 @@ private:
     // Greens between two sites of one colour.
     void loneGreens(int r)
     {
+        const uint8_t *cu = colours(r - 1), *c = colours(r);
         for (int x = 0; x < m_w; ++x) {
-            if (!green(x, r))
+            if (c[x] != kGreen)
                 continue;
-            const int c1 = colour(x - 1, r);
-            if (c1 == kGreen || c1 != colour(x + 1, r))
+            const int c1 = c[x - 1];
+            if (c1 == kGreen || c1 != c[x + 1])
                 continue;
-            const int c2 = colour(x, r - 1);
-            const float k = K(x, r);
+            const int c2 = cu[x];
+            const float k = m_raw.at(r, x)[kGreen];
             float* dh = m_dh.at(r, x);
             float* dv = m_dv.at(r, x);
             dh[c1] = k - (m_raw.at(r, x - 1)[c1] + m_raw.at(r, x + 1)[c1]) * 0.5f;
@@ -208,19 +207,22 @@ private:
     // differences of four sites, weights 1, 1/2, 1/4 and 1/8, normalised by their sum 1.875.
     void blockGreens(int r)
     {
+        const uint8_t *cu = colours(r - 1), *c = colours(r), *cd = colours(r + 1);
         for (int x = 0; x < m_w; ++x) {
-            if (!green(x, r) || colour(x - 1, r) == colour(x + 1, r))
+            if (c[x] != kGreen || c[x - 1] == c[x + 1])
                 continue;
+            const bool left = c[x - 1] == kGreen, right = c[x + 1] == kGreen;
+            const bool up = cu[x] == kGreen, down = cd[x] == kGreen;
             int sh = 1, sv = 1;
-            if (!green(x - 1, r) && !green(x, r - 1)) {
+            if (!left && !up) {
                 sh = -1;
                 sv = -1;
-            } else if (!green(x + 1, r) && !green(x, r - 1)) {
+            } else if (!right && !up) {
                 sv = -1;
-            } else if (!green(x - 1, r) && !green(x, r + 1)) {
+            } else if (!left && !down) {
                 sh = -1;
             }
-            const int ch = colour(x + sh, r), cv = colour(x, r + sv);
+            const int ch = c[x + sh], cv = (sv > 0 ? cd : cu)[x];
             for (PeriodRows<3>* d : {&m_dh, &m_dv}) {
                 auto dg = [d](int qx, int qr) { return d->at(qr, qx)[kGreen]; };
                 const float h = (((dg(x, r - 2 * sv) * 0.5f + dg(x - 2 * sh, r - sv)) * 0.5f + dg(x - sh, r + sv)) *
@@ -242,9 +244,10 @@ private:
 
     void candidates(int r)
     {
+        const uint8_t *cu = colours(r - 1), *c = colours(r), *cd = colours(r + 1);
         for (int x = 0; x < m_w; ++x) {
-            const int o = colour(x, r);
-            const float k = K(x, r);
+            const int o = c[x];
+            const float k = m_raw.at(r, x)[o];
             float* dh = m_dh.at(r, x);
             float* dv = m_dv.at(r, x);
             float* ch = m_ch.at(r, x);
@@ -269,14 +272,14 @@ private:
                 const float* q = m_dv.at(qr, qx);
                 return q[t] - q[o];
             };
-            const int left = colour(x - 1, r), right = colour(x + 1, r);
+            const int left = c[x - 1], right = c[x + 1];
             if (left == right)
                 dh[t] = (eh(x - 1, r) + eh(x + 1, r)) * 0.5f;
             else if (left == kGreen)
                 dh[t] = (eh(x - 1, r) + (eh(x + 1, r - 1) + eh(x + 1, r + 1)) * 0.5f) * 0.5f;
             else
                 dh[t] = ((eh(x - 1, r - 1) + eh(x - 1, r + 1)) * 0.5f + eh(x + 1, r)) * 0.5f;
-            const int up = colour(x, r - 1), down = colour(x, r + 1);
+            const int up = cu[x], down = cd[x];
             if (up == down)
                 dv[t] = (ev(x, r - 1) + ev(x, r + 1)) * 0.5f;
             else if (up == kGreen)
