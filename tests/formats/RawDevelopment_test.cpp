@@ -96,8 +96,7 @@ bool hasLine(const QStringList& lines, const QString& start)
 } // namespace
 
 // Every layout develops to 16-bit red, green, blue and an opaque alpha; the flip codes of
-// Orientation 3, 6 and 8 give the turns of the unturned file's result. The four-colour fixture
-// carries a 3 x 3 colour matrix, which cannot convert its four colours: the load fails.
+// Orientation 3, 6 and 8 give the turns of the unturned file's result.
 TEST(RawDevelopment, LayoutsAndTurns)
 {
     const Load base = load("bayer.dng");
@@ -159,8 +158,9 @@ TEST(RawDevelopment, LayoutsAndTurns)
     }
 }
 
-// The matrix error is not a file error: "Unknown exception", with the short exception line on the
-// default category.
+// The four-colour fixture's camera matrices come out 3 x 3 for its four colours, and the white
+// point's matrix arithmetic refuses them. The matrix error is not a file error: "Unknown
+// exception", with the short exception line on the default category, and the outputs stay.
 TEST(RawDevelopment, FourColoursWithAThreeColourMatrixFail)
 {
     vftest::CriticalLogCapture log("default");
