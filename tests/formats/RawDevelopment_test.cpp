@@ -343,6 +343,34 @@ TEST(RawDevelopment, CancelAtEveryStep)
     EXPECT_GT(cancelled, 8);
 }
 
+// The load's stages give the progress value a climb that never goes back, over a share of the
+// caller's stage; a stage without counted steps (the scaling of square pixels, say) leaves its
+// share unfilled, so the value ends below 1.
+TEST(RawDevelopment, ProgressCoversTheLoad)
+{
+    class Watch : public Zenfa::DataStorage::ProgressData {
+    public:
+        void step() override
+        {
+            Zenfa::DataStorage::ProgressData::step();
+            const double v = progress.load();
+            falls = falls || v < last - 1e-12;
+            last = v;
+            ++steps;
+        }
+        double last = 0.0;
+        bool falls = false;
+        int steps = 0;
+    } progress;
+    const Load r = load("xtrans.dng", false, false, &progress);
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(progress.falls);
+    EXPECT_GT(progress.steps, 48);
+    EXPECT_GT(progress.progress.load(), 0.3);
+    EXPECT_LE(progress.progress.load(), 1.0);
+    EXPECT_TRUE(progress.stages.empty());
+}
+
 namespace {
 
 // The record as the load fills it before the pixel steps, for the element chain below.
