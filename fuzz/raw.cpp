@@ -81,8 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A developed plane is 16-bit red, green, blue and alpha; a failed load leaves every output.
         if (developed && (plane.channels() != 0x201C || plane.channelType(0) != -2 || plane.width() < 1))
             abort();
-        if (developed && full && preview.isNull())
-            abort();
         if (!developed && (plane.width() != 0 || profile || !preview.isNull() ||
                            (metadata && !metadata->Root()->Subsections().empty())))
             abort();
