@@ -5,11 +5,22 @@
 // - LoadThumbnail of 400 against LibRaw called directly for the same work (open_buffer, unpack,
 //   dcraw_process, unpack_thumb), and against extraction alone (open_buffer, unpack_thumb), which
 //   the format cannot match: it develops the whole image before it takes the thumbnail.
+// - LoadPlane, the program's own development, of 24-megapixel Bayer and X-Trans mosaics (no
+//   preview), against LibRaw's sample program on the same files in the same run:
+//   `dcraw_emu -mem -6 -T -q 0` (bilinear) and `-q 3` (AHD), which write a 16-bit TIFF as the
+//   development ends in 16 bits. Processor time and wall time both: the development runs on one
+//   thread and holds float planes between its steps, while LibRaw may use several threads, which
+//   the wall-time column shows. The split of our time over the load's stages comes from the
+//   progress record (the stage whose share holds the value at each step gets the time since the
+//   step before); dcraw_emu's own -timing lines are kept in the label.
 // Ratios "vs_*" are the other's time over ours: above 1 means ahead. Times are the processor time
-// of the whole process, LibRaw's worker threads included.
+// of the whole process, LibRaw's worker threads included (of the child, for dcraw_emu).
 
 #include "bench/BenchFormats.h"
+#include "document/MetaData.h"
 #include "formats/FileFormatLibRaw.h"
+#include "frame/ProgressData.h"
+#include "pixels/PixelPlane.h"
 
 #include <libraw/libraw.h>
 
@@ -20,24 +31,170 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
-const QByteArray& largeDng()
+// The large fixtures, written once into a folder that lives as long as the process.
+QString largeFile(const char* name)
 {
-    static const QByteArray bytes = [] {
-        QTemporaryDir dir;
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    if (!QFile::exists(path)) {
         const int rc = QProcess::execute(QStringLiteral("/usr/bin/python3"),
                                          {QStringLiteral(VF_BENCH_SOURCE_DIR "/tests/support/make_dng.py"),
-                                          dir.path(), QStringLiteral("large-24mp.dng")});
-        QFile file(dir.filePath(QStringLiteral("large-24mp.dng")));
-        if (rc != 0 || !file.open(QIODevice::ReadOnly))
+                                          dir.path(), QString::fromLatin1(name)});
+        if (rc != 0 || !QFile::exists(path))
             std::abort();
-        return file.readAll();
-    }();
+    }
+    return path;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    return file.readAll();
+}
+
+const QByteArray& largeDng()
+{
+    static const QByteArray bytes = fileBytes(largeFile("large-24mp.dng"));
     return bytes;
+}
+
+double wallSeconds(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The load's stages in their order, with their weights.
+const std::array<std::pair<const char*, double>, 8> kStages = {{{"unpack", 5.0},
+                                                                {"ReadImage", 4.5},
+                                                                {"Linearize", 2.7},
+                                                                {"RawDeMosaic", 17.2},
+                                                                {"ScaleRaw", 18.8},
+                                                                {"SetToneCurve", 5.0},
+                                                                {"FromProPhoto", 1.9},
+                                                                {"SetGamma", 5.0}}};
+
+// Processor time between steps, charged to the stage whose share holds the progress value.
+class StageClock : public Zenfa::DataStorage::ProgressData {
+public:
+    StageClock() { m_last = now(); }
+    void step() override
+    {
+        Zenfa::DataStorage::ProgressData::step();
+        charge();
+    }
+    void step(int n) override
+    {
+        Zenfa::DataStorage::ProgressData::step(n);
+        charge();
+    }
+    std::array<double, 8> spent{};
+
+private:
+    static double now() { return cpu(); }
+    static double cpu()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    void charge()
+    {
+        const double v = progress.load();
+        double start = 0.0;
+        size_t stage = kStages.size() - 1;
+        for (size_t i = 0; i < kStages.size(); ++i) {
+            start += kStages[i].second / 60.1;
+            if (v < start) {
+                stage = i;
+                break;
+            }
+        }
+        const double t = cpu();
+        spent[stage] += t - m_last;
+        m_last = t;
+    }
+    double m_last;
+};
+
+// Processor seconds (of the child and its threads) and wall seconds of one dcraw_emu run; its
+// -timing lines in `timing`.
+std::pair<double, double> dcrawEmu(const QString& path, const char* quality, QString& timing)
+{
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    const auto start = std::chrono::steady_clock::now();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("dcraw_emu"), {QStringLiteral("-timing"), QStringLiteral("-mem"), QStringLiteral("-6"),
+                                              QStringLiteral("-T"), QStringLiteral("-q"), QString::fromLatin1(quality),
+                                              path});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        std::abort();
+    const double wall = wallSeconds(start);
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    timing = QString::fromLocal8Bit(child.readAll()).simplified();
+    return {sec(after.ru_utime) - sec(before.ru_utime) + sec(after.ru_stime) - sec(before.ru_stime), wall};
+}
+
+// LoadPlane of a 24-megapixel mosaic: 0 Bayer, 1 X-Trans.
+void BM_LoadPlane(benchmark::State& state)
+{
+    const char* name = state.range(0) == 0 ? "large-bayer-24mp.dng" : "large-xtrans-24mp.dng";
+    const QString path = largeFile(name);
+    const QByteArray bytes = fileBytes(path);
+    double ours = 0, oursWall = 0, q0 = 0, q0Wall = 0, q3 = 0, q3Wall = 0;
+    std::array<double, 8> stages{};
+    QString timing;
+    for (auto _ : state) {
+        StageClock clock;
+        const auto start = std::chrono::steady_clock::now();
+        const double a = vfbench::seconds([&] {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            Zenfa::Document::FileFormat::FileFormatLibRaw format;
+            Zenfa::DataStorage::PixelPlane plane;
+            Zenfa::CMM::cProfile::ptr_t profile;
+            Zenfa::Document::MetaData::ptr_t metadata;
+            if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, &clock) || plane.width() != 6000)
+                std::abort();
+        });
+        oursWall += wallSeconds(start);
+        for (size_t i = 0; i < stages.size(); ++i)
+            stages[i] += clock.spent[i];
+        QString t0, t3;
+        const auto [c0, w0] = dcrawEmu(path, "0", t0);
+        const auto [c3, w3] = dcrawEmu(path, "3", t3);
+        timing = QStringLiteral("-q 0: ") + t0 + QStringLiteral(" | -q 3: ") + t3;
+        state.SetIterationTime(a);
+        ours += a;
+        q0 += c0;
+        q0Wall += w0;
+        q3 += c3;
+        q3Wall += w3;
+    }
+    const double n = double(state.iterations());
+    state.counters["wall_s"] = oursWall / n;
+    state.counters["vs_q0_cpu"] = q0 / ours;
+    state.counters["vs_q3_cpu"] = q3 / ours;
+    state.counters["vs_q0_wall"] = q0Wall / oursWall;
+    state.counters["vs_q3_wall"] = q3Wall / oursWall;
+    for (size_t i = 0; i < stages.size(); ++i)
+        state.counters[std::string("stage_") + kStages[i].first] = stages[i] / ours;
+    state.SetLabel(timing.left(400).toStdString());
 }
 
 // LibRaw directly: open, and then the steps given.
@@ -115,6 +272,7 @@ void BM_LoadThumbnail(benchmark::State& state)
 
 BENCHMARK(BM_GetImageInfo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadThumbnail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlane)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,18 +3,31 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "formats/Orientation.h"
 #include "formats/RawCameraSensor.h"
+#include "formats/RawColorSpace.h"
+#include "formats/RawColorSteps.h"
+#include "formats/RawDeMosaicStep.h"
 #include "formats/RawImageRecord.h"
 #include "formats/RawMetaInfo.h"
 #include "formats/RawPostProcessing.h"
 #include "formats/RawProcessing.h"
 #include "formats/RawProcessorHolder.h"
+#include "formats/RawReaders.h"
 #include "formats/RawThumbnail.h"
+#include "formats/RawWhitePoint.h"
+#include "frame/ProgressData.h"
+#include "pixels/ColorConversion.h"
+#include "pixels/DataChannel.h"
+#include "pixels/PixelPlane.h"
+#include "product/images/PlaneImageConversion.h"
 
 #include <QIODevice>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QTransform>
+#include <QVariant>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -37,14 +50,45 @@ bool libRawSucceeded(int code, const char* text)
     return false;
 }
 
-// The stand-in behaviour of the loads that are not built yet: every file is refused.
-bool refuseFile(QIODevice* device, QString& lastError)
+// The named stages of a plane load with their weights. Entering a stage gives the work up to the
+// next one the stage's share of the load: its weight over the total (the weight itself for a total
+// of 0; 0 for a name not in the table).
+class RawStageTable {
+public:
+    void add(const QString& name, double weight)
+    {
+        m_weights.insert(name, weight);
+        m_total += weight;
+    }
+    double share(const QString& name) const
+    {
+        const auto it = m_weights.constFind(name);
+        if (it == m_weights.constEnd())
+            return 0.0;
+        return m_total == 0.0 ? it.value() : it.value() / m_total;
+    }
+    void enter(ProgressData* progress, const QString& name) const
+    {
+        if (progress)
+            progress->setNextWeight(share(name));
+    }
+
+private:
+    QMap<QString, double> m_weights;
+    double m_total = 0.0;
+};
+
+void cancelTest(const ProgressData* progress)
 {
-    if (device && device->isSequential())
-        lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "File is sequential!"));
-    else
-        lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
-    return false;
+    if (Zenfa::DataStorage::progressCancelled(progress))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
+}
+
+// A plane in a QVariant, sharing its channels, under the meta type "Zenfa::DataStorage::PixelPlane".
+QVariant pixelPlaneToVariant(const Zenfa::DataStorage::PixelPlane& plane)
+{
+    static const int type = qRegisterMetaType<Zenfa::DataStorage::PixelPlane>("Zenfa::DataStorage::PixelPlane");
+    return QVariant(type, &plane);
 }
 
 // Opens the buffer in the processor and unpacks it; a failure logs "<operation>:
@@ -118,11 +162,201 @@ bool FileFormatLibRaw::readAll(QIODevice* device, const char* operation, QByteAr
     return false;
 }
 
-bool FileFormatLibRaw::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane&,
-                                 Zenfa::CMM::cProfile::ptr_t&, Zenfa::Document::MetaData::ptr_t&, QImage*,
-                                 ProgressData*)
+int RawFlipToOrientation(int flip)
 {
-    return refuseFile(device, m_lastError);
+    switch (flip) {
+    case 3:
+        return 3;
+    case 4:
+    case 6:
+        return 6;
+    case 5:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+void ApplyRawFlip(Zenfa::DataStorage::PixelPlane& plane, int flip)
+{
+    ApplyOrientation(plane, RawFlipToOrientation(flip));
+}
+
+bool FileFormatLibRaw::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                                 Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                                 QImage* preview, ProgressData* progress)
+{
+    if (!Check(device))
+        return false;
+    try {
+        return develop(device, plane, profile, metadata, preview, progress);
+    } catch (const FileFormatError& error) {
+        m_lastError = error.Message();
+        qCritical("FileFormat:LoadPlane() : exception caught %s\n", error.Message().toUtf8().constData());
+    } catch (...) {
+        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));
+        qCritical("FileFormat:LoadPlane() : exception caught\n");
+    }
+    return false;
+}
+
+bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                               Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                               QImage* preview, ProgressData* progress)
+{
+    using namespace Zenfa::DataStorage;
+    // Closed on every way out, before the caller's handler runs.
+    ProgressStage stage(progress);
+    RawStageTable stages;
+    stages.add(QStringLiteral("unpack"), 5.0);
+    stages.add(QStringLiteral("ReadImage"), 4.5);
+    stages.add(QStringLiteral("Linearize"), 2.7);
+    stages.add(QStringLiteral("RawDeMosaic"), 17.2);
+    stages.add(QStringLiteral("ScaleRaw"), 18.8);
+    stages.add(QStringLiteral("SetToneCurve"), 5.0);
+    stages.add(QStringLiteral("FromProPhoto"), 1.9);
+    stages.add(QStringLiteral("SetGamma"), 5.0);
+    QByteArray bytes;
+    if (!readAll(device, "LoadPlane", bytes))
+        return false;
+
+    cancelTest(progress);
+    RawProcessorHolder processor = MakeRawProcessor();
+    if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
+                         "LoadPlane: rawProcessor->open_buffer: "))
+        return false;
+    cancelTest(progress);
+    stages.enter(progress, QStringLiteral("unpack"));
+    if (!libRawSucceeded(processor->unpack(), "LoadPlane: rawProcessor->unpack: "))
+        return false;
+
+    cancelTest(progress);
+    const ContainerNodePtr tree = makeMetaTree();
+    FillMetaInfo(tree, *processor);
+    RawImageRecord record;
+    FillCameraSensor(record, *processor);
+    cancelTest(progress);
+
+    // The development runs on a plane of its own, handed over only when everything succeeded.
+    PixelPlane developed;
+    stages.enter(progress, QStringLiteral("ReadImage"));
+    if (!ReadImage(record, *processor, developed)) {
+        qCCritical(fileFormatLog()) << "LoadPlane: error reading image ";
+        return false;
+    }
+    cancelTest(progress);
+    FillCameraSensorWithExtendedData(record, *processor);
+    cancelTest(progress);
+    Zenfa::Document::FileFormat::BuildLinearizationTable(record);
+    cancelTest(progress);
+    Zenfa::Document::FileFormat::FillToneTable(record);
+    cancelTest(progress);
+
+    const bool colour = !record.IsMonochrome;
+    stages.enter(progress, QStringLiteral("Linearize"));
+    Zenfa::Document::FileFormat::Linearize(record, developed, progress);
+    cancelTest(progress);
+    ComputeWhitePoint(record);
+    cancelTest(progress);
+    if (colour) {
+        Zenfa::Document::FileFormat::ApplyWhiteBalance(developed, record.WhiteBalance, nullptr);
+        cancelTest(progress);
+    }
+
+    stages.enter(progress, QStringLiteral("RawDeMosaic"));
+    if (RawDeMosaic(record, developed, progress) == -1) {
+        qCCritical(fileFormatLog()) << "LoadPlane: error in image demosaic";
+        return false;
+    }
+    cancelTest(progress);
+    if (colour) {
+        Zenfa::Document::FileFormat::RemoveWhiteBalance(developed, record.WhiteBalance, nullptr);
+        cancelTest(progress);
+    }
+
+    stages.enter(progress, QStringLiteral("ScaleRaw"));
+    ScaleRaw(record, developed, progress);
+    cancelTest(progress);
+    if (colour) {
+        RollOffHighlights(record, developed, nullptr);
+        cancelTest(progress);
+    }
+
+    ApplyRawFlip(developed, record.Orientation);
+    cancelTest(progress);
+
+    if (!developed.hasChannel(ChannelAlpha)) {
+        const int type = developed.channelType(0) != 0 ? developed.channelType(0) : int(TypeFloat);
+        developed.setChannelType(ChannelAlpha, type);
+        developed.channelForWrite(ChannelAlpha)->fillRectMax(IRect(0, 0, developed.width(), developed.height()));
+        cancelTest(progress);
+    }
+
+    if (colour) {
+        CameraToProPhoto(developed, record.CameraToPCS, nullptr);
+    } else {
+        PixelPlane rgb(RgbAlphaSet, TypeFloat, developed.size(), nullptr);
+        copyRectConverted(rgb, developed, IRect(0, 0, developed.width(), developed.height()), IPoint(0, 0));
+        developed.swap(rgb);
+    }
+    cancelTest(progress);
+
+    // The caller's metadata changes only with a successful load: the steps write into a copy.
+    const bool keep = metadata && keepRawData();
+    Zenfa::Document::MetaData::ptr_t written = metadata;
+    Zenfa::Document::Scriptable::DetachForWrite(written);
+    if (keep) {
+        auto& section = written->GetSection(QByteArrayLiteral("/TMP/FILTER_Raw"));
+        if (section)
+            section->SetValue(QByteArrayLiteral("rawData"), pixelPlaneToVariant(developed));
+    } else {
+        qCCritical(fileFormatLog()) << "LoadPlane: without raw-data";
+    }
+    cancelTest(progress);
+
+    stages.enter(progress, QStringLiteral("SetToneCurve"));
+    Zenfa::Document::FileFormat::SetToneCurve(developed, record.ToneCurve, progress);
+    cancelTest(progress);
+    stages.enter(progress, QStringLiteral("FromProPhoto"));
+    FromProPhoto(developed, progress);
+    cancelTest(progress);
+    stages.enter(progress, QStringLiteral("SetGamma"));
+    Zenfa::Document::FileFormat::SetGamma(developed, ColorSpace_sRGB::Instance().GammaEncoding(), progress);
+    cancelTest(progress);
+
+    WritePostProcessingFilter(record, tree, keep);
+    if (written)
+        SetDocumentMetaData(written, *tree);
+    cancelTest(progress);
+
+    Zenfa::CMM::cProfile::ptr_t embedded;
+    const libraw_colordata_t& colors = processor->imgdata.color;
+    if (colors.profile_length != 0 && colors.profile) {
+        embedded = Zenfa::CMM::cProfile::ptr_t(new Zenfa::CMM::cProfile());
+        embedded->LoadFromMemory(static_cast<const char*>(colors.profile), int64_t(colors.profile_length));
+        developed.setProfile(embedded);
+    }
+    cancelTest(progress);
+
+    QImage thumbnail;
+    if (preview) {
+        thumbnail = OpenThumbnail(*processor, 256, record.Orientation);
+        cancelTest(progress);
+        if (thumbnail.isNull()) {
+            QImage rendered;
+            qimageFromPixelPlane(rendered, PixelPlane(developed), false);
+            thumbnail = rendered.scaled(256, 256, Qt::KeepAspectRatio, Qt::FastTransformation);
+        }
+    }
+
+    plane.swap(developed);
+    if (embedded)
+        profile = embedded;
+    if (preview)
+        *preview = thumbnail;
+    if (written)
+        metadata = written;
+    return true;
 }
 
 bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata)

@@ -20,6 +20,11 @@ public:
     bool Check(QIODevice* device) override;
     uint32_t GetCapabilities() override { return 0x11; }
     int GetFormatId() override { return 12; }
+    // Develops the file with the program's own pipeline into 16-bit sRGB red, green, blue and an
+    // opaque alpha, turned by the camera's flip code, with the embedded ICC profile (the caller's
+    // profile stays when there is none), the development parameters in the metadata and the
+    // embedded thumbnail, or the developed picture fitted into 256 x 256, as the preview. A failed
+    // load leaves plane, profile, metadata and preview as they were.
     bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
                    Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
                    QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
@@ -55,8 +60,17 @@ public:
     static QImage OpenThumbnail(LibRaw& processor, int maxSize, int orientation);
 
 private:
+    // The plane load after the probe; exceptions pass to LoadPlane's handler.
+    bool develop(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
+                 Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
+                 Zenfa::DataStorage::ProgressData* progress);
     // The whole device from its position; logs "<operation>: Bad buffer size" when it is empty.
     static bool readAll(QIODevice* device, const char* operation, QByteArray& bytes);
 };
+
+// LibRaw's flip code as an EXIF orientation: 3 gives 3, 4 and 6 give 6, 5 gives 8, any other 1.
+int RawFlipToOrientation(int flip);
+// Turns the plane by the flip code.
+void ApplyRawFlip(Zenfa::DataStorage::PixelPlane& plane, int flip);
 
 } // namespace Zenfa::Document::FileFormat

@@ -1061,6 +1061,9 @@ def raw_readers(root):
     put(root, "raw_readers", "bayer-short-pitch", seed(0, (16, 16), (0, 0), (0, 0), 0x1A, 0x94949494, rgbg, pad=0))
     put(root, "raw_readers", "xtrans", seed(0, (36, 24), (0, 0), (0, 0), 0x1A, 9, rgbg))
     put(root, "raw_readers", "xtrans-margins", seed(0, (36, 24), (5, 3), (4, 1), 0x1A, 9, rgbg))
+    # A pixel aspect of 11/16 stretches the demosaiced plane before the colour steps.
+    put(root, "raw_readers", "xtrans-aspect", seed(0, (24, 18), (0, 0), (0, 0), 0x0A, 9, rgbg))
+    put(root, "raw_readers", "bayer-aspect", seed(0, (18, 24), (0, 0), (0, 0), 0x0A, 0x94949494, rgbg))
     put(root, "raw_readers", "gmcy", seed(0, (24, 16), (2, 2), (1, 1), 0x0F, 0xE1E4E1E4, gmcy))
     put(root, "raw_readers", "linear-mono", seed(1, (20, 12), (0, 0), (0, 0), 0x0C, 0, b"G\0\0\0"))
     put(root, "raw_readers", "linear-rgb", seed(1, (20, 12), (0, 0), (0, 0), 0x22, 0, rgbg))

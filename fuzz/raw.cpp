@@ -1,6 +1,7 @@
 // The camera RAW format reading untrusted bytes: the probe, the image information, the thumbnail
-// sizes, thumbnails at the two sizes the texture picker asks for, and the metadata into a fresh
-// metadata object (with and without the full development record). Whatever the bytes, each call
+// sizes, thumbnails at the two sizes the texture picker asks for, the metadata into a fresh
+// metadata object (with and without the full development record), and the developed plane with
+// and without metadata (keeping the raw data) and preview. Whatever the bytes, each call
 // ends without a crash or a read outside what LibRaw hands back. LibRaw itself is not instrumented
 // and caps its own allocations at 2048 MB, so run with
 //   scripts/fuzz.sh raw SECONDS -rss_limit_mb=4096 -malloc_limit_mb=2200
@@ -9,18 +10,35 @@
 
 #include "document/MetaData.h"
 #include "formats/FileFormatLibRaw.h"
+#include "pixels/PixelPlane.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+// An application object for the whole process, as the program has: the main thread's per-thread
+// pixel buffers (of the grey-to-RGB copy) stay held by the toolkit's thread data until exit.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_raw";
+    static char* argv[] = {name, nullptr};
+    [[maybe_unused]] static QCoreApplication* const app = new QCoreApplication(argc, argv);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Zenfa::Document::FileFormat;
+    ensureApplication();
     QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -49,6 +67,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool loaded = format.LoadMetaInfo(&buffer, metadata);
         // A load that fails leaves the object as it was: an empty root.
         if (!metadata || (!loaded && !metadata->Root()->Subsections().empty()))
+            abort();
+    }
+    for (bool full : {false, true}) {
+        format.setKeepRawData(full);
+        Zenfa::DataStorage::PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata;
+        if (full)
+            metadata = Zenfa::Document::MetaData::ptr_t(new Zenfa::Document::MetaData);
+        QImage preview;
+        const bool developed = format.LoadPlane(&buffer, plane, profile, metadata, full ? &preview : nullptr, nullptr);
+        // A developed plane is 16-bit red, green, blue and alpha; a failed load leaves every output.
+        if (developed && (plane.channels() != 0x201C || plane.channelType(0) != -2 || plane.width() < 1))
+            abort();
+        if (!developed && (plane.width() != 0 || profile || !preview.isNull() ||
+                           (metadata && !metadata->Root()->Subsections().empty())))
             abort();
     }
     return 0;

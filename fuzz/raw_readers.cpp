@@ -1,8 +1,10 @@
 // The RAW sensor readers on a LibRaw processor whose public data come from the bytes: sizes,
 // margins, colour count, filter word, colour letters, X-Trans pattern, row pitch, the layout
 // flags and the samples. Whatever they say, a read ends with a plane of the record's output size
-// or a refusal that leaves the plane alone, never a read outside the sample buffer; the kernel
-// for the layout then runs on what was read.
+// or a refusal that leaves the plane alone, never a read outside the sample buffer. The rest of
+// the development then runs on what was read: linearisation, the demosaic step (every kernel,
+// X-Trans included), the pixel-aspect scaling with the decoder's aspect, the roll-off and the
+// colour conversions with the record's matrix; their refusals are errors, never crashes.
 //
 // Layout: flags byte, raw width and height (one byte each, 1..64), visible width and height
 // reductions, left and top margins, colours, filter word (4 bytes, little-endian), 4 letters,
@@ -10,11 +12,15 @@
 // Flags: 1 full colour, 2 Fuji (fuji_width set), 4 direct RAF camera, 8 DNG, 16 EXR, 32 forced
 // GMCY, 64 forced RGBG, 128 a black level given.
 
+#include "engine/math/MatrixRoutines.h"
 #include "formats/FileFormatError.h"
 #include "formats/RawCameraSensor.h"
-#include "formats/RawDeMosaic.h"
+#include "formats/RawColorSteps.h"
+#include "formats/RawDeMosaicStep.h"
 #include "formats/RawImageRecord.h"
+#include "formats/RawProcessing.h"
 #include "formats/RawReaders.h"
+#include "formats/RawWhitePoint.h"
 #include "pixels/PixelPlane.h"
 
 #include <libraw/libraw.h>
@@ -109,16 +115,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         if (record.CFAPattern.size() < 16 && !record.IsFullColor)
             abort();
-        if (record.IsFullColor) {
-            return 0;
-        }
-        if (record.IsRgbg && int32_t(record.FujiWidth) > 0) {
-            DeMosaicDiagonal(plane, record.CFAPattern, nullptr);
-            RotateDiagonal(plane, nullptr);
-        } else if (record.IsRgbg && !record.IsXTrans) {
-            DeMosaicBayer(plane, record.CFAPattern, nullptr);
-        } else if (record.IsGmcy) {
-            DeMosaicGMCY(plane, record.CFAPattern, nullptr);
+        using namespace Zenfa::Document::FileFormat;
+        // The decoder's pixel aspect, from 1/16 to 2 (a tiny one is refused by the size check).
+        record.PixelAspect = float(1 + data[7] % 32) / 16.0f;
+        record.WhiteLevel = std::max(1u, record.WhiteLevel);
+        try {
+            FillCameraSensorWithExtendedData(record, *processor);
+            BuildLinearizationTable(record);
+            FillToneTable(record);
+            Linearize(record, plane, nullptr);
+            ComputeWhitePoint(record);
+            const int kernel = RawDeMosaic(record, plane, nullptr);
+            if ((kernel == 0) != record.IsFullColor)
+                abort();
+            if (kernel == -1)
+                return 0;
+            ScaleRaw(record, plane, nullptr);
+            RollOffHighlights(record, plane, nullptr);
+            CameraToProPhoto(plane, record.CameraToPCS, nullptr);
+            FromProPhoto(plane, nullptr);
+        } catch (const FileFormatError&) {
+        } catch (const Zenfa::MatrixError&) {
         }
     } else if (plane.width() != 0) {
         abort();

@@ -74,9 +74,11 @@ void buildTaps(std::vector<CubicTap>& taps, int64_t first, int64_t n, int64_t m,
     }
 }
 
-template <class T> T store(float v)
+template <class T> T store(float v, bool clampFloat)
 {
     if constexpr (std::is_same<T, float>::value) {
+        if (!clampFloat)
+            return v;
         return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
     } else if constexpr (std::is_same<T, double>::value) {
         const double d = v;
@@ -102,8 +104,8 @@ public:
     static constexpr int Margin = std::is_same<Tap, CubicTap>::value ? 2 : 1;
     static constexpr int Taps = std::is_same<Tap, CubicTap>::value ? 4 : 2;
 
-    Rescaler(DataChannel* destination, const DataChannel* source, const IRect& d, const IRect& s)
-        : m_destination(destination), m_source(source), m_d(d), m_s(s),
+    Rescaler(DataChannel* destination, const DataChannel* source, const IRect& d, const IRect& s, bool clampFloat)
+        : m_clampFloat(clampFloat), m_destination(destination), m_source(source), m_d(d), m_s(s),
           m_dc(d.intersected(destination->rect())), m_sc(s.intersected(source->rect()))
     {
         if (m_dc.isEmpty())
@@ -168,7 +170,7 @@ public:
             columnWeights(ey, wy);
             T* dst = out + (y % kSide) * kSide + (t.left % kSide);
             for (int k = k0; k < k1; ++k)
-                dst[k] = store<T>(sample(rows, tapColumns[k], weights[k], wy));
+                dst[k] = store<T>(sample(rows, tapColumns[k], weights[k], wy), m_clampFloat);
         }
     }
 
@@ -210,6 +212,7 @@ private:
         }
     }
 
+    bool m_clampFloat;
     DataChannel* m_destination;
     const DataChannel* m_source;
     IRect m_d, m_s, m_dc, m_sc;
@@ -219,16 +222,16 @@ private:
 
 template <class T, class Tap>
 bool rescaleTyped(DataChannel* destination, const DataChannel* source, const IRect& d, const IRect& s,
-                  ProgressData* progress)
+                  ProgressData* progress, bool clampFloat)
 {
-    Rescaler<T, Tap> rescaler(destination, source, d, s);
+    Rescaler<T, Tap> rescaler(destination, source, d, s, clampFloat);
     return walkRescaleTiles(destination, source, d, s, progress,
                             [&](const RescaleTile& tile) { rescaler.tile(tile); });
 }
 
 template <class Tap>
 bool rescaleInterpolated(DataChannel* destination, const DataChannel* source, const IRect& d, const IRect& s,
-                         ProgressData* progress)
+                         ProgressData* progress, bool clampFloat = true)
 {
     if (!source || !isStandardType(source->type()))
         return false;
@@ -238,13 +241,13 @@ bool rescaleInterpolated(DataChannel* destination, const DataChannel* source, co
         return false;
     switch (source->type()) {
     case TypeU8:
-        return rescaleTyped<uint8_t, Tap>(destination, source, d, s, progress);
+        return rescaleTyped<uint8_t, Tap>(destination, source, d, s, progress, clampFloat);
     case TypeU16:
-        return rescaleTyped<uint16_t, Tap>(destination, source, d, s, progress);
+        return rescaleTyped<uint16_t, Tap>(destination, source, d, s, progress, clampFloat);
     case TypeFloat:
-        return rescaleTyped<float, Tap>(destination, source, d, s, progress);
+        return rescaleTyped<float, Tap>(destination, source, d, s, progress, clampFloat);
     default:
-        return rescaleTyped<double, Tap>(destination, source, d, s, progress);
+        return rescaleTyped<double, Tap>(destination, source, d, s, progress, clampFloat);
     }
 }
 
@@ -254,6 +257,12 @@ bool rescaleBilinear(DataChannel* destination, const DataChannel* source, const 
                      const IRect& sourceRect, ProgressData* progress)
 {
     return rescaleInterpolated<LinearTap>(destination, source, destinationRect, sourceRect, progress);
+}
+
+bool rescaleBilinear(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,
+                     const IRect& sourceRect, ProgressData* progress, bool clampFloat)
+{
+    return rescaleInterpolated<LinearTap>(destination, source, destinationRect, sourceRect, progress, clampFloat);
 }
 
 bool rescaleBicubic(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,

@@ -18,6 +18,10 @@ class ProgressData;
 // written or the progress record is touched.
 bool rescaleBilinear(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,
                      const IRect& sourceRect, ProgressData* progress);
+// The same, float results left unclamped when clampFloat is false (for values above 1 that a
+// later step still compresses).
+bool rescaleBilinear(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,
+                     const IRect& sourceRect, ProgressData* progress, bool clampFloat);
 bool rescaleBicubic(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,
                     const IRect& sourceRect, ProgressData* progress);
 

@@ -1,10 +1,14 @@
 // Two threads, each with its own RAW format object, read image information and thumbnails of
-// different DNGs while both make the first use of the working spaces: every result equals the
-// one the same calls give afterwards on one thread.
+// different DNGs while both make the first use of the working spaces, or develop two DNGs with
+// their metadata: every result equals the one the same calls give afterwards on one thread.
 
+#include "document/MetaData.h"
 #include "formats/FileFormatLibRaw.h"
 #include "formats/RawChromaticity.h"
 #include "formats/RawColorSpace.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/QtApplication.h"
@@ -108,4 +112,70 @@ TEST(RawFileFormatConcurrency, TwoThreadsGiveTheSerialResults)
     EXPECT_EQ(serial[0].image.size(), QSize(256, 192));
     EXPECT_EQ(serial[1].image.size(), QSize(256, 171));
     EXPECT_FALSE(serial[0].profile.isEmpty());
+}
+
+namespace {
+
+struct Developed {
+    bool ok = false;
+    std::vector<uint16_t> pixels;
+    int width = 0, height = 0;
+    QImage preview;
+    QVariant scaleH;
+};
+
+Developed develop(const QString& path)
+{
+    FileFormatLibRaw format;
+    format.setKeepRawData(true);
+    QFile file(path);
+    PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+    Developed d;
+    d.ok = format.LoadPlane(&file, plane, profile, metadata, &d.preview, nullptr);
+    d.width = plane.width();
+    d.height = plane.height();
+    d.pixels.resize(size_t(d.width) * d.height * 4);
+    tGetData<PixelPlane>(plane, Zenfa::IRect(0, 0, d.width, d.height), d.pixels.data(), 0,
+                         PixelFormat(RgbAlphaSet, -2));
+    if (metadata->FindSection("/TMP/FILTER_Raw"))
+        d.scaleH = metadata->FindSection("/TMP/FILTER_Raw")->GetValue("DefaultScaleH");
+    return d;
+}
+
+} // namespace
+
+TEST(RawFileFormatConcurrency, TwoThreadsDevelopAsOne)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    QTemporaryDir dir;
+    const auto made = vftest::runChild(
+        "/usr/bin/python3", {vftest::sourceDir() + "/tests/support/make_dng.py", dir.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const QString paths[2] = {dir.filePath("bayer-o6.dng"), dir.filePath("xtrans.dng")};
+
+    Developed parallel[2];
+    std::atomic<int> ready{0};
+    auto run = [&](int i) {
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+        parallel[i] = develop(paths[i]);
+    };
+    std::thread a(run, 0);
+    std::thread b(run, 1);
+    a.join();
+    b.join();
+
+    for (int i = 0; i < 2; ++i) {
+        const Developed serial = develop(paths[i]);
+        EXPECT_TRUE(serial.ok) << i;
+        EXPECT_EQ(parallel[i].ok, serial.ok) << i;
+        EXPECT_EQ(parallel[i].width, serial.width) << i;
+        EXPECT_EQ(parallel[i].height, serial.height) << i;
+        EXPECT_EQ(parallel[i].pixels, serial.pixels) << i;
+        EXPECT_EQ(parallel[i].preview, serial.preview) << i;
+        EXPECT_EQ(parallel[i].scaleH, serial.scaleH) << i;
+    }
 }

@@ -100,9 +100,9 @@ TEST(RawFileFormat, IdentityAndNoSavePath)
     EXPECT_EQ(format.GetLastError(), QStringLiteral("before"));
 }
 
-// The picture is not developed from RAW files yet: the plane load refuses every file, a valid DNG
-// included, the way the probe refuses what it does not know, and leaves its outputs alone.
-TEST(RawFileFormat, PlaneLoadRefusesEveryFile)
+// What the probe refuses the plane load refuses with the probe's text (a null device leaves the
+// text as it was), without touching its outputs.
+TEST(RawFileFormat, PlaneLoadRefusesWhatTheProbeRefuses)
 {
     const Fixtures& fx = fixtures();
     const struct Case {
@@ -110,22 +110,22 @@ TEST(RawFileFormat, PlaneLoadRefusesEveryFile)
         std::function<std::unique_ptr<QIODevice>()> device;
         const char* error;
     } cases[] = {
-        {"valid DNG", [&] { return std::make_unique<QFile>(fx.path("bayer.dng")); }, "Bad File Format"},
-        {"DNG with a JPEG preview", [&] { return std::make_unique<QFile>(fx.path("jpeg-preview.dng")); },
-         "Bad File Format"},
+        {"PNG named .dng", [&] { return std::make_unique<QFile>(fx.path("png-named.dng")); }, "Bad File Format"},
         {"sequential valid DNG", [&] { return std::make_unique<SequentialBytes>(fx.bytes("bayer.dng")); },
          "File is sequential!"},
-        {"null device", [] { return std::unique_ptr<QIODevice>(); }, "Bad File Format"},
+        {"null device", [] { return std::unique_ptr<QIODevice>(); }, "before"},
     };
     for (const Case& c : cases) {
         FileFormatLibRaw format;
+        format.SetLastError(QStringLiteral("before"));
         std::unique_ptr<QIODevice> device = c.device();
         Zenfa::DataStorage::PixelPlane plane;
         Zenfa::CMM::cProfile::ptr_t profile;
         Zenfa::Document::MetaData::ptr_t metadata;
         QImage preview;
         EXPECT_FALSE(format.LoadPlane(device.get(), plane, profile, metadata, &preview, nullptr)) << c.what;
-        EXPECT_EQ(format.GetLastError(), FileFormatText(c.error)) << c.what;
+        EXPECT_EQ(format.GetLastError(), c.error == std::string("before") ? QStringLiteral("before") : FileFormatText(c.error))
+            << c.what;
         EXPECT_EQ(plane.width(), 0) << c.what;
         EXPECT_FALSE(profile) << c.what;
         EXPECT_FALSE(metadata) << c.what;

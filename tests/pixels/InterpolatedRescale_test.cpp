@@ -199,7 +199,7 @@ TEST(InterpolatedRescale, MatchesADoublePrecisionReference)
     } sizes[] = {
         {50, 40, 100, 80}, {100, 80, 50, 40}, {300, 200, 30, 20}, {37, 53, 53, 37}, {129, 70, 61, 151}};
     for (bool cubic : {false, true}) {
-        const Rescale r = cubic ? rescaleBicubic : rescaleBilinear;
+        const Rescale r = cubic ? rescaleBicubic : static_cast<Rescale>(rescaleBilinear);
         for (const Size& s : sizes) {
             const std::vector<float> vf = randomValues<float>(rng, size_t(s.sw) * s.sh);
             const std::vector<uint8_t> v8 = randomValues<uint8_t>(rng, size_t(s.sw) * s.sh);

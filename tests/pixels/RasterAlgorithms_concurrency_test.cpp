@@ -62,8 +62,8 @@ TEST(RasterAlgorithmsConcurrency, RescaleFromTilesSharedWithAPlaneWrittenMeanwhi
     });
     for (int k = 0; k < 6; ++k) {
         DataChannel out(ISize(170, 410), TypeU8);
-        ASSERT_TRUE(
-            (k % 2 ? rescaleBilinear : rescaleBicubic)(&out, &source, out.rect(), source.rect(), nullptr));
+        ASSERT_TRUE((k % 2 ? static_cast<decltype(&rescaleBicubic)>(rescaleBilinear) : rescaleBicubic)(
+            &out, &source, out.rect(), source.rect(), nullptr));
         if (k % 2 == 0) {
             EXPECT_EQ(contents(out), contents(expected));
         }

@@ -322,11 +322,70 @@ XTRANS = [1, 1, 0, 1, 1, 2,
           0, 2, 1, 2, 0, 1]
 
 
+# The profile the ICC fixture embeds as its InterColorProfile tag.
+ICC_PROFILE = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"
+
+# The levels of the flat fixtures, per colour: red, green, blue.
+FLAT_LEVELS = (20000, 30000, 12000)
+
+
+def icc_dng():
+    t = Tiff()
+    tags, strip = raw_ifd(64, 48)
+    tags.update(dng_tags())
+    with open(ICC_PROFILE, "rb") as f:
+        tags[34675] = (UNDEFINED, list(f.read()))
+    t.add_ifd(tags, strip)
+    return t.build([0])[0]
+
+
+# A black pattern of the flat fixtures, so that no black level is estimated from their histograms
+# (which would take the levels themselves).
+FLAT_BLACK = {50713: (SHORT, [2, 2]), 50714: (LONG, [64, 65, 66, 67])}
+
+
+def flat_bayer_dng():
+    """An RGGB mosaic holding one level per colour."""
+    t = Tiff()
+    tags, _ = raw_ifd(64, 48)
+    tags.update(dng_tags())
+    tags.update(FLAT_BLACK)
+    data = bytearray()
+    for y in range(48):
+        for x in range(64):
+            data += struct.pack("<H", FLAT_LEVELS[(y & 1) + (x & 1)])
+    t.add_ifd(tags, bytes(data))
+    return t.build([0])[0]
+
+
+def flat_linear_dng():
+    """Three-sample LinearRaw data with one level per colour."""
+    t = Tiff()
+    tags, _ = raw_ifd(64, 48, linear=True)
+    tags[258] = (SHORT, [16, 16, 16])
+    tags[277] = (SHORT, [3])
+    tags.update(dng_tags())
+    tags.update(FLAT_BLACK)
+    t.add_ifd(tags, struct.pack("<3H", *FLAT_LEVELS) * (64 * 48))
+    return t.build([0])[0]
+
+
 def fast_raw_pixels(width, height):
     """The ramp of raw_pixels for large images: 16 row patterns repeated, built in seconds."""
     rows = [struct.pack("<%dH" % width, *[(1024 + (x * 40000) // width + k * 700 + ((x * 7919) % 997))
                                            & 0xFFFF for x in range(width)]) for k in range(16)]
     return b"".join(rows[(y // 8) % 16] for y in range(height))
+
+
+def large_mosaic_dng(width, height, pattern_dims, pattern):
+    """A large mosaic DNG of the fast ramp, without a preview."""
+    t = Tiff()
+    tags, strip = raw_ifd(width, height, large=True)
+    tags.update(dng_tags())
+    tags[33421] = (SHORT, list(pattern_dims))
+    tags[33422] = (BYTE, list(pattern))
+    t.add_ifd(tags, strip)
+    return t.build([0])[0]
 
 
 def preview_dng(preview_w, preview_h, jpeg, width=64, height=48, large=False):
@@ -369,15 +428,21 @@ FIXTURES = {
     "gmcy.dng": lambda: patterned_dng((2, 2), [1, 3, 4, 5]),
     "xtrans.dng": lambda: patterned_dng((6, 6), XTRANS),
     "linear-rgb.dng": linear_rgb_dng,
+    "icc.dng": icc_dng,
+    "flat-bayer.dng": flat_bayer_dng,
+    "flat-linear.dng": flat_linear_dng,
     "activearea.dng": active_area_dng,
     "png-named.dng": lambda: png(64, 48),
     "jpeg-named.dng": lambda: cjpeg(64, 48),
 }
 
 
-# The benchmark's file: 24 megapixels with a 1600 x 1067 JPEG preview.
+# The benchmarks' files: 24 megapixels with a 1600 x 1067 JPEG preview, and 24-megapixel Bayer and
+# X-Trans mosaics without one.
 LARGE = {
     "large-24mp.dng": lambda: preview_dng(1600, 1067, jpeg=True, width=6000, height=4000, large=True)[0],
+    "large-bayer-24mp.dng": lambda: large_mosaic_dng(6000, 4000, (2, 2), [0, 1, 1, 2]),
+    "large-xtrans-24mp.dng": lambda: large_mosaic_dng(6000, 4000, (6, 6), XTRANS),
 }
 
 
