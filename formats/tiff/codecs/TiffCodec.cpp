@@ -76,6 +76,24 @@ uint8_t TiffCodec::refillInput()
     return Input[0];
 }
 
+int TiffCodec::refillInputOrEnd()
+{
+    if (Input.size() < InputChunk)
+        Input.resize(InputChunk);
+    const int64_t got = m_stream->ReadData(Input.data(), int64_t(InputChunk));
+    if (got == 0) {
+        dropInput();
+        return -1;
+    }
+    if (got < 0) {
+        dropInput();
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    }
+    InputAt = 1;
+    InputEnd = size_t(got);
+    return Input[0];
+}
+
 int64_t TiffCodec::inputPosition() const
 {
     return m_stream->GetPos() - int64_t(InputEnd - InputAt);

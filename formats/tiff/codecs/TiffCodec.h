@@ -68,6 +68,9 @@ protected:
     // last byte used; inputPosition is where the codec stands. Start drops the chunk, since the
     // readers seek to every block before it. The end of the device throws "Read error!".
     uint8_t nextByte() { return InputAt < InputEnd ? Input[InputAt++] : refillInput(); }
+    // As nextByte, but -1 at the end of the device instead of "Read error!" (a failed read still
+    // throws it).
+    int nextByteOrEnd() { return InputAt < InputEnd ? Input[InputAt++] : refillInputOrEnd(); }
     int64_t inputPosition() const;
     void dropInput() { InputAt = InputEnd = 0; }
 
@@ -87,6 +90,7 @@ protected:
 
 private:
     uint8_t refillInput();
+    int refillInputOrEnd();
 
     std::vector<uint8_t> Input;
     size_t InputAt = 0;

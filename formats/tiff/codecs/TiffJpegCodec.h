@@ -83,14 +83,19 @@ private:
     void readOldHuffmanTable(uint32_t k, uint32_t offset, std::map<uint8_t, HuffmanTablePtr>& tables,
                              std::array<uint32_t, 4>& tableOf);
     void checkLayout() const;
+    void resolveTables();
     void prepareBuffers();
     void decodeMcuRow();
     void decodeMcu();
     void decodeBlock(int16_t coef[64], uint32_t component);
     uint8_t decodeSymbol(const HuffmanTreeData& table);
     uint32_t receiveBits(int n);
-    uint8_t entropyByte();
-    uint32_t convert(float value) const;
+    int entropyByte();
+    int endOfData();
+    void refillBits();
+    void requireBits(int n) const;
+    void restartBits();
+    bool threeTransformed() const;
     void writeThree(uint32_t mh);
     void writeFour(uint32_t mh);
     void writeOne();
@@ -123,6 +128,12 @@ private:
     bool CmykIds = false;
     // A frame or scan this decoder does not lay out was read; Start refuses the block.
     bool Refused = false;
+    // An EOI, or the end of the data read as one, was met in the entropy data.
+    bool EndSeen = false;
+    // The decoder's bits read ahead, the next at bit 63; PadBits of them lie past the data.
+    uint64_t Acc = 0;
+    int32_t AccBits = 0;
+    int32_t PadBits = 0;
     // An old-style offset list had more entries than components can name.
     bool TooManyOffsets = false;
     std::vector<uint8_t> HSampling;
@@ -139,6 +150,10 @@ private:
     std::map<uint8_t, HuffmanTablePtr> DcTables;
     std::map<uint8_t, HuffmanTablePtr> AcTables;
     std::map<uint8_t, std::array<uint16_t, 64>> QuantTables;
+    // The tables of each component for the block being decoded (null: none), set by Start.
+    std::array<const HuffmanTreeData*, 4> BlockDc{};
+    std::array<const HuffmanTreeData*, 4> BlockAc{};
+    std::array<const uint16_t*, 4> BlockQuant{};
     bool BandPending = false;
     EncodeTable DcEncodeTables[2];
     EncodeTable AcEncodeTables[2];

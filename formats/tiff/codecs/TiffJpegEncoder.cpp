@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -63,10 +65,8 @@ constexpr uint8_t kAcChrominanceSymbols[162] = {
 
 int bitLength(int v)
 {
-    int n = 0;
-    for (unsigned m = unsigned(std::abs(v)); m; m >>= 1)
-        ++n;
-    return n;
+    const unsigned m = unsigned(std::abs(v));
+    return m == 0 ? 0 : 32 - __builtin_clz(m);
 }
 
 
@@ -307,30 +307,54 @@ void TiffJpegCodec::encodeMcu()
         float* cr = ComponentBlocks[2][0].data();
         std::fill(cb, cb + 64, 0.0f);
         std::fill(cr, cr + 64, 0.0f);
+        // Four pixels at a time, each lane computed as the one-pixel form; the chroma sums take
+        // their pixels in the one-pixel order (rows down, then left to right).
         for (uint32_t y = 0; y < mh; ++y) {
             const uint8_t* row = McuCursor[y];
+            float* cbRow = cb + (y / MaxV) * 8;
+            float* crRow = cr + (y / MaxV) * 8;
             for (uint32_t bx = 0; bx < MaxH; ++bx) {
                 const size_t blockIndex = (y / 8) * MaxH + bx;
                 float* luma = ComponentBlocks[0][blockIndex].data() + (y % 8) * 8;
                 float* black = spp == 4 ? ComponentBlocks[3][blockIndex].data() + (y % 8) * 8 : nullptr;
-                for (uint32_t i = 0; i < 8; ++i) {
-                    const uint32_t x = 8 * bx + i;
-                    const uint8_t* px = row + size_t(spp) * x;
-                    float r, g, b;
+                for (uint32_t i0 = 0; i0 < 8; i0 += 4) {
+                    const uint32_t x0 = 8 * bx + i0;
+                    const uint8_t* px = row + size_t(spp) * x0;
+                    __m128 r, g, b;
                     if (spp == 3) {
-                        r = px[0];
-                        g = px[1];
-                        b = px[2];
+                        r = _mm_cvtepi32_ps(_mm_setr_epi32(px[0], px[3], px[6], px[9]));
+                        g = _mm_cvtepi32_ps(_mm_setr_epi32(px[1], px[4], px[7], px[10]));
+                        b = _mm_cvtepi32_ps(_mm_setr_epi32(px[2], px[5], px[8], px[11]));
                     } else {
-                        r = float(255 - px[0]);
-                        g = float(255 - px[1]);
-                        b = float(255 - px[2]);
-                        black[i] = float(px[3]) - 128.0f;
+                        r = _mm_cvtepi32_ps(_mm_setr_epi32(255 - px[0], 255 - px[4], 255 - px[8], 255 - px[12]));
+                        g = _mm_cvtepi32_ps(_mm_setr_epi32(255 - px[1], 255 - px[5], 255 - px[9], 255 - px[13]));
+                        b = _mm_cvtepi32_ps(_mm_setr_epi32(255 - px[2], 255 - px[6], 255 - px[10], 255 - px[14]));
+                        const __m128 k = _mm_cvtepi32_ps(_mm_setr_epi32(px[3], px[7], px[11], px[15]));
+                        _mm_storeu_ps(black + i0, _mm_sub_ps(k, _mm_set1_ps(128.0f)));
                     }
-                    luma[i] = 0.299f * r + 0.587f * g + 0.114f * b - 128.0f;
-                    const size_t e = (y / MaxV) * 8 + x / MaxH;
-                    cb[e] += -0.16874f * r - 0.33126f * g + 0.5f * b;
-                    cr[e] += 0.5f * r - 0.41869f * g - 0.08131f * b;
+                    const __m128 y4 = _mm_sub_ps(
+                        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), r), _mm_mul_ps(_mm_set1_ps(0.587f), g)),
+                                   _mm_mul_ps(_mm_set1_ps(0.114f), b)),
+                        _mm_set1_ps(128.0f));
+                    _mm_storeu_ps(luma + i0, y4);
+                    const __m128 u4 = _mm_add_ps(
+                        _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-0.16874f), r), _mm_mul_ps(_mm_set1_ps(0.33126f), g)),
+                        _mm_mul_ps(_mm_set1_ps(0.5f), b));
+                    const __m128 v4 = _mm_sub_ps(
+                        _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.5f), r), _mm_mul_ps(_mm_set1_ps(0.41869f), g)),
+                        _mm_mul_ps(_mm_set1_ps(0.08131f), b));
+                    if (MaxH == 1) {
+                        _mm_storeu_ps(cbRow + x0, _mm_add_ps(_mm_loadu_ps(cbRow + x0), u4));
+                        _mm_storeu_ps(crRow + x0, _mm_add_ps(_mm_loadu_ps(crRow + x0), v4));
+                    } else {
+                        alignas(16) float u[4], v[4];
+                        _mm_store_ps(u, u4);
+                        _mm_store_ps(v, v4);
+                        for (uint32_t l = 0; l < 4; ++l) {
+                            cbRow[(x0 + l) / MaxH] += u[l];
+                            crRow[(x0 + l) / MaxH] += v[l];
+                        }
+                    }
                 }
             }
         }
@@ -357,31 +381,40 @@ void TiffJpegCodec::encodeMcu()
     }
 }
 
+// Both passes run over four frequencies at once, each output summing its products in index
+// order as the one-value form P[u][y] = sum over x of block[8y + x] T[x][u], then
+// coef(v, u) = sum over y of P[u][y] T[y][v], divided by the quantiser and truncated.
 void TiffJpegCodec::forwardDct(const float* block, const uint16_t* quant, int16_t coef[64]) const
 {
     const uint8_t* zigzag = ZigzagOfNatural();
-    // F[u][x] = T[x][u]: the transpose of the inverse transform's table.
     const float* t = CosineTable();
-    float f[8][8];
-    for (int x = 0; x < 8; ++x)
-        for (int u = 0; u < 8; ++u)
-            f[u][x] = t[8 * x + u];
-    float p[8][8];
-    for (int u = 0; u < 8; ++u)
+    alignas(16) float p[8][8]; // p[y][u]
+    for (int y = 0; y < 8; ++y) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (int x = 0; x < 8; ++x) {
+            const __m128 b = _mm_set1_ps(block[8 * y + x]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x)));
+            hi = _mm_add_ps(hi, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x + 4)));
+        }
+        _mm_store_ps(p[y], lo);
+        _mm_store_ps(p[y] + 4, hi);
+    }
+    for (int v = 0; v < 8; ++v) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
         for (int y = 0; y < 8; ++y) {
-            float sum = 0.0f;
-            for (int x = 0; x < 8; ++x)
-                sum += block[8 * y + x] * f[u][x];
-            p[u][y] = sum;
+            const __m128 c = _mm_set1_ps(t[8 * y + v]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(_mm_load_ps(p[y]), c));
+            hi = _mm_add_ps(hi, _mm_mul_ps(_mm_load_ps(p[y] + 4), c));
         }
-    for (int v = 0; v < 8; ++v)
-        for (int u = 0; u < 8; ++u) {
-            float sum = 0.0f;
-            for (int y = 0; y < 8; ++y)
-                sum += p[u][y] * f[v][y];
-            const int z = zigzag[8 * v + u];
-            coef[z] = int16_t(sum / float(quant[z]));
-        }
+        alignas(16) float q[8];
+        for (int u = 0; u < 8; ++u)
+            q[u] = float(quant[zigzag[8 * v + u]]);
+        alignas(16) int32_t values[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(values), _mm_cvttps_epi32(_mm_div_ps(lo, _mm_load_ps(q))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(values + 4), _mm_cvttps_epi32(_mm_div_ps(hi, _mm_load_ps(q + 4))));
+        for (int u = 0; u < 8; ++u)
+            coef[zigzag[8 * v + u]] = int16_t(values[u]);
+    }
 }
 
 void TiffJpegCodec::encodeBlock(const int16_t coef[64], int16_t& pred, const EncodeTable& dc, const EncodeTable& ac)
