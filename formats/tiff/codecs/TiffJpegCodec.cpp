@@ -111,40 +111,41 @@ const uint8_t* TiffJpegCodec::ZigzagOfNatural()
     return kZigzag.of;
 }
 
+void TiffJpegCodec::InverseDct(const int16_t coef[64], const uint16_t quant[64], float out[64])
+{
+    SparseBlock block;
+    block.clear();
+    for (int z = 0; z < 64; ++z)
+        block.set(kNaturalOfZigzag[z], coef[z], quant[z]);
+    inverseDct(block, out);
+}
+
 // Both passes run over eight outputs at once (two vectors of four), each output summing its
 // products in index order as the one-value form does. Terms of a zero coefficient, and the
 // second pass's terms of a row that is all zero, are left out: they could only change the sign
 // of a zero sum, which no sample conversion tells apart.
-void TiffJpegCodec::InverseDct(const int16_t coef[64], const uint16_t quant[64], float out[64])
+void TiffJpegCodec::inverseDct(const SparseBlock& block, float out[64])
 {
     const auto& table = cosineTable();
     // g[v][x] = sum over u of F[v][u] T[x][u]
     alignas(16) float g[8][8];
-    int used[8];
-    int rows = 0;
-    for (int v = 0; v < 8; ++v) {
+    for (uint32_t rows = block.rows; rows; rows &= rows - 1) {
+        const int v = __builtin_ctz(rows);
         __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-        bool any = false;
-        for (int u = 0; u < 8; ++u) {
-            const int z = kZigzag.of[8 * v + u];
-            if (coef[z] == 0)
-                continue;
-            any = true;
-            const __m128 f = _mm_set1_ps(float(int32_t(coef[z]) * int32_t(int16_t(quant[z]))));
+        for (uint32_t columns = block.columns[v]; columns; columns &= columns - 1) {
+            const int u = __builtin_ctz(columns);
+            const __m128 f = _mm_set1_ps(block.f[8 * v + u]);
             lo = _mm_add_ps(lo, _mm_mul_ps(f, _mm_load_ps(table.byFrequency[u])));
             hi = _mm_add_ps(hi, _mm_mul_ps(f, _mm_load_ps(table.byFrequency[u] + 4)));
         }
-        if (!any)
-            continue;
         _mm_store_ps(g[v], lo);
         _mm_store_ps(g[v] + 4, hi);
-        used[rows++] = v;
     }
     // out[8y + x] = sum over v of g[v][x] T[y][v]
     for (int y = 0; y < 8; ++y) {
         __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-        for (int i = 0; i < rows; ++i) {
-            const int v = used[i];
+        for (uint32_t rows = block.rows; rows; rows &= rows - 1) {
+            const int v = __builtin_ctz(rows);
             const __m128 t = _mm_set1_ps(table.t[y][v]);
             lo = _mm_add_ps(lo, _mm_mul_ps(_mm_load_ps(g[v]), t));
             hi = _mm_add_ps(hi, _mm_mul_ps(_mm_load_ps(g[v] + 4), t));
@@ -518,12 +519,11 @@ void TiffJpegCodec::decodeMcuRow()
 
 void TiffJpegCodec::decodeMcu()
 {
-    int16_t coef[64];
+    SparseBlock coefficients;
     for (uint32_t c = 0; c < SamplesPerPixel; ++c) {
-        const uint16_t* q = BlockQuant[c];
         for (std::array<float, 64>& block : ComponentBlocks[c]) {
-            decodeBlock(coef, c);
-            InverseDct(coef, q, block.data());
+            decodeBlock(coefficients, c);
+            inverseDct(coefficients, block.data());
         }
     }
     switch (SamplesPerPixel) {
@@ -661,7 +661,7 @@ inline uint32_t TiffJpegCodec::receiveBits(int n)
     return v;
 }
 
-void TiffJpegCodec::decodeBlock(int16_t coef[64], uint32_t component)
+void TiffJpegCodec::decodeBlock(SparseBlock& coef, uint32_t component)
 {
     const HuffmanTreeData* dc = BlockDc[component];
     if (!dc)
@@ -672,14 +672,15 @@ void TiffJpegCodec::decodeBlock(int16_t coef[64], uint32_t component)
     const int32_t diff = extend(receiveBits(s), s);
     int16_t& pred = DcPredictors[component];
     pred = int16_t(uint16_t(uint16_t(pred) + uint16_t(diff)));
-    coef[0] = pred;
+    const uint16_t* quant = BlockQuant[component];
+    coef.clear();
+    coef.set(0, pred, quant[0]);
 
     const HuffmanTreeData* ac = BlockAc[component];
     if (!ac)
         damaged();
     const HuffmanTreeData& acTable = *ac;
     // Every position is written at most once, so the runs and the end of block need no writes.
-    std::memset(coef + 1, 0, 63 * sizeof(int16_t));
     int k = 1;
     for (;;) {
         const uint8_t rs = decodeSymbol(acTable);
@@ -689,7 +690,7 @@ void TiffJpegCodec::decodeBlock(int16_t coef[64], uint32_t component)
         const int size = rs & 0x0F;
         if (r >= 1 && k != 63)
             k = std::min(k + r, 63);
-        coef[k] = int16_t(uint16_t(extend(receiveBits(size), size)));
+        coef.set(kNaturalOfZigzag[k], int16_t(uint16_t(extend(receiveBits(size), size))), quant[k]);
         if (k >= 63)
             return;
         ++k;

@@ -73,6 +73,30 @@ public:
     static const uint8_t* ZigzagOfNatural();
 
 private:
+    // One block's dequantised coefficients in natural order; only the entries named by the masks
+    // (a bit per non-zero row, and per non-zero column of each row) are set.
+    struct SparseBlock {
+        alignas(16) float f[64];
+        uint32_t rows;
+        uint8_t columns[8];
+
+        void clear()
+        {
+            rows = 0;
+            for (uint8_t& c : columns)
+                c = 0;
+        }
+        void set(int natural, int16_t coefficient, uint16_t quantiser)
+        {
+            if (coefficient == 0)
+                return;
+            f[natural] = float(int32_t(coefficient) * int32_t(int16_t(quantiser)));
+            rows |= 1u << (natural >> 3);
+            columns[natural >> 3] |= uint8_t(1u << (natural & 7));
+        }
+    };
+    static void inverseDct(const SparseBlock& block, float out[64]);
+
     void readTables(TiffFileStruct& stream);
     void readHeader();
     void readFrame();
@@ -87,7 +111,7 @@ private:
     void prepareBuffers();
     void decodeMcuRow();
     void decodeMcu();
-    void decodeBlock(int16_t coef[64], uint32_t component);
+    void decodeBlock(SparseBlock& coef, uint32_t component);
     uint8_t decodeSymbol(const HuffmanTreeData& table);
     uint32_t receiveBits(int n);
     int entropyByte();
