@@ -127,6 +127,13 @@ void TiffJpegCodec::InverseDct(const int16_t coef[64], const uint16_t quant[64],
 void TiffJpegCodec::inverseDct(const SparseBlock& block, float out[64])
 {
     const auto& table = cosineTable();
+    if (block.rows == 1 && block.columns[0] == 1) {
+        // Only the DC term: every output is (F T[x][0]) T[y][0], T[x][0] being one constant.
+        const __m128 v = _mm_set1_ps(block.f[0] * table.t[0][0] * table.t[0][0]);
+        for (int i = 0; i < 64; i += 4)
+            _mm_storeu_ps(out + i, v);
+        return;
+    }
     // g[v][x] = sum over u of F[v][u] T[x][u]
     alignas(16) float g[8][8];
     for (uint32_t rows = block.rows; rows; rows &= rows - 1) {
@@ -430,10 +437,8 @@ void TiffJpegCodec::Start()
     MaxValue = (uint32_t(1) << BitsPerSample) - 1;
     OutputOffset = float((uint32_t(1) << BitsPerSample) + 1) * 0.5f;
     prepareBuffers();
-    BitCount = 0;
     BitBuffer = 0;
-    Acc = 0;
-    AccBits = 0;
+    BitCount = 0;
     PadBits = 0;
     EndSeen = false;
     DcPredictors.assign(SamplesPerPixel, 0);
@@ -585,64 +590,64 @@ int TiffJpegCodec::endOfData()
 void TiffJpegCodec::refillBits()
 {
     try {
-        while (AccBits <= 56) {
+        while (BitCount <= 56) {
             int b = PadBits == 0 ? entropyByte() : -1;
             if (b < 0) {
                 b = 0;
                 PadBits += 8;
             }
-            Acc |= uint64_t(b) << (56 - AccBits);
-            AccBits += 8;
+            BitBuffer |= uint64_t(b) << (56 - BitCount);
+            BitCount += 8;
         }
     } catch (...) {
-        while (AccBits <= 56) {
+        while (BitCount <= 56) {
             PadBits += 8;
-            AccBits += 8;
+            BitCount += 8;
         }
     }
 }
 
 void TiffJpegCodec::requireBits(int n) const
 {
-    if (n > AccBits - PadBits)
+    if (n > BitCount - PadBits)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
 void TiffJpegCodec::restartBits()
 {
     // A restart drops the rest of the partly read byte.
-    const int drop = AccBits % 8;
-    Acc <<= drop;
-    AccBits -= drop;
+    const int drop = BitCount % 8;
+    BitBuffer <<= drop;
+    BitCount -= drop;
 }
 
 inline uint8_t TiffJpegCodec::decodeSymbol(const HuffmanTreeData& table)
 {
-    if (AccBits < 8)
+    if (BitCount < 8)
         refillBits();
     if (PadBits != 0)
         requireBits(8);
-    const HuffmanTreeData::LookupEntry& e = table.Entry(uint8_t(Acc >> 56));
+    const HuffmanTreeData::LookupEntry& e = table.Entry(uint8_t(BitBuffer >> 56));
     if (e.length != 0) {
-        Acc <<= e.length;
-        AccBits -= e.length;
+        BitBuffer <<= e.length;
+        BitCount -= e.length;
         return e.symbol;
     }
-    Acc <<= 8;
-    AccBits -= 8;
+    BitBuffer <<= 8;
+    BitCount -= 8;
     const HuffmanNode* node = e.node;
     for (;;) {
         if (!node)
             return 0;
         if (node->IsLeaf())
             return uint8_t(node->value);
-        if (AccBits == 0)
+        if (BitCount == 0)
             refillBits();
         if (PadBits != 0)
             requireBits(1);
-        const bool bit = (Acc >> 63) != 0;
-        Acc <<= 1;
-        --AccBits;
+        const bool bit = (BitBuffer >> 63) != 0;
+        BitBuffer <<= 1;
+        --BitCount;
         node = bit ? node->one.get() : node->zero.get();
     }
 }
@@ -651,13 +656,13 @@ inline uint32_t TiffJpegCodec::receiveBits(int n)
 {
     if (n == 0)
         return 0;
-    if (AccBits < n)
+    if (BitCount < n)
         refillBits();
     if (PadBits != 0)
         requireBits(n);
-    const uint32_t v = uint32_t(Acc >> (64 - n));
-    Acc <<= n;
-    AccBits -= n;
+    const uint32_t v = uint32_t(BitBuffer >> (64 - n));
+    BitBuffer <<= n;
+    BitCount -= n;
     return v;
 }
 

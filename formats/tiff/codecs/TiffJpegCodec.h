@@ -135,12 +135,14 @@ private:
     void forwardDct(const float* block, const uint16_t* quant, int16_t coef[64]) const;
     void encodeBlock(const int16_t coef[64], int16_t& pred, const EncodeTable& dc, const EncodeTable& ac);
     void emitBits(uint32_t code, int size);
+    void drainBits();
     void flushOutput();
 
     uint32_t McuCounter = 0;
     uint32_t RestartInterval = 0;
     uint32_t AdobeTransform = 0;
-    uint32_t BitBuffer = 0;
+    // Bits read ahead by the decoder, or pending in the encoder, the next one at bit 63.
+    uint64_t BitBuffer = 0;
     int32_t BitCount = 0;
     uint32_t MaxV = 1;
     uint32_t MaxH = 1;
@@ -154,9 +156,7 @@ private:
     bool Refused = false;
     // An EOI, or the end of the data read as one, was met in the entropy data.
     bool EndSeen = false;
-    // The decoder's bits read ahead, the next at bit 63; PadBits of them lie past the data.
-    uint64_t Acc = 0;
-    int32_t AccBits = 0;
+    // Of the decoder's bits read ahead, those past the end of the data.
     int32_t PadBits = 0;
     // An old-style offset list had more entries than components can name.
     bool TooManyOffsets = false;

@@ -88,10 +88,30 @@ void appendHuffman(QByteArray& out, int classId, const uint8_t* counts, const ui
     out.append(reinterpret_cast<const char*>(symbols), total);
 }
 
+// T[y][v] in all four lanes, by frequency v and position y, for the transform's second pass.
+struct SpreadCosines {
+    alignas(16) float t[8][8][4];
+    SpreadCosines()
+    {
+        const float* table = TiffJpegCodec::CosineTable();
+        for (int v = 0; v < 8; ++v)
+            for (int y = 0; y < 8; ++y)
+                for (float& lane : t[v][y])
+                    lane = table[8 * y + v];
+    }
+};
+
+const SpreadCosines& spreadCosines()
+{
+    static const SpreadCosines table;
+    return table;
+}
+
 } // namespace
 
 TiffJpegCodec::TiffJpegCodec(TiffFileStruct* stream, uint32_t quality) : TiffJpegCodec(stream)
 {
+    spreadCosines();
     // The encoder takes interleaved 8-bit rows; it reads the band as such.
     if (BitsPerSample != 8 || SamplesPerPixel == 0 || SamplesPerPixel > 4 || MaxH == 0 || MaxV == 0)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
@@ -399,10 +419,11 @@ void TiffJpegCodec::forwardDct(const float* block, const uint16_t* quant, int16_
         _mm_store_ps(p[y], lo);
         _mm_store_ps(p[y] + 4, hi);
     }
+    const auto& spread = spreadCosines();
     for (int v = 0; v < 8; ++v) {
         __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
         for (int y = 0; y < 8; ++y) {
-            const __m128 c = _mm_set1_ps(t[8 * y + v]);
+            const __m128 c = _mm_load_ps(spread.t[v][y]);
             lo = _mm_add_ps(lo, _mm_mul_ps(_mm_load_ps(p[y]), c));
             hi = _mm_add_ps(hi, _mm_mul_ps(_mm_load_ps(p[y] + 4), c));
         }
@@ -454,21 +475,28 @@ void TiffJpegCodec::emitBits(uint32_t code, int size)
 {
     if (size == 0)
         untranslated("Invalid Huffman table entry");
-    int n = BitCount + size;
-    BitBuffer |= (code & ((uint32_t(1) << size) - 1)) << (24 - n);
-    while (n >= 8) {
-        const uint8_t byte = uint8_t((BitBuffer >> 16) & 0xFF);
+    BitBuffer |= uint64_t(code & ((uint32_t(1) << size) - 1)) << (64 - BitCount - size);
+    BitCount += size;
+    if (BitCount >= 32)
+        drainBits();
+}
+
+// Moves the whole bytes of the pending bits to the output, a 0x00 after every 0xFF.
+void TiffJpegCodec::drainBits()
+{
+    while (BitCount >= 8) {
+        const uint8_t byte = uint8_t(BitBuffer >> 56);
         Output.push_back(byte);
         if (byte == 0xFF)
             Output.push_back(0x00);
         BitBuffer <<= 8;
-        n -= 8;
+        BitCount -= 8;
     }
-    BitCount = n;
 }
 
 void TiffJpegCodec::flushOutput()
 {
+    drainBits();
     if (Output.empty())
         return;
     const int64_t size = int64_t(Output.size());
@@ -486,6 +514,7 @@ uint32_t TiffJpegCodec::Finish()
     }
     // Fill the last byte with 1 bits; what does not make a whole byte is dropped.
     emitBits(0x7F, 7);
+    drainBits();
     BitBuffer = 0;
     BitCount = 0;
     Output.push_back(0xFF);
