@@ -106,16 +106,22 @@ TEST(TiffJpegPixels, ThreeComponentsAgreeWithTheScalarForm)
                         ASSERT_EQ(std::memcmp(values, expected, sizeof(values)), 0)
                             << "Y " << in[0][0] << " Cb " << in[1][0] << " Cr " << in[2][0] << " transform "
                             << transform << " max " << p.maxValue;
-                        if (p.maxValue != 255)
-                            continue;
-                        // The 8-bit store writes exactly the 12 bytes, in pixel order.
-                        uint8_t bytes[16];
+                        // The stores write exactly their bytes: 12 in pixel order for 8 bits,
+                        // 18 for 12 bits, the values packed in pairs.
+                        uint8_t bytes[24], packed[24];
                         std::memset(bytes, 0xA5, sizeof(bytes));
-                        JpegPixels::StoreThreeBytes(r, g, bl, bytes);
-                        for (int k = 0; k < 12; ++k)
-                            ASSERT_EQ(bytes[k], uint8_t(expected[k])) << k;
-                        for (int k = 12; k < 16; ++k)
-                            ASSERT_EQ(bytes[k], 0xA5) << k;
+                        std::memset(packed, 0xA5, sizeof(packed));
+                        int size = 12;
+                        if (p.maxValue == 255) {
+                            JpegPixels::StoreThreeBytes(r, g, bl, bytes);
+                            for (int k = 0; k < 12; ++k)
+                                packed[k] = uint8_t(expected[k]);
+                        } else {
+                            JpegPixels::StoreThreeTwelveBit(r, g, bl, bytes);
+                            JpegPixels::Pack12(expected, 12, packed);
+                            size = 18;
+                        }
+                        ASSERT_EQ(std::memcmp(bytes, packed, sizeof(bytes)), 0) << "of " << size << " bytes";
                     }
     }
 }
@@ -144,12 +150,18 @@ TEST(TiffJpegPixels, FourComponentsAgreeWithTheScalarForm)
                         ASSERT_EQ(std::memcmp(values, expected, sizeof(values)), 0)
                             << "Y " << in[0][0] << " Cb " << in[1][0] << " Cr " << in[2][0] << " K "
                             << in[3][0] << " ycck " << ycck << " max " << p.maxValue;
-                        if (p.maxValue != 255)
-                            continue;
-                        uint8_t bytes[16];
-                        JpegPixels::StoreFourBytes(cy, m, ye, k, bytes);
-                        for (int i = 0; i < 16; ++i)
-                            ASSERT_EQ(bytes[i], uint8_t(expected[i])) << i;
+                        uint8_t bytes[32], packed[32];
+                        std::memset(bytes, 0xA5, sizeof(bytes));
+                        std::memset(packed, 0xA5, sizeof(packed));
+                        if (p.maxValue == 255) {
+                            JpegPixels::StoreFourBytes(cy, m, ye, k, bytes);
+                            for (int i = 0; i < 16; ++i)
+                                packed[i] = uint8_t(expected[i]);
+                        } else {
+                            JpegPixels::StoreFourTwelveBit(cy, m, ye, k, bytes);
+                            JpegPixels::Pack12(expected, 16, packed);
+                        }
+                        ASSERT_EQ(std::memcmp(bytes, packed, sizeof(bytes)), 0);
                     }
     }
 }

@@ -438,7 +438,14 @@ TEST(TiffJpegDecode, TwelveBitSamplesArePackedInPairs)
     l.photometric = 2;
     const QByteArray out = decodeBlock(colourBlock({0xABC - 2048, 0xDEF - 2048, 0x123 - 2048}, QByteArray(), 12), l);
     ASSERT_EQ(out.size(), 8 * 36);
-    EXPECT_EQ(out.left(9), vftest::bytesOf({0xAB, 0xCD, 0xEF, 0x12, 0x3A, 0xBC, 0xDE, 0xF1, 0x23}));
+    // Every pair of pixels, in every row and both halves of the block, packs alike.
+    EXPECT_EQ(out, vftest::bytesOf({0xAB, 0xCD, 0xEF, 0x12, 0x3A, 0xBC, 0xDE, 0xF1, 0x23}).repeated(32));
+    // Four components, untransformed: 48 bytes a row, (C, M) and (Y, K) packed for each pixel.
+    Layout four = l;
+    four.samples = 4;
+    four.photometric = 5;
+    const QByteArray cmyk = decodeBlock(colourBlock({0xABC - 2048, 0xDEF - 2048, 0x123 - 2048, 0x456 - 2048}, QByteArray(), 12), four);
+    EXPECT_EQ(cmyk, vftest::bytesOf({0xAB, 0xCD, 0xEF, 0x12, 0x34, 0x56}).repeated(64));
     // One component: the clamps at 0 and 4095 (values from -2049 to 2048 after the level shift).
     Layout g;
     g.bits = 12;

@@ -110,21 +110,31 @@ inline void ConvertFourSse2(__m128 y, __m128 cb, __m128 cr, __m128 k, bool ycck,
     black = ConvertSse2(k, range);
 }
 
-// Four pixels of three samples below 256 as 12 bytes R0 G0 B0 R1 ...: each pixel is gathered into
-// the low three bytes of its lane, then the lanes are closed up pairwise and the pairs joined.
-inline void StoreThreeBytes(__m128i r, __m128i g, __m128i b, uint8_t* out)
+// Four lanes holding three bytes each (bits 0 to 23, the first byte lowest) closed up into the
+// low 12 bytes: the lanes are closed up pairwise, then the pairs joined.
+inline __m128i CloseUpTriples(__m128i px)
 {
-    const __m128i px = _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16)));
-    // Within each 64-bit half: pixel 2i in bytes 0-2, pixel 2i + 1 moved down to bytes 3-5.
+    // Within each 64-bit half: lane 2i in bytes 0-2, lane 2i + 1 moved down to bytes 3-5.
     const __m128i even = _mm_and_si128(px, _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF));
     const __m128i odd = _mm_srli_epi64(_mm_and_si128(px, _mm_set_epi32(0x00FFFFFF, 0, 0x00FFFFFF, 0)), 8);
     const __m128i pairs = _mm_or_si128(even, odd);
     // Bytes 0-5 and 8-13 hold the pairs; bring the second pair to bytes 6-11.
     const __m128i low = _mm_and_si128(pairs, _mm_set_epi32(0, 0, 0x0000FFFF, -1));
-    const __m128i joined = _mm_or_si128(low, _mm_slli_si128(_mm_srli_si128(pairs, 8), 6));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), joined);
-    const int32_t tail = _mm_cvtsi128_si32(_mm_srli_si128(joined, 8));
+    return _mm_or_si128(low, _mm_slli_si128(_mm_srli_si128(pairs, 8), 6));
+}
+
+inline void StoreTwelveBytes(__m128i bytes, uint8_t* out)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    const int32_t tail = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 8));
     __builtin_memcpy(out + 8, &tail, 4);
+}
+
+// Four pixels of three samples below 256 as 12 bytes R0 G0 B0 R1 ...
+inline void StoreThreeBytes(__m128i r, __m128i g, __m128i b, uint8_t* out)
+{
+    StoreTwelveBytes(
+        CloseUpTriples(_mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16)))), out);
 }
 
 // Four pixels of four samples below 256 as 16 bytes C0 M0 Y0 K0 C1 ...
@@ -135,7 +145,44 @@ inline void StoreFourBytes(__m128i c, __m128i m, __m128i y, __m128i k, uint8_t* 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
 }
 
-// The 12-bit form keeps the values, interleaved per pixel, for the pairwise packing.
+// Pairs (a, b) of 12-bit values, per lane: the 24-bit word a << 12 | b with its three bytes in
+// the order they are stored (a >> 4 first).
+inline __m128i PairWords(__m128i a, __m128i b)
+{
+    const __m128i w = _mm_or_si128(_mm_slli_epi32(a, 12), b);
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    return _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(w, 16), byte), _mm_and_si128(w, _mm_set1_epi32(0xFF00))),
+        _mm_slli_epi32(_mm_and_si128(w, byte), 16));
+}
+
+// Four pixels of three 12-bit samples as 18 bytes: the pairs (R0, G0), (B0, R1), (G1, B1),
+// (R2, G2), (B2, R3), (G3, B3), three bytes each.
+inline void StoreThreeTwelveBit(__m128i r, __m128i g, __m128i b, uint8_t* out)
+{
+    const __m128i rg = PairWords(r, g);
+    const __m128i br = PairWords(b, _mm_srli_si128(r, 4)); // B0 R1, B1 R2, B2 R3
+    const __m128i gb = PairWords(g, b);
+    const __m128i gbOdd = _mm_shuffle_epi32(gb, _MM_SHUFFLE(3, 1, 3, 1)); // G1 B1, G3 B3
+    const __m128i first = _mm_unpacklo_epi64(_mm_unpacklo_epi32(rg, br), gbOdd);
+    const __m128i second = _mm_unpacklo_epi64(_mm_unpackhi_epi32(rg, br), _mm_srli_si128(gbOdd, 4));
+    alignas(16) uint8_t bytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), CloseUpTriples(first));
+    __builtin_memcpy(out, bytes, 9);
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), CloseUpTriples(second));
+    __builtin_memcpy(out + 9, bytes, 9);
+}
+
+// Four pixels of four 12-bit samples as 24 bytes: the pairs (C, M) and (Y, K) of each pixel.
+inline void StoreFourTwelveBit(__m128i c, __m128i m, __m128i y, __m128i k, uint8_t* out)
+{
+    const __m128i cm = PairWords(c, m);
+    const __m128i yk = PairWords(y, k);
+    StoreTwelveBytes(CloseUpTriples(_mm_unpacklo_epi32(cm, yk)), out);
+    StoreTwelveBytes(CloseUpTriples(_mm_unpackhi_epi32(cm, yk)), out + 12);
+}
+
+// The values themselves, interleaved per pixel, for comparison with the scalar form.
 inline void StoreThreeValues(__m128i r, __m128i g, __m128i b, uint32_t out[12])
 {
     alignas(16) uint32_t lanes[3][4];

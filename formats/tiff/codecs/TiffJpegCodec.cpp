@@ -759,19 +759,16 @@ void TiffJpegCodec::writeThree(uint32_t mh)
         const float* crRow = cr + (y / MaxV) * 8;
         for (uint32_t bx = 0; bx < MaxH; ++bx) {
             const float* luma = ComponentBlocks[0][(y / 8) * MaxH + bx].data() + (y % 8) * 8;
-            uint32_t values[24];
             for (uint32_t i0 = 0; i0 < 8; i0 += 4) {
                 const uint32_t x0 = 8 * bx + i0;
                 __m128i r, g, b;
                 JpegPixels::ConvertThreeSse2(_mm_loadu_ps(luma + i0), chromaOf(cbRow, x0, MaxH),
                                              chromaOf(crRow, x0, MaxH), transform, range, r, g, b);
                 if (twelve)
-                    JpegPixels::StoreThreeValues(r, g, b, values + 3 * i0);
+                    JpegPixels::StoreThreeTwelveBit(r, g, b, McuCursor[y] + 36 * bx + 18 * (i0 / 4));
                 else
                     JpegPixels::StoreThreeBytes(r, g, b, McuCursor[y] + 24 * bx + 3 * i0);
             }
-            if (twelve)
-                JpegPixels::Pack12(values, 24, McuCursor[y] + 36 * bx);
         }
     }
 }
@@ -790,7 +787,6 @@ void TiffJpegCodec::writeFour(uint32_t mh)
             const size_t blockIndex = (y / 8) * MaxH + bx;
             const float* luma = ComponentBlocks[0][blockIndex].data() + (y % 8) * 8;
             const float* black = ComponentBlocks[3][blockIndex].data() + (y % 8) * 8;
-            uint32_t values[32];
             for (uint32_t i0 = 0; i0 < 8; i0 += 4) {
                 const uint32_t x0 = 8 * bx + i0;
                 __m128i c, m, ye, k;
@@ -798,12 +794,10 @@ void TiffJpegCodec::writeFour(uint32_t mh)
                                             chromaOf(crRow, x0, MaxH), _mm_loadu_ps(black + i0), ycck, range,
                                             c, m, ye, k);
                 if (twelve)
-                    JpegPixels::StoreFourValues(c, m, ye, k, values + 4 * i0);
+                    JpegPixels::StoreFourTwelveBit(c, m, ye, k, McuCursor[y] + 48 * bx + 24 * (i0 / 4));
                 else
                     JpegPixels::StoreFourBytes(c, m, ye, k, McuCursor[y] + 32 * bx + 4 * i0);
             }
-            if (twelve)
-                JpegPixels::Pack12(values, 32, McuCursor[y] + 48 * bx);
         }
     }
 }
