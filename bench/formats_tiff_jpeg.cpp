@@ -160,7 +160,8 @@ Strips strips(const QString& path)
     uint64_t* offsets = nullptr;
     uint32_t count = 0;
     void* tables = nullptr;
-    if (!TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) || !TIFFGetField(tif, TIFFTAG_JPEGTABLES, &count, &tables))
+    if (!TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(tif, TIFFTAG_JPEGTABLES, &count, &tables))
         std::abort();
     out.offsets.assign(offsets, offsets + TIFFNumberOfStrips(tif));
     out.tables = QByteArray(static_cast<const char*>(tables), int(count));
@@ -216,7 +217,12 @@ void BM_DecodeStrips(benchmark::State& state)
     state.counters["vs_libtiff"] = b / a;
 }
 
-BENCHMARK(BM_DecodeStrips)->Arg(YCbCr)->Arg(Rgb)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeStrips)
+    ->Arg(YCbCr)
+    ->Arg(Rgb)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 double oursEncode(int kind)
 {

@@ -444,7 +444,8 @@ TEST(TiffJpegDecode, TwelveBitSamplesArePackedInPairs)
     Layout four = l;
     four.samples = 4;
     four.photometric = 5;
-    const QByteArray cmyk = decodeBlock(colourBlock({0xABC - 2048, 0xDEF - 2048, 0x123 - 2048, 0x456 - 2048}, QByteArray(), 12), four);
+    const QByteArray cmyk = decodeBlock(
+        colourBlock({0xABC - 2048, 0xDEF - 2048, 0x123 - 2048, 0x456 - 2048}, QByteArray(), 12), four);
     EXPECT_EQ(cmyk, vftest::bytesOf({0xAB, 0xCD, 0xEF, 0x12, 0x34, 0x56}).repeated(64));
     // One component: the clamps at 0 and 4095 (values from -2049 to 2048 after the level shift).
     Layout g;
@@ -1400,8 +1401,8 @@ TEST(TiffJpegDecode, ABlockEndingAtTheFileEndWithoutEoiKeepsItsLastRow)
     // file that byte is missing, as when EOI follows.
     BitWriter w;
     w.flatBlock(4);
-    const QByteArray flat = soi() + dqt8(0, 8) + tablesPart() + sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}}) + sos(1) +
-                            w.finish() + eoi();
+    const QByteArray flat = soi() + dqt8(0, 8) + tablesPart() + sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}}) +
+                            sos(1) + w.finish() + eoi();
     struct Case {
         const char* name;
         QByteArray block;
@@ -1410,7 +1411,8 @@ TEST(TiffJpegDecode, ABlockEndingAtTheFileEndWithoutEoiKeepsItsLastRow)
     };
     std::vector<Case> cases;
     cases.push_back({"one flat block", flat, QByteArray(), Layout()});
-    const EncodeLayout layouts[] = {{37, 21, 1, 1, 75, false}, {40, 20, 3, 2, 75, false}, {24, 9, 3, 1, 90, false}};
+    const EncodeLayout layouts[] = {
+        {37, 21, 1, 1, 75, false}, {40, 20, 3, 2, 75, false}, {24, 9, 3, 1, 90, false}};
     for (const EncodeLayout& e : layouts) {
         const Encoded enc = encodeStrip(e, testPicture(e.width, e.rows, e.samples));
         Layout l;
@@ -1430,7 +1432,8 @@ TEST(TiffJpegDecode, ABlockEndingAtTheFileEndWithoutEoiKeepsItsLastRow)
     // Beyond the end, as beyond an EOI at the end, the data fails: the rows before it stay.
     Layout two;
     two.rows = 16;
-    const QByteArray cut = flat.chopped(2).replace(flat.indexOf(sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}})) + 5, 2, be16(16));
+    const QByteArray cut =
+        flat.chopped(2).replace(flat.indexOf(sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}})) + 5, 2, be16(16));
     EXPECT_EQ(decodeBlock(cut, two).size(), 8 * 8);
 }
 

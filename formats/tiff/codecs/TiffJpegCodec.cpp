@@ -451,7 +451,8 @@ void TiffJpegCodec::resolveTables()
 {
     // The tables cannot change within a block once its header is read. A missing or empty table
     // stays null and refuses the block when a block of its component is decoded.
-    const auto find = [](const std::map<uint8_t, HuffmanTablePtr>& tables, uint32_t id) -> const HuffmanTreeData* {
+    const auto find = [](const std::map<uint8_t, HuffmanTablePtr>& tables,
+                         uint32_t id) -> const HuffmanTreeData* {
         const auto it = id > 0xFF ? tables.end() : tables.find(uint8_t(id));
         return it == tables.end() || it->second->Empty() ? nullptr : it->second.get();
     };

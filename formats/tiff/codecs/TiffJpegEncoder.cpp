@@ -346,20 +346,23 @@ void TiffJpegCodec::encodeMcu()
                         g = _mm_cvtepi32_ps(_mm_setr_epi32(px[1], px[4], px[7], px[10]));
                         b = _mm_cvtepi32_ps(_mm_setr_epi32(px[2], px[5], px[8], px[11]));
                     } else {
-                        r = _mm_cvtepi32_ps(_mm_setr_epi32(255 - px[0], 255 - px[4], 255 - px[8], 255 - px[12]));
-                        g = _mm_cvtepi32_ps(_mm_setr_epi32(255 - px[1], 255 - px[5], 255 - px[9], 255 - px[13]));
-                        b = _mm_cvtepi32_ps(_mm_setr_epi32(255 - px[2], 255 - px[6], 255 - px[10], 255 - px[14]));
+                        r = _mm_cvtepi32_ps(
+                            _mm_setr_epi32(255 - px[0], 255 - px[4], 255 - px[8], 255 - px[12]));
+                        g = _mm_cvtepi32_ps(
+                            _mm_setr_epi32(255 - px[1], 255 - px[5], 255 - px[9], 255 - px[13]));
+                        b = _mm_cvtepi32_ps(
+                            _mm_setr_epi32(255 - px[2], 255 - px[6], 255 - px[10], 255 - px[14]));
                         const __m128 k = _mm_cvtepi32_ps(_mm_setr_epi32(px[3], px[7], px[11], px[15]));
                         _mm_storeu_ps(black + i0, _mm_sub_ps(k, _mm_set1_ps(128.0f)));
                     }
-                    const __m128 y4 = _mm_sub_ps(
-                        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), r), _mm_mul_ps(_mm_set1_ps(0.587f), g)),
-                                   _mm_mul_ps(_mm_set1_ps(0.114f), b)),
-                        _mm_set1_ps(128.0f));
+                    const __m128 y4 = _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), r),
+                                                                       _mm_mul_ps(_mm_set1_ps(0.587f), g)),
+                                                            _mm_mul_ps(_mm_set1_ps(0.114f), b)),
+                                                 _mm_set1_ps(128.0f));
                     _mm_storeu_ps(luma + i0, y4);
-                    const __m128 u4 = _mm_add_ps(
-                        _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-0.16874f), r), _mm_mul_ps(_mm_set1_ps(0.33126f), g)),
-                        _mm_mul_ps(_mm_set1_ps(0.5f), b));
+                    const __m128 u4 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-0.16874f), r),
+                                                            _mm_mul_ps(_mm_set1_ps(0.33126f), g)),
+                                                 _mm_mul_ps(_mm_set1_ps(0.5f), b));
                     const __m128 v4 = _mm_sub_ps(
                         _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.5f), r), _mm_mul_ps(_mm_set1_ps(0.41869f), g)),
                         _mm_mul_ps(_mm_set1_ps(0.08131f), b));
@@ -432,7 +435,8 @@ void TiffJpegCodec::forwardDct(const float* block, const uint16_t* quant, int16_
             q[u] = float(quant[zigzag[8 * v + u]]);
         alignas(16) int32_t values[8];
         _mm_store_si128(reinterpret_cast<__m128i*>(values), _mm_cvttps_epi32(_mm_div_ps(lo, _mm_load_ps(q))));
-        _mm_store_si128(reinterpret_cast<__m128i*>(values + 4), _mm_cvttps_epi32(_mm_div_ps(hi, _mm_load_ps(q + 4))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(values + 4),
+                        _mm_cvttps_epi32(_mm_div_ps(hi, _mm_load_ps(q + 4))));
         for (int u = 0; u < 8; ++u)
             coef[zigzag[8 * v + u]] = int16_t(values[u]);
     }
