@@ -95,6 +95,18 @@ const File& file(int kind)
     return files[kind] = f;
 }
 
+// The directory fields of the 8-bit three-sample files.
+void setFields(TiffFileStruct& stream, int kind, uint32_t photometric)
+{
+    stream.ImageWidth = W;
+    stream.ImageLength = H;
+    stream.RowsPerStrip = Rows;
+    stream.BitsPerSample = 8;
+    stream.SamplesPerPixel = 3;
+    stream.PhotometricInterpretation = photometric;
+    stream.YCbCrSubSampling[0] = stream.YCbCrSubSampling[1] = kind == YCbCr ? 2 : 1;
+}
+
 double libtiffDecode(const QString& path, int kind)
 {
     return vfbench::seconds([&] {
@@ -112,7 +124,7 @@ double libtiffDecode(const QString& path, int kind)
     });
 }
 
-double loadPlane(const QString& path)
+double loadPlane(const QString& path, int)
 {
     return vfbench::seconds([&] {
         QFile in(path);
@@ -126,14 +138,15 @@ double loadPlane(const QString& path)
     });
 }
 
-void BM_LoadPlane(benchmark::State& state)
+// Ours beside libtiff's decode of the same file, in the same iterations.
+void compareDecode(benchmark::State& state, double (*ours)(const QString&, int))
 {
     const int kind = int(state.range(0));
     const File& f = file(kind);
     state.SetLabel(kNames[kind]);
     double a = 0, b = 0;
     for (auto _ : state) {
-        a = loadPlane(f.path);
+        a = ours(f.path, kind);
         b = libtiffDecode(f.path, kind);
         state.SetIterationTime(a);
     }
@@ -141,6 +154,11 @@ void BM_LoadPlane(benchmark::State& state)
     state.counters["Mpx_s"] = mpx / a;
     state.counters["libtiff_Mpx_s"] = mpx / b;
     state.counters["vs_libtiff"] = b / a;
+}
+
+void BM_LoadPlane(benchmark::State& state)
+{
+    compareDecode(state, loadPlane);
 }
 
 BENCHMARK(BM_LoadPlane)->Arg(YCbCr)->Arg(Rgb)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -177,14 +195,8 @@ double oursDecode(const QString& path, int kind)
         if (!in.open(QIODevice::ReadOnly))
             std::abort();
         TiffFileStruct stream(&in, 0x4949);
-        stream.ImageWidth = W;
-        stream.ImageLength = H;
-        stream.RowsPerStrip = Rows;
-        stream.BitsPerSample = 8;
-        stream.SamplesPerPixel = 3;
+        setFields(stream, kind, kind == YCbCr ? 6 : 2);
         stream.Compression = 7;
-        stream.PhotometricInterpretation = kind == YCbCr ? 6 : 2;
-        stream.YCbCrSubSampling[0] = stream.YCbCrSubSampling[1] = kind == YCbCr ? 2 : 1;
         Codecs::TiffJpegCodec codec(&stream, s.tables);
         std::vector<uint8_t> row(size_t(W) * 3);
         for (size_t i = 0; i < s.offsets.size(); ++i) {
@@ -202,19 +214,7 @@ double oursDecode(const QString& path, int kind)
 
 void BM_DecodeStrips(benchmark::State& state)
 {
-    const int kind = int(state.range(0));
-    const File& f = file(kind);
-    state.SetLabel(kNames[kind]);
-    double a = 0, b = 0;
-    for (auto _ : state) {
-        a = oursDecode(f.path, kind);
-        b = libtiffDecode(f.path, kind);
-        state.SetIterationTime(a);
-    }
-    const double mpx = double(W) * H / 1e6;
-    state.counters["Mpx_s"] = mpx / a;
-    state.counters["libtiff_Mpx_s"] = mpx / b;
-    state.counters["vs_libtiff"] = b / a;
+    compareDecode(state, oursDecode);
 }
 
 BENCHMARK(BM_DecodeStrips)
@@ -231,13 +231,7 @@ double oursEncode(int kind)
     QBuffer device(&out);
     device.open(QIODevice::WriteOnly);
     TiffFileStruct stream(&device, 0x4949);
-    stream.ImageWidth = W;
-    stream.ImageLength = H;
-    stream.RowsPerStrip = Rows;
-    stream.BitsPerSample = 8;
-    stream.SamplesPerPixel = 3;
-    stream.PhotometricInterpretation = 6;
-    stream.YCbCrSubSampling[0] = stream.YCbCrSubSampling[1] = kind == YCbCr ? 2 : 1;
+    setFields(stream, kind, 6);
     stream.ColorClass = 2;
     Codecs::TiffJpegCodec codec(&stream, 75);
     const uint32_t rowBytes = W * 3;

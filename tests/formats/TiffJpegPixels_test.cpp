@@ -102,7 +102,7 @@ TEST(TiffJpegPixels, ThreeComponentsAgreeWithTheScalarForm)
                         JpegPixels::ConvertThreeSse2(_mm_loadu_ps(in[0]), _mm_loadu_ps(in[1]),
                                                      _mm_loadu_ps(in[2]), transform != 0, range, r, g, bl);
                         uint32_t values[12];
-                        JpegPixels::StoreThreeValues(r, g, bl, values);
+                        JpegPixels::InterleaveValues<3>({r, g, bl}, values);
                         ASSERT_EQ(std::memcmp(values, expected, sizeof(values)), 0)
                             << "Y " << in[0][0] << " Cb " << in[1][0] << " Cr " << in[2][0] << " transform "
                             << transform << " max " << p.maxValue;
@@ -146,7 +146,7 @@ TEST(TiffJpegPixels, FourComponentsAgreeWithTheScalarForm)
                                                     _mm_loadu_ps(in[2]), _mm_loadu_ps(in[3]), ycck != 0,
                                                     range, cy, m, ye, k);
                         uint32_t values[16];
-                        JpegPixels::StoreFourValues(cy, m, ye, k, values);
+                        JpegPixels::InterleaveValues<4>({cy, m, ye, k}, values);
                         ASSERT_EQ(std::memcmp(values, expected, sizeof(values)), 0)
                             << "Y " << in[0][0] << " Cb " << in[1][0] << " Cr " << in[2][0] << " K "
                             << in[3][0] << " ycck " << ycck << " max " << p.maxValue;

@@ -182,28 +182,16 @@ inline void StoreFourTwelveBit(__m128i c, __m128i m, __m128i y, __m128i k, uint8
     StoreTwelveBytes(CloseUpTriples(_mm_unpackhi_epi32(cm, yk)), out + 12);
 }
 
-// The values themselves, interleaved per pixel, for comparison with the scalar form.
-inline void StoreThreeValues(__m128i r, __m128i g, __m128i b, uint32_t out[12])
+// The values themselves, interleaved per pixel (N samples of lane 0, then of lane 1, ...), for
+// comparison with the scalar form.
+template <int N> inline void InterleaveValues(const __m128i (&samples)[N], uint32_t out[4 * N])
 {
-    alignas(16) uint32_t lanes[3][4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), r);
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), g);
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), b);
+    alignas(16) uint32_t lanes[N][4];
+    for (int s = 0; s < N; ++s)
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes[s]), samples[s]);
     for (int l = 0; l < 4; ++l)
-        for (int s = 0; s < 3; ++s)
-            out[3 * l + s] = lanes[s][l];
-}
-
-inline void StoreFourValues(__m128i c, __m128i m, __m128i y, __m128i k, uint32_t out[16])
-{
-    alignas(16) uint32_t lanes[4][4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), c);
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), m);
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), y);
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[3]), k);
-    for (int l = 0; l < 4; ++l)
-        for (int s = 0; s < 4; ++s)
-            out[4 * l + s] = lanes[s][l];
+        for (int s = 0; s < N; ++s)
+            out[N * l + s] = lanes[s][l];
 }
 
 // Pairs (a, b) of 12-bit values as the three bytes a >> 4, (a & 0x0F) << 4 | b >> 8, b & 0xFF.
