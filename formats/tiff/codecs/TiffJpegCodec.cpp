@@ -470,7 +470,8 @@ void TiffJpegCodec::prepareBuffers()
     const uint32_t mh = MaxV * 8;
     const uint64_t padded = (uint64_t(BlockWidth) + mw - 1) / mw * mw;
     const size_t rowBytes = size_t((uint64_t(BitsPerSample) * SamplesPerPixel * padded + 7) / 8);
-    Band.resize(rowBytes * mh);
+    // Three spare bytes let the encoder read each three-byte pixel of a band row as a word.
+    Band.resize(rowBytes * mh + 3);
     BandRows.resize(mh);
     for (uint32_t r = 0; r < mh; ++r)
         BandRows[r] = Band.data() + rowBytes * r;

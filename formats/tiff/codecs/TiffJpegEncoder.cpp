@@ -63,6 +63,23 @@ constexpr uint8_t kAcChrominanceSymbols[162] = {
     throw FileFormatError(QString::fromLatin1(text));
 }
 
+// sums[i] = (sums[i] + v[2i]) + v[2i + 1] for i = 0, 1.
+inline void addPairs(float* sums, __m128 v)
+{
+    const __m128 even = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 odd = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 3, 1));
+    __m128 s = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(sums));
+    s = _mm_add_ps(_mm_add_ps(s, even), odd);
+    _mm_storel_pi(reinterpret_cast<__m64*>(sums), s);
+}
+
+int32_t wordAt(const uint8_t* p)
+{
+    int32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
 int bitLength(int v)
 {
     const unsigned m = unsigned(std::abs(v));
@@ -340,21 +357,22 @@ void TiffJpegCodec::encodeMcu()
                 for (uint32_t i0 = 0; i0 < 8; i0 += 4) {
                     const uint32_t x0 = 8 * bx + i0;
                     const uint8_t* px = row + size_t(spp) * x0;
-                    __m128 r, g, b;
-                    if (spp == 3) {
-                        r = _mm_cvtepi32_ps(_mm_setr_epi32(px[0], px[3], px[6], px[9]));
-                        g = _mm_cvtepi32_ps(_mm_setr_epi32(px[1], px[4], px[7], px[10]));
-                        b = _mm_cvtepi32_ps(_mm_setr_epi32(px[2], px[5], px[8], px[11]));
-                    } else {
-                        r = _mm_cvtepi32_ps(
-                            _mm_setr_epi32(255 - px[0], 255 - px[4], 255 - px[8], 255 - px[12]));
-                        g = _mm_cvtepi32_ps(
-                            _mm_setr_epi32(255 - px[1], 255 - px[5], 255 - px[9], 255 - px[13]));
-                        b = _mm_cvtepi32_ps(
-                            _mm_setr_epi32(255 - px[2], 255 - px[6], 255 - px[10], 255 - px[14]));
-                        const __m128 k = _mm_cvtepi32_ps(_mm_setr_epi32(px[3], px[7], px[11], px[15]));
+                    // One word per pixel, its first sample in the low byte.
+                    const __m128i words =
+                        spp == 3 ? _mm_setr_epi32(wordAt(px), wordAt(px + 3), wordAt(px + 6), wordAt(px + 9))
+                                 : _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+                    const __m128i byte = _mm_set1_epi32(0xFF);
+                    __m128i ri = _mm_and_si128(words, byte);
+                    __m128i gi = _mm_and_si128(_mm_srli_epi32(words, 8), byte);
+                    __m128i bi = _mm_and_si128(_mm_srli_epi32(words, 16), byte);
+                    if (spp == 4) {
+                        ri = _mm_sub_epi32(byte, ri);
+                        gi = _mm_sub_epi32(byte, gi);
+                        bi = _mm_sub_epi32(byte, bi);
+                        const __m128 k = _mm_cvtepi32_ps(_mm_srli_epi32(words, 24));
                         _mm_storeu_ps(black + i0, _mm_sub_ps(k, _mm_set1_ps(128.0f)));
                     }
+                    const __m128 r = _mm_cvtepi32_ps(ri), g = _mm_cvtepi32_ps(gi), b = _mm_cvtepi32_ps(bi);
                     const __m128 y4 = _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), r),
                                                                        _mm_mul_ps(_mm_set1_ps(0.587f), g)),
                                                             _mm_mul_ps(_mm_set1_ps(0.114f), b)),
@@ -369,6 +387,11 @@ void TiffJpegCodec::encodeMcu()
                     if (MaxH == 1) {
                         _mm_storeu_ps(cbRow + x0, _mm_add_ps(_mm_loadu_ps(cbRow + x0), u4));
                         _mm_storeu_ps(crRow + x0, _mm_add_ps(_mm_loadu_ps(crRow + x0), v4));
+                    } else if (MaxH == 2) {
+                        // Pixels 0 and 1 meet in the first chroma sample, 2 and 3 in the second,
+                        // each sum taking the left pixel first.
+                        addPairs(cbRow + x0 / 2, u4);
+                        addPairs(crRow + x0 / 2, v4);
                     } else {
                         alignas(16) float u[4], v[4];
                         _mm_store_ps(u, u4);
