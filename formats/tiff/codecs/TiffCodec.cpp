@@ -64,16 +64,10 @@ void TiffCodec::Start()
 
 uint8_t TiffCodec::refillInput()
 {
-    if (Input.size() < InputChunk)
-        Input.resize(InputChunk);
-    const int64_t got = m_stream->ReadData(Input.data(), int64_t(InputChunk));
-    if (got <= 0) {
-        dropInput();
+    const int b = refillInputOrEnd();
+    if (b < 0)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    }
-    InputAt = 1;
-    InputEnd = size_t(got);
-    return Input[0];
+    return uint8_t(b);
 }
 
 int TiffCodec::refillInputOrEnd()

@@ -10,7 +10,8 @@
 // block this decoder cannot lay out ("Damaged file!": a frame other than SOF0 or SOF1, more than
 // four components, sampling factors it cannot place, a precision other than 8 or 12, a missing
 // quantisation table). DecodeUInt8 then delivers sample rows out of a band of one MCU row; any
-// failure while decoding ends the call with the bytes delivered before it.
+// failure while decoding ends the call with the bytes delivered before it. The end of the file
+// reads as an EOI marker would, so a last block without EOI keeps its last row.
 //
 // Writing: every block becomes an abbreviated baseline stream of 8-bit samples (SOI, an Adobe
 // segment for CMYK, SOF0, SOS, the entropy data, EOI) whose quantisation tables (Annex K of ITU
