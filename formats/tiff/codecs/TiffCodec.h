@@ -73,6 +73,13 @@ protected:
     int nextByteOrEnd() { return InputAt < InputEnd ? Input[InputAt++] : refillInputOrEnd(); }
     int64_t inputPosition() const;
     void dropInput() { InputAt = InputEnd = 0; }
+    // The bytes read ahead and not used yet, without reading more; skipInput uses n of them.
+    const uint8_t* inputAhead(size_t& available) const
+    {
+        available = InputEnd - InputAt;
+        return Input.data() + InputAt;
+    }
+    void skipInput(size_t n) { InputAt += n; }
 
     const uint8_t* FillOrderTable;
     std::vector<uint16_t> Scratch16;

@@ -591,6 +591,26 @@ int TiffJpegCodec::endOfData()
 // long code.
 void TiffJpegCodec::refillBits()
 {
+    // Whole bytes that fit, taken at once when none of them is 0xFF (no marker, no stuffing)
+    // and the bits need no reversal.
+    size_t available = 0;
+    const uint8_t* ahead = inputAhead(available);
+    if (PadBits == 0 && available >= 8 && FillOrderTable == IdentityTable()) {
+        const int room = (64 - BitCount) / 8;
+        uint64_t word;
+        std::memcpy(&word, ahead, 8);
+        const uint64_t inverted = ~word;
+        uint64_t ff = (inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull;
+        if (room < 8)
+            ff &= (uint64_t(1) << (8 * room)) - 1;
+        if (ff == 0) {
+            const uint64_t bytes = __builtin_bswap64(word) >> (64 - 8 * room);
+            BitBuffer |= bytes << (64 - BitCount - 8 * room);
+            BitCount += 8 * room;
+            skipInput(size_t(room));
+            return;
+        }
+    }
     try {
         while (BitCount <= 56) {
             int b = PadBits == 0 ? entropyByte() : -1;
