@@ -1395,6 +1395,34 @@ TEST(TiffJpegCodec, EncodedAndDecodedBytesKeepTheirFingerprints)
         EXPECT_EQ(roundTripFingerprint(c.samples, c.sub, c.quality, c.cmyk), c.expected) << c.name;
 }
 
+TEST(TiffJpegDecode, EntropyBytesTakenAtOnceDecodeAsOneByOne)
+{
+    // With FillOrder 2 the decoder takes its entropy bytes one at a time; the same strips, their
+    // entropy data bit-reversed, must decode alike, whatever 0xFF bytes, stuffed zeros and
+    // restart markers fall into the bytes taken at once.
+    const EncodeLayout layouts[] = {
+        {61, 45, 1, 1, 100, false}, {61, 45, 3, 2, 100, false}, {45, 30, 4, 1, 95, true}};
+    for (const EncodeLayout& e : layouts) {
+        const Encoded enc = encodeStrip(e, testPicture(e.width, e.rows, e.samples));
+        const int data = enc.block.indexOf(QByteArray("\xFF\xDA", 2)) + 2 + 6 + 2 * int(e.samples);
+        ASSERT_GT(enc.block.count(QByteArray("\xFF\x00", 2)), 8);
+        Layout l;
+        l.width = e.width;
+        l.rows = e.rows;
+        l.samples = e.samples;
+        l.photometric = e.samples == 1 ? 1 : e.cmyk ? 5 : 6;
+        QByteArray reversed = enc.block;
+        TiffCodec::ReverseBitsInPlace(reinterpret_cast<uint8_t*>(reversed.data()) + data,
+                                      reversed.size() - data);
+        const auto owner = makeStream(reversed, l);
+        owner->tiff->FillOrder = 2;
+        TiffJpegCodec codec(owner->tiff.get(), enc.tables);
+        const QByteArray oneByOne = decode(codec, l.rows);
+        ASSERT_EQ(oneByOne.size(), int(e.width * e.rows * e.samples));
+        EXPECT_EQ(decodeBlock(enc.block, l, enc.tables), oneByOne) << e.samples;
+    }
+}
+
 TEST(TiffJpegDecode, ABlockEndingAtTheFileEndWithoutEoiKeepsItsLastRow)
 {
     // The symbol lookup reads 8 bits ahead, past the last code of the block: at the end of the
