@@ -475,13 +475,22 @@ void TiffJpegCodec::encodeBlock(const int16_t coef[64], int16_t& pred, const Enc
     emitBits(dc.code[dcBits], dc.length[dcBits]);
     if (dcBits > 0)
         emitBits(uint32_t(diff < 0 ? diff - 1 : diff), dcBits);
-    int run = 0;
-    for (int k = 1; k < 64; ++k) {
+    // The non-zero AC coefficients as bits of a mask, visited in order; a run is the gap to the
+    // previous one.
+    uint64_t nonZero = 0;
+    for (int i = 0; i < 8; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * i));
+        const __m128i zero = _mm_cmpeq_epi16(v, _mm_setzero_si128());
+        const uint32_t zeros = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(zero, zero))) & 0xFF;
+        nonZero |= uint64_t(~zeros & 0xFF) << (8 * i);
+    }
+    nonZero &= ~uint64_t(1);
+    int last = 0;
+    for (; nonZero; nonZero &= nonZero - 1) {
+        const int k = __builtin_ctzll(nonZero);
         const int v = coef[k];
-        if (v == 0) {
-            ++run;
-            continue;
-        }
+        int run = k - last - 1;
+        last = k;
         while (run >= 16) {
             emitBits(ac.code[0xF0], ac.length[0xF0]);
             run -= 16;
@@ -492,7 +501,6 @@ void TiffJpegCodec::encodeBlock(const int16_t coef[64], int16_t& pred, const Enc
         const int symbol = run * 16 + bits;
         emitBits(ac.code[symbol], ac.length[symbol]);
         emitBits(uint32_t(v < 0 ? v - 1 : v), bits);
-        run = 0;
     }
     if (coef[63] == 0)
         emitBits(ac.code[0], ac.length[0]);
