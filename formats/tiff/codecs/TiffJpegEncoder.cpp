@@ -63,6 +63,12 @@ constexpr uint8_t kAcChrominanceSymbols[162] = {
     throw FileFormatError(QString::fromLatin1(text));
 }
 
+// Lane i of v in all four lanes.
+template <int i> inline __m128 lane(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
+}
+
 // sums[i] = (sums[i] + v[2i]) + v[2i + 1] for i = 0, 1.
 inline void addPairs(float* sums, __m128 v)
 {
@@ -437,11 +443,19 @@ void TiffJpegCodec::forwardDct(const float* block, const uint16_t* quant, int16_
     alignas(16) float p[8][8]; // p[y][u]
     for (int y = 0; y < 8; ++y) {
         __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-        for (int x = 0; x < 8; ++x) {
-            const __m128 b = _mm_set1_ps(block[8 * y + x]);
+        const __m128 left = _mm_loadu_ps(block + 8 * y), right = _mm_loadu_ps(block + 8 * y + 4);
+        const auto term = [&](__m128 b, int x) {
             lo = _mm_add_ps(lo, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x)));
             hi = _mm_add_ps(hi, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x + 4)));
-        }
+        };
+        term(lane<0>(left), 0);
+        term(lane<1>(left), 1);
+        term(lane<2>(left), 2);
+        term(lane<3>(left), 3);
+        term(lane<0>(right), 4);
+        term(lane<1>(right), 5);
+        term(lane<2>(right), 6);
+        term(lane<3>(right), 7);
         _mm_store_ps(p[y], lo);
         _mm_store_ps(p[y] + 4, hi);
     }
