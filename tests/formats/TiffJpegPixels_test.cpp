@@ -65,6 +65,27 @@ void loadLanes(const std::vector<float>& table, size_t a, size_t b, size_t c, si
     }
 }
 
+// Every precision, both settings of the colour flag and every triple of table values (the fourth
+// component from their sum), with the lanes of each input as loadLanes gives them.
+template <class Check> void forEveryInput(Check check)
+{
+    for (const Precision& p : kPrecisions) {
+        const JpegPixels::SampleRange range(p.offset, p.maxValue);
+        const std::vector<float> table = valueTable(p);
+        const size_t n = table.size();
+        for (int flag = 0; flag < 2; ++flag)
+            for (size_t a = 0; a < n; ++a)
+                for (size_t b = 0; b < n; ++b)
+                    for (size_t c = 0; c < n; ++c) {
+                        float in[4][4];
+                        loadLanes(table, a, b, c, a + b + c, in);
+                        check(p, range, flag != 0, in);
+                        if (::testing::Test::HasFatalFailure())
+                            return;
+                    }
+    }
+}
+
 TEST(TiffJpegPixels, SingleSamplesAgree)
 {
     for (const Precision& p : kPrecisions) {
@@ -85,85 +106,61 @@ TEST(TiffJpegPixels, SingleSamplesAgree)
 
 TEST(TiffJpegPixels, ThreeComponentsAgreeWithTheScalarForm)
 {
-    for (const Precision& p : kPrecisions) {
-        const JpegPixels::SampleRange range(p.offset, p.maxValue);
-        const std::vector<float> table = valueTable(p);
-        const size_t n = table.size();
-        for (int transform = 0; transform < 2; ++transform)
-            for (size_t a = 0; a < n; ++a)
-                for (size_t b = 0; b < n; ++b)
-                    for (size_t c = 0; c < n; ++c) {
-                        float in[4][4];
-                        loadLanes(table, a, b, c, 0, in);
-                        uint32_t expected[12];
-                        JpegPixels::ConvertThreeScalar(in[0], in[1], in[2], transform != 0, p.offset,
-                                                       p.maxValue, expected);
-                        __m128i r, g, bl;
-                        JpegPixels::ConvertThreeSse2(_mm_loadu_ps(in[0]), _mm_loadu_ps(in[1]),
-                                                     _mm_loadu_ps(in[2]), transform != 0, range, r, g, bl);
-                        uint32_t values[12];
-                        JpegPixels::InterleaveValues<3>({r, g, bl}, values);
-                        ASSERT_EQ(std::memcmp(values, expected, sizeof(values)), 0)
-                            << "Y " << in[0][0] << " Cb " << in[1][0] << " Cr " << in[2][0] << " transform "
-                            << transform << " max " << p.maxValue;
-                        // The stores write exactly their bytes: 12 in pixel order for 8 bits,
-                        // 18 for 12 bits, the values packed in pairs.
-                        uint8_t bytes[24], packed[24];
-                        std::memset(bytes, 0xA5, sizeof(bytes));
-                        std::memset(packed, 0xA5, sizeof(packed));
-                        int size = 12;
-                        if (p.maxValue == 255) {
-                            JpegPixels::StoreThreeBytes(r, g, bl, bytes);
-                            for (int k = 0; k < 12; ++k)
-                                packed[k] = uint8_t(expected[k]);
-                        } else {
-                            JpegPixels::StoreThreeTwelveBit(r, g, bl, bytes);
-                            JpegPixels::Pack12(expected, 12, packed);
-                            size = 18;
-                        }
-                        ASSERT_EQ(std::memcmp(bytes, packed, sizeof(bytes)), 0) << "of " << size << " bytes";
-                    }
-    }
+    forEveryInput(
+        [](const Precision& p, const JpegPixels::SampleRange& range, bool transform, float in[4][4]) {
+            uint32_t expected[12];
+            JpegPixels::ConvertThreeScalar(in[0], in[1], in[2], transform, p.offset, p.maxValue, expected);
+            __m128i r, g, b;
+            JpegPixels::ConvertThreeSse2(_mm_loadu_ps(in[0]), _mm_loadu_ps(in[1]), _mm_loadu_ps(in[2]),
+                                         transform, range, r, g, b);
+            uint32_t values[12];
+            JpegPixels::InterleaveValues<3>({r, g, b}, values);
+            ASSERT_EQ(std::memcmp(values, expected, sizeof(values)), 0)
+                << "Y " << in[0][0] << " Cb " << in[1][0] << " Cr " << in[2][0] << " transform " << transform
+                << " max " << p.maxValue;
+            // The stores write exactly their bytes: 12 in pixel order for 8 bits, 18 for 12 bits, the
+            // values packed in pairs.
+            uint8_t bytes[24], packed[24];
+            std::memset(bytes, 0xA5, sizeof(bytes));
+            std::memset(packed, 0xA5, sizeof(packed));
+            if (p.maxValue == 255) {
+                JpegPixels::StoreThreeBytes(r, g, b, bytes);
+                for (int k = 0; k < 12; ++k)
+                    packed[k] = uint8_t(expected[k]);
+            } else {
+                JpegPixels::StoreThreeTwelveBit(r, g, b, bytes);
+                JpegPixels::Pack12(expected, 12, packed);
+            }
+            ASSERT_EQ(std::memcmp(bytes, packed, sizeof(bytes)), 0) << "max " << p.maxValue;
+        });
 }
 
 TEST(TiffJpegPixels, FourComponentsAgreeWithTheScalarForm)
 {
-    for (const Precision& p : kPrecisions) {
-        const JpegPixels::SampleRange range(p.offset, p.maxValue);
-        const std::vector<float> table = valueTable(p);
-        const size_t n = table.size();
-        for (int ycck = 0; ycck < 2; ++ycck)
-            for (size_t a = 0; a < n; ++a)
-                for (size_t b = 0; b < n; ++b)
-                    for (size_t c = 0; c < n; ++c) {
-                        float in[4][4];
-                        loadLanes(table, a, b, c, a + b + c, in);
-                        uint32_t expected[16];
-                        JpegPixels::ConvertFourScalar(in[0], in[1], in[2], in[3], ycck != 0, p.offset,
-                                                      p.maxValue, expected);
-                        __m128i cy, m, ye, k;
-                        JpegPixels::ConvertFourSse2(_mm_loadu_ps(in[0]), _mm_loadu_ps(in[1]),
-                                                    _mm_loadu_ps(in[2]), _mm_loadu_ps(in[3]), ycck != 0,
-                                                    range, cy, m, ye, k);
-                        uint32_t values[16];
-                        JpegPixels::InterleaveValues<4>({cy, m, ye, k}, values);
-                        ASSERT_EQ(std::memcmp(values, expected, sizeof(values)), 0)
-                            << "Y " << in[0][0] << " Cb " << in[1][0] << " Cr " << in[2][0] << " K "
-                            << in[3][0] << " ycck " << ycck << " max " << p.maxValue;
-                        uint8_t bytes[32], packed[32];
-                        std::memset(bytes, 0xA5, sizeof(bytes));
-                        std::memset(packed, 0xA5, sizeof(packed));
-                        if (p.maxValue == 255) {
-                            JpegPixels::StoreFourBytes(cy, m, ye, k, bytes);
-                            for (int i = 0; i < 16; ++i)
-                                packed[i] = uint8_t(expected[i]);
-                        } else {
-                            JpegPixels::StoreFourTwelveBit(cy, m, ye, k, bytes);
-                            JpegPixels::Pack12(expected, 16, packed);
-                        }
-                        ASSERT_EQ(std::memcmp(bytes, packed, sizeof(bytes)), 0);
-                    }
-    }
+    forEveryInput([](const Precision& p, const JpegPixels::SampleRange& range, bool ycck, float in[4][4]) {
+        uint32_t expected[16];
+        JpegPixels::ConvertFourScalar(in[0], in[1], in[2], in[3], ycck, p.offset, p.maxValue, expected);
+        __m128i c, m, y, k;
+        JpegPixels::ConvertFourSse2(_mm_loadu_ps(in[0]), _mm_loadu_ps(in[1]), _mm_loadu_ps(in[2]),
+                                    _mm_loadu_ps(in[3]), ycck, range, c, m, y, k);
+        uint32_t values[16];
+        JpegPixels::InterleaveValues<4>({c, m, y, k}, values);
+        ASSERT_EQ(std::memcmp(values, expected, sizeof(values)), 0)
+            << "Y " << in[0][0] << " Cb " << in[1][0] << " Cr " << in[2][0] << " K " << in[3][0] << " ycck "
+            << ycck << " max " << p.maxValue;
+        uint8_t bytes[32], packed[32];
+        std::memset(bytes, 0xA5, sizeof(bytes));
+        std::memset(packed, 0xA5, sizeof(packed));
+        if (p.maxValue == 255) {
+            JpegPixels::StoreFourBytes(c, m, y, k, bytes);
+            for (int i = 0; i < 16; ++i)
+                packed[i] = uint8_t(expected[i]);
+        } else {
+            JpegPixels::StoreFourTwelveBit(c, m, y, k, bytes);
+            JpegPixels::Pack12(expected, 16, packed);
+        }
+        ASSERT_EQ(std::memcmp(bytes, packed, sizeof(bytes)), 0) << "max " << p.maxValue;
+    });
 }
 
 // The inverse transform in its one-value form: every product taken, each sum in index order.
