@@ -14,6 +14,12 @@
 
 namespace Zenfa::Document::FileFormat::Codecs::JpegPixels {
 
+// Lane i of v in all four lanes.
+template <int i> inline __m128 Lane(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
+}
+
 inline uint32_t ConvertSample(float value, float offset, uint32_t maxValue)
 {
     const float s = value + offset;

@@ -139,11 +139,26 @@ void TiffJpegCodec::inverseDct(const SparseBlock& block, float out[64])
     for (uint32_t rows = block.rows; rows; rows &= rows - 1) {
         const int v = __builtin_ctz(rows);
         __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-        for (uint32_t columns = block.columns[v]; columns; columns &= columns - 1) {
-            const int u = __builtin_ctz(columns);
-            const __m128 f = _mm_set1_ps(block.f[8 * v + u]);
+        const auto term = [&](__m128 f, int u) {
             lo = _mm_add_ps(lo, _mm_mul_ps(f, _mm_load_ps(table.byFrequency[u])));
             hi = _mm_add_ps(hi, _mm_mul_ps(f, _mm_load_ps(table.byFrequency[u] + 4)));
+        };
+        if (block.columns[v] == 0xFF) {
+            // A full row: each coefficient spread from the loaded row.
+            const __m128 left = _mm_load_ps(block.f + 8 * v), right = _mm_load_ps(block.f + 8 * v + 4);
+            term(JpegPixels::Lane<0>(left), 0);
+            term(JpegPixels::Lane<1>(left), 1);
+            term(JpegPixels::Lane<2>(left), 2);
+            term(JpegPixels::Lane<3>(left), 3);
+            term(JpegPixels::Lane<0>(right), 4);
+            term(JpegPixels::Lane<1>(right), 5);
+            term(JpegPixels::Lane<2>(right), 6);
+            term(JpegPixels::Lane<3>(right), 7);
+        } else {
+            for (uint32_t columns = block.columns[v]; columns; columns &= columns - 1) {
+                const int u = __builtin_ctz(columns);
+                term(_mm_set1_ps(block.f[8 * v + u]), u);
+            }
         }
         _mm_store_ps(g[v], lo);
         _mm_store_ps(g[v] + 4, hi);

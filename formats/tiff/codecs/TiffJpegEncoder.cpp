@@ -3,6 +3,7 @@
 #include "formats/tiff/codecs/TiffJpegCodec.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/tiff/codecs/JpegPixelKernels.h"
 #include "formats/tiff/codecs/JpegSegmentOrder.h"
 #include "formats/tiff/TiffFileStruct.h"
 
@@ -61,12 +62,6 @@ constexpr uint8_t kAcChrominanceSymbols[162] = {
 [[noreturn]] void untranslated(const char* text)
 {
     throw FileFormatError(QString::fromLatin1(text));
-}
-
-// Lane i of v in all four lanes.
-template <int i> inline __m128 lane(__m128 v)
-{
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
 }
 
 // sums[i] = (sums[i] + v[2i]) + v[2i + 1] for i = 0, 1.
@@ -448,14 +443,14 @@ void TiffJpegCodec::forwardDct(const float* block, const uint16_t* quant, int16_
             lo = _mm_add_ps(lo, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x)));
             hi = _mm_add_ps(hi, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x + 4)));
         };
-        term(lane<0>(left), 0);
-        term(lane<1>(left), 1);
-        term(lane<2>(left), 2);
-        term(lane<3>(left), 3);
-        term(lane<0>(right), 4);
-        term(lane<1>(right), 5);
-        term(lane<2>(right), 6);
-        term(lane<3>(right), 7);
+        term(JpegPixels::Lane<0>(left), 0);
+        term(JpegPixels::Lane<1>(left), 1);
+        term(JpegPixels::Lane<2>(left), 2);
+        term(JpegPixels::Lane<3>(left), 3);
+        term(JpegPixels::Lane<0>(right), 4);
+        term(JpegPixels::Lane<1>(right), 5);
+        term(JpegPixels::Lane<2>(right), 6);
+        term(JpegPixels::Lane<3>(right), 7);
         _mm_store_ps(p[y], lo);
         _mm_store_ps(p[y] + 4, hi);
     }
