@@ -5,6 +5,10 @@
 // quality 75 on the same rows, strip by strip with the writer's calls (SetStripRows, rows,
 // Finish), against libtiff's TIFFWriteEncodedStrip of the same layout.
 //
+// The codec alone: every strip of the same files through the codec's Start and DecodeUInt8, row by
+// row as the sample readers ask, against TIFFReadEncodedStrip; the rest of LoadPlane's time is
+// the sample readers' transfer into the image and preview planes.
+//
 // Counters: "Mpx_s" megapixels per second for ours, "libtiff_Mpx_s" for libtiff and "vs_libtiff"
 // (theirs over ours in time: above 1 means ahead). Times are process processor time.
 
@@ -91,6 +95,18 @@ const File& file(int kind)
     return files[kind] = f;
 }
 
+// The directory fields of the 8-bit three-sample files.
+void setFields(TiffFileStruct& stream, int kind, uint32_t photometric)
+{
+    stream.ImageWidth = W;
+    stream.ImageLength = H;
+    stream.RowsPerStrip = Rows;
+    stream.BitsPerSample = 8;
+    stream.SamplesPerPixel = 3;
+    stream.PhotometricInterpretation = photometric;
+    stream.YCbCrSubSampling[0] = stream.YCbCrSubSampling[1] = kind == YCbCr ? 2 : 1;
+}
+
 double libtiffDecode(const QString& path, int kind)
 {
     return vfbench::seconds([&] {
@@ -108,7 +124,7 @@ double libtiffDecode(const QString& path, int kind)
     });
 }
 
-double loadPlane(const QString& path)
+double loadPlane(const QString& path, int)
 {
     return vfbench::seconds([&] {
         QFile in(path);
@@ -122,14 +138,15 @@ double loadPlane(const QString& path)
     });
 }
 
-void BM_LoadPlane(benchmark::State& state)
+// Ours beside libtiff's decode of the same file, in the same iterations.
+void compareDecode(benchmark::State& state, double (*ours)(const QString&, int))
 {
     const int kind = int(state.range(0));
     const File& f = file(kind);
     state.SetLabel(kNames[kind]);
     double a = 0, b = 0;
     for (auto _ : state) {
-        a = loadPlane(f.path);
+        a = ours(f.path, kind);
         b = libtiffDecode(f.path, kind);
         state.SetIterationTime(a);
     }
@@ -139,7 +156,73 @@ void BM_LoadPlane(benchmark::State& state)
     state.counters["vs_libtiff"] = b / a;
 }
 
+void BM_LoadPlane(benchmark::State& state)
+{
+    compareDecode(state, loadPlane);
+}
+
 BENCHMARK(BM_LoadPlane)->Arg(YCbCr)->Arg(Rgb)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The strips' places and the tables, as libtiff reads them.
+struct Strips {
+    std::vector<uint64_t> offsets;
+    QByteArray tables;
+};
+
+Strips strips(const QString& path)
+{
+    Strips out;
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
+    if (!tif)
+        std::abort();
+    uint64_t* offsets = nullptr;
+    uint32_t count = 0;
+    void* tables = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(tif, TIFFTAG_JPEGTABLES, &count, &tables))
+        std::abort();
+    out.offsets.assign(offsets, offsets + TIFFNumberOfStrips(tif));
+    out.tables = QByteArray(static_cast<const char*>(tables), int(count));
+    TIFFClose(tif);
+    return out;
+}
+
+double oursDecode(const QString& path, int kind)
+{
+    const Strips s = strips(path);
+    return vfbench::seconds([&] {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            std::abort();
+        TiffFileStruct stream(&in, 0x4949);
+        setFields(stream, kind, kind == YCbCr ? 6 : 2);
+        stream.Compression = 7;
+        Codecs::TiffJpegCodec codec(&stream, s.tables);
+        std::vector<uint8_t> row(size_t(W) * 3);
+        for (size_t i = 0; i < s.offsets.size(); ++i) {
+            if (!stream.Seek(int64_t(s.offsets[i])))
+                std::abort();
+            codec.Start();
+            const uint32_t n = std::min(Rows, H - uint32_t(i) * Rows);
+            for (uint32_t y = 0; y < n; ++y)
+                if (codec.DecodeUInt8(row.data(), int32_t(row.size())) != int64_t(row.size()))
+                    std::abort();
+        }
+        benchmark::DoNotOptimize(row.data());
+    });
+}
+
+void BM_DecodeStrips(benchmark::State& state)
+{
+    compareDecode(state, oursDecode);
+}
+
+BENCHMARK(BM_DecodeStrips)
+    ->Arg(YCbCr)
+    ->Arg(Rgb)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 double oursEncode(int kind)
 {
@@ -148,13 +231,7 @@ double oursEncode(int kind)
     QBuffer device(&out);
     device.open(QIODevice::WriteOnly);
     TiffFileStruct stream(&device, 0x4949);
-    stream.ImageWidth = W;
-    stream.ImageLength = H;
-    stream.RowsPerStrip = Rows;
-    stream.BitsPerSample = 8;
-    stream.SamplesPerPixel = 3;
-    stream.PhotometricInterpretation = 6;
-    stream.YCbCrSubSampling[0] = stream.YCbCrSubSampling[1] = kind == YCbCr ? 2 : 1;
+    setFields(stream, kind, 6);
     stream.ColorClass = 2;
     Codecs::TiffJpegCodec codec(&stream, 75);
     const uint32_t rowBytes = W * 3;

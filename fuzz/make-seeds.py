@@ -894,6 +894,8 @@ def tiff_jpeg(root):
     soi, eoi = b"\xff\xd8", b"\xff\xd9"
     gray = soi + jpeg_tables() + jpeg_frame(16, 16, [0x11]) + jpeg_flat_data([10, 5, -20, 3]) + eoi
     put(root, "tiff_jpeg", "plain-gray", head(2, 16, 16, 1, 8, 1, 0x11, 0, 75, b"") + gray)
+    # The same strip ending at the end of the input, without EOI.
+    put(root, "tiff_jpeg", "plain-gray-no-eoi", head(2, 16, 16, 1, 8, 1, 0x11, 0, 75, b"") + gray[:-2])
     tables = soi + jpeg_tables() + eoi
     rgb = soi + jpeg_frame(16, 16, [0x22, 0x11, 0x11]) + jpeg_flat_data([4, -4, 9, 1, 30, -30]) + eoi
     put(root, "tiff_jpeg", "tables-ycbcr", head(0, 16, 16, 3, 8, 6, 0x22, 0, 90, tables) + rgb)

@@ -9,6 +9,7 @@
 #include "formats/tiff/codecs/TiffJpegCodec.h"
 #include "pixels/PixelPlane.h"
 
+#include "support/Fingerprint.h"
 #include "support/TiffCodecStream.h"
 #include "support/TiffFixtures.h"
 
@@ -437,7 +438,15 @@ TEST(TiffJpegDecode, TwelveBitSamplesArePackedInPairs)
     l.photometric = 2;
     const QByteArray out = decodeBlock(colourBlock({0xABC - 2048, 0xDEF - 2048, 0x123 - 2048}, QByteArray(), 12), l);
     ASSERT_EQ(out.size(), 8 * 36);
-    EXPECT_EQ(out.left(9), vftest::bytesOf({0xAB, 0xCD, 0xEF, 0x12, 0x3A, 0xBC, 0xDE, 0xF1, 0x23}));
+    // Every pair of pixels, in every row and both halves of the block, packs alike.
+    EXPECT_EQ(out, vftest::bytesOf({0xAB, 0xCD, 0xEF, 0x12, 0x3A, 0xBC, 0xDE, 0xF1, 0x23}).repeated(32));
+    // Four components, untransformed: 48 bytes a row, (C, M) and (Y, K) packed for each pixel.
+    Layout four = l;
+    four.samples = 4;
+    four.photometric = 5;
+    const QByteArray cmyk = decodeBlock(
+        colourBlock({0xABC - 2048, 0xDEF - 2048, 0x123 - 2048, 0x456 - 2048}, QByteArray(), 12), four);
+    EXPECT_EQ(cmyk, vftest::bytesOf({0xAB, 0xCD, 0xEF, 0x12, 0x34, 0x56}).repeated(64));
     // One component: the clamps at 0 and 4095 (values from -2049 to 2048 after the level shift).
     Layout g;
     g.bits = 12;
@@ -1339,6 +1348,121 @@ TEST(TiffJpegEncode, EncodedStripsDecodeInDjpegAndHere)
             }
         }
     }
+}
+
+// Fingerprints of the encoder's blocks and of their decodes for every colour layout: the encoder's
+// transform and entropy coding, the decoder's transform, upsampling, conversion and packing keep
+// their bytes whatever road computes them.
+uint64_t roundTripFingerprint(uint32_t samples, uint16_t sub, uint32_t quality, bool cmyk)
+{
+    EncodeLayout e;
+    e.width = 61;
+    e.rows = 45;
+    e.samples = samples;
+    e.sub = sub;
+    e.quality = quality;
+    e.cmyk = cmyk;
+    const Encoded enc = encodeStrip(e, testPicture(e.width, e.rows, e.samples));
+    Layout l;
+    l.width = e.width;
+    l.rows = e.rows;
+    l.samples = samples;
+    l.photometric = samples == 1 ? 1 : cmyk ? 5 : 6;
+    const QByteArray decoded = decodeBlock(enc.block, l, enc.tables);
+    const auto bytes = [](const QByteArray& a) { return std::vector<uint8_t>(a.begin(), a.end()); };
+    return vftest::fingerprint(bytes(decoded), vftest::fingerprint(bytes(enc.block)));
+}
+
+TEST(TiffJpegCodec, EncodedAndDecodedBytesKeepTheirFingerprints)
+{
+    const struct {
+        const char* name;
+        uint32_t samples;
+        uint16_t sub;
+        uint32_t quality;
+        bool cmyk;
+        uint64_t expected;
+    } cases[] = {
+        {"gray 75", 1, 1, 75, false, 0x67f6a4b1843300a9ull},
+        {"gray 100", 1, 1, 100, false, 0x92e717ab5f6b029dull},
+        {"RGB 4:4:4 75", 3, 1, 75, false, 0x744cbf41a18a42e0ull},
+        {"RGB 2 x 2 75", 3, 2, 75, false, 0xd45c8163647633cbull},
+        {"RGB 2 x 2 20", 3, 2, 20, false, 0xa710bdcc687927d0ull},
+        {"CMYK 75", 4, 1, 75, true, 0x569ef3bc74208a77ull},
+        {"CMYK 2 x 2 90", 4, 2, 90, true, 0x6989f1e0ebb6b956ull},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundTripFingerprint(c.samples, c.sub, c.quality, c.cmyk), c.expected) << c.name;
+}
+
+TEST(TiffJpegDecode, EntropyBytesTakenAtOnceDecodeAsOneByOne)
+{
+    // With FillOrder 2 the decoder takes its entropy bytes one at a time; the same strips, their
+    // entropy data bit-reversed, must decode alike, whatever 0xFF bytes, stuffed zeros and
+    // restart markers fall into the bytes taken at once.
+    const EncodeLayout layouts[] = {
+        {61, 45, 1, 1, 100, false}, {61, 45, 3, 2, 100, false}, {45, 30, 4, 1, 95, true}};
+    for (const EncodeLayout& e : layouts) {
+        const Encoded enc = encodeStrip(e, testPicture(e.width, e.rows, e.samples));
+        const int data = enc.block.indexOf(QByteArray("\xFF\xDA", 2)) + 2 + 6 + 2 * int(e.samples);
+        ASSERT_GT(enc.block.count(QByteArray("\xFF\x00", 2)), 8);
+        Layout l;
+        l.width = e.width;
+        l.rows = e.rows;
+        l.samples = e.samples;
+        l.photometric = e.samples == 1 ? 1 : e.cmyk ? 5 : 6;
+        QByteArray reversed = enc.block;
+        TiffCodec::ReverseBitsInPlace(reinterpret_cast<uint8_t*>(reversed.data()) + data,
+                                      reversed.size() - data);
+        const auto owner = makeStream(reversed, l);
+        owner->tiff->FillOrder = 2;
+        TiffJpegCodec codec(owner->tiff.get(), enc.tables);
+        const QByteArray oneByOne = decode(codec, l.rows);
+        ASSERT_EQ(oneByOne.size(), int(e.width * e.rows * e.samples));
+        EXPECT_EQ(decodeBlock(enc.block, l, enc.tables), oneByOne) << e.samples;
+    }
+}
+
+TEST(TiffJpegDecode, ABlockEndingAtTheFileEndWithoutEoiKeepsItsLastRow)
+{
+    // The symbol lookup reads 8 bits ahead, past the last code of the block: at the end of the
+    // file that byte is missing, as when EOI follows.
+    BitWriter w;
+    w.flatBlock(4);
+    const QByteArray flat = soi() + dqt8(0, 8) + tablesPart() + sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}}) +
+                            sos(1) + w.finish() + eoi();
+    struct Case {
+        const char* name;
+        QByteArray block;
+        QByteArray tables;
+        Layout l;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"one flat block", flat, QByteArray(), Layout()});
+    const EncodeLayout layouts[] = {
+        {37, 21, 1, 1, 75, false}, {40, 20, 3, 2, 75, false}, {24, 9, 3, 1, 90, false}};
+    for (const EncodeLayout& e : layouts) {
+        const Encoded enc = encodeStrip(e, testPicture(e.width, e.rows, e.samples));
+        Layout l;
+        l.width = e.width;
+        l.rows = e.rows;
+        l.samples = e.samples;
+        l.photometric = e.samples == 1 ? 1 : 6;
+        cases.push_back({"encoded strip", enc.block, enc.tables, l});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.block.endsWith(eoi()));
+        const QByteArray whole = decodeBlock(c.block, c.l, c.tables);
+        ASSERT_EQ(whole.size(), int(c.l.width * c.l.samples * c.l.rows));
+        EXPECT_EQ(decodeBlock(c.block.chopped(2), c.l, c.tables), whole);
+    }
+    // Beyond the end, as beyond an EOI at the end, the data fails: the rows before it stay.
+    Layout two;
+    two.rows = 16;
+    const QByteArray cut =
+        flat.chopped(2).replace(flat.indexOf(sof(0xFFC0, 8, 8, 8, {{1, 0x11, 0}})) + 5, 2, be16(16));
+    EXPECT_EQ(decodeBlock(cut, two).size(), 8 * 8);
 }
 
 TEST(TiffJpegEncode, CmykGetsTheAdobeSegmentAndKPassesUninverted)

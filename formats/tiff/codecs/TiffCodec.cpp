@@ -64,10 +64,22 @@ void TiffCodec::Start()
 
 uint8_t TiffCodec::refillInput()
 {
+    const int b = refillInputOrEnd();
+    if (b < 0)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    return uint8_t(b);
+}
+
+int TiffCodec::refillInputOrEnd()
+{
     if (Input.size() < InputChunk)
         Input.resize(InputChunk);
     const int64_t got = m_stream->ReadData(Input.data(), int64_t(InputChunk));
-    if (got <= 0) {
+    if (got == 0) {
+        dropInput();
+        return -1;
+    }
+    if (got < 0) {
         dropInput();
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     }

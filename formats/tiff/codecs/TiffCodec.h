@@ -68,8 +68,18 @@ protected:
     // last byte used; inputPosition is where the codec stands. Start drops the chunk, since the
     // readers seek to every block before it. The end of the device throws "Read error!".
     uint8_t nextByte() { return InputAt < InputEnd ? Input[InputAt++] : refillInput(); }
+    // As nextByte, but -1 at the end of the device instead of "Read error!" (a failed read still
+    // throws it).
+    int nextByteOrEnd() { return InputAt < InputEnd ? Input[InputAt++] : refillInputOrEnd(); }
     int64_t inputPosition() const;
     void dropInput() { InputAt = InputEnd = 0; }
+    // The bytes read ahead and not used yet, without reading more; skipInput uses n of them.
+    const uint8_t* inputAhead(size_t& available) const
+    {
+        available = InputEnd - InputAt;
+        return Input.data() + InputAt;
+    }
+    void skipInput(size_t n) { InputAt += n; }
 
     const uint8_t* FillOrderTable;
     std::vector<uint16_t> Scratch16;
@@ -87,6 +97,7 @@ protected:
 
 private:
     uint8_t refillInput();
+    int refillInputOrEnd();
 
     std::vector<uint8_t> Input;
     size_t InputAt = 0;

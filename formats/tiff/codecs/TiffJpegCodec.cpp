@@ -1,6 +1,7 @@
 #include "formats/tiff/codecs/TiffJpegCodec.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/tiff/codecs/JpegPixelKernels.h"
 #include "formats/tiff/codecs/JpegSegmentOrder.h"
 #include "formats/tiff/TiffFileStruct.h"
 
@@ -64,9 +65,11 @@ struct ZigzagTable {
 
 constexpr ZigzagTable kZigzag;
 
-// T[x][u]: row x the sample position, column u the frequency. Built once, read-only after.
+// T[x][u]: row x the sample position, column u the frequency, and its transpose, whose rows
+// serve the vector passes. Built once, read-only after.
 struct CosineTable {
-    float t[8][8];
+    alignas(16) float t[8][8];
+    alignas(16) float byFrequency[8][8];
     CosineTable()
     {
         const double pi = 3.14159265358979323846;
@@ -75,6 +78,9 @@ struct CosineTable {
             for (int u = 1; u < 8; ++u)
                 t[x][u] = float(0.5 * std::cos((2 * x + 1) * u * pi / 16.0));
         }
+        for (int x = 0; x < 8; ++x)
+            for (int u = 0; u < 8; ++u)
+                byFrequency[u][x] = t[x][u];
     }
 };
 
@@ -93,17 +99,6 @@ int32_t extend(uint32_t v, int s)
     return int32_t(v);
 }
 
-void pack12(const uint32_t* values, int count, uint8_t* out)
-{
-    for (int i = 0; i + 1 < count; i += 2) {
-        const uint32_t a = values[i];
-        const uint32_t b = values[i + 1];
-        *out++ = uint8_t(a >> 4);
-        *out++ = uint8_t(((a & 0x0F) << 4) | (b >> 8));
-        *out++ = uint8_t(b & 0xFF);
-    }
-}
-
 } // namespace
 
 const float* TiffJpegCodec::CosineTable()
@@ -118,28 +113,68 @@ const uint8_t* TiffJpegCodec::ZigzagOfNatural()
 
 void TiffJpegCodec::InverseDct(const int16_t coef[64], const uint16_t quant[64], float out[64])
 {
-    const auto& t = cosineTable().t;
-    float f[8][8];
-    for (int v = 0; v < 8; ++v)
-        for (int u = 0; u < 8; ++u) {
-            const int z = kZigzag.of[8 * v + u];
-            f[v][u] = float(int32_t(coef[z]) * int32_t(int16_t(quant[z])));
+    SparseBlock block;
+    block.clear();
+    for (int z = 0; z < 64; ++z)
+        block.set(kNaturalOfZigzag[z], coef[z], quant[z]);
+    inverseDct(block, out);
+}
+
+// Both passes run over eight outputs at once (two vectors of four), each output summing its
+// products in index order as the one-value form does. Terms of a zero coefficient, and the
+// second pass's terms of a row that is all zero, are left out: they could only change the sign
+// of a zero sum, which no sample conversion tells apart.
+void TiffJpegCodec::inverseDct(const SparseBlock& block, float out[64])
+{
+    const auto& table = cosineTable();
+    if (block.rows == 1 && block.columns[0] == 1) {
+        // Only the DC term: every output is (F T[x][0]) T[y][0], T[x][0] being one constant.
+        const __m128 v = _mm_set1_ps(block.f[0] * table.t[0][0] * table.t[0][0]);
+        for (int i = 0; i < 64; i += 4)
+            _mm_storeu_ps(out + i, v);
+        return;
+    }
+    // g[v][x] = sum over u of F[v][u] T[x][u]
+    alignas(16) float g[8][8];
+    for (uint32_t rows = block.rows; rows; rows &= rows - 1) {
+        const int v = __builtin_ctz(rows);
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        const auto term = [&](__m128 f, int u) {
+            lo = _mm_add_ps(lo, _mm_mul_ps(f, _mm_load_ps(table.byFrequency[u])));
+            hi = _mm_add_ps(hi, _mm_mul_ps(f, _mm_load_ps(table.byFrequency[u] + 4)));
+        };
+        if (block.columns[v] == 0xFF) {
+            // A full row: each coefficient spread from the loaded row.
+            const __m128 left = _mm_load_ps(block.f + 8 * v), right = _mm_load_ps(block.f + 8 * v + 4);
+            term(JpegPixels::Lane<0>(left), 0);
+            term(JpegPixels::Lane<1>(left), 1);
+            term(JpegPixels::Lane<2>(left), 2);
+            term(JpegPixels::Lane<3>(left), 3);
+            term(JpegPixels::Lane<0>(right), 4);
+            term(JpegPixels::Lane<1>(right), 5);
+            term(JpegPixels::Lane<2>(right), 6);
+            term(JpegPixels::Lane<3>(right), 7);
+        } else {
+            for (uint32_t columns = block.columns[v]; columns; columns &= columns - 1) {
+                const int u = __builtin_ctz(columns);
+                term(_mm_set1_ps(block.f[8 * v + u]), u);
+            }
         }
-    float g[8][8];
-    for (int x = 0; x < 8; ++x)
-        for (int v = 0; v < 8; ++v) {
-            float sum = 0.0f;
-            for (int u = 0; u < 8; ++u)
-                sum += f[v][u] * t[x][u];
-            g[x][v] = sum;
+        _mm_store_ps(g[v], lo);
+        _mm_store_ps(g[v] + 4, hi);
+    }
+    // out[8y + x] = sum over v of g[v][x] T[y][v]
+    for (int y = 0; y < 8; ++y) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (uint32_t rows = block.rows; rows; rows &= rows - 1) {
+            const int v = __builtin_ctz(rows);
+            const __m128 t = _mm_set1_ps(table.t[y][v]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(_mm_load_ps(g[v]), t));
+            hi = _mm_add_ps(hi, _mm_mul_ps(_mm_load_ps(g[v] + 4), t));
         }
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            float sum = 0.0f;
-            for (int v = 0; v < 8; ++v)
-                sum += g[x][v] * t[y][v];
-            out[8 * y + x] = sum;
-        }
+        _mm_storeu_ps(out + 8 * y, lo);
+        _mm_storeu_ps(out + 8 * y + 4, hi);
+    }
 }
 
 TiffJpegCodec::TiffJpegCodec(TiffFileStruct* stream) : TiffCodec(stream)
@@ -413,15 +448,35 @@ void TiffJpegCodec::Start()
     JfifSeen = AdobeSeen = RgbIds = CmykIds = false;
     readHeader();
     checkLayout();
+    resolveTables();
     MaxValue = (uint32_t(1) << BitsPerSample) - 1;
     OutputOffset = float((uint32_t(1) << BitsPerSample) + 1) * 0.5f;
     prepareBuffers();
-    BitCount = 0;
     BitBuffer = 0;
+    BitCount = 0;
+    PadBits = 0;
+    EndSeen = false;
     DcPredictors.assign(SamplesPerPixel, 0);
     McuCounter = 0;
     NextRow = 0;
     LastBandRow = -1;
+}
+
+void TiffJpegCodec::resolveTables()
+{
+    // The tables cannot change within a block once its header is read. A missing or empty table
+    // stays null and refuses the block when a block of its component is decoded.
+    const auto find = [](const std::map<uint8_t, HuffmanTablePtr>& tables,
+                         uint32_t id) -> const HuffmanTreeData* {
+        const auto it = id > 0xFF ? tables.end() : tables.find(uint8_t(id));
+        return it == tables.end() || it->second->Empty() ? nullptr : it->second.get();
+    };
+    for (uint32_t c = 0; c < 4; ++c) {
+        const bool present = c < SamplesPerPixel;
+        BlockDc[c] = present ? find(DcTables, DcTableOf[c]) : nullptr;
+        BlockAc[c] = present ? find(AcTables, AcTableOf[c]) : nullptr;
+        BlockQuant[c] = present ? QuantTables.at(uint8_t(QuantTableOf[c])).data() : nullptr;
+    }
 }
 
 void TiffJpegCodec::prepareBuffers()
@@ -430,7 +485,8 @@ void TiffJpegCodec::prepareBuffers()
     const uint32_t mh = MaxV * 8;
     const uint64_t padded = (uint64_t(BlockWidth) + mw - 1) / mw * mw;
     const size_t rowBytes = size_t((uint64_t(BitsPerSample) * SamplesPerPixel * padded + 7) / 8);
-    Band.resize(rowBytes * mh);
+    // Three spare bytes let the encoder read each three-byte pixel of a band row as a word.
+    Band.resize(rowBytes * mh + 3);
     BandRows.resize(mh);
     for (uint32_t r = 0; r < mh; ++r)
         BandRows[r] = Band.data() + rowBytes * r;
@@ -476,7 +532,7 @@ void TiffJpegCodec::decodeMcuRow()
         if (RestartInterval != 0 && ++McuCounter == RestartInterval) {
             std::fill(DcPredictors.begin(), DcPredictors.end(), int16_t(0));
             McuCounter = 0;
-            BitCount = BitCount >= 8 ? 8 : 0;
+            restartBits();
         }
         for (uint8_t*& row : McuCursor)
             row += step;
@@ -485,12 +541,11 @@ void TiffJpegCodec::decodeMcuRow()
 
 void TiffJpegCodec::decodeMcu()
 {
-    int16_t coef[64];
+    SparseBlock coefficients;
     for (uint32_t c = 0; c < SamplesPerPixel; ++c) {
-        const std::array<uint16_t, 64>& q = QuantTables.at(uint8_t(QuantTableOf[c]));
         for (std::array<float, 64>& block : ComponentBlocks[c]) {
-            decodeBlock(coef, c);
-            InverseDct(coef, q.data(), block.data());
+            decodeBlock(coefficients, c);
+            inverseDct(coefficients, block.data());
         }
     }
     switch (SamplesPerPixel) {
@@ -508,33 +563,114 @@ void TiffJpegCodec::decodeMcu()
     }
 }
 
-uint8_t TiffJpegCodec::entropyByte()
+// The end of the data acts as an EOI marker: one 0 byte, and the data fails when more is asked
+// after it (as after an EOI at the end of the file). So a block that ends at the end of the file
+// without EOI keeps its last MCU row, which the 8 bits looked ahead by a symbol's lookup would
+// otherwise fail. Returns -1 where the data fails.
+int TiffJpegCodec::entropyByte()
 {
     for (;;) {
-        const uint8_t b = FillOrderTable[nextByte()];
+        int raw = nextByteOrEnd();
+        if (raw < 0)
+            return endOfData();
+        const uint8_t b = FillOrderTable[raw];
         if (b != 0xFF)
             return b;
-        const uint8_t n = FillOrderTable[nextByte()];
+        raw = nextByteOrEnd();
+        if (raw < 0)
+            return endOfData();
+        const uint8_t n = FillOrderTable[raw];
         if (n >= 0xD0 && n <= 0xD7)
             continue;
-        if (n == 0xD9)
+        if (n == 0xD9) {
+            EndSeen = true;
             return 0;
+        }
         return 0xFF;
     }
 }
 
-uint8_t TiffJpegCodec::decodeSymbol(const HuffmanTreeData& table)
+int TiffJpegCodec::endOfData()
 {
-    if (BitCount < 8) {
-        BitBuffer = (BitBuffer << 8) | entropyByte();
-        BitCount += 8;
+    if (EndSeen)
+        return -1;
+    EndSeen = true;
+    return 0;
+}
+
+// The reader holds up to 64 bits read ahead, the next one at bit 63. Reading ahead must not fail
+// a block earlier than a reader that fetches a byte only when its next step lacks bits: past the
+// end of the data (or a failed read) the accumulator is padded with zero bytes, counted in
+// PadBits, and a step fails only when it needs more bits than the data held. Such a reader looks
+// 8 bits ahead for a symbol (whatever its length), n bits to receive n, and one bit per step of a
+// long code.
+void TiffJpegCodec::refillBits()
+{
+    // Whole bytes that fit, taken at once when none of them is 0xFF (no marker, no stuffing)
+    // and the bits need no reversal.
+    size_t available = 0;
+    const uint8_t* ahead = inputAhead(available);
+    if (PadBits == 0 && available >= 8 && FillOrderTable == IdentityTable()) {
+        const int room = (64 - BitCount) / 8;
+        uint64_t word;
+        std::memcpy(&word, ahead, 8);
+        const uint64_t inverted = ~word;
+        uint64_t ff = (inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull;
+        if (room < 8)
+            ff &= (uint64_t(1) << (8 * room)) - 1;
+        if (ff == 0) {
+            const uint64_t bytes = __builtin_bswap64(word) >> (64 - 8 * room);
+            BitBuffer |= bytes << (64 - BitCount - 8 * room);
+            BitCount += 8 * room;
+            skipInput(size_t(room));
+            return;
+        }
     }
-    const uint8_t index = uint8_t(BitBuffer >> (BitCount - 8));
-    const HuffmanTreeData::LookupEntry& e = table.Entry(index);
+    try {
+        while (BitCount <= 56) {
+            int b = PadBits == 0 ? entropyByte() : -1;
+            if (b < 0) {
+                b = 0;
+                PadBits += 8;
+            }
+            BitBuffer |= uint64_t(b) << (56 - BitCount);
+            BitCount += 8;
+        }
+    } catch (...) {
+        while (BitCount <= 56) {
+            PadBits += 8;
+            BitCount += 8;
+        }
+    }
+}
+
+void TiffJpegCodec::requireBits(int n) const
+{
+    if (n > BitCount - PadBits)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
+void TiffJpegCodec::restartBits()
+{
+    // A restart drops the rest of the partly read byte.
+    const int drop = BitCount % 8;
+    BitBuffer <<= drop;
+    BitCount -= drop;
+}
+
+inline uint8_t TiffJpegCodec::decodeSymbol(const HuffmanTreeData& table)
+{
+    if (BitCount < 8)
+        refillBits();
+    if (PadBits != 0)
+        requireBits(8);
+    const HuffmanTreeData::LookupEntry& e = table.Entry(uint8_t(BitBuffer >> 56));
     if (e.length != 0) {
+        BitBuffer <<= e.length;
         BitCount -= e.length;
         return e.symbol;
     }
+    BitBuffer <<= 8;
     BitCount -= 8;
     const HuffmanNode* node = e.node;
     for (;;) {
@@ -542,141 +678,133 @@ uint8_t TiffJpegCodec::decodeSymbol(const HuffmanTreeData& table)
             return 0;
         if (node->IsLeaf())
             return uint8_t(node->value);
-        if (BitCount == 0) {
-            BitBuffer = entropyByte();
-            BitCount = 8;
-        }
+        if (BitCount == 0)
+            refillBits();
+        if (PadBits != 0)
+            requireBits(1);
+        const bool bit = (BitBuffer >> 63) != 0;
+        BitBuffer <<= 1;
         --BitCount;
-        node = ((BitBuffer >> BitCount) & 1) ? node->one.get() : node->zero.get();
+        node = bit ? node->one.get() : node->zero.get();
     }
 }
 
-uint32_t TiffJpegCodec::receiveBits(int n)
+inline uint32_t TiffJpegCodec::receiveBits(int n)
 {
     if (n == 0)
         return 0;
-    while (BitCount < n) {
-        BitBuffer = (BitBuffer << 8) + entropyByte();
-        BitCount += 8;
-    }
+    if (BitCount < n)
+        refillBits();
+    if (PadBits != 0)
+        requireBits(n);
+    const uint32_t v = uint32_t(BitBuffer >> (64 - n));
+    BitBuffer <<= n;
     BitCount -= n;
-    return (BitBuffer >> BitCount) & ((uint32_t(1) << n) - 1);
+    return v;
 }
 
-void TiffJpegCodec::decodeBlock(int16_t coef[64], uint32_t component)
+void TiffJpegCodec::decodeBlock(SparseBlock& coef, uint32_t component)
 {
-    const auto dc = DcTables.find(uint8_t(DcTableOf[component]));
-    if (dc == DcTables.end() || DcTableOf[component] > 0xFF || dc->second->Empty())
+    const HuffmanTreeData* dc = BlockDc[component];
+    if (!dc)
         damaged();
-    const uint8_t s = decodeSymbol(*dc->second);
+    const uint8_t s = decodeSymbol(*dc);
     if (s > 16)
         damaged();
     const int32_t diff = extend(receiveBits(s), s);
     int16_t& pred = DcPredictors[component];
     pred = int16_t(uint16_t(uint16_t(pred) + uint16_t(diff)));
-    coef[0] = pred;
+    const uint16_t* quant = BlockQuant[component];
+    coef.clear();
+    coef.set(0, pred, quant[0]);
 
-    const auto ac = AcTables.find(uint8_t(AcTableOf[component]));
-    if (ac == AcTables.end() || AcTableOf[component] > 0xFF || ac->second->Empty())
+    const HuffmanTreeData* ac = BlockAc[component];
+    if (!ac)
         damaged();
-    const HuffmanTreeData& acTable = *ac->second;
+    const HuffmanTreeData& acTable = *ac;
+    // Every position is written at most once, so the runs and the end of block need no writes.
     int k = 1;
     for (;;) {
         const uint8_t rs = decodeSymbol(acTable);
-        if (rs == 0) {
-            std::fill(coef + k, coef + 64, int16_t(0));
+        if (rs == 0)
             return;
-        }
         const int r = rs >> 4;
         const int size = rs & 0x0F;
-        if (r >= 1 && k != 63) {
-            const int zeros = std::min(r, 63 - k);
-            std::fill(coef + k, coef + k + zeros, int16_t(0));
+        if (r >= 1 && k != 63)
             k = std::min(k + r, 63);
-        }
-        coef[k] = int16_t(uint16_t(extend(receiveBits(size), size)));
+        coef.set(kNaturalOfZigzag[k], int16_t(uint16_t(extend(receiveBits(size), size))), quant[k]);
         if (k >= 63)
             return;
         ++k;
     }
 }
 
-uint32_t TiffJpegCodec::convert(float value) const
-{
-    float s = value + OutputOffset;
-    if (!(s > 0.0f))
-        return 0;
-    if (s >= float(MaxValue))
-        return MaxValue;
-    return uint32_t(s);
-}
-
 void TiffJpegCodec::writeOne()
 {
     const float* block = ComponentBlocks[0][0].data();
-    uint32_t values[8];
+    const JpegPixels::SampleRange range(OutputOffset, MaxValue);
     for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x)
-            values[x] = convert(block[8 * y + x]);
+        const __m128i a = JpegPixels::ConvertSse2(_mm_loadu_ps(block + 8 * y), range);
+        const __m128i b = JpegPixels::ConvertSse2(_mm_loadu_ps(block + 8 * y + 4), range);
         uint8_t* out = McuCursor[size_t(y)];
         if (BitsPerSample == 12) {
-            pack12(values, 8, out);
+            alignas(16) uint32_t values[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(values), a);
+            _mm_store_si128(reinterpret_cast<__m128i*>(values + 4), b);
+            JpegPixels::Pack12(values, 8, out);
         } else {
-            for (int x = 0; x < 8; ++x)
-                out[x] = uint8_t(values[x]);
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128());
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
         }
     }
 }
 
+namespace {
+
+// The chroma of pixels x0 to x0 + 3 of a row, each sample covering maxH pixels.
+inline __m128 chromaOf(const float* row, uint32_t x0, uint32_t maxH)
+{
+    if (maxH == 1)
+        return _mm_loadu_ps(row + x0);
+    if (maxH == 2) {
+        const float a = row[x0 / 2], b = row[x0 / 2 + 1];
+        return _mm_setr_ps(a, a, b, b);
+    }
+    return _mm_setr_ps(row[x0 / maxH], row[(x0 + 1) / maxH], row[(x0 + 2) / maxH], row[(x0 + 3) / maxH]);
+}
+
+} // namespace
+
+bool TiffJpegCodec::threeTransformed() const
+{
+    if (JfifSeen)
+        return true;
+    if (AdobeSeen)
+        return AdobeTransform == 1 || (AdobeTransform != 0 && Photometric != 2);
+    return !(Photometric == 2 || RgbIds);
+}
+
 void TiffJpegCodec::writeThree(uint32_t mh)
 {
-    bool transform;
-    if (JfifSeen)
-        transform = true;
-    else if (AdobeSeen)
-        transform = AdobeTransform == 1 || (AdobeTransform != 0 && Photometric != 2);
-    else
-        transform = !(Photometric == 2 || RgbIds);
-
+    const bool transform = threeTransformed();
+    const JpegPixels::SampleRange range(OutputOffset, MaxValue);
+    const bool twelve = BitsPerSample == 12;
     const float* cb = ComponentBlocks[1][0].data();
     const float* cr = ComponentBlocks[2][0].data();
-    uint32_t values[24];
     for (uint32_t y = 0; y < mh; ++y) {
-        const float* chromaRow = cb + (y / MaxV) * 8;
+        const float* cbRow = cb + (y / MaxV) * 8;
         const float* crRow = cr + (y / MaxV) * 8;
         for (uint32_t bx = 0; bx < MaxH; ++bx) {
             const float* luma = ComponentBlocks[0][(y / 8) * MaxH + bx].data() + (y % 8) * 8;
-            // Four pixels at a time; each lane is the scalar formula.
             for (uint32_t i0 = 0; i0 < 8; i0 += 4) {
-                float r[4], g[4], b[4];
-                for (uint32_t l = 0; l < 4; ++l) {
-                    const uint32_t i = i0 + l;
-                    const uint32_t x = 8 * bx + i;
-                    const float yy = luma[i];
-                    const float u = chromaRow[x / MaxH];
-                    const float v = crRow[x / MaxH];
-                    if (transform) {
-                        r[l] = yy + 1.402f * v;
-                        g[l] = yy - 0.34414f * u - 0.71414f * v;
-                        b[l] = yy + 1.772f * u;
-                    } else {
-                        r[l] = yy;
-                        g[l] = u;
-                        b[l] = v;
-                    }
-                }
-                for (uint32_t l = 0; l < 4; ++l) {
-                    values[3 * (i0 + l)] = convert(r[l]);
-                    values[3 * (i0 + l) + 1] = convert(g[l]);
-                    values[3 * (i0 + l) + 2] = convert(b[l]);
-                }
-            }
-            if (BitsPerSample == 12) {
-                pack12(values, 24, McuCursor[y] + 36 * bx);
-            } else {
-                uint8_t* out = McuCursor[y] + 24 * bx;
-                for (int k = 0; k < 24; ++k)
-                    out[k] = uint8_t(values[k]);
+                const uint32_t x0 = 8 * bx + i0;
+                __m128i r, g, b;
+                JpegPixels::ConvertThreeSse2(_mm_loadu_ps(luma + i0), chromaOf(cbRow, x0, MaxH),
+                                             chromaOf(crRow, x0, MaxH), transform, range, r, g, b);
+                if (twelve)
+                    JpegPixels::StoreThreeTwelveBit(r, g, b, McuCursor[y] + 36 * bx + 18 * (i0 / 4));
+                else
+                    JpegPixels::StoreThreeBytes(r, g, b, McuCursor[y] + 24 * bx + 3 * i0);
             }
         }
     }
@@ -685,9 +813,10 @@ void TiffJpegCodec::writeThree(uint32_t mh)
 void TiffJpegCodec::writeFour(uint32_t mh)
 {
     const bool ycck = AdobeSeen && AdobeTransform == 2 && !CmykIds;
+    const JpegPixels::SampleRange range(OutputOffset, MaxValue);
+    const bool twelve = BitsPerSample == 12;
     const float* cb = ComponentBlocks[1][0].data();
     const float* cr = ComponentBlocks[2][0].data();
-    uint32_t values[32];
     for (uint32_t y = 0; y < mh; ++y) {
         const float* cbRow = cb + (y / MaxV) * 8;
         const float* crRow = cr + (y / MaxV) * 8;
@@ -696,31 +825,15 @@ void TiffJpegCodec::writeFour(uint32_t mh)
             const float* luma = ComponentBlocks[0][blockIndex].data() + (y % 8) * 8;
             const float* black = ComponentBlocks[3][blockIndex].data() + (y % 8) * 8;
             for (uint32_t i0 = 0; i0 < 8; i0 += 4) {
-                for (uint32_t l = 0; l < 4; ++l) {
-                    const uint32_t i = i0 + l;
-                    const uint32_t x = 8 * bx + i;
-                    const float yy = luma[i];
-                    const float u = cbRow[x / MaxH];
-                    const float v = crRow[x / MaxH];
-                    uint32_t* px = values + 4 * i;
-                    if (ycck) {
-                        px[0] = MaxValue - convert(yy + 1.402f * v);
-                        px[1] = MaxValue - convert(yy - 0.34414f * u - 0.71414f * v);
-                        px[2] = MaxValue - convert(yy + 1.772f * u);
-                    } else {
-                        px[0] = convert(yy);
-                        px[1] = convert(u);
-                        px[2] = convert(v);
-                    }
-                    px[3] = convert(black[i]);
-                }
-            }
-            if (BitsPerSample == 12) {
-                pack12(values, 32, McuCursor[y] + 48 * bx);
-            } else {
-                uint8_t* out = McuCursor[y] + 32 * bx;
-                for (int k = 0; k < 32; ++k)
-                    out[k] = uint8_t(values[k]);
+                const uint32_t x0 = 8 * bx + i0;
+                __m128i c, m, ye, k;
+                JpegPixels::ConvertFourSse2(_mm_loadu_ps(luma + i0), chromaOf(cbRow, x0, MaxH),
+                                            chromaOf(crRow, x0, MaxH), _mm_loadu_ps(black + i0), ycck, range,
+                                            c, m, ye, k);
+                if (twelve)
+                    JpegPixels::StoreFourTwelveBit(c, m, ye, k, McuCursor[y] + 48 * bx + 24 * (i0 / 4));
+                else
+                    JpegPixels::StoreFourBytes(c, m, ye, k, McuCursor[y] + 32 * bx + 4 * i0);
             }
         }
     }

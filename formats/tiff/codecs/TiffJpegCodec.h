@@ -10,7 +10,8 @@
 // block this decoder cannot lay out ("Damaged file!": a frame other than SOF0 or SOF1, more than
 // four components, sampling factors it cannot place, a precision other than 8 or 12, a missing
 // quantisation table). DecodeUInt8 then delivers sample rows out of a band of one MCU row; any
-// failure while decoding ends the call with the bytes delivered before it.
+// failure while decoding ends the call with the bytes delivered before it. The end of the file
+// reads as an EOI marker would, so a last block without EOI keeps its last row.
 //
 // Writing: every block becomes an abbreviated baseline stream of 8-bit samples (SOI, an Adobe
 // segment for CMYK, SOF0, SOS, the entropy data, EOI) whose quantisation tables (Annex K of ITU
@@ -73,6 +74,30 @@ public:
     static const uint8_t* ZigzagOfNatural();
 
 private:
+    // One block's dequantised coefficients in natural order; only the entries named by the masks
+    // (a bit per non-zero row, and per non-zero column of each row) are set.
+    struct SparseBlock {
+        alignas(16) float f[64];
+        uint32_t rows;
+        uint8_t columns[8];
+
+        void clear()
+        {
+            rows = 0;
+            for (uint8_t& c : columns)
+                c = 0;
+        }
+        void set(int natural, int16_t coefficient, uint16_t quantiser)
+        {
+            if (coefficient == 0)
+                return;
+            f[natural] = float(int32_t(coefficient) * int32_t(int16_t(quantiser)));
+            rows |= 1u << (natural >> 3);
+            columns[natural >> 3] |= uint8_t(1u << (natural & 7));
+        }
+    };
+    static void inverseDct(const SparseBlock& block, float out[64]);
+
     void readTables(TiffFileStruct& stream);
     void readHeader();
     void readFrame();
@@ -83,14 +108,19 @@ private:
     void readOldHuffmanTable(uint32_t k, uint32_t offset, std::map<uint8_t, HuffmanTablePtr>& tables,
                              std::array<uint32_t, 4>& tableOf);
     void checkLayout() const;
+    void resolveTables();
     void prepareBuffers();
     void decodeMcuRow();
     void decodeMcu();
-    void decodeBlock(int16_t coef[64], uint32_t component);
+    void decodeBlock(SparseBlock& coef, uint32_t component);
     uint8_t decodeSymbol(const HuffmanTreeData& table);
     uint32_t receiveBits(int n);
-    uint8_t entropyByte();
-    uint32_t convert(float value) const;
+    int entropyByte();
+    int endOfData();
+    void refillBits();
+    void requireBits(int n) const;
+    void restartBits();
+    bool threeTransformed() const;
     void writeThree(uint32_t mh);
     void writeFour(uint32_t mh);
     void writeOne();
@@ -106,12 +136,14 @@ private:
     void forwardDct(const float* block, const uint16_t* quant, int16_t coef[64]) const;
     void encodeBlock(const int16_t coef[64], int16_t& pred, const EncodeTable& dc, const EncodeTable& ac);
     void emitBits(uint32_t code, int size);
+    void drainBits();
     void flushOutput();
 
     uint32_t McuCounter = 0;
     uint32_t RestartInterval = 0;
     uint32_t AdobeTransform = 0;
-    uint32_t BitBuffer = 0;
+    // Bits read ahead by the decoder, or pending in the encoder, the next one at bit 63.
+    uint64_t BitBuffer = 0;
     int32_t BitCount = 0;
     uint32_t MaxV = 1;
     uint32_t MaxH = 1;
@@ -123,6 +155,10 @@ private:
     bool CmykIds = false;
     // A frame or scan this decoder does not lay out was read; Start refuses the block.
     bool Refused = false;
+    // An EOI, or the end of the data read as one, was met in the entropy data.
+    bool EndSeen = false;
+    // Of the decoder's bits read ahead, those past the end of the data.
+    int32_t PadBits = 0;
     // An old-style offset list had more entries than components can name.
     bool TooManyOffsets = false;
     std::vector<uint8_t> HSampling;
@@ -139,6 +175,10 @@ private:
     std::map<uint8_t, HuffmanTablePtr> DcTables;
     std::map<uint8_t, HuffmanTablePtr> AcTables;
     std::map<uint8_t, std::array<uint16_t, 64>> QuantTables;
+    // The tables of each component for the block being decoded (null: none), set by Start.
+    std::array<const HuffmanTreeData*, 4> BlockDc{};
+    std::array<const HuffmanTreeData*, 4> BlockAc{};
+    std::array<const uint16_t*, 4> BlockQuant{};
     bool BandPending = false;
     EncodeTable DcEncodeTables[2];
     EncodeTable AcEncodeTables[2];

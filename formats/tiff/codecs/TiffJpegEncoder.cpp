@@ -3,10 +3,13 @@
 #include "formats/tiff/codecs/TiffJpegCodec.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/tiff/codecs/JpegPixelKernels.h"
 #include "formats/tiff/codecs/JpegSegmentOrder.h"
 #include "formats/tiff/TiffFileStruct.h"
 
 #include <QtGlobal>
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,12 +64,27 @@ constexpr uint8_t kAcChrominanceSymbols[162] = {
     throw FileFormatError(QString::fromLatin1(text));
 }
 
+// sums[i] = (sums[i] + v[2i]) + v[2i + 1] for i = 0, 1.
+inline void addPairs(float* sums, __m128 v)
+{
+    const __m128 even = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 odd = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 3, 1));
+    __m128 s = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(sums));
+    s = _mm_add_ps(_mm_add_ps(s, even), odd);
+    _mm_storel_pi(reinterpret_cast<__m64*>(sums), s);
+}
+
+int32_t wordAt(const uint8_t* p)
+{
+    int32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
 int bitLength(int v)
 {
-    int n = 0;
-    for (unsigned m = unsigned(std::abs(v)); m; m >>= 1)
-        ++n;
-    return n;
+    const unsigned m = unsigned(std::abs(v));
+    return m == 0 ? 0 : 32 - __builtin_clz(m);
 }
 
 
@@ -88,10 +106,30 @@ void appendHuffman(QByteArray& out, int classId, const uint8_t* counts, const ui
     out.append(reinterpret_cast<const char*>(symbols), total);
 }
 
+// T[y][v] in all four lanes, by frequency v and position y, for the transform's second pass.
+struct SpreadCosines {
+    alignas(16) float t[8][8][4];
+    SpreadCosines()
+    {
+        const float* table = TiffJpegCodec::CosineTable();
+        for (int v = 0; v < 8; ++v)
+            for (int y = 0; y < 8; ++y)
+                for (float& lane : t[v][y])
+                    lane = table[8 * y + v];
+    }
+};
+
+const SpreadCosines& spreadCosines()
+{
+    static const SpreadCosines table;
+    return table;
+}
+
 } // namespace
 
 TiffJpegCodec::TiffJpegCodec(TiffFileStruct* stream, uint32_t quality) : TiffJpegCodec(stream)
 {
+    spreadCosines();
     // The encoder takes interleaved 8-bit rows; it reads the band as such.
     if (BitsPerSample != 8 || SamplesPerPixel == 0 || SamplesPerPixel > 4 || MaxH == 0 || MaxV == 0)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
@@ -307,30 +345,63 @@ void TiffJpegCodec::encodeMcu()
         float* cr = ComponentBlocks[2][0].data();
         std::fill(cb, cb + 64, 0.0f);
         std::fill(cr, cr + 64, 0.0f);
+        // Four pixels at a time, each lane computed as the one-pixel form; the chroma sums take
+        // their pixels in the one-pixel order (rows down, then left to right).
         for (uint32_t y = 0; y < mh; ++y) {
             const uint8_t* row = McuCursor[y];
+            float* cbRow = cb + (y / MaxV) * 8;
+            float* crRow = cr + (y / MaxV) * 8;
             for (uint32_t bx = 0; bx < MaxH; ++bx) {
                 const size_t blockIndex = (y / 8) * MaxH + bx;
                 float* luma = ComponentBlocks[0][blockIndex].data() + (y % 8) * 8;
                 float* black = spp == 4 ? ComponentBlocks[3][blockIndex].data() + (y % 8) * 8 : nullptr;
-                for (uint32_t i = 0; i < 8; ++i) {
-                    const uint32_t x = 8 * bx + i;
-                    const uint8_t* px = row + size_t(spp) * x;
-                    float r, g, b;
-                    if (spp == 3) {
-                        r = px[0];
-                        g = px[1];
-                        b = px[2];
-                    } else {
-                        r = float(255 - px[0]);
-                        g = float(255 - px[1]);
-                        b = float(255 - px[2]);
-                        black[i] = float(px[3]) - 128.0f;
+                for (uint32_t i0 = 0; i0 < 8; i0 += 4) {
+                    const uint32_t x0 = 8 * bx + i0;
+                    const uint8_t* px = row + size_t(spp) * x0;
+                    // One word per pixel, its first sample in the low byte.
+                    const __m128i words =
+                        spp == 3 ? _mm_setr_epi32(wordAt(px), wordAt(px + 3), wordAt(px + 6), wordAt(px + 9))
+                                 : _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+                    const __m128i byte = _mm_set1_epi32(0xFF);
+                    __m128i ri = _mm_and_si128(words, byte);
+                    __m128i gi = _mm_and_si128(_mm_srli_epi32(words, 8), byte);
+                    __m128i bi = _mm_and_si128(_mm_srli_epi32(words, 16), byte);
+                    if (spp == 4) {
+                        ri = _mm_sub_epi32(byte, ri);
+                        gi = _mm_sub_epi32(byte, gi);
+                        bi = _mm_sub_epi32(byte, bi);
+                        const __m128 k = _mm_cvtepi32_ps(_mm_srli_epi32(words, 24));
+                        _mm_storeu_ps(black + i0, _mm_sub_ps(k, _mm_set1_ps(128.0f)));
                     }
-                    luma[i] = 0.299f * r + 0.587f * g + 0.114f * b - 128.0f;
-                    const size_t e = (y / MaxV) * 8 + x / MaxH;
-                    cb[e] += -0.16874f * r - 0.33126f * g + 0.5f * b;
-                    cr[e] += 0.5f * r - 0.41869f * g - 0.08131f * b;
+                    const __m128 r = _mm_cvtepi32_ps(ri), g = _mm_cvtepi32_ps(gi), b = _mm_cvtepi32_ps(bi);
+                    const __m128 y4 = _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), r),
+                                                                       _mm_mul_ps(_mm_set1_ps(0.587f), g)),
+                                                            _mm_mul_ps(_mm_set1_ps(0.114f), b)),
+                                                 _mm_set1_ps(128.0f));
+                    _mm_storeu_ps(luma + i0, y4);
+                    const __m128 u4 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-0.16874f), r),
+                                                            _mm_mul_ps(_mm_set1_ps(0.33126f), g)),
+                                                 _mm_mul_ps(_mm_set1_ps(0.5f), b));
+                    const __m128 v4 = _mm_sub_ps(
+                        _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.5f), r), _mm_mul_ps(_mm_set1_ps(0.41869f), g)),
+                        _mm_mul_ps(_mm_set1_ps(0.08131f), b));
+                    if (MaxH == 1) {
+                        _mm_storeu_ps(cbRow + x0, _mm_add_ps(_mm_loadu_ps(cbRow + x0), u4));
+                        _mm_storeu_ps(crRow + x0, _mm_add_ps(_mm_loadu_ps(crRow + x0), v4));
+                    } else if (MaxH == 2) {
+                        // Pixels 0 and 1 meet in the first chroma sample, 2 and 3 in the second,
+                        // each sum taking the left pixel first.
+                        addPairs(cbRow + x0 / 2, u4);
+                        addPairs(crRow + x0 / 2, v4);
+                    } else {
+                        alignas(16) float u[4], v[4];
+                        _mm_store_ps(u, u4);
+                        _mm_store_ps(v, v4);
+                        for (uint32_t l = 0; l < 4; ++l) {
+                            cbRow[(x0 + l) / MaxH] += u[l];
+                            crRow[(x0 + l) / MaxH] += v[l];
+                        }
+                    }
                 }
             }
         }
@@ -357,31 +428,50 @@ void TiffJpegCodec::encodeMcu()
     }
 }
 
+// Both passes run over four frequencies at once, each output summing its products in index
+// order as the one-value form P[u][y] = sum over x of block[8y + x] T[x][u], then
+// coef(v, u) = sum over y of P[u][y] T[y][v], divided by the quantiser and truncated.
 void TiffJpegCodec::forwardDct(const float* block, const uint16_t* quant, int16_t coef[64]) const
 {
     const uint8_t* zigzag = ZigzagOfNatural();
-    // F[u][x] = T[x][u]: the transpose of the inverse transform's table.
     const float* t = CosineTable();
-    float f[8][8];
-    for (int x = 0; x < 8; ++x)
-        for (int u = 0; u < 8; ++u)
-            f[u][x] = t[8 * x + u];
-    float p[8][8];
-    for (int u = 0; u < 8; ++u)
+    alignas(16) float p[8][8]; // p[y][u]
+    for (int y = 0; y < 8; ++y) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        const __m128 left = _mm_loadu_ps(block + 8 * y), right = _mm_loadu_ps(block + 8 * y + 4);
+        const auto term = [&](__m128 b, int x) {
+            lo = _mm_add_ps(lo, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x)));
+            hi = _mm_add_ps(hi, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x + 4)));
+        };
+        term(JpegPixels::Lane<0>(left), 0);
+        term(JpegPixels::Lane<1>(left), 1);
+        term(JpegPixels::Lane<2>(left), 2);
+        term(JpegPixels::Lane<3>(left), 3);
+        term(JpegPixels::Lane<0>(right), 4);
+        term(JpegPixels::Lane<1>(right), 5);
+        term(JpegPixels::Lane<2>(right), 6);
+        term(JpegPixels::Lane<3>(right), 7);
+        _mm_store_ps(p[y], lo);
+        _mm_store_ps(p[y] + 4, hi);
+    }
+    const auto& spread = spreadCosines();
+    for (int v = 0; v < 8; ++v) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
         for (int y = 0; y < 8; ++y) {
-            float sum = 0.0f;
-            for (int x = 0; x < 8; ++x)
-                sum += block[8 * y + x] * f[u][x];
-            p[u][y] = sum;
+            const __m128 c = _mm_load_ps(spread.t[v][y]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(_mm_load_ps(p[y]), c));
+            hi = _mm_add_ps(hi, _mm_mul_ps(_mm_load_ps(p[y] + 4), c));
         }
-    for (int v = 0; v < 8; ++v)
-        for (int u = 0; u < 8; ++u) {
-            float sum = 0.0f;
-            for (int y = 0; y < 8; ++y)
-                sum += p[u][y] * f[v][y];
-            const int z = zigzag[8 * v + u];
-            coef[z] = int16_t(sum / float(quant[z]));
-        }
+        alignas(16) float q[8];
+        for (int u = 0; u < 8; ++u)
+            q[u] = float(quant[zigzag[8 * v + u]]);
+        alignas(16) int32_t values[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(values), _mm_cvttps_epi32(_mm_div_ps(lo, _mm_load_ps(q))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(values + 4),
+                        _mm_cvttps_epi32(_mm_div_ps(hi, _mm_load_ps(q + 4))));
+        for (int u = 0; u < 8; ++u)
+            coef[zigzag[8 * v + u]] = int16_t(values[u]);
+    }
 }
 
 void TiffJpegCodec::encodeBlock(const int16_t coef[64], int16_t& pred, const EncodeTable& dc, const EncodeTable& ac)
@@ -394,13 +484,22 @@ void TiffJpegCodec::encodeBlock(const int16_t coef[64], int16_t& pred, const Enc
     emitBits(dc.code[dcBits], dc.length[dcBits]);
     if (dcBits > 0)
         emitBits(uint32_t(diff < 0 ? diff - 1 : diff), dcBits);
-    int run = 0;
-    for (int k = 1; k < 64; ++k) {
+    // The non-zero AC coefficients as bits of a mask, visited in order; a run is the gap to the
+    // previous one.
+    uint64_t nonZero = 0;
+    for (int i = 0; i < 8; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * i));
+        const __m128i zero = _mm_cmpeq_epi16(v, _mm_setzero_si128());
+        const uint32_t zeros = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(zero, zero))) & 0xFF;
+        nonZero |= uint64_t(~zeros & 0xFF) << (8 * i);
+    }
+    nonZero &= ~uint64_t(1);
+    int last = 0;
+    for (; nonZero; nonZero &= nonZero - 1) {
+        const int k = __builtin_ctzll(nonZero);
         const int v = coef[k];
-        if (v == 0) {
-            ++run;
-            continue;
-        }
+        int run = k - last - 1;
+        last = k;
         while (run >= 16) {
             emitBits(ac.code[0xF0], ac.length[0xF0]);
             run -= 16;
@@ -411,7 +510,6 @@ void TiffJpegCodec::encodeBlock(const int16_t coef[64], int16_t& pred, const Enc
         const int symbol = run * 16 + bits;
         emitBits(ac.code[symbol], ac.length[symbol]);
         emitBits(uint32_t(v < 0 ? v - 1 : v), bits);
-        run = 0;
     }
     if (coef[63] == 0)
         emitBits(ac.code[0], ac.length[0]);
@@ -421,21 +519,28 @@ void TiffJpegCodec::emitBits(uint32_t code, int size)
 {
     if (size == 0)
         untranslated("Invalid Huffman table entry");
-    int n = BitCount + size;
-    BitBuffer |= (code & ((uint32_t(1) << size) - 1)) << (24 - n);
-    while (n >= 8) {
-        const uint8_t byte = uint8_t((BitBuffer >> 16) & 0xFF);
+    BitBuffer |= uint64_t(code & ((uint32_t(1) << size) - 1)) << (64 - BitCount - size);
+    BitCount += size;
+    if (BitCount >= 32)
+        drainBits();
+}
+
+// Moves the whole bytes of the pending bits to the output, a 0x00 after every 0xFF.
+void TiffJpegCodec::drainBits()
+{
+    while (BitCount >= 8) {
+        const uint8_t byte = uint8_t(BitBuffer >> 56);
         Output.push_back(byte);
         if (byte == 0xFF)
             Output.push_back(0x00);
         BitBuffer <<= 8;
-        n -= 8;
+        BitCount -= 8;
     }
-    BitCount = n;
 }
 
 void TiffJpegCodec::flushOutput()
 {
+    drainBits();
     if (Output.empty())
         return;
     const int64_t size = int64_t(Output.size());
@@ -453,6 +558,7 @@ uint32_t TiffJpegCodec::Finish()
     }
     // Fill the last byte with 1 bits; what does not make a whole byte is dropped.
     emitBits(0x7F, 7);
+    drainBits();
     BitBuffer = 0;
     BitCount = 0;
     Output.push_back(0xFF);
