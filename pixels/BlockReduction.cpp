@@ -1,5 +1,7 @@
 #include "pixels/BlockReduction.h"
 
+#include "pixels/OperatorRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
@@ -46,6 +48,51 @@ __m128 load4(const std::uint16_t* p)
 bool validBlockArgs(int fx, int fy, int w, int h, int channels, int c)
 {
     return fx >= 1 && fy >= 1 && w >= 1 && h >= 1 && channels >= 1 && c >= 0 && c < channels;
+}
+
+// All channels of up to three at once: one vector per block holds the channels' sums and, in its
+// last lane, the sum of the weights, so each pixel costs one multiply and one add. Every lane
+// still takes its products one by one in pixel order, as the channel loop does, so the results
+// are the same.
+template <class T>
+bool reduceBlocksWeightedRows(int fx, int fy, int w, int h, T* data, std::vector<float>& sums, const T* alpha,
+                              int channels)
+{
+    if (channels < 1 || channels > 3 || simdLevel() == 0 || Simd::scalarRowsForced())
+        return false;
+    const std::size_t ow = (std::size_t(w) + fx - 1) / fx;
+    const std::size_t oh = (std::size_t(h) + fy - 1) / fy;
+    sums.assign(ow * oh * 4, 0.0f);
+    const float scale = alphaScale<T>();
+    const std::size_t step = std::size_t(channels);
+    for (int y = 0; y < h; ++y) {
+        float* row = sums.data() + std::size_t(y / fy) * ow * 4;
+        const T* src = data + std::size_t(y) * w * step;
+        const T* a = alpha + std::size_t(y) * w;
+        int x = 0;
+        for (std::size_t ox = 0; ox < ow; ++ox) {
+            const int end = std::min(w, x + fx);
+            __m128 acc = _mm_loadu_ps(row + ox * 4);
+            for (; x < end; ++x) {
+                const float wgt = float(a[x]) / scale;
+                const T* p = src + std::size_t(x) * step;
+                const __m128 v = _mm_setr_ps(float(p[0]), channels > 1 ? float(p[1]) : 0.0f,
+                                             channels > 2 ? float(p[2]) : 0.0f, 1.0f);
+                acc = _mm_add_ps(acc, _mm_mul_ps(v, _mm_set1_ps(wgt)));
+            }
+            _mm_storeu_ps(row + ox * 4, acc);
+        }
+    }
+    for (std::size_t oy = 0; oy < oh; ++oy) {
+        T* dst = data + oy * std::size_t(w) * step;
+        for (std::size_t ox = 0; ox < ow; ++ox) {
+            const float* b = sums.data() + (oy * ow + ox) * 4;
+            const float d = b[3] < 1e-5f ? 1.0f : b[3];
+            for (int c = 0; c < channels; ++c)
+                dst[ox * step + std::size_t(c)] = storeWeighted<T>(b[c] / d);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -159,6 +206,8 @@ void reduceBlocksWeighted(int fx, int fy, int w, int h, T* data, std::vector<flo
                           std::vector<float>& weights, int channels)
 {
     if (fx >= 1 && fy >= 1 && w >= 1 && h >= 1) {
+        if (reduceBlocksWeightedRows(fx, fy, w, h, data, sums, alpha, channels))
+            return;
         const std::size_t n = ((std::size_t(w) + fx - 1) / fx) * ((std::size_t(h) + fy - 1) / fy);
         sums.resize(n);
         weights.resize(n);
