@@ -123,6 +123,15 @@ TEST(BlockReduction, SixteenBitBlocksBeyondTheRangeOfThirtyTwoBitSums)
     std::vector<uint64_t> sums;
     reduceBlocks(257, 257, 257, 257, d.data(), sums, 1);
     EXPECT_EQ(d[0], 65535);
+
+    // Just below 2^32 per block: 255 x 255 pixels, one short of full scale in a corner, so the
+    // exact mean truncates to 65534.
+    std::vector<uint16_t> e(size_t(255) * 255 * 2, 65535);
+    e[0] = 65534;
+    e[1] = 0;
+    reduceBlocks(255, 255, 255, 255, e.data(), sums, 2);
+    EXPECT_EQ(e[0], 65534);
+    EXPECT_EQ(e[1], 65533); // 65535 - 65535 / 65025, truncated
 }
 
 TEST(BlockReduction, WeightedBlocks)
