@@ -107,11 +107,85 @@ void projectiveScaleFactors(const DAffineTransform& m, double* sx, double* sy)
     *sy = std::hypot(ey.x - o.x, ey.y - o.y);
 }
 
+namespace {
+
+// Adds a row of n elements to 32-bit column sums, sixteen bytes of the row at a time.
+template <class T> void addRow(std::uint32_t* acc, const T* row, std::size_t n)
+{
+    std::size_t i = 0;
+    constexpr std::size_t kStep = 16 / sizeof(T);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + kStep <= n; i += kStep) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        __m128i* a = reinterpret_cast<__m128i*>(acc + i);
+        if constexpr (sizeof(T) == 1) {
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_si128(a + 2, _mm_add_epi32(_mm_loadu_si128(a + 2), _mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_si128(a + 3, _mm_add_epi32(_mm_loadu_si128(a + 3), _mm_unpackhi_epi16(hi, zero)));
+        } else {
+            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(v, zero)));
+            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(v, zero)));
+        }
+    }
+    for (; i < n; ++i)
+        acc[i] += row[i];
+}
+
+// Integer elements, all channels at once: the rows of a block row are added column by column
+// into 32-bit sums, then each block adds its columns. Integer sums do not depend on their order,
+// so the means are those of the channel loop. A quotient of a sum below 2^32 by a count below
+// 2^32 truncates exactly from double precision (the gap to the next integer is above 2^-32 of
+// it), which is far cheaper than a 64-bit division.
+template <class T>
+bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, int c0, int c1, T* out,
+                      std::size_t outPitch)
+{
+    if constexpr (std::is_same<T, float>::value) {
+        return false;
+    } else {
+        constexpr std::uint64_t maxT = std::numeric_limits<T>::max();
+        // Output rows wider than the input's could reach rows not read yet when out is in.
+        if (channels < 1 || outPitch > std::size_t(w) ||
+            std::uint64_t(fx) * std::uint64_t(fy) * maxT >= (std::uint64_t(1) << 32) || simdLevel() == 0 ||
+            Simd::scalarRowsForced())
+            return false;
+        const std::size_t step = std::size_t(channels), n = std::size_t(w) * step;
+        const std::size_t ow = (std::size_t(w) + fx - 1) / fx, oh = (std::size_t(h) + fy - 1) / fy;
+        std::vector<std::uint32_t> acc(n);
+        for (std::size_t oy = 0; oy < oh; ++oy) {
+            const std::size_t y0 = oy * fy, y1 = std::min(std::size_t(h), y0 + fy);
+            std::fill(acc.begin(), acc.end(), 0u);
+            for (std::size_t y = y0; y < y1; ++y)
+                addRow(acc.data(), in + y * n, n);
+            // In place, output row oy ends at or before the first row of the next block row
+            // (outPitch is at most w): the rows still to be read are untouched.
+            T* dst = out + oy * outPitch * step;
+            for (std::size_t ox = 0; ox < ow; ++ox) {
+                const std::size_t x0 = ox * fx, x1 = std::min(std::size_t(w), x0 + fx);
+                const double count = double((x1 - x0) * (y1 - y0));
+                for (std::size_t c = std::size_t(c0); c < std::size_t(c1); ++c) {
+                    std::uint32_t s = 0;
+                    for (std::size_t x = x0; x < x1; ++x)
+                        s += acc[x * step + c];
+                    dst[ox * step + c] = T(double(s) / count);
+                }
+            }
+        }
+        return true;
+    }
+}
+
+} // namespace
+
 template <class T>
 void reduceBlockChannel(int fx, int fy, int w, int h, const T* in, int channels, int c, T* out,
                         std::size_t outPitch, std::vector<BlockSumT<T>>& sums)
 {
     if (!validBlockArgs(fx, fy, w, h, channels, c))
+        return;
+    if (reduceBlocksRows(fx, fy, w, h, in, channels, c, c + 1, out, outPitch))
         return;
     using S = BlockSumT<T>;
     const std::size_t ow = (std::size_t(w) + fx - 1) / fx;
@@ -193,79 +267,12 @@ void reduceBlockChannelWeighted(int fx, int fy, int w, int h, const T* in, int c
     }
 }
 
-namespace {
-
-// Adds a row of n elements to 32-bit column sums, sixteen bytes of the row at a time.
-template <class T> void addRow(std::uint32_t* acc, const T* row, std::size_t n)
-{
-    std::size_t i = 0;
-    constexpr std::size_t kStep = 16 / sizeof(T);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + kStep <= n; i += kStep) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        __m128i* a = reinterpret_cast<__m128i*>(acc + i);
-        if constexpr (sizeof(T) == 1) {
-            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, zero)));
-            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, zero)));
-            _mm_storeu_si128(a + 2, _mm_add_epi32(_mm_loadu_si128(a + 2), _mm_unpacklo_epi16(hi, zero)));
-            _mm_storeu_si128(a + 3, _mm_add_epi32(_mm_loadu_si128(a + 3), _mm_unpackhi_epi16(hi, zero)));
-        } else {
-            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(v, zero)));
-            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(v, zero)));
-        }
-    }
-    for (; i < n; ++i)
-        acc[i] += row[i];
-}
-
-// Integer elements, all channels at once: the rows of a block row are added column by column
-// into 32-bit sums, then each block adds its columns. Integer sums do not depend on their order,
-// so the means are those of the channel loop. A quotient of a sum below 2^32 by a count below
-// 2^32 truncates exactly from double precision (the gap to the next integer is above 2^-32 of
-// it), which is far cheaper than a 64-bit division.
-template <class T> bool reduceBlocksRows(int fx, int fy, int w, int h, T* data, int channels)
-{
-    if constexpr (std::is_same<T, float>::value) {
-        return false;
-    } else {
-        constexpr std::uint64_t maxT = std::numeric_limits<T>::max();
-        if (channels < 1 || std::uint64_t(fx) * std::uint64_t(fy) * maxT >= (std::uint64_t(1) << 32) ||
-            simdLevel() == 0 || Simd::scalarRowsForced())
-            return false;
-        const std::size_t step = std::size_t(channels), n = std::size_t(w) * step;
-        const std::size_t ow = (std::size_t(w) + fx - 1) / fx, oh = (std::size_t(h) + fy - 1) / fy;
-        std::vector<std::uint32_t> acc(n);
-        for (std::size_t oy = 0; oy < oh; ++oy) {
-            const std::size_t y0 = oy * fy, y1 = std::min(std::size_t(h), y0 + fy);
-            std::fill(acc.begin(), acc.end(), 0u);
-            for (std::size_t y = y0; y < y1; ++y)
-                addRow(acc.data(), data + y * n, n);
-            // Row oy is at or above the first row of this block row, whose sums are complete.
-            T* dst = data + oy * n;
-            for (std::size_t ox = 0; ox < ow; ++ox) {
-                const std::size_t x0 = ox * fx, x1 = std::min(std::size_t(w), x0 + fx);
-                const double count = double((x1 - x0) * (y1 - y0));
-                for (std::size_t c = 0; c < step; ++c) {
-                    std::uint32_t s = 0;
-                    for (std::size_t x = x0; x < x1; ++x)
-                        s += acc[x * step + c];
-                    dst[ox * step + c] = T(double(s) / count);
-                }
-            }
-        }
-        return true;
-    }
-}
-
-} // namespace
-
 template <class T>
 void reduceBlocks(int fx, int fy, int w, int h, T* data, std::vector<BlockSumT<T>>& sums, int channels)
 {
     if (fx >= 1 && fy >= 1 && w >= 1 && h >= 1) {
         sums.resize(((std::size_t(w) + fx - 1) / fx) * ((std::size_t(h) + fy - 1) / fy));
-        if (reduceBlocksRows(fx, fy, w, h, data, channels))
+        if (reduceBlocksRows(fx, fy, w, h, data, channels, 0, channels, data, std::size_t(w)))
             return;
     }
     for (int c = 0; c < channels; ++c)
