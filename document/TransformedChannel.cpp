@@ -6,9 +6,11 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/LayerTransform.h"
+#include "pixels/OperatorRows.h"
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -318,77 +320,167 @@ private:
 
     void filtered(const IRect& r, T* out, const IPoint& origin)
     {
+        const bool vector = M == Bilinear && !m_divide && DataStorage::simdLevel() > 0 &&
+                            !DataStorage::Simd::scalarRowsForced();
+        for (int y = r.top; y < r.bottom; ++y) {
+            int x = r.left;
+            if (vector)
+                for (; x + 4 <= r.right; x += 4)
+                    if (!bilinear4(x, y, out, origin))
+                        for (int k = 0; k < 4; ++k)
+                            filteredPixel(x + k, y, out, origin);
+            for (; x < r.right; ++x)
+                filteredPixel(x, y, out, origin);
+        }
+    }
+
+    // Four neighbouring target pixels of a row whose bilinear taps all lie inside the local
+    // buffer, with the element path's operations in its order: positions in double precision,
+    // two per vector, the rest in single precision, four per vector. False, with nothing
+    // written, when a pixel needs the element path (outside the source, or at an edge).
+    bool bilinear4(int x, int y, T* out, const IPoint& origin)
+    {
         const double W = m_source.width(), H = m_source.height();
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const DPoint p = sourcePosition(x, y);
-                if (!(p.x <= W + m_fx && p.y <= H + m_fy && p.x >= -m_fx && p.y >= -m_fy))
-                    continue;
-                double lx = p.x - 0.5 - m_s.left, ly = p.y - 0.5 - m_s.top;
-                if (m_reduce) {
-                    lx /= m_fx;
-                    ly /= m_fy;
-                }
-                const float flx = float(lx), fly = float(ly);
-                // floor without a library call: the skip test above keeps both well inside the int
-                // range, where truncation and one correction give the same integer.
-                int i = int(flx), j = int(fly);
-                i -= flx < float(i);
-                j -= fly < float(j);
-                const float tx = flx - float(i), ty = fly - float(j);
-                if (i < -1 || i > m_lw || j < -1 || j > m_lh)
-                    continue;
-                float v;
-                bool edge;
-                if (M == Bilinear) {
-                    edge = !(i >= 0 && i < m_lw - 1 && j >= 0 && j < m_lh - 1);
-                    float a, b, c, d;
-                    if (!edge) {
-                        a = local(i, j);
-                        b = local(i + 1, j);
-                        c = local(i, j + 1);
-                        d = local(i + 1, j + 1);
-                    } else {
-                        a = localClamped(i, j);
-                        b = localClamped(i + 1, j);
-                        c = localClamped(i, j + 1);
-                        d = localClamped(i + 1, j + 1);
-                    }
-                    v = (1.0f - tx) * (1.0f - ty) * a + tx * (1.0f - ty) * b + (1.0f - tx) * ty * c +
-                        tx * ty * d;
-                } else {
-                    edge = !(i >= 1 && i < m_lw - 2 && j >= 1 && j < m_lh - 2);
-                    const float wx[4] = {keys(1.0f + tx), keys(tx), keys(1.0f - tx), keys(2.0f - tx)};
-                    const float wy[4] = {keys(1.0f + ty), keys(ty), keys(1.0f - ty), keys(2.0f - ty)};
-                    v = 0.0f;
-                    for (int n = 0; n < 4; ++n)
-                        for (int m = 0; m < 4; ++m)
-                            v += wx[m] * wy[n] *
-                                 (edge ? localClamped(i - 1 + m, j - 1 + n) : local(i - 1 + m, j - 1 + n));
-                }
-                if (edge) {
-                    float fpx, fpy;
-                    if (m_haveFootprint) {
-                        fpx = float(m_gx);
-                        fpy = float(m_gy);
-                    } else {
-                        const DPoint px = sourcePosition(x + 1, y), py = sourcePosition(x, y + 1);
-                        fpx = float(std::min(1.0, std::hypot(px.x - p.x, px.y - p.y)));
-                        fpy = float(std::min(1.0, std::hypot(py.x - p.x, py.y - p.y)));
-                    }
-                    const float c = coverage(float(p.x), fpx, float(W)) * coverage(float(p.y), fpy, float(H));
-                    v = c * v + (1.0f - c) * float(m_background);
-                }
-                T& dst = out[(y - origin.y) * kSide + (x - origin.x)];
-                if constexpr (M == Bilinear) {
-                    if constexpr (std::is_same<T, float>::value)
-                        dst = v;
-                    else
-                        dst = storeRounded<T>(v);
-                } else {
-                    dst = storeClamped<T>(v, m_clampToUnit);
-                }
+        const __m128d cy = _mm_set1_pd(y + 0.5);
+        __m128 fl[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128d cx = _mm_setr_pd(double(x + 2 * h) + 0.5, double(x + 2 * h + 1) + 0.5);
+            const __m128d px = _mm_add_pd(
+                _mm_add_pd(_mm_mul_pd(_mm_set1_pd(m_t2s.m11), cx), _mm_mul_pd(_mm_set1_pd(m_t2s.m21), cy)),
+                _mm_set1_pd(m_t2s.m31));
+            const __m128d py = _mm_add_pd(
+                _mm_add_pd(_mm_mul_pd(_mm_set1_pd(m_t2s.m12), cx), _mm_mul_pd(_mm_set1_pd(m_t2s.m22), cy)),
+                _mm_set1_pd(m_t2s.m32));
+            const __m128d inside = _mm_and_pd(
+                _mm_and_pd(_mm_cmple_pd(px, _mm_set1_pd(W + m_fx)), _mm_cmple_pd(py, _mm_set1_pd(H + m_fy))),
+                _mm_and_pd(_mm_cmpge_pd(px, _mm_set1_pd(double(-m_fx))),
+                           _mm_cmpge_pd(py, _mm_set1_pd(double(-m_fy)))));
+            if (_mm_movemask_pd(inside) != 3)
+                return false;
+            __m128d lx = _mm_sub_pd(_mm_sub_pd(px, _mm_set1_pd(0.5)), _mm_set1_pd(double(m_s.left)));
+            __m128d ly = _mm_sub_pd(_mm_sub_pd(py, _mm_set1_pd(0.5)), _mm_set1_pd(double(m_s.top)));
+            if (m_reduce) {
+                lx = _mm_div_pd(lx, _mm_set1_pd(double(m_fx)));
+                ly = _mm_div_pd(ly, _mm_set1_pd(double(m_fy)));
             }
+            // x and y of both pixels side by side in the low half.
+            fl[h] = _mm_movelh_ps(_mm_cvtpd_ps(lx), _mm_cvtpd_ps(ly));
+        }
+        const __m128 flx = _mm_shuffle_ps(fl[0], fl[1], _MM_SHUFFLE(1, 0, 1, 0));
+        const __m128 fly = _mm_shuffle_ps(fl[0], fl[1], _MM_SHUFFLE(3, 2, 3, 2));
+        // floor by truncation and one correction, as the element path does.
+        __m128i i = _mm_cvttps_epi32(flx), j = _mm_cvttps_epi32(fly);
+        i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(flx, _mm_cvtepi32_ps(i))));
+        j = _mm_add_epi32(j, _mm_castps_si128(_mm_cmplt_ps(fly, _mm_cvtepi32_ps(j))));
+        const __m128i ok = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(i, _mm_set1_epi32(-1)),
+                                                       _mm_cmplt_epi32(i, _mm_set1_epi32(m_lw - 1))),
+                                         _mm_and_si128(_mm_cmpgt_epi32(j, _mm_set1_epi32(-1)),
+                                                       _mm_cmplt_epi32(j, _mm_set1_epi32(m_lh - 1))));
+        if (_mm_movemask_epi8(ok) != 0xFFFF)
+            return false;
+        const __m128 tx = _mm_sub_ps(flx, _mm_cvtepi32_ps(i)), ty = _mm_sub_ps(fly, _mm_cvtepi32_ps(j));
+        alignas(16) int32_t ii[4], jj[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(ii), i);
+        _mm_store_si128(reinterpret_cast<__m128i*>(jj), j);
+        alignas(16) float a[4], b[4], c[4], d[4];
+        for (int k = 0; k < 4; ++k) {
+            const T* top = m_buffer.data() + std::size_t(jj[k]) * std::size_t(m_lw) + std::size_t(ii[k]);
+            a[k] = float(top[0]);
+            b[k] = float(top[1]);
+            c[k] = float(top[m_lw]);
+            d[k] = float(top[m_lw + 1]);
+        }
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 ux = _mm_sub_ps(one, tx), uy = _mm_sub_ps(one, ty);
+        __m128 v = _mm_mul_ps(_mm_mul_ps(ux, uy), _mm_load_ps(a));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(tx, uy), _mm_load_ps(b)));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(ux, ty), _mm_load_ps(c)));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(tx, ty), _mm_load_ps(d)));
+        T* dst = out + (y - origin.y) * kSide + (x - origin.x);
+        if constexpr (std::is_same<T, float>::value) {
+            _mm_storeu_ps(dst, v);
+        } else {
+            // v - 0.5 below 0, v + 0.5 otherwise, then the truncating conversion.
+            const __m128 negative = _mm_cmplt_ps(v, _mm_setzero_ps());
+            const __m128 half = _mm_or_ps(_mm_and_ps(negative, _mm_set1_ps(-0.5f)),
+                                          _mm_andnot_ps(negative, _mm_set1_ps(0.5f)));
+            alignas(16) int32_t rounded[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(rounded), _mm_cvttps_epi32(_mm_add_ps(v, half)));
+            for (int k = 0; k < 4; ++k)
+                dst[k] = T(std::uint32_t(rounded[k]));
+        }
+        return true;
+    }
+
+    void filteredPixel(int x, int y, T* out, const IPoint& origin)
+    {
+        const double W = m_source.width(), H = m_source.height();
+        const DPoint p = sourcePosition(x, y);
+        if (!(p.x <= W + m_fx && p.y <= H + m_fy && p.x >= -m_fx && p.y >= -m_fy))
+            return;
+        double lx = p.x - 0.5 - m_s.left, ly = p.y - 0.5 - m_s.top;
+        if (m_reduce) {
+            lx /= m_fx;
+            ly /= m_fy;
+        }
+        const float flx = float(lx), fly = float(ly);
+        // floor without a library call: the skip test above keeps both well inside the int
+        // range, where truncation and one correction give the same integer.
+        int i = int(flx), j = int(fly);
+        i -= flx < float(i);
+        j -= fly < float(j);
+        const float tx = flx - float(i), ty = fly - float(j);
+        if (i < -1 || i > m_lw || j < -1 || j > m_lh)
+            return;
+        float v;
+        bool edge;
+        if (M == Bilinear) {
+            edge = !(i >= 0 && i < m_lw - 1 && j >= 0 && j < m_lh - 1);
+            float a, b, c, d;
+            if (!edge) {
+                a = local(i, j);
+                b = local(i + 1, j);
+                c = local(i, j + 1);
+                d = local(i + 1, j + 1);
+            } else {
+                a = localClamped(i, j);
+                b = localClamped(i + 1, j);
+                c = localClamped(i, j + 1);
+                d = localClamped(i + 1, j + 1);
+            }
+            v = (1.0f - tx) * (1.0f - ty) * a + tx * (1.0f - ty) * b + (1.0f - tx) * ty * c + tx * ty * d;
+        } else {
+            edge = !(i >= 1 && i < m_lw - 2 && j >= 1 && j < m_lh - 2);
+            const float wx[4] = {keys(1.0f + tx), keys(tx), keys(1.0f - tx), keys(2.0f - tx)};
+            const float wy[4] = {keys(1.0f + ty), keys(ty), keys(1.0f - ty), keys(2.0f - ty)};
+            v = 0.0f;
+            for (int n = 0; n < 4; ++n)
+                for (int m = 0; m < 4; ++m)
+                    v += wx[m] * wy[n] *
+                         (edge ? localClamped(i - 1 + m, j - 1 + n) : local(i - 1 + m, j - 1 + n));
+        }
+        if (edge) {
+            float fpx, fpy;
+            if (m_haveFootprint) {
+                fpx = float(m_gx);
+                fpy = float(m_gy);
+            } else {
+                const DPoint px = sourcePosition(x + 1, y), py = sourcePosition(x, y + 1);
+                fpx = float(std::min(1.0, std::hypot(px.x - p.x, px.y - p.y)));
+                fpy = float(std::min(1.0, std::hypot(py.x - p.x, py.y - p.y)));
+            }
+            const float c = coverage(float(p.x), fpx, float(W)) * coverage(float(p.y), fpy, float(H));
+            v = c * v + (1.0f - c) * float(m_background);
+        }
+        T& dst = out[(y - origin.y) * kSide + (x - origin.x)];
+        if constexpr (M == Bilinear) {
+            if constexpr (std::is_same<T, float>::value)
+                dst = v;
+            else
+                dst = storeRounded<T>(v);
+        } else {
+            dst = storeClamped<T>(v, m_clampToUnit);
+        }
     }
 
     const DataChannel& m_source;
