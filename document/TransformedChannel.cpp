@@ -320,13 +320,13 @@ private:
 
     void filtered(const IRect& r, T* out, const IPoint& origin)
     {
-        const bool vector = M == Bilinear && !m_divide && DataStorage::simdLevel() > 0 &&
-                            !DataStorage::Simd::scalarRowsForced();
+        const bool vector =
+            !m_divide && DataStorage::simdLevel() > 0 && !DataStorage::Simd::scalarRowsForced();
         for (int y = r.top; y < r.bottom; ++y) {
             int x = r.left;
             if (vector)
                 for (; x + 4 <= r.right; x += 4)
-                    if (!bilinear4(x, y, out, origin))
+                    if (!(M == Bilinear ? bilinear4(x, y, out, origin) : bicubic4(x, y, out, origin)))
                         for (int k = 0; k < 4; ++k)
                             filteredPixel(x + k, y, out, origin);
             for (; x < r.right; ++x)
@@ -338,7 +338,9 @@ private:
     // buffer, with the element path's operations in its order: positions in double precision,
     // two per vector, the rest in single precision, four per vector. False, with nothing
     // written, when a pixel needs the element path (outside the source, or at an edge).
-    bool bilinear4(int x, int y, T* out, const IPoint& origin)
+    // The local positions of four neighbouring target pixels of a row, as the element path forms
+    // them; false when one of them lies outside the source.
+    bool positions4(int x, int y, __m128& flx, __m128& fly) const
     {
         const double W = m_source.width(), H = m_source.height();
         const __m128d cy = _mm_set1_pd(y + 0.5);
@@ -366,17 +368,31 @@ private:
             // x and y of both pixels side by side in the low half.
             fl[h] = _mm_movelh_ps(_mm_cvtpd_ps(lx), _mm_cvtpd_ps(ly));
         }
-        const __m128 flx = _mm_shuffle_ps(fl[0], fl[1], _MM_SHUFFLE(1, 0, 1, 0));
-        const __m128 fly = _mm_shuffle_ps(fl[0], fl[1], _MM_SHUFFLE(3, 2, 3, 2));
-        // floor by truncation and one correction, as the element path does.
-        __m128i i = _mm_cvttps_epi32(flx), j = _mm_cvttps_epi32(fly);
+        flx = _mm_shuffle_ps(fl[0], fl[1], _MM_SHUFFLE(1, 0, 1, 0));
+        fly = _mm_shuffle_ps(fl[0], fl[1], _MM_SHUFFLE(3, 2, 3, 2));
+        return true;
+    }
+
+    // floor by truncation and one correction, as the element path does; false unless every
+    // pixel's taps lie margin elements or more inside the local buffer (one more at the far side).
+    bool cells4(const __m128& flx, const __m128& fly, int margin, __m128i& i, __m128i& j) const
+    {
+        i = _mm_cvttps_epi32(flx);
+        j = _mm_cvttps_epi32(fly);
         i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(flx, _mm_cvtepi32_ps(i))));
         j = _mm_add_epi32(j, _mm_castps_si128(_mm_cmplt_ps(fly, _mm_cvtepi32_ps(j))));
-        const __m128i ok = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(i, _mm_set1_epi32(-1)),
-                                                       _mm_cmplt_epi32(i, _mm_set1_epi32(m_lw - 1))),
-                                         _mm_and_si128(_mm_cmpgt_epi32(j, _mm_set1_epi32(-1)),
-                                                       _mm_cmplt_epi32(j, _mm_set1_epi32(m_lh - 1))));
-        if (_mm_movemask_epi8(ok) != 0xFFFF)
+        const __m128i lo = _mm_set1_epi32(margin - 1);
+        const __m128i ok = _mm_and_si128(
+            _mm_and_si128(_mm_cmpgt_epi32(i, lo), _mm_cmplt_epi32(i, _mm_set1_epi32(m_lw - 1 - margin))),
+            _mm_and_si128(_mm_cmpgt_epi32(j, lo), _mm_cmplt_epi32(j, _mm_set1_epi32(m_lh - 1 - margin))));
+        return _mm_movemask_epi8(ok) == 0xFFFF;
+    }
+
+    bool bilinear4(int x, int y, T* out, const IPoint& origin)
+    {
+        __m128 flx, fly;
+        __m128i i, j;
+        if (!positions4(x, y, flx, fly) || !cells4(flx, fly, 0, i, j))
             return false;
         const __m128 tx = _mm_sub_ps(flx, _mm_cvtepi32_ps(i)), ty = _mm_sub_ps(fly, _mm_cvtepi32_ps(j));
         alignas(16) int32_t ii[4], jj[4];
@@ -408,6 +424,71 @@ private:
             _mm_store_si128(reinterpret_cast<__m128i*>(rounded), _mm_cvttps_epi32(_mm_add_ps(v, half)));
             for (int k = 0; k < 4; ++k)
                 dst[k] = T(std::uint32_t(rounded[k]));
+        }
+        return true;
+    }
+
+    // keys() of four distances, both pieces formed as written and the one for each lane chosen.
+    static __m128 keys4(__m128 d)
+    {
+        const __m128 near =
+            _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.25f), d), d), d),
+                                  _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.25f), d), d)),
+                       _mm_set1_ps(1.0f));
+        const __m128 far =
+            _mm_add_ps(_mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(-0.75f), d), d), d),
+                                             _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.75f), d), d)),
+                                  _mm_mul_ps(_mm_set1_ps(6.0f), d)),
+                       _mm_set1_ps(3.0f));
+        const __m128 isNear = _mm_cmple_ps(d, _mm_set1_ps(1.0f));
+        return _mm_or_ps(_mm_and_ps(isNear, near), _mm_andnot_ps(isNear, far));
+    }
+
+    bool bicubic4(int x, int y, T* out, const IPoint& origin)
+    {
+        __m128 flx, fly;
+        __m128i i, j;
+        if (!positions4(x, y, flx, fly) || !cells4(flx, fly, 1, i, j))
+            return false;
+        const __m128 tx = _mm_sub_ps(flx, _mm_cvtepi32_ps(i)), ty = _mm_sub_ps(fly, _mm_cvtepi32_ps(j));
+        const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+        const __m128 wx[4] = {keys4(_mm_add_ps(one, tx)), keys4(tx), keys4(_mm_sub_ps(one, tx)),
+                              keys4(_mm_sub_ps(two, tx))};
+        const __m128 wy[4] = {keys4(_mm_add_ps(one, ty)), keys4(ty), keys4(_mm_sub_ps(one, ty)),
+                              keys4(_mm_sub_ps(two, ty))};
+        alignas(16) int32_t ii[4], jj[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(ii), i);
+        _mm_store_si128(reinterpret_cast<__m128i*>(jj), j);
+        const T* taps[4];
+        for (int k = 0; k < 4; ++k)
+            taps[k] = m_buffer.data() + std::size_t(jj[k] - 1) * std::size_t(m_lw) + std::size_t(ii[k] - 1);
+        __m128 v = _mm_setzero_ps();
+        for (int n = 0; n < 4; ++n) {
+            const std::size_t row = std::size_t(n) * std::size_t(m_lw);
+            for (int m = 0; m < 4; ++m) {
+                const __m128 value = _mm_setr_ps(float(taps[0][row + m]), float(taps[1][row + m]),
+                                                 float(taps[2][row + m]), float(taps[3][row + m]));
+                v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(wx[m], wy[n]), value));
+            }
+        }
+        T* dst = out + (y - origin.y) * kSide + (x - origin.x);
+        if constexpr (std::is_same<T, float>::value) {
+            // NaN and -0 pass: MAXPS and MINPS answer their second operand for them.
+            if (m_clampToUnit)
+                v = _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), v));
+            _mm_storeu_ps(dst, v);
+        } else {
+            // Halves away from zero; at or below 0 (NaN included) gives 0, the top of the range
+            // the type's maximum.
+            const __m128 negative = _mm_cmplt_ps(v, _mm_setzero_ps());
+            const __m128 half = _mm_or_ps(_mm_and_ps(negative, _mm_set1_ps(-0.5f)),
+                                          _mm_andnot_ps(negative, _mm_set1_ps(0.5f)));
+            __m128 r = _mm_max_ps(_mm_add_ps(v, half), _mm_setzero_ps());
+            r = _mm_min_ps(r, _mm_set1_ps(float(std::numeric_limits<T>::max())));
+            alignas(16) int32_t rounded[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(rounded), _mm_cvttps_epi32(r));
+            for (int k = 0; k < 4; ++k)
+                dst[k] = T(rounded[k]);
         }
         return true;
     }

@@ -619,11 +619,11 @@ TEST(TransformedChannel, ProjectiveThroughInfinityStaysInsideTheRectangle)
         }
 }
 
-// The four-pixel rows of the bilinear kernel against its element path: rotations, shrinks with
+// The four-pixel rows of the bilinear and bicubic kernels against their element path: rotations, shrinks with
 // and without the box pre-reduction, enlargements, target rectangles starting inside a group of
 // four, a perspective map (element path only); floats with NaN, infinities and values outside
 // [0, 1]. The same bits, but for the sign of a NaN, whose operand the compiler chooses.
-TYPED_TEST(TransformedChannelTyped, BilinearVectorRowsStoreWhatTheElementPathStores)
+TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathStores)
 {
     using T = TypeParam;
     std::mt19937 rng(31);
@@ -648,19 +648,21 @@ TYPED_TEST(TransformedChannelTyped, BilinearVectorRowsStoreWhatTheElementPathSto
         {DAffineTransform(2 * c, 2 * s, 0, -2 * s, 2 * c, 0, 60, 10, 1), IRect(0, 0, 100, 90)},
         {DAffineTransform(1, 0.02, 1e-4, 0.03, 1, 5e-5, 10, 10, 1), IRect(0, 0, 160, 140)},
     };
-    for (const auto& k : cases) {
-        std::vector<T> out[2];
-        for (int scalar = 0; scalar < 2; ++scalar) {
-            DataStorage::Simd::forceScalarRows(scalar == 1);
-            auto target = makeChannel<T>(210, 200, {});
-            EXPECT_TRUE(render<T>(*source, *target, k.rect, k.m, ResampleMode::Bilinear));
-            out[scalar] = contents<T>(*target);
+    for (ResampleMode mode : {ResampleMode::Bilinear, ResampleMode::Bicubic})
+        for (const auto& k : cases) {
+            std::vector<T> out[2];
+            for (int scalar = 0; scalar < 2; ++scalar) {
+                DataStorage::Simd::forceScalarRows(scalar == 1);
+                auto target = makeChannel<T>(210, 200, {});
+                EXPECT_TRUE(render<T>(*source, *target, k.rect, k.m, mode));
+                out[scalar] = contents<T>(*target);
+            }
+            DataStorage::Simd::forceScalarRows(false);
+            for (size_t i = 0; i < out[0].size(); ++i) {
+                const bool nans = std::isnan(double(out[0][i])) && std::isnan(double(out[1][i]));
+                ASSERT_TRUE(nans || std::memcmp(&out[0][i], &out[1][i], sizeof(T)) == 0)
+                    << "mode " << int(mode) << " at " << i << " map " << k.m.m11 << " " << k.m.m12 << " "
+                    << k.m.m31;
+            }
         }
-        DataStorage::Simd::forceScalarRows(false);
-        for (size_t i = 0; i < out[0].size(); ++i) {
-            const bool nans = std::isnan(double(out[0][i])) && std::isnan(double(out[1][i]));
-            ASSERT_TRUE(nans || std::memcmp(&out[0][i], &out[1][i], sizeof(T)) == 0)
-                << "at " << i << " map " << k.m.m11 << " " << k.m.m12 << " " << k.m.m31;
-        }
-    }
 }
