@@ -373,34 +373,47 @@ private:
         return true;
     }
 
+    // The cells of four pixels: each pixel's first tap ii, jj and its fractions tx, ty.
+    struct Cells4 {
+        __m128 tx, ty;
+        alignas(16) int32_t ii[4];
+        alignas(16) int32_t jj[4];
+    };
+
     // floor by truncation and one correction, as the element path does; false unless every
-    // pixel's taps lie margin elements or more inside the local buffer (one more at the far side).
-    bool cells4(const __m128& flx, const __m128& fly, int margin, __m128i& i, __m128i& j) const
+    // pixel lies inside the source and its taps lie margin elements or more inside the local
+    // buffer (one more at the far side).
+    bool cells4(int x, int y, int margin, Cells4& cells) const
     {
-        i = _mm_cvttps_epi32(flx);
-        j = _mm_cvttps_epi32(fly);
+        __m128 flx, fly;
+        if (!positions4(x, y, flx, fly))
+            return false;
+        __m128i i = _mm_cvttps_epi32(flx), j = _mm_cvttps_epi32(fly);
         i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(flx, _mm_cvtepi32_ps(i))));
         j = _mm_add_epi32(j, _mm_castps_si128(_mm_cmplt_ps(fly, _mm_cvtepi32_ps(j))));
         const __m128i lo = _mm_set1_epi32(margin - 1);
         const __m128i ok = _mm_and_si128(
             _mm_and_si128(_mm_cmpgt_epi32(i, lo), _mm_cmplt_epi32(i, _mm_set1_epi32(m_lw - 1 - margin))),
             _mm_and_si128(_mm_cmpgt_epi32(j, lo), _mm_cmplt_epi32(j, _mm_set1_epi32(m_lh - 1 - margin))));
-        return _mm_movemask_epi8(ok) == 0xFFFF;
+        if (_mm_movemask_epi8(ok) != 0xFFFF)
+            return false;
+        cells.tx = _mm_sub_ps(flx, _mm_cvtepi32_ps(i));
+        cells.ty = _mm_sub_ps(fly, _mm_cvtepi32_ps(j));
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells.ii), i);
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells.jj), j);
+        return true;
     }
 
     bool bilinear4(int x, int y, T* out, const IPoint& origin)
     {
-        __m128 flx, fly;
-        __m128i i, j;
-        if (!positions4(x, y, flx, fly) || !cells4(flx, fly, 0, i, j))
+        Cells4 cells;
+        if (!cells4(x, y, 0, cells))
             return false;
-        const __m128 tx = _mm_sub_ps(flx, _mm_cvtepi32_ps(i)), ty = _mm_sub_ps(fly, _mm_cvtepi32_ps(j));
-        alignas(16) int32_t ii[4], jj[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(ii), i);
-        _mm_store_si128(reinterpret_cast<__m128i*>(jj), j);
+        const __m128 tx = cells.tx, ty = cells.ty;
         alignas(16) float a[4], b[4], c[4], d[4];
         for (int k = 0; k < 4; ++k) {
-            const T* top = m_buffer.data() + std::size_t(jj[k]) * std::size_t(m_lw) + std::size_t(ii[k]);
+            const T* top =
+                m_buffer.data() + std::size_t(cells.jj[k]) * std::size_t(m_lw) + std::size_t(cells.ii[k]);
             a[k] = float(top[0]);
             b[k] = float(top[1]);
             c[k] = float(top[m_lw]);
@@ -446,22 +459,19 @@ private:
 
     bool bicubic4(int x, int y, T* out, const IPoint& origin)
     {
-        __m128 flx, fly;
-        __m128i i, j;
-        if (!positions4(x, y, flx, fly) || !cells4(flx, fly, 1, i, j))
+        Cells4 cells;
+        if (!cells4(x, y, 1, cells))
             return false;
-        const __m128 tx = _mm_sub_ps(flx, _mm_cvtepi32_ps(i)), ty = _mm_sub_ps(fly, _mm_cvtepi32_ps(j));
+        const __m128 tx = cells.tx, ty = cells.ty;
         const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
         const __m128 wx[4] = {keys4(_mm_add_ps(one, tx)), keys4(tx), keys4(_mm_sub_ps(one, tx)),
                               keys4(_mm_sub_ps(two, tx))};
         const __m128 wy[4] = {keys4(_mm_add_ps(one, ty)), keys4(ty), keys4(_mm_sub_ps(one, ty)),
                               keys4(_mm_sub_ps(two, ty))};
-        alignas(16) int32_t ii[4], jj[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(ii), i);
-        _mm_store_si128(reinterpret_cast<__m128i*>(jj), j);
         const T* taps[4];
         for (int k = 0; k < 4; ++k)
-            taps[k] = m_buffer.data() + std::size_t(jj[k] - 1) * std::size_t(m_lw) + std::size_t(ii[k] - 1);
+            taps[k] = m_buffer.data() + std::size_t(cells.jj[k] - 1) * std::size_t(m_lw) +
+                      std::size_t(cells.ii[k] - 1);
         __m128 v = _mm_setzero_ps();
         for (int n = 0; n < 4; ++n) {
             const std::size_t row = std::size_t(n) * std::size_t(m_lw);

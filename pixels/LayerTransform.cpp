@@ -637,41 +637,16 @@ private:
             rows[k] = interior ? j - 1 + k : std::clamp(j - 1 + k, 0, m_rh - 1);
         }
         float wsum = 0.0f;
-        if ((m_n == 3 || m_n == 4) && simdLevel() > 0 && !Simd::scalarRowsForced()) {
-            // The channels side by side in one vector, each lane summing in the element loop's
-            // order; with three channels the fourth lane sums the weights.
-            const bool three = m_n == 3;
-            const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, three ? 0 : -1));
-            const __m128 unit = _mm_setr_ps(0.0f, 0.0f, 0.0f, three ? 1.0f : 0.0f);
-            __m128 sum = _mm_setzero_ps();
-            for (int ky = 0; ky < 4; ++ky) {
-                for (int kx = 0; kx < 4; ++kx) {
-                    const size_t at = size_t(rows[ky]) * size_t(m_w) + size_t(cols[kx]);
-                    float wgt = wx[kx] * wy[ky];
-                    if (m_alphaUsed)
-                        wgt *= float(m_alpha[at]) / Traits<T>::full;
-                    const __m128 v =
-                        _mm_or_ps(_mm_and_ps(loadPixel(m_buffer.data() + at * size_t(m_n)), keep), unit);
-                    sum = _mm_add_ps(sum, _mm_mul_ps(v, _mm_set1_ps(wgt)));
-                    if (!three)
-                        wsum += wgt;
-                }
-            }
-            float lanes[4];
-            _mm_storeu_ps(lanes, sum);
-            for (int c = 0; c < m_n; ++c)
-                m_acc[size_t(c)] = lanes[c];
-            if (three)
-                wsum = lanes[3];
-        } else {
+        // With three or four channels, the channels side by side in one vector, each lane
+        // summing in the element loop's order; with three channels the fourth lane sums the
+        // weights.
+        const bool vector = (m_n == 3 || m_n == 4) && simdLevel() > 0 && !Simd::scalarRowsForced();
+        const bool three = m_n == 3;
+        const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, three ? 0 : -1));
+        const __m128 unit = _mm_setr_ps(0.0f, 0.0f, 0.0f, three ? 1.0f : 0.0f);
+        __m128 sum = _mm_setzero_ps();
+        if (!vector)
             std::fill(m_acc.begin(), m_acc.end(), 0.0f);
-            accumulateTaps(rows, cols, wx, wy, wsum);
-        }
-        finishPixel(x, y, p, interior, wsum);
-    }
-
-    void accumulateTaps(const int* rows, const int* cols, const float* wx, const float* wy, float& wsum)
-    {
         for (int ky = 0; ky < 4; ++ky) {
             for (int kx = 0; kx < 4; ++kx) {
                 const size_t at = size_t(rows[ky]) * size_t(m_w) + size_t(cols[kx]);
@@ -679,15 +654,26 @@ private:
                 if (m_alphaUsed)
                     wgt *= float(m_alpha[at]) / Traits<T>::full;
                 const T* px = m_buffer.data() + at * size_t(m_n);
-                for (int c = 0; c < m_n; ++c)
-                    m_acc[size_t(c)] += float(px[c]) * wgt;
+                if (vector) {
+                    sum = _mm_add_ps(
+                        sum, _mm_mul_ps(_mm_or_ps(_mm_and_ps(loadPixel(px), keep), unit), _mm_set1_ps(wgt)));
+                    if (three)
+                        continue;
+                } else {
+                    for (int c = 0; c < m_n; ++c)
+                        m_acc[size_t(c)] += float(px[c]) * wgt;
+                }
                 wsum += wgt;
             }
         }
-    }
-
-    void finishPixel(int x, int y, const DPoint& p, bool interior, float wsum)
-    {
+        if (vector) {
+            float lanes[4];
+            _mm_storeu_ps(lanes, sum);
+            for (int c = 0; c < m_n; ++c)
+                m_acc[size_t(c)] = lanes[c];
+            if (three)
+                wsum = lanes[3];
+        }
         if (interior && !m_alphaUsed)
             wsum = 1.0f;
         float coverage = 1.0f;
