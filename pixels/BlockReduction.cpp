@@ -133,11 +133,34 @@ template <class T> void addRow(std::uint32_t* acc, const T* row, std::size_t n)
         acc[i] += row[i];
 }
 
+// Exact truncating division of sums below 2^32 by a count below 2^32: a shift for a power of
+// two, otherwise the product with the reciprocal, which lies within one of the quotient (its
+// relative error is near 2^-52), corrected by one integer test each way.
+struct BlockDivisor {
+    explicit BlockDivisor(std::uint32_t count)
+        : count(count), reciprocal(1.0 / double(count)),
+          shift((count & (count - 1)) == 0 ? __builtin_ctz(count) : -1)
+    {
+    }
+    std::uint32_t quotient(std::uint32_t s) const
+    {
+        if (shift >= 0)
+            return s >> shift;
+        std::uint64_t q = std::uint64_t(double(s) * reciprocal);
+        if ((q + 1) * count <= s)
+            ++q;
+        else if (q * count > s)
+            --q;
+        return std::uint32_t(q);
+    }
+    std::uint64_t count;
+    double reciprocal;
+    int shift;
+};
+
 // Integer elements, all channels at once: the rows of a block row are added column by column
 // into 32-bit sums, then each block adds its columns. Integer sums do not depend on their order,
-// so the means are those of the channel loop. A quotient of a sum below 2^32 by a count below
-// 2^32 truncates exactly from double precision (the gap to the next integer is above 2^-32 of
-// it), which is far cheaper than a 64-bit division.
+// so the means are those of the channel loop; the division is exact without a 64-bit divide.
 template <class T>
 bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, int c0, int c1, T* out,
                       std::size_t outPitch)
@@ -162,14 +185,34 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
             // In place, output row oy ends at or before the first row of the next block row
             // (outPitch is at most w): the rows still to be read are untouched.
             T* dst = out + oy * outPitch * step;
-            for (std::size_t ox = 0; ox < ow; ++ox) {
+            const BlockDivisor full(std::uint32_t(fx) * std::uint32_t(y1 - y0));
+            std::size_t ox = 0;
+            if (fx == 2 && channels == 1 && full.shift >= 0) {
+                // Pairs of one channel: four blocks per vector, a power-of-two count a shift.
+                const __m128i shift = _mm_cvtsi32_si128(full.shift);
+                for (; 2 * ox + 8 <= std::size_t(w); ox += 4) {
+                    const __m128 a =
+                        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[2 * ox])));
+                    const __m128 b =
+                        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[2 * ox + 4])));
+                    const __m128i sum =
+                        _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+                                      _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
+                    alignas(16) std::uint32_t q[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_srl_epi32(sum, shift));
+                    for (int k = 0; k < 4; ++k)
+                        dst[ox + std::size_t(k)] = T(q[k]);
+                }
+            }
+            for (; ox < ow; ++ox) {
                 const std::size_t x0 = ox * fx, x1 = std::min(std::size_t(w), x0 + fx);
-                const double count = double((x1 - x0) * (y1 - y0));
+                const BlockDivisor partial(std::uint32_t((x1 - x0) * (y1 - y0)));
+                const BlockDivisor& divisor = x1 - x0 == std::size_t(fx) ? full : partial;
                 for (std::size_t c = std::size_t(c0); c < std::size_t(c1); ++c) {
                     std::uint32_t s = 0;
                     for (std::size_t x = x0; x < x1; ++x)
                         s += acc[x * step + c];
-                    dst[ox * step + c] = T(double(s) / count);
+                    dst[ox * step + c] = T(divisor.quotient(s));
                 }
             }
         }
