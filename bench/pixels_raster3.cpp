@@ -4,6 +4,8 @@
 // warpAffine / warpPerspective with INTER_CUBIC; the bilinear and bicubic channel rescalers at 2,
 // 0.5 and 0.1 against resize INTER_LINEAR / INTER_CUBIC; block means by 4 against INTER_AREA;
 // histograms with and without alpha against calcHist. "Mpx/s" counts output (or counted) pixels.
+// The shrinking transforms also run against INTER_AREA followed by the warp, the peer that
+// filters as ours does.
 //
 // Differences to keep in mind: the transform weights colour by alpha, antialiases the border and
 // block-reduces before shrinking, none of which warpAffine does; the planes work one tiled channel
@@ -157,6 +159,29 @@ void BM_TransformOpenCV(benchmark::State& state)
     vfbench::mpxRate(state, double(tc.width) * tc.height);
 }
 BENCHMARK(BM_TransformOpenCV)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same quality of work as our shrinking transform: a box reduction by the whole factor of
+// the scale (resize INTER_AREA), then the bicubic warp of what is left. Cases 1 and 2 shrink.
+void BM_TransformOpenCVArea(benchmark::State& state)
+{
+    const Picture& src = picture();
+    const TransformCase tc = transformCase(int(state.range(0)));
+    const DAffineTransform& m = tc.m;
+    const int f = int(std::trunc(m.m11));
+    const cv::Size reduced((kWidth + f - 1) / f, (kHeight + f - 1) / f);
+    const cv::Matx23d map(m.m11 / f, m.m21 / f, (m.m31 + 0.5 * (m.m11 + m.m21)) / f - 0.5, m.m12 / f,
+                          m.m22 / f, (m.m32 + 0.5 * (m.m12 + m.m22)) / f - 0.5);
+    cv::Mat small, out;
+    OneProcessor one;
+    for (auto _ : state) {
+        cv::resize(src.mat, small, reduced, 0, 0, cv::INTER_AREA);
+        cv::warpAffine(small, out, map, cv::Size(tc.width, tc.height),
+                       cv::INTER_CUBIC | cv::WARP_INVERSE_MAP);
+        benchmark::ClobberMemory();
+    }
+    vfbench::mpxRate(state, double(tc.width) * tc.height);
+}
+BENCHMARK(BM_TransformOpenCVArea)->DenseRange(1, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
 
 // Arguments: ratio in tenths (20, 5, 1), kernel (0 bilinear, 1 bicubic).

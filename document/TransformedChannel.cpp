@@ -6,9 +6,11 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/LayerTransform.h"
+#include "pixels/OperatorRows.h"
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -318,77 +320,258 @@ private:
 
     void filtered(const IRect& r, T* out, const IPoint& origin)
     {
+        const bool vector =
+            !m_divide && DataStorage::simdLevel() > 0 && !DataStorage::Simd::scalarRowsForced();
+        for (int y = r.top; y < r.bottom; ++y) {
+            int x = r.left;
+            if (vector)
+                for (; x + 4 <= r.right; x += 4)
+                    if (!(M == Bilinear ? bilinear4(x, y, out, origin) : bicubic4(x, y, out, origin)))
+                        for (int k = 0; k < 4; ++k)
+                            filteredPixel(x + k, y, out, origin);
+            for (; x < r.right; ++x)
+                filteredPixel(x, y, out, origin);
+        }
+    }
+
+    // Four neighbouring target pixels of a row whose bilinear taps all lie inside the local
+    // buffer, with the element path's operations in its order: positions in double precision,
+    // two per vector, the rest in single precision, four per vector. False, with nothing
+    // written, when a pixel needs the element path (outside the source, or at an edge).
+    // The local positions of four neighbouring target pixels of a row, as the element path forms
+    // them; false when one of them lies outside the source.
+    bool positions4(int x, int y, __m128& flx, __m128& fly) const
+    {
         const double W = m_source.width(), H = m_source.height();
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const DPoint p = sourcePosition(x, y);
-                if (!(p.x <= W + m_fx && p.y <= H + m_fy && p.x >= -m_fx && p.y >= -m_fy))
-                    continue;
-                double lx = p.x - 0.5 - m_s.left, ly = p.y - 0.5 - m_s.top;
-                if (m_reduce) {
-                    lx /= m_fx;
-                    ly /= m_fy;
-                }
-                const float flx = float(lx), fly = float(ly);
-                // floor without a library call: the skip test above keeps both well inside the int
-                // range, where truncation and one correction give the same integer.
-                int i = int(flx), j = int(fly);
-                i -= flx < float(i);
-                j -= fly < float(j);
-                const float tx = flx - float(i), ty = fly - float(j);
-                if (i < -1 || i > m_lw || j < -1 || j > m_lh)
-                    continue;
-                float v;
-                bool edge;
-                if (M == Bilinear) {
-                    edge = !(i >= 0 && i < m_lw - 1 && j >= 0 && j < m_lh - 1);
-                    float a, b, c, d;
-                    if (!edge) {
-                        a = local(i, j);
-                        b = local(i + 1, j);
-                        c = local(i, j + 1);
-                        d = local(i + 1, j + 1);
-                    } else {
-                        a = localClamped(i, j);
-                        b = localClamped(i + 1, j);
-                        c = localClamped(i, j + 1);
-                        d = localClamped(i + 1, j + 1);
-                    }
-                    v = (1.0f - tx) * (1.0f - ty) * a + tx * (1.0f - ty) * b + (1.0f - tx) * ty * c +
-                        tx * ty * d;
-                } else {
-                    edge = !(i >= 1 && i < m_lw - 2 && j >= 1 && j < m_lh - 2);
-                    const float wx[4] = {keys(1.0f + tx), keys(tx), keys(1.0f - tx), keys(2.0f - tx)};
-                    const float wy[4] = {keys(1.0f + ty), keys(ty), keys(1.0f - ty), keys(2.0f - ty)};
-                    v = 0.0f;
-                    for (int n = 0; n < 4; ++n)
-                        for (int m = 0; m < 4; ++m)
-                            v += wx[m] * wy[n] *
-                                 (edge ? localClamped(i - 1 + m, j - 1 + n) : local(i - 1 + m, j - 1 + n));
-                }
-                if (edge) {
-                    float fpx, fpy;
-                    if (m_haveFootprint) {
-                        fpx = float(m_gx);
-                        fpy = float(m_gy);
-                    } else {
-                        const DPoint px = sourcePosition(x + 1, y), py = sourcePosition(x, y + 1);
-                        fpx = float(std::min(1.0, std::hypot(px.x - p.x, px.y - p.y)));
-                        fpy = float(std::min(1.0, std::hypot(py.x - p.x, py.y - p.y)));
-                    }
-                    const float c = coverage(float(p.x), fpx, float(W)) * coverage(float(p.y), fpy, float(H));
-                    v = c * v + (1.0f - c) * float(m_background);
-                }
-                T& dst = out[(y - origin.y) * kSide + (x - origin.x)];
-                if constexpr (M == Bilinear) {
-                    if constexpr (std::is_same<T, float>::value)
-                        dst = v;
-                    else
-                        dst = storeRounded<T>(v);
-                } else {
-                    dst = storeClamped<T>(v, m_clampToUnit);
-                }
+        const __m128d cy = _mm_set1_pd(y + 0.5);
+        __m128 fl[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128d cx = _mm_setr_pd(double(x + 2 * h) + 0.5, double(x + 2 * h + 1) + 0.5);
+            const __m128d px = _mm_add_pd(
+                _mm_add_pd(_mm_mul_pd(_mm_set1_pd(m_t2s.m11), cx), _mm_mul_pd(_mm_set1_pd(m_t2s.m21), cy)),
+                _mm_set1_pd(m_t2s.m31));
+            const __m128d py = _mm_add_pd(
+                _mm_add_pd(_mm_mul_pd(_mm_set1_pd(m_t2s.m12), cx), _mm_mul_pd(_mm_set1_pd(m_t2s.m22), cy)),
+                _mm_set1_pd(m_t2s.m32));
+            const __m128d inside = _mm_and_pd(
+                _mm_and_pd(_mm_cmple_pd(px, _mm_set1_pd(W + m_fx)), _mm_cmple_pd(py, _mm_set1_pd(H + m_fy))),
+                _mm_and_pd(_mm_cmpge_pd(px, _mm_set1_pd(double(-m_fx))),
+                           _mm_cmpge_pd(py, _mm_set1_pd(double(-m_fy)))));
+            if (_mm_movemask_pd(inside) != 3)
+                return false;
+            __m128d lx = _mm_sub_pd(_mm_sub_pd(px, _mm_set1_pd(0.5)), _mm_set1_pd(double(m_s.left)));
+            __m128d ly = _mm_sub_pd(_mm_sub_pd(py, _mm_set1_pd(0.5)), _mm_set1_pd(double(m_s.top)));
+            if (m_reduce) {
+                lx = _mm_div_pd(lx, _mm_set1_pd(double(m_fx)));
+                ly = _mm_div_pd(ly, _mm_set1_pd(double(m_fy)));
             }
+            // x and y of both pixels side by side in the low half.
+            fl[h] = _mm_movelh_ps(_mm_cvtpd_ps(lx), _mm_cvtpd_ps(ly));
+        }
+        flx = _mm_shuffle_ps(fl[0], fl[1], _MM_SHUFFLE(1, 0, 1, 0));
+        fly = _mm_shuffle_ps(fl[0], fl[1], _MM_SHUFFLE(3, 2, 3, 2));
+        return true;
+    }
+
+    // The cells of four pixels: each pixel's first tap ii, jj and its fractions tx, ty.
+    struct Cells4 {
+        __m128 tx, ty;
+        alignas(16) int32_t ii[4];
+        alignas(16) int32_t jj[4];
+    };
+
+    // floor by truncation and one correction, as the element path does; false unless every
+    // pixel lies inside the source and its taps lie margin elements or more inside the local
+    // buffer (one more at the far side).
+    bool cells4(int x, int y, int margin, Cells4& cells) const
+    {
+        __m128 flx, fly;
+        if (!positions4(x, y, flx, fly))
+            return false;
+        __m128i i = _mm_cvttps_epi32(flx), j = _mm_cvttps_epi32(fly);
+        i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(flx, _mm_cvtepi32_ps(i))));
+        j = _mm_add_epi32(j, _mm_castps_si128(_mm_cmplt_ps(fly, _mm_cvtepi32_ps(j))));
+        const __m128i lo = _mm_set1_epi32(margin - 1);
+        const __m128i ok = _mm_and_si128(
+            _mm_and_si128(_mm_cmpgt_epi32(i, lo), _mm_cmplt_epi32(i, _mm_set1_epi32(m_lw - 1 - margin))),
+            _mm_and_si128(_mm_cmpgt_epi32(j, lo), _mm_cmplt_epi32(j, _mm_set1_epi32(m_lh - 1 - margin))));
+        if (_mm_movemask_epi8(ok) != 0xFFFF)
+            return false;
+        cells.tx = _mm_sub_ps(flx, _mm_cvtepi32_ps(i));
+        cells.ty = _mm_sub_ps(fly, _mm_cvtepi32_ps(j));
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells.ii), i);
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells.jj), j);
+        return true;
+    }
+
+    bool bilinear4(int x, int y, T* out, const IPoint& origin)
+    {
+        Cells4 cells;
+        if (!cells4(x, y, 0, cells))
+            return false;
+        const __m128 tx = cells.tx, ty = cells.ty;
+        alignas(16) float a[4], b[4], c[4], d[4];
+        for (int k = 0; k < 4; ++k) {
+            const T* top =
+                m_buffer.data() + std::size_t(cells.jj[k]) * std::size_t(m_lw) + std::size_t(cells.ii[k]);
+            a[k] = float(top[0]);
+            b[k] = float(top[1]);
+            c[k] = float(top[m_lw]);
+            d[k] = float(top[m_lw + 1]);
+        }
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 ux = _mm_sub_ps(one, tx), uy = _mm_sub_ps(one, ty);
+        __m128 v = _mm_mul_ps(_mm_mul_ps(ux, uy), _mm_load_ps(a));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(tx, uy), _mm_load_ps(b)));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(ux, ty), _mm_load_ps(c)));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(tx, ty), _mm_load_ps(d)));
+        T* dst = out + (y - origin.y) * kSide + (x - origin.x);
+        if constexpr (std::is_same<T, float>::value) {
+            _mm_storeu_ps(dst, v);
+        } else {
+            // v - 0.5 below 0, v + 0.5 otherwise, then the truncating conversion.
+            const __m128 negative = _mm_cmplt_ps(v, _mm_setzero_ps());
+            const __m128 half = _mm_or_ps(_mm_and_ps(negative, _mm_set1_ps(-0.5f)),
+                                          _mm_andnot_ps(negative, _mm_set1_ps(0.5f)));
+            alignas(16) int32_t rounded[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(rounded), _mm_cvttps_epi32(_mm_add_ps(v, half)));
+            for (int k = 0; k < 4; ++k)
+                dst[k] = T(std::uint32_t(rounded[k]));
+        }
+        return true;
+    }
+
+    // keys() of four distances, both pieces formed as written and the one for each lane chosen.
+    static __m128 keys4(__m128 d)
+    {
+        const __m128 near =
+            _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.25f), d), d), d),
+                                  _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.25f), d), d)),
+                       _mm_set1_ps(1.0f));
+        const __m128 far =
+            _mm_add_ps(_mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(-0.75f), d), d), d),
+                                             _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.75f), d), d)),
+                                  _mm_mul_ps(_mm_set1_ps(6.0f), d)),
+                       _mm_set1_ps(3.0f));
+        const __m128 isNear = _mm_cmple_ps(d, _mm_set1_ps(1.0f));
+        return _mm_or_ps(_mm_and_ps(isNear, near), _mm_andnot_ps(isNear, far));
+    }
+
+    bool bicubic4(int x, int y, T* out, const IPoint& origin)
+    {
+        Cells4 cells;
+        if (!cells4(x, y, 1, cells))
+            return false;
+        const __m128 tx = cells.tx, ty = cells.ty;
+        const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+        const __m128 wx[4] = {keys4(_mm_add_ps(one, tx)), keys4(tx), keys4(_mm_sub_ps(one, tx)),
+                              keys4(_mm_sub_ps(two, tx))};
+        const __m128 wy[4] = {keys4(_mm_add_ps(one, ty)), keys4(ty), keys4(_mm_sub_ps(one, ty)),
+                              keys4(_mm_sub_ps(two, ty))};
+        const T* taps[4];
+        for (int k = 0; k < 4; ++k)
+            taps[k] = m_buffer.data() + std::size_t(cells.jj[k] - 1) * std::size_t(m_lw) +
+                      std::size_t(cells.ii[k] - 1);
+        __m128 v = _mm_setzero_ps();
+        for (int n = 0; n < 4; ++n) {
+            const std::size_t row = std::size_t(n) * std::size_t(m_lw);
+            for (int m = 0; m < 4; ++m) {
+                const __m128 value = _mm_setr_ps(float(taps[0][row + m]), float(taps[1][row + m]),
+                                                 float(taps[2][row + m]), float(taps[3][row + m]));
+                v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(wx[m], wy[n]), value));
+            }
+        }
+        T* dst = out + (y - origin.y) * kSide + (x - origin.x);
+        if constexpr (std::is_same<T, float>::value) {
+            // NaN and -0 pass: MAXPS and MINPS answer their second operand for them.
+            if (m_clampToUnit)
+                v = _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), v));
+            _mm_storeu_ps(dst, v);
+        } else {
+            // Halves away from zero; at or below 0 (NaN included) gives 0, the top of the range
+            // the type's maximum.
+            const __m128 negative = _mm_cmplt_ps(v, _mm_setzero_ps());
+            const __m128 half = _mm_or_ps(_mm_and_ps(negative, _mm_set1_ps(-0.5f)),
+                                          _mm_andnot_ps(negative, _mm_set1_ps(0.5f)));
+            __m128 r = _mm_max_ps(_mm_add_ps(v, half), _mm_setzero_ps());
+            r = _mm_min_ps(r, _mm_set1_ps(float(std::numeric_limits<T>::max())));
+            alignas(16) int32_t rounded[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(rounded), _mm_cvttps_epi32(r));
+            for (int k = 0; k < 4; ++k)
+                dst[k] = T(rounded[k]);
+        }
+        return true;
+    }
+
+    void filteredPixel(int x, int y, T* out, const IPoint& origin)
+    {
+        const double W = m_source.width(), H = m_source.height();
+        const DPoint p = sourcePosition(x, y);
+        if (!(p.x <= W + m_fx && p.y <= H + m_fy && p.x >= -m_fx && p.y >= -m_fy))
+            return;
+        double lx = p.x - 0.5 - m_s.left, ly = p.y - 0.5 - m_s.top;
+        if (m_reduce) {
+            lx /= m_fx;
+            ly /= m_fy;
+        }
+        const float flx = float(lx), fly = float(ly);
+        // floor without a library call: the skip test above keeps both well inside the int
+        // range, where truncation and one correction give the same integer.
+        int i = int(flx), j = int(fly);
+        i -= flx < float(i);
+        j -= fly < float(j);
+        const float tx = flx - float(i), ty = fly - float(j);
+        if (i < -1 || i > m_lw || j < -1 || j > m_lh)
+            return;
+        float v;
+        bool edge;
+        if (M == Bilinear) {
+            edge = !(i >= 0 && i < m_lw - 1 && j >= 0 && j < m_lh - 1);
+            float a, b, c, d;
+            if (!edge) {
+                a = local(i, j);
+                b = local(i + 1, j);
+                c = local(i, j + 1);
+                d = local(i + 1, j + 1);
+            } else {
+                a = localClamped(i, j);
+                b = localClamped(i + 1, j);
+                c = localClamped(i, j + 1);
+                d = localClamped(i + 1, j + 1);
+            }
+            v = (1.0f - tx) * (1.0f - ty) * a + tx * (1.0f - ty) * b + (1.0f - tx) * ty * c + tx * ty * d;
+        } else {
+            edge = !(i >= 1 && i < m_lw - 2 && j >= 1 && j < m_lh - 2);
+            const float wx[4] = {keys(1.0f + tx), keys(tx), keys(1.0f - tx), keys(2.0f - tx)};
+            const float wy[4] = {keys(1.0f + ty), keys(ty), keys(1.0f - ty), keys(2.0f - ty)};
+            v = 0.0f;
+            for (int n = 0; n < 4; ++n)
+                for (int m = 0; m < 4; ++m)
+                    v += wx[m] * wy[n] *
+                         (edge ? localClamped(i - 1 + m, j - 1 + n) : local(i - 1 + m, j - 1 + n));
+        }
+        if (edge) {
+            float fpx, fpy;
+            if (m_haveFootprint) {
+                fpx = float(m_gx);
+                fpy = float(m_gy);
+            } else {
+                const DPoint px = sourcePosition(x + 1, y), py = sourcePosition(x, y + 1);
+                fpx = float(std::min(1.0, std::hypot(px.x - p.x, px.y - p.y)));
+                fpy = float(std::min(1.0, std::hypot(py.x - p.x, py.y - p.y)));
+            }
+            const float c = coverage(float(p.x), fpx, float(W)) * coverage(float(p.y), fpy, float(H));
+            v = c * v + (1.0f - c) * float(m_background);
+        }
+        T& dst = out[(y - origin.y) * kSide + (x - origin.x)];
+        if constexpr (M == Bilinear) {
+            if constexpr (std::is_same<T, float>::value)
+                dst = v;
+            else
+                dst = storeRounded<T>(v);
+        } else {
+            dst = storeClamped<T>(v, m_clampToUnit);
+        }
     }
 
     const DataChannel& m_source;

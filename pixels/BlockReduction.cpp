@@ -1,9 +1,12 @@
 #include "pixels/BlockReduction.h"
 
+#include "pixels/OperatorRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>
+#include <type_traits>
 
 namespace Zenfa::DataStorage {
 
@@ -48,6 +51,51 @@ bool validBlockArgs(int fx, int fy, int w, int h, int channels, int c)
     return fx >= 1 && fy >= 1 && w >= 1 && h >= 1 && channels >= 1 && c >= 0 && c < channels;
 }
 
+// All channels of up to three at once: one vector per block holds the channels' sums and, in its
+// last lane, the sum of the weights, so each pixel costs one multiply and one add. Every lane
+// still takes its products one by one in pixel order, as the channel loop does, so the results
+// are the same.
+template <class T>
+bool reduceBlocksWeightedRows(int fx, int fy, int w, int h, T* data, std::vector<float>& sums, const T* alpha,
+                              int channels)
+{
+    if (channels < 1 || channels > 3 || simdLevel() == 0 || Simd::scalarRowsForced())
+        return false;
+    const std::size_t ow = (std::size_t(w) + fx - 1) / fx;
+    const std::size_t oh = (std::size_t(h) + fy - 1) / fy;
+    sums.assign(ow * oh * 4, 0.0f);
+    const float scale = alphaScale<T>();
+    const std::size_t step = std::size_t(channels);
+    for (int y = 0; y < h; ++y) {
+        float* row = sums.data() + std::size_t(y / fy) * ow * 4;
+        const T* src = data + std::size_t(y) * w * step;
+        const T* a = alpha + std::size_t(y) * w;
+        int x = 0;
+        for (std::size_t ox = 0; ox < ow; ++ox) {
+            const int end = std::min(w, x + fx);
+            __m128 acc = _mm_loadu_ps(row + ox * 4);
+            for (; x < end; ++x) {
+                const float wgt = float(a[x]) / scale;
+                const T* p = src + std::size_t(x) * step;
+                const __m128 v = _mm_setr_ps(float(p[0]), channels > 1 ? float(p[1]) : 0.0f,
+                                             channels > 2 ? float(p[2]) : 0.0f, 1.0f);
+                acc = _mm_add_ps(acc, _mm_mul_ps(v, _mm_set1_ps(wgt)));
+            }
+            _mm_storeu_ps(row + ox * 4, acc);
+        }
+    }
+    for (std::size_t oy = 0; oy < oh; ++oy) {
+        T* dst = data + oy * std::size_t(w) * step;
+        for (std::size_t ox = 0; ox < ow; ++ox) {
+            const float* b = sums.data() + (oy * ow + ox) * 4;
+            const float d = b[3] < 1e-5f ? 1.0f : b[3];
+            for (int c = 0; c < channels; ++c)
+                dst[ox * step + std::size_t(c)] = storeWeighted<T>(b[c] / d);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void projectiveScaleFactors(const DAffineTransform& m, double* sx, double* sy)
@@ -59,11 +107,128 @@ void projectiveScaleFactors(const DAffineTransform& m, double* sx, double* sy)
     *sy = std::hypot(ey.x - o.x, ey.y - o.y);
 }
 
+namespace {
+
+// Adds a row of n elements to 32-bit column sums, sixteen bytes of the row at a time.
+template <class T> void addRow(std::uint32_t* acc, const T* row, std::size_t n)
+{
+    std::size_t i = 0;
+    constexpr std::size_t kStep = 16 / sizeof(T);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + kStep <= n; i += kStep) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        __m128i* a = reinterpret_cast<__m128i*>(acc + i);
+        if constexpr (sizeof(T) == 1) {
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_si128(a + 2, _mm_add_epi32(_mm_loadu_si128(a + 2), _mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_si128(a + 3, _mm_add_epi32(_mm_loadu_si128(a + 3), _mm_unpackhi_epi16(hi, zero)));
+        } else {
+            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(v, zero)));
+            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(v, zero)));
+        }
+    }
+    for (; i < n; ++i)
+        acc[i] += row[i];
+}
+
+// Exact truncating division of sums below 2^32 by a count below 2^32: a shift for a power of
+// two, otherwise the product with the reciprocal, which lies within one of the quotient (its
+// relative error is near 2^-52), corrected by one integer test each way.
+struct BlockDivisor {
+    explicit BlockDivisor(std::uint32_t count)
+        : count(count), reciprocal(1.0 / double(count)),
+          shift((count & (count - 1)) == 0 ? __builtin_ctz(count) : -1)
+    {
+    }
+    std::uint32_t quotient(std::uint32_t s) const
+    {
+        if (shift >= 0)
+            return s >> shift;
+        std::uint64_t q = std::uint64_t(double(s) * reciprocal);
+        if ((q + 1) * count <= s)
+            ++q;
+        else if (q * count > s)
+            --q;
+        return std::uint32_t(q);
+    }
+    std::uint64_t count;
+    double reciprocal;
+    int shift;
+};
+
+// Integer elements, all channels at once: the rows of a block row are added column by column
+// into 32-bit sums, then each block adds its columns. Integer sums do not depend on their order,
+// so the means are those of the channel loop; the division is exact without a 64-bit divide.
+template <class T>
+bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, int c0, int c1, T* out,
+                      std::size_t outPitch)
+{
+    if constexpr (std::is_same<T, float>::value) {
+        return false;
+    } else {
+        constexpr std::uint64_t maxT = std::numeric_limits<T>::max();
+        // Output rows wider than the input's could reach rows not read yet when out is in.
+        if (channels < 1 || outPitch > std::size_t(w) ||
+            std::uint64_t(fx) * std::uint64_t(fy) * maxT >= (std::uint64_t(1) << 32) || simdLevel() == 0 ||
+            Simd::scalarRowsForced())
+            return false;
+        const std::size_t step = std::size_t(channels), n = std::size_t(w) * step;
+        const std::size_t ow = (std::size_t(w) + fx - 1) / fx, oh = (std::size_t(h) + fy - 1) / fy;
+        std::vector<std::uint32_t> acc(n);
+        for (std::size_t oy = 0; oy < oh; ++oy) {
+            const std::size_t y0 = oy * fy, y1 = std::min(std::size_t(h), y0 + fy);
+            std::fill(acc.begin(), acc.end(), 0u);
+            for (std::size_t y = y0; y < y1; ++y)
+                addRow(acc.data(), in + y * n, n);
+            // In place, output row oy ends at or before the first row of the next block row
+            // (outPitch is at most w): the rows still to be read are untouched.
+            T* dst = out + oy * outPitch * step;
+            const BlockDivisor full(std::uint32_t(fx) * std::uint32_t(y1 - y0));
+            std::size_t ox = 0;
+            if (fx == 2 && channels == 1 && full.shift >= 0) {
+                // Pairs of one channel: four blocks per vector, a power-of-two count a shift.
+                const __m128i shift = _mm_cvtsi32_si128(full.shift);
+                for (; 2 * ox + 8 <= std::size_t(w); ox += 4) {
+                    const __m128 a =
+                        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[2 * ox])));
+                    const __m128 b =
+                        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[2 * ox + 4])));
+                    const __m128i sum =
+                        _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+                                      _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
+                    alignas(16) std::uint32_t q[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_srl_epi32(sum, shift));
+                    for (int k = 0; k < 4; ++k)
+                        dst[ox + std::size_t(k)] = T(q[k]);
+                }
+            }
+            for (; ox < ow; ++ox) {
+                const std::size_t x0 = ox * fx, x1 = std::min(std::size_t(w), x0 + fx);
+                const BlockDivisor partial(std::uint32_t((x1 - x0) * (y1 - y0)));
+                const BlockDivisor& divisor = x1 - x0 == std::size_t(fx) ? full : partial;
+                for (std::size_t c = std::size_t(c0); c < std::size_t(c1); ++c) {
+                    std::uint32_t s = 0;
+                    for (std::size_t x = x0; x < x1; ++x)
+                        s += acc[x * step + c];
+                    dst[ox * step + c] = T(divisor.quotient(s));
+                }
+            }
+        }
+        return true;
+    }
+}
+
+} // namespace
+
 template <class T>
 void reduceBlockChannel(int fx, int fy, int w, int h, const T* in, int channels, int c, T* out,
                         std::size_t outPitch, std::vector<BlockSumT<T>>& sums)
 {
     if (!validBlockArgs(fx, fy, w, h, channels, c))
+        return;
+    if (reduceBlocksRows(fx, fy, w, h, in, channels, c, c + 1, out, outPitch))
         return;
     using S = BlockSumT<T>;
     const std::size_t ow = (std::size_t(w) + fx - 1) / fx;
@@ -148,8 +313,11 @@ void reduceBlockChannelWeighted(int fx, int fy, int w, int h, const T* in, int c
 template <class T>
 void reduceBlocks(int fx, int fy, int w, int h, T* data, std::vector<BlockSumT<T>>& sums, int channels)
 {
-    if (fx >= 1 && fy >= 1 && w >= 1 && h >= 1)
+    if (fx >= 1 && fy >= 1 && w >= 1 && h >= 1) {
         sums.resize(((std::size_t(w) + fx - 1) / fx) * ((std::size_t(h) + fy - 1) / fy));
+        if (reduceBlocksRows(fx, fy, w, h, data, channels, 0, channels, data, std::size_t(w)))
+            return;
+    }
     for (int c = 0; c < channels; ++c)
         reduceBlockChannel(fx, fy, w, h, data, channels, c, data, std::size_t(w), sums);
 }
@@ -159,6 +327,8 @@ void reduceBlocksWeighted(int fx, int fy, int w, int h, T* data, std::vector<flo
                           std::vector<float>& weights, int channels)
 {
     if (fx >= 1 && fy >= 1 && w >= 1 && h >= 1) {
+        if (reduceBlocksWeightedRows(fx, fy, w, h, data, sums, alpha, channels))
+            return;
         const std::size_t n = ((std::size_t(w) + fx - 1) / fx) * ((std::size_t(h) + fy - 1) / fy);
         sums.resize(n);
         weights.resize(n);

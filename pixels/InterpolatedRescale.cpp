@@ -4,12 +4,15 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/NearestRescale.h"
+#include "pixels/OperatorRows.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Zenfa::DataStorage {
@@ -17,6 +20,7 @@ namespace Zenfa::DataStorage {
 namespace {
 
 constexpr int kSide = DataChannel::TileSide;
+constexpr int kPadded = kSide + 4;
 
 struct LinearTap {
     float fraction;
@@ -128,9 +132,12 @@ public:
         if (window.isEmpty())
             return;
         const size_t ww = size_t(window.width());
-        m_window.resize(ww * size_t(window.height()));
-        // On this thread: windows are small, and callers may be jobs or bound to one processor.
-        getData(*m_source, window, m_window.data(), unsigned(ww * sizeof(T)), 1);
+        const bool vector = vectorRoad();
+        if (!vector) {
+            m_window.resize(ww * size_t(window.height()));
+            // On this thread: windows are small, and callers may be jobs or bound to one processor.
+            getData(*m_source, window, m_window.data(), unsigned(ww * sizeof(T)), 1);
+        }
 
         // Per column of the part: its tap columns inside the window and its weights. The written
         // columns form one run, since the first tap never moves left from column to column.
@@ -156,6 +163,11 @@ public:
         DataChannel::TileReadWrite writer(m_destination, tile.tileNumber,
                                           DataChannel::TileReadWrite::QuickCheck);
         T* const out = writer.elements<T>();
+        if (vector) {
+            if (k0 < k1)
+                tileRows(t, window, k0, k1, tapColumns, weights, out);
+            return;
+        }
         for (int y = t.top; y < t.bottom; ++y) {
             const Tap& ey = m_rows[size_t(y - m_dc.top)];
             const int64_t r = int64_t(ey.index) + m_s.top;
@@ -175,6 +187,232 @@ public:
     }
 
 private:
+    // The vector road reads the window's rows straight from the source tiles, bound a band of
+    // tile rows at a time: the rows it asks for never move up within a part, so one band is
+    // enough. A row spanning several tiles is put together in a row buffer.
+    const T* sourceRow(int windowRow, const IRect& window)
+    {
+        const int y = window.top + windowRow;
+        const int tc0 = window.left / kSide, tc1 = (window.right - 1) / kSide;
+        const int n = tc1 - tc0 + 1;
+        if (y / kSide != m_bandRow || int(m_band.size()) != n) {
+            m_bandRow = y / kSide;
+            m_band.resize(size_t(n));
+            constexpr int kGroup = 16;
+            DataChannel::TileReadOnly* group[kGroup];
+            uint32_t nums[kGroup];
+            for (int first = 0; first < n; first += kGroup) {
+                const int count = std::min(kGroup, n - first);
+                for (int i = 0; i < count; ++i) {
+                    DataChannel::TileReadOnly& reader = m_band[size_t(first + i)];
+                    if (reader.channel() != m_source)
+                        reader = DataChannel::TileReadOnly(m_source, DataChannel::NoTile);
+                    group[i] = &reader;
+                    nums[i] = uint32_t(m_bandRow) * m_source->tilesAcross() + uint32_t(tc0 + first + i);
+                }
+                DataChannel::TileReadOnly::switchGroup(group, nums, count);
+            }
+        }
+        const size_t inTile = size_t(y % kSide) * kSide;
+        if (n == 1)
+            return m_band[0].elements<T>() + inTile + size_t(window.left % kSide);
+        // Whole tile rows, edge tiles' too (a tile row always holds 64 elements): the buffer starts
+        // at the first tile's left edge.
+        m_rowBuffer.resize(size_t(n) * kSide);
+        constexpr int kVectors = kSide * int(sizeof(T)) / 16;
+        for (int i = 0; i < n; ++i) {
+            const auto* from = reinterpret_cast<const __m128i*>(m_band[size_t(i)].elements<T>() + inTile);
+            auto* to = reinterpret_cast<__m128i*>(m_rowBuffer.data() + size_t(i) * kSide);
+            for (int v = 0; v < kVectors; ++v)
+                _mm_storeu_si128(to + v, _mm_loadu_si128(from + v));
+        }
+        return m_rowBuffer.data() + size_t(window.left % kSide);
+    }
+
+    // Doubles keep their double arithmetic on the element loop; the other types run four
+    // destination columns at a time with the same single-precision operations in the same order.
+    static bool vectorRoad()
+    {
+        return !std::is_same<T, double>::value && simdLevel() > 0 && !Simd::scalarRowsForced();
+    }
+
+    // One source row of the window gathered at the tap columns of the tile's columns, four
+    // columns per vector: bilinear keeps the samples, bicubic the samples times their column
+    // weights, the first product of its sum, so that the destination rows sharing a source row
+    // form it once.
+    struct GatheredRow {
+        int windowRow;
+        int stamp;
+        alignas(16) float taps[Taps][kPadded];
+    };
+
+    static __m128 gather4(const T* row, const int32_t* c)
+    {
+        if constexpr (std::is_same<T, float>::value)
+            return _mm_setr_ps(row[c[0]], row[c[1]], row[c[2]], row[c[3]]);
+        else
+            return _mm_cvtepi32_ps(_mm_setr_epi32(row[c[0]], row[c[1]], row[c[2]], row[c[3]]));
+    }
+
+    // Bilinear taps c and c + 1 side by side: each column's pair comes with one load.
+    static void gatherPairs4(const T* row, const int32_t* c, float* first, float* second)
+    {
+        if constexpr (std::is_same<T, float>::value) {
+            auto pair = [row](int32_t i) {
+                return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)));
+            };
+            const __m128 p01 = _mm_movelh_ps(pair(c[0]), pair(c[1]));
+            const __m128 p23 = _mm_movelh_ps(pair(c[2]), pair(c[3]));
+            _mm_store_ps(first, _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_store_ps(second, _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+        } else {
+            using Pair = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
+            auto pair = [row](int32_t i) {
+                Pair p;
+                std::memcpy(&p, row + i, sizeof p);
+                return int(p);
+            };
+            const __m128i p = _mm_setr_epi32(pair(c[0]), pair(c[1]), pair(c[2]), pair(c[3]));
+            constexpr int bits = sizeof(T) == 1 ? 8 : 16;
+            const __m128i low = _mm_and_si128(p, _mm_set1_epi32((1 << bits) - 1));
+            _mm_store_ps(first, _mm_cvtepi32_ps(low));
+            _mm_store_ps(second, _mm_cvtepi32_ps(_mm_srli_epi32(p, bits)));
+        }
+    }
+
+    const GatheredRow& gathered(int windowRow, int stamp, const IRect& window, int kb, int ke)
+    {
+        GatheredRow* victim = nullptr;
+        for (GatheredRow& g : m_gathered) {
+            if (g.windowRow == windowRow) {
+                g.stamp = stamp;
+                return g;
+            }
+            if (g.stamp != stamp && (!victim || g.stamp < victim->stamp))
+                victim = &g;
+        }
+        // Twice as many slots as taps: a slot not used by the current row is always free.
+        victim->windowRow = windowRow;
+        victim->stamp = stamp;
+        const T* row = sourceRow(windowRow, window);
+        if constexpr (Taps == 2) {
+            if (m_adjacentTaps) {
+                for (int k = kb; k < ke; k += 4)
+                    gatherPairs4(row, m_tapColumns[0] + k, victim->taps[0] + k, victim->taps[1] + k);
+                return *victim;
+            }
+        }
+        for (int j = 0; j < Taps; ++j) {
+            for (int k = kb; k < ke; k += 4) {
+                __m128 v = gather4(row, m_tapColumns[j] + k);
+                if constexpr (Taps == 4)
+                    v = _mm_mul_ps(v, _mm_load_ps(m_weights[j] + k));
+                _mm_store_ps(victim->taps[j] + k, v);
+            }
+        }
+        return *victim;
+    }
+
+    static __m128i toIntegers(__m128 v)
+    {
+        __m128 r = _mm_add_ps(v, _mm_set1_ps(0.5f));
+        r = _mm_max_ps(r, _mm_setzero_ps());
+        r = _mm_min_ps(r, _mm_set1_ps(float(std::numeric_limits<T>::max())));
+        return _mm_cvttps_epi32(r);
+    }
+
+    void tileRows(const IRect& t, const IRect& window, int k0, int k1, const int32_t (*tapColumns)[Taps],
+                  const float (*weights)[Taps], T* out)
+    {
+        // Whole vectors over [k0, k1); the lanes beyond it repeat the nearest written column and
+        // are not stored.
+        const int kb = k0 & ~3, ke = (k1 + 3) & ~3;
+        for (int k = kb; k < ke; ++k) {
+            const int from = std::min(std::max(k, k0), k1 - 1);
+            for (int j = 0; j < Taps; ++j) {
+                m_tapColumns[j][k] = tapColumns[from][j];
+                m_weights[j][k] = weights[from][j];
+            }
+        }
+        m_bandRow = -1;
+        m_adjacentTaps = true;
+        if constexpr (Taps == 2) {
+            for (int k = kb; k < ke; ++k)
+                m_adjacentTaps &= m_tapColumns[1][k] == m_tapColumns[0][k] + 1;
+        }
+        for (GatheredRow& g : m_gathered) {
+            g.windowRow = -1;
+            g.stamp = -1;
+        }
+        alignas(16) int32_t integers[kPadded] = {};
+        alignas(16) float floats[kPadded];
+        for (int y = t.top; y < t.bottom; ++y) {
+            const Tap& ey = m_rows[size_t(y - m_dc.top)];
+            const int64_t r = int64_t(ey.index) + m_s.top;
+            if (r < m_sc.top || r >= m_sc.bottom)
+                continue;
+            const GatheredRow* rows[Taps];
+            for (int i = 0; i < Taps; ++i) {
+                const int windowRow =
+                    int(clampTo(r + i - (Margin - 1), window.top, window.bottom - 1) - window.top);
+                rows[i] = &gathered(windowRow, y, window, kb, ke);
+            }
+            float wy[Taps];
+            columnWeights(ey, wy);
+            for (int k = kb; k < ke; k += 4) {
+                __m128 v;
+                if constexpr (Taps == 2) {
+                    const __m128 wx0 = _mm_load_ps(m_weights[0] + k), wx1 = _mm_load_ps(m_weights[1] + k);
+                    const __m128 wy0 = _mm_set1_ps(wy[0]), wy1 = _mm_set1_ps(wy[1]);
+                    const __m128 w00 = _mm_mul_ps(wy0, wx0), w01 = _mm_mul_ps(wy0, wx1);
+                    const __m128 w10 = _mm_mul_ps(wx0, wy1), w11 = _mm_mul_ps(wx1, wy1);
+                    v = _mm_mul_ps(_mm_load_ps(rows[0]->taps[0] + k), w00);
+                    v = _mm_add_ps(v, _mm_mul_ps(_mm_load_ps(rows[0]->taps[1] + k), w01));
+                    v = _mm_add_ps(v, _mm_mul_ps(_mm_load_ps(rows[1]->taps[0] + k), w10));
+                    v = _mm_add_ps(v, _mm_mul_ps(_mm_load_ps(rows[1]->taps[1] + k), w11));
+                } else {
+                    v = _mm_setzero_ps();
+                    for (int i = 0; i < 4; ++i) {
+                        const __m128 w = _mm_set1_ps(wy[i]);
+                        for (int j = 0; j < 4; ++j)
+                            v = _mm_add_ps(v, _mm_mul_ps(_mm_load_ps(rows[i]->taps[j] + k), w));
+                    }
+                }
+                if constexpr (std::is_same<T, float>::value)
+                    _mm_store_ps(floats + k, _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), v)));
+                else
+                    _mm_store_si128(reinterpret_cast<__m128i*>(integers + k), toIntegers(v));
+            }
+            T* dst = out + (y % kSide) * kSide + (t.left % kSide);
+            if constexpr (std::is_same<T, float>::value) {
+                std::memcpy(dst + k0, floats + k0, size_t(k1 - k0) * sizeof(T));
+            } else {
+                alignas(16) T narrow[kPadded];
+                for (int k = kb; k < ke; k += 8) {
+                    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(integers + k));
+                    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(integers + k + 4));
+                    __m128i packed;
+                    if constexpr (sizeof(T) == 1) {
+                        // Values are 0..255: the saturating packs keep them.
+                        packed = _mm_packs_epi32(a, b);
+                        packed = _mm_packus_epi16(packed, packed);
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(narrow + k), packed);
+                    } else {
+                        // Values are 0..65535: biased into the signed range for the signed pack.
+                        const __m128i bias = _mm_set1_epi32(32768);
+                        packed = _mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias));
+                        packed = _mm_xor_si128(packed, _mm_set1_epi16(int16_t(0x8000)));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(narrow + k), packed);
+                    }
+                }
+                if (k0 == 0 && k1 == kSide)
+                    std::copy(narrow, narrow + kSide, dst);
+                else
+                    std::memcpy(dst + k0, narrow + k0, size_t(k1 - k0) * sizeof(T));
+            }
+        }
+    }
+
     // Bilinear: (1 - f, f) per axis; the element weights are the products of the two axes'
     // entries, as single-precision products. Bicubic: the four Keys weights.
     static void columnWeights(const LinearTap& e, float* w)
@@ -218,6 +456,13 @@ private:
     IRect m_d, m_s, m_dc, m_sc;
     std::vector<Tap> m_columns, m_rows;
     std::vector<T> m_window;
+    std::vector<DataChannel::TileReadOnly> m_band;
+    int m_bandRow = -1;
+    std::vector<T> m_rowBuffer;
+    alignas(16) int32_t m_tapColumns[Taps][kPadded];
+    alignas(16) float m_weights[Taps][kPadded];
+    GatheredRow m_gathered[2 * Taps];
+    bool m_adjacentTaps = false;
 };
 
 template <class T, class Tap>

@@ -5,6 +5,7 @@
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 namespace Zenfa::DataStorage {
@@ -356,9 +358,12 @@ private:
         m_w = sp.width();
         m_h = sp.height();
         const size_t pixels = size_t(m_w) * size_t(m_h);
-        m_buffer.resize(pixels * size_t(m_n));
-        for (int c = 0; c < m_n; ++c)
-            readChannel(m_format.channelId(uint32_t(c)), sp, m_buffer.data() + c, size_t(m_n));
+        // Four elements beyond the pixels: the vector taps load a whole pixel group of four
+        // elements, also at the last pixel of three channels.
+        m_buffer.resize(pixels * size_t(m_n) + 4);
+        if (!readColours(sp))
+            for (int c = 0; c < m_n; ++c)
+                readChannel(m_format.channelId(uint32_t(c)), sp, m_buffer.data() + c, size_t(m_n));
         m_alphaUsed = alphaPending && m_alphaActive;
         if (m_alphaUsed) {
             m_alpha.resize(pixels);
@@ -429,6 +434,52 @@ private:
         }
     }
 
+    // Three or four colour channels of the element type, interleaved in one pass over their
+    // tiles: each pixel of the buffer is written once, instead of once per channel.
+    bool readColours(const IRect& r)
+    {
+        if (m_n != 3 && m_n != 4)
+            return false;
+        const DataChannel* channels[4];
+        for (int c = 0; c < m_n; ++c) {
+            channels[c] = m_source.channel(m_format.channelId(uint32_t(c)));
+            if (!channels[c] || channels[c]->type() != Traits<T>::type)
+                return false;
+        }
+        if (m_n == 3)
+            interleave<3>(r, channels);
+        else
+            interleave<4>(r, channels);
+        return true;
+    }
+
+    template <int N> void interleave(const IRect& r, const DataChannel* const* channels)
+    {
+        DataChannel::TileReadOnly readers[N];
+        for (int c = 0; c < N; ++c)
+            readers[c] = DataChannel::TileReadOnly(channels[c], DataChannel::NoTile);
+        const size_t w = size_t(r.width());
+        T* const out = m_buffer.data();
+        for (int ty = r.top / kSide; ty <= (r.bottom - 1) / kSide; ++ty) {
+            for (int tx = r.left / kSide; tx <= (r.right - 1) / kSide; ++tx) {
+                const T* tiles[N];
+                for (int c = 0; c < N; ++c) {
+                    readers[c].switchTo(uint32_t(ty) * channels[c]->tilesAcross() + uint32_t(tx));
+                    tiles[c] = readers[c].template elements<T>();
+                }
+                const int x0 = std::max(r.left, tx * kSide), x1 = std::min(r.right, tx * kSide + kSide);
+                const int y0 = std::max(r.top, ty * kSide), y1 = std::min(r.bottom, ty * kSide + kSide);
+                for (int y = y0; y < y1; ++y) {
+                    const size_t in = size_t(y - ty * kSide) * kSide + size_t(x0 - tx * kSide);
+                    T* dst = out + (size_t(y - r.top) * w + size_t(x0 - r.left)) * N;
+                    for (int x = 0; x < x1 - x0; ++x, dst += N)
+                        for (int c = 0; c < N; ++c)
+                            dst[c] = tiles[c][in + size_t(x)];
+                }
+            }
+        }
+    }
+
     size_t tileIndex(int x, int y) const { return size_t((y % kSide) * kSide + (x % kSide)); }
 
     void fastPath(const IRect& t)
@@ -468,6 +519,7 @@ private:
         const int n = N ? N : m_n;
         const T* const buffer = m_buffer.data();
         const size_t pitch = size_t(m_w) * size_t(n);
+        const bool vectorTaps = (N == 3 || N == 4) && simdLevel() > 0 && !Simd::scalarRowsForced();
         float wx[4], wy[4], acc[PixelFormat::MaxEntries];
         for (int y = t.top; y < t.bottom; ++y) {
             DPoint pos{p00.x + (y - t.top) * stepY.x, p00.y + (y - t.top) * stepY.y};
@@ -498,9 +550,24 @@ private:
                 }
                 keysWeights(tx, wx);
                 keysWeights(ty, wy);
+                const T* row = buffer + size_t(j - 1) * pitch + size_t(i - 1) * size_t(n);
+                if (vectorTaps) {
+                    // The channels side by side in one vector: each lane takes the products of
+                    // its channel in the element loop's order.
+                    __m128 sum = _mm_setzero_ps();
+                    for (int ky = 0; ky < 4; ++ky, row += pitch)
+                        for (int kx = 0; kx < 4; ++kx)
+                            sum = _mm_add_ps(sum, _mm_mul_ps(loadPixel(row + size_t(kx) * size_t(n)),
+                                                             _mm_set1_ps(wx[kx] * wy[ky])));
+                    _mm_storeu_ps(acc, sum);
+                    const size_t at = tileIndex(x, y);
+                    for (int c = 0; c < n; ++c)
+                        if (outs[c])
+                            outs[c][at] = store<T>(acc[c]);
+                    continue;
+                }
                 for (int c = 0; c < n; ++c)
                     acc[c] = 0.0f;
-                const T* row = buffer + size_t(j - 1) * pitch + size_t(i - 1) * size_t(n);
                 for (int ky = 0; ky < 4; ++ky, row += pitch) {
                     for (int kx = 0; kx < 4; ++kx) {
                         const float wgt = wx[kx] * wy[ky];
@@ -514,6 +581,23 @@ private:
                     if (outs[c])
                         outs[c][at] = store<T>(acc[c]);
             }
+        }
+    }
+
+    // The four elements from px as floats; a fourth beyond three channels is loaded and ignored.
+    static __m128 loadPixel(const T* px)
+    {
+        if constexpr (std::is_same<T, float>::value) {
+            return _mm_loadu_ps(px);
+        } else if constexpr (sizeof(T) == 1) {
+            uint32_t v;
+            std::memcpy(&v, px, sizeof v);
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i b = _mm_cvtsi32_si128(int(v));
+            return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(b, zero), zero));
+        } else {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px));
+            return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
         }
     }
 
@@ -552,8 +636,17 @@ private:
             cols[k] = interior ? i - 1 + k : std::clamp(i - 1 + k, 0, m_rw - 1);
             rows[k] = interior ? j - 1 + k : std::clamp(j - 1 + k, 0, m_rh - 1);
         }
-        std::fill(m_acc.begin(), m_acc.end(), 0.0f);
         float wsum = 0.0f;
+        // With three or four channels, the channels side by side in one vector, each lane
+        // summing in the element loop's order; with three channels the fourth lane sums the
+        // weights.
+        const bool vector = (m_n == 3 || m_n == 4) && simdLevel() > 0 && !Simd::scalarRowsForced();
+        const bool three = m_n == 3;
+        const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, three ? 0 : -1));
+        const __m128 unit = _mm_setr_ps(0.0f, 0.0f, 0.0f, three ? 1.0f : 0.0f);
+        __m128 sum = _mm_setzero_ps();
+        if (!vector)
+            std::fill(m_acc.begin(), m_acc.end(), 0.0f);
         for (int ky = 0; ky < 4; ++ky) {
             for (int kx = 0; kx < 4; ++kx) {
                 const size_t at = size_t(rows[ky]) * size_t(m_w) + size_t(cols[kx]);
@@ -561,10 +654,25 @@ private:
                 if (m_alphaUsed)
                     wgt *= float(m_alpha[at]) / Traits<T>::full;
                 const T* px = m_buffer.data() + at * size_t(m_n);
-                for (int c = 0; c < m_n; ++c)
-                    m_acc[size_t(c)] += float(px[c]) * wgt;
+                if (vector) {
+                    sum = _mm_add_ps(
+                        sum, _mm_mul_ps(_mm_or_ps(_mm_and_ps(loadPixel(px), keep), unit), _mm_set1_ps(wgt)));
+                    if (three)
+                        continue;
+                } else {
+                    for (int c = 0; c < m_n; ++c)
+                        m_acc[size_t(c)] += float(px[c]) * wgt;
+                }
                 wsum += wgt;
             }
+        }
+        if (vector) {
+            float lanes[4];
+            _mm_storeu_ps(lanes, sum);
+            for (int c = 0; c < m_n; ++c)
+                m_acc[size_t(c)] = lanes[c];
+            if (three)
+                wsum = lanes[3];
         }
         if (interior && !m_alphaUsed)
             wsum = 1.0f;

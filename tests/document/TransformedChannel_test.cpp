@@ -5,12 +5,14 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/LayerTransform.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <type_traits>
@@ -236,7 +238,8 @@ TEST(TransformedChannel, DoubleSourceLeftAlone)
     const std::uint16_t w = 5;
     auto wide = makeChannel<std::uint16_t>(30, 30, {});
     wide->fillRect(wide->rect(), &w);
-    EXPECT_TRUE(render<std::uint8_t>(*bytes, *wide, wide->rect(), DAffineTransform(), ResampleMode::Bilinear));
+    EXPECT_TRUE(
+        render<std::uint8_t>(*bytes, *wide, wide->rect(), DAffineTransform(), ResampleMode::Bilinear));
     std::uint16_t u = 0;
     EXPECT_TRUE(wide->isUniform(&u));
     EXPECT_EQ(u, 5);
@@ -613,5 +616,53 @@ TEST(TransformedChannel, ProjectiveThroughInfinityStaysInsideTheRectangle)
                     if (!rect.contains(IPoint(x, y))) {
                         ASSERT_EQ(got[size_t(y * 100 + x)], 7) << x << "," << y;
                     }
+        }
+}
+
+// The four-pixel rows of the bilinear and bicubic kernels against their element path: rotations, shrinks with
+// and without the box pre-reduction, enlargements, target rectangles starting inside a group of
+// four, a perspective map (element path only); floats with NaN, infinities and values outside
+// [0, 1]. The same bits, but for the sign of a NaN, whose operand the compiler chooses.
+TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathStores)
+{
+    using T = TypeParam;
+    std::mt19937 rng(31);
+    const int w = 180, h = 150;
+    std::vector<T> src = randomImage<T>(w, h, rng);
+    if constexpr (std::is_same<T, float>::value) {
+        src[size_t(70) * w + 80] = std::numeric_limits<float>::quiet_NaN();
+        src[size_t(30) * w + 40] = std::numeric_limits<float>::infinity();
+        src[size_t(100) * w + 90] = 2.5f;
+        src[size_t(101) * w + 91] = -1.5f;
+    }
+    const auto source = makeChannel<T>(w, h, src);
+    const double a = 0.5, c = std::cos(a), s = std::sin(a);
+    const struct {
+        DAffineTransform m;
+        IRect rect;
+    } cases[] = {
+        {DAffineTransform(c, s, 0, -s, c, 0, 40, -30, 1), IRect(0, 0, 200, 170)},
+        {scaleMove(2, 2, 0, 0), IRect(0, 0, 90, 75)},
+        {scaleMove(1.5, 1.25, -3, 2), IRect(3, 1, 121, 118)},
+        {scaleMove(0.37, 0.41, 5, 7), IRect(1, 2, 199, 190)},
+        {DAffineTransform(2 * c, 2 * s, 0, -2 * s, 2 * c, 0, 60, 10, 1), IRect(0, 0, 100, 90)},
+        {DAffineTransform(1, 0.02, 1e-4, 0.03, 1, 5e-5, 10, 10, 1), IRect(0, 0, 160, 140)},
+    };
+    for (ResampleMode mode : {ResampleMode::Bilinear, ResampleMode::Bicubic})
+        for (const auto& k : cases) {
+            std::vector<T> out[2];
+            for (int scalar = 0; scalar < 2; ++scalar) {
+                DataStorage::Simd::forceScalarRows(scalar == 1);
+                auto target = makeChannel<T>(210, 200, {});
+                EXPECT_TRUE(render<T>(*source, *target, k.rect, k.m, mode));
+                out[scalar] = contents<T>(*target);
+            }
+            DataStorage::Simd::forceScalarRows(false);
+            for (size_t i = 0; i < out[0].size(); ++i) {
+                const bool nans = std::isnan(double(out[0][i])) && std::isnan(double(out[1][i]));
+                ASSERT_TRUE(nans || std::memcmp(&out[0][i], &out[1][i], sizeof(T)) == 0)
+                    << "mode " << int(mode) << " at " << i << " map " << k.m.m11 << " " << k.m.m12 << " "
+                    << k.m.m31;
+            }
         }
 }

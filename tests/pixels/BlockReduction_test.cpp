@@ -1,8 +1,11 @@
 #include "pixels/BlockReduction.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 
 using namespace Zenfa;
@@ -120,6 +123,15 @@ TEST(BlockReduction, SixteenBitBlocksBeyondTheRangeOfThirtyTwoBitSums)
     std::vector<uint64_t> sums;
     reduceBlocks(257, 257, 257, 257, d.data(), sums, 1);
     EXPECT_EQ(d[0], 65535);
+
+    // Just below 2^32 per block: 255 x 255 pixels, one short of full scale in a corner, so the
+    // exact mean truncates to 65534.
+    std::vector<uint16_t> e(size_t(255) * 255 * 2, 65535);
+    e[0] = 65534;
+    e[1] = 0;
+    reduceBlocks(255, 255, 255, 255, e.data(), sums, 2);
+    EXPECT_EQ(e[0], 65534);
+    EXPECT_EQ(e[1], 65533); // 65535 - 65535 / 65025, truncated
 }
 
 TEST(BlockReduction, WeightedBlocks)
@@ -146,6 +158,56 @@ TEST(BlockReduction, WeightedBlocks)
     EXPECT_EQ(two[1], 54); // (100 + 100 + 7 + 7) / 4 = 53.5
     EXPECT_EQ(two[2], 9);  // only the opaque pixel
     EXPECT_EQ(two[3], 50);
+}
+
+namespace {
+
+// The vector rows against the channel loop on random sizes, factors and alphas (zero alphas
+// included, and for floats NaN, infinities and values outside [0, 1]): the same bits.
+template <class T> void checkWeightedRoadsAgree(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<float> sums, weights;
+    for (int round = 0; round < 80; ++round) {
+        const int w = std::uniform_int_distribution<int>(1, 45)(rng);
+        const int h = std::uniform_int_distribution<int>(1, 45)(rng);
+        const int fx = std::uniform_int_distribution<int>(1, 11)(rng);
+        const int fy = std::uniform_int_distribution<int>(1, 11)(rng);
+        const int channels = std::uniform_int_distribution<int>(1, 4)(rng);
+        std::vector<T> data(size_t(w) * h * channels), alpha(size_t(w) * h);
+        for (T& v : data)
+            v = randomValue<T>(rng);
+        for (T& v : alpha)
+            v = rng() % 4 == 0 ? T(0) : randomValue<T>(rng);
+        if constexpr (std::is_same<T, float>::value) {
+            data[rng() % data.size()] = std::numeric_limits<float>::quiet_NaN();
+            data[rng() % data.size()] = std::numeric_limits<float>::infinity();
+            data[rng() % data.size()] = -0.75f;
+            alpha[rng() % alpha.size()] = 1.5f;
+        }
+        std::vector<T> out[2] = {data, data};
+        for (int scalar = 0; scalar < 2; ++scalar) {
+            Simd::forceScalarRows(scalar == 1);
+            reduceBlocksWeighted(fx, fy, w, h, out[scalar].data(), sums, alpha.data(), weights, channels);
+        }
+        Simd::forceScalarRows(false);
+        // Bit for bit, but for the sign of a NaN: which operand's NaN a sum passes on is the
+        // compiler's choice of operand order.
+        for (size_t i = 0; i < out[0].size(); ++i) {
+            const bool nans = std::isnan(double(out[0][i])) && std::isnan(double(out[1][i]));
+            ASSERT_TRUE(nans || std::memcmp(&out[0][i], &out[1][i], sizeof(T)) == 0)
+                << w << "x" << h << " f " << fx << "," << fy << " channels " << channels << " at " << i;
+        }
+    }
+}
+
+} // namespace
+
+TEST(BlockReduction, WeightedVectorRowsEqualTheChannelLoop)
+{
+    checkWeightedRoadsAgree<uint8_t>(11);
+    checkWeightedRoadsAgree<uint16_t>(12);
+    checkWeightedRoadsAgree<float>(13);
 }
 
 TEST(BlockReduction, NothingForNoChannelsButTheSumsAreSized)

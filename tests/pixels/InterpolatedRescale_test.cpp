@@ -3,10 +3,13 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescale.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -298,4 +301,72 @@ TEST(InterpolatedRescale, ProgressCountsElementsAndStopsOnCancel)
     const std::vector<uint8_t> out = read<uint8_t>(dst2);
     EXPECT_EQ(out[size_t(199) * 200 + 199], 0);
     EXPECT_EQ(cancelled.count.load(), 0);
+}
+
+namespace {
+
+// Both roads over one case: the vector rows and the element loop store the same bits.
+template <class T>
+void checkRoadsAgree(Rescale rescale, int sw, int sh, const IRect& d, const IRect& s, const std::vector<T>& v,
+                     const char* what)
+{
+    DataChannel src = makeChannel(sw, sh, v);
+    std::vector<T> out[2];
+    for (int scalar = 0; scalar < 2; ++scalar) {
+        Simd::forceScalarRows(scalar == 1);
+        DataChannel dst(ISize(150, 130), typeOf<T>());
+        const T marker = T(3);
+        dst.fillRect(dst.rect(), &marker);
+        EXPECT_TRUE(rescale(&dst, &src, d, s, nullptr));
+        out[scalar] = read<T>(dst);
+    }
+    Simd::forceScalarRows(false);
+    ASSERT_EQ(out[0].size(), out[1].size());
+    // Bit for bit, but for the sign of a NaN: which operand's NaN a sum passes on is the
+    // compiler's choice of operand order.
+    for (size_t i = 0; i < out[0].size(); ++i) {
+        const bool nans = std::isnan(double(out[0][i])) && std::isnan(double(out[1][i]));
+        ASSERT_TRUE(nans || std::memcmp(&out[0][i], &out[1][i], sizeof(T)) == 0)
+            << what << " " << sizeof(T) << " D " << d.left << "," << d.top << "," << d.right << ","
+            << d.bottom << " S " << s.left << "," << s.top << "," << s.right << "," << s.bottom << " at "
+            << i;
+    }
+}
+
+} // namespace
+
+// Enlargements, shrinks by whole and odd ratios, destinations starting and ending inside a group
+// of four columns and beyond the channel, sources reaching past the channel's border; floats
+// with values outside [0, 1], infinities and NaN.
+TEST(InterpolatedRescale, VectorRowsStoreWhatTheElementLoopStores)
+{
+    std::mt19937 rng(13);
+    const int sw = 203, sh = 171;
+    struct Case {
+        IRect d, s;
+    } cases[] = {
+        {{0, 0, 150, 130}, {0, 0, 75, 65}},     {{0, 0, 150, 130}, {0, 0, 203, 171}},
+        {{0, 0, 20, 17}, {0, 0, 203, 171}},     {{3, 5, 147, 121}, {10, 7, 190, 160}},
+        {{-7, -3, 161, 140}, {0, 0, 203, 171}}, {{1, 2, 130, 99}, {-12, -9, 215, 180}},
+        {{5, 1, 6, 129}, {100, 0, 101, 171}},   {{70, 66, 137, 129}, {197, 160, 203, 171}},
+    };
+    const std::vector<uint8_t> v8 = randomValues<uint8_t>(rng, size_t(sw) * sh);
+    const std::vector<uint16_t> v16 = randomValues<uint16_t>(rng, size_t(sw) * sh);
+    std::vector<float> vf(size_t(sw) * sh);
+    for (float& x : vf)
+        x = std::uniform_real_distribution<float>(-0.25f, 1.25f)(rng);
+    vf[size_t(40) * sw + 40] = std::numeric_limits<float>::quiet_NaN();
+    vf[size_t(90) * sw + 120] = std::numeric_limits<float>::infinity();
+    vf[size_t(91) * sw + 121] = -std::numeric_limits<float>::infinity();
+    vf[size_t(120) * sw + 7] = -0.0f;
+    const std::vector<double> vd(vf.begin(), vf.end());
+    for (Rescale r : {rescaleBilinear, rescaleBicubic}) {
+        const char* what = r == rescaleBilinear ? "bilinear" : "bicubic";
+        for (const Case& c : cases) {
+            checkRoadsAgree(r, sw, sh, c.d, c.s, v8, what);
+            checkRoadsAgree(r, sw, sh, c.d, c.s, v16, what);
+            checkRoadsAgree(r, sw, sh, c.d, c.s, vf, what);
+            checkRoadsAgree(r, sw, sh, c.d, c.s, vd, what);
+        }
+    }
 }

@@ -4,11 +4,14 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/LayerTransform.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 
 using namespace Zenfa;
@@ -432,4 +435,73 @@ TEST(LayerTransform, DegenerateMatricesWriteOnlyInsideTheRectangle)
                     }
         }
     }
+}
+
+namespace {
+
+// Both roads of the interior taps over one set of channels: the same bits (but for the sign of
+// a NaN, whose operand the compiler chooses).
+template <class T> void checkRoadsAgree(ChannelSet set, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const int w = 150, h = 130;
+    PixelPlane src = randomPlane<T>(rng, set, w, h);
+    if (set & channelBit(ChannelAlpha)) {
+        // Alpha weights the taps: random, a quarter of it transparent.
+        std::vector<T> alpha = randomValues<T>(rng, size_t(w) * h);
+        for (T& a : alpha)
+            if (rng() % 4 == 0)
+                a = T(0);
+        write(src, ChannelAlpha, alpha);
+    }
+    if constexpr (std::is_same<T, float>::value) {
+        // Values outside [0, 1] and non-finite ones pass through the sums unchanged.
+        const uint32_t first = set & channelBit(ChannelRed) ? ChannelRed : ChannelCyan;
+        std::vector<T> v = read<T>(src, first);
+        v[size_t(60) * w + 70] = std::numeric_limits<float>::quiet_NaN();
+        v[size_t(20) * w + 30] = std::numeric_limits<float>::infinity();
+        v[size_t(100) * w + 90] = 3.5f;
+        v[size_t(101) * w + 90] = -2.0f;
+        write(src, first, v);
+    }
+    const DAffineTransform maps[] = {
+        rotation(30, 75, 65),
+        rotation(0, 75, 65, 1 / 1.7),
+        rotation(10, 75, 65, 2.5),
+        rotation(0, 75, 65, 10),
+        DAffineTransform(0.9, 0.05, 2e-4, -0.05, 0.95, 1e-4, 5, 4, 1),
+    };
+    for (const DAffineTransform& m : maps) {
+        std::vector<T> out[2][5];
+        for (int scalar = 0; scalar < 2; ++scalar) {
+            Simd::forceScalarRows(scalar == 1);
+            PixelPlane dst(set, typeOf<T>(), ISize(w, h), {});
+            ASSERT_TRUE(transformLayerPlanes<T>(src, dst, IRect(IPoint(), dst.size()), m, nullptr, nullptr));
+            int k = 0;
+            for (uint32_t id = 1; id < 31; ++id)
+                if (set & channelBit(id))
+                    out[scalar][k++] = read<T>(dst, id);
+        }
+        Simd::forceScalarRows(false);
+        for (int k = 0; k < 5; ++k)
+            for (size_t i = 0; i < out[0][k].size(); ++i) {
+                const bool nans = std::isnan(double(out[0][k][i])) && std::isnan(double(out[1][k][i]));
+                ASSERT_TRUE(nans || std::memcmp(&out[0][k][i], &out[1][k][i], sizeof(T)) == 0)
+                    << "channel " << k << " at " << i << " map " << m.m11 << " " << m.m12 << " " << m.m13;
+            }
+    }
+}
+
+} // namespace
+
+TEST(LayerTransform, VectorTapsStoreWhatTheElementLoopStores)
+{
+    checkRoadsAgree<uint8_t>(RgbSet, 21);
+    checkRoadsAgree<uint16_t>(RgbSet, 22);
+    checkRoadsAgree<float>(RgbSet, 23);
+    checkRoadsAgree<uint8_t>(CmykSet, 24);
+    checkRoadsAgree<float>(CmykSet, 25);
+    checkRoadsAgree<uint8_t>(RgbAlphaSet, 26);
+    checkRoadsAgree<uint16_t>(RgbAlphaSet, 27);
+    checkRoadsAgree<float>(RgbAlphaSet, 28);
 }
