@@ -379,7 +379,9 @@ private:
                     }
                 }
                 if constexpr (std::is_same<T, float>::value)
-                    _mm_store_ps(floats + k, _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), v)));
+                    _mm_store_ps(floats + k, m_clampFloat ? _mm_min_ps(_mm_set1_ps(1.0f),
+                                                                       _mm_max_ps(_mm_setzero_ps(), v))
+                                                          : v);
                 else
                     _mm_store_si128(reinterpret_cast<__m128i*>(integers + k), toIntegers(v));
             }

@@ -369,4 +369,9 @@ TEST(InterpolatedRescale, VectorRowsStoreWhatTheElementLoopStores)
             checkRoadsAgree(r, sw, sh, c.d, c.s, vd, what);
         }
     }
+    // Float results left unclamped: both roads keep the values outside 0..1 alike.
+    const Rescale unclamped = [](DataChannel* d, const DataChannel* s, const IRect& dr, const IRect& sr,
+                                 ProgressData* p) { return rescaleBilinear(d, s, dr, sr, p, false); };
+    for (const Case& c : cases)
+        checkRoadsAgree(unclamped, sw, sh, c.d, c.s, vf, "unclamped bilinear");
 }
