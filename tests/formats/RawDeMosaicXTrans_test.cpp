@@ -9,6 +9,7 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 #include "support/CancelAtStep.h"
+#include "support/RawTestImage.h"
 
 #include <gtest/gtest.h>
 
@@ -37,35 +38,9 @@ QByteArray xtransPattern(int dx, int dy)
     return bytes;
 }
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<float> rgb;
-    float& at(int x, int y, int k) { return rgb[(size_t(y) * w + x) * 3 + k]; }
-    float at(int x, int y, int k) const { return rgb[(size_t(y) * w + x) * 3 + k]; }
-};
-
-const PixelFormat& rgbFloat()
-{
-    static const PixelFormat format(RgbSet, -3);
-    return format;
-}
-
-PixelPlane planeOf(const Image& image)
-{
-    PixelPlane plane(RgbSet, -3, ISize(image.w, image.h), nullptr);
-    tSetData<PixelPlane>(plane, IRect(0, 0, image.w, image.h), image.rgb.data(), 0, rgbFloat());
-    return plane;
-}
-
-Image imageOf(const PixelPlane& plane)
-{
-    Image image;
-    image.w = plane.width();
-    image.h = plane.height();
-    image.rgb.resize(size_t(image.w) * image.h * 3);
-    tGetData<PixelPlane>(plane, IRect(0, 0, image.w, image.h), image.rgb.data(), 0, rgbFloat());
-    return image;
-}
+using Image = vftest::RawImage;
+using vftest::imageOf;
+using vftest::planeOf;
 
 int colourAt(const QByteArray& pattern, int x, int y)
 {

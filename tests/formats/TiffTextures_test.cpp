@@ -47,18 +47,7 @@ void tool(const std::string& program, const std::vector<std::string>& args)
 QImage retexture(const vftest::RpcTempDir& dir, const std::string& texture, const std::string& name)
 {
     const std::string out = dir.file(name + ".out.png");
-    vftest::ChildOptions options;
-    options.setEnv["QT_QPA_PLATFORM"] = "offscreen";
-    options.setEnv["HOME"] = dir.path();
-    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        options.setEnv[folder] = dir.file(std::string("xdg-") + folder);
-    options.timeoutMs = 240000;
-    const vftest::ChildResult r =
-        vftest::runChild(vftest::testHostPath(),
-                         {"--worker", vftest::workerPath(), "--pad", dir.padPath(), "--log",
-                          dir.file(name + ".log"), "--image-size", "96x80", "--selection-mask", "--texture",
-                          texture, "--scale", "50", "--out", out, "run"},
-                         options);
+    const vftest::ChildResult r = vftest::runTextureFilter(dir, texture, name, out);
     EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.out << r.err;
     EXPECT_NE(r.out.find("start: result 0\n"), std::string::npos) << name << "\n" << r.out;
     return QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB888);

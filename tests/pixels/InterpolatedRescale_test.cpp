@@ -361,7 +361,7 @@ TEST(InterpolatedRescale, VectorRowsStoreWhatTheElementLoopStores)
     vf[size_t(120) * sw + 7] = -0.0f;
     const std::vector<double> vd(vf.begin(), vf.end());
     for (Rescale r : {rescaleBilinear, rescaleBicubic}) {
-        const char* what = r == rescaleBilinear ? "bilinear" : "bicubic";
+        const char* what = r == Rescale(rescaleBilinear) ? "bilinear" : "bicubic";
         for (const Case& c : cases) {
             checkRoadsAgree(r, sw, sh, c.d, c.s, v8, what);
             checkRoadsAgree(r, sw, sh, c.d, c.s, v16, what);

@@ -57,4 +57,19 @@ TestHost::SessionOptions workerSession(const RpcTempDir& dir)
     return o;
 }
 
+ChildResult runTextureFilter(const RpcTempDir& dir, const std::string& texture, const std::string& name,
+                             const std::string& out)
+{
+    ChildOptions options;
+    options.setEnv["QT_QPA_PLATFORM"] = "offscreen";
+    options.setEnv["HOME"] = dir.path();
+    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        options.setEnv[folder] = dir.file(std::string("xdg-") + folder);
+    options.timeoutMs = 240000;
+    return runChild(testHostPath(), {"--worker", workerPath(), "--pad", dir.padPath(), "--log",
+                                     dir.file(name + ".log"), "--image-size", "96x80", "--selection-mask",
+                                     "--texture", texture, "--scale", "50", "--out", out, "run"},
+                    options);
+}
+
 } // namespace vftest

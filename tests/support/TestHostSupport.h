@@ -3,6 +3,7 @@
 // also makes the pad's semaphore names unique on the machine, and session options that point the
 // test host at the built worker with its logs in that folder.
 
+#include "support/ChildProcess.h"
 #include "tools/testhost/Session.h"
 
 #include <string>
@@ -33,5 +34,11 @@ std::string readTextFile(const std::string& path);
 
 // A session against the built worker with the trace switched on and every file in dir.
 TestHost::SessionOptions workerSession(const RpcTempDir& dir);
+
+// One filter run of the test host program with the texture at scale 50 on a 96 x 80 image with a
+// selection mask, in a home of dir's own (the XDG folders under it), the host's log in
+// dir/<name>.log and the document it writes afterwards in out.
+ChildResult runTextureFilter(const RpcTempDir& dir, const std::string& texture, const std::string& name,
+                             const std::string& out);
 
 } // namespace vftest
