@@ -1,5 +1,5 @@
-// The TIFF writer on 24-megapixel planes (6000 x 4000) in strips of 20 rows against libtiff in the
-// same run: the format's Save of an 8-bit RGB plane and of a 16-bit RGBA plane into memory, with
+// The TIFF writer on 24-megapixel planes (6000 x 4000) in strips of 20 rows (JPEG: 32, the whole
+// rows of 2 x 2 subsampled blocks both writers need) against libtiff in the same run: the format's Save of an 8-bit RGB plane and of a 16-bit RGBA plane into memory, with
 // each compression (none, LZW, Deflate, PackBits; JPEG at quality 75 on the 8-bit plane only),
 // against TIFFWriteEncodedStrip of the same samples in the same scheme. Save also writes its
 // 256-pixel thumbnail directory, which libtiff is not asked to.
@@ -100,6 +100,7 @@ double libtiffSave(int kind, uint16_t compression)
     const uint16_t n = kind == Rgb8 ? 3 : 4;
     const uint16_t bits = kind == Rgb8 ? 8 : 16;
     const size_t rowBytes = size_t(W) * n * bits / 8;
+    const uint32_t stripRows = compression == COMPRESSION_JPEG ? 32 : Rows;
     return vfbench::seconds([&] {
         TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
         if (!tif)
@@ -110,7 +111,7 @@ double libtiffSave(int kind, uint16_t compression)
         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, n);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, Rows);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, stripRows);
         if (compression == COMPRESSION_JPEG) {
             TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
             TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 75);
@@ -122,9 +123,9 @@ double libtiffSave(int kind, uint16_t compression)
             const uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
             TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
         }
-        std::vector<uint8_t> strip(rowBytes * Rows);
-        for (uint32_t y0 = 0; y0 < H; y0 += Rows) {
-            const uint32_t rows = std::min(Rows, H - y0);
+        std::vector<uint8_t> strip(rowBytes * stripRows);
+        for (uint32_t y0 = 0; y0 < H; y0 += stripRows) {
+            const uint32_t rows = std::min(stripRows, H - y0);
             std::copy_n(s.begin() + long(rowBytes * y0), rowBytes * rows, strip.begin());
             if (TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, y0, 0), strip.data(),
                                       tmsize_t(rowBytes * rows)) < 0)

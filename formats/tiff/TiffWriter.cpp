@@ -397,10 +397,19 @@ void saveBody(TiffFileStruct& stream, const FileSaveOptionsTiff& record, Progres
     stream.TileWidth = record.TileWidth;
     stream.TileLength = record.TileHeight;
     stream.Tiled = division == 2;
-    stream.RowsPerStrip = division == 1 ? record.RowsPerStrip : height;
     // Only YCbCr is subsampled: readers take the sampling factors of any other photometric
     // interpretation as 1, 1 and refuse a CMYK stream sampled 2, 2.
     const bool subsampled = compression == 7 && colorClass == 2;
+    // JPEG strips hold whole rows of blocks (8 rows times the vertical sampling factor), as
+    // readers of JPEG-compressed TIFF require of every strip but the last: other strip heights
+    // are rounded up to the next such multiple.
+    uint32_t stripRows = division == 1 ? record.RowsPerStrip : height;
+    if (compression == 7 && division == 1) {
+        const uint32_t blockRows = subsampled ? 16 : 8;
+        stripRows = uint32_t(std::min<uint64_t>((uint64_t(stripRows) + blockRows - 1) / blockRows * blockRows,
+                                                UINT32_MAX - 15));
+    }
+    stream.RowsPerStrip = stripRows;
     stream.YCbCrSubSampling[0] = stream.YCbCrSubSampling[1] = subsampled ? 2 : 1;
     stream.ColorClass = colorClass;
 
@@ -474,7 +483,7 @@ void saveBody(TiffFileStruct& stream, const FileSaveOptionsTiff& record, Progres
     ifd0->AddData(MakeDataNode("Orientation", 1u));
     ifd0->AddData(MakeDataNode("SamplesPerPixel", n));
     if (division == 1)
-        ifd0->AddData(MakeDataNode("RowsPerStrip", record.RowsPerStrip));
+        ifd0->AddData(MakeDataNode("RowsPerStrip", stripRows));
     ifd0->AddData(MakeDataNode("XResolution", xResolution));
     ifd0->AddData(MakeDataNode("YResolution", yResolution));
     ifd0->AddData(MakeDataNode("PlanarConfiguration", uint32_t(planar)));
@@ -507,8 +516,7 @@ void saveBody(TiffFileStruct& stream, const FileSaveOptionsTiff& record, Progres
         FileFormatTiff::WriteTiles(stream, ifd0, plane, on.alpha, planar, record.TileWidth, record.TileHeight,
                                    link, progress);
     else
-        FileFormatTiff::WriteStrips(stream, ifd0, plane, on.alpha, planar,
-                                    division == 1 ? record.RowsPerStrip : height, link, progress);
+        FileFormatTiff::WriteStrips(stream, ifd0, plane, on.alpha, planar, stripRows, link, progress);
 
     // IFD1 follows the blocks; its offset, like theirs, must fit the 32-bit link.
     const int64_t ifd1At = stream.GetSize();

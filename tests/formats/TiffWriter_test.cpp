@@ -116,6 +116,7 @@ struct SaveRequest {
     int w = 70, h = 45;
     uint16_t planar = 1;
     int division = -1; // -1: the record's own
+    uint32_t rowsPerStrip = 0; // 0: the record's own
     uint32_t order = 0x4949;
     uint16_t compression = 1;
     uint32_t quality = 90;
@@ -152,6 +153,8 @@ Saved save(const SaveRequest& r)
     record->Quality = r.quality;
     if (r.division >= 0)
         record->Division = uint32_t(r.division);
+    if (r.rowsPerStrip)
+        record->RowsPerStrip = r.rowsPerStrip;
     record->SetUsedAlpha(true);
     record->SetUsedProfile(r.profile);
     record->SetUsedExif(r.exif);
@@ -468,6 +471,40 @@ TEST_F(TiffWriterTest, JpegOnEightBitGrayRgbAndCmykStaysWithinItsBound)
                 libtiffWorst = std::max(libtiffWorst, uint32_t(std::abs(int(d.samples[i]) - int(want[i]))));
             EXPECT_LE(libtiffWorst, c.bound + 3);
         }
+}
+
+// JPEG strips hold whole rows of blocks: a record's 20 rows become 32 where chroma is subsampled
+// 2 x 2 and 24 for gray, and libtiff decodes every strip.
+TEST_F(TiffWriterTest, JpegStripsHoldWholeRowsOfBlocks)
+{
+    const struct {
+        int colorClass;
+        uint32_t rows, bound;
+    } cases[] = {{2, 32, 16}, {1, 24, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << c.colorClass);
+        SaveRequest r;
+        r.colorClass = c.colorClass;
+        r.compression = 7;
+        r.division = 1;
+        r.rowsPerStrip = 20;
+        const PixelPlane smooth = smoothPicture(c.colorClass, 80, 50);
+        r.plane = &smooth;
+        const Saved s = save(r);
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        const Directory ifd0 = parse(s.bytes, 8);
+        EXPECT_EQ(ifd0.value(278), c.rows);
+        EXPECT_EQ(ifd0.values(273).size(), size_t((50 + c.rows - 1) / c.rows));
+        const vftest::TiffDecoded d = vftest::decodeWithLibtiff(s.bytes);
+        ASSERT_TRUE(d.ok);
+        const std::vector<uint32_t> want = readElements(s.plane, false);
+        ASSERT_EQ(d.samples.size(), want.size());
+        uint32_t worst = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            worst = std::max(worst, uint32_t(std::abs(int(d.samples[i]) - int(want[i]))));
+        EXPECT_LE(worst, c.bound);
+        expectToolsQuiet(write(QStringLiteral("jpegstrips%1.tif").arg(c.colorClass), s.bytes));
+    }
 }
 
 TEST_F(TiffWriterTest, JpegFallsBackToNoCompressionWhereTheEncoderCannotServe)
