@@ -4,8 +4,10 @@
 // can tell them apart.
 
 #include "document/Layer.h"
-// The shapes layer has its own content now; those who name every kind keep finding it here.
+// The shapes and text layers have their own content now; those who name every kind keep finding
+// them here.
 #include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
 
 namespace Zenfa::Document {
 
@@ -14,12 +16,6 @@ public:
     int Kind() const override { return KindCode; }
     std::uint32_t Capabilities() const override { return Caps; }
     void UpdateBounds(const IRect*) override { SetBounds(IRect(), true); }
-};
-
-class TextLayer : public LayerKindStandIn<Layer::TextKind, 22> {
-public:
-    TextLayer* Clone() const override { return new TextLayer(*this); }
-    void Accept(LayerVisitor& visitor) override { visitor.VisitTextLayer(*this); }
 };
 
 class TextOnPathLayer : public LayerKindStandIn<Layer::TextOnPathKind, 22> {
