@@ -2,7 +2,6 @@
 
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
-#include "document/DocumentLog.h"
 #include "document/LayerGroup.h"
 #include "document/LayerKindStandIns.h"
 #include "document/RasterLayer.h"
@@ -119,12 +118,6 @@ void BuildSceneGraph::VisitRasterLayer(RasterLayer& layer)
 }
 
 // Vector layers get their nodes once their own content is drawn; until then they are left out.
-void BuildSceneGraph::skipVectorLayer(const Layer& layer)
-{
-    qCInfo(documentLog(), "Render graph: layer %u of kind %d has no render node yet", layer.Id(),
-           layer.Kind());
-}
-
 void BuildSceneGraph::VisitShapesLayer(ShapesLayer& layer)
 {
     appendLeaf(cBaseNodeSG::ptr_t(new cShapesLayerSG(parentId(), &layer)), layer);
@@ -132,12 +125,12 @@ void BuildSceneGraph::VisitShapesLayer(ShapesLayer& layer)
 
 void BuildSceneGraph::VisitTextLayer(TextLayer& layer)
 {
-    skipVectorLayer(layer);
+    appendLeaf(cBaseNodeSG::ptr_t(new cTextLayerSG(parentId(), &layer)), layer);
 }
 
 void BuildSceneGraph::VisitTextOnPathLayer(TextOnPathLayer& layer)
 {
-    skipVectorLayer(layer);
+    appendLeaf(cBaseNodeSG::ptr_t(new cTextOnPathLayerSG(parentId(), &layer)), layer);
 }
 
 void BuildNodeTree(const DocumentData& document, NodeList& list)

@@ -5,11 +5,13 @@
 #include "document/DocumentData.h"
 #include "document/LayerGeometry.h"
 #include "document/NameMapTriple.h"
+#include "document/RasterLayer.h"
 #include "document/TextLayer.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "support/LayerComposite.h"
 #include "support/TextFonts.h"
 
 #include <gtest/gtest.h>
@@ -600,6 +602,21 @@ TEST(TextLayer, TheOverflowOfABoxNeverReachesThePlane)
             ++inside;
         }
     EXPECT_GT(inside, 200u);
+}
+
+TEST(TextLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
+{
+    TextLayer::DataHandle data = makeHolder(QString::fromUtf8(kHtml), 96.0, 14, kRgba, TypeU8, 220.0);
+    data->Angle = -15.0f;
+    render(*data);
+    Layer::ptr_t text(makeLayer(data, IPoint(30, 20)));
+    auto* raster = new RasterLayer;
+    raster->SetPixelPlane(PixelPlane::shared_ptr_t(new PixelPlane(data->Plane)));
+    raster->SetPosition(text->Position());
+    const std::vector<uint8_t> fromText = vftest::compositeOverWhite(text, ISize(320, 240));
+    const std::vector<uint8_t> fromRaster = vftest::compositeOverWhite(Layer::ptr_t(raster), ISize(320, 240));
+    EXPECT_EQ(fromText, fromRaster);
+    EXPECT_LT(*std::min_element(fromText.begin(), fromText.end()), 100) << "the text shows";
 }
 
 } // namespace
