@@ -6,10 +6,10 @@
 
 #include "colour/ProfileRegistry.h"
 #include "document/LayerGroup.h"
-#include "document/LayerKindStandIns.h"
 #include "document/LayerVisitor.h"
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
+#include "document/ShapesLayer.h"
 #include "document/TextOnPath.h"
 #include "document/Thumbnails.h"
 

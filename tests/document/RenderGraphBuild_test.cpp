@@ -3,8 +3,10 @@
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
-#include "document/LayerKindStandIns.h"
 #include "document/RasterLayer.h"
+#include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 
 #include <gtest/gtest.h>
 
