@@ -1,11 +1,22 @@
 #include "document/TextOnPathLayer.h"
 
+#include "document/DocumentData.h"
 #include "document/NameMapTriple.h"
+#include "document/ScratchImages.h"
+#include "pixels/ColorConversion.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane_data.h"
+#include "pixels/PixelPlane_ops.h"
 
+#include <QBrush>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <QPainter>
 #include <QTextOption>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +25,9 @@
 
 namespace Zenfa::Document {
 
+using DataStorage::ChannelSet;
+using DataStorage::DataChannel;
+using DataStorage::PixelFormat;
 using Private::sTextOnPathLayerCache;
 
 namespace {
@@ -22,6 +36,14 @@ constexpr double kEpsilon = double(1e-6f);
 constexpr double kDegenerateSegment = double(0.001f);
 constexpr double kDegrees = 57.29577951308232;
 constexpr double kRadians = 0.017453292519943295;
+constexpr ChannelSet kPlaneChannels = DataStorage::PixelPlane::AllChannels;
+constexpr ChannelSet kDocumentChannels = 0x1FFFE;
+constexpr ChannelSet kColourChannels = 0x1FFE;
+constexpr int kTile = 64;
+// A text rectangle with a longer side, or with more pixels than 16384 x 16384, is not rendered:
+// glyphs spread along a damaged path would otherwise ask for planes beyond any memory.
+constexpr int64_t kTargetSideLimit = int64_t(1) << 18;
+constexpr int64_t kTargetAreaLimit = int64_t(1) << 28;
 // Layout coordinates are kept within this, so that rectangles built from them fit in 32 bits.
 constexpr double kCoordinateLimit = double(1 << 30);
 
@@ -54,6 +76,28 @@ bool emptyBox(const QRectF& r)
 bool samePoint(const QPointF& a, const QPointF& b)
 {
     return a.x() == b.x() && a.y() == b.y();
+}
+
+int roundUpToTile(int64_t v)
+{
+    return int((v + kTile - 1) / kTile * kTile);
+}
+
+void clearAlpha(DataStorage::PixelPlane& plane, RectList region)
+{
+    if (plane.width() <= 0 || plane.height() <= 0)
+        return;
+    region.clipTo(IRect(IPoint(), plane.size()));
+    if (region.isEmpty())
+        return;
+    const uint32_t alphaOnly[] = {DataStorage::ChannelAlpha, PixelFormat::EndOfList};
+    DataStorage::fillRects(plane, region, nullptr, PixelFormat(alphaOnly, DataStorage::TypeU8));
+}
+
+IRect marginRect(const double bounds[4], int32_t m)
+{
+    return IRect(coordinate(std::floor(bounds[0]) - m), coordinate(std::floor(bounds[1]) - m),
+                 coordinate(std::ceil(bounds[2]) + m), coordinate(std::ceil(bounds[3]) + m));
 }
 
 } // namespace
@@ -104,6 +148,171 @@ double TextOnPathLayer::sDataHolder::PathLength(NameMapTriple& context)
     return length;
 }
 
+void TextOnPathLayer::sDataHolder::SyncLayerPosition(Layer& layer, NameMapTriple& context)
+{
+    sTextOnPathLayerCache& cache = sTextOnPathLayerCache::Refresh(*this, context);
+    if (!(cache.Bounds[0] < cache.Bounds[2] && cache.Bounds[1] < cache.Bounds[3]))
+        return;
+    const IRect r = marginRect(cache.Bounds, cache.StrokeMargin());
+    if (r != cache.Rect) {
+        // Origin is where (0, 0) of the moved coordinates lies in the document, whether the
+        // last layout or the last call set it: the new rectangle's corner moves it alike.
+        cache.Rect = r;
+        cache.Origin = cache.Origin + r.topLeft();
+        if (r.topLeft() != IPoint(0, 0)) {
+            cache.Outline.translate(-r.left, -r.top);
+            cache.Bounds[0] -= r.left;
+            cache.Bounds[1] -= r.top;
+            cache.Bounds[2] -= r.left;
+            cache.Bounds[3] -= r.top;
+            cache.Rect = IRect(IPoint(0, 0), r.size());
+        }
+    }
+    if (cache.Origin != layer.Position())
+        layer.SetPosition(cache.Origin);
+    cache.OriginFromLayout = 0;
+}
+
+void TextOnPathLayer::sDataHolder::RenderToPlane(const ISize& documentSize, const IPoint& layerPosition,
+                                                 NameMapTriple& context, RectList* changed)
+{
+    NeedsRender = 0;
+    sTextOnPathLayerCache* cache = &sTextOnPathLayerCache::Refresh(*this, context);
+    const int64_t w = cache->Rect.width(), h = cache->Rect.height();
+    const bool fills = Style.FillMode != ShapeStyle::NoFill && Style.GradientFill.Opacity != 0;
+    if (w <= 0 || h <= 0 || (!fills && !Style.PenEnabled)) {
+        if (Plane.width() > 0 && Plane.height() > 0) {
+            RectList all;
+            all.unite(IRect(IPoint(), Plane.size()));
+            clearAlpha(Plane, all);
+            if (changed)
+                *changed = all;
+        }
+        return;
+    }
+    if (w > kTargetSideLimit || h > kTargetSideLimit || w * h > kTargetAreaLimit)
+        return;
+
+    // Brush and pens: A paints, B draws only the outline's mask of a gradient fill.
+    QPen penA(Qt::NoPen), penB(Qt::NoPen);
+    QBrush brush(Qt::NoBrush);
+    if (Style.FillMode == ShapeStyle::SolidFill || Style.FillMode == ShapeStyle::GradientFillMode) {
+        QColor colour = Style.FillMode == ShapeStyle::SolidFill ? Style.FillColor.toQColor() : QColor(Qt::white);
+        colour.setAlphaF(std::clamp(double(Style.GradientFill.Opacity) / 100.0, 0.0, 1.0));
+        brush = QBrush(colour);
+    }
+    if (Style.PenEnabled) {
+        if (Style.FillMode == ShapeStyle::GradientFillMode)
+            penB = outlinePen(Style, Qt::white);
+        else
+            penA = outlinePen(Style, Style.PenColor.toQColor());
+    }
+
+    const IRect target(0, 0, int32_t(w), int32_t(h));
+    RectList stale;
+    if (Plane.width() > 0 && Plane.height() > 0) {
+        stale.unite(IRect(IPoint(), Plane.size()));
+        stale.subtract(target);
+    }
+    {
+        const int64_t ow = Plane.width(), oh = Plane.height();
+        int64_t nw = w, nh = h;
+        if (ow > w && oh > h && double(ow) * double(oh) / (double(w) * double(h)) < 1.6) {
+            nw = ow;
+            nh = oh;
+        }
+        const ISize size(roundUpToTile(nw), roundUpToTile(nh));
+        if (size != Plane.size()) {
+            DataStorage::PixelPlane fresh(Plane.channels(kPlaneChannels), Plane.channelType(0), size,
+                                          Plane.profile());
+            Plane.swap(fresh);
+        }
+    }
+
+    DataChannel* planeAlpha = nullptr;
+    DataChannel* strokeAlpha = nullptr;
+    ShapesLayer::PrepareFillTargets(Style, context, Plane, planeAlpha, strokeAlpha);
+    // Tiles this render does not paint must not show an earlier render's outline.
+    if (strokeAlpha)
+        strokeAlpha->fillRect(strokeAlpha->rect(), nullptr);
+
+    DataStorage::ProcessingPtr convert;
+    if (!planeAlpha && Plane.channels(kColourChannels) != 0) {
+        Zenfa::CMM::cProfile::ptr_t sourceProfile;
+        Zenfa::CMM::cProfile::ptr_t planeProfile = Plane.profile();
+        convert = DataStorage::makeCMMProcessing(PixelFormat::bgra8(), sourceProfile,
+                                                 Plane.pixelFormat(kDocumentChannels), planeProfile);
+    }
+
+    QImage& image = threadScratchImage(ISize(int(w), int(h)), false);
+    const int tw = int(std::min<int64_t>(w, image.width()));
+    const int th = int(std::min<int64_t>(h, image.height()));
+    const int64_t across = (w + tw - 1) / tw;
+    const int64_t down = (h + th - 1) / th;
+    uchar* bits = image.bits();
+    const int bytesPerLine = image.bytesPerLine();
+
+    cache = &sTextOnPathLayerCache::Refresh(*this, context);
+    const QPainterPath& outline = cache->Outline;
+    QPainter painter(&image);
+    painter.setPen(penA);
+    painter.setBrush(brush);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, Antialiasing != 0);
+    const int32_t m = cache->StrokeMargin();
+    const bool several = across * down > 1;
+
+    RectList painted;
+    for (int64_t ty = 0; ty < down; ++ty) {
+        for (int64_t tx = 0; tx < across; ++tx) {
+            const IRect tile =
+                IRect(IPoint(int32_t(tx * tw), int32_t(ty * th)), ISize(tw, th)).intersected(target);
+            if (tile.isEmpty())
+                continue;
+            const QRectF reach(tile.left - m, tile.top - m, tile.width() + 2.0 * m, tile.height() + 2.0 * m);
+            if (outline.isEmpty() || !outline.intersects(reach)) {
+                stale.unite(tile);
+                continue;
+            }
+            painter.setTransform(QTransform::fromTranslate(-double(tile.left), -double(tile.top)));
+            if (several)
+                painter.setClipRect(QRect(tile.left, tile.top, tile.width(), tile.height()), Qt::ReplaceClip);
+            clearImageBlock(bits, 0, 0, tile.width(), tile.height(), bytesPerLine);
+            painter.drawPath(outline);
+            if (planeAlpha) {
+                copyAlphaFromImage(*planeAlpha, image, tile, 3, 4);
+                if (strokeAlpha) {
+                    painter.setBrush(Qt::NoBrush);
+                    painter.setPen(penB);
+                    clearImageBlock(bits, 0, 0, tile.width(), tile.height(), bytesPerLine);
+                    painter.drawPath(outline);
+                    copyAlphaFromImage(*strokeAlpha, image, tile, 3, 4);
+                    painter.setBrush(brush);
+                    painter.setPen(penA);
+                }
+            } else if (convert) {
+                DataStorage::setDataConverted(Plane, tile, bits, unsigned(bytesPerLine), *convert);
+            } else {
+                DataStorage::tSetData<DataStorage::PixelPlane>(Plane, tile, bits, unsigned(bytesPerLine),
+                                                               PixelFormat::bgra8());
+            }
+            painted.unite(tile);
+        }
+    }
+    painter.end();
+
+    if (planeAlpha)
+        ShapesLayer::RenderFill(documentSize, layerPosition, Style, context, strokeAlpha, Plane, planeAlpha);
+    if (changed) {
+        RectList result = painted;
+        result.unite(stale);
+        changed->swap(result);
+    }
+    for (const IRect& r : painted)
+        stale.subtract(r);
+    clearAlpha(Plane, stale);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layer
 
@@ -132,6 +341,71 @@ void TextOnPathLayer::SetData(const DataHandle& data)
     MarkContentChanged();
 }
 
+NameMapTriple& TextOnPathLayer::contextOf(const void* context, std::unique_ptr<NameMapTriple>& own) const
+{
+    if (context)
+        return *static_cast<NameMapTriple*>(const_cast<void*>(context));
+    own = std::make_unique<NameMapTriple>();
+    return *own;
+}
+
+void TextOnPathLayer::detachData()
+{
+    if (m_data && m_data->refCount() >= 2)
+        m_data = DataHandle(new sDataHolder(*m_data));
+}
+
+void TextOnPathLayer::Transform(Layer& source, const LayerGeometry& target, const ISize& canvas,
+                                const void* context, std::uint32_t, DataStorage::ProgressData*)
+{
+    auto* from = dynamic_cast<TextOnPathLayer*>(&source);
+    if (target.rect.isEmpty() || !m_data || !from || !from->m_data)
+        return;
+    std::unique_ptr<NameMapTriple> own;
+    NameMapTriple& ctx = contextOf(context, own);
+    const double* dpi = static_cast<const double*>(ctx.GetValueBuffer(QStringLiteral("DPI"), 1, false));
+    const bool rigid = std::fabs(double(target.angle)) <= kEpsilon && std::fabs(target.shear.x) <= kEpsilon &&
+                       std::fabs(target.shear.y) <= kEpsilon && std::fabs(target.projective.x) <= kEpsilon &&
+                       std::fabs(target.projective.y) <= kEpsilon;
+    const bool resolution = dpi && std::fabs(*dpi - from->m_data->DpiY) > kEpsilon && rigid;
+    const double sy = target.scale.y;
+    if (!resolution && !(std::fabs(std::fabs(sy) - 1.0) > kEpsilon))
+        return;
+    MarkContentChanged();
+    detachData();
+    sDataHolder& data = *m_data;
+    if (resolution) {
+        data.DpiX = data.DpiY = *dpi;
+    } else {
+        const double size = std::round(std::fabs(sy) * double(data.FontPointSize));
+        data.FontPointSize = size < 2.0 || std::isnan(size) ? 1 : int32_t(std::min(size, 1.0e6));
+    }
+    if (data.PathSourceId != 0)
+        return;
+    // The resolution as well: a holder that was not shared keeps its tag, so only the parts
+    // named here reach the cache.
+    sTextOnPathLayerCache::Get(ctx).Sync(data, sTextOnPathLayerCache::SyncFormat |
+                                                   sTextOnPathLayerCache::SyncResolution, ctx);
+    data.RenderToPlane(canvas, Position(), ctx, nullptr);
+}
+
+void TextOnPathLayer::Validate(const DocumentData& document, bool maskOnly)
+{
+    Layer::Validate(document, maskOnly);
+    if (maskOnly || !m_data)
+        return;
+    const DataStorage::PixelPlane& plane = m_data->Plane;
+    if (plane.channelType(0) == document.DataType() && plane.channels(kDocumentChannels) == document.Channels() &&
+        plane.profile().get() == document.Profile().get())
+        return;
+    DataStorage::PixelPlane converted(document.Channels(), document.DataType(), plane.size(), document.Profile());
+    if (plane.width() > 0 && plane.height() > 0)
+        DataStorage::copyRectConverted(converted, plane, IRect(IPoint(), plane.size()), IPoint());
+    MarkContentChanged();
+    detachData();
+    m_data->Plane.swap(converted);
+}
+
 void TextOnPathLayer::Move(const IPoint& offset, const ISize&, const void*, std::uint32_t)
 {
     const std::uint32_t flags = Flags();
@@ -144,13 +418,9 @@ LayerGeometry TextOnPathLayer::Geometry(const void* context, bool withPosition)
     if (!m_data)
         return LayerGeometry();
     std::unique_ptr<NameMapTriple> own;
-    NameMapTriple* ctx = static_cast<NameMapTriple*>(const_cast<void*>(context));
-    if (!ctx) {
-        own = std::make_unique<NameMapTriple>();
-        ctx = own.get();
-    }
+    NameMapTriple& ctx = contextOf(context, own);
     const IPoint position = Position();
-    return m_data->Geometry(*ctx, withPosition ? &position : nullptr);
+    return m_data->Geometry(ctx, withPosition ? &position : nullptr);
 }
 
 void TextOnPathLayer::UpdateBounds(const IRect* changed)
@@ -476,9 +746,7 @@ void sTextOnPathLayerCache::PlaceGlyphs()
         Outline.addPath(path);
     }
 
-    const int32_t m = StrokeMargin();
-    Rect = IRect(coordinate(std::floor(Bounds[0]) - m), coordinate(std::floor(Bounds[1]) - m),
-                 coordinate(std::ceil(Bounds[2]) + m), coordinate(std::ceil(Bounds[3]) + m));
+    Rect = marginRect(Bounds, StrokeMargin());
     Origin = Rect.topLeft();
     OriginFromLayout = 1;
     if (Origin != IPoint(0, 0)) {

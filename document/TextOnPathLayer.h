@@ -8,6 +8,7 @@
 #include "document/Layer.h"
 #include "document/ShapesLayer.h"
 #include "frame/Rect.h"
+#include "frame/RectList.h"
 #include "frame/RefCounted.h"
 #include "pixels/PixelPlane.h"
 #include "platform/TextLayout2Path.h"
@@ -19,6 +20,7 @@
 #include <QTextCharFormat>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,15 @@ public:
         IRect TextRect(NameMapTriple& context, bool withMargin);
         // The polyline's length.
         double PathLength(NameMapTriple& context);
+        // Paints the laid-out text into Plane (plane coordinates, the text rectangle at (0, 0));
+        // documentSize and layerPosition place a gradient laid out on the document. changed,
+        // when given, receives the rectangles painted or cleared. A text too large for any plane
+        // leaves everything as it was.
+        void RenderToPlane(const ISize& documentSize, const IPoint& layerPosition, NameMapTriple& context,
+                           RectList* changed);
+        // Puts the layer where the laid-out text's rectangle starts in the document, taking a
+        // changed outline margin into the rectangle first.
+        void SyncLayerPosition(Layer& layer, NameMapTriple& context);
 
         uint32_t PathSourceId = 0;
         QString Text;
@@ -84,8 +95,16 @@ public:
     // Only the position changes.
     void Move(const IPoint& offset, const ISize& canvas, const void* context, std::uint32_t mode) override;
     LayerGeometry Geometry(const void* context, bool withPosition) override;
+    // A "DPI" value of the render context for a transform without rotation, shear or
+    // perspective sets the resolution; otherwise a vertical scale scales the font size. The
+    // text is laid out and rendered again when the path is the layer's own.
+    void Transform(Layer& source, const LayerGeometry& target, const ISize& canvas, const void* context,
+                   std::uint32_t flags, DataStorage::ProgressData* progress) override;
     void UpdateBounds(const IRect* changed) override;
     const DataStorage::PixelPlane& PixelPlane() const override;
+    // The base validation; then, unless maskOnly, the plane converted to the document's channels,
+    // element type and profile when any of them differs.
+    void Validate(const DocumentData& document, bool maskOnly) override;
     void Accept(LayerVisitor& visitor) override { visitor.VisitTextOnPathLayer(*this); }
 
     const DataHandle& Data() const { return m_data; }
@@ -93,6 +112,9 @@ public:
     void SetData(const DataHandle& data);
 
 private:
+    NameMapTriple& contextOf(const void* context, std::unique_ptr<NameMapTriple>& own) const;
+    void detachData();
+
     DataHandle m_data;
 };
 

@@ -2,14 +2,26 @@
 // itself and against the geometry of simple paths worked out here; the alignments, offsets, flips,
 // baseline shifts and margins; and the layout cache serving several holders.
 
+#include "document/DocumentData.h"
 #include "document/NameMapTriple.h"
+#include "document/RasterLayer.h"
+#include "document/ScratchImages.h"
 #include "document/TextOnPathLayer.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelPlane.h"
+#include "support/LayerComposite.h"
+#include "support/ShapeFixtures.h"
 #include "support/TextFonts.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -21,6 +33,10 @@ using namespace Zenfa;
 using namespace Zenfa::Document;
 using Cache = Private::sTextOnPathLayerCache;
 using Holder = TextOnPathLayer::sDataHolder;
+using namespace Zenfa::DataStorage;
+
+constexpr ChannelSet kRgba = channelBit(ChannelRed) | channelBit(ChannelGreen) | channelBit(ChannelBlue) |
+                             channelBit(ChannelAlpha);
 
 Holder::ptr_t holder(const QString& text, int points = 30)
 {
@@ -367,6 +383,307 @@ TEST(TextOnPath, EmptyTextAndEmptyPath)
     EXPECT_EQ(fresh.DpiX, 72.0);
     Holder copy(fresh);
     EXPECT_NE(copy.tag(), fresh.tag());
+}
+
+// ---- The layer: rendering, position, transforms ---------------------------------------------
+
+Holder::ptr_t paintable(const QString& text, int points = 30)
+{
+    Holder::ptr_t h = holder(text, points);
+    h->Plane = PixelPlane(kRgba, TypeU8, ISize(0, 0), PixelPlane::ProfilePtr());
+    h->Style.FillColor = ColorExchange(QColor(200, 40, 10));
+    return h;
+}
+
+std::vector<uint8_t> alphaOf(const PixelPlane& plane, const IRect& rect)
+{
+    std::vector<uint8_t> out(std::size_t(rect.width()) * std::size_t(rect.height()));
+    getData(*plane.channel(ChannelAlpha), rect, out.data(), unsigned(rect.width()), 1);
+    return out;
+}
+
+// The cache's outline drawn at once by the toolkit into a straight ARGB image of the given size.
+QImage oneDraw(const Cache& cache, ISize size, const QBrush& brush, const QPen& pen)
+{
+    QImage image(size.width, size.height, QImage::Format_ARGB32);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(brush);
+    painter.setPen(pen);
+    painter.drawPath(cache.Outline);
+    painter.end();
+    return image;
+}
+
+std::vector<uint8_t> imageAlpha(const QImage& image)
+{
+    std::vector<uint8_t> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            out.push_back(uint8_t(qAlpha(image.pixel(x, y))));
+    return out;
+}
+
+TEST(TextOnPathLayer, PlaneSizes)
+{
+    const struct {
+        ISize current;
+        int needed;
+        ISize result;
+    } cases[] = {{{256, 256}, 220, {256, 256}}, {{512, 512}, 300, {320, 320}}, {{0, 0}, 200, {256, 256}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.needed);
+        NameMapTriple context;
+        Holder::ptr_t h = paintable(QStringLiteral("size"));
+        h->SetPath(0, line(300.0), context);
+        h->Plane = PixelPlane(kRgba, TypeU8, c.current, PixelPlane::ProfilePtr());
+        Cache::Get(context).Rect = IRect(0, 0, c.needed, c.needed);
+        h->RenderToPlane(ISize(1000, 1000), IPoint(), context, nullptr);
+        EXPECT_EQ(h->Plane.size(), c.result);
+        EXPECT_EQ(h->NeedsRender, 0);
+    }
+}
+
+TEST(TextOnPathLayer, AWideTextIsPaintedInTwoTilesLikeOneDraw)
+{
+    NameMapTriple context;
+    Holder::ptr_t h = paintable(QStringLiteral("A long line of text that runs along a straight path, far wider than "
+                                               "one scratch image of the renderer."),
+                                46);
+    h->SetPath(0, line(5000.0), context);
+    const Cache& cache = Cache::Get(context);
+    const IRect r = cache.Rect;
+    ASSERT_GT(r.width(), 2048);
+    ASSERT_LT(r.width(), 4096);
+    RectList changed;
+    h->RenderToPlane(ISize(6000, 400), IPoint(), context, &changed);
+    EXPECT_EQ(changed.boundingRect(), r);
+    EXPECT_EQ(threadScratchImage(ISize(1, 1), false).width(), 2048) << "so two tile columns";
+    const QImage expected = oneDraw(cache, r.size(), QBrush(QColor(200, 40, 10)), Qt::NoPen);
+    EXPECT_EQ(alphaOf(h->Plane, r), imageAlpha(expected));
+    std::vector<uint8_t> red(std::size_t(r.width()) * r.height());
+    getData(*h->Plane.channel(ChannelRed), r, red.data(), unsigned(r.width()), 1);
+    const std::vector<uint8_t> alpha = alphaOf(h->Plane, r);
+    std::size_t solid = 0;
+    for (std::size_t i = 0; i < red.size(); ++i) {
+        if (alpha[i] == 255) {
+            ++solid;
+            ASSERT_EQ(red[i], 200) << i;
+        }
+    }
+    EXPECT_GT(solid, 1000u);
+}
+
+TEST(TextOnPathLayer, UnreachedTilesAreClearedAndReported)
+{
+    NameMapTriple context;
+    Holder::ptr_t h = paintable(QStringLiteral("AB"), 30);
+    h->LetterSpacing = 4500;
+    h->SetPath(0, line(6000.0), context);
+    const IRect r = Cache::Get(context).Rect;
+    ASSERT_GT(r.width(), 4096);
+    h->RenderToPlane(ISize(7000, 400), IPoint(), context, nullptr);
+    h->Plane.channelForWrite(ChannelAlpha)->fillRectMax(IRect(IPoint(), h->Plane.size()));
+    RectList changed;
+    h->RenderToPlane(ISize(7000, 400), IPoint(), context, &changed);
+    const IRect middle(2048, 0, 4096, r.height());
+    RectList unreported;
+    unreported.unite(middle);
+    for (const IRect& c : changed)
+        unreported.subtract(c);
+    EXPECT_TRUE(unreported.isEmpty()) << "the unpainted tile counts as changed";
+    const std::vector<uint8_t> alpha = alphaOf(h->Plane, middle);
+    EXPECT_EQ(*std::max_element(alpha.begin(), alpha.end()), 0) << "cleared, not painted";
+    const std::vector<uint8_t> right = alphaOf(h->Plane, IRect(r.right, 0, h->Plane.width(), r.height()));
+    if (!right.empty()) {
+        EXPECT_EQ(*std::max_element(right.begin(), right.end()), 0) << "the plane beyond the text";
+    }
+}
+
+TEST(TextOnPathLayer, AGradientFillWithAnOutlinePaintsTheMasksApart)
+{
+    NameMapTriple context;
+    Holder::ptr_t h = paintable(QStringLiteral("Grad"), 40);
+    h->Style.FillMode = ShapeStyle::GradientFillMode;
+    h->Style.PenEnabled = 1;
+    h->Style.PenWidth = 3;
+    h->Style.PenJoinStyle = Qt::RoundJoin;
+    h->Style.PenColor = ColorExchange(QColor(0, 0, 255));
+    h->SetPath(0, line(400.0), context);
+    h->RenderToPlane(ISize(500, 300), IPoint(), context, nullptr);
+    const Cache& cache = Cache::Get(context);
+    const PixelPlane& stroke = Private::sShapesLayerFillCache::Get(context).StrokePlane;
+    ASSERT_NE(stroke.channel(ChannelAlpha), nullptr);
+    QPen white(Qt::white);
+    white.setWidth(3);
+    white.setJoinStyle(Qt::RoundJoin);
+    white.setMiterLimit(2.0);
+    const QImage outline = oneDraw(cache, cache.Rect.size(), Qt::NoBrush, white);
+    EXPECT_EQ(alphaOf(stroke, cache.Rect), imageAlpha(outline)) << "the outline's own mask";
+    const std::vector<uint8_t> alpha = alphaOf(h->Plane, cache.Rect);
+    EXPECT_GT(*std::max_element(alpha.begin(), alpha.end()), 0);
+}
+
+TEST(TextOnPathLayer, PenWidthsBelowTwoAreOneWide)
+{
+    std::vector<std::vector<uint8_t>> planes;
+    for (int width : {0, 1, -3}) {
+        NameMapTriple context;
+        Holder::ptr_t h = paintable(QStringLiteral("Pen"), 30);
+        h->Style.FillMode = ShapeStyle::NoFill;
+        h->Style.PenEnabled = 1;
+        h->Style.PenWidth = width;
+        h->SetPath(0, line(300.0), context);
+        h->RenderToPlane(ISize(400, 200), IPoint(), context, nullptr);
+        planes.push_back(alphaOf(h->Plane, IRect(IPoint(), h->Plane.size())));
+        const QImage one = oneDraw(Cache::Get(context), h->Plane.size(), Qt::NoBrush, QPen(Qt::black, 1));
+        EXPECT_EQ(planes.back(), imageAlpha(one)) << width;
+    }
+    EXPECT_EQ(planes[0], planes[1]);
+}
+
+TEST(TextOnPathLayer, NothingToPaintClearsThePlane)
+{
+    NameMapTriple context;
+    Holder::ptr_t h = paintable(QStringLiteral("gone"));
+    h->SetPath(0, line(300.0), context);
+    h->RenderToPlane(ISize(400, 200), IPoint(), context, nullptr);
+    const ISize size = h->Plane.size();
+    h->Style.GradientFill.Opacity = 0;
+    RectList changed;
+    h->RenderToPlane(ISize(400, 200), IPoint(), context, &changed);
+    EXPECT_EQ(h->Plane.size(), size);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], IRect(IPoint(), size));
+    const std::vector<uint8_t> alpha = alphaOf(h->Plane, IRect(IPoint(), size));
+    EXPECT_EQ(*std::max_element(alpha.begin(), alpha.end()), 0);
+}
+
+TextOnPathLayer* makeLayer(const Holder::ptr_t& data, NameMapTriple& context)
+{
+    auto* layer = new TextOnPathLayer;
+    layer->SetData(data);
+    data->SyncLayerPosition(*layer, context);
+    data->RenderToPlane(ISize(800, 600), layer->Position(), context, nullptr);
+    return layer;
+}
+
+TEST(TextOnPathLayer, TransformScalesTheFontOrSetsTheResolution)
+{
+    const struct {
+        const char* name;
+        double sy;
+        double dpi; // 0: no value
+        bool shared;
+        int points;
+        double resolution;
+    } cases[] = {
+        {"0.15 of 10 points", 0.15, 0, true, 2, 72},    {"0.1 of 10 points", 0.1, 0, false, 1, 72},
+        {"a flip changes nothing", -1.0, 0, true, 10, 72}, {"3 times", 3.0, 0, false, 30, 72},
+        {"a resolution on a private holder", 1.0, 144, false, 10, 144},
+        {"a resolution on a shared holder", 2.0, 144, true, 10, 144},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameMapTriple context;
+        Holder::ptr_t data = paintable(QStringLiteral("Scaled text"), 10);
+        data->SetPath(0, line(600.0), context);
+        Layer::ptr_t owner(makeLayer(data, context));
+        auto& layer = static_cast<TextOnPathLayer&>(*owner);
+        Layer::ptr_t sharing(c.shared ? layer.Clone() : nullptr);
+        const int before = data->TextRect(context, true).width();
+        if (c.dpi > 0)
+            *static_cast<double*>(context.GetValueBuffer(QStringLiteral("DPI"), 1, true)) = c.dpi;
+        LayerGeometry target;
+        target.scale = DPoint(1.0, c.sy);
+        target.SetRect(IPoint(), ISize(100, 50));
+        const Holder* old = data.get();
+        data.reset();
+        layer.Transform(layer, target, ISize(800, 600), &context, 0, nullptr);
+        Holder& now = *layer.Data();
+        EXPECT_EQ(now.FontPointSize, c.points);
+        EXPECT_EQ(now.DpiY, c.resolution);
+        EXPECT_EQ(&now != old, c.shared && (c.sy != -1.0 || c.dpi > 0)) << "copied only when shared";
+        if (c.sy == -1.0) {
+            continue;
+        }
+        const int after = now.TextRect(context, true).width();
+        const double ratio = double(c.points) * c.resolution / (10.0 * 72.0);
+        EXPECT_NEAR(double(after) / before, ratio, 0.25 * ratio + 0.1) << "laid out again";
+        EXPECT_EQ(now.NeedsRender, 0) << "rendered again";
+    }
+}
+
+TEST(TextOnPathLayer, LayerSlotsAndPosition)
+{
+    NameMapTriple context;
+    Holder::ptr_t data = paintable(QStringLiteral("Placed"), 20);
+    data->SetPath(0, {QPointF(150, 240), QPointF(500, 200)}, context);
+    Layer::ptr_t owner(makeLayer(data, context));
+    auto& layer = static_cast<TextOnPathLayer&>(*owner);
+    EXPECT_EQ(layer.Kind(), 7);
+    EXPECT_EQ(layer.Capabilities(), 22u);
+    EXPECT_EQ(layer.CreateUI(nullptr), nullptr);
+    EXPECT_EQ(layer.objectName(), QStringLiteral("TextOnPathLayer"));
+    const Cache& cache = Cache::Get(context);
+    EXPECT_EQ(layer.Position(), cache.Origin);
+    EXPECT_EQ(cache.OriginFromLayout, 0);
+    EXPECT_GT(layer.Position().x, 140);
+    EXPECT_GT(layer.Position().y, 150);
+
+    // A margin that appears after the layout moves the layer out by it.
+    const IPoint before = layer.Position();
+    data->Style.PenEnabled = 1;
+    data->Style.PenWidth = 2;
+    data->Style.PenJoinStyle = Qt::BevelJoin;
+    Cache::Get(context).Sync(*data, Cache::SyncStyle, context);
+    data->SyncLayerPosition(layer, context);
+    EXPECT_EQ(layer.Position(), before - IPoint(10, 10));
+    EXPECT_EQ(Cache::Get(context).Rect.topLeft(), IPoint(0, 0));
+    EXPECT_EQ(data->TextRect(context, false).topLeft(), IPoint(10, 10));
+
+    const std::uint32_t flags = layer.Flags();
+    const DataChannel* alpha = data->Plane.channel(ChannelAlpha);
+    layer.Move(IPoint(10, -5), ISize(800, 600), &context, 0);
+    EXPECT_EQ(layer.Position(), before - IPoint(0, 15));
+    EXPECT_EQ(layer.Flags(), flags);
+    EXPECT_EQ(data->Plane.channel(ChannelAlpha), alpha);
+
+    DocumentData d16;
+    d16.SetSize(ISize(800, 600));
+    d16.SetChannelSet(kRgba);
+    d16.SetDataType(TypeU16);
+    const IRect all(IPoint(), data->Plane.size());
+    const std::vector<uint8_t> alpha8 = alphaOf(data->Plane, all);
+    layer.Validate(d16, true);
+    EXPECT_EQ(layer.PixelPlane().channelType(0), TypeU8);
+    layer.Validate(d16, false);
+    ASSERT_EQ(layer.PixelPlane().channelType(0), TypeU16);
+    std::vector<uint16_t> alpha16(alpha8.size());
+    getData(*layer.PixelPlane().channel(ChannelAlpha), all, alpha16.data(), unsigned(all.width() * 2), 1);
+    for (std::size_t i = 0; i < alpha8.size(); ++i)
+        ASSERT_EQ(alpha16[i], alpha8[i] * 257) << i;
+
+    TextOnPathLayer bare;
+    bare.UpdateBounds(nullptr);
+    EXPECT_TRUE(bare.Bounds().isEmpty());
+    EXPECT_EQ(bare.PixelPlane().width(), 0);
+}
+
+TEST(TextOnPathLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
+{
+    NameMapTriple context;
+    Holder::ptr_t data = paintable(QStringLiteral("Along the curve"), 22);
+    data->SetPath(0, {QPointF(20, 150), QPointF(120, 60), QPointF(280, 120)}, context);
+    Layer::ptr_t text(makeLayer(data, context));
+    auto* raster = new RasterLayer;
+    raster->SetPixelPlane(PixelPlane::shared_ptr_t(new PixelPlane(data->Plane)));
+    raster->SetPosition(text->Position());
+    const std::vector<uint8_t> fromText = vftest::compositeOverWhite(text, ISize(320, 240));
+    const std::vector<uint8_t> fromRaster = vftest::compositeOverWhite(Layer::ptr_t(raster), ISize(320, 240));
+    EXPECT_EQ(fromText, fromRaster);
+    EXPECT_LT(*std::min_element(fromText.begin(), fromText.end()), 120) << "the text shows";
 }
 
 } // namespace
