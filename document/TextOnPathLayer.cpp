@@ -355,6 +355,15 @@ void TextOnPathLayer::detachData()
         m_data = DataHandle(new sDataHolder(*m_data));
 }
 
+TextOnPathLayer::sDataHolder* TextOnPathLayer::DataForEdit()
+{
+    if (!m_data)
+        return nullptr;
+    MarkContentChanged();
+    detachData();
+    return m_data.get();
+}
+
 void TextOnPathLayer::Transform(Layer& source, const LayerGeometry& target, const ISize& canvas,
                                 const void* context, std::uint32_t, DataStorage::ProgressData*)
 {

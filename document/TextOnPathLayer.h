@@ -110,6 +110,9 @@ public:
     const DataHandle& Data() const { return m_data; }
     // Takes the holder, then marks the content changed.
     void SetData(const DataHandle& data);
+    // Marks the content changed and hands out the holder, made private first, for writers; null
+    // without one.
+    sDataHolder* DataForEdit();
 
 private:
     NameMapTriple& contextOf(const void* context, std::unique_ptr<NameMapTriple>& own) const;
