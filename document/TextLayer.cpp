@@ -109,17 +109,6 @@ LayerGeometry textGeometry(const TextLayer::sDataHolder& data, const IPoint& pos
     return g;
 }
 
-void clearAlpha(PixelPlane& plane, RectList region)
-{
-    if (plane.width() <= 0 || plane.height() <= 0)
-        return;
-    region.clipTo(IRect(IPoint(), plane.size()));
-    if (region.isEmpty())
-        return;
-    const uint32_t alphaOnly[] = {DataStorage::ChannelAlpha, PixelFormat::EndOfList};
-    DataStorage::fillRects(plane, region, nullptr, PixelFormat(alphaOnly, DataStorage::TypeU8));
-}
-
 // The height of the first line of the first block, 0 without one.
 int firstLineHeight(const QTextDocument& document)
 {
@@ -384,7 +373,7 @@ void TextLayer::RenderToPlane(sDataHolder& data, const RectList& dirty,
             const IRect whole(IPoint(), plane.size());
             RectList all;
             all.unite(whole);
-            clearAlpha(plane, all);
+            clearPlaneAlpha(plane, all);
             if (changed) {
                 RectList result;
                 result.unite(whole);
@@ -559,7 +548,7 @@ void TextLayer::RenderToPlane(sDataHolder& data, const RectList& dirty,
     }
     for (const IRect& r : done)
         clear.subtract(r);
-    clearAlpha(plane, clear);
+    clearPlaneAlpha(plane, clear);
 }
 
 } // namespace Zenfa::Document

@@ -83,17 +83,6 @@ int roundUpToTile(int64_t v)
     return int((v + kTile - 1) / kTile * kTile);
 }
 
-void clearAlpha(DataStorage::PixelPlane& plane, RectList region)
-{
-    if (plane.width() <= 0 || plane.height() <= 0)
-        return;
-    region.clipTo(IRect(IPoint(), plane.size()));
-    if (region.isEmpty())
-        return;
-    const uint32_t alphaOnly[] = {DataStorage::ChannelAlpha, PixelFormat::EndOfList};
-    DataStorage::fillRects(plane, region, nullptr, PixelFormat(alphaOnly, DataStorage::TypeU8));
-}
-
 IRect marginRect(const double bounds[4], int32_t m)
 {
     return IRect(coordinate(std::floor(bounds[0]) - m), coordinate(std::floor(bounds[1]) - m),
@@ -184,7 +173,7 @@ void TextOnPathLayer::sDataHolder::RenderToPlane(const ISize& documentSize, cons
         if (Plane.width() > 0 && Plane.height() > 0) {
             RectList all;
             all.unite(IRect(IPoint(), Plane.size()));
-            clearAlpha(Plane, all);
+            clearPlaneAlpha(Plane, all);
             if (changed)
                 *changed = all;
         }
@@ -310,7 +299,7 @@ void TextOnPathLayer::sDataHolder::RenderToPlane(const ISize& documentSize, cons
     }
     for (const IRect& r : painted)
         stale.subtract(r);
-    clearAlpha(Plane, stale);
+    clearPlaneAlpha(Plane, stale);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "document/DocumentData.h"
 #include "document/LayerGeometry.h"
 #include "document/NameMapTriple.h"
-#include "document/RasterLayer.h"
 #include "document/TextLayer.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -58,6 +57,15 @@ TextLayer::DataHandle makeHolder(const QString& html, double dpi = 96.0, int poi
     data->TextDocument->setHtml(html);
     data->Plane = PixelPlane(channels, type, ISize(0, 0), PixelPlane::ProfilePtr());
     return data;
+}
+
+// count copies of "<word> <n> " numbered from 0, as plain text.
+QString numberedWords(const QString& word, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("%1%2 ").arg(word).arg(i);
+    return text;
 }
 
 void render(TextLayer::sDataHolder& data, const RectList& dirty = RectList(), RectList* changed = nullptr)
@@ -182,10 +190,7 @@ TEST(TextLayer, AnUntransformedTextIsTheToolkitsDrawingInTheDocumentsFormat)
 TEST(TextLayer, AWideTextPaintedInTwoClippedTilesEqualsOneDraw)
 {
     TextLayer::DataHandle data = makeHolder(QString(), 96.0, 20, kRgba, TypeU8, 3000.0);
-    QString line;
-    for (int i = 0; i < 120; ++i)
-        line += QStringLiteral("word%1 ").arg(i);
-    data->TextDocument->setPlainText(line);
+    data->TextDocument->setPlainText(numberedWords(QStringLiteral("word"), 120));
     const ISize size = data->TextSize();
     ASSERT_EQ(size.width, 3000);
     RectList changed;
@@ -577,10 +582,7 @@ TEST(TextLayer, ValidationConvertsOrRendersAgain)
 TEST(TextLayer, TheOverflowOfABoxNeverReachesThePlane)
 {
     TextLayer::DataHandle data = makeHolder(QString(), 96.0, 14, kRgba, TypeU8, 400.0);
-    QString text;
-    for (int i = 0; i < 40; ++i)
-        text += QStringLiteral("overflowing text %1 ").arg(i);
-    data->TextDocument->setPlainText(text);
+    data->TextDocument->setPlainText(numberedWords(QStringLiteral("overflowing text "), 40));
     data->BoxWidth = 200;
     data->BoxHeight = 100;
     data->Angle = 30.0f;
@@ -609,12 +611,8 @@ TEST(TextLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
     TextLayer::DataHandle data = makeHolder(QString::fromUtf8(kHtml), 96.0, 14, kRgba, TypeU8, 220.0);
     data->Angle = -15.0f;
     render(*data);
-    Layer::ptr_t text(makeLayer(data, IPoint(30, 20)));
-    auto* raster = new RasterLayer;
-    raster->SetPixelPlane(PixelPlane::shared_ptr_t(new PixelPlane(data->Plane)));
-    raster->SetPosition(text->Position());
-    const std::vector<uint8_t> fromText = vftest::compositeOverWhite(text, ISize(320, 240));
-    const std::vector<uint8_t> fromRaster = vftest::compositeOverWhite(Layer::ptr_t(raster), ISize(320, 240));
+    const auto [fromText, fromRaster] =
+        vftest::compositeWithRasterCopy(Layer::ptr_t(makeLayer(data, IPoint(30, 20))), ISize(320, 240));
     EXPECT_EQ(fromText, fromRaster);
     EXPECT_LT(*std::min_element(fromText.begin(), fromText.end()), 100) << "the text shows";
 }

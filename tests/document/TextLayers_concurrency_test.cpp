@@ -9,6 +9,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "support/ShapeFixtures.h"
 #include "support/TextFonts.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,7 @@ std::vector<unsigned char> bytes(const PixelPlane& plane)
 {
     std::vector<unsigned char> out;
     for (uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha}) {
-        std::vector<unsigned char> b(size_t(plane.width()) * size_t(plane.height()));
-        getData(*plane.channel(id), IRect(IPoint(), plane.size()), b.data(), unsigned(plane.width()), 1);
+        const std::vector<uint8_t> b = vftest::channelBytes(plane, id);
         out.insert(out.end(), b.begin(), b.end());
     }
     return out;

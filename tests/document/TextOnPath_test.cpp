@@ -678,12 +678,8 @@ TEST(TextOnPathLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
     NameMapTriple context;
     Holder::ptr_t data = paintable(QStringLiteral("Along the curve"), 22);
     data->SetPath(0, {QPointF(20, 150), QPointF(120, 60), QPointF(280, 120)}, context);
-    Layer::ptr_t text(makeLayer(data, context));
-    auto* raster = new RasterLayer;
-    raster->SetPixelPlane(PixelPlane::shared_ptr_t(new PixelPlane(data->Plane)));
-    raster->SetPosition(text->Position());
-    const std::vector<uint8_t> fromText = vftest::compositeOverWhite(text, ISize(320, 240));
-    const std::vector<uint8_t> fromRaster = vftest::compositeOverWhite(Layer::ptr_t(raster), ISize(320, 240));
+    const auto [fromText, fromRaster] =
+        vftest::compositeWithRasterCopy(Layer::ptr_t(makeLayer(data, context)), ISize(320, 240));
     EXPECT_EQ(fromText, fromRaster);
     EXPECT_LT(*std::min_element(fromText.begin(), fromText.end()), 120) << "the text shows";
 }

@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vftest {
@@ -63,6 +64,20 @@ inline std::vector<uint8_t> compositeOverWhite(Zenfa::Document::Layer::ptr_t top
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;
+}
+
+// The composites of layer and of a raster layer holding a copy of its plane at its position.
+inline std::pair<std::vector<uint8_t>, std::vector<uint8_t>> compositeWithRasterCopy(Zenfa::Document::Layer::ptr_t layer,
+                                                                                 Zenfa::ISize size)
+{
+    using namespace Zenfa::Document;
+    auto* raster = new RasterLayer;
+    raster->SetPixelPlane(
+        Zenfa::DataStorage::PixelPlane::shared_ptr_t(new Zenfa::DataStorage::PixelPlane(layer->PixelPlane())));
+    raster->SetPosition(layer->Position());
+    std::vector<uint8_t> fromLayer = compositeOverWhite(layer, size);
+    std::vector<uint8_t> fromRaster = compositeOverWhite(Layer::ptr_t(raster), size);
+    return {std::move(fromLayer), std::move(fromRaster)};
 }
 
 } // namespace vftest
