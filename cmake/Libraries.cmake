@@ -63,7 +63,7 @@ vf_library(vf_view FOLDER view
 
 # Floor 8: the document model and workspace; the widget kit's split panel.
 vf_library(vf_document FOLDER document
-  PUBLIC vf_colour vf_display_geometry vf_frame_base vf_gradient_model vf_pixels vf_view vf_widgets
+  PUBLIC vf_colour vf_display_geometry vf_frame_base vf_gradient_model vf_pixels vf_platform vf_view vf_widgets
   PRIVATE vf_compositing vf_display vf_engine_math vf_frame vf_pixels_bridge vf_styles)
 # The split panel drives the image window, which itself uses the widget kit's controls.
 vf_library(vf_widgets_view FOLDER widgets/view

@@ -2,8 +2,10 @@
 
 #include "document/LayerGroup.h"
 #include "document/AdjustLayer.h"
-#include "document/LayerKindStandIns.h"
 #include "document/RasterLayer.h"
+#include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 
 namespace Zenfa::Document {
 

@@ -2,11 +2,11 @@
 
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
-#include "document/DocumentLog.h"
 #include "document/LayerGroup.h"
-#include "document/LayerKindStandIns.h"
 #include "document/RasterLayer.h"
 #include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 
 namespace Zenfa::Document::Detail {
 
@@ -119,12 +119,6 @@ void BuildSceneGraph::VisitRasterLayer(RasterLayer& layer)
 }
 
 // Vector layers get their nodes once their own content is drawn; until then they are left out.
-void BuildSceneGraph::skipVectorLayer(const Layer& layer)
-{
-    qCInfo(documentLog(), "Render graph: layer %u of kind %d has no render node yet", layer.Id(),
-           layer.Kind());
-}
-
 void BuildSceneGraph::VisitShapesLayer(ShapesLayer& layer)
 {
     appendLeaf(cBaseNodeSG::ptr_t(new cShapesLayerSG(parentId(), &layer)), layer);
@@ -132,12 +126,12 @@ void BuildSceneGraph::VisitShapesLayer(ShapesLayer& layer)
 
 void BuildSceneGraph::VisitTextLayer(TextLayer& layer)
 {
-    skipVectorLayer(layer);
+    appendLeaf(cBaseNodeSG::ptr_t(new cTextLayerSG(parentId(), &layer)), layer);
 }
 
 void BuildSceneGraph::VisitTextOnPathLayer(TextOnPathLayer& layer)
 {
-    skipVectorLayer(layer);
+    appendLeaf(cBaseNodeSG::ptr_t(new cTextOnPathLayerSG(parentId(), &layer)), layer);
 }
 
 void BuildNodeTree(const DocumentData& document, NodeList& list)

@@ -35,7 +35,6 @@ public:
 
 private:
     void appendLeaf(const cBaseNodeSG::ptr_t& node, const Layer& layer);
-    void skipVectorLayer(const Layer& layer);
     void gatherClippingMasks();
     std::uint32_t parentId() const;
 

@@ -95,6 +95,18 @@ public:
     cShapesLayerSG(std::uint32_t parentId, Layer* layer) : cBaseRasterLayerSG(KindShapes, parentId, layer) {}
 };
 
+class cTextLayerSG : public cBaseRasterLayerSG {
+public:
+    cTextLayerSG(std::uint32_t parentId, Layer* layer) : cBaseRasterLayerSG(KindText, parentId, layer) {}
+};
+
+class cTextOnPathLayerSG : public cBaseRasterLayerSG {
+public:
+    cTextOnPathLayerSG(std::uint32_t parentId, Layer* layer) : cBaseRasterLayerSG(KindTextOnPath, parentId, layer)
+    {
+    }
+};
+
 class cAdjustLayerSG : public cBaseNodeSG {
 public:
     cAdjustLayerSG(std::uint32_t parentId, Layer* layer);

@@ -1,5 +1,9 @@
 #include "document/ScratchImages.h"
 
+#include "pixels/DataTypes.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane_ops.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -54,6 +58,17 @@ void clearImageBlock(uchar* bits, int xByteOffset, int row, int width, int heigh
     }
     for (int y = 0; y < height; ++y)
         std::memset(start + std::ptrdiff_t(y) * bytesPerRow, 0, rowBytes);
+}
+
+void clearPlaneAlpha(DataStorage::PixelPlane& plane, RectList region)
+{
+    if (plane.width() <= 0 || plane.height() <= 0)
+        return;
+    region.clipTo(IRect(IPoint(), plane.size()));
+    if (region.isEmpty())
+        return;
+    const uint32_t alphaOnly[] = {DataStorage::ChannelAlpha, DataStorage::PixelFormat::EndOfList};
+    DataStorage::fillRects(plane, region, nullptr, DataStorage::PixelFormat(alphaOnly, DataStorage::TypeU8));
 }
 
 } // namespace Zenfa::Document

@@ -5,6 +5,8 @@
 // its pixels back before it asks for the image again on the same thread, so no lock is needed.
 
 #include "frame/Rect.h"
+#include "frame/RectList.h"
+#include "pixels/PixelPlane.h"
 
 #include <QImage>
 
@@ -19,5 +21,8 @@ QImage& threadScratchImage(const ISize& minimum, bool premultiplied);
 void growScratchImage(QImage& image, const ISize& minimum, QImage::Format format);
 // Sets to 0 a block of width x height 4-byte pixels starting at xByteOffset of the row.
 void clearImageBlock(uchar* bits, int xByteOffset, int row, int width, int height, int bytesPerRow);
+
+// Sets the plane's alpha to 0 over the part of region inside it; the colours stay.
+void clearPlaneAlpha(DataStorage::PixelPlane& plane, RectList region);
 
 } // namespace Zenfa::Document

@@ -146,6 +146,8 @@ Qt::PenJoinStyle drawnJoinStyle(int32_t join)
                                                                                       : Qt::MiterJoin;
 }
 
+} // namespace
+
 QPen outlinePen(const ShapeStyle& style, const QColor& colour)
 {
     const Qt::PenStyle penStyle = drawnPenStyle(style.PenStyle, style.DashPattern);
@@ -164,6 +166,8 @@ QPen outlinePen(const ShapeStyle& style, const QColor& colour)
     }
     return pen;
 }
+
+namespace {
 
 // The part of the image block (0, 0, rect size) that lands inside the plane, with the byte
 // offset of its first pixel.

@@ -15,6 +15,7 @@
 #include "pixels/PixelPlane.h"
 
 #include <QImage>
+#include <QPen>
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,11 @@ struct ShapeStyle {
     bool operator==(const ShapeStyle& other) const;
     bool operator!=(const ShapeStyle& other) const { return !(*this == other); }
 };
+
+// The pen of the style's outline in colour: values the toolkit's pens do not know drawn as their
+// defaults, a dash pattern that cannot repeat drawn solid, widths below 1 drawn 1 wide, miter
+// limit 2.
+QPen outlinePen(const ShapeStyle& style, const QColor& colour);
 
 // Same count and pairwise equal stops: positions within the single-precision 1e-6, equal flags,
 // opacity and colour.

@@ -52,7 +52,7 @@ class Navigator;
 namespace Zenfa::Document {
 
 class GuideToolWS;
-class TextOnPath;
+class TextOnPathLayer;
 class WorkSpaceTool;
 
 class WorkSpace : public QObject, public Zenfa::RefCounted<Zenfa::MultiThreadedLocks>, public Zenfa::Tagged {
@@ -165,7 +165,7 @@ public:
     // "Layer %1" / "Group %1" and "Selection %1" with the next number.
     QString NewLayerName(bool isLayer) const;
     QString NewSelectionName() const;
-    void RefreshTextOnPathLayer(TextOnPath* text, Layer& layer, const IRect& region, bool apply);
+    void RefreshTextOnPathLayer(TextOnPathLayer& layer, const IRect& region, bool apply);
 
     // ---- Thumbnails ------------------------------------------------------------------------
     // Turns the render graph's thumbnail requests into jobs for the thumbnail thread.
@@ -222,6 +222,9 @@ private:
     void assertMainThread() const;
     // Copies the document's plain fields into the workspace's.
     void takeSelectionFields(const DocumentData& document);
+    // Rebuilds the path of the text-on-path layer id from the shapes layer it follows and draws
+    // it again.
+    void rebuildTextPath(DocumentData& document, std::uint32_t id);
     // One undo or redo step, or the no-step notice when there is none to take.
     void stepHistory(bool redo);
     // Posts one job; the thread copies it.

@@ -3,9 +3,9 @@
 #include "document/WorkSpace.h"
 
 #include "document/LayerCombiner.h"
-#include "document/LayerKindStandIns.h"
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
+#include "document/ShapesLayer.h"
 #include "frame/SettingsGroup.h"
 #include "frame/UserInfo.h"
 #include "frame/app/ZenfaApplication.h"

@@ -6,11 +6,13 @@
 
 #include "colour/ProfileRegistry.h"
 #include "document/LayerGroup.h"
-#include "document/LayerKindStandIns.h"
 #include "document/LayerVisitor.h"
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
-#include "document/TextOnPath.h"
+#include "document/ShapesLayer.h"
+#include "document/NameMapTriple.h"
+#include "document/ShapesLayer.h"
+#include "document/TextOnPathLayer.h"
 #include "document/Thumbnails.h"
 
 #include <QCoreApplication>
@@ -96,8 +98,14 @@ public:
                 Request(1, layer.Id(), -2);
         }
     }
+    void VisitTextOnPathLayer(TextOnPathLayer& layer) override
+    {
+        VisitLayer(layer);
+        OnPath.push_back(layer.Id());
+    }
 
     std::vector<std::uint32_t> Unnamed;
+    std::vector<std::uint32_t> OnPath;
     DocumentData::ptr_t Document;
     std::function<void(int, std::uint32_t, int)> Request;
 };
@@ -167,7 +175,8 @@ void WorkSpace::SetDocument(UndoHistory& history, const QString& title, bool mar
             Scriptable::DetachForWrite(layer);
             layer->SetName(NewLayerName(layer->Kind() != Layer::GroupKind));
         }
-        // Text-on-path layers carry no text record in this build: nothing to redraw.
+        for (std::uint32_t id : visitor.OnPath)
+            rebuildTextPath(*entry, id);
         m_document = saved;
 
         std::vector<ThumbnailRequest>& requests = ThumbnailRequests();
@@ -607,16 +616,59 @@ QString WorkSpace::NewSelectionName() const
     return QCoreApplication::translate("Document", "Selection %1").arg(scan.MaxId + 1);
 }
 
-void WorkSpace::RefreshTextOnPathLayer(TextOnPath* text, Layer& layer, const IRect& region, bool apply)
+// The path of a text-on-path layer that follows a shapes layer: the first polyline of that
+// layer's first shape, flattened and placed in the document; the reference is cleared when the
+// layer named is not a shapes layer with a shape. The text is then drawn again.
+void WorkSpace::rebuildTextPath(DocumentData& document, std::uint32_t id)
 {
-    if (!text || !text->HasText())
+    Layer::ptr_t& handle = document.FindLayerForWrite(id);
+    if (!handle)
         return;
-    const IPoint position = layer.Position();
-    IRect changed = layer.Bounds().translated(position);
-    text->UpdateLayout(layer, region);
-    IRect drawn;
-    text->Render(m_document ? m_document->Size() : ISize(), position, region, drawn);
-    changed = changed.united(drawn.translated(position));
+    Scriptable::DetachForWrite(handle);
+    auto* layer = dynamic_cast<TextOnPathLayer*>(handle.get());
+    if (!layer || !layer->Data())
+        return;
+    NameMapTriple context;
+    const std::uint32_t sourceId = layer->Data()->PathSourceId;
+    if (sourceId != 0) {
+        const Layer::ptr_t& source = document.FindLayer(sourceId);
+        auto* shapes = dynamic_cast<ShapesLayer*>(source.get());
+        const Shape_Elements* first = nullptr;
+        if (shapes && shapes->Data() && shapes->Data()->ShapeSet && !shapes->Data()->ShapeSet->Elements.empty())
+            first = shapes->Data()->ShapeSet->Elements.front().get();
+        TextOnPathLayer::sDataHolder* data = layer->DataForEdit();
+        if (first) {
+            std::vector<Polyline> lines;
+            first->Flatten(lines, 0.5);
+            std::vector<QPointF> points;
+            if (!lines.empty()) {
+                const DAffineTransform m = shapes->Geometry(&context, true).matrix;
+                points.reserve(lines.front().size());
+                for (const DPoint& p : lines.front()) {
+                    const DPoint q = m.map(p);
+                    points.emplace_back(q.x, q.y);
+                }
+            }
+            data->SetPath(sourceId, points, context);
+        } else {
+            data->SetPath(0, data->Path, context);
+        }
+    }
+    RefreshTextOnPathLayer(*layer, IRect(), false);
+}
+
+void WorkSpace::RefreshTextOnPathLayer(TextOnPathLayer& layer, const IRect&, bool apply)
+{
+    if (!layer.Data() || layer.Data()->Text.isEmpty())
+        return;
+    IRect changed = layer.Bounds().translated(layer.Position());
+    TextOnPathLayer::sDataHolder* data = layer.DataForEdit();
+    NameMapTriple context;
+    data->SyncLayerPosition(layer, context);
+    RectList drawn;
+    data->RenderToPlane(m_document ? m_document->Size() : ISize(), layer.Position(), context, &drawn);
+    if (!drawn.isEmpty())
+        changed = changed.united(drawn.boundingRect().translated(layer.Position()));
     const ChannelSet working = WorkingChannels();
     if (working & DataStorage::channelBit(DataStorage::ChannelMask))
         layer.MarkMaskChanged();

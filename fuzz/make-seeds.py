@@ -1172,6 +1172,45 @@ def shapes_layer(root):
              fill(2, stops, angle=None), pen(1, width=5)))
 
 
+# ---- text on path: a holder (text, font, layout, resolution, style), a polyline, a transform ----
+
+def text_on_path(root):
+    def text(t):
+        units = t.encode("utf-16-le", "surrogatepass")
+        return bytes([len(units) // 2]) + units
+
+    def coord(v):
+        return bytes([0]) + struct.pack("<h", int(v * 16))
+
+    def special(index):
+        return bytes([next(h for h in range(200, 256) if h % 9 == index)])
+
+    def seed(t, points, size=24, align=0, start=0, letter=0, path_flags=0, valign=0, fill=1, pen=0, width=1,
+             join=0, dpi=b"\0\0", scale=16, dpi_value=b"\0"):
+        holder = (text(t) + bytes([1, size & 0xFF, 50, 0, valign + 1, path_flags, 1, align & 0xFF]) +
+                  struct.pack("<h", start) + bytes([0, letter & 0xFF]) + dpi +
+                  bytes([fill, 200, 40, 10, 100, pen, width & 0xFF, join, 1, 200]))
+        path = bytes([len(points)]) + b"".join(x if isinstance(x, bytes) else coord(x) for p in points for x in p)
+        return holder + path + bytes([scale & 0xFF]) + dpi_value
+
+    line = [(0, 100), (600, 100)]
+    bend = [(10, 10), (200, 40), (260, 220), (40, 260)]
+    put(root, "text_on_path", "straight", seed("Text on a path", line))
+    put(root, "text_on_path", "bend-centre-outline", seed("Around the corners", bend, align=1, pen=1, width=3))
+    put(root, "text_on_path", "spread-reversed", seed("Spread out", line, align=3, path_flags=5))
+    put(root, "text_on_path", "end-superscript", seed("Raised", line, align=2, start=10, valign=1))
+    put(root, "text_on_path", "gradient-miter", seed("Gradient", bend, fill=2, pen=1, width=4))
+    put(root, "text_on_path", "coincident-points", seed("Pile", [(5, 5), (5, 5), (5, 5)]))
+    put(root, "text_on_path", "nan-points",
+        seed("Broken", [(special(6), 5), (40, special(6)), (special(7), 20)], letter=-3))
+    put(root, "text_on_path", "no-path-subscript", seed("Free text", [], valign=2, scale=2))
+    put(root, "text_on_path", "resolution-transform",
+        seed("Sharper", line, dpi=bytes([220]) + struct.pack("<H", 300) + bytes([0]), dpi_value=bytes([1, 220]) +
+             struct.pack("<H", 144)))
+    put(root, "text_on_path", "odd-resolutions", seed("Zero", line, dpi=bytes([251, 252])))
+    put(root, "text_on_path", "surrogates", seed("\ud800x\udfff", line))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1179,7 +1218,7 @@ def main():
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
-                 raw_seeds, raw_readers, selection_file, news_feed, shapes_layer):
+                 raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path):
         make(root)
 
 

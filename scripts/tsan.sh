@@ -32,6 +32,7 @@ candidates=(
   document/SceneGraph_storm
   document/ShapePaths_concurrency
   document/ShapesLayer_concurrency
+  document/TextLayers_concurrency
   frame/SpinLock
   frame/JobsPool
   frame/ProgressData

@@ -1,7 +1,9 @@
 #include "document/LayerGroup.h"
 #include "document/AdjustLayer.h"
-#include "document/LayerKindStandIns.h"
 #include "document/RasterLayer.h"
+#include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 
 #include <gtest/gtest.h>
 

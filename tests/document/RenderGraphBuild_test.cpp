@@ -3,8 +3,10 @@
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
-#include "document/LayerKindStandIns.h"
 #include "document/RasterLayer.h"
+#include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,10 @@ std::string describe(const cBaseNodeSG& node, std::uint32_t parent)
         return s + "R" + std::to_string(node.LayerId);
     case cBaseNodeSG::KindShapes:
         return s + "S" + std::to_string(node.LayerId);
+    case cBaseNodeSG::KindText:
+        return s + "T" + std::to_string(node.LayerId);
+    case cBaseNodeSG::KindTextOnPath:
+        return s + "P" + std::to_string(node.LayerId);
     default:
         return s + "?" + std::to_string(node.Kind);
     }
@@ -131,7 +137,9 @@ TEST(RenderGraphBuild, NodeListsOfLayerTrees)
         {"an applicable adjustment is a node and a base", {C(3), A(2, 1), R(1)}, "R1, clip{A2; R3}"},
         {"a colour-only adjustment in gray gets no node", {C(3), A(2, 2), R(1)}, "clip{R1; R3}", 0x2002},
         {"a colour-only adjustment in RGB is a node", {A(2, 2), R(1)}, "R1, A2"},
-        {"text layers get no node yet", {withFlags(new TextLayer, 2, false), R(1)}, "R1"},
+        {"a text layer is a pixel node and a base", {C(3), withFlags(new TextLayer, 2, false), R(1)},
+         "R1, clip{T2; R3}"},
+        {"a clipped text-on-path layer clips", {withFlags(new TextOnPathLayer, 2, true), R(1)}, "clip{R1; P2}"},
         {"a shapes layer is a pixel node and a base",
          {C(3), withFlags(new ShapesLayer, 2, false), R(1)},
          "R1, clip{S2; R3}"},

@@ -16,6 +16,7 @@
 #include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "support/LayerComposite.h"
 #include "support/QtApplication.h"
 #include "support/ShapeFixtures.h"
 
@@ -695,48 +696,7 @@ TEST(ShapesLayer, ValidationConvertsThePlaneToTheDocumentsFormat)
 
 // ---- Render graph ------------------------------------------------------------------------------------
 
-namespace {
-
-// The composite of a one-layer document over a white background raster layer.
-std::vector<uint8_t> composite(Layer::ptr_t top, ISize size)
-{
-    vftest::offscreenApplication<QGuiApplication>();
-    DocumentData::ptr_t doc(new DocumentData);
-    doc->SetSize(size);
-    doc->SetChannelSet(kRgba);
-    doc->SetDataType(TypeU8);
-    PixelPlane::shared_ptr_t white(new PixelPlane(kRgba, TypeU8, size, PixelPlane::ProfilePtr()));
-    for (uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha})
-        white->channelForWrite(id)->fillRectMax(IRect(IPoint(), size));
-    auto* background = new RasterLayer;
-    background->SetPixelPlane(white);
-    background->SetChannelMask(kRgba);
-    background->SetCombiner(LayerCombinerHandle(new LayerCombiner));
-    background->SetId(1);
-    Layer::ptr_t bottom(background);
-    doc->InsertLayer(bottom, 0, 0, 0);
-    top->SetChannelMask(kRgba);
-    top->SetCombiner(LayerCombinerHandle(new LayerCombiner));
-    top->SetId(2);
-    doc->InsertLayer(top, 0, 0, 0);
-
-    WorkSpace ws(QThread::NormalPriority, true);
-    UndoHistory history;
-    history.Items.push_back({doc, QString()});
-    doc.reset();
-    ws.SetDocument(history, QStringLiteral("shapes"), true);
-    ws.ImagePyramid(2);
-    QCoreApplication::processEvents();
-    const PixelPlane plane(ws.ImagePyramid(2)->level(0));
-    std::vector<uint8_t> out;
-    for (uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue}) {
-        const auto bytes = channelBytes(plane, id);
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    }
-    return out;
-}
-
-} // namespace
+using vftest::compositeOverWhite;
 
 TEST(ShapesLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
 {
@@ -747,8 +707,8 @@ TEST(ShapesLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
     auto* raster = new RasterLayer;
     raster->SetPixelPlane(PixelPlane::shared_ptr_t(new PixelPlane(shapes->PixelPlane())));
     raster->SetPosition(shapes->Position());
-    const std::vector<uint8_t> fromShapes = composite(Layer::ptr_t(shapes.get()), doc.Size());
-    const std::vector<uint8_t> fromRaster = composite(Layer::ptr_t(raster), doc.Size());
+    const std::vector<uint8_t> fromShapes = compositeOverWhite(Layer::ptr_t(shapes.get()), doc.Size());
+    const std::vector<uint8_t> fromRaster = compositeOverWhite(Layer::ptr_t(raster), doc.Size());
     EXPECT_EQ(fromShapes, fromRaster);
     EXPECT_NE(*std::min_element(fromShapes.begin(), fromShapes.end()), 255) << "the shape shows";
 }
