@@ -71,7 +71,10 @@ TEST(Plus, EveryPairOfOpaqueEightBitColours)
 }
 
 // Every pair of opaque 16-bit colours, in pieces of a whole tile: min(x1 + x2, 65535), and
-// max(x1 + x2 - 65535, 0) under `inverted`. One road and mode per case.
+// max(x1 + x2 - 65535, 0) under `inverted`. One road and mode per case. The layer colours of a
+// piece are a slice of the run 0..65535, and the values a piece must store are the slice of the
+// table of every sum that starts at the backdrop plus the piece's first layer colour, so that a
+// piece is checked by one comparison and the operator's work is the case's cost.
 struct SixteenBitRun {
     bool scalar, inverted;
 };
@@ -85,22 +88,24 @@ TEST_P(PlusSixteenBitPairs, EveryPairOfOpaqueSixteenBitColours)
     ASSERT_TRUE(op);
     vftest::combinerFields(*op).inverted = run.inverted ? 1 : 0;
     const size_t tile = 4096;
-    std::vector<uint16_t> x1(tile), x2(tile), alpha(tile, 65535), out(tile);
+    std::vector<uint16_t> layers(65536), sums(2 * 65536 - 1);
+    for (uint32_t v = 0; v < layers.size(); ++v)
+        layers[v] = uint16_t(v);
+    for (uint32_t v = 0; v < sums.size(); ++v)
+        sums[v] = uint16_t(run.inverted ? std::max<int64_t>(int64_t(v) - 65535, 0) : std::min<uint32_t>(v, 65535));
+    std::vector<uint16_t> x1(tile), alpha(tile, 65535), out(tile);
     int failures = 0;
     for (uint32_t b = 0; b < 65536; ++b) {
         std::fill(x1.begin(), x1.end(), uint16_t(b));
         for (uint32_t first = 0; first < 65536; first += tile) {
-            for (uint32_t k = 0; k < tile; ++k)
-                x2[k] = uint16_t(first + k);
-            vftest::runPiece(*op, out.data(), x1.data(), alpha.data(), x2.data(), alpha.data(),
+            vftest::runPiece(*op, out.data(), x1.data(), alpha.data(), layers.data() + first, alpha.data(),
                              ISize(int32_t(tile), 1), run.scalar);
-            for (uint32_t k = 0; k < tile; ++k) {
-                const int64_t sum = int64_t(b) + first + k;
-                const int64_t want =
-                    run.inverted ? std::max<int64_t>(sum - 65535, 0) : std::min<int64_t>(sum, 65535);
-                if (out[k] != want && failures++ < 3)
-                    ADD_FAILURE() << b << " and " << first + k << ": " << out[k] << " for " << want;
-            }
+            const uint16_t* want = sums.data() + b + first;
+            if (std::memcmp(out.data(), want, tile * sizeof(uint16_t)) == 0)
+                continue;
+            for (uint32_t k = 0; k < tile; ++k)
+                if (out[k] != want[k] && failures++ < 3)
+                    ADD_FAILURE() << b << " and " << first + k << ": " << out[k] << " for " << want[k];
         }
         ASSERT_EQ(failures, 0);
     }
