@@ -8,6 +8,8 @@
 #include "compositing/CompositingRows.h"
 #include "pixels/OperatorRowsSse.h"
 
+#include <type_traits>
+
 #if defined(__SSE2__)
 
 namespace Zenfa::DataStorage::Simd {
@@ -141,10 +143,16 @@ namespace BlendRowsBody {
 using namespace SimdRows;
 
 // Where each family takes the layer alpha As of a block: the layer alpha plane times the opacity,
-// the plane alone (full opacity), or one value for the whole call.
+// the plane alone (full opacity), or one value for the whole call. withinUnit says that every As
+// of the call lies in 0..1 (an integer plane, an opacity or a constant in 0..1, NaN excluded).
+inline bool inUnitRange(float v)
+{
+    return v >= 0.0f && v <= 1.0f;
+}
 template <int A2> struct AlphaTimesOpacity {
     const ElementType<A2>* a2;
     __m128 opacity;
+    bool withinUnit;
     template <bool Al> Block<TypeFloat> at(size_t i) const
     {
         Block<TypeFloat> as = loadUnit<A2, Al>(a2 + i);
@@ -155,13 +163,77 @@ template <int A2> struct AlphaTimesOpacity {
 };
 template <int A2> struct PlaneAlpha {
     const ElementType<A2>* a2;
+    bool withinUnit;
     template <bool Al> Block<TypeFloat> at(size_t i) const { return loadUnit<A2, Al>(a2 + i); }
 };
 // The layer alpha plane is not read, nor stepped through.
 struct ConstantAlpha {
     __m128 as;
+    bool withinUnit;
     template <bool> Block<TypeFloat> at(size_t) const { return {{as, as, as, as}}; }
 };
+
+// The 8-bit road for 8-bit colour planes: since (1 - As) x Ab = Ao - As, the straight colour at
+// full scale is Cb + (Cs - Cb) x As / Ao, so the colour planes stay integers and the weight As / Ao
+// is the one float quotient. With every alpha in 0..1 this sum lies within 3e-4 of the rational
+// value the float road rounds, and so does the float road's own scaled quotient; a sum farther than
+// kHalfBand from a half therefore rounds to the byte the float road gives. False, with nothing
+// stored, when a covered lane lands nearer a half: the caller then takes the float road.
+constexpr float kHalfBand = 1.0f / 1024.0f;
+
+template <bool Al>
+inline bool blendBlock8(uint8_t* dst, const Block<TypeU8>& backdrop, const uint8_t* x2, const Block<TypeFloat>& weight,
+                        const Coverage& zero)
+{
+    const __m128i zeroI = _mm_setzero_si128();
+    const __m128i cs = load<TypeU8, Al>(x2).v;
+    const __m128i cb[2] = {_mm_unpacklo_epi8(backdrop.v, zeroI), _mm_unpackhi_epi8(backdrop.v, zeroI)};
+    const __m128i diff[2] = {_mm_sub_epi16(_mm_unpacklo_epi8(cs, zeroI), cb[0]),
+                             _mm_sub_epi16(_mm_unpackhi_epi8(cs, zeroI), cb[1])};
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 nearHalf = _mm_set1_ps(0.5f - kHalfBand);
+    __m128i steps[4];
+    __m128 near = _mm_setzero_ps();
+    for (int g = 0; g < 4; ++g) {
+        const __m128i d = diff[g / 2];
+        // Cs - Cb sign-extended to 32 bits; a lane without coverage gives NaN and is never near.
+        const __m128i d32 = _mm_srai_epi32((g & 1) ? _mm_unpackhi_epi16(d, d) : _mm_unpacklo_epi16(d, d), 16);
+        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(d32), weight.v[g]);
+        steps[g] = _mm_cvtps_epi32(t);
+        const __m128 off = _mm_and_ps(_mm_sub_ps(t, _mm_cvtepi32_ps(steps[g])), magnitude);
+        near = _mm_or_ps(near, _mm_cmpgt_ps(off, nearHalf));
+    }
+    if (_mm_movemask_ps(near) != 0)
+        return false;
+    const __m128i lo = _mm_add_epi16(_mm_packs_epi32(steps[0], steps[1]), cb[0]);
+    const __m128i hi = _mm_add_epi16(_mm_packs_epi32(steps[2], steps[3]), cb[1]);
+    Block<TypeU8> out{_mm_packus_epi16(lo, hi)};
+    if (zero.bits != 0)
+        out = selectLanes<TypeU8>(zero, backdrop, out);
+    storeUnit<TypeU8, TypeU8, Al>(dst, out);
+    return true;
+}
+
+// The weights As / Ao of 8-bit alpha planes under a layer at full opacity, from exact integers:
+// 255 x a2 / (65025 - (255 - a1) x (255 - a2)), one correctly rounded quotient. Ao is 0 exactly
+// where a1 = a2 = 0, whose weight is NaN.
+inline Block<TypeFloat> integerWeights8(__m128i a1, __m128i a2)
+{
+    const __m128i zeroI = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    Block<TypeFloat> w;
+    for (int h = 0; h < 2; ++h) {
+        const __m128i a = h ? _mm_unpackhi_epi8(a1, zeroI) : _mm_unpacklo_epi8(a1, zeroI);
+        const __m128i b = h ? _mm_unpackhi_epi8(a2, zeroI) : _mm_unpacklo_epi8(a2, zeroI);
+        const __m128i den = _mm_sub_epi16(_mm_set1_epi16(short(65025)),
+                                          _mm_mullo_epi16(_mm_sub_epi16(full, a), _mm_sub_epi16(full, b)));
+        const __m128i num = _mm_sub_epi16(_mm_slli_epi16(b, 8), b);
+        w.v[2 * h] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(num, zeroI)),
+                                _mm_cvtepi32_ps(_mm_unpacklo_epi16(den, zeroI)));
+        w.v[2 * h + 1] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(num, zeroI)),
+                                    _mm_cvtepi32_ps(_mm_unpackhi_epi16(den, zeroI)));
+    }
+    return w;
+}
 
 // Source-over of one piece, every family: Ao = (Ab + As) - Ab x As, co = (1 - As) x (Ab x Cb) +
 // Cs x As, straight colour co / Ao. `aligned` covers all five planes of the member's arguments.
@@ -170,8 +242,22 @@ inline void blendPiece(const ISize& dims, bool aligned, ElementType<D>* dst, con
                        const ElementType<X1>* a1, const ElementType<X2>* x2, const Alpha& alpha)
 {
     const __m128 one = _mm_set1_ps(1.0f);
+    constexpr bool bytes = D == TypeU8 && X1 == TypeU8 && X2 == TypeU8;
+    constexpr bool byteAlphas = bytes && std::is_same_v<Alpha, PlaneAlpha<TypeU8>>;
     Simd::blockLoop(dims, aligned, [&](size_t i, auto alignedPath) {
         constexpr bool Al = decltype(alignedPath)::value;
+        if constexpr (byteAlphas) {
+            const __m128i a = load<TypeU8, Al>(a1 + i).v, b = load<TypeU8, Al>(alpha.a2 + i).v;
+            const __m128i none = _mm_cmpeq_epi8(_mm_or_si128(a, b), _mm_setzero_si128());
+            const Coverage zero{none, _mm_movemask_epi8(none)};
+            const Block<TypeU8> backdrop = load<TypeU8, Al>(x1 + i);
+            if (zero.bits == 0xFFFF) {
+                storeUnit<D, X1, Al>(dst + i, backdrop);
+                return;
+            }
+            if (blendBlock8<Al>(dst + i, backdrop, x2 + i, integerWeights8(a, b), zero))
+                return;
+        }
         const Block<TypeFloat> ab = loadUnit<X1, Al>(a1 + i);
         const Block<TypeFloat> as = alpha.template at<Al>(i);
         Block<TypeFloat> ao;
@@ -182,6 +268,15 @@ inline void blendPiece(const ISize& dims, bool aligned, ElementType<D>* dst, con
         if (zero.bits == 0xFFFF) {
             storeUnit<D, X1, Al>(dst + i, convertBackdrop<X1, D>(backdrop));
             return;
+        }
+        if constexpr (bytes && !byteAlphas) {
+            if (alpha.withinUnit) {
+                Block<TypeFloat> weight;
+                for (int g = 0; g < 4; ++g)
+                    weight.v[g] = _mm_div_ps(as.v[g], ao.v[g]);
+                if (blendBlock8<Al>(dst + i, backdrop, x2 + i, weight, zero))
+                    return;
+            }
         }
         const Block<TypeFloat> cb = convert<TypeFloat, X1>(backdrop);
         const Block<TypeFloat> cs = loadUnit<X2, Al>(x2 + i);
@@ -204,7 +299,7 @@ template <int D, int X1, int X2, int A2> struct Body {
                     float opacity)
     {
         blendPiece<D, X1, X2>(dims, Simd::isAligned16({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
-                              AlphaTimesOpacity<A2>{a2, _mm_set1_ps(opacity)});
+                              AlphaTimesOpacity<A2>{a2, _mm_set1_ps(opacity), A2 != TypeFloat && inUnitRange(opacity)});
     }
 };
 
@@ -213,7 +308,7 @@ template <int D, int X1, int X2, int A2> struct FullOpacityBody {
                     const ElementType<X1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2)
     {
         blendPiece<D, X1, X2>(dims, Simd::isAligned16({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
-                              PlaneAlpha<A2>{a2});
+                              PlaneAlpha<A2>{a2, A2 != TypeFloat});
     }
 };
 
@@ -223,7 +318,7 @@ template <int D, int X1, int X2> struct ConstAlphaBody {
                     const ElementType<X1>* a1, const ElementType<X2>* x2, const void* a2, float alpha)
     {
         blendPiece<D, X1, X2>(dims, Simd::isAligned16({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
-                              ConstantAlpha{_mm_set1_ps(alpha)});
+                              ConstantAlpha{_mm_set1_ps(alpha), inUnitRange(alpha)});
     }
 };
 

@@ -50,6 +50,16 @@ VF_FAMILY_TESTS(Into8Bit, -1)
 VF_FAMILY_TESTS(Into16Bit, -2)
 VF_FAMILY_TESTS(IntoFloat, -3)
 
+TEST(BlendConstAlphaRows, EightBitPlanesMatchTheRuleForEveryAlphaPair)
+{
+    if (!haveVectorRoad())
+        GTEST_SKIP();
+    for (const float alpha : {102 * c8, 0.5f})
+        EXPECT_GT(checkEveryAlphaPair8(kFamily, alpha), 1000);
+    for (const float alpha : {0.999f, 1.0f, 0.0f})
+        checkEveryAlphaPair8(kFamily, alpha);
+}
+
 // With alpha 1.0 into float the result is Cs / Ao with Ao = (1 + Ab) - Ab: over all 65,536 pairs
 // of 8-bit a1 and x2, 9,906 land one unit above Cs and the rest on Cs exactly.
 TEST(BlendConstAlphaRows, AlphaOneIntoFloatIsOneUnitAboveTheLayerColourFor9906Pairs)

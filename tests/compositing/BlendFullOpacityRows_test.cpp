@@ -50,6 +50,13 @@ VF_FAMILY_TESTS(Into8Bit, -1)
 VF_FAMILY_TESTS(Into16Bit, -2)
 VF_FAMILY_TESTS(IntoFloat, -3)
 
+TEST(BlendFullOpacityRows, EightBitPlanesMatchTheRuleForEveryAlphaPair)
+{
+    if (!haveVectorRoad())
+        GTEST_SKIP();
+    EXPECT_GT(checkEveryAlphaPair8(kFamily, 1.0f), 1000);
+}
+
 // Under an opaque 8-bit layer the result is Cs / Ao; Ao = (Ab + 1) - Ab comes out one unit below
 // 1.0 for 39 of the 256 backdrop alphas, and there the float result is one unit above Cs.
 TEST(BlendFullOpacityRows, AnOpaqueLayerLeaves39BackdropAlphasJustBelowOne)

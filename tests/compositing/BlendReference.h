@@ -281,6 +281,50 @@ ElementType<D> one(Family family, float f, ElementType<X1> x1, ElementType<X1> a
     return p.dst.tile[0];
 }
 
+// Every pair of 8-bit alphas (a1, a2) with 32 colour pairs each, 8-bit planes into 8 bits, against
+// the rule: the four corners of the colour square, random pairs, and pairs whose layer colour puts
+// Cb + (Cs - Cb) x As / Ao as near a half as the integer colours allow, where the members' integer
+// colour road hands its block to the float road. Returns the count of elements within 1/1024 of a
+// half, which shows that the sweep reaches them (none when As / Ao is 0 or 1 in every lane, or
+// just below 1 as under a constant alpha near 1).
+inline int checkEveryAlphaPair8(Family family, float f)
+{
+    SCOPED_TRACE(std::string(familyName(family)) + " f " + show(f));
+    Planes<TypeU8, TypeU8, TypeU8, TypeU8> p;
+    std::mt19937 rng(91 + uint32_t(family));
+    int nearHalf = 0;
+    for (int first = 0; first < 65536; first += 128) {
+        for (int i = 0; i < 4096; ++i) {
+            const int pair = first + i / 32, k = i % 32, a = pair >> 8, b = pair & 255;
+            const double ab = a / 255.0;
+            const double as = family == Family::ConstantAlpha ? double(f)
+                              : family == Family::FullOpacity ? b / 255.0
+                                                              : b / 255.0 * f;
+            const double ao = ab + as - ab * as, w = ao > 0 ? as / ao : 0.0;
+            int cb = int(rng() % 256), cs = int(rng() % 256);
+            if (k < 4) {
+                cb = k & 1 ? 255 : 0;
+                cs = k & 2 ? 255 : 0;
+            } else if (k >= 16 && w > 0) {
+                const double half = std::floor((cs - cb) * w) + 0.5;
+                cs = std::clamp(cb + int(std::lround(half / w)), 0, 255);
+            }
+            p.x1.tile[i] = uint8_t(cb);
+            p.a1.tile[i] = uint8_t(a);
+            p.x2.tile[i] = uint8_t(cs);
+            p.a2.tile[i] = uint8_t(b);
+            const double r = cb + (cs - cb) * w;
+            if (ao > 0 && std::abs(r - std::floor(r) - 0.5) < 1.0 / 1024)
+                ++nearHalf;
+        }
+        p.run(family, ISize(4096, 1), f);
+        p.check(family, ISize(4096, 1), f);
+        if (::testing::Test::HasFatalFailure())
+            break;
+    }
+    return nearHalf;
+}
+
 inline bool haveVectorRoad()
 {
     return simdLevel() > 0;

@@ -3,6 +3,7 @@
 // against the operator's loop form, which they equal except at exact halves; blocks with and
 // without coverage; the piece walk, alignment and in-place use; and the worked values.
 
+#include "BlendReference.h"
 #include "LerpReference.h"
 
 #include "compositing/CompositingRows.h"
@@ -390,6 +391,15 @@ TEST(BlendRows, WorkedValuesAgainstTheLoopForm)
     }
     // Over an opaque backdrop the lerp by the quantised opacity can differ from the exact one.
     EXPECT_EQ((lerpByWeightedMask<-1, -1, -1, -1>(128, 0, 130, 1)), 1);
+}
+
+TEST(BlendRows, EightBitPlanesMatchTheRuleForEveryAlphaPair)
+{
+    if (!haveVectorRoad())
+        GTEST_SKIP();
+    for (const float opacity : {0.5f, 0.3f, 0.999f, 1.0f})
+        EXPECT_GT(blendref::checkEveryAlphaPair8(blendref::Family::AlphaTimesOpacity, opacity), 1000);
+    blendref::checkEveryAlphaPair8(blendref::Family::AlphaTimesOpacity, 0.0f);
 }
 
 } // namespace
