@@ -539,6 +539,21 @@ void ShapesLayer::PrepareFillTargets(const ShapeStyle& style, NameMapTriple& con
     }
 }
 
+DataStorage::ProcessingPtr ShapesLayer::PrepareRenderTargets(const ShapeStyle& style, NameMapTriple& context,
+                                                             DataStorage::PixelPlane& plane,
+                                                             DataChannel*& planeAlpha, DataChannel*& strokeAlpha)
+{
+    PrepareFillTargets(style, context, plane, planeAlpha, strokeAlpha);
+    if (strokeAlpha)
+        strokeAlpha->fillRect(strokeAlpha->rect(), nullptr);
+    if (planeAlpha || plane.channels(kColourChannels) == 0)
+        return {};
+    Zenfa::CMM::cProfile::ptr_t sourceProfile;
+    Zenfa::CMM::cProfile::ptr_t planeProfile = plane.profile();
+    return DataStorage::makeCMMProcessing(PixelFormat::bgra8(), sourceProfile, plane.pixelFormat(kDocumentChannels),
+                                          planeProfile);
+}
+
 void ShapesLayer::RenderFill(const ISize& documentSize, const IPoint& position, const ShapeStyle& style,
                              NameMapTriple& context, DataChannel* strokeAlpha, DataStorage::PixelPlane& plane,
                              DataChannel* planeAlpha)
@@ -704,18 +719,7 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
 
     DataChannel* planeAlpha = nullptr;
     DataChannel* strokeAlpha = nullptr;
-    PrepareFillTargets(style, context, plane, planeAlpha, strokeAlpha);
-    // Chunks this render does not paint must not show an earlier render's outline.
-    if (strokeAlpha)
-        strokeAlpha->fillRect(strokeAlpha->rect(), nullptr);
-
-    DataStorage::ProcessingPtr convert;
-    if (!planeAlpha && plane.channels(kColourChannels) != 0) {
-        Zenfa::CMM::cProfile::ptr_t sourceProfile;
-        Zenfa::CMM::cProfile::ptr_t planeProfile = plane.profile();
-        convert = DataStorage::makeCMMProcessing(PixelFormat::bgra8(), sourceProfile,
-                                                 plane.pixelFormat(kDocumentChannels), planeProfile);
-    }
+    const DataStorage::ProcessingPtr convert = PrepareRenderTargets(style, context, plane, planeAlpha, strokeAlpha);
 
     QImage& image = threadScratchImage(ISize(int(tw), int(th)), false);
     const int cw = int(std::min<int64_t>(tw, image.width()));

@@ -11,6 +11,7 @@
 #include "frame/Rect.h"
 #include "frame/RectList.h"
 #include "frame/RefCounted.h"
+#include "pixels/ColorConversion.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/PixelPlane.h"
 
@@ -141,6 +142,14 @@ public:
     static void PrepareFillTargets(const ShapeStyle& style, NameMapTriple& context,
                                    DataStorage::PixelPlane& plane, DataStorage::DataChannel*& planeAlpha,
                                    DataStorage::DataChannel*& strokeAlpha);
+    // The targets of a render through the painter: those of PrepareFillTargets, the outline's
+    // cleared so that parts a render does not paint show no earlier outline; and, for a plane
+    // painted in colour, the conversion of the painter's BGRA pixels to the plane's channels and
+    // profile (null where the fill paints the plane's alpha).
+    static DataStorage::ProcessingPtr PrepareRenderTargets(const ShapeStyle& style, NameMapTriple& context,
+                                                           DataStorage::PixelPlane& plane,
+                                                           DataStorage::DataChannel*& planeAlpha,
+                                                           DataStorage::DataChannel*& strokeAlpha);
 
 private:
     NameMapTriple& contextOf(const void* context, std::unique_ptr<NameMapTriple>& own) const;

@@ -38,7 +38,6 @@ constexpr double kDegrees = 57.29577951308232;
 constexpr double kRadians = 0.017453292519943295;
 constexpr ChannelSet kPlaneChannels = DataStorage::PixelPlane::AllChannels;
 constexpr ChannelSet kDocumentChannels = 0x1FFFE;
-constexpr ChannelSet kColourChannels = 0x1FFE;
 constexpr int kTile = 64;
 // A text rectangle with a longer side, or with more pixels than 16384 x 16384, is not rendered:
 // glyphs spread along a damaged path would otherwise ask for planes beyond any memory.
@@ -220,18 +219,8 @@ void TextOnPathLayer::sDataHolder::RenderToPlane(const ISize& documentSize, cons
 
     DataChannel* planeAlpha = nullptr;
     DataChannel* strokeAlpha = nullptr;
-    ShapesLayer::PrepareFillTargets(Style, context, Plane, planeAlpha, strokeAlpha);
-    // Tiles this render does not paint must not show an earlier render's outline.
-    if (strokeAlpha)
-        strokeAlpha->fillRect(strokeAlpha->rect(), nullptr);
-
-    DataStorage::ProcessingPtr convert;
-    if (!planeAlpha && Plane.channels(kColourChannels) != 0) {
-        Zenfa::CMM::cProfile::ptr_t sourceProfile;
-        Zenfa::CMM::cProfile::ptr_t planeProfile = Plane.profile();
-        convert = DataStorage::makeCMMProcessing(PixelFormat::bgra8(), sourceProfile,
-                                                 Plane.pixelFormat(kDocumentChannels), planeProfile);
-    }
+    const DataStorage::ProcessingPtr convert =
+        ShapesLayer::PrepareRenderTargets(Style, context, Plane, planeAlpha, strokeAlpha);
 
     QImage& image = threadScratchImage(ISize(int(w), int(h)), false);
     const int tw = int(std::min<int64_t>(w, image.width()));
