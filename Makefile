@@ -20,9 +20,10 @@ export CCACHE_MAXSIZE ?= 20G
 # in each of the thousands of test processes. The quarantine of freed blocks is 64 MB instead of
 # 256: a test that allocates and frees planes otherwise keeps faulting in fresh pages (a third of
 # the processor time of such a test); a use-after-free is still caught unless over 64 MB were
-# freed between the free and the use.
+# freed between the free and the use. The product libraries' undefined-behaviour checks end in a
+# trap instruction (CMakeLists.txt says why): handle_sigill has the sanitizer print its stack.
 TEST_ENV := QT_QPA_PLATFORM=offscreen \
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0:detect_stack_use_after_return=0:quarantine_size_mb=64 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0:detect_stack_use_after_return=0:quarantine_size_mb=64:handle_sigill=1 \
 	LSAN_OPTIONS=suppressions=$(ROOT)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -54,8 +54,10 @@ protected:
         showImage(window->GetMasterViewport(), ISize(2000, 1500));
         gpu = window->GetGPUWidget();
         window->SetClock([this] { return now; });
-        // The display is shared with other tests: the real pointer is never moved.
-        window->SetPointerSource([this] { return pointer; });
+        // The display is shared with other tests: the real pointer is never moved. The pointer is
+        // kept at a spot of the drawing area and mapped when asked: a layout that settles after a
+        // move (a split showing its tabs) then moves it with the area, as the tests mean.
+        window->SetPointerSource([this] { return global(pointerAt); });
         settle();
     }
     void TearDown() override
@@ -86,7 +88,7 @@ protected:
     // to it while the pointer is over it, and to the top-level window elsewhere.
     void mouseAt(QPoint at, QEvent::Type type, Qt::MouseButton button)
     {
-        pointer = global(at);
+        pointerAt = at;
         const bool inside = gpu->rect().contains(at);
         // The platform tells the native window of the pointer crossing its edge.
         if (inside && !pointerInside) {
@@ -151,7 +153,7 @@ protected:
 
     QWidget* gpu = nullptr;
     bool pointerInside = false;
-    QPoint pointer;
+    QPoint pointerAt;
     std::int64_t now = 1000000;
     std::vector<std::unique_ptr<ViewToolRecorder>> tools;
 };
@@ -615,7 +617,7 @@ TEST_F(ToolRoutingTest, MovesOverAnOpenPopupReachTheTool)
     ASSERT_EQ(window->OpenPopupCount(), 1);
     tool.take();
     const QPoint over(120, 110);
-    pointer = global(over);
+    pointerAt = over;
     QMouseEvent e(QEvent::MouseMove, QPointF(menu.mapFromGlobal(global(over))), QPointF(global(over)),
                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&menu, &e);
