@@ -1,6 +1,7 @@
 #include "pixels/RecursiveGaussian.h"
 
 #include "frame/ProgressData.h"
+#include "pixels/OperatorRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,52 +44,314 @@ struct Coefficients {
     double c1, c2, c3, S, B;
 };
 
-// Lines filtered together: rows in blocks of 8; columns in blocks of 32, so that each row of the
-// work buffer is read in whole cache lines.
-constexpr int kLines = 8;
-constexpr int kColumns = 32;
-
-// Third-order recursion forward over Lines interleaved lines (x[i * Lines + j] is sample i of
-// line j), on into the extension with each line's last sample repeated, then backward from the
-// end of the extension; w receives the results in the same layout. Each line sees exactly the
-// operations of a line filtered alone, two lines per vector of doubles.
-template <int Lines> void blockFilter(const Coefficients& k, const double* x, int n, int p, double* w)
+// One line alone: x holds the n samples; w receives the n results and needs room for the p
+// extension samples behind them. The vector road below gives the same values bit for bit.
+void lineFilter(const Coefficients& k, const double* x, int n, int p, double* w)
 {
-    const __m128d c1 = _mm_set1_pd(k.c1), c2 = _mm_set1_pd(k.c2), c3 = _mm_set1_pd(k.c3);
-    const __m128d B = _mm_set1_pd(k.B), S = _mm_set1_pd(k.S), c23 = _mm_set1_pd(k.c2 + k.c3);
-    auto at = [](const double* base, std::ptrdiff_t i, int j) { return _mm_loadu_pd(base + i * Lines + j); };
-    auto put = [](double* base, std::ptrdiff_t i, int j, __m128d v) {
-        _mm_storeu_pd(base + i * Lines + j, v);
-    };
-    auto rec = [&](__m128d w3, __m128d w2, __m128d xi, __m128d w1) {
-        return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, w3), _mm_mul_pd(c2, w2)), _mm_mul_pd(B, xi)),
-                          _mm_mul_pd(c1, w1));
-    };
-    for (int j = 0; j < Lines; j += 2) {
-        const __m128d x0 = at(x, 0, j);
-        put(w, 0, j, x0);
-        const __m128d w1 = _mm_add_pd(_mm_mul_pd(B, at(x, 1, j)), _mm_mul_pd(S, x0));
-        put(w, 1, j, w1);
-        put(w, 2, j,
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, x0), _mm_mul_pd(B, at(x, 2, j))), _mm_mul_pd(c1, w1)));
-    }
+    w[0] = x[0];
+    w[1] = k.B * x[1] + k.S * x[0];
+    w[2] = (k.c2 + k.c3) * x[0] + k.B * x[2] + k.c1 * w[1];
     for (std::ptrdiff_t i = 3; i < n; ++i)
-        for (int j = 0; j < Lines; j += 2)
-            put(w, i, j, rec(at(w, i - 3, j), at(w, i - 2, j), at(x, i, j), at(w, i - 1, j)));
+        w[i] = k.c3 * w[i - 3] + k.c2 * w[i - 2] + k.B * x[i] + k.c1 * w[i - 1];
     for (std::ptrdiff_t i = n; i < std::ptrdiff_t(n) + p; ++i)
-        for (int j = 0; j < Lines; j += 2)
-            put(w, i, j, rec(at(w, i - 3, j), at(w, i - 2, j), at(x, n - 1, j), at(w, i - 1, j)));
+        w[i] = k.c3 * w[i - 3] + k.c2 * w[i - 2] + k.B * x[n - 1] + k.c1 * w[i - 1];
     const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
-    for (int j = 0; j < Lines; j += 2) {
-        const __m128d we = at(w, e, j);
-        const __m128d w1 = _mm_add_pd(_mm_mul_pd(B, at(w, e - 1, j)), _mm_mul_pd(S, we));
-        put(w, e - 1, j, w1);
-        put(w, e - 2, j,
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, we), _mm_mul_pd(B, at(w, e - 2, j))), _mm_mul_pd(c1, w1)));
-    }
+    w[e - 1] = k.B * w[e - 1] + k.S * w[e];
+    w[e - 2] = (k.c2 + k.c3) * w[e] + k.B * w[e - 2] + k.c1 * w[e - 1];
     for (std::ptrdiff_t i = e - 3; i >= 0; --i)
-        for (int j = 0; j < Lines; j += 2)
-            put(w, i, j, rec(at(w, i + 3, j), at(w, i + 2, j), at(w, i, j), at(w, i + 1, j)));
+        w[i] = k.c3 * w[i + 3] + k.c2 * w[i + 2] + k.B * w[i] + k.c1 * w[i + 1];
+}
+
+// Rounding of a result to 8 bits: half away from zero, then clamped; NaN and values beyond 32 bits
+// convert to INT_MIN and so give 0.
+inline std::uint8_t toByte(double v)
+{
+    const std::int32_t r = v >= 0.0 ? truncD(v + 0.5) : truncD(v - 0.5);
+    return std::uint8_t(std::min(std::max(r, 0), 255));
+}
+
+// The scalar road, one line at a time.
+void blurLines(const Coefficients& k, int width, int height, const std::uint8_t* source, int sourceStride,
+               std::uint8_t* destination, int destinationStride, float* work, std::int32_t p,
+               ProgressData* progress)
+{
+    const std::size_t n = std::size_t(std::max(width, height));
+    std::vector<double> x(n), w(n + std::size_t(p));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = source + std::ptrdiff_t(y) * sourceStride;
+        for (int i = 0; i < width; ++i)
+            x[std::size_t(i)] = row[i];
+        lineFilter(k, x.data(), width, p, w.data());
+        float* out = work + std::size_t(y) * width;
+        for (int i = 0; i < width; ++i)
+            out[i] = float(w[std::size_t(i)]);
+        if (!progressStep(progress))
+            return;
+    }
+    for (int c = 0; c < width; ++c) {
+        for (int i = 0; i < height; ++i)
+            x[std::size_t(i)] = work[std::size_t(i) * width + std::size_t(c)];
+        lineFilter(k, x.data(), height, p, w.data());
+        for (int i = 0; i < height; ++i)
+            destination[std::ptrdiff_t(i) * destinationStride + c] = toByte(w[std::size_t(i)]);
+        if (!progressStep(progress))
+            return;
+    }
+}
+
+// The vector road filters eight lines together, two to a register, with the recursion's state held
+// in registers: sample i of the block is a Lanes, line j in lane j % 2 of v[j / 2]. Each line sees
+// exactly the operations of lineFilter.
+constexpr int kLines = 8;
+
+struct Lanes {
+    __m128d v[kLines / 2];
+};
+
+struct Sweeps {
+    __m128d c1, c2, c3, B, S, c23;
+
+    explicit Sweeps(const Coefficients& k)
+        : c1(_mm_set1_pd(k.c1)), c2(_mm_set1_pd(k.c2)), c3(_mm_set1_pd(k.c3)), B(_mm_set1_pd(k.B)),
+          S(_mm_set1_pd(k.S)), c23(_mm_set1_pd(k.c2 + k.c3))
+    {
+    }
+
+    __m128d next(__m128d w3, __m128d w2, __m128d x, __m128d w1) const
+    {
+        return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, w3), _mm_mul_pd(c2, w2)), _mm_mul_pd(B, x)),
+                          _mm_mul_pd(c1, w1));
+    }
+
+    static void put(double* w, std::ptrdiff_t i, const Lanes& s)
+    {
+        for (int j = 0; j < kLines / 2; ++j)
+            _mm_storeu_pd(w + i * kLines + 2 * j, s.v[j]);
+    }
+    static Lanes get(const double* w, std::ptrdiff_t i)
+    {
+        Lanes s;
+        for (int j = 0; j < kLines / 2; ++j)
+            s.v[j] = _mm_loadu_pd(w + i * kLines + 2 * j);
+        return s;
+    }
+
+    // Forward over the n samples that load(i) gives, on into the extension with sample n - 1
+    // repeated; w receives all n + p states.
+    template <class Load> void forward(const Load& load, int n, int p, double* w) const
+    {
+        const Lanes x0 = load(0), x1 = load(1), x2 = load(2);
+        Lanes a, b, c;
+        for (int j = 0; j < kLines / 2; ++j) {
+            a.v[j] = x0.v[j];
+            b.v[j] = _mm_add_pd(_mm_mul_pd(B, x1.v[j]), _mm_mul_pd(S, x0.v[j]));
+            c.v[j] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, x0.v[j]), _mm_mul_pd(B, x2.v[j])),
+                                _mm_mul_pd(c1, b.v[j]));
+        }
+        put(w, 0, a);
+        put(w, 1, b);
+        put(w, 2, c);
+        auto step = [&](const Lanes& x) {
+            for (int j = 0; j < kLines / 2; ++j) {
+                const __m128d v = next(a.v[j], b.v[j], x.v[j], c.v[j]);
+                a.v[j] = b.v[j];
+                b.v[j] = c.v[j];
+                c.v[j] = v;
+            }
+        };
+        for (int i = 3; i < n; ++i) {
+            step(load(i));
+            put(w, i, c);
+        }
+        const Lanes last = load(n - 1);
+        for (std::ptrdiff_t i = n; i < std::ptrdiff_t(n) + p; ++i) {
+            step(last);
+            put(w, i, c);
+        }
+    }
+
+    // Backward from the end of the extension over the forward states in w; store(i, results)
+    // receives the results of the n samples, last first.
+    template <class Store> void backward(int n, int p, const double* w, const Store& store) const
+    {
+        const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
+        const Lanes we = get(w, e), we1 = get(w, e - 1), we2 = get(w, e - 2);
+        Lanes a, b, c;
+        for (int j = 0; j < kLines / 2; ++j) {
+            a.v[j] = we.v[j];
+            b.v[j] = _mm_add_pd(_mm_mul_pd(B, we1.v[j]), _mm_mul_pd(S, a.v[j]));
+            c.v[j] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, a.v[j]), _mm_mul_pd(B, we2.v[j])),
+                                _mm_mul_pd(c1, b.v[j]));
+        }
+        if (e < n)
+            store(int(e), a);
+        if (e - 1 < n)
+            store(int(e - 1), b);
+        if (e - 2 < n)
+            store(int(e - 2), c);
+        auto step = [&](const Lanes& x) {
+            for (int j = 0; j < kLines / 2; ++j) {
+                const __m128d v = next(a.v[j], b.v[j], x.v[j], c.v[j]);
+                a.v[j] = b.v[j];
+                b.v[j] = c.v[j];
+                c.v[j] = v;
+            }
+        };
+        std::ptrdiff_t i = e - 3;
+        for (; i >= n; --i)
+            step(get(w, i));
+        for (; i >= 0; --i) {
+            step(get(w, i));
+            store(int(i), c);
+        }
+    }
+};
+
+// Eight rows of bytes, interleaved sample by sample (16 columns per step by byte unpacking).
+void interleaveRows(const std::uint8_t* const* rows, int width, std::uint8_t* out)
+{
+    int i = 0;
+    for (; i + 16 <= width; i += 16) {
+        __m128i r[kLines];
+        for (int j = 0; j < kLines; ++j)
+            r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i));
+        __m128i a[kLines], b[kLines];
+        for (int j = 0; j < kLines; j += 2) {
+            a[j] = _mm_unpacklo_epi8(r[j], r[j + 1]);
+            a[j + 1] = _mm_unpackhi_epi8(r[j], r[j + 1]);
+        }
+        // a[0], a[2], a[4], a[6]: columns 0-7 of row pairs; a[1], a[3], ...: columns 8-15.
+        for (int h = 0; h < 2; ++h) {
+            b[4 * h + 0] = _mm_unpacklo_epi16(a[h], a[h + 2]);
+            b[4 * h + 1] = _mm_unpackhi_epi16(a[h], a[h + 2]);
+            b[4 * h + 2] = _mm_unpacklo_epi16(a[h + 4], a[h + 6]);
+            b[4 * h + 3] = _mm_unpackhi_epi16(a[h + 4], a[h + 6]);
+        }
+        // b[4h + 0]: rows 0-3 of columns 8h + 0..3; b[4h + 2]: rows 4-7 of the same.
+        for (int h = 0; h < 2; ++h)
+            for (int q = 0; q < 2; ++q) {
+                const __m128i lo = b[4 * h + q], hi = b[4 * h + q + 2];
+                std::uint8_t* o = out + std::size_t(i + 8 * h + 4 * q) * kLines;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi32(lo, hi));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi32(lo, hi));
+            }
+    }
+    for (; i < width; ++i)
+        for (int j = 0; j < kLines; ++j)
+            out[std::size_t(i) * kLines + std::size_t(j)] = rows[j][i];
+}
+
+inline Lanes widen(__m128 lo, __m128 hi)
+{
+    return {{_mm_cvtps_pd(lo), _mm_cvtps_pd(_mm_movehl_ps(lo, lo)), _mm_cvtps_pd(hi),
+             _mm_cvtps_pd(_mm_movehl_ps(hi, hi))}};
+}
+
+void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source, int sourceStride,
+                std::uint8_t* destination, int destinationStride, float* work, std::int32_t p,
+                ProgressData* progress)
+{
+    const Sweeps sweeps(k);
+    const int n = std::max(width, height);
+    std::vector<double> line((std::size_t(n) + std::size_t(p)) * kLines);
+    std::vector<std::uint8_t> bytes(std::size_t(width) * kLines);
+    std::vector<float> floats(std::size_t(n) * kLines);
+
+    // Rows. A last block with fewer rows repeats its last row in the spare slots, whose results are
+    // dropped.
+    for (int y0 = 0; y0 < height; y0 += kLines) {
+        const int count = std::min(kLines, height - y0);
+        const std::uint8_t* rows[kLines];
+        for (int j = 0; j < kLines; ++j)
+            rows[j] = source + std::ptrdiff_t(y0 + std::min(j, count - 1)) * sourceStride;
+        interleaveRows(rows, width, bytes.data());
+        const std::uint8_t* xb = bytes.data();
+        sweeps.forward(
+            [xb](int i) {
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i b16 = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xb + std::size_t(i) * kLines)), zero);
+                const __m128i lo = _mm_unpacklo_epi16(b16, zero), hi = _mm_unpackhi_epi16(b16, zero);
+                return Lanes{{_mm_cvtepi32_pd(lo), _mm_cvtepi32_pd(_mm_shuffle_epi32(lo, 0xEE)),
+                              _mm_cvtepi32_pd(hi), _mm_cvtepi32_pd(_mm_shuffle_epi32(hi, 0xEE))}};
+            },
+            width, p, line.data());
+        float* f = floats.data();
+        sweeps.backward(width, p, line.data(), [f](int i, const Lanes& s) {
+            float* o = f + std::size_t(i) * kLines;
+            _mm_storeu_ps(o, _mm_movelh_ps(_mm_cvtpd_ps(s.v[0]), _mm_cvtpd_ps(s.v[1])));
+            _mm_storeu_ps(o + 4, _mm_movelh_ps(_mm_cvtpd_ps(s.v[2]), _mm_cvtpd_ps(s.v[3])));
+        });
+        // Back to rows, four samples of four lines per transpose.
+        float* outs[kLines];
+        for (int j = 0; j < kLines; ++j)
+            outs[j] = work + std::size_t(y0 + std::min(j, count - 1)) * width;
+        int i = 0;
+        for (; i + 4 <= width; i += 4)
+            for (int h = 0; h < kLines; h += 4) {
+                const float* s = f + std::size_t(i) * kLines + h;
+                __m128 r0 = _mm_loadu_ps(s), r1 = _mm_loadu_ps(s + kLines), r2 = _mm_loadu_ps(s + 2 * kLines),
+                       r3 = _mm_loadu_ps(s + 3 * kLines);
+                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                const __m128 r[4] = {r0, r1, r2, r3};
+                for (int j = 0; j < 4 && h + j < count; ++j)
+                    _mm_storeu_ps(outs[h + j] + i, r[j]);
+            }
+        for (; i < width; ++i)
+            for (int j = 0; j < count; ++j)
+                outs[j][i] = f[std::size_t(i) * kLines + std::size_t(j)];
+        for (int j = 0; j < count; ++j)
+            if (!progressStep(progress))
+                return;
+    }
+
+    // Columns, straight from the work buffer's rows; a last block narrower than eight columns is
+    // gathered with its last column repeated.
+    std::vector<float> edge;
+    for (int c0 = 0; c0 < width; c0 += kLines) {
+        const int count = std::min(kLines, width - c0);
+        const float* base = work + c0;
+        std::size_t stride = std::size_t(width);
+        if (count < kLines) {
+            edge.resize(std::size_t(height) * kLines);
+            for (int i = 0; i < height; ++i)
+                for (int j = 0; j < kLines; ++j)
+                    edge[std::size_t(i) * kLines + std::size_t(j)] =
+                        work[std::size_t(i) * width + std::size_t(c0 + std::min(j, count - 1))];
+            base = edge.data();
+            stride = kLines;
+        }
+        sweeps.forward(
+            [base, stride](int i) {
+                const float* r = base + std::size_t(i) * stride;
+                return widen(_mm_loadu_ps(r), _mm_loadu_ps(r + 4));
+            },
+            height, p, line.data());
+        std::uint8_t* out = destination + c0;
+        const std::ptrdiff_t outStride = destinationStride;
+        sweeps.backward(height, p, line.data(), [out, outStride, count](int i, const Lanes& s) {
+            // v + 0.5 truncated, then saturated through 16 bits to 0..255: the same bytes as
+            // toByte, negative values, NaN and INT_MIN included.
+            const __m128d half = _mm_set1_pd(0.5);
+            __m128i t[kLines / 2];
+            for (int j = 0; j < kLines / 2; ++j)
+                t[j] = _mm_cvttpd_epi32(_mm_add_pd(s.v[j], half));
+            const __m128i w16 =
+                _mm_packs_epi32(_mm_unpacklo_epi64(t[0], t[1]), _mm_unpacklo_epi64(t[2], t[3]));
+            const __m128i b = _mm_packus_epi16(w16, w16);
+            std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
+            if (count == kLines) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+            } else {
+                alignas(16) std::uint8_t tmp[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(tmp), b);
+                std::memcpy(o, tmp, std::size_t(count));
+            }
+        });
+        for (int j = 0; j < count; ++j)
+            if (!progressStep(progress))
+                return;
+    }
 }
 
 } // namespace
@@ -207,10 +470,6 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     const double q = s >= 2.5 ? 0.98711 * s - 0.96330 : 3.97156 - 4.14554 * std::sqrt(1.0 - 0.26891 * s);
     // NaN and sigmas beyond 32 bits give a negative conversion: no extension then.
     const std::int32_t p = std::min(std::max(truncF(3.0f * sigma + 0.5f), 0), kMaxExtension);
-    const int n = std::max(width, height);
-    std::vector<double> line((std::size_t(n) + std::size_t(p)) * kColumns, 0.0);
-    std::vector<double> x(std::size_t(n) * kColumns, 0.0);
-
     if (!enable) {
         copyImage(width, height, source, sourceStride, destination, destinationStride);
         if (progress)
@@ -225,54 +484,10 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     k.S = k.c1 + k.c2 + k.c3;
     k.B = 1.0 - k.S;
 
-    // Lines go through the filter eight at a time; a last block with fewer lines repeats its last
-    // line in the spare slots, whose results are dropped.
-    for (int y0 = 0; y0 < height; y0 += kLines) {
-        const std::uint8_t* rows[kLines];
-        float* outs[kLines];
-        for (int j = 0; j < kLines; ++j) {
-            const int y = std::min(y0 + j, height - 1);
-            rows[j] = source + std::ptrdiff_t(y) * sourceStride;
-            outs[j] = work + std::size_t(y) * width;
-        }
-        for (int i = 0; i < width; ++i)
-            for (int j = 0; j < kLines; ++j)
-                x[std::size_t(i) * kLines + std::size_t(j)] = rows[j][i];
-        blockFilter<kLines>(k, x.data(), width, p, line.data());
-        // Spare slots repeat the last row, which takes the same values again.
-        for (int i = 0; i < width; ++i)
-            for (int j = 0; j < kLines; ++j)
-                outs[j][i] = float(line[std::size_t(i) * kLines + std::size_t(j)]);
-        for (int j = 0; j < kLines && y0 + j < height; ++j)
-            if (!progressStep(progress))
-                return;
-    }
-    for (int c0 = 0; c0 < width; c0 += kColumns) {
-        for (int i = 0; i < height; ++i) {
-            const float* row = work + std::size_t(i) * width;
-            double* xi = x.data() + std::size_t(i) * kColumns;
-            if (c0 + kColumns <= width) {
-                for (int j = 0; j < kColumns; ++j)
-                    xi[j] = row[c0 + j];
-            } else {
-                for (int j = 0; j < kColumns; ++j)
-                    xi[j] = row[std::min(c0 + j, width - 1)];
-            }
-        }
-        blockFilter<kColumns>(k, x.data(), height, p, line.data());
-        const int lines = std::min(kColumns, width - c0);
-        for (int i = 0; i < height; ++i) {
-            std::uint8_t* out = destination + std::ptrdiff_t(i) * destinationStride + c0;
-            for (int j = 0; j < lines; ++j) {
-                const double v = line[std::size_t(i) * kColumns + std::size_t(j)];
-                const std::int32_t r = v >= 0.0 ? truncD(v + 0.5) : truncD(v - 0.5);
-                out[j] = std::uint8_t(std::min(std::max(r, 0), 255));
-            }
-        }
-        for (int j = 0; j < lines; ++j)
-            if (!progressStep(progress))
-                return;
-    }
+    if (Simd::scalarRowsForced())
+        blurLines(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    else
+        blurBlocks(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
 }
 
 } // namespace Zenfa::DataStorage

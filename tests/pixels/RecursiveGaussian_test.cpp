@@ -1,4 +1,5 @@
 #include "frame/ProgressData.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/RecursiveGaussian.h"
 #include "support/Fingerprint.h"
 
@@ -279,5 +280,38 @@ TEST(RecursiveGaussian, OutputsArePinned)
     for (const Case& c : cases) {
         const auto out = blur(texture(c.w, c.h, 11), c.w, c.h, c.sigma);
         EXPECT_EQ(vftest::fingerprint(out), c.expected) << c.w << "x" << c.h << " " << c.sigma;
+    }
+}
+
+// The vector road filters blocks of lines together, gathers and scatters them, and rounds in
+// vectors; the scalar road filters one line at a time. Both must give the same bytes: widths and
+// heights off every block size, lines shorter than the extension, strides, in place, and sigmas
+// whose unstable coefficients give huge or NaN values before the rounding.
+TEST(RecursiveGaussian, VectorRoadMatchesOneLineAtATime)
+{
+    struct Case {
+        int w, h;
+        float sigma;
+    };
+    const Case cases[] = {{4, 4, 0.5f},   {5, 7, 1.5f},   {16, 8, 2.0f},    {17, 9, 2.5f},  {31, 23, 0.8f},
+                          {70, 45, 4.0f}, {9, 130, 3.3f}, {130, 11, 12.0f}, {4, 37, 40.0f}, {23, 5, 1e7f},
+                          {12, 10, 1e30f}, {11, 9, std::numeric_limits<float>::infinity()},
+                          {10, 12, std::numeric_limits<float>::quiet_NaN()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " " << c.sigma);
+        const int stride = c.w + 3;
+        std::vector<uint8_t> in(size_t(stride) * c.h, 77);
+        const auto t = texture(c.w, c.h, 13);
+        for (int y = 0; y < c.h; ++y)
+            std::copy_n(&t[size_t(y) * c.w], c.w, &in[size_t(y) * stride]);
+        std::vector<uint8_t> roads[2];
+        for (int scalar = 0; scalar < 2; ++scalar) {
+            Simd::forceScalarRows(scalar != 0);
+            roads[scalar] = in;
+            separableGaussianBlur(c.w, c.h, roads[scalar].data(), stride, roads[scalar].data(), stride, c.sigma,
+                                  true, nullptr, nullptr);
+        }
+        Simd::forceScalarRows(false);
+        EXPECT_EQ(roads[0], roads[1]);
     }
 }
