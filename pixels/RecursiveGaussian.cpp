@@ -4,6 +4,7 @@
 #include "pixels/OperatorRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -99,109 +100,103 @@ void blurLines(const Coefficients& k, int width, int height, const std::uint8_t*
     }
 }
 
-// The vector road filters eight lines together, two to a register, with the recursion's state held
-// in registers: sample i of the block is a Lanes, line j in lane j % 2 of v[j / 2]. Each line sees
-// exactly the operations of lineFilter.
+// The vector road filters eight lines together with the recursion's state held in registers:
+// sample i of the block is a Lanes, line j in lane j % 4 of v[j / 4]. The arithmetic is written in
+// the compiler's generic vectors, so that one source serves the SSE2 baseline (two lanes to a
+// register) and, compiled again for AVX, four lanes to a register. Each line sees exactly the
+// operations of lineFilter: no contraction (FloatOrder.h), and AVX brings no fused multiply-add.
 constexpr int kLines = 8;
 
+// Sixteen-byte alignment whatever the instruction set: the SSE2 and AVX roads share the buffers.
+typedef double Doubles4 __attribute__((vector_size(32), aligned(16)));
+typedef double Doubles2 __attribute__((vector_size(16)));
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+
 struct Lanes {
-    __m128d v[kLines / 2];
+    Doubles4 v[kLines / 4];
 };
 
+// Unaligned forms for the work buffer's rows.
+typedef float Floats4u __attribute__((vector_size(16), aligned(4), may_alias));
+
+
 struct Sweeps {
-    __m128d c1, c2, c3, B, S, c23;
+    Doubles4 c1, c2, c3, B, S, c23;
 
     explicit Sweeps(const Coefficients& k)
-        : c1(_mm_set1_pd(k.c1)), c2(_mm_set1_pd(k.c2)), c3(_mm_set1_pd(k.c3)), B(_mm_set1_pd(k.B)),
-          S(_mm_set1_pd(k.S)), c23(_mm_set1_pd(k.c2 + k.c3))
     {
+        const double c23k = k.c2 + k.c3;
+        for (int j = 0; j < 4; ++j) {
+            c1[j] = k.c1;
+            c2[j] = k.c2;
+            c3[j] = k.c3;
+            B[j] = k.B;
+            S[j] = k.S;
+            c23[j] = c23k;
+        }
     }
 
-    __m128d next(__m128d w3, __m128d w2, __m128d x, __m128d w1) const
+    // One step of the recursion over every line: a, b, c are the states three, two and one samples
+    // back; c becomes the new state.
+    void step(Lanes& a, Lanes& b, Lanes& c, const Lanes& x) const
     {
-        return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, w3), _mm_mul_pd(c2, w2)), _mm_mul_pd(B, x)),
-                          _mm_mul_pd(c1, w1));
+        for (int j = 0; j < kLines / 4; ++j) {
+            const Doubles4 v = c3 * a.v[j] + c2 * b.v[j] + B * x.v[j] + c1 * c.v[j];
+            a.v[j] = b.v[j];
+            b.v[j] = c.v[j];
+            c.v[j] = v;
+        }
     }
 
-    static void put(double* w, std::ptrdiff_t i, const Lanes& s)
+    // The first three states of a sweep from the edge sample e0 and the next two, e1 and e2.
+    void start(const Lanes& e0, const Lanes& e1, const Lanes& e2, Lanes& a, Lanes& b, Lanes& c) const
     {
-        for (int j = 0; j < kLines / 2; ++j)
-            _mm_storeu_pd(w + i * kLines + 2 * j, s.v[j]);
-    }
-    static Lanes get(const double* w, std::ptrdiff_t i)
-    {
-        Lanes s;
-        for (int j = 0; j < kLines / 2; ++j)
-            s.v[j] = _mm_loadu_pd(w + i * kLines + 2 * j);
-        return s;
+        for (int j = 0; j < kLines / 4; ++j) {
+            a.v[j] = e0.v[j];
+            b.v[j] = B * e1.v[j] + S * a.v[j];
+            c.v[j] = c23 * a.v[j] + B * e2.v[j] + c1 * b.v[j];
+        }
     }
 
     // Forward over the n samples that load(i) gives, on into the extension with sample n - 1
     // repeated; w receives all n + p states.
-    template <class Load> void forward(const Load& load, int n, int p, double* w) const
+    template <class Load> void forward(const Load& load, int n, int p, Lanes* w) const
     {
-        const Lanes x0 = load(0), x1 = load(1), x2 = load(2);
         Lanes a, b, c;
-        for (int j = 0; j < kLines / 2; ++j) {
-            a.v[j] = x0.v[j];
-            b.v[j] = _mm_add_pd(_mm_mul_pd(B, x1.v[j]), _mm_mul_pd(S, x0.v[j]));
-            c.v[j] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, x0.v[j]), _mm_mul_pd(B, x2.v[j])),
-                                _mm_mul_pd(c1, b.v[j]));
-        }
-        put(w, 0, a);
-        put(w, 1, b);
-        put(w, 2, c);
-        auto step = [&](const Lanes& x) {
-            for (int j = 0; j < kLines / 2; ++j) {
-                const __m128d v = next(a.v[j], b.v[j], x.v[j], c.v[j]);
-                a.v[j] = b.v[j];
-                b.v[j] = c.v[j];
-                c.v[j] = v;
-            }
-        };
+        start(load(0), load(1), load(2), a, b, c);
+        w[0] = a;
+        w[1] = b;
+        w[2] = c;
         for (int i = 3; i < n; ++i) {
-            step(load(i));
-            put(w, i, c);
+            step(a, b, c, load(i));
+            w[i] = c;
         }
         const Lanes last = load(n - 1);
         for (std::ptrdiff_t i = n; i < std::ptrdiff_t(n) + p; ++i) {
-            step(last);
-            put(w, i, c);
+            step(a, b, c, last);
+            w[i] = c;
         }
     }
 
     // Backward from the end of the extension over the forward states in w; store(i, results)
     // receives the results of the n samples, last first.
-    template <class Store> void backward(int n, int p, const double* w, const Store& store) const
+    template <class Store> void backward(int n, int p, const Lanes* w, const Store& store) const
     {
         const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
-        const Lanes we = get(w, e), we1 = get(w, e - 1), we2 = get(w, e - 2);
         Lanes a, b, c;
-        for (int j = 0; j < kLines / 2; ++j) {
-            a.v[j] = we.v[j];
-            b.v[j] = _mm_add_pd(_mm_mul_pd(B, we1.v[j]), _mm_mul_pd(S, a.v[j]));
-            c.v[j] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, a.v[j]), _mm_mul_pd(B, we2.v[j])),
-                                _mm_mul_pd(c1, b.v[j]));
-        }
+        start(w[e], w[e - 1], w[e - 2], a, b, c);
         if (e < n)
             store(int(e), a);
         if (e - 1 < n)
             store(int(e - 1), b);
         if (e - 2 < n)
             store(int(e - 2), c);
-        auto step = [&](const Lanes& x) {
-            for (int j = 0; j < kLines / 2; ++j) {
-                const __m128d v = next(a.v[j], b.v[j], x.v[j], c.v[j]);
-                a.v[j] = b.v[j];
-                b.v[j] = c.v[j];
-                c.v[j] = v;
-            }
-        };
         std::ptrdiff_t i = e - 3;
         for (; i >= n; --i)
-            step(get(w, i));
+            step(a, b, c, w[i]);
         for (; i >= 0; --i) {
-            step(get(w, i));
+            step(a, b, c, w[i]);
             store(int(i), c);
         }
     }
@@ -241,19 +236,24 @@ void interleaveRows(const std::uint8_t* const* rows, int width, std::uint8_t* ou
             out[std::size_t(i) * kLines + std::size_t(j)] = rows[j][i];
 }
 
-inline Lanes widen(__m128 lo, __m128 hi)
+// The truncating conversion of the processor, which gives INT_MIN for NaN and values beyond 32 bits.
+inline __m128i truncate(const Doubles4& v)
 {
-    return {{_mm_cvtps_pd(lo), _mm_cvtps_pd(_mm_movehl_ps(lo, lo)), _mm_cvtps_pd(hi),
-             _mm_cvtps_pd(_mm_movehl_ps(hi, hi))}};
+    const __m128i lo = _mm_cvttpd_epi32(__m128d(__builtin_shufflevector(v, v, 0, 1)));
+    const __m128i hi = _mm_cvttpd_epi32(__m128d(__builtin_shufflevector(v, v, 2, 3)));
+    return _mm_unpacklo_epi64(lo, hi);
 }
 
-void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source, int sourceStride,
+constexpr int kPrefetchRows = 32;
+
+// Inlined whole into the two roads below, so that each compiles it for its own instruction set.
+inline void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source, int sourceStride,
                 std::uint8_t* destination, int destinationStride, float* work, std::int32_t p,
                 ProgressData* progress)
 {
     const Sweeps sweeps(k);
     const int n = std::max(width, height);
-    std::vector<double> line((std::size_t(n) + std::size_t(p)) * kLines);
+    std::vector<Lanes> line(std::size_t(n) + std::size_t(p));
     std::vector<std::uint8_t> bytes(std::size_t(width) * kLines);
     std::vector<float> floats(std::size_t(n) * kLines);
 
@@ -271,16 +271,15 @@ void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t
                 const __m128i zero = _mm_setzero_si128();
                 const __m128i b16 = _mm_unpacklo_epi8(
                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xb + std::size_t(i) * kLines)), zero);
-                const __m128i lo = _mm_unpacklo_epi16(b16, zero), hi = _mm_unpackhi_epi16(b16, zero);
-                return Lanes{{_mm_cvtepi32_pd(lo), _mm_cvtepi32_pd(_mm_shuffle_epi32(lo, 0xEE)),
-                              _mm_cvtepi32_pd(hi), _mm_cvtepi32_pd(_mm_shuffle_epi32(hi, 0xEE))}};
+                const Ints4 lo = Ints4(_mm_unpacklo_epi16(b16, zero)), hi = Ints4(_mm_unpackhi_epi16(b16, zero));
+                return Lanes{{__builtin_convertvector(lo, Doubles4), __builtin_convertvector(hi, Doubles4)}};
             },
             width, p, line.data());
         float* f = floats.data();
         sweeps.backward(width, p, line.data(), [f](int i, const Lanes& s) {
-            float* o = f + std::size_t(i) * kLines;
-            _mm_storeu_ps(o, _mm_movelh_ps(_mm_cvtpd_ps(s.v[0]), _mm_cvtpd_ps(s.v[1])));
-            _mm_storeu_ps(o + 4, _mm_movelh_ps(_mm_cvtpd_ps(s.v[2]), _mm_cvtpd_ps(s.v[3])));
+            Floats4u* o = reinterpret_cast<Floats4u*>(f + std::size_t(i) * kLines);
+            o[0] = __builtin_convertvector(s.v[0], Floats4);
+            o[1] = __builtin_convertvector(s.v[1], Floats4);
         });
         // Back to rows, four samples of four lines per transpose.
         float* outs[kLines];
@@ -322,9 +321,14 @@ void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t
             stride = kLines;
         }
         sweeps.forward(
-            [base, stride](int i) {
-                const float* r = base + std::size_t(i) * stride;
-                return widen(_mm_loadu_ps(r), _mm_loadu_ps(r + 4));
+            [base, stride, height](int i) {
+                const Floats4u* r = reinterpret_cast<const Floats4u*>(base + std::size_t(i) * stride);
+                // Rows are a page or more apart, beyond the reach of the hardware's prefetch.
+                if (i + kPrefetchRows < height)
+                    _mm_prefetch(reinterpret_cast<const char*>(r) + kPrefetchRows * stride * sizeof(float),
+                                 _MM_HINT_T0);
+                return Lanes{{__builtin_convertvector(Floats4(r[0]), Doubles4),
+                              __builtin_convertvector(Floats4(r[1]), Doubles4)}};
             },
             height, p, line.data());
         std::uint8_t* out = destination + c0;
@@ -332,12 +336,8 @@ void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t
         sweeps.backward(height, p, line.data(), [out, outStride, count](int i, const Lanes& s) {
             // v + 0.5 truncated, then saturated through 16 bits to 0..255: the same bytes as
             // toByte, negative values, NaN and INT_MIN included.
-            const __m128d half = _mm_set1_pd(0.5);
-            __m128i t[kLines / 2];
-            for (int j = 0; j < kLines / 2; ++j)
-                t[j] = _mm_cvttpd_epi32(_mm_add_pd(s.v[j], half));
-            const __m128i w16 =
-                _mm_packs_epi32(_mm_unpacklo_epi64(t[0], t[1]), _mm_unpacklo_epi64(t[2], t[3]));
+            const Doubles4 r[2] = {s.v[0] + 0.5, s.v[1] + 0.5};
+            const __m128i w16 = _mm_packs_epi32(truncate(r[0]), truncate(r[1]));
             const __m128i b = _mm_packus_epi16(w16, w16);
             std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
             if (count == kLines) {
@@ -354,7 +354,41 @@ void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t
     }
 }
 
+__attribute__((flatten)) void blurBlocksSse2(const Coefficients& k, int width, int height,
+                                            const std::uint8_t* source, int sourceStride, std::uint8_t* destination,
+                                            int destinationStride, float* work, std::int32_t p,
+                                            ProgressData* progress)
+{
+    blurBlocks(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+}
+
+__attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k, int width, int height,
+                                                           const std::uint8_t* source, int sourceStride,
+                                                           std::uint8_t* destination, int destinationStride,
+                                                           float* work, std::int32_t p, ProgressData* progress)
+{
+    blurBlocks(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+}
+
+std::atomic<bool> sse2Forced{false};
+
+// AVX needs the processor's support and the system's saving of the wide registers; the
+// compiler's check covers both.
+bool avxUsable()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return supported && !sse2Forced.load(std::memory_order_relaxed);
+}
+
 } // namespace
+
+void forceSse2Blur(bool on)
+{
+    sse2Forced.store(on, std::memory_order_relaxed);
+}
 
 int gaussianKernel(std::vector<float>& kernel, int maxSize, float sigma)
 {
@@ -486,8 +520,10 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
 
     if (Simd::scalarRowsForced())
         blurLines(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    else if (avxUsable())
+        blurBlocksAvx(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
     else
-        blurBlocks(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+        blurBlocksSse2(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
 }
 
 } // namespace Zenfa::DataStorage

@@ -283,11 +283,12 @@ TEST(RecursiveGaussian, OutputsArePinned)
     }
 }
 
-// The vector road filters blocks of lines together, gathers and scatters them, and rounds in
-// vectors; the scalar road filters one line at a time. Both must give the same bytes: widths and
-// heights off every block size, lines shorter than the extension, strides, in place, and sigmas
-// whose unstable coefficients give huge or NaN values before the rounding.
-TEST(RecursiveGaussian, VectorRoadMatchesOneLineAtATime)
+// The vector roads (SSE2, and AVX where the processor has it) filter blocks of lines together,
+// gather and scatter them, and round in vectors; the scalar road filters one line at a time. All
+// must give the same bytes: widths and heights off every block size, lines shorter than the
+// extension, strides, in place, and sigmas whose unstable coefficients give huge or NaN values
+// before the rounding.
+TEST(RecursiveGaussian, VectorRoadsMatchOneLineAtATime)
 {
     struct Case {
         int w, h;
@@ -304,14 +305,18 @@ TEST(RecursiveGaussian, VectorRoadMatchesOneLineAtATime)
         const auto t = texture(c.w, c.h, 13);
         for (int y = 0; y < c.h; ++y)
             std::copy_n(&t[size_t(y) * c.w], c.w, &in[size_t(y) * stride]);
-        std::vector<uint8_t> roads[2];
-        for (int scalar = 0; scalar < 2; ++scalar) {
-            Simd::forceScalarRows(scalar != 0);
-            roads[scalar] = in;
-            separableGaussianBlur(c.w, c.h, roads[scalar].data(), stride, roads[scalar].data(), stride, c.sigma,
-                                  true, nullptr, nullptr);
+        // Roads: 0 the widest vectors the processor has, 1 SSE2, 2 one line at a time.
+        std::vector<uint8_t> roads[3];
+        for (int road = 0; road < 3; ++road) {
+            forceSse2Blur(road == 1);
+            Simd::forceScalarRows(road == 2);
+            roads[road] = in;
+            separableGaussianBlur(c.w, c.h, roads[road].data(), stride, roads[road].data(), stride, c.sigma, true,
+                                  nullptr, nullptr);
         }
+        forceSse2Blur(false);
         Simd::forceScalarRows(false);
-        EXPECT_EQ(roads[0], roads[1]);
+        EXPECT_EQ(roads[0], roads[2]);
+        EXPECT_EQ(roads[1], roads[2]);
     }
 }
