@@ -100,28 +100,26 @@ void blurLines(const Coefficients& k, int width, int height, const std::uint8_t*
     }
 }
 
-// The vector road filters eight lines together with the recursion's state held in registers:
-// sample i of the block is a Lanes, line j in lane j % 4 of v[j / 4]. The arithmetic is written in
-// the compiler's generic vectors, so that one source serves the SSE2 baseline (two lanes to a
-// register) and, compiled again for AVX, four lanes to a register. Each line sees exactly the
-// operations of lineFilter: no contraction (FloatOrder.h), and AVX brings no fused multiply-add.
-constexpr int kLines = 8;
+// The vector roads filter L lines together with the recursion's state held in registers: sample
+// i of a block is a Lanes, line j in lane j % 4 of v[j / 4]. The arithmetic is written in the
+// compiler's generic vectors, so that one source serves the SSE2 baseline (two lanes to a
+// register, eight lines) and, compiled again for AVX, four lanes to a register (sixteen lines, so
+// that a column block reads whole cache lines). Each line sees exactly the operations of
+// lineFilter: no contraction (FloatOrder.h), and AVX brings no fused multiply-add.
 
 // Sixteen-byte alignment whatever the instruction set: the SSE2 and AVX roads share the buffers.
 typedef double Doubles4 __attribute__((vector_size(32), aligned(16)));
-typedef double Doubles2 __attribute__((vector_size(16)));
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef std::int32_t Ints4 __attribute__((vector_size(16)));
-
-struct Lanes {
-    Doubles4 v[kLines / 4];
-};
-
-// Unaligned forms for the work buffer's rows.
+// Unaligned form for the work buffer's rows.
 typedef float Floats4u __attribute__((vector_size(16), aligned(4), may_alias));
 
+template <int L> struct Lanes {
+    static_assert(L % 8 == 0, "lines come in groups of eight");
+    Doubles4 v[L / 4];
+};
 
-struct Sweeps {
+template <int L> struct Sweeps {
     Doubles4 c1, c2, c3, B, S, c23;
 
     explicit Sweeps(const Coefficients& k)
@@ -139,9 +137,9 @@ struct Sweeps {
 
     // One step of the recursion over every line: a, b, c are the states three, two and one samples
     // back; c becomes the new state.
-    void step(Lanes& a, Lanes& b, Lanes& c, const Lanes& x) const
+    void step(Lanes<L>& a, Lanes<L>& b, Lanes<L>& c, const Lanes<L>& x) const
     {
-        for (int j = 0; j < kLines / 4; ++j) {
+        for (int j = 0; j < L / 4; ++j) {
             const Doubles4 v = c3 * a.v[j] + c2 * b.v[j] + B * x.v[j] + c1 * c.v[j];
             a.v[j] = b.v[j];
             b.v[j] = c.v[j];
@@ -150,9 +148,10 @@ struct Sweeps {
     }
 
     // The first three states of a sweep from the edge sample e0 and the next two, e1 and e2.
-    void start(const Lanes& e0, const Lanes& e1, const Lanes& e2, Lanes& a, Lanes& b, Lanes& c) const
+    void start(const Lanes<L>& e0, const Lanes<L>& e1, const Lanes<L>& e2, Lanes<L>& a, Lanes<L>& b,
+               Lanes<L>& c) const
     {
-        for (int j = 0; j < kLines / 4; ++j) {
+        for (int j = 0; j < L / 4; ++j) {
             a.v[j] = e0.v[j];
             b.v[j] = B * e1.v[j] + S * a.v[j];
             c.v[j] = c23 * a.v[j] + B * e2.v[j] + c1 * b.v[j];
@@ -161,9 +160,9 @@ struct Sweeps {
 
     // Forward over the n samples that load(i) gives, on into the extension with sample n - 1
     // repeated; w receives all n + p states.
-    template <class Load> void forward(const Load& load, int n, int p, Lanes* w) const
+    template <class Load> void forward(const Load& load, int n, int p, Lanes<L>* w) const
     {
-        Lanes a, b, c;
+        Lanes<L> a, b, c;
         start(load(0), load(1), load(2), a, b, c);
         w[0] = a;
         w[1] = b;
@@ -172,7 +171,7 @@ struct Sweeps {
             step(a, b, c, load(i));
             w[i] = c;
         }
-        const Lanes last = load(n - 1);
+        const Lanes<L> last = load(n - 1);
         for (std::ptrdiff_t i = n; i < std::ptrdiff_t(n) + p; ++i) {
             step(a, b, c, last);
             w[i] = c;
@@ -181,10 +180,10 @@ struct Sweeps {
 
     // Backward from the end of the extension over the forward states in w; store(i, results)
     // receives the results of the n samples, last first.
-    template <class Store> void backward(int n, int p, const Lanes* w, const Store& store) const
+    template <class Store> void backward(int n, int p, const Lanes<L>* w, const Store& store) const
     {
         const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
-        Lanes a, b, c;
+        Lanes<L> a, b, c;
         start(w[e], w[e - 1], w[e - 2], a, b, c);
         if (e < n)
             store(int(e), a);
@@ -207,11 +206,11 @@ void interleaveRows(const std::uint8_t* const* rows, int width, std::uint8_t* ou
 {
     int i = 0;
     for (; i + 16 <= width; i += 16) {
-        __m128i r[kLines];
-        for (int j = 0; j < kLines; ++j)
+        __m128i r[8];
+        for (int j = 0; j < 8; ++j)
             r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i));
-        __m128i a[kLines], b[kLines];
-        for (int j = 0; j < kLines; j += 2) {
+        __m128i a[8], b[8];
+        for (int j = 0; j < 8; j += 2) {
             a[j] = _mm_unpacklo_epi8(r[j], r[j + 1]);
             a[j + 1] = _mm_unpackhi_epi8(r[j], r[j + 1]);
         }
@@ -226,14 +225,14 @@ void interleaveRows(const std::uint8_t* const* rows, int width, std::uint8_t* ou
         for (int h = 0; h < 2; ++h)
             for (int q = 0; q < 2; ++q) {
                 const __m128i lo = b[4 * h + q], hi = b[4 * h + q + 2];
-                std::uint8_t* o = out + std::size_t(i + 8 * h + 4 * q) * kLines;
+                std::uint8_t* o = out + std::size_t(i + 8 * h + 4 * q) * 8;
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi32(lo, hi));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi32(lo, hi));
             }
     }
     for (; i < width; ++i)
-        for (int j = 0; j < kLines; ++j)
-            out[std::size_t(i) * kLines + std::size_t(j)] = rows[j][i];
+        for (int j = 0; j < 8; ++j)
+            out[std::size_t(i) * 8 + std::size_t(j)] = rows[j][i];
 }
 
 // The truncating conversion of the processor, which gives INT_MIN for NaN and values beyond 32 bits.
@@ -247,50 +246,59 @@ inline __m128i truncate(const Doubles4& v)
 constexpr int kPrefetchRows = 32;
 
 // Inlined whole into the two roads below, so that each compiles it for its own instruction set.
+template <int L>
 inline void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source, int sourceStride,
-                std::uint8_t* destination, int destinationStride, float* work, std::int32_t p,
-                ProgressData* progress)
+                       std::uint8_t* destination, int destinationStride, float* work, std::int32_t p,
+                       ProgressData* progress)
 {
-    const Sweeps sweeps(k);
+    const Sweeps<L> sweeps(k);
     const int n = std::max(width, height);
-    std::vector<Lanes> line(std::size_t(n) + std::size_t(p));
-    std::vector<std::uint8_t> bytes(std::size_t(width) * kLines);
-    std::vector<float> floats(std::size_t(n) * kLines);
+    std::vector<Lanes<L>> line(std::size_t(n) + std::size_t(p));
+    // Rows interleaved in groups of eight: group g holds the bytes of lines 8g .. 8g + 7.
+    std::vector<std::uint8_t> bytes(std::size_t(width) * L);
+    std::vector<float> floats(std::size_t(n) * L);
 
     // Rows. A last block with fewer rows repeats its last row in the spare slots, whose results are
     // dropped.
-    for (int y0 = 0; y0 < height; y0 += kLines) {
-        const int count = std::min(kLines, height - y0);
-        const std::uint8_t* rows[kLines];
-        for (int j = 0; j < kLines; ++j)
+    for (int y0 = 0; y0 < height; y0 += L) {
+        const int count = std::min(L, height - y0);
+        const std::uint8_t* rows[L];
+        for (int j = 0; j < L; ++j)
             rows[j] = source + std::ptrdiff_t(y0 + std::min(j, count - 1)) * sourceStride;
-        interleaveRows(rows, width, bytes.data());
+        const std::size_t group = std::size_t(width) * 8;
+        for (int g = 0; g < L / 8; ++g)
+            interleaveRows(rows + 8 * g, width, bytes.data() + g * group);
         const std::uint8_t* xb = bytes.data();
         sweeps.forward(
-            [xb](int i) {
+            [xb, group](int i) {
                 const __m128i zero = _mm_setzero_si128();
-                const __m128i b16 = _mm_unpacklo_epi8(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xb + std::size_t(i) * kLines)), zero);
-                const Ints4 lo = Ints4(_mm_unpacklo_epi16(b16, zero)), hi = Ints4(_mm_unpackhi_epi16(b16, zero));
-                return Lanes{{__builtin_convertvector(lo, Doubles4), __builtin_convertvector(hi, Doubles4)}};
+                Lanes<L> x;
+                for (int g = 0; g < L / 8; ++g) {
+                    const __m128i b16 = _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xb + g * group + std::size_t(i) * 8)),
+                        zero);
+                    x.v[2 * g] = __builtin_convertvector(Ints4(_mm_unpacklo_epi16(b16, zero)), Doubles4);
+                    x.v[2 * g + 1] = __builtin_convertvector(Ints4(_mm_unpackhi_epi16(b16, zero)), Doubles4);
+                }
+                return x;
             },
             width, p, line.data());
         float* f = floats.data();
-        sweeps.backward(width, p, line.data(), [f](int i, const Lanes& s) {
-            Floats4u* o = reinterpret_cast<Floats4u*>(f + std::size_t(i) * kLines);
-            o[0] = __builtin_convertvector(s.v[0], Floats4);
-            o[1] = __builtin_convertvector(s.v[1], Floats4);
+        sweeps.backward(width, p, line.data(), [f](int i, const Lanes<L>& s) {
+            Floats4u* o = reinterpret_cast<Floats4u*>(f + std::size_t(i) * L);
+            for (int q = 0; q < L / 4; ++q)
+                o[q] = __builtin_convertvector(s.v[q], Floats4);
         });
         // Back to rows, four samples of four lines per transpose.
-        float* outs[kLines];
-        for (int j = 0; j < kLines; ++j)
+        float* outs[L];
+        for (int j = 0; j < L; ++j)
             outs[j] = work + std::size_t(y0 + std::min(j, count - 1)) * width;
         int i = 0;
         for (; i + 4 <= width; i += 4)
-            for (int h = 0; h < kLines; h += 4) {
-                const float* s = f + std::size_t(i) * kLines + h;
-                __m128 r0 = _mm_loadu_ps(s), r1 = _mm_loadu_ps(s + kLines), r2 = _mm_loadu_ps(s + 2 * kLines),
-                       r3 = _mm_loadu_ps(s + 3 * kLines);
+            for (int h = 0; h < L && h < count; h += 4) {
+                const float* s = f + std::size_t(i) * L + h;
+                __m128 r0 = _mm_loadu_ps(s), r1 = _mm_loadu_ps(s + L), r2 = _mm_loadu_ps(s + 2 * L),
+                       r3 = _mm_loadu_ps(s + 3 * L);
                 _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
                 const __m128 r[4] = {r0, r1, r2, r3};
                 for (int j = 0; j < 4 && h + j < count; ++j)
@@ -298,55 +306,55 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
             }
         for (; i < width; ++i)
             for (int j = 0; j < count; ++j)
-                outs[j][i] = f[std::size_t(i) * kLines + std::size_t(j)];
+                outs[j][i] = f[std::size_t(i) * L + std::size_t(j)];
         for (int j = 0; j < count; ++j)
             if (!progressStep(progress))
                 return;
     }
 
-    // Columns, straight from the work buffer's rows; a last block narrower than eight columns is
-    // gathered with its last column repeated.
+    // Columns, straight from the work buffer's rows; a last block with fewer columns is gathered
+    // with its last column repeated.
     std::vector<float> edge;
-    for (int c0 = 0; c0 < width; c0 += kLines) {
-        const int count = std::min(kLines, width - c0);
+    for (int c0 = 0; c0 < width; c0 += L) {
+        const int count = std::min(L, width - c0);
         const float* base = work + c0;
         std::size_t stride = std::size_t(width);
-        if (count < kLines) {
-            edge.resize(std::size_t(height) * kLines);
+        if (count < L) {
+            edge.resize(std::size_t(height) * L);
             for (int i = 0; i < height; ++i)
-                for (int j = 0; j < kLines; ++j)
-                    edge[std::size_t(i) * kLines + std::size_t(j)] =
+                for (int j = 0; j < L; ++j)
+                    edge[std::size_t(i) * L + std::size_t(j)] =
                         work[std::size_t(i) * width + std::size_t(c0 + std::min(j, count - 1))];
             base = edge.data();
-            stride = kLines;
+            stride = L;
         }
         sweeps.forward(
             [base, stride, height](int i) {
                 const Floats4u* r = reinterpret_cast<const Floats4u*>(base + std::size_t(i) * stride);
                 // Rows are a page or more apart, beyond the reach of the hardware's prefetch.
-                if (i + kPrefetchRows < height)
-                    _mm_prefetch(reinterpret_cast<const char*>(r) + kPrefetchRows * stride * sizeof(float),
-                                 _MM_HINT_T0);
-                return Lanes{{__builtin_convertvector(Floats4(r[0]), Doubles4),
-                              __builtin_convertvector(Floats4(r[1]), Doubles4)}};
+                if (i + kPrefetchRows < height) {
+                    const char* ahead = reinterpret_cast<const char*>(r) + kPrefetchRows * stride * sizeof(float);
+                    _mm_prefetch(ahead, _MM_HINT_T0);
+                    _mm_prefetch(ahead + (L - 1) * sizeof(float), _MM_HINT_T0);
+                }
+                Lanes<L> x;
+                for (int q = 0; q < L / 4; ++q)
+                    x.v[q] = __builtin_convertvector(Floats4(r[q]), Doubles4);
+                return x;
             },
             height, p, line.data());
         std::uint8_t* out = destination + c0;
         const std::ptrdiff_t outStride = destinationStride;
-        sweeps.backward(height, p, line.data(), [out, outStride, count](int i, const Lanes& s) {
+        sweeps.backward(height, p, line.data(), [out, outStride, count](int i, const Lanes<L>& s) {
             // v + 0.5 truncated, then saturated through 16 bits to 0..255: the same bytes as
             // toByte, negative values, NaN and INT_MIN included.
-            const Doubles4 r[2] = {s.v[0] + 0.5, s.v[1] + 0.5};
-            const __m128i w16 = _mm_packs_epi32(truncate(r[0]), truncate(r[1]));
-            const __m128i b = _mm_packus_epi16(w16, w16);
-            std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
-            if (count == kLines) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
-            } else {
-                alignas(16) std::uint8_t tmp[16];
-                _mm_store_si128(reinterpret_cast<__m128i*>(tmp), b);
-                std::memcpy(o, tmp, std::size_t(count));
+            alignas(16) std::uint8_t bytes[L];
+            for (int g = 0; g < L / 8; ++g) {
+                const Doubles4 r[2] = {s.v[2 * g] + 0.5, s.v[2 * g + 1] + 0.5};
+                const __m128i w16 = _mm_packs_epi32(truncate(r[0]), truncate(r[1]));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + 8 * g), _mm_packus_epi16(w16, w16));
             }
+            std::memcpy(out + std::ptrdiff_t(i) * outStride, bytes, std::size_t(count));
         });
         for (int j = 0; j < count; ++j)
             if (!progressStep(progress))
@@ -359,7 +367,7 @@ __attribute__((flatten)) void blurBlocksSse2(const Coefficients& k, int width, i
                                             int destinationStride, float* work, std::int32_t p,
                                             ProgressData* progress)
 {
-    blurBlocks(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    blurBlocks<8>(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
 }
 
 __attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k, int width, int height,
@@ -367,7 +375,7 @@ __attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k
                                                            std::uint8_t* destination, int destinationStride,
                                                            float* work, std::int32_t p, ProgressData* progress)
 {
-    blurBlocks(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    blurBlocks<16>(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
 }
 
 std::atomic<bool> sse2Forced{false};
