@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <memory>
 
 // Last, so that the standard headers above keep their own settings.
@@ -109,6 +109,7 @@ void blurLines(const Coefficients& k, int width, int height, const std::uint8_t*
 
 // Sixteen-byte alignment whatever the instruction set: the SSE2 and AVX roads share the buffers.
 typedef double Doubles4 __attribute__((vector_size(32), aligned(16)));
+typedef double Doubles2 __attribute__((vector_size(16)));
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef std::int32_t Ints4 __attribute__((vector_size(16)));
 // Unaligned form for the work buffer's rows.
@@ -235,18 +236,53 @@ void interleaveRows(const std::uint8_t* const* rows, int width, std::uint8_t* ou
             out[std::size_t(i) * 8 + std::size_t(j)] = rows[j][i];
 }
 
-// The truncating conversion of the processor, which gives INT_MIN for NaN and values beyond 32 bits.
-inline __m128i truncate(const Doubles4& v)
-{
-    const __m128i lo = _mm_cvttpd_epi32(__m128d(__builtin_shufflevector(v, v, 0, 1)));
-    const __m128i hi = _mm_cvttpd_epi32(__m128d(__builtin_shufflevector(v, v, 2, 3)));
-    return _mm_unpacklo_epi64(lo, hi);
-}
+// Conversions of four lanes by the processor's own instructions, taken as one on AVX where the
+// generic vectors' conversions would be split in two; the truncating one gives INT_MIN for NaN and
+// values beyond 32 bits, which the generic conversion leaves undefined.
+struct Sse2Conversions {
+    static __m128i truncate(const Doubles4& v)
+    {
+        const __m128i lo = _mm_cvttpd_epi32(__m128d(__builtin_shufflevector(v, v, 0, 1)));
+        const __m128i hi = _mm_cvttpd_epi32(__m128d(__builtin_shufflevector(v, v, 2, 3)));
+        return _mm_unpacklo_epi64(lo, hi);
+    }
+    static void widen(const float* p, Doubles4& out)
+    {
+        out = __builtin_convertvector(Floats4(*reinterpret_cast<const Floats4u*>(p)), Doubles4);
+    }
+    static void widen(__m128i v, Doubles4& out)
+    {
+        out = __builtin_convertvector(Ints4(v), Doubles4);
+    }
+    static void narrow(const Doubles4& v, float* p)
+    {
+        *reinterpret_cast<Floats4u*>(p) = __builtin_convertvector(v, Floats4);
+    }
+};
+
+struct AvxConversions {
+    __attribute__((target("avx"))) static __m128i truncate(const Doubles4& v)
+    {
+        return _mm256_cvttpd_epi32(__m256d(v));
+    }
+    __attribute__((target("avx"))) static void widen(const float* p, Doubles4& out)
+    {
+        out = Doubles4(_mm256_cvtps_pd(_mm_loadu_ps(p)));
+    }
+    __attribute__((target("avx"))) static void widen(__m128i v, Doubles4& out)
+    {
+        out = Doubles4(_mm256_cvtepi32_pd(v));
+    }
+    __attribute__((target("avx"))) static void narrow(const Doubles4& v, float* p)
+    {
+        _mm_storeu_ps(p, _mm256_cvtpd_ps(__m256d(v)));
+    }
+};
 
 constexpr int kPrefetchRows = 32;
 
 // Inlined whole into the two roads below, so that each compiles it for its own instruction set.
-template <int L>
+template <int L, class Ops>
 inline void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source, int sourceStride,
                        std::uint8_t* destination, int destinationStride, float* work, std::int32_t p,
                        ProgressData* progress)
@@ -277,17 +313,16 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
                     const __m128i b16 = _mm_unpacklo_epi8(
                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xb + g * group + std::size_t(i) * 8)),
                         zero);
-                    x.v[2 * g] = __builtin_convertvector(Ints4(_mm_unpacklo_epi16(b16, zero)), Doubles4);
-                    x.v[2 * g + 1] = __builtin_convertvector(Ints4(_mm_unpackhi_epi16(b16, zero)), Doubles4);
+                    Ops::widen(_mm_unpacklo_epi16(b16, zero), x.v[2 * g]);
+                    Ops::widen(_mm_unpackhi_epi16(b16, zero), x.v[2 * g + 1]);
                 }
                 return x;
             },
             width, p, line.data());
         float* f = floats.data();
         sweeps.backward(width, p, line.data(), [f](int i, const Lanes<L>& s) {
-            Floats4u* o = reinterpret_cast<Floats4u*>(f + std::size_t(i) * L);
             for (int q = 0; q < L / 4; ++q)
-                o[q] = __builtin_convertvector(s.v[q], Floats4);
+                Ops::narrow(s.v[q], f + std::size_t(i) * L + 4 * q);
         });
         // Back to rows, four samples of four lines per transpose.
         float* outs[L];
@@ -330,16 +365,16 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
         }
         sweeps.forward(
             [base, stride, height](int i) {
-                const Floats4u* r = reinterpret_cast<const Floats4u*>(base + std::size_t(i) * stride);
+                const float* r = base + std::size_t(i) * stride;
                 // Rows are a page or more apart, beyond the reach of the hardware's prefetch.
                 if (i + kPrefetchRows < height) {
-                    const char* ahead = reinterpret_cast<const char*>(r) + kPrefetchRows * stride * sizeof(float);
+                    const char* ahead = reinterpret_cast<const char*>(r + kPrefetchRows * stride);
                     _mm_prefetch(ahead, _MM_HINT_T0);
                     _mm_prefetch(ahead + (L - 1) * sizeof(float), _MM_HINT_T0);
                 }
                 Lanes<L> x;
                 for (int q = 0; q < L / 4; ++q)
-                    x.v[q] = __builtin_convertvector(Floats4(r[q]), Doubles4);
+                    Ops::widen(r + 4 * q, x.v[q]);
                 return x;
             },
             height, p, line.data());
@@ -348,13 +383,20 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
         sweeps.backward(height, p, line.data(), [out, outStride, count](int i, const Lanes<L>& s) {
             // v + 0.5 truncated, then saturated through 16 bits to 0..255: the same bytes as
             // toByte, negative values, NaN and INT_MIN included.
-            alignas(16) std::uint8_t bytes[L];
-            for (int g = 0; g < L / 8; ++g) {
-                const Doubles4 r[2] = {s.v[2 * g] + 0.5, s.v[2 * g + 1] + 0.5};
-                const __m128i w16 = _mm_packs_epi32(truncate(r[0]), truncate(r[1]));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + 8 * g), _mm_packus_epi16(w16, w16));
+            __m128i w16[L / 8];
+            for (int g = 0; g < L / 8; ++g)
+                w16[g] = _mm_packs_epi32(Ops::truncate(s.v[2 * g] + 0.5), Ops::truncate(s.v[2 * g + 1] + 0.5));
+            const __m128i b = _mm_packus_epi16(w16[0], w16[L / 8 - 1]);
+            std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
+            if (L == 16 && count == L) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+            } else if (L == 8 && count == L) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+            } else {
+                alignas(16) std::uint8_t bytes[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes), b);
+                std::memcpy(o, bytes, std::size_t(count));
             }
-            std::memcpy(out + std::ptrdiff_t(i) * outStride, bytes, std::size_t(count));
         });
         for (int j = 0; j < count; ++j)
             if (!progressStep(progress))
@@ -367,7 +409,7 @@ __attribute__((flatten)) void blurBlocksSse2(const Coefficients& k, int width, i
                                             int destinationStride, float* work, std::int32_t p,
                                             ProgressData* progress)
 {
-    blurBlocks<8>(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    blurBlocks<8, Sse2Conversions>(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
 }
 
 __attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k, int width, int height,
@@ -375,7 +417,7 @@ __attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k
                                                            std::uint8_t* destination, int destinationStride,
                                                            float* work, std::int32_t p, ProgressData* progress)
 {
-    blurBlocks<16>(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    blurBlocks<16, AvxConversions>(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
 }
 
 std::atomic<bool> sse2Forced{false};
