@@ -46,7 +46,7 @@ struct Coefficients {
 };
 
 // One line alone: x holds the n samples; w receives the n results and needs room for the p
-// extension samples behind them. The vector road below gives the same values bit for bit.
+// extension samples behind them. The vector roads below give the same values bit for bit.
 void lineFilter(const Coefficients& k, const double* x, int n, int p, double* w)
 {
     w[0] = x[0];
@@ -107,9 +107,9 @@ void blurLines(const Coefficients& k, int width, int height, const std::uint8_t*
 // that a column block reads whole cache lines). Each line sees exactly the operations of
 // lineFilter: no contraction (FloatOrder.h), and AVX brings no fused multiply-add.
 
-// Sixteen-byte alignment whatever the instruction set: the SSE2 and AVX roads share the buffers.
+// Sixteen-byte alignment whatever a function is compiled for: without AVX the compiler would give a
+// 32-byte vector no more than that, with AVX 32 bytes, and the buffers serve both roads alike.
 typedef double Doubles4 __attribute__((vector_size(32), aligned(16)));
-typedef double Doubles2 __attribute__((vector_size(16)));
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef std::int32_t Ints4 __attribute__((vector_size(16)));
 // Unaligned form for the work buffer's rows.
