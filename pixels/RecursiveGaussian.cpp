@@ -250,10 +250,7 @@ struct Sse2Conversions {
     {
         out = __builtin_convertvector(Floats4(*reinterpret_cast<const Floats4u*>(p)), Doubles4);
     }
-    static void widen(__m128i v, Doubles4& out)
-    {
-        out = __builtin_convertvector(Ints4(v), Doubles4);
-    }
+    static void widen(__m128i v, Doubles4& out) { out = __builtin_convertvector(Ints4(v), Doubles4); }
     static void narrow(const Doubles4& v, float* p)
     {
         *reinterpret_cast<Floats4u*>(p) = __builtin_convertvector(v, Floats4);
@@ -283,9 +280,9 @@ constexpr int kPrefetchRows = 32;
 
 // Inlined whole into the two roads below, so that each compiles it for its own instruction set.
 template <int L, class Ops>
-inline void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source, int sourceStride,
-                       std::uint8_t* destination, int destinationStride, float* work, std::int32_t p,
-                       ProgressData* progress)
+inline void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source,
+                       int sourceStride, std::uint8_t* destination, int destinationStride, float* work,
+                       std::int32_t p, ProgressData* progress)
 {
     const Sweeps<L> sweeps(k);
     const int n = std::max(width, height);
@@ -310,9 +307,9 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
                 const __m128i zero = _mm_setzero_si128();
                 Lanes<L> x;
                 for (int g = 0; g < L / 8; ++g) {
-                    const __m128i b16 = _mm_unpacklo_epi8(
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xb + g * group + std::size_t(i) * 8)),
-                        zero);
+                    const __m128i b16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+                                                              xb + g * group + std::size_t(i) * 8)),
+                                                          zero);
                     Ops::widen(_mm_unpacklo_epi16(b16, zero), x.v[2 * g]);
                     Ops::widen(_mm_unpackhi_epi16(b16, zero), x.v[2 * g + 1]);
                 }
@@ -385,7 +382,8 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
             // toByte, negative values, NaN and INT_MIN included.
             __m128i w16[L / 8];
             for (int g = 0; g < L / 8; ++g)
-                w16[g] = _mm_packs_epi32(Ops::truncate(s.v[2 * g] + 0.5), Ops::truncate(s.v[2 * g + 1] + 0.5));
+                w16[g] =
+                    _mm_packs_epi32(Ops::truncate(s.v[2 * g] + 0.5), Ops::truncate(s.v[2 * g + 1] + 0.5));
             const __m128i b = _mm_packus_epi16(w16[0], w16[L / 8 - 1]);
             std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
             if (L == 16 && count == L) {
@@ -405,19 +403,22 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
 }
 
 __attribute__((flatten)) void blurBlocksSse2(const Coefficients& k, int width, int height,
-                                            const std::uint8_t* source, int sourceStride, std::uint8_t* destination,
-                                            int destinationStride, float* work, std::int32_t p,
-                                            ProgressData* progress)
+                                             const std::uint8_t* source, int sourceStride,
+                                             std::uint8_t* destination, int destinationStride, float* work,
+                                             std::int32_t p, ProgressData* progress)
 {
-    blurBlocks<8, Sse2Conversions>(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    blurBlocks<8, Sse2Conversions>(k, width, height, source, sourceStride, destination, destinationStride,
+                                   work, p, progress);
 }
 
 __attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k, int width, int height,
                                                            const std::uint8_t* source, int sourceStride,
                                                            std::uint8_t* destination, int destinationStride,
-                                                           float* work, std::int32_t p, ProgressData* progress)
+                                                           float* work, std::int32_t p,
+                                                           ProgressData* progress)
 {
-    blurBlocks<16, AvxConversions>(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    blurBlocks<16, AvxConversions>(k, width, height, source, sourceStride, destination, destinationStride,
+                                   work, p, progress);
 }
 
 std::atomic<bool> sse2Forced{false};
@@ -571,9 +572,11 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     if (Simd::scalarRowsForced())
         blurLines(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
     else if (avxUsable())
-        blurBlocksAvx(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+        blurBlocksAvx(k, width, height, source, sourceStride, destination, destinationStride, work, p,
+                      progress);
     else
-        blurBlocksSse2(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+        blurBlocksSse2(k, width, height, source, sourceStride, destination, destinationStride, work, p,
+                       progress);
 }
 
 } // namespace Zenfa::DataStorage

@@ -294,9 +294,18 @@ TEST(RecursiveGaussian, VectorRoadsMatchOneLineAtATime)
         int w, h;
         float sigma;
     };
-    const Case cases[] = {{4, 4, 0.5f},   {5, 7, 1.5f},   {16, 8, 2.0f},    {17, 9, 2.5f},  {31, 23, 0.8f},
-                          {70, 45, 4.0f}, {9, 130, 3.3f}, {130, 11, 12.0f}, {4, 37, 40.0f}, {23, 5, 1e7f},
-                          {12, 10, 1e30f}, {11, 9, std::numeric_limits<float>::infinity()},
+    const Case cases[] = {{4, 4, 0.5f},
+                          {5, 7, 1.5f},
+                          {16, 8, 2.0f},
+                          {17, 9, 2.5f},
+                          {31, 23, 0.8f},
+                          {70, 45, 4.0f},
+                          {9, 130, 3.3f},
+                          {130, 11, 12.0f},
+                          {4, 37, 40.0f},
+                          {23, 5, 1e7f},
+                          {12, 10, 1e30f},
+                          {11, 9, std::numeric_limits<float>::infinity()},
                           {10, 12, std::numeric_limits<float>::quiet_NaN()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " " << c.sigma);
@@ -311,8 +320,8 @@ TEST(RecursiveGaussian, VectorRoadsMatchOneLineAtATime)
             forceSse2Blur(road == 1);
             Simd::forceScalarRows(road == 2);
             roads[road] = in;
-            separableGaussianBlur(c.w, c.h, roads[road].data(), stride, roads[road].data(), stride, c.sigma, true,
-                                  nullptr, nullptr);
+            separableGaussianBlur(c.w, c.h, roads[road].data(), stride, roads[road].data(), stride, c.sigma,
+                                  true, nullptr, nullptr);
         }
         forceSse2Blur(false);
         Simd::forceScalarRows(false);
