@@ -136,15 +136,37 @@ template <int L> struct Sweeps {
         }
     }
 
-    // One step of the recursion over every line: a, b, c are the states three, two and one samples
-    // back; c becomes the new state.
-    void step(Lanes<L>& a, Lanes<L>& b, Lanes<L>& c, const Lanes<L>& x) const
+    // One step of the recursion over every line: o, m, y are the states three, two and one
+    // samples back; the new state takes the place of the oldest, o.
+    void step(Lanes<L>& o, const Lanes<L>& m, const Lanes<L>& y, const Lanes<L>& x) const
     {
-        for (int j = 0; j < L / 4; ++j) {
-            const Doubles4 v = c3 * a.v[j] + c2 * b.v[j] + B * x.v[j] + c1 * c.v[j];
-            a.v[j] = b.v[j];
-            b.v[j] = c.v[j];
-            c.v[j] = v;
+        for (int j = 0; j < L / 4; ++j)
+            o.v[j] = c3 * o.v[j] + c2 * m.v[j] + B * x.v[j] + c1 * y.v[j];
+    }
+
+    // count steps on from the states a, b, c (oldest first) with the samples sample(k), k = 0 ..
+    // count - 1, handing each new state to put(k, state); a, b, c end as the last three states.
+    // Three steps at a time, each writing over the oldest state, so that no state moves.
+    template <class Sample, class Put>
+    void run(Lanes<L>& a, Lanes<L>& b, Lanes<L>& c, std::ptrdiff_t count, const Sample& sample,
+             const Put& put) const
+    {
+        std::ptrdiff_t k = 0;
+        for (; k + 3 <= count; k += 3) {
+            step(a, b, c, sample(k));
+            put(k, a);
+            step(b, c, a, sample(k + 1));
+            put(k + 1, b);
+            step(c, a, b, sample(k + 2));
+            put(k + 2, c);
+        }
+        for (; k < count; ++k) {
+            step(a, b, c, sample(k));
+            put(k, a);
+            const Lanes<L> t = a;
+            a = b;
+            b = c;
+            c = t;
         }
     }
 
@@ -168,15 +190,13 @@ template <int L> struct Sweeps {
         w[0] = a;
         w[1] = b;
         w[2] = c;
-        for (int i = 3; i < n; ++i) {
-            step(a, b, c, load(i));
-            w[i] = c;
-        }
+        run(
+            a, b, c, n - 3, [&](std::ptrdiff_t k) { return load(int(k + 3)); },
+            [w](std::ptrdiff_t k, const Lanes<L>& s) { w[k + 3] = s; });
         const Lanes<L> last = load(n - 1);
-        for (std::ptrdiff_t i = n; i < std::ptrdiff_t(n) + p; ++i) {
-            step(a, b, c, last);
-            w[i] = c;
-        }
+        run(
+            a, b, c, p, [&last](std::ptrdiff_t) -> const Lanes<L>& { return last; },
+            [w, n](std::ptrdiff_t k, const Lanes<L>& s) { w[n + k] = s; });
     }
 
     // Backward from the end of the extension over the forward states in w; store(i, results)
@@ -192,13 +212,14 @@ template <int L> struct Sweeps {
             store(int(e - 1), b);
         if (e - 2 < n)
             store(int(e - 2), c);
-        std::ptrdiff_t i = e - 3;
-        for (; i >= n; --i)
-            step(a, b, c, w[i]);
-        for (; i >= 0; --i) {
-            step(a, b, c, w[i]);
-            store(int(i), c);
-        }
+        // From e - 3 down to n without results, then from n - 1 (or e - 3 if lower) down to 0.
+        const std::ptrdiff_t top = std::min<std::ptrdiff_t>(e - 3, n - 1);
+        run(
+            a, b, c, e - 3 - top, [w, e](std::ptrdiff_t k) -> const Lanes<L>& { return w[e - 3 - k]; },
+            [](std::ptrdiff_t, const Lanes<L>&) {});
+        run(
+            a, b, c, top + 1, [w, top](std::ptrdiff_t k) -> const Lanes<L>& { return w[top - k]; },
+            [&store, top](std::ptrdiff_t k, const Lanes<L>& s) { store(int(top - k), s); });
     }
 };
 
