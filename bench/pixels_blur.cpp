@@ -1,8 +1,9 @@
 // The tiled Gaussian blur of a channel against OpenCV GaussianBlur (replicated border) and, when
 // built with it, libvips gaussblur, on a 4000 x 3000 8-bit channel: a texture, and a selection-like
 // mask (large uniform areas with soft-edged shapes). Also the recursive blur of an 8-bit buffer at
-// sigma 1.5 on 1920 x 1080 against the same. Everything runs on one processor, as these blurs run
-// on the caller's thread. The counter "Mpx/s" is megapixels per second of wall time.
+// sigma 1.5 on 1920 x 1080, on each of its roads, against the same. Everything runs on one
+// processor, as these blurs run on the caller's thread. The counter "Mpx/s" is megapixels per
+// second of wall time.
 
 // Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
 #if defined(VF_HAVE_VIPS)
@@ -14,6 +15,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/GaussianBlurChannel.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/RecursiveGaussian.h"
 
 #include <benchmark/benchmark.h>
@@ -109,6 +111,7 @@ void BM_GaussianBlurChannel(benchmark::State& state)
     rate(state, double(kWidth) * kHeight);
 }
 
+// Argument: the road, 0 the widest vectors the processor has, 1 SSE2, 2 one line at a time.
 void BM_SeparableGaussianBlur(benchmark::State& state)
 {
     const int w = 1920, h = 1080;
@@ -117,10 +120,14 @@ void BM_SeparableGaussianBlur(benchmark::State& state)
     std::vector<float> work(in.size());
     const bool enable = true;
     OneProcessor one;
+    forceSse2Blur(state.range(0) == 1);
+    Simd::forceScalarRows(state.range(0) == 2);
     for (auto _ : state) {
         separableGaussianBlur(w, h, in.data(), w, out.data(), w, 1.5f, enable, work.data(), nullptr);
         benchmark::DoNotOptimize(out.data());
     }
+    forceSse2Blur(false);
+    Simd::forceScalarRows(false);
     rate(state, double(w) * h);
 }
 
@@ -181,7 +188,7 @@ void small(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_GaussianBlurChannel)->Apply(sigmas);
-BENCHMARK(BM_SeparableGaussianBlur)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeparableGaussianBlur)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 #if defined(VF_HAVE_OPENCV)
 BENCHMARK(BM_OpenCvGaussianBlur)->Apply(sigmas)->Apply(small);
 #endif

@@ -1,11 +1,13 @@
 #include "pixels/RecursiveGaussian.h"
 
 #include "frame/ProgressData.h"
+#include "pixels/OperatorRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <memory>
 
 // Last, so that the standard headers above keep their own settings.
@@ -43,55 +45,422 @@ struct Coefficients {
     double c1, c2, c3, S, B;
 };
 
-// Lines filtered together: rows in blocks of 8; columns in blocks of 32, so that each row of the
-// work buffer is read in whole cache lines.
-constexpr int kLines = 8;
-constexpr int kColumns = 32;
-
-// Third-order recursion forward over Lines interleaved lines (x[i * Lines + j] is sample i of
-// line j), on into the extension with each line's last sample repeated, then backward from the
-// end of the extension; w receives the results in the same layout. Each line sees exactly the
-// operations of a line filtered alone, two lines per vector of doubles.
-template <int Lines> void blockFilter(const Coefficients& k, const double* x, int n, int p, double* w)
+// One line alone: x holds the n samples; w receives the n results and needs room for the p
+// extension samples behind them. The vector roads below give the same values bit for bit.
+void lineFilter(const Coefficients& k, const double* x, int n, int p, double* w)
 {
-    const __m128d c1 = _mm_set1_pd(k.c1), c2 = _mm_set1_pd(k.c2), c3 = _mm_set1_pd(k.c3);
-    const __m128d B = _mm_set1_pd(k.B), S = _mm_set1_pd(k.S), c23 = _mm_set1_pd(k.c2 + k.c3);
-    auto at = [](const double* base, std::ptrdiff_t i, int j) { return _mm_loadu_pd(base + i * Lines + j); };
-    auto put = [](double* base, std::ptrdiff_t i, int j, __m128d v) {
-        _mm_storeu_pd(base + i * Lines + j, v);
-    };
-    auto rec = [&](__m128d w3, __m128d w2, __m128d xi, __m128d w1) {
-        return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, w3), _mm_mul_pd(c2, w2)), _mm_mul_pd(B, xi)),
-                          _mm_mul_pd(c1, w1));
-    };
-    for (int j = 0; j < Lines; j += 2) {
-        const __m128d x0 = at(x, 0, j);
-        put(w, 0, j, x0);
-        const __m128d w1 = _mm_add_pd(_mm_mul_pd(B, at(x, 1, j)), _mm_mul_pd(S, x0));
-        put(w, 1, j, w1);
-        put(w, 2, j,
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, x0), _mm_mul_pd(B, at(x, 2, j))), _mm_mul_pd(c1, w1)));
-    }
+    w[0] = x[0];
+    w[1] = k.B * x[1] + k.S * x[0];
+    w[2] = (k.c2 + k.c3) * x[0] + k.B * x[2] + k.c1 * w[1];
     for (std::ptrdiff_t i = 3; i < n; ++i)
-        for (int j = 0; j < Lines; j += 2)
-            put(w, i, j, rec(at(w, i - 3, j), at(w, i - 2, j), at(x, i, j), at(w, i - 1, j)));
+        w[i] = k.c3 * w[i - 3] + k.c2 * w[i - 2] + k.B * x[i] + k.c1 * w[i - 1];
     for (std::ptrdiff_t i = n; i < std::ptrdiff_t(n) + p; ++i)
-        for (int j = 0; j < Lines; j += 2)
-            put(w, i, j, rec(at(w, i - 3, j), at(w, i - 2, j), at(x, n - 1, j), at(w, i - 1, j)));
+        w[i] = k.c3 * w[i - 3] + k.c2 * w[i - 2] + k.B * x[n - 1] + k.c1 * w[i - 1];
     const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
-    for (int j = 0; j < Lines; j += 2) {
-        const __m128d we = at(w, e, j);
-        const __m128d w1 = _mm_add_pd(_mm_mul_pd(B, at(w, e - 1, j)), _mm_mul_pd(S, we));
-        put(w, e - 1, j, w1);
-        put(w, e - 2, j,
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(c23, we), _mm_mul_pd(B, at(w, e - 2, j))), _mm_mul_pd(c1, w1)));
-    }
+    w[e - 1] = k.B * w[e - 1] + k.S * w[e];
+    w[e - 2] = (k.c2 + k.c3) * w[e] + k.B * w[e - 2] + k.c1 * w[e - 1];
     for (std::ptrdiff_t i = e - 3; i >= 0; --i)
-        for (int j = 0; j < Lines; j += 2)
-            put(w, i, j, rec(at(w, i + 3, j), at(w, i + 2, j), at(w, i, j), at(w, i + 1, j)));
+        w[i] = k.c3 * w[i + 3] + k.c2 * w[i + 2] + k.B * w[i] + k.c1 * w[i + 1];
+}
+
+// Rounding of a result to 8 bits: half away from zero, then clamped; NaN and values beyond 32 bits
+// convert to INT_MIN and so give 0.
+inline std::uint8_t toByte(double v)
+{
+    const std::int32_t r = v >= 0.0 ? truncD(v + 0.5) : truncD(v - 0.5);
+    return std::uint8_t(std::min(std::max(r, 0), 255));
+}
+
+// The scalar road, one line at a time.
+void blurLines(const Coefficients& k, int width, int height, const std::uint8_t* source, int sourceStride,
+               std::uint8_t* destination, int destinationStride, float* work, std::int32_t p,
+               ProgressData* progress)
+{
+    const std::size_t n = std::size_t(std::max(width, height));
+    std::vector<double> x(n), w(n + std::size_t(p));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = source + std::ptrdiff_t(y) * sourceStride;
+        for (int i = 0; i < width; ++i)
+            x[std::size_t(i)] = row[i];
+        lineFilter(k, x.data(), width, p, w.data());
+        float* out = work + std::size_t(y) * width;
+        for (int i = 0; i < width; ++i)
+            out[i] = float(w[std::size_t(i)]);
+        if (!progressStep(progress))
+            return;
+    }
+    for (int c = 0; c < width; ++c) {
+        for (int i = 0; i < height; ++i)
+            x[std::size_t(i)] = work[std::size_t(i) * width + std::size_t(c)];
+        lineFilter(k, x.data(), height, p, w.data());
+        for (int i = 0; i < height; ++i)
+            destination[std::ptrdiff_t(i) * destinationStride + c] = toByte(w[std::size_t(i)]);
+        if (!progressStep(progress))
+            return;
+    }
+}
+
+// The vector roads filter L lines together with the recursion's state held in registers: sample
+// i of a block is a Lanes, line j in lane j % 4 of v[j / 4]. The arithmetic is written in the
+// compiler's generic vectors, so that one source serves the SSE2 baseline (two lanes to a
+// register, eight lines) and, compiled again for AVX, four lanes to a register (sixteen lines, so
+// that a column block reads whole cache lines). Each line sees exactly the operations of
+// lineFilter: no contraction (FloatOrder.h), and AVX brings no fused multiply-add.
+
+// Sixteen-byte alignment whatever a function is compiled for: without AVX the compiler would give a
+// 32-byte vector no more than that, with AVX 32 bytes, and the buffers serve both roads alike.
+typedef double Doubles4 __attribute__((vector_size(32), aligned(16)));
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+// Unaligned form for the work buffer's rows.
+typedef float Floats4u __attribute__((vector_size(16), aligned(4), may_alias));
+
+template <int L> struct Lanes {
+    static_assert(L % 8 == 0, "lines come in groups of eight");
+    Doubles4 v[L / 4];
+};
+
+template <int L> struct Sweeps {
+    Doubles4 c1, c2, c3, B, S, c23;
+
+    explicit Sweeps(const Coefficients& k)
+    {
+        const double c23k = k.c2 + k.c3;
+        for (int j = 0; j < 4; ++j) {
+            c1[j] = k.c1;
+            c2[j] = k.c2;
+            c3[j] = k.c3;
+            B[j] = k.B;
+            S[j] = k.S;
+            c23[j] = c23k;
+        }
+    }
+
+    // One step of the recursion over every line: o, m, y are the states three, two and one
+    // samples back; the new state takes the place of the oldest, o.
+    void step(Lanes<L>& o, const Lanes<L>& m, const Lanes<L>& y, const Lanes<L>& x) const
+    {
+        for (int j = 0; j < L / 4; ++j)
+            o.v[j] = c3 * o.v[j] + c2 * m.v[j] + B * x.v[j] + c1 * y.v[j];
+    }
+
+    // count steps on from the states a, b, c (oldest first) with the samples sample(k), k = 0 ..
+    // count - 1, handing each new state to put(k, state); a, b, c end as the last three states.
+    // Three steps at a time, each writing over the oldest state, so that no state moves.
+    template <class Sample, class Put>
+    void run(Lanes<L>& a, Lanes<L>& b, Lanes<L>& c, std::ptrdiff_t count, const Sample& sample,
+             const Put& put) const
+    {
+        std::ptrdiff_t k = 0;
+        for (; k + 3 <= count; k += 3) {
+            step(a, b, c, sample(k));
+            put(k, a);
+            step(b, c, a, sample(k + 1));
+            put(k + 1, b);
+            step(c, a, b, sample(k + 2));
+            put(k + 2, c);
+        }
+        for (; k < count; ++k) {
+            step(a, b, c, sample(k));
+            put(k, a);
+            const Lanes<L> t = a;
+            a = b;
+            b = c;
+            c = t;
+        }
+    }
+
+    // The first three states of a sweep from the edge sample e0 and the next two, e1 and e2.
+    void start(const Lanes<L>& e0, const Lanes<L>& e1, const Lanes<L>& e2, Lanes<L>& a, Lanes<L>& b,
+               Lanes<L>& c) const
+    {
+        for (int j = 0; j < L / 4; ++j) {
+            a.v[j] = e0.v[j];
+            b.v[j] = B * e1.v[j] + S * a.v[j];
+            c.v[j] = c23 * a.v[j] + B * e2.v[j] + c1 * b.v[j];
+        }
+    }
+
+    // Forward over the n samples that load(i) gives, on into the extension with sample n - 1
+    // repeated; w receives all n + p states.
+    template <class Load> void forward(const Load& load, int n, int p, Lanes<L>* w) const
+    {
+        Lanes<L> a, b, c;
+        start(load(0), load(1), load(2), a, b, c);
+        w[0] = a;
+        w[1] = b;
+        w[2] = c;
+        run(
+            a, b, c, n - 3, [&](std::ptrdiff_t k) { return load(int(k + 3)); },
+            [w](std::ptrdiff_t k, const Lanes<L>& s) { w[k + 3] = s; });
+        const Lanes<L> last = load(n - 1);
+        run(
+            a, b, c, p, [&last](std::ptrdiff_t) -> const Lanes<L>& { return last; },
+            [w, n](std::ptrdiff_t k, const Lanes<L>& s) { w[n + k] = s; });
+    }
+
+    // Backward from the end of the extension over the forward states in w; store(i, results)
+    // receives the results of the n samples, last first.
+    template <class Store> void backward(int n, int p, const Lanes<L>* w, const Store& store) const
+    {
+        const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
+        Lanes<L> a, b, c;
+        start(w[e], w[e - 1], w[e - 2], a, b, c);
+        if (e < n)
+            store(int(e), a);
+        if (e - 1 < n)
+            store(int(e - 1), b);
+        if (e - 2 < n)
+            store(int(e - 2), c);
+        // From e - 3 down to n without results, then from n - 1 (or e - 3 if lower) down to 0.
+        const std::ptrdiff_t top = std::min<std::ptrdiff_t>(e - 3, n - 1);
+        run(
+            a, b, c, e - 3 - top, [w, e](std::ptrdiff_t k) -> const Lanes<L>& { return w[e - 3 - k]; },
+            [](std::ptrdiff_t, const Lanes<L>&) {});
+        run(
+            a, b, c, top + 1, [w, top](std::ptrdiff_t k) -> const Lanes<L>& { return w[top - k]; },
+            [&store, top](std::ptrdiff_t k, const Lanes<L>& s) { store(int(top - k), s); });
+    }
+};
+
+// Eight rows of bytes, interleaved sample by sample (16 columns per step by byte unpacking).
+void interleaveRows(const std::uint8_t* const* rows, int width, std::uint8_t* out)
+{
+    int i = 0;
+    for (; i + 16 <= width; i += 16) {
+        __m128i r[8];
+        for (int j = 0; j < 8; ++j)
+            r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i));
+        __m128i a[8], b[8];
+        for (int j = 0; j < 8; j += 2) {
+            a[j] = _mm_unpacklo_epi8(r[j], r[j + 1]);
+            a[j + 1] = _mm_unpackhi_epi8(r[j], r[j + 1]);
+        }
+        // a[0], a[2], a[4], a[6]: columns 0-7 of row pairs; a[1], a[3], ...: columns 8-15.
+        for (int h = 0; h < 2; ++h) {
+            b[4 * h + 0] = _mm_unpacklo_epi16(a[h], a[h + 2]);
+            b[4 * h + 1] = _mm_unpackhi_epi16(a[h], a[h + 2]);
+            b[4 * h + 2] = _mm_unpacklo_epi16(a[h + 4], a[h + 6]);
+            b[4 * h + 3] = _mm_unpackhi_epi16(a[h + 4], a[h + 6]);
+        }
+        // b[4h + 0]: rows 0-3 of columns 8h + 0..3; b[4h + 2]: rows 4-7 of the same.
+        for (int h = 0; h < 2; ++h)
+            for (int q = 0; q < 2; ++q) {
+                const __m128i lo = b[4 * h + q], hi = b[4 * h + q + 2];
+                std::uint8_t* o = out + std::size_t(i + 8 * h + 4 * q) * 8;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi32(lo, hi));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi32(lo, hi));
+            }
+    }
+    for (; i < width; ++i)
+        for (int j = 0; j < 8; ++j)
+            out[std::size_t(i) * 8 + std::size_t(j)] = rows[j][i];
+}
+
+// Conversions of four lanes by the processor's own instructions, taken as one on AVX where the
+// generic vectors' conversions would be split in two; the truncating one gives INT_MIN for NaN and
+// values beyond 32 bits, which the generic conversion leaves undefined.
+struct Sse2Conversions {
+    static __m128i truncate(const Doubles4& v)
+    {
+        const __m128i lo = _mm_cvttpd_epi32(__m128d(__builtin_shufflevector(v, v, 0, 1)));
+        const __m128i hi = _mm_cvttpd_epi32(__m128d(__builtin_shufflevector(v, v, 2, 3)));
+        return _mm_unpacklo_epi64(lo, hi);
+    }
+    static void widen(const float* p, Doubles4& out)
+    {
+        out = __builtin_convertvector(Floats4(*reinterpret_cast<const Floats4u*>(p)), Doubles4);
+    }
+    static void widen(__m128i v, Doubles4& out) { out = __builtin_convertvector(Ints4(v), Doubles4); }
+    static void narrow(const Doubles4& v, float* p)
+    {
+        *reinterpret_cast<Floats4u*>(p) = __builtin_convertvector(v, Floats4);
+    }
+};
+
+struct AvxConversions {
+    __attribute__((target("avx"))) static __m128i truncate(const Doubles4& v)
+    {
+        return _mm256_cvttpd_epi32(__m256d(v));
+    }
+    __attribute__((target("avx"))) static void widen(const float* p, Doubles4& out)
+    {
+        out = Doubles4(_mm256_cvtps_pd(_mm_loadu_ps(p)));
+    }
+    __attribute__((target("avx"))) static void widen(__m128i v, Doubles4& out)
+    {
+        out = Doubles4(_mm256_cvtepi32_pd(v));
+    }
+    __attribute__((target("avx"))) static void narrow(const Doubles4& v, float* p)
+    {
+        _mm_storeu_ps(p, _mm256_cvtpd_ps(__m256d(v)));
+    }
+};
+
+constexpr int kPrefetchRows = 32;
+
+// Inlined whole into the two roads below, so that each compiles it for its own instruction set.
+template <int L, class Ops>
+inline void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source,
+                       int sourceStride, std::uint8_t* destination, int destinationStride, float* work,
+                       std::int32_t p, ProgressData* progress)
+{
+    const Sweeps<L> sweeps(k);
+    const int n = std::max(width, height);
+    std::vector<Lanes<L>> line(std::size_t(n) + std::size_t(p));
+    // Rows interleaved in groups of eight: group g holds the bytes of lines 8g .. 8g + 7.
+    std::vector<std::uint8_t> bytes(std::size_t(width) * L);
+    std::vector<float> floats(std::size_t(n) * L);
+
+    // Rows. A last block with fewer rows repeats its last row in the spare slots, whose results are
+    // dropped.
+    for (int y0 = 0; y0 < height; y0 += L) {
+        const int count = std::min(L, height - y0);
+        const std::uint8_t* rows[L];
+        for (int j = 0; j < L; ++j)
+            rows[j] = source + std::ptrdiff_t(y0 + std::min(j, count - 1)) * sourceStride;
+        const std::size_t group = std::size_t(width) * 8;
+        for (int g = 0; g < L / 8; ++g)
+            interleaveRows(rows + 8 * g, width, bytes.data() + g * group);
+        const std::uint8_t* xb = bytes.data();
+        sweeps.forward(
+            [xb, group](int i) {
+                const __m128i zero = _mm_setzero_si128();
+                Lanes<L> x;
+                for (int g = 0; g < L / 8; ++g) {
+                    const __m128i b16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+                                                              xb + g * group + std::size_t(i) * 8)),
+                                                          zero);
+                    Ops::widen(_mm_unpacklo_epi16(b16, zero), x.v[2 * g]);
+                    Ops::widen(_mm_unpackhi_epi16(b16, zero), x.v[2 * g + 1]);
+                }
+                return x;
+            },
+            width, p, line.data());
+        float* f = floats.data();
+        sweeps.backward(width, p, line.data(), [f](int i, const Lanes<L>& s) {
+            for (int q = 0; q < L / 4; ++q)
+                Ops::narrow(s.v[q], f + std::size_t(i) * L + 4 * q);
+        });
+        // Back to rows, four samples of four lines per transpose.
+        float* outs[L];
+        for (int j = 0; j < L; ++j)
+            outs[j] = work + std::size_t(y0 + std::min(j, count - 1)) * width;
+        int i = 0;
+        for (; i + 4 <= width; i += 4)
+            for (int h = 0; h < L && h < count; h += 4) {
+                const float* s = f + std::size_t(i) * L + h;
+                __m128 r0 = _mm_loadu_ps(s), r1 = _mm_loadu_ps(s + L), r2 = _mm_loadu_ps(s + 2 * L),
+                       r3 = _mm_loadu_ps(s + 3 * L);
+                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                const __m128 r[4] = {r0, r1, r2, r3};
+                for (int j = 0; j < 4 && h + j < count; ++j)
+                    _mm_storeu_ps(outs[h + j] + i, r[j]);
+            }
+        for (; i < width; ++i)
+            for (int j = 0; j < count; ++j)
+                outs[j][i] = f[std::size_t(i) * L + std::size_t(j)];
+        for (int j = 0; j < count; ++j)
+            if (!progressStep(progress))
+                return;
+    }
+
+    // Columns, straight from the work buffer's rows; a last block with fewer columns is gathered
+    // with its last column repeated.
+    std::vector<float> edge;
+    for (int c0 = 0; c0 < width; c0 += L) {
+        const int count = std::min(L, width - c0);
+        const float* base = work + c0;
+        std::size_t stride = std::size_t(width);
+        if (count < L) {
+            edge.resize(std::size_t(height) * L);
+            for (int i = 0; i < height; ++i)
+                for (int j = 0; j < L; ++j)
+                    edge[std::size_t(i) * L + std::size_t(j)] =
+                        work[std::size_t(i) * width + std::size_t(c0 + std::min(j, count - 1))];
+            base = edge.data();
+            stride = L;
+        }
+        sweeps.forward(
+            [base, stride, height](int i) {
+                const float* r = base + std::size_t(i) * stride;
+                // Rows are a page or more apart, beyond the reach of the hardware's prefetch.
+                if (i + kPrefetchRows < height) {
+                    const char* ahead = reinterpret_cast<const char*>(r + kPrefetchRows * stride);
+                    _mm_prefetch(ahead, _MM_HINT_T0);
+                    _mm_prefetch(ahead + (L - 1) * sizeof(float), _MM_HINT_T0);
+                }
+                Lanes<L> x;
+                for (int q = 0; q < L / 4; ++q)
+                    Ops::widen(r + 4 * q, x.v[q]);
+                return x;
+            },
+            height, p, line.data());
+        std::uint8_t* out = destination + c0;
+        const std::ptrdiff_t outStride = destinationStride;
+        sweeps.backward(height, p, line.data(), [out, outStride, count](int i, const Lanes<L>& s) {
+            // v + 0.5 truncated, then saturated through 16 bits to 0..255: the same bytes as
+            // toByte, negative values, NaN and INT_MIN included.
+            __m128i w16[L / 8];
+            for (int g = 0; g < L / 8; ++g)
+                w16[g] =
+                    _mm_packs_epi32(Ops::truncate(s.v[2 * g] + 0.5), Ops::truncate(s.v[2 * g + 1] + 0.5));
+            const __m128i b = _mm_packus_epi16(w16[0], w16[L / 8 - 1]);
+            std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
+            if (L == 16 && count == L) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+            } else if (L == 8 && count == L) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+            } else {
+                alignas(16) std::uint8_t bytes[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes), b);
+                std::memcpy(o, bytes, std::size_t(count));
+            }
+        });
+        for (int j = 0; j < count; ++j)
+            if (!progressStep(progress))
+                return;
+    }
+}
+
+__attribute__((flatten)) void blurBlocksSse2(const Coefficients& k, int width, int height,
+                                             const std::uint8_t* source, int sourceStride,
+                                             std::uint8_t* destination, int destinationStride, float* work,
+                                             std::int32_t p, ProgressData* progress)
+{
+    blurBlocks<8, Sse2Conversions>(k, width, height, source, sourceStride, destination, destinationStride,
+                                   work, p, progress);
+}
+
+__attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k, int width, int height,
+                                                           const std::uint8_t* source, int sourceStride,
+                                                           std::uint8_t* destination, int destinationStride,
+                                                           float* work, std::int32_t p,
+                                                           ProgressData* progress)
+{
+    blurBlocks<16, AvxConversions>(k, width, height, source, sourceStride, destination, destinationStride,
+                                   work, p, progress);
+}
+
+std::atomic<bool> sse2Forced{false};
+
+// AVX needs the processor's support and the system's saving of the wide registers; the
+// compiler's check covers both.
+bool avxUsable()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return supported && !sse2Forced.load(std::memory_order_relaxed);
 }
 
 } // namespace
+
+void forceSse2Blur(bool on)
+{
+    sse2Forced.store(on, std::memory_order_relaxed);
+}
 
 int gaussianKernel(std::vector<float>& kernel, int maxSize, float sigma)
 {
@@ -207,10 +576,6 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     const double q = s >= 2.5 ? 0.98711 * s - 0.96330 : 3.97156 - 4.14554 * std::sqrt(1.0 - 0.26891 * s);
     // NaN and sigmas beyond 32 bits give a negative conversion: no extension then.
     const std::int32_t p = std::min(std::max(truncF(3.0f * sigma + 0.5f), 0), kMaxExtension);
-    const int n = std::max(width, height);
-    std::vector<double> line((std::size_t(n) + std::size_t(p)) * kColumns, 0.0);
-    std::vector<double> x(std::size_t(n) * kColumns, 0.0);
-
     if (!enable) {
         copyImage(width, height, source, sourceStride, destination, destinationStride);
         if (progress)
@@ -225,54 +590,14 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     k.S = k.c1 + k.c2 + k.c3;
     k.B = 1.0 - k.S;
 
-    // Lines go through the filter eight at a time; a last block with fewer lines repeats its last
-    // line in the spare slots, whose results are dropped.
-    for (int y0 = 0; y0 < height; y0 += kLines) {
-        const std::uint8_t* rows[kLines];
-        float* outs[kLines];
-        for (int j = 0; j < kLines; ++j) {
-            const int y = std::min(y0 + j, height - 1);
-            rows[j] = source + std::ptrdiff_t(y) * sourceStride;
-            outs[j] = work + std::size_t(y) * width;
-        }
-        for (int i = 0; i < width; ++i)
-            for (int j = 0; j < kLines; ++j)
-                x[std::size_t(i) * kLines + std::size_t(j)] = rows[j][i];
-        blockFilter<kLines>(k, x.data(), width, p, line.data());
-        // Spare slots repeat the last row, which takes the same values again.
-        for (int i = 0; i < width; ++i)
-            for (int j = 0; j < kLines; ++j)
-                outs[j][i] = float(line[std::size_t(i) * kLines + std::size_t(j)]);
-        for (int j = 0; j < kLines && y0 + j < height; ++j)
-            if (!progressStep(progress))
-                return;
-    }
-    for (int c0 = 0; c0 < width; c0 += kColumns) {
-        for (int i = 0; i < height; ++i) {
-            const float* row = work + std::size_t(i) * width;
-            double* xi = x.data() + std::size_t(i) * kColumns;
-            if (c0 + kColumns <= width) {
-                for (int j = 0; j < kColumns; ++j)
-                    xi[j] = row[c0 + j];
-            } else {
-                for (int j = 0; j < kColumns; ++j)
-                    xi[j] = row[std::min(c0 + j, width - 1)];
-            }
-        }
-        blockFilter<kColumns>(k, x.data(), height, p, line.data());
-        const int lines = std::min(kColumns, width - c0);
-        for (int i = 0; i < height; ++i) {
-            std::uint8_t* out = destination + std::ptrdiff_t(i) * destinationStride + c0;
-            for (int j = 0; j < lines; ++j) {
-                const double v = line[std::size_t(i) * kColumns + std::size_t(j)];
-                const std::int32_t r = v >= 0.0 ? truncD(v + 0.5) : truncD(v - 0.5);
-                out[j] = std::uint8_t(std::min(std::max(r, 0), 255));
-            }
-        }
-        for (int j = 0; j < lines; ++j)
-            if (!progressStep(progress))
-                return;
-    }
+    if (Simd::scalarRowsForced())
+        blurLines(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    else if (avxUsable())
+        blurBlocksAvx(k, width, height, source, sourceStride, destination, destinationStride, work, p,
+                      progress);
+    else
+        blurBlocksSse2(k, width, height, source, sourceStride, destination, destinationStride, work, p,
+                       progress);
 }
 
 } // namespace Zenfa::DataStorage

@@ -28,4 +28,8 @@ void convolveSeparable(int width, int height, const std::uint8_t* source, int so
                        std::uint8_t* destination, int destinationStride, const std::vector<float>& kernel,
                        const bool& enable, float* work, ProgressData* progress);
 
+// Test-only switch: while set, the recursive blur takes its SSE2 road even where AVX is usable, so
+// that the roads can be compared. Never set by the product.
+void forceSse2Blur(bool on);
+
 } // namespace Zenfa::DataStorage

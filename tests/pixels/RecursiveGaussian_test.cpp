@@ -1,4 +1,5 @@
 #include "frame/ProgressData.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/RecursiveGaussian.h"
 #include "support/Fingerprint.h"
 
@@ -279,5 +280,52 @@ TEST(RecursiveGaussian, OutputsArePinned)
     for (const Case& c : cases) {
         const auto out = blur(texture(c.w, c.h, 11), c.w, c.h, c.sigma);
         EXPECT_EQ(vftest::fingerprint(out), c.expected) << c.w << "x" << c.h << " " << c.sigma;
+    }
+}
+
+// The vector roads (SSE2, and AVX where the processor has it) filter blocks of lines together,
+// gather and scatter them, and round in vectors; the scalar road filters one line at a time. All
+// must give the same bytes: widths and heights off every block size, lines shorter than the
+// extension, strides, in place, and sigmas whose unstable coefficients give huge or NaN values
+// before the rounding.
+TEST(RecursiveGaussian, VectorRoadsMatchOneLineAtATime)
+{
+    struct Case {
+        int w, h;
+        float sigma;
+    };
+    const Case cases[] = {{4, 4, 0.5f},
+                          {5, 7, 1.5f},
+                          {16, 8, 2.0f},
+                          {17, 9, 2.5f},
+                          {31, 23, 0.8f},
+                          {70, 45, 4.0f},
+                          {9, 130, 3.3f},
+                          {130, 11, 12.0f},
+                          {4, 37, 40.0f},
+                          {23, 5, 1e7f},
+                          {12, 10, 1e30f},
+                          {11, 9, std::numeric_limits<float>::infinity()},
+                          {10, 12, std::numeric_limits<float>::quiet_NaN()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " " << c.sigma);
+        const int stride = c.w + 3;
+        std::vector<uint8_t> in(size_t(stride) * c.h, 77);
+        const auto t = texture(c.w, c.h, 13);
+        for (int y = 0; y < c.h; ++y)
+            std::copy_n(&t[size_t(y) * c.w], c.w, &in[size_t(y) * stride]);
+        // Roads: 0 the widest vectors the processor has, 1 SSE2, 2 one line at a time.
+        std::vector<uint8_t> roads[3];
+        for (int road = 0; road < 3; ++road) {
+            forceSse2Blur(road == 1);
+            Simd::forceScalarRows(road == 2);
+            roads[road] = in;
+            separableGaussianBlur(c.w, c.h, roads[road].data(), stride, roads[road].data(), stride, c.sigma,
+                                  true, nullptr, nullptr);
+        }
+        forceSse2Blur(false);
+        Simd::forceScalarRows(false);
+        EXPECT_EQ(roads[0], roads[2]);
+        EXPECT_EQ(roads[1], roads[2]);
     }
 }
