@@ -547,15 +547,22 @@ void simplify(const std::vector<ContourPoint>& points, size_t i, size_t j, std::
 void maskContoursForRect(const DataChannel& mask, const IRect& rect, uint8_t threshold,
                          std::vector<OutlineSegment>& segments)
 {
+    // The outline of a selection is traced again after every change to it, mostly on the same
+    // thread and at a similar length: room for what this thread's last scan found (and some)
+    // spares the list the copies and page faults of growing to it step by step. Room that is
+    // never written costs address space only.
+    static thread_local size_t lastCount = 0;
     segments.clear();
-    if (segments.capacity() < 1024)
-        segments.reserve(1024);
+    const size_t room = std::max<size_t>(1024, lastCount + lastCount / 8);
+    if (segments.capacity() < room)
+        segments.reserve(room);
     if (rect.isEmpty() || mask.type() != TypeU8)
         return;
     const IRect clip = rect.intersected(mask.rect());
     if (clip.isEmpty())
         return;
     maskContours(mask, clip, threshold, segments);
+    lastCount = segments.size();
 }
 
 int traceContours(std::vector<OutlineSegment>& segments, std::vector<ContourPoint>& contours)
