@@ -40,9 +40,9 @@ public:
     {
         if (eight)
             corners.assign(std::size_t(across) * std::size_t(down), 0);
-        // Room for as many labels as a mask of the size can open (one per two pixels of a row, one
-        // per tile), up to a bound: untouched room costs address space only, while growing the
-        // tables copies them and faults their pages in twice.
+        // Room for about as many labels as a mask of the size can open (one per two pixels of a
+        // row, one per tile), up to a bound: untouched room costs address space only, while
+        // growing the tables copies them and faults their pages in twice.
         const std::size_t room =
             std::min<std::size_t>(std::size_t(std::max(width, 0) / 2 + 1) * std::size_t(std::max(height, 0)) +
                                       std::size_t(across) * std::size_t(down) + 1,

@@ -317,9 +317,9 @@ int bitWidth(uint64_t v)
 // trace ends its pages become the kernel's to take back (MADV_FREE): while memory is plentiful
 // they stay in place and the next trace writes them without a fault; under memory pressure the
 // kernel reclaims them and the next trace simply faults fresh zero pages in. The mapping is
-// aligned to and sized in 2 MiB steps and asks for huge pages, which also spares the walk's
-// scattered reads most of their address translation misses. Contents are undefined at the start
-// of every trace: every element is written before it is read.
+// aligned to and sized in 2 MiB steps and asks for huge pages: far fewer faults on a first trace,
+// and far fewer address translations for the walk's scattered reads. Contents are undefined at
+// the start of every trace: every element is written before it is read.
 class TraceScratch {
 public:
     TraceScratch() = default;
