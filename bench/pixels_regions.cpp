@@ -1,6 +1,8 @@
 // Connected-region labelling against OpenCV connectedComponentsWithStats on noise masks (10, 50
 // and 90 % foreground) of 1, 4 and 16 megapixels, and the tile-aware seed fill against OpenCV
-// floodFill (fixed range, mask only) on a flat and a textured picture. One processor throughout.
+// floodFill (fixed range, mask only) on a flat and a textured picture. One processor throughout,
+// but for one more run of OpenCV's labelling on all processors with its default threads (the
+// labelling runs on the calling thread only, so its one-processor figure stands for all workers).
 // The counter "Mpx/s" is megapixels per second of wall time.
 
 #include "bench/BenchWorkers.h"
@@ -153,6 +155,19 @@ void BM_OpenCvConnectedComponents(benchmark::State& state)
     rate(state, double(side) * side);
 }
 
+void BM_OpenCvConnectedComponentsAllThreads(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    cv::Mat mask(side, side, CV_8UC1, const_cast<std::uint8_t*>(noise(side, int(state.range(1))).data()));
+    cv::Mat labels, stats, centroids;
+    cv::setNumThreads(-1);
+    for (auto _ : state) {
+        const int n = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 4, CV_32S);
+        benchmark::DoNotOptimize(n);
+    }
+    rate(state, double(side) * side);
+}
+
 void BM_OpenCvFloodFill(benchmark::State& state)
 {
     const int side = int(state.range(0));
@@ -192,6 +207,7 @@ BENCHMARK(BM_FindRegions)->Apply(noiseShapes);
 BENCHMARK(BM_SeedFill)->Apply(fillShapes);
 #if defined(VF_HAVE_OPENCV)
 BENCHMARK(BM_OpenCvConnectedComponents)->Apply(noiseShapes);
+BENCHMARK(BM_OpenCvConnectedComponentsAllThreads)->Apply(noiseShapes);
 BENCHMARK(BM_OpenCvFloodFill)->Apply(fillShapes);
 #endif
 

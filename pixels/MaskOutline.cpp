@@ -3,13 +3,20 @@
 #include "pixels/ChannelTile.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <memory>
+#include <new>
 #include <stdexcept>
+
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Zenfa::DataStorage {
 
@@ -47,6 +54,7 @@ public:
 
 private:
     void scanBand(int32_t tileRow, int32_t bandTop, int32_t bandBottom, int base);
+    uint64_t selectedBits(const uint8_t* row) const;
     void closeRow(int list);
     void rowEdges(int list, int32_t y);
     void runEdges(int32_t a, int32_t b, const std::vector<int32_t>& other, size_t& pair, int32_t y,
@@ -139,6 +147,29 @@ void ContourScan::scanBand(int32_t tileRow, int32_t bandTop, int32_t bandBottom,
 
         const uint8_t* data = reader.elements<uint8_t>();
         const int32_t tileX = int32_t(tileLeft);
+#if defined(__SSE2__)
+        if (!Simd::scalarRowsForced()) {
+            const int lo = left - tileX, hi = right - tileX;
+            const uint64_t window = (hi - lo == kTileSide ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1))
+                                    << lo;
+            for (int32_t y = bandTop; y < bandBottom; ++y) {
+                const int list = base + (y - bandTop);
+                const uint64_t bits =
+                    selectedBits(data + size_t(y - tileRow * kTileSide) * kTileSide) & window;
+                // Bit x set where element x differs from element x - 1, the first one compared
+                // with the row's last state.
+                const uint64_t before = m_last[list] > 0 ? uint64_t(1) << lo : 0;
+                uint64_t changes = (bits ^ (bits << 1 | before)) & window;
+                std::vector<int32_t>& transitions = m_rows[list];
+                while (changes) {
+                    transitions.push_back(tileX + __builtin_ctzll(changes));
+                    changes &= changes - 1;
+                }
+                m_last[list] = (bits >> (hi - 1) & 1) ? 1 : -1;
+            }
+            continue;
+        }
+#endif
         for (int32_t y = bandTop; y < bandBottom; ++y) {
             const int list = base + (y - bandTop);
             const uint8_t* row = data + size_t(y - tileRow * kTileSide) * kTileSide;
@@ -155,6 +186,24 @@ void ContourScan::scanBand(int32_t tileRow, int32_t bandTop, int32_t bandBottom,
         }
     }
 }
+
+#if defined(__SSE2__)
+// The elements of a tile row above the threshold as bits (bit x for element x).
+uint64_t ContourScan::selectedBits(const uint8_t* row) const
+{
+    if (m_threshold == 255)
+        return 0;
+    // v > t exactly when max(v, t + 1) == v, in unsigned bytes.
+    const __m128i above = _mm_set1_epi8(char(m_threshold + 1));
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * i));
+        const __m128i selected = _mm_cmpeq_epi8(_mm_max_epu8(v, above), v);
+        bits |= uint64_t(uint32_t(_mm_movemask_epi8(selected))) << (16 * i);
+    }
+    return bits;
+}
+#endif
 
 void ContourScan::closeRow(int list)
 {
@@ -263,11 +312,96 @@ int bitWidth(uint64_t v)
     return bits;
 }
 
-// The large scratch arrays are left uninitialised: every element is written before it is read.
-template <class T> std::unique_ptr<T[]> scratch(size_t count)
+// The trace's working memory, kept by each thread from one trace to the next: a large trace needs
+// tens of megabytes, and faulting fresh pages in would cost more than the trace itself. When a
+// trace ends its pages become the kernel's to take back (MADV_FREE): while memory is plentiful
+// they stay in place and the next trace writes them without a fault; under memory pressure the
+// kernel reclaims them and the next trace simply faults fresh zero pages in. The mapping is
+// aligned to and sized in 2 MiB steps and asks for huge pages: far fewer faults on a first trace,
+// and far fewer address translations for the walk's scattered reads. Contents are undefined at
+// the start of every trace: every element is written before it is read.
+class TraceScratch {
+public:
+    TraceScratch() = default;
+    TraceScratch(const TraceScratch&) = delete;
+    TraceScratch& operator=(const TraceScratch&) = delete;
+    ~TraceScratch()
+    {
+        if (m_base)
+            ::munmap(m_base, m_bytes);
+    }
+
+    // At least bytes of memory at a 2 MiB boundary; throws std::bad_alloc when none can be had.
+    uint8_t* take(size_t bytes)
+    {
+        if (bytes > m_bytes) {
+            if (bytes > std::numeric_limits<size_t>::max() / 2)
+                throw std::bad_alloc();
+            if (m_base)
+                ::munmap(m_base, m_bytes);
+            m_base = nullptr;
+            m_bytes = 0;
+            // Some room beyond the ask, so that slowly growing traces do not map anew each time.
+            const size_t want = roundUp(bytes + bytes / 8);
+            void* p =
+                ::mmap(nullptr, want + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            auto* raw = static_cast<uint8_t*>(p);
+            uint8_t* aligned = reinterpret_cast<uint8_t*>(roundUp(reinterpret_cast<uintptr_t>(raw)));
+            if (aligned != raw)
+                ::munmap(raw, size_t(aligned - raw));
+            const size_t tail = kHuge - size_t(aligned - raw);
+            if (tail)
+                ::munmap(aligned + want, tail);
+#ifdef MADV_HUGEPAGE
+            ::madvise(aligned, want, MADV_HUGEPAGE);
+#endif
+            m_base = aligned;
+            m_bytes = want;
+        }
+        m_used = std::max(m_used, bytes);
+        return m_base;
+    }
+
+    // Ends a trace: the pages it wrote may be reclaimed.
+    void release() noexcept
+    {
+        if (!m_used)
+            return;
+        const size_t used = std::min(m_bytes, roundUp(m_used));
+        m_used = 0;
+#ifdef MADV_FREE
+        if (::madvise(m_base, used, MADV_FREE) == 0)
+            return;
+#endif
+        // Kernels without lazy freeing get the pages back at once.
+        ::madvise(m_base, used, MADV_DONTNEED);
+    }
+
+private:
+    static constexpr size_t kHuge = size_t(2) << 20;
+    static size_t roundUp(size_t v)
+    {
+        return (v + kHuge - 1) & ~(kHuge - 1);
+    }
+
+    uint8_t* m_base = nullptr;
+    size_t m_bytes = 0;
+    size_t m_used = 0;
+};
+
+TraceScratch& traceScratch()
 {
-    return std::unique_ptr<T[]>(new T[count]);
+    static thread_local TraceScratch scratch;
+    return scratch;
 }
+
+// Releases the thread's scratch at the end of a trace, on every path.
+struct ScratchUse {
+    TraceScratch& scratch = traceScratch();
+    ~ScratchUse() { scratch.release(); }
+};
 
 // The segment ends grouped by point, and at one point ordered by ref, as the refs in order, bit 31
 // set on the first ref at each point (refs need 31 bits). Which group comes first does not matter to
@@ -275,7 +409,9 @@ template <class T> std::unique_ptr<T[]> scratch(size_t count)
 // then the point inside the block): a contour's next end then mostly lies close by in memory. Such
 // keys (at most 33 bits beside the 31-bit ref) go through a stable radix sort of their digits; the
 // rest, by y then x, through a comparison sort.
-std::unique_ptr<uint32_t[]> sortEnds(const std::vector<OutlineSegment>& segments)
+//
+// refs receives the 2n refs; a and b are room for 2n keys each.
+void sortEnds(const std::vector<OutlineSegment>& segments, uint32_t* refs, uint64_t* a, uint64_t* b)
 {
     const size_t n = segments.size(), entries = 2 * n;
     int64_t minX = segments[0].x0, maxX = minX, minY = segments[0].y0, maxY = minY;
@@ -289,7 +425,6 @@ std::unique_ptr<uint32_t[]> sortEnds(const std::vector<OutlineSegment>& segments
     const int highX = std::max(0, bitWidth(uint64_t(maxX - minX)) - kBlock);
     const int highY = std::max(0, bitWidth(uint64_t(maxY - minY)) - kBlock);
     const int keyBits = highX + highY + 2 * kBlock;
-    std::unique_ptr<uint32_t[]> refs = scratch<uint32_t>(entries);
     if (keyBits > 33) {
         std::vector<EndPoint> index;
         index.reserve(entries);
@@ -302,7 +437,7 @@ std::unique_ptr<uint32_t[]> sortEnds(const std::vector<OutlineSegment>& segments
         });
         for (size_t k = 0; k < entries; ++k)
             refs[k] = index[k].ref | (k == 0 || index[k].point != index[k - 1].point ? kFirstAtPoint : 0u);
-        return refs;
+        return;
     }
     // key << 31 | ref, in ref order; each pass orders by one digit of the key and keeps the order
     // of equal digits, so equal points stay in ref order.
@@ -313,7 +448,6 @@ std::unique_ptr<uint32_t[]> sortEnds(const std::vector<OutlineSegment>& segments
         const uint64_t key = block << (2 * kBlock) | (ry & kInside) << kBlock | (rx & kInside);
         return key << 31 | ref;
     };
-    std::unique_ptr<uint64_t[]> a = scratch<uint64_t>(entries), b = scratch<uint64_t>(entries);
     for (size_t s = 0; s < n; ++s) {
         a[2 * s] = packed(segments[s].x0, segments[s].y0, 2 * s);
         a[2 * s + 1] = packed(segments[s].x1, segments[s].y1, 2 * s + 1);
@@ -339,13 +473,22 @@ std::unique_ptr<uint32_t[]> sortEnds(const std::vector<OutlineSegment>& segments
         const int shift = 31 + p * digit;
         for (size_t k = 0; k < entries; ++k)
             b[c[(a[k] >> shift) & mask]++] = a[k];
-        a.swap(b);
+        std::swap(a, b);
     }
     for (size_t k = 0; k < entries; ++k)
         refs[k] =
             uint32_t(a[k] & 0x7FFFFFFFu) | (k == 0 || a[k] >> 31 != a[k - 1] >> 31 ? kFirstAtPoint : 0u);
-    return refs;
 }
+
+// One sorted segment end as the walk of traceContours reads it.
+struct TraceEnd {
+    uint32_t ref;
+    uint32_t field;
+    uint32_t partner;
+    int32_t x;
+    int32_t y;
+    uint32_t flags;
+};
 
 // Wrapping, so that any input coordinates give a defined result.
 int32_t minusOne(int32_t v)
@@ -404,15 +547,22 @@ void simplify(const std::vector<ContourPoint>& points, size_t i, size_t j, std::
 void maskContoursForRect(const DataChannel& mask, const IRect& rect, uint8_t threshold,
                          std::vector<OutlineSegment>& segments)
 {
+    // The outline of a selection is traced again after every change to it, mostly on the same
+    // thread and at a similar length: room for what this thread's last scan found (and some)
+    // spares the list the copies and page faults of growing to it step by step. Room that is
+    // never written costs address space only.
+    static thread_local size_t lastCount = 0;
     segments.clear();
-    if (segments.capacity() < 1024)
-        segments.reserve(1024);
+    const size_t room = std::max<size_t>(1024, lastCount + lastCount / 8);
+    if (segments.capacity() < room)
+        segments.reserve(room);
     if (rect.isEmpty() || mask.type() != TypeU8)
         return;
     const IRect clip = rect.intersected(mask.rect());
     if (clip.isEmpty())
         return;
     maskContours(mask, clip, threshold, segments);
+    lastCount = segments.size();
 }
 
 int traceContours(std::vector<OutlineSegment>& segments, std::vector<ContourPoint>& contours)
@@ -443,20 +593,21 @@ int traceContours(std::vector<OutlineSegment>& segments, std::vector<ContourPoin
     // the other end of its segment, its point and its segment's flags. A lookup of the ends at a
     // point is always the lookup of a segment end in the index, so it starts from that end's
     // position. Visits are final, so a busy point is never rescanned.
-    struct End {
-        uint32_t ref;
-        uint32_t field;
-        uint32_t partner;
-        int32_t x;
-        int32_t y;
-        uint32_t flags;
-    };
     constexpr uint32_t kMarked = 0x80000000u;
     const size_t entries = 2 * n;
-    std::unique_ptr<uint32_t[]> position = scratch<uint32_t>(entries);
-    std::unique_ptr<End[]> ends = scratch<End>(entries);
+    // One piece of the thread's scratch: the ends, whose room holds the sort's two key arrays
+    // until the ends are built from the sorted refs, then the positions and the refs.
+    static_assert(sizeof(TraceEnd) >= 2 * sizeof(uint64_t), "the sort's keys share the ends' room");
+    const size_t endsBytes = (entries * sizeof(TraceEnd) + 63) & ~size_t(63);
+    const size_t positionBytes = (entries * sizeof(uint32_t) + 63) & ~size_t(63);
+    ScratchUse use;
+    uint8_t* memory = use.scratch.take(endsBytes + 2 * positionBytes);
+    auto* ends = reinterpret_cast<TraceEnd*>(memory);
+    auto* position = reinterpret_cast<uint32_t*>(memory + endsBytes);
+    auto* refs = reinterpret_cast<uint32_t*>(memory + endsBytes + positionBytes);
     {
-        const std::unique_ptr<uint32_t[]> refs = sortEnds(segments);
+        auto* keys = reinterpret_cast<uint64_t*>(memory);
+        sortEnds(segments, refs, keys, keys + entries);
         for (size_t k = 0; k < entries; ++k)
             position[refs[k] & ~kFirstAtPoint] = uint32_t(k);
         uint32_t first = 0;
@@ -465,14 +616,16 @@ int traceContours(std::vector<OutlineSegment>& segments, std::vector<ContourPoin
                 first = uint32_t(k);
             const uint32_t ref = refs[k] & ~kFirstAtPoint;
             const OutlineSegment& seg = segments[ref / 2];
-            const bool far = (ref & 1u) != 0;
-            ends[k] = {ref,      first, position[ref ^ 1u], far ? seg.x1 : seg.x0, far ? seg.y1 : seg.y0,
-                       seg.flags};
+            // The end's point without a branch: which end comes is as good as random.
+            const uint32_t far = 0u - (ref & 1u);
+            const int32_t x = int32_t(uint32_t(seg.x0) + ((uint32_t(seg.x1) - uint32_t(seg.x0)) & far));
+            const int32_t y = int32_t(uint32_t(seg.y0) + ((uint32_t(seg.y1) - uint32_t(seg.y0)) & far));
+            ends[k] = {ref, first, position[ref ^ 1u], x, y, seg.flags};
         }
     }
     // Marks the end at position p as visited (its segment is) and returns the position of the end
     // to take at its point, or entries when none is left.
-    auto takeAt = [&](uint32_t p) -> size_t {
+    auto takeAt = [ends, entries](uint32_t p) -> size_t {
         ends[p].ref |= kMarked;
         const uint32_t g = ends[p].field < p ? ends[p].field : p;
         size_t j = ends[g].field;
@@ -497,7 +650,7 @@ int traceContours(std::vector<OutlineSegment>& segments, std::vector<ContourPoin
         contours.push_back({seg.x0, seg.y0, flags});
         uint32_t at = position[2 * s + 1];
         for (size_t next = takeAt(at); next < entries; next = takeAt(at)) {
-            End& taken = ends[next];
+            TraceEnd& taken = ends[next];
             taken.ref |= kMarked;
             setVisited((taken.ref & ~kMarked) / 2);
             flags = taken.flags;

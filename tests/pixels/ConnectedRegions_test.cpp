@@ -2,6 +2,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,67 @@ void checkAgainstOracle(const DataChannel& mask, int value, int mode, int flags,
         }
 }
 
+// The labels a scan of the tiles in order, pixel by pixel, hands out: a new label at every
+// foreground pixel none of whose earlier neighbours is foreground (left, up and, with
+// 8-connectivity, up-left and up-right, up-right not counted for a pixel on a tile's last column
+// below the tile's first row), and one per uniform foreground tile with no foreground pixel beside
+// its top row, its left column or, with 8-connectivity, its two upper corners. A region's label is
+// the first label handed out inside it.
+std::vector<uint32_t> expectedLabels(const DataChannel& mask, int value, int mode, bool eight)
+{
+    const int w = mask.width(), h = mask.height();
+    const std::vector<uint8_t> m = contents<uint8_t>(mask);
+    std::vector<int> ordinal;
+    const std::vector<Component> comps = oracle(m, w, h, value, mode, eight, ordinal);
+    auto fg = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return false;
+        const int b = m[size_t(y) * w + x];
+        return mode == 1 ? b != value : b == value;
+    };
+    std::vector<uint32_t> first(comps.size(), 0);
+    uint32_t counter = 0;
+    auto open = [&](int x, int y) {
+        ++counter;
+        uint32_t& f = first[size_t(ordinal[size_t(y) * w + x])];
+        if (!f)
+            f = counter;
+    };
+    const int across = (w + 63) / 64;
+    for (int ty = 0; ty * 64 < h; ++ty)
+        for (int tx = 0; tx * 64 < w; ++tx) {
+            const int x0 = tx * 64, y0 = ty * 64, x1 = std::min(w, x0 + 64), y1 = std::min(h, y0 + 64);
+            if (mask.isTileUniform(uint32_t(ty * across + tx))) {
+                if (!fg(x0, y0))
+                    continue;
+                bool beside = eight && (fg(x0 - 1, y0 - 1) || fg(x1, y0 - 1));
+                for (int x = x0; x < x1; ++x)
+                    beside = beside || fg(x, y0 - 1);
+                for (int y = y0; y < y1; ++y)
+                    beside = beside || fg(x0 - 1, y);
+                if (!beside)
+                    open(x0, y0);
+                continue;
+            }
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    if (!fg(x, y))
+                        continue;
+                    bool beside = fg(x - 1, y) || fg(x, y - 1);
+                    if (eight)
+                        beside = beside || fg(x - 1, y - 1) ||
+                                 ((x & 63) == 63 && y != y0 ? false : fg(x + 1, y - 1));
+                    if (!beside)
+                        open(x, y);
+                }
+        }
+    std::vector<uint32_t> labels(size_t(w) * h, 0);
+    for (size_t k = 0; k < labels.size(); ++k)
+        if (ordinal[k] >= 0)
+            labels[k] = first[size_t(ordinal[k])];
+    return labels;
+}
+
 enum class Kind { Noise, Blobs, Tiles };
 
 DataChannel makeMask(Kind kind, int w, int h, unsigned seed)
@@ -174,6 +236,41 @@ TEST(ConnectedRegions, AgreesWithBreadthFirstLabelling)
                 for (int flags = 0; flags < 4; ++flags)
                     for (int conn : {0, 1})
                         checkAgainstOracle(mask, 255, mode, flags, conn);
+        }
+}
+
+// The labels themselves, not only their order, are those of a pixel-by-pixel scan; the bit-mask road
+// that finds a row's runs and the per-byte road give the same result.
+TEST(ConnectedRegions, LabelsAreThoseOfThePixelScan)
+{
+    const ISize sizes[] = {{150, 140}, {200, 65}, {64, 64}, {63, 130}, {130, 129}};
+    const Kind kinds[] = {Kind::Noise, Kind::Blobs, Kind::Tiles};
+    unsigned seed = 40;
+    for (const ISize& s : sizes)
+        for (Kind k : kinds) {
+            const DataChannel mask = makeMask(k, s.width, s.height, seed++);
+            for (int mode : {0, 1})
+                for (int conn : {0, 1})
+                    for (int value : {255, 7, 300}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << s.width << "x" << s.height << " kind " << int(k) << " mode " << mode
+                                     << " conn " << conn << " value " << value);
+                        const std::vector<uint32_t> want = expectedLabels(mask, value, mode, conn == 1);
+                        for (bool scalar : {false, true}) {
+                            Simd::forceScalarRows(scalar);
+                            DataChannel labels;
+                            std::vector<RegionInfo> regions;
+                            findRegions(labels, regions, mask, value, mode, 3, conn);
+                            Simd::forceScalarRows(false);
+                            ASSERT_EQ(contents<uint32_t>(labels), want) << "scalar " << scalar;
+                            std::set<uint32_t> distinct(want.begin(), want.end());
+                            distinct.erase(0);
+                            ASSERT_EQ(regions.size(), distinct.size());
+                            size_t i = 0;
+                            for (uint32_t l : distinct)
+                                ASSERT_EQ(regions[i++].label, l);
+                        }
+                    }
         }
 }
 

@@ -6,6 +6,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
@@ -559,6 +560,34 @@ void checkPolygons(const std::vector<ContourPoint>& traced, int count)
                 ++j;
             ASSERT_LT(j, in[c].size()) << "point not on the contour";
             ++j;
+        }
+    }
+}
+
+// The row scan's bit-mask road and its per-element road give the same segments, also for
+// thresholds at the ends of the byte range and clip rectangles that cut tiles anywhere.
+TEST(MaskOutline, BitMaskAndPerElementScansAgree)
+{
+    std::mt19937 rng(31);
+    for (const int t : {0, 1, 127, 254, 255}) {
+        const uint8_t threshold = uint8_t(t);
+        Mask m(150, 131);
+        for (uint8_t& v : m.values) {
+            const int kind = int(rng() % 4);
+            v = kind == 0 ? threshold : kind == 1 ? uint8_t(threshold + 1) : uint8_t(rng());
+        }
+        m.upload();
+        const IRect rects[] = {m.channel.rect(), IRect(3, 5, 77, 129), IRect(17, 0, 18, 131),
+                               IRect(63, 63, 129, 65)};
+        for (const IRect& rect : rects) {
+            SCOPED_TRACE(testing::Message() << "threshold " << t << " rect " << rect.left << "," << rect.top
+                                            << "," << rect.right << "," << rect.bottom);
+            const std::vector<OutlineSegment> bits = segmentsOf(m.channel, rect, threshold);
+            Simd::forceScalarRows(true);
+            const std::vector<OutlineSegment> elements = segmentsOf(m.channel, rect, threshold);
+            Simd::forceScalarRows(false);
+            EXPECT_EQ(bits, elements);
+            checkSegmentsAgainstOracle(m, rect, threshold, bits);
         }
     }
 }
