@@ -121,7 +121,8 @@ public:
         const float ry = float(sh) / float(int64_t(d.bottom) - d.top);
         buildTaps(m_columns, int64_t(m_dc.left) - d.left, m_dc.width(), sw, rx);
         buildTaps(m_rows, int64_t(m_dc.top) - d.top, m_dc.height(), sh, ry);
-        m_skipsRows = ry > 1.5f;
+        // About three source rows ahead when enlarging, two destination rows when shrinking.
+        m_prefetchAhead = ry >= 1.0f ? 2 : ry > 3.0f / kSide ? int(3.0f / ry) + 1 : kSide;
     }
 
     void tile(const RescaleTile& tile)
@@ -311,6 +312,12 @@ private:
         const T* row = sourceRow(windowRow, window);
         if constexpr (Taps == 2 && !std::is_same<T, double>::value) {
             if (m_wide) {
+                if constexpr (sizeof(T) <= 2) {
+                    if (m_shuffled) {
+                        gatherShuffledAvx2(row, m_shuffles, kb, ke, victim->taps[0], victim->taps[1]);
+                        return *victim;
+                    }
+                }
                 if (m_adjacentTaps)
                     gatherPairsAvx2(row, m_tapColumns[0], kb, ke, victim->taps[0], victim->taps[1]);
                 else
@@ -368,6 +375,15 @@ private:
             for (int k = kb; k < ke; ++k)
                 m_adjacentTaps &= m_tapColumns[1][k] == m_tapColumns[0][k] + 1;
         }
+        m_shuffled = false;
+        if constexpr (Taps == 2 && sizeof(T) <= 2) {
+            if (m_wide) {
+                const int before = window.left % kSide;
+                const int tiles = (window.right - 1) / kSide - window.left / kSide + 1;
+                m_shuffled = planTapShuffles(m_tapColumns[0], m_tapColumns[1], kb, ke, int(sizeof(T)), before,
+                                             tiles * kSide - before, m_shuffles);
+            }
+        }
         for (GatheredRow& g : m_gathered) {
             g.windowRow = -1;
             g.stamp = -1;
@@ -379,8 +395,8 @@ private:
             const int64_t r = int64_t(ey.index) + m_s.top;
             if (r < m_sc.top || r >= m_sc.bottom)
                 continue;
-            if (m_skipsRows && y + kPrefetchRows < t.bottom)
-                prefetchRows(m_rows[size_t(y + kPrefetchRows - m_dc.top)], window);
+            if (y + m_prefetchAhead < t.bottom)
+                prefetchRows(m_rows[size_t(y + m_prefetchAhead - m_dc.top)], window);
             const GatheredRow* rows[Taps];
             for (int i = 0; i < Taps; ++i) {
                 const int windowRow =
@@ -400,12 +416,16 @@ private:
                                                m_weights[1],
                                                wy[0],
                                                wy[1]};
+                    // Straight into the tile where the vectors cover exactly the written columns.
                     alignas(32) T results[kPadded];
+                    const bool direct = kb == k0 && ke == k1;
+                    T* to = direct ? dst : results;
                     if constexpr (std::is_same<T, float>::value)
-                        bilinearRowAvx2(sums, kb, ke, m_clampFloat, results);
+                        bilinearRowAvx2(sums, kb, ke, m_clampFloat, to);
                     else
-                        bilinearRowAvx2(sums, kb, ke, results);
-                    std::memcpy(dst + k0, results + k0, size_t(k1 - k0) * sizeof(T));
+                        bilinearRowAvx2(sums, kb, ke, to);
+                    if (!direct)
+                        std::memcpy(dst + k0, results + k0, size_t(k1 - k0) * sizeof(T));
                     continue;
                 }
             }
@@ -464,12 +484,10 @@ private:
         }
     }
 
-    // Shrinking skips source rows, and the rows of a band lie one tile row apart in as many tiles
-    // as the band is wide: the processor's own prefetch sees no pattern in that, so the rows a
-    // destination row a little further down will read are asked for ahead. A row in the band
-    // below binds that band early; the row walk then takes it over.
-    static constexpr int kPrefetchRows = 2;
-
+    // The rows of a band lie one tile row apart in as many tiles as the band is wide, and a
+    // shrink skips rows: the processor's own prefetch sees little pattern in that, so the rows a
+    // destination row further down will read are asked for ahead. A row in the band below binds
+    // that band early; the row walk then takes it over.
     void prefetchRows(const Tap& ahead, const IRect& window)
     {
         const int64_t r = int64_t(ahead.index) + m_s.top;
@@ -548,8 +566,12 @@ private:
     alignas(16) float m_weights[Taps][kPadded];
     GatheredRow m_gathered[2 * Taps];
     bool m_adjacentTaps = false;
-    bool m_skipsRows = false;
+    int m_prefetchAhead = 2;
     bool m_wide = false;
+    // The source rows hold whole tile rows from the first tile's left edge (sourceRow), which
+    // bounds what the byte shuffles may load.
+    bool m_shuffled = false;
+    TapShuffles m_shuffles;
 };
 
 template <class T, class Tap>

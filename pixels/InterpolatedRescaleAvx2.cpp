@@ -1,5 +1,6 @@
 #include "pixels/InterpolatedRescaleAvx2.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <immintrin.h>
@@ -145,6 +146,62 @@ VF_AVX2 void gatherTapsAvx2(const float* row, const int32_t* c0, const int32_t* 
         _mm256_storeu_ps(second + k, _mm256_setr_ps(row[q[0]], row[q[1]], row[q[2]], row[q[3]], row[q[4]],
                                                     row[q[5]], row[q[6]], row[q[7]]));
     }
+}
+
+bool planTapShuffles(const int32_t* c0, const int32_t* c1, int kb, int ke, int elementSize,
+                     int readableBefore, int readableAfter, TapShuffles& plan)
+{
+    const int span = 16 / elementSize;
+    if (readableBefore < 0 || readableAfter < span - readableBefore || ke > 4 * TapShuffles::Groups)
+        return false;
+    for (int k = kb; k < ke; k += 4) {
+        const int g = k / 4;
+        // The load starts at the group's first tap, or earlier where that would read past the row.
+        const int start = std::min(c0[k], readableAfter - span);
+        if (start < -readableBefore)
+            return false;
+        plan.start[g] = start;
+        for (int j = 0; j < 4; ++j) {
+            const int32_t taps[2] = {c0[k + j] - start, c1[k + j] - start};
+            uint8_t* masks[2] = {plan.first[g], plan.second[g]};
+            for (int t = 0; t < 2; ++t) {
+                if (taps[t] < 0 || taps[t] >= span)
+                    return false;
+                for (int b = 0; b < 4; ++b)
+                    masks[t][4 * j + b] =
+                        b < elementSize ? uint8_t(taps[t] * elementSize + b) : uint8_t(0x80);
+            }
+        }
+    }
+    return true;
+}
+
+template <class T>
+VF_AVX2 inline void gatherShuffled(const T* row, const TapShuffles& plan, int kb, int ke, float* first,
+                                   float* second)
+{
+    for (int k = kb; k < ke; k += 8) {
+        const int g = k / 4;
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.start[g]));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.start[g + 1]));
+        const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        const __m256i m0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.first[g]));
+        const __m256i m1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.second[g]));
+        _mm256_storeu_ps(first + k, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(v, m0)));
+        _mm256_storeu_ps(second + k, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(v, m1)));
+    }
+}
+
+VF_AVX2 void gatherShuffledAvx2(const uint8_t* row, const TapShuffles& plan, int kb, int ke, float* first,
+                                float* second)
+{
+    gatherShuffled(row, plan, kb, ke, first, second);
+}
+
+VF_AVX2 void gatherShuffledAvx2(const uint16_t* row, const TapShuffles& plan, int kb, int ke, float* first,
+                                float* second)
+{
+    gatherShuffled(row, plan, kb, ke, first, second);
 }
 
 VF_AVX2 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, uint8_t* out)

@@ -30,6 +30,24 @@ void gatherTapsAvx2(const uint16_t* row, const int32_t* c0, const int32_t* c1, i
 void gatherTapsAvx2(const float* row, const int32_t* c0, const int32_t* c1, int kb, int ke, float* first,
                     float* second);
 
+// Where the taps of every four columns lie within 16 bytes, a row's taps for eight columns come
+// from two loads and two byte shuffles. The plan holds, per group of four columns (k / 4), the
+// load's start in elements from the row pointer and the shuffles picking each column's two taps.
+struct TapShuffles {
+    static constexpr int Groups = 17;
+    uint8_t first[Groups][16];
+    uint8_t second[Groups][16];
+    int32_t start[Groups];
+};
+// False when some group's taps spread too far. A row may be read from readableBefore elements
+// before its pointer to readableAfter elements after it.
+bool planTapShuffles(const int32_t* c0, const int32_t* c1, int kb, int ke, int elementSize,
+                     int readableBefore, int readableAfter, TapShuffles& plan);
+void gatherShuffledAvx2(const uint8_t* row, const TapShuffles& plan, int kb, int ke, float* first,
+                        float* second);
+void gatherShuffledAvx2(const uint16_t* row, const TapShuffles& plan, int kb, int ke, float* first,
+                        float* second);
+
 // One destination row over [kb, ke), ke - kb a multiple of 8: the samples a0, a1 of the upper
 // source row and b0, b1 of the lower one weighted by (wy0 wx0, wy0 wx1, wx0 wy1, wx1 wy1) and
 // summed in that order. Integers round halves up and clamp to the type (NaN gives 0) into out;
