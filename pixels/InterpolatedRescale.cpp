@@ -359,7 +359,7 @@ private:
         // are not stored. Eight-column rows start where four-column ones would and may end four
         // columns past the tile, inside the padding.
         if constexpr (Taps == 2 && !std::is_same<T, double>::value)
-            m_wide = rescaleRowsAvx2Usable();
+            m_wide = avx2ResampleRowsUsable();
         const int kb = k0 & ~3, ke = m_wide ? kb + ((k1 - kb + 7) & ~7) : (k1 + 3) & ~3;
         for (int k = kb; k < ke; ++k) {
             const int from = std::min(std::max(k, k0), k1 - 1);

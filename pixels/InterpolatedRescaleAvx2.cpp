@@ -11,7 +11,7 @@ namespace Zenfa::DataStorage {
 
 namespace {
 
-std::atomic<bool> fourColumnsForced{false};
+std::atomic<bool> sse2Forced{false};
 
 // AVX2 only: with FMA enabled the compiler could fuse a product and its sum, which rounds once
 // where the four-column rows round twice.
@@ -80,18 +80,18 @@ VF_AVX2 inline __m256i toIntegers(__m256 v, float top)
 
 } // namespace
 
-bool rescaleRowsAvx2Usable()
+bool avx2ResampleRowsUsable()
 {
     static const bool supported = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return supported && !fourColumnsForced.load(std::memory_order_relaxed);
+    return supported && !sse2Forced.load(std::memory_order_relaxed);
 }
 
-void forceFourColumnRescaleRows(bool on)
+void forceSse2ResampleRows(bool on)
 {
-    fourColumnsForced.store(on, std::memory_order_relaxed);
+    sse2Forced.store(on, std::memory_order_relaxed);
 }
 
 VF_AVX2 void gatherPairsAvx2(const uint8_t* row, const int32_t* c, int kb, int ke, float* first,

@@ -1,7 +1,7 @@
 #pragma once
 // The bilinear rescaler's rows eight destination columns at a time, for processors with AVX2.
 // The functions carry their own target, so the rest of the program keeps the SSE2 baseline; call
-// them only while rescaleRowsAvx2Usable() holds. Every lane runs the single-precision operations
+// them only while avx2ResampleRowsUsable() holds. Every lane runs the single-precision operations
 // of the four-column rows in the same order, so both give the same bits.
 
 #include <cstdint>
@@ -9,12 +9,13 @@
 namespace Zenfa::DataStorage {
 
 // The processor (and the system's saving of the wide registers) supports AVX2, and the test-only
-// switch below is off.
-bool rescaleRowsAvx2Usable();
+// switch below is off. The resamplers' eight-wide roads (these rows, the transformed channel's
+// bilinear pixels) run only while it holds.
+bool avx2ResampleRowsUsable();
 
-// Test-only switch: while set, rescaleRowsAvx2Usable() answers false, so the four-column rows run
-// on every machine and can be compared with these. Never set by the product.
-void forceFourColumnRescaleRows(bool on);
+// Test-only switch: while set, avx2ResampleRowsUsable() answers false, so the SSE2 roads run on
+// every machine and can be compared with the wide ones. Never set by the product.
+void forceSse2ResampleRows(bool on);
 
 // Taps c[k] and c[k] + 1 of one source row for the columns k of [kb, ke), ke - kb a multiple of
 // 8, as floats into first[k] and second[k].

@@ -316,7 +316,7 @@ void checkRoadsAgree(Rescale rescale, int sw, int sh, const IRect& d, const IRec
     // Road 0 is the widest the processor runs, 1 the four-column rows, 2 the element loop.
     std::vector<T> out[3];
     for (int road = 0; road < 3; ++road) {
-        forceFourColumnRescaleRows(road == 1);
+        forceSse2ResampleRows(road == 1);
         Simd::forceScalarRows(road == 2);
         DataChannel dst(ISize(150, 130), typeOf<T>());
         const T marker = T(3);
@@ -324,7 +324,7 @@ void checkRoadsAgree(Rescale rescale, int sw, int sh, const IRect& d, const IRec
         EXPECT_TRUE(rescale(&dst, &src, d, s, nullptr));
         out[road] = read<T>(dst);
     }
-    forceFourColumnRescaleRows(false);
+    forceSse2ResampleRows(false);
     Simd::forceScalarRows(false);
     for (int road = 0; road < 2; ++road) {
         ASSERT_EQ(out[road].size(), out[2].size());
