@@ -370,6 +370,7 @@ private:
         }
         m_bandRow = -1;
         m_nextBandRow = -1;
+        m_prefetchedRow = -1;
         m_adjacentTaps = true;
         if constexpr (Taps == 2) {
             for (int k = kb; k < ke; ++k)
@@ -494,10 +495,12 @@ private:
         const int tc0 = window.left / kSide, n = (window.right - 1) / kSide - tc0 + 1;
         constexpr int kLines = kSide * int(sizeof(T)) / 64;
         for (int i = 0; i < Taps; ++i) {
+            // Rows only move down within a part: an enlargement asks for each row once.
             const int y = int(clampTo(r + i - (Margin - 1), window.top, window.bottom - 1));
             const std::vector<DataChannel::TileReadOnly>* band = &m_band;
-            if (m_bandRow < 0 || int(m_band.size()) != n || y / kSide < m_bandRow)
+            if (y <= m_prefetchedRow || m_bandRow < 0 || int(m_band.size()) != n || y / kSide < m_bandRow)
                 continue;
+            m_prefetchedRow = y;
             if (y / kSide > m_bandRow) {
                 if (y / kSide != m_nextBandRow || int(m_nextBand.size()) != n) {
                     m_nextBandRow = y / kSide;
@@ -567,6 +570,7 @@ private:
     GatheredRow m_gathered[2 * Taps];
     bool m_adjacentTaps = false;
     int m_prefetchAhead = 2;
+    int m_prefetchedRow = -1;
     bool m_wide = false;
     // The source rows hold whole tile rows from the first tile's left edge (sourceRow), which
     // bounds what the byte shuffles may load.

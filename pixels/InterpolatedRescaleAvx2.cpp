@@ -57,17 +57,29 @@ VF_AVX2 inline void gatherIntegerTaps(const T* row, const int32_t* c0, const int
     }
 }
 
-VF_AVX2 inline __m256 weightedSum(const BilinearRowAvx2& r, int k)
-{
-    const __m256 wx0 = _mm256_loadu_ps(r.wx0 + k), wx1 = _mm256_loadu_ps(r.wx1 + k);
-    const __m256 wy0 = _mm256_set1_ps(r.wy0), wy1 = _mm256_set1_ps(r.wy1);
-    const __m256 w00 = _mm256_mul_ps(wy0, wx0), w01 = _mm256_mul_ps(wy0, wx1);
-    const __m256 w10 = _mm256_mul_ps(wx0, wy1), w11 = _mm256_mul_ps(wx1, wy1);
-    __m256 v = _mm256_mul_ps(_mm256_loadu_ps(r.a0 + k), w00);
-    v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(r.a1 + k), w01));
-    v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(r.b0 + k), w10));
-    return _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(r.b1 + k), w11));
-}
+// The row's pointers and weights held in locals: stores of 8-bit results may alias anything, so
+// read through the record they would be loaded again for every vector.
+struct RowSums {
+    const float *a0, *a1, *b0, *b1, *wx0, *wx1;
+    __m256 wy0, wy1;
+
+    VF_AVX2 explicit RowSums(const BilinearRowAvx2& r)
+        : a0(r.a0), a1(r.a1), b0(r.b0), b1(r.b1), wx0(r.wx0), wx1(r.wx1), wy0(_mm256_set1_ps(r.wy0)),
+          wy1(_mm256_set1_ps(r.wy1))
+    {
+    }
+
+    VF_AVX2 __m256 at(int k) const
+    {
+        const __m256 x0 = _mm256_loadu_ps(wx0 + k), x1 = _mm256_loadu_ps(wx1 + k);
+        const __m256 w00 = _mm256_mul_ps(wy0, x0), w01 = _mm256_mul_ps(wy0, x1);
+        const __m256 w10 = _mm256_mul_ps(x0, wy1), w11 = _mm256_mul_ps(x1, wy1);
+        __m256 v = _mm256_mul_ps(_mm256_loadu_ps(a0 + k), w00);
+        v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(a1 + k), w01));
+        v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(b0 + k), w10));
+        return _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(b1 + k), w11));
+    }
+};
 
 // Halves up, then the clamp: MAXPS answers its second operand (0) for NaN.
 VF_AVX2 inline __m256i toIntegers(__m256 v, float top)
@@ -206,8 +218,9 @@ VF_AVX2 void gatherShuffledAvx2(const uint16_t* row, const TapShuffles& plan, in
 
 VF_AVX2 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, uint8_t* out)
 {
+    const RowSums sums(row);
     for (int k = kb; k < ke; k += 8) {
-        const __m256i v = toIntegers(weightedSum(row, k), 255.0f);
+        const __m256i v = toIntegers(sums.at(k), 255.0f);
         // Values are 0..255: the saturating packs keep them.
         const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(words, words));
@@ -216,8 +229,9 @@ VF_AVX2 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, uint8_t
 
 VF_AVX2 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, uint16_t* out)
 {
+    const RowSums sums(row);
     for (int k = kb; k < ke; k += 8) {
-        const __m256i v = toIntegers(weightedSum(row, k), 65535.0f);
+        const __m256i v = toIntegers(sums.at(k), 65535.0f);
         const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), words);
     }
@@ -225,8 +239,9 @@ VF_AVX2 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, uint16_
 
 VF_AVX2 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, bool clampFloat, float* out)
 {
+    const RowSums sums(row);
     for (int k = kb; k < ke; k += 8) {
-        __m256 v = weightedSum(row, k);
+        __m256 v = sums.at(k);
         // MAXPS and MINPS answer their second operand for NaN: NaN stays.
         if (clampFloat)
             v = _mm256_min_ps(_mm256_set1_ps(1.0f), _mm256_max_ps(_mm256_setzero_ps(), v));
