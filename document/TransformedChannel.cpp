@@ -229,7 +229,8 @@ private:
         s = s.intersected(m_sourceBounds);
         m_sw = s.width();
         m_sh = s.height();
-        m_buffer.resize(std::size_t(s.area()));
+        // Four spare elements: the eight-pixel road reads each tap pair as one 32-bit word.
+        m_buffer.resize(std::size_t(s.area()) + 4);
         DataStorage::getData(m_source, s, m_buffer.data(), unsigned(m_sw * sizeof(T)), 1);
         m_lw = m_sw;
         m_lh = m_sh;

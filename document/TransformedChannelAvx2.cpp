@@ -78,8 +78,27 @@ template <class T> VF_AVX2 inline bool bilinear8(const BilinearTileAvx2& t, int 
     _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
                        _mm256_add_epi32(_mm256_mullo_epi32(j, _mm256_set1_epi32(t.lw)), i));
     const T* buffer = static_cast<const T*>(t.buffer);
-    const __m256 a = taps8(buffer, offsets, 0), b = taps8(buffer, offsets, 1);
-    const __m256 c = taps8(buffer, offsets, t.lw), d = taps8(buffer, offsets, t.lw + 1);
+    __m256 a, b, c, d;
+    if constexpr (std::is_same<T, float>::value) {
+        a = taps8(buffer, offsets, 0);
+        b = taps8(buffer, offsets, 1);
+        c = taps8(buffer, offsets, t.lw);
+        d = taps8(buffer, offsets, t.lw + 1);
+    } else {
+        // Each pair of side-by-side taps as one 32-bit word, its first tap in the low bits; 8-bit
+        // words carry two more bytes, the buffer's spare elements at its end.
+        constexpr int bits = 8 * sizeof(T);
+        const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
+        const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets));
+        const int* upper = reinterpret_cast<const int*>(buffer);
+        const int* lower = reinterpret_cast<const int*>(buffer + t.lw);
+        const __m256i p = _mm256_i32gather_epi32(upper, index, sizeof(T));
+        const __m256i q = _mm256_i32gather_epi32(lower, index, sizeof(T));
+        a = _mm256_cvtepi32_ps(_mm256_and_si256(p, mask));
+        b = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, bits), mask));
+        c = _mm256_cvtepi32_ps(_mm256_and_si256(q, mask));
+        d = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(q, bits), mask));
+    }
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 ux = _mm256_sub_ps(one, tx), uy = _mm256_sub_ps(one, ty);
     __m256 v = _mm256_mul_ps(_mm256_mul_ps(ux, uy), a);

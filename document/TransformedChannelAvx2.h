@@ -9,7 +9,7 @@ namespace Zenfa::Document {
 
 // What the pixels of one tile share: the affine target-to-source map, the source's size and the
 // reduction (fx, fy, reduce), and the local buffer of lw x lh elements whose first element is the
-// source element (left, top).
+// source element (left, top), followed by four elements that may be read but are never used.
 struct BilinearTileAvx2 {
     double m11, m21, m31, m12, m22, m32;
     double width, height;
