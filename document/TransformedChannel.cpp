@@ -1,10 +1,12 @@
 #include "document/TransformedChannel.h"
 
+#include "document/TransformedChannelAvx2.h"
 #include "frame/ProgressData.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/OperatorRows.h"
 
@@ -227,7 +229,8 @@ private:
         s = s.intersected(m_sourceBounds);
         m_sw = s.width();
         m_sh = s.height();
-        m_buffer.resize(std::size_t(s.area()));
+        // Four spare elements: the eight-pixel road reads each tap pair as one 32-bit word.
+        m_buffer.resize(std::size_t(s.area()) + 4);
         DataStorage::getData(m_source, s, m_buffer.data(), unsigned(m_sw * sizeof(T)), 1);
         m_lw = m_sw;
         m_lh = m_sh;
@@ -322,8 +325,35 @@ private:
     {
         const bool vector =
             !m_divide && DataStorage::simdLevel() > 0 && !DataStorage::Simd::scalarRowsForced();
+        // Eight bilinear pixels at a time where the processor allows, while the buffer's offsets
+        // fit an int.
+        const bool wide = M == Bilinear && vector && std::int64_t(m_lw) * m_lh < 0x7FFFFFFF &&
+                          DataStorage::avx2ResampleRowsUsable();
+        const BilinearTileAvx2 shared{m_t2s.m11,
+                                      m_t2s.m21,
+                                      m_t2s.m31,
+                                      m_t2s.m12,
+                                      m_t2s.m22,
+                                      m_t2s.m32,
+                                      double(m_source.width()),
+                                      double(m_source.height()),
+                                      m_fx,
+                                      m_fy,
+                                      m_reduce,
+                                      m_s.left,
+                                      m_s.top,
+                                      m_lw,
+                                      m_lh,
+                                      m_buffer.data()};
         for (int y = r.top; y < r.bottom; ++y) {
             int x = r.left;
+            if (wide)
+                for (; x + 8 <= r.right; x += 8)
+                    if (!bilinear8Avx2(shared, x, y, out + (y - origin.y) * kSide + (x - origin.x)))
+                        for (int h = 0; h < 8; h += 4)
+                            if (!bilinear4(x + h, y, out, origin))
+                                for (int k = 0; k < 4; ++k)
+                                    filteredPixel(x + h + k, y, out, origin);
             if (vector)
                 for (; x + 4 <= r.right; x += 4)
                     if (!(M == Bilinear ? bilinear4(x, y, out, origin) : bicubic4(x, y, out, origin)))

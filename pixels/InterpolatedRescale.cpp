@@ -3,6 +3,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/NearestRescale.h"
 #include "pixels/OperatorRows.h"
 
@@ -108,7 +109,8 @@ public:
     static constexpr int Margin = std::is_same<Tap, CubicTap>::value ? 2 : 1;
     static constexpr int Taps = std::is_same<Tap, CubicTap>::value ? 4 : 2;
 
-    Rescaler(DataChannel* destination, const DataChannel* source, const IRect& d, const IRect& s, bool clampFloat)
+    Rescaler(DataChannel* destination, const DataChannel* source, const IRect& d, const IRect& s,
+             bool clampFloat)
         : m_clampFloat(clampFloat), m_destination(destination), m_source(source), m_d(d), m_s(s),
           m_dc(d.intersected(destination->rect())), m_sc(s.intersected(source->rect()))
     {
@@ -119,6 +121,8 @@ public:
         const float ry = float(sh) / float(int64_t(d.bottom) - d.top);
         buildTaps(m_columns, int64_t(m_dc.left) - d.left, m_dc.width(), sw, rx);
         buildTaps(m_rows, int64_t(m_dc.top) - d.top, m_dc.height(), sh, ry);
+        // About three source rows ahead when enlarging, two destination rows when shrinking.
+        m_prefetchAhead = ry >= 1.0f ? 2 : ry > 3.0f / kSide ? int(3.0f / ry) + 1 : kSide;
     }
 
     void tile(const RescaleTile& tile)
@@ -196,21 +200,13 @@ private:
         const int tc0 = window.left / kSide, tc1 = (window.right - 1) / kSide;
         const int n = tc1 - tc0 + 1;
         if (y / kSide != m_bandRow || int(m_band.size()) != n) {
-            m_bandRow = y / kSide;
-            m_band.resize(size_t(n));
-            constexpr int kGroup = 16;
-            DataChannel::TileReadOnly* group[kGroup];
-            uint32_t nums[kGroup];
-            for (int first = 0; first < n; first += kGroup) {
-                const int count = std::min(kGroup, n - first);
-                for (int i = 0; i < count; ++i) {
-                    DataChannel::TileReadOnly& reader = m_band[size_t(first + i)];
-                    if (reader.channel() != m_source)
-                        reader = DataChannel::TileReadOnly(m_source, DataChannel::NoTile);
-                    group[i] = &reader;
-                    nums[i] = uint32_t(m_bandRow) * m_source->tilesAcross() + uint32_t(tc0 + first + i);
-                }
-                DataChannel::TileReadOnly::switchGroup(group, nums, count);
+            if (y / kSide == m_nextBandRow && int(m_nextBand.size()) == n) {
+                m_band.swap(m_nextBand);
+                m_bandRow = m_nextBandRow;
+                m_nextBandRow = -1;
+            } else {
+                m_bandRow = y / kSide;
+                bindBand(m_band, m_bandRow, tc0, n);
             }
         }
         const size_t inTile = size_t(y % kSide) * kSide;
@@ -227,6 +223,25 @@ private:
                 _mm_storeu_si128(to + v, _mm_loadu_si128(from + v));
         }
         return m_rowBuffer.data() + size_t(window.left % kSide);
+    }
+
+    void bindBand(std::vector<DataChannel::TileReadOnly>& band, int bandRow, int tc0, int n)
+    {
+        band.resize(size_t(n));
+        constexpr int kGroup = 16;
+        DataChannel::TileReadOnly* group[kGroup];
+        uint32_t nums[kGroup];
+        for (int first = 0; first < n; first += kGroup) {
+            const int count = std::min(kGroup, n - first);
+            for (int i = 0; i < count; ++i) {
+                DataChannel::TileReadOnly& reader = band[size_t(first + i)];
+                if (reader.channel() != m_source)
+                    reader = DataChannel::TileReadOnly(m_source, DataChannel::NoTile);
+                group[i] = &reader;
+                nums[i] = uint32_t(bandRow) * m_source->tilesAcross() + uint32_t(tc0 + first + i);
+            }
+            DataChannel::TileReadOnly::switchGroup(group, nums, count);
+        }
     }
 
     // Doubles keep their double arithmetic on the element loop; the other types run four
@@ -295,6 +310,22 @@ private:
         victim->windowRow = windowRow;
         victim->stamp = stamp;
         const T* row = sourceRow(windowRow, window);
+        if constexpr (Taps == 2 && !std::is_same<T, double>::value) {
+            if (m_wide) {
+                if constexpr (sizeof(T) <= 2) {
+                    if (m_shuffled) {
+                        gatherShuffledAvx2(row, m_shuffles, kb, ke, victim->taps[0], victim->taps[1]);
+                        return *victim;
+                    }
+                }
+                if (m_adjacentTaps)
+                    gatherPairsAvx2(row, m_tapColumns[0], kb, ke, victim->taps[0], victim->taps[1]);
+                else
+                    gatherTapsAvx2(row, m_tapColumns[0], m_tapColumns[1], kb, ke, victim->taps[0],
+                                   victim->taps[1]);
+                return *victim;
+            }
+        }
         if constexpr (Taps == 2) {
             if (m_adjacentTaps) {
                 for (int k = kb; k < ke; k += 4)
@@ -325,8 +356,11 @@ private:
                   const float (*weights)[Taps], T* out)
     {
         // Whole vectors over [k0, k1); the lanes beyond it repeat the nearest written column and
-        // are not stored.
-        const int kb = k0 & ~3, ke = (k1 + 3) & ~3;
+        // are not stored. Eight-column rows start where four-column ones would and may end four
+        // columns past the tile, inside the padding.
+        if constexpr (Taps == 2 && !std::is_same<T, double>::value)
+            m_wide = avx2ResampleRowsUsable();
+        const int kb = k0 & ~3, ke = m_wide ? kb + ((k1 - kb + 7) & ~7) : (k1 + 3) & ~3;
         for (int k = kb; k < ke; ++k) {
             const int from = std::min(std::max(k, k0), k1 - 1);
             for (int j = 0; j < Taps; ++j) {
@@ -335,10 +369,21 @@ private:
             }
         }
         m_bandRow = -1;
+        m_nextBandRow = -1;
+        m_prefetchedRow = -1;
         m_adjacentTaps = true;
         if constexpr (Taps == 2) {
             for (int k = kb; k < ke; ++k)
                 m_adjacentTaps &= m_tapColumns[1][k] == m_tapColumns[0][k] + 1;
+        }
+        m_shuffled = false;
+        if constexpr (Taps == 2 && sizeof(T) <= 2) {
+            if (m_wide) {
+                const int before = window.left % kSide;
+                const int tiles = (window.right - 1) / kSide - window.left / kSide + 1;
+                m_shuffled = planTapShuffles(m_tapColumns[0], m_tapColumns[1], kb, ke, int(sizeof(T)), before,
+                                             tiles * kSide - before, m_shuffles);
+            }
         }
         for (GatheredRow& g : m_gathered) {
             g.windowRow = -1;
@@ -351,6 +396,8 @@ private:
             const int64_t r = int64_t(ey.index) + m_s.top;
             if (r < m_sc.top || r >= m_sc.bottom)
                 continue;
+            if (y + m_prefetchAhead < t.bottom)
+                prefetchRows(m_rows[size_t(y + m_prefetchAhead - m_dc.top)], window);
             const GatheredRow* rows[Taps];
             for (int i = 0; i < Taps; ++i) {
                 const int windowRow =
@@ -359,6 +406,30 @@ private:
             }
             float wy[Taps];
             columnWeights(ey, wy);
+            T* dst = out + (y % kSide) * kSide + (t.left % kSide);
+            if constexpr (Taps == 2 && !std::is_same<T, double>::value) {
+                if (m_wide) {
+                    const BilinearRowAvx2 sums{rows[0]->taps[0],
+                                               rows[0]->taps[1],
+                                               rows[1]->taps[0],
+                                               rows[1]->taps[1],
+                                               m_weights[0],
+                                               m_weights[1],
+                                               wy[0],
+                                               wy[1]};
+                    // Straight into the tile where the vectors cover exactly the written columns.
+                    alignas(32) T results[kPadded];
+                    const bool direct = kb == k0 && ke == k1;
+                    T* to = direct ? dst : results;
+                    if constexpr (std::is_same<T, float>::value)
+                        bilinearRowAvx2(sums, kb, ke, m_clampFloat, to);
+                    else
+                        bilinearRowAvx2(sums, kb, ke, to);
+                    if (!direct)
+                        std::memcpy(dst + k0, results + k0, size_t(k1 - k0) * sizeof(T));
+                    continue;
+                }
+            }
             for (int k = kb; k < ke; k += 4) {
                 __m128 v;
                 if constexpr (Taps == 2) {
@@ -379,13 +450,12 @@ private:
                     }
                 }
                 if constexpr (std::is_same<T, float>::value)
-                    _mm_store_ps(floats + k, m_clampFloat ? _mm_min_ps(_mm_set1_ps(1.0f),
-                                                                       _mm_max_ps(_mm_setzero_ps(), v))
-                                                          : v);
+                    _mm_store_ps(floats + k,
+                                 m_clampFloat ? _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), v))
+                                              : v);
                 else
                     _mm_store_si128(reinterpret_cast<__m128i*>(integers + k), toIntegers(v));
             }
-            T* dst = out + (y % kSide) * kSide + (t.left % kSide);
             if constexpr (std::is_same<T, float>::value) {
                 std::memcpy(dst + k0, floats + k0, size_t(k1 - k0) * sizeof(T));
             } else {
@@ -411,6 +481,38 @@ private:
                     std::copy(narrow, narrow + kSide, dst);
                 else
                     std::memcpy(dst + k0, narrow + k0, size_t(k1 - k0) * sizeof(T));
+            }
+        }
+    }
+
+    // The rows of a band lie one tile row apart in as many tiles as the band is wide, and a
+    // shrink skips rows: the processor's own prefetch sees little pattern in that, so the rows a
+    // destination row further down will read are asked for ahead. A row in the band below binds
+    // that band early; the row walk then takes it over.
+    void prefetchRows(const Tap& ahead, const IRect& window)
+    {
+        const int64_t r = int64_t(ahead.index) + m_s.top;
+        const int tc0 = window.left / kSide, n = (window.right - 1) / kSide - tc0 + 1;
+        constexpr int kLines = kSide * int(sizeof(T)) / 64;
+        for (int i = 0; i < Taps; ++i) {
+            // Rows only move down within a part: an enlargement asks for each row once.
+            const int y = int(clampTo(r + i - (Margin - 1), window.top, window.bottom - 1));
+            const std::vector<DataChannel::TileReadOnly>* band = &m_band;
+            if (y <= m_prefetchedRow || m_bandRow < 0 || int(m_band.size()) != n || y / kSide < m_bandRow)
+                continue;
+            m_prefetchedRow = y;
+            if (y / kSide > m_bandRow) {
+                if (y / kSide != m_nextBandRow || int(m_nextBand.size()) != n) {
+                    m_nextBandRow = y / kSide;
+                    bindBand(m_nextBand, m_nextBandRow, tc0, n);
+                }
+                band = &m_nextBand;
+            }
+            const size_t inTile = size_t(y % kSide) * kSide;
+            for (const DataChannel::TileReadOnly& reader : *band) {
+                const char* line = reinterpret_cast<const char*>(reader.elements<T>() + inTile);
+                for (int l = 0; l < kLines; ++l)
+                    _mm_prefetch(line + 64 * l, _MM_HINT_T0);
             }
         }
     }
@@ -460,11 +562,20 @@ private:
     std::vector<T> m_window;
     std::vector<DataChannel::TileReadOnly> m_band;
     int m_bandRow = -1;
+    std::vector<DataChannel::TileReadOnly> m_nextBand;
+    int m_nextBandRow = -1;
     std::vector<T> m_rowBuffer;
     alignas(16) int32_t m_tapColumns[Taps][kPadded];
     alignas(16) float m_weights[Taps][kPadded];
     GatheredRow m_gathered[2 * Taps];
     bool m_adjacentTaps = false;
+    int m_prefetchAhead = 2;
+    int m_prefetchedRow = -1;
+    bool m_wide = false;
+    // The source rows hold whole tile rows from the first tile's left edge (sourceRow), which
+    // bounds what the byte shuffles may load.
+    bool m_shuffled = false;
+    TapShuffles m_shuffles;
 };
 
 template <class T, class Tap>
@@ -509,7 +620,8 @@ bool rescaleBilinear(DataChannel* destination, const DataChannel* source, const 
 bool rescaleBilinear(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,
                      const IRect& sourceRect, ProgressData* progress, bool clampFloat)
 {
-    return rescaleInterpolated<LinearTap>(destination, source, destinationRect, sourceRect, progress, clampFloat);
+    return rescaleInterpolated<LinearTap>(destination, source, destinationRect, sourceRect, progress,
+                                          clampFloat);
 }
 
 bool rescaleBicubic(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,

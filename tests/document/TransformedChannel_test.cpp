@@ -4,6 +4,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/OperatorRows.h"
 
@@ -619,10 +620,11 @@ TEST(TransformedChannel, ProjectiveThroughInfinityStaysInsideTheRectangle)
         }
 }
 
-// The four-pixel rows of the bilinear and bicubic kernels against their element path: rotations, shrinks with
-// and without the box pre-reduction, enlargements, target rectangles starting inside a group of
-// four, a perspective map (element path only); floats with NaN, infinities and values outside
-// [0, 1]. The same bits, but for the sign of a NaN, whose operand the compiler chooses.
+// The vector rows of the bilinear and bicubic kernels (four pixels, and eight bilinear ones where
+// the processor has AVX2) against their element path: rotations, shrinks with and without the box
+// pre-reduction, enlargements, target rectangles starting inside a group of four, a perspective
+// map (element path only); floats with NaN, infinities and values outside [0, 1]. The same bits,
+// but for the sign of a NaN, whose operand the compiler chooses.
 TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathStores)
 {
     using T = TypeParam;
@@ -650,19 +652,23 @@ TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathSto
     };
     for (ResampleMode mode : {ResampleMode::Bilinear, ResampleMode::Bicubic})
         for (const auto& k : cases) {
-            std::vector<T> out[2];
-            for (int scalar = 0; scalar < 2; ++scalar) {
-                DataStorage::Simd::forceScalarRows(scalar == 1);
+            // Road 0 is the widest the processor runs, 1 the four-pixel rows, 2 the element path.
+            std::vector<T> out[3];
+            for (int road = 0; road < 3; ++road) {
+                DataStorage::forceSse2ResampleRows(road == 1);
+                DataStorage::Simd::forceScalarRows(road == 2);
                 auto target = makeChannel<T>(210, 200, {});
                 EXPECT_TRUE(render<T>(*source, *target, k.rect, k.m, mode));
-                out[scalar] = contents<T>(*target);
+                out[road] = contents<T>(*target);
             }
+            DataStorage::forceSse2ResampleRows(false);
             DataStorage::Simd::forceScalarRows(false);
-            for (size_t i = 0; i < out[0].size(); ++i) {
-                const bool nans = std::isnan(double(out[0][i])) && std::isnan(double(out[1][i]));
-                ASSERT_TRUE(nans || std::memcmp(&out[0][i], &out[1][i], sizeof(T)) == 0)
-                    << "mode " << int(mode) << " at " << i << " map " << k.m.m11 << " " << k.m.m12 << " "
-                    << k.m.m31;
-            }
+            for (int road = 0; road < 2; ++road)
+                for (size_t i = 0; i < out[2].size(); ++i) {
+                    const bool nans = std::isnan(double(out[road][i])) && std::isnan(double(out[2][i]));
+                    ASSERT_TRUE(nans || std::memcmp(&out[road][i], &out[2][i], sizeof(T)) == 0)
+                        << "mode " << int(mode) << " road " << road << " at " << i << " map " << k.m.m11
+                        << " " << k.m.m12 << " " << k.m.m31;
+                }
         }
 }

@@ -3,6 +3,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescale.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
@@ -305,31 +306,37 @@ TEST(InterpolatedRescale, ProgressCountsElementsAndStopsOnCancel)
 
 namespace {
 
-// Both roads over one case: the vector rows and the element loop store the same bits.
+// The roads over one case: the vector rows (eight columns where the processor has AVX2, four
+// columns) and the element loop store the same bits.
 template <class T>
 void checkRoadsAgree(Rescale rescale, int sw, int sh, const IRect& d, const IRect& s, const std::vector<T>& v,
                      const char* what)
 {
     DataChannel src = makeChannel(sw, sh, v);
-    std::vector<T> out[2];
-    for (int scalar = 0; scalar < 2; ++scalar) {
-        Simd::forceScalarRows(scalar == 1);
+    // Road 0 is the widest the processor runs, 1 the four-column rows, 2 the element loop.
+    std::vector<T> out[3];
+    for (int road = 0; road < 3; ++road) {
+        forceSse2ResampleRows(road == 1);
+        Simd::forceScalarRows(road == 2);
         DataChannel dst(ISize(150, 130), typeOf<T>());
         const T marker = T(3);
         dst.fillRect(dst.rect(), &marker);
         EXPECT_TRUE(rescale(&dst, &src, d, s, nullptr));
-        out[scalar] = read<T>(dst);
+        out[road] = read<T>(dst);
     }
+    forceSse2ResampleRows(false);
     Simd::forceScalarRows(false);
-    ASSERT_EQ(out[0].size(), out[1].size());
-    // Bit for bit, but for the sign of a NaN: which operand's NaN a sum passes on is the
-    // compiler's choice of operand order.
-    for (size_t i = 0; i < out[0].size(); ++i) {
-        const bool nans = std::isnan(double(out[0][i])) && std::isnan(double(out[1][i]));
-        ASSERT_TRUE(nans || std::memcmp(&out[0][i], &out[1][i], sizeof(T)) == 0)
-            << what << " " << sizeof(T) << " D " << d.left << "," << d.top << "," << d.right << ","
-            << d.bottom << " S " << s.left << "," << s.top << "," << s.right << "," << s.bottom << " at "
-            << i;
+    for (int road = 0; road < 2; ++road) {
+        ASSERT_EQ(out[road].size(), out[2].size());
+        // Bit for bit, but for the sign of a NaN: which operand's NaN a sum passes on is the
+        // compiler's choice of operand order.
+        for (size_t i = 0; i < out[2].size(); ++i) {
+            const bool nans = std::isnan(double(out[road][i])) && std::isnan(double(out[2][i]));
+            ASSERT_TRUE(nans || std::memcmp(&out[road][i], &out[2][i], sizeof(T)) == 0)
+                << what << " road " << road << " " << sizeof(T) << " D " << d.left << "," << d.top << ","
+                << d.right << "," << d.bottom << " S " << s.left << "," << s.top << "," << s.right << ","
+                << s.bottom << " at " << i;
+        }
     }
 }
 

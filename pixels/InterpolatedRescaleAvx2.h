@@ -1,0 +1,64 @@
+#pragma once
+// The bilinear rescaler's rows eight destination columns at a time, for processors with AVX2.
+// The functions carry their own target, so the rest of the program keeps the SSE2 baseline; call
+// them only while avx2ResampleRowsUsable() holds. Every lane runs the single-precision operations
+// of the four-column rows in the same order, so both give the same bits.
+
+#include <cstdint>
+
+namespace Zenfa::DataStorage {
+
+// The processor (and the system's saving of the wide registers) supports AVX2, and the test-only
+// switch below is off. The resamplers' eight-wide roads (these rows, the transformed channel's
+// bilinear pixels) run only while it holds.
+bool avx2ResampleRowsUsable();
+
+// Test-only switch: while set, avx2ResampleRowsUsable() answers false, so the SSE2 roads run on
+// every machine and can be compared with the wide ones. Never set by the product.
+void forceSse2ResampleRows(bool on);
+
+// Taps c[k] and c[k] + 1 of one source row for the columns k of [kb, ke), ke - kb a multiple of
+// 8, as floats into first[k] and second[k].
+void gatherPairsAvx2(const uint8_t* row, const int32_t* c, int kb, int ke, float* first, float* second);
+void gatherPairsAvx2(const uint16_t* row, const int32_t* c, int kb, int ke, float* first, float* second);
+void gatherPairsAvx2(const float* row, const int32_t* c, int kb, int ke, float* first, float* second);
+
+// Taps c0[k] and c1[k] of one source row, for columns whose taps are not side by side.
+void gatherTapsAvx2(const uint8_t* row, const int32_t* c0, const int32_t* c1, int kb, int ke, float* first,
+                    float* second);
+void gatherTapsAvx2(const uint16_t* row, const int32_t* c0, const int32_t* c1, int kb, int ke, float* first,
+                    float* second);
+void gatherTapsAvx2(const float* row, const int32_t* c0, const int32_t* c1, int kb, int ke, float* first,
+                    float* second);
+
+// Where the taps of every four columns lie within 16 bytes, a row's taps for eight columns come
+// from two loads and two byte shuffles. The plan holds, per group of four columns (k / 4), the
+// load's start in elements from the row pointer and the shuffles picking each column's two taps.
+struct TapShuffles {
+    static constexpr int Groups = 17;
+    uint8_t first[Groups][16];
+    uint8_t second[Groups][16];
+    int32_t start[Groups];
+};
+// False when some group's taps spread too far. A row may be read from readableBefore elements
+// before its pointer to readableAfter elements after it.
+bool planTapShuffles(const int32_t* c0, const int32_t* c1, int kb, int ke, int elementSize,
+                     int readableBefore, int readableAfter, TapShuffles& plan);
+void gatherShuffledAvx2(const uint8_t* row, const TapShuffles& plan, int kb, int ke, float* first,
+                        float* second);
+void gatherShuffledAvx2(const uint16_t* row, const TapShuffles& plan, int kb, int ke, float* first,
+                        float* second);
+
+// One destination row over [kb, ke), ke - kb a multiple of 8: the samples a0, a1 of the upper
+// source row and b0, b1 of the lower one weighted by (wy0 wx0, wy0 wx1, wx0 wy1, wx1 wy1) and
+// summed in that order. Integers round halves up and clamp to the type (NaN gives 0) into out;
+// floats clamp to [0, 1] when clampFloat holds (NaN stays).
+struct BilinearRowAvx2 {
+    const float *a0, *a1, *b0, *b1, *wx0, *wx1;
+    float wy0, wy1;
+};
+void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, uint8_t* out);
+void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, uint16_t* out);
+void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, bool clampFloat, float* out);
+
+} // namespace Zenfa::DataStorage
