@@ -1,5 +1,7 @@
 #include "engine/FFT2D.h"
 
+#include "pixels/DataConvert.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -476,15 +478,9 @@ FFT_AVX void swapRowsAvx(double* p, double* q, int length)
 
 std::atomic<bool> sse2Forced{false};
 
-// AVX needs the processor's support and the system's saving of the wide registers; the
-// compiler's check covers both.
 bool avxUsable()
 {
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return supported && !sse2Forced.load(std::memory_order_relaxed);
+    return Zenfa::DataStorage::processorHasAvx() && !sse2Forced.load(std::memory_order_relaxed);
 }
 
 template <int S> void inRowButterflies(int rows, int rowLength, double** a, const double* w)

@@ -548,4 +548,24 @@ int simdLevel()
     return level;
 }
 
+// The compiler's check covers both the processor's support and the system's saving of the wide
+// registers.
+bool processorHasAvx()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return supported;
+}
+
+bool processorHasAvx2()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return supported;
+}
+
 } // namespace Zenfa::DataStorage

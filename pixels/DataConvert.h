@@ -15,6 +15,12 @@ namespace Zenfa::DataStorage {
 // Computed once per process.
 int simdLevel();
 
+// True when the processor has AVX (AVX2) and the system saves the wide registers; the wider
+// kernels run only behind these checks, each with its own switch that forces the SSE2 road.
+// Computed once per process.
+bool processorHasAvx();
+bool processorHasAvx2();
+
 // Converts count contiguous elements. False (and nothing written) for an unsupported pair.
 bool convertMemory(void* dst, const void* src, int dstType, int srcType, int count);
 

@@ -1,5 +1,7 @@
 #include "pixels/InterpolatedRescaleAvx2.h"
 
+#include "pixels/DataConvert.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -94,11 +96,7 @@ VF_AVX2 inline __m256i toIntegers(__m256 v, float top)
 
 bool avx2ResampleRowsUsable()
 {
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return supported && !sse2Forced.load(std::memory_order_relaxed);
+    return processorHasAvx2() && !sse2Forced.load(std::memory_order_relaxed);
 }
 
 void forceSse2ResampleRows(bool on)

@@ -1,6 +1,7 @@
 #include "pixels/RecursiveGaussian.h"
 
 #include "frame/ProgressData.h"
+#include "pixels/DataConvert.h"
 #include "pixels/OperatorRows.h"
 
 #include <algorithm>
@@ -444,15 +445,9 @@ __attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k
 
 std::atomic<bool> sse2Forced{false};
 
-// AVX needs the processor's support and the system's saving of the wide registers; the
-// compiler's check covers both.
 bool avxUsable()
 {
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return supported && !sse2Forced.load(std::memory_order_relaxed);
+    return processorHasAvx() && !sse2Forced.load(std::memory_order_relaxed);
 }
 
 } // namespace
