@@ -8,6 +8,7 @@
 #include "pixels/DataTypes.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace Zenfa::DataStorage {
 
@@ -26,6 +27,35 @@ inline bool scalarRowsForced()
 {
     return scalarRowsForcedFlag.load(std::memory_order_relaxed);
 }
+
+// Per thread: while set, the row kernels store their aligned pieces through the cache, as their
+// unaligned road does (same values; no streaming stores, so no store fence either). The tile
+// drivers set it for a run whose tiles, sources and destination together, take at most a quarter
+// of the last-level cache: streaming such a run out to memory only makes the next reader of its
+// tiles, and the tile's own release, wait for them. A larger run streams, so that it does not
+// push everything else out of the cache.
+inline thread_local bool cachedStoresFlag = false;
+
+inline bool cachedStores()
+{
+    return cachedStoresFlag;
+}
+
+// Sets the calling thread's store road for the scope's lifetime and restores the one before.
+class CachedStoresScope {
+public:
+    explicit CachedStoresScope(bool on) : m_before(cachedStoresFlag) { cachedStoresFlag = on; }
+    ~CachedStoresScope() { cachedStoresFlag = m_before; }
+    CachedStoresScope(const CachedStoresScope&) = delete;
+    CachedStoresScope& operator=(const CachedStoresScope&) = delete;
+
+private:
+    const bool m_before;
+};
+
+// Test-only switch: at 0 or above, the bytes of a run's tiles up to which the tile drivers store
+// through the cache, in place of the quarter of the last-level cache. Never set by the product.
+inline std::atomic<int64_t> cachedStoreLimitOverride{-1};
 
 } // namespace Simd
 
