@@ -137,15 +137,15 @@ int64_t lastLevelCacheBytes()
     return bytes;
 }
 
-// Whether a run whose planes' tiles take this many bytes stores through the cache: up to a
-// quarter of the last-level cache. Beyond that, measured on every family, the run's own stores
-// start to push its sources out before they are read and streaming is faster; and a run of
-// planes larger than the cache must not empty it for everything else.
-bool storesThroughCache(int64_t bytes)
+// Whether a run over this many tiles, each taking tileBytes of all its planes, stores through
+// the cache: up to a quarter of the last-level cache. Beyond that, measured on every family, the
+// run's own stores start to push its sources out before they are read and streaming is faster;
+// and a run of planes larger than the cache must not empty it for everything else.
+bool storesThroughCache(int64_t tiles, int64_t tileBytes)
 {
     const int64_t forced = Simd::cachedStoreLimitOverride.load(std::memory_order_relaxed);
     const int64_t limit = forced >= 0 ? forced : lastLevelCacheBytes() / 4;
-    return bytes <= limit;
+    return tiles <= limit / tileBytes;
 }
 
 [[noreturn]] void typeMismatch(int index, int channelType, int opType)
@@ -281,7 +281,7 @@ void Driver::run()
     int64_t elementBytes = m_dst->elementSize();
     for (int k = 0; k < m_count; ++k)
         elementBytes += m_sources[k]->channel->elementSize();
-    const Simd::CachedStoresScope road(storesThroughCache(total * elementBytes * ChannelTile::kElements));
+    const Simd::CachedStoresScope road(storesThroughCache(total, elementBytes * ChannelTile::kElements));
     TileWalk walk{clipped.begin(), clipped.end()};
     bool more = walk.start();
     for (int turn = 0; more; turn ^= 1) {
