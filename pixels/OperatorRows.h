@@ -71,9 +71,9 @@ namespace Simd {
 // Row kernels: 16 elements of every plane per step, rows 64 elements apart, no tail. With every
 // plane pointer 16-byte aligned they load aligned and store streaming (ending with a store fence),
 // otherwise, or while the thread stores through the cache, they load and store unaligned; both
-// give the same values. Float values become
-// integers by rounding to nearest with ties to even (the per-element loops add 0.5 and truncate),
-// then keep their low 8 bits after saturation to 16 bits (u8) or their low 16 bits (u16).
+// give the same values. Float values become integers by rounding to nearest with ties to even
+// (the per-element loops add 0.5 and truncate), then keep their low 8 bits after saturation to 16
+// bits (u8) or their low 16 bits (u16).
 template <int D, int S> void invertRows(const ISize& dims, ElementType<D>* dst, const ElementType<S>* src);
 template <int D, int A, int B>
 void minRows(const ISize& dims, ElementType<D>* dst, const ElementType<A>* a, const ElementType<B>* b);
