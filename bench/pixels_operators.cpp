@@ -1,7 +1,11 @@
-// Pixel operators over a 4096 x 4096 region of mixed tiles (about a quarter uniform, the rest
-// random), through the tile driver, against a plain per-element loop over flat arrays computing
-// the same function and, when the build provides OpenCV (VF_HAVE_OPENCV), against its
-// bitwise_not, min and multiply on the same flat data. Items processed count destination elements.
+// Pixel operators over a square region of mixed tiles (about a quarter uniform, the rest random),
+// through the tile driver, against a plain per-element loop over flat arrays computing the same
+// function and, when the build provides OpenCV (VF_HAVE_OPENCV), against its bitwise_not, min and
+// multiply on the same flat data. Items processed count destination elements. Two sides: 4096
+// (planes of 16 MiB, beyond what the driver keeps in the cache: the aligned rows stream) and 1024
+// (1 MiB planes, whose runs store through the cache where the last-level cache holds 4 MiB or
+// more); the Streamed twins force streaming at either size, to compare the two store roads in one
+// run.
 // The streamed flat loops write as the aligned vector rows do (streaming stores) and end every
 // 4096 elements with a store fence and an atomic operation, as the release of a tile accessor does:
 // the floor that streaming tile by tile puts under the driver, beside the plain flat loop.
@@ -15,6 +19,7 @@
 #include "pixels/DataProcessing_invert_mul.h"
 #include "pixels/DataProcessing_min.h"
 #include "pixels/DataProcessing_mul.h"
+#include "pixels/OperatorRows.h"
 
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
@@ -23,6 +28,8 @@
 #endif
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -31,44 +38,51 @@ using namespace Zenfa::DataStorage;
 
 namespace {
 
-constexpr int kSide = 4096;
-constexpr int64_t kElements = int64_t(kSide) * kSide;
-
 // Flat u8 data: every fourth tile uniform (value chosen by the seed), the others random.
-std::vector<uint8_t> mixedData(uint32_t seed)
+std::vector<uint8_t> mixedData(int side, uint32_t seed)
 {
     std::mt19937 rng(seed);
-    std::vector<uint8_t> v(static_cast<size_t>(kElements));
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const int tile = (y / 64) * 64 + x / 64;
-            v[size_t(y) * kSide + x] = (tile + seed) % 4 == 0 ? uint8_t(seed * 37) : uint8_t(rng());
+    std::vector<uint8_t> v(size_t(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int tile = (y / 64) * (side / 64) + x / 64;
+            v[size_t(y) * side + x] = (tile + seed) % 4 == 0 ? uint8_t(seed * 37) : uint8_t(rng());
         }
     return v;
 }
 
-DataChannel channelOf(const std::vector<uint8_t>& data)
+DataChannel channelOf(int side, const std::vector<uint8_t>& data)
 {
-    DataChannel ch(ISize(kSide, kSide), TypeU8);
-    setData(ch, ch.rect(), data.data(), kSide);
+    DataChannel ch(ISize(side, side), TypeU8);
+    setData(ch, ch.rect(), data.data(), side);
     return ch;
 }
 
 struct Inputs {
-    std::vector<uint8_t> a = mixedData(1), b = mixedData(2);
-    DataChannel ca = channelOf(a), cb = channelOf(b);
+    explicit Inputs(int s) : side(s), elements(int64_t(s) * s) {}
+    int side;
+    int64_t elements;
+    std::vector<uint8_t> a = mixedData(side, 1), b = mixedData(side, 2);
+    DataChannel ca = channelOf(side, a), cb = channelOf(side, b);
 };
 
-Inputs& inputs()
+// The inputs of the benchmark's side (its argument), made on first use.
+Inputs& inputs(const benchmark::State& state)
 {
-    static Inputs in;
-    return in;
+    static std::map<int, std::unique_ptr<Inputs>> bySide;
+    const int side = int(state.range(0));
+    auto& in = bySide[side];
+    if (!in)
+        in = std::make_unique<Inputs>(side);
+    return *in;
 }
 
-void runDriver(benchmark::State& state, BaseDataProcessing& op, int sources)
+// The driver over the whole plane; streamed forces the aligned rows' streaming stores.
+void runDriver(benchmark::State& state, BaseDataProcessing& op, int sources, bool streamed = false)
 {
-    Inputs& in = inputs();
-    DataChannel dst(ISize(kSide, kSide), TypeU8);
+    Inputs& in = inputs(state);
+    const int64_t limitBefore = Simd::cachedStoreLimitOverride.exchange(streamed ? 0 : -1);
+    DataChannel dst(ISize(in.side, in.side), TypeU8);
     ProcessingTarget target;
     target.channel = &dst;
     target.region.unite(dst.rect());
@@ -79,12 +93,14 @@ void runDriver(benchmark::State& state, BaseDataProcessing& op, int sources)
             applyProcessing(op, target, {&in.ca, {0, 0}}, {&in.cb, {0, 0}});
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kElements);
+    Simd::cachedStoreLimitOverride.store(limitBefore);
+    state.SetItemsProcessed(state.iterations() * in.elements);
 }
 
 template <class F> void runFlat(benchmark::State& state, F f)
 {
-    Inputs& in = inputs();
+    Inputs& in = inputs(state);
+    const int64_t kElements = in.elements;
     std::vector<uint8_t> dst(static_cast<size_t>(kElements));
     for (auto _ : state) {
         const uint8_t* a = in.a.data();
@@ -105,7 +121,8 @@ struct alignas(16) Block16 {
 // f maps the 16 elements of a and b at an offset to the 16 of the destination.
 template <class F> void runFlatStreamed(benchmark::State& state, F f)
 {
-    Inputs& in = inputs();
+    Inputs& in = inputs(state);
+    const int64_t kElements = in.elements;
     std::vector<Block16> dst(static_cast<size_t>(kElements / 16));
     std::atomic<uint32_t> released{0};
     for (auto _ : state) {
@@ -181,12 +198,30 @@ void BM_AlphaDissolveDriver(benchmark::State& state)
     runDriver(state, *op, 1);
 }
 
+void BM_InvertDriverStreamed(benchmark::State& state)
+{
+    runDriver(state, *makeInvertProcessing(-1, -1), 1, true);
+}
+void BM_MinDriverStreamed(benchmark::State& state)
+{
+    runDriver(state, *makeMinProcessing(-1, -1, -1), 2, true);
+}
+void BM_MulDriverStreamed(benchmark::State& state)
+{
+    runDriver(state, *makeMulProcessing(-1, -1, -1), 2, true);
+}
+void BM_InvertMulDriverStreamed(benchmark::State& state)
+{
+    runDriver(state, *makeInvertMulProcessing(-1, -1, -1), 2, true);
+}
+
 #if defined(VF_HAVE_OPENCV)
 template <class F> void runOpenCV(benchmark::State& state, F f)
 {
-    Inputs& in = inputs();
-    const cv::Mat a(kSide, kSide, CV_8UC1, in.a.data()), b(kSide, kSide, CV_8UC1, in.b.data());
-    cv::Mat d(kSide, kSide, CV_8UC1);
+    Inputs& in = inputs(state);
+    const int64_t kElements = in.elements;
+    const cv::Mat a(in.side, in.side, CV_8UC1, in.a.data()), b(in.side, in.side, CV_8UC1, in.b.data());
+    cv::Mat d(in.side, in.side, CV_8UC1);
     for (auto _ : state) {
         f(a, b, d);
         benchmark::DoNotOptimize(d.data);
@@ -210,23 +245,28 @@ void BM_MulOpenCV(benchmark::State& state)
 
 } // namespace
 
+#define VF_SIDES(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Arg(4096)->Arg(1024)
 #if defined(VF_HAVE_OPENCV)
-BENCHMARK(BM_InvertOpenCV)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MinOpenCV)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MulOpenCV)->Unit(benchmark::kMillisecond);
+VF_SIDES(BM_InvertOpenCV);
+VF_SIDES(BM_MinOpenCV);
+VF_SIDES(BM_MulOpenCV);
 #endif
-BENCHMARK(BM_InvertDriver)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InvertFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InvertFlatStreamed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MinDriver)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MinFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MinFlatStreamed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MulDriver)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MulFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InvertMulDriver)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InvertMulFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyNotZeroDriver)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyNotZeroFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlphaDissolveDriver)->Unit(benchmark::kMillisecond);
+VF_SIDES(BM_InvertDriver);
+VF_SIDES(BM_InvertDriverStreamed);
+VF_SIDES(BM_InvertFlat);
+VF_SIDES(BM_InvertFlatStreamed);
+VF_SIDES(BM_MinDriver);
+VF_SIDES(BM_MinDriverStreamed);
+VF_SIDES(BM_MinFlat);
+VF_SIDES(BM_MinFlatStreamed);
+VF_SIDES(BM_MulDriver);
+VF_SIDES(BM_MulDriverStreamed);
+VF_SIDES(BM_MulFlat);
+VF_SIDES(BM_InvertMulDriver);
+VF_SIDES(BM_InvertMulDriverStreamed);
+VF_SIDES(BM_InvertMulFlat);
+VF_SIDES(BM_CopyNotZeroDriver);
+VF_SIDES(BM_CopyNotZeroFlat);
+BENCHMARK(BM_AlphaDissolveDriver)->Unit(benchmark::kMillisecond)->Arg(4096);
 
 BENCHMARK_MAIN();

@@ -7,12 +7,17 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 
 #include <QtGlobal>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Zenfa::DataStorage {
@@ -51,6 +56,96 @@ IRect movedExtent(const DataChannel& ch, const IPoint& origin)
     auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     return {clamp(origin.x), clamp(origin.y), clamp(int64_t(origin.x) + ch.width()),
             clamp(int64_t(origin.y) + ch.height())};
+}
+
+// Reads a one-line record of the system (at most 63 bytes) without its line end; false when it
+// cannot be read or is longer.
+bool readSmallFile(const std::string& path, std::string& out)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buf[64];
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    if (n == 0 || n == sizeof buf)
+        return false;
+    out.assign(buf, n);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return true;
+}
+
+// A decimal count, with a K, M or G suffix when sized; 0 for anything else or above 2^40.
+int64_t parseRecordNumber(const std::string& text, bool sized)
+{
+    constexpr int64_t kMost = int64_t(1) << 40;
+    int64_t v = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > kMost)
+            return 0;
+    }
+    if (i == 0)
+        return 0;
+    int shift = 0;
+    if (sized && i + 1 == text.size()) {
+        const char unit = text[i];
+        shift = unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : -1;
+        if (shift < 0)
+            return 0;
+        ++i;
+    }
+    if (i != text.size())
+        return 0;
+    return v > (kMost >> shift) ? 0 : v << shift;
+}
+
+// Bytes of the last-level cache of the processor, from the system's cache records (the largest
+// level that holds data), else from the C library; 0 when neither tells. Read once per process.
+int64_t lastLevelCacheBytes()
+{
+    static const int64_t bytes = [] {
+        int bestLevel = 0;
+        int64_t best = 0;
+        for (int index = 0; index < 16; ++index) {
+            const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index) + "/";
+            std::string type, level, size;
+            if (!readSmallFile(dir + "type", type) || !readSmallFile(dir + "level", level) ||
+                !readSmallFile(dir + "size", size))
+                break;
+            if (type == "Instruction")
+                continue;
+            const int64_t l = parseRecordNumber(level, false), b = parseCacheSize(size);
+            if (l > bestLevel && b > 0) {
+                bestLevel = int(l);
+                best = b;
+            }
+        }
+        if (best > 0)
+            return best;
+#if defined(_SC_LEVEL3_CACHE_SIZE) && defined(_SC_LEVEL2_CACHE_SIZE)
+        for (const int name : {_SC_LEVEL3_CACHE_SIZE, _SC_LEVEL2_CACHE_SIZE}) {
+            const long v = sysconf(name);
+            if (v > 0)
+                return int64_t(v);
+        }
+#endif
+        return int64_t(0);
+    }();
+    return bytes;
+}
+
+// Whether a run over this many tiles, each taking tileBytes of all its planes, stores through
+// the cache: up to a quarter of the last-level cache. Beyond that, measured on every family, the
+// run's own stores start to push its sources out before they are read and streaming is faster;
+// and a run of planes larger than the cache must not empty it for everything else.
+bool storesThroughCache(int64_t tiles, int64_t tileBytes)
+{
+    const int64_t forced = Simd::cachedStoreLimitOverride.load(std::memory_order_relaxed);
+    const int64_t limit = forced >= 0 ? forced : lastLevelCacheBytes() / 4;
+    return tiles <= limit / tileBytes;
 }
 
 [[noreturn]] void typeMismatch(int index, int channelType, int opType)
@@ -170,10 +265,10 @@ void Driver::run()
             set[k].reader = DataChannel::TileReadOnly(m_sources[k]->channel, DataChannel::NoTile);
     }
 
+    int64_t total = 0;
+    for (const IRect& r : clipped)
+        total += tilesSpanned(r.left, r.right) * tilesSpanned(r.top, r.bottom);
     if (m_progress) {
-        int64_t total = 0;
-        for (const IRect& r : clipped)
-            total += tilesSpanned(r.left, r.right) * tilesSpanned(r.top, r.bottom);
         std::lock_guard<std::recursive_mutex> lock(m_progress->mutex);
         m_progress->total.store(int32_t(std::min<int64_t>(total, INT32_MAX)));
         m_progress->count.store(0);
@@ -182,6 +277,11 @@ void Driver::run()
     m_always = m_op.alwaysCheckShortcut();
     m_pieces.reserve(size_t(m_count + 1) * (m_count + 1));
 
+    // The tiles of every plane this run touches, against the cache they would stay in.
+    int64_t elementBytes = m_dst->elementSize();
+    for (int k = 0; k < m_count; ++k)
+        elementBytes += m_sources[k]->channel->elementSize();
+    const Simd::CachedStoresScope road(storesThroughCache(total, elementBytes * ChannelTile::kElements));
     TileWalk walk{clipped.begin(), clipped.end()};
     bool more = walk.start();
     for (int turn = 0; more; turn ^= 1) {
@@ -483,6 +583,11 @@ void applyProcessing(BaseDataProcessing& op, const ProcessingTarget& target, con
 {
     const ProcessingSource* sources[] = {&s1, &s2, &s3, &s4, &s5};
     drive(op, target, sources, 5, progress);
+}
+
+int64_t parseCacheSize(const std::string& text)
+{
+    return parseRecordNumber(text, true);
 }
 
 int rectSubtract(const IRect& a, const IRect& b, IRect out[4])

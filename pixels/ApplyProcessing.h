@@ -6,6 +6,7 @@
 #include "frame/RectList.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Zenfa::DataStorage {
 
@@ -55,5 +56,9 @@ int rectSubtract(const IRect& a, const IRect& b, IRect out[4]);
 
 // Removes every rectangle of b from a; a is emptied when both are the same object.
 void subtractRegion(RectList& a, const RectList& b);
+
+// A cache size as the system's cache records give it ("32768K", "1M", "512"): bytes, or 0 for
+// any other text and for sizes above 2^40 bytes.
+int64_t parseCacheSize(const std::string& text);
 
 } // namespace Zenfa::DataStorage

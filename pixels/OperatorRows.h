@@ -8,6 +8,7 @@
 #include "pixels/DataTypes.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace Zenfa::DataStorage {
 
@@ -27,6 +28,35 @@ inline bool scalarRowsForced()
     return scalarRowsForcedFlag.load(std::memory_order_relaxed);
 }
 
+// Per thread: while set, the row kernels store their aligned pieces through the cache, as their
+// unaligned road does (same values; no streaming stores, so no store fence either). The tile
+// drivers set it for a run whose tiles, sources and destination together, take at most a quarter
+// of the last-level cache: streaming such a run out to memory only makes the next reader of its
+// tiles, and the tile's own release, wait for them. A larger run streams, so that it does not
+// push everything else out of the cache.
+inline thread_local bool cachedStoresFlag = false;
+
+inline bool cachedStores()
+{
+    return cachedStoresFlag;
+}
+
+// Sets the calling thread's store road for the scope's lifetime and restores the one before.
+class CachedStoresScope {
+public:
+    explicit CachedStoresScope(bool on) : m_before(cachedStoresFlag) { cachedStoresFlag = on; }
+    ~CachedStoresScope() { cachedStoresFlag = m_before; }
+    CachedStoresScope(const CachedStoresScope&) = delete;
+    CachedStoresScope& operator=(const CachedStoresScope&) = delete;
+
+private:
+    const bool m_before;
+};
+
+// Test-only switch: at 0 or above, the bytes of a run's tiles up to which the tile drivers store
+// through the cache, in place of the quarter of the last-level cache. Never set by the product.
+inline std::atomic<int64_t> cachedStoreLimitOverride{-1};
+
 } // namespace Simd
 
 // Width at least 2, then the processor test, then width a multiple of 16; the height plays no part,
@@ -40,9 +70,10 @@ namespace Simd {
 
 // Row kernels: 16 elements of every plane per step, rows 64 elements apart, no tail. With every
 // plane pointer 16-byte aligned they load aligned and store streaming (ending with a store fence),
-// otherwise they load and store unaligned; both give the same values. Float values become
-// integers by rounding to nearest with ties to even (the per-element loops add 0.5 and truncate),
-// then keep their low 8 bits after saturation to 16 bits (u8) or their low 16 bits (u16).
+// otherwise, or while the thread stores through the cache, they load and store unaligned; both
+// give the same values. Float values become integers by rounding to nearest with ties to even
+// (the per-element loops add 0.5 and truncate), then keep their low 8 bits after saturation to 16
+// bits (u8) or their low 16 bits (u16).
 template <int D, int S> void invertRows(const ISize& dims, ElementType<D>* dst, const ElementType<S>* src);
 template <int D, int A, int B>
 void minRows(const ISize& dims, ElementType<D>* dst, const ElementType<A>* a, const ElementType<B>* b);

@@ -8,6 +8,7 @@
 
 #include "frame/Rect.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -392,6 +393,7 @@ constexpr int32_t kCachedEnd = 64;
 // stores, except for the first kCachedEnd elements of the first row and the last kCachedEnd of the
 // last row, which go through the unaligned road's ordinary stores (same values), and ends with a
 // store fence, so the results are ordered before whatever the caller does next with the tile.
+// While the thread stores through the cache (cachedStores), every piece takes the unaligned road.
 template <class Step> inline void blockLoop(const ISize& dims, bool aligned, Step step)
 {
     // Read once: the destination stores could otherwise alias the piece size.
@@ -399,7 +401,7 @@ template <class Step> inline void blockLoop(const ISize& dims, bool aligned, Ste
     if (width <= 0 || height <= 0)
         return;
     constexpr int32_t n = SimdRows::RowStep::value;
-    if (aligned) {
+    if (aligned && !cachedStores()) {
         for (int32_t y = 0; y < height; ++y) {
             const size_t row = size_t(y) * 64;
             const int32_t head = y == 0 ? std::min(width, kCachedEnd) : 0;

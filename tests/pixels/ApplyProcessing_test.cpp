@@ -6,6 +6,7 @@
 #include "frame/ProgressData.h"
 #include "pixels/BaseDataProcessing.h"
 #include "pixels/DataChannel.h"
+#include "pixels/OperatorRows.h"
 #include "support/CancelAtStep.h"
 #include "support/OperatorFixtures.h"
 
@@ -531,6 +532,108 @@ TEST(DriverDeathTest, TypeMismatchStopsTheProcessNamingTheArgument)
     target.channel = &wrongDst;
     EXPECT_DEATH(applyProcessing(op, target, {&src, {0, 0}}, {&src, {0, 0}}),
                  "Different type of argument0 \\( DataChannel: -3, Function: -2 \\)");
+}
+
+// Records the calling thread's store road at every tile call of a one-source SumOp.
+class RoadProbe : public SumOp {
+public:
+    RoadProbe() : SumOp(1) {}
+    using SumOp::processTile;
+    void processTile(void* d, const void* s1, const ISize& dims, int32_t tile) override
+    {
+        roads.push_back(Simd::cachedStores());
+        SumOp::processTile(d, s1, dims, tile);
+    }
+    std::vector<bool> roads;
+};
+
+struct StoreLimit {
+    explicit StoreLimit(int64_t bytes) { Simd::cachedStoreLimitOverride.store(bytes); }
+    ~StoreLimit() { Simd::cachedStoreLimitOverride.store(-1); }
+};
+
+// A run stores through the cache when the tiles of all its planes (here a u16 destination and a
+// u8 source: 3 x 4096 bytes a tile) take at most the limit; the thread's road before the run
+// comes back after it, whichever road the run took.
+TEST(Driver, StoresThroughTheCacheOnlyForRunsWithinTheLimit)
+{
+    constexpr int64_t kTileBytes = 3 * 4096;
+    struct Case {
+        int64_t limit;
+        IRect region;
+        bool before;
+        bool cached;
+    };
+    const Case cases[] = {
+        {kTileBytes, {0, 0, 64, 64}, false, true},
+        {kTileBytes - 1, {0, 0, 64, 64}, true, false},
+        {kTileBytes, {10, 10, 20, 20}, false, true},
+        // A region across a tile edge touches two tiles.
+        {2 * kTileBytes, {60, 0, 68, 8}, false, true},
+        {2 * kTileBytes - 1, {60, 0, 68, 8}, false, false},
+        {0, {0, 0, 64, 64}, true, false},
+        {int64_t(1) << 40, {0, 0, 128, 128}, false, true},
+    };
+    const Plane<uint8_t> src = vftest::randomPlane<uint8_t>(128, 128, 5);
+    const DataChannel cs = vftest::makeChannel(src);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "limit " << c.limit << " region " << c.region.left << ","
+                                          << c.region.top << " " << c.region.width() << "x" << c.region.height());
+        const StoreLimit limit(c.limit);
+        const Simd::CachedStoresScope outer(c.before);
+        RoadProbe op;
+        DataChannel dst(ISize(128, 128), TypeU16);
+        ProcessingTarget target;
+        target.channel = &dst;
+        target.region.unite(c.region);
+        applyProcessing(op, target, {&cs, {0, 0}});
+        ASSERT_FALSE(op.roads.empty());
+        for (bool road : op.roads)
+            EXPECT_EQ(road, c.cached);
+        EXPECT_EQ(Simd::cachedStores(), c.before);
+    }
+}
+
+// A run cancelled after its first tile still gives the thread's road back.
+TEST(Driver, CancelledRunRestoresTheStoreRoad)
+{
+    const StoreLimit limit(0);
+    const Simd::CachedStoresScope outer(true);
+    const Plane<uint8_t> src = vftest::randomPlane<uint8_t>(128, 128, 6);
+    const DataChannel cs = vftest::makeChannel(src);
+    RoadProbe op;
+    DataChannel dst(ISize(128, 128), TypeU16);
+    ProcessingTarget target;
+    target.channel = &dst;
+    target.region.unite(dst.rect());
+    vftest::CancelAtStep progress(1);
+    applyProcessing(op, target, {&cs, {0, 0}}, &progress);
+    EXPECT_EQ(op.roads, std::vector<bool>{false});
+    EXPECT_TRUE(Simd::cachedStores());
+}
+
+TEST(CacheSize, ReadsTheSystemsRecordsAndRefusesEverythingElse)
+{
+    const std::pair<const char*, int64_t> cases[] = {
+        {"32768K", int64_t(32) << 20},
+        {"1M", int64_t(1) << 20},
+        {"512", 512},
+        {"2G", int64_t(2) << 30},
+        {"1024G", int64_t(1) << 40},
+        {"1025G", 0},
+        {"1099511627777", 0},
+        {"99999999999999999999999K", 0},
+        {"", 0},
+        {"K", 0},
+        {"12KB", 0},
+        {"12k", 0},
+        {"-5K", 0},
+        {" 5K", 0},
+        {"5 K", 0},
+        {"1T", 0},
+    };
+    for (const auto& [text, bytes] : cases)
+        EXPECT_EQ(parseCacheSize(text), bytes) << '"' << text << '"';
 }
 
 TEST(RectSubtract, PiecesComeInTheirOrder)

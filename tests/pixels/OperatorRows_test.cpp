@@ -10,12 +10,14 @@
 #include "pixels/DataProcessing_mul.h"
 #include "pixels/OperatorElements.h"
 #include "pixels/OperatorRows.h"
+#include "pixels/OperatorRowsSse.h"
 
 #include "support/OperatorTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -235,6 +237,59 @@ TYPED_TEST(ThreePlaneRows, AlignedAndUnalignedRoadsWriteTheSameBits)
                 ASSERT_TRUE(sameElement(d1->v[y * 64 + x], d2->v[(y + 16) * 64 + x + 3])) << x << "," << y;
     }
 }
+
+// Sets the bytes of a run's tiles up to which the tile drivers store through the cache, and
+// gives the machine's own rule back at the end.
+struct StoreLimit {
+    explicit StoreLimit(int64_t bytes) { Simd::cachedStoreLimitOverride.store(bytes); }
+    ~StoreLimit() { Simd::cachedStoreLimitOverride.store(-1); }
+};
+
+// Through the driver, sources on the destination's tile grid (aligned pieces): a run that stores
+// through the cache writes the same bits as one that streams, for every member.
+TYPED_TEST(ThreePlaneRows, DriverRunsWriteTheSameBitsOnBothStoreRoads)
+{
+    using C = TypeParam;
+    using DT = typename C::DT;
+    const Plane<typename C::AT> pa = randomPlane<typename C::AT>(200, 130, 51);
+    const Plane<typename C::BT> pb = randomPlane<typename C::BT>(200, 130, 52);
+    for (Family f : {Family::Min, Family::Mul, Family::InvertMul}) {
+        SCOPED_TRACE(familyName(f));
+        auto run = [&](int64_t limit) {
+            StoreLimit road(limit);
+            auto op = makeFamily(f, C::dst, C::a, C::b);
+            DataChannel dst(ISize(200, 130), C::dst), ca = makeChannel(pa), cb = makeChannel(pb);
+            ProcessingTarget target;
+            target.channel = &dst;
+            target.region.unite(dst.rect());
+            applyProcessing(*op, target, {&ca, {0, 0}}, {&cb, {0, 0}});
+            return readChannel<DT>(dst).v;
+        };
+        const std::vector<DT> streamed = run(0), cached = run(int64_t(1) << 40);
+        ASSERT_EQ(streamed.size(), cached.size());
+        EXPECT_EQ(std::memcmp(streamed.data(), cached.data(), streamed.size() * sizeof(DT)), 0);
+    }
+}
+
+#if defined(__SSE2__)
+// An aligned piece of 256 elements streams all but its cached ends (64 elements each); while the
+// thread stores through the cache every step takes the ordinary stores.
+TEST(OperatorRows, StoreRoadDecidesTheStepsOfAnAlignedPiece)
+{
+    auto steps = [](bool cached, bool aligned) {
+        const Simd::CachedStoresScope road(cached);
+        int streamed = 0, total = 0;
+        Simd::blockLoop(ISize(256, 1), aligned, [&](size_t, auto streaming) {
+            ++total;
+            streamed += decltype(streaming)::value ? 1 : 0;
+        });
+        return std::make_pair(streamed, total);
+    };
+    EXPECT_EQ(steps(false, true), std::make_pair(8, 16));
+    EXPECT_EQ(steps(true, true), std::make_pair(0, 16));
+    EXPECT_EQ(steps(false, false), std::make_pair(0, 16));
+}
+#endif
 
 // All 65,536 pairs of 8-bit sources, for every destination type of the three families.
 template <int D> void exhaustiveEightBit(Family f)
