@@ -191,6 +191,42 @@ TEST(PlaneRescale, CancelledCubicPassWritesNothingMore)
     }
 }
 
+// The box road reduces all channels in one call, channel after channel in one piece of work: a
+// cancel raised at the sixth tile is seen after the seventh, which leaves red whole, green with
+// its first three tiles and the channels after it as they were.
+TEST(PlaneRescale, CancelledBoxRoadKeepsTheChannelsNotReached)
+{
+    const auto px = smoothNoise(256, 256, 11);
+    const PixelPlane src = planeFrom(256, 256, px);
+    PixelPlane full(kSet, TypeU8, ISize(128, 128), nullptr);
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &full, nullptr, false);
+    PixelPlane dst(kSet, TypeU8, ISize(128, 128), nullptr);
+    const std::uint8_t old = 7;
+    for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra})
+        dst.channelForWrite(id)->fillRect(IRect(0, 0, 128, 128), &old);
+    vftest::CancelAtStep progress(6);
+    Zenfa::JobsPool::parallelFor(
+        0, 2,
+        [&](std::uint32_t from, std::uint32_t) {
+            if (from == 0)
+                rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, &progress, false);
+        },
+        1, 2);
+    ASSERT_TRUE(progress.cancel.load());
+    EXPECT_EQ(channelBytes(dst, ChannelRed), channelBytes(full, ChannelRed));
+    const auto green = channelBytes(dst, ChannelGreen), greenFull = channelBytes(full, ChannelGreen);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const std::size_t i = std::size_t(y) * 128 + std::size_t(x);
+            ASSERT_EQ(green[i], y < 64 || x < 64 ? greenFull[i] : old) << x << ", " << y;
+        }
+    for (std::uint32_t id : {ChannelBlue, ChannelExtra}) {
+        std::uint8_t value = 0;
+        ASSERT_TRUE(dst.channel(id)->isUniform(&value));
+        EXPECT_EQ(value, old);
+    }
+}
+
 TEST(PlaneRescale, ProgressReachesTheEndOfTheStage)
 {
     const auto px = smoothNoise(300, 30, 8);
