@@ -176,6 +176,15 @@ void BM_PlaneBox05(benchmark::State& state)
 }
 BENCHMARK(BM_PlaneBox05)->Apply(reduceShapes);
 
+// The same means through the cubic entry, which reduces all channels in one call.
+void BM_PlaneBox05Entry(benchmark::State& state)
+{
+    runPlaneCase(state, 0.5, [](const PixelPlane& src, PixelPlane& dst) {
+        rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+    });
+}
+BENCHMARK(BM_PlaneBox05Entry)->Apply(reduceShapes);
+
 // The interleaved-buffer forms on the same pixels (four bytes a pixel; a 3-channel case carries
 // an opaque fourth byte, as the mapping step's buffers do).
 const std::vector<std::uint8_t>& buffer(int side, int channels)

@@ -64,21 +64,27 @@ PixelPlane& sourcePlane(int type = TypeU8)
     return f32;
 }
 
-void computeAll(DataPyramid& pyramid)
+// Level by level, each channel by itself or (together) all four in one call, as the readers of
+// several channels at once do.
+void computeAll(DataPyramid& pyramid, bool together = false)
 {
     for (int k = 1; k < pyramid.levelCount(); ++k) {
         PyramidLevel& level = pyramid.level(k);
+        if (together) {
+            level.computeChannels(level.rect(), RgbAlphaSet);
+            continue;
+        }
         for (uint32_t id : kIds)
             level.compute(level.rect(), id);
     }
 }
 
-void BM_PyramidAllLevels(benchmark::State& state, int type)
+void BM_PyramidAllLevels(benchmark::State& state, int type, bool together)
 {
     PixelPlane& plane = sourcePlane(type);
     for (auto _ : state) {
         DataPyramid pyramid(plane);
-        computeAll(pyramid);
+        computeAll(pyramid, together);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
@@ -132,9 +138,10 @@ BENCHMARK(BM_OpenCvAreaChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_PyramidAllLevels, u8, TypeU8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PyramidAllLevels, u16, TypeU16)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PyramidAllLevels, f32, TypeFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PyramidAllLevels, u8, TypeU8, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PyramidAllLevels, u16, TypeU16, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PyramidAllLevels, f32, TypeFloat, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PyramidAllLevels, u8_together, TypeU8, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PyramidEditAndReread)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -598,36 +598,66 @@ void rescaleSumming(const Source& srcPlane, Destination& dst, ProgressData* prog
     JobsPool::runClaimed(std::uint32_t(tilesX * tilesY), 1, 1, job);
 }
 
+namespace {
+
+// Box means of fx x fy blocks of n channels in one parallel call, their destination tiles one
+// list (channel by channel): the threads spread over the channels as well as over the tiles, so
+// that a small channel still keeps every worker busy and no one channel's lock takes all of them.
+// Every pair is checked before anything is written.
 template <typename T>
-void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress)
+void reduceBoxedChannels(const DataChannel* const* srcs, DataChannel* const* dsts, int n, int fx, int fy,
+                         ProgressData* progress)
 {
     static_assert(sizeof(T) == 1, "channels reduce 8-bit elements only");
-    if (!src || !dst)
+    if (n < 1 || !srcs[0] || !dsts[0])
         return;
-    const int sw = src->width(), sh = src->height();
-    const int dw = dst->width(), dh = dst->height();
+    const int sw = srcs[0]->width(), sh = srcs[0]->height();
+    const int dw = dsts[0]->width(), dh = dsts[0]->height();
     if (sw < 1 || sh < 1 || dw < 1 || dh < 1)
         return;
-    if (fx < 1 || fy < 1 || dw != int((std::int64_t(sw) + fx - 1) / fx) ||
-        dh != int((std::int64_t(sh) + fy - 1) / fy) || src->type() != TypeU8 || dst->type() != TypeU8)
-        throw std::invalid_argument("reduceBoxed: the destination does not match the source and factors");
+    for (int c = 0; c < n; ++c) {
+        const DataChannel* src = srcs[c];
+        const DataChannel* dst = dsts[c];
+        if (!src || !dst || src->width() != sw || src->height() != sh || dst->width() != dw ||
+            dst->height() != dh || fx < 1 || fy < 1 || dw != int((std::int64_t(sw) + fx - 1) / fx) ||
+            dh != int((std::int64_t(sh) + fy - 1) / fy) || src->type() != TypeU8 || dst->type() != TypeU8)
+            throw std::invalid_argument("reduceBoxed: the destination does not match the source and factors");
+    }
     ProgressStage stage(progress);
     const int tilesX = tilesFor(dw), tilesY = tilesFor(dh);
+    const std::uint32_t tiles = std::uint32_t(tilesX * tilesY);
     if (progress)
-        progress->setTotal(tilesX * tilesY);
-    // The source may be the destination: then the jobs read a copy that shares its tiles, which
-    // the writers copy before they change them. A copy of a separate source would only cost a
+        progress->setTotal(int(tiles) * n);
+    // A source that is its destination: the jobs read a copy that shares its tiles, which the
+    // writers copy before they change them. A copy of a separate source would only cost a
     // reference per tile.
-    DataChannel own;
-    if (src == dst)
-        own = *src;
-    const DataChannel& source = src == dst ? own : *src;
+    std::vector<DataChannel> own(static_cast<std::size_t>(n));
+    std::vector<const DataChannel*> sources(static_cast<std::size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        if (srcs[c] == dsts[c])
+            own[std::size_t(c)] = *srcs[c];
+        sources[std::size_t(c)] = srcs[c] == dsts[c] ? &own[std::size_t(c)] : srcs[c];
+    }
     const std::size_t stride = std::size_t(kSide) * std::size_t(fx);
+    // Splits a claim [t0, t1) of the combined list at the channels' ends: body(channel, first
+    // tile, end tile) for each part.
+    const auto perChannel = [tiles](std::uint32_t t0, std::uint32_t t1, const auto& body) {
+        while (t0 < t1) {
+            const std::uint32_t c = t0 / tiles;
+            const std::uint32_t end = std::min(t1, (c + 1) * tiles);
+            if (!body(int(c), t0 - c * tiles, end - c * tiles))
+                return false;
+            t0 = end;
+        }
+        return true;
+    };
     // 2 x 2: each source tile gives one quarter of a destination tile and is read in place. The
     // readers of a tile's quarters are bound one tile ahead, so that the next tile's first quarter
     // is asked for while this one's last is reduced.
-    const auto job2x2 = [&](Claims& claims) {
+    const auto part2x2 = [&](int c, std::uint32_t t0, std::uint32_t t1) {
         using Reader = DataChannel::TileReadOnly;
+        const DataChannel& source = *sources[std::size_t(c)];
+        DataChannel* dst = dsts[c];
         Reader readers[2][4] = {{{&source, DataChannel::NoTile},
                                  {&source, DataChannel::NoTile},
                                  {&source, DataChannel::NoTile},
@@ -636,9 +666,9 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                                  {&source, DataChannel::NoTile},
                                  {&source, DataChannel::NoTile},
                                  {&source, DataChannel::NoTile}}};
-        // Binds the readers to the quarters of tile t (none past the end of a claim).
-        const auto bindQuarters = [&](std::uint32_t t, std::uint32_t end, Reader* quarter) {
-            if (t >= end) {
+        // Binds the readers to the quarters of tile t (none past the end of the part).
+        const auto bindQuarters = [&](std::uint32_t t, Reader* quarter) {
+            if (t >= t1) {
                 for (int q = 0; q < 4; ++q)
                     quarter[q].switchTo(DataChannel::NoTile);
                 return;
@@ -655,42 +685,47 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
             }
             Reader::switchGroup(group, nums, 4);
         };
-        for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);) {
-            int current = 0;
-            bindQuarters(t0, t1, readers[current]);
-            for (std::uint32_t t = t0; t < t1; ++t, current ^= 1) {
-                Reader* quarter = readers[current];
-                Reader* ahead = readers[current ^ 1];
-                bindQuarters(t + 1, t1, ahead);
-                const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
-                DataChannel::TileReadWrite writer(
-                    dst, std::uint32_t(ty) * dst->tilesAcross() + std::uint32_t(tx),
-                    DataChannel::TileReadWrite::QuickCheck, DataChannel::TileReadWrite::OverwriteContent);
-                std::uint8_t* tile = writer.elements<std::uint8_t>();
-                for (int q = 0; q < 4; ++q) {
-                    if (!quarter[q].isBound())
-                        continue;
-                    const std::uint8_t* next = nullptr;
-                    for (int n = q + 1; n < 8 && !next; ++n) {
-                        const Reader& r = n < 4 ? quarter[n] : ahead[n - 4];
-                        if (r.isBound())
-                            next = r.elements<std::uint8_t>();
-                    }
-                    const int sx = 2 * kSide * tx + kSide * (q % 2), sy = 2 * kSide * ty + kSide * (q / 2);
-                    boxTileQuarter2x2(quarter[q].elements<std::uint8_t>(), std::min(kSide, sw - sx),
-                                      std::min(kSide, sh - sy),
-                                      tile + std::size_t(kSide / 2) * std::size_t(kSide * (q / 2) + q % 2),
-                                      next);
+        int current = 0;
+        bindQuarters(t0, readers[current]);
+        for (std::uint32_t t = t0; t < t1; ++t, current ^= 1) {
+            Reader* quarter = readers[current];
+            Reader* ahead = readers[current ^ 1];
+            bindQuarters(t + 1, ahead);
+            const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
+            DataChannel::TileReadWrite writer(
+                dst, std::uint32_t(ty) * dst->tilesAcross() + std::uint32_t(tx),
+                DataChannel::TileReadWrite::QuickCheck, DataChannel::TileReadWrite::OverwriteContent);
+            std::uint8_t* tile = writer.elements<std::uint8_t>();
+            for (int q = 0; q < 4; ++q) {
+                if (!quarter[q].isBound())
+                    continue;
+                const std::uint8_t* next = nullptr;
+                for (int k = q + 1; k < 8 && !next; ++k) {
+                    const Reader& r = k < 4 ? quarter[k] : ahead[k - 4];
+                    if (r.isBound())
+                        next = r.elements<std::uint8_t>();
                 }
-                if (!progressStep(progress))
-                    return;
+                const int sx = 2 * kSide * tx + kSide * (q % 2), sy = 2 * kSide * ty + kSide * (q / 2);
+                boxTileQuarter2x2(quarter[q].elements<std::uint8_t>(), std::min(kSide, sw - sx),
+                                  std::min(kSide, sh - sy),
+                                  tile + std::size_t(kSide / 2) * std::size_t(kSide * (q / 2) + q % 2), next);
             }
+            if (!progressStep(progress))
+                return false;
         }
+        return true;
+    };
+    const auto job2x2 = [&](Claims& claims) {
+        for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);)
+            if (!perChannel(t0, t1, part2x2))
+                return;
     };
     const auto job = [&](Claims& claims) {
         std::vector<std::uint8_t> block(std::size_t(kSide) * fx * std::size_t(kSide) * fy, 0);
         std::vector<std::uint32_t> columnSums(stride);
-        for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);)
+        const auto part = [&](int c, std::uint32_t t0, std::uint32_t t1) {
+            const DataChannel& source = *sources[std::size_t(c)];
+            DataChannel* dst = dsts[c];
             for (std::uint32_t t = t0; t < t1; ++t) {
                 const int tx = int(t % std::uint32_t(tilesX)), ty = int(t / std::uint32_t(tilesX));
                 const int x0 = kSide * tx, x1 = std::min(x0 + kSide, dw);
@@ -721,25 +756,39 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                     std::fill(columnSums.begin() + c0, columnSums.begin() + bw, 0u);
                     for (int r = 0; r < rn; ++r) {
                         const std::uint8_t* row = rows + std::size_t(r) * stride;
-                        for (int c = c0; c < bw; ++c)
-                            columnSums[std::size_t(c)] += row[c];
+                        for (int k = c0; k < bw; ++k)
+                            columnSums[std::size_t(k)] += row[k];
                     }
                     for (; x < x1 - x0; ++x) {
-                        const int c = fx * x, cn = std::min(fx, bw - c);
+                        const int k = fx * x, cn = std::min(fx, bw - k);
                         std::uint32_t sum = 0;
-                        for (int k = 0; k < cn; ++k)
-                            sum += columnSums[std::size_t(c + k)];
+                        for (int j = 0; j < cn; ++j)
+                            sum += columnSums[std::size_t(k + j)];
                         out[x] = std::uint8_t(boxMean(sum, std::uint32_t(rn * cn)));
                     }
                 }
                 if (!progressStep(progress))
-                    return;
+                    return false;
             }
+            return true;
+        };
+        for (std::uint32_t t0 = 0, t1 = 0; claims.next(t0, t1);)
+            if (!perChannel(t0, t1, part))
+                return;
     };
+    const std::uint32_t count = tiles * std::uint32_t(n);
     if (fx == 2 && fy == 2)
-        JobsPool::runClaimed(std::uint32_t(tilesX * tilesY), 8, kBoxTilesPerPiece, job2x2);
+        JobsPool::runClaimed(count, 8, kBoxTilesPerPiece, job2x2);
     else
-        JobsPool::runClaimed(std::uint32_t(tilesX * tilesY), 8, kBoxTilesPerPiece, job);
+        JobsPool::runClaimed(count, 8, kBoxTilesPerPiece, job);
+}
+
+} // namespace
+
+template <typename T>
+void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress)
+{
+    reduceBoxedChannels<T>(&src, &dst, 1, fx, fy, progress);
 }
 
 template <typename T, class Source, class Destination>
@@ -766,15 +815,16 @@ void rescaleBSpline(const Source* srcPlane, Destination* dst, ProgressData* prog
     PixelPlane reduced;
     const PixelPlane* current = &src;
     switch (road.kind) {
-    case ResampleRoad::Box:
+    case ResampleRoad::Box: {
+        std::vector<const DataChannel*> from;
+        std::vector<DataChannel*> to;
         for (std::uint32_t id : work) {
-            if (progress)
-                progress->setNextWeight(1.0 / double(work.size()));
-            reduceBoxed<T>(src.channel(id), destinationChannel(*dst, id, false), road.fx, road.fy, progress);
-            if (progressCancelled(progress))
-                break;
+            from.push_back(src.channel(id));
+            to.push_back(destinationChannel(*dst, id, false));
         }
+        reduceBoxedChannels<T>(from.data(), to.data(), int(work.size()), road.fx, road.fy, progress);
         return;
+    }
     case ResampleRoad::Summing:
         rescaleSumming<T, PixelPlane, PixelPlane>(src, *dst, progress, flag);
         return;

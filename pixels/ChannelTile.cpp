@@ -57,26 +57,27 @@ ChannelTile::ChannelTile(uint32_t elementSize) : m_elementSize(elementSize & 0xF
 
 ChannelTile::~ChannelTile()
 {
-    releaseTileData(m_data, m_elementSize);
+    releaseTileData(m_data, elementSize());
 }
 
 void ChannelTile::value(void* out) const
 {
-    if (m_elementSize <= 4) {
+    const uint32_t size = elementSize();
+    if (size <= 4) {
         const uint32_t v = m_uniformValue.load(std::memory_order_acquire);
-        std::memcpy(out, &v, m_elementSize);
+        std::memcpy(out, &v, size);
         return;
     }
     // The tile may lose its last reference meanwhile; the reader keeps the data alive.
     auto* self = const_cast<ChannelTile*>(this);
     self->lock(0);
-    std::memcpy(out, m_data, m_elementSize);
+    std::memcpy(out, m_data, size);
     self->unlock(0);
 }
 
 void ChannelTile::setState(uint32_t state)
 {
-    if (state != Mixed && m_elementSize <= 4)
+    if (state != Mixed && elementSize() <= 4)
         m_uniformValue.store(loadWord(m_data), std::memory_order_release);
     m_state.store(state, std::memory_order_release);
 }
@@ -139,7 +140,7 @@ int ChannelTile::state()
     lock(0);
     int result = int(m_state.load(std::memory_order_acquire));
     if (result == Untested) {
-        if (testUniform(m_elementSize)) {
+        if (testUniform(elementSize())) {
             result = FoundUniform;
         } else {
             m_state.store(Mixed, std::memory_order_release);

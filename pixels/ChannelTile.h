@@ -31,8 +31,33 @@ public:
 
     // Kind 1 counts a writer, any other kind a reader. Neither is a reference, but either keeps
     // the tile alive: it is freed when, after any count was decremented, all three are zero.
-    void lock(int kind) noexcept { acquire(kind == 1 ? m_writers : m_readers); }
-    void unlock(int kind) noexcept { releaseCount(kind == 1 ? m_writers : m_readers); }
+    // An immortal tile counts no readers: nothing can free it under them, and every reader of
+    // the process would otherwise write the one cache line that all of them share.
+    void lock(int kind) noexcept
+    {
+        if (kind == 1)
+            acquire(m_writers);
+        else if (!isImmortal())
+            acquire(m_readers);
+    }
+    void unlock(int kind) noexcept
+    {
+        if (kind == 1)
+            releaseCount(m_writers);
+        else if (!isImmortal())
+            releaseCount(m_readers);
+    }
+
+    // Marks a tile that lives as long as the process (the registry's shared zero tile of each
+    // element size): a hold that is none of the three counts keeps it, so its references and
+    // writers are counted as for any tile while its readers are not. Only for a tile that no
+    // other thread can see yet; the mark is never taken back.
+    void makeImmortal() noexcept
+    {
+        m_elementSize |= kImmortal;
+        m_alive.fetch_add(1, std::memory_order_relaxed);
+    }
+    bool isImmortal() const noexcept { return (m_elementSize & kImmortal) != 0; }
 
     // Copies the uniform value (element size bytes). Meaningful for a uniform tile only.
     void value(void* out) const;
@@ -50,12 +75,16 @@ public:
     uint32_t rawState() const { return m_state.load(std::memory_order_acquire); }
 
     uint8_t* data() const { return m_data; }
-    uint32_t elementSize() const { return m_elementSize; }
+    uint32_t elementSize() const { return m_elementSize & 0xFF; }
     uint32_t refCount() const { return m_refs.load(std::memory_order_acquire); }
     uint32_t readerCount() const { return m_readers.load(std::memory_order_acquire); }
     uint32_t writerCount() const { return m_writers.load(std::memory_order_acquire); }
 
 private:
+    // Kept above the element size's one meaningful byte, so that the tile's fields stay as they
+    // are.
+    static constexpr uint32_t kImmortal = 0x100;
+
     ~ChannelTile();
 
     void acquire(std::atomic<uint32_t>& count) noexcept

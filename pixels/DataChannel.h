@@ -106,14 +106,15 @@ private:
     uint32_t m_tilesDown = 0;
     // Resolving a tile's state may swap the slot's tile even on a const channel.
     mutable std::vector<TileRef> m_slots;
-    // On a cache line of its own (the last fields, and the class's alignment pads the line out):
+    // Whether the last overwriting write binding found its slot's tile shared: the next one then
+    // makes its private tile before it takes the lock (a fresh channel's slots all share one
+    // tile), and takes the lock once instead of twice. Read before the lock is taken and written
+    // only when it changes, so it stays with the fields read on every access.
+    std::atomic<bool> m_overwriteFindsShared{false};
+    // On a cache line of its own (the last field, and the class's alignment pads the line out):
     // threads binding tiles bounce it between processors, and the fields above are read on every
     // access.
     alignas(64) mutable Zenfa::SpinLock m_lock;
-    // Whether the last overwriting write binding found its slot's tile shared: the next one then
-    // makes its private tile before it takes the lock (a fresh channel's slots all share one
-    // tile), and takes the lock once instead of twice.
-    std::atomic<bool> m_overwriteFindsShared{false};
 };
 
 // Pins one tile of a channel for reading. Elements lie at data + (y * 64 + x) * element size.

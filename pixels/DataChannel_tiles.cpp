@@ -223,14 +223,14 @@ void DataChannel::TileReadWrite::bind(Content content)
             Guard guard(ch->m_lock);
             TileRef& slot = ch->m_slots[m_tileNum];
             ChannelTile* old = slot.get();
-            if (!copy) {
-                const bool shared = old->refCount() >= 2;
-                if (ch->m_overwriteFindsShared.load(std::memory_order_relaxed) != shared)
-                    ch->m_overwriteFindsShared.store(shared, std::memory_order_relaxed);
-            }
+            // The immortal zero tile is never written in place, whatever its count says (also
+            // once the registry has let go of it at exit).
+            const bool oldShared = old->isImmortal() || old->refCount() >= 2;
+            if (!copy && ch->m_overwriteFindsShared.load(std::memory_order_relaxed) != oldShared)
+                ch->m_overwriteFindsShared.store(oldShared, std::memory_order_relaxed);
             // A tile made for an overwriting writer needs nothing of the shared one; a copy is
             // swapped in only for the tile it was copied from.
-            if (fresh && (copy ? source.get() == old : old->refCount() >= 2)) {
+            if (fresh && (copy ? source.get() == old : oldShared)) {
                 // The writer count moves over to the copy. The old tile's references go after
                 // the lock is let go (fresh holds it after the swap).
                 fresh->lock(1);
@@ -238,7 +238,7 @@ void DataChannel::TileReadWrite::bind(Content content)
                 slot.swap(fresh);
                 m_tile = slot.get();
                 m_data = m_tile->data();
-            } else if (old->refCount() < 2) {
+            } else if (!oldShared) {
                 old->lock(1);
                 old->setState(ChannelTile::Mixed);
                 m_tile = old;

@@ -121,12 +121,23 @@ DataChannel::shared_ptr_t PyramidLevel::slotChannel(uint32_t id) const
 
 void PyramidLevel::compute(const IRect& rect, uint32_t id)
 {
+    computeChannels(rect, channelBit(id));
+}
+
+void PyramidLevel::computeChannels(const IRect& rect, ChannelSet ids)
+{
     if (rect.isEmpty() || !m_owner)
         return;
     m_owner->assertThread();
     m_dirtyRegion.subtract(alignOut(rect));
     const int source = m_owner->sourceLevel();
-    if (m_index == source || id >= SlotCount || !m_slots[id])
+    if (m_index == source)
+        return;
+    ids &= kPyramidIds;
+    for (uint32_t id = 1; id < SlotCount; ++id)
+        if (!m_slots[id])
+            ids &= ~channelBit(id);
+    if (ids == 0)
         return;
     if (m_tileMarks.size() != size_t(m_tilesAcross) * size_t(m_tilesDown))
         qFatal("PyramidLevel::compute: level %d has %d tile marks for %d tiles\n", m_index,
@@ -134,7 +145,6 @@ void PyramidLevel::compute(const IRect& rect, uint32_t id)
 
     const bool coarser = m_index > source;
     PyramidLevel& neighbour = m_owner->m_levels[size_t(coarser ? m_index - 1 : m_index + 1)];
-    const uint32_t bit = 1u << id;
     int col0, col1, row0, row1;
     tileSpan(rect.left, rect.right, m_tilesAcross, col0, col1);
     tileSpan(rect.top, rect.bottom, m_tilesDown, row0, row1);
@@ -150,16 +160,22 @@ void PyramidLevel::compute(const IRect& rect, uint32_t id)
             src = src.intersected(neighbour.rect());
     };
 
-    // The stale tiles, and the neighbour made current under them first: one call per block of
-    // rows with the same single run of stale tiles (the whole rectangle when all are stale), one
-    // per run otherwise, so that the neighbour computes its own tiles in large batches.
-    std::vector<uint32_t> stale;
+    // The stale tiles with their stale channels, and the neighbour made current under them
+    // first: one call per block of rows with the same single run of tiles stale in the same
+    // channels (the whole rectangle when all are stale), one per run otherwise, so that the
+    // neighbour computes its own tiles in large batches and all their channels together.
+    struct Stale {
+        uint32_t tile;
+        ChannelSet bits;
+    };
+    std::vector<Stale> stale;
     int blockC0 = 0, blockC1 = 0, blockR0 = 0, blockR1 = 0;
+    ChannelSet blockBits = 0;
     auto flushBlock = [&] {
         if (blockR1 > blockR0) {
             IRect dst, src;
             rectsOf(blockC0, blockC1, blockR0, blockR1, dst, src);
-            neighbour.compute(src, id);
+            neighbour.computeChannels(src, blockBits);
         }
         blockR0 = blockR1 = 0;
     };
@@ -167,16 +183,19 @@ void PyramidLevel::compute(const IRect& rect, uint32_t id)
         const size_t rowStart = stale.size();
         int runs = 0, runC0 = 0, runC1 = 0;
         for (int tx = col0; tx < col1; ++tx) {
-            if (m_tileMarks[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)] & bit)
+            const uint32_t n = uint32_t(ty) * uint32_t(m_tilesAcross) + uint32_t(tx);
+            const ChannelSet bits = ids & ~m_tileMarks[n];
+            if (bits == 0)
                 continue;
-            if (stale.size() == rowStart || int(stale.back() % uint32_t(m_tilesAcross)) != tx - 1) {
+            if (stale.size() == rowStart || stale.back().tile + 1 != n || stale.back().bits != bits) {
                 ++runs;
                 runC0 = tx;
             }
             runC1 = tx + 1;
-            stale.push_back(uint32_t(ty) * uint32_t(m_tilesAcross) + uint32_t(tx));
+            stale.push_back({n, bits});
         }
-        if (runs == 1 && blockR1 == ty && blockC0 == runC0 && blockC1 == runC1) {
+        const ChannelSet rowBits = stale.size() > rowStart ? stale[rowStart].bits : 0;
+        if (runs == 1 && blockR1 == ty && blockC0 == runC0 && blockC1 == runC1 && blockBits == rowBits) {
             ++blockR1;
             continue;
         }
@@ -186,18 +205,19 @@ void PyramidLevel::compute(const IRect& rect, uint32_t id)
             blockC1 = runC1;
             blockR0 = ty;
             blockR1 = ty + 1;
+            blockBits = rowBits;
         } else if (runs > 1) {
             // Several runs in this row: each by itself.
             size_t i = rowStart;
             while (i < stale.size()) {
                 size_t j = i + 1;
-                while (j < stale.size() && stale[j] == stale[j - 1] + 1)
+                while (j < stale.size() && stale[j].tile == stale[j - 1].tile + 1 && stale[j].bits == stale[i].bits)
                     ++j;
-                const int c0 = int(stale[i] % uint32_t(m_tilesAcross));
-                const int c1 = int(stale[j - 1] % uint32_t(m_tilesAcross)) + 1;
+                const int c0 = int(stale[i].tile % uint32_t(m_tilesAcross));
+                const int c1 = int(stale[j - 1].tile % uint32_t(m_tilesAcross)) + 1;
                 IRect dst, src;
                 rectsOf(c0, c1, ty, ty + 1, dst, src);
-                neighbour.compute(src, id);
+                neighbour.computeChannels(src, stale[i].bits);
                 i = j;
             }
         }
@@ -205,38 +225,55 @@ void PyramidLevel::compute(const IRect& rect, uint32_t id)
     flushBlock();
     if (stale.empty())
         return;
-    for (uint32_t n : stale)
-        m_tileMarks[n] |= bit;
+    ChannelSet staleIds = 0;
+    for (const Stale& s : stale) {
+        m_tileMarks[s.tile] |= s.bits;
+        staleIds |= s.bits;
+    }
 
     // Lock order: this level, then the neighbour nearer the source level; both only for the slot
     // work. The references keep the channels while the tiles are filled.
-    DataChannel::shared_ptr_t to, from;
+    DataChannel::shared_ptr_t to[SlotCount], from[SlotCount];
     {
         Guard own(m_lock);
         Guard other(neighbour.m_lock);
-        DataChannel::shared_ptr_t& slot = m_slots[id];
-        // Another holder (a plane made from this level) keeps the channel it has.
-        if (slot->refCount() >= 2)
-            slot = new DataChannel(*slot);
-        to = slot;
-        from = neighbour.m_slots[id];
+        for (uint32_t id = 1; id < SlotCount; ++id) {
+            if (!(staleIds & channelBit(id)))
+                continue;
+            DataChannel::shared_ptr_t& slot = m_slots[id];
+            // Another holder (a plane made from this level) keeps the channel it has.
+            if (slot->refCount() >= 2)
+                slot = new DataChannel(*slot);
+            to[id] = slot;
+            from[id] = neighbour.m_slots[id];
+        }
     }
-    if (!from)
-        return;
+    // One piece of work per stale channel of a stale tile, the channels of a tile next to each
+    // other: the threads spread over all the channels at once rather than meeting on one.
+    struct Piece {
+        uint32_t tile;
+        uint32_t id;
+    };
+    std::vector<Piece> work;
+    for (const Stale& s : stale)
+        for (uint32_t id = 1; id < SlotCount; ++id)
+            if ((s.bits & channelBit(id)) && from[id])
+                work.push_back({s.tile, id});
     const bool select = m_owner->m_palette || !m_owner->m_averaging;
     // Each piece fills its own destination tiles; a level depends only on its neighbour, which
     // is current now.
     auto fill = [&](JobsPool::Claims& claims) {
         for (uint32_t first = 0, last = 0; claims.next(first, last);)
             for (uint32_t i = first; i < last; ++i) {
-                const int tx = int(stale[i] % uint32_t(m_tilesAcross));
-                const int ty = int(stale[i] / uint32_t(m_tilesAcross));
+                const uint32_t tile = work[i].tile, id = work[i].id;
+                const int tx = int(tile % uint32_t(m_tilesAcross));
+                const int ty = int(tile / uint32_t(m_tilesAcross));
                 IRect dst, src;
                 rectsOf(tx, tx + 1, ty, ty + 1, dst, src);
-                fillTile(to.get(), from.get(), coarser, select, dst, src);
+                fillTile(to[id].get(), from[id].get(), coarser, select, dst, src);
             }
     };
-    JobsPool::runClaimed(uint32_t(stale.size()), kTilesPerPiece, kTilesPerPiece, fill);
+    JobsPool::runClaimed(uint32_t(work.size()), kTilesPerPiece, kTilesPerPiece, fill);
 }
 
 void PyramidLevel::fillTile(DataChannel* to, const DataChannel* from, bool coarser, bool select,
@@ -395,7 +432,11 @@ void PyramidLevel::getData(const IRect& rect, void* buffer, uint32_t rowBytes,
         return;
     const uint32_t pixelSize = layout.pixelSize();
     const int64_t stride = rowBytes ? int64_t(rowBytes) : int64_t(rect.width()) * pixelSize;
-    auto* const self = const_cast<PyramidLevel*>(this);
+    // Every channel of the layout made current at once, so that their tiles are computed together.
+    ChannelSet ids = 0;
+    for (uint32_t k = 0; k < layout.count(); ++k)
+        ids |= channelBit(layout.channelId(k));
+    const_cast<PyramidLevel*>(this)->computeChannels(clamped, ids);
     int col0, col1, row0, row1;
     tileSpan(clamped.left, clamped.right, m_tilesAcross, col0, col1);
     tileSpan(clamped.top, clamped.bottom, m_tilesDown, row0, row1);
@@ -414,7 +455,6 @@ void PyramidLevel::getData(const IRect& rect, void* buffer, uint32_t rowBytes,
                 uint8_t* out = static_cast<uint8_t*>(buffer) + (part.top - rect.top) * stride +
                                int64_t(part.left - rect.left) * pixelSize + layout.offset(k);
                 if (id < SlotCount && hasChannel(id)) {
-                    self->compute(part, id);
                     const DataChannel::shared_ptr_t ch = slotChannel(id);
                     DataChannel::TileReadOnly reader(ch.get(), tileNum);
                     if (!reader.isBound())
@@ -493,16 +533,19 @@ uint32_t PyramidLevel::readTiles(DataChannel::TileReadOnly* accessors, const Pix
 {
     uint32_t count = 0;
     uint32_t k = 0;
-    auto* const self = const_cast<PyramidLevel*>(this);
+    const IRect r = rect.intersected(this->rect());
+    if (!r.isEmpty()) {
+        ChannelSet ids = 0;
+        for (uint32_t e = 0; e < layout.count(); ++e)
+            ids |= channelBit(layout.channelId(e));
+        const_cast<PyramidLevel*>(this)->computeChannels(r, ids);
+    }
     for (uint32_t e = 0; e < layout.count(); ++e) {
         const uint32_t id = layout.channelId(e);
         if (id == 0) {
             ++count;
             continue;
         }
-        const IRect r = rect.intersected(this->rect());
-        if (!r.isEmpty())
-            self->compute(r, id);
         const DataChannel::shared_ptr_t ch = slotChannel(id);
         DataChannel::TileReadOnly reader;
         if (ch) {
@@ -737,12 +780,8 @@ void DataPyramid::setSourceLevel(int index, bool keep)
     ChannelSet computed = 0;
     PyramidLevel& target = m_levels[size_t(index)];
     if (keep) {
-        const ChannelSet ids = level0Channels();
-        for (uint32_t id = 1; id < PyramidLevel::SlotCount; ++id)
-            if (ids & channelBit(id)) {
-                target.compute(target.rect(), id);
-                computed |= channelBit(id);
-            }
+        computed = level0Channels() & kPyramidIds;
+        target.computeChannels(target.rect(), computed);
     }
     PyramidLevel& old = m_levels[size_t(m_sourceLevel)];
     old.m_tileMarks.assign(size_t(old.m_tilesAcross) * size_t(old.m_tilesDown), 0);

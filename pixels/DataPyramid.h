@@ -60,6 +60,9 @@ public:
 
     // Makes the tiles of the channel that the rectangle (inside the level) touches current.
     void compute(const IRect& rect, uint32_t id);
+    // The same for every channel of the set at once: their stale tiles are filled in one spread
+    // over the job pool's threads.
+    void computeChannels(const IRect& rect, ChannelSet ids);
     // Marks the rectangle changed here and in the levels away from the source level.
     void invalidate(const IRect& rect, uint32_t id);
 

@@ -23,6 +23,10 @@ std::recursive_mutex& registryMutex()
 
 const uint8_t kZeroElement[256] = {};
 
+// The shared zero tile of each element size, immortal once made: every new channel holds it, so
+// it outlives the registry, and this table keeps it reachable after the registry is gone.
+ChannelTile* g_zeroTiles[256] = {};
+
 void destroyInstance()
 {
     std::lock_guard<std::recursive_mutex> guard(registryMutex());
@@ -118,7 +122,8 @@ void UniformTileRegistry::sweep()
     while (removed) {
         removed = false;
         for (auto it = m_entries.begin(); it != m_entries.end();) {
-            if (it->second.tile->refCount() == 1) {
+            // The immortal zero tiles stay registered, so that there is only ever one of each.
+            if (it->second.tile->refCount() == 1 && !it->second.tile->isImmortal()) {
                 it = m_entries.erase(it);
                 --m_count;
                 removed = true;
@@ -147,13 +152,18 @@ void UniformTileRegistry::get(TileRef& slot, uint32_t elementSize, const void* v
     if (find(slot, k, size, value))
         return;
     auto* tile = new ChannelTile(size);
+    UniformTileRegistry* reg = g_instance;
+    if (reg && !g_zeroTiles[size] && std::memcmp(value, kZeroElement, size) == 0) {
+        tile->makeImmortal();
+        g_zeroTiles[size] = tile;
+    }
     slot.assign(tile);
     tile->lock(1);
     fillTile(tile, size, value);
     tile->setState(ChannelTile::Uniform);
     tile->unlock(1);
     // After program exit has destroyed the registry, the slot keeps an unregistered tile.
-    if (UniformTileRegistry* reg = g_instance)
+    if (reg)
         reg->insert(k, size, tile);
 }
 

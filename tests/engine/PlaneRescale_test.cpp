@@ -85,6 +85,29 @@ void expectPlaneMatchesBuffer(const PixelPlane& src, const std::vector<std::uint
     EXPECT_LE(off, summing ? int(got.size() / 1000) : 0);
 }
 
+// A destination of the size whose four channels all hold 7, to show what a cancelled call left.
+PixelPlane planeOfSevens(int w, int h)
+{
+    PixelPlane dst(kSet, TypeU8, ISize(w, h), nullptr);
+    const std::uint8_t seven = 7;
+    for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra})
+        dst.channelForWrite(id)->fillRect(IRect(0, 0, w, h), &seven);
+    return dst;
+}
+
+// rescaleBSpline inside one piece of a pool job, so that it runs in one piece and the order of
+// its steps is fixed.
+void rescaleInOnePiece(const PixelPlane& src, PixelPlane& dst, ProgressData& progress)
+{
+    Zenfa::JobsPool::parallelFor(
+        0, 2,
+        [&](std::uint32_t from, std::uint32_t) {
+            if (from == 0)
+                rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, &progress, false);
+        },
+        1, 2);
+}
+
 } // namespace
 
 TEST(PlaneRescale, MatchesTheBufferFormOnEveryRoad)
@@ -186,6 +209,34 @@ TEST(PlaneRescale, CancelledCubicPassWritesNothingMore)
     EXPECT_TRUE(progress.stages.empty());
     std::uint8_t value = 1;
     for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra}) {
+        ASSERT_TRUE(dst.channel(id)->isUniform(&value));
+        EXPECT_EQ(value, old);
+    }
+}
+
+// The box road reduces all channels in one call, channel after channel in one piece of work: a
+// cancel raised at the sixth tile is seen after the seventh, which leaves red whole, green with
+// its first three tiles and the channels after it as they were.
+TEST(PlaneRescale, CancelledBoxRoadKeepsTheChannelsNotReached)
+{
+    const auto px = smoothNoise(256, 256, 11);
+    const PixelPlane src = planeFrom(256, 256, px);
+    PixelPlane full(kSet, TypeU8, ISize(128, 128), nullptr);
+    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &full, nullptr, false);
+    PixelPlane dst = planeOfSevens(128, 128);
+    const std::uint8_t old = 7;
+    vftest::CancelAtStep progress(6);
+    rescaleInOnePiece(src, dst, progress);
+    ASSERT_TRUE(progress.cancel.load());
+    EXPECT_EQ(channelBytes(dst, ChannelRed), channelBytes(full, ChannelRed));
+    const auto green = channelBytes(dst, ChannelGreen), greenFull = channelBytes(full, ChannelGreen);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const std::size_t i = std::size_t(y) * 128 + std::size_t(x);
+            ASSERT_EQ(green[i], y < 64 || x < 64 ? greenFull[i] : old) << x << ", " << y;
+        }
+    for (std::uint32_t id : {ChannelBlue, ChannelExtra}) {
+        std::uint8_t value = 0;
         ASSERT_TRUE(dst.channel(id)->isUniform(&value));
         EXPECT_EQ(value, old);
     }
@@ -439,20 +490,11 @@ TEST(PlaneRescale, CancelledCubicPassKeepsTheBandsItFinished)
     };
     for (const Case& c : {Case{0, 0}, Case{3, 0}, Case{10, 0}, Case{63, 0}, Case{64, 64}}) {
         SCOPED_TRACE(testing::Message() << c.counted << " rows counted");
-        PixelPlane dst(kSet, TypeU8, ISize(100, 150), nullptr);
+        PixelPlane dst = planeOfSevens(100, 150);
         const std::uint8_t old = 7;
-        for (std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelExtra})
-            dst.channelForWrite(id)->fillRect(IRect(0, 0, 100, 150), &old);
-        // The first band's 64 vertical steps, then one step per destination row; in one piece of
-        // work, so that the order of the steps is fixed.
+        // The first band's 64 vertical steps, then one step per destination row.
         vftest::CancelAtStep progress(64 + c.counted);
-        Zenfa::JobsPool::parallelFor(
-            0, 2,
-            [&](std::uint32_t from, std::uint32_t) {
-                if (from == 0)
-                    rescaleBSpline<unsigned char, PixelPlane, PixelPlane>(&src, &dst, &progress, false);
-            },
-            1, 2);
+        rescaleInOnePiece(src, dst, progress);
         ASSERT_TRUE(progress.cancel.load());
         const std::vector<std::uint8_t> got = channelBytes(dst, ChannelRed);
         const auto kept = std::ptrdiff_t(c.reached) * 100;

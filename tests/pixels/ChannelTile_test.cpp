@@ -244,8 +244,16 @@ TEST(UniformTileRegistry, SweepDropsTilesNoOneUsesOnceFull)
     TileRef fresh = makeTileOf<uint16_t>(4242);
     fresh->setState(ChannelTile::Uniform);
     UniformTileRegistry::replace(fresh, 2);
-    // Only the tiles still held remain registered (nothing else of the process holds any).
-    EXPECT_EQ(reg->entryCount(), kept.size() + 1);
+    // Only the tiles still held remain registered (nothing else of the process holds any), and
+    // the immortal zero tiles that earlier cases of this process made.
+    size_t zeros = 0;
+    const uint8_t zero[8] = {};
+    for (uint32_t size : {1u, 2u, 4u, 8u}) {
+        TileRef z;
+        uint32_t key = 0;
+        zeros += UniformTileRegistry::find(z, key, size, zero) && z->isImmortal();
+    }
+    EXPECT_EQ(reg->entryCount(), kept.size() + 1 + zeros);
 
     // The kept tiles are still the shared ones; a dropped value gets a new tile.
     for (uint16_t v = 1000; v < 1040; ++v) {

@@ -289,3 +289,60 @@ TEST(DataChannelConcurrency, TransfersInsidePoolJobsAreExact)
     getData(ch, ch.rect(), got.data(), W * 2);
     EXPECT_EQ(got, want);
 }
+
+// The zero tile counts no readers: threads reading blank channels (one shared by all, one of
+// their own), next to threads that make channels, copy them and write over the zero tile in
+// their slots, with and without keeping its content. Readers always see zeros, writers their
+// own values, and the zero tile's references are all given back.
+TEST(DataChannelConcurrency, ZeroTileReadersNextToItsWritersAndHolders)
+{
+    using W = DataChannel::TileReadWrite;
+    const DataChannel blank(ISize(256, 256), TypeU8);
+    ChannelTile* zero = blank.tileAt(0);
+    ASSERT_TRUE(zero->isImmortal());
+    const uint32_t refsBefore = zero->refCount();
+    std::atomic<bool> done{false};
+    std::atomic<int> readersStarted{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&] {
+            const DataChannel own(ISize(130, 70), TypeU8);
+            readersStarted.fetch_add(1);
+            while (!done.load()) {
+                for (uint32_t n = 0; n < blank.tileCount(); ++n) {
+                    DataChannel::TileReadOnly r(&blank, n), copy(r);
+                    DataChannel::TileReadOnly mine(&own, n % own.tileCount());
+                    ASSERT_EQ(r.elements<uint8_t>()[n * 13], 0);
+                    ASSERT_EQ(mine.elements<uint8_t>()[4095], 0);
+                }
+            }
+        });
+    while (readersStarted.load() < 3)
+        std::this_thread::yield();
+    auto write = [](uint8_t value) {
+        for (int round = 0; round < 20; ++round) {
+            DataChannel ch(ISize(200, 130), TypeU8);
+            DataChannel copy(ch);
+            for (uint32_t n = 0; n < ch.tileCount(); ++n) {
+                W w(&ch, n, W::QuickCheck, n % 2 ? W::OverwriteContent : W::KeepContent);
+                if (n % 2)
+                    std::memset(w.data(), value, 4096);
+                else
+                    w.elements<uint8_t>()[n] = value;
+            }
+            for (uint32_t n = 0; n < ch.tileCount(); ++n) {
+                DataChannel::TileReadOnly r(&ch, n);
+                ASSERT_EQ(r.elements<uint8_t>()[n], value);
+                ASSERT_EQ(r.elements<uint8_t>()[4095 - n], n % 2 ? value : 0);
+            }
+            ASSERT_TRUE(copy.isUniform(nullptr)) << "the copy keeps the zero tile";
+        }
+    };
+    runTogether([&] { write(5); }, [&] { write(200); });
+    done = true;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(zero->readerCount(), 0u);
+    EXPECT_EQ(zero->refCount(), refsBefore);
+    EXPECT_EQ(ChannelOracle::contents(blank), std::vector<uint8_t>(256 * 256, 0));
+}

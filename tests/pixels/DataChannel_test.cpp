@@ -60,6 +60,72 @@ TEST(DataChannel, NewChannelHoldsTheSharedZeroTile)
     EXPECT_EQ(v, 0);
 }
 
+// The zero tile of an element size lives as long as the process: its references and writers are
+// counted as for any tile, its readers are not; a writer never writes it in place, and the
+// registry keeps it when it sweeps, so that later channels find the same tile.
+TEST(DataChannel, TheSharedZeroTileIsImmortalAndCountsNoReaders)
+{
+    ChannelTile* zero = nullptr;
+    {
+        DataChannel a(ISize(100, 50), TypeU16);
+        zero = a.tileAt(0);
+        EXPECT_TRUE(zero->isImmortal());
+        EXPECT_EQ(zero->elementSize(), 2u);
+        ASSERT_EQ(zero->refCount(), 2u + 1u); // two slots and the registry
+        {
+            DataChannel::TileReadOnly r(&a, 0);
+            DataChannel::TileReadOnly copy(r);
+            DataChannel::TileReadOnly other(&a, 1);
+            EXPECT_EQ(r.tile(), zero);
+            EXPECT_EQ(zero->readerCount(), 0u);
+            EXPECT_EQ(zero->refCount(), 3u);
+            EXPECT_EQ(copy.elements<uint16_t>()[4095], 0);
+        }
+        EXPECT_EQ(zero->readerCount(), 0u);
+
+        // Any other shared tile counts its readers.
+        const uint16_t seven = 7;
+        a.fillRect(IRect(0, 0, 64, 50), &seven);
+        ChannelTile* sevens = a.tileAt(0);
+        EXPECT_FALSE(sevens->isImmortal());
+        {
+            DataChannel::TileReadOnly r(&a, 0);
+            EXPECT_EQ(sevens->readerCount(), 1u);
+        }
+        EXPECT_EQ(sevens->readerCount(), 0u);
+        EXPECT_EQ(zero->refCount(), 2u);
+
+        // Writing the slot that holds the zero tile copies it.
+        {
+            DataChannel::TileReadWrite w(&a, 1);
+            EXPECT_NE(w.tile(), zero);
+            w.elements<uint16_t>()[5] = 9;
+        }
+        EXPECT_EQ(zero->refCount(), 1u) << "only the registry holds it now";
+        EXPECT_EQ(reinterpret_cast<const uint16_t*>(zero->data())[5], 0);
+    }
+
+    // With no channel left on it, a sweep of the registry still keeps it.
+    std::vector<TileRef> unused;
+    for (uint16_t v = 2000; v < 2000 + UniformTileRegistry::kSweepThreshold; ++v)
+        UniformTileRegistry::get(unused.emplace_back(), 2, &v);
+    unused.clear();
+    TileRef fresh(new ChannelTile(2));
+    const uint16_t odd = 4243;
+    for (int i = 0; i < ChannelTile::kElements; ++i)
+        std::memcpy(fresh->data() + 2 * i, &odd, 2);
+    fresh->setState(ChannelTile::Uniform);
+    UniformTileRegistry::replace(fresh, 2);
+    TileRef swept;
+    uint32_t key = 0;
+    const uint16_t dropped = 2000;
+    ASSERT_FALSE(UniformTileRegistry::find(swept, key, 2, &dropped)) << "the sweep ran";
+    DataChannel later(ISize(10, 10), TypeU16);
+    EXPECT_EQ(later.tileAt(0), zero);
+    const uint16_t zeroValue = 0;
+    EXPECT_EQ(sharedTileOf(2, &zeroValue), zero);
+}
+
 TEST(DataChannel, DefaultChannelIsEmptyAndUniform)
 {
     DataChannel ch;

@@ -190,6 +190,54 @@ TEST(DataPyramid, LevelsAreComputedOnlyWhenRead)
     EXPECT_EQ(markedTiles(q.level(1), ChannelBlue), 0u);
 }
 
+// Several channels computed in one call give the bytes and the marks of one call per channel,
+// also where the channels' marks differ (red already computed in part, green over another part)
+// and on levels finer than the source level. Large enough that the levels run on the job pool.
+TEST(DataPyramid, ChannelsComputedTogetherMatchOneByOne)
+{
+    std::mt19937 rng(31);
+    const PixelPlane plane = randomPlane(rng, RgbAlphaSet, TypeU8, ISize(1100, 700));
+    const uint32_t ids[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha};
+    for (int source : {0, 2}) {
+        SCOPED_TRACE(testing::Message() << "source level " << source);
+        DataPyramid together(plane), apart(plane);
+        ASSERT_EQ(together.levelCount(), 6);
+        if (source != 0) {
+            // A source level of its own content: the finer levels are enlarged from it.
+            const IRect all = together.level(source).rect();
+            for (uint32_t id : ids) {
+                PixelPlane content(channelBit(id), TypeU8, all.size(), {});
+                const auto bytes = vftest::randomize(rng, *content.channelForWrite(id));
+                for (DataPyramid* p : {&together, &apart}) {
+                    p->setSourceLevel(source, false);
+                    setData(*p->level(source).channelForWrite(all, id), all, bytes.data(), unsigned(all.width()));
+                }
+            }
+        }
+        for (DataPyramid* p : {&together, &apart}) {
+            p->level(3).channel(IRect(0, 0, 64, 64), ChannelRed);
+            p->level(1).channel(IRect(300, 0, 420, 200), ChannelGreen);
+        }
+        const IRect asked[] = {IRect(0, 0, 100, 130), IRect(30, 70, 138, 88)};
+        for (int k : {5, 3, 1, 0}) {
+            for (const IRect& r : asked) {
+                const IRect within = r.intersected(together.level(k).rect());
+                together.level(k).computeChannels(within, RgbAlphaSet);
+                for (uint32_t id : ids)
+                    apart.level(k).compute(within, id);
+            }
+        }
+        for (int k = 0; k < together.levelCount(); ++k) {
+            EXPECT_EQ(together.level(k).tileMarks(), apart.level(k).tileMarks()) << "level " << k;
+            EXPECT_EQ(together.level(k).dirtyRegion().boundingRect(), apart.level(k).dirtyRegion().boundingRect());
+        }
+        for (int k = 0; k < together.levelCount(); ++k)
+            for (uint32_t id : ids)
+                EXPECT_EQ(levelContents(together, k, id), levelContents(apart, k, id))
+                    << "level " << k << " channel " << id;
+    }
+}
+
 TEST(DataPyramid, AnEditMakesStaleOnlyTheTilesItReaches)
 {
     std::mt19937 rng(8);

@@ -92,7 +92,8 @@ TEST(TileAccessors, AttachCommitsAndMovesToAnotherChannel)
     a.tileValue(1, &v);
     EXPECT_EQ(v, 9);
 
-    DataChannel::TileReadOnly r(&a, 0);
+    // Tile 1 (the shared tile of 9): the zero tile of tile 0 counts no readers.
+    DataChannel::TileReadOnly r(&a, 1);
     ChannelTile* held = r.tile();
     const uint32_t readers = held->readerCount();
     attach(r, &b);
