@@ -106,6 +106,13 @@ public:
     ~tDefCMMProcessing() override;
 
     void Process(const void* source, void* destination, int32_t count) const override;
+
+private:
+    // Rows of 8-bit plain three-colour pixels through the transform's 8-bit road; N as for
+    // TetrahedralInterp8.
+    template <int N>
+    static void processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src, uint8_t* dst,
+                                int32_t count);
 };
 
 template <Zenfa::CMM::cColorFormat In, Zenfa::CMM::cColorFormat Out>
@@ -123,12 +130,24 @@ void tDefCMMProcessing<In, Out>::Process(const void* source, void* destination, 
     if (count <= 0)
         return;
     const Zenfa::CMM::cXForm* xform = transform();
+    const auto* src = static_cast<const uint8_t*>(source);
+    auto* dst = static_cast<uint8_t*>(destination);
+    if constexpr (std::is_same_v<typename Input::Sample, uint8_t> && Input::kColours == 3 && !Input::kLab) {
+        const Zenfa::CMM::sEightBitRoad road = xform->eightBitRoad();
+        if (road.axes) {
+            if (road.outputs == 3)
+                processEightBit<3>(road, src, dst, count);
+            else if (road.outputs == 4)
+                processEightBit<4>(road, src, dst, count);
+            else
+                processEightBit<0>(road, src, dst, count);
+            return;
+        }
+    }
     const Zenfa::CMM::cXForm::EvalFn evaluate = xform->Evaluate;
     // The alpha slot of the input sits after the three colour slots of gray and RGB/Lab, after
     // the four of CMYK.
     constexpr uint32_t alphaIn = Input::kColours < 3 ? 3 : Input::kColours;
-    const auto* src = static_cast<const uint8_t*>(source);
-    auto* dst = static_cast<uint8_t*>(destination);
     uint16_t wIn[Detail::kInternalSlots] = {}, wOut[Detail::kInternalSlots] = {};
     for (int32_t i = 0; i < count; ++i) {
         // The whole source pixel is read before any of the destination pixel is written.
@@ -138,6 +157,30 @@ void tDefCMMProcessing<In, Out>::Process(const void* source, void* destination, 
         (xform->*evaluate)(wIn, wOut);
         if constexpr (Output::kExtras == 1)
             wOut[Output::kColours] = wIn[alphaIn];
+        Output::write(wOut, dst);
+        src += Input::kPixelBytes;
+        dst += Output::kPixelBytes;
+    }
+}
+
+template <Zenfa::CMM::cColorFormat In, Zenfa::CMM::cColorFormat Out>
+template <int N>
+void tDefCMMProcessing<In, Out>::processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src,
+                                                 uint8_t* dst, int32_t count)
+{
+    uint16_t wOut[Detail::kInternalSlots] = {};
+    for (int32_t i = 0; i < count; ++i) {
+        // The whole source pixel is read before any of the destination pixel is written.
+        uint8_t k[Input::kSamples];
+        for (uint32_t j = 0; j < Input::kSamples; ++j)
+            k[j] = src[Detail::memoryIndex<Input::kOrder>(j, Input::kSamples)];
+        Zenfa::CMM::TetrahedralInterp8<N>(*road.axes, road.grid, road.outputs, k, wOut);
+        if constexpr (Output::kExtras == 1) {
+            if constexpr (Input::kExtras == 1)
+                wOut[Output::kColours] = Detail::plainToInternal(k[Input::kColours]);
+            else
+                wOut[Output::kColours] = 65535;
+        }
         Output::write(wOut, dst);
         src += Input::kPixelBytes;
         dst += Output::kPixelBytes;
