@@ -168,6 +168,30 @@ template <int N>
 void tDefCMMProcessing<In, Out>::processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src,
                                                  uint8_t* dst, int32_t count)
 {
+    // Plain 8-bit colours come out of the kernel as bytes; an 8-bit alpha is copied, as the
+    // round trip through its word gives it back.
+    if constexpr (std::is_same_v<typename Output::Sample, uint8_t> && !Output::kLab) {
+        if (road.outputs == int32_t(Output::kColours)) {
+            uint8_t b[Detail::kInternalSlots] = {};
+            for (int32_t i = 0; i < count; ++i) {
+                uint8_t k[Input::kSamples];
+                for (uint32_t j = 0; j < Input::kSamples; ++j)
+                    k[j] = src[Detail::memoryIndex<Input::kOrder>(j, Input::kSamples)];
+                Zenfa::CMM::TetrahedralInterp8<N>(*road.axes, road.grid, road.outputs, k, b);
+                if constexpr (Output::kExtras == 1) {
+                    if constexpr (Input::kExtras == 1)
+                        b[Output::kColours] = k[Input::kColours];
+                    else
+                        b[Output::kColours] = 255;
+                }
+                for (uint32_t j = 0; j < Output::kSamples; ++j)
+                    dst[Detail::memoryIndex<Output::kOrder>(j, Output::kSamples)] = b[j];
+                src += Input::kPixelBytes;
+                dst += Output::kPixelBytes;
+            }
+            return;
+        }
+    }
     uint16_t wOut[Detail::kInternalSlots] = {};
     for (int32_t i = 0; i < count; ++i) {
         // The whole source pixel is read before any of the destination pixel is written.
