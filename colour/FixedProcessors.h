@@ -108,9 +108,12 @@ public:
     void Process(const void* source, void* destination, int32_t count) const override;
 
 private:
-    // Rows of 8-bit plain three-colour pixels through the transform's 8-bit road; N as for
-    // TetrahedralInterp8.
-    template <int N>
+    // Rows of 8-bit plain three-colour pixels through the transform's 8-bit road, its outputs
+    // as words (T uint16_t) or, for plain 8-bit colours, as bytes; N as for TetrahedralInterp8.
+    template <class T>
+    static void processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src, uint8_t* dst,
+                                int32_t count);
+    template <int N, class T>
     static void processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src, uint8_t* dst,
                                 int32_t count);
 };
@@ -135,12 +138,14 @@ void tDefCMMProcessing<In, Out>::Process(const void* source, void* destination, 
     if constexpr (std::is_same_v<typename Input::Sample, uint8_t> && Input::kColours == 3 && !Input::kLab) {
         const Zenfa::CMM::sEightBitRoad road = xform->eightBitRoad();
         if (road.axes) {
-            if (road.outputs == 3)
-                processEightBit<3>(road, src, dst, count);
-            else if (road.outputs == 4)
-                processEightBit<4>(road, src, dst, count);
-            else
-                processEightBit<0>(road, src, dst, count);
+            // Plain 8-bit colours come out of the kernel as bytes.
+            if constexpr (std::is_same_v<typename Output::Sample, uint8_t> && !Output::kLab) {
+                if (road.outputs == int32_t(Output::kColours)) {
+                    processEightBit<uint8_t>(road, src, dst, count);
+                    return;
+                }
+            }
+            processEightBit<uint16_t>(road, src, dst, count);
             return;
         }
     }
@@ -164,48 +169,46 @@ void tDefCMMProcessing<In, Out>::Process(const void* source, void* destination, 
 }
 
 template <Zenfa::CMM::cColorFormat In, Zenfa::CMM::cColorFormat Out>
-template <int N>
+template <class T>
 void tDefCMMProcessing<In, Out>::processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src,
                                                  uint8_t* dst, int32_t count)
 {
-    // Plain 8-bit colours come out of the kernel as bytes; an 8-bit alpha is copied, as the
-    // round trip through its word gives it back.
-    if constexpr (std::is_same_v<typename Output::Sample, uint8_t> && !Output::kLab) {
-        if (road.outputs == int32_t(Output::kColours)) {
-            uint8_t b[Detail::kInternalSlots] = {};
-            for (int32_t i = 0; i < count; ++i) {
-                uint8_t k[Input::kSamples];
-                for (uint32_t j = 0; j < Input::kSamples; ++j)
-                    k[j] = src[Detail::memoryIndex<Input::kOrder>(j, Input::kSamples)];
-                Zenfa::CMM::TetrahedralInterp8<N>(*road.axes, road.grid, road.outputs, k, b);
-                if constexpr (Output::kExtras == 1) {
-                    if constexpr (Input::kExtras == 1)
-                        b[Output::kColours] = k[Input::kColours];
-                    else
-                        b[Output::kColours] = 255;
-                }
-                for (uint32_t j = 0; j < Output::kSamples; ++j)
-                    dst[Detail::memoryIndex<Output::kOrder>(j, Output::kSamples)] = b[j];
-                src += Input::kPixelBytes;
-                dst += Output::kPixelBytes;
-            }
-            return;
-        }
-    }
-    uint16_t wOut[Detail::kInternalSlots] = {};
+    if (road.outputs == 3)
+        processEightBit<3, T>(road, src, dst, count);
+    else if (road.outputs == 4)
+        processEightBit<4, T>(road, src, dst, count);
+    else
+        processEightBit<0, T>(road, src, dst, count);
+}
+
+template <Zenfa::CMM::cColorFormat In, Zenfa::CMM::cColorFormat Out>
+template <int N, class T>
+void tDefCMMProcessing<In, Out>::processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src,
+                                                 uint8_t* dst, int32_t count)
+{
+    constexpr bool bytes = std::is_same_v<T, uint8_t>;
+    T w[Detail::kInternalSlots] = {};
     for (int32_t i = 0; i < count; ++i) {
         // The whole source pixel is read before any of the destination pixel is written.
         uint8_t k[Input::kSamples];
         for (uint32_t j = 0; j < Input::kSamples; ++j)
             k[j] = src[Detail::memoryIndex<Input::kOrder>(j, Input::kSamples)];
-        Zenfa::CMM::TetrahedralInterp8<N>(*road.axes, road.grid, road.outputs, k, wOut);
+        Zenfa::CMM::TetrahedralInterp8<N>(*road.axes, road.grid, road.outputs, k, w);
         if constexpr (Output::kExtras == 1) {
-            if constexpr (Input::kExtras == 1)
-                wOut[Output::kColours] = Detail::plainToInternal(k[Input::kColours]);
+            // An 8-bit alpha is copied, as the round trip through its word gives it back.
+            if constexpr (Input::kExtras == 0)
+                w[Output::kColours] = T(bytes ? 255 : 65535);
+            else if constexpr (bytes)
+                w[Output::kColours] = k[Input::kColours];
             else
-                wOut[Output::kColours] = 65535;
+                w[Output::kColours] = Detail::plainToInternal(k[Input::kColours]);
         }
-        Output::write(wOut, dst);
+        if constexpr (bytes) {
+            for (uint32_t j = 0; j < Output::kSamples; ++j)
+                dst[Detail::memoryIndex<Output::kOrder>(j, Output::kSamples)] = w[j];
+        } else {
+            Output::write(w, dst);
+        }
         src += Input::kPixelBytes;
         dst += Output::kPixelBytes;
     }
