@@ -250,7 +250,8 @@ bool SetEightBitAxes(const sRestorationParams& p, const uint16_t (&words)[3][256
         for (int v = 0; v < 256; ++v) {
             // Input 0 varies slowest, as in TetrahedralInterp.
             const Axis a = axis(p, words[i][v], p.stride[2 - i]);
-            axes.axes[i][v] = {uint64_t(uint32_t(a.r)) << 32 | uint64_t(a.upper - a.lower), uint32_t(a.lower)};
+            axes.axes[i][v] = {uint64_t(uint32_t(a.r)) << 32 | uint64_t(a.upper - a.lower),
+                               uint32_t(a.lower)};
         }
     return true;
 }

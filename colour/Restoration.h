@@ -64,14 +64,14 @@ struct sEightBitAxes {
 bool SetEightBitAxes(const sRestorationParams& params, const uint16_t (&words)[3][256], sEightBitAxes& axes);
 
 // TetrahedralInterp on the words the axes were made from, to the same output words: the sum
-// S = v0 (65535 - r1) + v1 (r1 - r2) + v2 (r2 - r3) + v3 r3 + 0x7FFF stays below 2^32, and the
-// kernel's truncating division of S - 65535 v0 is the floor of S / 65535, or its ceiling where
-// S < 65535 v0. N is the output count, or 0 for `outputs`. With 8-bit outputs each is the byte of
+// S = v0 (65535 - r1) + v1 (r1 - r2) + v2 (r2 - r3) + v3 r3 + 0x7FFF stays below 2^32, and
+// TetrahedralInterp's v0 + (S - 65535 v0) / 65535, truncated toward zero, is the floor of
+// S / 65535, or its ceiling where S < 65535 v0. N is the output count, or 0 for `outputs`. With 8-bit outputs each is the byte of
 // that word w, (w + 127) / 257: since w is the floor of S' / 65535 (S' the sum with the ceiling
 // taken), the byte is the floor of (S' + 127 * 65535) / (65535 * 257), one division.
 template <int N, class T = uint16_t>
-inline void TetrahedralInterp8(const sEightBitAxes& a, const uint16_t* grid, int32_t outputs, const uint8_t* in,
-                               T* out)
+inline void TetrahedralInterp8(const sEightBitAxes& a, const uint16_t* grid, int32_t outputs,
+                               const uint8_t* in, T* out)
 {
     static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, uint8_t>, "words or bytes");
     const sAxisStep8& x = a.axes[0][in[0]];

@@ -336,7 +336,8 @@ void cLUT::UpdateEvaluator()
 bool cLUT::EightBitAxes(sEightBitAxes& axes) const
 {
     const bool prelinearized = Flags == (StagePreLinearization | StageCLUT);
-    if (!IsValid() || InputChannels != 3 || Interpolate != TetrahedralInterp || (Flags != StageCLUT && !prelinearized))
+    if (!IsValid() || InputChannels != 3 || Interpolate != TetrahedralInterp ||
+        (Flags != StageCLUT && !prelinearized))
         return false;
     uint16_t words[3][256];
     for (int i = 0; i < 3; ++i)

@@ -522,7 +522,8 @@ TEST(FixedProcessors, EightBitRoadGivesTheBytesOfTheWordRoad)
         {"wide to screen BGR", wide, srgb, rgb8, kScreenBGR},
         {"screen BGRA to itself through the wide space", srgb, wide, kScreenBGRA, kScreenBGRA},
         {"sRGB to CMYK", srgb, profiles->GetProfile("*CMYK"), rgb8, makeColorFormat(ColorModelCMYK, 4, 0, 1)},
-        {"sRGB to Lab with alpha", srgb, profiles->GetProfile("*Lab"), rgba8, makeColorFormat(ColorModelLab, 3, 1, 1)},
+        {"sRGB to Lab with alpha", srgb, profiles->GetProfile("*Lab"), rgba8,
+         makeColorFormat(ColorModelLab, 3, 1, 1)},
         {"wide to 16-bit sRGB", wide, srgb, rgb8, makeColorFormat(ColorModelRGB, 3, 0, 2)},
     };
     for (const Case& c : cases) {
@@ -561,7 +562,8 @@ TEST(FixedProcessors, EightBitRoadOnlyForItsEvaluator)
     const cColorFormat rgb8 = makeColorFormat(ColorModelRGB, 3, 0, 1);
     const cColorFormat cmyk8 = makeColorFormat(ColorModelCMYK, 4, 0, 1);
     // Without a grid there is no road; nor for four inputs.
-    EXPECT_FALSE(cXForm(srgb.get(), rgb8, cmyk.get(), cmyk8, 0, cXForm::FlagNoPrecalculation).eightBitRoad().axes);
+    EXPECT_FALSE(
+        cXForm(srgb.get(), rgb8, cmyk.get(), cmyk8, 0, cXForm::FlagNoPrecalculation).eightBitRoad().axes);
     EXPECT_FALSE(cXForm(cmyk.get(), cmyk8, srgb.get(), rgb8, 0, 0).eightBitRoad().axes);
     // Another evaluator set on a built transform takes the road away.
     const cXForm::ptr_t x(new cXForm(srgb.get(), rgb8, cmyk.get(), cmyk8, 0, 0));

@@ -408,13 +408,13 @@ TEST(Restoration, EightBitTetrahedralGivesTheWordsOfTheKernel)
         int samples, outputs;
         GridKind kind;
     };
-    const Case cases[] = {{2, 3, GridKind::Random},   {2, 1, GridKind::AllFull},  {3, 4, GridKind::Checker},
-                          {5, 3, GridKind::Extremes}, {9, 7, GridKind::Random},   {17, 4, GridKind::Checker},
-                          {17, 3, GridKind::AllFull}, {33, 3, GridKind::Random},  {33, 4, GridKind::Extremes}};
+    const Case cases[] = {{2, 3, GridKind::Random},   {2, 1, GridKind::AllFull}, {3, 4, GridKind::Checker},
+                          {5, 3, GridKind::Extremes}, {9, 7, GridKind::Random},  {17, 4, GridKind::Checker},
+                          {17, 3, GridKind::AllFull}, {33, 3, GridKind::Random}, {33, 4, GridKind::Extremes}};
     std::mt19937 rng(91);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.samples << " points, " << c.outputs << " outputs, grid "
-                                        << int(c.kind));
+        SCOPED_TRACE(testing::Message()
+                     << c.samples << " points, " << c.outputs << " outputs, grid " << int(c.kind));
         sRestorationParams p;
         SetRestorationParams(p, c.samples, 3, c.outputs, true);
         const std::vector<uint16_t> grid = gridOf(c.kind, p, rng);
