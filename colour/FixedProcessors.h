@@ -109,11 +109,12 @@ public:
 
 private:
     // Rows of 8-bit plain three-colour pixels through the transform's 8-bit road, its outputs
-    // as words (T uint16_t) or, for plain 8-bit colours, as bytes; N as for TetrahedralInterp8.
-    template <class T>
+    // as words (T uint16_t) or, for 8-bit colours, as bytes; N, T and Lab as for
+    // TetrahedralInterp8.
+    template <class T, bool Lab>
     static void processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src, uint8_t* dst,
                                 int32_t count);
-    template <int N, class T>
+    template <int N, class T, bool Lab>
     static void processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src, uint8_t* dst,
                                 int32_t count);
 };
@@ -138,14 +139,14 @@ void tDefCMMProcessing<In, Out>::Process(const void* source, void* destination, 
     if constexpr (std::is_same_v<typename Input::Sample, uint8_t> && Input::kColours == 3 && !Input::kLab) {
         const Zenfa::CMM::sEightBitRoad road = xform->eightBitRoad();
         if (road.axes) {
-            // Plain 8-bit colours come out of the kernel as bytes.
-            if constexpr (std::is_same_v<typename Output::Sample, uint8_t> && !Output::kLab) {
+            // 8-bit colours come out of the kernel as bytes.
+            if constexpr (std::is_same_v<typename Output::Sample, uint8_t>) {
                 if (road.outputs == int32_t(Output::kColours)) {
-                    processEightBit<uint8_t>(road, src, dst, count);
+                    processEightBit<uint8_t, Output::kLab>(road, src, dst, count);
                     return;
                 }
             }
-            processEightBit<uint16_t>(road, src, dst, count);
+            processEightBit<uint16_t, false>(road, src, dst, count);
             return;
         }
     }
@@ -169,20 +170,20 @@ void tDefCMMProcessing<In, Out>::Process(const void* source, void* destination, 
 }
 
 template <Zenfa::CMM::cColorFormat In, Zenfa::CMM::cColorFormat Out>
-template <class T>
+template <class T, bool Lab>
 void tDefCMMProcessing<In, Out>::processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src,
                                                  uint8_t* dst, int32_t count)
 {
     if (road.outputs == 3)
-        processEightBit<3, T>(road, src, dst, count);
+        processEightBit<3, T, Lab>(road, src, dst, count);
     else if (road.outputs == 4)
-        processEightBit<4, T>(road, src, dst, count);
+        processEightBit<4, T, Lab>(road, src, dst, count);
     else
-        processEightBit<0, T>(road, src, dst, count);
+        processEightBit<0, T, Lab>(road, src, dst, count);
 }
 
 template <Zenfa::CMM::cColorFormat In, Zenfa::CMM::cColorFormat Out>
-template <int N, class T>
+template <int N, class T, bool Lab>
 void tDefCMMProcessing<In, Out>::processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src,
                                                  uint8_t* dst, int32_t count)
 {
@@ -193,7 +194,7 @@ void tDefCMMProcessing<In, Out>::processEightBit(const Zenfa::CMM::sEightBitRoad
         uint8_t k[Input::kSamples];
         for (uint32_t j = 0; j < Input::kSamples; ++j)
             k[j] = src[Detail::memoryIndex<Input::kOrder>(j, Input::kSamples)];
-        Zenfa::CMM::TetrahedralInterp8<N>(*road.axes, road.grid, road.outputs, k, w);
+        Zenfa::CMM::TetrahedralInterp8<N, T, Lab>(*road.axes, road.grid, road.outputs, k, w);
         if constexpr (Output::kExtras == 1) {
             // An 8-bit alpha is copied, as the round trip through its word gives it back.
             if constexpr (Input::kExtras == 0)

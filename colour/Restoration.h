@@ -2,6 +2,7 @@
 // Interpolation ("restoration") of multidimensional 16-bit grids: the parameter block of a
 // grid, the kernels for 1 and 3 to 8 inputs, and the location of the node at an exact input.
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -66,14 +67,17 @@ bool SetEightBitAxes(const sRestorationParams& params, const uint16_t (&words)[3
 // TetrahedralInterp on the words the axes were made from, to the same output words: the sum
 // S = v0 (65535 - r1) + v1 (r1 - r2) + v2 (r2 - r3) + v3 r3 + 0x7FFF stays below 2^32, and
 // TetrahedralInterp's v0 + (S - 65535 v0) / 65535, truncated toward zero, is the floor of
-// S / 65535, or its ceiling where S < 65535 v0. N is the output count, or 0 for `outputs`. With 8-bit outputs each is the byte of
-// that word w, (w + 127) / 257: since w is the floor of S' / 65535 (S' the sum with the ceiling
-// taken), the byte is the floor of (S' + 127 * 65535) / (65535 * 257), one division.
-template <int N, class T = uint16_t>
+// S / 65535, or its ceiling where S < 65535 v0. N is the output count, or 0 for `outputs`.
+// With 8-bit outputs (T uint8_t) each is the byte of that word w in one division: w is the
+// floor of S' / 65535 (S' the sum with the ceiling taken), so the plain byte (w + 127) / 257 is
+// the floor of (S' + 127 * 65535) / (65535 * 257), and the Lab byte (min(w, 0xFF00) + 127) / 256
+// that of (min(S', 0xFF00 * 65535) + 127 * 65535) / (65535 * 256).
+template <int N, class T = uint16_t, bool Lab = false>
 inline void TetrahedralInterp8(const sEightBitAxes& a, const uint16_t* grid, int32_t outputs,
                                const uint8_t* in, T* out)
 {
     static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, uint8_t>, "words or bytes");
+    static_assert(!Lab || std::is_same_v<T, uint8_t>, "the Lab rule is for bytes");
     const sAxisStep8& x = a.axes[0][in[0]];
     const sAxisStep8& y = a.axes[1][in[1]];
     const sAxisStep8& z = a.axes[2][in[2]];
@@ -101,7 +105,9 @@ inline void TetrahedralInterp8(const sEightBitAxes& a, const uint16_t* grid, int
         const uint32_t c = v0[o];
         uint32_t s = c * w0 + uint32_t(v1[o]) * w1 + uint32_t(v2[o]) * w2 + uint32_t(v3[o]) * w3 + 0x7FFFu;
         s += s < c * 0xFFFFu ? 0xFFFEu : 0u;
-        if constexpr (std::is_same_v<T, uint8_t>)
+        if constexpr (Lab)
+            out[o] = uint8_t((std::min(s, 0xFF00u * 0xFFFFu) + uint64_t(127u * 0xFFFFu)) / (0xFFFFu * 256u));
+        else if constexpr (std::is_same_v<T, uint8_t>)
             out[o] = uint8_t((uint64_t(s) + 127u * 0xFFFFu) / (0xFFFFu * 257u));
         else
             out[o] = uint16_t(s / 0xFFFFu);

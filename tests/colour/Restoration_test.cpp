@@ -1,4 +1,5 @@
 #include "colour/Restoration.h"
+#include "colour/SampleConverters.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,8 @@
 #include <vector>
 
 using namespace Zenfa::CMM;
+using Zenfa::DataStorage::Detail::labFromInternal;
+using Zenfa::DataStorage::Detail::plainFromInternal;
 
 namespace {
 
@@ -432,10 +435,20 @@ TEST(Restoration, EightBitTetrahedralGivesTheWordsOfTheKernel)
                 TetrahedralInterp8<4>(axes, grid.data(), p.outputs, in8, fixed);
             else
                 std::copy(got, got + 8, fixed);
-            for (int o = 0; o < p.outputs; ++o)
+            // The bytes of the words under the plain and the Lab rule, in one step.
+            uint8_t plain[8] = {}, lab[8] = {};
+            TetrahedralInterp8<0, uint8_t>(axes, grid.data(), p.outputs, in8, plain);
+            TetrahedralInterp8<0, uint8_t, true>(axes, grid.data(), p.outputs, in8, lab);
+            for (int o = 0; o < p.outputs; ++o) {
                 if ((got[o] != want[o] || fixed[o] != want[o]) && ++failures <= 5)
                     ADD_FAILURE() << "input " << r << " " << g << " " << b << " output " << o << ": "
                                   << got[o] << " / " << fixed[o] << " instead of " << want[o];
+                if ((plain[o] != plainFromInternal<uint8_t>(want[o]) ||
+                     lab[o] != labFromInternal<uint8_t>(want[o])) &&
+                    ++failures <= 5)
+                    ADD_FAILURE() << "input " << r << " " << g << " " << b << " output " << o << ": bytes "
+                                  << int(plain[o]) << " / " << int(lab[o]) << " of word " << want[o];
+            }
         };
         for (int v = 0; v < 256; ++v)
             for (int w = 0; w < 256; w += (c.samples > 9 ? 3 : 1)) {
