@@ -106,6 +106,17 @@ public:
     ~tDefCMMProcessing() override;
 
     void Process(const void* source, void* destination, int32_t count) const override;
+
+private:
+    // Rows of 8-bit plain three-colour pixels through the transform's 8-bit road, its outputs
+    // as words (T uint16_t) or, for 8-bit colours, as bytes; N, T and Lab as for
+    // TetrahedralInterp8.
+    template <class T, bool Lab>
+    static void processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src, uint8_t* dst,
+                                int32_t count);
+    template <int N, class T, bool Lab>
+    static void processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src, uint8_t* dst,
+                                int32_t count);
 };
 
 template <Zenfa::CMM::cColorFormat In, Zenfa::CMM::cColorFormat Out>
@@ -123,12 +134,26 @@ void tDefCMMProcessing<In, Out>::Process(const void* source, void* destination, 
     if (count <= 0)
         return;
     const Zenfa::CMM::cXForm* xform = transform();
+    const auto* src = static_cast<const uint8_t*>(source);
+    auto* dst = static_cast<uint8_t*>(destination);
+    if constexpr (std::is_same_v<typename Input::Sample, uint8_t> && Input::kColours == 3 && !Input::kLab) {
+        const Zenfa::CMM::sEightBitRoad road = xform->eightBitRoad();
+        if (road.axes) {
+            // 8-bit colours come out of the kernel as bytes.
+            if constexpr (std::is_same_v<typename Output::Sample, uint8_t>) {
+                if (road.outputs == int32_t(Output::kColours)) {
+                    processEightBit<uint8_t, Output::kLab>(road, src, dst, count);
+                    return;
+                }
+            }
+            processEightBit<uint16_t, false>(road, src, dst, count);
+            return;
+        }
+    }
     const Zenfa::CMM::cXForm::EvalFn evaluate = xform->Evaluate;
     // The alpha slot of the input sits after the three colour slots of gray and RGB/Lab, after
     // the four of CMYK.
     constexpr uint32_t alphaIn = Input::kColours < 3 ? 3 : Input::kColours;
-    const auto* src = static_cast<const uint8_t*>(source);
-    auto* dst = static_cast<uint8_t*>(destination);
     uint16_t wIn[Detail::kInternalSlots] = {}, wOut[Detail::kInternalSlots] = {};
     for (int32_t i = 0; i < count; ++i) {
         // The whole source pixel is read before any of the destination pixel is written.
@@ -139,6 +164,52 @@ void tDefCMMProcessing<In, Out>::Process(const void* source, void* destination, 
         if constexpr (Output::kExtras == 1)
             wOut[Output::kColours] = wIn[alphaIn];
         Output::write(wOut, dst);
+        src += Input::kPixelBytes;
+        dst += Output::kPixelBytes;
+    }
+}
+
+template <Zenfa::CMM::cColorFormat In, Zenfa::CMM::cColorFormat Out>
+template <class T, bool Lab>
+void tDefCMMProcessing<In, Out>::processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src,
+                                                 uint8_t* dst, int32_t count)
+{
+    if (road.outputs == 3)
+        processEightBit<3, T, Lab>(road, src, dst, count);
+    else if (road.outputs == 4)
+        processEightBit<4, T, Lab>(road, src, dst, count);
+    else
+        processEightBit<0, T, Lab>(road, src, dst, count);
+}
+
+template <Zenfa::CMM::cColorFormat In, Zenfa::CMM::cColorFormat Out>
+template <int N, class T, bool Lab>
+void tDefCMMProcessing<In, Out>::processEightBit(const Zenfa::CMM::sEightBitRoad& road, const uint8_t* src,
+                                                 uint8_t* dst, int32_t count)
+{
+    constexpr bool bytes = std::is_same_v<T, uint8_t>;
+    T w[Detail::kInternalSlots] = {};
+    for (int32_t i = 0; i < count; ++i) {
+        // The whole source pixel is read before any of the destination pixel is written.
+        uint8_t k[Input::kSamples];
+        for (uint32_t j = 0; j < Input::kSamples; ++j)
+            k[j] = src[Detail::memoryIndex<Input::kOrder>(j, Input::kSamples)];
+        Zenfa::CMM::TetrahedralInterp8<N, T, Lab>(*road.axes, road.grid, road.outputs, k, w);
+        if constexpr (Output::kExtras == 1) {
+            // An 8-bit alpha is copied, as the round trip through its word gives it back.
+            if constexpr (Input::kExtras == 0)
+                w[Output::kColours] = T(bytes ? 255 : 65535);
+            else if constexpr (bytes)
+                w[Output::kColours] = k[Input::kColours];
+            else
+                w[Output::kColours] = Detail::plainToInternal(k[Input::kColours]);
+        }
+        if constexpr (bytes) {
+            for (uint32_t j = 0; j < Output::kSamples; ++j)
+                dst[Detail::memoryIndex<Output::kOrder>(j, Output::kSamples)] = w[j];
+        } else {
+            Output::write(w, dst);
+        }
         src += Input::kPixelBytes;
         dst += Output::kPixelBytes;
     }

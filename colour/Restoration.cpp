@@ -233,6 +233,29 @@ void TetrahedralInterp(const sRestorationParams& p, const uint16_t* in, uint16_t
     }
 }
 
+bool SetEightBitAxes(const sRestorationParams& p, const uint16_t (&words)[3][256], sEightBitAxes& axes)
+{
+    if (p.inputs != 3 || p.samples < 2 || p.outputs < 1)
+        return false;
+    // The far corner of the grid must be addressable in 32 bits.
+    int64_t far = p.outputs;
+    for (int i = 0; i < 3; ++i) {
+        if (p.stride[i] <= 0)
+            return false;
+        far += int64_t(p.domain) * p.stride[i];
+    }
+    if (far > INT32_MAX)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        for (int v = 0; v < 256; ++v) {
+            // Input 0 varies slowest, as in TetrahedralInterp.
+            const Axis a = axis(p, words[i][v], p.stride[2 - i]);
+            axes.axes[i][v] = {uint64_t(uint32_t(a.r)) << 32 | uint64_t(a.upper - a.lower),
+                               uint32_t(a.lower)};
+        }
+    return true;
+}
+
 namespace {
 
 // One input more than Inner: input 0 picks two slices of the grid, Inner interpolates each on

@@ -333,6 +333,21 @@ void cLUT::UpdateEvaluator()
         Evaluator = evalGeneral<0, 0>;
 }
 
+bool cLUT::EightBitAxes(sEightBitAxes& axes) const
+{
+    const bool prelinearized = Flags == (StagePreLinearization | StageCLUT);
+    if (!IsValid() || InputChannels != 3 || Interpolate != TetrahedralInterp ||
+        (Flags != StageCLUT && !prelinearized))
+        return false;
+    uint16_t words[3][256];
+    for (int i = 0; i < 3; ++i)
+        for (int v = 0; v < 256; ++v) {
+            const uint16_t w = uint16_t(v * 257);
+            words[i][v] = prelinearized ? evalCurve(PreLinearization.Curves[i], w) : w;
+        }
+    return SetEightBitAxes(ClutParams, words, axes);
+}
+
 void cLUT::Eval(const uint16_t* in, uint16_t* out) const
 {
     if (Evaluator) {

@@ -103,6 +103,10 @@ public:
     // Writes count outputs (at most OutputChannels) at the node lying exactly at the 1, 3 or 4
     // input values; nothing between nodes or with pre-linearization curves.
     void PatchLUT(const uint16_t* node, const uint16_t* values, uint32_t count, uint32_t channels);
+    // The axes of the 8-bit road for a valid three-input table that is a tetrahedral grid,
+    // with or without pre-linearization curves before it, and nothing else: Eval on the words
+    // v * 257 then equals TetrahedralInterp8 on the samples v. False for any other table.
+    bool EightBitAxes(sEightBitAxes& axes) const;
     // Newton search of the inputs (three, and a fixed fourth) whose Lab output is the target;
     // returns the colour difference of the point found.
     float EvalReverse(const uint16_t target[4], uint16_t result[4], const uint16_t hint[4]) const;

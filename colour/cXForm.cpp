@@ -83,6 +83,7 @@ cXForm::cXForm(const cProfile* input, cColorFormat inputFormat, const cProfile* 
     if (!input)
         qFatal("Input profile cannot be nullptr!\n");
     build(input, output, proofing);
+    prepareEightBitRoad();
 }
 
 cXForm::~cXForm()
@@ -120,6 +121,8 @@ void cXForm::swap(cXForm& o) noexcept
     std::swap(Phase2, o.Phase2);
     std::swap(Phase3, o.Phase3);
     std::swap(AdaptationState, o.AdaptationState);
+    EightBitAxes.swap(o.EightBitAxes);
+    std::swap(EightBitEvaluate, o.EightBitEvaluate);
 }
 
 uint32_t cXForm::GridPointsFor(uint32_t colorSpace, uint32_t flags)
@@ -422,6 +425,28 @@ void cXForm::chooseGridEvaluator()
         }
     }
     Evaluate = &cXForm::EvalGrid;
+}
+
+void cXForm::prepareEightBitRoad()
+{
+    EightBitAxes.reset();
+    EightBitEvaluate = nullptr;
+    // Both evaluators come down to DeviceLink's tetrahedral kernel; EightBitAxes refuses any
+    // table with other stages.
+    if (Evaluate != &cXForm::EvalGridTetrahedral && Evaluate != &cXForm::EvalGrid)
+        return;
+    auto axes = std::make_unique<sEightBitAxes>();
+    if (!DeviceLink.EightBitAxes(*axes))
+        return;
+    EightBitAxes = std::move(axes);
+    EightBitEvaluate = Evaluate;
+}
+
+sEightBitRoad cXForm::eightBitRoad() const
+{
+    if (!EightBitAxes || Evaluate != EightBitEvaluate)
+        return {};
+    return {EightBitAxes.get(), DeviceLink.Table.data(), int32_t(DeviceLink.OutputChannels)};
 }
 
 void cXForm::buildDeviceLink(const cProfile& link, const cProfile* output, const cProfile* proofing)

@@ -11,10 +11,19 @@
 #include "frame/RefCounted.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Zenfa::CMM {
 
 class cProfile;
+
+// What a row of 8-bit pixels needs to take the 8-bit road of a transform: the axes, the grid and
+// its output count. Null axes: no road.
+struct sEightBitRoad {
+    const sEightBitAxes* axes = nullptr;
+    const uint16_t* grid = nullptr;
+    int32_t outputs = 0;
+};
 
 class cXForm : public Zenfa::RefCounted<Zenfa::MultiThreadedLocks> {
 public:
@@ -67,6 +76,10 @@ public:
     int32_t intent() const { return Intent; }
     uint32_t flags() const { return Flags; }
 
+    // When the evaluator is a tetrahedral grid of three inputs, TetrahedralInterp8 on 8-bit
+    // samples v gives the words evaluate16 gives on v * 257 (see cLUT::EightBitAxes).
+    sEightBitRoad eightBitRoad() const;
+
     // Per-pixel evaluators (Evaluate points at one of them).
     void EvalStageChain(const uint16_t* in, uint16_t* out) const;
     void EvalJoinedShaper(const uint16_t* in, uint16_t* out) const;
@@ -118,6 +131,11 @@ private:
     void precalculate(const cProfile& input, const cProfile& output, const cProfile* proofing,
                       const cProfile& lab);
     void chooseGridEvaluator();
+    void prepareEightBitRoad();
+
+    // The axes of the 8-bit road and the evaluator they were found for.
+    std::unique_ptr<sEightBitAxes> EightBitAxes;
+    EvalFn EightBitEvaluate = nullptr;
 };
 
 inline void swap(cXForm& a, cXForm& b) noexcept

@@ -3,6 +3,7 @@
 // factory serves, in-place conversion, and the factory's choice.
 
 #include "../support/IccTestSupport.h"
+#include "colour/BuiltinProfiles.h"
 #include "colour/FixedProcessors.h"
 #include "colour/ProcessorFactory.h"
 #include "colour/ProfileRegistry.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -463,3 +465,121 @@ TEST_P(FixedAgainstRuntime, EveryFactoryPairGivesTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelPairs, FixedAgainstRuntime, ::testing::Range(0, 16));
+
+namespace {
+
+// An RGB profile wider than sRGB (Adobe RGB primaries, gamma 2.2).
+cProfile::ptr_t wideGamutProfile()
+{
+    const sCIExyY white{0.3127f, 0.3290f, 1.0f};
+    const sCIExyY primaries[3] = {{0.64f, 0.33f, 1.0f}, {0.21f, 0.71f, 1.0f}, {0.15f, 0.06f, 1.0f}};
+    cCurve gamma;
+    const float exponent[1] = {2.2f};
+    makeParametricCurve(gamma, 256, 1, exponent);
+    const cCurve curves[3] = {gamma, gamma, gamma};
+    return makeRgbProfile(&white, primaries, curves);
+}
+
+// Every fourth level of each channel crossed with the others, every gray, and the channels'
+// ends, with an alpha or filler byte that counts.
+std::vector<uint8_t> eightBitSweep(size_t pixelBytes)
+{
+    std::vector<std::array<int, 3>> rgb;
+    for (int r = 0; r < 256; r += 4)
+        for (int g = 1; g < 256; g += 4)
+            for (int b = 3; b < 256; b += 4)
+                rgb.push_back({r, g, b});
+    for (int v = 0; v < 256; ++v)
+        rgb.push_back({v, v, v});
+    for (int c = 0; c < 8; ++c)
+        rgb.push_back({c & 1 ? 255 : 0, c & 2 ? 255 : 0, c & 4 ? 255 : 0});
+    std::vector<uint8_t> row(rgb.size() * pixelBytes);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        for (size_t k = 0; k < pixelBytes; ++k)
+            row[i * pixelBytes + k] = k < 3 ? uint8_t(rgb[i][k]) : uint8_t(i * 7);
+    return row;
+}
+
+} // namespace
+
+// 8-bit RGB rows of precalculated transforms take the 8-bit road; its bytes are those of the
+// run-time processor, which converts through the 16-bit words.
+TEST(FixedProcessors, EightBitRoadGivesTheBytesOfTheWordRoad)
+{
+    cManagerCMM_Profile* profiles = cManagerCMM_Profile::instance();
+    const cProfile::ptr_t srgb = profiles->GetProfile("*sRGB");
+    const cProfile::ptr_t wide = wideGamutProfile();
+    ASSERT_TRUE(srgb && wide);
+    const cColorFormat rgb8 = makeColorFormat(ColorModelRGB, 3, 0, 1);
+    const cColorFormat rgba8 = makeColorFormat(ColorModelRGB, 3, 1, 1);
+    struct Case {
+        const char* name;
+        cProfile::ptr_t in, out;
+        cColorFormat inWord, outWord;
+    };
+    const Case cases[] = {
+        {"wide to screen BGRA", wide, srgb, rgba8, kScreenBGRA},
+        {"wide to screen BGR", wide, srgb, rgb8, kScreenBGR},
+        {"screen BGRA to itself through the wide space", srgb, wide, kScreenBGRA, kScreenBGRA},
+        {"sRGB to CMYK", srgb, profiles->GetProfile("*CMYK"), rgb8, makeColorFormat(ColorModelCMYK, 4, 0, 1)},
+        {"sRGB to Lab with alpha", srgb, profiles->GetProfile("*Lab"), rgba8,
+         makeColorFormat(ColorModelLab, 3, 1, 1)},
+        {"wide to 16-bit sRGB", wide, srgb, rgb8, makeColorFormat(ColorModelRGB, 3, 0, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cXForm::ptr_t x(new cXForm(c.in.get(), c.inWord, c.out.get(), c.outWord, 0, 0));
+        ASSERT_TRUE(x->IsValid());
+        ASSERT_TRUE(x->eightBitRoad().axes);
+        cProcessing::ptr_t fixed;
+        if (c.outWord == kScreenBGRA && c.inWord == kScreenBGRA)
+            fixed = cProcessing::ptr_t(new tDefCMMProcessing<kScreenBGRA, kScreenBGRA>(x));
+        else if (c.outWord == kScreenBGRA)
+            fixed = cProcessing::ptr_t(new tDefCMMProcessing<0x60099u, kScreenBGRA>(x));
+        else if (c.outWord == kScreenBGR)
+            fixed = cProcessing::ptr_t(new tDefCMMProcessing<0x60019u, kScreenBGR>(x));
+        else
+            fixed = createCMMProcessing(x);
+        ASSERT_TRUE(fixed);
+        cDefCMMProcessing words(x);
+        const std::vector<uint8_t> row = eightBitSweep(pixelBytes(c.inWord));
+        const int count = int(row.size() / pixelBytes(c.inWord));
+        std::vector<uint8_t> got(size_t(count) * pixelBytes(c.outWord), 0xEE), want(got.size(), 0xEE);
+        fixed->Process(row.data(), got.data(), count);
+        words.Process(row.data(), want.data(), count);
+        size_t differ = 0;
+        while (differ < got.size() && got[differ] == want[differ])
+            ++differ;
+        EXPECT_EQ(differ, got.size()) << "first difference in pixel " << differ / pixelBytes(c.outWord);
+    }
+}
+
+TEST(FixedProcessors, EightBitRoadOnlyForItsEvaluator)
+{
+    cManagerCMM_Profile* profiles = cManagerCMM_Profile::instance();
+    const cProfile::ptr_t srgb = profiles->GetProfile("*sRGB");
+    const cProfile::ptr_t cmyk = profiles->GetProfile("*CMYK");
+    const cColorFormat rgb8 = makeColorFormat(ColorModelRGB, 3, 0, 1);
+    const cColorFormat cmyk8 = makeColorFormat(ColorModelCMYK, 4, 0, 1);
+    // Without a grid there is no road; nor for four inputs.
+    EXPECT_FALSE(
+        cXForm(srgb.get(), rgb8, cmyk.get(), cmyk8, 0, cXForm::FlagNoPrecalculation).eightBitRoad().axes);
+    EXPECT_FALSE(cXForm(cmyk.get(), cmyk8, srgb.get(), rgb8, 0, 0).eightBitRoad().axes);
+    // Another evaluator set on a built transform takes the road away.
+    const cXForm::ptr_t x(new cXForm(srgb.get(), rgb8, cmyk.get(), cmyk8, 0, 0));
+    ASSERT_TRUE(x->eightBitRoad().axes);
+    x->Evaluate = &cXForm::EvalStageChain;
+    EXPECT_FALSE(x->eightBitRoad().axes);
+    const uint8_t pixel[3] = {10, 200, 30};
+    uint8_t viaChain[4] = {}, viaWords[4] = {};
+    createCMMProcessing(x)->Process(pixel, viaChain, 1);
+    cDefCMMProcessing(x).Process(pixel, viaWords, 1);
+    EXPECT_EQ(std::vector<uint8_t>(viaChain, viaChain + 4), std::vector<uint8_t>(viaWords, viaWords + 4));
+    // Swapping carries the road with the grid.
+    cXForm a(srgb.get(), rgb8, cmyk.get(), cmyk8, 0, 0), b;
+    a.swap(b);
+    EXPECT_FALSE(a.eightBitRoad().axes);
+    ASSERT_TRUE(b.eightBitRoad().axes);
+    EXPECT_EQ(b.eightBitRoad().grid, b.DeviceLink.Table.data());
+    EXPECT_EQ(b.eightBitRoad().outputs, 4);
+}

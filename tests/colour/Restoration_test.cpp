@@ -1,12 +1,16 @@
 #include "colour/Restoration.h"
+#include "colour/SampleConverters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
 using namespace Zenfa::CMM;
+using Zenfa::DataStorage::Detail::labFromInternal;
+using Zenfa::DataStorage::Detail::plainFromInternal;
 
 namespace {
 
@@ -344,4 +348,145 @@ TEST(Restoration, PatchNodeIndex)
     const uint16_t four[4] = {65535, 0, 0, 65535};
     EXPECT_EQ(PatchNodeIndex(p, four, 4), 8 * 4 * 1 + 4);
     EXPECT_EQ(PatchNodeIndex(p, four, 2), -1);
+}
+
+namespace {
+
+// Grids whose sums reach the ends of the 32-bit range and cross every rounding case: uniform
+// random words, every word 65535, a 0 / 65535 checkerboard and random words at the extremes.
+enum class GridKind { Random, AllFull, Checker, Extremes };
+
+std::vector<uint16_t> gridOf(GridKind kind, const sRestorationParams& p, std::mt19937& rng)
+{
+    std::vector<uint16_t> g = randomGrid(p, rng);
+    const uint16_t extremes[4] = {0, 1, 65534, 65535};
+    for (size_t i = 0; i < g.size(); ++i) {
+        const size_t node = i / size_t(p.outputs);
+        const size_t x = node % size_t(p.samples), y = node / size_t(p.samples) % size_t(p.samples),
+                     z = node / size_t(p.samples) / size_t(p.samples);
+        if (kind == GridKind::AllFull)
+            g[i] = 65535;
+        else if (kind == GridKind::Checker)
+            g[i] = (x + y + z + i % size_t(p.outputs)) % 2 ? 65535 : 0;
+        else if (kind == GridKind::Extremes)
+            g[i] = extremes[rng() % 4];
+    }
+    return g;
+}
+
+// The 8-bit samples next to each node of an axis of `samples` points, where the node or the
+// fraction's carry changes, with both ends.
+std::vector<int> cellEdges(int samples)
+{
+    std::vector<int> v;
+    for (int k = 0; k < samples; ++k) {
+        const int at = int(std::lround(double(k) * 255.0 / (samples - 1)));
+        for (int d = -1; d <= 1; ++d)
+            if (at + d >= 0 && at + d <= 255)
+                v.push_back(at + d);
+    }
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+sEightBitAxes axesOf(const sRestorationParams& p)
+{
+    uint16_t words[3][256];
+    for (auto& axis : words)
+        for (int v = 0; v < 256; ++v)
+            axis[v] = uint16_t(v * 257);
+    sEightBitAxes a;
+    EXPECT_TRUE(SetEightBitAxes(p, words, a));
+    return a;
+}
+
+} // namespace
+
+// Every pair of equal samples (the order among tied fractions), every triple of samples at the
+// cell edges, and a random sweep, on grids from 2 to 33 points and 1 to 7 outputs.
+TEST(Restoration, EightBitTetrahedralGivesTheWordsOfTheKernel)
+{
+    struct Case {
+        int samples, outputs;
+        GridKind kind;
+    };
+    const Case cases[] = {{2, 3, GridKind::Random},   {2, 1, GridKind::AllFull}, {3, 4, GridKind::Checker},
+                          {5, 3, GridKind::Extremes}, {9, 7, GridKind::Random},  {17, 4, GridKind::Checker},
+                          {17, 3, GridKind::AllFull}, {33, 3, GridKind::Random}, {33, 4, GridKind::Extremes}};
+    std::mt19937 rng(91);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.samples << " points, " << c.outputs << " outputs, grid " << int(c.kind));
+        sRestorationParams p;
+        SetRestorationParams(p, c.samples, 3, c.outputs, true);
+        const std::vector<uint16_t> grid = gridOf(c.kind, p, rng);
+        const sEightBitAxes axes = axesOf(p);
+        int failures = 0;
+        auto check = [&](int r, int g, int b) {
+            const uint8_t in8[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
+            const uint16_t in16[3] = {uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)};
+            uint16_t want[8] = {}, got[8] = {}, fixed[8] = {};
+            TetrahedralInterp(p, in16, want, grid.data());
+            TetrahedralInterp8<0>(axes, grid.data(), p.outputs, in8, got);
+            if (p.outputs == 3)
+                TetrahedralInterp8<3>(axes, grid.data(), p.outputs, in8, fixed);
+            else if (p.outputs == 4)
+                TetrahedralInterp8<4>(axes, grid.data(), p.outputs, in8, fixed);
+            else
+                std::copy(got, got + 8, fixed);
+            // The bytes of the words under the plain and the Lab rule, in one step.
+            uint8_t plain[8] = {}, lab[8] = {};
+            TetrahedralInterp8<0, uint8_t>(axes, grid.data(), p.outputs, in8, plain);
+            TetrahedralInterp8<0, uint8_t, true>(axes, grid.data(), p.outputs, in8, lab);
+            for (int o = 0; o < p.outputs; ++o) {
+                if ((got[o] != want[o] || fixed[o] != want[o]) && ++failures <= 5)
+                    ADD_FAILURE() << "input " << r << " " << g << " " << b << " output " << o << ": "
+                                  << got[o] << " / " << fixed[o] << " instead of " << want[o];
+                if ((plain[o] != plainFromInternal<uint8_t>(want[o]) ||
+                     lab[o] != labFromInternal<uint8_t>(want[o])) &&
+                    ++failures <= 5)
+                    ADD_FAILURE() << "input " << r << " " << g << " " << b << " output " << o << ": bytes "
+                                  << int(plain[o]) << " / " << int(lab[o]) << " of word " << want[o];
+            }
+        };
+        for (int v = 0; v < 256; ++v)
+            for (int w = 0; w < 256; w += (c.samples > 9 ? 3 : 1)) {
+                check(v, v, w);
+                check(v, w, v);
+                check(w, v, v);
+            }
+        const std::vector<int> edges = cellEdges(c.samples);
+        const size_t step = edges.size() > 40 ? 2 : 1;
+        for (size_t i = 0; i < edges.size(); i += step)
+            for (size_t j = 0; j < edges.size(); j += step)
+                for (size_t k = 0; k < edges.size(); ++k)
+                    check(edges[i], edges[j], edges[k]);
+        for (int i = 0; i < 100000; ++i)
+            check(int(rng() & 255), int(rng() & 255), int(rng() & 255));
+        EXPECT_EQ(failures, 0);
+    }
+}
+
+TEST(Restoration, EightBitAxesOnlyForThreeInputGrids)
+{
+    uint16_t words[3][256] = {};
+    sEightBitAxes axes;
+    sRestorationParams p;
+    SetRestorationParams(p, 17, 4, 3, true);
+    EXPECT_FALSE(SetEightBitAxes(p, words, axes));
+    SetRestorationParams(p, 1, 3, 3, true);
+    EXPECT_FALSE(SetEightBitAxes(p, words, axes));
+    SetRestorationParams(p, 17, 3, 0, true);
+    EXPECT_FALSE(SetEightBitAxes(p, words, axes));
+    // A grid whose far corner lies beyond 32-bit offsets.
+    SetRestorationParams(p, 1300, 3, 3, true);
+    EXPECT_FALSE(SetEightBitAxes(p, words, axes));
+    SetRestorationParams(p, 2, 3, 3, true);
+    ASSERT_TRUE(SetEightBitAxes(p, words, axes));
+    words[0][255] = 0xFFFF;
+    ASSERT_TRUE(SetEightBitAxes(p, words, axes));
+    // The last node has no neighbour: no step, no fraction.
+    EXPECT_EQ(axes.axes[0][255].key, 0u);
+    EXPECT_EQ(axes.axes[0][255].lower, uint32_t(p.stride[2]));
 }

@@ -2,6 +2,7 @@
 #include "colour/cLUT.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -392,4 +393,79 @@ TEST(cLUTSampling, EvalReverse)
     result[0] = 4242;
     EXPECT_EQ(invalid.EvalReverse(kt, result, hint), 0.0f);
     EXPECT_EQ(result[0], 4242);
+}
+
+namespace {
+
+// Every 8-bit triple of a random sweep plus the grays through the table's 8-bit axes, against
+// Eval on the words v * 257.
+int eightBitMismatches(const cLUT& t, const sEightBitAxes& axes)
+{
+    std::vector<std::array<int, 3>> inputs;
+    for (int v = 0; v < 256; ++v)
+        inputs.push_back({v, v, v});
+    uint32_t seed = 17;
+    for (int i = 0; i < 50000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        inputs.push_back({int(seed >> 24), int(seed >> 16 & 255), int(seed >> 8 & 255)});
+    }
+    int mismatches = 0;
+    for (const auto& rgb : inputs) {
+        const uint8_t in8[3] = {uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2])};
+        uint16_t got[16] = {};
+        TetrahedralInterp8<0>(axes, t.Table.data(), int32_t(t.OutputChannels), in8, got);
+        const auto want = eval(t, {uint16_t(rgb[0] * 257), uint16_t(rgb[1] * 257), uint16_t(rgb[2] * 257)});
+        mismatches += !std::equal(want.begin(), want.end(), got);
+    }
+    return mismatches;
+}
+
+} // namespace
+
+TEST(cLUT, EightBitAxesFollowThePreLinearizationCurves)
+{
+    cLUT t(9, 3, 4, true);
+    fill(t, [](const uint16_t* in, uint16_t* out) {
+        out[0] = uint16_t(uint32_t(in[0]) * in[1] / 65535);
+        out[1] = uint16_t(65535 - in[2]);
+        out[2] = uint16_t((uint32_t(in[0]) + in[1] + in[2]) / 3);
+        out[3] = uint16_t(in[1] ^ 0x5555);
+    });
+    sEightBitAxes axes;
+    ASSERT_TRUE(t.EightBitAxes(axes));
+    EXPECT_EQ(eightBitMismatches(t, axes), 0);
+    // Curves of their own lengths, one falling: each channel through its own.
+    std::vector<uint16_t> gamma(256), fall(37);
+    for (size_t i = 0; i < gamma.size(); ++i)
+        gamma[i] = uint16_t(std::lround(65535.0 * std::pow(double(i) / 255.0, 2.2)));
+    for (size_t i = 0; i < fall.size(); ++i)
+        fall[i] = uint16_t(65535 - i * 65535 / 36);
+    const cCurve curves[3] = {tabulated(gamma), tabulated({0, 20000, 65535}), tabulated(fall)};
+    t.SetCurves(1, curves);
+    ASSERT_EQ(t.Flags, uint32_t(cLUT::StagePreLinearization | cLUT::StageCLUT));
+    ASSERT_TRUE(t.EightBitAxes(axes));
+    EXPECT_EQ(eightBitMismatches(t, axes), 0);
+}
+
+TEST(cLUT, EightBitAxesRefuseOtherTables)
+{
+    sEightBitAxes axes;
+    cLUT trilinear(9, 3, 3, false);
+    EXPECT_FALSE(trilinear.EightBitAxes(axes));
+    cLUT four(5, 4, 3, true);
+    EXPECT_FALSE(four.EightBitAxes(axes));
+    cLUT withPost(9, 3, 3, true);
+    const cCurve inv[3] = {tabulated({65535, 0}), tabulated({65535, 0}), tabulated({65535, 0})};
+    withPost.SetCurves(2, inv);
+    EXPECT_FALSE(withPost.EightBitAxes(axes));
+    cLUT withMatrix(9, 3, 3, true);
+    const int32_t half[9] = {32768, 0, 0, 0, 32768, 0, 0, 0, 32768};
+    withMatrix.SetMatrix(cLUT::StageMatrix, half, nullptr);
+    EXPECT_FALSE(withMatrix.EightBitAxes(axes));
+    cLUT broken(9, 3, 3, true);
+    broken.Table.resize(10);
+    broken.UpdateEvaluator();
+    ASSERT_FALSE(broken.IsValid());
+    EXPECT_FALSE(broken.EightBitAxes(axes));
+    EXPECT_FALSE(cLUT().EightBitAxes(axes));
 }
