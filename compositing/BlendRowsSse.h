@@ -240,8 +240,9 @@ inline Block<TypeFloat> integerWeights8(__m128i a1, __m128i a2)
 // piece with it, handing the 16-element blocks it leaves to step.
 inline bool wideRowsUsable();
 template <class Alpha, class Step>
-__attribute__((target("avx2"))) void blendPieceWide(const ISize& dims, uint8_t* dst, const uint8_t* x1, const uint8_t* a1, const uint8_t* x2,
-                    const Alpha& alpha, const Step& step);
+__attribute__((target("avx2"))) void blendPieceWide(const ISize& dims, uint8_t* dst, const uint8_t* x1,
+                                                    const uint8_t* a1, const uint8_t* x2, const Alpha& alpha,
+                                                    const Step& step);
 
 // Source-over of one piece, every family: Ao = (Ab + As) - Ab x As, co = (1 - As) x (Ab x Cb) +
 // Cs x As, straight colour co / Ao. `aligned` covers all five planes of the member's arguments.

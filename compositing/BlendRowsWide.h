@@ -17,6 +17,8 @@ namespace Zenfa::DataStorage::Simd::BlendRowsBody {
 // and packs work within each 128-bit half, so every value below is in that half-wise order, and
 // the packs at the end restore the elements' own order.
 #define VF_BLEND_AVX2 __attribute__((target("avx2")))
+// A step is inlined into the walk: a call would also clear the upper register halves each time.
+#define VF_BLEND_AVX2_STEP __attribute__((target("avx2"), always_inline)) inline
 
 inline bool wideRowsUsable()
 {
@@ -76,8 +78,8 @@ VF_BLEND_AVX2 inline Wide integerWeightsWide(__m256i a1, __m256i a2)
 // blendBlock8 of 32 elements; none holds all ones in the bytes of the lanes without coverage.
 // Returns the 16-element halves left to the float road, bit 0 the first: a half with a covered
 // lane near a half is not stored.
-VF_BLEND_AVX2 inline int blendWide8(uint8_t* dst, __m256i backdrop, const uint8_t* x2, const Wide& weight,
-                                    __m256i none, bool anyNone)
+VF_BLEND_AVX2_STEP int blendWide8(uint8_t* dst, __m256i backdrop, const uint8_t* x2, const Wide& weight,
+                                  __m256i none, bool anyNone)
 {
     const __m256i zeroI = _mm256_setzero_si256();
     const __m256i cs = loadWide(x2);
@@ -117,8 +119,8 @@ VF_BLEND_AVX2 inline int blendWide8(uint8_t* dst, __m256i backdrop, const uint8_
 }
 
 // One step of 32 elements at offset i; returns the halves left to the float road, as blendWide8.
-VF_BLEND_AVX2 inline int blendStepWide(uint8_t* dst, const uint8_t* x1, const uint8_t* a1, const uint8_t* x2,
-                                       const PlaneAlpha<TypeU8>& alpha, size_t i)
+VF_BLEND_AVX2_STEP int blendStepWide(uint8_t* dst, const uint8_t* x1, const uint8_t* a1, const uint8_t* x2,
+                                     const PlaneAlpha<TypeU8>& alpha, size_t i)
 {
     const __m256i a = loadWide(a1 + i), b = loadWide(alpha.a2 + i);
     const __m256i none = _mm256_cmpeq_epi8(_mm256_or_si256(a, b), _mm256_setzero_si256());
@@ -132,8 +134,8 @@ VF_BLEND_AVX2 inline int blendStepWide(uint8_t* dst, const uint8_t* x1, const ui
 }
 
 template <class Alpha>
-VF_BLEND_AVX2 inline int blendStepWide(uint8_t* dst, const uint8_t* x1, const uint8_t* a1, const uint8_t* x2,
-                                       const Alpha& alpha, size_t i)
+VF_BLEND_AVX2_STEP int blendStepWide(uint8_t* dst, const uint8_t* x1, const uint8_t* a1, const uint8_t* x2,
+                                     const Alpha& alpha, size_t i)
 {
     const Wide ab = unitWide(loadWide(a1 + i));
     Wide as;
@@ -193,6 +195,7 @@ VF_BLEND_AVX2 void blendPieceWide(const ISize& dims, uint8_t* dst, const uint8_t
     }
 }
 
+#undef VF_BLEND_AVX2_STEP
 #undef VF_BLEND_AVX2
 
 } // namespace Zenfa::DataStorage::Simd::BlendRowsBody
