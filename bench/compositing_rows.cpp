@@ -164,8 +164,9 @@ void blendFamilyLoop(float f, ElementType<D>* d, const ElementType<X1>* x1, cons
     }
 }
 
-// Argument 0: 0 vector kernel, 1 per-element loop. Argument 1: 0 one L1-resident tile, 1 64 MiB
-// planes (of the destination's type).
+// Argument 0: 0 vector kernel, 1 per-element loop (2: the vector kernel on 16-element blocks, for
+// the all-8-bit source-over members). Argument 1: 0 one L1-resident tile, 1 64 MiB planes (of the
+// destination's type).
 template <int D, int A, int B, int M> void BM_lerpByMask(benchmark::State& state)
 {
     const bool scalar = state.range(0) != 0, big = state.range(1) != 0;
@@ -254,10 +255,18 @@ template <int D, int A, int B, int M> void BM_lerpByWeightedMask(benchmark::Stat
     state.SetLabel(scalar ? "loop" : "vector");
 }
 
+// The all-8-bit members on their 16-element blocks only while it lives: argument 0 of 2 below, the
+// same run's figure for the road the processor's 32-element one replaces.
+struct BlockRoad {
+    explicit BlockRoad(bool on) { Simd::forceSse2BlendRows(on); }
+    ~BlockRoad() { Simd::forceSse2BlendRows(false); }
+};
+
 // Items are destination elements, one channel element each: what pixman's OVER below counts.
 template <int X1, int X2, int A2> void BM_blend(benchmark::State& state)
 {
-    const bool scalar = state.range(0) != 0, big = state.range(1) != 0;
+    const bool scalar = state.range(0) == 1, big = state.range(1) != 0;
+    const BlockRoad blocks(state.range(0) == 2);
     const size_t count = big ? kPlaneBytes : kTile;
     Plane<uint8_t> d(count, 1);
     Plane<ElementType<X1>> x1(count, 2), a1(count, 3);
@@ -278,14 +287,15 @@ template <int X1, int X2, int A2> void BM_blend(benchmark::State& state)
         1 + 2 * sizeof(ElementType<X1>) + sizeof(ElementType<X2>) + sizeof(ElementType<A2>);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * perElement));
-    state.SetLabel(scalar ? "loop" : "vector");
+    state.SetLabel(scalar ? "loop" : state.range(0) == 2 ? "vector, 16-element blocks" : "vector");
 }
 
 // Items are destination elements; arguments as for BM_blend. The opacity and the constant alpha
 // are 0.6.
 template <int Fam, int D, int X1, int X2, int A2> void BM_blendFamily(benchmark::State& state)
 {
-    const bool scalar = state.range(0) != 0, big = state.range(1) != 0;
+    const bool scalar = state.range(0) == 1, big = state.range(1) != 0;
+    const BlockRoad blocks(state.range(0) == 2);
     const size_t count = big ? kPlaneBytes / sizeof(ElementType<D>) : kTile;
     Plane<ElementType<D>> d(count, 1);
     Plane<ElementType<X1>> x1(count, 2), a1(count, 3);
@@ -313,7 +323,7 @@ template <int Fam, int D, int X1, int X2, int A2> void BM_blendFamily(benchmark:
                               (Fam == kConstantAlpha ? 0 : sizeof(ElementType<A2>));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * perElement));
-    state.SetLabel(scalar ? "loop" : "vector");
+    state.SetLabel(scalar ? "loop" : state.range(0) == 2 ? "vector, 16-element blocks" : "vector");
 }
 
 // memcpy moving the bytes of one member: argument 0 the bytes per element over all planes,
@@ -334,6 +344,7 @@ void BM_memcpy(benchmark::State& state)
 }
 
 #define VF_ROADS ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+#define VF_BYTE_ROADS VF_ROADS->Args({2, 0})->Args({2, 1})
 BENCHMARK_TEMPLATE(BM_lerpByMask, -1, -1, -1, -1) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_lerpByMask, -2, -2, -2, -2) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_lerpByMask, -3, -3, -3, -3) VF_ROADS;
@@ -346,19 +357,19 @@ BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -1, -1, -1, -3) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -1, -2, -2, -2) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -2, -2, -2, -2) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_lerpByWeightedMask, -3, -3, -3, -3) VF_ROADS;
-BENCHMARK_TEMPLATE(BM_blend, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blend, -1, -1, -1) VF_BYTE_ROADS;
 BENCHMARK_TEMPLATE(BM_blend, -2, -2, -2) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blend, -3, -3, -3) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kAlphaTimesOpacity, -2, -1, -1, -1) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kAlphaTimesOpacity, -2, -2, -2, -2) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kAlphaTimesOpacity, -3, -1, -1, -1) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kAlphaTimesOpacity, -3, -3, -3, -3) VF_ROADS;
-BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -1, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -1, -1, -1, -1) VF_BYTE_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -2, -1, -1, -1) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -2, -2, -2, -2) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -3, -1, -1, -1) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kFullOpacity, -3, -3, -3, -3) VF_ROADS;
-BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -1, -1, -1, -1) VF_ROADS;
+BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -1, -1, -1, -1) VF_BYTE_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -2, -1, -1, -1) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -2, -2, -2, -2) VF_ROADS;
 BENCHMARK_TEMPLATE(BM_blendFamily, kConstantAlpha, -3, -1, -1, -1) VF_ROADS;

@@ -1,6 +1,6 @@
 // The constant-alpha source-over row kernels with a 8-bit destination.
 
-#include "compositing/BlendRowsSse.h"
+#include "compositing/BlendRowsWide.h"
 
 #if defined(__SSE2__)
 

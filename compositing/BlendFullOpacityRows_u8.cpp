@@ -1,6 +1,6 @@
 // The full-opacity source-over row kernels with a 8-bit destination.
 
-#include "compositing/BlendRowsSse.h"
+#include "compositing/BlendRowsWide.h"
 
 #if defined(__SSE2__)
 

@@ -235,6 +235,15 @@ inline Block<TypeFloat> integerWeights8(__m128i a1, __m128i a2)
     return w;
 }
 
+// The 32-element road of the all-8-bit members (compositing/BlendRowsWide.h, included by their
+// sources only): wideRowsUsable says whether the processor offers it, and blendPieceWide walks a
+// piece with it, handing the 16-element blocks it leaves to step.
+inline bool wideRowsUsable();
+template <class Alpha, class Step>
+__attribute__((target("avx2"))) void blendPieceWide(const ISize& dims, uint8_t* dst, const uint8_t* x1,
+                                                    const uint8_t* a1, const uint8_t* x2, const Alpha& alpha,
+                                                    const Step& step);
+
 // Source-over of one piece, every family: Ao = (Ab + As) - Ab x As, co = (1 - As) x (Ab x Cb) +
 // Cs x As, straight colour co / Ao. `aligned` covers all five planes of the member's arguments.
 template <int D, int X1, int X2, class Alpha>
@@ -244,19 +253,23 @@ inline void blendPiece(const ISize& dims, bool aligned, ElementType<D>* dst, con
     const __m128 one = _mm_set1_ps(1.0f);
     constexpr bool bytes = D == TypeU8 && X1 == TypeU8 && X2 == TypeU8;
     constexpr bool byteAlphas = bytes && std::is_same_v<Alpha, PlaneAlpha<TypeU8>>;
-    Simd::blockLoop(dims, aligned, [&](size_t i, auto alignedPath) {
+    constexpr bool wide = bytes && (byteAlphas || std::is_same_v<Alpha, AlphaTimesOpacity<TypeU8>> ||
+                                    std::is_same_v<Alpha, ConstantAlpha>);
+    const auto step = [&](size_t i, auto alignedPath, bool integerRoad = true) {
         constexpr bool Al = decltype(alignedPath)::value;
         if constexpr (byteAlphas) {
-            const __m128i a = load<TypeU8, Al>(a1 + i).v, b = load<TypeU8, Al>(alpha.a2 + i).v;
-            const __m128i none = _mm_cmpeq_epi8(_mm_or_si128(a, b), _mm_setzero_si128());
-            const Coverage zero{none, _mm_movemask_epi8(none)};
-            const Block<TypeU8> backdrop = load<TypeU8, Al>(x1 + i);
-            if (zero.bits == 0xFFFF) {
-                storeUnit<D, X1, Al>(dst + i, backdrop);
-                return;
+            if (integerRoad) {
+                const __m128i a = load<TypeU8, Al>(a1 + i).v, b = load<TypeU8, Al>(alpha.a2 + i).v;
+                const __m128i none = _mm_cmpeq_epi8(_mm_or_si128(a, b), _mm_setzero_si128());
+                const Coverage zero{none, _mm_movemask_epi8(none)};
+                const Block<TypeU8> backdrop = load<TypeU8, Al>(x1 + i);
+                if (zero.bits == 0xFFFF) {
+                    storeUnit<D, X1, Al>(dst + i, backdrop);
+                    return;
+                }
+                if (blendBlock8<Al>(dst + i, backdrop, x2 + i, integerWeights8(a, b), zero))
+                    return;
             }
-            if (blendBlock8<Al>(dst + i, backdrop, x2 + i, integerWeights8(a, b), zero))
-                return;
         }
         const Block<TypeFloat> ab = loadUnit<X1, Al>(a1 + i);
         const Block<TypeFloat> as = alpha.template at<Al>(i);
@@ -270,7 +283,7 @@ inline void blendPiece(const ISize& dims, bool aligned, ElementType<D>* dst, con
             return;
         }
         if constexpr (bytes && !byteAlphas) {
-            if (alpha.withinUnit) {
+            if (alpha.withinUnit && integerRoad) {
                 Block<TypeFloat> weight;
                 for (int g = 0; g < 4; ++g)
                     weight.v[g] = _mm_div_ps(as.v[g], ao.v[g]);
@@ -290,7 +303,14 @@ inline void blendPiece(const ISize& dims, bool aligned, ElementType<D>* dst, con
         if (zero.bits != 0)
             out = selectLanes<D>(zero, convertBackdrop<X1, D>(backdrop), out);
         storeUnit<D, X1, Al>(dst + i, out);
-    });
+    };
+    if constexpr (wide) {
+        if (alpha.withinUnit && wideRowsUsable()) {
+            blendPieceWide(dims, dst, x1, a1, x2, alpha, step);
+            return;
+        }
+    }
+    Simd::blockLoop(dims, aligned, step);
 }
 
 template <int D, int X1, int X2, int A2> struct Body {

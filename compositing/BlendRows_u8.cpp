@@ -1,6 +1,6 @@
 // The source-over row kernels with an 8-bit destination.
 
-#include "compositing/BlendRowsSse.h"
+#include "compositing/BlendRowsWide.h"
 
 #if defined(__SSE2__)
 

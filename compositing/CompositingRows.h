@@ -17,6 +17,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/OperatorRows.h"
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -87,6 +88,16 @@ template <int D, int X1, int A1, int X2, int A2>
 void blendConstAlphaRows(const ISize& dims, ElementType<D>* dst, const ElementType<X1>* x1,
                          const ElementType<A1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2,
                          float alpha);
+
+// Test-only switch: while set, the 8-bit source-over members keep to their 16-element SSE2 blocks
+// even where the processor offers AVX2, so that the two roads can be compared. Never set by the
+// product.
+inline std::atomic<bool> sse2BlendRowsForcedFlag{false};
+
+inline void forceSse2BlendRows(bool on)
+{
+    sse2BlendRowsForcedFlag.store(on, std::memory_order_relaxed);
+}
 
 constexpr bool kLerpByMaskRows = kVectorRowsBuilt;
 constexpr bool kLerpByConstantRows = kVectorRowsBuilt;

@@ -60,6 +60,18 @@ TEST(BlendConstAlphaRows, EightBitPlanesMatchTheRuleForEveryAlphaPair)
         checkEveryAlphaPair8(kFamily, alpha);
 }
 
+// The tests above take the 32-element road where the processor offers it; the 16-element blocks
+// must give the same bytes.
+TEST(BlendConstAlphaRows, EightBitPlanesOnTheBlockRoadMatchTheRule)
+{
+    if (!haveVectorRoad())
+        GTEST_SKIP();
+    const BlockRoadOnly blocks;
+    checkMember<-1, -1, -1, -1>(kFamily);
+    for (const float alpha : {102 * c8, 0.5f})
+        EXPECT_GT(checkEveryAlphaPair8(kFamily, alpha), 1000);
+}
+
 // With alpha 1.0 into float the result is Cs / Ao with Ao = (1 + Ab) - Ab: over all 65,536 pairs
 // of 8-bit a1 and x2, 9,906 land one unit above Cs and the rest on Cs exactly.
 TEST(BlendConstAlphaRows, AlphaOneIntoFloatIsOneUnitAboveTheLayerColourFor9906Pairs)

@@ -57,6 +57,17 @@ TEST(BlendFullOpacityRows, EightBitPlanesMatchTheRuleForEveryAlphaPair)
     EXPECT_GT(checkEveryAlphaPair8(kFamily, 1.0f), 1000);
 }
 
+// The tests above take the 32-element road where the processor offers it; the 16-element blocks
+// must give the same bytes.
+TEST(BlendFullOpacityRows, EightBitPlanesOnTheBlockRoadMatchTheRule)
+{
+    if (!haveVectorRoad())
+        GTEST_SKIP();
+    const BlockRoadOnly blocks;
+    checkMember<-1, -1, -1, -1>(kFamily);
+    EXPECT_GT(checkEveryAlphaPair8(kFamily, 1.0f), 1000);
+}
+
 // Under an opaque 8-bit layer the result is Cs / Ao; Ao = (Ab + 1) - Ab comes out one unit below
 // 1.0 for 39 of the 256 backdrop alphas, and there the float result is one unit above Cs.
 TEST(BlendFullOpacityRows, AnOpaqueLayerLeaves39BackdropAlphasJustBelowOne)

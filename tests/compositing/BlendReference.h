@@ -330,4 +330,13 @@ inline bool haveVectorRoad()
     return simdLevel() > 0;
 }
 
+// Keeps the 8-bit members on their 16-element SSE2 blocks while it lives, where the processor would
+// otherwise take the 32-element road.
+struct BlockRoadOnly {
+    BlockRoadOnly() { Zenfa::DataStorage::Simd::forceSse2BlendRows(true); }
+    ~BlockRoadOnly() { Zenfa::DataStorage::Simd::forceSse2BlendRows(false); }
+    BlockRoadOnly(const BlockRoadOnly&) = delete;
+    BlockRoadOnly& operator=(const BlockRoadOnly&) = delete;
+};
+
 } // namespace blendref

@@ -402,6 +402,18 @@ TEST(BlendRows, EightBitPlanesMatchTheRuleForEveryAlphaPair)
     blendref::checkEveryAlphaPair8(blendref::Family::AlphaTimesOpacity, 0.0f);
 }
 
+// The tests above take the 32-element road where the processor offers it; the 16-element blocks
+// must give the same bytes.
+TEST(BlendRows, EightBitPlanesOnTheBlockRoadMatchTheRule)
+{
+    if (!haveVectorRoad())
+        GTEST_SKIP();
+    const blendref::BlockRoadOnly blocks;
+    blendref::checkMember<-1, -1, -1, -1>(blendref::Family::AlphaTimesOpacity);
+    for (const float opacity : {0.5f, 0.999f})
+        EXPECT_GT(blendref::checkEveryAlphaPair8(blendref::Family::AlphaTimesOpacity, opacity), 1000);
+}
+
 } // namespace
 
 #endif

@@ -6,7 +6,7 @@
 
 #include "BlendReference.h"
 
-#include "compositing/BlendRowsSse.h"
+#include "compositing/BlendRowsWide.h"
 #include "compositing/CompositingRows.h"
 
 #include <cstdint>
