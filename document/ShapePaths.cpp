@@ -122,7 +122,7 @@ uint64_t Private::shapePathBuilds()
 }
 
 Shape_Elements::Shape_Elements(const Shape_Elements& other)
-    : RefCounted(other), Tagged(other), CombineMode(other.CombineMode), Flags(other.flags()),
+    : RefCounted(other), Tagged(other), CombineMode(other.CombineMode), Flags(other.flags() & ~uint32_t(BoundsWriting)),
       Version(other.Version), Reserved(other.Reserved), SubpathStart(other.SubpathStart),
       PathPoints(other.PathPoints), BoundsCache(other.BoundsCache), RelativePoint(other.RelativePoint)
 {
@@ -213,7 +213,8 @@ bool Shape_Elements::IsClosed() const
 
 DRect Shape_Elements::Bounds() const
 {
-    if (!(flags() & BoundsDirty))
+    // Acquire: a cache published by another thread is read whole.
+    if (!(Flags.load(std::memory_order_acquire) & BoundsDirty))
         return BoundsCache;
     DRect box;
     if (!PathPoints.empty()) {
@@ -240,10 +241,20 @@ DRect Shape_Elements::Bounds() const
         if (box.y2 - box.y1 == 0.0 && box.x2 - box.x1 > 0.0)
             box.y2 += 1.0;
     }
-    // A shared path is only read: another thread may be reading its cache at the same time.
+    // A shared path is only read. An unshared one may still be reached by several threads through
+    // a holder they share: only the thread that claims the cache while it is still dirty writes
+    // it, and clearing both bits publishes it; no thread reads it before that.
     if (refCount() < 2) {
-        BoundsCache = box;
-        const_cast<Shape_Elements*>(this)->setFlag(BoundsDirty, false);
+        std::atomic<uint32_t>& flagWord = const_cast<Shape_Elements*>(this)->Flags;
+        uint32_t seen = flagWord.load(std::memory_order_relaxed);
+        while ((seen & BoundsDirty) && !(seen & BoundsWriting)) {
+            if (flagWord.compare_exchange_weak(seen, seen | BoundsWriting, std::memory_order_acquire,
+                                            std::memory_order_relaxed)) {
+                BoundsCache = box;
+                flagWord.fetch_and(~uint32_t(BoundsDirty | BoundsWriting), std::memory_order_release);
+                break;
+            }
+        }
     }
     return box;
 }

@@ -45,6 +45,8 @@ public:
         BoundsDirty = 8,
         // Version was renewed after the last rebuild of a painter path: later edits share it.
         VersionFresh = 16,
+        // Held by the one thread writing the bounds cache; never copied.
+        BoundsWriting = 32,
     };
 
     Shape_Elements() = default;
@@ -89,7 +91,8 @@ public:
     int32_t Reserved = 0;
     int32_t SubpathStart = 0;
     std::vector<ShapePoint> PathPoints;
-    // Written by Bounds only while the path is not shared; valid while BoundsDirty is clear.
+    // Written by Bounds only while the path is not shared, by the one thread that set
+    // BoundsWriting while BoundsDirty was still set; read only while BoundsDirty is clear.
     mutable DRect BoundsCache;
     DPoint RelativePoint{0.5, 0.5};
 
