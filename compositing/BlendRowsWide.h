@@ -3,6 +3,7 @@
 // compositing/BlendRowsSse.h, and by whatever else instantiates their members.
 
 #include "compositing/BlendRowsSse.h"
+#include "pixels/DataConvert.h"
 
 #include <immintrin.h>
 
@@ -22,11 +23,7 @@ namespace Zenfa::DataStorage::Simd::BlendRowsBody {
 
 inline bool wideRowsUsable()
 {
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return supported && !sse2BlendRowsForcedFlag.load(std::memory_order_relaxed);
+    return processorHasAvx2() && !sse2BlendRowsForcedFlag.load(std::memory_order_relaxed);
 }
 
 struct Wide {
