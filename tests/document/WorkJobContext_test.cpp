@@ -312,12 +312,16 @@ void waitIdleFromTheWorkerReturns(FakeContext& c)
 
 void isBusyRightAfterExecLocked(FakeContext& c)
 {
-    // The worker sleeps disabled at the lowest priority, so that it is slow to look.
+    // The worker sleeps disabled at the lowest priority, so that it is slow to look; the job waits
+    // for the gate, so that a worker that looks at once still cannot have finished it at the check.
+    Gate release;
+    c.script = [&](FakeContext&, int) { release.wait(); };
     c.StartThread(&c, kSlot, false, QThread::IdlePriority);
     c.WaitIdle(QEventLoop::AllEvents);
     ASSERT_FALSE(c.IsBusy());
     c.request(1);
     EXPECT_TRUE(c.IsBusy());
+    release.open();
     c.WaitIdle(QEventLoop::AllEvents);
     EXPECT_FALSE(c.IsBusy());
 }
