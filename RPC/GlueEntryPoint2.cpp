@@ -3,13 +3,12 @@
 #include "RPC/host/GlueExchange.h"
 #include "RPC/host/HostCalls.h"
 #include "RPC/host/HostColorModes.h"
+#include "application/ZenfaApplication.h"
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
 #include "formats/FileFormatManager.h"
-#include "frame/work/DataUtils.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -18,10 +17,11 @@
 #include "platform/Alert.h"
 #include "platform/HostFilter.h"
 #include "product/PluginUI.h"
-#include "product/config/ProductInfo.h"
 #include "product/ZipLibrary.h"
+#include "product/config/ProductInfo.h"
 #include "styles/StyleRegistry.h"
 #include "widgets/ZenfaProgressWindow.h"
+#include "workimages/DataUtils.h"
 
 #include <QApplication>
 #include <QColor>

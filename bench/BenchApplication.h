@@ -2,7 +2,7 @@
 // The program's application object for the benchmarks of the interface: offscreen, with its
 // settings in a folder of the run rather than the user's. Created on the first call and kept.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,13 +3,13 @@
 // colour elements per second (three a pixel). In the same run, pixman's PIXMAN_OP_OVER of a
 // premultiplied a8r8g8b8 source onto an x8r8g8b8 destination of the same size.
 
-#include "document/CombineByMode.h"
+#include "compositing/CombineByMode.h"
 #include "document/LayerCombiner.h"
-#include "document/tBufferMgr.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/tBufferMgr.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,13 +4,13 @@
 // the same run (throughput only: pixman's formulas differ). Darker Color and Lighter Color: the
 // per-pixel step's vector form against its scalar form on 4,096-pixel runs.
 
-#include "document/CombineFunctions.h"
-#include "document/CombineNonSeparable.h"
-#include "document/tBufferMgr.h"
+#include "compositing/CombineFunctions.h"
+#include "compositing/CombineNonSeparable.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/tBufferMgr.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,6 +22,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_ops.h"
+#include "workspace/ViewportLink.h"
 
 #include <QApplication>
 
@@ -120,7 +121,9 @@ void BM_graphFull(benchmark::State& state)
     Detail::cSceneGraph graph(QThread::NormalPriority, 1);
     GPU::FastViewport view;
     view.SetGeometry(IRect(0, 0, 1024, 1024));
-    graph.SetViewport(&view);
+    Document::ViewportLink link;
+    link.view = &view;
+    graph.SetViewport(&link);
     graph.Rebuild(doc, 0, {}, 1);
     graph.Validate(2);
     view.SetImageZoom(DPoint(0, 0), DPoint(1.0 / (1 << level), 1.0 / (1 << level)), false);

@@ -15,6 +15,7 @@
 // functions beside CombineDarken on the planes of the pixman comparison and on opaque planes.
 // Counters: megapixels per second.
 
+#include "compositing/CombineFunctions.h"
 #include "compositing/DataProcessing_color_burn.h"
 #include "compositing/DataProcessing_color_dodge.h"
 #include "compositing/DataProcessing_darken.h"
@@ -29,12 +30,11 @@
 #include "compositing/DataProcessing_multiply.h"
 #include "compositing/DataProcessing_overlay.h"
 #include "compositing/DataProcessing_pin_light.h"
-#include "compositing/DataProcessing_screen.h"
 #include "compositing/DataProcessing_plus.h"
 #include "compositing/DataProcessing_plus_ab.h"
+#include "compositing/DataProcessing_screen.h"
 #include "compositing/DataProcessing_subtract.h"
 #include "compositing/DataProcessing_vivid_light.h"
-#include "document/CombineFunctions.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

@@ -10,11 +10,11 @@
 #include "bench/BenchHeapCount.h"
 #include "document/DocumentData.h"
 #include "document/RasterLayer.h"
-#include "document/WorkSpace.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "workspace/WorkSpace.h"
 
 #include <QCoreApplication>
 

@@ -8,12 +8,12 @@
 #include "bench/BenchPeers.h"
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
-#include "frame/work/DataUtils.h"
 #include "frame/JobsPool.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "workimages/DataUtils.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,14 +8,12 @@
 //     bench_hostload_thread [--repeat N]
 
 #include "RPC/GlueEntryPoint2.h"
+#include "RPC/SlaveLoop.h"
 #include "RPC/host/HostCalls.h"
 #include "RPC/host/HostLoadThread.h"
 #include "RPC/host/RpcSlaveBroker.h"
 #include "RPC/host/RpcTrace.h"
-#include "RPC/SlaveLoop.h"
 #include "document/Layer.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -23,6 +21,8 @@
 #include "tools/testhost/HostDocument.h"
 #include "tools/testhost/Master.h"
 #include "tools/testhost/Session.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QImage>
 

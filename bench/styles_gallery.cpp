@@ -6,8 +6,8 @@
 // "complex" pages) runs under ModernGray, and so does a page of 100 combo boxes repainted, whose
 // arrow images the modern styles lighten at every paint.
 
+#include "application/ZenfaApplication.h"
 #include "bench/BenchApplication.h"
-#include "frame/app/ZenfaApplication.h"
 #include "styles/ModernGray.h"
 #include "styles/ZenfaStyle.h"
 #include "tests/support/ModernGalleryGroup.h"

@@ -2,8 +2,8 @@
 // against plain QIcons of the same pixmaps. The engine only compares the style's folder and scale
 // before handing the paint to the icon it holds, so the goal is a ratio of about 1.
 
+#include "application/ZenfaApplication.h"
 #include "bench/BenchApplication.h"
-#include "frame/app/ZenfaApplication.h"
 #include "styles/DarkStyle.h"
 #include "styles/StyleIcons.h"
 #include "styles/StyleRegistry.h"

@@ -3,8 +3,8 @@
 // re-polish of the same tree when Fusion is installed. The goal is a scale change that costs less
 // than the Fusion re-polish.
 
+#include "application/ZenfaApplication.h"
 #include "bench/BenchApplication.h"
-#include "frame/app/ZenfaApplication.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleRegistry.h"
 

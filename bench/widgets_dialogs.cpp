@@ -4,7 +4,7 @@
 // two kit dialogs also paint a translucent shadow and their own frame; the goal is within 1.5x of
 // the stock dialog.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "styles/ModernGray.h"
 #include "styles/StyleRegistry.h"
 #include "widgets/FileOptionsDialog.h"

@@ -2,7 +2,7 @@
 #
 # Every resources/translations/<name>.ts compiles at build time (lrelease) to <name>.qm, and a
 # generated resource bundle named "translations" serves the .qm files under
-# ":/translate/Translations/". The bundle is compiled into vf_frame, whose application object
+# ":/translate/Translations/". The bundle is compiled into vf_application, whose application object
 # registers it with Q_INIT_RESOURCE(translations) (a static library's resources are not registered
 # by themselves). Include this file after the folder libraries are declared.
 
@@ -39,7 +39,7 @@ add_custom_command(OUTPUT ${VF_TRANSLATIONS_CPP}
                    COMMENT "Bundling the translations"
                    VERBATIM)
 set_source_files_properties(${VF_TRANSLATIONS_CPP} PROPERTIES SKIP_AUTOGEN ON GENERATED ON)
-target_sources(vf_frame PRIVATE ${VF_TRANSLATIONS_CPP})
+target_sources(vf_application PRIVATE ${VF_TRANSLATIONS_CPP})
 
 # The application object owns the program's network access manager.
 if(NOT TARGET Qt5::Network)

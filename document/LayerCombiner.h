@@ -1,50 +1,15 @@
 #pragma once
 // The blend mode and opacity of a layer. Layers, effects and group nodes hold it by handle and
 // share it on copy; a writer detaches the handle first (Scriptable::DetachForWrite).
-//
-// The blend-mode table is the program's one vocabulary of blend modes: codes 1 to 54, of which 28
-// name a mode. A mode is saved under its display name without blanks.
+// The mode is a code of the blend-mode table (compositing/BlendModes.h).
 
-#include "document/CombineFunctions.h"
+#include "compositing/BlendModes.h"
+#include "compositing/CombineFunctions.h"
 #include "document/Scriptable.h"
 
 #include <QString>
 
-class QComboBox;
-
 namespace Zenfa::Document {
-
-// The codes of the blend modes that the program names.
-enum BlendMode : int {
-    BlendPassThrough = 1,
-    BlendNormal = 2,
-    BlendDissolve = 3,
-    BlendDarken = 10,
-    BlendMultiply = 11,
-    BlendColorBurn = 12,
-    BlendLinearBurn = 13,
-    BlendDarkerColor = 14,
-    BlendLighten = 20,
-    BlendScreen = 21,
-    BlendColorDodge = 22,
-    BlendLinearDodge = 23,
-    BlendLighterColor = 24,
-    BlendOverlay = 30,
-    BlendSoftLight = 31,
-    BlendHardLight = 32,
-    BlendLinearLight = 33,
-    BlendVividLight = 34,
-    BlendPinLight = 35,
-    BlendHardMix = 36,
-    BlendDifference = 40,
-    BlendExclusion = 41,
-    BlendSubtract = 42,
-    BlendDivide = 43,
-    BlendHue = 51,
-    BlendSaturation = 52,
-    BlendColor = 53,
-    BlendLuminosity = 54,
-};
 
 class LayerCombiner : public Scriptable {
     Q_OBJECT
@@ -94,24 +59,5 @@ private:
 };
 
 using LayerCombinerHandle = Zenfa::IntrusivePtr<LayerCombiner>;
-
-// Whether the table names a mode for the code.
-bool BlendModeIsValid(int code);
-// The mode's combine function: null for Pass Through, Normal's for every code without a mode.
-CombineFunction CombineFunctionForMode(int code);
-// The saved name (display name without blanks); a null text for a code without a mode.
-QString BlendModeName(int code);
-// The code whose saved name equals name exactly; Normal when none does.
-int BlendModeFromName(const QString& name);
-// The translated display name and hint (context "Combiners"); null texts for a code without a
-// mode.
-QString BlendModeDisplayName(int code);
-QString BlendModeHint(int code);
-
-// Fills the combo with the blend modes and selects mode (index 0 when it is not listed). Each item
-// carries its code under Qt::UserRole and its hint under Qt::UserRole + 1. A combo filled before
-// is updated in place; a call with the same composition only changes the selection.
-void FillBlendModeCombo(QComboBox* combo, bool withPassThrough, bool withoutDissolve, int mode);
-void FillBlendModeCombo(QComboBox* combo, bool withPassThrough, int mode);
 
 } // namespace Zenfa::Document

@@ -1,6 +1,6 @@
 #include "document/LayerCombinerFilter.h"
 
-#include "document/BlendIfProcessing.h"
+#include "compositing/BlendIfProcessing.h"
 #include "frame/RectList.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ApplyProcessing.h"

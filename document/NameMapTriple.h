@@ -3,9 +3,9 @@
 // caches, kept from one render to the next. A lookup of a missing name makes the entry; nothing is
 // evicted before the context goes. It takes no lock: one context serves one thread at a time.
 
-#include "document/tBufferMgr.h"
 #include "frame/RefCounted.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/tBufferMgr.h"
 
 #include <QString>
 

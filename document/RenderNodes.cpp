@@ -4,13 +4,13 @@
 #include "compositing/DataProcessing_ipol5.h"
 #include "document/AdjustLayer.h"
 #include "document/SceneGraphLevels.h"
-#include "document/tBufferMgr.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/BaseDataProcessing.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataProcessing_alpha_dissolve.h"
 #include "pixels/DataProcessing_mul.h"
 #include "pixels/PixelPlane_ops.h"
+#include "pixels/tBufferMgr.h"
 
 #include <utility>
 

@@ -2,7 +2,6 @@
 
 #include "document/AdjustLayer.h"
 
-#include "display/FastViewport.h"
 #include "document/DocumentLog.h"
 #include "document/RenderGraphBuild.h"
 #include "document/RenderNodes.h"
@@ -200,7 +199,7 @@ IRect cSceneGraph::VisibleRect() const
 {
     if (!MainViewport)
         return IRect();
-    const DRect v = MainViewport->ViewportRectToImageClipped(nullptr, true);
+    const DRect v = MainViewport->VisibleImageRect();
     if (!(v.x2 > v.x1) || !(v.y2 > v.y1))
         return IRect();
     return IRect(int(std::floor(v.x1)), int(std::floor(v.y1)), int(std::ceil(v.x2)), int(std::ceil(v.y2)));
@@ -359,7 +358,7 @@ void cSceneGraph::PrepareJob()
         level = m_forcedLevel;
         m_forcedLevel = -1;
     } else {
-        level = MainViewport ? LevelForZoom(MainViewport->GetZoom()) : 0;
+        level = MainViewport ? LevelForZoom(MainViewport->Zoom()) : 0;
     }
     level = std::clamp(level, 0, std::max(0, m_levels.levelCount() - 1));
     m_currentLevel = level;
@@ -727,7 +726,7 @@ void cSceneGraph::Validate(int mode)
 
     int level = 0;
     if ((mode == 1 || mode == 3) && !mismatch && MainViewport && m_mergedRequests.empty())
-        level = LevelForZoom(MainViewport->GetZoom());
+        level = LevelForZoom(MainViewport->Zoom());
     m_currentLevel = std::clamp(level, 0, std::max(0, m_levels.levelCount() - 1));
     m_forcedLevel = -1;
     m_priorityRect = IRect();

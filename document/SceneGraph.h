@@ -15,14 +15,15 @@
 
 #include "document/DocumentData.h"
 #include "document/RenderNodeBase.h"
+#include "document/RenderViewport.h"
 #include "document/WorkJobContext.h"
-#include "document/tBufferMgr.h"
 #include "frame/Rect.h"
 #include "frame/RectList.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PlaneLevels.h"
+#include "pixels/tBufferMgr.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,10 +34,6 @@
 #include <functional>
 #include <mutex>
 #include <vector>
-
-namespace Zenfa::GPU {
-class FastViewport;
-} // namespace Zenfa::GPU
 
 namespace Zenfa::Document::Detail {
 
@@ -90,8 +87,9 @@ public:
     std::uint32_t SetWorkingLayer(Layer* layer, bool keepMask, bool placeAnchor);
     bool ChangeWorkingChannels(ChannelSet set);
     std::uint32_t WorkingDisplayMode() const;
-    void SetViewport(GPU::FastViewport* viewport) { MainViewport = viewport; }
-    void SetNavigatorViewport(GPU::FastViewport* viewport) { NavigatorViewport = viewport; }
+    // The views the graph renders for; null detaches. The caller keeps them alive while attached.
+    void SetViewport(const RenderViewport* viewport) { MainViewport = viewport; }
+    void SetNavigatorViewport(const RenderViewport* viewport) { NavigatorViewport = viewport; }
 
     cBaseNodeSG* FindLayerNode(std::uint32_t layerId) const;
     void InvalidateLayerChannels(std::uint32_t layerId, ChannelSet set);
@@ -227,8 +225,8 @@ private:
     std::vector<IRect> m_coveredBounds;
     int m_restartNode = -1;
     DataStorage::DataPyramid m_imagePyramid;
-    GPU::FastViewport* MainViewport = nullptr;
-    GPU::FastViewport* NavigatorViewport = nullptr;
+    const RenderViewport* MainViewport = nullptr;
+    const RenderViewport* NavigatorViewport = nullptr;
 
     // Selection.
     std::uint32_t m_selectionId = 0;

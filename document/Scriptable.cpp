@@ -2,6 +2,7 @@
 
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "frame/TypeMakers.h"
 
 namespace Zenfa::Document {
 
@@ -18,6 +19,27 @@ Scriptable::~Scriptable() = default;
 BaseAutomationUI* Scriptable::CreateUI(Scriptable*) const
 {
     return nullptr;
+}
+
+namespace {
+
+Zenfa::TypeMakers<PanelMaker>& panelMakers()
+{
+    static Zenfa::TypeMakers<PanelMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+void SetPanelMaker(std::type_index kind, PanelMaker maker)
+{
+    panelMakers().set(kind, maker);
+}
+
+BaseAutomationUI* MakePanel(std::type_index kind, const Scriptable& object, Scriptable* owner)
+{
+    const PanelMaker maker = panelMakers().find(kind);
+    return maker ? maker(object, owner) : nullptr;
 }
 
 void Scriptable::Save(SettingsGroupRW&) const {}

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <typeindex>
+
 namespace Zenfa {
 class SettingsGroupRO;
 class SettingsGroupRW;
@@ -55,6 +57,15 @@ public:
         handle.swap(clone);
     }
 };
+
+// The property panels are built above the document model, so an object's CreateUI asks for the
+// maker registered under its class; without one it offers no panel. The panels' library registers
+// its makers once, before the first panel is asked for (RegisterPropertyPanels).
+using PanelMaker = BaseAutomationUI* (*)(const Scriptable& object, Scriptable* owner);
+// Registers (or, with a null maker, removes) the maker of the class's panels. Any thread.
+void SetPanelMaker(std::type_index kind, PanelMaker maker);
+// The registered maker's panel for object, or null when none is registered.
+BaseAutomationUI* MakePanel(std::type_index kind, const Scriptable& object, Scriptable* owner);
 
 // Base of the property panels that document objects create.
 class BaseAutomationUI : public QWidget {

@@ -1,12 +1,11 @@
 #include "document/ShapesLayer.h"
 
-#include "document/CombineByMode.h"
+#include "compositing/CombineByMode.h"
 #include "document/DocumentData.h"
 #include "document/GradientFill.h"
 #include "document/LayerCombiner.h"
 #include "document/NameMapTriple.h"
 #include "document/ScratchImages.h"
-#include "document/ShapesLayerUI.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
@@ -30,6 +29,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 namespace Zenfa::Document {
 
@@ -344,9 +344,9 @@ ShapesLayer* ShapesLayer::Clone() const
     return new ShapesLayer(*this);
 }
 
-BaseAutomationUI* ShapesLayer::CreateUI(Scriptable*) const
+BaseAutomationUI* ShapesLayer::CreateUI(Scriptable* owner) const
 {
-    return new ShapesLayerUI(const_cast<ShapesLayer*>(this));
+    return MakePanel(typeid(ShapesLayer), *this, owner);
 }
 
 void ShapesLayer::SetData(const DataHandle& data)

@@ -1,7 +1,7 @@
 #include "document/ThumbnailThread.h"
 
 #include "pixels/ColorConversion.h"
-#include "pixels/bridge/ImageBridge.h"
+#include "product/images/ImageBridge.h"
 
 #include <QMutex>
 #include <QThread>

@@ -3,7 +3,7 @@
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/Selection.h"
-#include "pixels/bridge/ImageBridge.h"
+#include "product/images/ImageBridge.h"
 
 #include <atomic>
 #include <cstdint>

@@ -5,13 +5,13 @@
 #include "engine/ReliefCoordinates.h"
 #include "engine/ResamplingFilters.h"
 #include "engine/TextureSynthesis.h"
-#include "frame/work/DataUtils.h"
 #include "frame/JobsPool.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/MaskBounds.h"
 #include "pixels/PixelPlane_data.h"
+#include "workimages/DataUtils.h"
 
 #include <QCoreApplication>
 

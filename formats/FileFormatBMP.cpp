@@ -1,5 +1,6 @@
 #include "formats/FileFormatBMP.h"
 
+#include "application/ZenfaApplication.h"
 #include "colour/ProfileRegistry.h"
 #include "document/Scriptable.h"
 #include "formats/BmpCodecs.h"
@@ -7,11 +8,10 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBMP.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
+#include "product/images/ImageBridge.h"
 
 #include <QIODevice>
 #include <QImage>

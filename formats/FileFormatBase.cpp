@@ -5,8 +5,8 @@
 #include "formats/FileSaveOptionsBase.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
+#include "product/images/ImageBridge.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

@@ -1,11 +1,11 @@
 #include "formats/FileFormatHelpers.h"
 
+#include "application/ZenfaApplication.h"
 #include "colour/CIEMath.h"
 #include "colour/ProfileRegistry.h"
 #include "formats/FileFormatError.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"

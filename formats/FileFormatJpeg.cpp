@@ -6,8 +6,8 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/TagsFileStruct.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
+#include "product/images/ImageBridge.h"
 
 #include <QBuffer>
 #include <QIODevice>

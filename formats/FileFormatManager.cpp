@@ -7,11 +7,11 @@
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileFormatLibRaw.h"
 #include "formats/FileFormatPNG.h"
-#include "formats/tiff/FileFormatTiff.h"
 #include "formats/FileFormatWebp.h"
 #include "formats/LoadFileDialog.h"
+#include "formats/tiff/FileFormatTiff.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "pixels/PixelPlane.h"
 
 #include <QCoreApplication>

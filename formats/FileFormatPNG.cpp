@@ -5,8 +5,8 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsPNG.h"
 #include "formats/PngFileStruct.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
+#include "product/images/ImageBridge.h"
 
 #include <QDateTime>
 #include <QIODevice>

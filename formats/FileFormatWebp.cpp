@@ -5,10 +5,10 @@
 #include "formats/FileSaveOptionsWebp.h"
 #include "formats/WebpExif.h"
 #include "pixels/ColorConversion.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
+#include "product/images/ImageBridge.h"
 
 #include <webp/decode.h>
 #include <webp/encode.h>

@@ -1,6 +1,6 @@
 #include "formats/FileSaveOptionsBMP.h"
 
-#include "formats/SaveOptionsBMP.h"
+#include <typeinfo>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -36,7 +36,7 @@ FileSaveOptionsBMP::FileSaveOptionsBMP(FileFormatBase* format, int colorModel, i
         break;
     }
     if (makeWidget)
-        widget = new SaveOptionsBMP(this);
+        widget = MakePanel(typeid(FileSaveOptionsBMP), this);
 }
 
 FileSaveOptionsBMP::~FileSaveOptionsBMP()

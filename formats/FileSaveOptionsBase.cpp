@@ -1,11 +1,9 @@
 #include "formats/FileSaveOptionsBase.h"
 
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
-#include "resources/formats/FormatResources.h"
+#include "frame/TypeMakers.h"
 
-#include <QCheckBox>
-#include <QIcon>
 #include <QThread>
 
 namespace Zenfa::Document::FileFormat {
@@ -46,36 +44,25 @@ void FileSaveOptionsBase::UpdateLostFeatures()
     }
 }
 
-void FileSaveOptionsBase::StartFeatureBox(QCheckBox* box, uint32_t feature) const
+namespace {
+
+Zenfa::TypeMakers<FileSaveOptionsBase::PanelMaker>& panelMakers()
 {
-    const bool available = availableFeatures & feature;
-    box->setEnabled(available);
-    box->setChecked(available && (usedFeatures & feature));
+    static Zenfa::TypeMakers<FileSaveOptionsBase::PanelMaker> makers;
+    return makers;
 }
 
-void FileSaveOptionsBase::ShowLostWarning(QCheckBox* box, uint32_t lostBit) const
+} // namespace
+
+void FileSaveOptionsBase::SetPanelMaker(std::type_index kind, PanelMaker maker)
 {
-    if (lostFeatures & lostBit)
-        box->setIcon(WarningIcon());
+    panelMakers().set(kind, maker);
 }
 
-uint32_t FileSaveOptionsBase::ClickFeatureBox(QCheckBox* box, uint32_t feature, uint32_t lostBit, bool used)
+QWidget* FileSaveOptionsBase::MakePanel(std::type_index kind, FileSaveOptionsBase* record)
 {
-    setUsed(feature, used);
-    if (used) {
-        lostFeatures &= ~lostBit;
-        box->setIcon(QIcon());
-    } else {
-        lostFeatures |= lostBit;
-        box->setIcon(WarningIcon());
-    }
-    return lostFeatures;
-}
-
-QIcon FileSaveOptionsBase::WarningIcon()
-{
-    Zenfa::registerFormatResources();
-    return QIcon(QStringLiteral(":/png/Warning.png"));
+    const PanelMaker maker = panelMakers().find(kind);
+    return maker ? maker(record) : nullptr;
 }
 
 QVariant FileSaveOptionsBase::ReadSetting(const QString& path, const QString& key,

@@ -14,7 +14,9 @@
 // Options widgets edit only their record: a feature box is enabled only for a feature the image
 // carries, and shows the warning icon while its content will be lost. The widget runs on the GUI
 // thread before the save and the format's Save reads the record afterwards; nothing but the
-// reference count is locked.
+// reference count is locked. The widgets are built above the widget kit: each record kind asks
+// for its widget through the maker its panel registered (SetPanelMaker), and without one the
+// record simply has no widget.
 
 #include "document/MetaData.h"
 #include "frame/RefCounted.h"
@@ -26,9 +28,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <typeindex>
 
-class QCheckBox;
-class QIcon;
 class QIODevice;
 
 namespace Zenfa::Document::FileFormat {
@@ -57,17 +58,12 @@ public:
     void SetUsedLayers(bool used) { setUsed(0x40, used); }
     void SetUsedExtraSections(bool used) { setUsed(0x80, used); }
 
-    // The widget start of one feature box: enabled and checked as used when the image carries the
-    // feature, disabled and unchecked otherwise; usedFeatures is left as it is, so a choice for a
-    // feature this image lacks is kept and written back.
-    void StartFeatureBox(QCheckBox* box, uint32_t feature) const;
-    // The warning icon on the box when the lost bit is set.
-    void ShowLostWarning(QCheckBox* box, uint32_t lostBit) const;
-    // A click on a feature box: the used bit, the lost bit and the icon follow `used`; returns the
-    // whole lost word for the widget's Attention signal.
-    uint32_t ClickFeatureBox(QCheckBox* box, uint32_t feature, uint32_t lostBit, bool used);
-    // ":/png/Warning.png".
-    static QIcon WarningIcon();
+    // The maker of a record kind's options widget: a widget without a parent that edits record.
+    using PanelMaker = QWidget* (*)(FileSaveOptionsBase* record);
+    // Registers (or, with a null maker, removes) the widget maker of the record class. Any thread.
+    static void SetPanelMaker(std::type_index kind, PanelMaker maker);
+    // The registered maker's widget for record, or null when none is registered.
+    static QWidget* MakePanel(std::type_index kind, FileSaveOptionsBase* record);
 
     uint32_t availableFeatures;
     uint32_t usedFeatures = 0;

@@ -1,8 +1,7 @@
 #include "formats/FileSaveOptionsJpeg.h"
 
-#include "formats/SaveOptionsJpeg.h"
-
 #include <algorithm>
+#include <typeinfo>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -21,7 +20,7 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(FileFormatBase* format, int colorModel,
     ReadSettings();
     colorSpace = colorModel == 1 ? 1 : colorModel == 3 ? 4 : 2;
     if (makeWidget)
-        widget = new SaveOptionsJpeg(this);
+        widget = MakePanel(typeid(FileSaveOptionsJpeg), this);
 }
 
 FileSaveOptionsJpeg::~FileSaveOptionsJpeg()

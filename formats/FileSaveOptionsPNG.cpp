@@ -1,8 +1,7 @@
 #include "formats/FileSaveOptionsPNG.h"
 
-#include "formats/SaveOptionsPNG.h"
-
 #include <algorithm>
+#include <typeinfo>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -20,7 +19,7 @@ FileSaveOptionsPNG::FileSaveOptionsPNG(FileFormatBase* format, int, int dataType
     ReadSettings();
     bitDepth = dataType == -2 ? 16 : 8;
     if (makeWidget)
-        widget = new SaveOptionsPNG(this);
+        widget = MakePanel(typeid(FileSaveOptionsPNG), this);
 }
 
 FileSaveOptionsPNG::~FileSaveOptionsPNG()

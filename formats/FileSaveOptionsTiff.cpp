@@ -1,8 +1,7 @@
 #include "formats/FileSaveOptionsTiff.h"
 
-#include "formats/SaveOptionsTiff.h"
-
 #include <algorithm>
+#include <typeinfo>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -63,7 +62,7 @@ FileSaveOptionsTiff::FileSaveOptionsTiff(FileFormatBase* format, int colorModel,
     compressionChoices = dataType == -1 && !alpha ? 0x1F : 0x0F;
     bitsPerSample = uint16_t(8 * bytes);
     if (makeWidget)
-        widget = new SaveOptionsTiff(this);
+        widget = MakePanel(typeid(FileSaveOptionsTiff), this);
 }
 
 FileSaveOptionsTiff::~FileSaveOptionsTiff()

@@ -1,8 +1,7 @@
 #include "formats/FileSaveOptionsWebp.h"
 
-#include "formats/SaveOptionsWebp.h"
-
 #include <algorithm>
+#include <typeinfo>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -18,7 +17,7 @@ FileSaveOptionsWebp::FileSaveOptionsWebp(FileFormatBase* format, uint32_t availa
 {
     ReadSettings();
     if (makeWidget)
-        widget = new SaveOptionsWebp(this);
+        widget = MakePanel(typeid(FileSaveOptionsWebp), this);
 }
 
 FileSaveOptionsWebp::~FileSaveOptionsWebp()

@@ -9,10 +9,10 @@
 #include "formats/FileSaveOptionsJpeg.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/TagsFileStruct.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
+#include "product/images/ImageBridge.h"
 
 #include <QBuffer>
 #include <QDateTime>

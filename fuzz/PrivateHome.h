@@ -3,7 +3,7 @@
 // and the XDG folders inside a temporary folder, and "NoInternet" stored, so that nothing the
 // target does reaches the user's settings or the network.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 
 #include <QByteArray>
 #include <QFile>

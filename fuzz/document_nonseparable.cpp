@@ -3,15 +3,15 @@
 // RGB, CMYK and Lab planes. Every blend value they compute must lie in 0..1 and none may be NaN;
 // the Lab copies of Color and Luminosity, which carry the stored values unchanged, are exempt.
 
-#include "document/CombineFunctions.h"
-#include "document/CombineNonSeparable.h"
-#include "document/tBufferMgr.h"
+#include "compositing/CombineFunctions.h"
+#include "compositing/CombineNonSeparable.h"
 #include "frame/RectList.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/tBufferMgr.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // more stops sorted by position, in range; and a file that does not read leaves the store as it
 // was.
 
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "fuzz/PrivateHome.h"
 #include "widgets/GradientLibrary.h"
 

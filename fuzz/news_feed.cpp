@@ -3,8 +3,8 @@
 // without a crash; every stored entry has a non-zero key; and the read state then saved holds
 // exactly the keys of the items that are read, in ascending order.
 
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "fuzz/PrivateHome.h"
 #include "product/Notifications.h"
 

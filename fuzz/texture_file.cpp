@@ -4,9 +4,9 @@
 // header claims.
 
 #include "formats/FileFormatManager.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/PixelPlane.h"
+#include "workimages/DataUtils.h"
 
 #include <QColor>
 #include <QString>

@@ -5,8 +5,8 @@
 
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
-#include "document/WorkSpace.h"
 #include "view/GuideLine.h"
+#include "workspace/WorkSpace.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "product/Notifications.h"
 
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "product/config/ProductInfo.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/ShapeNames.h"

@@ -1,7 +1,7 @@
 #include "product/OptionsUI.h"
 
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleRegistry.h"
 #include "widgets/ZenfaParam.h"

@@ -7,18 +7,18 @@
 // see it (the offscreen and minimal platforms, or no display) it closes itself as soon as the
 // loop runs, so a start call that takes the window road never waits there.
 
-#include "document/WorkSpace.h"
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
-#include "frame/work/DataUtils.h"
+#include "product/PluginUIClass.h"
+#include "product/ToolState.h"
 #include "product/tools/BrushTool.h"
 #include "product/tools/EyeDropperTool.h"
-#include "product/PluginUIClass.h"
 #include "product/tools/ShapeSelectionTool.h"
 #include "product/tools/SmartTool.h"
-#include "product/ToolState.h"
 #include "view/MoveTool.h"
 #include "view/ZoomTool.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QCursor>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "product/PluginUI.h"
 
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "product/ColorPanels.h"
 #include "product/LightDir.h"
 #include "product/TexturePrew.h"

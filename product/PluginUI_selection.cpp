@@ -1,15 +1,15 @@
 #include "product/PluginUI.h"
 
+#include "application/ZenfaApplication.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescale.h"
 #include "platform/Alert.h"
-#include "product/config/ProductInfo.h"
 #include "product/SelectionFile.h"
+#include "product/config/ProductInfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>

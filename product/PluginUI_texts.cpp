@@ -4,20 +4,19 @@
 
 #include "product/PluginUI.h"
 
-#include "document/EvalProgressBar.h"
+#include "application/ZenfaApplication.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
-#include "product/tools/HotkeysUI.h"
 #include "product/LightDir.h"
 #include "product/OptionsUI.h"
-#include "product/config/ProductInfo.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
-#include "styles/colors/CustomColor.h"
+#include "product/config/ProductInfo.h"
+#include "product/tools/HotkeysUI.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleElements.h"
+#include "styles/colors/CustomColor.h"
 #include "view/ImageWindow.h"
 #include "widgets/CommonText.h"
 #include "widgets/RollupBar.h"
@@ -25,6 +24,7 @@
 #include "widgets/ZenfaParam.h"
 #include "widgets/ZenfaStyledPushBTab.h"
 #include "widgets/colorButton.h"
+#include "workspace/EvalProgressBar.h"
 
 #include <QAction>
 #include <QApplication>

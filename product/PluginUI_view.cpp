@@ -3,13 +3,13 @@
 
 #include "product/PluginUI.h"
 
+#include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "frame/ZoomScale.h"
 #include "view/ImageWindow.h"
 #include "view/Navigator.h"
-#include "widgets/view/SplitPanel.h"
+#include "view/SplitPanel.h"
 #include "widgets/ZenfaStyledPushBTab.h"
 
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "product/TVestiformActionSet.h"
 
+#include "application/ZenfaApplication.h"
 #include "frame/Locations.h"
 #include "frame/NativeApplication.h"
-#include "frame/app/ZenfaApplication.h"
 #include "product/config/ProductInfo.h"
 
 #include <QCloseEvent>

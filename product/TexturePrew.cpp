@@ -1,7 +1,6 @@
 #include "product/TexturePrew.h"
 
 #include "formats/FileFormatManager.h"
-#include "frame/work/DataUtils.h"
 #include "frame/Locations.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/ColorExchange.h"
@@ -9,8 +8,9 @@
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "platform/Alert.h"
-#include "product/images/PlaneImageConversion.h"
 #include "product/config/ProductInfo.h"
+#include "product/images/PlaneImageConversion.h"
+#include "workimages/DataUtils.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "product/ZipViewUi.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "platform/Alert.h"
 #include "product/TFolderIconDelegate.h"
 #include "product/TFolderIconModel.h"
@@ -8,8 +8,8 @@
 #include "product/cListDelegate.h"
 #include "product/cListModel.h"
 #include "product/cTreeStyle.h"
-#include "styles/colors/CustomColor.h"
 #include "styles/StyleIcons.h"
+#include "styles/colors/CustomColor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

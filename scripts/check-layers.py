@@ -11,11 +11,23 @@ source, then fails, naming file and line, when
     (whoever includes the first header needs the second library too),
   - a source includes a project header that belongs to no library,
   - a source sits in a product folder but in no library,
-  - or the declared dependency graph has a cycle.
+  - the declared dependency graph has a cycle,
+  - a library's folder lies inside another library's folder, but the nested library is not on a
+    lower floor than the library whose folder holds it (a subfolder is a part its parent builds
+    on); skipped when the graph has a cycle,
+  - a source of the document model or the file formats (a library of GUARDED_LIBRARIES or one
+    whose folder lies inside theirs) includes a header of an interface library
+    (INTERFACE_LIBRARIES),
+  - or such a library declares an interface library, directly or through its declared
+    dependencies.
+
+A library's floor is 0 when it declares no project dependency, else 1 + the highest floor of
+its declared dependencies, PUBLIC and PRIVATE.
 
 Usage: check-layers.py [--root DIR] [--suggest]
-  --suggest  prints, per library, the libraries its headers (PUBLIC) and its other sources
-             (PRIVATE) actually include, instead of checking.
+  --suggest  prints, per library, its floor and the libraries its headers (PUBLIC) and its other
+             sources (PRIVATE) actually include, instead of checking:
+             `name: FLOOR n PUBLIC a b PRIVATE c d` (FLOOR ? when the graph has a cycle).
 """
 
 import argparse
@@ -26,7 +38,13 @@ import sys
 SOURCE_EXTENSIONS = (".cpp", ".h")
 # The folders of the product's code; tools/, tests/, bench/ and fuzz/ are not part of it.
 PRODUCT_FOLDERS = ("platform", "frame", "pixels", "RPC", "compositing", "engine", "colour", "document",
-                   "display", "view", "widgets", "styles", "product", "formats", "resources")
+                   "display", "view", "widgets", "styles", "product", "formats", "resources",
+                   "workspace", "panels", "application", "workimages")
+# The interface: windows, widgets, styles and the OpenGL display.
+INTERFACE_LIBRARIES = ("vf_view", "vf_widgets", "vf_widgets_view", "vf_styles", "vf_display")
+# The document model and the file formats, which must build without any interface library; so must
+# every library whose folder lies inside one of theirs.
+GUARDED_LIBRARIES = ("vf_document", "vf_formats")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/([^"]+)"')
 CALL_RE = re.compile(r"vf_library\s*\(([^)]*)\)", re.S)
 KEYWORDS = ("FOLDER", "PUBLIC", "PRIVATE")
@@ -35,7 +53,7 @@ KEYWORDS = ("FOLDER", "PUBLIC", "PRIVATE")
 class Library:
     def __init__(self, name, folder, public, private, line):
         self.name = name
-        self.folder = folder  # relative to the source root: "frame", "frame/work"
+        self.folder = folder  # relative to the source root: "frame", "RPC/host"
         self.public = public
         self.private = private
         self.line = line
@@ -118,6 +136,59 @@ def find_cycle(libraries):
     return None
 
 
+def compute_floors(libraries):
+    """Floor per library from the declared graph, which must have no cycle; dependencies that are
+    not declared count for nothing (they are reported on their own)."""
+    floors = {}
+
+    def floor(name):
+        if name not in floors:
+            deps = [d for d in libraries[name].deps() if d in libraries]
+            floors[name] = 1 + max(floor(d) for d in deps) if deps else 0
+        return floors[name]
+
+    for name in libraries:
+        floor(name)
+    return floors
+
+
+def enclosing_library(lib, by_folder):
+    """The library of the nearest declared folder strictly above lib's folder, or None."""
+    folder = os.path.dirname(lib.folder)
+    while folder:
+        if folder in by_folder:
+            return by_folder[folder]
+        folder = os.path.dirname(folder)
+    return None
+
+
+def guarded_libraries(libraries):
+    folders = [libraries[n].folder for n in GUARDED_LIBRARIES if n in libraries]
+    return {lib.name for lib in libraries.values()
+            if any(lib.folder == f or lib.folder.startswith(f + "/") for f in folders)}
+
+
+def interface_paths(start, libraries):
+    """The shortest declared path from start to each interface library it reaches first: the
+    search stops at an interface library, since dropping it drops what lies beyond it."""
+    found = {}
+    parent = {start: None}
+    queue = [start]
+    for name in queue:
+        for dep in libraries[name].deps():
+            if dep not in libraries or dep in parent:
+                continue
+            parent[dep] = name
+            if dep in INTERFACE_LIBRARIES:
+                path = [dep]
+                while parent[path[-1]] is not None:
+                    path.append(parent[path[-1]])
+                found[dep] = path[::-1]
+            else:
+                queue.append(dep)
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -138,6 +209,21 @@ def main():
     cycle = find_cycle(libraries)
     if cycle:
         errors.append(f"{decl}: dependency cycle: {' -> '.join(cycle)}")
+        floors = None
+    else:
+        floors = compute_floors(libraries)
+        for lib in sorted(libraries.values(), key=lambda l: l.line):
+            parent = enclosing_library(lib, by_folder)
+            if parent is not None and floors[lib.name] >= floors[parent.name]:
+                errors.append(f"{decl}:{lib.line}: {lib.name} (floor {floors[lib.name]}) lies in folder "
+                              f"{parent.folder} of {parent.name} (floor {floors[parent.name]}): a nested "
+                              f"library must be on a lower floor than its parent's; move it out")
+
+    guarded = guarded_libraries(libraries)
+    for name in sorted(guarded, key=lambda n: libraries[n].line):
+        for iface, path in sorted(interface_paths(name, libraries).items()):
+            errors.append(f"{decl}:{libraries[name].line}: {name} depends on interface library {iface} "
+                          f"(through {' -> '.join(path)})")
 
     # Every source of a product folder, with the library that compiles it.
     owner = {}
@@ -180,7 +266,12 @@ def main():
                 used[lib.name].add(target_lib.name)
                 if rel.endswith(".h"):
                     used_by_headers[lib.name].add(target_lib.name)
-                if target_lib.name not in lib.deps():
+                if lib.name in guarded and target_lib.name in INTERFACE_LIBRARIES:
+                    # Declaring the dependency would not fix this, so say only what would.
+                    errors.append(f"{rel}:{number}: {lib.name} includes {target} of interface library "
+                                  f"{target_lib.name}: the document model and the file formats build "
+                                  f"without any interface library")
+                elif target_lib.name not in lib.deps():
                     errors.append(f"{rel}:{number}: {lib.name} includes {target} of {target_lib.name}, "
                                   f"which {lib.name} does not declare as a dependency")
                 elif rel.endswith(".h") and target_lib.name not in lib.public:
@@ -191,7 +282,8 @@ def main():
         for name in sorted(used):
             public = sorted(used_by_headers[name])
             private = sorted(used[name] - used_by_headers[name])
-            print(f"{name}: PUBLIC {' '.join(public)} PRIVATE {' '.join(private)}")
+            floor = floors[name] if floors is not None else "?"
+            print(f"{name}: FLOOR {floor} PUBLIC {' '.join(public)} PRIVATE {' '.join(private)}")
         return 0
 
     if errors:
@@ -199,7 +291,8 @@ def main():
             print(e, file=sys.stderr)
         print(f"check-layers: {len(errors)} error(s)", file=sys.stderr)
         return 1
-    print(f"check-layers: {len(libraries)} libraries, {len(owner)} sources, no upward include, no cycle")
+    print(f"check-layers: {len(libraries)} libraries, {len(owner)} sources, no upward include, no cycle, "
+          f"no nested library above its parent, model and formats free of the interface")
     return 0
 
 

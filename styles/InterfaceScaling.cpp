@@ -1,6 +1,6 @@
 #include "styles/InterfaceScaling.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "styles/ZenfaStyle.h"
 
 #include <QApplication>

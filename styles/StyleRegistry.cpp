@@ -1,6 +1,6 @@
 #include "styles/StyleRegistry.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "styles/DarkStyle.h"
 #include "styles/FakeDisabled.h"
 #include "styles/InterfaceScaling.h"

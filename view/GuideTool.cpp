@@ -1,8 +1,8 @@
 #include "view/GuideTool.h"
 
+#include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
-#include "frame/app/ZenfaApplication.h"
 #include "styles/StyleIcons.h"
 #include "view/ImageWindow.h"
 #include "view/MouseInfoPanel.h"

@@ -1,8 +1,8 @@
 #include "view/ImageWindow.h"
 
+#include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
-#include "frame/app/ZenfaApplication.h"
 #include "frame/ZoomScale.h"
 #include "view/AbstractTool.h"
 #include "view/ImageWindowLayout.h"

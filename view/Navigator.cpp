@@ -1,15 +1,15 @@
 #include "view/Navigator.h"
 
+#include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
-#include "frame/app/ZenfaApplication.h"
 #include "frame/ZoomScale.h"
 #include "pixels/ApplyProcessing.h"
-#include "styles/colors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleIcons.h"
 #include "styles/StyleRegistry.h"
+#include "styles/colors/CustomColor.h"
 #include "view/MultiViewport.h"
 #include "widgets/ZenfaSlider.h"
 

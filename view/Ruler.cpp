@@ -1,8 +1,8 @@
 #include "view/Ruler.h"
 
+#include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "frame/MeasureUnits.h"
-#include "frame/app/ZenfaApplication.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleIcons.h"
 #include "styles/StyleRegistry.h"

@@ -3,7 +3,7 @@
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "frame/ZoomScale.h"
-#include "pixels/bridge/ImageBridge.h"
+#include "product/images/ImageBridge.h"
 #include "view/ImageWindow.h"
 #include "view/ToolHelpers.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/ColorSet.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 
 #include <QColor>
 

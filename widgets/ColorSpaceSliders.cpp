@@ -1,6 +1,6 @@
 #include "widgets/ColorSpaceSliders.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "widgets/ColorSet.h"
 #include "widgets/ColorSliderNew.h"
 #include "widgets/SliderAndSpinBox.h"

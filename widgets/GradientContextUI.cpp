@@ -1,7 +1,7 @@
 #include "widgets/GradientContextUI.h"
 
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "styles/FakeDisabled.h"
 #include "styles/InterfaceScaling.h"
 #include "widgets/ColorPalette.h"

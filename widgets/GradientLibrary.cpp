@@ -1,8 +1,8 @@
 #include "widgets/GradientLibrary.h"
 
+#include "application/ZenfaApplication.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "platform/Alert.h"
 #include "styles/StyleIcons.h"
 #include "widgets/GradientsDelegate.h"

@@ -1,9 +1,9 @@
 #include "widgets/RecentColors.h"
 
 #include "frame/SettingsGroup.h"
-#include "pixels/bridge/ImageBridge.h"
-#include "styles/colors/CustomColor.h"
+#include "product/images/ImageBridge.h"
 #include "styles/CustomColorRole.h"
+#include "styles/colors/CustomColor.h"
 #include "widgets/ColorWidget.h"
 
 #include <QEvent>

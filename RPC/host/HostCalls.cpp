@@ -4,7 +4,7 @@
 #include "RPC/host/GlueFilterRecord.h"
 #include "RPC/host/HostColorModes.h"
 #include "RPC/host/SlaveProcess.h"
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"

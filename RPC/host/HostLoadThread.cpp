@@ -5,11 +5,11 @@
 #include "document/Layer.h"
 #include "document/Scriptable.h"
 #include "document/Selection.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QImage>
 

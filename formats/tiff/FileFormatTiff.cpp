@@ -21,7 +21,7 @@
 #include "formats/tiff/codecs/TiffZipCodec.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
-#include "pixels/bridge/ImageBridge.h"
+#include "product/images/ImageBridge.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -21,7 +21,7 @@
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
-#include "pixels/bridge/ImageBridge.h"
+#include "product/images/ImageBridge.h"
 
 #include <QBuffer>
 #include <QDateTime>

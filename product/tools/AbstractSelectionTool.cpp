@@ -2,18 +2,18 @@
 
 #include "display/FastViewport.h"
 #include "document/Selection.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "frame/ThreadAnnotations.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
 #include "platform/Alert.h"
+#include "product/images/ImageBridge.h"
 #include "product/tools/HotkeysUI.h"
 #include "styles/StyleIcons.h"
 #include "view/ImageWindow.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QApplication>
 #include <QButtonGroup>

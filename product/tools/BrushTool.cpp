@@ -3,8 +3,6 @@
 #include "compositing/DataProcessing_ipol3.h"
 #include "compositing/DataProcessing_ipol5.h"
 #include "document/DocumentData.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/BaseDataProcessing.h"
 #include "pixels/DataChannel_ops.h"
@@ -14,6 +12,8 @@
 #include "pixels/PixelPlane_ops.h"
 #include "product/tools/PixelCoordinates.h"
 #include "widgets/ZenfaParam.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QCoreApplication>
 #include <QSignalBlocker>

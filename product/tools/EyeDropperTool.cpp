@@ -3,14 +3,14 @@
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "document/DocumentData.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/DataPyramid.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane_data.h"
+#include "product/images/ImageBridge.h"
 #include "product/tools/HslToRgb.h"
 #include "view/ImageWindow.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QCursor>
 #include <QImage>

@@ -2,9 +2,7 @@
 
 #include "display/FastViewport.h"
 #include "document/DocumentData.h"
-#include "document/EvalProgressBar.h"
 #include "document/Selection.h"
-#include "document/WorkSpace.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/DataChannel.h"
@@ -13,6 +11,8 @@
 #include "view/ImageWindow.h"
 #include "widgets/ZenfaParam.h"
 #include "widgets/ZenfaSlider.h"
+#include "workspace/EvalProgressBar.h"
+#include "workspace/WorkSpace.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

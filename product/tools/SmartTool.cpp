@@ -2,8 +2,6 @@
 
 #include "document/DocumentData.h"
 #include "document/Selection.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/MaskBounds.h"
 #include "product/tools/HotkeysUI.h"
@@ -12,6 +10,8 @@
 #include "styles/StyleIcons.h"
 #include "widgets/ContextUiEvent.h"
 #include "widgets/ZenfaParam.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

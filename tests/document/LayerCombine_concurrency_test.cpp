@@ -2,7 +2,7 @@
 // scratch cache, the targets sharing their backdrop channels by copy on write.
 
 #include "document/LayerCombiner.h"
-#include "document/tBufferMgr.h"
+#include "pixels/tBufferMgr.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

@@ -4,7 +4,7 @@
 // cache.
 
 #include "document/LayerCombiner.h"
-#include "document/tBufferMgr.h"
+#include "pixels/tBufferMgr.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

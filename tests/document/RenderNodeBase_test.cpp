@@ -3,7 +3,7 @@
 #include "document/Layer.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
-#include "document/tBufferMgr.h"
+#include "pixels/tBufferMgr.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"

@@ -5,7 +5,7 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/SceneGraphLevels.h"
-#include "document/tBufferMgr.h"
+#include "pixels/tBufferMgr.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"

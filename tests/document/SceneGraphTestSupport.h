@@ -236,8 +236,16 @@ public:
     DataPyramid* source;
 };
 
+// A display viewport that the graph reaches through its own interface, as the workspace's links
+// hand it over.
+class LinkedViewport : public GPU::FastViewport, public RenderViewport {
+public:
+    DRect VisibleImageRect() const override { return ViewportRectToImageClipped(nullptr, true); }
+    double Zoom() const override { return GetZoom(); }
+};
+
 // A viewport of the size showing the graph's image pyramid (nothing is drawn).
-inline void linkViewport(GPU::FastViewport& view, cSceneGraph& g, ISize size)
+inline void linkViewport(LinkedViewport& view, cSceneGraph& g, ISize size)
 {
     view.SetGeometry(IRect(0, 0, size.width, size.height));
     view.Sources().push_back(new PyramidItem(&g.ImagePyramid()));

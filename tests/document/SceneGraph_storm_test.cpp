@@ -131,7 +131,7 @@ TEST(SceneGraphStorm, IncrementalRenderingEqualsAFullRender)
         Storm storm(seed);
         auto graph = std::make_unique<TestGraph>();
         graph->logging = false;
-        auto view = std::make_unique<GPU::FastViewport>();
+        auto view = std::make_unique<LinkedViewport>();
         linkViewport(*view, *graph, {300, 240});
 
         DocumentData::ptr_t doc = storm.document();

@@ -50,7 +50,7 @@ protected:
 
     void linkView(double zoom, DPoint pivot, ISize size = {400, 300})
     {
-        view = std::make_unique<GPU::FastViewport>();
+        view = std::make_unique<LinkedViewport>();
         linkViewport(*view, *graph, size);
         zoomTo(*view, zoom, pivot);
     }
@@ -74,7 +74,7 @@ protected:
     }
 
     std::unique_ptr<TestGraph> graph;
-    std::unique_ptr<GPU::FastViewport> view;
+    std::unique_ptr<LinkedViewport> view;
     DocumentData::ptr_t kept;
 };
 

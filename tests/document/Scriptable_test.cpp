@@ -6,18 +6,23 @@
 #include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
 #include "document/TextOnPathLayer.h"
-#include "document/WorkSpace.h"
 #include "frame/SettingsGroup.h"
 #include "support/QtApplication.h"
 #include "support/SelfProcess.h"
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QMetaType>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// The model only declares the workspace. A functor connection to a signal carrying its pointer
+// asks the toolkit whether the pointee derives from QObject, which needs the full class; declared
+// opaque, the pointer passes through the direct connections below unexamined.
+Q_DECLARE_OPAQUE_POINTER(Zenfa::Document::WorkSpace*)
 
 using namespace Zenfa::Document;
 

@@ -1,33 +1,26 @@
 // The shapes layer against the toolkit's own painter: solid fills and outlines drawn in one piece,
 // in chunks and through a transform; gradient fills from separately computed coverage, gradient
 // and outline planes; the style's equality rules, margins, alignment and plane sizes; moves,
-// transforms and validation; and the render graph drawing the layer as it draws pixels.
+// transforms and validation.
 
 #include "document/DocumentData.h"
 #include "document/GradientFill.h"
 #include "document/LayerGroup.h"
 #include "document/NameMapTriple.h"
-#include "document/RasterLayer.h"
 #include "document/ScratchImages.h"
 #include "document/ShapesLayer.h"
-#include "document/WorkSpace.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
-#include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
-#include "support/LayerComposite.h"
-#include "support/QtApplication.h"
 #include "support/ShapeFixtures.h"
+#include "document/ShapesLayerFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +30,12 @@
 #include <vector>
 
 namespace {
+
+using shapestest::document;
+using shapestest::makeLayer;
+using shapestest::maxOf;
+using shapestest::rgb;
+using shapestest::solidStyle;
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
@@ -59,45 +58,6 @@ Shape_Elements::ptr_t zigzag(double x0, double y0)
     e->LineTo(x0 + 90, y0 + 5);
     e->SetWindingFill(true);
     return e;
-}
-
-int maxOf(const std::vector<uint8_t>& v)
-{
-    return v.empty() ? 0 : int(*std::max_element(v.begin(), v.end()));
-}
-
-ColorExchange rgb(int r, int g, int b)
-{
-    return ColorExchange(QColor(r, g, b));
-}
-
-DocumentData document(ISize size, ChannelSet channels, int type = TypeU8)
-{
-    DocumentData d;
-    d.SetSize(size);
-    d.SetChannelSet(channels);
-    d.SetDataType(type);
-    return d;
-}
-
-// A layer as a reader makes one: its holder, the document's format, aligned and rendered.
-ShapesLayer::ptr_t makeLayer(const std::vector<Shape_Elements::ptr_t>& elements, const ShapeStyle& style,
-                             const DocumentData& doc, NameMapTriple& context, IPoint position = IPoint(),
-                             std::function<void(Shapes&)> adjust = {})
-{
-    ShapesLayer::ptr_t layer(new ShapesLayer);
-    ShapesLayer::DataHandle data(new ShapesLayer::sDataHolder);
-    data->Style = style;
-    for (const Shape_Elements::ptr_t& e : elements)
-        data->ShapeSet->Elements.push_back(e);
-    if (adjust)
-        adjust(*data->ShapeSet);
-    layer->SetData(data);
-    layer->SetPosition(position);
-    layer->Validate(doc, false);
-    layer->Data()->AlignToLayer(*layer, layer->Geometry(&context, true), context);
-    ShapesLayer::RenderToPlane(*layer->DataForEdit(), doc.Size(), layer->Position(), context, nullptr);
-    return layer;
 }
 
 QPen referencePen(const ShapeStyle& s, const QColor& colour)
@@ -178,18 +138,6 @@ std::string comparePlane(const PixelPlane& plane, const QImage& expected, int to
         }
     }
     return wrong == 0 ? std::string() : std::to_string(wrong) + " pixels differ, first " + first;
-}
-
-ShapeStyle solidStyle(bool pen)
-{
-    ShapeStyle s;
-    s.FillColor = rgb(30, 160, 220);
-    s.GradientFill.Opacity = 80;
-    s.PenEnabled = pen ? 1 : 0;
-    s.PenColor = rgb(200, 20, 40);
-    s.PenWidth = 3;
-    s.PenJoinStyle = Qt::RoundJoin;
-    return s;
 }
 
 } // namespace
@@ -692,47 +640,6 @@ TEST(ShapesLayer, ValidationConvertsThePlaneToTheDocumentsFormat)
     empty.Validate(rgb16, false);
     EXPECT_EQ(empty.Kind(), 5);
     EXPECT_EQ(empty.Capabilities(), 6u);
-}
-
-// ---- Render graph ------------------------------------------------------------------------------------
-
-using vftest::compositeOverWhite;
-
-TEST(ShapesLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
-{
-    NameMapTriple context;
-    const DocumentData doc = document(ISize(200, 160), kRgba);
-    ShapesLayer::ptr_t shapes =
-        makeLayer({ellipse(70, 60, 50, 40)}, solidStyle(true), doc, context, IPoint(30, 20));
-    auto* raster = new RasterLayer;
-    raster->SetPixelPlane(PixelPlane::shared_ptr_t(new PixelPlane(shapes->PixelPlane())));
-    raster->SetPosition(shapes->Position());
-    const std::vector<uint8_t> fromShapes = compositeOverWhite(Layer::ptr_t(shapes.get()), doc.Size());
-    const std::vector<uint8_t> fromRaster = compositeOverWhite(Layer::ptr_t(raster), doc.Size());
-    EXPECT_EQ(fromShapes, fromRaster);
-    EXPECT_NE(*std::min_element(fromShapes.begin(), fromShapes.end()), 255) << "the shape shows";
-}
-
-TEST(ShapesLayer, AShapesDocumentFromTheNewDocumentCommandRenders)
-{
-    vftest::offscreenApplication<QGuiApplication>();
-    UndoHistory history;
-    PixelPlane::shared_ptr_t image(new PixelPlane(kRgba, TypeU8, ISize(96, 80), PixelPlane::ProfilePtr()));
-    Layer::ptr_t layer = WorkSpace::NewDocument(history, Layer::ShapesKind, image, QImage(), 72);
-    auto* shapes = dynamic_cast<ShapesLayer*>(layer.get());
-    ASSERT_NE(shapes, nullptr);
-    ASSERT_TRUE(shapes->Data()) << "every creator gives the layer a holder";
-    EXPECT_TRUE(shapes->Data()->ShapeSet->Elements.empty());
-
-    WorkSpace ws(QThread::NormalPriority, true);
-    ws.SetDocument(history, QStringLiteral("new"), true);
-    ws.ImagePyramid(2);
-    QCoreApplication::processEvents();
-    EXPECT_NE(ws.RenderGraph().FindLayerNode(layer->Id()), nullptr);
-    ASSERT_GT(ws.ImagePyramid(2)->levelCount(), 0);
-    const PixelPlane plane(ws.ImagePyramid(2)->level(0));
-    EXPECT_EQ(plane.size(), ISize(96, 80));
-    EXPECT_EQ(maxOf(channelBytes(plane, ChannelAlpha)), 0) << "an empty shapes layer shows nothing";
 }
 
 // Content from a damaged document: what cannot be drawn leaves the plane as it was, and what the

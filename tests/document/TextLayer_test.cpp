@@ -10,7 +10,6 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
-#include "support/LayerComposite.h"
 #include "support/TextFonts.h"
 
 #include <gtest/gtest.h>
@@ -604,17 +603,6 @@ TEST(TextLayer, TheOverflowOfABoxNeverReachesThePlane)
             ++inside;
         }
     EXPECT_GT(inside, 200u);
-}
-
-TEST(TextLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
-{
-    TextLayer::DataHandle data = makeHolder(QString::fromUtf8(kHtml), 96.0, 14, kRgba, TypeU8, 220.0);
-    data->Angle = -15.0f;
-    render(*data);
-    const auto [fromText, fromRaster] =
-        vftest::compositeWithRasterCopy(Layer::ptr_t(makeLayer(data, IPoint(30, 20))), ISize(320, 240));
-    EXPECT_EQ(fromText, fromRaster);
-    EXPECT_LT(*std::min_element(fromText.begin(), fromText.end()), 100) << "the text shows";
 }
 
 } // namespace

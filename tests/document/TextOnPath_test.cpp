@@ -4,16 +4,12 @@
 
 #include "document/DocumentData.h"
 #include "document/NameMapTriple.h"
-#include "document/RasterLayer.h"
 #include "document/ScratchImages.h"
 #include "document/TextOnPathLayer.h"
-#include "document/WorkSpace.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
-#include "support/LayerComposite.h"
-#include "support/ShapeFixtures.h"
 #include "support/TextFonts.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +17,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -671,88 +666,6 @@ TEST(TextOnPathLayer, LayerSlotsAndPosition)
     bare.UpdateBounds(nullptr);
     EXPECT_TRUE(bare.Bounds().isEmpty());
     EXPECT_EQ(bare.PixelPlane().width(), 0);
-}
-
-TEST(TextOnPathLayer, TheRenderGraphDrawsItAsARasterLayerWithTheSamePlane)
-{
-    NameMapTriple context;
-    Holder::ptr_t data = paintable(QStringLiteral("Along the curve"), 22);
-    data->SetPath(0, {QPointF(20, 150), QPointF(120, 60), QPointF(280, 120)}, context);
-    const auto [fromText, fromRaster] =
-        vftest::compositeWithRasterCopy(Layer::ptr_t(makeLayer(data, context)), ISize(320, 240));
-    EXPECT_EQ(fromText, fromRaster);
-    EXPECT_LT(*std::min_element(fromText.begin(), fromText.end()), 120) << "the text shows";
-}
-
-// Opening a document draws its text-on-path layers along the shapes layers they follow.
-TEST(TextOnPathLayer, OpeningADocumentFollowsTheNamedShapesLayer)
-{
-    struct Case {
-        const char* name;
-        bool followsShapes;
-    };
-    for (const Case& c : {Case{"a shapes layer", true}, Case{"a raster layer", false}}) {
-        SCOPED_TRACE(c.name);
-        vftest::textApplication();
-        DocumentData::ptr_t doc(new DocumentData);
-        doc->SetSize(ISize(400, 300));
-        doc->SetChannelSet(kRgba);
-        doc->SetDataType(TypeU8);
-        Layer::ptr_t source;
-        if (c.followsShapes) {
-            auto* shapes = new ShapesLayer;
-            ShapesLayer::DataHandle sd(new ShapesLayer::sDataHolder);
-            sd->ShapeSet->Elements.push_back(vftest::rectanglePath(0, 0, 200, 100));
-            shapes->SetData(sd);
-            shapes->SetPosition(IPoint(50, 60));
-            source = shapes;
-        } else {
-            auto* raster = new RasterLayer;
-            raster->SetPixelPlane(PixelPlane::shared_ptr_t(new PixelPlane(kRgba, TypeU8, ISize(64, 64),
-                                                                          PixelPlane::ProfilePtr())));
-            source = raster;
-        }
-        source->SetId(3);
-        source->SetName(QStringLiteral("source"));
-        doc->InsertLayer(source, 0, 0, 0);
-
-        Holder::ptr_t data = paintable(QStringLiteral("Around the box"), 14);
-        data->PathSourceId = 3;
-        data->Path = {QPointF(0, 0), QPointF(10, 0)};
-        auto* onPath = new TextOnPathLayer;
-        onPath->SetData(data);
-        onPath->SetId(4);
-        onPath->SetName(QStringLiteral("text"));
-        Layer::ptr_t top(onPath);
-        doc->InsertLayer(top, 0, 0, 0);
-        data.reset();
-
-        WorkSpace ws(QThread::NormalPriority, true);
-        UndoHistory history;
-        history.Items.push_back({doc, QString()});
-        doc.reset();
-        ws.SetDocument(history, QStringLiteral("text on path"), true);
-        const auto* layer = dynamic_cast<const TextOnPathLayer*>(ws.Document()->FindLayer(4).get());
-        ASSERT_NE(layer, nullptr);
-        const Holder& now = *layer->Data();
-        if (c.followsShapes) {
-            EXPECT_EQ(now.PathSourceId, 3u);
-            // The rectangle's outline from its first corner, in document coordinates.
-            std::vector<Polyline> lines;
-            vftest::rectanglePath(0, 0, 200, 100)->Flatten(lines, 0.5);
-            ASSERT_FALSE(lines.empty());
-            ASSERT_EQ(now.Path.size(), lines.front().size());
-            for (std::size_t i = 0; i < now.Path.size(); ++i)
-                EXPECT_EQ(now.Path[i], QPointF(lines.front()[i].x + 50, lines.front()[i].y + 60)) << i;
-        } else {
-            EXPECT_EQ(now.PathSourceId, 0u) << "the reference is cleared";
-            EXPECT_EQ(now.Path.size(), 2u) << "the layer keeps its own path";
-        }
-        EXPECT_EQ(now.NeedsRender, 0) << "drawn again";
-        const std::vector<uint8_t> alpha = alphaOf(now.Plane, IRect(IPoint(), now.Plane.size()));
-        ASSERT_FALSE(alpha.empty());
-        EXPECT_GT(*std::max_element(alpha.begin(), alpha.end()), 0);
-    }
 }
 
 } // namespace

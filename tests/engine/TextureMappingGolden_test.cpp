@@ -5,12 +5,12 @@
 
 #include "engine/doProcess.h"
 
-#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane_data.h"
 #include "support/BgrPlanes.h"
 #include "support/Fingerprint.h"
+#include "workimages/DataUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "engine/doProcess.h"
 
 #include "engine/BufferRescale.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -9,6 +8,7 @@
 #include "support/AllocationFailure.h"
 #include "support/BgrPlanes.h"
 #include "support/QtPrint.h"
+#include "workimages/DataUtils.h"
 
 #include <gtest/gtest.h>
 

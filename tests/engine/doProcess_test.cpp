@@ -1,11 +1,11 @@
 #include "engine/doProcess.h"
 
-#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane_data.h"
 #include "support/AllocationFailure.h"
 #include "support/BgrPlanes.h"
+#include "workimages/DataUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,18 @@
 // object the records read it through, the look-up of a panel's widgets by object name and the list
 // of a panel's own methods.
 
+#include "application/ZenfaApplication.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 
 #include "support/AppEnvironment.h"
 
-#include <QString>
-#include <QVariant>
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <gtest/gtest.h>

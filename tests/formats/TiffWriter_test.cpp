@@ -14,7 +14,7 @@
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
-#include "pixels/bridge/ImageBridge.h"
+#include "product/images/ImageBridge.h"
 
 #include "formats/SaveOptionsFixture.h"
 #include "support/CancelAtStep.h"
@@ -862,15 +862,6 @@ TEST_F(TiffWriterSettingsTest, StoredCompressionsAsTheyAreWritten)
         ASSERT_TRUE(format.Save(options, nullptr)) << format.GetLastError().toStdString();
         EXPECT_EQ(parse(bytes, 8).value(259), c.written) << c.stored;
     }
-}
-
-TEST_F(TiffWriterSettingsTest, TheRecordWithItsPanel)
-{
-    FileFormatTiff format;
-    FileSaveOptionsPtr options = format.CreateSaveOptionsWithWidget(2, -1, ISize(4, 4), 0x1C, 0, QString());
-    ASSERT_TRUE(dynamic_cast<FileSaveOptionsTiff*>(options.get()));
-    ASSERT_TRUE(options->widget);
-    EXPECT_STREQ(options->widget->metaObject()->className(), "Zenfa::Document::FileFormat::SaveOptionsTiff");
 }
 
 TEST_F(TiffWriterTest, ThumbnailDirectoryIsWhatTheFormatReturns)

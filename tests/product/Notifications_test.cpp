@@ -1,5 +1,5 @@
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "product/Notifications.h"
 #include "product/PluginUI.h"
 #include "styles/InterfaceScaling.h"

@@ -2,8 +2,8 @@
 // writes and installs, what Cancel, Escape and Default leave alone, the language list with and
 // without a forced language, the fill colour through the colour dialog, and its picture.
 
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "product/OptionsUI.h"
 #include "styles/StyleRegistry.h"
 #include "styles/ZenfaStyle.h"

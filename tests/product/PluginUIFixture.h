@@ -2,8 +2,8 @@
 // The product window built directly on the X display, in a private world whose store says
 // "UIScale" 1.0 and "NoInternet": for the tests of one share of the window each.
 
+#include "application/ZenfaApplication.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "product/PluginUI.h"
 
 #include "support/AppEnvironment.h"

@@ -13,12 +13,12 @@
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/host/GlueFilterRecord.h"
 #include "RPC/host/HostCalls.h"
-#include "document/EvalProgressBar.h"
 #include "product/ColorPanels.h"
 #include "product/PluginUI.h"
 #include "product/TVestiformActionSet.h"
 #include "view/ImageWindow.h"
 #include "widgets/ZenfaStyledPushBTab.h"
+#include "workspace/EvalProgressBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

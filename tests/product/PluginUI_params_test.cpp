@@ -3,9 +3,9 @@
 // host's parameter record in both directions, the tint that follows its widgets at once, the
 // mono-colour mode and the Reset button.
 
+#include "application/ZenfaApplication.h"
 #include "engine/FilterParams.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

@@ -2,17 +2,17 @@
 // filter, the remembered path, a file of another size scaled onto the document, one undo step,
 // and every message box the commands show (answered as a person would).
 
+#include "application/ZenfaApplication.h"
 #include "document/DocumentData.h"
 #include "document/UndoRedoTree.h"
-#include "document/WorkSpace.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "product/PluginUI.h"
 #include "product/SelectionFile.h"
+#include "workspace/WorkSpace.h"
 
 #include "ChannelBytes.h"
 #include "PluginUIFixture.h"

@@ -4,18 +4,17 @@
 // makes, the tool registry, what a rebuilt window restores, and its picture without a document.
 
 #include "RPC/host/HostLoadThread.h"
-#include "document/EvalProgressBar.h"
+#include "application/ZenfaApplication.h"
 #include "frame/Logger.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "product/ColorPanels.h"
-#include "product/tools/HotkeysUI.h"
 #include "product/LightDir.h"
 #include "product/PluginUI.h"
-#include "product/tools/SmartTool.h"
 #include "product/TVestiformActionSet.h"
 #include "product/TexturePrew.h"
 #include "product/ZipViewUi.h"
+#include "product/tools/HotkeysUI.h"
+#include "product/tools/SmartTool.h"
 #include "styles/ZenfaStyle.h"
 #include "view/ImageWindow.h"
 #include "view/Navigator.h"
@@ -24,6 +23,7 @@
 #include "widgets/ZenfaParam.h"
 #include "widgets/ZenfaStyledPushBTab.h"
 #include "widgets/colorButton.h"
+#include "workspace/EvalProgressBar.h"
 
 // The gallery helper names the program's style class without its namespace.
 using Zenfa::Style::ZenfaStyle;

@@ -11,12 +11,11 @@
 #include "RPC/SlaveLoop.h"
 
 #include "display/FastViewport.h"
-#include "document/EvalProgressBar.h"
-#include "product/tools/HotkeysUI.h"
 #include "product/LightDir.h"
 #include "product/OptionsUI.h"
 #include "product/TexturePrew.h"
 #include "product/ToolState.h"
+#include "product/tools/HotkeysUI.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleElements.h"
 #include "styles/StyleRegistry.h"
@@ -26,6 +25,7 @@
 #include "widgets/RollupBox.h"
 #include "widgets/ZenfaParam.h"
 #include "widgets/colorButton.h"
+#include "workspace/EvalProgressBar.h"
 
 #include "support/ModalAnswer.h"
 

@@ -3,10 +3,10 @@
 // texture named by the host's parameters (only a regular file is ever opened), the choices of
 // the library panel and the double click on the preview.
 
+#include "application/ZenfaApplication.h"
 #include "engine/FilterParams.h"
 #include "formats/LoadFileDialog.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "pixels/PixelPlane.h"
 #include "product/PluginUI.h"
 #include "product/TFolderIconModel.h"

@@ -4,7 +4,7 @@
 
 #include "product/TVestiformActionSet.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "product/config/ProductInfo.h"
 #include "support/AppEnvironment.h"
 #include "support/EventCounter.h"

@@ -2,7 +2,7 @@
 // switching sources, the signal for each choice, the keyboard, the cell size, the rescan of a
 // vanished folder, and both modes as pictures.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "product/TFolderIconDelegate.h"
 #include "product/TFolderIconModel.h"
 #include "product/ZipViewUi.h"

@@ -3,7 +3,7 @@
 
 #include "styles/InterfaceScaling.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "styles/ModernGray.h"
 #include "support/AppEnvironment.h"
 #include "support/QtPrint.h"

@@ -5,7 +5,7 @@
 
 #include "styles/StyleIcons.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "styles/DarkStyle.h"
 #include "styles/MidStyle.h"
 #include "styles/ModernGray.h"

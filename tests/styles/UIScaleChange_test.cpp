@@ -4,7 +4,7 @@
 
 #include "styles/InterfaceScaling.h"
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "styles/ModernGray.h"
 #include "styles/StyleRegistry.h"
 #include "support/AppEnvironment.h"

@@ -4,14 +4,14 @@
 
 #include "styles/ZenfaStyle.h"
 
-#include "frame/app/ZenfaApplication.h"
-#include "styles/colors/CustomColor.h"
+#include "application/ZenfaApplication.h"
 #include "styles/CustomColorRole.h"
 #include "styles/DarkStyle.h"
 #include "styles/MidStyle.h"
 #include "styles/ModernGray.h"
 #include "styles/ModernStyle.h"
 #include "styles/ShapeNames.h"
+#include "styles/colors/CustomColor.h"
 #include "support/EventWait.h"
 #include "support/QtPrint.h"
 #include "support/StyleFixture.h"

@@ -6,7 +6,7 @@
 #include "document/LayerCombiner.h"
 #include "document/RasterLayer.h"
 #include "document/UndoRedoTree.h"
-#include "document/WorkSpace.h"
+#include "workspace/WorkSpace.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"

@@ -3,7 +3,7 @@
 // "UIScale" of 1.0, with the "default" logging category at debug level (the styles' messages go
 // there), the program's application object, and a temporary folder for resource files.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "support/AppEnvironment.h"
 
 #include <QTemporaryDir>

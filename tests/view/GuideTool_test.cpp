@@ -2,7 +2,7 @@
 // copy, delete, pivot, ends, rotation), the pointer's rounding and snapping, the live read-out,
 // auto-scroll at the view's edge, and the cursors.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "styles/StyleRegistry.h"
 #include "support/StyleGallery.h"
 #include "support/ViewToolRecorder.h"

@@ -1,7 +1,7 @@
 // The image window: its children, split modes and tabs with the tools' notices, colours, the
 // context menu, the navigator link, the progress widget, the scroll bars and the deferred update.
 
-#include "frame/app/Languages.h"
+#include "application/Languages.h"
 #include "support/QtPrint.h"
 #include "support/ViewToolRecorder.h"
 #include "view/ImageWindowFixture.h"

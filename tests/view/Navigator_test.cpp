@@ -2,8 +2,8 @@
 // window, the thumbnail's frame and shade (read back from the GPU widget) and the mouse on the
 // thumbnail.
 
+#include "application/Languages.h"
 #include "display/DecoShapes.h"
-#include "frame/app/Languages.h"
 #include "styles/StyleRegistry.h"
 #include "support/QtPrint.h"
 #include "support/StyleGallery.h"

@@ -1,7 +1,7 @@
 // The rulers: their scales at exact pixels in every unit and zoom, the labels across the origin,
 // the second scale of a side-by-side split, the units menu and a guideline drag out of a ruler.
 
-#include "frame/app/Languages.h"
+#include "application/Languages.h"
 #include "styles/StyleRegistry.h"
 #include "support/StyleGallery.h"
 #include "support/ViewToolRecorder.h"

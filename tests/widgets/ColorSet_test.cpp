@@ -2,7 +2,7 @@
 // real settings file, hostile stored values, the rules of the custom slots, and a set outliving
 // the application object.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "pixels/ColorExchange.h"
 #include "support/AppEnvironment.h"
 #include "support/ColorValues.h"

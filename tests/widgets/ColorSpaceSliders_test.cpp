@@ -2,7 +2,7 @@
 // foreground, the stored space (hostile values included), announcements of slider drags and the
 // English status tip.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "pixels/ColorExchange.h"
 #include "support/AppEnvironment.h"
 #include "support/ColorValues.h"

@@ -2,7 +2,7 @@
 // palette drag with the colour then pushed to the recent colours, the pop-up heights per slider
 // rows, and the check boxes fake-disabled only while shown.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "pixels/ColorExchange.h"
 #include "styles/FakeDisabled.h"
 #include "styles/InterfaceScaling.h"

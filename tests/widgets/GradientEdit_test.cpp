@@ -2,9 +2,9 @@
 // removed and restored by scripted pointer input, and the stop pop-up opened and closed with the
 // eyedropper announcements.
 
+#include "application/ZenfaApplication.h"
 #include "colour/ProfileRegistry.h"
 #include "document/gradient/GradientData.h"
-#include "frame/app/ZenfaApplication.h"
 #include "support/AppEnvironment.h"
 #include "support/ColorValues.h"
 #include "support/EventWait.h"

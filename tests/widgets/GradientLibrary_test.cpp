@@ -2,9 +2,9 @@
 // ".gradlib" export byte for byte and import that either replaces the library or changes nothing,
 // two panels reloading each other, and a rename typed by the user.
 
+#include "application/ZenfaApplication.h"
 #include "document/gradient/GradientData.h"
 #include "frame/SettingsGroup.h"
-#include "frame/app/ZenfaApplication.h"
 #include "support/AppEnvironment.h"
 #include "support/BuildPaths.h"
 #include "support/ColorValues.h"

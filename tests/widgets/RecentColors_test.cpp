@@ -1,7 +1,7 @@
 // The recent-colours strip: the push rules, presses and right clicks on its swatches, its sizes,
 // and its list through the real settings file, hostile stored counts included.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "pixels/ColorExchange.h"
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"

@@ -8,7 +8,7 @@
 #include "RPC/host/GlueFilterRecord.h"
 #include "RPC/host/HostCalls.h"
 #include "RPC/host/HostColorModes.h"
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelFormat.h"

@@ -11,11 +11,11 @@
 #include "document/Layer.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
-#include "frame/work/DataUtils.h"
 #include "frame/Logger.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "workimages/DataUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "product/config/ProductInfo.h"
 
 #include "support/AppEnvironment.h"

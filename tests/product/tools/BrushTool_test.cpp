@@ -8,8 +8,6 @@
 #include "display/FastViewport.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
@@ -19,6 +17,8 @@
 #include "support/EventWait.h"
 #include "view/ImageWindowFixture.h"
 #include "widgets/ZenfaParam.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QKeyEvent>
 #include <QMutex>

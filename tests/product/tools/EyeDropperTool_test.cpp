@@ -6,8 +6,6 @@
 #include "display/FastViewport.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelFormat.h"
@@ -15,6 +13,8 @@
 #include "pixels/PixelPlane_data.h"
 #include "product/tools/HslToRgb.h"
 #include "product/tools/WorkspaceWindowFixture.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QSignalSpy>
 

@@ -2,7 +2,7 @@
 // installing the keys on a window so that they work whatever has the focus, and the entries
 // going with their window.
 
-#include "frame/app/ZenfaApplication.h"
+#include "application/ZenfaApplication.h"
 #include "product/tools/HotkeysUI.h"
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"

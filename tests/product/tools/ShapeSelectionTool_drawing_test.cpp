@@ -7,16 +7,16 @@
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/Selection.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
-#include "pixels/bridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
+#include "product/images/ImageBridge.h"
 #include "product/tools/ShapeSelectionToolProbe.h"
 #include "product/tools/WorkspaceWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "view/ImageWindowFixture.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -6,8 +6,6 @@
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/Selection.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -16,6 +14,8 @@
 #include "product/tools/WorkspaceWindowFixture.h"
 #include "support/EventWait.h"
 #include "view/ImageWindowFixture.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QTimer>
 

@@ -13,8 +13,6 @@
 #include "document/Layer.h"
 #include "document/Selection.h"
 #include "document/UndoRedoTree.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -24,6 +22,8 @@
 #include "widgets/ContextUiEvent.h"
 #include "widgets/PowerParam.h"
 #include "widgets/ZenfaParam.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <QStyleFactory>
 #include <QTest>

@@ -4,10 +4,10 @@
 // document.
 
 #include "document/Layer.h"
-#include "document/WorkSpace.h"
-#include "frame/work/DataUtils.h"
 #include "pixels/PixelPlane.h"
 #include "view/ImageWindowFixture.h"
+#include "workimages/DataUtils.h"
+#include "workspace/WorkSpace.h"
 
 #include <memory>
 

@@ -1,0 +1,20 @@
+#pragma once
+// What the render graph asks of a view it renders for: the part of the image the view shows and
+// its zoom, from which the graph chooses the pyramid level and the area to render first. The
+// views themselves live above the document model; whoever attaches one to a graph hands it over
+// through this interface and keeps it alive while it is attached.
+
+#include "display/geometry/MapBoundingRect.h"
+
+namespace Zenfa::Document::Detail {
+
+class RenderViewport {
+public:
+    virtual ~RenderViewport() = default;
+    // The image rectangle the view shows, in image coordinates, clipped to the image.
+    virtual DRect VisibleImageRect() const = 0;
+    // Screen pixels per image pixel.
+    virtual double Zoom() const = 0;
+};
+
+} // namespace Zenfa::Document::Detail

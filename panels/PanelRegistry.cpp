@@ -1,0 +1,64 @@
+#include "panels/PanelRegistry.h"
+
+#include "document/Layer.h"
+#include "document/ShapesLayer.h"
+#include "formats/FileSaveOptionsBMP.h"
+#include "formats/FileSaveOptionsJpeg.h"
+#include "formats/FileSaveOptionsPNG.h"
+#include "formats/FileSaveOptionsTiff.h"
+#include "formats/FileSaveOptionsWebp.h"
+#include "panels/CombinerUI.h"
+#include "panels/SaveOptionsBMP.h"
+#include "panels/SaveOptionsJpeg.h"
+#include "panels/SaveOptionsPNG.h"
+#include "panels/SaveOptionsTiff.h"
+#include "panels/SaveOptionsWebp.h"
+#include "panels/ShapesLayerUI.h"
+
+#include <mutex>
+#include <typeinfo>
+
+namespace Zenfa::Document {
+
+namespace {
+
+// The blending panel edits on behalf of a layer; any other owner gets none.
+BaseAutomationUI* makeCombinerPanel(const Scriptable&, Scriptable* owner)
+{
+    auto* layer = dynamic_cast<Layer*>(owner);
+    return layer ? new CombinerUI(layer, nullptr) : nullptr;
+}
+
+BaseAutomationUI* makeShapesLayerPanel(const Scriptable& object, Scriptable*)
+{
+    return new ShapesLayerUI(const_cast<ShapesLayer*>(static_cast<const ShapesLayer*>(&object)));
+}
+
+template <class Record, class Panel> QWidget* makeOptionsPanel(FileFormat::FileSaveOptionsBase* record)
+{
+    return new Panel(static_cast<Record*>(record));
+}
+
+} // namespace
+
+void RegisterPanels()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using namespace FileFormat;
+        SetPanelMaker(typeid(LayerCombiner), &makeCombinerPanel);
+        SetPanelMaker(typeid(ShapesLayer), &makeShapesLayerPanel);
+        FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsBMP),
+                                           &makeOptionsPanel<FileSaveOptionsBMP, SaveOptionsBMP>);
+        FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsJpeg),
+                                           &makeOptionsPanel<FileSaveOptionsJpeg, SaveOptionsJpeg>);
+        FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsPNG),
+                                           &makeOptionsPanel<FileSaveOptionsPNG, SaveOptionsPNG>);
+        FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsTiff),
+                                           &makeOptionsPanel<FileSaveOptionsTiff, SaveOptionsTiff>);
+        FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsWebp),
+                                           &makeOptionsPanel<FileSaveOptionsWebp, SaveOptionsWebp>);
+    });
+}
+
+} // namespace Zenfa::Document

@@ -1,0 +1,11 @@
+#pragma once
+// The panels of this library reach the objects they edit through makers that the document model
+// and the file formats look up: the blending and shapes layer property panels, and the options
+// panels of BMP, JPEG, PNG, TIFF and WebP saves. Whoever shows panels registers them once.
+
+namespace Zenfa::Document {
+
+// Registers every panel maker of this library; later calls do nothing. Any thread.
+void RegisterPanels();
+
+} // namespace Zenfa::Document

@@ -1,0 +1,336 @@
+#include "panels/SaveOptionsTiff.h"
+
+#include "formats/FileSaveOptionsTiff.h"
+#include "panels/SaveOptionsFeatureBox.h"
+#include "widgets/Param.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMetaObject>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Zenfa::Document::FileFormat {
+
+SaveOptionsTiff::SaveOptionsTiff(FileSaveOptionsTiff* record) : QWidget(nullptr), m_record(record)
+{
+    setupUi();
+    retranslateUi();
+    for (QRadioButton* button : {m_rbNone, m_rbLZW, m_rbPackBits, m_rbDeflate})
+        connect(button, &QRadioButton::toggled, this, &SaveOptionsTiff::OnCompression);
+    connect(m_rbJPEG, &QRadioButton::toggled, this, &SaveOptionsTiff::OnCompressionJpeg);
+    connect(m_rbMotorola, &QRadioButton::toggled, this, &SaveOptionsTiff::OnEndianChanged);
+    connect(m_rbIntel, &QRadioButton::toggled, this, &SaveOptionsTiff::OnEndianChanged);
+    connect(m_rbContiguous, &QRadioButton::toggled, this, &SaveOptionsTiff::OnPlanarChanged);
+    connect(m_rbPlanar, &QRadioButton::toggled, this, &SaveOptionsTiff::OnPlanarChanged);
+
+    m_record->UpdateLostFeatures();
+    {
+        // The row announces the values its range forces while it is set up; the record keeps its own.
+        const QSignalBlocker quiet(m_jpegQuality);
+        m_jpegQuality->SetText(QCoreApplication::translate("SaveOptionsTiffClass", "JPEG Quality"));
+        m_jpegQuality->SetRange(0, 100);
+    }
+    StartFeatureBox(*m_record, m_chAlpha, 0x04);
+    StartFeatureBox(*m_record, m_chProfile, 0x08);
+    StartFeatureBox(*m_record, m_chExif, 0x10);
+    ShowLostWarning(*m_record, m_chAlpha, 0x02);
+    ShowLostWarning(*m_record, m_chProfile, 0x04);
+    ShowLostWarning(*m_record, m_chExif, 0x08);
+
+    select(m_record->Format == 0x4D4D ? m_rbMotorola : m_rbIntel);
+    select(m_record->Planar == 1 ? m_rbContiguous : m_rbPlanar);
+
+    const uint8_t choices = m_record->compressionChoices;
+    m_rbNone->setEnabled(choices & FileSaveOptionsTiff::ChoiceNone);
+    m_rbLZW->setEnabled(choices & FileSaveOptionsTiff::ChoiceLZW);
+    m_rbPackBits->setEnabled(choices & FileSaveOptionsTiff::ChoicePackBits);
+    m_rbDeflate->setEnabled(choices & FileSaveOptionsTiff::ChoiceDeflate);
+    m_rbJPEG->setEnabled(choices & FileSaveOptionsTiff::ChoiceJPEG);
+
+    {
+        const QSignalBlocker quiet(m_jpegQuality);
+        m_jpegQuality->SetValue(int(m_record->Quality));
+    }
+
+    QRadioButton* compression = nullptr;
+    uint8_t needs = 0;
+    switch (m_record->Compression) {
+    case 1:
+        compression = m_rbNone, needs = FileSaveOptionsTiff::ChoiceNone;
+        break;
+    case 5:
+        compression = m_rbLZW, needs = FileSaveOptionsTiff::ChoiceLZW;
+        break;
+    case 32773:
+        compression = m_rbPackBits, needs = FileSaveOptionsTiff::ChoicePackBits;
+        break;
+    case 8:
+        compression = m_rbDeflate, needs = FileSaveOptionsTiff::ChoiceDeflate;
+        break;
+    case 7:
+        compression = m_rbJPEG, needs = FileSaveOptionsTiff::ChoiceJPEG;
+        break;
+    default:
+        break;
+    }
+    if (compression)
+        select(choices & needs ? compression : m_rbNone);
+}
+
+SaveOptionsTiff::~SaveOptionsTiff() = default;
+
+void SaveOptionsTiff::select(QRadioButton* button)
+{
+    if (!button->isChecked()) {
+        button->setChecked(true);
+        return;
+    }
+    if (button == m_rbJPEG)
+        OnCompressionJpeg(true);
+    else if (button == m_rbIntel || button == m_rbMotorola)
+        OnEndianChanged(true);
+    else if (button == m_rbContiguous || button == m_rbPlanar)
+        OnPlanarChanged(true);
+    else
+        OnCompression(true);
+}
+
+void SaveOptionsTiff::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("SaveOptionsTiffClass"));
+    resize(335, 205);
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
+    setSizePolicy(policy);
+
+    m_verticalLayout = new QVBoxLayout(this);
+    m_verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    m_verticalLayout->setSpacing(0);
+    m_verticalLayout->setContentsMargins(0, 2, 0, 0);
+
+    QFont bold;
+    bold.setBold(true);
+    bold.setWeight(75);
+    auto makeLabel = [&](const char* name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFont(bold);
+        return label;
+    };
+    auto makeRadio = [&](const char* name) {
+        auto* radio = new QRadioButton(this);
+        radio->setObjectName(QString::fromLatin1(name));
+        return radio;
+    };
+    auto makeBox = [&](const char* name) {
+        auto* box = new QCheckBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    auto makeColumn = [&](const char* name, int left, int top, int right, int bottom) {
+        auto* column = new QVBoxLayout();
+        column->setObjectName(QString::fromLatin1(name));
+        column->setSpacing(0);
+        column->setContentsMargins(left, top, right, bottom);
+        return column;
+    };
+
+    m_label = makeLabel("label");
+    m_label->setIndent(22);
+    m_verticalLayout->addWidget(m_label, 1);
+
+    m_gridLayout = new QGridLayout();
+    m_gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    m_gridLayout->setHorizontalSpacing(40);
+    m_gridLayout->setVerticalSpacing(0);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_verticalLayout3 = makeColumn("verticalLayout_3", 24, 0, 0, 0);
+    m_label2 = makeLabel("label_2");
+    m_verticalLayout3->addWidget(m_label2);
+    m_rbNone = makeRadio("rbNone");
+    m_rbNone->setChecked(true);
+    m_rbLZW = makeRadio("rbLZW");
+    m_rbPackBits = makeRadio("rbPackBits");
+    m_rbDeflate = makeRadio("rbDeflate");
+    m_rbJPEG = makeRadio("rbJPEG");
+    m_buttonGroup = new QButtonGroup(this);
+    m_buttonGroup->setObjectName(QStringLiteral("buttonGroup"));
+    for (QRadioButton* radio : {m_rbNone, m_rbLZW, m_rbPackBits, m_rbDeflate, m_rbJPEG}) {
+        m_buttonGroup->addButton(radio);
+        m_verticalLayout3->addWidget(radio);
+    }
+    m_gridLayout->addLayout(m_verticalLayout3, 0, 0);
+
+    m_verticalLayout4 = makeColumn("verticalLayout_4", 0, 0, 19, 0);
+    m_label3 = makeLabel("label_3");
+    m_verticalLayout4->addWidget(m_label3);
+    m_rbIntel = makeRadio("rbIntel");
+    m_rbIntel->setChecked(true);
+    m_rbMotorola = makeRadio("rbMotorola");
+    m_buttonGroup2 = new QButtonGroup(this);
+    m_buttonGroup2->setObjectName(QStringLiteral("buttonGroup_2"));
+    for (QRadioButton* radio : {m_rbIntel, m_rbMotorola}) {
+        m_buttonGroup2->addButton(radio);
+        m_verticalLayout4->addWidget(radio);
+    }
+    m_label4 = makeLabel("label_4");
+    m_verticalLayout4->addWidget(m_label4);
+    m_rbContiguous = makeRadio("rbContiguous");
+    m_rbContiguous->setChecked(true);
+    m_rbPlanar = makeRadio("rbPlanar");
+    m_buttonGroup3 = new QButtonGroup(this);
+    m_buttonGroup3->setObjectName(QStringLiteral("buttonGroup_3"));
+    for (QRadioButton* radio : {m_rbContiguous, m_rbPlanar}) {
+        m_buttonGroup3->addButton(radio);
+        m_verticalLayout4->addWidget(radio);
+    }
+    m_gridLayout->addLayout(m_verticalLayout4, 0, 1);
+
+    m_line = new QFrame(this);
+    m_line->setObjectName(QStringLiteral("line"));
+    m_line->setFrameShape(QFrame::HLine);
+    m_line->setFrameShadow(QFrame::Plain);
+    m_gridLayout->addWidget(m_line, 1, 0, 1, 2);
+
+    m_verticalLayout2 = new QVBoxLayout();
+    m_verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
+    m_verticalLayout2->setSpacing(0);
+    m_verticalLayout2->setContentsMargins(24, 0, 0, 0);
+    m_chProfile = makeBox("chProfile");
+    m_verticalLayout2->addWidget(m_chProfile);
+    m_gridLayout->addLayout(m_verticalLayout2, 3, 0);
+
+    m_verticalLayout5 = makeColumn("verticalLayout_5", 0, 0, 0, 0);
+    m_chExif = makeBox("chExif");
+    m_verticalLayout5->addWidget(m_chExif);
+    m_chAlpha = makeBox("chAlpha");
+    m_verticalLayout5->addWidget(m_chAlpha);
+    m_gridLayout->addLayout(m_verticalLayout5, 3, 1);
+
+    m_verticalLayout6 = new QVBoxLayout();
+    m_verticalLayout6->setObjectName(QStringLiteral("verticalLayout_6"));
+    m_verticalLayout6->setContentsMargins(22, 0, 24, 0);
+    m_jpegQuality = new Zenfa::GUI::Param(this);
+    m_jpegQuality->setObjectName(QStringLiteral("jpegQuality"));
+    m_verticalLayout6->addWidget(m_jpegQuality);
+    m_gridLayout->addLayout(m_verticalLayout6, 4, 0, 1, 2);
+
+    m_verticalLayout->addLayout(m_gridLayout, 10);
+
+    QMetaObject::connectSlotsByName(this);
+}
+
+void SaveOptionsTiff::retranslateUi()
+{
+    setWindowTitle(QString());
+    setToolTip(QString());
+    auto tr = [](const char* text) { return QCoreApplication::translate("SaveOptionsTiffClass", text); };
+    m_label->setText(tr("Save as TIF:"));
+    m_label2->setText(tr("Compression"));
+    m_rbNone->setText(tr("None"));
+    m_rbLZW->setText(tr("LZW"));
+    m_rbPackBits->setText(tr("Pack bits"));
+    m_rbDeflate->setText(tr("Deflate"));
+    m_rbJPEG->setText(tr("JPEG"));
+    m_label3->setText(tr("Byte order"));
+    m_rbIntel->setText(tr("Intel (LSB)"));
+    m_rbMotorola->setText(tr("Motorola (MSB)"));
+    m_label4->setText(tr("Pixel order"));
+    m_rbContiguous->setText(tr("Interleaved (RGBRGB)"));
+    m_rbPlanar->setText(tr("Per channel (RRGGBB)"));
+    m_chProfile->setText(tr("Profile"));
+    m_chExif->setText(QStringLiteral("EXIF / IPTC"));
+    m_chAlpha->setText(tr("Transparency"));
+}
+
+void SaveOptionsTiff::OnCompression(bool checked)
+{
+    if (!checked)
+        return;
+    if (m_rbNone->isChecked())
+        m_record->Compression = 1;
+    else if (m_rbLZW->isChecked())
+        m_record->Compression = 5;
+    else if (m_rbPackBits->isChecked())
+        m_record->Compression = 32773;
+    else if (m_rbDeflate->isChecked())
+        m_record->Compression = 8;
+}
+
+void SaveOptionsTiff::OnCompressionJpeg(bool checked)
+{
+    if (!checked) {
+        m_rbPlanar->setEnabled(true);
+        return;
+    }
+    m_record->Compression = 7;
+    m_record->Planar = 1;
+    m_rbContiguous->setChecked(true);
+    m_rbPlanar->setEnabled(false);
+    // JPEG strips hold whole 16-row blocks of the subsampled chroma.
+    const uint32_t rounded = (m_record->RowsPerStrip + 8) / 16 * 16;
+    m_record->RowsPerStrip = rounded == 0 ? 16 : std::min(rounded, m_record->maxStripRows);
+}
+
+void SaveOptionsTiff::OnEndianChanged(bool checked)
+{
+    if (checked)
+        m_record->Format = m_rbMotorola->isChecked() ? 0x4D4D : 0x4949;
+}
+
+void SaveOptionsTiff::OnPlanarChanged(bool checked)
+{
+    if (checked)
+        m_record->Planar = m_rbContiguous->isChecked() ? 1 : 2;
+}
+
+void SaveOptionsTiff::on_chAlpha_clicked(bool used)
+{
+    m_record->SetUsedAlpha(used);
+    if (used) {
+        m_record->lostFeatures &= ~0x02u;
+        m_chAlpha->setIcon(QIcon());
+        m_record->compressionChoices = 0x0F;
+        m_rbJPEG->setEnabled(false);
+        if (m_record->Compression == 7)
+            m_rbDeflate->setChecked(true);
+    } else {
+        m_record->lostFeatures |= 0x02u;
+        m_chAlpha->setIcon(WarningIcon());
+        if (m_record->bitsPerSample == 8) {
+            m_record->compressionChoices = 0x1F;
+            m_rbJPEG->setEnabled(true);
+        } else {
+            m_record->compressionChoices = 0x0F;
+        }
+    }
+    emit Attention(int(m_record->lostFeatures));
+}
+
+void SaveOptionsTiff::on_chProfile_clicked(bool used)
+{
+    emit Attention(int(ClickFeatureBox(*m_record, m_chProfile, 0x08, 0x04, used)));
+}
+
+void SaveOptionsTiff::on_chExif_clicked(bool used)
+{
+    emit Attention(int(ClickFeatureBox(*m_record, m_chExif, 0x10, 0x08, used)));
+}
+
+void SaveOptionsTiff::on_jpegQuality_valueChanged(int value)
+{
+    m_record->Quality = uint32_t(std::clamp(value, 0, 100));
+}
+
+} // namespace Zenfa::Document::FileFormat
