@@ -2,9 +2,6 @@
 
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
-#include "support/QtApplication.h"
-
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +13,6 @@ using namespace Zenfa;
 using namespace Zenfa::Document;
 
 namespace {
-
-QApplication& app()
-{
-    return vftest::offscreenApplication<QApplication>();
-}
 
 // Saves into an in-memory store under the group "Layer" and returns the store.
 struct Saved {
