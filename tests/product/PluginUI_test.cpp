@@ -1104,7 +1104,15 @@ TEST_F(PluginUITest, WithoutADocumentTheWindowLooksAsTheGolden)
     build();
     ASSERT_TRUE(useGoldenFont(12));
     window->resize(650, 500);
-    const QImage grab = grabPage(*window);
+    // The window's layout settles over several rounds of posted events; on a loaded machine one
+    // round can leave the tool column part way, so the picture is taken once two grabs agree.
+    QImage grab = grabPage(*window);
+    vftest::processEventsUntil(5000, [&] {
+        const QImage next = grabPage(*window);
+        const bool settled = next == grab;
+        grab = next;
+        return settled;
+    });
     // Written to the build folder for a look; text may differ by a few levels where the glyphs are
     // antialiased, hence the tolerance.
     grab.save(QStringLiteral("PluginUI-ModernGray-1.png"));
