@@ -298,8 +298,10 @@ TEST_F(ThreadToolTest, WithoutAnImageNothingIsQueued)
     EXPECT_FALSE(press(at(20, 20)));
     EXPECT_FALSE(press(at(20, 20), Qt::NoModifier, Qt::RightButton));
     release(at(20, 20));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(tool->IsBusy());
+    // The worker started by the activation counts as busy until it first goes to sleep, which on
+    // a loaded machine can take longer than one round of events; with nothing queued it then stays
+    // idle.
+    EXPECT_TRUE(vftest::processEventsUntil(5000, [&] { return !tool->IsBusy(); }));
     EXPECT_TRUE(tool->log().empty());
     EXPECT_FALSE(tool->IsEnabled());
 }
