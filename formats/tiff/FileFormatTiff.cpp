@@ -392,8 +392,8 @@ void FileFormatTiff::CreateCodec(TiffFileStruct& stream)
         if (!stream.JPEGTables.isEmpty())
             stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(&stream, stream.JPEGTables));
         else if (!stream.JPEGQTables.empty() && !stream.JPEGDCTables.empty() && !stream.JPEGACTables.empty())
-            stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(&stream, stream.JPEGQTables,
-                                                                    stream.JPEGDCTables, stream.JPEGACTables));
+            stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(
+                &stream, stream.JPEGQTables, stream.JPEGDCTables, stream.JPEGACTables));
         else
             stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(&stream));
         return;
@@ -713,23 +713,32 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM:
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
         if (!stream.ReadIFDs(root))
             damagedFile();
-        readProfile(stream, root, ColorModel(stream), profile);
+        // The samples go into a plane of our own: a strip that fails half-way leaves the
+        // caller's plane and profile as they were.
+        Zenfa::CMM::cProfile::ptr_t loadedProfile = profile;
+        readProfile(stream, root, ColorModel(stream), loadedProfile);
+        PixelPlane loaded;
+        QImage smallImage;
         if (preview) {
             PixelPlane small;
-            ReadSamples(stream, plane, small, 512, progress);
-            small.setProfile(profile);
-            planeToQImage(*preview, small, 256);
+            ReadSamples(stream, loaded, small, 512, progress);
+            small.setProfile(loadedProfile);
+            planeToQImage(smallImage, small, 256);
         } else {
-            ReadSamples(stream, plane, 1, progress);
+            ReadSamples(stream, loaded, 1, progress);
         }
         // "/STD" reports the loaded, turned size.
-        stream.ImageWidth = uint32_t(plane.width());
-        stream.ImageLength = uint32_t(plane.height());
+        stream.ImageWidth = uint32_t(loaded.width());
+        stream.ImageLength = uint32_t(loaded.height());
         if (metadata) {
             stream.ReadStdInfo(root);
             SetDocumentMetaData(metadata, *root);
         }
-        ResolvePlaneTiles(plane);
+        ResolvePlaneTiles(loaded);
+        plane = std::move(loaded);
+        profile = loadedProfile;
+        if (preview)
+            *preview = smallImage;
         return true;
     });
 }
