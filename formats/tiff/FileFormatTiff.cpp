@@ -199,6 +199,31 @@ bool subsamplingFactor(uint32_t v)
     return v == 1 || v == 2 || v == 4;
 }
 
+// Whether SamplesPerPixel is no more than the photometric interpretation's colour samples and
+// the declared extra samples, plus one (writers leave an alpha sample undeclared). A larger count
+// describes no layout a reader knows, and the codecs keep the count in 8 bits. Fewer samples than
+// the colour needs are the readers' business: they stay inside the row.
+bool samplesFit(uint32_t photometric, uint32_t inkSet, uint32_t inks, uint32_t samples, size_t extras)
+{
+    uint32_t colour = 1;
+    switch (photometric) {
+    case 2:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 32845:
+        colour = 3;
+        break;
+    case 5:
+        colour = inkSet == 2 ? std::clamp<uint32_t>(inks, 1, 255) : 4;
+        break;
+    default:
+        break;
+    }
+    return samples <= 255 && samples <= colour + std::min<size_t>(extras, 255) + 1;
+}
+
 } // namespace
 
 bool FileFormatTiff::ReadImage(TiffFileStruct& stream, const ContainerNodePtr& directory,
@@ -329,6 +354,10 @@ bool FileFormatTiff::ReadImage(TiffFileStruct& stream, const ContainerNodePtr& d
             return false;
         }
     }
+
+    if (!samplesFit(stream.PhotometricInterpretation, stream.InkSet, dir.first("NumberOfInks", 4),
+                    stream.SamplesPerPixel, dir.values("ExtraSamples").size()))
+        return false;
 
     if (dir.first("FillOrder", 1) == 2)
         stream.FillOrder = 2;
