@@ -424,6 +424,11 @@ TEST(BmpReader, AssembledFilesMatchImageMagick)
         b.masks[3] = 0xFF000000;
         b.pixels = rows32(6, 4, false);
         cases.push_back({"32 bits top-down with alpha mask", b, {8, 8, 8, 8}});
+        // The mask is meant: alpha 0 throughout stays transparent, in both headers.
+        b.pixels = rows32(6, 4, true);
+        cases.push_back({"32 bits, 108-byte header, alpha mask, alpha 0", b, {8, 8, 8, 8}});
+        b.headerSize = 124;
+        cases.push_back({"32 bits, 124-byte header, alpha mask, alpha 0", b, {8, 8, 8, 8}});
     }
     {
         Bmp b;
