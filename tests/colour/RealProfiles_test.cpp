@@ -592,10 +592,11 @@ TEST_F(RealProfilesAgainstLcms, LabVersionDecidesPerceptualCompensation)
 // Lab pictures go to sRGB through the built-in Lab identity and the built-in sRGB profile (the
 // WebP and PNG writers convert them so). On a grid of Lab colours in the 8-bit and in the 16-bit
 // encoding, both engines' results are measured in Lab by one LittleCMS transform of the sRGB
-// profile, on the colours whose exact (floating-point) conversion lies inside sRGB. Both engines
-// take 8-bit Lab as L x 255 / 100 with a and b offset by 128, and 16-bit Lab in the version 2
-// encoding; the white is D50 on both sides and nothing is compensated, so what remains is the
-// interpolation of each engine's precalculated grid, steep near black in sRGB's encoding.
+// profile, on the colours whose exact (floating-point) conversion lies inside sRGB. A plane's
+// 8-bit Lab is L x 255 / 100 with a and b offset by 128, its 16-bit Lab L x 65535 / 100 with a
+// and b offset by 128 and scaled by 257 (the version 4 encodings, which LittleCMS takes as
+// TYPE_Lab_8 and TYPE_Lab_16); the white is D50 on both sides and nothing is compensated, so
+// what remains is the interpolation of each engine's precalculated grid.
 TEST(LabToSrgbAgainstLcms, EightAndSixteenBitGrids)
 {
     LcmsOracle& l = LcmsOracle::get();
@@ -609,7 +610,7 @@ TEST(LabToSrgbAgainstLcms, EightAndSixteenBitGrids)
     LcmsProfile labTheirs(l.lab2(nullptr)), srgbTheirs(vftest::saveToBytes(*srgb)),
         measureLab(l.lab2(nullptr));
     for (const bool sixteen : {false, true}) {
-        // 8-bit: every fifth code of each channel; 16-bit: 41 version 2 words a channel.
+        // 8-bit: every fifth code of each channel; 16-bit: 41 words a channel.
         std::vector<uint16_t> words;
         std::vector<uint8_t> bytes;
         std::vector<double> exact;
@@ -625,9 +626,8 @@ TEST(LabToSrgbAgainstLcms, EightAndSixteenBitGrids)
                 }
             }
             if (sixteen) {
-                sCIELab x;
-                decodeLab16(&words[words.size() - 3], x);
-                v[0] = x.L, v[1] = x.a, v[2] = x.b;
+                const uint16_t* w = &words[words.size() - 3];
+                v[0] = w[0] * 100.0 / 65535.0, v[1] = w[1] / 257.0 - 128.0, v[2] = w[2] / 257.0 - 128.0;
             } else {
                 const uint8_t* b = &bytes[bytes.size() - 3];
                 v[0] = b[0] * 100.0 / 255.0, v[1] = b[1] - 128.0, v[2] = b[2] - 128.0;
@@ -650,7 +650,7 @@ TEST(LabToSrgbAgainstLcms, EightAndSixteenBitGrids)
             ASSERT_TRUE(mine->IsValid());
             const cProcessing::ptr_t processing = Zenfa::DataStorage::createCMMProcessing(mine);
             ASSERT_TRUE(processing);
-            LcmsTransform theirs(labTheirs.h, sixteen ? TYPE_LabV2_16 : TYPE_Lab_8, srgbTheirs.h,
+            LcmsTransform theirs(labTheirs.h, sixteen ? TYPE_Lab_16 : TYPE_Lab_8, srgbTheirs.h,
                                  sixteen ? TYPE_RGB_16 : TYPE_RGB_8, intent);
             LcmsTransform measure(srgbTheirs.h, sixteen ? TYPE_RGB_16 : TYPE_RGB_8, measureLab.h,
                                   TYPE_Lab_DBL, IntentRelativeColorimetric);
