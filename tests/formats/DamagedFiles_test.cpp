@@ -12,6 +12,7 @@
 
 #include "support/JpegFixtures.h"
 #include "support/QtApplication.h"
+#include "support/SentinelPlane.h"
 
 #include "support/ChildProcess.h"
 
@@ -33,6 +34,9 @@ using Zenfa::IRect;
 using Zenfa::ISize;
 using Zenfa::DataStorage::PixelFormat;
 using Zenfa::DataStorage::PixelPlane;
+
+using vftest::isSentinel;
+using vftest::sentinelPlane;
 
 namespace {
 
@@ -188,24 +192,6 @@ struct Result {
     QString error;
     PixelPlane plane;
 };
-
-PixelPlane sentinelPlane()
-{
-    PixelPlane plane(0x2002, -1, ISize(3, 2), nullptr);
-    const uint8_t values[12] = {1, 255, 2, 255, 3, 255, 4, 255, 5, 255, 6, 255};
-    Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, 0, 3, 2), values, 6, plane.pixelFormat(0x2002));
-    return plane;
-}
-
-bool isSentinel(const PixelPlane& plane)
-{
-    if (plane.width() != 3 || plane.height() != 2 || plane.channels() != 0x2002)
-        return false;
-    uint8_t values[12] = {};
-    Zenfa::DataStorage::tGetData<PixelPlane>(plane, IRect(0, 0, 3, 2), values, 6, plane.pixelFormat(0x2002));
-    const uint8_t expected[12] = {1, 255, 2, 255, 3, 255, 4, 255, 5, 255, 6, 255};
-    return std::equal(values, values + 12, expected);
-}
 
 Result load(FileFormatBase& format, const QByteArray& file)
 {

@@ -13,6 +13,7 @@
 #include "support/DngFixtures.h"
 #include "support/JpegFixtures.h"
 #include "support/QtApplication.h"
+#include "support/SentinelPlane.h"
 #include "support/TiffFixtures.h"
 
 #include <QBuffer>
@@ -35,10 +36,12 @@ using Zenfa::IRect;
 using Zenfa::ISize;
 using Zenfa::DataStorage::PixelPlane;
 
+using vftest::isSentinel;
+using vftest::sentinelPlane;
+
 namespace {
 
-// A whole file, the extension the registry is given, and where its image data begin (a cut
-// behind that offset and before the end lies inside the pixels).
+// A whole file, the extension the registry is given, and the forgeries of its size fields.
 struct Source {
     std::string name;
     QString extension;
@@ -278,25 +281,6 @@ const std::vector<Source>& sources()
 {
     static const std::vector<Source> all = makeSources();
     return all;
-}
-
-// A 3 x 2 gray-with-alpha plane that no decoded file can equal.
-PixelPlane sentinelPlane()
-{
-    PixelPlane plane(0x2002, -1, ISize(3, 2), nullptr);
-    const uint8_t values[12] = {1, 255, 2, 255, 3, 255, 4, 255, 5, 255, 6, 255};
-    Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, 0, 3, 2), values, 6, plane.pixelFormat(0x2002));
-    return plane;
-}
-
-bool isSentinel(const PixelPlane& plane)
-{
-    if (plane.width() != 3 || plane.height() != 2 || plane.channels() != 0x2002 || plane.profile())
-        return false;
-    uint8_t values[12] = {};
-    Zenfa::DataStorage::tGetData<PixelPlane>(plane, IRect(0, 0, 3, 2), values, 6, plane.pixelFormat(0x2002));
-    const uint8_t expected[12] = {1, 255, 2, 255, 3, 255, 4, 255, 5, 255, 6, 255};
-    return std::equal(values, values + 12, expected);
 }
 
 struct Outcome {
