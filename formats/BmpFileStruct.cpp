@@ -305,8 +305,10 @@ void BmpFileStruct::readRows(PixelPlane& plane, PixelPlane* preview, uint32_t st
             StepProgress(steps);
         }
     }
-    // No stored alpha, or a fourth byte that is 0 everywhere: the image is opaque.
-    if (!hasAlpha || alphaSeen == 0) {
+    // No stored alpha, or a fourth byte that is 0 everywhere: the image is opaque. An alpha mask
+    // that the 108- and 124-byte headers give explicitly means what it says, 0 everywhere too.
+    const bool maskedAlpha = headerSize >= 108 && alphaMask != 0;
+    if (!hasAlpha || (alphaSeen == 0 && !maskedAlpha)) {
         for (PixelPlane* target : {&plane, preview}) {
             if (!target)
                 continue;

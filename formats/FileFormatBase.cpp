@@ -171,7 +171,7 @@ void FileFormatBase::CheckSaveImage(const PixelPlane& image, const cProfile::ptr
     const bool cmyk = model == ColorModelCMYK;
     const int type = image.colorType();
 
-    (void)GetSaveChannels(set);
+    const ChannelSet written = GetSaveChannels(set);
     if (GetSaveColorModel(model) != model)
         lost |= LostColorModel;
     if (GetSaveDataType(type) != type)
@@ -192,9 +192,11 @@ void FileFormatBase::CheckSaveImage(const PixelPlane& image, const cProfile::ptr
             lost |= LostProfile;
     }
 
+    // A format that can write alpha may still write this colour model without it (BMP's 8-bit
+    // gray): the transparency is lost all the same.
     if (image.hasChannel(ChannelAlpha) && !alphaFullyOpaque(image, true)) {
         available |= CapAlpha;
-        if (!(caps & CapAlpha))
+        if (!(caps & CapAlpha) || !(written & channelBit(ChannelAlpha)))
             lost |= LostAlpha;
     }
 

@@ -102,6 +102,13 @@ bool hasChunk(WebPMux* mux, const char fourcc[5])
     return WebPMuxGetChunk(mux, fourcc, &data) == WEBP_MUX_OK;
 }
 
+// libwebp refuses the container, its first frame or the frame's bitstream: the file is cut,
+// forged or flipped.
+[[noreturn]] void damaged()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
 const PixelFormat& rgbaFormat()
 {
     static const PixelFormat format(0x201C, -1);
@@ -155,16 +162,16 @@ bool FileFormatWebp::LoadFirstImage(QIODevice* device, PixelPlane& plane,
     container.mux = readContainer(device);
     StepProgress(steps);
     if (!firstFrame(container))
-        return false;
+        damaged();
     StepProgress(steps);
     const uint8_t* bytes = container.frame.bitstream.bytes;
     const size_t size = container.frame.bitstream.size;
     DecodedImage image;
     if (!WebPInitDecoderConfig(&image.config))
-        return false;
+        damaged();
     StepProgress(steps);
     if (WebPGetFeatures(bytes, size, &image.config.input) != VP8_STATUS_OK)
-        return false;
+        damaged();
     StepProgress(steps);
     CheckImageSize(image.config.input.width, image.config.input.height);
     StepProgress(steps);
@@ -172,7 +179,7 @@ bool FileFormatWebp::LoadFirstImage(QIODevice* device, PixelPlane& plane,
     const VP8StatusCode status = WebPDecode(bytes, size, &image.config);
     image.decoded = true;
     if (status != VP8_STATUS_OK)
-        return false;
+        damaged();
     StepProgress(steps);
     const int w = image.config.output.width;
     const int h = image.config.output.height;
@@ -313,7 +320,9 @@ bool FileFormatWebp::GetImageInfo(QIODevice* device, ImageInfo* info)
         info->bitsPerSample = 8;
         info->channels = alpha ? 4 : 3;
         info->colorModel = 2;
-        return size.width != 0 && size.height != 0;
+        if (size.width == 0 || size.height == 0)
+            damaged();
+        return true;
     });
 }
 

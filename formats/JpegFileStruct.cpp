@@ -52,12 +52,19 @@ void refill(j_decompress_ptr info)
     if (!owner(info)->keepError([&] { n = source->ReadData(source->Buffer, MyJpegSourceMgr::BufferSize); }))
         owner(info)->jumpOut();
     if (n < 1) {
-        if (!source->RanOut)
-            source->RanOutRow = info->input_iMCU_row;
         source->RanOut = true;
-        source->Buffer[0] = 0xFF;
-        source->Buffer[1] = JPEG_EOI;
-        n = 2;
+        if (info->arith_code && !source->ZerosGiven) {
+            // The arithmetic decoder reads past the data as zeros once it meets a marker, so a
+            // cut scan would decode to the end unnoticed: the zeros come from us, and a scan
+            // that needs them all was cut.
+            source->ZerosGiven = true;
+            std::memset(source->Buffer, 0, size_t(MyJpegSourceMgr::ZeroRun));
+            n = MyJpegSourceMgr::ZeroRun;
+        } else {
+            source->Buffer[0] = 0xFF;
+            source->Buffer[1] = JPEG_EOI;
+            n = 2;
+        }
     }
     source->Manager.next_input_byte = source->Buffer;
     source->Manager.bytes_in_buffer = size_t(n);
@@ -70,6 +77,7 @@ void initSource(j_decompress_ptr info)
         owner(info)->jumpOut();
     source->Manager.bytes_in_buffer = 0;
     source->RanOut = false;
+    source->ZerosGiven = false;
 }
 
 boolean fillInputBuffer(j_decompress_ptr info)
@@ -94,7 +102,8 @@ void skipInputData(j_decompress_ptr info, long count)
 void termSource(j_decompress_ptr info)
 {
     MyJpegSourceMgr* source = sourceOf(info);
-    if (!owner(info)->keepError([&] { source->Seek(source->GetPos() - int64_t(source->Manager.bytes_in_buffer)); }))
+    if (!owner(info)->keepError(
+            [&] { source->Seek(source->GetPos() - int64_t(source->Manager.bytes_in_buffer)); }))
         owner(info)->jumpOut();
 }
 
@@ -266,8 +275,8 @@ void termDestination(j_compress_ptr info)
 {
     JpegDestinationMgr* destination = destinationOf(info);
     const int64_t pending = int64_t(sizeof(destination->Buffer) - destination->Manager.free_in_buffer);
-    if (pending > 0
-        && !writeAll(static_cast<JpegFileStruct*>(info->client_data), destination->Device, destination->Buffer, pending))
+    if (pending > 0 && !writeAll(static_cast<JpegFileStruct*>(info->client_data), destination->Device,
+                                 destination->Buffer, pending))
         failWrite(info);
 }
 
@@ -342,6 +351,14 @@ void JpegFileStruct::EmitMessage(j_common_ptr info, int level)
     // The Huffman decoders warn when a block needs bits past the end of the scan's data.
     if (info->err->msg_code == JWRN_HIT_MARKER)
         owner(info)->m_scanCutShort = true;
+    JpegFileStruct* self = owner(info);
+    if (self->m_source && self->m_source->ZerosGiven) {
+        if (info->err->msg_code == JWRN_EXTRANEOUS_DATA)
+            self->m_zerosLeftOver = true;
+        // A restart marker looked for in the zeros: the scan was cut before its end.
+        if (info->err->msg_code == JWRN_MUST_RESYNC)
+            self->m_scanCutShort = true;
+    }
 }
 
 void JpegFileStruct::createDecompressor()
@@ -515,7 +532,8 @@ boolean JpegFileStruct::ReadIccMarker(j_decompress_ptr info)
         return TRUE;
     }
     std::vector<uint8_t>* chunk = &source->IccChunks[number - 1];
-    takeBytes(info, rest, [chunk](const uint8_t* data, long n) { chunk->insert(chunk->end(), data, data + n); });
+    takeBytes(info, rest,
+              [chunk](const uint8_t* data, long n) { chunk->insert(chunk->end(), data, data + n); });
     return TRUE;
 }
 
@@ -649,6 +667,7 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
     CheckImageSize(int64_t(info->image_width), int64_t(info->image_height));
     checkDataLength();
     m_scanCutShort = false;
+    m_zerosLeftOver = false;
     info->scale_num = 1;
     info->scale_denom = denominator;
     Guarded([info] { jpeg_start_decompress(info); });
@@ -656,10 +675,17 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
     ProgressSteps steps(progress, int32_t(info->output_height));
     int model = 0;
     switch (info->out_color_space) {
-    case JCS_GRAYSCALE: model = 1; break;
-    case JCS_RGB: model = 2; break;
-    case JCS_CMYK: model = 3; break;
-    default: break;
+    case JCS_GRAYSCALE:
+        model = 1;
+        break;
+    case JCS_RGB:
+        model = 2;
+        break;
+    case JCS_CMYK:
+        model = 3;
+        break;
+    default:
+        break;
     }
     static constexpr uint32_t Sets[] = {0, 0x2, 0x1C, 0x1E0};
     const uint32_t set = model == 0 ? 0u : Sets[model] | (alpha ? 0x2000u : 0u);
@@ -715,11 +741,13 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
                 if (info->coef_bits[c][k] != 0)
                     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     }
-    // Arithmetic-coded data may leave out their final bytes, which read as zeros, so an end in
-    // the last row of MCUs may be whole; one before it cannot be.
-    if (info->arith_code && m_source && m_source->RanOut && m_source->RanOutRow + 1 < info->total_iMCU_rows)
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     Guarded([info] { jpeg_finish_decompress(info); });
+    // Arithmetic-coded data may leave out their final bytes, which read as zeros: the scan is
+    // whole when it ended inside the zeros handed out, which the marker reader then skipped on
+    // its way to the end. Where the data ran out says nothing: a flat picture's coder leaves
+    // out the zero bytes of its last rows, which then decode from no further byte at all.
+    if (info->arith_code && m_source && m_source->ZerosGiven && !m_zerosLeftOver)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     if (m_scanCutShort)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     ApplyOrientation(fresh, orientation);

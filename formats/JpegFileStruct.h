@@ -53,10 +53,15 @@ public:
     virtual int64_t GetSize() = 0;
 
     jpeg_source_mgr Manager;
-    // The data ended and the library was handed an EOI marker of our own, first while it read
-    // this row of MCUs.
+    // The data ended and the library was handed an EOI marker of our own (after the zeros below).
     bool RanOut = false;
-    unsigned RanOutRow = 0;
+    // Arithmetic-coded data: at their end the library was first handed ZeroRun zero bytes, then
+    // the EOI marker. An encoder leaves out the final zero bytes of a scan, and the decoder reads
+    // a few past the last one it needs (libjpeg's files of flat, smooth and noisy pictures, and
+    // every scan of progressive ones, take fewer than 8); a cut scan mostly goes on asking for
+    // more.
+    static constexpr int ZeroRun = 8;
+    bool ZerosGiven = false;
     uint8_t Buffer[BufferSize];
     // Entry k holds the data of ICC chunk k + 1.
     std::vector<std::vector<uint8_t>> IccChunks;
@@ -197,6 +202,9 @@ private:
     std::jmp_buf m_jump;
     bool m_armed = false;
     bool m_scanCutShort = false;
+    // The marker reader skipped some of the zero bytes handed out at the end of arithmetic-coded
+    // data: the scan ended within them.
+    bool m_zerosLeftOver = false;
     QString m_errorText;
 };
 

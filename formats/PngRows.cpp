@@ -149,11 +149,6 @@ void PngFileStruct::convertRows(PixelPlane* full, PixelPlane& out, uint32_t f, b
     ProgressSteps steps(progress, int32_t(preview ? height : outHeight));
 
     const bool paletted = colorType & 1;
-    bool background = false;
-    if (!paletted) {
-        background = ReadBackground();
-        background = background && ((colorType & 2) ? backgroundLength == 6 : backgroundLength == 2);
-    }
     const bool single = alpha && (colorType == 0 || colorType == 2);
     const bool rgbOut = colorModel == 2;
 
@@ -194,12 +189,11 @@ void PngFileStruct::convertRows(PixelPlane* full, PixelPlane& out, uint32_t f, b
                 values[c] = sampleAt<Depth>(row, x * colours + c);
                 match = match && values[c] == (colours == 3 ? transparentRgb[c] : transparentGray);
             }
-            for (uint32_t c = 0; c < colours; ++c) {
-                const uint32_t v =
-                    match && background ? (colours == 3 ? backgroundRgb[c] : backgroundGray) : values[c];
-                dst[c] = Sample(v * mul);
-            }
-            dst[colours] = Sample(match && !background ? 0 : opaque);
+            // A bKGD chunk does not fill the transparent pixels: its colour is for viewers that
+            // cannot show alpha.
+            for (uint32_t c = 0; c < colours; ++c)
+                dst[c] = Sample(values[c] * mul);
+            dst[colours] = Sample(match ? 0 : opaque);
             return;
         }
         for (uint32_t c = 0; c < n; ++c)

@@ -199,6 +199,31 @@ bool subsamplingFactor(uint32_t v)
     return v == 1 || v == 2 || v == 4;
 }
 
+// Whether SamplesPerPixel is no more than the photometric interpretation's colour samples and
+// the declared extra samples, plus one (writers leave an alpha sample undeclared). A larger count
+// describes no layout a reader knows, and the codecs keep the count in 8 bits. Fewer samples than
+// the colour needs are the readers' business: they stay inside the row.
+bool samplesFit(uint32_t photometric, uint32_t inkSet, uint32_t inks, uint32_t samples, size_t extras)
+{
+    uint32_t colour = 1;
+    switch (photometric) {
+    case 2:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 32845:
+        colour = 3;
+        break;
+    case 5:
+        colour = inkSet == 2 ? std::clamp<uint32_t>(inks, 1, 255) : 4;
+        break;
+    default:
+        break;
+    }
+    return samples <= 255 && samples <= colour + std::min<size_t>(extras, 255) + 1;
+}
+
 } // namespace
 
 bool FileFormatTiff::ReadImage(TiffFileStruct& stream, const ContainerNodePtr& directory,
@@ -330,6 +355,10 @@ bool FileFormatTiff::ReadImage(TiffFileStruct& stream, const ContainerNodePtr& d
         }
     }
 
+    if (!samplesFit(stream.PhotometricInterpretation, stream.InkSet, dir.first("NumberOfInks", 4),
+                    stream.SamplesPerPixel, dir.values("ExtraSamples").size()))
+        return false;
+
     if (dir.first("FillOrder", 1) == 2)
         stream.FillOrder = 2;
     stream.T4Options = dir.first("T4Options", 0);
@@ -392,8 +421,8 @@ void FileFormatTiff::CreateCodec(TiffFileStruct& stream)
         if (!stream.JPEGTables.isEmpty())
             stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(&stream, stream.JPEGTables));
         else if (!stream.JPEGQTables.empty() && !stream.JPEGDCTables.empty() && !stream.JPEGACTables.empty())
-            stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(&stream, stream.JPEGQTables,
-                                                                    stream.JPEGDCTables, stream.JPEGACTables));
+            stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(
+                &stream, stream.JPEGQTables, stream.JPEGDCTables, stream.JPEGACTables));
         else
             stream.SetCodec(std::make_shared<Codecs::TiffJpegCodec>(&stream));
         return;
@@ -713,23 +742,32 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM:
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
         if (!stream.ReadIFDs(root))
             damagedFile();
-        readProfile(stream, root, ColorModel(stream), profile);
+        // The samples go into a plane of our own: a strip that fails half-way leaves the
+        // caller's plane and profile as they were.
+        Zenfa::CMM::cProfile::ptr_t loadedProfile = profile;
+        readProfile(stream, root, ColorModel(stream), loadedProfile);
+        PixelPlane loaded;
+        QImage smallImage;
         if (preview) {
             PixelPlane small;
-            ReadSamples(stream, plane, small, 512, progress);
-            small.setProfile(profile);
-            planeToQImage(*preview, small, 256);
+            ReadSamples(stream, loaded, small, 512, progress);
+            small.setProfile(loadedProfile);
+            planeToQImage(smallImage, small, 256);
         } else {
-            ReadSamples(stream, plane, 1, progress);
+            ReadSamples(stream, loaded, 1, progress);
         }
         // "/STD" reports the loaded, turned size.
-        stream.ImageWidth = uint32_t(plane.width());
-        stream.ImageLength = uint32_t(plane.height());
+        stream.ImageWidth = uint32_t(loaded.width());
+        stream.ImageLength = uint32_t(loaded.height());
         if (metadata) {
             stream.ReadStdInfo(root);
             SetDocumentMetaData(metadata, *root);
         }
-        ResolvePlaneTiles(plane);
+        ResolvePlaneTiles(loaded);
+        plane = std::move(loaded);
+        profile = loadedProfile;
+        if (preview)
+            *preview = smallImage;
         return true;
     });
 }

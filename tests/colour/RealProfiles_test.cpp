@@ -3,12 +3,14 @@
 // LittleCMS 2 side by side. Device to Lab and sRGB to device are compared for the perceptual and
 // relative colorimetric intents on a fixed grid, with one line of figures per profile; a saved
 // profile must give the same transforms after reloading. Skips when no profile is installed.
+// Lab pictures in the 8-bit and 16-bit encodings go to the built-in sRGB on a grid of Lab colours.
 
 #include "LcmsOracle.h"
 #include "colour/BuiltinProfiles.h"
 #include "colour/CIEMath.h"
 #include "colour/Colorimetry.h"
 #include "colour/Intents.h"
+#include "colour/ProcessorFactory.h"
 #include "colour/cProcessing.h"
 #include "colour/cProfile.h"
 #include "colour/cXForm.h"
@@ -585,4 +587,98 @@ TEST_F(RealProfilesAgainstLcms, LabVersionDecidesPerceptualCompensation)
                 both.mean());
     // Compensating on both sides leaves only the difference of the two black points.
     EXPECT_LT(both.mean(), mixed.mean());
+}
+
+// Lab pictures go to sRGB through the built-in Lab identity and the built-in sRGB profile (the
+// WebP and PNG writers convert them so). On a grid of Lab colours in the 8-bit and in the 16-bit
+// encoding, both engines' results are measured in Lab by one LittleCMS transform of the sRGB
+// profile, on the colours whose exact (floating-point) conversion lies inside sRGB. A plane's
+// 8-bit Lab is L x 255 / 100 with a and b offset by 128, its 16-bit Lab L x 65535 / 100 with a
+// and b offset by 128 and scaled by 257 (the version 4 encodings, which LittleCMS takes as
+// TYPE_Lab_8 and TYPE_Lab_16); the white is D50 on both sides and nothing is compensated, so
+// what remains is the interpolation of each engine's precalculated grid.
+TEST(LabToSrgbAgainstLcms, EightAndSixteenBitGrids)
+{
+    LcmsOracle& l = LcmsOracle::get();
+    if (!l.ok())
+        GTEST_SKIP() << "liblcms2.so.2 not available";
+    l.adaptation(0);
+    sCIExyY d50;
+    xyzToxyY(kD50White, d50);
+    const cProfile::ptr_t lab = makeLabIdentityProfile(&d50);
+    const cProfile::ptr_t srgb = makeSrgbProfile();
+    LcmsProfile labTheirs(l.lab2(nullptr)), srgbTheirs(vftest::saveToBytes(*srgb)),
+        measureLab(l.lab2(nullptr));
+    for (const bool sixteen : {false, true}) {
+        // 8-bit: every fifth code of each channel; 16-bit: 41 words a channel.
+        std::vector<uint16_t> words;
+        std::vector<uint8_t> bytes;
+        std::vector<double> exact;
+        const int steps = sixteen ? 41 : 52;
+        for (int k = 0; k < steps * steps * steps; ++k) {
+            const int idx[3] = {k % steps, k / steps % steps, k / (steps * steps)};
+            double v[3];
+            for (int c = 0; c < 3; ++c) {
+                if (sixteen) {
+                    words.push_back(uint16_t(int64_t(idx[c]) * 65535 / (steps - 1)));
+                } else {
+                    bytes.push_back(uint8_t(idx[c] * 5));
+                }
+            }
+            if (sixteen) {
+                const uint16_t* w = &words[words.size() - 3];
+                v[0] = w[0] * 100.0 / 65535.0, v[1] = w[1] / 257.0 - 128.0, v[2] = w[2] / 257.0 - 128.0;
+            } else {
+                const uint8_t* b = &bytes[bytes.size() - 3];
+                v[0] = b[0] * 100.0 / 255.0, v[1] = b[1] - 128.0, v[2] = b[2] - 128.0;
+            }
+            exact.insert(exact.end(), v, v + 3);
+        }
+        const size_t count = exact.size() / 3;
+        std::vector<double> truth(count * 3);
+        LcmsTransform floats(labTheirs.h, TYPE_Lab_DBL, srgbTheirs.h, TYPE_RGB_DBL,
+                             IntentRelativeColorimetric);
+        ASSERT_TRUE(floats.h);
+        l.run(floats.h, exact.data(), truth.data(), cmsUInt32Number(count));
+        const cColorFormat labFormat = makeColorFormat(ColorModelLab, 3, 0, sixteen ? Sample16 : Sample8);
+        const cColorFormat rgbFormat = makeColorFormat(ColorModelRGB, 3, 0, sixteen ? Sample16 : Sample8);
+        const void* input = sixteen ? static_cast<const void*>(words.data()) : bytes.data();
+        for (int intent : {IntentPerceptual, IntentRelativeColorimetric}) {
+            SCOPED_TRACE(std::string(sixteen ? "16" : "8") + "-bit Lab, intent " + std::to_string(intent));
+            // The processor the planes' conversions use.
+            const cXForm::ptr_t mine(new cXForm(lab.get(), labFormat, srgb.get(), rgbFormat, intent, 0));
+            ASSERT_TRUE(mine->IsValid());
+            const cProcessing::ptr_t processing = Zenfa::DataStorage::createCMMProcessing(mine);
+            ASSERT_TRUE(processing);
+            LcmsTransform theirs(labTheirs.h, sixteen ? TYPE_Lab_16 : TYPE_Lab_8, srgbTheirs.h,
+                                 sixteen ? TYPE_RGB_16 : TYPE_RGB_8, intent);
+            LcmsTransform measure(srgbTheirs.h, sixteen ? TYPE_RGB_16 : TYPE_RGB_8, measureLab.h,
+                                  TYPE_Lab_DBL, IntentRelativeColorimetric);
+            ASSERT_TRUE(theirs.h && measure.h);
+            const size_t sampleBytes = sixteen ? 2 : 1;
+            std::vector<uint8_t> a(count * 3 * sampleBytes), b(count * 3 * sampleBytes);
+            processing->Process(input, a.data(), int32_t(count));
+            l.run(theirs.h, input, b.data(), cmsUInt32Number(count));
+            std::vector<double> la(count * 3), lb(count * 3);
+            l.run(measure.h, a.data(), la.data(), cmsUInt32Number(count));
+            l.run(measure.h, b.data(), lb.data(), cmsUInt32Number(count));
+            Figures f;
+            for (size_t i = 0; i < count; ++i) {
+                bool inside = true;
+                for (int c = 0; c < 3; ++c)
+                    inside = inside && truth[3 * i + c] > 0.002 && truth[3 * i + c] < 0.998;
+                if (inside)
+                    f.add({float(la[3 * i]), float(la[3 * i + 1]), float(la[3 * i + 2])},
+                          {float(lb[3 * i]), float(lb[3 * i + 1]), float(lb[3 * i + 2])});
+            }
+            std::printf(
+                "Lab %2d-bit to sRGB intent %d: %d colours inside sRGB, dE76 max %6.3f mean %6.3f | worst "
+                "%.2f/%.2f/%.2f against %.2f/%.2f/%.2f\n",
+                sixteen ? 16 : 8, intent, f.n, f.max, f.mean(), f.ours.L, f.ours.a, f.ours.b, f.theirs.L,
+                f.theirs.a, f.theirs.b);
+            EXPECT_GT(f.n, int(count / 20));
+            EXPECT_LE(f.mean(), 0.5);
+            EXPECT_LE(f.max, 2.0);
+        }
+    }
 }

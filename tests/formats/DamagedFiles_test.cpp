@@ -1,5 +1,6 @@
 // Damaged and forged PNG, JPEG and BMP files: a file cut inside its pixel data, or whose header
 // claims more pixels than the file can hold, is refused and leaves the caller's plane as it was.
+// Arithmetic-coded JPEG scans cut inside are refused beside djpeg's premature end.
 
 #include "formats/FileFormatBMP.h"
 #include "formats/FileFormatBase.h"
@@ -11,9 +12,15 @@
 
 #include "support/JpegFixtures.h"
 #include "support/QtApplication.h"
+#include "support/SentinelPlane.h"
+
+#include "support/ChildProcess.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,10 +30,13 @@
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
-using Zenfa::DataStorage::PixelFormat;
-using Zenfa::DataStorage::PixelPlane;
 using Zenfa::IRect;
 using Zenfa::ISize;
+using Zenfa::DataStorage::PixelFormat;
+using Zenfa::DataStorage::PixelPlane;
+
+using vftest::isSentinel;
+using vftest::sentinelPlane;
 
 namespace {
 
@@ -183,24 +193,6 @@ struct Result {
     PixelPlane plane;
 };
 
-PixelPlane sentinelPlane()
-{
-    PixelPlane plane(0x2002, -1, ISize(3, 2), nullptr);
-    const uint8_t values[12] = {1, 255, 2, 255, 3, 255, 4, 255, 5, 255, 6, 255};
-    Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, 0, 3, 2), values, 6, plane.pixelFormat(0x2002));
-    return plane;
-}
-
-bool isSentinel(const PixelPlane& plane)
-{
-    if (plane.width() != 3 || plane.height() != 2 || plane.channels() != 0x2002)
-        return false;
-    uint8_t values[12] = {};
-    Zenfa::DataStorage::tGetData<PixelPlane>(plane, IRect(0, 0, 3, 2), values, 6, plane.pixelFormat(0x2002));
-    const uint8_t expected[12] = {1, 255, 2, 255, 3, 255, 4, 255, 5, 255, 6, 255};
-    return std::equal(values, values + 12, expected);
-}
-
 Result load(FileFormatBase& format, const QByteArray& file)
 {
     vftest::offscreenApplication<QGuiApplication>();
@@ -271,14 +263,15 @@ TEST(DamagedPng, CutFilesAreRefusedAndLeaveThePlane)
     }
     // The 89-byte file of an IDAT without rows.
     FileFormatPNG format;
-    const QByteArray empty = kPngSignature + ihdr(17, 33, 8, 0, 0) + chunk("IDAT", qCompress(QByteArray()).mid(4)) +
-                             chunk("IEND", {});
+    const QByteArray empty = kPngSignature + ihdr(17, 33, 8, 0, 0) +
+                             chunk("IDAT", qCompress(QByteArray()).mid(4)) + chunk("IEND", {});
     expectRefused(format, empty, "Damaged file!");
 }
 
 TEST(DamagedJpeg, CutScansAreRefusedAndAMissingEoiLoads)
 {
-    for (Coding coding : {Coding::Baseline, Coding::Progressive, Coding::Arithmetic, Coding::ArithmeticProgressive}) {
+    for (Coding coding :
+         {Coding::Baseline, Coding::Progressive, Coding::Arithmetic, Coding::ArithmeticProgressive}) {
         SCOPED_TRACE(int(coding));
         const QByteArray whole = jpegFile(48, 40, 3, coding);
         FileFormatJpeg format;
@@ -399,4 +392,75 @@ TEST(DamagedFiles, ForgedSizesAreRefusedAtOnce)
             EXPECT_TRUE(isSentinel(r.plane));
         }
     }
+}
+
+// Arithmetic-coded files, whose coder leaves out the final zero bytes of a scan: without their
+// EOI they load as the whole file does, flat pictures (whose last rows need no further byte)
+// among them, while the cuts inside the scan that djpeg calls a premature end are refused.
+TEST(DamagedJpeg, ArithmeticScansCutInsideAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString djpeg = QStandardPaths::findExecutable("djpeg");
+    ASSERT_FALSE(djpeg.isEmpty()) << "djpeg missing: run scripts/install-deps.sh";
+    struct Picture {
+        const char* name;
+        int width, height, components;
+        bool flat;
+    };
+    const Picture pictures[] = {{"noise", 48, 40, 3, false},
+                                {"noise, one row of blocks", 64, 16, 3, false},
+                                {"flat", 151, 83, 3, true},
+                                {"flat gray", 77, 46, 1, true}};
+    int cuts = 0, refused = 0;
+    for (const Picture& p : pictures) {
+        for (bool progressive : {false, true}) {
+            SCOPED_TRACE(std::string(p.name) + (progressive ? ", progressive" : ""));
+            std::vector<uint8_t> pixels(size_t(p.width) * p.height * p.components, 77);
+            uint32_t state = 5;
+            if (!p.flat)
+                for (auto& v : pixels) {
+                    state = state * 1103515245u + 12345u;
+                    v = uint8_t(state >> 24);
+                }
+            vftest::JpegEncodeOptions options;
+            options.progressive = progressive;
+            options.arithmetic = true;
+            const QByteArray whole = vftest::encodeJpeg(pixels, p.width, p.height, p.components,
+                                                        p.components == 1 ? JCS_GRAYSCALE : JCS_RGB, options);
+            FileFormatJpeg format;
+            const Result full = load(format, whole);
+            ASSERT_TRUE(full.ok) << full.error.toStdString();
+            const int eoi = whole.size() - 2;
+            const Result noEoi = load(format, whole.left(eoi));
+            ASSERT_TRUE(noEoi.ok) << noEoi.error.toStdString();
+            EXPECT_EQ(samples(noEoi.plane), samples(full.plane));
+            if (p.flat)
+                continue; // the coded bytes of a flat picture are mostly left out: any cut is whole
+            // Every cut from the last scan's start to 16 bytes before the end.
+            const std::vector<int> scans = markersAt(whole, 0xDA);
+            ASSERT_FALSE(scans.empty());
+            for (int at = scans.back() + 16; at < eoi - 16; at += 7) {
+                ++cuts;
+                const Result r = load(format, whole.left(at));
+                if (r.ok)
+                    continue;
+                ++refused;
+                EXPECT_EQ(r.error, QString("Damaged file!"));
+                EXPECT_TRUE(isSentinel(r.plane));
+            }
+            // djpeg's view of one cut in the middle.
+            QFile cut(dir.filePath("cut.jpg"));
+            ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+            cut.write(whole.left((scans.back() + eoi) / 2));
+            cut.close();
+            const vftest::ChildResult r = vftest::runChild(
+                djpeg.toStdString(), {"-outfile", "/dev/null", cut.fileName().toStdString()});
+            EXPECT_NE(r.err.find("Premature end of JPEG file"), std::string::npos) << r.err;
+            EXPECT_FALSE(load(format, whole.left((scans.back() + eoi) / 2)).ok);
+        }
+    }
+    // A cut that the zeros decode to the end within the coder's read-ahead cannot be told from
+    // a whole scan; they are rare.
+    EXPECT_GE(refused * 100, cuts * 97) << refused << " of " << cuts;
 }

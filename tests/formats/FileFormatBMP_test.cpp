@@ -424,6 +424,11 @@ TEST(BmpReader, AssembledFilesMatchImageMagick)
         b.masks[3] = 0xFF000000;
         b.pixels = rows32(6, 4, false);
         cases.push_back({"32 bits top-down with alpha mask", b, {8, 8, 8, 8}});
+        // The mask is meant: alpha 0 throughout stays transparent, in both headers.
+        b.pixels = rows32(6, 4, true);
+        cases.push_back({"32 bits, 108-byte header, alpha mask, alpha 0", b, {8, 8, 8, 8}});
+        b.headerSize = 124;
+        cases.push_back({"32 bits, 124-byte header, alpha mask, alpha 0", b, {8, 8, 8, 8}});
     }
     {
         Bmp b;
@@ -639,8 +644,10 @@ TEST(BmpReader, ReadingCases)
         // Rows of 12 bytes (3 pixels and 3 padding): cut in the last stored row's padding loads,
         // cut among its pixels or in the row before fails.
         const QByteArray full = plain24(3, 4).bytes();
-        cases.push_back({"24 bits cut in the last row's padding", full.left(full.size() - 3), "", 0x201C, 3, 4});
-        cases.push_back({"24 bits cut inside the last row", full.left(full.size() - 8), "Read error!", 0, 0, 0});
+        cases.push_back(
+            {"24 bits cut in the last row's padding", full.left(full.size() - 3), "", 0x201C, 3, 4});
+        cases.push_back(
+            {"24 bits cut inside the last row", full.left(full.size() - 8), "Read error!", 0, 0, 0});
         cases.push_back(
             {"24 bits cut before the last row", full.left(full.size() - 13), "Read error!", 0, 0, 0});
         Bmp b;
@@ -1123,6 +1130,56 @@ TEST(BmpWriter, IndependentReadersAndRoundTrips)
         expectSameRgba(rgbaOf(loaded.plane), expected, exact, "our reader");
         expectSameRgba(convertRgba(path), expected, exact, "ImageMagick");
     }
+}
+
+// Gray with alpha is written as the 8-bit gray file the record asks for: the save checks report
+// the alpha as lost, the picture is flattened on white, and ImageMagick reads what we read.
+TEST(BmpWriter, GrayWithAlphaReportsTheLostAlpha)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PixelPlane image(0x2002, -1, ISize(4, 1), Zenfa::CMM::cProfile::ptr_t());
+    const uint8_t values[8] = {10, 255, 10, 0, 200, 128, 0, 0};
+    Zenfa::DataStorage::tSetData<PixelPlane>(image, IRect(0, 0, 4, 1), values, 8, image.pixelFormat(0x2002));
+    FileFormatBMP format;
+    uint32_t available = 0, lost = 0;
+    format.CheckSaveImage(image, Zenfa::CMM::cProfile::ptr_t(), Zenfa::Document::MetaData::ptr_t(), available,
+                          lost);
+    EXPECT_EQ(available, 0x04u);
+    EXPECT_EQ(lost, 0x02u);
+
+    SaveRequest request;
+    request.colorModel = 1;
+    request.available = available;
+    request.lost = lost;
+    const Saved saved = save(image, request);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(getLe(saved.bytes, 28, 2), 8u);
+    const QString path = writeFile(dir.filePath("gray.bmp"), saved.bytes);
+    const Loaded loaded = load(saved.bytes);
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    const QByteArray ours = rgbaOf(loaded.plane);
+    const int exact[4] = {8, 8, 8, 8};
+    expectSameRgba(convertRgba(path), ours, exact, "ImageMagick");
+    ASSERT_EQ(ours.size(), 16);
+    // Opaque, transparent (white), half (between), transparent black (white).
+    EXPECT_EQ(uint8_t(ours[0]), 10);
+    EXPECT_EQ(uint8_t(ours[4]), 255);
+    EXPECT_GT(uint8_t(ours[8]), 200);
+    EXPECT_LT(uint8_t(ours[8]), 255);
+    EXPECT_EQ(uint8_t(ours[12]), 255);
+
+    // Gray that is opaque throughout loses nothing; RGB with alpha keeps it in 32 bits.
+    const uint8_t opaque[8] = {10, 255, 20, 255, 30, 255, 40, 255};
+    Zenfa::DataStorage::tSetData<PixelPlane>(image, IRect(0, 0, 4, 1), opaque, 8, image.pixelFormat(0x2002));
+    format.CheckSaveImage(image, Zenfa::CMM::cProfile::ptr_t(), Zenfa::Document::MetaData::ptr_t(), available,
+                          lost);
+    EXPECT_EQ(lost, 0u);
+    const PixelPlane rgba = makePlane(0x201C, 3, 2);
+    format.CheckSaveImage(rgba, Zenfa::CMM::cProfile::ptr_t(), Zenfa::Document::MetaData::ptr_t(), available,
+                          lost);
+    EXPECT_EQ(lost & 0x02u, 0u);
 }
 
 namespace {

@@ -237,8 +237,6 @@ Oracle libpngDecode(const QByteArray& file, bool rgbPalette)
     int trnsCount = 0;
     png_color_16p trnsColour = nullptr;
     const bool trns = png_get_tRNS(png, info, &trnsAlpha, &trnsCount, &trnsColour) != 0;
-    png_color_16p background = nullptr;
-    const bool bkgd = png_get_bKGD(png, info, &background) != 0;
     png_colorp plte = nullptr;
     int plteCount = 0;
     png_get_PLTE(png, info, &plte, &plteCount);
@@ -270,16 +268,10 @@ Oracle libpngDecode(const QByteArray& file, bool rgbPalette)
                     trns && (o.colorType == 0 ? s[0] == trnsColour->gray
                                               : s[0] == trnsColour->red && s[1] == trnsColour->green &&
                                                     s[2] == trnsColour->blue);
-                for (int c = 0; c < spp; ++c) {
-                    uint32_t v = s[c];
-                    if (match && bkgd)
-                        v = o.colorType == 0 ? background->gray
-                                             : (c == 0   ? background->red
-                                                : c == 1 ? background->green
-                                                         : background->blue);
-                    o.pixels.push_back((v * mul) & (o.depth == 16 ? 0xFFFF : 0xFF));
-                }
-                o.pixels.push_back(match && !bkgd ? 0 : opaque);
+                // A bKGD chunk leaves the transparency as it is.
+                for (int c = 0; c < spp; ++c)
+                    o.pixels.push_back((s[c] * mul) & (o.depth == 16 ? 0xFFFF : 0xFF));
+                o.pixels.push_back(match ? 0 : opaque);
             }
         }
     }
@@ -915,7 +907,7 @@ TEST(PngRows, FiltersDepthsAndTruncation)
         const Loaded bg = load(
             pngFile(ihdr(4, 1, 2, 0), rows, chunk("tRNS", bytes({0, 3})) + chunk("bKGD", bytes({0, 1}))));
         ASSERT_TRUE(bg.ok);
-        EXPECT_EQ(pixels(bg.plane), (std::vector<uint32_t>{0, 255, 85, 255, 170, 255, 85, 255}));
+        EXPECT_EQ(pixels(bg.plane), pixels(plain.plane));
     }
     // A short tRNS: indices past it are opaque; an index past the palette is black.
     {

@@ -504,15 +504,19 @@ TEST_F(WebpFormat, ProbeAndBrokenFiles)
     Zenfa::CMM::cProfile::ptr_t profile;
     MetaData::ptr_t metadata(new MetaData());
     EXPECT_FALSE(format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr));
-    EXPECT_TRUE(format.GetLastError().isEmpty());
+    EXPECT_EQ(format.GetLastError(), QStringLiteral("Damaged file!"));
     EXPECT_EQ(format.GetThumbnailSizes(&buffer), QList<QSize>{QSize(0, 0)});
     ImageInfo info;
+    format.SetLastError(QString());
     EXPECT_FALSE(format.GetImageInfo(&buffer, &info));
+    EXPECT_EQ(format.GetLastError(), QStringLiteral("Damaged file!"));
     EXPECT_TRUE(format.LoadMetaInfo(&buffer, metadata));
     EXPECT_TRUE(metadata->Root()->Entries().empty());
     EXPECT_TRUE(metadata->Root()->Subsections().empty());
     QImage thumbnail;
+    format.SetLastError(QString());
     EXPECT_FALSE(format.LoadThumbnail(&buffer, &thumbnail, 64, nullptr));
+    EXPECT_EQ(format.GetLastError(), QStringLiteral("Damaged file!"));
     MetaData::ptr_t none;
     EXPECT_FALSE(format.LoadMetaInfo(&buffer, none));
 }

@@ -159,6 +159,37 @@ TEST_F(TiffDirectory, RefusalsAndTheirOrder)
          false},
         {"two samples, no extra", image({{"SamplesPerPixel", u({2})}}), nullptr, false},
         {"five samples, inferred", image({{"SamplesPerPixel", u({5})}}), nullptr, false},
+        // SamplesPerPixel against the colour samples and the declared extras, one undeclared
+        // extra allowed.
+        {"RGB of 65535 samples",
+         image({{"PhotometricInterpretation", u({2})},
+                {"SamplesPerPixel", u({65535})},
+                {"BitsPerSample", u({8, 8, 8})}}),
+         nullptr, false},
+        {"RGB of 4 samples", image({{"PhotometricInterpretation", u({2})}, {"SamplesPerPixel", u({4})}}),
+         nullptr, true},
+        {"RGB of 5 samples", image({{"PhotometricInterpretation", u({2})}, {"SamplesPerPixel", u({5})}}),
+         nullptr, false},
+        {"RGB of 5 samples, one extra",
+         image(
+             {{"PhotometricInterpretation", u({2})}, {"SamplesPerPixel", u({5})}, {"ExtraSamples", u({2})}}),
+         nullptr, true},
+        {"RGB of 6 samples, one extra",
+         image(
+             {{"PhotometricInterpretation", u({2})}, {"SamplesPerPixel", u({6})}, {"ExtraSamples", u({2})}}),
+         nullptr, false},
+        {"gray of 3 samples", image({{"PhotometricInterpretation", u({1})}, {"SamplesPerPixel", u({3})}}),
+         nullptr, false},
+        {"CMYK of 6 samples", image({{"PhotometricInterpretation", u({5})}, {"SamplesPerPixel", u({6})}}),
+         nullptr, false},
+        {"six inks of 7 samples",
+         image({{"PhotometricInterpretation", u({5})},
+                {"InkSet", u({2})},
+                {"NumberOfInks", u({6})},
+                {"SamplesPerPixel", u({7})}}),
+         nullptr, true},
+        {"LogLuv of 5 samples",
+         image({{"PhotometricInterpretation", u({32845})}, {"SamplesPerPixel", u({5})}}), nullptr, false},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +227,7 @@ TEST_F(TiffDirectory, PhotometricInferredFromTheSamples)
         {"three samples", image({{"SamplesPerPixel", u({3})}}), 2},
         {"four samples", image({{"SamplesPerPixel", u({4})}}), 5},
         {"four samples with an extra", image({{"SamplesPerPixel", u({4})}, {"ExtraSamples", u({0})}}), 2},
-        {"stated wins", image({{"SamplesPerPixel", u({4})}, {"PhotometricInterpretation", u({1})}}), 1},
+        {"stated wins", image({{"SamplesPerPixel", u({4})}, {"PhotometricInterpretation", u({2})}}), 2},
     };
     for (const InferenceCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -427,11 +427,12 @@ TEST_F(TiffFixtureOracle, TiffcpCompressions)
                 compareWithLibtiff(out);
                 twin(out, source);
             }
-    // Bilevel: tiffcp's fax schemes and ImageMagick's.
+    // Bilevel: tiffcp's fax schemes, its other schemes (whose compressed bytes it stores
+    // bit-reversed under FillOrder 2, as it does the fax codes), and ImageMagick's.
     const QString bilevel = magick("bilevel.tif", 1,
                                    {QStringLiteral("-colorspace"), QStringLiteral("Gray"),
                                     QStringLiteral("-threshold"), QStringLiteral("50%")});
-    for (const char* scheme : {"g3", "g3:2d", "g3:2d:fill", "g4"})
+    for (const char* scheme : {"g3", "g3:2d", "g3:2d:fill", "g4", "none", "lzw", "packbits", "zip"})
         for (const QStringList& layout :
              {QStringList{}, QStringList{QStringLiteral("-f"), QStringLiteral("lsb2msb")},
               QStringList{QStringLiteral("-r"), QStringLiteral("4")}}) {

@@ -188,6 +188,13 @@ TEST_F(TiffFormat, FailedLoadsAndTheirLogLines)
     jpeg2000.compression = 34712;
     TiffSpec deep = grayImage(2, 2);
     deep.bitsPerSample = 20;
+    // RGB of 65535 samples, LZW, whose strip lies past the end: the directory refuses it before
+    // any strip is read.
+    TiffSpec samples = grayImage(2, 2);
+    samples.photometric = 2;
+    samples.samplesPerPixel = 65535;
+    samples.compression = 5;
+    samples.offsetsOverride = {0x7FFFFF00};
     TiffSpec wide = grayImage(2, 2);
     wide.width = 70000;
     wide.height = 70000;
@@ -201,6 +208,7 @@ TEST_F(TiffFormat, FailedLoadsAndTheirLogLines)
         {"JPEG 2000", vftest::makeTiff(jpeg2000), "Unsupported compression: JP2000"},
         {"20 bits", vftest::makeTiff(deep), "Unsupported bit depth!"},
         {"too large", vftest::makeTiff(wide), "Image is too large!"},
+        {"65535 samples", vftest::makeTiff(samples), "Damaged file!"},
         {"strip past the end", vftest::makeTiff(lost), "Read error!"},
     };
     g_log.clear();

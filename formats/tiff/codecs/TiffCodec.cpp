@@ -83,6 +83,8 @@ int TiffCodec::refillInputOrEnd()
         dropInput();
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     }
+    if (ReverseStoredBytes)
+        ReverseBitsInPlace(Input.data(), got);
     InputAt = 1;
     InputEnd = size_t(got);
     return Input[0];

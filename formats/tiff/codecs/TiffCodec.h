@@ -6,8 +6,10 @@
 // The typed decodes run the codec's own byte decode (so a compressing subclass decompresses
 // first) and then bring multi-byte values from the file's byte order into the host's; the typed
 // encodes do the reverse into scratch arrays and hand the bytes to the byte encode. FillOrder 2
-// is undone here for uncompressed data only (ReverseBits); the CCITT codecs read their bytes
-// through the fill-order table instead, and the other codecs ignore FillOrder.
+// is undone here for uncompressed data (ReverseBits); the CCITT codecs read their bytes through
+// the fill-order table instead; LZW, PackBits and Deflate undo it for 1-bit images, whose
+// writers store the compressed bytes bit-reversed (ReverseStoredBytes); the other codecs ignore
+// FillOrder.
 
 #include "formats/BaseCodec.h"
 
@@ -80,6 +82,9 @@ protected:
         return Input.data() + InputAt;
     }
     void skipInput(size_t n) { InputAt += n; }
+    // FillOrder 2 on a 1-bit image: the compressing codecs that set ReverseStoredBytes from it
+    // get every stored byte bit-reversed from nextByte and nextByteOrEnd.
+    bool OneBitFillOrder() const { return ReverseBits && BitsPerSample == 1; }
 
     const uint8_t* FillOrderTable;
     std::vector<uint16_t> Scratch16;
@@ -94,6 +99,7 @@ protected:
     // 0 when a row would not fit in 32 bits.
     uint32_t BytesPerRow;
     bool ReverseBits;
+    bool ReverseStoredBytes = false;
 
 private:
     uint8_t refillInput();

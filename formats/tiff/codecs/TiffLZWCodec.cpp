@@ -38,6 +38,7 @@ uint32_t bitsFor(uint32_t value)
 
 TiffLZWCodec::TiffLZWCodec(TiffFileStruct* stream) : TiffCodec(stream)
 {
+    ReverseStoredBytes = OneBitFillOrder();
     m_hash.assign(size_t(HashSize), Slot{EmptyKey, 0});
 }
 
@@ -50,8 +51,9 @@ void TiffLZWCodec::Start()
     m_bitBuffer = 0;
     m_bitCount = 0;
     m_ended = false;
-    const uint8_t b0 = m_stream->ReadUInt8();
-    const uint8_t b1 = m_stream->ReadUInt8();
+    const uint8_t* stored = ReverseStoredBytes ? BitReversalTable() : IdentityTable();
+    const uint8_t b0 = stored[m_stream->ReadUInt8()];
+    const uint8_t b1 = stored[m_stream->ReadUInt8()];
     m_stream->Skip(-2);
     m_oldStyle = b0 == 0x00 && b1 == 0x01;
     m_earlyChange = m_oldStyle ? 0 : 1;

@@ -2,7 +2,7 @@
 // LZW (Compression 5): 9- to 12-bit codes, Clear 256 and end of information 257. The decoder also
 // reads the old variant, recognised by a block that begins with the bytes 00 01, whose codes are
 // packed least significant bit first and whose code width grows one code later. The encoder
-// always writes the standard variant.
+// always writes the standard variant. FillOrder 2 is undone for 1-bit images only.
 //
 // Decoding keeps the strings as a table of entries linked to their prefixes and writes each
 // string backwards from its last byte. The table never grows past the 4096 entries that 12-bit

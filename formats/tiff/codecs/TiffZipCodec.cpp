@@ -13,7 +13,10 @@ constexpr uInt BufferSize = 4096;
 
 } // namespace
 
-TiffZipCodec::TiffZipCodec(TiffFileStruct* stream) : TiffCodec(stream), m_buffer(BufferSize, 0) {}
+TiffZipCodec::TiffZipCodec(TiffFileStruct* stream) : TiffCodec(stream), m_buffer(BufferSize, 0)
+{
+    ReverseStoredBytes = OneBitFillOrder();
+}
 
 TiffZipCodec::~TiffZipCodec()
 {
@@ -45,7 +48,7 @@ void TiffZipCodec::fail()
 void TiffZipCodec::unreadInput()
 {
     for (uInt i = m_zip.avail_in; i > 0; --i)
-        m_stream->Unget(m_zip.next_in[i - 1]);
+        m_stream->Unget(ReverseStoredBytes ? BitReversalTable()[m_zip.next_in[i - 1]] : m_zip.next_in[i - 1]);
     m_zip.avail_in = 0;
 }
 
@@ -73,6 +76,8 @@ int64_t TiffZipCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
             const int64_t got = m_stream->ReadData(m_buffer.data(), BufferSize);
             if (got < 0)
                 fail();
+            if (ReverseStoredBytes)
+                ReverseBitsInPlace(m_buffer.data(), got);
             if (m_state != InflatingData) {
                 if (got == 0)
                     return 0;
