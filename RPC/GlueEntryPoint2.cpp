@@ -9,6 +9,7 @@
 #include "formats/FileFormatManager.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
+#include "frame/ThreadWait.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QStyle>
+#include <QTimer>
 
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -243,12 +245,16 @@ void noWindowRoad(const FilterParamRecord& rec, const QString& title, std::int16
     thread->progress.displayMinimum = 0;
     thread->progress.displayMaximum = 10000;
 
-    thread->start(QThread::InheritPriority);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    while (!thread->wait(50)) {
+    // The wait ends on the thread's finished signal; the timer only moves the progress bar.
+    Zenfa::ThreadWait run(*thread);
+    QTimer progressTimer;
+    QObject::connect(&progressTimer, &QTimer::timeout, window.get(), [&window, &thread] {
         window->setValue(static_cast<int>(thread->progress.displayValue()));
-        QCoreApplication::processEvents();
-    }
+    });
+    run.start(QThread::InheritPriority);
+    progressTimer.start(50);
+    run.wait(QEventLoop::AllEvents);
+    progressTimer.stop();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     const char* status = "canceled";

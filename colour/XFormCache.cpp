@@ -48,8 +48,7 @@ cManagerCMM_XForm::cManagerCMM_XForm()
     if (QMetaType::type("Zenfa::CMM::cXForm::ptr_t") == QMetaType::UnknownType)
         qRegisterMetaType<cXForm::ptr_t>("Zenfa::CMM::cXForm::ptr_t");
     if (cManagerCMM_Profile* profiles = cManagerCMM_Profile::instance())
-        connect(profiles, SIGNAL(ProfileChanged(Zenfa::CMM::cProfile::ptr_t, Zenfa::CMM::cProfile::ptr_t)),
-                this, SLOT(ProfileChanged(Zenfa::CMM::cProfile::ptr_t, Zenfa::CMM::cProfile::ptr_t)));
+        connect(profiles, &cManagerCMM_Profile::ProfileChanged, this, &cManagerCMM_XForm::ProfileChanged);
 }
 
 cManagerCMM_XForm::~cManagerCMM_XForm()

@@ -77,7 +77,25 @@ public:
     ~Layer() override;
 
     Layer* Clone() const override = 0;
+    // Capability bits of a layer kind (`Capabilities`). Only CapEditablePixels is read by the
+    // document model; the other bits are carried for the layer's users, unchanged, and mean
+    // nothing to the layer classes.
+    enum CapabilityBits : std::uint32_t {
+        // The layer's own pixels can be edited in place: the render graph takes Alpha as a
+        // working channel only for a layer with this bit.
+        CapEditablePixels = 0x01,
+        CapCarried02 = 0x02,
+        CapCarried04 = 0x04,
+        CapCarried08 = 0x08,
+        CapCarried10 = 0x10,
+    };
+    // The word of each kind: group and adjustment layers have none.
+    static constexpr std::uint32_t RasterCapabilities = CapEditablePixels | CapCarried02 | CapCarried08;
+    static constexpr std::uint32_t ShapesCapabilities = CapCarried02 | CapCarried04;
+    static constexpr std::uint32_t TextCapabilities = CapCarried02 | CapCarried04 | CapCarried10;
+
     virtual int Kind() const = 0;
+    // The kind's capability word, a fixed value per kind (see CapabilityBits).
     virtual std::uint32_t Capabilities() const = 0;
     // The visible flag and a non-empty channel mask.
     virtual bool IsVisible() const;

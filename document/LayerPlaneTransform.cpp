@@ -24,7 +24,6 @@ using DataStorage::ProgressData;
 
 namespace {
 
-constexpr double kEpsilon = double(1e-6f);
 constexpr int kSide = DataChannel::TileSide;
 constexpr std::uint32_t kAlpha = DataStorage::ChannelAlpha;
 
@@ -53,29 +52,6 @@ template <> struct Element<float> {
     static constexpr float middle = 0.5f;
     static float flatten(float v, float f, float a) { return f * (1.0f - a) + v * a; }
 };
-
-bool finiteMatrix(const DAffineTransform& m)
-{
-    const double v[9] = {m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33};
-    for (double x : v)
-        if (!std::isfinite(x))
-            return false;
-    return true;
-}
-
-bool noPerspective(const DAffineTransform& m)
-{
-    return std::fabs(m.m13) <= kEpsilon && std::fabs(m.m23) <= kEpsilon;
-}
-
-// Half away from zero; a position not finite or beyond the int range is outside.
-bool roundToIndex(double v, std::int64_t& out)
-{
-    if (!(std::fabs(v) < 2147483647.0))
-        return false;
-    out = std::int64_t(v < 0.0 ? v - 0.5 : v + 0.5);
-    return true;
-}
 
 template <class T> T storeRounded(float v)
 {
@@ -133,12 +109,12 @@ public:
         collectChannels();
         prefill(e);
 
-        const double det = m_k.determinant();
-        m_kinv = m_k.inverted();
-        if (!finiteMatrix(m_k) || det == 0.0 || !std::isfinite(det) || !finiteMatrix(m_kinv))
+        ResamplingMatrices matrices;
+        if (!resamplingMatrices(m_k, matrices))
             return true;
-        m_divide = !m_k.isAffine();
-        m_affine = noPerspective(m_k);
+        m_kinv = matrices.sourceToTarget;
+        m_divide = matrices.divide;
+        m_affine = matrices.affine;
         m_extent = IRect(0, 0, m_source.width(), m_source.height());
         if (DataStorage::mapRectToSource(e, m_extent, m_k, m_kinv).intersected(m_extent).isEmpty())
             return true;
@@ -152,18 +128,9 @@ public:
         m_buffers.resize(m_sourceColour.size());
         m_accum.resize(m_sourceColour.size());
 
-        const int row0 = e.top / kSide, row1 = (e.bottom + kSide - 1) / kSide;
-        const int col0 = e.left / kSide, col1 = (e.right + kSide - 1) / kSide;
-        for (int ty = row0; ty < row1; ++ty) {
-            for (int tx = col0; tx < col1; ++tx) {
-                const IRect square(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
-                const IRect r = square.intersected(e);
-                const std::uint32_t tileNum = std::uint32_t(ty) * m_target.tilesAcross() + std::uint32_t(tx);
-                if (!tile(r, r == square, tileNum))
-                    return false;
-            }
-        }
-        return true;
+        return forEachTilePiece(
+            e, m_target.tilesAcross(),
+            [this](const IRect& r, bool whole, std::uint32_t tileNum) { return tile(r, whole, tileNum); });
     }
 
 private:

@@ -20,7 +20,7 @@ public:
 
     RasterLayer* Clone() const override;
     int Kind() const override { return RasterKind; }
-    std::uint32_t Capabilities() const override { return 11; }
+    std::uint32_t Capabilities() const override { return RasterCapabilities; }
     // Mode & 3 == 2 only shifts the position and leaves the refit to validation; otherwise the
     // plane is moved and fitted at once, bit 0 cutting it to exactly the canvas at (0, 0). A
     // layer without a plane only moves its position.

@@ -33,7 +33,36 @@ std::int32_t alignDown64(std::int32_t v)
     return std::int32_t(std::floor(double(v) / 64.0) * 64.0);
 }
 
+bool finiteMatrix(const DAffineTransform& m)
+{
+    const double v[9] = {m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33};
+    for (double x : v)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool resamplingMatrices(const DAffineTransform& targetToSource, ResamplingMatrices& out)
+{
+    const double det = targetToSource.determinant();
+    const DAffineTransform inverse = targetToSource.inverted();
+    if (!finiteMatrix(targetToSource) || det == 0.0 || !std::isfinite(det) || !finiteMatrix(inverse))
+        return false;
+    out.sourceToTarget = inverse;
+    out.divide = !targetToSource.isAffine();
+    out.affine = std::fabs(targetToSource.m13) <= kEpsilon && std::fabs(targetToSource.m23) <= kEpsilon;
+    return true;
+}
+
+bool roundToIndex(double v, std::int64_t& out)
+{
+    if (!(std::fabs(v) < 2147483647.0))
+        return false;
+    out = std::int64_t(v < 0.0 ? v - 0.5 : v + 0.5);
+    return true;
+}
 
 ReductionFactors reductionFactors(const DAffineTransform& sourceToTarget)
 {

@@ -6,6 +6,7 @@
 #include "display/geometry/DAffineTransform.h"
 #include "frame/Rect.h"
 #include "pixels/BlockReduction.h"
+#include "pixels/DataChannel.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,40 @@ ResampleMode resampleModeFromFlags(std::uint32_t flags);
 // and leaves the target as it is.
 void transformedExtent(const IRect& source, const DAffineTransform& sourceToTarget, bool clipToTarget,
                        IRect& targetRect, ISize& targetSize, IPoint& originShift, IPoint& placement);
+
+// The set-up of a resampling call from its target-to-source matrix: the inverse, and whether the
+// positions need the perspective divide (divide) or are affine to within 1e-6 (affine). False,
+// with nothing set, when the matrix or its inverse is not finite or the matrix is singular: such a
+// matrix has no sample positions worth forming.
+struct ResamplingMatrices {
+    DAffineTransform sourceToTarget;
+    bool divide = false;
+    bool affine = false;
+};
+bool resamplingMatrices(const DAffineTransform& targetToSource, ResamplingMatrices& out);
+
+// Rounds half away from zero (add or subtract 0.5, then truncate). A position that is not finite or
+// does not fit in an int gives false, so it counts as outside the source.
+bool roundToIndex(double v, std::int64_t& out);
+
+// Calls visit(piece, wholeTile, tileNum) for each piece of area cut by the tiles of a
+// target tilesAcross tiles wide, row by row; wholeTile when the piece is the whole tile. Stops
+// and returns false when visit does.
+template <class Visit> bool forEachTilePiece(const IRect& area, std::uint32_t tilesAcross, Visit&& visit)
+{
+    constexpr int side = DataStorage::DataChannel::TileSide;
+    const int row0 = area.top / side, row1 = (area.bottom + side - 1) / side;
+    const int col0 = area.left / side, col1 = (area.right + side - 1) / side;
+    for (int ty = row0; ty < row1; ++ty) {
+        for (int tx = col0; tx < col1; ++tx) {
+            const IRect square(tx * side, ty * side, tx * side + side, ty * side + side);
+            const IRect piece = square.intersected(area);
+            if (!visit(piece, piece == square, std::uint32_t(ty) * tilesAcross + std::uint32_t(tx)))
+                return false;
+        }
+    }
+    return true;
+}
 
 // How a target piece samples a source that the target-to-source transform shrinks: the source
 // distance of one target pixel along each axis (1 where the scale is degenerate or not finite),

@@ -25,9 +25,9 @@ using DataStorage::channelBit;
 
 namespace {
 
-constexpr ChannelSet kAlphaBit = channelBit(13);
-constexpr ChannelSet kMaskBit = channelBit(14);
-constexpr ChannelSet kSelectionBit = channelBit(15);
+constexpr ChannelSet kAlphaBit = channelBit(DataStorage::ChannelAlpha);
+constexpr ChannelSet kMaskBit = channelBit(DataStorage::ChannelMask);
+constexpr ChannelSet kSelectionBit = channelBit(DataStorage::ChannelSelection);
 constexpr ChannelSet kExtraClasses = 0x1E000;
 constexpr std::uint32_t kAnchorBelow = 0x40000000u;
 constexpr std::uint32_t kAnchorTop = 0x80000000u;
@@ -1113,7 +1113,7 @@ bool cSceneGraph::SetWorkingChannels(ChannelSet set)
             mode = WorkingSelection;
         else if (extra == kMaskBit && layer && layer->Mask())
             mode = WorkingExtra;
-        else if (extra == kAlphaBit && layer && (layer->Capabilities() & 1))
+        else if (extra == kAlphaBit && layer && (layer->Capabilities() & Layer::CapEditablePixels))
             mode = WorkingExtra;
         else
             set = Level0Channels();
@@ -1190,8 +1190,8 @@ std::uint32_t cSceneGraph::SetWorkingLayer(Layer* layer, bool keepMask, bool pla
     if (layer && FindLayerNode(id)) {
         const bool maskShown = (m_workingChannels & kMaskBit) != 0;
         const bool alphaShown = (m_workingChannels & kAlphaBit) != 0;
-        const bool back =
-            (maskShown && (!keepMask || !layer->Mask())) || (alphaShown && !(layer->Capabilities() & 1));
+        const bool back = (maskShown && (!keepMask || !layer->Mask())) ||
+                          (alphaShown && !(layer->Capabilities() & Layer::CapEditablePixels));
         if (!back) {
             if (m_workingPyramid.levelCount())
                 m_workingDirty = listOf(m_workingPyramid.level(0).rect());

@@ -105,7 +105,7 @@ public:
     ShapesLayer* Clone() const override;
     BaseAutomationUI* CreateUI(Scriptable* owner) const override;
     int Kind() const override { return ShapesKind; }
-    std::uint32_t Capabilities() const override { return 6; }
+    std::uint32_t Capabilities() const override { return ShapesCapabilities; }
     // context: the NameMapTriple of the render, or null for a context of the call's own. Only a
     // gradient laid out on the document renders again; the move itself sets no flag.
     void Move(const IPoint& offset, const ISize& canvas, const void* context, std::uint32_t mode) override;

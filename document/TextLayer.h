@@ -69,7 +69,7 @@ public:
     TextLayer* Clone() const override;
     BaseAutomationUI* CreateUI(Scriptable* owner) const override;
     int Kind() const override { return TextKind; }
-    std::uint32_t Capabilities() const override { return 22; }
+    std::uint32_t Capabilities() const override { return TextCapabilities; }
     // Only the position changes: no flag, no render.
     void Move(const IPoint& offset, const ISize& canvas, const void* context, std::uint32_t mode) override;
     LayerGeometry Geometry(const void* context, bool withPosition) override;

@@ -91,7 +91,7 @@ public:
     TextOnPathLayer* Clone() const override;
     BaseAutomationUI* CreateUI(Scriptable* owner) const override;
     int Kind() const override { return TextOnPathKind; }
-    std::uint32_t Capabilities() const override { return 22; }
+    std::uint32_t Capabilities() const override { return TextCapabilities; }
     // Only the position changes.
     void Move(const IPoint& offset, const ISize& canvas, const void* context, std::uint32_t mode) override;
     LayerGeometry Geometry(const void* context, bool withPosition) override;

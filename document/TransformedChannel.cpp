@@ -26,37 +26,12 @@ using DataStorage::ProgressData;
 
 namespace {
 
-constexpr double kEpsilon = double(1e-6f);
 constexpr int kSide = DataChannel::TileSide;
 
 enum Mode { Nearest, Bilinear, Bicubic };
 
 // Affine in the sense of the pre-reduction and the stepped nearest path: no perspective terms;
 // m33 is not looked at. Points are divided by w whenever DAffineTransform::isAffine() is false.
-bool noPerspective(const DAffineTransform& m)
-{
-    return std::fabs(m.m13) <= kEpsilon && std::fabs(m.m23) <= kEpsilon;
-}
-
-bool finiteMatrix(const DAffineTransform& m)
-{
-    const double v[9] = {m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33};
-    for (double x : v)
-        if (!std::isfinite(x))
-            return false;
-    return true;
-}
-
-// Round half away from zero (add or subtract 0.5, then truncate). A position that is not finite or
-// does not fit in an int gives false, so it counts as outside the source.
-bool roundToIndex(double v, std::int64_t& out)
-{
-    if (!(std::fabs(v) < 2147483647.0))
-        return false;
-    out = std::int64_t(v < 0.0 ? v - 0.5 : v + 0.5);
-    return true;
-}
-
 // The truncating conversion of the processor: NaN and out-of-range values give INT_MIN.
 std::int32_t truncateToInt(float v)
 {
@@ -136,14 +111,14 @@ public:
             return true;
 
         // A singular or non-finite matrix has no sample positions worth forming.
-        const double det = m_t2s.determinant();
-        m_s2t = m_t2s.inverted();
-        if (!finiteMatrix(m_t2s) || det == 0.0 || !std::isfinite(det) || !finiteMatrix(m_s2t)) {
+        ResamplingMatrices matrices;
+        if (!resamplingMatrices(m_t2s, matrices)) {
             m_target.fillRect(r0, &m_background);
             return true;
         }
-        m_divide = !m_t2s.isAffine();
-        m_affine = noPerspective(m_t2s);
+        m_s2t = matrices.sourceToTarget;
+        m_divide = matrices.divide;
+        m_affine = matrices.affine;
 
         const IRect whole = DataStorage::mapRectToSource(r0, m_clip, m_t2s, m_s2t);
         if (!whole.intersects(m_sourceBounds)) {
@@ -171,18 +146,10 @@ public:
 
         DataChannel::TileReadWrite tile(&m_target, DataChannel::NoTile,
                                         DataChannel::TileReadWrite::QuickCheck);
-        const int row0 = r0.top / kSide, row1 = (r0.bottom + kSide - 1) / kSide;
-        const int col0 = r0.left / kSide, col1 = (r0.right + kSide - 1) / kSide;
-        for (int ty = row0; ty < row1; ++ty) {
-            for (int tx = col0; tx < col1; ++tx) {
-                const IRect square(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
-                const IRect r = square.intersected(r0);
-                const std::uint32_t tileNum = std::uint32_t(ty) * m_target.tilesAcross() + std::uint32_t(tx);
-                if (!renderTile(r, r == square, tileNum, tile))
-                    return false;
-            }
-        }
-        return true;
+        return forEachTilePiece(r0, m_target.tilesAcross(),
+                                [this, &tile](const IRect& r, bool whole, std::uint32_t tileNum) {
+                                    return renderTile(r, whole, tileNum, tile);
+                                });
     }
 
 private:

@@ -197,22 +197,25 @@ CombinerUI::CombinerUI(Layer* owner, QWidget* parent)
     const bool group = layer && layer->Kind() == Layer::GroupKind;
     FillBlendModeCombo(ui->cbBlendMode, group, false,
                        currentCombiner ? currentCombiner->Mode() : defaultMode());
-    connect(ui->cbBlendMode, SIGNAL(currentIndexChanged(int)), this, SLOT(OnBlendModeChanged(int)));
+    connect(ui->cbBlendMode, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &CombinerUI::OnBlendModeChanged);
 
     ui->slOpacity->SetRange(0, 100);
     const float opacity = currentCombiner ? currentCombiner->OpacityCoeff() : 1.0f;
     ui->slOpacity->SetValue(int(std::lround(opacity * float(ui->slOpacity->Maximum()))));
-    connect(ui->slOpacity, SIGNAL(valueChanged(int)), this, SLOT(OnOpacityChanged(int)));
+    connect(ui->slOpacity, &Param::valueChanged, this, &CombinerUI::OnOpacityChanged);
 
     const BlendIfRange neutral;
     const BlendIfRange& thisRange = currentFilter ? currentFilter->ThisLayer : neutral;
     const BlendIfRange& underRange = currentFilter ? currentFilter->UnderlyingLayer : neutral;
     setSlider(ui->slThisLayer, thisRange);
     UpdateRangeLabels(ui->vThisLayerMin, ui->vThisLayerMax, thisRange);
-    connect(ui->slThisLayer, SIGNAL(defferedValueChanged()), this, SLOT(OnCombinerFilterChanged()));
+    connect(ui->slThisLayer, &RangeGradientSlider::defferedValueChanged, this,
+            &CombinerUI::OnCombinerFilterChanged);
     setSlider(ui->slUnderLayer, underRange);
     UpdateRangeLabels(ui->vUnderLayerMin, ui->vUnderLayerMax, underRange);
-    connect(ui->slUnderLayer, SIGNAL(defferedValueChanged()), this, SLOT(OnCombinerFilterChanged()));
+    connect(ui->slUnderLayer, &RangeGradientSlider::defferedValueChanged, this,
+            &CombinerUI::OnCombinerFilterChanged);
 }
 
 CombinerUI::~CombinerUI() = default;
@@ -243,7 +246,7 @@ void CombinerUI::start(WorkSpace* WS)
         box->setChecked(layer && (layer->ChannelMask() & DataStorage::channelBit(id)));
         box->setText(QString::fromLatin1(kChannelLetters[id - 1]));
         box->setProperty("channelType", int(id));
-        connect(box, SIGNAL(stateChanged(int)), this, SLOT(OnChannelsChanged()));
+        connect(box, &QCheckBox::stateChanged, this, &CombinerUI::OnChannelsChanged);
     }
     for (int i = next; i < kBoxCount; ++i)
         ui->checkBoxCh[i]->hide();

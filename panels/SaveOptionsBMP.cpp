@@ -2,6 +2,7 @@
 
 #include "formats/FileSaveOptionsBMP.h"
 #include "panels/SaveOptionsFeatureBox.h"
+#include "panels/SaveOptionsForm.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -30,35 +31,18 @@ SaveOptionsBMP::~SaveOptionsBMP() = default;
 
 void SaveOptionsBMP::setupUi()
 {
-    setObjectName(QStringLiteral("SaveOptionsBMPClass"));
-    resize(375, 71);
-    QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Maximum);
-    policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
-    setSizePolicy(policy);
+    Form::SetUpPanel(*this, "SaveOptionsBMPClass", QSize(375, 71), QSizePolicy::Minimum,
+                     QSizePolicy::Maximum);
 
-    m_vboxLayout = new QVBoxLayout(this);
-    m_vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
-    m_vboxLayout->setSpacing(0);
-    m_vboxLayout->setContentsMargins(0, 2, 0, 0);
+    m_vboxLayout = Form::Column("vboxLayout", 0, QMargins(0, 2, 0, 0), this);
 
-    m_horizontalLayout = new QHBoxLayout();
-    m_horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_horizontalLayout->setSpacing(6);
-    m_horizontalLayout->setContentsMargins(29, 0, 0, 0);
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("label"));
-    QFont bold;
-    bold.setBold(true);
-    bold.setWeight(75);
-    m_label->setFont(bold);
+    m_horizontalLayout = Form::Row("horizontalLayout", 6, QMargins(29, 0, 0, 0));
+    m_label = Form::Title(*this);
     m_horizontalLayout->addWidget(m_label);
     m_vboxLayout->addLayout(m_horizontalLayout);
 
-    m_hboxLayout = new QHBoxLayout();
-    m_hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
-    m_hboxLayout->setSpacing(0);
+    m_hboxLayout = Form::Row("hboxLayout", 0, QMargins(29, 0, 25, 0));
     m_hboxLayout->setSizeConstraint(QLayout::SetMinimumSize);
-    m_hboxLayout->setContentsMargins(29, 0, 25, 0);
     m_gridLayout = new QGridLayout();
     m_gridLayout->setObjectName(QStringLiteral("gridLayout"));
     m_gridLayout->setSpacing(6);
@@ -66,24 +50,20 @@ void SaveOptionsBMP::setupUi()
     m_gridLayout->setVerticalSpacing(0);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);
 
-    m_chFlip = new QCheckBox(this);
-    m_chFlip->setObjectName(QStringLiteral("chFlip"));
+    m_chFlip = Form::Box(*this, "chFlip");
     QSizePolicy flipPolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     flipPolicy.setHeightForWidth(m_chFlip->sizePolicy().hasHeightForWidth());
     m_chFlip->setSizePolicy(flipPolicy);
     m_gridLayout->addWidget(m_chFlip, 0, 0);
 
-    m_chCompress = new QCheckBox(this);
-    m_chCompress->setObjectName(QStringLiteral("chCompress"));
+    m_chCompress = Form::Box(*this, "chCompress");
     m_gridLayout->addWidget(m_chCompress, 0, 1);
 
-    m_chProfile = new QCheckBox(this);
-    m_chProfile->setObjectName(QStringLiteral("chProfile"));
+    m_chProfile = Form::Box(*this, "chProfile");
     m_chProfile->setEnabled(false);
     m_gridLayout->addWidget(m_chProfile, 1, 0);
 
-    m_chAlpha = new QCheckBox(this);
-    m_chAlpha->setObjectName(QStringLiteral("chAlpha"));
+    m_chAlpha = Form::Box(*this, "chAlpha");
     m_gridLayout->addWidget(m_chAlpha, 1, 1);
 
     m_hboxLayout->addLayout(m_gridLayout);

@@ -2,6 +2,7 @@
 
 #include "formats/FileSaveOptionsJpeg.h"
 #include "panels/SaveOptionsFeatureBox.h"
+#include "panels/SaveOptionsForm.h"
 #include "widgets/Param.h"
 
 #include <QCheckBox>
@@ -36,59 +37,31 @@ SaveOptionsJpeg::~SaveOptionsJpeg() = default;
 
 void SaveOptionsJpeg::setupUi()
 {
-    setObjectName(QStringLiteral("SaveOptionsJpegClass"));
-    resize(279, 57);
+    Form::SetUpPanel(*this, "SaveOptionsJpegClass", QSize(279, 57), QSizePolicy::Maximum,
+                     QSizePolicy::Maximum);
     setMinimumSize(0, 0);
-    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
-    setSizePolicy(policy);
 
-    m_hboxLayout = new QHBoxLayout(this);
-    m_hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
-    m_hboxLayout->setSpacing(1);
+    m_hboxLayout = Form::Row("hboxLayout", 1, QMargins(0, 2, 0, 0), this);
     m_hboxLayout->setSizeConstraint(QLayout::SetMaximumSize);
-    m_hboxLayout->setContentsMargins(0, 2, 0, 0);
 
-    m_verticalLayout2 = new QVBoxLayout();
-    m_verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
-    m_verticalLayout2->setSpacing(0);
-    m_verticalLayout2->setContentsMargins(25, 0, 20, 0);
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("label"));
-    QFont bold;
-    bold.setBold(true);
-    bold.setWeight(75);
-    m_label->setFont(bold);
+    m_verticalLayout2 = Form::Column("verticalLayout_2", 0, QMargins(25, 0, 20, 0));
+    m_label = Form::Title(*this);
     m_verticalLayout2->addWidget(m_label);
 
     m_horizontalLayout2 = new QHBoxLayout();
     m_horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
     m_horizontalLayout2->setSpacing(5);
     m_horizontalLayout2->setSizeConstraint(QLayout::SetMaximumSize);
-    m_horizontalLayout = new QHBoxLayout();
-    m_horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_horizontalLayout->setSpacing(55);
-    m_horizontalLayout->setContentsMargins(2, 0, 48, 0);
-    QSizePolicy boxPolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    m_chProfile = new QCheckBox(this);
-    m_chProfile->setObjectName(QStringLiteral("chProfile"));
-    m_chProfile->setSizePolicy(boxPolicy);
+    m_horizontalLayout = Form::Row("horizontalLayout", 55, QMargins(2, 0, 48, 0));
+    const QSizePolicy boxPolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_chProfile = Form::Box(*this, "chProfile", boxPolicy);
     m_horizontalLayout->addWidget(m_chProfile);
-    m_chExif = new QCheckBox(this);
-    m_chExif->setObjectName(QStringLiteral("chExif"));
-    m_chExif->setSizePolicy(boxPolicy);
+    m_chExif = Form::Box(*this, "chExif", boxPolicy);
     m_horizontalLayout->addWidget(m_chExif);
     m_horizontalLayout2->addLayout(m_horizontalLayout);
     m_verticalLayout2->addLayout(m_horizontalLayout2);
 
-    m_hboxLayout1 = new QHBoxLayout();
-    m_hboxLayout1->setObjectName(QStringLiteral("hboxLayout1"));
-    m_hboxLayout1->setSpacing(0);
-    m_hboxLayout1->setContentsMargins(0, 3, 0, 0);
-    m_quality = new Zenfa::GUI::Param(this);
-    m_quality->setObjectName(QStringLiteral("Quality"));
-    m_hboxLayout1->addWidget(m_quality);
-    m_verticalLayout2->addLayout(m_hboxLayout1);
+    m_quality = Form::ValueRow(*this, *m_verticalLayout2, "Quality", 0, &m_hboxLayout1);
 
     m_hboxLayout->addLayout(m_verticalLayout2);
 

@@ -2,6 +2,7 @@
 
 #include "formats/FileSaveOptionsPNG.h"
 #include "panels/SaveOptionsFeatureBox.h"
+#include "panels/SaveOptionsForm.h"
 #include "widgets/Param.h"
 
 #include <QCheckBox>
@@ -39,28 +40,14 @@ SaveOptionsPNG::~SaveOptionsPNG() = default;
 
 void SaveOptionsPNG::setupUi()
 {
-    setObjectName(QStringLiteral("SaveOptionsPNGClass"));
-    resize(333, 80);
-    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
-    setSizePolicy(policy);
+    Form::SetUpPanel(*this, "SaveOptionsPNGClass", QSize(333, 80), QSizePolicy::Maximum,
+                     QSizePolicy::Maximum);
 
-    m_hboxLayout = new QHBoxLayout(this);
-    m_hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
-    m_hboxLayout->setSpacing(1);
+    m_hboxLayout = Form::Row("hboxLayout", 1, QMargins(0, 2, 0, 0), this);
     m_hboxLayout->setSizeConstraint(QLayout::SetMaximumSize);
-    m_hboxLayout->setContentsMargins(0, 2, 0, 0);
 
-    m_verticalLayout = new QVBoxLayout();
-    m_verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_verticalLayout->setSpacing(0);
-    m_verticalLayout->setContentsMargins(26, 0, 20, 0);
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("label"));
-    QFont bold;
-    bold.setBold(true);
-    bold.setWeight(75);
-    m_label->setFont(bold);
+    m_verticalLayout = Form::Column("verticalLayout", 0, QMargins(26, 0, 20, 0));
+    m_label = Form::Title(*this);
     m_verticalLayout->addWidget(m_label);
 
     m_gridLayout = new QGridLayout();
@@ -70,28 +57,17 @@ void SaveOptionsPNG::setupUi()
     m_gridLayout->setHorizontalSpacing(45);
     m_gridLayout->setVerticalSpacing(0);
     m_gridLayout->setContentsMargins(2, 0, 48, 0);
-    m_chAlpha = new QCheckBox(this);
-    m_chAlpha->setObjectName(QStringLiteral("chAlpha"));
+    m_chAlpha = Form::Box(*this, "chAlpha");
     m_gridLayout->addWidget(m_chAlpha, 1, 0);
-    m_chInterlaced = new QCheckBox(this);
-    m_chInterlaced->setObjectName(QStringLiteral("chInterlaced"));
+    m_chInterlaced = Form::Box(*this, "chInterlaced");
     m_gridLayout->addWidget(m_chInterlaced, 1, 1);
-    m_chProfile = new QCheckBox(this);
-    m_chProfile->setObjectName(QStringLiteral("chProfile"));
+    m_chProfile = Form::Box(*this, "chProfile");
     m_gridLayout->addWidget(m_chProfile, 2, 0);
-    m_chResolution = new QCheckBox(this);
-    m_chResolution->setObjectName(QStringLiteral("chResolution"));
+    m_chResolution = Form::Box(*this, "chResolution");
     m_gridLayout->addWidget(m_chResolution, 2, 1);
     m_verticalLayout->addLayout(m_gridLayout);
 
-    m_hboxLayout1 = new QHBoxLayout();
-    m_hboxLayout1->setObjectName(QStringLiteral("hboxLayout1"));
-    m_hboxLayout1->setSpacing(4);
-    m_hboxLayout1->setContentsMargins(0, 3, 0, 0);
-    m_compression = new Zenfa::GUI::Param(this);
-    m_compression->setObjectName(QStringLiteral("Compression"));
-    m_hboxLayout1->addWidget(m_compression);
-    m_verticalLayout->addLayout(m_hboxLayout1);
+    m_compression = Form::ValueRow(*this, *m_verticalLayout, "Compression", 4, &m_hboxLayout1);
 
     m_hboxLayout->addLayout(m_verticalLayout);
 

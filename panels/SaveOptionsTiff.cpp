@@ -2,6 +2,7 @@
 
 #include "formats/FileSaveOptionsTiff.h"
 #include "panels/SaveOptionsFeatureBox.h"
+#include "panels/SaveOptionsForm.h"
 #include "widgets/Param.h"
 
 #include <QButtonGroup>
@@ -106,46 +107,18 @@ void SaveOptionsTiff::select(QRadioButton* button)
 
 void SaveOptionsTiff::setupUi()
 {
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("SaveOptionsTiffClass"));
-    resize(335, 205);
-    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
-    setSizePolicy(policy);
+    Form::SetUpPanel(*this, "SaveOptionsTiffClass", QSize(335, 205), QSizePolicy::Maximum,
+                     QSizePolicy::Maximum);
 
-    m_verticalLayout = new QVBoxLayout(this);
-    m_verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_verticalLayout->setSpacing(0);
-    m_verticalLayout->setContentsMargins(0, 2, 0, 0);
+    m_verticalLayout = Form::Column("verticalLayout", 0, QMargins(0, 2, 0, 0), this);
 
-    QFont bold;
-    bold.setBold(true);
-    bold.setWeight(75);
-    auto makeLabel = [&](const char* name) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setFont(bold);
-        return label;
-    };
     auto makeRadio = [&](const char* name) {
         auto* radio = new QRadioButton(this);
         radio->setObjectName(QString::fromLatin1(name));
         return radio;
     };
-    auto makeBox = [&](const char* name) {
-        auto* box = new QCheckBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        return box;
-    };
-    auto makeColumn = [&](const char* name, int left, int top, int right, int bottom) {
-        auto* column = new QVBoxLayout();
-        column->setObjectName(QString::fromLatin1(name));
-        column->setSpacing(0);
-        column->setContentsMargins(left, top, right, bottom);
-        return column;
-    };
 
-    m_label = makeLabel("label");
+    m_label = Form::Title(*this);
     m_label->setIndent(22);
     m_verticalLayout->addWidget(m_label, 1);
 
@@ -155,8 +128,8 @@ void SaveOptionsTiff::setupUi()
     m_gridLayout->setVerticalSpacing(0);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);
 
-    m_verticalLayout3 = makeColumn("verticalLayout_3", 24, 0, 0, 0);
-    m_label2 = makeLabel("label_2");
+    m_verticalLayout3 = Form::Column("verticalLayout_3", 0, QMargins(24, 0, 0, 0));
+    m_label2 = Form::Title(*this, "label_2");
     m_verticalLayout3->addWidget(m_label2);
     m_rbNone = makeRadio("rbNone");
     m_rbNone->setChecked(true);
@@ -172,8 +145,8 @@ void SaveOptionsTiff::setupUi()
     }
     m_gridLayout->addLayout(m_verticalLayout3, 0, 0);
 
-    m_verticalLayout4 = makeColumn("verticalLayout_4", 0, 0, 19, 0);
-    m_label3 = makeLabel("label_3");
+    m_verticalLayout4 = Form::Column("verticalLayout_4", 0, QMargins(0, 0, 19, 0));
+    m_label3 = Form::Title(*this, "label_3");
     m_verticalLayout4->addWidget(m_label3);
     m_rbIntel = makeRadio("rbIntel");
     m_rbIntel->setChecked(true);
@@ -184,7 +157,7 @@ void SaveOptionsTiff::setupUi()
         m_buttonGroup2->addButton(radio);
         m_verticalLayout4->addWidget(radio);
     }
-    m_label4 = makeLabel("label_4");
+    m_label4 = Form::Title(*this, "label_4");
     m_verticalLayout4->addWidget(m_label4);
     m_rbContiguous = makeRadio("rbContiguous");
     m_rbContiguous->setChecked(true);
@@ -203,26 +176,22 @@ void SaveOptionsTiff::setupUi()
     m_line->setFrameShadow(QFrame::Plain);
     m_gridLayout->addWidget(m_line, 1, 0, 1, 2);
 
-    m_verticalLayout2 = new QVBoxLayout();
-    m_verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
-    m_verticalLayout2->setSpacing(0);
-    m_verticalLayout2->setContentsMargins(24, 0, 0, 0);
-    m_chProfile = makeBox("chProfile");
+    m_verticalLayout2 = Form::Column("verticalLayout_2", 0, QMargins(24, 0, 0, 0));
+    m_chProfile = Form::Box(*this, "chProfile");
     m_verticalLayout2->addWidget(m_chProfile);
     m_gridLayout->addLayout(m_verticalLayout2, 3, 0);
 
-    m_verticalLayout5 = makeColumn("verticalLayout_5", 0, 0, 0, 0);
-    m_chExif = makeBox("chExif");
+    m_verticalLayout5 = Form::Column("verticalLayout_5", 0, QMargins(0, 0, 0, 0));
+    m_chExif = Form::Box(*this, "chExif");
     m_verticalLayout5->addWidget(m_chExif);
-    m_chAlpha = makeBox("chAlpha");
+    m_chAlpha = Form::Box(*this, "chAlpha");
     m_verticalLayout5->addWidget(m_chAlpha);
     m_gridLayout->addLayout(m_verticalLayout5, 3, 1);
 
     m_verticalLayout6 = new QVBoxLayout();
     m_verticalLayout6->setObjectName(QStringLiteral("verticalLayout_6"));
     m_verticalLayout6->setContentsMargins(22, 0, 24, 0);
-    m_jpegQuality = new Zenfa::GUI::Param(this);
-    m_jpegQuality->setObjectName(QStringLiteral("jpegQuality"));
+    m_jpegQuality = Form::Value(*this, "jpegQuality");
     m_verticalLayout6->addWidget(m_jpegQuality);
     m_gridLayout->addLayout(m_verticalLayout6, 4, 0, 1, 2);
 

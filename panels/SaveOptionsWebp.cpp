@@ -2,6 +2,7 @@
 
 #include "formats/FileSaveOptionsWebp.h"
 #include "panels/SaveOptionsFeatureBox.h"
+#include "panels/SaveOptionsForm.h"
 #include "widgets/Param.h"
 
 #include <QCheckBox>
@@ -43,52 +44,33 @@ SaveOptionsWebp::~SaveOptionsWebp() = default;
 
 void SaveOptionsWebp::setupUi()
 {
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("SaveOptionsWebpClass"));
-    resize(301, 61);
+    Form::SetUpPanel(*this, "SaveOptionsWebpClass", QSize(301, 61), QSizePolicy::Expanding,
+                     QSizePolicy::Fixed);
     setMinimumSize(289, 0);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
-    setSizePolicy(policy);
 
-    m_verticalLayout = new QVBoxLayout(this);
-    m_verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_verticalLayout->setSpacing(0);
-    m_verticalLayout->setContentsMargins(26, 0, 20, 0);
+    m_verticalLayout = Form::Column("verticalLayout", 0, QMargins(26, 0, 20, 0), this);
 
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("label"));
-    QFont bold;
-    bold.setBold(true);
-    bold.setWeight(75);
-    m_label->setFont(bold);
+    m_label = Form::Title(*this);
     m_verticalLayout->addWidget(m_label);
 
     const QSizePolicy boxPolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto makeBox = [&](const char* name) {
-        auto* box = new QCheckBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setSizePolicy(boxPolicy);
-        return box;
-    };
     m_horizontalLayout5 = new QHBoxLayout();
     m_horizontalLayout5->setObjectName(QStringLiteral("horizontalLayout_5"));
     m_horizontalLayout5->setSpacing(55);
-    m_cbExif = makeBox("cbExif");
+    m_cbExif = Form::Box(*this, "cbExif", boxPolicy);
     m_horizontalLayout5->addWidget(m_cbExif);
-    m_cbIcc = makeBox("cbIcc");
+    m_cbIcc = Form::Box(*this, "cbIcc", boxPolicy);
     m_horizontalLayout5->addWidget(m_cbIcc);
     m_verticalLayout->addLayout(m_horizontalLayout5);
 
     m_horizontalLayout4 = new QHBoxLayout();
     m_horizontalLayout4->setObjectName(QStringLiteral("horizontalLayout_4"));
     m_horizontalLayout4->setSpacing(55);
-    m_cbLossless = makeBox("cbLossless");
+    m_cbLossless = Form::Box(*this, "cbLossless", boxPolicy);
     m_horizontalLayout4->addWidget(m_cbLossless);
     m_verticalLayout->addLayout(m_horizontalLayout4);
 
-    m_quality = new Zenfa::GUI::Param(this);
-    m_quality->setObjectName(QStringLiteral("Quality"));
+    m_quality = Form::Value(*this, "Quality");
     m_quality->setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
     m_verticalLayout->addWidget(m_quality);
 }

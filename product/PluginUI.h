@@ -9,6 +9,7 @@
 
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
+#include "frame/ThreadWait.h"
 #include "product/PluginUIClass.h"
 #include "product/ToolState.h"
 #include "product/tools/BrushTool.h"
@@ -251,6 +252,8 @@ private:
     Zenfa::Document::WorkSpace workSpace;
     Zenfa::DataUtils dataUtils;
     doProcess processThread;
+    // Runs of processThread are started and waited for through it.
+    Zenfa::ThreadWait processWait{processThread};
     Zenfa::Document::EvalProgressBar* evalProgressBar = nullptr;
     Zenfa::GUI::SplitPanel* splitPanel = nullptr;
     QWidget* activePicker = nullptr;

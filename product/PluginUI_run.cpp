@@ -101,8 +101,7 @@ void PluginUI::waitForProcessing(bool cancel)
     if (cancel)
         processThread.progress.cancel.store(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    while (!processThread.wait(50))
-        processWithoutInput();
+    processWait.wait(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
 }
 
@@ -233,12 +232,9 @@ void PluginUI::run()
         evalProgressBar->SetProgress(&processThread.progress);
         evalProgressBar->SetMode(1);
         mainView->SetProgressWidget(evalProgressBar, 0);
-        processThread.start(QThread::InheritPriority);
-        processWithoutInput();
-        while (processThread.isRunning()) {
-            QCoreApplication::processEvents();
-            processThread.wait(50);
-        }
+        processWait.start(QThread::InheritPriority);
+        // The window answers input while the engine works.
+        processWait.wait(QEventLoop::AllEvents);
         processWithoutInput();
         succeeded = !processThread.progress.cancel.load() && processThread.errorText.isEmpty();
         mainView->SetProgressWidget(nullptr, 0);

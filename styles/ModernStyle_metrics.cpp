@@ -8,9 +8,7 @@
 #include "styles/ShapeNames.h"
 #include "styles/StyleElements.h"
 
-#include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QFormLayout>
 #include <QPolygon>
 #include <QPushButton>
 #include <QSlider>
@@ -497,57 +495,18 @@ QRect ModernStyle::subElementRect(SubElement element, const QStyleOption* option
 int ModernStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                            QStyleHintReturn* returnData) const
 {
+    // Only the hints where the modern look differs; the classic style answers the others.
     switch (hint) {
-    case SH_ScrollBar_MiddleClickAbsolutePosition:
     case SH_ScrollBar_LeftClickAbsolutePosition:
-    case SH_Slider_SnapToValue:
-    case SH_PrintDialog_RightAlignButtons:
-    case SH_FontDialog_SelectAssociatedText:
-    case SH_Menu_AllowActiveAndDisabled:
-    case SH_MenuBar_AltKeyNavigation:
-    case SH_ComboBox_ListMouseTracking:
-    case SH_Menu_MouseTracking:
-    case SH_MenuBar_MouseTracking:
-    case SH_ItemView_ChangeHighlightOnFocus:
-    case SH_TitleBar_NoBorder:
-    case SH_Slider_StopMouseOverSlider:
-    case SH_ToolBox_SelectedPageTitleBold:
-    case SH_TitleBar_AutoRaise:
-    case SH_ItemView_ShowDecorationSelected:
-    case SH_ItemView_ArrowKeysNavigateIntoChildren:
         return 1;
-    case SH_Slider_AbsoluteSetButtons:
-    case SH_Slider_PageSetButtons:
-        return Qt::LeftButton;
-    case SH_FormLayoutFieldGrowthPolicy:
-        return QFormLayout::ExpandingFieldsGrow;
-    case SH_MainWindow_SpaceBelowMenuBar:
-    case SH_DialogButtonBox_ButtonsHaveIcons:
-        return 0;
-    case SH_FormLayoutWrapPolicy:
-        return QFormLayout::DontWrapRows;
-    case SH_ComboBox_Popup: {
-        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
-        return combo ? !combo->editable : 0;
-    }
-    case SH_ToolButton_PopupDelay:
-        return 400;
     case SH_WindowFrame_Mask: {
         auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData);
         if (mask && mask->version == 1 && qstyleoption_cast<const QStyleOptionComplex*>(option))
             mask->region = windowFrameMask(option->rect);
         return 1;
     }
-    case SH_DialogButtonLayout:
-        return QDialogButtonBox::KdeLayout;
-    case SH_MessageBox_TextInteractionFlags:
-        return Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse;
-    case SH_FormLayoutFormAlignment:
-        return Qt::AlignLeft | Qt::AlignTop;
-    case SH_FormLayoutLabelAlignment:
-        return Qt::AlignRight;
     default:
-        return QCommonStyle::styleHint(hint, option, widget, returnData);
+        return ZenfaStyle::styleHint(hint, option, widget, returnData);
     }
 }
 

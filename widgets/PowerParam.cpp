@@ -25,11 +25,11 @@ PowerParam::PowerParam(QWidget* parent) : QFrame(parent), form(std::make_unique<
     form->slider->setRange(0, positionMaximum);
     form->slider->setValue(positionOf(form->box->value()));
 
-    connect(form->box, SIGNAL(valueChanged(int)), this, SLOT(sboxChanged(int)));
-    connect(form->slider, SIGNAL(valueChanged(int)), this, SLOT(lineChanged(int)));
-    connect(form->box, SIGNAL(editingFinished()), this, SLOT(ParamBoxEndEditing()));
-    connect(form->slider, SIGNAL(calculateNowSignal()), this, SLOT(ParamBoxEndEditing()));
-    connect(&endEditing, SIGNAL(timeout()), this, SLOT(ParamBoxEndEditing()));
+    connect(form->box, qOverload<int>(&QSpinBox::valueChanged), this, &PowerParam::sboxChanged);
+    connect(form->slider, &ZenfaSlider::valueChanged, this, &PowerParam::lineChanged);
+    connect(form->box, &QSpinBox::editingFinished, this, &PowerParam::ParamBoxEndEditing);
+    connect(form->slider, &ZenfaSlider::calculateNowSignal, this, &PowerParam::ParamBoxEndEditing);
+    connect(&endEditing, &QTimer::timeout, this, &PowerParam::ParamBoxEndEditing);
     endEditing.setSingleShot(true);
     endEditing.setInterval(250);
 }
@@ -211,7 +211,7 @@ void PowerParam::lineChanged(int position)
     if (!isEnabled() || signalsBlocked())
         return;
     if (form->boxWantsFocus(this))
-        QTimer::singleShot(0, this, SLOT(setSpinBoxFocus()));
+        QTimer::singleShot(0, this, &PowerParam::setSpinBoxFocus);
     if (endEditing.interval() >= 90)
         endEditing.start();
     emit sliderChanged(form->box->value());

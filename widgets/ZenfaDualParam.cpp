@@ -71,13 +71,13 @@ ZenfaDualParam::ZenfaDualParam(QWidget* parent) : QWidget(parent), form(std::mak
     s->setUserRange(form->MinValue->minimum(), form->MaxValue->maximum());
     s->setRealRange(form->MinValue->minimum(), form->MaxValue->maximum());
 
-    connect(form->MinValue, SIGNAL(valueChanged(int)), this, SLOT(MinValueChanged(int)));
-    connect(form->MaxValue, SIGNAL(valueChanged(int)), this, SLOT(MaxValueChanged(int)));
-    connect(s, SIGNAL(leftUserValueChanged(int)), this, SLOT(setMinValue(int)));
-    connect(s, SIGNAL(rightUserValueChanged(int)), this, SLOT(setMaxValue(int)));
-    connect(form->MinValue, SIGNAL(editingFinished()), this, SLOT(emitValueChanged()));
-    connect(form->MaxValue, SIGNAL(editingFinished()), this, SLOT(emitValueChanged()));
-    connect(s, SIGNAL(editingFinished()), this, SLOT(emitValueChanged()));
+    connect(form->MinValue, qOverload<int>(&QSpinBox::valueChanged), this, &ZenfaDualParam::MinValueChanged);
+    connect(form->MaxValue, qOverload<int>(&QSpinBox::valueChanged), this, &ZenfaDualParam::MaxValueChanged);
+    connect(s, &ZenfaDualSlider::leftUserValueChanged, this, &ZenfaDualParam::setMinValue);
+    connect(s, &ZenfaDualSlider::rightUserValueChanged, this, &ZenfaDualParam::setMaxValue);
+    connect(form->MinValue, &QSpinBox::editingFinished, this, &ZenfaDualParam::emitValueChanged);
+    connect(form->MaxValue, &QSpinBox::editingFinished, this, &ZenfaDualParam::emitValueChanged);
+    connect(s, &ZenfaDualSlider::editingFinished, this, &ZenfaDualParam::emitValueChanged);
     // A typed value counts only on Enter or loss of focus.
     form->MinValue->setKeyboardTracking(false);
     form->MaxValue->setKeyboardTracking(false);
@@ -86,7 +86,7 @@ ZenfaDualParam::ZenfaDualParam(QWidget* parent) : QWidget(parent), form(std::mak
     lastMaximum = s->rightUserValue();
     endEditing.setSingleShot(true);
     endEditing.setInterval(250);
-    connect(&endEditing, SIGNAL(timeout()), this, SLOT(emitValueChanged()));
+    connect(&endEditing, &QTimer::timeout, this, &ZenfaDualParam::emitValueChanged);
 }
 
 ZenfaDualParam::~ZenfaDualParam() = default;

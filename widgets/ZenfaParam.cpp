@@ -19,11 +19,11 @@ ZenfaParam::ZenfaParam(QWidget* parent) : QFrame(parent), form(std::make_unique<
     steps = form->slider->singleStep();
     lastValue = form->slider->value();
 
-    connect(form->box, SIGNAL(valueChanged(int)), form->slider, SLOT(setValue(int)));
-    connect(form->box, SIGNAL(editingFinished()), this, SLOT(ParamBoxEndEditing()));
-    connect(form->slider, SIGNAL(calculateNowSignal()), this, SLOT(ParamBoxEndEditing()));
-    connect(form->slider, SIGNAL(valueChanged(int)), this, SLOT(sliderValueChanged(int)));
-    connect(&endEditing, SIGNAL(timeout()), this, SLOT(ParamBoxEndEditing()));
+    connect(form->box, qOverload<int>(&QSpinBox::valueChanged), form->slider, &ZenfaSlider::setValue);
+    connect(form->box, &QSpinBox::editingFinished, this, &ZenfaParam::ParamBoxEndEditing);
+    connect(form->slider, &ZenfaSlider::calculateNowSignal, this, &ZenfaParam::ParamBoxEndEditing);
+    connect(form->slider, &ZenfaSlider::valueChanged, this, &ZenfaParam::sliderValueChanged);
+    connect(&endEditing, &QTimer::timeout, this, &ZenfaParam::ParamBoxEndEditing);
     endEditing.setSingleShot(true);
     endEditing.setInterval(250);
 }
@@ -172,7 +172,7 @@ void ZenfaParam::sliderValueChanged(int value)
     if (!isEnabled() || signalsBlocked())
         return;
     if (form->boxWantsFocus(this))
-        QTimer::singleShot(0, this, SLOT(setSpinBoxFocus()));
+        QTimer::singleShot(0, this, &ZenfaParam::setSpinBoxFocus);
     if (sender() == form->slider && endEditing.interval() >= 90)
         endEditing.start();
     emit sliderChanged(value);

@@ -22,12 +22,13 @@ ZenfaParamDouble::ZenfaParamDouble(QWidget* parent) : QFrame(parent), form(std::
     steps = form->slider->singleStep();
     lastValue = form->slider->value();
 
-    connect(form->box, SIGNAL(valueChanged(double)), form->slider, SLOT(setDoubleValue(double)));
-    connect(form->slider, SIGNAL(valueDoubleChanged(double)), this, SLOT(showSliderValue(double)));
-    connect(form->box, SIGNAL(editingFinished()), this, SLOT(ParamBoxEndEditing()));
-    connect(form->slider, SIGNAL(calculateNowSignal()), this, SLOT(ParamBoxEndEditing()));
-    connect(form->slider, SIGNAL(valueChanged(int)), this, SLOT(sliderValueChanged(int)));
-    connect(&endEditing, SIGNAL(timeout()), this, SLOT(ParamBoxEndEditing()));
+    connect(form->box, qOverload<double>(&QDoubleSpinBox::valueChanged), form->slider,
+            &ZenfaSlider::setDoubleValue);
+    connect(form->slider, &ZenfaSlider::valueDoubleChanged, this, &ZenfaParamDouble::showSliderValue);
+    connect(form->box, &QDoubleSpinBox::editingFinished, this, &ZenfaParamDouble::ParamBoxEndEditing);
+    connect(form->slider, &ZenfaSlider::calculateNowSignal, this, &ZenfaParamDouble::ParamBoxEndEditing);
+    connect(form->slider, &ZenfaSlider::valueChanged, this, &ZenfaParamDouble::sliderValueChanged);
+    connect(&endEditing, &QTimer::timeout, this, &ZenfaParamDouble::ParamBoxEndEditing);
     endEditing.setSingleShot(true);
     endEditing.setInterval(250);
 }

@@ -33,10 +33,10 @@ using GPU::FastViewport;
 
 namespace {
 
-constexpr WorkSpace::ChannelSet kColourBits = 0x1FFE;
+constexpr WorkSpace::ChannelSet kColourBits = DataStorage::ColorChannelsSet;
 constexpr WorkSpace::ChannelSet kExtraBits = 0x1C000;
-constexpr WorkSpace::ChannelSet kAlphaBit = 0x2000;
-constexpr WorkSpace::ChannelSet kSelectionBit = 0x8000;
+constexpr WorkSpace::ChannelSet kAlphaBit = DataStorage::channelBit(DataStorage::ChannelAlpha);
+constexpr WorkSpace::ChannelSet kSelectionBit = DataStorage::channelBit(DataStorage::ChannelSelection);
 
 
 GPU::EffectScheme overrideScheme(int grey)

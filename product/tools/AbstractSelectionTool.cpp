@@ -72,8 +72,8 @@ AbstractSelectionTool::AbstractSelectionTool(QObject* parent)
 {
     movePreview.Init(8, false, 3, 1.0f);
     movePreview.AddImage(DataStorage::PixelPlane(), IRect(), DPoint(0, 0), true, 1);
-    connect(&twin, SIGNAL(PropertyUpdated()), this, SLOT(PropertyUpdated()));
-    connect(&twin, SIGNAL(SetDefaults()), this, SLOT(SetDefaults()));
+    connect(&twin, &TwinPropertyUI::PropertyUpdated, this, &AbstractSelectionTool::PropertyUpdated);
+    connect(&twin, &TwinPropertyUI::SetDefaults, this, &AbstractSelectionTool::SetDefaults);
     if (QCoreApplication::instance() &&
         QCoreApplication::instance()->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
         connect(QCoreApplication::instance(), SIGNAL(languageChanged(QString)), this, SLOT(Retranslate()));
@@ -123,7 +123,7 @@ QWidget* AbstractSelectionTool::ParamsUI()
         modeGroup->addButton(b, i);
         modeButtons[i] = b;
         panelWidgets.push_back(b);
-        connect(b, SIGNAL(clicked()), this, SLOT(PropertyUpdated()));
+        connect(b, &QToolButton::clicked, this, &AbstractSelectionTool::PropertyUpdated);
         row->addWidget(b);
     }
     row->addItem(spacer());
@@ -147,7 +147,7 @@ QWidget* AbstractSelectionTool::ParamsUI()
     defaultsButton->setObjectName(QStringLiteral("Defaults"));
     outer->addSpacing(5);
     outer->addWidget(defaultsButton, 0, Qt::AlignRight);
-    connect(defaultsButton, SIGNAL(clicked(bool)), this, SLOT(SetDefaults()));
+    connect(defaultsButton, &QPushButton::clicked, this, &AbstractSelectionTool::SetDefaults);
     w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     panel = w;
     return panel;
@@ -234,7 +234,7 @@ void AbstractSelectionTool::BuildContextUI()
         copy->setIcon(source->icon());
         Style::setShapeIcon(copy, kModeIcons[i], "None", QSize(-1, -1));
         group->addButton(copy, i);
-        connect(copy, SIGNAL(clicked()), &twin, SLOT(ChangeContextUI()));
+        connect(copy, &QToolButton::clicked, &twin, &TwinPropertyUI::ChangeContextUI);
         pairs[source] = copy;
         row->addWidget(copy);
     }
@@ -284,7 +284,7 @@ void AbstractSelectionTool::MousePress(IPoint& p, Qt::MouseButtons buttons, Qt::
         !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) && pointerInImage(p)) {
         if (accepted)
             *accepted = true;
-        QTimer::singleShot(0, this, SLOT(ExecContextUI()));
+        QTimer::singleShot(0, this, &AbstractSelectionTool::ExecContextUI);
     }
 }
 
@@ -304,7 +304,7 @@ void AbstractSelectionTool::KeyPress(int key, Qt::KeyboardModifiers modifiers, b
         return;
     if (accepted)
         *accepted = true;
-    QTimer::singleShot(0, this, SLOT(ExecContextUI()));
+    QTimer::singleShot(0, this, &AbstractSelectionTool::ExecContextUI);
 }
 
 void AbstractSelectionTool::takeActiveSelection()

@@ -119,7 +119,7 @@ void BrushTool::addStrengthRow(QWidget* panelWidget, int index)
     layout->insertWidget(layout->count() - 1, row);
     strengthRows[index] = row;
     showStrength();
-    connect(row, SIGNAL(valueChanged(int)), this, SLOT(setPenOpacity(int)));
+    connect(row, qOverload<int>(&ZenfaParam::valueChanged), this, &BrushTool::setPenOpacity);
 }
 
 QWidget* BrushTool::ParamsUI()

@@ -151,7 +151,8 @@ QWidget* ShapeSelectionTool::ParamsUI()
     featherRow->setRange(0, 250);
     featherRow->setIntValue(0);
     featherRow->spinBox()->setMinimumWidth(45);
-    connect(featherRow, SIGNAL(valueChanged(int)), this, SLOT(PropertyUpdated()));
+    connect(featherRow, qOverload<int>(&ZenfaParam::valueChanged), this,
+            &ShapeSelectionTool::PropertyUpdated);
     layout->addWidget(featherRow);
     panelWidgets.push_back(featherRow);
 
@@ -159,7 +160,7 @@ QWidget* ShapeSelectionTool::ParamsUI()
         antialiasBox = new QCheckBox(QStringLiteral("Antialias"), w);
         antialiasBox->setObjectName(QStringLiteral("ui_chAntialias"));
         antialiasBox->setChecked(antialias);
-        connect(antialiasBox, SIGNAL(toggled(bool)), this, SLOT(PropertyUpdated()));
+        connect(antialiasBox, &QCheckBox::toggled, this, &ShapeSelectionTool::PropertyUpdated);
         layout->addWidget(antialiasBox);
         panelWidgets.push_back(antialiasBox);
     }
@@ -167,7 +168,7 @@ QWidget* ShapeSelectionTool::ParamsUI()
         fromCenterBox = new QCheckBox(QStringLiteral("From center"), w);
         fromCenterBox->setObjectName(QStringLiteral("chFromCenter"));
         fromCenterBox->setChecked(fromCenter);
-        connect(fromCenterBox, SIGNAL(toggled(bool)), this, SLOT(PropertyUpdated()));
+        connect(fromCenterBox, &QCheckBox::toggled, this, &ShapeSelectionTool::PropertyUpdated);
         layout->addWidget(fromCenterBox);
         panelWidgets.push_back(fromCenterBox);
 
@@ -184,7 +185,8 @@ QWidget* ShapeSelectionTool::ParamsUI()
         styleBox->addItem(QStringLiteral("Fixed ratio"), 1);
         styleBox->addItem(QStringLiteral("Fixed size"), 2);
         styleBox->setCurrentIndex(styleBox->findData(boundsStyle));
-        connect(styleBox, SIGNAL(currentIndexChanged(int)), this, SLOT(PropertyUpdated()));
+        connect(styleBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &ShapeSelectionTool::PropertyUpdated);
         styleRow->addWidget(styleLabel);
         styleRow->addWidget(styleBox);
         layout->addLayout(styleRow);
@@ -200,7 +202,8 @@ QWidget* ShapeSelectionTool::ParamsUI()
             (*row)->spinBox()->setMinimumWidth(45);
             (*row)->slider()->hide();
             (*row)->setEnabled(false);
-            connect(*row, SIGNAL(valueChanged(int)), this, SLOT(PropertyUpdated()));
+            connect(*row, qOverload<int>(&ZenfaParam::valueChanged), this,
+                    &ShapeSelectionTool::PropertyUpdated);
             sizeRow->addWidget(*row);
             panelWidgets.push_back(*row);
         }
@@ -503,7 +506,7 @@ void ShapeSelectionTool::Activate(DataView::ImageWindow* window)
         }
     }
     auto* bar = new Document::EvalProgressBar(&Progress, window);
-    connect(bar, SIGNAL(Canceled()), this, SLOT(ResetTool()));
+    connect(bar, &Document::EvalProgressBar::Canceled, this, &ShapeSelectionTool::ResetTool);
     progressBar = bar;
     StartThread(this, SLOT(SignalFromWorkThread(int, const void*)), true, QThread::LowPriority);
 }

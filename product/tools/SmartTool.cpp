@@ -173,7 +173,7 @@ void SmartTool::buildRows(QWidget* w, int index, int leftMargin)
         b->setObjectName(QStringLiteral("ui_smartMode%1").arg(m));
         Style::setShapeIcon(b, kModeIcons[m], "None", QSize(-1, -1));
         group->addButton(b, m);
-        connect(b, SIGNAL(clicked()), this, SLOT(modeChanged()));
+        connect(b, &QToolButton::clicked, this, &SmartTool::modeChanged);
         row->addWidget(b);
         modeButtons[2 * m + index] = b;
     }
@@ -196,7 +196,7 @@ void SmartTool::buildRows(QWidget* w, int index, int leftMargin)
     tolerance->setEndEditingDelay(500);
     tolerance->setIntValue(lambda);
     tolerance->setVisible(ToolId == 1);
-    connect(tolerance, SIGNAL(valueChanged(int)), this, SLOT(setLambda(int)));
+    connect(tolerance, qOverload<int>(&ZenfaParam::valueChanged), this, &SmartTool::setLambda);
     layout->insertWidget(layout->count() - 1, tolerance);
     toleranceRows[index] = tolerance;
 }

@@ -213,9 +213,9 @@ QWidget* ThreadTool::buildPanel(QWidget* parent, Qt::WindowFlags flags, int marg
 
     setSizeRange();
     showRowValues();
-    connect(size, SIGNAL(valueChanged(int)), this, SLOT(setPenSize(int)));
-    connect(hard, SIGNAL(valueChanged(int)), this, SLOT(setPenHard(int)));
-    connect(button, SIGNAL(clicked()), this, SLOT(setDefaults()));
+    connect(size, &PowerParam::valueChanged, this, &ThreadTool::setPenSize);
+    connect(hard, qOverload<int>(&ZenfaParam::valueChanged), this, &ThreadTool::setPenHard);
+    connect(button, &QPushButton::clicked, this, &ThreadTool::setDefaults);
     return w;
 }
 
@@ -241,7 +241,7 @@ QWidget* ThreadTool::ContextUI()
         popup->setMinimumWidth(200);
         popupFilter = new GUI::ContextUiEvent(window);
         popup->installEventFilter(popupFilter);
-        connect(popupFilter, SIGNAL(accept(bool)), this, SLOT(AcceptContextUI(bool)));
+        connect(popupFilter, &GUI::ContextUiEvent::accept, this, &ThreadTool::AcceptContextUI);
         Retranslate();
     }
     if (popupFilter)
@@ -492,7 +492,7 @@ void ThreadTool::MousePress(IPoint& p, Qt::MouseButtons buttons, Qt::KeyboardMod
         if (i.x >= 0 && i.y >= 0 && i.x < size.width && i.y < size.height) {
             if (accepted)
                 *accepted = true;
-            QTimer::singleShot(0, this, SLOT(ExecContextUI()));
+            QTimer::singleShot(0, this, &ThreadTool::ExecContextUI);
         }
     }
 }
@@ -565,7 +565,7 @@ void ThreadTool::KeyPress(int key, Qt::KeyboardModifiers modifiers, bool autoRep
             return;
         if (accepted)
             *accepted = true;
-        QTimer::singleShot(0, this, SLOT(ExecContextUI()));
+        QTimer::singleShot(0, this, &ThreadTool::ExecContextUI);
     }
 }
 

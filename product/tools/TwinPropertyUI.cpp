@@ -106,7 +106,7 @@ QWidget* TwinPropertyUI::makeTwin(QWidget* source, QWidget* container, QBoxLayou
         // Without this the checked state would not hold.
         t->setCheckable(s->isCheckable());
         t->setChecked(s->isChecked());
-        connect(t, SIGNAL(toggled(bool)), this, SLOT(ChangeContextUI()));
+        connect(t, &QToolButton::toggled, this, &TwinPropertyUI::ChangeContextUI);
         layout->addWidget(t);
         return t;
     }
@@ -117,7 +117,7 @@ QWidget* TwinPropertyUI::makeTwin(QWidget* source, QWidget* container, QBoxLayou
         t->setStatusTip(s->statusTip());
         t->setChecked(s->isChecked());
         t->setEnabled(s->isEnabled());
-        connect(t, SIGNAL(toggled(bool)), this, SLOT(ChangeContextUI()));
+        connect(t, &QCheckBox::toggled, this, &TwinPropertyUI::ChangeContextUI);
         layout->addWidget(t);
         return t;
     }
@@ -146,7 +146,7 @@ QWidget* TwinPropertyUI::makeTwin(QWidget* source, QWidget* container, QBoxLayou
         row->addWidget(label);
         row->addWidget(t);
         layout->addLayout(row);
-        connect(t, SIGNAL(currentIndexChanged(int)), this, SLOT(ChangeContextUI()));
+        connect(t, qOverload<int>(&QComboBox::currentIndexChanged), this, &TwinPropertyUI::ChangeContextUI);
         return t;
     }
     if (auto* s = qobject_cast<ZenfaParam*>(source)) {
@@ -158,8 +158,8 @@ QWidget* TwinPropertyUI::makeTwin(QWidget* source, QWidget* container, QBoxLayou
         t->setRange(s->slider()->minimum(), s->slider()->maximum());
         t->setIntValue(s->value());
         t->spinBox()->setMinimumWidth(s->spinBox()->minimumWidth());
-        connect(t, SIGNAL(valueChanged(int)), this, SLOT(ChangeContextUI()));
-        connect(t, SIGNAL(sliderChanged(int)), s, SLOT(setIntValue(int)));
+        connect(t, qOverload<int>(&ZenfaParam::valueChanged), this, &TwinPropertyUI::ChangeContextUI);
+        connect(t, &ZenfaParam::sliderChanged, s, &ZenfaParam::setIntValue);
         layout->addWidget(t);
         return t;
     }
@@ -173,8 +173,9 @@ QWidget* TwinPropertyUI::makeTwin(QWidget* source, QWidget* container, QBoxLayou
         t->setDoubleRange(s->spinBox()->decimals(), s->spinBox()->minimum(), s->spinBox()->maximum());
         t->setDoubleValue(s->doubleValue());
         t->spinBox()->setMinimumWidth(s->spinBox()->minimumWidth());
-        connect(t, SIGNAL(valueChanged(double)), this, SLOT(ChangeContextUI()));
-        connect(t, SIGNAL(sliderChanged(int)), s, SLOT(setIntValue(int)));
+        connect(t, qOverload<double>(&ZenfaParamDouble::valueChanged), this,
+                &TwinPropertyUI::ChangeContextUI);
+        connect(t, &ZenfaParamDouble::sliderChanged, s, &ZenfaParamDouble::setIntValue);
         layout->addWidget(t);
         return t;
     }
@@ -192,8 +193,8 @@ QWidget* TwinPropertyUI::makeTwin(QWidget* source, QWidget* container, QBoxLayou
         t->setEnabled(s->isEnabled());
         t->spinBox()->setMinimumWidth(s->spinBox()->minimumWidth());
         t->setEndEditingDelay(500);
-        connect(t, SIGNAL(valueChanged(int)), this, SLOT(ChangeContextUI()));
-        connect(t, SIGNAL(sliderChanged(int)), s, SLOT(setValue(int)));
+        connect(t, &PowerParam::valueChanged, this, &TwinPropertyUI::ChangeContextUI);
+        connect(t, &PowerParam::sliderChanged, s, &PowerParam::setValue);
         layout->addWidget(t);
         return t;
     }
@@ -250,7 +251,7 @@ QWidget* TwinPropertyUI::Build(const std::vector<QWidget*>& sourceList, QWidget*
     defaults->setObjectName(QStringLiteral("Defaults"));
     defaults->setText(QCoreApplication::translate("Tools", "Set Defaults"));
     defaults->setStatusTip(QCoreApplication::translate("Tools", "SET_DEFAULTS_HINT"));
-    connect(defaults, SIGNAL(clicked(bool)), this, SLOT(ChangeContextUI()));
+    connect(defaults, &QAbstractButton::clicked, this, &TwinPropertyUI::ChangeContextUI);
     layout->addWidget(defaults);
     defaultsButton = defaults;
 
@@ -258,7 +259,8 @@ QWidget* TwinPropertyUI::Build(const std::vector<QWidget*>& sourceList, QWidget*
         filter = new GUI::ContextUiEvent(parent);
     filter->setFinished(false);
     popup->installEventFilter(filter);
-    connect(filter, SIGNAL(accept(bool)), this, SLOT(AcceptContextUI(bool)), Qt::UniqueConnection);
+    connect(filter, &GUI::ContextUiEvent::accept, this, &TwinPropertyUI::AcceptContextUI,
+            Qt::UniqueConnection);
     return popup;
 }
 
@@ -288,9 +290,11 @@ void TwinPropertyUI::ChangeContextUI()
 
 void TwinPropertyUI::unlink(QWidget* source, QWidget* twin)
 {
-    disconnect(twin, nullptr, this, SLOT(ChangeContextUI()));
+    // The twin's only connections to this panel go to ChangeContextUI, and its only one to the
+    // source is the live slider link.
+    disconnect(twin, nullptr, this, nullptr);
     if (source && hasLiveLink(twin))
-        disconnect(twin, SIGNAL(sliderChanged(int)), source, nullptr);
+        disconnect(twin, nullptr, source, nullptr);
 }
 
 void TwinPropertyUI::AcceptContextUI(bool accepted)

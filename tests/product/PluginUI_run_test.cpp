@@ -7,6 +7,7 @@
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/SlaveLoop.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,108 @@ INSTANTIATE_TEST_SUITE_P(Roads, CancelRoads,
                          [](const ::testing::TestParamInfo<CancelCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- the window during a run -------------------------------------------------------------------
+
+// What the window did while the engine was held at its first progress step.
+enum : std::uint64_t {
+    HandledWhileRunning = 1ull << 40, // an event posted after the start was handled, the run going on
+    HandledWithin100ms = 1ull << 41,  // ... within 100 ms of being posted
+    PaintedWhileRunning = 1ull << 42, // a repaint asked for then was painted, the run going on
+    ReleasedBySafety = 1ull << 43,    // the engine was let go only by the five-second guard
+};
+
+// Posts an event when the run starts and asks the run button for a repaint when it is handled;
+// the engine, held by the progress record's lock, goes on once the button has painted.
+class RunProbe : public QObject {
+public:
+    RunProbe(PluginUI& w, std::recursive_mutex& lock, std::uint64_t& bits)
+        : QObject(&w), w(w), lock(lock), bits(bits)
+    {
+        w.btnRun->installEventFilter(this);
+    }
+    void post()
+    {
+        posted.start();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        QTimer::singleShot(5000, this, [this] {
+            if (release())
+                this->bits |= ReleasedBySafety;
+        });
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        const qint64 latency = posted.elapsed();
+        if (w.processing().isRunning()) {
+            bits |= HandledWhileRunning;
+            if (latency < 100)
+                bits |= HandledWithin100ms;
+        }
+        repaintAsked = true;
+        w.btnRun->update();
+        return true;
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && repaintAsked && !released) {
+            if (w.processing().isRunning())
+                bits |= PaintedWhileRunning;
+            // After the paint has been drawn.
+            QTimer::singleShot(0, this, [this] { release(); });
+        }
+        return false;
+    }
+
+private:
+    bool release()
+    {
+        if (released)
+            return false;
+        released = true;
+        lock.unlock();
+        return true;
+    }
+
+    PluginUI& w;
+    std::recursive_mutex& lock;
+    std::uint64_t& bits;
+    QElapsedTimer posted;
+    bool repaintAsked = false;
+    bool released = false;
+};
+
+TEST_F(WindowRun, TheWindowHandlesEventsAndRepaintsWhileARunIsInProgress)
+{
+    auto doc = document(true);
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        // The first run makes the progress bar watch the engine's record.
+        w.run();
+        auto* bar = w.mainView->findChild<Zenfa::Document::EvalProgressBar*>();
+        if (!bar || !bar->ProgressRecord())
+            return 0;
+        std::uint64_t bits = 0;
+        std::recursive_mutex& lock = bar->ProgressRecord()->mutex;
+        // Taken before the start, on the main thread, by the run's first event handling.
+        QTimer::singleShot(0, &w, [&lock] { lock.lock(); });
+        auto* probe = new RunProbe(w, lock, bits);
+        new OnRunBarShown(w, [probe](Zenfa::Document::EvalProgressBar*) { probe->post(); });
+        chooseColour(w, QColor(40, 200, 40));
+        w.run();
+        delete probe;
+        g_answers.emplace_back(QStringLiteral("&Don't apply"));
+        w.close();
+        return bits;
+    });
+    for (std::uint64_t bit : {HandledWhileRunning, HandledWithin100ms, PaintedWhileRunning})
+        EXPECT_TRUE(out.bits & bit) << "missing bit " << bit << "\n" << out.errors;
+    EXPECT_FALSE(out.bits & ReleasedBySafety) << out.errors;
+    EXPECT_FALSE(has(out.errors, "texture processing failed.")) << out.errors;
+    EXPECT_EQ(out.result, kNotApplied);
+}
 
 // ---- host faults ------------------------------------------------------------------------------
 

@@ -9,23 +9,81 @@ namespace {
 constexpr uint16_t dosTime = 0;
 constexpr uint16_t dosDate = ((2024 - 1980) << 9) | (1 << 5) | 1;
 
-void put16(QByteArray& out, uint32_t v)
+} // namespace
+
+namespace ZipRecords {
+
+void put16(QByteArray& out, uint32_t value)
 {
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
+    out.append(char(value & 0xFF));
+    out.append(char((value >> 8) & 0xFF));
 }
 
-void put32(QByteArray& out, uint32_t v)
+void put32(QByteArray& out, uint32_t value)
 {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
 }
 
-QByteArray rawDeflate(const QByteArray& data)
+namespace {
+
+void putShared(QByteArray& out, const EntryFields& fields)
+{
+    put16(out, fields.flags);
+    put16(out, fields.method);
+    put16(out, fields.time);
+    put16(out, fields.date);
+    put32(out, fields.crc);
+    put32(out, fields.packedSize);
+    put32(out, fields.size);
+    put16(out, fields.nameLength);
+    put16(out, 0); // extra field
+}
+
+} // namespace
+
+void putLocalHeader(QByteArray& out, const EntryFields& fields, const QByteArray& name)
+{
+    put32(out, 0x04034b50);
+    put16(out, 20); // version needed: 2.0 (deflate, folders)
+    putShared(out, fields);
+    out.append(name);
+}
+
+void putCentralRecord(QByteArray& out, const EntryFields& fields, uint32_t externalAttributes,
+                      uint32_t localOffset, const QByteArray& name)
+{
+    put32(out, 0x02014b50);
+    put16(out, 20); // made by: MS-DOS attributes, version 2.0
+    put16(out, 20);
+    putShared(out, fields);
+    put16(out, 0); // comment
+    put16(out, 0); // disk
+    put16(out, 0); // internal attributes
+    put32(out, externalAttributes);
+    put32(out, localOffset);
+    out.append(name);
+}
+
+void putEndRecord(QByteArray& out, uint16_t entries, uint32_t directorySize, uint32_t directoryOffset,
+                  const QByteArray& comment)
+{
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, entries);
+    put16(out, entries);
+    put32(out, directorySize);
+    put32(out, directoryOffset);
+    put16(out, uint32_t(comment.size()) & 0xFFFF);
+    out.append(comment);
+}
+
+QByteArray rawDeflate(const QByteArray& data, int memoryLevel, const char* text)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2 failed");
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -15, memoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error(text);
     QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     stream.avail_in = uInt(data.size());
@@ -35,12 +93,18 @@ QByteArray rawDeflate(const QByteArray& data)
     const uLong produced = stream.total_out;
     deflateEnd(&stream);
     if (result != Z_STREAM_END)
-        throw std::runtime_error("deflate failed");
+        throw std::runtime_error(text);
     out.resize(int(produced));
     return out;
 }
 
-} // namespace
+uint32_t crc32Of(const QByteArray& data)
+{
+    return uint32_t(
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+} // namespace ZipRecords
 
 void ZipWriter::addFolder(const QByteArray& name)
 {
@@ -49,10 +113,9 @@ void ZipWriter::addFolder(const QByteArray& name)
 
 void ZipWriter::addFile(const QByteArray& name, const QByteArray& data, bool deflate)
 {
-    const uint32_t crc = uint32_t(
-        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    const uint32_t crc = ZipRecords::crc32Of(data);
     if (deflate) {
-        const QByteArray packed = rawDeflate(data);
+        const QByteArray packed = ZipRecords::rawDeflate(data, 9, "deflate failed");
         if (packed.size() < data.size()) {
             addEntry(name, packed, 8, crc, uint32_t(data.size()), false);
             return;
@@ -68,39 +131,18 @@ void ZipWriter::addEntry(const QByteArray& name, const QByteArray& packed, uint1
         count == 0xFFFF)
         throw std::runtime_error("archive too large for a ZIP without ZIP64");
     const uint32_t offset = uint32_t(body.size());
-
-    put32(body, 0x04034b50);
-    put16(body, 20); // version needed: 2.0 (deflate, folders)
-    put16(body, 0);  // flags: no encryption, no data descriptor
-    put16(body, method);
-    put16(body, dosTime);
-    put16(body, dosDate);
-    put32(body, crc);
-    put32(body, uint32_t(packed.size()));
-    put32(body, size);
-    put16(body, uint32_t(name.size()));
-    put16(body, 0);
-    body.append(name);
+    ZipRecords::EntryFields fields;
+    fields.method = method; // flags 0: no encryption, no data descriptor
+    fields.time = dosTime;
+    fields.date = dosDate;
+    fields.crc = crc;
+    fields.packedSize = uint32_t(packed.size());
+    fields.size = size;
+    fields.nameLength = uint16_t(name.size());
+    ZipRecords::putLocalHeader(body, fields, name);
     body.append(packed);
-
-    put32(directory, 0x02014b50);
-    put16(directory, 20); // made by: MS-DOS attributes, version 2.0
-    put16(directory, 20);
-    put16(directory, 0);
-    put16(directory, method);
-    put16(directory, dosTime);
-    put16(directory, dosDate);
-    put32(directory, crc);
-    put32(directory, uint32_t(packed.size()));
-    put32(directory, size);
-    put16(directory, uint32_t(name.size()));
-    put16(directory, 0);                    // extra
-    put16(directory, 0);                    // comment
-    put16(directory, 0);                    // disk
-    put16(directory, 0);                    // internal attributes
-    put32(directory, folder ? 0x10 : 0x20); // directory or archive attribute
-    put32(directory, offset);
-    directory.append(name);
+    // The directory or the archive attribute.
+    ZipRecords::putCentralRecord(directory, fields, folder ? 0x10 : 0x20, offset, name);
     ++count;
 }
 
@@ -108,13 +150,7 @@ QByteArray ZipWriter::finish() const
 {
     QByteArray out = body;
     out.append(directory);
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, count);
-    put16(out, count);
-    put32(out, uint32_t(directory.size()));
-    put32(out, uint32_t(body.size()));
-    put16(out, 0);
+    ZipRecords::putEndRecord(out, uint16_t(count), uint32_t(directory.size()), uint32_t(body.size()),
+                             QByteArray());
     return out;
 }

@@ -18,6 +18,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -280,6 +281,29 @@ TEST_F(TwinPropertyUITest, SliderMovesOfARowReachTheSourceAtOnce)
     power->slider()->setValue(power->positionOf(400));
     EXPECT_GT(power->value(), 300);
     EXPECT_EQ(panel.power->value(), power->value());
+}
+
+// Once the pop-up has ended, its twins (alive until their deferred deletion) are cut off: neither
+// a value nor a slider move reaches a source, and the panel announces nothing.
+TEST_F(TwinPropertyUITest, AnEndedPopupsTwinsNoLongerReachTheirSources)
+{
+    build();
+    std::vector<QPointer<QWidget>> twins(twin.Twins().begin(), twin.Twins().end());
+    twin.AcceptContextUI(true);
+    QSignalSpy updated(&twin, &TwinPropertyUI::PropertyUpdated);
+    if (auto* t = qobject_cast<QCheckBox*>(twins.at(1).data()))
+        t->setChecked(true);
+    if (auto* t = qobject_cast<ZenfaParam*>(twins.at(3).data())) {
+        t->slider()->setValue(99);
+        t->spinBox()->setValue(40);
+        t->ParamBoxEndEditing();
+    }
+    if (auto* t = qobject_cast<PowerParam*>(twins.at(5).data()))
+        t->slider()->setValue(t->positionOf(400));
+    EXPECT_FALSE(panel.check->isChecked());
+    EXPECT_EQ(panel.param->value(), 17);
+    EXPECT_EQ(panel.power->value(), 120);
+    EXPECT_EQ(updated.count(), 0);
 }
 
 TEST_F(TwinPropertyUITest, APowerRowTwinAnnouncesItsValueAfterHalfASecond)
