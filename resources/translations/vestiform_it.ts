@@ -5,192 +5,192 @@
     <name>DocumentTools</name>
     <message>
         <source>RectangleSelectionTool_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Selezione rettangolare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Trascinate sull&apos;immagine per selezionare un&apos;area rettangolare. Tenete premuto Maiusc per aggiungere alla selezione, Alt per sottrarre.</translation>
     </message>
     <message>
         <source>EllipseSelectionTool_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Selezione ellittica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Trascinate sull&apos;immagine per selezionare un&apos;area ellittica. Tenete premuto Maiusc per aggiungere alla selezione, Alt per sottrarre.</translation>
     </message>
     <message>
         <source>FreelinesSelectionTool_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Selezione a mano libera&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Tenete premuto il pulsante del mouse e disegnate il contorno dell&apos;area da selezionare; rilasciando il pulsante il contorno si chiude.</translation>
     </message>
     <message>
         <source>PolylinesSelectionTool_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Selezione poligonale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Fate clic per fissare gli angoli dell&apos;area da selezionare; un doppio clic o un clic sul primo angolo chiude il contorno.</translation>
     </message>
     <message>
         <source>SmudgeTool_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sfumino&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Trascinate sul risultato per spalmare la texture nella direzione del tratto.</translation>
     </message>
     <message>
         <source>HandTool_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Strumento Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Trascinate l&apos;immagine per spostarne la parte visibile nella finestra immagine.</translation>
     </message>
     <message>
         <source>ZoomTool_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Strumento Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Fate clic sull&apos;immagine per ingrandirla, Alt+clic per ridurla; trascinate una cornice per ingrandire quella parte.</translation>
     </message>
 </context>
 <context>
     <name>HotkeysUI</name>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Guida</translation>
     </message>
     <message>
         <source>Run</source>
-        <translation type="unfinished"></translation>
+        <translation>Esegui</translation>
     </message>
     <message>
         <source>Save Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Salva immagine</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished"></translation>
+        <translation>Ingrandisci</translation>
     </message>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Riduci</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla operazione</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Ripeti</translation>
     </message>
     <message>
         <source>Quick Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezione rapida</translation>
     </message>
     <message>
         <source>Next Selection Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumento di selezione successivo</translation>
     </message>
     <message>
         <source>Select Eraser</source>
-        <translation type="unfinished"></translation>
+        <translation>Gomma selezione</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Deseleziona</translation>
     </message>
     <message>
         <source>All select</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona tutto</translation>
     </message>
     <message>
         <source>Inverse select</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverti selezione</translation>
     </message>
     <message>
         <source>Restore Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pennello di ripristino</translation>
     </message>
     <message>
         <source>Hand</source>
-        <translation type="unfinished"></translation>
+        <translation>Mano</translation>
     </message>
     <message>
         <source>Zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>
     <name>NewsButton</name>
     <message>
         <source>Notifications</source>
-        <translation type="unfinished"></translation>
+        <translation>Notifiche</translation>
     </message>
     <message>
         <source>Notifications_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra le novità di ZENFA. Il pulsante lampeggia finché ci sono novità non ancora viste.</translation>
     </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
     <message>
         <source>Under Settings Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Sotto il pannello impostazioni</translation>
     </message>
     <message>
         <source>Under Image Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Sotto la finestra immagine</translation>
     </message>
     <message>
         <source>Hide</source>
-        <translation type="unfinished"></translation>
+        <translation>Nascondi</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferenze</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Lingua</translation>
     </message>
     <message>
         <source>Interface Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Scala dell&apos;interfaccia</translation>
     </message>
     <message>
         <source>Interface Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Tema dell&apos;interfaccia</translation>
     </message>
     <message>
         <source>Initial Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom iniziale</translation>
     </message>
     <message>
         <source>Fit to view</source>
-        <translation type="unfinished"></translation>
+        <translation>Adatta alla vista</translation>
     </message>
     <message>
         <source>100%</source>
-        <translation type="unfinished"></translation>
+        <translation>100%</translation>
     </message>
     <message>
         <source>Recent Files</source>
-        <translation type="unfinished"></translation>
+        <translation>File recenti</translation>
     </message>
     <message>
         <source>Selection Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Visualizzazione selezione</translation>
     </message>
     <message>
         <source>"Marching ants"</source>
-        <translation type="unfinished"></translation>
+        <translation>«Formiche in marcia»</translation>
     </message>
     <message>
         <source>Filled with color</source>
-        <translation type="unfinished"></translation>
+        <translation>Riempita di colore</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacità</translation>
     </message>
     <message>
         <source>Hints Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Pannello suggerimenti</translation>
     </message>
     <message>
         <source>Lock the Control Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Blocca il pannello di controllo</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Predefinito</translation>
     </message>
 </context>
 <context>
@@ -201,347 +201,347 @@
     </message>
     <message>
         <source>Please drag this file into the Plugins folder of Photoshop or Photoshop Elements.</source>
-        <translation>Trascinare questo file nella cartella Plugins di Photoshop o Photoshop Elements.</translation>
+        <translation>Trascinate questo file nella cartella Plugins di Photoshop o Photoshop Elements.</translation>
     </message>
 </context>
 <context>
     <name>PluginUI</name>
     <message>
         <source>Error opening texture library</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore nell&apos;apertura della libreria di texture</translation>
     </message>
     <message>
         <source>Error loading image data from host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore nel caricamento dei dati dell&apos;immagine dall&apos;applicazione ospite</translation>
     </message>
     <message>
         <source>Error saving image data back to host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore nella restituzione dei dati dell&apos;immagine all&apos;applicazione ospite</translation>
     </message>
     <message>
         <source>Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezione</translation>
     </message>
     <message>
         <source>startTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Per iniziare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Marcate l&apos;area da modificare con gli strumenti di selezione a sinistra.&lt;br&gt; 2. Scegliete una texture dalla libreria, o un colore pieno.&lt;br&gt; 3. Impostate scala, angolo, luce e tono.&lt;br&gt; 4. Premete Esegui per vedere il risultato, e Applica per portarlo nell&apos;immagine.&lt;br&gt;&lt;br&gt; Tenete il mouse su un controllo per leggere che cosa fa.</translation>
     </message>
     <message>
         <source>textureAngleParamTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Angolo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Ruota la texture nell&apos;area selezionata.</translation>
     </message>
     <message>
         <source>textureScaleParamTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Scala&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Ingrandisce o riduce il motivo della texture.</translation>
     </message>
     <message>
         <source>MasterColorizeTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Colora&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Quanto la texture viene tinta con il colore accanto.</translation>
     </message>
     <message>
         <source>MasterColorButtonTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Colore di tinta&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Il colore con cui la texture viene tinta. Fateci clic, poi fate clic sull&apos;immagine o su un colore per prendere quel colore.</translation>
     </message>
     <message>
         <source>textureImageTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Texture&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; La texture in uso. Fateci doppio clic per sceglierne un&apos;altra dalla libreria.</translation>
     </message>
     <message>
         <source>lightShadeTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luce&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Trascinate il punto per impostare la direzione da cui arriva la luce.</translation>
     </message>
     <message>
         <source>textureBrightTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luminosità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Rende il risultato più chiaro o più scuro.</translation>
     </message>
     <message>
         <source>miscBalanceTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Profondità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Quanta parte dell&apos;ombreggiatura dell&apos;immagine conserva il risultato.</translation>
     </message>
     <message>
         <source>miscPowerCurveTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Deformazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Quanto la texture si piega con l&apos;ombreggiatura dell&apos;immagine.</translation>
     </message>
     <message>
         <source>ViewImageTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Finestra immagine&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Marcate l&apos;area da modificare con gli strumenti a sinistra. Esegui mostra il risultato nella scheda Elaborazione; Originale mostra l&apos;immagine come è arrivata.</translation>
     </message>
     <message>
         <source>File not found. Perhaps it was deleted or renamed.</source>
-        <translation type="unfinished"></translation>
+        <translation>File non trovato. Forse è stato eliminato o rinominato.</translation>
     </message>
 </context>
 <context>
     <name>PluginUIClass</name>
     <message>
         <source>Select Eraser</source>
-        <translation type="unfinished"></translation>
+        <translation>Gomma selezione</translation>
     </message>
     <message>
         <source>Load selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica selezione</translation>
     </message>
     <message>
         <source>BTN_STROKELOAD_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica da un file una selezione salvata in precedenza.</translation>
     </message>
     <message>
         <source>Save selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Salva selezione</translation>
     </message>
     <message>
         <source>BTN_STROKESAVE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Salva la selezione corrente in un file, per caricarla di nuovo in seguito.</translation>
     </message>
     <message>
         <source>Quick Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezione rapida</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_QUICKBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Dipingete su un&apos;area: la selezione si estende alle parti di colore simile.</translation>
     </message>
     <message>
         <source>TIP_SelectEraser</source>
-        <translation type="unfinished"></translation>
+        <translation>Gomma selezione</translation>
     </message>
     <message>
         <source>HELP_SelectEraser</source>
-        <translation type="unfinished"></translation>
+        <translation>Dipingete su un&apos;area selezionata per togliere dalla selezione le sue parti di colore simile.</translation>
     </message>
     <message>
         <source>Smudge Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Sfumino</translation>
     </message>
     <message>
         <source>Restore Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pennello di ripristino</translation>
     </message>
     <message>
         <source>BTN_COMPLEX_RESTOREBRUSH_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>Dipingete per riportare l&apos;immagine originale dove il risultato non deve comparire.</translation>
     </message>
     <message>
         <source>WorkTextureTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>Riempie la selezione con una texture che segue l&apos;ombreggiatura dell&apos;immagine.</translation>
     </message>
     <message>
         <source>Texture</source>
-        <translation type="unfinished"></translation>
+        <translation>Texture</translation>
     </message>
     <message>
         <source>WorkColorTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>Riempie la selezione con un colore pieno che conserva l&apos;ombreggiatura dell&apos;immagine.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Colore</translation>
     </message>
     <message>
         <source>Angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Angolo</translation>
     </message>
     <message>
         <source>Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Scala</translation>
     </message>
     <message>
         <source>Colorize</source>
-        <translation type="unfinished"></translation>
+        <translation>Colora</translation>
     </message>
     <message>
         <source>Repetition</source>
-        <translation type="unfinished"></translation>
+        <translation>Ripetizione</translation>
     </message>
     <message>
         <source>Reflection</source>
-        <translation type="unfinished"></translation>
+        <translation>Riflessione</translation>
     </message>
     <message>
         <source>viewGridTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>Fate clic su un colore della griglia per prenderlo.</translation>
     </message>
     <message>
         <source>frendlyColorTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>Fate clic su uno dei colori che si abbinano a quello corrente per prenderlo.</translation>
     </message>
     <message>
         <source>MonoColorBoxTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>Il colore corrente. Fateci doppio clic per sceglierne un altro nella finestra dei colori.</translation>
     </message>
     <message>
         <source>Brightness</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminosità</translation>
     </message>
     <message>
         <source>Deepness</source>
-        <translation type="unfinished"></translation>
+        <translation>Profondità</translation>
     </message>
     <message>
         <source>Warping</source>
-        <translation type="unfinished"></translation>
+        <translation>Deformazione</translation>
     </message>
     <message>
         <source>ButtonAllResetTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>Riporta ogni parametro al valore predefinito.</translation>
     </message>
     <message>
         <source>Reset to Default Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Ripristina impostazioni predefinite</translation>
     </message>
 </context>
 <context>
     <name>PostSurfUIClass</name>
     <message>
         <source>Repetition</source>
-        <translation type="unfinished"></translation>
+        <translation>Ripetizione</translation>
     </message>
     <message>
         <source>page_Face Repetition</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ripetizione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; La texture viene affiancata, una piastrella dopo l&apos;altra.</translation>
     </message>
     <message>
         <source>Reflection</source>
-        <translation type="unfinished"></translation>
+        <translation>Riflessione</translation>
     </message>
     <message>
         <source>page_Face Reflection</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Riflessione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Una piastrella della texture su due viene specchiata, così che i bordi si uniscano senza giunture.</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Please wait...</source>
-        <translation type="unfinished"></translation>
+        <translation>Attendere...</translation>
     </message>
     <message>
         <source>Error loading image data from host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore nel caricamento dei dati dell&apos;immagine dall&apos;applicazione ospite</translation>
     </message>
     <message>
         <source>Error loading selection from host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore nel caricamento della selezione dall&apos;applicazione ospite</translation>
     </message>
     <message>
         <source>Error saving image data back to host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore nella restituzione dei dati dell&apos;immagine all&apos;applicazione ospite</translation>
     </message>
 </context>
 <context>
     <name>Tessellor</name>
     <message>
         <source>Not enough memory to process the image...</source>
-        <translation type="unfinished"></translation>
+        <translation>Memoria insufficiente per elaborare l&apos;immagine...</translation>
     </message>
     <message>
         <source>Texture scale is not valid...</source>
-        <translation type="unfinished"></translation>
+        <translation>La scala della texture non è valida...</translation>
     </message>
     <message>
         <source>Texture image is too small...</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;immagine della texture è troppo piccola...</translation>
     </message>
     <message>
         <source>Scaled texture image is too small...</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;immagine della texture scalata è troppo piccola...</translation>
     </message>
     <message>
         <source>Source image is not loaded...</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;immagine di origine non è caricata...</translation>
     </message>
     <message>
         <source>Texture image is not selected...</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessuna immagine di texture scelta...</translation>
     </message>
     <message>
         <source>Select mask is not presented...</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessuna maschera di selezione presente...</translation>
     </message>
     <message>
         <source>The texture path is too long to be kept with the filter&apos;s parameters. Please move the texture to a shorter path.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il percorso della texture è troppo lungo per essere conservato con i parametri del filtro. Spostate la texture in un percorso più breve.</translation>
     </message>
 </context>
 <context>
     <name>TexturePrew</name>
     <message>
         <source>Image size must be not less 50x50 px.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;immagine deve misurare almeno 50x50 px.</translation>
     </message>
 </context>
 <context>
     <name>UndoRedo</name>
     <message>
         <source>Quick Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezione rapida</translation>
     </message>
     <message>
         <source>Rectangle Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezione rettangolare</translation>
     </message>
     <message>
         <source>Ellipse Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezione ellittica</translation>
     </message>
     <message>
         <source>Freelines Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezione a mano libera</translation>
     </message>
     <message>
         <source>Polylines Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezione poligonale</translation>
     </message>
     <message>
         <source>Select Eraser</source>
-        <translation type="unfinished"></translation>
+        <translation>Gomma selezione</translation>
     </message>
     <message>
         <source>Restore Brush</source>
-        <translation type="unfinished"></translation>
+        <translation>Pennello di ripristino</translation>
     </message>
     <message>
         <source>Smudge Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Sfumino</translation>
     </message>
     <message>
         <source>Hand Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumento Mano</translation>
     </message>
     <message>
         <source>Zoom Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumento Zoom</translation>
     </message>
 </context>
 <context>
     <name>ZipViewUiClass</name>
     <message>
         <source>Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Libreria</translation>
     </message>
     <message>
         <source>My textures</source>
-        <translation type="unfinished"></translation>
+        <translation>Le mie texture</translation>
     </message>
     <message>
         <source>Folder not found. Perhaps it was deleted or renamed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cartella non trovata. Forse è stata eliminata o rinominata.</translation>
     </message>
     <message>
         <source>Load user texture</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica texture personale</translation>
     </message>
     <message>
         <source>Return to parameter panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Torna al pannello dei parametri</translation>
     </message>
     <message>
         <source>Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Cartella</translation>
     </message>
     <message>
         <source>Rescan the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Rileggi la cartella</translation>
     </message>
 </context>
 </TS>
