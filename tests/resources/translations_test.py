@@ -43,6 +43,12 @@ class SourceTextsTest(unittest.TestCase):
 
 
 class TranslationTest(unittest.TestCase):
+    def test_every_text_of_every_language_is_translated(self):
+        for (kind, lang), path in sorted(T.catalogue_files().items()):
+            for m in T.read_ts(path)[1]:
+                with self.subTest(catalogue=os.path.basename(path), text=m.key):
+                    self.assertTrue(m.finished and all(f.strip() for f in m.translations))
+
     def test_translations_keep_placeholders_markup_accelerators_and_blanks(self):
         english = T.english_texts()
         for (kind, lang), path in sorted(T.catalogue_files().items()):
@@ -66,10 +72,10 @@ class TranslationTest(unittest.TestCase):
                 with self.subTest(catalogue=os.path.basename(path)):
                     self.assertEqual(run.returncode, 0, run.stderr)
                     self.assertEqual(run.stderr, "")
-                    # Besides its progress, lrelease reports only what it ignores.
-                    for line in run.stdout.splitlines():
-                        self.assertRegex(line.strip(), r"^(Updating |Generated \d+ translation|Ignored \d+ untranslated)",
-                                         run.stdout)
+                    lines = [l.strip() for l in run.stdout.splitlines()]
+                    self.assertEqual(len(lines), 2, run.stdout)
+                    self.assertTrue(lines[0].startswith("Updating "), run.stdout)
+                    self.assertRegex(lines[1], r"^Generated \d+ translation\(s\) \(\d+ finished and 0 unfinished\)$")
 
 
 class MessageCheckTest(unittest.TestCase):
