@@ -15,6 +15,8 @@
 #include "product/OptionsUI.h"
 #include "product/TexturePrew.h"
 #include "product/ToolState.h"
+#include "product/ZipViewUi.h"
+#include "product/ZipViewUiClass.h"
 #include "product/tools/HotkeysUI.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleElements.h"
@@ -390,6 +392,57 @@ TEST_F(WindowTexts, CancellingThePreferencesChangesNothing)
     EXPECT_EQ(QApplication::style(), style);
     EXPECT_FALSE(root().value(QStringLiteral("showHints")).isValid());
     EXPECT_FALSE(window->findChild<OptionsUI*>()) << "the dialog is destroyed after use";
+}
+
+// German chosen in the preferences reaches the open window, the texture library and the next
+// preferences dialog through the program's own catalogues, with no new window.
+TEST_F(WindowTexts, ALanguageChosenInThePreferencesRetranslatesTheOpenWindow)
+{
+    app->switchLanguage(QStringLiteral("en"));
+    build();
+    PluginUI& w = *window;
+    ASSERT_TRUE(w.btnStrokeLoad->toolTip().startsWith(QStringLiteral("Load selection")));
+    const PluginUI* const before = window.get();
+
+    vftest::answerNextModal([](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        ASSERT_TRUE(options);
+        options->langCombo->setCurrentIndex(options->langCombo->findData(QStringLiteral("de")));
+        options->btnOk->click();
+    });
+    window->showOption();
+    EXPECT_EQ(window.get(), before);
+    EXPECT_EQ(app->currentLanguage(), QStringLiteral("de"));
+
+    EXPECT_TRUE(w.btnStrokeLoad->toolTip().startsWith(QStringLiteral("Auswahl laden")))
+        << w.btnStrokeLoad->toolTip().toStdString();
+    EXPECT_EQ(w.btnTextureSelect->text(), QStringLiteral("Textur"));
+    EXPECT_EQ(w.miscBright->text(), QStringLiteral("Helligkeit"));
+    EXPECT_EQ(w.btnTRepeat->text(), QStringLiteral("Wiederholung"));
+    EXPECT_TRUE(w.btnRun->toolTip().startsWith(QStringLiteral("Ausführen")))
+        << w.btnRun->toolTip().toStdString();
+    EXPECT_TRUE(w.btnSelectMenu->statusTip().contains(QStringLiteral("Rechteckige Auswahl")));
+    EXPECT_TRUE(w.PLtextInfo->toPlainText().contains(QStringLiteral("Erste Schritte")));
+    EXPECT_TRUE(w.mainView->statusTip().contains(QStringLiteral("Bildfenster")));
+    const Ui::ZipViewUiClass* library = w.zipviewComponent->form();
+    EXPECT_EQ(library->comboLibrary->itemText(0), QStringLiteral("Bibliothek"));
+    EXPECT_EQ(library->labelFolder->text(), QStringLiteral("Ordner"));
+
+    QString title;
+    vftest::answerNextModal([&title](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        ASSERT_TRUE(options);
+        title = options->windowTitle() + QLatin1Char('|') + options->langLabel->text();
+        options->btnCancel->click();
+    });
+    window->showOption();
+    EXPECT_EQ(title, QStringLiteral("Voreinstellungen|Sprache"));
+
+    // Back in English, the same window speaks English again.
+    app->switchLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(w.btnStrokeLoad->toolTip().startsWith(QStringLiteral("Load selection")));
+    EXPECT_EQ(w.btnTextureSelect->text(), QStringLiteral("Texture"));
+    EXPECT_EQ(library->comboLibrary->itemText(0), QStringLiteral("Library"));
 }
 
 TEST_F(WindowTexts, UnlockingAndRestylingFromThePreferences)
