@@ -236,7 +236,7 @@
     </message>
     <message>
         <source>MasterColorizeTEXT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Einfärben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Wie stark die Textur mit der Farbe daneben eingefärbt wird.</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Färben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Wie stark die Textur mit der Farbe daneben eingefärbt wird.</translation>
     </message>
     <message>
         <source>MasterColorButtonTEXT</source>
@@ -347,7 +347,7 @@
     </message>
     <message>
         <source>Colorize</source>
-        <translation>Einfärben</translation>
+        <translation>Färben</translation>
     </message>
     <message>
         <source>Repetition</source>

@@ -387,7 +387,7 @@
     </message>
     <message>
         <source>Reset to Default Settings</source>
-        <translation>Restablecer ajustes predeterminados</translation>
+        <translation>Restablecer valores</translation>
     </message>
 </context>
 <context>

@@ -236,7 +236,7 @@
     </message>
     <message>
         <source>MasterColorizeTEXT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Тонирование&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Насколько сильно текстура окрашивается цветом рядом.</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Окраска&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Насколько сильно текстура окрашивается цветом рядом.</translation>
     </message>
     <message>
         <source>MasterColorButtonTEXT</source>
@@ -347,7 +347,7 @@
     </message>
     <message>
         <source>Colorize</source>
-        <translation>Тонирование</translation>
+        <translation>Окраска</translation>
     </message>
     <message>
         <source>Repetition</source>
