@@ -31,13 +31,17 @@
 
 #include "support/ModalAnswer.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStyleFactory>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTranslator>
@@ -45,6 +49,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -444,6 +450,95 @@ TEST_F(WindowTexts, ALanguageChosenInThePreferencesRetranslatesTheOpenWindow)
     EXPECT_EQ(w.btnTextureSelect->text(), QStringLiteral("Texture"));
     EXPECT_EQ(library->comboLibrary->itemText(0), QStringLiteral("Library"));
 }
+
+// ---- translated texts fit their widgets ------------------------------------------------------
+
+// Every label and button a person can see under top whose text is wider than the room the widget
+// gives it, as "name 'text' needs N px, has M px". A label's room is its contents rectangle; a
+// button needs what its style asks around the text (its size hint), so its room is its width.
+QStringList clippedTexts(QWidget* top)
+{
+    QStringList clipped;
+    const auto report = [&clipped](const QWidget* w, const QString& text, int needs, int has) {
+        if (needs > has)
+            clipped << QStringLiteral("%1 '%2' needs %3 px, has %4 px")
+                           .arg(w->objectName(), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                           .arg(needs)
+                           .arg(has);
+    };
+    for (QLabel* label : top->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(top) || label->text().isEmpty() || label->wordWrap())
+            continue;
+        int needs = 0;
+        if (Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText) {
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setDocumentMargin(0);
+            document.setHtml(label->text());
+            needs = int(std::ceil(document.idealWidth()));
+        } else {
+            for (const QString& line : label->text().split(QLatin1Char('\n')))
+                needs = std::max(needs, label->fontMetrics().horizontalAdvance(line));
+        }
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        report(label, label->text(), needs, room);
+    }
+    for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(top) || button->text().isEmpty())
+            continue;
+        if (auto* tool = qobject_cast<QToolButton*>(button);
+            tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            continue;
+        report(button, button->text(), button->sizeHint().width(), button->width());
+    }
+    return clipped;
+}
+
+class TextsFit : public WindowTexts, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override
+    {
+        app->switchLanguage(QStringLiteral("en"));
+        WindowTexts::TearDown();
+    }
+};
+
+TEST_P(TextsFit, EveryLabelAndButtonShowsItsWholeText)
+{
+    build();
+    app->switchLanguage(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(GetParam()));
+    PluginUI& w = *window;
+    w.show();
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(clippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "") << "the product window";
+
+    // The plain-colour page shares the place of the texture page.
+    w.stackedTextureColor->setCurrentIndex(1);
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(clippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "") << "the product window's colour page";
+
+    w.stackedWidget->setCurrentWidget(w.pageLibrary);
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(clippedTexts(w.pageLibrary).join(QLatin1Char('\n')).toStdString(), "") << "the texture library";
+
+    QStringList preferences;
+    vftest::answerNextModal([&preferences](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        ASSERT_TRUE(options);
+        QCoreApplication::processEvents();
+        preferences = clippedTexts(options);
+        options->btnCancel->click();
+    });
+    window->showOption();
+    EXPECT_EQ(preferences.join(QLatin1Char('\n')).toStdString(), "") << "the preferences dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
+                         ::testing::Values("en", "de", "fr", "es", "ru", "it", "pt", "jp"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST_F(WindowTexts, UnlockingAndRestylingFromThePreferences)
 {
