@@ -201,7 +201,7 @@
     </message>
     <message>
         <source>Please drag this file into the Plugins folder of Photoshop or Photoshop Elements.</source>
-        <translation>Trascinate questo file nella cartella Plugins di Photoshop o Photoshop Elements.</translation>
+        <translation>Trascinare questo file nella cartella Plugins di Photoshop o Photoshop Elements.</translation>
     </message>
 </context>
 <context>

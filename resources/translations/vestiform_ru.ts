@@ -40,7 +40,7 @@
     </message>
     <message>
         <source>Run</source>
-        <translation>Запуск</translation>
+        <translation>Выполнить</translation>
     </message>
     <message>
         <source>Save Image</source>
@@ -224,7 +224,7 @@
     </message>
     <message>
         <source>startTEXT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;С чего начать&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Отметьте изменяемую область инструментами выделения слева.&lt;br&gt; 2. Выберите текстуру из библиотеки или сплошной цвет.&lt;br&gt; 3. Настройте масштаб, угол, свет и тон.&lt;br&gt; 4. Нажмите Запуск, чтобы увидеть результат, и Применить, чтобы перенести его в изображение.&lt;br&gt;&lt;br&gt; Наведите мышь на любой элемент, чтобы прочитать, что он делает.</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;С чего начать&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Отметьте изменяемую область инструментами выделения слева.&lt;br&gt; 2. Выберите текстуру из библиотеки или сплошной цвет.&lt;br&gt; 3. Настройте масштаб, угол, свет и тон.&lt;br&gt; 4. Нажмите Выполнить, чтобы увидеть результат, и Применить, чтобы перенести его в изображение.&lt;br&gt;&lt;br&gt; Наведите мышь на любой элемент, чтобы прочитать, что он делает.</translation>
     </message>
     <message>
         <source>textureAngleParamTEXT</source>
@@ -264,7 +264,7 @@
     </message>
     <message>
         <source>ViewImageTEXT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Окно изображения&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Отметьте изменяемую область инструментами слева. Запуск показывает результат на вкладке Обработка; Оригинал показывает изображение в исходном виде.</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Окно изображения&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Отметьте изменяемую область инструментами слева. Выполнить показывает результат на вкладке Обработка; Оригинал показывает изображение в исходном виде.</translation>
     </message>
     <message>
         <source>File not found. Perhaps it was deleted or renamed.</source>

@@ -854,7 +854,7 @@
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>转到 %1 主页</translation>
+        <translation>%1 主页...</translation>
     </message>
 </context>
 <context>
@@ -890,12 +890,12 @@
     <message>
         <source>px</source>
         <comment>Short</comment>
-        <translation>px</translation>
+        <translation>像素</translation>
     </message>
     <message>
         <source>in</source>
         <comment>Short</comment>
-        <translation>in</translation>
+        <translation>英寸</translation>
     </message>
     <message>
         <source>mm</source>
@@ -910,12 +910,12 @@
     <message>
         <source>pt</source>
         <comment>Short</comment>
-        <translation>pt</translation>
+        <translation>点</translation>
     </message>
     <message>
         <source>pc</source>
         <comment>Short</comment>
-        <translation>pc</translation>
+        <translation>派卡</translation>
     </message>
 </context>
 <context>

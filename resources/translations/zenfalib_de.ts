@@ -842,7 +842,7 @@
     </message>
     <message>
         <source>Preferences...</source>
-        <translation>Voreinstellungen...</translation>
+        <translation>Einstellungen...</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -850,11 +850,11 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>Beenden</translation>
+        <translation>Beenden:</translation>
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>Zur Homepage von %1</translation>
+        <translation>Startseite von %1...</translation>
     </message>
 </context>
 <context>
@@ -930,7 +930,7 @@
     </message>
     <message>
         <source>Auto</source>
-        <translation>Auto</translation>
+        <translation>Automatisch</translation>
     </message>
 </context>
 <context>

@@ -826,11 +826,11 @@
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation>&amp;Ayuda</translation>
+        <translation>Ay&amp;uda</translation>
     </message>
     <message>
         <source>&amp;help...</source>
-        <translation>&amp;Ayuda...</translation>
+        <translation>&amp;ayuda...</translation>
     </message>
     <message>
         <source>ZENFA web-site</source>
@@ -850,11 +850,11 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>Salir</translation>
+        <translation>Salir de</translation>
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>Ir a la página de inicio de %1</translation>
+        <translation>Página de inicio de %1...</translation>
     </message>
 </context>
 <context>
@@ -930,7 +930,7 @@
     </message>
     <message>
         <source>Auto</source>
-        <translation>Auto</translation>
+        <translation>Automático</translation>
     </message>
 </context>
 <context>

@@ -830,7 +830,7 @@
     </message>
     <message>
         <source>&amp;help...</source>
-        <translation>&amp;Aide...</translation>
+        <translation>&amp;aide...</translation>
     </message>
     <message>
         <source>ZENFA web-site</source>
@@ -854,7 +854,7 @@
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>Aller à la page d&apos;accueil de %1</translation>
+        <translation>Page d&apos;accueil de %1...</translation>
     </message>
 </context>
 <context>

@@ -826,11 +826,11 @@
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation>&amp;Guida</translation>
+        <translation>&amp;Aiuto</translation>
     </message>
     <message>
         <source>&amp;help...</source>
-        <translation>&amp;Guida...</translation>
+        <translation>&amp;guida...</translation>
     </message>
     <message>
         <source>ZENFA web-site</source>
@@ -850,11 +850,11 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>Esci</translation>
+        <translation>Esci da</translation>
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>Vai alla home page di %1</translation>
+        <translation>Home page di %1...</translation>
     </message>
 </context>
 <context>
@@ -895,7 +895,7 @@
     <message>
         <source>in</source>
         <comment>Short</comment>
-        <translation>poll</translation>
+        <translation>in</translation>
     </message>
     <message>
         <source>mm</source>
@@ -930,7 +930,7 @@
     </message>
     <message>
         <source>Auto</source>
-        <translation>Auto</translation>
+        <translation>Automatico</translation>
     </message>
 </context>
 <context>

@@ -838,7 +838,7 @@
     </message>
     <message>
         <source>About ZENFA</source>
-        <translation>ZENFA について</translation>
+        <translation>バージョン情報: ZENFA</translation>
     </message>
     <message>
         <source>Preferences...</source>
@@ -850,11 +850,11 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>終了</translation>
+        <translation>終了:</translation>
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>%1 のホームページへ</translation>
+        <translation>%1 ホームページ...</translation>
     </message>
 </context>
 <context>

@@ -830,7 +830,7 @@
     </message>
     <message>
         <source>&amp;help...</source>
-        <translation>&amp;Ajuda...</translation>
+        <translation>&amp;ajuda...</translation>
     </message>
     <message>
         <source>ZENFA web-site</source>
@@ -838,7 +838,7 @@
     </message>
     <message>
         <source>About ZENFA</source>
-        <translation>Sobre a ZENFA</translation>
+        <translation>Sobre ZENFA</translation>
     </message>
     <message>
         <source>Preferences...</source>
@@ -850,11 +850,11 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>Sair</translation>
+        <translation>Sair de</translation>
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>Ir para a página inicial de %1</translation>
+        <translation>Página inicial de %1...</translation>
     </message>
 </context>
 <context>
@@ -930,7 +930,7 @@
     </message>
     <message>
         <source>Auto</source>
-        <translation>Auto</translation>
+        <translation>Automático</translation>
     </message>
 </context>
 <context>

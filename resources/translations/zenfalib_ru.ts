@@ -484,11 +484,11 @@
     </message>
     <message>
         <source>Run</source>
-        <translation>Запуск</translation>
+        <translation>Выполнить</translation>
     </message>
     <message>
         <source>Run_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Запуск &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка запускает обработку изображения с текущими настройками. &lt;br&gt;Если вы изменили другие параметры, нажмите кнопку ещё раз, чтобы обработать изображение с новыми настройками.</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Выполнить &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Кнопка запускает обработку изображения с текущими настройками. &lt;br&gt;Если вы изменили другие параметры, нажмите кнопку ещё раз, чтобы обработать изображение с новыми настройками.</translation>
     </message>
     <message>
         <source>Cancel the result</source>
@@ -822,7 +822,7 @@
     </message>
     <message>
         <source>&amp;Run</source>
-        <translation>&amp;Запуск</translation>
+        <translation>&amp;Выполнить</translation>
     </message>
     <message>
         <source>&amp;Help</source>
@@ -830,15 +830,15 @@
     </message>
     <message>
         <source>&amp;help...</source>
-        <translation>&amp;Справка...</translation>
+        <translation>&amp;справка...</translation>
     </message>
     <message>
         <source>ZENFA web-site</source>
-        <translation>Сайт ZENFA</translation>
+        <translation>Веб-сайт ZENFA</translation>
     </message>
     <message>
         <source>About ZENFA</source>
-        <translation>О ZENFA</translation>
+        <translation>О программе ZENFA</translation>
     </message>
     <message>
         <source>Preferences...</source>
@@ -850,11 +850,11 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>Выход</translation>
+        <translation>Выйти из</translation>
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>Перейти на домашнюю страницу %1</translation>
+        <translation>Домашняя страница %1...</translation>
     </message>
 </context>
 <context>
