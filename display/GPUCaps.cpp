@@ -378,7 +378,8 @@ bool JudgeVideoCard(GPUCaps& caps, bool probed)
     QString logText;
     QString userText;
     if (probed) {
-        const char* header = "Videocard <%1> not supported required caps:\n";
+        const char* header =
+            QT_TRANSLATE_NOOP("Zenfa::GPU::GPUWidget", "Videocard <%1> not supported required caps:\n");
         logText = QString::fromLatin1(header).arg(card);
         userText = tr(header).arg(card);
         bool refused = false;
@@ -394,11 +395,14 @@ bool JudgeVideoCard(GPUCaps& caps, bool probed)
             refused = true;
         };
         if (caps.MaxTextureSize < 128)
-            shortfall(" Too small texture size: %1x%1\n", QString::number(caps.MaxTextureSize));
+            shortfall(QT_TRANSLATE_NOOP("Zenfa::GPU::GPUWidget", " Too small texture size: %1x%1\n"),
+                      QString::number(caps.MaxTextureSize));
         if (caps.TextureUnits < 2)
-            shortfall(" Not enough blend stages: %1\n", QString::number(caps.TextureUnits));
+            shortfall(QT_TRANSLATE_NOOP("Zenfa::GPU::GPUWidget", " Not enough blend stages: %1\n"),
+                      QString::number(caps.TextureUnits));
         if (!caps.FormatSupported[TF_32BGRA])
-            shortfall(" Not supported texture format: %1\n", QStringLiteral("32BGRA"));
+            shortfall(QT_TRANSLATE_NOOP("Zenfa::GPU::GPUWidget", " Not supported texture format: %1\n"),
+                      QStringLiteral("32BGRA"));
         if (!(caps.Extensions & (1u << EXT_ARB_multitexture)))
             missing(" ARB_multitexture\n");
         if (!(caps.Extensions & ((1u << EXT_ARB_texture_env_combine) | (1u << EXT_EXT_texture_env_combine))))
@@ -409,11 +413,13 @@ bool JudgeVideoCard(GPUCaps& caps, bool probed)
             userText += SupportLine();
     } else {
         if (!caps.Version.isEmpty()) {
-            const char* header = "Can't initialize hardware accelerator:\n";
+            const char* header =
+                QT_TRANSLATE_NOOP("Zenfa::GPU::GPUWidget", "Can't initialize hardware accelerator:\n");
             logText = QString::fromLatin1(header) + card;
             userText = tr(header) + card;
         } else {
-            const char* header = "No graphic 3d accelerator has been found.\n";
+            const char* header =
+                QT_TRANSLATE_NOOP("Zenfa::GPU::GPUWidget", "No graphic 3d accelerator has been found.\n");
             logText = QString::fromLatin1(header);
             userText = tr(header);
         }

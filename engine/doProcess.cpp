@@ -36,10 +36,9 @@ const std::uint32_t kBgrIds[] = {ChannelBlue, ChannelGreen, ChannelRed, PixelFor
 const std::uint32_t kBgraIds[] = {ChannelBlue, ChannelGreen, ChannelRed, ChannelAlpha,
                                   PixelFormat::EndOfList};
 
-QString tessellorText(const char* text)
-{
-    return QCoreApplication::translate("Tessellor", text);
-}
+struct TessellorText {
+    Q_DECLARE_TR_FUNCTIONS(Tessellor)
+};
 
 // Row stride in bytes of width pixels of pixelSize bytes, as the plane transfers take it.
 unsigned rowStride(int width, int pixelSize)
@@ -75,9 +74,9 @@ QString failureText()
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        return tessellorText("Not enough memory to process the image...");
+        return TessellorText::tr("Not enough memory to process the image...");
     } catch (const std::length_error&) {
-        return tessellorText("Not enough memory to process the image...");
+        return TessellorText::tr("Not enough memory to process the image...");
     } catch (const std::exception& e) {
         return QStringLiteral("image processing failed: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
@@ -318,15 +317,15 @@ const char* doProcess::makePlan(MappingPlan& plan, int W, int H, int tw, int th,
     }
     const float scaledWidth = f * float(tw), scaledHeight = f * float(th);
     if (!(f > 0.0f) || !(scaledWidth < kMaxSide) || !(scaledHeight < kMaxSide))
-        return "Texture scale is not valid...";
+        return QT_TRANSLATE_NOOP("Tessellor", "Texture scale is not valid...");
     plan.stw = rha(scaledWidth);
     plan.sth = rha(scaledHeight);
     plan.simple = params.TMode != 0 || f == 1.0f || (plan.stw >= plan.bw && plan.sth >= plan.bh) ||
                   (f < 1.0f && (tw > 999 || th > 999));
     if (tw < 2 || th < 2)
-        return "Texture image is too small...";
+        return QT_TRANSLATE_NOOP("Tessellor", "Texture image is too small...");
     if (plan.stw < 2 || plan.sth < 2)
-        return "Scaled texture image is too small...";
+        return QT_TRANSLATE_NOOP("Tessellor", "Scaled texture image is too small...");
 
     const int m = plan.simple ? std::min(plan.stw, plan.sth) : std::min(tw, th);
     plan.patch = std::max(std::min(m, 64), m / 3);
@@ -359,7 +358,8 @@ int doProcess::stepTotal(const MappingPlan& plan)
                               : 5;
         synthesis = grid(plan.sw, plan.sh) + expand + 5;
     }
-    return int(std::min<std::int64_t>(reliefBlockSteps(plan.width, plan.height) + synthesis + 8, std::numeric_limits<std::int32_t>::max()));
+    return int(std::min<std::int64_t>(reliefBlockSteps(plan.width, plan.height) + synthesis + 8,
+                                      std::numeric_limits<std::int32_t>::max()));
 }
 
 bool doProcess::checkpoint()
@@ -388,16 +388,16 @@ bool doProcess::checkParamData()
     workRect = IRect(0, 0, 0, 0);
     const char* failure = nullptr;
     if (source.width() < 1 || source.height() < 1) {
-        failure = "Source image is not loaded...";
+        failure = QT_TRANSLATE_NOOP("Tessellor", "Source image is not loaded...");
     } else if (!params.monoColorUse && (texture.width() < 1 || texture.height() < 1)) {
-        failure = "Texture image is not selected...";
+        failure = QT_TRANSLATE_NOOP("Tessellor", "Texture image is not selected...");
     } else if (!params.monoColorUse && (texture.width() < 2 || texture.height() < 2)) {
         // The patch synthesis needs a patch larger than its overlap.
-        failure = "Texture image is too small...";
+        failure = QT_TRANSLATE_NOOP("Tessellor", "Texture image is too small...");
     } else if (!params.monoColorUse && !(params.TScale > 0.0f && std::isfinite(params.TScale))) {
-        failure = "Texture scale is not valid...";
+        failure = QT_TRANSLATE_NOOP("Tessellor", "Texture scale is not valid...");
     } else if (mask.width() < 1 || mask.height() < 1) {
-        failure = "Select mask is not presented...";
+        failure = QT_TRANSLATE_NOOP("Tessellor", "Select mask is not presented...");
     } else {
         unsigned char value[8] = {};
         if (mask.isUniform(value)) {
@@ -411,12 +411,12 @@ bool doProcess::checkParamData()
         }
         if (workRect.isEmpty()) {
             workRect = IRect(0, 0, 0, 0);
-            failure = "Select mask is not presented...";
+            failure = QT_TRANSLATE_NOOP("Tessellor", "Select mask is not presented...");
         }
     }
     if (!failure)
         return true;
-    errorText = tessellorText(failure);
+    errorText = TessellorText::tr(failure);
     return false;
 }
 
@@ -591,7 +591,7 @@ bool doProcess::executeSteps()
     if (failure && !mono) {
         // Checked before any buffer is read: the synthesis and the edge map need a texture of at
         // least 2 x 2 pixels at the scale they work on.
-        errorText = tessellorText(failure);
+        errorText = TessellorText::tr(failure);
         return false;
     }
 

@@ -16,6 +16,16 @@ const MeasureUnit kUnits[kMeasureUnitCount] = {
     {"pc", QT_TRANSLATE_NOOP("Measure", "picas"), 4.23333, 3},
     {"pr", QT_TRANSLATE_NOOP("Measure", "percent"), 0.0, 0},
 };
+
+// The rulers' short unit names: the unit's key is the source text.
+const struct {
+    const char* source;
+    const char* comment;
+} kShortNames[] = {
+    QT_TRANSLATE_NOOP3("Measure", "px", "Short"), QT_TRANSLATE_NOOP3("Measure", "in", "Short"),
+    QT_TRANSLATE_NOOP3("Measure", "mm", "Short"), QT_TRANSLATE_NOOP3("Measure", "cm", "Short"),
+    QT_TRANSLATE_NOOP3("Measure", "pt", "Short"), QT_TRANSLATE_NOOP3("Measure", "pc", "Short"),
+};
 } // namespace
 
 const MeasureUnit* measureUnits()
@@ -44,6 +54,9 @@ QString unitShortName(const QString& key)
 {
     if (key == QLatin1String("pr"))
         return QStringLiteral("%");
+    for (const auto& name : kShortNames)
+        if (key == QLatin1String(name.source))
+            return QCoreApplication::translate("Measure", name.source, name.comment);
     return QCoreApplication::translate("Measure", key.toUtf8().constData(), "Short");
 }
 

@@ -33,17 +33,15 @@ using GUI::RangeGradientSlider;
 
 namespace {
 
-constexpr const char* kFormContext = "CombinerUIClass";
 constexpr ChannelSet kColourIds = 0x1FFE;
 constexpr int kBoxCount = 4;
 
 // Channel ids 1 to 11 as the boxes name them.
 const char* const kChannelLetters[] = {"Gray", "R", "G", "B", "C", "M", "Y", "K", "L", "A", "B"};
 
-QString formText(const char* text)
-{
-    return QCoreApplication::translate(kFormContext, text);
-}
+struct CombinerForm {
+    Q_DECLARE_TR_FUNCTIONS(CombinerUIClass)
+};
 
 // A handle position on the 0..255 scale, rounded as the ranges are stored.
 std::uint8_t rangeValue(float position)
@@ -168,20 +166,20 @@ struct CombinerUI::Form {
 
     void retranslateUi()
     {
-        groupBox_General->setTitle(formText("General"));
-        label_BlendMode->setText(formText("Blend Mode"));
-        slOpacity->SetText(formText("Opacity"));
-        label_Channels->setText(formText("Channels"));
+        groupBox_General->setTitle(CombinerForm::tr("General"));
+        label_BlendMode->setText(CombinerForm::tr("Blend Mode"));
+        slOpacity->SetText(CombinerForm::tr("Opacity"));
+        label_Channels->setText(CombinerForm::tr("Channels"));
         const char* const letters[kBoxCount] = {
             QT_TRANSLATE_NOOP("CombinerUIClass", "C"), QT_TRANSLATE_NOOP("CombinerUIClass", "M"),
             QT_TRANSLATE_NOOP("CombinerUIClass", "I"), QT_TRANSLATE_NOOP("CombinerUIClass", "K")};
         for (int i = 0; i < kBoxCount; ++i)
-            checkBoxCh[i]->setText(formText(letters[i]));
-        groupBoxBlendIf->setTitle(formText("Blend If"));
-        label_ThisLayer->setText(formText("This Layer"));
-        label_UnderLayer->setText(formText("Underlying Layer"));
+            checkBoxCh[i]->setText(CombinerForm::tr(letters[i]));
+        groupBoxBlendIf->setTitle(CombinerForm::tr("Blend If"));
+        label_ThisLayer->setText(CombinerForm::tr("This Layer"));
+        label_UnderLayer->setText(CombinerForm::tr("Underlying Layer"));
         for (QLabel* value : {vThisLayerMin, vThisLayerMax, vUnderLayerMin, vUnderLayerMax})
-            value->setText(formText("255 / 255"));
+            value->setText(CombinerForm::tr("255 / 255"));
     }
 };
 

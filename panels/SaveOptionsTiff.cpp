@@ -21,6 +21,15 @@
 
 namespace Zenfa::Document::FileFormat {
 
+namespace {
+
+// The panel's texts keep the context of the form it was drawn in.
+struct TiffForm {
+    Q_DECLARE_TR_FUNCTIONS(SaveOptionsTiffClass)
+};
+
+} // namespace
+
 SaveOptionsTiff::SaveOptionsTiff(FileSaveOptionsTiff* record) : QWidget(nullptr), m_record(record)
 {
     setupUi();
@@ -204,23 +213,22 @@ void SaveOptionsTiff::retranslateUi()
 {
     setWindowTitle(QString());
     setToolTip(QString());
-    auto tr = [](const char* text) { return QCoreApplication::translate("SaveOptionsTiffClass", text); };
-    m_label->setText(tr("Save as TIF:"));
-    m_label2->setText(tr("Compression"));
-    m_rbNone->setText(tr("None"));
-    m_rbLZW->setText(tr("LZW"));
-    m_rbPackBits->setText(tr("Pack bits"));
-    m_rbDeflate->setText(tr("Deflate"));
-    m_rbJPEG->setText(tr("JPEG"));
-    m_label3->setText(tr("Byte order"));
-    m_rbIntel->setText(tr("Intel (LSB)"));
-    m_rbMotorola->setText(tr("Motorola (MSB)"));
-    m_label4->setText(tr("Pixel order"));
-    m_rbContiguous->setText(tr("Interleaved (RGBRGB)"));
-    m_rbPlanar->setText(tr("Per channel (RRGGBB)"));
-    m_chProfile->setText(tr("Profile"));
+    m_label->setText(TiffForm::tr("Save as TIF:"));
+    m_label2->setText(TiffForm::tr("Compression"));
+    m_rbNone->setText(TiffForm::tr("None"));
+    m_rbLZW->setText(TiffForm::tr("LZW"));
+    m_rbPackBits->setText(TiffForm::tr("Pack bits"));
+    m_rbDeflate->setText(TiffForm::tr("Deflate"));
+    m_rbJPEG->setText(TiffForm::tr("JPEG"));
+    m_label3->setText(TiffForm::tr("Byte order"));
+    m_rbIntel->setText(TiffForm::tr("Intel (LSB)"));
+    m_rbMotorola->setText(TiffForm::tr("Motorola (MSB)"));
+    m_label4->setText(TiffForm::tr("Pixel order"));
+    m_rbContiguous->setText(TiffForm::tr("Interleaved (RGBRGB)"));
+    m_rbPlanar->setText(TiffForm::tr("Per channel (RRGGBB)"));
+    m_chProfile->setText(TiffForm::tr("Profile"));
     m_chExif->setText(QStringLiteral("EXIF / IPTC"));
-    m_chAlpha->setText(tr("Transparency"));
+    m_chAlpha->setText(TiffForm::tr("Transparency"));
 }
 
 void SaveOptionsTiff::OnCompression(bool checked)

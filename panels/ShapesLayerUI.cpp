@@ -78,10 +78,9 @@ const IconRow kJoinRows[] = {
     {Qt::RoundJoin, "DocumentFilters/round_join"},
 };
 
-QString formText(const char* text)
-{
-    return QCoreApplication::translate(kFormContext, text);
-}
+struct ShapesLayerForm {
+    Q_DECLARE_TR_FUNCTIONS(ShapesLayerUIClass)
+};
 
 template <std::size_t N> const IconRow* rowOfValue(const IconRow (&rows)[N], int value)
 {
@@ -420,21 +419,21 @@ struct ShapesLayerUI::Form {
 
     void retranslateUi()
     {
-        tbFillMode->setTabText(tbFillMode->indexOf(Bgr), formText("Shape Fill"));
-        tbFillMode->setTabText(tbFillMode->indexOf(Pen), formText("Stroke Color"));
+        tbFillMode->setTabText(tbFillMode->indexOf(Bgr), ShapesLayerForm::tr("Shape Fill"));
+        tbFillMode->setTabText(tbFillMode->indexOf(Pen), ShapesLayerForm::tr("Stroke Color"));
         for (ColorWidget* c : {bnBgrSolidColor, bnPenSolidColor}) {
-            c->setToolTip(formText("Font Color"));
-            c->setStatusTip(formText("ComponentCurrentColor_HINT"));
+            c->setToolTip(ShapesLayerForm::tr("Font Color"));
+            c->setStatusTip(ShapesLayerForm::tr("ComponentCurrentColor_HINT"));
         }
-        chBgrDither->setText(formText("Dither"));
-        chBgrLayerAlign->setText(formText("Align with Layer"));
-        sBgrGradientScale->setText(formText("Scale"));
-        vBgrGradientRotate->setText(formText("Angle"));
-        vBgrOpacity->SetText(formText("Opacity"));
-        vBgrSmooth->SetText(formText("Smooth"));
-        btnDefaultsBgr->setText(formText("Defaults"));
-        vPenWidth->SetText(formText("Width"));
-        btnDefaultsPen->setText(formText("Defaults"));
+        chBgrDither->setText(ShapesLayerForm::tr("Dither"));
+        chBgrLayerAlign->setText(ShapesLayerForm::tr("Align with Layer"));
+        sBgrGradientScale->setText(ShapesLayerForm::tr("Scale"));
+        vBgrGradientRotate->setText(ShapesLayerForm::tr("Angle"));
+        vBgrOpacity->SetText(ShapesLayerForm::tr("Opacity"));
+        vBgrSmooth->SetText(ShapesLayerForm::tr("Smooth"));
+        btnDefaultsBgr->setText(ShapesLayerForm::tr("Defaults"));
+        vPenWidth->SetText(ShapesLayerForm::tr("Width"));
+        btnDefaultsPen->setText(ShapesLayerForm::tr("Defaults"));
     }
 };
 

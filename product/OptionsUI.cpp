@@ -96,10 +96,9 @@ OptionsUI::OptionsUI(QWidget* parent) : FileOptionsDialog(parent, kTitleBar)
     colorFrame->setEnabled(!ants);
     connect(btnFilledRed, &QRadioButton::toggled, colorFrame, &QFrame::setEnabled);
 
-    const auto tr = [](const char* text) { return QCoreApplication::translate("OptionsUIClass", text); };
-    hintsCombo->addItem(tr("Under Settings Panel"), QStringLiteral("right"));
-    hintsCombo->addItem(tr("Under Image Window"), QStringLiteral("left"));
-    hintsCombo->addItem(tr("Hide"), QStringLiteral("hide"));
+    hintsCombo->addItem(Ui::OptionsUIClass::tr("Under Settings Panel"), QStringLiteral("right"));
+    hintsCombo->addItem(Ui::OptionsUIClass::tr("Under Image Window"), QStringLiteral("left"));
+    hintsCombo->addItem(Ui::OptionsUIClass::tr("Hide"), QStringLiteral("hide"));
     selectData(hintsCombo, stored(root, kShowHints, QStringLiteral("right")).toString());
 
     widgetRecent->hide();

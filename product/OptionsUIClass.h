@@ -3,6 +3,8 @@
 // the initial zoom, the selection display (marching ants or a coloured fill with its opacity),
 // the hint pane's place, the top panel's lock, and the OK, Cancel and Default buttons.
 
+#include <QCoreApplication>
+
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -25,6 +27,8 @@ class colorButton;
 namespace Ui {
 
 class OptionsUIClass {
+    Q_DECLARE_TR_FUNCTIONS(OptionsUIClass)
+
 public:
     QVBoxLayout* verticalLayout_2 = nullptr;
     QVBoxLayout* verticalLayout = nullptr;

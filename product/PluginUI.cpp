@@ -304,29 +304,35 @@ void PluginUI::registerHotkeys()
 {
     using Zenfa::HotkeysUI;
     const auto ctrl = [](int key) { return QKeySequence(int(Qt::CTRL) | key); };
-    HotkeysUI::addEntry("Help", btnHelp, actionSet->helpAction());
-    HotkeysUI::addEntry("Run", btnRun, actionSet->runAction());
-    HotkeysUI::addEntry("Save Image", btnOK, actionSet->applyAction());
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Help"), btnHelp, actionSet->helpAction());
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Run"), btnRun, actionSet->runAction());
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Save Image"), btnOK, actionSet->applyAction());
     HotkeysUI::addEntry(
-        "Zoom In", nullptr,
+        QT_TRANSLATE_NOOP("HotkeysUI", "Zoom In"), nullptr,
         {QKeySequence(Qt::Key_Plus), ctrl(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), ctrl(Qt::Key_Equal)},
         this, SLOT(zoomIn()));
-    HotkeysUI::addEntry("Zoom Out", nullptr,
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Zoom Out"), nullptr,
                         {QKeySequence(Qt::Key_Minus), ctrl(Qt::Key_Minus), QKeySequence(Qt::Key_Underscore),
                          ctrl(Qt::Key_Underscore)},
                         this, SLOT(zoomOut()));
-    HotkeysUI::addEntry("Undo", btnUndo, ctrl(Qt::Key_Z));
-    HotkeysUI::addEntry("Redo", btnRedo, ctrl(Qt::Key_Y));
-    HotkeysUI::addEntry("Quick Selection", btnSelQuickTool, QKeySequence(Qt::Key_Q));
-    HotkeysUI::addEntry("Next Selection Tool", btnSelectMenu, QKeySequence(Qt::Key_V), this,
-                        SLOT(NextSelectTool()));
-    HotkeysUI::addEntry("Select Eraser", btnSelEraseTool, QKeySequence(Qt::Key_E));
-    HotkeysUI::addEntry("Deselect", nullptr, ctrl(Qt::Key_D), this, SLOT(DeSelect()));
-    HotkeysUI::addEntry("All select", nullptr, ctrl(Qt::Key_A), this, SLOT(AllSelect()));
-    HotkeysUI::addEntry("Inverse select", nullptr, ctrl(Qt::Key_I), this, SLOT(InverseSelect()));
-    HotkeysUI::addEntry("Restore Brush", btnRestoreBrush, QKeySequence(Qt::Key_R));
-    HotkeysUI::addEntry("Hand", btnHandTool, QKeySequence(Qt::Key_H));
-    HotkeysUI::addEntry("Zoom", btnZoomTool, QKeySequence(Qt::Key_Z));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Undo"), btnUndo, ctrl(Qt::Key_Z));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Redo"), btnRedo, ctrl(Qt::Key_Y));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Quick Selection"), btnSelQuickTool,
+                        QKeySequence(Qt::Key_Q));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Next Selection Tool"), btnSelectMenu,
+                        QKeySequence(Qt::Key_V), this, SLOT(NextSelectTool()));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Select Eraser"), btnSelEraseTool,
+                        QKeySequence(Qt::Key_E));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Deselect"), nullptr, ctrl(Qt::Key_D), this,
+                        SLOT(DeSelect()));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "All select"), nullptr, ctrl(Qt::Key_A), this,
+                        SLOT(AllSelect()));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Inverse select"), nullptr, ctrl(Qt::Key_I), this,
+                        SLOT(InverseSelect()));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Restore Brush"), btnRestoreBrush,
+                        QKeySequence(Qt::Key_R));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Hand"), btnHandTool, QKeySequence(Qt::Key_H));
+    HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Zoom"), btnZoomTool, QKeySequence(Qt::Key_Z));
     HotkeysUI::install(this);
 }
 
@@ -395,8 +401,9 @@ ToolState* PluginUI::addTool(Zenfa::DataView::AbstractTool* tool, Zenfa::MyAbstr
 
 void PluginUI::buildToolRegistry()
 {
-    addTool(&quickSelectTool, &quickSelectTool, btnSelQuickTool, 1, "Quick Selection", "PluginUIClass",
-            "tools/smart_brush", nullptr, brushParams(200, 50, "mode", 1, "lambda", 25));
+    addTool(&quickSelectTool, &quickSelectTool, btnSelQuickTool, 1,
+            QT_TRANSLATE_NOOP("UndoRedo", "Quick Selection"), "PluginUIClass", "tools/smart_brush", nullptr,
+            brushParams(200, 50, "mode", 1, "lambda", 25));
 
     selectionMenu = new QMenu(this);
     selectionGroup = new QActionGroup(this);
@@ -411,14 +418,14 @@ void PluginUI::buildToolRegistry()
         bool antialias;
         bool bounds;
     } shapes[] = {
-        {&rectangleTool, 3, "Rectangle Selection", "tools/rectangle_selection", "RectangleSelectionTool_HINT",
-         false, true},
-        {&ellipseTool, 4, "Ellipse Selection", "tools/ellipse_selection", "EllipseSelectionTool_HINT", true,
-         true},
-        {&freelinesTool, 5, "Freelines Selection", "tools/freelines_selection", "FreelinesSelectionTool_HINT",
-         true, false},
-        {&polylinesTool, 6, "Polylines Selection", "tools/polylines_selection", "PolylinesSelectionTool_HINT",
-         true, false},
+        {&rectangleTool, 3, QT_TRANSLATE_NOOP("UndoRedo", "Rectangle Selection"), "tools/rectangle_selection",
+         QT_TRANSLATE_NOOP("DocumentTools", "RectangleSelectionTool_HINT"), false, true},
+        {&ellipseTool, 4, QT_TRANSLATE_NOOP("UndoRedo", "Ellipse Selection"), "tools/ellipse_selection",
+         QT_TRANSLATE_NOOP("DocumentTools", "EllipseSelectionTool_HINT"), true, true},
+        {&freelinesTool, 5, QT_TRANSLATE_NOOP("UndoRedo", "Freelines Selection"), "tools/freelines_selection",
+         QT_TRANSLATE_NOOP("DocumentTools", "FreelinesSelectionTool_HINT"), true, false},
+        {&polylinesTool, 6, QT_TRANSLATE_NOOP("UndoRedo", "Polylines Selection"), "tools/polylines_selection",
+         QT_TRANSLATE_NOOP("DocumentTools", "PolylinesSelectionTool_HINT"), true, false},
     };
     for (const auto& shape : shapes) {
         ToolState* record = addTool(shape.tool, shape.tool, btnSelectMenu, shape.id, shape.name, "UndoRedo",
@@ -446,15 +453,23 @@ void PluginUI::buildToolRegistry()
     connect(btnSelectMenu, &QToolButton::clicked, this, &PluginUI::toolClicked);
     connect(selectionMenu, &QMenu::triggered, this, &PluginUI::toolTrigger);
 
-    addTool(&eraseSelectTool, &eraseSelectTool, btnSelEraseTool, 2, "Select Eraser", "PluginUIClass",
-            "tools/erase", nullptr, brushParams(1000, 100, "mode", 2, "lambda", 0));
+    // A brush's undo steps carry its name with the context it is registered in; the form names the
+    // other three brushes in that context already.
+    static_cast<void>(QT_TRANSLATE_NOOP("PluginUIClass", "Select Eraser"));
+    addTool(&eraseSelectTool, &eraseSelectTool, btnSelEraseTool, 2,
+            QT_TRANSLATE_NOOP("UndoRedo", "Select Eraser"), "PluginUIClass", "tools/erase", nullptr,
+            brushParams(1000, 100, "mode", 2, "lambda", 0));
     // One brush object plays both brushes; its current id tells it which one it is.
-    addTool(&brushTool, &brushTool, btnRestoreBrush, 7, "Restore Brush", "PluginUIClass",
-            "tools/history_brush", nullptr, brushParams(1000, 100, "brushHard", 50, "penOpacity", 100));
-    addTool(&brushTool, &brushTool, btnSmudgeTool, 8, "Smudge Tool", "PluginUIClass", "tools/smudge",
-            "SmudgeTool_HINT", brushParams(300, 100, "brushHard", 50, "penOpacity", 50));
-    addTool(&handTool, nullptr, btnHandTool, 10, "Hand Tool", nullptr, "tools/hand", "HandTool_HINT", {});
-    addTool(&zoomTool, nullptr, btnZoomTool, 11, "Zoom Tool", nullptr, "tools/zoom", "ZoomTool_HINT", {});
+    addTool(&brushTool, &brushTool, btnRestoreBrush, 7, QT_TRANSLATE_NOOP("UndoRedo", "Restore Brush"),
+            "PluginUIClass", "tools/history_brush", nullptr,
+            brushParams(1000, 100, "brushHard", 50, "penOpacity", 100));
+    addTool(&brushTool, &brushTool, btnSmudgeTool, 8, QT_TRANSLATE_NOOP("UndoRedo", "Smudge Tool"),
+            "PluginUIClass", "tools/smudge", QT_TRANSLATE_NOOP("DocumentTools", "SmudgeTool_HINT"),
+            brushParams(300, 100, "brushHard", 50, "penOpacity", 50));
+    addTool(&handTool, nullptr, btnHandTool, 10, QT_TRANSLATE_NOOP("UndoRedo", "Hand Tool"), nullptr,
+            "tools/hand", QT_TRANSLATE_NOOP("DocumentTools", "HandTool_HINT"), {});
+    addTool(&zoomTool, nullptr, btnZoomTool, 11, QT_TRANSLATE_NOOP("UndoRedo", "Zoom Tool"), nullptr,
+            "tools/zoom", QT_TRANSLATE_NOOP("DocumentTools", "ZoomTool_HINT"), {});
 }
 
 void PluginUI::wireAndRestoreTools()

@@ -431,7 +431,6 @@ void PluginUIClass::setupUi(QMainWindow* window)
 void PluginUIClass::retranslateUi(QMainWindow* window)
 {
     Q_UNUSED(window);
-    const auto tr = [](const char* text) { return QCoreApplication::translate("PluginUIClass", text); };
     btnStrokeLoad->setToolTip(tr("Load selection"));
     btnStrokeLoad->setStatusTip(tr("BTN_STROKELOAD_HINT"));
     btnStrokeSave->setToolTip(tr("Save selection"));

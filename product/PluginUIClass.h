@@ -4,6 +4,8 @@
 // hold the navigator, the parameter page (texture or plain colour, light and tone) with the hint
 // pane, and the texture library.
 
+#include <QCoreApplication>
+
 class QCheckBox;
 class QFrame;
 class QGridLayout;
@@ -39,6 +41,8 @@ class colorButton;
 namespace Ui {
 
 class PluginUIClass {
+    Q_DECLARE_TR_FUNCTIONS(PluginUIClass)
+
 public:
     QWidget* centralwidget = nullptr;
     QVBoxLayout* vboxLayout = nullptr;

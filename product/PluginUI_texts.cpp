@@ -38,11 +38,6 @@
 
 namespace {
 
-QString translated(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 // The values of the root settings group that the preferences dialog may change.
 struct Preferences {
     bool locked = true;
@@ -144,14 +139,14 @@ void PluginUI::setLang(const QString& language)
     for (const auto& common : commonButtons)
         CommonText(common.button, common.id);
 
-    QString start = translated("PluginUI", "startTEXT");
+    QString start = QCoreApplication::translate("PluginUI", "startTEXT");
     // The panes are dark: the maker's hint colour becomes white, as for every status tip.
     start.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
     PLtextInfo->setHtml(start);
     PLtextInfo_2->setHtml(start);
 
-    boxNavigator->setText(translated("Zenfa::DataView::Navigator", "Navigator"));
-    boxNavigator->setStatusTip(translated("Zenfa::DataView::Navigator", "NAVIGATOR_HINT"));
+    boxNavigator->setText(QCoreApplication::translate("Zenfa::DataView::Navigator", "Navigator"));
+    boxNavigator->setStatusTip(QCoreApplication::translate("Zenfa::DataView::Navigator", "NAVIGATOR_HINT"));
 
     updateWindowTitle();
 
@@ -159,41 +154,42 @@ void PluginUI::setLang(const QString& language)
         QWidget* widget;
         const char* key;
     } statusTips[] = {
-        {textureAngleParam, "textureAngleParamTEXT"},
-        {textureScaleParam, "textureScaleParamTEXT"},
-        {textureMColorUse, "MasterColorizeTEXT"},
-        {textureMColorButton, "MasterColorButtonTEXT"},
-        {textureImage, "textureImageTEXT"},
-        {lightShade, "lightShadeTEXT"},
-        {miscBright, "textureBrightTEXT"},
-        {miscBalance, "miscBalanceTEXT"},
-        {textureCurve, "miscPowerCurveTEXT"},
-        {mainView, "ViewImageTEXT"},
+        {textureAngleParam, QT_TRANSLATE_NOOP("PluginUI", "textureAngleParamTEXT")},
+        {textureScaleParam, QT_TRANSLATE_NOOP("PluginUI", "textureScaleParamTEXT")},
+        {textureMColorUse, QT_TRANSLATE_NOOP("PluginUI", "MasterColorizeTEXT")},
+        {textureMColorButton, QT_TRANSLATE_NOOP("PluginUI", "MasterColorButtonTEXT")},
+        {textureImage, QT_TRANSLATE_NOOP("PluginUI", "textureImageTEXT")},
+        {lightShade, QT_TRANSLATE_NOOP("PluginUI", "lightShadeTEXT")},
+        {miscBright, QT_TRANSLATE_NOOP("PluginUI", "textureBrightTEXT")},
+        {miscBalance, QT_TRANSLATE_NOOP("PluginUI", "miscBalanceTEXT")},
+        {textureCurve, QT_TRANSLATE_NOOP("PluginUI", "miscPowerCurveTEXT")},
+        {mainView, QT_TRANSLATE_NOOP("PluginUI", "ViewImageTEXT")},
     };
     for (const auto& tip : statusTips)
-        tip.widget->setStatusTip(translated("PluginUI", tip.key));
+        tip.widget->setStatusTip(QCoreApplication::translate("PluginUI", tip.key));
 
-    btnTRepeat->setText(translated("PostSurfUIClass", "Repetition"));
-    btnTRepeat->setStatusTip(translated("PostSurfUIClass", "page_Face Repetition"));
-    btnTMirror->setText(translated("PostSurfUIClass", "Reflection"));
-    btnTMirror->setStatusTip(translated("PostSurfUIClass", "page_Face Reflection"));
+    btnTRepeat->setText(QCoreApplication::translate("PostSurfUIClass", "Repetition"));
+    btnTRepeat->setStatusTip(QCoreApplication::translate("PostSurfUIClass", "page_Face Repetition"));
+    btnTMirror->setText(QCoreApplication::translate("PostSurfUIClass", "Reflection"));
+    btnTMirror->setStatusTip(QCoreApplication::translate("PostSurfUIClass", "page_Face Reflection"));
 
     evalProgressBar->retranslateUi();
 
     for (ToolState* record : tools) {
         if (!record->toolObject || !record->menuAction) {
-            record->button->setToolTip(translated("UndoRedo", record->name));
+            record->button->setToolTip(QCoreApplication::translate("UndoRedo", record->name));
             // A tool without a hint of its own keeps the status tip its button has from the form.
             if (record->hint)
-                record->button->setStatusTip(translated("DocumentTools", record->hint));
+                record->button->setStatusTip(QCoreApplication::translate("DocumentTools", record->hint));
             continue;
         }
         // The tool object answers for the role it is set to; another record may share it.
         const int role = record->toolObject->ToolId;
         record->toolObject->ToolId = record->id;
-        record->menuAction->setText(
-            translated(record->toolObject->TrContext().data(), record->toolObject->Title().data()));
-        record->menuAction->setStatusTip(translated("DocumentTools", record->toolObject->HintKey().data()));
+        record->menuAction->setText(QCoreApplication::translate(record->toolObject->TrContext().data(),
+                                                                record->toolObject->Title().data()));
+        record->menuAction->setStatusTip(
+            QCoreApplication::translate("DocumentTools", record->toolObject->HintKey().data()));
         record->toolObject->ToolId = role;
     }
 

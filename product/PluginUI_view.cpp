@@ -100,8 +100,8 @@ void PluginUI::zoomInit()
         mainView->SetSplitMode(1, mainView->GetSplitDirection());
         mainView->SetCurrentTab(1, true);
         mainView->SetTabClickToggle(dataUtils.pyramid().levelCount() > 0);
-        mainView->SetTabLabel(1, QStringLiteral("Original"));
-        mainView->SetTabLabel(0, QStringLiteral("Processing"));
+        mainView->SetTabLabel(1, QString::fromLatin1(QT_TRANSLATE_NOOP("ImageWindow", "Original")));
+        mainView->SetTabLabel(0, QString::fromLatin1(QT_TRANSLATE_NOOP("ImageWindow", "Processing")));
         setupViews();
         splitPanel->LoadSettings();
         if (btnColorSelect->isChecked())

@@ -42,8 +42,12 @@ QStyle* createStyle(const QString& name)
 
 QStringList availableStyleNames()
 {
-    return {QStringLiteral("ZenfaStyle"), QStringLiteral("MidStyle"), QStringLiteral("DarkStyle"),
-            QStringLiteral("ModernStyle"), QStringLiteral("ModernGray")};
+    // The names are also the source texts of their display names.
+    return {QStringLiteral(QT_TRANSLATE_NOOP("StyleName", "ZenfaStyle")),
+            QStringLiteral(QT_TRANSLATE_NOOP("StyleName", "MidStyle")),
+            QStringLiteral(QT_TRANSLATE_NOOP("StyleName", "DarkStyle")),
+            QStringLiteral(QT_TRANSLATE_NOOP("StyleName", "ModernStyle")),
+            QStringLiteral(QT_TRANSLATE_NOOP("StyleName", "ModernGray"))};
 }
 
 bool modernStylesOnly()

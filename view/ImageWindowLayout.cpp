@@ -62,8 +62,8 @@ ImageWindowLayout::ImageWindowLayout(ImageWindow* w, MultiViewport* p) : QLayout
     }
     tabs[0]->setChecked(true);
     setTabFontBold(tabs[0], true);
-    labels[0] = QStringLiteral("After");
-    labels[1] = QStringLiteral("Before");
+    labels[0] = QString::fromLatin1(QT_TRANSLATE_NOOP("ImageWindow", "After"));
+    labels[1] = QString::fromLatin1(QT_TRANSLATE_NOOP("ImageWindow", "Before"));
 
     vertical = new QScrollBar(Qt::Vertical, w);
     vertical->setObjectName(QStringLiteral("VertScroll"));

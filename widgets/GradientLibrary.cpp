@@ -39,19 +39,19 @@ namespace {
 
 constexpr int kNewId = -1001;
 
-QString trGradient(const char* text)
-{
-    return QCoreApplication::translate("Gradient", text);
-}
+struct GradientText {
+    Q_DECLARE_TR_FUNCTIONS(Gradient)
+};
 
 QString libraryFilter()
 {
-    return trGradient("Gradients Library Files") + QStringLiteral(" (*.gradlib)");
+    return GradientText::tr("Gradients Library Files") + QStringLiteral(" (*.gradlib)");
 }
 
 void alertCritical(const QString& text)
 {
-    Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Critical, trGradient("Gradients Library"), text);
+    Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Critical, GradientText::tr("Gradients Library"),
+                               text);
 }
 
 float clampedPosition(float v)
@@ -163,7 +163,7 @@ GradientLibrary::~GradientLibrary()
 
 QString GradientLibrary::newGradientText() const
 {
-    return trGradient("New Gradient");
+    return GradientText::tr("New Gradient");
 }
 
 const GradientData* GradientLibrary::GradientOf(int id) const
@@ -524,11 +524,11 @@ void GradientLibrary::OnDeleteClicked()
     const auto found = entries.find(id);
     if (found == entries.end() || id < 0)
         return;
-    QString text = trGradient("Do you want to delete %1?").arg(found->second.name);
+    QString text = GradientText::tr("Do you want to delete %1?").arg(found->second.name);
     // A name from a file is shown as written, never as markup.
     if (Qt::mightBeRichText(text))
         text = QStringLiteral("<qt>") + text.toHtmlEscaped();
-    if (!questionHook(this, trGradient("Warning"), text))
+    if (!questionHook(this, GradientText::tr("Warning"), text))
         return;
     entries.erase(found);
     delete item;
@@ -542,7 +542,7 @@ void GradientLibrary::OnExportClicked()
 {
     const QString last = lastLibraryFile();
     const QString fileName =
-        saveFileHook(this, trGradient("Export Gradients Library"), last, libraryFilter());
+        saveFileHook(this, GradientText::tr("Export Gradients Library"), last, libraryFilter());
     if (fileName.isEmpty())
         return;
     setLastLibraryFile(fileName);
@@ -558,14 +558,15 @@ void GradientLibrary::OnExportClicked()
     if (!ok) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        alertCritical(trGradient("Cannot write file %1:\n%2.").arg(fileName, reason));
+        alertCritical(GradientText::tr("Cannot write file %1:\n%2.").arg(fileName, reason));
     }
 }
 
 void GradientLibrary::OnImportClicked()
 {
     const QString last = lastLibraryFile();
-    QString fileName = openFileHook(this, trGradient("Import Gradients Library"), last, libraryFilter());
+    QString fileName =
+        openFileHook(this, GradientText::tr("Import Gradients Library"), last, libraryFilter());
     if (fileName.isEmpty())
         return;
     if (!fileName.endsWith(QStringLiteral(".gradlib"), Qt::CaseInsensitive))
@@ -580,7 +581,7 @@ void GradientLibrary::OnImportClicked()
     else if (!ParseLibrary(file, read, error) && error.isEmpty())
         error = QStringLiteral("XML error");
     if (!error.isEmpty()) {
-        alertCritical(trGradient("Cannot read file %1:\n%2.").arg(fileName, error));
+        alertCritical(GradientText::tr("Cannot read file %1:\n%2.").arg(fileName, error));
         return;
     }
 

@@ -17,10 +17,9 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("QuitDialog", text);
-}
+struct QuitDialogText {
+    Q_DECLARE_TR_FUNCTIONS(QuitDialog)
+};
 
 } // namespace
 
@@ -40,18 +39,20 @@ int QuitDialogForKind(QWidget* parent, const QString& documentName, int productK
     } else {
         dialog = std::make_unique<QDialog>(parent, Zenfa::Style::dialogWindowFlags());
     }
-    dialog->setWindowTitle(tr("Attention"));
+    dialog->setWindowTitle(QuitDialogText::tr("Attention"));
 
     const bool save = productKind == 2;
-    const QString message = documentName.isEmpty() ? (save ? tr("Do you want to save the changes?")
-                                                           : tr("Do you want to apply the changes?"))
-                                                   : (save ? tr("Do you want to save the changes to %1?")
-                                                           : tr("Do you want to apply the changes to %1?"))
-                                                         .arg(documentName);
+    const QString message = documentName.isEmpty()
+                                ? (save ? QuitDialogText::tr("Do you want to save the changes?")
+                                        : QuitDialogText::tr("Do you want to apply the changes?"))
+                                : (save ? QuitDialogText::tr("Do you want to save the changes to %1?")
+                                        : QuitDialogText::tr("Do you want to apply the changes to %1?"))
+                                      .arg(documentName);
     auto* label = new QLabel(message);
-    auto* discard = new QPushButton(save ? tr("&Don't save") : tr("&Don't apply"));
-    auto* confirm = new QPushButton(save ? tr("&Save") : tr("&Apply"));
-    auto* cancel = new QPushButton(tr("Cancel"));
+    auto* discard =
+        new QPushButton(save ? QuitDialogText::tr("&Don't save") : QuitDialogText::tr("&Don't apply"));
+    auto* confirm = new QPushButton(save ? QuitDialogText::tr("&Save") : QuitDialogText::tr("&Apply"));
+    auto* cancel = new QPushButton(QuitDialogText::tr("Cancel"));
 
     auto* row = new QHBoxLayout;
     row->addWidget(discard);

@@ -103,15 +103,15 @@ void EvalProgressBar::SetMode(int mode)
 
 void EvalProgressBar::retranslateUi()
 {
-    const char* context = "EvalProgressBar";
-    const char* disambiguation = "progress bar button";
+    const QString stop = QCoreApplication::translate("EvalProgressBar", "Stop", "progress bar button");
     if (m_mode == 1)
-        m_buttonCancel->setText(QCoreApplication::translate(context, "Cancel", disambiguation));
+        m_buttonCancel->setText(
+            QCoreApplication::translate("EvalProgressBar", "Cancel", "progress bar button"));
     else if (m_mode == 2)
-        m_buttonCancel->setText(QCoreApplication::translate(context, "Stop", disambiguation));
+        m_buttonCancel->setText(stop);
     else
         m_buttonCancel->setText(QStringLiteral("???"));
-    m_buttonCommit->setText(QCoreApplication::translate(context, "Stop", disambiguation));
+    m_buttonCommit->setText(stop);
 }
 
 void EvalProgressBar::buttonClick()

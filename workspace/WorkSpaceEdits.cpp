@@ -144,8 +144,8 @@ void WorkSpace::SetDocument(UndoHistory& history, const QString& title, bool mar
             continue;
         Scriptable::DetachForWrite(entry);
         if (!entry->Profile()) {
-            const QString name =
-                DataStorage::cManagerCMM_Profile::DefaultProfileName(adjustmentColourModel(entry->Channels()));
+            const QString name = DataStorage::cManagerCMM_Profile::DefaultProfileName(
+                adjustmentColourModel(entry->Channels()));
             if (!name.isEmpty())
                 if (DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::instance())
                     entry->SetProfile(registry->GetProfile(name));
@@ -600,7 +600,9 @@ QString WorkSpace::NewLayerName(bool isLayer) const
     FindMaxLayerNameId scan(isLayer);
     if (m_document && m_document->Root())
         m_document->Root()->Accept(scan);
-    return QCoreApplication::translate("Document", isLayer ? "Layer %1" : "Group %1").arg(scan.MaxId + 1);
+    return (isLayer ? QCoreApplication::translate("Document", "Layer %1")
+                    : QCoreApplication::translate("Document", "Group %1"))
+        .arg(scan.MaxId + 1);
 }
 
 QString WorkSpace::NewSelectionName() const
@@ -633,7 +635,8 @@ void WorkSpace::rebuildTextPath(DocumentData& document, std::uint32_t id)
         const Layer::ptr_t& source = document.FindLayer(sourceId);
         auto* shapes = dynamic_cast<ShapesLayer*>(source.get());
         const Shape_Elements* first = nullptr;
-        if (shapes && shapes->Data() && shapes->Data()->ShapeSet && !shapes->Data()->ShapeSet->Elements.empty())
+        if (shapes && shapes->Data() && shapes->Data()->ShapeSet &&
+            !shapes->Data()->ShapeSet->Elements.empty())
             first = shapes->Data()->ShapeSet->Elements.front().get();
         TextOnPathLayer::sDataHolder* data = layer->DataForEdit();
         if (first) {

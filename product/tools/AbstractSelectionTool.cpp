@@ -37,8 +37,13 @@ namespace {
 
 const char* const kModeIcons[4] = {"tools/new_select", "tools/add_select", "tools/sub_select",
                                    "tools/and_select"};
-const char* const kModeTips[4] = {"New selection", "Include to selection", "Exclude from selection",
-                                  "Intersect with selection"};
+const struct {
+    const char* source;
+    const char* comment;
+} kModeTips[4] = {QT_TRANSLATE_NOOP3("Brushes", "New selection", "SelectionTool"),
+                  QT_TRANSLATE_NOOP3("Brushes", "Include to selection", "SelectionTool"),
+                  QT_TRANSLATE_NOOP3("Brushes", "Exclude from selection", "SelectionTool"),
+                  QT_TRANSLATE_NOOP3("Brushes", "Intersect with selection", "SelectionTool")};
 const char* const kModeHints[4] = {
     QT_TRANSLATE_NOOP("Brushes", "Selection_MODE_New_HINT"),
     QT_TRANSLATE_NOOP("Brushes", "Selection_MODE_Include_HINT"),
@@ -158,7 +163,8 @@ void AbstractSelectionTool::Retranslate()
     if (!panel)
         return;
     for (int i = 0; i < 4; ++i) {
-        modeButtons[i]->setToolTip(QCoreApplication::translate("Brushes", kModeTips[i], "SelectionTool"));
+        modeButtons[i]->setToolTip(
+            QCoreApplication::translate("Brushes", kModeTips[i].source, kModeTips[i].comment));
         modeButtons[i]->setStatusTip(QCoreApplication::translate("Brushes", kModeHints[i]));
     }
     applyButton->setStatusTip(QCoreApplication::translate("Tools", "SMART_COMMAND_MENU_HINT"));

@@ -164,7 +164,8 @@ void BrushTool::setDefaults()
 void BrushTool::Retranslate()
 {
     ThreadTool::Retranslate();
-    const char* hint = ToolId == SmudgeRole ? "SmudgeTool_HINT_Strength" : "HistoryBrush_HINT_Strength";
+    const char* hint = ToolId == SmudgeRole ? QT_TRANSLATE_NOOP("Brushes", "SmudgeTool_HINT_Strength")
+                                            : QT_TRANSLATE_NOOP("Brushes", "HistoryBrush_HINT_Strength");
     for (ZenfaParam* row : strengthRows) {
         if (!row)
             continue;

@@ -414,12 +414,17 @@ void ShapeSelectionTool::Retranslate()
         styleLabel->setStatusTip(QCoreApplication::translate("Brushes", "StyleBounds_HINT", "SelectionTool"));
         styleBox->setWindowTitle(styleLabel->text());
         styleBox->setStatusTip(styleLabel->statusTip());
-        const char* const names[3] = {"Normal", "Fixed ratio", "Fixed size"};
+        const struct {
+            const char* source;
+            const char* comment;
+        } names[3] = {QT_TRANSLATE_NOOP3("Brushes", "Normal", "SelectionTool"),
+                      QT_TRANSLATE_NOOP3("Brushes", "Fixed ratio", "SelectionTool"),
+                      QT_TRANSLATE_NOOP3("Brushes", "Fixed size", "SelectionTool")};
         for (int i = 0; i < styleBox->count(); ++i) {
             const int data = styleBox->itemData(i).toInt();
             if (data >= 0 && data < 3)
-                styleBox->setItemText(i,
-                                      QCoreApplication::translate("Brushes", names[data], "SelectionTool"));
+                styleBox->setItemText(
+                    i, QCoreApplication::translate("Brushes", names[data].source, names[data].comment));
         }
         widthRow->setText(QCoreApplication::translate("Brushes", "Width", "SelectionTool"));
         widthRow->setStatusTip(QCoreApplication::translate("Brushes", "Width_HINT", "SelectionTool"));

@@ -2,26 +2,816 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>StyleName</name>
+    <name>Brushes</name>
     <message>
-        <source>ZenfaStyle</source>
-        <translation>Light</translation>
+        <source>New selection</source>
+        <comment>SelectionTool</comment>
+        <translation>New selection</translation>
     </message>
     <message>
-        <source>MidStyle</source>
-        <translation>Gray</translation>
+        <source>Include to selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Include to selection</translation>
     </message>
     <message>
-        <source>DarkStyle</source>
-        <translation>Dark</translation>
+        <source>Exclude from selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Exclude from selection</translation>
     </message>
     <message>
-        <source>ModernStyle</source>
-        <translation>Light</translation>
+        <source>Intersect with selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Intersect with selection</translation>
     </message>
     <message>
-        <source>ModernGray</source>
-        <translation>Dark</translation>
+        <source>Selection_MODE_New_HINT</source>
+        <translation>New selection: the shape replaces the current selection. Drag a selected area to move the selection.</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Include_HINT</source>
+        <translation>Include to selection: the shape is added to the current selection (hold Shift).</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Exclude_HINT</source>
+        <translation>Exclude from selection: the shape is removed from the current selection (hold Alt).</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Intersect_HINT</source>
+        <translation>Intersect with selection: only the part of the selection inside the shape remains (hold Shift and Alt).</translation>
+    </message>
+    <message>
+        <source>SmudgeTool_HINT_Strength</source>
+        <translation>Strength: how far the brush drags the colours it passes over.</translation>
+    </message>
+    <message>
+        <source>HistoryBrush_HINT_Strength</source>
+        <translation>Strength: how much of the original image each stroke paints back.</translation>
+    </message>
+    <message>
+        <source>Strength, %</source>
+        <comment>Common</comment>
+        <translation>Strength, %</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Feather</translation>
+    </message>
+    <message>
+        <source>All_HINT_Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Feather: softens the edge of the new selection over this many pixels.</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Antialias</translation>
+    </message>
+    <message>
+        <source>Antialias_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Antialias: smooths the edge of the new selection.</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>From center</translation>
+    </message>
+    <message>
+        <source>From center_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>From center: the shape grows from the point where you press.</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>StyleBounds_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Style: draw the shape freely, with a fixed ratio of width to height, or at a fixed size.</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed ratio</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed size</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Width_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Width of the fixed ratio, or of the fixed size in pixels.</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Height_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Height of the fixed ratio, or of the fixed size in pixels.</translation>
+    </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>Empty layer data inadmissible</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>ColorComponent_Sliders_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color Components&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Change the components of the selected color. You can move the sliders or enter numerical values into the fields. The available color models - Grayscale, RGB, CMYK and Lab. Right-click to choose the color model.</translation>
+    </message>
+</context>
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Select Color</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Blend If</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>This Layer</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Underlying Layer</translation>
+    </message>
+    <message>
+        <source>255 / 255</source>
+        <translation>255 / 255</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>Pass Through</translation>
+    </message>
+    <message>
+        <source>PassThrough_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Pass Through&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This mode can be selected for a group of layers. If &lt;b&gt;Pass Through&lt;/b&gt; is chosen from the blend mode drop-down list, then layers in a group will interact with each other and layers below in the usual way, as if they are not grouped.</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Normal_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Normal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;No interaction occurs between the active and the lower layer, ie all pixels on the upper layer are displayed as usual. Blending in this mode can only be achieved by adjusting Opacity.</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>Dissolve</translation>
+    </message>
+    <message>
+        <source>Dissolve_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Dissolve&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This works when Opacity is less than 100%. Lowering opacity randomly conceals pixels on the top layer, and pixels from the lower level are shown in their place.</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>Darken_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Darken&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode the top layer appears to be darker in color than the lower layer. Dark pixels on the upper layer will remain unchanged, while the white color will be transparent.</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Multiply</translation>
+    </message>
+    <message>
+        <source>Multiply_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Multiply&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The upper layer darkens the lower layer. Colors are combined in such a way that they become denser. The image darkens. The white color will be transparent.</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Color Burn</translation>
+    </message>
+    <message>
+        <source>ColorBurn_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Burn&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, contrast is increased by blending the darker pixels on the lower layer with the color of the upper layer. White pixels on the layer become transparent. Shadows in this mode are more intense than in Multiply.</translation>
+    </message>
+    <message>
+        <source>Linear Burn</source>
+        <translation>Linear Burn</translation>
+    </message>
+    <message>
+        <source>LinearBurn_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Linear Burn&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It works like &lt;b&gt;Color Burn&lt;/b&gt; with a softer effect.</translation>
+    </message>
+    <message>
+        <source>Darker Color</source>
+        <translation>Darker Color</translation>
+    </message>
+    <message>
+        <source>DarkerColor_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Darker Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It compares the pixels of the top and bottom layers and displays those that are darker.</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Lighten</translation>
+    </message>
+    <message>
+        <source>Lighten_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lighten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode the brighter areas of the top layer replace darker areas on the lower layer. Brighter pixels on the upper layer will remain unchanged, while black pixels will become transparent.</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>Screen_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Screen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The upper layer brightens the lower, depending on its brightness. The black color on the upper layer becomes transparent.</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Color Dodge</translation>
+    </message>
+    <message>
+        <source>ColorDodge_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Dodge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode the image on the lower layer is brightened by decreasing contrast based on the color of the upper layer. The black color on the upper layer becomes transparent. The effect on light areas is even stronger than Screen mode.</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>Linear Dodge</translation>
+    </message>
+    <message>
+        <source>LinearDodge_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Linear Dodge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It works like Color Dodge with less effect.</translation>
+    </message>
+    <message>
+        <source>Lighter Color</source>
+        <translation>Lighter Color</translation>
+    </message>
+    <message>
+        <source>LighterColor_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lighter Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It compares pixels of the top and bottom layers and displays those that are lighter.</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Overlay</translation>
+    </message>
+    <message>
+        <source>Overlay_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Overlay&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This mode combines the effects of Multiply and Screen modes, blending the upper layer with the lower. The result depends on the brightness of pixels in the blended layers: if the pixels of the lower layer are darker than those on the upper layer, the image becomes darker (Multiply), if they are lighter than those on the upper layer, the image is lighter (Screen).</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Soft Light</translation>
+    </message>
+    <message>
+        <source>SoftLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Soft Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The image is brightened based on the brightness of the upper layer. If the pixels on the upper layer are brighter than neutral (50%) gray the image is brightened; if they are darker than neutral gray, then the lower layer is darkened. If the top layer is neutral gray (exactly 50%), there is no effect.</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Hard Light</translation>
+    </message>
+    <message>
+        <source>HardLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hard Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Similar to the previous mode, the image is darkened (Multiply) if the pixels on the upper layer are darker (darker than neutral gray), and lightened (Screen), if those pixels are lighter (lighter than neutral gray). The contrast of colors is higher than in Soft Light mode. If the upper layer is neutral gray (exactly 50%), there is no effect.</translation>
+    </message>
+    <message>
+        <source>Linear Light</source>
+        <translation>Linear Light</translation>
+    </message>
+    <message>
+        <source>LinearLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Linear Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the color of the top layer&apos;s pixel is lighter than 50% gray, the image lightens due to the increase in brightness. If the color of the pixel of the upper layer is darker than 50% gray, then the image darkens due to the brightness decrease. If the top layer is 50% gray, there is no effect.</translation>
+    </message>
+    <message>
+        <source>Vivid Light</source>
+        <translation>Vivid Light</translation>
+    </message>
+    <message>
+        <source>VividLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vivid Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the color of the top layer&apos;s pixel is darker than 50% gray, the image darkens due to the increased contrast. If the color of the pixel of the upper layer is lighter than 50% gray, the image lightens due to the contrast decrease. If the top layer is 50% gray, there is no effect.</translation>
+    </message>
+    <message>
+        <source>Pin Light</source>
+        <translation>Pin Light</translation>
+    </message>
+    <message>
+        <source>PinLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Pin Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the color of the pixel of the upper layer is lighter than 50% gray, then the pixels of the lower layer with a darker color are replaced, and those with a lighter color remain unchanged. If the color of the top layer&apos;s pixel is darker than 50% gray, then the lighter pixels in the lower layer are replaced, and the darker ones remain unchanged. The mode can be used for adding special effects.</translation>
+    </message>
+    <message>
+        <source>Hard Mix</source>
+        <translation>Hard Mix</translation>
+    </message>
+    <message>
+        <source>HardMix_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hard Mix&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The color of the resulting pixel is obtained by adding the color values of the pixels. If the resulting sum for any channel is 255 or more, then the value 255 is assigned to it, otherwise - 0. Therefore, for all blend pixels, the total values of the red, green, and blue channels will equal 0 or 255. As a result, the pixel colors are replaced with solid red, green, blue, cyan, magenta, yellow, white, or black, creating the posterization effect.</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>Difference_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Difference&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This mode displays the tonal difference between the contents of two layers. Colors are inverted based on the brightness of pixels on the upper and lower layers. If the color of the upper layer is white the colors of the lower layer are inverted, if it is black there no change.</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Exclusion</translation>
+    </message>
+    <message>
+        <source>Exclusion_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Exclusion&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Similar to the previous mode, the inversion of color is determined by the brightness of pixels on the upper and lower layers. Pixels of intermediate colors will be shown in gray, reducing contrast. Blending with white inverts the colors of the lower layer; blending with black has no effect.</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Subtract</translation>
+    </message>
+    <message>
+        <source>Subtract_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Subtract&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the final pixel color is determined by the difference between the color values of pixels in the layers. If the result of the subtraction is negative, the pixel becomes black.</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>Divide</translation>
+    </message>
+    <message>
+        <source>Divide_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Divide&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The result color is obtained by dividing the color values of the lower pixels by the color values of the upper pixels. If we apply to the image its copy, it will turn completely white.</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>Hue_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hue&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels have the brightness and saturation from the lower layer and the color tone (hue) from the upper layer.</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Saturation_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels use the brightness and hue from the lower layer and the saturation from the upper layer.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Color_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels have the brightness as in the lower layer and the hue and saturation as pixels in the upper layer. This mode can be used for image toning.</translation>
+    </message>
+    <message>
+        <source>Luminosity</source>
+        <translation>Luminosity</translation>
+    </message>
+    <message>
+        <source>Luminosity_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luminosity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels take the hue and saturation from the lower layer and the brightness from the upper layer.</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Open Image</translation>
+    </message>
+    <message>
+        <source>LoadImage_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Open Image&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens an image for processing. Right mouse click on this button displays the list of recent files.&lt;br&gt;You can also drag the  image into the workspace of the program.</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Save Image As</translation>
+    </message>
+    <message>
+        <source>SaveImage_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Save Image As&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Save As&lt;/b&gt; dialog to save the processed image.</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Print_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Print&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Print&lt;/b&gt; dialog.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Help_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Help&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The Help files are copied to your computer during the installation of the program.&lt;br&gt;Press this button to open the help files of the program. The hot key is &lt;b&gt;F1&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>About the Program</translation>
+    </message>
+    <message>
+        <source>Info_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;About the Program&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;About&lt;/b&gt; window with the program&apos;s version and information about it.</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Apply_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Apply&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button applies the result to the image and closes the plugin.</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Preferences&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Preferences&lt;/b&gt; dialog box for changing the program&apos;s options.</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Run_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Run &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button starts image processing with the current settings. &lt;br&gt;When you change other parameters, you have to press the button  to have the image processed once again with the new settings.</translation>
+    </message>
+    <message>
+        <source>Cancel the result</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Cancel_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Cancel&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click the button to close the plugin without saving the changes.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Undo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use the button to cancel the last operation. It is possible to cancel several operations in a row.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Redo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use the button to return the last cancelled operation. It is possible to return several operations in a row.</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Batch Processing</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Batch Processing&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Batch Processing&lt;/b&gt; dialog to automatically process a series of images.</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Share&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button lets posting pictures from the program to the social networks.</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Layer %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>copy</translation>
+    </message>
+    <message>
+        <source>State %1</source>
+        <translation>State %1</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Group %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>Selection %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Read error!</source>
+        <translation>Read error!</translation>
+    </message>
+    <message>
+        <source>Seek error!</source>
+        <translation>Seek error!</translation>
+    </message>
+    <message>
+        <source>Write error!</source>
+        <translation>Write error!</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>Unsupported color space!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>Image is too large!</translation>
+    </message>
+    <message>
+        <source>Can not open file</source>
+        <translation>Can not open file</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>File is sequential!</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Bad File Format</translation>
+    </message>
+    <message>
+        <source>Unknown exception</source>
+        <translation>Unknown exception</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Unsupported bit depth!</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>Damaged file!</translation>
+    </message>
+    <message>
+        <source>Canceled by user</source>
+        <translation>Canceled by user</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Can not create JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Image types</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Select file to open</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Select one or more files to open</translation>
+    </message>
+    <message>
+        <source>Missing &apos;IHDR&apos; chunk!</source>
+        <translation>Missing &apos;IHDR&apos; chunk!</translation>
+    </message>
+    <message>
+        <source>Missing &apos;IDAT&apos; chunk!</source>
+        <translation>Missing &apos;IDAT&apos; chunk!</translation>
+    </message>
+    <message>
+        <source>Missing &apos;IEND&apos; chunk!</source>
+        <translation>Missing &apos;IEND&apos; chunk!</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>CRC error!</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>Image width is zero!</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>Image height is zero!</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>Invalid bit depth!</translation>
+    </message>
+    <message>
+        <source>Invalid color type!</source>
+        <translation>Invalid color type!</translation>
+    </message>
+    <message>
+        <source>Unknown compression method!</source>
+        <translation>Unknown compression method!</translation>
+    </message>
+    <message>
+        <source>Unknown filter method!</source>
+        <translation>Unknown filter method!</translation>
+    </message>
+    <message>
+        <source>Unknown interlace method!</source>
+        <translation>Unknown interlace method!</translation>
+    </message>
+    <message>
+        <source>Invalid palette size!</source>
+        <translation>Invalid palette size!</translation>
+    </message>
+    <message>
+        <source>Unknown profile compression method!</source>
+        <translation>Unknown profile compression method!</translation>
+    </message>
+    <message>
+        <source>Read Error</source>
+        <translation>Read Error</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Bad TIFF tag!</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>Unsupported compression: %1</translation>
+    </message>
+    <message>
+        <source>floating point predictor</source>
+        <translation>floating point predictor</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Can not create TiffFileStruct!</translation>
+    </message>
+</context>
+<context>
+    <name>Gradient</name>
+    <message>
+        <source>Gradients Library Files</source>
+        <translation>Gradients Library Files</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Gradients Library</translation>
+    </message>
+    <message>
+        <source>New Gradient</source>
+        <translation>New Gradient</translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1?</source>
+        <translation>Do you want to delete %1?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Export Gradients Library</source>
+        <translation>Export Gradients Library</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Cannot write file %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Import Gradients Library</source>
+        <translation>Import Gradients Library</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Cannot read file %1:
+%2.</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+</context>
+<context>
+    <name>GradientLibrary</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>New Gradient</source>
+        <translation>New Gradient</translation>
+    </message>
+    <message>
+        <source>Delete Gradient</source>
+        <translation>Delete Gradient</translation>
+    </message>
+    <message>
+        <source>Import Library</source>
+        <translation>Import Library</translation>
+    </message>
+    <message>
+        <source>Export Library</source>
+        <translation>Export Library</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWindow</name>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Before</translation>
     </message>
 </context>
 <context>
@@ -129,248 +919,18 @@
     </message>
 </context>
 <context>
-    <name>Combiners</name>
-    <message>
-        <source>Pass Through</source>
-        <translation>Pass Through</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Dissolve</source>
-        <translation>Dissolve</translation>
-    </message>
-    <message>
-        <source>Darken</source>
-        <translation>Darken</translation>
-    </message>
-    <message>
-        <source>Multiply</source>
-        <translation>Multiply</translation>
-    </message>
-    <message>
-        <source>Color Burn</source>
-        <translation>Color Burn</translation>
-    </message>
-    <message>
-        <source>Linear Burn</source>
-        <translation>Linear Burn</translation>
-    </message>
-    <message>
-        <source>Darker Color</source>
-        <translation>Darker Color</translation>
-    </message>
-    <message>
-        <source>Lighten</source>
-        <translation>Lighten</translation>
-    </message>
-    <message>
-        <source>Screen</source>
-        <translation>Screen</translation>
-    </message>
-    <message>
-        <source>Color Dodge</source>
-        <translation>Color Dodge</translation>
-    </message>
-    <message>
-        <source>Linear Dodge</source>
-        <translation>Linear Dodge</translation>
-    </message>
-    <message>
-        <source>Lighter Color</source>
-        <translation>Lighter Color</translation>
-    </message>
-    <message>
-        <source>Overlay</source>
-        <translation>Overlay</translation>
-    </message>
-    <message>
-        <source>Soft Light</source>
-        <translation>Soft Light</translation>
-    </message>
-    <message>
-        <source>Hard Light</source>
-        <translation>Hard Light</translation>
-    </message>
-    <message>
-        <source>Linear Light</source>
-        <translation>Linear Light</translation>
-    </message>
-    <message>
-        <source>Vivid Light</source>
-        <translation>Vivid Light</translation>
-    </message>
-    <message>
-        <source>Pin Light</source>
-        <translation>Pin Light</translation>
-    </message>
-    <message>
-        <source>Hard Mix</source>
-        <translation>Hard Mix</translation>
-    </message>
-    <message>
-        <source>Difference</source>
-        <translation>Difference</translation>
-    </message>
-    <message>
-        <source>Exclusion</source>
-        <translation>Exclusion</translation>
-    </message>
-    <message>
-        <source>Subtract</source>
-        <translation>Subtract</translation>
-    </message>
-    <message>
-        <source>Divide</source>
-        <translation>Divide</translation>
-    </message>
-    <message>
-        <source>Hue</source>
-        <translation>Hue</translation>
-    </message>
-    <message>
-        <source>Saturation</source>
-        <translation>Saturation</translation>
-    </message>
-    <message>
-        <source>Color</source>
-        <translation>Color</translation>
-    </message>
-    <message>
-        <source>Luminosity</source>
-        <translation>Luminosity</translation>
-    </message>
-    <message>
-        <source>PassThrough_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Pass Through&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This mode can be selected for a group of layers. If &lt;b&gt;Pass Through&lt;/b&gt; is chosen from the blend mode drop-down list, then layers in a group will interact with each other and layers below in the usual way, as if they are not grouped.</translation>
-    </message>
-    <message>
-        <source>Normal_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Normal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;No interaction occurs between the active and the lower layer, ie all pixels on the upper layer are displayed as usual. Blending in this mode can only be achieved by adjusting Opacity.</translation>
-    </message>
-    <message>
-        <source>Dissolve_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Dissolve&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This works when Opacity is less than 100%. Lowering opacity randomly conceals pixels on the top layer, and pixels from the lower level are shown in their place.</translation>
-    </message>
-    <message>
-        <source>Darken_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Darken&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode the top layer appears to be darker in color than the lower layer. Dark pixels on the upper layer will remain unchanged, while the white color will be transparent.</translation>
-    </message>
-    <message>
-        <source>Multiply_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Multiply&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The upper layer darkens the lower layer. Colors are combined in such a way that they become denser. The image darkens. The white color will be transparent.</translation>
-    </message>
-    <message>
-        <source>ColorBurn_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Burn&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, contrast is increased by blending the darker pixels on the lower layer with the color of the upper layer. White pixels on the layer become transparent. Shadows in this mode are more intense than in Multiply.</translation>
-    </message>
-    <message>
-        <source>LinearBurn_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Linear Burn&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It works like &lt;b&gt;Color Burn&lt;/b&gt; with a softer effect.</translation>
-    </message>
-    <message>
-        <source>DarkerColor_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Darker Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It compares the pixels of the top and bottom layers and displays those that are darker.</translation>
-    </message>
-    <message>
-        <source>Lighten_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lighten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode the brighter areas of the top layer replace darker areas on the lower layer. Brighter pixels on the upper layer will remain unchanged, while black pixels will become transparent.</translation>
-    </message>
-    <message>
-        <source>Screen_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Screen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The upper layer brightens the lower, depending on its brightness. The black color on the upper layer becomes transparent.</translation>
-    </message>
-    <message>
-        <source>ColorDodge_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Dodge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode the image on the lower layer is brightened by decreasing contrast based on the color of the upper layer. The black color on the upper layer becomes transparent. The effect on light areas is even stronger than Screen mode.</translation>
-    </message>
-    <message>
-        <source>LinearDodge_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Linear Dodge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It works like Color Dodge with less effect.</translation>
-    </message>
-    <message>
-        <source>LighterColor_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lighter Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It compares pixels of the top and bottom layers and displays those that are lighter.</translation>
-    </message>
-    <message>
-        <source>Overlay_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Overlay&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This mode combines the effects of Multiply and Screen modes, blending the upper layer with the lower. The result depends on the brightness of pixels in the blended layers: if the pixels of the lower layer are darker than those on the upper layer, the image becomes darker (Multiply), if they are lighter than those on the upper layer, the image is lighter (Screen).</translation>
-    </message>
-    <message>
-        <source>SoftLight_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Soft Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The image is brightened based on the brightness of the upper layer. If the pixels on the upper layer are brighter than neutral (50%) gray the image is brightened; if they are darker than neutral gray, then the lower layer is darkened. If the top layer is neutral gray (exactly 50%), there is no effect.</translation>
-    </message>
-    <message>
-        <source>HardLight_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hard Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Similar to the previous mode, the image is darkened (Multiply) if the pixels on the upper layer are darker (darker than neutral gray), and lightened (Screen), if those pixels are lighter (lighter than neutral gray). The contrast of colors is higher than in Soft Light mode. If the upper layer is neutral gray (exactly 50%), there is no effect.</translation>
-    </message>
-    <message>
-        <source>LinearLight_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Linear Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the color of the top layer's pixel is lighter than 50% gray, the image lightens due to the increase in brightness. If the color of the pixel of the upper layer is darker than 50% gray, then the image darkens due to the brightness decrease. If the top layer is 50% gray, there is no effect.</translation>
-    </message>
-    <message>
-        <source>VividLight_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vivid Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the color of the top layer's pixel is darker than 50% gray, the image darkens due to the increased contrast. If the color of the pixel of the upper layer is lighter than 50% gray, the image lightens due to the contrast decrease. If the top layer is 50% gray, there is no effect.</translation>
-    </message>
-    <message>
-        <source>PinLight_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Pin Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the color of the pixel of the upper layer is lighter than 50% gray, then the pixels of the lower layer with a darker color are replaced, and those with a lighter color remain unchanged. If the color of the top layer's pixel is darker than 50% gray, then the lighter pixels in the lower layer are replaced, and the darker ones remain unchanged. The mode can be used for adding special effects.</translation>
-    </message>
-    <message>
-        <source>HardMix_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hard Mix&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The color of the resulting pixel is obtained by adding the color values of the pixels. If the resulting sum for any channel is 255 or more, then the value 255 is assigned to it, otherwise - 0. Therefore, for all blend pixels, the total values of the red, green, and blue channels will equal 0 or 255. As a result, the pixel colors are replaced with solid red, green, blue, cyan, magenta, yellow, white, or black, creating the posterization effect.</translation>
-    </message>
-    <message>
-        <source>Difference_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Difference&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This mode displays the tonal difference between the contents of two layers. Colors are inverted based on the brightness of pixels on the upper and lower layers. If the color of the upper layer is white the colors of the lower layer are inverted, if it is black there no change.</translation>
-    </message>
-    <message>
-        <source>Exclusion_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Exclusion&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Similar to the previous mode, the inversion of color is determined by the brightness of pixels on the upper and lower layers. Pixels of intermediate colors will be shown in gray, reducing contrast. Blending with white inverts the colors of the lower layer; blending with black has no effect.</translation>
-    </message>
-    <message>
-        <source>Subtract_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Subtract&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the final pixel color is determined by the difference between the color values of pixels in the layers. If the result of the subtraction is negative, the pixel becomes black.</translation>
-    </message>
-    <message>
-        <source>Divide_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Divide&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The result color is obtained by dividing the color values of the lower pixels by the color values of the upper pixels. If we apply to the image its copy, it will turn completely white.</translation>
-    </message>
-    <message>
-        <source>Hue_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hue&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels have the brightness and saturation from the lower layer and the color tone (hue) from the upper layer.</translation>
-    </message>
-    <message>
-        <source>Saturation_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels use the brightness and hue from the lower layer and the saturation from the upper layer.</translation>
-    </message>
-    <message>
-        <source>Color_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels have the brightness as in the lower layer and the hue and saturation as pixels in the upper layer. This mode can be used for image toning.</translation>
-    </message>
-    <message>
-        <source>Luminosity_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luminosity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels take the hue and saturation from the lower layer and the brightness from the upper layer.</translation>
-    </message>
-</context>
-<context>
     <name>QApplication</name>
+    <message>
+        <source>Interrupt image processing?</source>
+        <translation>Interrupt image processing?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
     <message>
         <source>Auto</source>
         <translation>Auto</translation>
-    </message>
-</context>
-<context>
-    <name>WarningDlgClass</name>
-    <message>
-        <source>WarningDlg</source>
-        <translation>WarningDlg</translation>
-    </message>
-    <message>
-        <source>Question, Warning or Message</source>
-        <translation>Question, Warning or Message</translation>
     </message>
 </context>
 <context>
@@ -380,12 +940,28 @@
         <translation>Attention</translation>
     </message>
     <message>
-        <source>&amp;Don't save</source>
-        <translation>Do&amp;n't Save</translation>
+        <source>Do you want to save the changes?</source>
+        <translation>Do you want to save the changes?</translation>
     </message>
     <message>
-        <source>&amp;Don't apply</source>
-        <translation>Do&amp;n't Apply</translation>
+        <source>Do you want to apply the changes?</source>
+        <translation>Do you want to apply the changes?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Do you want to save the changes to %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Do you want to apply the changes to %1?</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>Do&amp;n&apos;t Save</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>Do&amp;n&apos;t Apply</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -398,193 +974,6 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes to %1?</source>
-        <translation>Do you want to save the changes to %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes to %1?</source>
-        <translation>Do you want to apply the changes to %1?</translation>
-    </message>
-    <message>
-        <source>Do you want to save the changes?</source>
-        <translation>Do you want to save the changes?</translation>
-    </message>
-    <message>
-        <source>Do you want to apply the changes?</source>
-        <translation>Do you want to apply the changes?</translation>
-    </message>
-</context>
-<context>
-    <name>CommonText</name>
-    <message>
-        <source>Load image from file</source>
-        <translation>Open Image</translation>
-    </message>
-    <message>
-        <source>LoadImage_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Open Image&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens an image for processing. Right mouse click on this button displays the list of recent files.&lt;br&gt;You can also drag the  image into the workspace of the program.</translation>
-    </message>
-    <message>
-        <source>Save result image into file</source>
-        <translation>Save Image As</translation>
-    </message>
-    <message>
-        <source>SaveImage_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Save Image As&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Save As&lt;/b&gt; dialog to save the processed image.</translation>
-    </message>
-    <message>
-        <source>Print result image on printer</source>
-        <translation>Print</translation>
-    </message>
-    <message>
-        <source>Print_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Print&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Print&lt;/b&gt; dialog.</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>Help_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Help&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The Help files are copied to your computer during the installation of the program.&lt;br&gt;Press this button to open the help files of the program. The hot key is &lt;b&gt;F1&lt;/b&gt;.</translation>
-    </message>
-    <message>
-        <source>About the program</source>
-        <translation>About the Program</translation>
-    </message>
-    <message>
-        <source>Info_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;About the Program&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;About&lt;/b&gt; window with the program's version and information about it.</translation>
-    </message>
-    <message>
-        <source>Apply the result to the image</source>
-        <translation>Apply</translation>
-    </message>
-    <message>
-        <source>Apply_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Apply&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button applies the result to the image and closes the plugin.</translation>
-    </message>
-    <message>
-        <source>Preferences</source>
-        <translation>Preferences</translation>
-    </message>
-    <message>
-        <source>BTN_OPTION_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Preferences&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Preferences&lt;/b&gt; dialog box for changing the program's options.</translation>
-    </message>
-    <message>
-        <source>Run</source>
-        <translation>Run</translation>
-    </message>
-    <message>
-        <source>Run_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Run &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button starts image processing with the current settings. &lt;br&gt;When you change other parameters, you have to press the button  to have the image processed once again with the new settings.</translation>
-    </message>
-    <message>
-        <source>Cancel the result</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Cancel_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Cancel&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click the button to close the plugin without saving the changes.</translation>
-    </message>
-    <message>
-        <source>Undo</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>BTN_UNDO_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Undo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use the button to cancel the last operation. It is possible to cancel several operations in a row.</translation>
-    </message>
-    <message>
-        <source>Redo</source>
-        <translation>Redo</translation>
-    </message>
-    <message>
-        <source>BTN_REDO_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Redo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use the button to return the last cancelled operation. It is possible to return several operations in a row.</translation>
-    </message>
-    <message>
-        <source>Batch processing</source>
-        <translation>Batch Processing</translation>
-    </message>
-    <message>
-        <source>BTN_BATCH_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Batch Processing&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Batch Processing&lt;/b&gt; dialog to automatically process a series of images.</translation>
-    </message>
-    <message>
-        <source>Share</source>
-        <translation>Share</translation>
-    </message>
-    <message>
-        <source>BTN_SHARE_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Share&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button lets posting pictures from the program to the social networks.</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>To set a tab mode or anything split mode</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>To swap views in split mode</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>To set a color of view background</translation>
-    </message>
-</context>
-<context>
-    <name>ImageWindow</name>
-    <message>
-        <source>After</source>
-        <translation>After</translation>
-    </message>
-    <message>
-        <source>Before</source>
-        <translation>Before</translation>
-    </message>
-    <message>
-        <source>%1%</source>
-        <translation>%1%</translation>
-    </message>
-</context>
-<context>
-    <name>Zenfa::DataView::Navigator</name>
-    <message>
-        <source>NAVIGATOR_HINT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Here you can navigate and scale the image. The frame shows the part of the image that is now visible in the Image Window. Drag the frame to make other parts of the image visible. Use the slider or the buttons &lt;b&gt;+&lt;/b&gt; and &lt;b&gt;-&lt;/b&gt;, to scale the image. The fall-down menu shows some frequently used coefficients.</translation>
-    </message>
-    <message>
-        <source>Navigator</source>
-        <translation>Navigator</translation>
-    </message>
-    <message>
-        <source>Scaling</source>
-        <translation>Scaling</translation>
-    </message>
-    <message>
-        <source>Reduce Scale</source>
-        <translation>Reduce Scale</translation>
-    </message>
-    <message>
-        <source>Increase Scale</source>
-        <translation>Increase Scale</translation>
-    </message>
-    <message>
-        <source>Fit image</source>
-        <translation>Fit Image</translation>
-    </message>
-</context>
-<context>
-    <name>ColorDialog</name>
-    <message>
-        <source>Select Color</source>
-        <translation>Select Color</translation>
     </message>
 </context>
 <context>
@@ -613,6 +1002,10 @@
 <context>
     <name>SaveOptionsJpegClass</name>
     <message>
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
         <source>Save as Jpeg:</source>
         <translation>Save as Jpeg:</translation>
     </message>
@@ -624,13 +1017,13 @@
         <source>Exif / IPTC</source>
         <translation>Exif / IPTC</translation>
     </message>
-    <message>
-        <source>Quality</source>
-        <translation>Quality</translation>
-    </message>
 </context>
 <context>
     <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
     <message>
         <source>Save as PNG:</source>
         <translation>Save as PNG:</translation>
@@ -651,13 +1044,13 @@
         <source>Resolution</source>
         <translation>Resolution</translation>
     </message>
-    <message>
-        <source>Compression</source>
-        <translation>Compression</translation>
-    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>JPEG Quality</translation>
+    </message>
     <message>
         <source>Save as TIF:</source>
         <translation>Save as TIF:</translation>
@@ -718,13 +1111,13 @@
         <source>Transparency</source>
         <translation>Transparency</translation>
     </message>
-    <message>
-        <source>JPEG Quality</source>
-        <translation>JPEG Quality</translation>
-    </message>
 </context>
 <context>
     <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>Form</translation>
@@ -744,348 +1137,6 @@
     <message>
         <source>Lossless</source>
         <translation>Lossless</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Quality</translation>
-    </message>
-</context>
-<context>
-    <name>ColorComponentClass</name>
-    <message>
-        <source>ColorComponent_Sliders_HINT</source>
-        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color Components&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Change the components of the selected color. You can move the sliders or enter numerical values into the fields. The available color models - Grayscale, RGB, CMYK and Lab. Right-click to choose the color model.</translation>
-    </message>
-</context>
-<context>
-    <name>GradientEditor</name>
-    <message>
-        <source>Color</source>
-        <translation>Color</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>Opacity</translation>
-    </message>
-    <message>
-        <source>Position</source>
-        <translation>Position</translation>
-    </message>
-</context>
-<context>
-    <name>Gradient</name>
-    <message>
-        <source>New Gradient</source>
-        <translation>New Gradient</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>Do you want to delete %1?</source>
-        <translation>Do you want to delete %1?</translation>
-    </message>
-    <message>
-        <source>Export Gradients Library</source>
-        <translation>Export Gradients Library</translation>
-    </message>
-    <message>
-        <source>Import Gradients Library</source>
-        <translation>Import Gradients Library</translation>
-    </message>
-    <message>
-        <source>Gradients Library Files</source>
-        <translation>Gradients Library Files</translation>
-    </message>
-    <message>
-        <source>Gradients Library</source>
-        <translation>Gradients Library</translation>
-    </message>
-    <message>
-        <source>Cannot read file %1:
-%2.</source>
-        <translation>Cannot read file %1:
-%2.</translation>
-    </message>
-    <message>
-        <source>Cannot write file %1:
-%2.</source>
-        <translation>Cannot write file %1:
-%2.</translation>
-    </message>
-</context>
-<context>
-    <name>GradientLibrary</name>
-    <message>
-        <source>Form</source>
-        <translation>Form</translation>
-    </message>
-    <message>
-        <source>New Gradient</source>
-        <translation>New Gradient</translation>
-    </message>
-    <message>
-        <source>Delete Gradient</source>
-        <translation>Delete Gradient</translation>
-    </message>
-    <message>
-        <source>Import Library</source>
-        <translation>Import Library</translation>
-    </message>
-    <message>
-        <source>Export Library</source>
-        <translation>Export Library</translation>
-    </message>
-</context>
-<context>
-    <name>Tools</name>
-    <message>
-        <source>A</source>
-        <comment>angle</comment>
-        <translation>A</translation>
-    </message>
-    <message>
-        <source>Set Defaults</source>
-        <translation>Set Defaults</translation>
-    </message>
-    <message>
-        <source>SET_DEFAULTS_HINT</source>
-        <translation>Set Defaults: puts every parameter of the tool back to its default value.</translation>
-    </message>
-    <message>
-        <source>SMART_COMMAND_MENU_HINT</source>
-        <translation>Selection commands: invert the selection or remove it.</translation>
-    </message>
-    <message>
-        <source>Brush size</source>
-        <translation>Brush size</translation>
-    </message>
-    <message>
-        <source>PEN_SIZE_PARAM_HINT</source>
-        <translation>Brush size: the diameter of the brush in image pixels (right-click in the image for a quick panel).</translation>
-    </message>
-    <message>
-        <source>Brush hardness</source>
-        <translation>Brush hardness</translation>
-    </message>
-    <message>
-        <source>BRUSH_HARD_PARAM_HINT</source>
-        <translation>Brush hardness: the share of the brush that paints at full strength; the rest fades out towards the edge.</translation>
-    </message>
-    <message>
-        <source>Replace</source>
-        <translation>Replace</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>Subtract</source>
-        <translation>Subtract</translation>
-    </message>
-    <message>
-        <source>Tolerance</source>
-        <translation>Tolerance</translation>
-    </message>
-    <message>
-        <source>SMART_MODE_REPLACE_HINT</source>
-        <translation>Replace: the stroke&apos;s selection replaces the current selection.</translation>
-    </message>
-    <message>
-        <source>SMART_MODE_ADD_HINT</source>
-        <translation>Add: the stroke adds to the selection. Hold Ctrl to add while another mode is chosen.</translation>
-    </message>
-    <message>
-        <source>SMART_MODE_SUBTRACT_HINT</source>
-        <translation>Subtract: the stroke takes away from the selection. Hold Alt to subtract while another mode is chosen.</translation>
-    </message>
-    <message>
-        <source>SMART_TOLERANCE_HINT</source>
-        <translation>Tolerance: how far in colour the selection spreads from the colour under the brush. At 0 the brush selects only what it covers.</translation>
-    </message>
-</context>
-<context>
-    <name>Brushes</name>
-    <message>
-        <source>Strength, %</source>
-        <comment>Common</comment>
-        <translation>Strength, %</translation>
-    </message>
-    <message>
-        <source>HistoryBrush_HINT_Strength</source>
-        <translation>Strength: how much of the original image each stroke paints back.</translation>
-    </message>
-    <message>
-        <source>SmudgeTool_HINT_Strength</source>
-        <translation>Strength: how far the brush drags the colours it passes over.</translation>
-    </message>
-    <message>
-        <source>New selection</source>
-        <comment>SelectionTool</comment>
-        <translation>New selection</translation>
-    </message>
-    <message>
-        <source>Include to selection</source>
-        <comment>SelectionTool</comment>
-        <translation>Include to selection</translation>
-    </message>
-    <message>
-        <source>Exclude from selection</source>
-        <comment>SelectionTool</comment>
-        <translation>Exclude from selection</translation>
-    </message>
-    <message>
-        <source>Intersect with selection</source>
-        <comment>SelectionTool</comment>
-        <translation>Intersect with selection</translation>
-    </message>
-    <message>
-        <source>Selection_MODE_New_HINT</source>
-        <translation>New selection: the shape replaces the current selection. Drag a selected area to move the selection.</translation>
-    </message>
-    <message>
-        <source>Selection_MODE_Include_HINT</source>
-        <translation>Include to selection: the shape is added to the current selection (hold Shift).</translation>
-    </message>
-    <message>
-        <source>Selection_MODE_Exclude_HINT</source>
-        <translation>Exclude from selection: the shape is removed from the current selection (hold Alt).</translation>
-    </message>
-    <message>
-        <source>Selection_MODE_Intersect_HINT</source>
-        <translation>Intersect with selection: only the part of the selection inside the shape remains (hold Shift and Alt).</translation>
-    </message>
-    <message>
-        <source>Feather</source>
-        <comment>SelectionTool</comment>
-        <translation>Feather</translation>
-    </message>
-    <message>
-        <source>All_HINT_Feather</source>
-        <comment>SelectionTool</comment>
-        <translation>Feather: softens the edge of the new selection over this many pixels.</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <comment>SelectionTool</comment>
-        <translation>Antialias</translation>
-    </message>
-    <message>
-        <source>Antialias_HINT</source>
-        <comment>SelectionTool</comment>
-        <translation>Antialias: smooths the edge of the new selection.</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <comment>SelectionTool</comment>
-        <translation>From center</translation>
-    </message>
-    <message>
-        <source>From center_HINT</source>
-        <comment>SelectionTool</comment>
-        <translation>From center: the shape grows from the point where you press.</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <comment>SelectionTool</comment>
-        <translation>Style</translation>
-    </message>
-    <message>
-        <source>StyleBounds_HINT</source>
-        <comment>SelectionTool</comment>
-        <translation>Style: draw the shape freely, with a fixed ratio of width to height, or at a fixed size.</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <comment>SelectionTool</comment>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <comment>SelectionTool</comment>
-        <translation>Fixed ratio</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <comment>SelectionTool</comment>
-        <translation>Fixed size</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <comment>SelectionTool</comment>
-        <translation>Width</translation>
-    </message>
-    <message>
-        <source>Width_HINT</source>
-        <comment>SelectionTool</comment>
-        <translation>Width of the fixed ratio, or of the fixed size in pixels.</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <comment>SelectionTool</comment>
-        <translation>Height</translation>
-    </message>
-    <message>
-        <source>Height_HINT</source>
-        <comment>SelectionTool</comment>
-        <translation>Height of the fixed ratio, or of the fixed size in pixels.</translation>
-    </message>
-    <message>
-        <source>Empty layer data inadmissible</source>
-        <translation>Empty layer data inadmissible</translation>
-    </message>
-</context>
-<context>
-    <name>CombinerUIClass</name>
-    <message>
-        <source>General</source>
-        <translation>General</translation>
-    </message>
-    <message>
-        <source>Blend Mode</source>
-        <translation>Blend Mode</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>Opacity</translation>
-    </message>
-    <message>
-        <source>Channels</source>
-        <translation>Channels</translation>
-    </message>
-    <message>
-        <source>C</source>
-        <translation>C</translation>
-    </message>
-    <message>
-        <source>M</source>
-        <translation>M</translation>
-    </message>
-    <message>
-        <source>I</source>
-        <translation>I</translation>
-    </message>
-    <message>
-        <source>K</source>
-        <translation>K</translation>
-    </message>
-    <message>
-        <source>Blend If</source>
-        <translation>Blend If</translation>
-    </message>
-    <message>
-        <source>This Layer</source>
-        <translation>This Layer</translation>
-    </message>
-    <message>
-        <source>Underlying Layer</source>
-        <translation>Underlying Layer</translation>
-    </message>
-    <message>
-        <source>255 / 255</source>
-        <translation>255 / 255</translation>
     </message>
 </context>
 <context>
@@ -1140,10 +1191,208 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>To set a tab mode or anything split mode</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>To swap views in split mode</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>To set a color of view background</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Dark</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>SMART_COMMAND_MENU_HINT</source>
+        <translation>Selection commands: invert the selection or remove it.</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Set Defaults</translation>
+    </message>
+    <message>
+        <source>SET_DEFAULTS_HINT</source>
+        <translation>Set Defaults: puts every parameter of the tool back to its default value.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Subtract</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_REPLACE_HINT</source>
+        <translation>Replace: the stroke&apos;s selection replaces the current selection.</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_ADD_HINT</source>
+        <translation>Add: the stroke adds to the selection. Hold Ctrl to add while another mode is chosen.</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_SUBTRACT_HINT</source>
+        <translation>Subtract: the stroke takes away from the selection. Hold Alt to subtract while another mode is chosen.</translation>
+    </message>
+    <message>
+        <source>Tolerance</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>SMART_TOLERANCE_HINT</source>
+        <translation>Tolerance: how far in colour the selection spreads from the colour under the brush. At 0 the brush selects only what it covers.</translation>
+    </message>
+    <message>
+        <source>Brush size</source>
+        <translation>Brush size</translation>
+    </message>
+    <message>
+        <source>PEN_SIZE_PARAM_HINT</source>
+        <translation>Brush size: the diameter of the brush in image pixels (right-click in the image for a quick panel).</translation>
+    </message>
+    <message>
+        <source>Brush hardness</source>
+        <translation>Brush hardness</translation>
+    </message>
+    <message>
+        <source>BRUSH_HARD_PARAM_HINT</source>
+        <translation>Brush hardness: the share of the brush that paints at full strength; the rest fades out towards the edge.</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
     <message>
         <source>Shapes Layer Property</source>
         <translation>Shape Layer Settings</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>WarningDlg</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Question, Warning or Message</translation>
+    </message>
+</context>
+<context>
+    <name>Zenfa::DataView::ImageWindow</name>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+</context>
+<context>
+    <name>Zenfa::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Here you can navigate and scale the image. The frame shows the part of the image that is now visible in the Image Window. Drag the frame to make other parts of the image visible. Use the slider or the buttons &lt;b&gt;+&lt;/b&gt; and &lt;b&gt;-&lt;/b&gt;, to scale the image. The fall-down menu shows some frequently used coefficients.</translation>
+    </message>
+    <message>
+        <source>Fit image</source>
+        <translation>Fit Image</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Scaling</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Reduce Scale</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Increase Scale</translation>
+    </message>
+</context>
+<context>
+    <name>Zenfa::GPU::GPUWidget</name>
+    <message>
+        <source>
+Please send the log file "ZENFA.log" to %1 so that we can help.
+</source>
+        <translation>
+Please send the log file "ZENFA.log" to %1 so that we can help.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>Videocard &lt;%1&gt; not supported required caps:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Too small texture size: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Not enough blend stages: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Not supported texture format: %1
+</translation>
+    </message>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Can&apos;t initialize hardware accelerator:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>No graphic 3d accelerator has been found.
+</translation>
     </message>
 </context>
 </TS>

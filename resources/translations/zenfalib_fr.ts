@@ -2,26 +2,816 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
-    <name>StyleName</name>
+    <name>Brushes</name>
     <message>
-        <source>ZenfaStyle</source>
-        <translation>Clair</translation>
+        <source>New selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Nouvelle sélection</translation>
     </message>
     <message>
-        <source>MidStyle</source>
-        <translation>Gris</translation>
+        <source>Include to selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Ajouter à la sélection</translation>
     </message>
     <message>
-        <source>DarkStyle</source>
-        <translation>Sombre</translation>
+        <source>Exclude from selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Soustraire de la sélection</translation>
     </message>
     <message>
-        <source>ModernStyle</source>
-        <translation>Clair</translation>
+        <source>Intersect with selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Intersection avec la sélection</translation>
     </message>
     <message>
-        <source>ModernGray</source>
-        <translation>Sombre</translation>
+        <source>Selection_MODE_New_HINT</source>
+        <translation>Nouvelle sélection : la forme remplace la sélection actuelle. Faites glisser une zone sélectionnée pour déplacer la sélection.</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Include_HINT</source>
+        <translation>Ajouter à la sélection : la forme s&apos;ajoute à la sélection actuelle (maintenez Maj).</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Exclude_HINT</source>
+        <translation>Soustraire de la sélection : la forme est retirée de la sélection actuelle (maintenez Alt).</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Intersect_HINT</source>
+        <translation>Intersection avec la sélection : seule la partie de la sélection située dans la forme est conservée (maintenez Maj et Alt).</translation>
+    </message>
+    <message>
+        <source>SmudgeTool_HINT_Strength</source>
+        <translation>Intensité : jusqu&apos;où le pinceau entraîne les couleurs qu&apos;il traverse.</translation>
+    </message>
+    <message>
+        <source>HistoryBrush_HINT_Strength</source>
+        <translation>Intensité : la part de l&apos;image d&apos;origine que chaque trait repeint.</translation>
+    </message>
+    <message>
+        <source>Strength, %</source>
+        <comment>Common</comment>
+        <translation>Intensité, %</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Contour progressif</translation>
+    </message>
+    <message>
+        <source>All_HINT_Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Contour progressif : adoucit le bord de la nouvelle sélection sur ce nombre de pixels.</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>Antialias_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Lissage : lisse le bord de la nouvelle sélection.</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>À partir du centre</translation>
+    </message>
+    <message>
+        <source>From center_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>À partir du centre : la forme s&apos;étend depuis le point où vous appuyez.</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>StyleBounds_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Style : tracer la forme librement, avec un rapport largeur/hauteur fixe ou à une taille fixe.</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Proportions fixes</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Taille fixe</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Width_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Largeur des proportions fixes, ou de la taille fixe en pixels.</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Hauteur</translation>
+    </message>
+    <message>
+        <source>Height_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Hauteur des proportions fixes, ou de la taille fixe en pixels.</translation>
+    </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>Les données de calque vides ne sont pas admises</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>ColorComponent_Sliders_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Composantes de couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modifiez les composantes de la couleur choisie. Vous pouvez déplacer les curseurs ou saisir des valeurs numériques dans les champs. Modèles de couleur disponibles : Niveaux de gris, RVB, CMJN et Lab. Cliquez avec le bouton droit pour choisir le modèle de couleur.</translation>
+    </message>
+</context>
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Choisir une couleur</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Mode de fusion</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Couches</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Fusion conditionnelle</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Ce calque</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Calque sous-jacent</translation>
+    </message>
+    <message>
+        <source>255 / 255</source>
+        <translation>255 / 255</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>Transfert</translation>
+    </message>
+    <message>
+        <source>PassThrough_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Transfert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce mode peut être choisi pour un groupe de calques. Si &lt;b&gt;Transfert&lt;/b&gt; est choisi dans la liste des modes de fusion, les calques du groupe interagissent entre eux et avec les calques inférieurs de la manière habituelle, comme s&apos;ils n&apos;étaient pas groupés.</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Normal_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Normal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aucune interaction n&apos;a lieu entre le calque actif et le calque inférieur : tous les pixels du calque supérieur s&apos;affichent normalement. Dans ce mode, seul le réglage de l&apos;opacité permet de mélanger les calques.</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>Fondu</translation>
+    </message>
+    <message>
+        <source>Dissolve_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Fondu&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce mode agit lorsque l&apos;opacité est inférieure à 100%. Baisser l&apos;opacité masque au hasard des pixels du calque supérieur, et les pixels du calque inférieur apparaissent à leur place.</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Obscurcir</translation>
+    </message>
+    <message>
+        <source>Darken_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Obscurcir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans ce mode, le calque supérieur paraît plus sombre que le calque inférieur. Les pixels sombres du calque supérieur restent inchangés, le blanc devient transparent.</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Produit</translation>
+    </message>
+    <message>
+        <source>Multiply_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Produit&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le calque supérieur assombrit le calque inférieur. Les couleurs se combinent de façon à devenir plus denses. L&apos;image s&apos;assombrit. Le blanc devient transparent.</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Densité couleur +</translation>
+    </message>
+    <message>
+        <source>ColorBurn_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Densité couleur +&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans ce mode, le contraste augmente en mélangeant les pixels plus sombres du calque inférieur avec la couleur du calque supérieur. Les pixels blancs du calque deviennent transparents. Les ombres sont plus intenses qu&apos;en mode Produit.</translation>
+    </message>
+    <message>
+        <source>Linear Burn</source>
+        <translation>Densité linéaire +</translation>
+    </message>
+    <message>
+        <source>LinearBurn_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Densité linéaire +&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Agit comme &lt;b&gt;Densité couleur +&lt;/b&gt;, avec un effet plus doux.</translation>
+    </message>
+    <message>
+        <source>Darker Color</source>
+        <translation>Couleur plus foncée</translation>
+    </message>
+    <message>
+        <source>DarkerColor_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Couleur plus foncée&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Compare les pixels des calques supérieur et inférieur et affiche les plus sombres.</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Éclaircir</translation>
+    </message>
+    <message>
+        <source>Lighten_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Éclaircir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans ce mode, les zones claires du calque supérieur remplacent les zones plus sombres du calque inférieur. Les pixels clairs du calque supérieur restent inchangés, les pixels noirs deviennent transparents.</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Superposition</translation>
+    </message>
+    <message>
+        <source>Screen_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Superposition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le calque supérieur éclaircit le calque inférieur selon sa luminosité. Le noir du calque supérieur devient transparent.</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Densité couleur -</translation>
+    </message>
+    <message>
+        <source>ColorDodge_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Densité couleur -&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans ce mode, l&apos;image du calque inférieur s&apos;éclaircit par une baisse du contraste selon la couleur du calque supérieur. Le noir du calque supérieur devient transparent. L&apos;effet sur les zones claires est encore plus fort qu&apos;en mode Superposition.</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>Densité linéaire -</translation>
+    </message>
+    <message>
+        <source>LinearDodge_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Densité linéaire -&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Agit comme Densité couleur -, avec un effet moindre.</translation>
+    </message>
+    <message>
+        <source>Lighter Color</source>
+        <translation>Couleur plus claire</translation>
+    </message>
+    <message>
+        <source>LighterColor_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Couleur plus claire&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Compare les pixels des calques supérieur et inférieur et affiche les plus clairs.</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Incrustation</translation>
+    </message>
+    <message>
+        <source>Overlay_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Incrustation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce mode combine les effets des modes Produit et Superposition en mélangeant le calque supérieur avec le calque inférieur. Le résultat dépend de la luminosité des pixels des calques : si les pixels du calque inférieur sont plus sombres que ceux du calque supérieur, l&apos;image s&apos;assombrit (Produit) ; s&apos;ils sont plus clairs, l&apos;image s&apos;éclaircit (Superposition).</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Lumière tamisée</translation>
+    </message>
+    <message>
+        <source>SoftLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lumière tamisée&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;image s&apos;éclaircit selon la luminosité du calque supérieur. Si les pixels du calque supérieur sont plus clairs que le gris neutre (50%), l&apos;image s&apos;éclaircit ; s&apos;ils sont plus sombres, le calque inférieur s&apos;assombrit. Si le calque supérieur est gris neutre (exactement 50%), il n&apos;y a aucun effet.</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Lumière crue</translation>
+    </message>
+    <message>
+        <source>HardLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lumière crue&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Comme dans le mode précédent, l&apos;image s&apos;assombrit (Produit) si les pixels du calque supérieur sont plus sombres que le gris neutre, et s&apos;éclaircit (Superposition) s&apos;ils sont plus clairs. Le contraste des couleurs est plus fort qu&apos;en mode Lumière tamisée. Si le calque supérieur est gris neutre (exactement 50%), il n&apos;y a aucun effet.</translation>
+    </message>
+    <message>
+        <source>Linear Light</source>
+        <translation>Lumière linéaire</translation>
+    </message>
+    <message>
+        <source>LinearLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lumière linéaire&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si la couleur d&apos;un pixel du calque supérieur est plus claire que le gris 50%, l&apos;image s&apos;éclaircit par une hausse de la luminosité. Si elle est plus sombre que le gris 50%, l&apos;image s&apos;assombrit par une baisse de la luminosité. Si le calque supérieur est gris 50%, il n&apos;y a aucun effet.</translation>
+    </message>
+    <message>
+        <source>Vivid Light</source>
+        <translation>Lumière vive</translation>
+    </message>
+    <message>
+        <source>VividLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lumière vive&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si la couleur d&apos;un pixel du calque supérieur est plus sombre que le gris 50%, l&apos;image s&apos;assombrit par une hausse du contraste. Si elle est plus claire que le gris 50%, l&apos;image s&apos;éclaircit par une baisse du contraste. Si le calque supérieur est gris 50%, il n&apos;y a aucun effet.</translation>
+    </message>
+    <message>
+        <source>Pin Light</source>
+        <translation>Lumière ponctuelle</translation>
+    </message>
+    <message>
+        <source>PinLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lumière ponctuelle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si la couleur d&apos;un pixel du calque supérieur est plus claire que le gris 50%, les pixels plus sombres du calque inférieur sont remplacés et les plus clairs restent inchangés. Si elle est plus sombre que le gris 50%, les pixels plus clairs du calque inférieur sont remplacés et les plus sombres restent inchangés. Ce mode sert aux effets spéciaux.</translation>
+    </message>
+    <message>
+        <source>Hard Mix</source>
+        <translation>Mélange maximal</translation>
+    </message>
+    <message>
+        <source>HardMix_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mélange maximal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La couleur du pixel résultant s&apos;obtient en additionnant les valeurs de couleur des pixels. Si la somme d&apos;une couche atteint 255 ou plus, elle reçoit la valeur 255, sinon 0. Ainsi, pour tous les pixels mélangés, les couches rouge, verte et bleue valent 0 ou 255. Les couleurs des pixels sont remplacées par du rouge, vert, bleu, cyan, magenta, jaune, blanc ou noir purs, ce qui crée un effet de postérisation.</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Différence</translation>
+    </message>
+    <message>
+        <source>Difference_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Différence&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce mode affiche la différence tonale entre le contenu de deux calques. Les couleurs sont inversées selon la luminosité des pixels des calques supérieur et inférieur. Si le calque supérieur est blanc, les couleurs du calque inférieur sont inversées ; s&apos;il est noir, rien ne change.</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Exclusion</translation>
+    </message>
+    <message>
+        <source>Exclusion_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Exclusion&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Comme dans le mode précédent, l&apos;inversion des couleurs dépend de la luminosité des pixels des calques supérieur et inférieur. Les pixels de couleurs intermédiaires apparaissent en gris, ce qui réduit le contraste. Le mélange avec du blanc inverse les couleurs du calque inférieur ; le mélange avec du noir n&apos;a aucun effet.</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Soustraction</translation>
+    </message>
+    <message>
+        <source>Subtract_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Soustraction&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans ce mode, la couleur finale du pixel est la différence entre les valeurs de couleur des pixels des calques. Si le résultat de la soustraction est négatif, le pixel devient noir.</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>Division</translation>
+    </message>
+    <message>
+        <source>Divide_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Division&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La couleur résultante s&apos;obtient en divisant les valeurs de couleur des pixels inférieurs par celles des pixels supérieurs. Si l&apos;on applique à l&apos;image sa propre copie, elle devient entièrement blanche.</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Teinte</translation>
+    </message>
+    <message>
+        <source>Hue_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Teinte&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans ce mode, les pixels résultants prennent la luminosité et la saturation du calque inférieur et la teinte du calque supérieur.</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Saturation_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans ce mode, les pixels résultants prennent la luminosité et la teinte du calque inférieur et la saturation du calque supérieur.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Color_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans ce mode, les pixels résultants gardent la luminosité du calque inférieur et prennent la teinte et la saturation du calque supérieur. Ce mode sert à virer les images.</translation>
+    </message>
+    <message>
+        <source>Luminosity</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Luminosity_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luminosité&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans ce mode, les pixels résultants prennent la teinte et la saturation du calque inférieur et la luminosité du calque supérieur.</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Ouvrir une image</translation>
+    </message>
+    <message>
+        <source>LoadImage_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ouvrir une image&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre une image à traiter. Un clic droit sur ce bouton affiche la liste des fichiers récents.&lt;br&gt;Vous pouvez aussi faire glisser l&apos;image dans l&apos;espace de travail du programme.</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Enregistrer l&apos;image sous</translation>
+    </message>
+    <message>
+        <source>SaveImage_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Enregistrer l&apos;image sous&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la boîte de dialogue &lt;b&gt;Enregistrer sous&lt;/b&gt; pour enregistrer l&apos;image traitée.</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Print_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Imprimer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la boîte de dialogue &lt;b&gt;Imprimer&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Help_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Aide&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les fichiers d&apos;aide sont copiés sur votre ordinateur lors de l&apos;installation du programme.&lt;br&gt;Appuyez sur ce bouton pour ouvrir l&apos;aide du programme. Le raccourci est &lt;b&gt;F1&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>À propos du programme</translation>
+    </message>
+    <message>
+        <source>Info_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;À propos du programme&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la fenêtre &lt;b&gt;À propos&lt;/b&gt; avec la version du programme et des informations sur celui-ci.</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>Apply_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Appliquer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le bouton applique le résultat à l&apos;image et ferme le module externe.</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Préférences&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la boîte de dialogue &lt;b&gt;Préférences&lt;/b&gt; pour modifier les options du programme.</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Exécuter</translation>
+    </message>
+    <message>
+        <source>Run_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Exécuter &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le bouton lance le traitement de l&apos;image avec les réglages actuels. &lt;br&gt;Si vous modifiez d&apos;autres paramètres, appuyez à nouveau sur le bouton pour traiter l&apos;image avec les nouveaux réglages.</translation>
+    </message>
+    <message>
+        <source>Cancel the result</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Cancel_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Annuler&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le bouton pour fermer le module externe sans enregistrer les modifications.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Annuler&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce bouton annule la dernière opération. Plusieurs opérations peuvent être annulées à la suite.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rétablir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce bouton rétablit la dernière opération annulée. Plusieurs opérations peuvent être rétablies à la suite.</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Traitement par lots</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Traitement par lots&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la boîte de dialogue &lt;b&gt;Traitement par lots&lt;/b&gt; pour traiter automatiquement une série d&apos;images.</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Partager&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le bouton permet de publier des images du programme sur les réseaux sociaux.</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>Arrière-plan</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Calque %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>copie</translation>
+    </message>
+    <message>
+        <source>State %1</source>
+        <translation>État %1</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Groupe %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>Sélection %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Read error!</source>
+        <translation>Erreur de lecture !</translation>
+    </message>
+    <message>
+        <source>Seek error!</source>
+        <translation>Erreur de positionnement !</translation>
+    </message>
+    <message>
+        <source>Write error!</source>
+        <translation>Erreur d&apos;écriture !</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>Espace colorimétrique non pris en charge !</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>L&apos;image est trop grande !</translation>
+    </message>
+    <message>
+        <source>Can not open file</source>
+        <translation>Impossible d&apos;ouvrir le fichier</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>Le fichier est séquentiel !</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Format de fichier incorrect</translation>
+    </message>
+    <message>
+        <source>Unknown exception</source>
+        <translation>Exception inconnue</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Profondeur de bits non prise en charge !</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>Fichier endommagé !</translation>
+    </message>
+    <message>
+        <source>Canceled by user</source>
+        <translation>Annulé par l&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Impossible de créer JpegFileStruct !</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Types d&apos;image</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Choisir le fichier à ouvrir</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Choisir un ou plusieurs fichiers à ouvrir</translation>
+    </message>
+    <message>
+        <source>Missing &apos;IHDR&apos; chunk!</source>
+        <translation>Bloc &apos;IHDR&apos; manquant !</translation>
+    </message>
+    <message>
+        <source>Missing &apos;IDAT&apos; chunk!</source>
+        <translation>Bloc &apos;IDAT&apos; manquant !</translation>
+    </message>
+    <message>
+        <source>Missing &apos;IEND&apos; chunk!</source>
+        <translation>Bloc &apos;IEND&apos; manquant !</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Erreur CRC !</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>La largeur de l&apos;image est nulle !</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>La hauteur de l&apos;image est nulle !</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>Profondeur de bits incorrecte !</translation>
+    </message>
+    <message>
+        <source>Invalid color type!</source>
+        <translation>Type de couleur incorrect !</translation>
+    </message>
+    <message>
+        <source>Unknown compression method!</source>
+        <translation>Méthode de compression inconnue !</translation>
+    </message>
+    <message>
+        <source>Unknown filter method!</source>
+        <translation>Méthode de filtrage inconnue !</translation>
+    </message>
+    <message>
+        <source>Unknown interlace method!</source>
+        <translation>Méthode d&apos;entrelacement inconnue !</translation>
+    </message>
+    <message>
+        <source>Invalid palette size!</source>
+        <translation>Taille de palette incorrecte !</translation>
+    </message>
+    <message>
+        <source>Unknown profile compression method!</source>
+        <translation>Méthode de compression du profil inconnue !</translation>
+    </message>
+    <message>
+        <source>Read Error</source>
+        <translation>Erreur de lecture</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Balise TIFF incorrecte !</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>Compression non prise en charge : %1</translation>
+    </message>
+    <message>
+        <source>floating point predictor</source>
+        <translation>prédicteur à virgule flottante</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Impossible de créer TiffFileStruct !</translation>
+    </message>
+</context>
+<context>
+    <name>Gradient</name>
+    <message>
+        <source>Gradients Library Files</source>
+        <translation>Fichiers de bibliothèque de dégradés</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Bibliothèque de dégradés</translation>
+    </message>
+    <message>
+        <source>New Gradient</source>
+        <translation>Nouveau dégradé</translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1?</source>
+        <translation>Voulez-vous supprimer %1 ?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Export Gradients Library</source>
+        <translation>Exporter la bibliothèque de dégradés</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Impossible d&apos;écrire le fichier %1 :
+%2.</translation>
+    </message>
+    <message>
+        <source>Import Gradients Library</source>
+        <translation>Importer une bibliothèque de dégradés</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Impossible de lire le fichier %1 :
+%2.</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+</context>
+<context>
+    <name>GradientLibrary</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>New Gradient</source>
+        <translation>Nouveau dégradé</translation>
+    </message>
+    <message>
+        <source>Delete Gradient</source>
+        <translation>Supprimer le dégradé</translation>
+    </message>
+    <message>
+        <source>Import Library</source>
+        <translation>Importer une bibliothèque</translation>
+    </message>
+    <message>
+        <source>Export Library</source>
+        <translation>Exporter la bibliothèque</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWindow</name>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Traitement</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Après</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Avant</translation>
     </message>
 </context>
 <context>
@@ -64,7 +854,7 @@
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>Page d'accueil de %1...</translation>
+        <translation>Page d&apos;accueil de %1...</translation>
     </message>
 </context>
 <context>
@@ -131,8 +921,478 @@
 <context>
     <name>QApplication</name>
     <message>
+        <source>Interrupt image processing?</source>
+        <translation>Interrompre le traitement de l&apos;image ?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
         <source>Auto</source>
         <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Voulez-vous enregistrer les modifications ?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Voulez-vous appliquer les modifications ?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Voulez-vous enregistrer les modifications de %1 ?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Voulez-vous appliquer les modifications à %1 ?</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Ne pas enregistrer</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;Ne pas appliquer</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Appliquer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>Enregistrer en BMP :</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Inverser l&apos;ordre des lignes</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Compresser (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>Enregistrer en JPEG :</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>Enregistrer en PNG :</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Entrelacé</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Résolution</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Qualité JPEG</translation>
+    </message>
+    <message>
+        <source>Save as TIF:</source>
+        <translation>Enregistrer en TIF :</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>Ordre des octets</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>Ordre des pixels</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>Entrelacé (RVBRVB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>Par couche (RRVVBB)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>Enregistrer en WebP :</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Sans perte</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesLayerUIClass</name>
+    <message>
+        <source>Shape Fill</source>
+        <translation>Remplissage</translation>
+    </message>
+    <message>
+        <source>Stroke Color</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Choisir une couleur.</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>Tramage</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>Aligné</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Échelle</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Choisir le mode onglets ou un mode partagé</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Échanger les vues en mode partagé</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Choisir la couleur de fond de la vue</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Sombre</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>SMART_COMMAND_MENU_HINT</source>
+        <translation>Commandes de sélection : intervertir la sélection ou la supprimer.</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>SET_DEFAULTS_HINT</source>
+        <translation>Par défaut : remet tous les paramètres de l&apos;outil à leur valeur par défaut.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Soustraction</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_REPLACE_HINT</source>
+        <translation>Remplacer : la sélection du trait remplace la sélection actuelle.</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_ADD_HINT</source>
+        <translation>Ajouter : le trait agrandit la sélection. Maintenez Ctrl pour ajouter quand un autre mode est choisi.</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_SUBTRACT_HINT</source>
+        <translation>Soustraire : le trait réduit la sélection. Maintenez Alt pour soustraire quand un autre mode est choisi.</translation>
+    </message>
+    <message>
+        <source>Tolerance</source>
+        <translation>Tolérance</translation>
+    </message>
+    <message>
+        <source>SMART_TOLERANCE_HINT</source>
+        <translation>Tolérance : jusqu&apos;où, en couleur, la sélection s&apos;étend à partir de la couleur sous le pinceau. À 0, le pinceau ne sélectionne que ce qu&apos;il couvre.</translation>
+    </message>
+    <message>
+        <source>Brush size</source>
+        <translation>Taille du pinceau</translation>
+    </message>
+    <message>
+        <source>PEN_SIZE_PARAM_HINT</source>
+        <translation>Taille du pinceau : le diamètre du pinceau en pixels de l&apos;image (clic droit dans l&apos;image pour un panneau rapide).</translation>
+    </message>
+    <message>
+        <source>Brush hardness</source>
+        <translation>Dureté du pinceau</translation>
+    </message>
+    <message>
+        <source>BRUSH_HARD_PARAM_HINT</source>
+        <translation>Dureté du pinceau : la part du pinceau qui peint à pleine intensité ; le reste s&apos;estompe vers le bord.</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Réglages du calque de forme</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Question, avertissement ou message</translation>
+    </message>
+</context>
+<context>
+    <name>Zenfa::DataView::ImageWindow</name>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+</context>
+<context>
+    <name>Zenfa::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Navigation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Ici, vous pouvez parcourir l&apos;image et la mettre à l&apos;échelle. Le cadre montre la partie de l&apos;image visible dans la fenêtre d&apos;image. Faites glisser le cadre pour afficher d&apos;autres parties de l&apos;image. Utilisez le curseur ou les boutons &lt;b&gt;+&lt;/b&gt; et &lt;b&gt;-&lt;/b&gt; pour mettre l&apos;image à l&apos;échelle. Le menu déroulant propose des facteurs fréquents.</translation>
+    </message>
+    <message>
+        <source>Fit image</source>
+        <translation>Adapter l&apos;image</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Échelle</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Réduire l&apos;échelle</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Augmenter l&apos;échelle</translation>
+    </message>
+</context>
+<context>
+    <name>Zenfa::GPU::GPUWidget</name>
+    <message>
+        <source>
+Please send the log file "ZENFA.log" to %1 so that we can help.
+</source>
+        <translation>
+Veuillez envoyer le fichier journal "ZENFA.log" à %1 afin que nous puissions vous aider.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>La carte graphique &lt;%1&gt; n&apos;offre pas les capacités requises :
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Taille de texture trop petite : %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Pas assez d&apos;étages de mélange : %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Format de texture non pris en charge : %1
+</translation>
+    </message>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Impossible d&apos;initialiser l&apos;accélération matérielle :
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>Aucun accélérateur graphique 3D n&apos;a été trouvé.
+</translation>
     </message>
 </context>
 </TS>

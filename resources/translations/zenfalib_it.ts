@@ -2,26 +2,816 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
-    <name>StyleName</name>
+    <name>Brushes</name>
     <message>
-        <source>ZenfaStyle</source>
-        <translation>Chiaro</translation>
+        <source>New selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Nuova selezione</translation>
     </message>
     <message>
-        <source>MidStyle</source>
-        <translation>Grigio</translation>
+        <source>Include to selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Aggiungi alla selezione</translation>
     </message>
     <message>
-        <source>DarkStyle</source>
-        <translation>Scuro</translation>
+        <source>Exclude from selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Sottrai dalla selezione</translation>
     </message>
     <message>
-        <source>ModernStyle</source>
-        <translation>Chiaro</translation>
+        <source>Intersect with selection</source>
+        <comment>SelectionTool</comment>
+        <translation>Interseca con la selezione</translation>
     </message>
     <message>
-        <source>ModernGray</source>
-        <translation>Scuro</translation>
+        <source>Selection_MODE_New_HINT</source>
+        <translation>Nuova selezione: la forma sostituisce la selezione corrente. Trascinate un&apos;area selezionata per spostare la selezione.</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Include_HINT</source>
+        <translation>Aggiungi alla selezione: la forma viene aggiunta alla selezione corrente (tenete premuto Maiusc).</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Exclude_HINT</source>
+        <translation>Sottrai dalla selezione: la forma viene tolta dalla selezione corrente (tenete premuto Alt).</translation>
+    </message>
+    <message>
+        <source>Selection_MODE_Intersect_HINT</source>
+        <translation>Interseca con la selezione: resta solo la parte della selezione interna alla forma (tenete premuti Maiusc e Alt).</translation>
+    </message>
+    <message>
+        <source>SmudgeTool_HINT_Strength</source>
+        <translation>Intensità: quanto lontano il pennello trascina i colori su cui passa.</translation>
+    </message>
+    <message>
+        <source>HistoryBrush_HINT_Strength</source>
+        <translation>Intensità: quanta parte dell&apos;immagine originale ridipinge ogni tratto.</translation>
+    </message>
+    <message>
+        <source>Strength, %</source>
+        <comment>Common</comment>
+        <translation>Intensità, %</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Sfuma</translation>
+    </message>
+    <message>
+        <source>All_HINT_Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Sfuma: ammorbidisce il bordo della nuova selezione su questo numero di pixel.</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Anti-alias</translation>
+    </message>
+    <message>
+        <source>Antialias_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Anti-alias: leviga il bordo della nuova selezione.</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>Dal centro</translation>
+    </message>
+    <message>
+        <source>From center_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Dal centro: la forma cresce dal punto in cui premete.</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Stile</translation>
+    </message>
+    <message>
+        <source>StyleBounds_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Stile: disegnare la forma liberamente, con un rapporto fisso fra larghezza e altezza o con dimensioni fisse.</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Proporzioni fisse</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Dimensione fissa</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Larghezza</translation>
+    </message>
+    <message>
+        <source>Width_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Larghezza delle proporzioni fisse, o della dimensione fissa in pixel.</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Altezza</translation>
+    </message>
+    <message>
+        <source>Height_HINT</source>
+        <comment>SelectionTool</comment>
+        <translation>Altezza delle proporzioni fisse, o della dimensione fissa in pixel.</translation>
+    </message>
+    <message>
+        <source>Empty layer data inadmissible</source>
+        <translation>Dati di livello vuoti non ammessi</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>ColorComponent_Sliders_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Componenti colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modificate le componenti del colore scelto. Potete spostare i cursori o inserire valori numerici nei campi. Modelli di colore disponibili: Scala di grigio, RGB, CMYK e Lab. Fate clic con il tasto destro per scegliere il modello di colore.</translation>
+    </message>
+</context>
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Seleziona colore</translation>
+    </message>
+</context>
+<context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Generale</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Canali</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Fondi se</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Questo livello</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Livello sottostante</translation>
+    </message>
+    <message>
+        <source>255 / 255</source>
+        <translation>255 / 255</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>Passaggio</translation>
+    </message>
+    <message>
+        <source>PassThrough_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Passaggio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Questo metodo si può scegliere per un gruppo di livelli. Se nell&apos;elenco dei metodi di fusione è scelto &lt;b&gt;Passaggio&lt;/b&gt;, i livelli del gruppo interagiscono fra loro e con i livelli sottostanti nel modo consueto, come se non fossero raggruppati.</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>Normal_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Normale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fra il livello attivo e quello inferiore non c&apos;è interazione: tutti i pixel del livello superiore vengono mostrati come di consueto. In questo metodo la fusione si ottiene solo regolando l&apos;opacità.</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>Dissolvi</translation>
+    </message>
+    <message>
+        <source>Dissolve_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Dissolvi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Agisce quando l&apos;opacità è inferiore a 100%. Riducendo l&apos;opacità si nascondono a caso pixel del livello superiore, e al loro posto compaiono i pixel del livello inferiore.</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Scurisci</translation>
+    </message>
+    <message>
+        <source>Darken_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Scurisci&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In questo metodo il livello superiore appare più scuro di quello inferiore. I pixel scuri del livello superiore restano invariati, mentre il bianco diventa trasparente.</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Moltiplica</translation>
+    </message>
+    <message>
+        <source>Multiply_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Moltiplica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il livello superiore scurisce quello inferiore. I colori si combinano in modo da diventare più densi. L&apos;immagine si scurisce. Il bianco diventa trasparente.</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Brucia colore</translation>
+    </message>
+    <message>
+        <source>ColorBurn_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Brucia colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In questo metodo il contrasto aumenta fondendo i pixel più scuri del livello inferiore con il colore del livello superiore. I pixel bianchi del livello diventano trasparenti. Le ombre sono più intense che con Moltiplica.</translation>
+    </message>
+    <message>
+        <source>Linear Burn</source>
+        <translation>Brucia lineare</translation>
+    </message>
+    <message>
+        <source>LinearBurn_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Brucia lineare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Agisce come &lt;b&gt;Brucia colore&lt;/b&gt;, con un effetto più morbido.</translation>
+    </message>
+    <message>
+        <source>Darker Color</source>
+        <translation>Colore più scuro</translation>
+    </message>
+    <message>
+        <source>DarkerColor_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Colore più scuro&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Confronta i pixel dei livelli superiore e inferiore e mostra quelli più scuri.</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Schiarisci</translation>
+    </message>
+    <message>
+        <source>Lighten_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Schiarisci&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In questo metodo le aree più chiare del livello superiore sostituiscono le aree più scure del livello inferiore. I pixel chiari del livello superiore restano invariati, mentre i pixel neri diventano trasparenti.</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Scolora</translation>
+    </message>
+    <message>
+        <source>Screen_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Scolora&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il livello superiore schiarisce quello inferiore in base alla propria luminosità. Il nero del livello superiore diventa trasparente.</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Scherma colore</translation>
+    </message>
+    <message>
+        <source>ColorDodge_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Scherma colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In questo metodo l&apos;immagine del livello inferiore si schiarisce riducendo il contrasto in base al colore del livello superiore. Il nero del livello superiore diventa trasparente. Sulle aree chiare l&apos;effetto è ancora più forte che con Scolora.</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>Scherma lineare</translation>
+    </message>
+    <message>
+        <source>LinearDodge_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Scherma lineare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Agisce come Scherma colore, con un effetto minore.</translation>
+    </message>
+    <message>
+        <source>Lighter Color</source>
+        <translation>Colore più chiaro</translation>
+    </message>
+    <message>
+        <source>LighterColor_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Colore più chiaro&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Confronta i pixel dei livelli superiore e inferiore e mostra quelli più chiari.</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Sovrapponi</translation>
+    </message>
+    <message>
+        <source>Overlay_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sovrapponi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Questo metodo unisce gli effetti di Moltiplica e Scolora, fondendo il livello superiore con quello inferiore. Il risultato dipende dalla luminosità dei pixel dei livelli: se i pixel del livello inferiore sono più scuri di quelli del superiore, l&apos;immagine si scurisce (Moltiplica); se sono più chiari, l&apos;immagine si schiarisce (Scolora).</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Luce soffusa</translation>
+    </message>
+    <message>
+        <source>SoftLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luce soffusa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;immagine si schiarisce in base alla luminosità del livello superiore. Se i pixel del livello superiore sono più chiari del grigio neutro (50%), l&apos;immagine si schiarisce; se sono più scuri, il livello inferiore si scurisce. Se il livello superiore è grigio neutro (esattamente 50%), non c&apos;è alcun effetto.</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Luce intensa</translation>
+    </message>
+    <message>
+        <source>HardLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luce intensa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Come nel metodo precedente, l&apos;immagine si scurisce (Moltiplica) se i pixel del livello superiore sono più scuri del grigio neutro, e si schiarisce (Scolora) se sono più chiari. Il contrasto dei colori è maggiore che con Luce soffusa. Se il livello superiore è grigio neutro (esattamente 50%), non c&apos;è alcun effetto.</translation>
+    </message>
+    <message>
+        <source>Linear Light</source>
+        <translation>Luce lineare</translation>
+    </message>
+    <message>
+        <source>LinearLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luce lineare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se il colore di un pixel del livello superiore è più chiaro del grigio al 50%, l&apos;immagine si schiarisce per l&apos;aumento di luminosità. Se è più scuro del grigio al 50%, l&apos;immagine si scurisce per la diminuzione di luminosità. Se il livello superiore è grigio al 50%, non c&apos;è alcun effetto.</translation>
+    </message>
+    <message>
+        <source>Vivid Light</source>
+        <translation>Luce vivida</translation>
+    </message>
+    <message>
+        <source>VividLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luce vivida&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se il colore di un pixel del livello superiore è più scuro del grigio al 50%, l&apos;immagine si scurisce per l&apos;aumento del contrasto. Se è più chiaro del grigio al 50%, l&apos;immagine si schiarisce per la diminuzione del contrasto. Se il livello superiore è grigio al 50%, non c&apos;è alcun effetto.</translation>
+    </message>
+    <message>
+        <source>Pin Light</source>
+        <translation>Luce puntiforme</translation>
+    </message>
+    <message>
+        <source>PinLight_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luce puntiforme&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se il colore di un pixel del livello superiore è più chiaro del grigio al 50%, i pixel più scuri del livello inferiore vengono sostituiti e quelli più chiari restano invariati. Se è più scuro del grigio al 50%, vengono sostituiti i pixel più chiari del livello inferiore e quelli più scuri restano invariati. Il metodo serve per effetti speciali.</translation>
+    </message>
+    <message>
+        <source>Hard Mix</source>
+        <translation>Miscela dura</translation>
+    </message>
+    <message>
+        <source>HardMix_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Miscela dura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il colore del pixel risultante si ottiene sommando i valori di colore dei pixel. Se la somma di un canale è 255 o più, gli viene assegnato 255, altrimenti 0. Perciò in tutti i pixel fusi i canali rosso, verde e blu valgono 0 o 255. I colori dei pixel vengono sostituiti da rosso, verde, blu, ciano, magenta, giallo, bianco o nero puri, con un effetto di posterizzazione.</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Differenza</translation>
+    </message>
+    <message>
+        <source>Difference_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Differenza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Questo metodo mostra la differenza tonale fra i contenuti di due livelli. I colori vengono invertiti in base alla luminosità dei pixel dei livelli superiore e inferiore. Se il livello superiore è bianco, i colori del livello inferiore vengono invertiti; se è nero, non cambia nulla.</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Esclusione</translation>
+    </message>
+    <message>
+        <source>Exclusion_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Esclusione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Come nel metodo precedente, l&apos;inversione del colore dipende dalla luminosità dei pixel dei livelli superiore e inferiore. I pixel di colori intermedi appaiono grigi, riducendo il contrasto. La fusione con il bianco inverte i colori del livello inferiore; quella con il nero non ha effetto.</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Sottrai</translation>
+    </message>
+    <message>
+        <source>Subtract_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sottrai&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In questo metodo il colore finale del pixel è la differenza fra i valori di colore dei pixel dei livelli. Se il risultato della sottrazione è negativo, il pixel diventa nero.</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>Dividi</translation>
+    </message>
+    <message>
+        <source>Divide_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Dividi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il colore risultante si ottiene dividendo i valori di colore dei pixel inferiori per quelli dei pixel superiori. Se si applica all&apos;immagine la sua copia, diventa completamente bianca.</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Tonalità</translation>
+    </message>
+    <message>
+        <source>Hue_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tonalità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In questo metodo i pixel risultanti prendono luminosità e saturazione dal livello inferiore e la tonalità dal livello superiore.</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturazione</translation>
+    </message>
+    <message>
+        <source>Saturation_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Saturazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In questo metodo i pixel risultanti prendono luminosità e tonalità dal livello inferiore e la saturazione dal livello superiore.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Color_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In questo metodo i pixel risultanti mantengono la luminosità del livello inferiore e prendono tonalità e saturazione dal livello superiore. Il metodo serve per viraggi dell&apos;immagine.</translation>
+    </message>
+    <message>
+        <source>Luminosity</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Luminosity_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Luminosità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In questo metodo i pixel risultanti prendono tonalità e saturazione dal livello inferiore e la luminosità dal livello superiore.</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Apri immagine</translation>
+    </message>
+    <message>
+        <source>LoadImage_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Apri immagine&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre un&apos;immagine da elaborare. Un clic destro sul pulsante mostra l&apos;elenco dei file recenti.&lt;br&gt;Potete anche trascinare l&apos;immagine nell&apos;area di lavoro del programma.</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Salva immagine con nome</translation>
+    </message>
+    <message>
+        <source>SaveImage_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Salva immagine con nome&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra &lt;b&gt;Salva con nome&lt;/b&gt; per salvare l&apos;immagine elaborata.</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Stampa</translation>
+    </message>
+    <message>
+        <source>Print_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Stampa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra &lt;b&gt;Stampa&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Guida</translation>
+    </message>
+    <message>
+        <source>Help_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Guida&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;I file della guida vengono copiati sul computer durante l&apos;installazione del programma.&lt;br&gt;Premete questo pulsante per aprire la guida del programma. Il tasto di scelta rapida è &lt;b&gt;F1&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Informazioni sul programma</translation>
+    </message>
+    <message>
+        <source>Info_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Informazioni sul programma&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra &lt;b&gt;Informazioni&lt;/b&gt; con la versione del programma e notizie su di esso.</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Applica</translation>
+    </message>
+    <message>
+        <source>Apply_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Applica&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il pulsante applica il risultato all&apos;immagine e chiude il plugin.</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferenze</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Preferenze&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra &lt;b&gt;Preferenze&lt;/b&gt; per cambiare le opzioni del programma.</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Esegui</translation>
+    </message>
+    <message>
+        <source>Run_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Esegui &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il pulsante avvia l&apos;elaborazione dell&apos;immagine con le impostazioni correnti. &lt;br&gt;Se cambiate altri parametri, premete di nuovo il pulsante per elaborare l&apos;immagine con le nuove impostazioni.</translation>
+    </message>
+    <message>
+        <source>Cancel the result</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Cancel_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Annulla&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sul pulsante per chiudere il plugin senza salvare le modifiche.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annulla operazione</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Annulla operazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Usate il pulsante per annullare l&apos;ultima operazione. Si possono annullare più operazioni di seguito.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Ripeti</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ripeti&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Usate il pulsante per ripristinare l&apos;ultima operazione annullata. Si possono ripristinare più operazioni di seguito.</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Elaborazione in batch</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Elaborazione in batch&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra &lt;b&gt;Elaborazione in batch&lt;/b&gt; per elaborare automaticamente una serie di immagini.</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Condividi</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Condividi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il pulsante permette di pubblicare immagini dal programma sui social network.</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>Sfondo</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Livello %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>copia</translation>
+    </message>
+    <message>
+        <source>State %1</source>
+        <translation>Stato %1</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Gruppo %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>Selezione %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>Interrompi</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Read error!</source>
+        <translation>Errore di lettura!</translation>
+    </message>
+    <message>
+        <source>Seek error!</source>
+        <translation>Errore di posizionamento!</translation>
+    </message>
+    <message>
+        <source>Write error!</source>
+        <translation>Errore di scrittura!</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>Spazio colore non supportato!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>L&apos;immagine è troppo grande!</translation>
+    </message>
+    <message>
+        <source>Can not open file</source>
+        <translation>Impossibile aprire il file</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>Il file è sequenziale!</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Formato di file non valido</translation>
+    </message>
+    <message>
+        <source>Unknown exception</source>
+        <translation>Eccezione sconosciuta</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Profondità di bit non supportata!</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>File danneggiato!</translation>
+    </message>
+    <message>
+        <source>Canceled by user</source>
+        <translation>Annullato dall&apos;utente</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Impossibile creare JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Tipi di immagine</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Selezionate il file da aprire</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Selezionate uno o più file da aprire</translation>
+    </message>
+    <message>
+        <source>Missing &apos;IHDR&apos; chunk!</source>
+        <translation>Blocco &apos;IHDR&apos; mancante!</translation>
+    </message>
+    <message>
+        <source>Missing &apos;IDAT&apos; chunk!</source>
+        <translation>Blocco &apos;IDAT&apos; mancante!</translation>
+    </message>
+    <message>
+        <source>Missing &apos;IEND&apos; chunk!</source>
+        <translation>Blocco &apos;IEND&apos; mancante!</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Errore CRC!</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>La larghezza dell&apos;immagine è zero!</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>L&apos;altezza dell&apos;immagine è zero!</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>Profondità di bit non valida!</translation>
+    </message>
+    <message>
+        <source>Invalid color type!</source>
+        <translation>Tipo di colore non valido!</translation>
+    </message>
+    <message>
+        <source>Unknown compression method!</source>
+        <translation>Metodo di compressione sconosciuto!</translation>
+    </message>
+    <message>
+        <source>Unknown filter method!</source>
+        <translation>Metodo di filtro sconosciuto!</translation>
+    </message>
+    <message>
+        <source>Unknown interlace method!</source>
+        <translation>Metodo di interlacciamento sconosciuto!</translation>
+    </message>
+    <message>
+        <source>Invalid palette size!</source>
+        <translation>Dimensione della palette non valida!</translation>
+    </message>
+    <message>
+        <source>Unknown profile compression method!</source>
+        <translation>Metodo di compressione del profilo sconosciuto!</translation>
+    </message>
+    <message>
+        <source>Read Error</source>
+        <translation>Errore di lettura</translation>
+    </message>
+    <message>
+        <source>Bad TIFF tag!</source>
+        <translation>Tag TIFF non valido!</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>Compressione non supportata: %1</translation>
+    </message>
+    <message>
+        <source>floating point predictor</source>
+        <translation>predittore in virgola mobile</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Impossibile creare TiffFileStruct!</translation>
+    </message>
+</context>
+<context>
+    <name>Gradient</name>
+    <message>
+        <source>Gradients Library Files</source>
+        <translation>File di libreria di sfumature</translation>
+    </message>
+    <message>
+        <source>Gradients Library</source>
+        <translation>Libreria di sfumature</translation>
+    </message>
+    <message>
+        <source>New Gradient</source>
+        <translation>Nuova sfumatura</translation>
+    </message>
+    <message>
+        <source>Do you want to delete %1?</source>
+        <translation>Volete eliminare %1?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>Export Gradients Library</source>
+        <translation>Esporta libreria di sfumature</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2.</source>
+        <translation>Impossibile scrivere il file %1:
+%2.</translation>
+    </message>
+    <message>
+        <source>Import Gradients Library</source>
+        <translation>Importa libreria di sfumature</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Impossibile leggere il file %1:
+%2.</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posizione</translation>
+    </message>
+</context>
+<context>
+    <name>GradientLibrary</name>
+    <message>
+        <source>Form</source>
+        <translation>Modulo</translation>
+    </message>
+    <message>
+        <source>New Gradient</source>
+        <translation>Nuova sfumatura</translation>
+    </message>
+    <message>
+        <source>Delete Gradient</source>
+        <translation>Elimina sfumatura</translation>
+    </message>
+    <message>
+        <source>Import Library</source>
+        <translation>Importa libreria</translation>
+    </message>
+    <message>
+        <source>Export Library</source>
+        <translation>Esporta libreria</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWindow</name>
+    <message>
+        <source>Original</source>
+        <translation>Originale</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Elaborazione</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Dopo</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Prima</translation>
     </message>
 </context>
 <context>
@@ -131,8 +921,478 @@
 <context>
     <name>QApplication</name>
     <message>
+        <source>Interrupt image processing?</source>
+        <translation>Interrompere l&apos;elaborazione dell&apos;immagine?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
         <source>Auto</source>
         <translation>Automatico</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Volete salvare le modifiche?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Volete applicare le modifiche?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Volete salvare le modifiche a %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Volete applicare le modifiche a %1?</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Non salvare</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;Non applicare</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salva</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Applica</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Save as BMP:</source>
+        <translation>Salva come BMP:</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Inverti l&apos;ordine delle righe</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimi (RLE)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Trasparenza</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Quality</source>
+        <translation>Qualità</translation>
+    </message>
+    <message>
+        <source>Save as Jpeg:</source>
+        <translation>Salva come JPEG:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>Compressione</translation>
+    </message>
+    <message>
+        <source>Save as PNG:</source>
+        <translation>Salva come PNG:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Trasparenza</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Interlacciato</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Risoluzione</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Qualità JPEG</translation>
+    </message>
+    <message>
+        <source>Save as TIF:</source>
+        <translation>Salva come TIF:</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compressione</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Nessuna</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>Ordine dei byte</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>Ordine dei pixel</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>Interlacciato (RGBRGB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>Per canale (RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Trasparenza</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsWebpClass</name>
+    <message>
+        <source>Quality</source>
+        <translation>Qualità</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Modulo</translation>
+    </message>
+    <message>
+        <source>Save as Webp:</source>
+        <translation>Salva come WebP:</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>ICC</source>
+        <translation>ICC</translation>
+    </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Senza perdita</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesLayerUIClass</name>
+    <message>
+        <source>Shape Fill</source>
+        <translation>Riempimento forma</translation>
+    </message>
+    <message>
+        <source>Stroke Color</source>
+        <translation>Traccia</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sul quadrato del colore per aprire la finestra Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>Dithering</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>Allineato</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Scala</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Levigatura</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Larghezza</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Scegli la modalità a schede o una modalità divisa</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Scambia le viste nella modalità divisa</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Scegli il colore di sfondo della vista</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ZenfaStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Grigio</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Scuro</translation>
+    </message>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Scuro</translation>
+    </message>
+</context>
+<context>
+    <name>Tools</name>
+    <message>
+        <source>SMART_COMMAND_MENU_HINT</source>
+        <translation>Comandi di selezione: invertire la selezione o rimuoverla.</translation>
+    </message>
+    <message>
+        <source>Set Defaults</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>SET_DEFAULTS_HINT</source>
+        <translation>Predefinito: riporta ogni parametro dello strumento al valore predefinito.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Aggiungi</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Sottrai</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_REPLACE_HINT</source>
+        <translation>Sostituisci: la selezione del tratto sostituisce la selezione corrente.</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_ADD_HINT</source>
+        <translation>Aggiungi: il tratto si aggiunge alla selezione. Tenete premuto Ctrl per aggiungere mentre è scelto un altro modo.</translation>
+    </message>
+    <message>
+        <source>SMART_MODE_SUBTRACT_HINT</source>
+        <translation>Sottrai: il tratto toglie dalla selezione. Tenete premuto Alt per sottrarre mentre è scelto un altro modo.</translation>
+    </message>
+    <message>
+        <source>Tolerance</source>
+        <translation>Tolleranza</translation>
+    </message>
+    <message>
+        <source>SMART_TOLERANCE_HINT</source>
+        <translation>Tolleranza: quanto la selezione si estende nel colore a partire dal colore sotto il pennello. Con 0 il pennello seleziona solo ciò che copre.</translation>
+    </message>
+    <message>
+        <source>Brush size</source>
+        <translation>Dimensione pennello</translation>
+    </message>
+    <message>
+        <source>PEN_SIZE_PARAM_HINT</source>
+        <translation>Dimensione pennello: il diametro del pennello in pixel dell&apos;immagine (clic destro nell&apos;immagine per un pannello rapido).</translation>
+    </message>
+    <message>
+        <source>Brush hardness</source>
+        <translation>Durezza pennello</translation>
+    </message>
+    <message>
+        <source>BRUSH_HARD_PARAM_HINT</source>
+        <translation>Durezza pennello: la parte del pennello che dipinge a piena intensità; il resto sfuma verso il bordo.</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>angle</comment>
+        <translation>A</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Impostazioni del livello forma</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Domanda, avviso o messaggio</translation>
+    </message>
+</context>
+<context>
+    <name>Zenfa::DataView::ImageWindow</name>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+</context>
+<context>
+    <name>Zenfa::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigatore</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Navigatore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Qui potete muovervi nell&apos;immagine e cambiarne la scala. La cornice mostra la parte dell&apos;immagine visibile ora nella finestra immagine. Trascinate la cornice per vedere altre parti dell&apos;immagine. Usate il cursore o i pulsanti &lt;b&gt;+&lt;/b&gt; e &lt;b&gt;-&lt;/b&gt; per cambiare la scala dell&apos;immagine. Il menu a discesa offre alcuni fattori usati spesso.</translation>
+    </message>
+    <message>
+        <source>Fit image</source>
+        <translation>Adatta immagine</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Scala</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Riduci scala</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Aumenta scala</translation>
+    </message>
+</context>
+<context>
+    <name>Zenfa::GPU::GPUWidget</name>
+    <message>
+        <source>
+Please send the log file "ZENFA.log" to %1 so that we can help.
+</source>
+        <translation>
+Inviate il file di registro "ZENFA.log" a %1 perché possiamo aiutarvi.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>La scheda video &lt;%1&gt; non offre le capacità richieste:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Dimensione delle texture troppo piccola: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Stadi di fusione insufficienti: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Formato di texture non supportato: %1
+</translation>
+    </message>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Impossibile inizializzare l&apos;accelerazione hardware:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>Nessun acceleratore grafico 3D trovato.
+</translation>
     </message>
 </context>
 </TS>

@@ -345,4 +345,28 @@ TEST_F(OptionsTest, TheDialogAsTheUserSeesIt)
     EXPECT_TRUE(matchesGolden(grab, goldenPath("product", "OptionsUI-ModernGray-1.png"), 2));
 }
 
+// The same dialog in the longer languages: every label, button and box shows its whole text.
+class TranslatedDialog : public OptionsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TranslatedDialog, AsTheUserSeesIt)
+{
+    store("LangNo", GetParam());
+    store("UIScale", "1.0");
+    store("InitAnts", "false");
+    store("FillColor", "#2080c0");
+    store("FillOpacity", "0.5");
+    open();
+    ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(GetParam()));
+    const QImage grab = grabPage(*dialog);
+    EXPECT_TRUE(matchesGolden(
+        grab,
+        goldenPath("product", QStringLiteral("OptionsUI-ModernGray-1-%1.png").arg(QLatin1String(GetParam()))),
+        2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedDialog, ::testing::Values("de", "ru"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 } // namespace

@@ -15,6 +15,8 @@
 #include "product/OptionsUI.h"
 #include "product/TexturePrew.h"
 #include "product/ToolState.h"
+#include "product/ZipViewUi.h"
+#include "product/ZipViewUiClass.h"
 #include "product/tools/HotkeysUI.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleElements.h"
@@ -29,13 +31,17 @@
 
 #include "support/ModalAnswer.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStyleFactory>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTranslator>
@@ -43,6 +49,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -391,6 +399,146 @@ TEST_F(WindowTexts, CancellingThePreferencesChangesNothing)
     EXPECT_FALSE(root().value(QStringLiteral("showHints")).isValid());
     EXPECT_FALSE(window->findChild<OptionsUI*>()) << "the dialog is destroyed after use";
 }
+
+// German chosen in the preferences reaches the open window, the texture library and the next
+// preferences dialog through the program's own catalogues, with no new window.
+TEST_F(WindowTexts, ALanguageChosenInThePreferencesRetranslatesTheOpenWindow)
+{
+    app->switchLanguage(QStringLiteral("en"));
+    build();
+    PluginUI& w = *window;
+    ASSERT_TRUE(w.btnStrokeLoad->toolTip().startsWith(QStringLiteral("Load selection")));
+    const PluginUI* const before = window.get();
+
+    vftest::answerNextModal([](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        ASSERT_TRUE(options);
+        options->langCombo->setCurrentIndex(options->langCombo->findData(QStringLiteral("de")));
+        options->btnOk->click();
+    });
+    window->showOption();
+    EXPECT_EQ(window.get(), before);
+    EXPECT_EQ(app->currentLanguage(), QStringLiteral("de"));
+
+    EXPECT_TRUE(w.btnStrokeLoad->toolTip().startsWith(QStringLiteral("Auswahl laden")))
+        << w.btnStrokeLoad->toolTip().toStdString();
+    EXPECT_EQ(w.btnTextureSelect->text(), QStringLiteral("Textur"));
+    EXPECT_EQ(w.miscBright->text(), QStringLiteral("Helligkeit"));
+    EXPECT_EQ(w.btnTRepeat->text(), QStringLiteral("Wiederholung"));
+    EXPECT_TRUE(w.btnRun->toolTip().startsWith(QStringLiteral("Ausführen")))
+        << w.btnRun->toolTip().toStdString();
+    EXPECT_TRUE(w.btnSelectMenu->statusTip().contains(QStringLiteral("Rechteckige Auswahl")));
+    EXPECT_TRUE(w.PLtextInfo->toPlainText().contains(QStringLiteral("Erste Schritte")));
+    EXPECT_TRUE(w.mainView->statusTip().contains(QStringLiteral("Bildfenster")));
+    const Ui::ZipViewUiClass* library = w.zipviewComponent->form();
+    EXPECT_EQ(library->comboLibrary->itemText(0), QStringLiteral("Bibliothek"));
+    EXPECT_EQ(library->labelFolder->text(), QStringLiteral("Ordner"));
+
+    QString title;
+    vftest::answerNextModal([&title](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        ASSERT_TRUE(options);
+        title = options->windowTitle() + QLatin1Char('|') + options->langLabel->text();
+        options->btnCancel->click();
+    });
+    window->showOption();
+    EXPECT_EQ(title, QStringLiteral("Voreinstellungen|Sprache"));
+
+    // Back in English, the same window speaks English again.
+    app->switchLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(w.btnStrokeLoad->toolTip().startsWith(QStringLiteral("Load selection")));
+    EXPECT_EQ(w.btnTextureSelect->text(), QStringLiteral("Texture"));
+    EXPECT_EQ(library->comboLibrary->itemText(0), QStringLiteral("Library"));
+}
+
+// ---- translated texts fit their widgets ------------------------------------------------------
+
+// Every label and button a person can see under top whose text is wider than the room the widget
+// gives it, as "name 'text' needs N px, has M px". A label's room is its contents rectangle; a
+// button needs what its style asks around the text (its size hint), so its room is its width.
+QStringList clippedTexts(QWidget* top)
+{
+    QStringList clipped;
+    const auto report = [&clipped](const QWidget* w, const QString& text, int needs, int has) {
+        if (needs > has)
+            clipped << QStringLiteral("%1 '%2' needs %3 px, has %4 px")
+                           .arg(w->objectName(), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                           .arg(needs)
+                           .arg(has);
+    };
+    for (QLabel* label : top->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(top) || label->text().isEmpty() || label->wordWrap())
+            continue;
+        int needs = 0;
+        if (Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText) {
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setDocumentMargin(0);
+            document.setHtml(label->text());
+            needs = int(std::ceil(document.idealWidth()));
+        } else {
+            for (const QString& line : label->text().split(QLatin1Char('\n')))
+                needs = std::max(needs, label->fontMetrics().horizontalAdvance(line));
+        }
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        report(label, label->text(), needs, room);
+    }
+    for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(top) || button->text().isEmpty())
+            continue;
+        if (auto* tool = qobject_cast<QToolButton*>(button);
+            tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            continue;
+        report(button, button->text(), button->sizeHint().width(), button->width());
+    }
+    return clipped;
+}
+
+class TextsFit : public WindowTexts, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override
+    {
+        app->switchLanguage(QStringLiteral("en"));
+        WindowTexts::TearDown();
+    }
+};
+
+TEST_P(TextsFit, EveryLabelAndButtonShowsItsWholeText)
+{
+    build();
+    app->switchLanguage(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(GetParam()));
+    PluginUI& w = *window;
+    w.show();
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(clippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "") << "the product window";
+
+    // The plain-colour page shares the place of the texture page.
+    w.stackedTextureColor->setCurrentIndex(1);
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(clippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "") << "the product window's colour page";
+
+    w.stackedWidget->setCurrentWidget(w.pageLibrary);
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(clippedTexts(w.pageLibrary).join(QLatin1Char('\n')).toStdString(), "") << "the texture library";
+
+    QStringList preferences;
+    vftest::answerNextModal([&preferences](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        ASSERT_TRUE(options);
+        QCoreApplication::processEvents();
+        preferences = clippedTexts(options);
+        options->btnCancel->click();
+    });
+    window->showOption();
+    EXPECT_EQ(preferences.join(QLatin1Char('\n')).toStdString(), "") << "the preferences dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
+                         ::testing::Values("en", "de", "fr", "es", "ru", "it", "pt", "jp"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST_F(WindowTexts, UnlockingAndRestylingFromThePreferences)
 {

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""The translation catalogues: extraction from the sources, reading and writing .ts files.
+
+`python3 scripts/translations.py update` runs lupdate over the sources and rewrites every
+resources/translations/*.ts with exactly the texts found, keeping the translations already made.
+Each text lives in one of two catalogues: the product's (vestiform_<lang>.ts) or the library's
+(zenfalib_<lang>.ts). A text keeps the catalogue it is already in; a new one goes where its context
+already lives, and a new context goes by the folder of its first use.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+from xml.sax.saxutils import escape
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TS_DIR = os.path.join(ROOT, "resources", "translations")
+
+# The folders whose sources are scanned, and those of them that belong to the product.
+SOURCE_DIRS = [
+    "application", "colour", "compositing", "display", "document", "engine", "formats", "frame",
+    "panels", "pixels", "platform", "product", "RPC", "styles", "view", "widgets", "workimages",
+    "workspace",
+]
+PRODUCT_DIRS = ("product/", "RPC/", "engine/", "workimages/")
+
+CATALOGUES = {"product": "vestiform", "library": "zenfalib"}
+SOURCE_LANGUAGE = "en"
+
+
+def find_tool(name):
+    for candidate in (name, name + "-qt5", "/usr/lib/qt5/bin/" + name,
+                      "/usr/lib/x86_64-linux-gnu/qt5/bin/" + name):
+        path = shutil.which(candidate)
+        if path:
+            return path
+    raise SystemExit("%s not found (package qttools5-dev-tools)" % name)
+
+
+class Message:
+    """One text of a catalogue. The key is what the toolkit looks it up by."""
+
+    def __init__(self, context, source, comment="", numerus=False):
+        self.context = context
+        self.source = source
+        self.comment = comment
+        self.numerus = numerus
+        self.translations = []  # one text, or one per plural form
+        self.finished = False
+        self.locations = []
+
+    @property
+    def key(self):
+        return (self.context, self.source, self.comment)
+
+
+def read_ts(path):
+    """Returns (language, [Message]) in file order."""
+    root = ET.parse(path).getroot()
+    messages = []
+    for context in root.iter("context"):
+        name = context.findtext("name") or ""
+        for m in context.iter("message"):
+            msg = Message(name, m.findtext("source") or "", m.findtext("comment") or "",
+                          m.get("numerus") == "yes")
+            for loc in m.iter("location"):
+                msg.locations.append(loc.get("filename") or "")
+            t = m.find("translation")
+            if t is not None:
+                kind = t.get("type") or ""
+                if msg.numerus:
+                    msg.translations = [f.text or "" for f in t.iter("numerusform")]
+                else:
+                    msg.translations = [t.text or ""]
+                msg.finished = kind == "" and any(msg.translations)
+                if kind in ("obsolete", "vanished"):
+                    continue
+            messages.append(msg)
+    return root.get("language") or "", messages
+
+
+def _text(s):
+    return escape(s).replace("'", "&apos;")
+
+
+def write_ts(path, language, messages):
+    out = ['<?xml version="1.0" encoding="utf-8"?>', "<!DOCTYPE TS>",
+           '<TS version="2.1" language="%s" sourcelanguage="%s">' % (language, SOURCE_LANGUAGE)]
+    contexts = {}
+    for m in messages:
+        contexts.setdefault(m.context, []).append(m)
+    for name, group in contexts.items():
+        out.append("<context>")
+        out.append("    <name>%s</name>" % _text(name))
+        for m in group:
+            out.append('    <message numerus="yes">' if m.numerus else "    <message>")
+            out.append("        <source>%s</source>" % _text(m.source))
+            if m.comment:
+                out.append("        <comment>%s</comment>" % _text(m.comment))
+            kind = "" if m.finished else ' type="unfinished"'
+            if m.numerus:
+                out.append("        <translation%s>" % kind)
+                for form in (m.translations or [""]):
+                    out.append("            <numerusform>%s</numerusform>" % _text(form))
+                out.append("        </translation>")
+            else:
+                text = m.translations[0] if m.translations else ""
+                out.append("        <translation%s>%s</translation>" % (kind, _text(text)))
+            out.append("    </message>")
+        out.append("</context>")
+    out.append("</TS>")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def extract(root=ROOT):
+    """Every text the sources give a translator, as lupdate finds them: [Message] in order."""
+    lupdate = find_tool("lupdate")
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "sources.ts")
+        dirs = [d for d in SOURCE_DIRS if os.path.isdir(os.path.join(root, d))]
+        subprocess.run([lupdate, "-silent", "-I", ".", "-recursive", *dirs, "-extensions", "cpp,h",
+                        "-locations", "absolute", "-ts", out],
+                       cwd=root, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        _, messages = read_ts(out)
+        # lupdate names the files relative to its output file.
+        for m in messages:
+            m.locations = [os.path.relpath(os.path.normpath(os.path.join(tmp, l)), root)
+                           for l in m.locations]
+    return messages
+
+
+def catalogue_files(ts_dir=TS_DIR):
+    """{(catalogue, language): path} of the .ts files present."""
+    files = {}
+    for name in sorted(os.listdir(ts_dir)):
+        m = re.fullmatch(r"(\w+?)_(\w+)\.ts", name)
+        if not m:
+            continue
+        for kind, base in CATALOGUES.items():
+            if m.group(1) == base:
+                files[(kind, m.group(2))] = os.path.join(ts_dir, name)
+    return files
+
+
+def assign(messages, current):
+    """Which catalogue each extracted text belongs to. current: {kind: set of keys} as now."""
+    contexts = {kind: {k[0] for k in keys} for kind, keys in current.items()}
+    result = {}
+    for m in messages:
+        owners = [kind for kind, keys in current.items() if m.key in keys]
+        if not owners:
+            owners = [kind for kind, names in contexts.items() if m.context in names]
+        if len(owners) != 1:
+            first = m.locations[0] if m.locations else ""
+            owners = ["product" if first.startswith(PRODUCT_DIRS) else "library"]
+        result[m.key] = owners[0]
+    return result
+
+
+def update(root=ROOT, ts_dir=TS_DIR):
+    extracted = extract(root)
+    files = catalogue_files(ts_dir)
+    existing = {key: read_ts(path) for key, path in files.items()}
+    current = {kind: {m.key for m in existing[(kind, SOURCE_LANGUAGE)][1]}
+               for kind in CATALOGUES if (kind, SOURCE_LANGUAGE) in existing}
+    owner = assign(extracted, current)
+    for (kind, lang), path in files.items():
+        language, old = existing[(kind, lang)]
+        known = {m.key: m for m in old}
+        fresh = []
+        for m in extracted:
+            if owner[m.key] != kind:
+                continue
+            keep = known.get(m.key)
+            msg = Message(m.context, m.source, m.comment, m.numerus)
+            if keep is not None:
+                msg.translations, msg.finished = keep.translations, keep.finished
+            if lang == SOURCE_LANGUAGE and not msg.finished:
+                # An English text without a wording of its own shows as written in the code.
+                msg.translations, msg.finished = [m.source], True
+            fresh.append(msg)
+        write_ts(path, language, fresh)
+        print("%s: %d texts, %d finished" % (os.path.relpath(path, root), len(fresh),
+                                             sum(m.finished for m in fresh)))
+
+
+def english_texts(ts_dir=TS_DIR):
+    """{key: the English text a user sees}: the English catalogue's wording, else the source."""
+    texts = {}
+    for (kind, lang), path in catalogue_files(ts_dir).items():
+        if lang == SOURCE_LANGUAGE:
+            for m in read_ts(path)[1]:
+                texts[m.key] = m.translations[0] if m.finished and m.translations else m.source
+    return texts
+
+
+def source_problems(root=ROOT, ts_dir=TS_DIR):
+    """What differs between the texts the sources translate and the catalogues' texts."""
+    problems = []
+    found = {m.key: m for m in extract(root)}
+    files = catalogue_files(ts_dir)
+    keys = {path: {m.key for m in read_ts(path)[1]} for path in files.values()}
+    for kind in CATALOGUES:
+        english = files.get((kind, SOURCE_LANGUAGE))
+        if english is None:
+            problems.append("no English %s catalogue" % kind)
+            continue
+        for (k, lang), path in files.items():
+            if k == kind and keys[path] != keys[english]:
+                problems.append("%s: texts differ from the English catalogue: %s" % (
+                    os.path.basename(path), sorted(keys[path] ^ keys[english])[:5]))
+    catalogued = set()
+    for (kind, lang), path in files.items():
+        if lang == SOURCE_LANGUAGE:
+            catalogued |= keys[path]
+    for key in sorted(set(found) - catalogued):
+        problems.append("not in a catalogue: %r (%s)" % (key, ", ".join(found[key].locations)))
+    for key in sorted(catalogued - set(found)):
+        problems.append("no longer in the sources: %r" % (key,))
+    return problems
+
+
+PLACEHOLDER = re.compile(r"%(?:n|L?\d{1,2})")
+TAG = re.compile(r"<\s*(/?)\s*([A-Za-z][A-Za-z0-9]*)[^>]*>")
+
+
+def accelerators(text):
+    """The accelerator marks of a text: '&' before a character other than '&' or a blank."""
+    return len(re.findall(r"(?<!&)&(?=[^&\s])", text.replace("&&", "")))
+
+
+def message_problems(english, translation):
+    """Why a translation does not fit the English text it translates (empty when it fits)."""
+    problems = []
+    if sorted(PLACEHOLDER.findall(english)) != sorted(PLACEHOLDER.findall(translation)):
+        problems.append("placeholders")
+    tags = lambda t: sorted((c, n.lower()) for c, n in TAG.findall(t))
+    if tags(english) != tags(translation):
+        problems.append("markup")
+    if accelerators(english) != accelerators(translation):
+        problems.append("accelerator")
+    lead = lambda t: t[:len(t) - len(t.lstrip())]
+    trail = lambda t: t[len(t.rstrip()):]
+    if lead(english) != lead(translation) or trail(english) != trail(translation):
+        problems.append("surrounding blanks")
+    return problems
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["update"]:
+        update()
+    else:
+        raise SystemExit("usage: translations.py update")
