@@ -598,6 +598,19 @@ def p(d, attrs=LINE):
     return '<path d="%s" %s/>' % (d, attrs)
 
 
+def dashed(d, pattern):
+    return p(d, 'fill="none" stroke="I" stroke-width="3" stroke-dasharray="%s"' % pattern)
+
+
+def capped(cap):
+    return [p("M2 12h12", 'fill="none" stroke="I" stroke-opacity="0.45" stroke-width="10" stroke-linecap="%s"' % cap),
+            p("M14 3v18", LINE.replace('"2"', '"1.5"'))]
+
+
+def joined(join):
+    return p("M5 21V6h16", 'fill="none" stroke="I" stroke-width="7" stroke-linejoin="%s" stroke-linecap="butt"' % join)
+
+
 BUTTON_ICONS = {
     # The top bar.
     "topbar/click_me": (18, ['<circle cx="12" cy="12" r="9" %s/>' % LINE,
@@ -710,30 +723,17 @@ BUTTON_ICONS = {
                                                   [p("M12 2l10 10-10 10L2 12z")]),
     "DocumentFilters/Gradient/reverse_gradient": (16, [p("M3 8h16M15 4l4 4-4 4"), p("M21 16H5M9 12l-4 4 4 4")]),
     "DocumentFilters/stroke_line": (16, [p("M2 12h20", LINE.replace('"2"', '"3"'))]),
-    "DocumentFilters/stroke_dash": (16, [p("M2 12h20", 'fill="none" stroke="I" stroke-width="3" '
-                                                       'stroke-dasharray="6 3"')]),
-    "DocumentFilters/stroke_dot": (16, [p("M2 12h20", 'fill="none" stroke="I" stroke-width="3" '
-                                                      'stroke-dasharray="3 3"')]),
-    "DocumentFilters/stroke_dash_dot": (16, [p("M1 12h22", 'fill="none" stroke="I" stroke-width="3" '
-                                                           'stroke-dasharray="6 3 3 3"')]),
-    "DocumentFilters/stroke_dash_dot_dot": (16, [p("M1 12h22", 'fill="none" stroke="I" stroke-width="3" '
-                                                               'stroke-dasharray="5 2 2 2 2 2"')]),
+    "DocumentFilters/stroke_dash": (16, [dashed("M2 12h20", "6 3")]),
+    "DocumentFilters/stroke_dot": (16, [dashed("M2 12h20", "3 3")]),
+    "DocumentFilters/stroke_dash_dot": (16, [dashed("M1 12h22", "6 3 3 3")]),
+    "DocumentFilters/stroke_dash_dot_dot": (16, [dashed("M1 12h22", "5 2 2 2 2 2")]),
     # Caps: a wide stroke ending at the guide (flat), past it (square) or rounded past it.
-    "DocumentFilters/flat_cap": (16, [p("M2 12h12", 'fill="none" stroke="I" stroke-opacity="0.45" stroke-width="10" '
-                                                    'stroke-linecap="butt"'),
-                                      p("M14 3v18", LINE.replace('"2"', '"1.5"'))]),
-    "DocumentFilters/square_cap": (16, [p("M2 12h12", 'fill="none" stroke="I" stroke-opacity="0.45" stroke-width="10" '
-                                                      'stroke-linecap="square"'),
-                                        p("M14 3v18", LINE.replace('"2"', '"1.5"'))]),
-    "DocumentFilters/round_cap": (16, [p("M2 12h12", 'fill="none" stroke="I" stroke-opacity="0.45" stroke-width="10" '
-                                                     'stroke-linecap="round"'),
-                                       p("M14 3v18", LINE.replace('"2"', '"1.5"'))]),
-    "DocumentFilters/miter_join": (16, [p("M5 21V6h16", 'fill="none" stroke="I" stroke-width="7" '
-                                                        'stroke-linejoin="miter" stroke-linecap="butt"')]),
-    "DocumentFilters/bevel_join": (16, [p("M5 21V6h16", 'fill="none" stroke="I" stroke-width="7" '
-                                                        'stroke-linejoin="bevel" stroke-linecap="butt"')]),
-    "DocumentFilters/round_join": (16, [p("M5 21V6h16", 'fill="none" stroke="I" stroke-width="7" '
-                                                        'stroke-linejoin="round" stroke-linecap="butt"')]),
+    "DocumentFilters/flat_cap": (16, capped("butt")),
+    "DocumentFilters/square_cap": (16, capped("square")),
+    "DocumentFilters/round_cap": (16, capped("round")),
+    "DocumentFilters/miter_join": (16, [joined("miter")]),
+    "DocumentFilters/bevel_join": (16, [joined("bevel")]),
+    "DocumentFilters/round_join": (16, [joined("round")]),
     # The roll-up panels' expander and menu, and the roll-up bar's side arrows.
     "Docking/expander": (12, [p("M6 9l6 6 6-6", LINE.replace('"2"', '"3"'))]),
     "Docking/menu_c": (12, [p("M4 6h16M4 12h16M4 18h16", LINE.replace('"2"', '"3"'))]),
