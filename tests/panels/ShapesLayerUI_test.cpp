@@ -581,9 +581,8 @@ TEST_F(ShapesLayerUITest, LooksLikeItsGoldens)
         // Every button that was given an icon shows one.
         for (const QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
             const QString icon = button->property("zenfaIcon").toString();
-            if (!icon.isEmpty())
-                EXPECT_FALSE(button->icon().isNull())
-                    << button->objectName().toStdString() << " " << icon.toStdString();
+            EXPECT_TRUE(icon.isEmpty() || !button->icon().isNull())
+                << button->objectName().toStdString() << " " << icon.toStdString();
         }
         accept(*panel, false);
     }

@@ -71,9 +71,7 @@ TEST_F(ProgramIcons, EveryIconTheProgramAsksForLoadsInEveryStyle)
         QApplication::setStyle(Zenfa::Style::createStyle(style));
         for (const QString& name : names) {
             const QIcon icon = Zenfa::Style::iconByPrefix(name, QSize());
-            EXPECT_FALSE(icon.isNull()) << name.toStdString();
-            if (!icon.isNull())
-                EXPECT_FALSE(icon.pixmap(QSize(16, 16)).isNull()) << name.toStdString();
+            EXPECT_FALSE(icon.isNull() || icon.pixmap(QSize(16, 16)).isNull()) << name.toStdString();
         }
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
