@@ -538,6 +538,10 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
     }
     m_jobPasses.store(-1);
     m_handlerFinished = true;
+    // The navigator's viewport repaints the pyramid's change notices only after a long delay
+    // and not at all while the application is inactive; the finished picture is shown at once.
+    if (NavigatorViewport)
+        NavigatorViewport->Refresh();
     if (m_restartRequests.load() > 0) {
         m_restartRequests.store(0);
         m_state = StatePending;

@@ -88,6 +88,8 @@ public:
     bool ChangeWorkingChannels(ChannelSet set);
     std::uint32_t WorkingDisplayMode() const;
     // The views the graph renders for; null detaches. The caller keeps them alive while attached.
+    // The main view steers the level and the area rendered first; the navigator is refreshed
+    // whenever a render job has published its picture.
     void SetViewport(const RenderViewport* viewport) { MainViewport = viewport; }
     void SetNavigatorViewport(const RenderViewport* viewport) { NavigatorViewport = viewport; }
 

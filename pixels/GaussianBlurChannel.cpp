@@ -41,14 +41,14 @@ void gaussianBlurChannel(const DataChannel& source, DataChannel& destination, fl
             copyRect(destination, source, rect, rect.topLeft());
         return;
     }
-    // The transposed work channel maps the bounds' origin to its own, so the bounds start at the
-    // channels' origin; nothing beyond the source is ever read.
-    if (boundsIn.left != 0 || boundsIn.top != 0)
-        throw std::invalid_argument("gaussianBlurChannel: bounds must start at the origin");
+    // Nothing beyond the source is ever read. The passes work on whole tile columns, so the bounds
+    // start on the tile grid.
     const IRect bounds = boundsIn.intersected(source.rect());
     const IRect out = rect.intersected(bounds);
     if (bounds.isEmpty() || out.isEmpty())
         return;
+    if (bounds.left % 64 != 0 || bounds.top % 64 != 0)
+        throw std::invalid_argument("gaussianBlurChannel: bounds off the tile grid");
 
     BoxBlurParams params[2];
     boxesForGauss(params, 3, sigmaX, sigmaY);
@@ -68,9 +68,10 @@ void gaussianBlurChannel(const DataChannel& source, DataChannel& destination, fl
     const IRect aligned =
         IRect(tiles.left * 64, tiles.top * 64, tiles.right * 64, tiles.bottom * 64).intersected(bounds);
 
-    // The aligned region, transposed.
+    // The aligned region, transposed: the first pass writes source (x, y) to the temporary's
+    // (y - aligned.top, x - aligned.left), the second writes it back to (x, y).
     DataChannel temp(ISize(aligned.height(), aligned.width()), TypeFloat);
-    const IPoint offset(aligned.left - bounds.left, aligned.top - bounds.top);
+    const IPoint offset = aligned.topLeft();
     BlurContext context(bounds.size(), tiles);
 
     ProgressStage stage(progress);

@@ -125,6 +125,9 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
         Style::setIgnoreScale(container, true, true);
     zoomCombo->setInsertPolicy(QComboBox::NoInsert);
     zoomCombo->setFixedWidth(80);
+    // The box was polished, and so scaled, before it got its width: scaled now, it also keeps
+    // its unscaled width for every later change of the scale.
+    Style::rescaleWidget(zoomCombo, false);
     zoomCombo->setMaxVisibleItems(zoomCombo->count());
 
     zoomOutButton = new QToolButton(this);

@@ -11,6 +11,11 @@ class ViewportLink : public Detail::RenderViewport {
 public:
     DRect VisibleImageRect() const override { return view->ViewportRectToImageClipped(nullptr, true); }
     double Zoom() const override { return view->GetZoom(); }
+    void Refresh() const override
+    {
+        if (view)
+            view->Repaint(1);
+    }
 
     // Set while the link is attached to a graph.
     GPU::FastViewport* view = nullptr;

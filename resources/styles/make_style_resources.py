@@ -15,7 +15,10 @@ and, for the classic ZenfaStyle and DarkStyle folders, the state icons of the st
   <Style>/components/arrow_down-normal.svg, -checked.svg, -disabled.svg   (ModernStyle, ModernGray)
   OldStyle/skin/*.png        the legacy skinned style's slider and progress-bar pieces
   <Style>/{topbar,tools,select,splitmodes}/<name>-{normal,checked}[-hovered|-clicked].svg
-                             the product window's button icons, in every style folder but OldStyle
+                             the product window's button icons, in every style folder but OldStyle;
+                             likewise DocumentFilters/ (the shapes layer's panel), Docking/ and png/
+                             (the roll-up panels and bar), components/ (the gradient library, the undo history) and
+                             skin/palette-button-*, skin/top-icon-* (navigator, dialog title bars)
 
 ModernGray's standard palette and its telling custom values are fixed by the look of the program;
 every other value is derived from a few base colours per style, so that each style is one
@@ -595,6 +598,19 @@ def p(d, attrs=LINE):
     return '<path d="%s" %s/>' % (d, attrs)
 
 
+def dashed(d, pattern):
+    return p(d, 'fill="none" stroke="I" stroke-width="3" stroke-dasharray="%s"' % pattern)
+
+
+def capped(cap):
+    return [p("M2 12h12", 'fill="none" stroke="I" stroke-opacity="0.45" stroke-width="10" stroke-linecap="%s"' % cap),
+            p("M14 3v18", LINE.replace('"2"', '"1.5"'))]
+
+
+def joined(join):
+    return p("M5 21V6h16", 'fill="none" stroke="I" stroke-width="7" stroke-linejoin="%s" stroke-linecap="butt"' % join)
+
+
 BUTTON_ICONS = {
     # The top bar.
     "topbar/click_me": (18, ['<circle cx="12" cy="12" r="9" %s/>' % LINE,
@@ -678,7 +694,74 @@ BUTTON_ICONS = {
                                           p("M4 12h8v8H4z", 'fill="#4070e0"'), p("M12 12h8v8h-8z", 'fill="#e0c030"'),
                                           p("M4 4h16v16H4z", 'fill="none" stroke="I" stroke-width="1.5"')]),
     "splitmodes/split_swap": (16, [p("M4 8h15M15 4l4 4-4 4"), p("M20 16H5M9 12l-4 4 4 4")]),
+    # The shapes layer's property panel: fill and stroke modes, gradient kinds, dash patterns, caps
+    # and joins. The gradients are bands of the ink at falling opacity.
+    "DocumentFilters/select_no_color_mode": (16, [p("M4 4h16v16H4z"), p("M4 20L20 4")]),
+    "DocumentFilters/select_solid_mode": (16, [p("M4 4h16v16H4z", 'fill="I" stroke="I" stroke-width="2" '
+                                                                  'stroke-linejoin="round"')]),
+    "DocumentFilters/select_gradient_mode": (16, [p("M4 4h4v16H4z", 'fill="I" fill-opacity="0.9"'),
+                                                  p("M8 4h4v16H8z", 'fill="I" fill-opacity="0.6"'),
+                                                  p("M12 4h4v16h-4z", 'fill="I" fill-opacity="0.35"'),
+                                                  p("M16 4h4v16h-4z", 'fill="I" fill-opacity="0.15"'),
+                                                  p("M4 4h16v16H4z")]),
+    "DocumentFilters/Gradient/gradient_linear": (16, [p("M3 3h%dv18H3z" % w, 'fill="I" fill-opacity="0.25"')
+                                                      for w in (4, 8, 12, 16)] + [p("M3 3h18v18H3z")]),
+    "DocumentFilters/Gradient/gradient_radial": (16, ['<circle cx="12" cy="12" r="%g" fill="I" fill-opacity="0.25"/>'
+                                                      % r for r in (9.5, 7, 4.5, 2)] +
+                                                 ['<circle cx="12" cy="12" r="9.5" %s/>' % LINE]),
+    "DocumentFilters/Gradient/gradient_angle": (16, [p("M12 12V2.5A9.5 9.5 0 0 1 21.5 12z", 'fill="I" fill-opacity="0.9"'),
+                                                     p("M12 12h9.5A9.5 9.5 0 0 1 12 21.5z", 'fill="I" fill-opacity="0.6"'),
+                                                     p("M12 12v9.5A9.5 9.5 0 0 1 2.5 12z", 'fill="I" fill-opacity="0.35"'),
+                                                     p("M12 12H2.5A9.5 9.5 0 0 1 12 2.5z", 'fill="I" fill-opacity="0.1"'),
+                                                     '<circle cx="12" cy="12" r="9.5" %s/>' % LINE]),
+    "DocumentFilters/Gradient/gradient_reflected": (16, [p("M10 3h4v18h-4z", 'fill="I" fill-opacity="0.9"'),
+                                                         p("M6 3h4v18H6zM14 3h4v18h-4z", 'fill="I" fill-opacity="0.5"'),
+                                                         p("M3 3h3v18H3zM18 3h3v18h-3z", 'fill="I" fill-opacity="0.15"'),
+                                                         p("M3 3h18v18H3z")]),
+    "DocumentFilters/Gradient/gradient_diamond": (16, [p("M12 %gL%g 12 12 %gL%g 12z" % (12 - r, 12 + r, 12 + r, 12 - r),
+                                                         'fill="I" fill-opacity="0.25"') for r in (10, 7, 4, 1.5)] +
+                                                  [p("M12 2l10 10-10 10L2 12z")]),
+    "DocumentFilters/Gradient/reverse_gradient": (16, [p("M3 8h16M15 4l4 4-4 4"), p("M21 16H5M9 12l-4 4 4 4")]),
+    "DocumentFilters/stroke_line": (16, [p("M2 12h20", LINE.replace('"2"', '"3"'))]),
+    "DocumentFilters/stroke_dash": (16, [dashed("M2 12h20", "6 3")]),
+    "DocumentFilters/stroke_dot": (16, [dashed("M2 12h20", "3 3")]),
+    "DocumentFilters/stroke_dash_dot": (16, [dashed("M1 12h22", "6 3 3 3")]),
+    "DocumentFilters/stroke_dash_dot_dot": (16, [dashed("M1 12h22", "5 2 2 2 2 2")]),
+    # Caps: a wide stroke ending at the guide (flat), past it (square) or rounded past it.
+    "DocumentFilters/flat_cap": (16, capped("butt")),
+    "DocumentFilters/square_cap": (16, capped("square")),
+    "DocumentFilters/round_cap": (16, capped("round")),
+    "DocumentFilters/miter_join": (16, [joined("miter")]),
+    "DocumentFilters/bevel_join": (16, [joined("bevel")]),
+    "DocumentFilters/round_join": (16, [joined("round")]),
+    # The roll-up panels' expander and menu, and the roll-up bar's side arrows.
+    "Docking/expander": (12, [p("M6 9l6 6 6-6", LINE.replace('"2"', '"3"'))]),
+    "Docking/menu_c": (12, [p("M4 6h16M4 12h16M4 18h16", LINE.replace('"2"', '"3"'))]),
+    "png/expand_to_left": (10, [p("M15 5l-7 7 7 7", LINE.replace('"2"', '"3.5"'))]),
+    "png/expand_to_right": (10, [p("M9 5l7 7-7 7", LINE.replace('"2"', '"3.5"'))]),
+    "png/expand_to_top": (10, [p("M5 15l7-7 7 7", LINE.replace('"2"', '"3.5"'))]),
+    "png/expand_to_bottom": (10, [p("M5 9l7 7 7-7", LINE.replace('"2"', '"3.5"'))]),
+    # The gradient library's buttons.
+    "components/add": (16, [p("M12 4v16M4 12h16", LINE.replace('"2"', '"2.5"'))]),
+    "components/delete": (16, [p("M5 7h14M10 7V4h4v3"), p("M7 7l1 14h8l1-14", 'fill="F" stroke="I" stroke-width="2" '
+                                                                              'stroke-linejoin="round"'),
+                               p("M10.5 11v6M13.5 11v6", LINE.replace('"2"', '"1.5"'))]),
+    "components/load": (16, [p("M3 20V6h6l2 2h10v12z", 'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"'),
+                             p("M12 10v7M9 14l3 3 3-3")]),
+    # The undo history's checkpoints: a flag on its pole.
+    "components/checkpoint": (16, [p("M6 21V3"), p("M6 4h12l-3 4 3 4H6", 'fill="F" stroke="I" stroke-width="2" '
+                                                                        'stroke-linejoin="round"')]),
+    # The navigator's zoom buttons.
+    "skin/palette-button-minus": (14, [p("M5 12h14", LINE.replace('"2"', '"3"'))]),
+    "skin/palette-button-plus": (14, [p("M12 5v14M5 12h14", LINE.replace('"2"', '"3"'))]),
+    # The title bar buttons of the frameless dialogs.
+    "skin/top-icon-closew": (16, [p("M6 6l12 12M18 6L6 18", LINE.replace('"2"', '"2.5"'))]),
+    "skin/top-icon-maxw": (16, [p("M5 5h14v14H5z"), p("M5 6h14", LINE.replace('"2"', '"3"'))]),
+    "skin/top-icon-minw": (16, [p("M5 18h14", LINE.replace('"2"', '"3"'))]),
+    "skin/top-icon-restoresize": (16, [p("M8 4h12v12"), p("M4 8h12v12H4z")]),
 }
+# The gradient library saves with the top bar's disk, at the panels' size.
+BUTTON_ICONS["components/save"] = (16, BUTTON_ICONS["topbar/save"][1])
 
 # Each state's ink: the normal ink, brighter (or darker on light looks) when hovered, the accent
 # when checked; the disabled images are the normal and checked ones at a quarter opacity, made

@@ -242,6 +242,9 @@ class LinkedViewport : public GPU::FastViewport, public RenderViewport {
 public:
     DRect VisibleImageRect() const override { return ViewportRectToImageClipped(nullptr, true); }
     double Zoom() const override { return GetZoom(); }
+    void Refresh() const override { ++refreshes; }
+
+    mutable int refreshes = 0;
 };
 
 // A viewport of the size showing the graph's image pyramid (nothing is drawn).

@@ -157,6 +157,31 @@ TEST_F(SceneGraphTest, ValidatedGraphAskedAgainReturnsAtOnceUnlessThePyramidIsCo
         EXPECT_EQ(e.level, 0);
 }
 
+// The navigator is told once per finished render, synchronous or on the work thread, after the
+// pyramid holds the new pixels; a validation that renders nothing tells it nothing.
+TEST_F(SceneGraphTest, TheNavigatorIsRefreshedWhenAJobHasPublishedItsPicture)
+{
+    rebuild(threeLayers());
+    linkView(1.0, {544, 544});
+    LinkedViewport navigator;
+    graph->SetNavigatorViewport(&navigator);
+    graph->Validate(2);
+    EXPECT_EQ(navigator.refreshes, 1);
+    QCoreApplication::processEvents();
+    graph->Validate(2);
+    EXPECT_EQ(navigator.refreshes, 1);
+
+    paint(3, IRect(600, 600, 700, 700));
+    ASSERT_TRUE(settle(*graph));
+    EXPECT_EQ(navigator.refreshes, 2);
+    EXPECT_EQ(pixelAt(PixelPlane(graph->ImagePyramid().level(0)), 650, 650).b, 200);
+
+    graph->SetNavigatorViewport(nullptr);
+    paint(3, IRect(600, 600, 700, 700));
+    ASSERT_TRUE(settle(*graph));
+    EXPECT_EQ(navigator.refreshes, 2);
+}
+
 TEST_F(SceneGraphTest, RequestsCoalesceIntoOneDeferredValidate)
 {
     rebuild(threeLayers());

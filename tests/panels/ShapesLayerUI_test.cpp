@@ -33,6 +33,7 @@
 using Zenfa::Style::ZenfaStyle;
 #include "support/StyleGallery.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -51,7 +52,6 @@ using Zenfa::Style::ZenfaStyle;
 
 // Records and layers reach their panels through the makers the panels' library registers.
 [[maybe_unused]] const bool kPanelsRegistered = (Zenfa::Document::RegisterPanels(), true);
-
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
@@ -498,6 +498,7 @@ TEST_F(ShapesLayerUITest, ValuesWithoutAMenuRowKeepTheirButtonsIcon)
         const auto* button = panel->findChild<QToolButton*>(QString::fromLatin1(c.button));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->property("zenfaIcon").toString(), QString::fromLatin1(c.icon));
+        EXPECT_FALSE(button->icon().isNull());
         accept(*panel, false);
     }
 }
@@ -523,7 +524,8 @@ TEST_F(ShapesLayerUITest, ALanguageChangeAppliesTheFormsTextsAgain)
     QTranslator english;
     ASSERT_TRUE(english.load(libraryTranslationPath(QStringLiteral("en"))));
     EXPECT_EQ(english.translate("UndoRedo", "Shapes Layer Property"), QStringLiteral("Shape Layer Settings"));
-    EXPECT_TRUE(english.translate("ShapesLayerUIClass", "ComponentCurrentColor_HINT").contains("Select Color"));
+    EXPECT_TRUE(
+        english.translate("ShapesLayerUIClass", "ComponentCurrentColor_HINT").contains("Select Color"));
 
     Scene scene{ShapeStyle()};
     auto panel = openPanel(scene);
@@ -574,8 +576,14 @@ TEST_F(ShapesLayerUITest, LooksLikeItsGoldens)
             focus->clearFocus();
         const QImage picture = vftest::grabPage(*panel);
         EXPECT_TRUE(vftest::matchesGolden(
-            picture, vftest::goldenPath("panels", vftest::goldenName("Fusion", 1, QString::fromLatin1(p.name))),
-            8));
+            picture,
+            vftest::goldenPath("panels", vftest::goldenName("Fusion", 1, QString::fromLatin1(p.name))), 8));
+        // Every button that was given an icon shows one.
+        for (const QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+            const QString icon = button->property("zenfaIcon").toString();
+            EXPECT_TRUE(icon.isEmpty() || !button->icon().isNull())
+                << button->objectName().toStdString() << " " << icon.toStdString();
+        }
         accept(*panel, false);
     }
 }

@@ -165,6 +165,55 @@ TYPED_TEST(GaussianBlurTyped, MatchesTheDoubleReference)
     }
 }
 
+// Bounds that start elsewhere on the tile grid: the blur is that of the cut-out alone (its edges
+// clamp), written at the cut-out's place; nothing outside target and bounds changes.
+TYPED_TEST(GaussianBlurTyped, BoundsAtAnyTileAlignedOriginBlurAsTheCutOut)
+{
+    using T = TypeParam;
+    const int w = 330, h = 300;
+    struct Case {
+        IRect bounds, rect;
+    };
+    const Case cases[] = {
+        {{64, 0, 300, 270}, {0, 0, w, h}},
+        {{0, 128, 250, 300}, {30, 100, 200, 290}},
+        {{192, 64, 330, 300}, {200, 70, 310, 200}},
+    };
+    DataChannel src(ISize(w, h), typeCode<T>());
+    fillTexture<T>(src, 5);
+    const std::vector<T> s = contents<T>(src);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bounds.left << "," << c.bounds.top);
+        DataChannel dst(ISize(w, h), typeCode<T>());
+        const T marker = T(7);
+        dst.fillRect(dst.rect(), &marker);
+        gaussianBlurChannel<T>(src, dst, 3.0f, 2.0f, c.rect, c.bounds, nullptr, true);
+        const int bw = c.bounds.width(), bh = c.bounds.height();
+        std::vector<double> cut(size_t(bw) * bh);
+        for (int y = 0; y < bh; ++y)
+            for (int x = 0; x < bw; ++x)
+                cut[size_t(y) * bw + x] = double(s[size_t(y + c.bounds.top) * w + x + c.bounds.left]);
+        const std::vector<double> ref = reference(cut, bw, bh, 3.0f, 2.0f);
+        const std::vector<T> d = contents<T>(dst);
+        const IRect written = c.rect.intersected(c.bounds);
+        double worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const T v = d[size_t(y) * w + x];
+                if (!written.contains(IPoint(x, y))) {
+                    ASSERT_EQ(v, marker) << x << "," << y;
+                    continue;
+                }
+                const double r = ref[size_t(y - c.bounds.top) * bw + x - c.bounds.left];
+                worst = std::max(worst, std::fabs(double(v) - r));
+            }
+        if (std::is_same<T, float>::value)
+            EXPECT_LT(worst, 5e-6);
+        else
+            EXPECT_LE(worst, 0.5 + 1e-3 * scaleOf<T>() / 255.0);
+    }
+}
+
 TYPED_TEST(GaussianBlurTyped, OneColourKeepsItsColourInSharedTiles)
 {
     using T = TypeParam;
@@ -294,7 +343,7 @@ TEST(GaussianBlurChannel, MismatchedElementTypesAreRefused)
         gaussianBlurChannel<uint8_t>(bytes, floats, 2.0f, 2.0f, bytes.rect(), bytes.rect(), nullptr, false),
         std::invalid_argument);
     EXPECT_TRUE(floats.isUniform(nullptr));
-    EXPECT_THROW(gaussianBlurChannel<float>(floats, floats, 2.0f, 2.0f, floats.rect(), {64, 0, 100, 100},
+    EXPECT_THROW(gaussianBlurChannel<float>(floats, floats, 2.0f, 2.0f, floats.rect(), {10, 0, 100, 100},
                                             nullptr, false),
                  std::invalid_argument);
     // Bounds far beyond the channel are cut to it.

@@ -1,6 +1,6 @@
 // The window's view commands over the test host's document: the tabs once the image has
 // arrived, the initial zoom, the double clicks on the hand and zoom buttons, the selection fill
-// colour from the preferences, and the hint panes.
+// colour from the preferences, the hint panes, and the navigator's picture as the document changes.
 
 #include "product/PluginUIHostSession.h"
 
@@ -8,6 +8,11 @@
 #include "RPC/SlaveLoop.h"
 
 #include "display/FastViewport.h"
+#include "display/GPUWidget.h"
+#include "view/Navigator.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_1_3>
 
 #include <QStatusTipEvent>
 #include <QTest>
@@ -16,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 using namespace windowtest;
 
@@ -213,6 +221,148 @@ TEST_F(ViewCommands, UndoAndRedoButtonsFollowTheHistory)
     });
     EXPECT_TRUE(out.bits & UndoneOnly) << out.errors;
     EXPECT_TRUE(out.bits & RedoneOnly) << out.errors;
+}
+
+// ---- the navigator's picture -------------------------------------------------------------------
+
+// A flat gray document: every view shows one colour wherever the picture was not changed, so
+// that the navigator's reduced picture and the image window's can be compared at one point.
+constexpr QRgb kGray = 0x787878;
+const Zenfa::DPoint kInside(40.5, 31.5); // the middle of the host's selection
+const Zenfa::DPoint kOutside(8.5, 31.5);
+
+// 0xRRGGBB that the viewport's drawing shows at the document point.
+QRgb shownAt(Zenfa::GPU::FastViewport& viewport, Zenfa::DPoint at)
+{
+    Zenfa::GPU::GPUWidget* gpu = viewport.GetGPUWidget();
+    const Zenfa::DPoint v = viewport.ImageToViewport(at);
+    const int x = int(std::floor(v.x)) + viewport.GetGeometry().left;
+    const int y = int(std::floor(v.y)) + viewport.GetGeometry().top;
+    if (!gpu || !gpu->MakeCurrent())
+        return 0xFF000000u;
+    auto* f = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_3>();
+    std::uint32_t value = 0;
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glReadPixels(x, gpu->height() - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &value);
+    gpu->DoneCurrent();
+    return value & 0xFFFFFFu;
+}
+
+bool similar(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 6 && std::abs(qGreen(a) - qGreen(b)) <= 6 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 6;
+}
+
+// A stroke of the active tool through the document points, as a person draws it in the view.
+void stroke(PluginUI& w, std::initializer_list<Zenfa::DPoint> points)
+{
+    Zenfa::GPU::FastViewport* view = w.mainView->GetMasterViewport();
+    QWidget* gpu = w.mainView->GetGPUWidget();
+    const auto widgetPoint = [&](Zenfa::DPoint p) {
+        const Zenfa::DPoint v = view->ImageToViewport(p);
+        return QPoint(int(v.x) + view->GetGeometry().left, int(v.y) + view->GetGeometry().top);
+    };
+    const Zenfa::DPoint* first = points.begin();
+    QTest::mouseMove(gpu, widgetPoint(*first));
+    QTest::mousePress(gpu, Qt::LeftButton, Qt::NoModifier, widgetPoint(*first));
+    for (const Zenfa::DPoint& p : points) {
+        QMouseEvent move(QEvent::MouseMove, widgetPoint(p), gpu->mapToGlobal(widgetPoint(p)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(gpu, &move);
+        vftest::processEventsUntil(20);
+    }
+    QTest::mouseRelease(gpu, Qt::LeftButton, Qt::NoModifier, widgetPoint(*(points.end() - 1)));
+    // The brush's outline follows the pointer: it leaves the picture.
+    QTest::mouseMove(gpu, QPoint(2, 2));
+}
+
+// The image window's viewport that shows the current tab.
+Zenfa::GPU::FastViewport* shownView(PluginUI& w)
+{
+    Zenfa::GPU::FastViewport* master = w.mainView->GetMasterViewport();
+    return master->IsShown() ? master : w.mainView->GetSlaveViewport();
+}
+
+struct PictureStep {
+    const char* name;
+    bool changesThePicture; // at the point inside the selection, in the image window
+    std::function<void(PluginUI&)> change;
+};
+
+// After each change of the document's picture the navigator shows what the image window shows, at
+// the same document point, within the time the image window takes plus the navigator's delay.
+TEST_F(ViewCommands, TheNavigatorFollowsTheDocumentsPicture)
+{
+    QImage gray(96, 80, QImage::Format_RGB32);
+    gray.fill(kGray);
+    DocumentOptions o;
+    o.width = gray.width();
+    o.height = gray.height();
+    o.imageFile = dir.file("gray.png");
+    ASSERT_TRUE(gray.save(QString::fromStdString(o.imageFile)));
+    QImage mask(o.width, o.height, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter(&mask).fillRect(kSelected, QColor(255, 255, 255));
+    o.maskFile = dir.file("mask.png");
+    o.selectionMask = true;
+    ASSERT_TRUE(mask.save(QString::fromStdString(o.maskFile)));
+    auto doc = vftest::makeDocument(o);
+    ASSERT_TRUE(doc->error().empty()) << doc->error();
+
+    static const std::vector<PictureStep> steps = {
+        {"loaded", false, [](PluginUI&) {}},
+        {"run", true, [](PluginUI& w) { w.run(); }},
+        {"restore brush", true,
+         [](PluginUI& w) {
+             QTest::mouseClick(w.btnRestoreBrush, Qt::LeftButton);
+             stroke(w, {{30.5, 31.5}, {36.5, 31.5}, {40.5, 31.5}, {44.5, 31.5}});
+         }},
+        {"undo", true, [](PluginUI& w) { QTest::mouseClick(w.btnUndo, Qt::LeftButton); }},
+        {"redo", true, [](PluginUI& w) { QTest::mouseClick(w.btnRedo, Qt::LeftButton); }},
+        {"undo again", true, [](PluginUI& w) { QTest::mouseClick(w.btnUndo, Qt::LeftButton); }},
+        {"smudge", true,
+         [](PluginUI& w) {
+             QTest::mouseClick(w.btnSmudgeTool, Qt::LeftButton);
+             stroke(w, {{4.5, 31.5}, {12.5, 31.5}, {20.5, 31.5}, {28.5, 31.5}, {36.5, 31.5}, {42.5, 31.5}});
+         }},
+        {"select all", false, [](PluginUI& w) { w.AllSelect(); }},
+        {"the original tab", true, [](PluginUI& w) { w.mainView->SetCurrentTab(1, true); }},
+        {"undo on the original tab", false,
+         [](PluginUI& w) {
+             QTest::mouseClick(w.btnUndo, Qt::LeftButton);
+             QTest::mouseClick(w.btnUndo, Qt::LeftButton);
+         }},
+        {"the processing tab", true, [](PluginUI& w) { w.mainView->SetCurrentTab(0, true); }},
+    };
+    const Outcome out = loadedWindow(doc, [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        Zenfa::GPU::FastViewport* navigator = w.mainNavigator->GetViewport();
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            Zenfa::GPU::FastViewport* main = shownView(w);
+            const QRgb before = shownAt(*main, kInside);
+            steps[i].change(w);
+            // The image window has the new picture once the graph has published it.
+            const bool changed = vftest::processEventsUntil(3000, [&] {
+                main = shownView(w);
+                return i > 0 && !similar(shownAt(*main, kInside), before);
+            });
+            bool same = changed == steps[i].changesThePicture;
+            for (const Zenfa::DPoint& at : {kInside, kOutside})
+                same = same && vftest::processEventsUntil(1500, [&] {
+                           return similar(shownAt(*main, at), shownAt(*navigator, at));
+                       });
+            if (same)
+                bits |= std::uint64_t(1) << i;
+            std::fprintf(stderr, "step %s: window %06x navigator %06x (before %06x)\n", steps[i].name,
+                         shownAt(*main, kInside), shownAt(*navigator, kInside), before);
+        }
+        g_answers.emplace_back(QStringLiteral("&Don't apply"));
+        w.close();
+        return bits;
+    });
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        EXPECT_TRUE(out.bits & (std::uint64_t(1) << i)) << "after " << steps[i].name << "\n" << out.errors;
 }
 
 } // namespace

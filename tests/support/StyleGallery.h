@@ -80,6 +80,34 @@ inline ::testing::AssertionResult useGoldenFont(int pixelSize = 12)
     return ::testing::AssertionSuccess();
 }
 
+// A fontconfig file for a program started by a test, which sets no font of its own: only the
+// golden font's folder, every family resolved to DejaVu Sans, unhinted with grey antialiasing, as
+// goldenFont draws. Written to path; give it to the child as FONTCONFIG_FILE.
+inline ::testing::AssertionResult writeGoldenFontConfig(const QString& path)
+{
+    if (!QFileInfo::exists(QString::fromLatin1(goldenFontFile())))
+        return ::testing::AssertionFailure() << "the golden font " << goldenFontFile()
+                                             << " is missing: install the Debian package fonts-dejavu-core";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+    const QString folder = QFileInfo(QString::fromLatin1(goldenFontFile())).absolutePath();
+    file.write(
+        QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                       "  <dir>%1</dir>\n"
+                       "  <match target=\"pattern\"><edit name=\"family\" mode=\"assign\" binding=\"strong\">"
+                       "<string>DejaVu Sans</string></edit></match>\n"
+                       "  <match target=\"font\">"
+                       "<edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>"
+                       "<edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>"
+                       "<edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>"
+                       "<edit name=\"rgba\" mode=\"assign\"><const>none</const></edit></match>\n"
+                       "</fontconfig>\n")
+            .arg(folder)
+            .toUtf8());
+    return ::testing::AssertionSuccess();
+}
+
 // Makes style (taken over by the application) the application style. A program style is
 // installed as the program installs it: its standard palette first, then the style with its
 // interface scale set directly (the offscreen platform caps the scale the program itself would
@@ -111,7 +139,8 @@ inline QString goldenName(const QString& style, double scale, const QString& gro
 // A golden picture in a test folder of the sources, such as "styles" or "widgets".
 inline QString goldenPath(const QString& testFolder, const QString& name)
 {
-    return QString::fromStdString(sourceDir()) + QStringLiteral("/tests/") + testFolder + QLatin1Char('/') + name;
+    return QString::fromStdString(sourceDir()) + QStringLiteral("/tests/") + testFolder + QLatin1Char('/') +
+           name;
 }
 
 inline bool updatingGoldens()

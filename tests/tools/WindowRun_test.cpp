@@ -69,7 +69,7 @@ protected:
     }
 
     Road run(const std::string& worker, TestHost::DocumentOptions d, const std::string& script,
-             const char* name)
+             const char* name, const std::vector<std::string>& extraEnv = {})
     {
         Road road;
         d.imageFile = scene;
@@ -82,6 +82,7 @@ protected:
         o.logPath = dir.file(std::string(name) + ".log");
         o.workerStderr = dir.file(std::string(name) + ".err");
         o.workerEnv = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "QT_QPA_PLATFORM=xcb"};
+        o.workerEnv.insert(o.workerEnv.end(), extraEnv.begin(), extraEnv.end());
         if (!script.empty()) {
             const std::string file = dir.file(std::string(name) + ".script");
             std::ofstream(file) << script;
@@ -266,3 +267,79 @@ TEST_F(WindowRun, ARectangleDrawnInTheViewIsTheSavedSelection)
     ASSERT_EQ(startResult(plain), 0) << plain.errors;
     EXPECT_TRUE(window.document->result() == plain.document->result()) << "the two roads differ";
 }
+
+namespace {
+
+// What a user sees of the window at work, grabbed by the player (the window's own pixels on the
+// display, the OpenGL views included) in the golden font.
+struct Look {
+    const char* style;
+    double scale;
+    bool allShots; // loaded, after the run and after a brush stroke
+};
+
+class WindowLooks : public WindowRun, public ::testing::WithParamInterface<Look> {};
+
+} // namespace
+
+// The sample scene loaded; after the run, the "Processing" tab and the navigator showing the
+// result; a stroke of the restore brush taking part of the result back, in both views. The
+// selection is shown under a light fill, as the marching ants' phase follows the clock; no value
+// is typed, so that no caret blinks in the pictures. Scales above 1.5 are beyond what the test
+// display (1280 x 1024) allows the window.
+TEST_P(WindowLooks, TheWindowAtWorkLooksAsItsGoldens)
+{
+    const Look& look = GetParam();
+    {
+        QSettings settings(QString::fromStdString(settingsFile), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Style"), QString::fromLatin1(look.style));
+        // The classic styles are offered only with the hidden preference.
+        settings.setValue(QStringLiteral("Preferences/ShowOldStyle"), true);
+        settings.setValue(QStringLiteral("UIScale"), QString::number(look.scale));
+        settings.setValue(QStringLiteral("InitAnts"), false);
+        settings.setValue(QStringLiteral("FillOpacity"), 0.2);
+    }
+    const std::string fonts = dir.file("fonts.conf");
+    ASSERT_TRUE(vftest::writeGoldenFontConfig(QString::fromStdString(fonts)));
+    const auto shot = [&](const char* name) { return dir.file(std::string(name) + ".png"); };
+    std::vector<const char*> shots;
+    std::string script = "timeout 120\nwait loaded\n";
+    const auto grab = [&](const char* name) {
+        script += "grab PluginUIClass " + shot(name) + "\n";
+        shots.push_back(name);
+    };
+    if (look.allShots)
+        grab("loaded");
+    script += "texture Fabrics/Linen.png\nwait idle\nclick btnRun\nwait idle\n";
+    grab("run");
+    if (look.allShots) {
+        script += "click btnRestoreBrush\ndrag mainView 60 120 200 140\nwait idle\n";
+        grab("brush");
+    }
+    script += "close\nanswer \"&Don't apply\"\n";
+    TestHost::DocumentOptions d;
+    d.maskFile = mask;
+    d.selectionMask = true;
+    const Road road = run(sessionWorker(), d, script, "looks", {"FONTCONFIG_FILE=" + fonts});
+    EXPECT_NE(road.errors.find("vestiform-session: the script has ended"), std::string::npos) << road.errors;
+    for (const char* name : shots) {
+        SCOPED_TRACE(name);
+        const QImage shown(QString::fromStdString(shot(name)));
+        ASSERT_FALSE(shown.isNull()) << "no grab: " << road.errors;
+        EXPECT_TRUE(vftest::matchesGolden(
+            shown,
+            vftest::goldenPath(QStringLiteral("tools"),
+                               vftest::goldenName(QString::fromLatin1(look.style), look.scale,
+                                                  QStringLiteral("window-") + QLatin1String(name))),
+            8));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, WindowLooks,
+                         ::testing::Values(Look{"ModernGray", 1.0, true}, Look{"ModernGray", 1.5, false},
+                                           Look{"ModernStyle", 1.0, false}, Look{"ZenfaStyle", 1.0, false},
+                                           Look{"DarkStyle", 1.0, false}, Look{"MidStyle", 1.0, false}),
+                         [](const ::testing::TestParamInfo<Look>& info) {
+                             return std::string(info.param.style) + "_" +
+                                    std::to_string(int(info.param.scale * 100));
+                         });

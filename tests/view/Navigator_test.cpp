@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 static void registerTranslations()
 {
@@ -345,6 +346,39 @@ TEST_F(NavigatorTest, LooksLikeItsGoldens)
         navigator.reset();
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+// The zoom box grows with the interface scale as the other scaled widgets do, in every style, so
+// that a zoom with a decimal and the widest entries of the list fit its text field.
+TEST_F(NavigatorTest, TheZoomBoxFitsItsTextAtEveryScale)
+{
+    const QFont font = QApplication::font();
+    for (const QString& name : Zenfa::Style::availableStyleNames()) {
+        for (double scale : {1.0, 1.25, 1.5, 2.0}) {
+            SCOPED_TRACE(name.toStdString() + " at " + std::to_string(scale));
+            ASSERT_TRUE(vftest::useGalleryStyle(Zenfa::Style::createStyle(name), scale));
+            window->SetNavigator(nullptr);
+            navigator = std::make_unique<Navigator>();
+            linkWithImage();
+            navigator->resize(int(300 * scale), int(320 * scale));
+            navigator->show();
+            QApplication::processEvents();
+            QComboBox* box = navigator->ZoomCombo();
+            EXPECT_EQ(box->width(), int(80 * scale));
+            QLineEdit* edit = box->lineEdit();
+            for (const char* text : {"39.7%", "1600%", "6400%"}) {
+                box->setEditText(QString::fromLatin1(text));
+                // QLineEdit keeps two pixels on each side of its text.
+                const int room = edit->contentsRect().width() - edit->textMargins().left() -
+                                 edit->textMargins().right() - 4;
+                EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(QString::fromLatin1(text))) << text;
+            }
+            window->SetNavigator(nullptr);
+            navigator.reset();
+        }
+    }
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(font);
 }
 
 } // namespace
