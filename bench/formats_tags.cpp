@@ -198,7 +198,8 @@ std::pair<ContainerNodePtr, ContainerNodePtr> writerDirectories(const QByteArray
     if (!stream.ReadIFDs(root))
         std::abort();
     auto ifd0 = std::make_shared<ContainerNode>(QByteArray("IFD0"));
-    for (const DataNodePtr& d : root->GetContainerByPath("/TMP/IFD0")->Data())
+    const ContainerNodePtr first = root->GetContainerByPath("/TMP/IFD0");
+    for (const DataNodePtr& d : first->Data())
         ifd0->AddData(d);
     ifd0->AddContainer(root->GetContainer("EXIF"));
     ifd0->AddContainer(root->GetContainer("GPS"));

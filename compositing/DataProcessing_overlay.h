@@ -71,11 +71,12 @@ struct OverlayFn : SeparableRows<internalFuncOverlay> {};
 //   else the root form (sqrt(Cb) - Cb) x e, the square root correctly rounded;
 // co = ((((1 - Ab) x cs) + ((1 - As) x cb)) + 0) + ((As x cb) + T).
 //
-// The lanes test strictly, the low form where d < 0 and the polynomial form where cb x 4 < Ab. At
-// the boundaries they part from the scalar road's tests (d = 0, or cb x 4 = Ab: Cb = 1/4, or
-// Ab = 0) e is 0 or both forms give the same value, except for a negative float backdrop, whose
-// square root in the lanes makes co NaN where the scalar road takes another form, and where cb lies
-// below the smallest normal float, whose rounding can meet cb x 4 = Ab away from Cb = 1/4.
+// The lanes make the scalar road's two tests, boundaries included, and not the strict tests d < 0
+// and cb x 4 < Ab: those agree with it inside 0..1, but at a boundary a float backdrop outside
+// 0..1 (negative, whose square root is NaN, or so large that the polynomial overflows to an
+// infinity times a zero) would give the lanes NaN where the scalar road takes a form whose term is
+// 0, and a premultiplied backdrop below the smallest normal float meets cb x 4 = Ab away from
+// Cb = 1/4. So the rows store what the element loop stores, for every input.
 struct internalFuncSoftLight {
     static float co(float cb, float cs, float ab, float as)
     {
@@ -101,8 +102,9 @@ struct internalFuncSoftLight {
                        _mm_set1_ps(7.0f));
         const __m128 polynomial = _mm_mul_ps(factor, f);
         const __m128 root = _mm_mul_ps(_mm_sub_ps(_mm_sqrt_ps(cb), cb), e);
-        const __m128 takesLow = _mm_cmplt_ps(d, _mm_setzero_ps());
-        const __m128 takesPolynomial = _mm_cmplt_ps(_mm_mul_ps(p, _mm_set1_ps(4.0f)), ab);
+        // As >= cs + cs and Ab >= cb x 4, ordered: false for a NaN, as on the scalar road.
+        const __m128 takesLow = _mm_cmple_ps(_mm_add_ps(q, q), as);
+        const __m128 takesPolynomial = _mm_cmple_ps(_mm_mul_ps(p, _mm_set1_ps(4.0f)), ab);
         const __m128 upper =
             _mm_or_ps(_mm_and_ps(takesPolynomial, polynomial), _mm_andnot_ps(takesPolynomial, root));
         const __m128 t = _mm_or_ps(_mm_and_ps(takesLow, low), _mm_andnot_ps(takesLow, upper));

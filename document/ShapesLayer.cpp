@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <typeinfo>
@@ -54,6 +55,13 @@ constexpr int64_t kMarginLimit = int64_t(1) << 27;
 // for planes and chunk walks beyond any memory.
 constexpr int64_t kTargetSideLimit = int64_t(1) << 18;
 constexpr int64_t kTargetAreaLimit = int64_t(1) << 28;
+// The widest outline drawn, the panel's largest width: a wider PenWidth (only a file can hold
+// one) is drawn and measured for the margin as 1000, so that one field cannot ask for a plane
+// thousands of times the shapes' size.
+constexpr int32_t kPenWidthLimit = 1000;
+// A custom dash pattern of more entries than this (the panel makes none; only a file can hold
+// one) is drawn solid, as one that cannot repeat: the toolkit's dasher walks every entry.
+constexpr std::size_t kDashEntryLimit = 64;
 
 std::atomic<uint64_t> g_gradientRenders{0};
 
@@ -126,7 +134,7 @@ Qt::PenStyle drawnPenStyle(int32_t style, const std::vector<float>& dashes)
         return Qt::SolidLine;
     if (style != Qt::CustomDashLine)
         return Qt::PenStyle(style);
-    if (dashes.size() < 2)
+    if (dashes.size() < 2 || dashes.size() > kDashEntryLimit)
         return Qt::SolidLine;
     for (float d : dashes) {
         if (!(d > 0.0f) || !std::isfinite(d))
@@ -155,7 +163,7 @@ QPen outlinePen(const ShapeStyle& style, const QColor& colour)
     pen.setStyle(penStyle);
     pen.setCapStyle(drawnCapStyle(style.PenCapStyle));
     pen.setJoinStyle(drawnJoinStyle(style.PenJoinStyle));
-    pen.setWidth(std::max(1, style.PenWidth));
+    pen.setWidth(std::clamp(style.PenWidth, 1, kPenWidthLimit));
     pen.setMiterLimit(2.0);
     if (penStyle == Qt::CustomDashLine) {
         QVector<qreal> pattern;
@@ -180,6 +188,50 @@ bool clipBlock(const IRect& rect, const ISize& plane, IRect& clipped, std::ptrdi
     offset =
         std::ptrdiff_t(clipped.left - rect.left) * 4 + std::ptrdiff_t(clipped.top - rect.top) * bytesPerLine;
     return true;
+}
+
+// The part of an image block (0, 0, size) that drawing reached: the rows and the 64-pixel columns
+// holding a byte other than 0; empty when nothing was drawn. Compared a piece at a time against
+// zeros, so that a block of mostly cleared pixels costs no per-pixel work.
+IRect reachedPart(const uchar* bits, int bytesPerLine, const ISize& size)
+{
+    static const uchar zero[kTile * 4] = {};
+    const int columns = (size.width + kTile - 1) / kTile;
+    int top = size.height, bottom = 0, left = columns, right = 0;
+    for (int y = 0; y < size.height; ++y) {
+        const uchar* row = bits + std::ptrdiff_t(y) * bytesPerLine;
+        for (int c = 0; c < columns; ++c) {
+            const int n = std::min(kTile, size.width - c * kTile);
+            if (std::memcmp(row + std::ptrdiff_t(c) * kTile * 4, zero, std::size_t(n) * 4) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y + 1;
+            left = std::min(left, c);
+            right = std::max(right, c + 1);
+        }
+    }
+    if (bottom == 0)
+        return IRect();
+    return IRect(left * kTile, top, std::min(right * kTile, size.width), bottom);
+}
+
+// Fills rects of the plane with what a cleared (transparent) image block stores there when it is
+// written through convert, or directly as 8-bit BGRA without one.
+void fillTransparent(PixelPlane& plane, const RectList& rects, const DataStorage::ProcessingPtr& convert)
+{
+    if (rects.isEmpty())
+        return;
+    if (!convert) {
+        DataStorage::fillRects(plane, rects, nullptr, PixelFormat::bgra8());
+        return;
+    }
+    const PixelFormat out = DataStorage::processingOutputFormat(*convert);
+    const uchar clear[4] = {};
+    uchar pixel[PixelFormat::MaxEntries * 8] = {};
+    if (out.count() == 0 || out.pixelSize() > sizeof pixel)
+        return;
+    DataStorage::convertPixels(*convert, clear, pixel, 1);
+    DataStorage::fillRects(plane, rects, pixel, out);
 }
 
 void clearAlpha(PixelPlane& plane, const RectList& region)
@@ -254,7 +306,7 @@ int32_t ShapesLayer::sDataHolder::StrokeMargin() const
 {
     if (!Style.PenEnabled || Style.PenWidth < 2)
         return 0;
-    const int64_t width = Style.PenWidth;
+    const int64_t width = std::min(Style.PenWidth, kPenWidthLimit);
     // A miter reaches out by the pen's miter limit, 2.0, times the width.
     const int64_t margin = Style.PenJoinStyle != Qt::MiterJoin ? width / 2 : int64_t(2.0 * double(width));
     return int32_t(std::min(margin, kMarginLimit));
@@ -541,7 +593,8 @@ void ShapesLayer::PrepareFillTargets(const ShapeStyle& style, NameMapTriple& con
 
 DataStorage::ProcessingPtr ShapesLayer::PrepareRenderTargets(const ShapeStyle& style, NameMapTriple& context,
                                                              DataStorage::PixelPlane& plane,
-                                                             DataChannel*& planeAlpha, DataChannel*& strokeAlpha)
+                                                             DataChannel*& planeAlpha,
+                                                             DataChannel*& strokeAlpha)
 {
     PrepareFillTargets(style, context, plane, planeAlpha, strokeAlpha);
     if (strokeAlpha)
@@ -550,8 +603,8 @@ DataStorage::ProcessingPtr ShapesLayer::PrepareRenderTargets(const ShapeStyle& s
         return {};
     Zenfa::CMM::cProfile::ptr_t sourceProfile;
     Zenfa::CMM::cProfile::ptr_t planeProfile = plane.profile();
-    return DataStorage::makeCMMProcessing(PixelFormat::bgra8(), sourceProfile, plane.pixelFormat(kDocumentChannels),
-                                          planeProfile);
+    return DataStorage::makeCMMProcessing(PixelFormat::bgra8(), sourceProfile,
+                                          plane.pixelFormat(kDocumentChannels), planeProfile);
 }
 
 void ShapesLayer::RenderFill(const ISize& documentSize, const IPoint& position, const ShapeStyle& style,
@@ -719,7 +772,8 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
 
     DataChannel* planeAlpha = nullptr;
     DataChannel* strokeAlpha = nullptr;
-    const DataStorage::ProcessingPtr convert = PrepareRenderTargets(style, context, plane, planeAlpha, strokeAlpha);
+    const DataStorage::ProcessingPtr convert =
+        PrepareRenderTargets(style, context, plane, planeAlpha, strokeAlpha);
 
     QImage& image = threadScratchImage(ISize(int(tw), int(th)), false);
     const int cw = int(std::min<int64_t>(tw, image.width()));
@@ -741,28 +795,62 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     RectList painted;
+    // Only the part of a chunk that the painter reached is converted pixel by pixel; the rest
+    // of the chunk takes at once what its cleared pixels would store. A wide outline around small
+    // shapes asks for a plane mostly left transparent.
     auto drawChunk = [&](const IRect& chunk) {
         clearImageBlock(bits, 0, 0, chunk.width(), chunk.height(), bytesPerLine);
         painter.drawPath(path);
+        IRect reached = reachedPart(bits, bytesPerLine, chunk.size());
+        const uchar* reachedBits = bits;
+        if (!reached.isEmpty()) {
+            reachedBits += std::ptrdiff_t(reached.top) * bytesPerLine + std::ptrdiff_t(reached.left) * 4;
+            reached = reached.translated(chunk.topLeft());
+        }
+        RectList rest;
+        rest.unite(chunk);
+        if (!reached.isEmpty())
+            rest.subtract(reached);
         IRect clipped;
         std::ptrdiff_t offset = 0;
         if (!planeAlpha) {
-            if (clipBlock(chunk, plane.size(), clipped, offset, bytesPerLine)) {
+            if (!reached.isEmpty() && clipBlock(reached, plane.size(), clipped, offset, bytesPerLine)) {
                 if (convert)
-                    DataStorage::setDataConverted(plane, clipped, bits + offset, unsigned(bytesPerLine),
-                                                  *convert);
+                    DataStorage::setDataConverted(plane, clipped, reachedBits + offset,
+                                                  unsigned(bytesPerLine), *convert);
                 else
                     DataStorage::tSetData<DataStorage::PixelPlane>(
-                        plane, clipped, bits + offset, unsigned(bytesPerLine), PixelFormat::bgra8());
+                        plane, clipped, reachedBits + offset, unsigned(bytesPerLine), PixelFormat::bgra8());
             }
+            fillTransparent(plane, rest, convert);
         } else {
-            copyAlphaFromImage(*planeAlpha, image, chunk, 3, 4);
+            const auto copyAlpha = [&](DataChannel& channel, const IRect& part, const uchar* from) {
+                if (!part.isEmpty()) {
+                    const QImage view(from, part.width(), part.height(), bytesPerLine, image.format());
+                    copyAlphaFromImage(channel, view, part, 3, 4);
+                }
+                const uint8_t zero[16] = {};
+                for (const IRect& r : rest)
+                    channel.fillRect(r.intersected(channel.rect()), zero);
+            };
+            copyAlpha(*planeAlpha, reached, reachedBits);
             if (strokeAlpha) {
                 painter.setBrush(Qt::NoBrush);
                 painter.setPen(maskPen);
                 clearImageBlock(bits, 0, 0, chunk.width(), chunk.height(), bytesPerLine);
                 painter.drawPath(path);
-                copyAlphaFromImage(*strokeAlpha, image, chunk, 3, 4);
+                IRect stroked = reachedPart(bits, bytesPerLine, chunk.size());
+                const uchar* strokedBits = bits;
+                if (!stroked.isEmpty()) {
+                    strokedBits +=
+                        std::ptrdiff_t(stroked.top) * bytesPerLine + std::ptrdiff_t(stroked.left) * 4;
+                    stroked = stroked.translated(chunk.topLeft());
+                }
+                rest.clear();
+                rest.unite(chunk);
+                if (!stroked.isEmpty())
+                    rest.subtract(stroked);
+                copyAlpha(*strokeAlpha, stroked, strokedBits);
                 painter.setBrush(brush);
                 painter.setPen(strokePen);
             }

@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -630,22 +633,50 @@ void SettingsXML::sync()
     if (!QFileInfo::exists(folder))
         ensurePath(folder);
 
-    // A new file is user-only; an existing file keeps its permissions (O_CREAT's mode applies only
-    // to a file it creates).
-    QFile out;
-    const int fd = file.isEmpty() ? -1
-                                  : ::open(QFile::encodeName(file).constData(),
-                                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0600);
-    // Never written into a FIFO, whose writes wait for a reader: without a reader the open fails,
-    // with one the check does. (A device stays writable; its errors show when the text is flushed.)
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
-        !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    // The text goes to a temporary file beside the target, which replaces the target only once it
+    // is whole on disk: a failed or interrupted write (a full disk, a crash, the host ending the
+    // worker) leaves the previous file as it was. A new file is user-only; an existing one keeps
+    // its permissions. Only a regular file (or none) is replaced: a FIFO, a device or a folder at
+    // the name is left alone.
+    if (file.isEmpty()) {
         state = 1;
-        if (!lastParseError.isEmpty())
-            warn("sync", file, lastParseError);
+        return;
+    }
+    QString target = file;
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(file).constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        state = 1;
+        warn("sync", file, QStringLiteral("not a regular file"));
+        return;
+    }
+    // A link stays a link: its target is what gets replaced.
+    if (exists)
+        target = QFileInfo(file).canonicalFilePath();
+    const QFileInfo targetInfo(target);
+    QByteArray temporary = QFile::encodeName(targetInfo.absolutePath() + QLatin1String("/.") +
+                                             targetInfo.fileName() + QLatin1String(".XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        state = 1;
+        warn("sync", file, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    auto fail = [&](const QString& reason) {
+        ::unlink(temporary.constData());
+        state = 1;
+        warn("sync", file, reason);
+    };
+    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        fail(reason);
+        return;
+    }
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(out.errorString());
         return;
     }
 
@@ -701,12 +732,29 @@ void SettingsXML::sync()
     xml.writeEndElement();
     xml.writeEndDocument();
 
-    const bool written = !xml.hasError() && out.flush() && out.error() == QFileDevice::NoError;
-    const QString writeError = out.errorString();
+    bool written = !xml.hasError() && out.flush() && out.error() == QFileDevice::NoError;
+    QString writeError = out.errorString();
+    if (written && ::fsync(out.handle()) != 0) {
+        written = false;
+        writeError = QString::fromLocal8Bit(std::strerror(errno));
+    }
     out.close();
-    state = written && unwritten.isEmpty() ? 0 : 1;
-    if (!written)
-        warn("sync", file, writeError);
+    if (written && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
+        written = false;
+        writeError = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!written) {
+        fail(writeError);
+    } else {
+        // The new name is on disk once its folder is.
+        const int folderFd = ::open(QFile::encodeName(targetInfo.absolutePath()).constData(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            ::fsync(folderFd);
+            ::close(folderFd);
+        }
+        state = unwritten.isEmpty() ? 0 : 1;
+    }
     for (const QString& key : unwritten)
         warn("sync", file, QStringLiteral("key \"%1\" cannot be stored").arg(key));
 }

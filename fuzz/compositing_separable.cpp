@@ -3,12 +3,11 @@
 // elements of the four source planes (floats of any bit pattern). The vector rows and the scalar
 // road must store the same elements, except an integer destination at a tie (before the final
 // complement the rows' value even, the scalar one one above), the sign of a zero or the bits of
-// a NaN in a float destination, and the elements where exclusion's, overlay's, hard light's or soft
-// light's rows form their terms apart from the scalar road (a doubled product below the smallest
-// normal float or beyond the largest, overlay's tie of a float backdrop at one half, hard light's of
-// a float layer colour, soft light's strict tests with a negative float backdrop or a premultiplied
-// one below the smallest normal float); nothing outside the piece may change. Colour burn, colour
-// dodge, lighten, screen and plus form their composites alike on both roads. Linear light, vivid
+// a NaN in a float destination, and the elements where exclusion's, overlay's or hard light's rows
+// form their terms apart from the scalar road (a doubled product below the smallest normal float or
+// beyond the largest, overlay's tie of a float backdrop at one half, hard light's of a float layer
+// colour); nothing outside the piece may change. Soft light, colour burn, colour dodge, lighten,
+// screen and plus form their composites alike on both roads. Linear light, vivid
 // light, pin light, hard mix, linear burn and plus-ab have no rows: both runs take their element
 // rule, and must store the same bits.
 
@@ -101,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
         vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Exclusion,
         vftest::LaneForms::Overlay, vftest::LaneForms::HardLight, vftest::LaneForms::Shared,
-        vftest::LaneForms::Shared,  vftest::LaneForms::SoftLight, vftest::LaneForms::Shared,
+        vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
         vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
         vftest::LaneForms::Shared,  vftest::LaneForms::Shared,    vftest::LaneForms::Shared,
         vftest::LaneForms::Shared,  vftest::LaneForms::Shared};

@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     visit(*root);
     // The image list measures embedded JPEG data wherever the tree's offsets point.
     BuildImageList(stream, root);
-    for (const ContainerNodePtr& directory : root->GetContainer("TMP")->Children())
+    // Held by name: a missing folder is a fresh node that only this pointer keeps alive.
+    const ContainerNodePtr directories = root->GetContainer("TMP");
+    for (const ContainerNodePtr& directory : directories->Children())
         rewrite(root, directory, stream.ByteOrder());
     return 0;
 }

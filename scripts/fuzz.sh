@@ -32,6 +32,9 @@ if [ -n "${1:-}" ]; then
     done < <(find /usr/share/color/icc -type f \( -iname '*.icc' -o -iname '*.icm' \) -print0)
     corpora+=("$installed")
   fi
+  # The project's LeakSanitizer suppressions (the system's and the toolkit's libraries only): a
+  # leak inside the font library would otherwise end every run of the text targets at once.
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   options=(-max_total_time="${2:-60}" -print_final_stats=1)
   [ -f "$root/fuzz/$1.dict" ] && options+=(-dict="$root/fuzz/$1.dict")
   # Options after the name and the seconds go to libFuzzer as they are (-rss_limit_mb=...).

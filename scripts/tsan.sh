@@ -10,9 +10,9 @@ jobs="${JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/vestiform-ccache}"
 
-# The test programs whose sources exist (tests/<folder>/<Name>_test.cpp -> test_<folder>_<Name>).
-# An entry may end in ":<gtest filter>" (death tests cannot fork under ThreadSanitizer once the
-# job pool's threads run).
+# The test programs (tests/<folder>/<Name>_test.cpp -> test_<folder>_<Name>); an entry whose source
+# does not exist fails the run, so that a moved test cannot drop out unseen. An entry may end in
+# ":<gtest filter>" (death tests cannot fork under ThreadSanitizer once the job pool's threads run).
 candidates=(
   pixels/DataChannel_concurrency
   pixels/PixelPlane_concurrency
@@ -48,9 +48,9 @@ candidates=(
   engine/TextureMappingGolden
   product/TFolderIconModel
   product/tools/ThreadTool
-  product/ShapeSelectionTool_job
+  product/tools/ShapeSelectionTool_job
   product/tools/BrushTool
-  product/SmartTool_concurrency
+  product/tools/SmartTool_concurrency
   formats/FileFormatBMP_concurrency
   formats/RawFileFormat_concurrency
 )
@@ -65,16 +65,21 @@ selected() {
   done
   return 1
 }
+missing=0
 for entry in "${candidates[@]}"; do
   c="${entry%%:*}"
   selected "$c" || continue
-  if [[ -f "$root/tests/${c}_test.cpp" ]]; then
-    targets+=("test_${c//\//_}")
-    if [[ "$entry" == *:* ]]; then
-      filters["test_${c//\//_}"]="${entry#*:}"
-    fi
+  if [[ ! -f "$root/tests/${c}_test.cpp" ]]; then
+    echo "tsan: no test program for the entry $c (tests/${c}_test.cpp)" >&2
+    missing=1
+    continue
+  fi
+  targets+=("test_${c//\//_}")
+  if [[ "$entry" == *:* ]]; then
+    filters["test_${c//\//_}"]="${entry#*:}"
   fi
 done
+[[ $missing -eq 0 ]] || exit 1
 if [[ ${#targets[@]} -eq 0 ]]; then
   echo "tsan: no concurrency tests found${1:+ matching: $*}" >&2
   exit 1

@@ -25,7 +25,10 @@ bool isMainImage(const ContainerNode& directory)
 
 ContainerNodePtr mainDirectory(const ContainerNodePtr& root)
 {
-    for (const ContainerNodePtr& directory : root->GetContainer("TMP")->Children()) {
+    // Held by name: a missing folder is a fresh node that only this pointer keeps alive, and a
+    // range over the members of a temporary's node would outlive it.
+    const ContainerNodePtr directories = root->GetContainer("TMP");
+    for (const ContainerNodePtr& directory : directories->Children()) {
         if (!directory->Name().startsWith("IFD") || directory->GetData("NewSubfileType")->IsEmpty())
             continue;
         if (isMainImage(*directory))

@@ -1,8 +1,9 @@
 // The soft-light operators: every pair of 8-bit colours at full alphas against the exact blend and
 // under `inverted`, and the worked values of each destination type on both roads (the scalar road
 // of a 1 x 1 piece, the rows of a 16 x 1 one): the three forms chosen on the premultiplied colours,
-// the strict and the non-strict tests at their boundaries, the integer ties, the kept backdrops of
-// transparent elements and the rule for NaN.
+// the tests at their boundaries (also with float backdrops outside 0..1, where a form other than
+// the one the rule takes would give NaN), the integer ties, the kept backdrops of transparent
+// elements and the rule for NaN.
 
 #include "support/CompositingReference.h"
 #include "support/SeparableFamily.h"
@@ -57,11 +58,10 @@ TEST(SoftLight, WorkedValuesIntoAFloatDestination)
             {-3, -3, -3, -3, 0.2, 0.8, 0.7, 0.6, 1.0f, true, 0.29860872, 0.29860872},
             // The root form.
             {-3, -3, -3, -3, 0.6, 1.0, 0.9, 1.0, 1.0f, false, 0.73967737, 0.73967737},
-            // The low form, and Cb = 1/4 where the scalar road takes the polynomial form and the
-            // lanes the root form: both give 0.375.
+            // The low form, and the polynomial form at its boundary Cb = 1/4.
             {-3, -3, -3, -3, 0.5, 1.0, 0.25, 1.0, 1.0f, false, 0.375, 0.375},
             {-3, -3, -3, -3, 0.25, 1.0, 0.75, 1.0, 1.0f, false, 0.375, 0.375},
-            // Cs = 1/2: d = 0, the low form on the scalar road and not in the lanes; the term is 0.
+            // Cs = 1/2: d = 0, the low form, whose term is 0.
             {-3, -3, -3, -3, 0.3, 0.5, 0.5, 0.4, 1.0f, false, 0.357142866, 0.357142866},
             // Rounding leaves co just below Ao: a value below 1, not lifted.
             {-3, -3, -3, -3, 1.0, 0.1, 1.0, 0.4, 1.0f, false, 0.99999994, 0.99999994},
@@ -80,9 +80,15 @@ TEST(SoftLight, WorkedValuesIntoAFloatDestination)
             {-3, -1, -1, -3, 100, 0, 200, kNaN, 1.0f, true, kNaN, kNaN},
             {-3, -3, -3, -3, 0.5, 1.0, kNaN, 1.0, 1.0f, false, kNaN, kNaN},
             {-3, -3, -3, -3, kNaN, 0.0, 0.5, 0.0, 1.0f, false, kNaN, kNaN},
-            // A negative float backdrop under a transparent backdrop alpha: the scalar road takes the
-            // polynomial form, whose term is 0; the lanes' root form takes its square root.
-            {-3, -3, -3, -3, -0.25, 0.0, 0.9, 0.5, 1.0f, false, 0.9, kNaN},
+            // Float backdrops outside 0..1 at a boundary, where the form taken has a term of 0 and
+            // another would be NaN: a negative one under a transparent backdrop alpha (the
+            // polynomial form; the root form's square root is NaN) or at d = 0 under a negative
+            // backdrop alpha (the low form), and a huge one at d = 0 under a negative backdrop
+            // alpha (the low form; the polynomial overflows and meets e = 0).
+            {-3, -3, -3, -3, -0.25, 0.0, 0.9, 0.5, 1.0f, false, 0.9, 0.9},
+            {-3, -3, -3, -3, -0.5, -1.0, 0.5, 1.0, 1.0f, false, 1.0, 1.0},
+            {-3, -3, -3, -3, 1e20, -0.5, 0.9, 0.0, 1.0f, false, 1e20, 1e20},
+            {-3, -3, -3, -3, 1e20, -0.5, 0.9, 0.0, 1.0f, true, 0.0, 0.0},
         });
 }
 
@@ -129,6 +135,10 @@ TEST(SoftLight, WorkedValuesIntoAnEightBitDestination)
             // `inverted`), on both roads.
             {-1, -3, -3, -3, 1.5, 1.0, 0.9, 1.0, 1.0f, false, 255, 255},
             {-1, -3, -3, -3, -0.25, 1.0, 0.5, 1.0, 1.0f, false, 0, 0},
+            // A huge float backdrop at d = 0 under a negative backdrop alpha saturates: the low
+            // form, on both roads (8-bit layer colour, 16-bit layer alpha 0).
+            {-1, -3, -1, -2, 3.6894614e19, -8.68805048e-44, 230, 0, 1.0f, false, 255, 255},
+            {-1, -3, -1, -2, 1e20, -0.5, 230, 0, 1.0f, false, 255, 255},
             {-1, -1, -1, -3, 100, 255, 200, kNaN, 1.0f, false, 0, 0},
             {-1, -1, -1, -3, 100, 255, 200, kNaN, 1.0f, true, 255, 255},
             {-1, -3, -1, -1, kNaN, 0.0, 9, 0, 1.0f, false, 0, 0},

@@ -2,7 +2,7 @@
 // edge values (0, full scale, transparent and partly transparent groups, -0.0, NaN, infinities,
 // floats outside 0..1), subtractive mode on and off, full and partial opacity, the piece widths the
 // driver passes, aligned and unaligned planes, in place; and nothing written past the width. Beside
-// the rules every family shares, exclusion, overlay, soft light and hard light may differ where
+// the rules every family shares, exclusion, overlay and hard light may differ where
 // their own forms do. The families without rows (linear light, vivid light, pin light, hard mix,
 // linear burn, plus-ab) store on every road, whatever the width, exactly what each element stores
 // as a piece of its own.
@@ -57,7 +57,7 @@ const Family kFamilies[] = {{"darken", &createDarkenProcessing},
                             {"difference", &createDifferenceProcessing},
                             {"exclusion", &createExclusionProcessing, vftest::LaneForms::Exclusion},
                             {"overlay", &createOverlayProcessing, vftest::LaneForms::Overlay},
-                            {"soft_light", &createSoftLightProcessing, vftest::LaneForms::SoftLight},
+                            {"soft_light", &createSoftLightProcessing},
                             {"hard_light", &createHardLightProcessing, vftest::LaneForms::HardLight},
                             {"linear_light", &createLinearLightProcessing, vftest::LaneForms::Shared, true},
                             {"vivid_light", &createVividLightProcessing, vftest::LaneForms::Shared, true},

@@ -9,20 +9,23 @@
 #include "document/NameMapTriple.h"
 #include "document/ScratchImages.h"
 #include "document/ShapesLayer.h"
+#include "document/ShapesLayerFixtures.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "support/ShapeFixtures.h"
-#include "document/ShapesLayerFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -467,9 +470,18 @@ TEST(ShapesLayer, StrokeMargins)
         int enabled, width, join, margin;
     };
     const Case cases[] = {
-        {1, 1, Qt::MiterJoin, 0}, {1, 5, Qt::BevelJoin, 2}, {1, 5, Qt::MiterJoin, 10},
-        {1, 2, Qt::RoundJoin, 1}, {1, 3, Qt::RoundJoin, 1}, {0, 50, Qt::MiterJoin, 0},
+        {1, 1, Qt::MiterJoin, 0},
+        {1, 5, Qt::BevelJoin, 2},
+        {1, 5, Qt::MiterJoin, 10},
+        {1, 2, Qt::RoundJoin, 1},
+        {1, 3, Qt::RoundJoin, 1},
+        {0, 50, Qt::MiterJoin, 0},
         {1, 0, Qt::MiterJoin, 0},
+        // A width beyond the panel's 1000 counts as 1000.
+        {1, 1000, Qt::MiterJoin, 2000},
+        {1, 5000, Qt::MiterJoin, 2000},
+        {1, 5000, Qt::BevelJoin, 500},
+        {1, INT_MAX, Qt::MiterJoin, 2000},
     };
     for (const Case& c : cases) {
         ShapesLayer::sDataHolder data;
@@ -669,6 +681,11 @@ TEST(ShapesLayer, DamagedContentRendersSafely)
         {"a dash pattern of one entry",
          [](ShapesLayer::sDataHolder& d) { d.Style.PenStyle = 6, d.Style.DashPattern = {3}; }, false},
         {"a pen style the toolkit does not know", [](ShapesLayer::sDataHolder& d) { d.Style.PenStyle = 11; },
+         false},
+        {"a dash pattern of more entries than 64",
+         [](ShapesLayer::sDataHolder& d) {
+             d.Style.PenStyle = 6, d.Style.DashPattern = std::vector<float>(65, 1.0f);
+         },
          false},
     };
     for (const Case& c : cases) {

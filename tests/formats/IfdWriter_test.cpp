@@ -661,7 +661,8 @@ protected:
     static QByteArray rewrite(const ContainerNodePtr& root, uint16_t order)
     {
         auto ifd0 = std::make_shared<ContainerNode>(QByteArray("IFD0"));
-        for (const DataNodePtr& d : root->GetContainerByPath("/TMP/IFD0")->Data())
+        const ContainerNodePtr source = root->GetContainerByPath("/TMP/IFD0");
+        for (const DataNodePtr& d : source->Data())
             ifd0->AddData(d);
         ifd0->AddContainer(root->GetContainer("EXIF"));
         ifd0->AddContainer(root->GetContainer("GPS"));

@@ -88,6 +88,11 @@ TEST(LoadFileDialog, ChosenFilesBecomeAbsolutePaths)
     vftest::offscreenApplication<QGuiApplication>();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // The working folder comes back however the case ends: the folder made here goes with it.
+    const struct Restore {
+        QString working = QDir::currentPath();
+        ~Restore() { QDir::setCurrent(working); }
+    } restore;
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     FileFormatManager registry;
     LoadFileDialog dialog(nullptr, &registry, dir.path(), false);

@@ -276,7 +276,8 @@ TEST_F(TagsOracle, ExiftoolIptcReadsToExiftoolsValues)
     const ContainerNodePtr iptc = root->GetContainer("IPTC");
 
     QStringList keywords;
-    for (const QVariant& v : iptc->GetData("Keywords")->Values())
+    const DataNodePtr stored = iptc->GetData("Keywords");
+    for (const QVariant& v : stored->Values())
         keywords << v.toString();
     QStringList theirs;
     for (const QJsonValue& v : ex.value("IPTC:Keywords").toArray())

@@ -8,7 +8,9 @@
 #include <QDataStream>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QPolygon>
 #include <QRect>
@@ -17,9 +19,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -649,7 +653,7 @@ TEST_F(SettingsXMLTest, WriteFailuresSetTheStatusAndAreNotRetried)
     EXPECT_EQ(blocked.status(), 1);
     EXPECT_FALSE(blocked.isModified());
 
-    // A full disk shows only when the buffered text is flushed; it must not pass for success.
+    // A device at the name is never written nor replaced.
     if (QFile::exists("/dev/full")) {
         WarningCatcher warnings;
         SettingsXML full("/dev/full", false);
@@ -659,6 +663,71 @@ TEST_F(SettingsXMLTest, WriteFailuresSetTheStatusAndAreNotRetried)
         ASSERT_EQ(warnings.messages.size(), 1);
         EXPECT_THAT(warnings.messages.first().toStdString(), StartsWith("SettingsXML::sync(/dev/full): "));
     }
+}
+
+// A write that fails part way (here at the process's file size limit, as at a full disk) is logged
+// and leaves the previous settings whole and readable, with their mode, and no temporary file
+// beside them; the next write that succeeds replaces them.
+TEST_F(SettingsXMLTest, AWriteThatFailsPartWayLeavesThePreviousFileWhole)
+{
+    const QString file = path("kept.xml");
+    {
+        SettingsXML s(file, false);
+        s.setValue("group/a", 1);
+        s.setValue("group/b", "before");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const QByteArray before = readAll(file);
+
+    WarningCatcher warnings;
+    {
+        SettingsXML s(file, true);
+        ASSERT_EQ(s.status(), 0);
+        s.setValue("group/b", QString(100000, 'x'));
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 512; // past the first 512 bytes every write fails with EFBIG
+        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        s.sync();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(s.status(), 1);
+        EXPECT_FALSE(s.isModified());
+    }
+    ASSERT_EQ(warnings.messages.size(), 1);
+    EXPECT_THAT(warnings.messages.first().toStdString(),
+                StartsWith(("SettingsXML::sync(" + file + "): ").toStdString()));
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(modeOf(file), mode_t(0640));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"kept.xml"});
+    SettingsXML back(file, true);
+    EXPECT_EQ(back.status(), 0);
+    EXPECT_EQ(back.value("group/a"), QVariant(1));
+    EXPECT_EQ(back.value("group/b"), QVariant("before"));
+
+    {
+        SettingsXML s(file, true);
+        s.setValue("group/b", "after");
+    }
+    EXPECT_EQ(SettingsXML(file, true).value("group/b"), QVariant("after"));
+    EXPECT_EQ(modeOf(file), mode_t(0640));
+}
+
+// A link to the settings stays a link: the file it names is replaced.
+TEST_F(SettingsXMLTest, ALinkedFileIsReplacedBehindItsLink)
+{
+    const QString real = path("real.xml"), link = path("link.xml");
+    writeAll(real, "<Zenfa/>");
+    ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()), 0);
+    {
+        SettingsXML s(link, true);
+        s.setValue("k", 5);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(SettingsXML(real, true).value("k"), QVariant(5));
 }
 
 // A key whose last name cannot be an attribute name would make the whole file unreadable; it is

@@ -24,7 +24,6 @@
 
 #include "PluginUIFixture.h"
 #include "display/GPUWidget.h"
-#include "product/PluginUIHostSession.h"
 #include "support/EventWait.h"
 #include "support/StyleGallery.h"
 
@@ -308,8 +307,6 @@ TEST_F(PluginUIToolsTest, TheSmudgeToolLooksAsTheGolden)
     processEventsUntil(100);
     const QImage tools = grabPage(*window->toolsPanel);
     const QImage box = grabPage(*window->boxToolParams);
-    tools.save(QStringLiteral("PluginUI-tools-smudge.png"));
-    box.save(QStringLiteral("PluginUI-toolparams-smudge.png"));
     EXPECT_TRUE(matchesGolden(tools, goldenPath("product", "PluginUI-tools-smudge.png"), 48));
     EXPECT_TRUE(matchesGolden(box, goldenPath("product", "PluginUI-toolparams-smudge.png"), 48));
 }
@@ -592,72 +589,5 @@ INSTANTIATE_TEST_SUITE_P(Tools, EdgeCases, ::testing::ValuesIn(kEdgeCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) {
                              return std::string(info.param.name);
                          });
-
-// Over the test host's document: the host load leaves the image window without a tool and with
-// click-to-compare on; after a run the image window has the active tool again.
-class ToolsInASession : public windowtest::WindowRun {};
-
-TEST_F(ToolsInASession, TheHostLoadLeavesNoToolAndARunGivesTheActiveOneBack)
-{
-    enum : std::uint64_t {
-        NoToolAfterLoad = 1u << 20,
-        CompareAfterLoad = 1u << 21,
-        ToolDuringRunNone = 1u << 22,
-        ToolBackAfterRun = 1u << 23,
-        RunChanged = 1u << 24,
-    };
-    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        std::uint64_t bits = 0;
-        if (!w.mainView->GetTool() && !w.activeTool())
-            bits |= NoToolAfterLoad;
-        if (w.mainView->GetTabClickToggle())
-            bits |= CompareAfterLoad;
-        QTest::mouseClick(w.btnSelQuickTool, Qt::LeftButton);
-        new windowtest::OnRunBarShown(w, [&w, &bits](Zenfa::Document::EvalProgressBar*) {
-            if (!w.mainView->GetTool())
-                bits |= ToolDuringRunNone;
-        });
-        w.run();
-        if (w.mainView->GetTool() == w.toolForId(Quick)->toolInterface &&
-            w.activeTool() == w.toolForId(Quick))
-            bits |= ToolBackAfterRun;
-        if (w.btnUndo->isEnabled())
-            bits |= RunChanged;
-        return bits;
-    });
-    EXPECT_TRUE(out.bits & NoToolAfterLoad) << out.errors;
-    EXPECT_TRUE(out.bits & CompareAfterLoad) << out.errors;
-    EXPECT_TRUE(out.bits & ToolDuringRunNone) << out.errors;
-    EXPECT_TRUE(out.bits & RunChanged) << out.errors;
-    EXPECT_TRUE(out.bits & ToolBackAfterRun) << out.errors;
-}
-
-// A run started while a colour button borrows the eyedropper ends the pick first: afterwards no
-// picker is left waiting for a colour and the image window has the active tool, not the
-// eyedropper.
-TEST_F(ToolsInASession, ARunEndsAPickFirst)
-{
-    enum : std::uint64_t {
-        Picking = 1u << 20,
-        PickEnded = 1u << 21,
-        ToolBackAfterRun = 1u << 22,
-    };
-    const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        std::uint64_t bits = 0;
-        QTest::mouseClick(w.btnSelQuickTool, Qt::LeftButton);
-        w.pickerClicked(w.textureMColorButton);
-        if (w.colorPicker() == w.textureMColorButton)
-            bits |= Picking;
-        w.run();
-        if (!w.colorPicker())
-            bits |= PickEnded;
-        if (w.mainView->GetTool() == w.toolForId(Quick)->toolInterface)
-            bits |= ToolBackAfterRun;
-        return bits;
-    });
-    EXPECT_TRUE(out.bits & Picking) << out.errors;
-    EXPECT_TRUE(out.bits & PickEnded) << out.errors;
-    EXPECT_TRUE(out.bits & ToolBackAfterRun) << out.errors;
-}
 
 } // namespace

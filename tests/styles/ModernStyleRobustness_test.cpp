@@ -22,6 +22,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Style = Zenfa::Style;
@@ -225,14 +226,32 @@ TEST_F(ModernStyleRobustnessTest, ExtremeFieldsStayInBounds)
     bar.sliderPosition = INT_MAX;
     bar.subControls = QStyle::SC_All;
     bar.state = QStyle::State_Enabled;
+    // Each control gives the painter back as it found it (the title strip keeps its bold title
+    // font on it, as its drawing rule says) and places its parts at sane coordinates: no overflow
+    // wraps a handle into a far-off rectangle.
+    const std::pair<QStyle::ComplexControl, const QStyleOptionComplex*> controls[] = {
+        {Style::CC_ZenfaDualSlider, &dual},
+        {Style::CC_ZenfaColorSlider, &colour},
+        {Style::CC_ZenfaTitleStrip, &strip},
+        {QStyle::CC_ScrollBar, &bar},
+        {QStyle::CC_Slider, &bar}};
+    const QRect reach = dual.rect.adjusted(-1000, -1000, 1000, 1000);
     for (auto* style : {static_cast<QStyle*>(this->style), static_cast<QStyle*>(new Style::ZenfaStyle)}) {
-        drawn([&](QPainter* p) {
-            style->drawComplexControl(Style::CC_ZenfaDualSlider, &dual, p, &widget);
-            style->drawComplexControl(Style::CC_ZenfaColorSlider, &colour, p, &widget);
-            style->drawComplexControl(Style::CC_ZenfaTitleStrip, &strip, p, &widget);
-            style->drawComplexControl(QStyle::CC_ScrollBar, &bar, p, &widget);
-            style->drawComplexControl(QStyle::CC_Slider, &bar, p, &widget);
-        });
+        for (const auto& [control, option] : controls) {
+            SCOPED_TRACE(testing::Message()
+                         << style->metaObject()->className() << " control " << int(control));
+            QFont kept;
+            vftest::paintKeepingPainter(
+                QSize(80, 50), [&](QPainter& p) { style->drawComplexControl(control, option, &p, &widget); },
+                control == Style::CC_ZenfaTitleStrip ? &kept : nullptr);
+            for (int bit = 0; bit < 16; ++bit) {
+                const QRect r =
+                    style->subControlRect(control, option, QStyle::SubControl(1u << bit), &widget);
+                EXPECT_TRUE(r.isNull() || (r.width() >= 0 && r.height() >= 0 && reach.contains(r)))
+                    << "sub-control " << bit << ": " << r.x() << ", " << r.y() << " " << r.width() << " x "
+                    << r.height();
+            }
+        }
         if (style != this->style)
             delete style;
     }

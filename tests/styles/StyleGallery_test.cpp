@@ -5,6 +5,7 @@
 #include "support/StyleGallery.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QStyleFactory>
@@ -28,8 +29,9 @@ protected:
         vftest::offscreenApplication<QApplication>();
         qunsetenv("VF_UPDATE_GOLDENS");
         ASSERT_TRUE(dir.isValid());
-        QDir::setCurrent(dir.path());
+        qputenv("VF_GOLDEN_FAILURES", QFile::encodeName(dir.filePath(QStringLiteral("golden-failures"))));
     }
+    void TearDown() override { qunsetenv("VF_GOLDEN_FAILURES"); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QTemporaryDir dir;
 };

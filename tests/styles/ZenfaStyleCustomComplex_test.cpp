@@ -377,23 +377,38 @@ TEST_F(ZenfaStyleCustomComplexTest, ControlsWithoutTheirOptionDrawNothing)
 }
 
 // A title strip's header height and the sliders' fields come from widgets: extreme values are
-// drawn (or clipped away) without an overflow.
+// drawn (or clipped away) without an overflow, leave the option as it was and give the painter
+// back as they found it, except the title strip's bold title font, which its rule keeps on the
+// painter for the title bar's own text.
 TEST_F(ZenfaStyleCustomComplexTest, ExtremeFieldsDrawWithoutOverflow)
 {
     QWidget widget;
     widget.resize(60, 20);
+    const auto check = [&](QStyle::ComplexControl control, const QStyleOptionComplex& option,
+                           const QWidget* on, bool keepsBold = false) {
+        const vftest::OptionSnapshot before(option);
+        QFont kept;
+        vftest::paintKeepingPainter(
+            QSize(120, 60), [&](QPainter& p) { style->drawComplexControl(control, &option, &p, on); },
+            keepsBold ? &kept : nullptr);
+        if (keepsBold) {
+            EXPECT_EQ(kept.weight(), 75);
+        }
+        EXPECT_TRUE(before.sameAs(option));
+    };
     for (int extreme : {INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(extreme);
         Style::ZenfaTitleStripOption strip;
         strip.rect = QRect(0, 0, 60, 20);
         strip.headerHeight = extreme;
         strip.showTitle = 1;
-        draw(Style::CC_ZenfaTitleStrip, strip, nullptr);
+        check(Style::CC_ZenfaTitleStrip, strip, nullptr, true);
 
         Style::ColorSliderStyleOption color;
         color.rect = QRect(0, 0, 60, 20);
         color.value = extreme;
         color.halfHandle = extreme;
-        draw(Style::CC_ZenfaColorSlider, color, &widget);
+        check(Style::CC_ZenfaColorSlider, color, &widget);
 
         Style::DualSliderStyleOption dual;
         dual.rect = QRect(0, 0, 60, 20);
@@ -404,7 +419,7 @@ TEST_F(ZenfaStyleCustomComplexTest, ExtremeFieldsDrawWithoutOverflow)
         dual.rightPosition = extreme;
         dual.handleWidth = extreme;
         dual.scale = extreme;
-        draw(Style::CC_ZenfaDualSlider, dual, &widget);
+        check(Style::CC_ZenfaDualSlider, dual, &widget);
     }
 }
 

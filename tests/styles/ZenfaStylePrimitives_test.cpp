@@ -36,6 +36,10 @@ static void unregisterStyleBundle()
 {
     Q_CLEANUP_RESOURCE(styles);
 }
+static void registerStyleBundle()
+{
+    Q_INIT_RESOURCE(styles);
+}
 
 namespace Style = Zenfa::Style;
 
@@ -364,6 +368,10 @@ TEST_F(ZenfaStylePrimitivesTest, ToolBarHandleRepeatsItsImage)
 TEST_F(ZenfaStylePrimitivesTest, ToolBarHandleWithoutAnImageDrawsNothing)
 {
     Style::ZenfaStyle style;
+    // The bundle comes back however the case ends: the later cases draw with its skins.
+    const struct Reregister {
+        ~Reregister() { registerStyleBundle(); }
+    } reregister;
     unregisterStyleBundle();
     QStyleOption option;
     option.state = QStyle::State_Horizontal;

@@ -5,39 +5,66 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
 namespace vftest {
 
-AppEnvironment::AppEnvironment()
+namespace {
+
+// The process's one environment folder, removed at exit.
+const QString& environmentRoot()
 {
-    const QByteArray root = QFile::encodeName(dir.path());
-    ::setenv("HOME", (root + "/home").constData(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-    ::setenv("XDG_STATE_HOME", (root + "/state").constData(), 1);
-    ::setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    ::setenv("XDG_DATA_DIRS", (root + "/shared").constData(), 1);
-    ::setenv("XDG_CONFIG_DIRS", (root + "/system").constData(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
+    static QTemporaryDir dir;
+    static const QString path = dir.path();
+    return path;
+}
+
+} // namespace
+
+AppEnvironment::AppEnvironment() : root(environmentRoot())
+{
+    // What an earlier case left goes; the log, which the logger keeps open, is emptied in place.
+    QDir folder(root);
+    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name == QLatin1String("main.log"))
+            QFile::resize(folder.filePath(name), 0);
+        else if (!QDir(folder.filePath(name)).removeRecursively())
+            QFile::remove(folder.filePath(name));
+    }
+    const QByteArray base = QFile::encodeName(root);
+    ::setenv("HOME", (base + "/home").constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", (base + "/config").constData(), 1);
+    ::setenv("XDG_DATA_HOME", (base + "/data").constData(), 1);
+    ::setenv("XDG_STATE_HOME", (base + "/state").constData(), 1);
+    ::setenv("XDG_CACHE_HOME", (base + "/cache").constData(), 1);
+    ::setenv("XDG_DATA_DIRS", (base + "/shared").constData(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (base + "/system").constData(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (base + "/runtime").constData(), 1);
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "ZENFA_LOG_RULES"})
         ::unsetenv(name);
     ::setenv("ZENFA_LOG_RULES", "lib.kernel=debug", 1);
-    QDir().mkpath(dir.filePath(QStringLiteral("home")));
-    QDir().mkpath(dir.filePath(QStringLiteral("system")));
-    QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+    QDir().mkpath(path(QStringLiteral("home")));
+    QDir().mkpath(path(QStringLiteral("system")));
+    QDir().mkpath(path(QStringLiteral("runtime")));
+    QFile::setPermissions(path(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
-                       dir.filePath(QStringLiteral("system")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("system")));
-    setLogFileName(QFile::encodeName(dir.filePath(QStringLiteral("main.log"))).constData());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, path(QStringLiteral("system")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, path(QStringLiteral("system")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(QStringLiteral("config")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path(QStringLiteral("config")));
+    setLogFileName(QFile::encodeName(path(QStringLiteral("main.log"))).constData());
+}
+
+QString AppEnvironment::path(const QString& name) const
+{
+    return QDir(root).filePath(name);
 }
 
 QString AppEnvironment::settingsFile() const
 {
-    return dir.filePath(QStringLiteral("config/ZENFA/Vestiform.conf"));
+    return path(QStringLiteral("config/ZENFA/Vestiform.conf"));
 }
 
 void AppEnvironment::setUserSetting(const QString& key, const QString& value) const
@@ -56,7 +83,7 @@ void AppEnvironment::setSystemSetting(const QString& key, const QString& value) 
 
 QString AppEnvironment::mainLog() const
 {
-    QFile file(dir.filePath(QStringLiteral("main.log")));
+    QFile file(path(QStringLiteral("main.log")));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());

@@ -3,9 +3,13 @@
 // temporary folder, the system-scope settings in another one, no language variables, the debug
 // lines of "lib.kernel" enabled and the main log in the temporary folder. Build it before any
 // toolkit settings object or the logger is used in the process.
+//
+// The folder is the same for every case of a program, and each environment starts it empty (the
+// main log emptied in place): the program's folder lookup, the toolkit's settings paths and the
+// logger's open file are fixed at their first use in the process, so a folder of each case's own
+// would leave the later cases reading and writing the first one's, settings and log included.
 
 #include <QString>
-#include <QTemporaryDir>
 
 namespace vftest {
 
@@ -13,7 +17,7 @@ class AppEnvironment {
 public:
     AppEnvironment();
 
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QString path(const QString& name) const;
     // The user's settings file of the program.
     QString settingsFile() const;
     // Writes a value into the user's settings (the object reads them when it is built).
@@ -24,7 +28,7 @@ public:
     QString mainLog() const;
 
 private:
-    QTemporaryDir dir;
+    QString root;
 };
 
 // The first line of text that contains what; empty when none does.

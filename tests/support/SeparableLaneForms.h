@@ -5,22 +5,17 @@
 // lies below the smallest normal float or the doubled factor overflows), and overlay's rows take
 // the screen form at the tie cb + cb = Ab, which only a float backdrop meets away from Ab = 0;
 // hard light's rows take it at cs + cs = As, which only a float layer colour meets away from As = 0.
-// Soft light's rows test strictly where the scalar road's tests take the boundary (cs + cs = As or
-// cb x 4 = Ab): there the forms agree, except that a negative float backdrop takes its square root
-// in the lanes and that a premultiplied backdrop below the smallest normal float meets the second
-// boundary away from Cb = 1/4.
+// Soft light's rows make the scalar road's tests and share its forms: no difference of their own.
 // Kept free of the test framework: the separable fuzz target includes it too.
 
 #include "pixels/DataTypes.h"
 #include "pixels/OperatorElements.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 
 namespace vftest {
 
-enum class LaneForms { Shared, Exclusion, Overlay, HardLight, SoftLight };
+enum class LaneForms { Shared, Exclusion, Overlay, HardLight };
 
 namespace LaneFormsDetail {
 inline bool sameBits(float a, float b)
@@ -64,8 +59,6 @@ inline bool laneFormsDiffer(LaneForms forms, int x1Type, int x2Type, int a2Type,
     const float ab = unitOf(x1Type, a1, i, false), as = unitOf(a2Type, a2, i, false) * opacity;
     const float cb = unitOf(x1Type, x1, i, inverted);
     const float p = cb * ab, q = unitOf(x2Type, x2, i, inverted) * as;
-    if (forms == LaneForms::SoftLight)
-        return (q + q == as || p * 4.0f == ab) && (cb < 0.0f || (p != 0.0f && std::fabs(p) < FLT_MIN));
     const float qp = q * p;
     if (forms == LaneForms::Exclusion)
         return !sameBits((q + q) * p, qp + qp);

@@ -12,7 +12,8 @@
 //
 // VF_UPDATE_GOLDENS=1 in the environment writes the grabs over the goldens instead of comparing;
 // a person looks at every written picture before it is committed. A mismatch leaves the grab and
-// a difference image in "golden-failures/" of the test's working folder (the build folder).
+// a difference image in "golden-failures/" beside the test program (in the build tree, whatever
+// the working folder), or in the folder VF_GOLDEN_FAILURES names.
 
 #include "styles/ZenfaStyle.h"
 #include "support/BuildPaths.h"
@@ -160,7 +161,7 @@ inline QImage grabPage(QWidget& page)
 
 // Compares a grab with a golden: every channel of every pixel within channelTolerance (0 where
 // nothing is antialiased). On a mismatch the grab and a difference image (differing pixels red on
-// a faded copy of the grab) go to "golden-failures/" of the working folder.
+// a faded copy of the grab) go to the failure folder (above).
 inline ::testing::AssertionResult matchesGolden(const QImage& grab, const QString& goldenFile,
                                                 int channelTolerance = 0)
 {
@@ -180,7 +181,10 @@ inline ::testing::AssertionResult matchesGolden(const QImage& grab, const QStrin
     golden = golden.convertToFormat(QImage::Format_ARGB32);
 
     const auto keepFailure = [&](const QImage& difference) {
-        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("golden-failures"));
+        const QString named = qEnvironmentVariable("VF_GOLDEN_FAILURES");
+        const QString folder =
+            !named.isEmpty() ? named
+                             : QCoreApplication::applicationDirPath() + QStringLiteral("/golden-failures");
         QDir().mkpath(folder);
         actual.save(folder + QLatin1Char('/') + name, "PNG");
         if (!difference.isNull())

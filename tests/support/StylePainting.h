@@ -1,18 +1,24 @@
 #pragma once
-// Small tools of the style drawing tests: a canvas to paint one element on, pixel counts, and a
-// snapshot of the parts of an option that a style might write into, to prove it left them alone.
+// Small tools of the style drawing tests: a canvas to paint one element on, pixel counts, and
+// snapshots of the parts of an option and of a painter that a style might change, to prove it left
+// them alone.
 
 #include "styles/ZenfaStyle.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
+#include <QPen>
 #include <QPixmapCache>
 #include <QRect>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +118,62 @@ struct OptionSnapshot {
     QPalette palette;
     QRect rect;
 };
+
+// The painter's state that a drawing call must give back as it found it.
+struct PainterSnapshot {
+    explicit PainterSnapshot(const QPainter& p)
+        : pen(p.pen()), brush(p.brush()), background(p.background()), font(p.font()),
+          transform(p.worldTransform()), brushOrigin(p.brushOrigin()), clip(p.clipPath()),
+          clipping(p.hasClipping()), opacity(p.opacity()), mode(p.compositionMode()), hints(p.renderHints()),
+          backgroundMode(p.backgroundMode())
+    {
+    }
+    ::testing::AssertionResult sameAs(const QPainter& p) const
+    {
+        if (p.pen() != pen || p.brush() != brush || p.background() != background)
+            return ::testing::AssertionFailure() << "pen, brush or background changed";
+        if (p.font() != font)
+            return ::testing::AssertionFailure() << "font changed";
+        if (p.worldTransform() != transform || p.brushOrigin() != brushOrigin)
+            return ::testing::AssertionFailure() << "transform or brush origin changed";
+        if (p.hasClipping() != clipping || (clipping && p.clipPath() != clip))
+            return ::testing::AssertionFailure() << "clip changed";
+        if (p.opacity() != opacity || p.compositionMode() != mode || p.renderHints() != hints ||
+            p.backgroundMode() != backgroundMode)
+            return ::testing::AssertionFailure() << "opacity, composition, hints or background mode changed";
+        return ::testing::AssertionSuccess();
+    }
+    QPen pen;
+    QBrush brush, background;
+    QFont font;
+    QTransform transform;
+    QPointF brushOrigin;
+    QPainterPath clip;
+    bool clipping;
+    qreal opacity;
+    QPainter::CompositionMode mode;
+    QPainter::RenderHints hints;
+    Qt::BGMode backgroundMode;
+};
+
+// Paints with draw on a white canvas of size, through a painter moved by (3, 2), and fails the
+// test when the painter's state came back changed (its font aside when the drawing is documented
+// to keep its own font on the painter: then the font it left is returned in *font).
+template <class Draw> QImage paintKeepingPainter(QSize size, Draw draw, QFont* font = nullptr)
+{
+    QImage image = styleCanvas(size);
+    QPainter painter(&image);
+    painter.translate(3, 2);
+    const PainterSnapshot before(painter);
+    draw(painter);
+    if (font) {
+        *font = painter.font();
+        painter.setFont(before.font);
+    }
+    EXPECT_TRUE(before.sameAs(painter));
+    painter.end();
+    return image;
+}
 
 // A ZenfaStyle as the application style at scale s. Skins are scaled by the application style's
 // scale, and the pixmap cache would keep those of another scale, so it is emptied.

@@ -1,6 +1,8 @@
 #pragma once
-// Text tests see one font family: a fontconfig file of their own lists only the DejaVu fonts,
-// made before the toolkit application (which reads it once) and kept for the process.
+// Text tests see one font family: a fontconfig file of their own lists only the six faces of the
+// fonts-dejavu-core package, linked into a folder of their own (fonts-dejavu-extra, when installed,
+// adds 16 faces to the same system folder, which would change which face a style picks), made
+// before the toolkit application (which reads it once) and kept for the process.
 
 #include "support/QtApplication.h"
 
@@ -16,10 +18,18 @@ inline QGuiApplication& textApplication()
 {
     static QTemporaryDir* dir = [] {
         auto* d = new QTemporaryDir;
+        const QString fonts = d->filePath(QStringLiteral("fonts"));
+        QDir().mkpath(fonts);
+        for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                                 "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"})
+            QFile::link(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QLatin1String(face),
+                        fonts + QLatin1Char('/') + QLatin1String(face));
         QFile file(d->filePath(QStringLiteral("fonts.conf")));
         if (file.open(QIODevice::WriteOnly)) {
-            file.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-                       "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <cachedir>");
+            file.write(
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n  <dir>");
+            file.write(QFile::encodeName(fonts));
+            file.write("</dir>\n  <cachedir>");
             file.write(QFile::encodeName(d->filePath(QStringLiteral("cache"))));
             file.write("</cachedir>\n</fontconfig>\n");
             file.close();

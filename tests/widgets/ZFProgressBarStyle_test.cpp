@@ -1,6 +1,8 @@
 #include "widgets/ZFProgressBarStyle.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -230,20 +232,54 @@ TEST_F(ProgressBarStyleTest, MissingSkinImagesDrawNothingAndDoNotFail)
     }
 }
 
+namespace {
+
+// Counts the timer events its object receives.
+class TimerTicks : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count;
+        return false;
+    }
+};
+
+// Runs the event loop for ms milliseconds, or until done() holds.
+template <class Done> void spin(int ms, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && !done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
 TEST_F(ProgressBarStyleTest, BarsGivenTheStyleMayGoBeforeIt)
 {
-    // The style follows shown bars for its busy animation; a bar deleted first must leave no
-    // dangling entry behind.
+    // The style follows shown busy bars with its animation timer; a bar deleted first must leave no
+    // entry behind: the timer ticks while the bar is shown and stops once it is gone.
     auto style = std::make_unique<ZFProgressBarStyle>();
+    TimerTicks ticks;
+    style->installEventFilter(&ticks);
     for (int round = 0; round < 2; ++round) {
         auto bar = std::make_unique<QProgressBar>();
         bar->setStyle(style.get());
         bar->setRange(0, 0);
         bar->show();
-        QCoreApplication::processEvents();
+        ticks.count = 0;
+        spin(5000, [&] { return ticks.count >= 2; });
+        EXPECT_GE(ticks.count, 2) << "round " << round;
         bar->repaint();
         bar.reset();
         QCoreApplication::processEvents();
+        ticks.count = 0;
+        spin(200, [] { return false; }); // five of the animation's 40 ms steps
+        EXPECT_EQ(ticks.count, 0) << "round " << round;
     }
     style.reset();
 }
