@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdlib>
 
@@ -25,6 +26,10 @@ inline ZenfaApplication* applicationInPrivateHome(const QTemporaryDir& home)
     setenv("XDG_DATA_DIRS", (root + "/shared").constData(), 1);
     auto* app = new ZenfaApplication;
     app->settings(QString()).setValue(QStringLiteral("NoInternet"), true);
+    // The object starts its secure-socket warm-up on the toolkit's pool before the setting above
+    // can stop it, and it is never destroyed, so nothing would wait for that thread: a run that
+    // ends while it still works crashes in the toolkit's teardown. Waiting here ends it first.
+    QThreadPool::globalInstance()->waitForDone();
     return app;
 }
 
