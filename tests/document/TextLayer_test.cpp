@@ -10,6 +10,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "document/TextLayerFixtures.h"
 #include "support/TextFonts.h"
 
 #include <gtest/gtest.h>
@@ -32,31 +33,15 @@
 
 namespace {
 
+using texttest::kHtml;
+using texttest::makeHolder;
+
 using namespace Zenfa;
 using namespace Zenfa::Document;
 using namespace Zenfa::DataStorage;
 
 constexpr ChannelSet kRgb = channelBit(ChannelRed) | channelBit(ChannelGreen) | channelBit(ChannelBlue);
 constexpr ChannelSet kRgba = kRgb | channelBit(ChannelAlpha);
-
-const char* const kHtml = "<p>Vestiform <b>bold</b> <i>italic</i> <span style=\"color:#c03010\">red</span> "
-                          "and <span style=\"color:#2060e0\">blue</span> words.</p><p>A second paragraph.</p>";
-
-// A holder as a reader fills one: resolution, default font, text, and a plane of size 0 in the
-// document's format.
-TextLayer::DataHandle makeHolder(const QString& html, double dpi = 96.0, int pointSize = 12,
-                                 ChannelSet channels = kRgba, int type = TypeU8, double textWidth = -1.0)
-{
-    vftest::textApplication();
-    TextLayer::DataHandle data(new TextLayer::sDataHolder);
-    data->SetDPI(dpi, dpi);
-    data->TextDocument->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
-    if (textWidth > 0)
-        data->TextDocument->setTextWidth(textWidth);
-    data->TextDocument->setHtml(html);
-    data->Plane = PixelPlane(channels, type, ISize(0, 0), PixelPlane::ProfilePtr());
-    return data;
-}
 
 // count copies of "<word> <n> " numbered from 0, as plain text.
 QString numberedWords(const QString& word, int count)

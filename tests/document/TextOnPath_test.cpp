@@ -10,6 +10,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "document/TextLayerFixtures.h"
 #include "support/TextFonts.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,10 @@
 
 namespace {
 
+using texttest::alphaOf;
+using texttest::holder;
+using texttest::paintable;
+
 using namespace Zenfa;
 using namespace Zenfa::Document;
 using Cache = Private::sTextOnPathLayerCache;
@@ -34,16 +39,6 @@ using namespace Zenfa::DataStorage;
 
 constexpr ChannelSet kRgba = channelBit(ChannelRed) | channelBit(ChannelGreen) | channelBit(ChannelBlue) |
                              channelBit(ChannelAlpha);
-
-Holder::ptr_t holder(const QString& text, int points = 30)
-{
-    vftest::textApplication();
-    Holder::ptr_t h(new Holder);
-    h->Text = text;
-    h->FontFamily = QStringLiteral("DejaVu Sans");
-    h->FontPointSize = points;
-    return h;
-}
 
 std::vector<QPointF> line(double length, double y = 100.0)
 {
@@ -383,21 +378,6 @@ TEST(TextOnPath, EmptyTextAndEmptyPath)
 }
 
 // ---- The layer: rendering, position, transforms ---------------------------------------------
-
-Holder::ptr_t paintable(const QString& text, int points = 30)
-{
-    Holder::ptr_t h = holder(text, points);
-    h->Plane = PixelPlane(kRgba, TypeU8, ISize(0, 0), PixelPlane::ProfilePtr());
-    h->Style.FillColor = ColorExchange(QColor(200, 40, 10));
-    return h;
-}
-
-std::vector<uint8_t> alphaOf(const PixelPlane& plane, const IRect& rect)
-{
-    std::vector<uint8_t> out(std::size_t(rect.width()) * std::size_t(rect.height()));
-    getData(*plane.channel(ChannelAlpha), rect, out.data(), unsigned(rect.width()), 1);
-    return out;
-}
 
 // The cache's outline drawn at once by the toolkit into a straight ARGB image of the given size.
 QImage oneDraw(const Cache& cache, ISize size, const QBrush& brush, const QPen& pen)

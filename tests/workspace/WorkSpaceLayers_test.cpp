@@ -17,6 +17,7 @@
 #include "support/QtApplication.h"
 #include "support/ShapeFixtures.h"
 #include "document/ShapesLayerFixtures.h"
+#include "document/TextLayerFixtures.h"
 #include "support/TextFonts.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,12 @@
 #include <vector>
 
 namespace {
+
+using texttest::alphaOf;
+using texttest::holder;
+using texttest::kHtml;
+using texttest::makeHolder;
+using texttest::paintable;
 
 using shapestest::document;
 using shapestest::makeLayer;
@@ -64,25 +71,6 @@ auto ellipse = vftest::ellipsePath;
 
 // ---- Text layers -------------------------------------------------------------------------------------
 
-const char* const kHtml = "<p>Vestiform <b>bold</b> <i>italic</i> <span style=\"color:#c03010\">red</span> "
-                          "and <span style=\"color:#2060e0\">blue</span> words.</p><p>A second paragraph.</p>";
-
-// A holder as a reader fills one: resolution, default font, text, and a plane of size 0 in the
-// document's format.
-TextLayer::DataHandle makeHolder(const QString& html, double dpi = 96.0, int pointSize = 12,
-                                 ChannelSet channels = kRgba, int type = TypeU8, double textWidth = -1.0)
-{
-    vftest::textApplication();
-    TextLayer::DataHandle data(new TextLayer::sDataHolder);
-    data->SetDPI(dpi, dpi);
-    data->TextDocument->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
-    if (textWidth > 0)
-        data->TextDocument->setTextWidth(textWidth);
-    data->TextDocument->setHtml(html);
-    data->Plane = PixelPlane(channels, type, ISize(0, 0), PixelPlane::ProfilePtr());
-    return data;
-}
-
 void render(TextLayer::sDataHolder& data, const RectList& dirty = RectList(), RectList* changed = nullptr)
 {
     QAbstractTextDocumentLayout::PaintContext context;
@@ -100,31 +88,6 @@ TextLayer* makeLayer(const TextLayer::DataHandle& data, IPoint position)
 // ---- Text-on-path layers -----------------------------------------------------------------------------
 
 using Holder = TextOnPathLayer::sDataHolder;
-
-Holder::ptr_t holder(const QString& text, int points = 30)
-{
-    vftest::textApplication();
-    Holder::ptr_t h(new Holder);
-    h->Text = text;
-    h->FontFamily = QStringLiteral("DejaVu Sans");
-    h->FontPointSize = points;
-    return h;
-}
-
-Holder::ptr_t paintable(const QString& text, int points = 30)
-{
-    Holder::ptr_t h = holder(text, points);
-    h->Plane = PixelPlane(kRgba, TypeU8, ISize(0, 0), PixelPlane::ProfilePtr());
-    h->Style.FillColor = ColorExchange(QColor(200, 40, 10));
-    return h;
-}
-
-std::vector<uint8_t> alphaOf(const PixelPlane& plane, const IRect& rect)
-{
-    std::vector<uint8_t> out(std::size_t(rect.width()) * std::size_t(rect.height()));
-    getData(*plane.channel(ChannelAlpha), rect, out.data(), unsigned(rect.width()), 1);
-    return out;
-}
 
 TextOnPathLayer* makeLayer(const Holder::ptr_t& data, NameMapTriple& context)
 {
