@@ -134,17 +134,14 @@ class CheckLayers(unittest.TestCase):
         self.assertIn("names folder engine, which is already vf_engine_math's", r.stderr + r.stdout)
 
     def test_source_in_no_library_fails(self):
-        path = os.path.join(self.tmp, "compositing")
-        shutil.rmtree(path, ignore_errors=True)
-        os.makedirs(path)
-        with open(os.path.join(path, "Orphan.cpp"), "w", encoding="utf-8") as f:
+        # A product folder whose library is no longer declared: its sources belong to none (the
+        # libraries that named it are reported as well, which this case does not look at).
+        self.edit_declarations("vf_library(vf_resources FOLDER resources)\n", "")
+        with open(os.path.join(self.tmp, "resources", "Orphan.cpp"), "w", encoding="utf-8") as f:
             f.write("int orphan;\n")
         r = self.run_check()
-        if any("FOLDER compositing" in l for l in open(os.path.join(self.tmp, "cmake", "Libraries.cmake"))):
-            self.skipTest("compositing has a library")
         self.assertNotEqual(r.returncode, 0)
-        self.assertIn("compositing/Orphan.cpp: belongs to no library", r.stderr)
-
+        self.assertIn("resources/Orphan.cpp: belongs to no library", r.stderr)
 
     def declaration_line(self, name):
         with open(os.path.join(self.tmp, "cmake", "Libraries.cmake"), encoding="utf-8") as f:
