@@ -9,12 +9,14 @@
 #include "tools/session/SessionScript.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -94,6 +96,14 @@ struct SmallWindow {
             vftest::processEventsUntil(300);
             log.push_back("long ends");
         });
+        // Two buttons without names of their own, as the image view's tabs are.
+        auto* tabs = add<QWidget>("tabs");
+        new QVBoxLayout(tabs);
+        for (const char* text : {"Original", "&Processing"}) {
+            auto* tab = new QPushButton(QString::fromLatin1(text), tabs);
+            tabs->layout()->addWidget(tab);
+            QObject::connect(tab, &QPushButton::clicked, [this, text] { log.push_back(text); });
+        }
         auto* row = add<QWidget>("textureScaleParam");
         scale = new QSpinBox(row);
         scale->setRange(10, 200);
@@ -270,6 +280,26 @@ TEST(SessionPlayer, ATextureIsChosenInTheLibraryWhichThePreviewOpens)
     EXPECT_EQ(w.log, (std::vector<std::string>{"folder Fabrics", "texture Linen"}));
 }
 
+TEST(SessionPlayer, ButtonsInsideAWidgetArePressedByTheirText)
+{
+    SmallWindow w;
+    const Played p = play(w, "press tabs processing\npress tabs ORIGINAL\n");
+    ASSERT_TRUE(p.finished) << p.failure.toStdString();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"&Processing", "Original"}));
+}
+
+// A translated library shows its folders in the language; the script names them as stored.
+TEST(SessionPlayer, AFolderIsFoundByItsStoredNameToo)
+{
+    SmallWindow w;
+    QStandardItem* stone = w.folders.item(0);
+    stone->setText(QStringLiteral("Stein"));
+    stone->setData(QStringLiteral("Stone"), Qt::UserRole + 1);
+    const Played p = play(w, "texture Stone/Slate.png\n");
+    ASSERT_TRUE(p.finished) << p.failure.toStdString();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"folder Stein", "texture Slate"}));
+}
+
 TEST(SessionPlayer, WaitLoadedHoldsUntilTheWindowIsUsableAgain)
 {
     SmallWindow w;
@@ -298,6 +328,8 @@ TEST(SessionPlayer, AMissedStepEndsTheSessionNamingIt)
         {"timeout 1\ntexture Fabrics/Silk.png\n",
          "line 2 \"texture Fabrics/Silk.png\" missed within 1 s: no entry Silk.png in the folder Fabrics"},
         {"set textureScaleParam 500\n", "line 1 \"set textureScaleParam 500\" failed: the row shows 50"},
+        {"timeout 1\npress tabs After\n",
+         "line 2 \"press tabs After\" missed within 1 s: tabs offers Original, &Processing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -323,4 +355,26 @@ TEST(SessionPlayer, GrabWritesTheWidgetsPicture)
     ASSERT_TRUE(p.finished) << p.failure.toStdString();
     const QImage shot(file);
     EXPECT_EQ(shot.size(), w.view->size() * w.view->devicePixelRatioF());
+}
+
+// A picture that changes after the step began is written once it has settled.
+TEST(SessionPlayer, GrabWaitsUntilThePictureSettles)
+{
+    SmallWindow w;
+    w.view->setAutoFillBackground(true);
+    const auto paint = [&](Qt::GlobalColor color) {
+        QPalette palette = w.view->palette();
+        palette.setColor(QPalette::Window, color);
+        w.view->setPalette(palette);
+    };
+    paint(Qt::red);
+    QTimer::singleShot(200, &w.window, [&] { paint(Qt::green); });
+    QTimer::singleShot(450, &w.window, [&] { paint(Qt::blue); });
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/view.png");
+    const Played p = play(w, "grab mainView " + file.toStdString() + "\n");
+    ASSERT_TRUE(p.finished) << p.failure.toStdString();
+    const QImage shot(file);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(Qt::blue));
 }

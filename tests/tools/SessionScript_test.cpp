@@ -49,6 +49,7 @@ TEST(SessionScript, AWrongLineIsNamedWithItsNumber)
         {"wait loaded\nwait forever", "line 2: wait for loaded or idle, not forever"},
         {"click", "line 1: click takes 1 words, not 0"},
         {"click btnRun btnOK", "line 1: click takes 1 words, not 2"},
+        {"press mainView", "line 1: press takes 2 words, not 1"},
         {"answer \"OK", "line 1: a quote is not closed"},
         {"answer \"\"", "line 1: answer has an empty word"},
         {"drag mainView 1 2 three 4", "line 1: drag's point three is not a whole number"},

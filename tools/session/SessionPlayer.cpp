@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,8 @@ namespace Session {
 namespace {
 
 constexpr int kPollMs = 25;
+// How far apart two grabs of a settled picture are taken.
+constexpr int kSettleMs = 300;
 
 qint64 now()
 {
@@ -129,11 +132,14 @@ protected:
     }
 };
 
-QModelIndex findDisplayed(const QAbstractItemModel* model, const QModelIndex& parent, const QString& text)
+// The folder shown as text, or stored under that name (the role after the user role keeps a
+// library folder's untranslated name), so that a script names folders in every language alike.
+QModelIndex findFolder(const QAbstractItemModel* model, const QModelIndex& parent, const QString& text)
 {
     for (int row = 0; row < model->rowCount(parent); ++row) {
         const QModelIndex index = model->index(row, 0, parent);
-        if (model->data(index, Qt::DisplayRole).toString() == text)
+        if (model->data(index, Qt::DisplayRole).toString() == text ||
+            model->data(index, Qt::UserRole + 1).toString() == text)
             return index;
     }
     return {};
@@ -383,11 +389,24 @@ SessionPlayer::Outcome SessionPlayer::perform(const SessionStep& step, QString& 
             why = QStringLiteral("the widget is hidden");
             return Outcome::Pending;
         }
+        // Parts of the picture settle after the window's handlers return (the views' deferred
+        // frames, thumbnails loaded by threads): the picture is kept once two grabs a while apart
+        // agree.
+        if (!m_grabbed.isNull() && now() - m_grabbedAt < kSettleMs) {
+            why = QStringLiteral("the picture does not settle");
+            return Outcome::Pending;
+        }
+        const QImage shown = picture(widget).toImage();
+        if (shown.isNull() || shown != m_grabbed) {
+            m_grabbed = shown;
+            m_grabbedAt = now();
+            why = QStringLiteral("the picture does not settle");
+            return Outcome::Pending;
+        }
         const QString file = QString::fromStdString(w[1]);
-        QPointer<QWidget> target = widget;
         const QString name = stepName(step);
-        return act([this, target, file, name] {
-            if (!target || !picture(target).save(file, "PNG"))
+        return act([this, shown, file, name] {
+            if (!shown.save(file, "PNG"))
                 fail(QStringLiteral("%1 failed: cannot write %2").arg(name, file));
         });
     }
@@ -405,6 +424,26 @@ SessionPlayer::Outcome SessionPlayer::perform(const SessionStep& step, QString& 
             click(target, target->rect().center());
             stamp(QStringLiteral("done ") + name);
         });
+    }
+    if (c == "press") {
+        // A button inside the widget by the text it shows, as a person reads it; for buttons
+        // that have no name of their own, such as the image view's tabs.
+        const QString wanted = withoutMnemonic(QString::fromStdString(w[1]));
+        QStringList offered;
+        for (QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
+            if (!usable(button))
+                continue;
+            offered << button->text();
+            if (withoutMnemonic(button->text()).compare(wanted, Qt::CaseInsensitive) == 0) {
+                QPointer<QAbstractButton> b = button;
+                return act([b] {
+                    if (b)
+                        click(b, b->rect().center());
+                });
+            }
+        }
+        why = QStringLiteral("%1 offers %2").arg(QString::fromStdString(w[0]), offered.join(QStringLiteral(", ")));
+        return Outcome::Pending;
     }
     if (c == "dblclick")
         return act([target] {
@@ -472,7 +511,7 @@ SessionPlayer::Outcome SessionPlayer::chooseTexture(const std::string& path, QSt
     if (tree->model()) {
         QModelIndex at;
         for (const QString& part : folder.split(QLatin1Char('/'))) {
-            at = findDisplayed(tree->model(), at, part);
+            at = findFolder(tree->model(), at, part);
             if (!at.isValid()) {
                 why = QStringLiteral("no folder %1 in the library").arg(folder);
                 return Outcome::Pending;
@@ -499,6 +538,7 @@ SessionPlayer::Outcome SessionPlayer::chooseTexture(const std::string& path, QSt
 SessionPlayer::Outcome SessionPlayer::complete(const std::function<void()>& action)
 {
     ++m_next;
+    m_grabbed = QImage();
     m_stepStarted = now();
     ++m_actionDepth;
     // The action runs from a queued call rather than inside the poll: a timer does not fire again

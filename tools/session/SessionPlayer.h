@@ -7,6 +7,7 @@
 
 #include "tools/session/SessionScript.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,6 +57,8 @@ private:
     int m_actionDepth = 0; // actions of this player still on the stack
     bool m_sawLoading = false;
     bool m_failed = false;
+    QImage m_grabbed; // the last grab of a grab step, taken at m_grabbedAt
+    qint64 m_grabbedAt = 0;
     QObject* m_boxReporter = nullptr;
 };
 

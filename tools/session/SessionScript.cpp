@@ -50,7 +50,7 @@ struct Shape {
 
 const Shape kShapes[] = {{"wait", 1},        {"click", 1}, {"dblclick", 1}, {"drag", 5},
                          {"texture", 1},     {"set", 2},   {"answer", 1},   {"answer-key", 1},
-                         {"answer-file", 1}, {"grab", 2},  {"close", 0}};
+                         {"answer-file", 1}, {"grab", 2},  {"press", 2},    {"close", 0}};
 
 // Empty when the words fit the command, else what is wrong.
 std::string checkWords(const std::string& command, const std::vector<std::string>& w)
