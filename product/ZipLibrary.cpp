@@ -26,6 +26,15 @@ constexpr int localHeaderSize = 30;
 // cap keeps a forged size from allocating the whole file or more.
 constexpr uint64_t maxDirectoryBytes = uint64_t(64) << 20;
 
+// The folders of the built-in archive, which this project makes: their names are looked up in the
+// context "ZipLibrary" as stored, and stand here so that the catalogues hold their translations.
+[[maybe_unused]] const char* const builtInFolderNames[] = {
+    QT_TRANSLATE_NOOP("ZipLibrary", "Animals"), QT_TRANSLATE_NOOP("ZipLibrary", "Fabrics"),
+    QT_TRANSLATE_NOOP("ZipLibrary", "Leather"), QT_TRANSLATE_NOOP("ZipLibrary", "Metal"),
+    QT_TRANSLATE_NOOP("ZipLibrary", "Paper"),   QT_TRANSLATE_NOOP("ZipLibrary", "Stone"),
+    QT_TRANSLATE_NOOP("ZipLibrary", "Wood"),
+};
+
 uint16_t le16(const char* p)
 {
     const auto* u = reinterpret_cast<const uint8_t*>(p);

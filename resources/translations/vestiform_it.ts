@@ -514,6 +514,37 @@
     </message>
 </context>
 <context>
+    <name>ZipLibrary</name>
+    <message>
+        <source>Animals</source>
+        <translation>Animali</translation>
+    </message>
+    <message>
+        <source>Fabrics</source>
+        <translation>Tessuti</translation>
+    </message>
+    <message>
+        <source>Leather</source>
+        <translation>Pelle</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>Metallo</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>Carta</translation>
+    </message>
+    <message>
+        <source>Stone</source>
+        <translation>Pietra</translation>
+    </message>
+    <message>
+        <source>Wood</source>
+        <translation>Legno</translation>
+    </message>
+</context>
+<context>
     <name>ZipViewUiClass</name>
     <message>
         <source>Library</source>

@@ -514,6 +514,37 @@
     </message>
 </context>
 <context>
+    <name>ZipLibrary</name>
+    <message>
+        <source>Animals</source>
+        <translation>動物</translation>
+    </message>
+    <message>
+        <source>Fabrics</source>
+        <translation>布地</translation>
+    </message>
+    <message>
+        <source>Leather</source>
+        <translation>革</translation>
+    </message>
+    <message>
+        <source>Metal</source>
+        <translation>金属</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>紙</translation>
+    </message>
+    <message>
+        <source>Stone</source>
+        <translation>石</translation>
+    </message>
+    <message>
+        <source>Wood</source>
+        <translation>木材</translation>
+    </message>
+</context>
+<context>
     <name>ZipViewUiClass</name>
     <message>
         <source>Library</source>

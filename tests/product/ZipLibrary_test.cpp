@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -595,6 +596,27 @@ TEST(TextureLibrary, BuiltInArchiveHoldsSeamlessTexturesInFolders)
         }
     }
     EXPECT_GE(total, 30);
+}
+
+// A folder the archive gains needs its name in the catalogues, or it shows in English among
+// translated texts.
+TEST(TextureLibrary, EveryBuiltInFolderIsNamedInEveryLanguage)
+{
+    const QString bin = QFileInfo(QString::fromStdString(vftest::workerPath())).absolutePath();
+    ZipLibrary library;
+    ASSERT_TRUE(library.open(bin + QStringLiteral("/../share/vestiform/TextureLibrary.zip")));
+    ASSERT_TRUE(library.readDir());
+    for (const char* language : {"de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        SCOPED_TRACE(language);
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(bin + QStringLiteral("/../translations/vestiform_") + QLatin1String(language) +
+                                   QStringLiteral(".qm")));
+        for (int row = 0; row < library.folderModel->rowCount(); ++row) {
+            const QString name = library.folderModel->index(row, 0).data(ZipLibrary::NameRole).toString();
+            EXPECT_FALSE(catalogue.translate("ZipLibrary", name.toUtf8().constData()).isEmpty())
+                << name.toStdString();
+        }
+    }
 }
 
 } // namespace
