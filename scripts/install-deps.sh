@@ -25,8 +25,9 @@ packages=(
   webp
   # LibRaw's own programs (raw-identify, simple_dcraw) as the RAW format's test oracle.
   libraw-bin
-  # The one font of the golden pictures of windows, panels and styles.
-  fonts-dejavu-core
+  # The one font of the golden pictures of windows, panels and styles, and the one font of their
+  # Chinese and Japanese glyphs, which DejaVu Sans lacks.
+  fonts-dejavu-core fonts-droid-fallback
 )
 
 missing=()

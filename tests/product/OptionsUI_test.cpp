@@ -357,6 +357,13 @@ TEST_P(TranslatedDialog, AsTheUserSeesIt)
     store("FillOpacity", "0.5");
     open();
     ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(GetParam()));
+    // Japanese glyphs from the golden font's companion, in a dialog made after it.
+    std::unique_ptr<GoldenCjkFont> cjk;
+    if (qstrcmp(GetParam(), "jp") == 0) {
+        cjk = std::make_unique<GoldenCjkFont>();
+        ASSERT_TRUE(cjk->loaded());
+        open();
+    }
     const QImage grab = grabPage(*dialog);
     EXPECT_TRUE(matchesGolden(
         grab,
@@ -364,7 +371,7 @@ TEST_P(TranslatedDialog, AsTheUserSeesIt)
         2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TranslatedDialog, ::testing::Values("de", "ru"),
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedDialog, ::testing::Values("de", "ru", "jp"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

@@ -52,9 +52,9 @@ void keepSoftwareDriverLoaded()
 // crossing events they did not cause, pop-ups losing their pointer grab. Each program that uses
 // the display therefore gets a server of its own, which ends with it. VF_SHARED_DISPLAY keeps
 // the caller's display instead (to watch a test run, say).
-void startOwnDisplay()
+void startOwnDisplay(const char* screen)
 {
-    static const bool once = [] {
+    static const bool once = [screen] {
         if (qEnvironmentVariableIsSet("VF_SHARED_DISPLAY"))
             return false;
         int fds[2];
@@ -74,7 +74,7 @@ void startOwnDisplay()
                 dup2(quiet, 2);
             }
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
                    "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -106,9 +106,9 @@ void startOwnDisplay()
 
 } // namespace
 
-bool useXDisplay()
+bool useXDisplay(const char* screen)
 {
-    startOwnDisplay();
+    startOwnDisplay(screen);
     keepSoftwareDriverLoaded();
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");

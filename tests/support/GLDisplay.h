@@ -14,8 +14,9 @@ class QApplication;
 namespace vftest {
 
 // Selects the xcb platform and the software renderer for this process; false when there is no X
-// display to use. Call before the application object exists.
-bool useXDisplay();
+// display to use. Call before the application object exists. The program's own display has the
+// screen of the first call ("WIDTHxHEIGHTxDEPTH"); the default is the screen of the whole run's.
+bool useXDisplay(const char* screen = "1280x1024x24");
 
 // The application object of a GL test program, created on the first call; null when there is no
 // X display (the caller skips with noDisplayMessage()).

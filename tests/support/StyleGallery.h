@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QStringList>
 #include <QStyle>
 #include <QWidget>
 
@@ -52,6 +53,20 @@ inline const char* goldenFontFile()
 inline const char* goldenBoldFontFile()
 {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
+// The font of the golden pictures' Chinese and Japanese glyphs, which DejaVu Sans lacks, as
+// fonts-droid-fallback installs it: named by its file, so that no other font of the machine
+// changes the pictures.
+inline const char* goldenCjkFontFile()
+{
+    return "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+}
+
+inline ::testing::AssertionResult cjkFontMissing()
+{
+    return ::testing::AssertionFailure() << "the golden font " << goldenCjkFontFile()
+                                         << " is missing: install the Debian package fonts-droid-fallback";
 }
 
 // The application font of every golden picture: DejaVu Sans at a pixel size (independent of the
@@ -81,21 +96,66 @@ inline ::testing::AssertionResult useGoldenFont(int pixelSize = 12)
     return ::testing::AssertionSuccess();
 }
 
+// While it lives, the Chinese and Japanese glyphs of the golden pictures of this process come from
+// the golden CJK font, which stands in for DejaVu Sans wherever that lacks a glyph. Make it once
+// the application exists and before the widgets it draws.
+class GoldenCjkFont {
+public:
+    GoldenCjkFont()
+    {
+        id = QFontDatabase::addApplicationFont(QString::fromLatin1(goldenCjkFontFile()));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty())
+            QFont::insertSubstitution(QStringLiteral("DejaVu Sans"), families.front());
+    }
+    ~GoldenCjkFont()
+    {
+        QFont::removeSubstitutions(QStringLiteral("DejaVu Sans"));
+        if (id >= 0)
+            QFontDatabase::removeApplicationFont(id);
+    }
+    GoldenCjkFont(const GoldenCjkFont&) = delete;
+    GoldenCjkFont& operator=(const GoldenCjkFont&) = delete;
+
+    ::testing::AssertionResult loaded() const
+    {
+        if (!QFileInfo::exists(QString::fromLatin1(goldenCjkFontFile())))
+            return cjkFontMissing();
+        if (QFontDatabase::applicationFontFamilies(id).isEmpty())
+            return ::testing::AssertionFailure() << "the toolkit did not load " << goldenCjkFontFile();
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    int id = -1;
+};
+
 // A fontconfig file for a program started by a test, which sets no font of its own: only the
-// golden font's folder, every family resolved to DejaVu Sans, unhinted with grey antialiasing, as
+// golden font's folder (and with cjk a folder holding only the golden CJK font, for the glyphs
+// DejaVu Sans lacks), every family resolved to DejaVu Sans, unhinted with grey antialiasing, as
 // goldenFont draws. Written to path; give it to the child as FONTCONFIG_FILE.
-inline ::testing::AssertionResult writeGoldenFontConfig(const QString& path)
+inline ::testing::AssertionResult writeGoldenFontConfig(const QString& path, bool cjk = false)
 {
     if (!QFileInfo::exists(QString::fromLatin1(goldenFontFile())))
         return ::testing::AssertionFailure() << "the golden font " << goldenFontFile()
                                              << " is missing: install the Debian package fonts-dejavu-core";
+    QString cjkFolder;
+    if (cjk) {
+        if (!QFileInfo::exists(QString::fromLatin1(goldenCjkFontFile())))
+            return cjkFontMissing();
+        cjkFolder = QFileInfo(path).absolutePath() + QStringLiteral("/golden-cjk");
+        const QString link = cjkFolder + QLatin1Char('/') + QFileInfo(QString::fromLatin1(goldenCjkFontFile())).fileName();
+        if (!QDir().mkpath(cjkFolder) || (!QFileInfo::exists(link) && !QFile::link(QString::fromLatin1(goldenCjkFontFile()), link)))
+            return ::testing::AssertionFailure() << "cannot link the golden CJK font into " << cjkFolder.toStdString();
+        cjkFolder = QStringLiteral("  <dir>%1</dir>\n").arg(cjkFolder);
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
     const QString folder = QFileInfo(QString::fromLatin1(goldenFontFile())).absolutePath();
     file.write(
         QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-                       "  <dir>%1</dir>\n"
+                       "  <dir>%1</dir>\n%2"
                        "  <match target=\"pattern\"><edit name=\"family\" mode=\"assign\" binding=\"strong\">"
                        "<string>DejaVu Sans</string></edit></match>\n"
                        "  <match target=\"font\">"
@@ -104,7 +164,7 @@ inline ::testing::AssertionResult writeGoldenFontConfig(const QString& path)
                        "<edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>"
                        "<edit name=\"rgba\" mode=\"assign\"><const>none</const></edit></match>\n"
                        "</fontconfig>\n")
-            .arg(folder)
+            .arg(folder, cjkFolder)
             .toUtf8());
     return ::testing::AssertionSuccess();
 }
