@@ -609,8 +609,8 @@ TEST(TextureLibrary, EveryBuiltInFolderIsNamedInEveryLanguage)
     for (const char* language : {"de", "fr", "es", "ru", "it", "pt", "jp"}) {
         SCOPED_TRACE(language);
         QTranslator catalogue;
-        ASSERT_TRUE(catalogue.load(bin + QStringLiteral("/../translations/vestiform_") + QLatin1String(language) +
-                                   QStringLiteral(".qm")));
+        ASSERT_TRUE(catalogue.load(bin + QStringLiteral("/../translations/vestiform_") +
+                                   QLatin1String(language) + QStringLiteral(".qm")));
         for (int row = 0; row < library.folderModel->rowCount(); ++row) {
             const QString name = library.folderModel->index(row, 0).data(ZipLibrary::NameRole).toString();
             EXPECT_FALSE(catalogue.translate("ZipLibrary", name.toUtf8().constData()).isEmpty())

@@ -144,9 +144,12 @@ inline ::testing::AssertionResult writeGoldenFontConfig(const QString& path, boo
         if (!QFileInfo::exists(QString::fromLatin1(goldenCjkFontFile())))
             return cjkFontMissing();
         cjkFolder = QFileInfo(path).absolutePath() + QStringLiteral("/golden-cjk");
-        const QString link = cjkFolder + QLatin1Char('/') + QFileInfo(QString::fromLatin1(goldenCjkFontFile())).fileName();
-        if (!QDir().mkpath(cjkFolder) || (!QFileInfo::exists(link) && !QFile::link(QString::fromLatin1(goldenCjkFontFile()), link)))
-            return ::testing::AssertionFailure() << "cannot link the golden CJK font into " << cjkFolder.toStdString();
+        const QString link =
+            cjkFolder + QLatin1Char('/') + QFileInfo(QString::fromLatin1(goldenCjkFontFile())).fileName();
+        if (!QDir().mkpath(cjkFolder) ||
+            (!QFileInfo::exists(link) && !QFile::link(QString::fromLatin1(goldenCjkFontFile()), link)))
+            return ::testing::AssertionFailure()
+                   << "cannot link the golden CJK font into " << cjkFolder.toStdString();
         cjkFolder = QStringLiteral("  <dir>%1</dir>\n").arg(cjkFolder);
     }
     QFile file(path);

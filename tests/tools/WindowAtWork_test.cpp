@@ -10,7 +10,8 @@
 #include "support/StyleGallery.h"
 #include "support/TestHostSupport.h"
 
-#include "tools/scene/SceneDraw.h"
+#include "SampleSceneFiles.h"
+
 #include "tools/testhost/HostDocument.h"
 #include "tools/testhost/Session.h"
 
@@ -40,14 +41,9 @@ protected:
     {
         if (!vftest::useXDisplay("2700x1200x24"))
             GTEST_SKIP() << vftest::noDisplayMessage();
-        SceneOptions o;
-        o.width = 240;
-        o.height = 160;
-        const SceneImages images = drawScene(o);
         scene = dir.file("scene.png");
         mask = dir.file("mask.png");
-        ASSERT_TRUE(images.scene.save(QString::fromStdString(scene)));
-        ASSERT_TRUE(images.mask.save(QString::fromStdString(mask)));
+        ASSERT_TRUE(vftest::writeSampleScene(scene, mask));
     }
 
     void add(const std::string& line) { script += line + "\n"; }

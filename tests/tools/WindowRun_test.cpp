@@ -8,7 +8,8 @@
 #include "support/StyleGallery.h"
 #include "support/TestHostSupport.h"
 
-#include "tools/scene/SceneDraw.h"
+#include "SampleSceneFiles.h"
+
 #include "tools/testhost/HostDocument.h"
 #include "tools/testhost/RunParameters.h"
 #include "tools/testhost/Session.h"
@@ -53,14 +54,9 @@ protected:
     {
         if (!vftest::useXDisplay())
             GTEST_SKIP() << vftest::noDisplayMessage();
-        SceneOptions o;
-        o.width = 240;
-        o.height = 160;
-        const SceneImages images = drawScene(o);
         scene = dir.file("scene.png");
         mask = dir.file("mask.png");
-        ASSERT_TRUE(images.scene.save(QString::fromStdString(scene)));
-        ASSERT_TRUE(images.mask.save(QString::fromStdString(mask)));
+        ASSERT_TRUE(vftest::writeSampleScene(scene, mask));
         home = dir.file("home");
         settingsFile = home + "/.config/ZENFA/Vestiform.conf";
         QSettings settings(QString::fromStdString(settingsFile), QSettings::IniFormat);

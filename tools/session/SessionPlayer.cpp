@@ -199,6 +199,21 @@ bool usable(const QWidget* w)
     return w && w->isVisible() && w->isEnabled();
 }
 
+// The usable button inside the widget that shows the text as a person reads it (the mnemonic's
+// place and the letters' case do not matter), or null; offered gets the texts of the usable ones.
+QAbstractButton* buttonShowing(QWidget* inside, const QString& text, QStringList& offered)
+{
+    const QString wanted = withoutMnemonic(text);
+    for (QAbstractButton* button : inside->findChildren<QAbstractButton*>()) {
+        if (!usable(button))
+            continue;
+        offered << button->text();
+        if (withoutMnemonic(button->text()).compare(wanted, Qt::CaseInsensitive) == 0)
+            return button;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SessionPlayer::SessionPlayer(QWidget* window, std::vector<SessionStep> steps, FailureHandler onFailure)
@@ -344,20 +359,13 @@ SessionPlayer::Outcome SessionPlayer::perform(const SessionStep& step, QString& 
                 QMetaObject::invokeMethod(guarded, "done", Q_ARG(int, QDialog::Accepted));
             });
         }
-        const QString wanted = withoutMnemonic(QString::fromStdString(w[0]));
         QStringList offered;
-        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
-            if (!usable(button))
-                continue;
-            offered << button->text();
-            // As a person reads it: the mnemonic's place and the letters' case do not matter.
-            if (withoutMnemonic(button->text()).compare(wanted, Qt::CaseInsensitive) == 0) {
-                QPointer<QAbstractButton> b = button;
-                return act([b] {
-                    if (b)
-                        click(b, b->rect().center());
-                });
-            }
+        if (QAbstractButton* button = buttonShowing(modal, QString::fromStdString(w[0]), offered)) {
+            QPointer<QAbstractButton> b = button;
+            return act([b] {
+                if (b)
+                    click(b, b->rect().center());
+            });
         }
         why = QStringLiteral("box \"%1\" offers %2")
                   .arg(modal->windowTitle(), offered.join(QStringLiteral(", ")));
@@ -428,21 +436,14 @@ SessionPlayer::Outcome SessionPlayer::perform(const SessionStep& step, QString& 
     if (c == "press") {
         // A button inside the widget by the text it shows, as a person reads it; for buttons
         // that have no name of their own, such as the image view's tabs.
-        const QString wanted = withoutMnemonic(QString::fromStdString(w[1]));
         QStringList offered;
-        for (QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
-            if (!usable(button))
-                continue;
-            offered << button->text();
-            if (withoutMnemonic(button->text()).compare(wanted, Qt::CaseInsensitive) == 0) {
-                QPointer<QAbstractButton> b = button;
-                return act([b] {
-                    if (b)
-                        click(b, b->rect().center());
-                });
-            }
-        }
-        why = QStringLiteral("%1 offers %2").arg(QString::fromStdString(w[0]), offered.join(QStringLiteral(", ")));
+        if (QAbstractButton* button = buttonShowing(widget, QString::fromStdString(w[1]), offered))
+            return act([target = QPointer<QAbstractButton>(button)] {
+                if (target)
+                    click(target, target->rect().center());
+            });
+        why = QStringLiteral("%1 offers %2")
+                  .arg(QString::fromStdString(w[0]), offered.join(QStringLiteral(", ")));
         return Outcome::Pending;
     }
     if (c == "dblclick")
