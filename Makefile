@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 # so a newer compiler elsewhere does not stop `make run`. Passed on every configure so that an
 # earlier setting does not linger in the cache.
 VF_WERROR ?= OFF
+# VF_SHUFFLED=ON adds to the test run every test program once whole, its cases shuffled (CI).
+VF_SHUFFLED ?= OFF
 # Extra arguments for ninja in build-test (scripts/ci-time.sh passes "-d stats").
 NINJA_ARGS ?=
 
@@ -38,7 +40,8 @@ build-release: deps
 	cmake --build $(ROOT)/build/release -j $(JOBS)
 
 build-test: deps
-	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DVF_SHARED_LIBS=ON -DVF_WERROR=$(VF_WERROR)
+	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DVF_SHARED_LIBS=ON -DVF_WERROR=$(VF_WERROR) \
+		-DVF_SHUFFLED_TESTS=$(VF_SHUFFLED)
 	cmake --build $(ROOT)/build/test -j $(JOBS) $(if $(NINJA_ARGS),-- $(NINJA_ARGS))
 
 # SCENE=FILE MASK=FILE TEXTURE=zipframe://Folder/Name choose the document, selection and texture.

@@ -26,7 +26,9 @@ run_one() {
     extra=(LC_ALL=C.UTF-8 TZ=UTC)
   fi
   # ctest's working folder for the programs.
-  if (cd "$build/tests" && env "${extra[@]}" timeout 1800 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  # The program's wall and processor seconds (with the display server's) go to <program>.time.
+  if (cd "$build/tests" && /usr/bin/time -f "%e %U %S" -o "$logs/$program.time" \
+        env "${extra[@]}" timeout 1800 xvfb-run -a -s "-screen 0 1280x1024x24" \
         "./$program" --gtest_shuffle --gtest_random_seed="$seed") >"$logs/$program.log" 2>&1; then
     echo "ok     $program"
   else
@@ -48,5 +50,11 @@ status=$?
 failed=$(grep -c '^FAILED' <<<"$results" || true)
 total=$(wc -l <<<"$programs")
 grep '^FAILED' <<<"$results" || true
-echo "shuffle-tests: $total programs, seed $seed, $jobs at a time, $failed failed, $(( $(date +%s) - start )) s"
+# The processor time of the run and the programs that took most of it.
+for program in $programs; do
+  [[ -f "$logs/$program.time" ]] && echo "$program $(tail -n 1 "$logs/$program.time")"
+done >"$logs/times.txt"
+awk '{ printf "%8.1f s processor %8.1f s wall  %s\n", $3 + $4, $2, $1 }' "$logs/times.txt" | sort -gr | head -n 10
+cpu=$(awk '{ s += $3 + $4 } END { printf "%.1f", s / 60 }' "$logs/times.txt")
+echo "shuffle-tests: $total programs, seed $seed, $jobs at a time, $failed failed, $(( $(date +%s) - start )) s, $cpu processor-min"
 [[ $status -eq 0 && $failed -eq 0 ]]

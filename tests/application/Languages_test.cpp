@@ -5,6 +5,7 @@
 #include "frame/NativeApplication.h"
 #include "support/AppEnvironment.h"
 #include "support/QtPrint.h"
+#include "support/SelfProcess.h"
 
 #include <QComboBox>
 #include <QSettings>
@@ -123,6 +124,8 @@ TEST(SystemLanguage, FirstOfLanguageMessagesAndLang)
 TEST(SystemLanguage, OtherFormsGiveEnglishBeforeAnyMatch)
 {
     // A fresh process: nothing has matched yet.
+    if (vftest::ranInFreshProcess())
+        return;
     vftest::AppEnvironment env;
     for (const char* entry : {"de", "de-DE", "zh-Hans", "en_US"}) {
         setLanguageEnvironment(nullptr, nullptr, entry);
@@ -131,7 +134,8 @@ TEST(SystemLanguage, OtherFormsGiveEnglishBeforeAnyMatch)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The first choice when the object is built: one process per row.
+// The first choice when the object is built: one process per row, as the system language a row
+// finds depends on what an earlier one matched.
 
 struct LoadLine {
     bool loaded;
@@ -216,6 +220,8 @@ class StartLanguage : public ::testing::TestWithParam<StartCase> {};
 TEST_P(StartLanguage, ChosenLoadedLoggedAndStored)
 {
     const StartCase& c = GetParam();
+    if (vftest::ranInFreshProcess())
+        return;
     vftest::AppEnvironment env;
     env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
     if (c.langNo)

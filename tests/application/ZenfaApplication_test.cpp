@@ -3,6 +3,7 @@
 #include "frame/NativeApplication.h"
 #include "support/AppEnvironment.h"
 #include "support/QtPrint.h"
+#include "support/SelfProcess.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -86,7 +87,10 @@ protected:
 TEST_F(ZenfaApplicationTest, BuiltAndDestroyedTwiceInOneProcess)
 {
     // As the start calls of one filter run: the second object meets no remains of the first, and
-    // finds the translation bundle and the language chosen by the first again.
+    // finds the translation bundle and the language chosen by the first again. The system language
+    // it matches stays the process's for later objects, so the case keeps a process to itself.
+    if (vftest::ranInFreshProcess())
+        return;
     ::setenv("LANG", "de_DE.UTF-8", 1);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

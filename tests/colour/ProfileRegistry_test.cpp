@@ -5,6 +5,7 @@
 #include "../support/IccTestSupport.h"
 #include "colour/BuiltinProfiles.h"
 #include "colour/ProfileRegistry.h"
+#include "support/SelfProcess.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -80,7 +81,10 @@ TEST(ProfileRegistry, UnknownConstantNameIsReportedAndNotAdded)
 TEST(ProfileRegistry, ScreenNamesBeforeAndAfterTheMainThreadRegistersThem)
 {
     // Without an application object no thread is the main thread: no screen profile yet, and
-    // short names are not read past their end.
+    // short names are not read past their end. An earlier case's application object would have
+    // registered them.
+    if (vftest::ranInFreshProcess())
+        return;
     cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
     vftest::CmmMessages messages;
     EXPECT_FALSE(r->GetProfile("*SCREEN0"));
@@ -129,6 +133,8 @@ TEST(ProfileRegistry, A101stEntryDropsFileProfilesOnlyTheRegistryHolds)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
+    // File profiles of earlier cases would be dropped with the unheld half.
+    r->Cleanup();
     const QString source = writeProfile(dir.filePath("source.icc"));
     std::vector<QString> names;
     std::vector<cProfile::ptr_t> held;
@@ -157,6 +163,8 @@ TEST(ProfileRegistry, CleanupDropsUnreferencedFileProfilesOnly)
 {
     QTemporaryDir dir;
     cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
+    // Well below the 101 entries that would drop file profiles by themselves.
+    r->Cleanup();
     const size_t before = r->size();
     const QString path = writeProfile(dir.filePath("c.icc"));
     const QString kept = writeProfile(dir.filePath("k.icc"));
@@ -172,8 +180,10 @@ TEST(ProfileRegistry, CleanupDropsUnreferencedFileProfilesOnly)
 TEST(ProfileRegistry, SetProfileEmitsOnlyForADifferentProfile)
 {
     cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
+    const vftest::RegisteredProfileKeeper keepSrgb("*sRGB");
     std::vector<std::pair<cProfile::ptr_t, cProfile::ptr_t>> seen;
-    QObject::connect(r, &cManagerCMM_Profile::ProfileChanged,
+    const QObject watcher; // ends the connection with the case
+    QObject::connect(r, &cManagerCMM_Profile::ProfileChanged, &watcher,
                      [&](cProfile::ptr_t n, cProfile::ptr_t o) { seen.emplace_back(n, o); });
     const cProfile::ptr_t old = r->GetProfile("*sRGB");
     r->SetProfile("*sRGB", old);
@@ -206,6 +216,8 @@ QByteArray profileBytes(const cProfile::ptr_t& p)
 // pinned and answer as if it had been made with the others.
 TEST(ProfileRegistry, PrinterProfileMadeOnFirstReadIsTheBuiltInOne)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     App app;
     cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
     // The six built-in names and the screen name.
@@ -222,7 +234,8 @@ TEST(ProfileRegistry, PrinterProfileMadeOnFirstReadIsTheBuiltInOne)
     EXPECT_EQ(r->GetProfile(cManagerCMM_Profile::DefaultProfileName(3)), cmyk);
 
     std::vector<std::pair<cProfile::ptr_t, cProfile::ptr_t>> seen;
-    QObject::connect(r, &cManagerCMM_Profile::ProfileChanged,
+    const QObject watcher; // ends the connection with the case
+    QObject::connect(r, &cManagerCMM_Profile::ProfileChanged, &watcher,
                      [&](cProfile::ptr_t n, cProfile::ptr_t o) { seen.emplace_back(n, o); });
     r->SetProfile("*CMYK", cmyk);
     EXPECT_TRUE(seen.empty());
@@ -232,10 +245,13 @@ TEST(ProfileRegistry, PrinterProfileMadeOnFirstReadIsTheBuiltInOne)
 
 TEST(ProfileRegistry, ReplacingThePrinterProfileBeforeItsFirstReadSignalsTheBuiltInOneAsOld)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
     const size_t before = r->size();
     std::vector<std::pair<cProfile::ptr_t, cProfile::ptr_t>> seen;
-    QObject::connect(r, &cManagerCMM_Profile::ProfileChanged,
+    const QObject watcher; // ends the connection with the case
+    QObject::connect(r, &cManagerCMM_Profile::ProfileChanged, &watcher,
                      [&](cProfile::ptr_t n, cProfile::ptr_t o) { seen.emplace_back(n, o); });
     const cProfile::ptr_t replacement = makeCmykProfile();
     r->SetProfile("*CMYK", replacement);
@@ -258,6 +274,9 @@ TEST(ProfileRegistry, ReplacingThePrinterProfileBeforeItsFirstReadSignalsTheBuil
 
 TEST(ProfileRegistry, ThreadsAskingForThePrinterProfileAtOnceGetOneProfile)
 {
+    // The profile is made on the first read only.
+    if (vftest::ranInFreshProcess())
+        return;
     cManagerCMM_Profile* r = cManagerCMM_Profile::instance();
     constexpr int kThreads = 4;
     std::atomic<int> waiting{kThreads};

@@ -97,12 +97,16 @@ TEST(XFormCache, ReplacingAProfileRebuildsOrDropsItsTransforms)
 {
     cManagerCMM_Profile* profiles = cManagerCMM_Profile::instance();
     cManagerCMM_XForm* cache = cManagerCMM_XForm::instance();
+    const vftest::RegisteredProfileKeeper keepSrgb("*sRGB");
+    // Only this case's transforms use the profile: what earlier cases left in the cache goes.
+    cache->Cleanup();
     const cProfile::ptr_t srgb = named("*sRGB"), cmyk = named("*CMYK"), lab = named("*Lab");
     const cXForm::ptr_t toCmyk = get(srgb, kRgb8, cmyk, kCmyk8, 0, 0x40);
     const cXForm::ptr_t toLab = get(srgb, kRgb8, lab, 0x40019, 0, 0x40);
     const cXForm::ptr_t unrelated = get(cmyk, kCmyk8, lab, 0x40019, 0, 0x40);
     std::vector<std::pair<cXForm::ptr_t, cXForm::ptr_t>> seen;
-    QObject::connect(cache, &cManagerCMM_XForm::XFormChanged,
+    const QObject watcher; // ends the connection with the case
+    QObject::connect(cache, &cManagerCMM_XForm::XFormChanged, &watcher,
                      [&](cXForm::ptr_t n, cXForm::ptr_t o) { seen.emplace_back(n, o); });
 
     // The same profile again changes nothing.
@@ -119,9 +123,10 @@ TEST(XFormCache, ReplacingAProfileRebuildsOrDropsItsTransforms)
     EXPECT_EQ(get(srgb2, kRgb8, cmyk, kCmyk8, 0, 0x40), seen[0].first);
     EXPECT_EQ(get(cmyk, kCmyk8, lab, 0x40019, 0, 0x40), unrelated);
 
-    // An incompatible one (another colour space) drops them.
+    // An incompatible one (another colour space) drops them. It is an object of its own: the
+    // registry's "*Gray22" would take the transforms of that name along when "*sRGB" is put back.
     seen.clear();
-    profiles->SetProfile("*sRGB", named("*Gray22"));
+    profiles->SetProfile("*sRGB", makeXyzIdentityProfile());
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_FALSE(seen[0].first);
     EXPECT_FALSE(seen[1].first);

@@ -1,5 +1,7 @@
 #include "frame/Locations.h"
 
+#include "support/SelfProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,8 +19,9 @@ using Zenfa::Locations;
 
 namespace {
 
-// Base folders are computed once per process, and every test case runs in a process of its own:
-// each case points the environment at a fresh temporary home before its first query.
+// Base folders are computed once per process: each case runs in a process of its own (ctest's, or
+// a child when the program runs more cases) and points the environment at a fresh temporary home
+// before its first query.
 class LocationsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,6 +62,8 @@ protected:
 
 TEST_F(LocationsTest, CandidatesByKindUnderDefaultXdgFolders)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     const QString inst = installedShare();
     const QStringList installed{inst, "/opt/vf-a/vestiform", "/opt/vf-b/vestiform"};
     const QString user = h(".local/share/ZENFA/Vestiform");
@@ -93,6 +98,8 @@ TEST_F(LocationsTest, CandidatesByKindUnderDefaultXdgFolders)
 
 TEST_F(LocationsTest, XdgVariablesChooseTheUserFoldersAndRelativeOnesAreIgnored)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     const QString data = tmp.path() + "/data";
     const QString config = tmp.path() + "/config";
     setenv("XDG_DATA_HOME", QFile::encodeName(data).constData(), 1);
@@ -111,6 +118,8 @@ TEST_F(LocationsTest, XdgVariablesChooseTheUserFoldersAndRelativeOnesAreIgnored)
 
 TEST_F(LocationsTest, NoFolderTheProgramWritesLiesOutsideTheUsersFolders)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     for (auto kind : {Locations::UserData, Locations::CommonData, Locations::CommonDoc, Locations::Log,
                       Locations::Config, Locations::Cache, Locations::Presets, Locations::UserPresets,
                       Locations::FramePacks, Locations::UserActions}) {
@@ -122,6 +131,8 @@ TEST_F(LocationsTest, NoFolderTheProgramWritesLiesOutsideTheUsersFolders)
 
 TEST_F(LocationsTest, HomeFromTheUserDatabaseWhenHomeIsUnset)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     unsetenv("HOME");
     const passwd* pw = getpwuid(getuid());
     ASSERT_NE(pw, nullptr);
@@ -130,6 +141,8 @@ TEST_F(LocationsTest, HomeFromTheUserDatabaseWhenHomeIsUnset)
 
 TEST_F(LocationsTest, FindAndPathLookThroughTheCandidatesInOrder)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     EXPECT_EQ(Locations::find(Locations::Log, "LogRules.txt"), QString());
     EXPECT_EQ(Locations::path(Locations::Log, "LogRules.txt"), h(".local/state/ZENFA/Logs/LogRules.txt"));
 
@@ -148,6 +161,8 @@ TEST_F(LocationsTest, FindAndPathLookThroughTheCandidatesInOrder)
 
 TEST_F(LocationsTest, WritableCreatesTheFirstCandidateUserOnly)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     const mode_t old = umask(0);
     const mode_t homeMode = modeOf(home);
     const QString logs = Locations::writable(Locations::Log);
@@ -162,6 +177,8 @@ TEST_F(LocationsTest, WritableCreatesTheFirstCandidateUserOnly)
 
 TEST_F(LocationsTest, ReadOnlyKindsRefuseWritable)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     try {
         Locations::writable(Locations::InstalledData);
         FAIL() << "no exception";
@@ -178,6 +195,8 @@ TEST_F(LocationsTest, ReadOnlyKindsRefuseWritable)
 
 TEST_F(LocationsTest, UnknownKindsAreUnhandled)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     for (uint32_t code : {5u, 19u, 0xFFFFFFFFu}) {
         const auto kind = static_cast<Locations::Kind>(code);
         try {

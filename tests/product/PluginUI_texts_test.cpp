@@ -30,6 +30,7 @@
 #include "workspace/EvalProgressBar.h"
 
 #include "support/ModalAnswer.h"
+#include "support/SelfProcess.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -577,6 +578,9 @@ TEST_F(WindowTexts, UnlockingAndRestylingFromThePreferences)
 
 // ---- over a loaded host document --------------------------------------------------------------
 
+// The window over a document runs in a slave forked from the test program, which must not hold
+// the application object and the display connection that the cases above keep for the process:
+// in a run of more cases each of these runs in a process of its own.
 class LoadedTexts : public windowtest::WindowRun {
 protected:
     std::shared_ptr<TestHost::HostDocument> picture(std::int16_t mode, int width, int height, bool alpha)
@@ -606,6 +610,8 @@ class LoadedTitle : public LoadedTexts, public ::testing::WithParamInterface<Loa
 
 TEST_P(LoadedTitle, NamesTheHostsDocument)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     const LoadedCase& c = GetParam();
     const QString expected = kProductTitle + QString::fromUtf8(c.title);
     const Outcome out = loadedWindow(
@@ -662,6 +668,8 @@ void answerPreferences(std::function<void(OptionsUI&)> choose, const char* butto
 
 TEST_F(LoadedTexts, ThePreferencesActOnTheLoadedDocumentsView)
 {
+    if (vftest::ranInFreshProcess())
+        return;
     const Outcome out = window(picture(3, 200, 150, false), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
         if (!windowtest::waitLoaded(w))
             return 0;

@@ -3,6 +3,7 @@
 // elements, save/load through memory, a profile holding every tag type, tag comparison and the
 // capture of the colour engine's messages.
 
+#include "colour/ProfileRegistry.h"
 #include "colour/cProfile.h"
 
 #include <QByteArray>
@@ -87,6 +88,23 @@ public:
 
 private:
     QStringList m_messages;
+};
+
+// Registers again, when it goes, the profile a registry name had when it was made: the registry
+// lives as long as the process, and a replacement would reach every later case.
+class RegisteredProfileKeeper {
+public:
+    explicit RegisteredProfileKeeper(const char* name)
+        : m_name(name), m_profile(Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(name))
+    {
+    }
+    ~RegisteredProfileKeeper() { Zenfa::DataStorage::cManagerCMM_Profile::instance()->SetProfile(m_name, m_profile); }
+    RegisteredProfileKeeper(const RegisteredProfileKeeper&) = delete;
+    RegisteredProfileKeeper& operator=(const RegisteredProfileKeeper&) = delete;
+
+private:
+    const char* m_name;
+    Zenfa::CMM::cProfile::ptr_t m_profile;
 };
 
 } // namespace vftest

@@ -4,6 +4,7 @@
 
 #include "application/ZenfaApplication.h"
 #include "styles/StyleRegistry.h"
+#include "support/SelfProcess.h"
 #include "support/StyleGallery.h"
 #include "support/ViewToolRecorder.h"
 #include "view/GuideTool.h"
@@ -580,6 +581,10 @@ TEST_F(EditingModeTest, ADraggedGuidelineShowsItsLineAndHandles)
 
 TEST(GuideToolCursors, TheCursorsAreOurPicturesWithTheirHotSpotsAtTheStyleScale)
 {
+    // The program's application object cannot share a process with the toolkit's that the window
+    // cases keep for the whole process.
+    if (vftest::ranInFreshProcess())
+        return;
     ZenfaApplication app;
     EditingTool tool;
     for (int i = 0; i < GuideTool::CursorCount; ++i) {

@@ -7,6 +7,7 @@
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/QtApplication.h"
+#include "support/SelfProcess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,12 +26,24 @@ namespace {
 
 using Zenfa::HotkeysUI;
 
+// The list is the process's: the entries a case adds without a window of its own go when it ends,
+// with a window that takes them over.
+struct EntriesOfTheCase {
+    ~EntriesOfTheCase()
+    {
+        QWidget owner;
+        HotkeysUI::install(&owner);
+        HotkeysUI::uninstall(&owner);
+    }
+};
+
 TEST(HotkeysUI, FindsARegisteredActionByName)
 {
     vftest::offscreenApplication<QApplication>();
     QAction deselect(QStringLiteral("Deselect"));
     deselect.setShortcut(QKeySequence(Qt::CTRL + Qt::Key_D));
     QAction second(QStringLiteral("Deselect again"));
+    const EntriesOfTheCase entries;
     EXPECT_EQ(HotkeysUI::actionByName("Deselect"), nullptr);
 
     HotkeysUI::addEntry("Deselect", nullptr, &deselect);
@@ -49,6 +62,7 @@ TEST(HotkeysUI, AnActionDestroyedWithItsWindowIsNoLongerFound)
 {
     vftest::offscreenApplication<QApplication>();
     auto action = std::make_unique<QAction>(QStringLiteral("Deselect"));
+    const EntriesOfTheCase entries;
     HotkeysUI::addEntry("Deselect", nullptr, action.get());
     ASSERT_EQ(HotkeysUI::actionByName("Deselect"), action.get());
     action.reset();
@@ -298,6 +312,10 @@ TEST_F(HotkeysWindowTest, ASecondWindowInstallsOnlyItsOwnEntries)
 
 TEST(HotkeysUITexts, NamesAreTranslatedInTheirOwnContext)
 {
+    // The program's application object cannot share a process with the toolkit's that the other
+    // cases keep for the whole process.
+    if (vftest::ranInFreshProcess())
+        return;
     vftest::AppEnvironment environment;
     environment.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
     ZenfaApplication app; // English, the program's translations installed
