@@ -27,6 +27,10 @@ packages=(
   libraw-bin
   # The one font of the golden pictures of windows, panels and styles.
   fonts-dejavu-core
+  # Independent readers and writers of the Radiance, ODI and PDF formats' tests: pfstools and
+  # ImageMagick convert Radiance pictures, Info-ZIP checks and builds archives, qpdf and poppler
+  # check and render the written documents. The product never runs them.
+  pfstools qpdf poppler-utils zip unzip
 )
 
 missing=()
