@@ -22,23 +22,14 @@ using Zenfa::DataStorage::ProgressData;
 
 namespace {
 
-ContainerNode& childOf(ContainerNode& tree, const QByteArray& name)
-{
-    ContainerNodePtr child = tree.GetContainer(name);
-    if (child->Name() != name) {
-        child->SetName(name);
-        tree.AddContainer(child);
-    }
-    return *child;
-}
-
 // The file hints and the standard size and resolution values; the file carries no resolution,
 // so the screen resolution stands in.
 void addMetadata(const HdrFileStruct& hdr, ContainerNode& tree)
 {
-    childOf(childOf(tree, QByteArrayLiteral("TMP")), QByteArrayLiteral("FileHints"))
+    HdrFileStruct::ChildContainer(HdrFileStruct::ChildContainer(tree, QByteArrayLiteral("TMP")),
+                                  QByteArrayLiteral("FileHints"))
         .AddData(MakeDataNode(QByteArrayLiteral("FileFormat"), QStringLiteral("HDR")));
-    ContainerNode& standard = childOf(tree, QByteArrayLiteral("STD"));
+    ContainerNode& standard = HdrFileStruct::ChildContainer(tree, QByteArrayLiteral("STD"));
     standard.AddData(MakeDataNode(QByteArrayLiteral("XResolution"), hdr.xResolution));
     standard.AddData(MakeDataNode(QByteArrayLiteral("YResolution"), hdr.yResolution));
     standard.AddData(MakeDataNode(QByteArrayLiteral("ResolutionUnit"), hdr.resolutionUnit));

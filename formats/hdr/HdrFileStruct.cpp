@@ -54,16 +54,6 @@ const std::array<float, 256>& exponentFactors()
     return table;
 }
 
-ContainerNode& childContainer(ContainerNode& tree, const QByteArray& name)
-{
-    ContainerNodePtr child = tree.GetContainer(name);
-    if (child->Name() != name) {
-        child->SetName(name);
-        tree.AddContainer(child);
-    }
-    return *child;
-}
-
 void fillAlpha(PixelPlane& plane)
 {
     if (auto* alpha = plane.channelForOverwrite(13))
@@ -94,6 +84,16 @@ HdrFileStruct::HdrFileStruct(QIODevice* device) : BaseReadWrite(device, BigEndia
     std::copy(&kStandardPrimaries[0][0], &kStandardPrimaries[0][0] + 12, &primaries[0][0]);
 }
 
+ContainerNode& HdrFileStruct::ChildContainer(ContainerNode& tree, const QByteArray& name)
+{
+    ContainerNodePtr child = tree.GetContainer(name);
+    if (child->Name() != name) {
+        child->SetName(name);
+        tree.AddContainer(child);
+    }
+    return *child;
+}
+
 QByteArray HdrFileStruct::readLine()
 {
     QByteArray line;
@@ -109,7 +109,7 @@ void HdrFileStruct::ReadHeader(ContainerNode& tree)
 {
     if (!Seek(11))
         readError();
-    ContainerNode& ifd = childContainer(tree, QByteArrayLiteral("IFD0"));
+    ContainerNode& ifd = ChildContainer(tree, QByteArrayLiteral("IFD0"));
     for (;;) {
         const QByteArray line = readLine();
         if (line.isEmpty())

@@ -58,6 +58,9 @@ public:
     uint32_t ScanlineLength() const { return orientation <= 4 ? width : height; }
     uint32_t ScanlineCount() const { return orientation <= 4 ? height : width; }
 
+    // The child container of that name, added to the tree when it has none.
+    static ContainerNode& ChildContainer(ContainerNode& tree, const QByteArray& name);
+
     // (mantissa + 0.5) x 2^(e - 136) each, black for e = 0.
     static void FromRgbe(const uint8_t* rgbe, float* rgb);
     // The largest component split into a fraction f in 0.5..1 and an exponent e; each positive
