@@ -60,6 +60,52 @@ void fillAlpha(PixelPlane& plane)
         alpha->fillRectMax(IRect(0, 0, plane.width(), plane.height()));
 }
 
+// Converted rows gathered up to a tile's height: every tile of the plane is then written, and its
+// uniformity settled, once per band instead of once per row.
+class RowBand {
+public:
+    RowBand(PixelPlane& plane, const PixelFormat& format)
+        : m_plane(plane), m_format(format), m_width(uint32_t(plane.width())),
+          m_height(uint32_t(plane.height())),
+          m_rows(size_t(m_width) * 3 * std::min<uint32_t>(kTileRows, m_height))
+    {
+    }
+    ~RowBand() = default;
+
+    // The buffer of plane row y, the row after the last one given out.
+    float* Row(uint32_t y)
+    {
+        if (m_count == 0)
+            m_first = y;
+        return m_rows.data() + size_t(y - m_first) * m_width * 3;
+    }
+    // The row is filled; a full band or the plane's last row is written.
+    void Commit()
+    {
+        ++m_count;
+        const uint32_t next = m_first + m_count;
+        if (next % kTileRows == 0 || next == m_height)
+            Flush();
+    }
+
+private:
+    static constexpr uint32_t kTileRows = 64;
+
+    void Flush()
+    {
+        Zenfa::DataStorage::tSetData<PixelPlane>(
+            m_plane, IRect(0, int32_t(m_first), int32_t(m_width), int32_t(m_first + m_count)), m_rows.data(),
+            unsigned(m_width * 12), m_format);
+        m_count = 0;
+    }
+
+    PixelPlane& m_plane;
+    PixelFormat m_format;
+    uint32_t m_width, m_height;
+    std::vector<float> m_rows;
+    uint32_t m_first = 0, m_count = 0;
+};
+
 int orientationOf(const QByteArray& slow, const QByteArray& fast)
 {
     struct Form {
@@ -311,20 +357,19 @@ void HdrFileStruct::ReadImage(PixelPlane& plane, uint32_t step, ProgressData* pr
     const PixelFormat format = made.pixelFormat(kColourFilter);
     const int32_t request = int32_t(length * 4);
     std::vector<uint8_t> raw(static_cast<size_t>(request));
-    std::vector<float> row(size_t(outWidth) * 3);
+    RowBand band(made, format);
     HdrToneStatistics stats;
     ProgressSteps steps(progress, int32_t(outHeight));
     for (uint32_t y = 0; y < outHeight; ++y) {
         if (DecodeUInt8(raw.data(), request) < request)
             readError();
+        float* row = band.Row(y);
         for (uint32_t x = 0; x < outWidth; ++x) {
             const uint8_t* pixel = raw.data() + size_t(x) * step * 4;
-            FromRgbe(pixel, row.data() + size_t(x) * 3);
-            stats.Add(pixel, row.data() + size_t(x) * 3);
+            FromRgbe(pixel, row + size_t(x) * 3);
+            stats.Add(pixel, row + size_t(x) * 3);
         }
-        Zenfa::DataStorage::tSetData<PixelPlane>(made,
-                                                 IRect(0, int32_t(y), int32_t(outWidth), int32_t(y + 1)),
-                                                 row.data(), unsigned(outWidth * 12), format);
+        band.Commit();
         if (step > 1 && y + 1 < outHeight)
             for (uint32_t skip = 1; skip < step; ++skip)
                 DecodeUInt8(raw.data(), request);
@@ -347,26 +392,25 @@ void HdrFileStruct::ReadImageWithPreview(PixelPlane& plane, PixelPlane& preview,
     const PixelFormat format = made.pixelFormat(kColourFilter);
     const int32_t request = int32_t(length * 4);
     std::vector<uint8_t> raw(static_cast<size_t>(request));
-    std::vector<float> row(size_t(length) * 3);
-    std::vector<float> smallRow(size_t(smallWidth) * 3);
+    RowBand band(made, format);
+    RowBand smallBand(small, format);
     HdrToneStatistics stats;
     ProgressSteps steps(progress, int32_t(count));
     for (uint32_t y = 0; y < count; ++y) {
         if (DecodeUInt8(raw.data(), request) < request)
             readError();
+        float* row = band.Row(y);
         for (uint32_t x = 0; x < length; ++x) {
-            FromRgbe(raw.data() + size_t(x) * 4, row.data() + size_t(x) * 3);
-            stats.Add(raw.data() + size_t(x) * 4, row.data() + size_t(x) * 3);
+            FromRgbe(raw.data() + size_t(x) * 4, row + size_t(x) * 3);
+            stats.Add(raw.data() + size_t(x) * 4, row + size_t(x) * 3);
         }
-        Zenfa::DataStorage::tSetData<PixelPlane>(made, IRect(0, int32_t(y), int32_t(length), int32_t(y + 1)),
-                                                 row.data(), unsigned(length * 12), format);
         if (y % f == 0) {
+            float* smallRow = smallBand.Row(y / f);
             for (uint32_t x = 0; x < smallWidth; ++x)
-                std::copy_n(row.data() + size_t(x) * f * 3, 3, smallRow.data() + size_t(x) * 3);
-            const int32_t sy = int32_t(y / f);
-            Zenfa::DataStorage::tSetData<PixelPlane>(small, IRect(0, sy, int32_t(smallWidth), sy + 1),
-                                                     smallRow.data(), unsigned(smallWidth * 12), format);
+                std::copy_n(row + size_t(x) * f * 3, 3, smallRow + size_t(x) * 3);
+            smallBand.Commit();
         }
+        band.Commit();
         StepProgress(steps);
     }
     float low = 0.0f, mid = 0.0f, high = 0.0f;

@@ -547,3 +547,41 @@ TEST(FileFormatHDR, RecordsKeepNoOptionalContentAndMakeNoWidget)
     EXPECT_EQ(format.GetSaveColorModel(4), 4);
     EXPECT_EQ(format.GetSaveColorModel(3), 2);
 }
+
+TEST(FileFormatHDR, RowsBeyondOneTileLandInTheirPlaces)
+{
+    // 150 scanlines of 2 pixels; scanline y has the red mantissa y: its converted value tells the
+    // row it came from, across the 64-row bands the reader writes.
+    Bytes raster;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 2; ++x)
+            raster.insert(raster.end(), {uint8_t(y), uint8_t(x), 0, 136});
+    const QByteArray file = hdrFile("-Y 150 +X 2", raster);
+    for (uint32_t step : {1u, 2u, 8u}) {
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        HdrFileStruct hdr(&buffer);
+        ContainerNode tree;
+        hdr.ReadHeader(tree);
+        ASSERT_TRUE(hdr.ReadResolution());
+        hdr.SelectCodec();
+        hdr.correctTones = false;
+        PixelPlane plane, preview;
+        if (step == 8)
+            hdr.ReadImageWithPreview(plane, preview, 16, nullptr);
+        else
+            hdr.ReadImage(plane, step, nullptr);
+        const uint32_t rows = (150 + step - 1) / step;
+        const PixelPlane& sampled = step == 8 ? preview : plane;
+        ASSERT_EQ(sampled.height(), int(rows)) << step;
+        const std::vector<float> rgba = rgbaOf(sampled);
+        for (uint32_t r = 0; r < rows; ++r)
+            EXPECT_EQ(rgba[size_t(r) * sampled.width() * 4], float(r * step) + 0.5f) << step << " row " << r;
+        if (step == 8) {
+            const std::vector<float> full = rgbaOf(plane);
+            for (int r = 0; r < 150; ++r)
+                EXPECT_EQ(full[size_t(r) * 8 + 4], float(r) + 0.5f) << "full row " << r;
+        }
+    }
+}
