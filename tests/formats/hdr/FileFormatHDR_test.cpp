@@ -107,6 +107,28 @@ Saved save(const PixelPlane& plane)
     return result;
 }
 
+// The converted rows of the file read at the step, before the tone correction; with a preview,
+// the read that also makes one with the given limit.
+PixelPlane readUncorrected(const QByteArray& file, uint32_t step, PixelPlane* preview = nullptr,
+                           uint32_t limit = 0)
+{
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    HdrFileStruct hdr(&buffer);
+    ContainerNode tree;
+    hdr.ReadHeader(tree);
+    EXPECT_TRUE(hdr.ReadResolution());
+    hdr.SelectCodec();
+    hdr.correctTones = false;
+    PixelPlane plane;
+    if (preview)
+        hdr.ReadImageWithPreview(plane, *preview, limit, nullptr);
+    else
+        hdr.ReadImage(plane, step, nullptr);
+    return plane;
+}
+
 // The pixels after the resolution line.
 Bytes pixelBytes(const QByteArray& file)
 {
@@ -404,18 +426,7 @@ TEST(FileFormatHDR, SavedFilesLoadBackWithinOneMantissaStep)
         rgb.push_back(0.01f + float(i % 17) * 0.37f + float(i / 3) * 0.5f);
     const Saved saved = save(rgbPlane(40, 1, rgb));
     ASSERT_TRUE(saved.ok);
-    QByteArray copy = saved.bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    HdrFileStruct hdr(&buffer);
-    ContainerNode tree;
-    hdr.ReadHeader(tree);
-    ASSERT_TRUE(hdr.ReadResolution());
-    hdr.SelectCodec();
-    hdr.correctTones = false;
-    PixelPlane back;
-    hdr.ReadImage(back, 1, nullptr);
-    const std::vector<float> rgba = rgbaOf(back);
+    const std::vector<float> rgba = rgbaOf(readUncorrected(saved.bytes, 1));
     for (int x = 0; x < 40; ++x) {
         const float m = std::max({rgb[x * 3], rgb[x * 3 + 1], rgb[x * 3 + 2]});
         for (int k = 0; k < 3; ++k)
@@ -505,17 +516,7 @@ TEST(FileFormatHDR, ThumbnailsAndPreviewsSampleEveryFactorthPixel)
     ASSERT_TRUE(format.LoadThumbnail(&buffer, &thumbnail, 64, nullptr));
     EXPECT_EQ(thumbnail.width(), 64);
 
-    QByteArray copy = file;
-    QBuffer direct(&copy);
-    direct.open(QIODevice::ReadOnly);
-    HdrFileStruct hdr(&direct);
-    ContainerNode tree;
-    hdr.ReadHeader(tree);
-    ASSERT_TRUE(hdr.ReadResolution());
-    hdr.SelectCodec();
-    hdr.correctTones = false;
-    PixelPlane reduced;
-    hdr.ReadImage(reduced, hdr.PreviewFactor(64), nullptr);
+    const PixelPlane reduced = readUncorrected(file, 2);
     ASSERT_EQ(reduced.size(), ISize(65, 2));
     const std::vector<float> rgba = rgbaOf(reduced);
     EXPECT_EQ(rgba[0], 10.5f / 128);
@@ -558,20 +559,8 @@ TEST(FileFormatHDR, RowsBeyondOneTileLandInTheirPlaces)
             raster.insert(raster.end(), {uint8_t(y), uint8_t(x), 0, 136});
     const QByteArray file = hdrFile("-Y 150 +X 2", raster);
     for (uint32_t step : {1u, 2u, 8u}) {
-        QByteArray copy = file;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        HdrFileStruct hdr(&buffer);
-        ContainerNode tree;
-        hdr.ReadHeader(tree);
-        ASSERT_TRUE(hdr.ReadResolution());
-        hdr.SelectCodec();
-        hdr.correctTones = false;
-        PixelPlane plane, preview;
-        if (step == 8)
-            hdr.ReadImageWithPreview(plane, preview, 16, nullptr);
-        else
-            hdr.ReadImage(plane, step, nullptr);
+        PixelPlane preview;
+        const PixelPlane plane = readUncorrected(file, step, step == 8 ? &preview : nullptr, 16);
         const uint32_t rows = (150 + step - 1) / step;
         const PixelPlane& sampled = step == 8 ? preview : plane;
         ASSERT_EQ(sampled.height(), int(rows)) << step;
