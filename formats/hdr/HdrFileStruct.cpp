@@ -13,6 +13,7 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -156,13 +157,36 @@ void HdrFileStruct::ReadHeader(ContainerNode& tree)
     if (!Seek(11))
         readError();
     ContainerNode& ifd = ChildContainer(tree, QByteArrayLiteral("IFD0"));
+    // The nodes in the order of their last line, gathered first: adding one to the tree looks
+    // through all nodes there, and a header may repeat a name any number of times. Names after
+    // the first kMaxHeaderNames distinct ones are not kept, so that a forged header of many
+    // names costs no more than one of that many.
+    constexpr int kMaxHeaderNames = 1024;
+    std::vector<DataNodePtr> nodes;
+    QHash<QByteArray, size_t> index;
+    auto add = [&](const DataNodePtr& node) {
+        const auto found = index.find(node->Name());
+        if (found != index.end())
+            nodes[*found] = nullptr;
+        else if (index.size() >= kMaxHeaderNames)
+            return;
+        index.insert(node->Name(), nodes.size());
+        nodes.push_back(node);
+        // Replaced nodes leave empty slots: drop them before they outnumber the kept ones.
+        if (nodes.size() >= size_t(4 * kMaxHeaderNames)) {
+            nodes.erase(std::remove(nodes.begin(), nodes.end(), nullptr), nodes.end());
+            index.clear();
+            for (size_t i = 0; i < nodes.size(); ++i)
+                index.insert(nodes[i]->Name(), i);
+        }
+    };
     for (;;) {
         const QByteArray line = readLine();
         if (line.isEmpty())
-            return;
+            break;
         const int equals = line.indexOf('=');
         if (equals < 0) {
-            ifd.AddData(MakeDataNode(QByteArrayLiteral("Comment"), line));
+            add(MakeDataNode(QByteArrayLiteral("Comment"), line));
             continue;
         }
         const QByteArray key = line.left(equals);
@@ -173,13 +197,13 @@ void HdrFileStruct::ReadHeader(ContainerNode& tree)
         const QString value = QString::fromLatin1(raw);
         if (key == "FORMAT") {
             xyze = value == QLatin1String("32-bit_rle_xyze");
-            ifd.AddData(MakeDataNode(QByteArrayLiteral("FORMAT"), value));
+            add(MakeDataNode(QByteArrayLiteral("FORMAT"), value));
         } else if (key == "EXPOSURE") {
             bool ok = false;
             exposure = value.toDouble(&ok);
             if (!ok)
                 exposure = 0.0;
-            ifd.AddData(MakeDataNode(QByteArrayLiteral("Exposure"), exposure));
+            add(MakeDataNode(QByteArrayLiteral("Exposure"), exposure));
         } else if (key == "PRIMARIES") {
             const QList<QByteArray> parts = raw.split(' ');
             float numbers[8];
@@ -204,11 +228,14 @@ void HdrFileStruct::ReadHeader(ContainerNode& tree)
             auto node = MakeDataNode(QByteArrayLiteral("Primaries"), numbers[0]);
             for (int i = 1; i < 8; ++i)
                 node->AddValue(numbers[i]);
-            ifd.AddData(node);
+            add(node);
         } else {
-            ifd.AddData(MakeDataNode(key, value));
+            add(MakeDataNode(key, value));
         }
     }
+    for (const DataNodePtr& node : nodes)
+        if (node)
+            ifd.AddData(node);
 }
 
 void HdrFileStruct::MakeProfile(Zenfa::CMM::cProfile::ptr_t& profile) const

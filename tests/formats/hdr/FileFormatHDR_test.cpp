@@ -574,3 +574,25 @@ TEST(FileFormatHDR, RowsBeyondOneTileLandInTheirPlaces)
         }
     }
 }
+
+TEST(FileFormatHDR, HeadersOfManyNamesKeepTheFirstThousandAndTheLastValues)
+{
+    QByteArray header;
+    for (int i = 0; i < 3000; ++i)
+        header += "KEY" + QByteArray::number(i) + "=" + QByteArray::number(i) +
+                  "\nEXPOSURE=" + QByteArray::number(i) + "\nKEY0=last\n";
+    QByteArray file = hdrFile("-Y 1 +X 1", {1, 2, 3, 129}, header);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    HdrFileStruct hdr(&buffer);
+    ContainerNode tree;
+    hdr.ReadHeader(tree);
+    EXPECT_EQ(hdr.exposure, 2999.0);
+    const ContainerNodePtr ifd = tree.GetContainer("IFD0");
+    EXPECT_EQ(ifd->Data().size(), 1024u);
+    EXPECT_EQ(ifd->GetData("KEY0")->GetString(0), QStringLiteral("last"));
+    EXPECT_EQ(ifd->GetData("Exposure")->GetValue(0).toDouble(), 2999.0);
+    EXPECT_EQ(ifd->GetData("KEY1022")->GetString(0), QStringLiteral("1022"));
+    EXPECT_TRUE(ifd->GetData("KEY1023")->IsEmpty());
+    EXPECT_TRUE(hdr.ReadResolution());
+}
