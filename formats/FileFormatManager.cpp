@@ -9,6 +9,9 @@
 #include "formats/FileFormatPNG.h"
 #include "formats/FileFormatWebp.h"
 #include "formats/LoadFileDialog.h"
+#include "formats/hdr/FileFormatHDR.h"
+#include "formats/odi/FileFormatODI.h"
+#include "formats/pdf/FileFormatPDF.h"
 #include "formats/tiff/FileFormatTiff.h"
 
 #include "application/ZenfaApplication.h"
@@ -89,8 +92,8 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
 {
     quiet = false;
     formatList.reserve(25);
-    // The native document, PSD/PSB, HDR, SVG, ODI and PDF groups are switched off in this build and
-    // their formats are not part of it: their switches create nothing here.
+    // The native document, PSD/PSB, HDR, SVG, ODI and PDF groups are switched off in this build: their
+    // switches create nothing here. The groups whose formats are not part of the build have no line.
     if (switches.raster) {
         formatList.push_back(new FileFormatPNG());
         formatList.push_back(new FileFormatBMP());
@@ -100,6 +103,13 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
     }
     if (switches.raw)
         formatList.push_back(new FileFormatLibRaw());
+    if (switches.hdr)
+        formatList.push_back(new FileFormatHDR());
+    // The SVG format's place.
+    if (switches.odi)
+        formatList.push_back(new FileFormatODI());
+    if (switches.pdf)
+        formatList.push_back(new FileFormatPDF());
 
     extensionTable.reserve(formatList.size());
     for (FileFormatBase* format : formatList) {

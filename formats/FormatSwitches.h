@@ -1,6 +1,7 @@
 #pragma once
-// Which groups of formats the registry creates. Each switch is a constant of the build; the code
-// of a switched-off group is not part of this build, so the registry has nothing to create for it.
+// Which groups of formats the registry creates. Each switch is a constant of the build; a
+// switched-off group is not created, whether or not its code is part of the build (the HDR, ODI and
+// PDF formats are built and tested, and a registry made with their switches on creates them).
 
 namespace Zenfa::Document::FileFormat {
 

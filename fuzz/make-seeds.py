@@ -1211,6 +1211,70 @@ def text_on_path(root):
     put(root, "text_on_path", "surrogates", seed("\ud800x\udfff", line))
 
 
+# ---- Radiance pictures (the first two bytes are also a scanline length for the codec alone) ----
+
+def hdr_rle_scanline(pixels):
+    out = bytearray([2, 2, len(pixels) >> 8, len(pixels) & 0xFF])
+    for k in range(4):
+        values = [p[k] for p in pixels]
+        i = 0
+        while i < len(values):
+            run = 1
+            while run < 127 and i + run < len(values) and values[i + run] == values[i]:
+                run += 1
+            if run >= 2:
+                out += bytes([128 + run, values[i]])
+                i += run
+            else:
+                j = i + 1
+                while j < len(values) and j - i < 127 and (j + 1 >= len(values) or values[j] != values[j + 1]):
+                    j += 1
+                out += bytes([j - i]) + bytes(values[i:j])
+                i = j
+    return bytes(out)
+
+
+def hdr_seeds(root):
+    header = b"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nEXPOSURE=1.5\n# a comment\n" \
+             b"PRIMARIES=0.700 0.330 0.290 0.600 0.150 0.060 0.333 0.333\n\n"
+    w, h = 20, 6
+    rows = [[((x * 13) & 0xFF, (y * 40) & 0xFF, 100 if x < 10 else 7, 128 + (x + y) % 4) for x in range(w)]
+            for y in range(h)]
+    coded = b"".join(hdr_rle_scanline(r) for r in rows)
+    flat = b"".join(bytes(p) for r in rows for p in r)
+    put(root, "hdr", "coded", header + b"-Y %d +X %d\n" % (h, w) + coded)
+    put(root, "hdr", "flat", header + b"-Y %d +X %d\n" % (h, w) + flat)
+    put(root, "hdr", "transposed", b"#?RADIANCE\n\n+X %d -Y %d\n" % (h, w) + flat)
+    put(root, "hdr", "short", header + b"-Y %d +X %d\n" % (h, w) + coded[:len(coded) // 2])
+    put(root, "hdr", "old-form", b"#?RADIANCE\n\n-Y 2 +X 3\n" + bytes([1, 1, 1, 5]) * 7)
+    put(root, "hdr", "bad-line", b"#?RADIANCE\n\nY 2 X 3\n" + bytes(24))
+
+
+# ---- ODI archives: mimetype, content.xml and a PNG image ----
+
+def odi_seeds(root):
+    pictures = images()
+    content = (b'<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content office:version="1.2">'
+               b'<office:body><office:image><draw:frame><draw:image xlink:href="%s"/></draw:frame>'
+               b'</office:image></office:body></office:document-content>\n')
+    layouts = {
+        "saved": [("content.xml", content % b"Background.png", zipfile.ZIP_DEFLATED),
+                  ("Background.png", pictures["rgba.png"], zipfile.ZIP_STORED),
+                  ("mimetype", b"application/vnd.oasis.opendocument.image", zipfile.ZIP_DEFLATED)],
+        "folder": [("mimetype", b"application/vnd.oasis.opendocument.image", zipfile.ZIP_STORED),
+                   ("content.xml", content % b"Pictures/g.png", zipfile.ZIP_DEFLATED),
+                   ("Pictures/g.png", pictures["gray.png"], zipfile.ZIP_DEFLATED)],
+        "missing": [("mimetype", b"application/vnd.oasis.opendocument.image", zipfile.ZIP_STORED),
+                    ("content.xml", content % b"nothing.png", zipfile.ZIP_STORED)],
+    }
+    for name, entries in layouts.items():
+        buffer = io.BytesIO()
+        with zipfile.ZipFile(buffer, "w") as z:
+            for path, data, method in entries:
+                z.writestr(path, data, compress_type=method)
+        put(root, "odi", name, buffer.getvalue())
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1219,6 +1283,8 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path):
+        make(root)
+    for make in (hdr_seeds, odi_seeds):
         make(root)
 
 

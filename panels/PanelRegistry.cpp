@@ -4,12 +4,14 @@
 #include "document/ShapesLayer.h"
 #include "formats/FileSaveOptionsBMP.h"
 #include "formats/FileSaveOptionsJpeg.h"
+#include "formats/FileSaveOptionsPDF.h"
 #include "formats/FileSaveOptionsPNG.h"
 #include "formats/FileSaveOptionsTiff.h"
 #include "formats/FileSaveOptionsWebp.h"
 #include "panels/CombinerUI.h"
 #include "panels/SaveOptionsBMP.h"
 #include "panels/SaveOptionsJpeg.h"
+#include "panels/SaveOptionsPDF.h"
 #include "panels/SaveOptionsPNG.h"
 #include "panels/SaveOptionsTiff.h"
 #include "panels/SaveOptionsWebp.h"
@@ -58,6 +60,8 @@ void RegisterPanels()
                                            &makeOptionsPanel<FileSaveOptionsTiff, SaveOptionsTiff>);
         FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsWebp),
                                            &makeOptionsPanel<FileSaveOptionsWebp, SaveOptionsWebp>);
+        FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsPDF),
+                                           &makeOptionsPanel<FileSaveOptionsPDF, SaveOptionsPDF>);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The panels of this library reach the objects they edit through makers that the document model
 // and the file formats look up: the blending and shapes layer property panels, and the options
-// panels of BMP, JPEG, PNG, TIFF and WebP saves. Whoever shows panels registers them once.
+// panels of BMP, JPEG, PNG, TIFF, WebP and PDF saves. Whoever shows panels registers them once.
 
 namespace Zenfa::Document {
 

@@ -28,6 +28,10 @@ packages=(
   # The one font of the golden pictures of windows, panels and styles, and the one font of their
   # Chinese and Japanese glyphs, which DejaVu Sans lacks.
   fonts-dejavu-core fonts-droid-fallback
+  # Independent readers and writers of the Radiance, ODI and PDF formats' tests: pfstools and
+  # ImageMagick convert Radiance pictures, Info-ZIP checks and builds archives, qpdf and poppler
+  # check and render the written documents. The product never runs them.
+  pfstools qpdf poppler-utils zip unzip
 )
 
 missing=()
