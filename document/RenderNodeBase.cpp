@@ -687,9 +687,12 @@ void cBaseNodeSG::RenderEffects(int firstPlacement, int lastPlacement, PlaneUpda
                 r.SubtractRegion(kRenderChannels, EffectArea);
             effectLevel.pending.Subtract(r);
             const DataStorage::DataChannel* effectAlpha = effectLevel.plane.channel(13);
+            // A stroke widens the layer's working alpha, which the effects after it read.
+            const ChannelSet combined =
+                node->UsesExtraChannel ? channels | (own.pending.set() & kAlphaBit) : channels;
             if (node->Combiner && effectAlpha)
-                node->Combiner->Combine(*destination, area, channels, effectLevel.plane, *effectAlpha, IPoint(),
-                                        true, &buffers);
+                node->Combiner->Combine(*destination, area, combined, effectLevel.plane, *effectAlpha,
+                                        IPoint(), true, &buffers);
         }
     }
 }
