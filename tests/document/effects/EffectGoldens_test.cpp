@@ -5,6 +5,7 @@
 
 #include "EffectFixtures.h"
 
+#include "document/LayerCombiner.h"
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/EffectScaling.h"
 #include "document/effects/InnerShadow.h"
@@ -76,7 +77,7 @@ const Settings kSettings[] = {
 
 struct Case {
     int settings, type, level;
-    std::uint64_t shadow, overlay;
+    std::uint64_t shadow, overlay, composite;
 };
 
 // Largest difference from the model allowed per element type, a little above what was measured:
@@ -88,18 +89,18 @@ double boundFor(int type)
 }
 
 const Case kCases[] = {
-    {0, -1, 0, 0xabf2f484a1aa9f33ull, 0xc0e787554d4ee525ull},
-    {0, -2, 0, 0xe1f44872047b5f25ull, 0xfad5777ff8ffcb25ull},
-    {0, -3, 0, 0x70ab41d17a0d9809ull, 0x71d5b9bd929b8265ull},
-    {0, -1, 1, 0xe3b753fd2aa8c70full, 0xa51460c48dd4d325ull},
-    {0, -2, 1, 0x3073f2b90dc8b129ull, 0x7b2ffa37fa502a25ull},
-    {0, -3, 1, 0xafeb89958051b800ull, 0x97333d6edf977eb5ull},
-    {1, -1, 0, 0x0a2e067eb7c38f79ull, 0xc0e787554d4ee525ull},
-    {1, -2, 0, 0x10323d7ca6d9483cull, 0xfad5777ff8ffcb25ull},
-    {1, -3, 0, 0xf7b83dcb62507995ull, 0x71d5b9bd929b8265ull},
-    {1, -1, 1, 0x9b1f3b358da80ebdull, 0xa51460c48dd4d325ull},
-    {1, -2, 1, 0xbf37cfbea649748eull, 0x7b2ffa37fa502a25ull},
-    {1, -3, 1, 0xef142261452072a8ull, 0x97333d6edf977eb5ull},
+    {0, -1, 0, 0xabf2f484a1aa9f33ull, 0xc0e787554d4ee525ull, 0x5d4c7f07646d7ea0ull},
+    {0, -2, 0, 0xe1f44872047b5f25ull, 0xfad5777ff8ffcb25ull, 0xafea11136888948bull},
+    {0, -3, 0, 0x70ab41d17a0d9809ull, 0x71d5b9bd929b8265ull, 0x0fd8859597cbe633ull},
+    {0, -1, 1, 0xe3b753fd2aa8c70full, 0xa51460c48dd4d325ull, 0x6d308a46dbee25a6ull},
+    {0, -2, 1, 0x3073f2b90dc8b129ull, 0x7b2ffa37fa502a25ull, 0xd68c307e4e6d8149ull},
+    {0, -3, 1, 0xafeb89958051b800ull, 0x97333d6edf977eb5ull, 0xe9ea6ab2caaf1872ull},
+    {1, -1, 0, 0x0a2e067eb7c38f79ull, 0xc0e787554d4ee525ull, 0x367bfd54867fc1cbull},
+    {1, -2, 0, 0x10323d7ca6d9483cull, 0xfad5777ff8ffcb25ull, 0xef899c11e6c87eb1ull},
+    {1, -3, 0, 0xf7b83dcb62507995ull, 0x71d5b9bd929b8265ull, 0xce2bcfd0177805e2ull},
+    {1, -1, 1, 0x9b1f3b358da80ebdull, 0xa51460c48dd4d325ull, 0x272aae7704853463ull},
+    {1, -2, 1, 0xbf37cfbea649748eull, 0x7b2ffa37fa502a25ull, 0x3c01ed275d37f640ull},
+    {1, -3, 1, 0xef142261452072a8ull, 0x97333d6edf977eb5ull, 0x77c5ebff7f734ad1ull},
 };
 
 TEST(EffectGoldens, ShadowAndOverlayPlanes)
@@ -142,15 +143,26 @@ TEST(EffectGoldens, ShadowAndOverlayPlanes)
         o.Render(regionOf(whole), *cover, overlay, request, nullptr, scale, buffers);
         EXPECT_NEAR(unitValues(*overlay.channel(13)).at(3, 3), 150.0 / 255, 1.0 / 255 + 1e-6);
 
+        // Both planes composited, in Normal, onto a grey layer whose alpha is the coverage.
+        PixelPlane layer = markedPlane(size, c.type, 0.45);
+        DataStorage::copyRect(*layer.channelForWrite(13), *cover, cover->rect(), IPoint());
+        RectList all;
+        all.unite(whole);
+        const LayerCombiner normal;
+        normal.Combine(layer, all, 0x1C, target, *target.channel(13), IPoint(), true, &buffers);
+        normal.Combine(layer, all, 0x1C, overlay, *overlay.channel(13), IPoint(), true, &buffers);
+
         const std::uint64_t fs = vftest::fingerprint(planeBytes(target));
         const std::uint64_t fo = vftest::fingerprint(planeBytes(overlay));
-        if (fs != c.shadow || fo != c.overlay) {
+        const std::uint64_t fc = vftest::fingerprint(planeBytes(layer));
+        if (fs != c.shadow || fo != c.overlay || fc != c.composite) {
             record = true;
             ADD_FAILURE() << "fingerprints";
         }
         if (record)
-            std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull}, // worst %.3g\n",
-                        c.settings, c.type, c.level, fs, fo, worst);
+            std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64
+                        "ull}, // worst %.3g\n",
+                        c.settings, c.type, c.level, fs, fo, fc, worst);
     }
     EXPECT_FALSE(record);
 }
