@@ -209,11 +209,20 @@ void BM_VipsInnerShadow(benchmark::State& state)
         VipsImage* grey = nullptr;
         vips_black(&grey, kWidth, kHeight, "bands", 4, nullptr);
         vips_linear1(grey, &layer, 1.0, 130.0, "uchar", TRUE, nullptr);
-        vips_composite2(layer, colour, &out, VIPS_BLEND_MODE_OVER, nullptr);
+        // Both as sRGB, the compositing space.
+        VipsImage *layerRgb = nullptr, *colourRgb = nullptr;
+        vips_copy(layer, &layerRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+        vips_copy(colour, &colourRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+        vips_composite2(layerRgb, colourRgb, &out, VIPS_BLEND_MODE_OVER, nullptr);
         std::size_t size = 0;
         void* mem = out ? vips_image_write_to_memory(out, &size) : nullptr;
+        if (!mem) {
+            state.SkipWithError(vips_error_buffer());
+            break;
+        }
         g_free(mem);
-        for (VipsImage* im : {in, moved, blurred, alpha, black, colour, grey, layer, out})
+        for (VipsImage* im :
+             {in, moved, blurred, alpha, black, colour, grey, layer, layerRgb, colourRgb, out})
             if (im)
                 g_object_unref(im);
     }
