@@ -1,22 +1,51 @@
 #include "document/LayerEffect.h"
 
+#include "frame/SettingsGroup.h"
+
 namespace Zenfa::Document {
 
 LayerEffect::LayerEffect() = default;
-LayerEffect::LayerEffect(const LayerEffect& other)
-    : Scriptable(other), m_combiner(other.m_combiner), m_disabled(other.m_disabled)
-{
-}
+LayerEffect::LayerEffect(const LayerEffect& other) : Scriptable(other), m_disabled(other.m_disabled) {}
 LayerEffect::~LayerEffect() = default;
 
-int LayerEffect::EffectType() const
+void LayerEffect::Save(SettingsGroupRW& group) const
 {
-    return 0;
+    group.setValue(QStringLiteral("Disabled"), m_disabled);
 }
 
-bool LayerEffect::IsEqual(const LayerEffect& other) const
+void LayerEffect::Load(const SettingsGroupRO& group)
 {
-    return &other == this;
+    m_disabled = group.value(QStringLiteral("Disabled"), false).toBool();
+}
+
+LayerCombinerHandle LayerEffect::CopyCombiner(const LayerCombinerHandle& source)
+{
+    return source ? LayerCombinerHandle(new LayerCombiner(*source)) : LayerCombinerHandle();
+}
+
+bool LayerEffect::SameCombiner(const LayerCombinerHandle& a, const LayerCombinerHandle& b)
+{
+    return a && b ? a->IsEqual(*b) : !a && !b;
+}
+
+void LayerEffect::SaveHead(SettingsGroupRW& group, const LayerCombinerHandle& combiner) const
+{
+    LayerEffect::Save(group);
+    if (combiner)
+        combiner->Save(group);
+}
+
+void LayerEffect::LoadHead(const SettingsGroupRO& group, LayerCombinerHandle& combiner)
+{
+    LayerEffect::Load(group);
+    if (!combiner)
+        combiner = new LayerCombiner;
+    combiner->Load(group);
+}
+
+bool LayerEffect::IsEqual(const LayerEffect&) const
+{
+    return true;
 }
 
 bool LayerEffect::IsStroke() const
@@ -24,15 +53,17 @@ bool LayerEffect::IsStroke() const
     return false;
 }
 
-void LayerEffect::InfluenceRegion(const IRect&, DataStorage::ChannelSet, DataStorage::ChannelRegions&) const {}
+void LayerEffect::ExpandDirtyRegion(const IRect&, DataStorage::ChannelSet, DataStorage::ChannelRegions&) const
+{
+}
 
 IRect LayerEffect::EffectBounds(const IRect& rect, float) const
 {
     return rect;
 }
 
-void LayerEffect::Render(float, const DataStorage::ChannelRegions&, const DataStorage::DataChannel&,
-                         DataStorage::PixelPlane&, IRect&, const std::uint8_t&,
+void LayerEffect::Render(const DataStorage::ChannelRegions&, const DataStorage::DataChannel&,
+                         DataStorage::PixelPlane&, IRect&, const RenderStopFlag*, float,
                          DataStorage::tBufferMgr<DataStorage::PixelPlane>&) const
 {
 }

@@ -1,13 +1,15 @@
 #pragma once
 // A layer effect (shadow, glow, bevel, ...): a document object that a layer holds by handle, in
-// order, and shares on copy. Each kind tells where it is drawn relative to its layer, how far its
-// output reaches and how it draws; the render nodes keep one cache per effect and call these.
+// order. Each kind tells where it is drawn relative to its layer, how far its output reaches and
+// how it draws; the render nodes keep one cache per effect and call these on their work thread.
+// Every kind keeps its own combiner in its parameter record, so that a clone never shares one.
 
 #include "document/LayerCombiner.h"
 #include "document/Scriptable.h"
 #include "frame/Rect.h"
 #include "pixels/DataTypes.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Zenfa::DataStorage {
@@ -19,51 +21,75 @@ template <class T> class tBufferMgr;
 
 namespace Zenfa::Document {
 
+// The render graph's stop flag: non-zero asks a render to return as soon as it can.
+using RenderStopFlag = std::atomic<std::uint8_t>;
+
 class LayerEffect : public Scriptable {
     Q_OBJECT
 public:
-    // Where an effect is drawn; a layer counts its effects by it.
-    enum Placements : int { BelowLayer = 0, OnLayer = 1, Emboss = 2 };
+    // Where an effect is drawn; a layer counts its effects by it (3 counts them all).
+    enum Placements : int { BelowLayer = 0, OnLayer = 1, AfterLayer = 2 };
 
     LayerEffect();
-    // Shares the combiner; the disabled state is copied.
+    // The disabled state is copied; the kinds copy their records (and combiners) themselves.
     LayerEffect(const LayerEffect& other);
     ~LayerEffect() override;
 
     LayerEffect* Clone() const override = 0;
+    // Writes "Disabled"; the kinds call it first inside their own group.
+    void Save(SettingsGroupRW& group) const override;
+    // Reads "Disabled" (false when missing).
+    void Load(const SettingsGroupRO& group) override;
+
     virtual int Placement() const = 0;
-    // The kind's type code, by which a render node finds its cache of the effect again; 0 for a
-    // kind that names none.
-    virtual int EffectType() const;
-    // Whether the two draw the same; the base knows no settings, so only an effect equals itself.
+    // Whether other draws the same; the base knows no settings and agrees. Disabled is never
+    // compared: the renderer compares it apart.
     virtual bool IsEqual(const LayerEffect& other) const;
+    // Scales the pixel-size settings in place by factor, with the kind's rounding and limits.
+    virtual void Scale(float factor) = 0;
     // True only for the colour stroke.
     virtual bool IsStroke() const;
-    // Widens region in place by the area whose output changes when region changes, clipped to
-    // clip. The base reaches no further than the region itself.
-    virtual void InfluenceRegion(const IRect& clip, DataStorage::ChannelSet channels,
-                                 DataStorage::ChannelRegions& region) const;
-    // The area needed to draw rect at scale; the base needs the rectangle itself.
+    // Widens regions in place by the area whose output changes when the layer changed there,
+    // clipped to whole (the level-0 image). The base reaches no further than the change itself.
+    virtual void ExpandDirtyRegion(const IRect& whole, DataStorage::ChannelSet mask,
+                                   DataStorage::ChannelRegions& regions) const;
+    // The area that the effect needs to draw rect at the level scale; the base needs rect itself.
     virtual IRect EffectBounds(const IRect& rect, float scale) const;
-    // Draws the effect over region into out from the alpha source, growing covered; returns early
-    // when stop rises. The base draws nothing.
-    virtual void Render(float scale, const DataStorage::ChannelRegions& region,
-                        const DataStorage::DataChannel& alphaSource, DataStorage::PixelPlane& out,
-                        IRect& covered, const std::uint8_t& stop,
-                        DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const;
+    // Draws the effect over region into target from the coverage source, limited to request (some
+    // kinds grow it); returns early, leaving what it wrote, when cancel is set (null: never). The
+    // base draws nothing.
+    virtual void Render(const DataStorage::ChannelRegions& region, const DataStorage::DataChannel& source,
+                        DataStorage::PixelPlane& target, IRect& request, const RenderStopFlag* cancel,
+                        float scale, DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const;
+    // A new handle to the effect's own combiner.
+    virtual LayerCombinerHandle Combiner() const = 0;
+    // The combiner handle itself, through which an editor replaces or changes it.
+    virtual LayerCombinerHandle& CombinerRef() = 0;
+    // The kind's code, different for every kind; render nodes find their effect again by it.
+    virtual int EffectType() const = 0;
 
-    // How the effect's drawing is combined onto the layer; empty when it is not combined.
-    const LayerCombinerHandle& Combiner() const { return m_combiner; }
-    void SetCombiner(const LayerCombinerHandle& combiner) { m_combiner = combiner; }
-    // Non-zero: switched off.
-    std::uint8_t Disabled() const { return m_disabled; }
-    void SetDisabled(std::uint8_t disabled) { m_disabled = disabled; }
+    bool Disabled() const { return m_disabled; }
+    void SetDisabled(bool disabled) { m_disabled = disabled; }
+
+protected:
+    // The shared part of the kinds' records: a combiner of their own, copied from the source's.
+    static LayerCombinerHandle CopyCombiner(const LayerCombinerHandle& source);
+    // Same mode and opacity (two empty handles count as equal).
+    static bool SameCombiner(const LayerCombinerHandle& a, const LayerCombinerHandle& b);
+    // Inside the kind's own group: "Disabled", then the combiner's group.
+    void SaveHead(SettingsGroupRW& group, const LayerCombinerHandle& combiner) const;
+    void LoadHead(const SettingsGroupRO& group, LayerCombinerHandle& combiner);
 
 private:
-    LayerCombinerHandle m_combiner;
-    std::uint8_t m_disabled = 0;
+    bool m_disabled = false;
 };
 
 using LayerEffectHandle = Zenfa::IntrusivePtr<LayerEffect>;
+
+// Whether a render asked to stop.
+inline bool renderStopped(const RenderStopFlag* cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed) != 0;
+}
 
 } // namespace Zenfa::Document

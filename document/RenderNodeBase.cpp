@@ -383,7 +383,7 @@ int cBaseNodeSG::CollectChangesCommon(ChannelRegions& out, ChannelRegions& local
                     if (node->Disabled || !node->Effect)
                         continue;
                     ChannelRegions r = t;
-                    node->Effect->InfluenceRegion(whole, t.set(), r);
+                    node->Effect->ExpandDirtyRegion(whole, t.set(), r);
                     if (node->UsesExtraChannel)
                         t.Merge(r);
                     else
@@ -413,12 +413,18 @@ int cBaseNodeSG::CollectChangesCommon(ChannelRegions& out, ChannelRegions& local
         changed = true;
     }
     if (!EffectsHidden) {
-        for (EffectNodes& nodes : Effects)
-            for (cEffectNodeSG::ptr_t& node : nodes) {
-                const LayerEffect* effect = nullptr;
-                for (std::size_t k = 0; layer && k < layer->Effects().size() && !effect; ++k)
-                    if (const LayerEffect* e = effectAt(*layer, k); e && std::uint32_t(e->EffectType()) == node->EffectId)
-                        effect = e;
+        for (int p = 0; p < 3; ++p) {
+            // The k-th node of a placement draws the k-th effect of that placement, as the nodes
+            // were made; a node whose effect is not of its type has no effect.
+            std::vector<const LayerEffect*> placed;
+            for (std::size_t k = 0; layer && k < layer->Effects().size(); ++k)
+                if (const LayerEffect* e = effectAt(*layer, k); e && e->Placement() == p)
+                    placed.push_back(e);
+            for (std::size_t n = 0; n < Effects[p].size(); ++n) {
+                cEffectNodeSG::ptr_t& node = Effects[p][n];
+                const bool paired =
+                    n < placed.size() && std::uint32_t(placed[n]->EffectType()) == node->EffectId;
+                const LayerEffect* effect = paired ? placed[n] : nullptr;
                 // A node whose effect is gone reads as enabled and without a combiner.
                 const std::uint8_t disabled = effect ? effect->Disabled() : 0;
                 if ((disabled != 0) != (node->Disabled != 0)) {
@@ -430,11 +436,13 @@ int cBaseNodeSG::CollectChangesCommon(ChannelRegions& out, ChannelRegions& local
                     node->Combiner = effect ? effect->Combiner() : LayerCombinerHandle();
                 } else if (node->Effect) {
                     for (PlaneUpdate& level : node->Levels.levels())
-                        level.plane = PixelPlane(level.plane.pixelFormat(), level.plane.size(), level.plane.profile());
+                        level.plane =
+                            PixelPlane(level.plane.pixelFormat(), level.plane.size(), level.plane.profile());
                     node->Effect.reset();
                     node->Combiner.reset();
                 }
             }
+        }
     }
     if (changed)
         PendingChanges[0] = LevelChannels();
@@ -454,7 +462,7 @@ int cBaseNodeSG::CollectChangesCommon(ChannelRegions& out, ChannelRegions& local
                 ChannelRegions r = local;
                 node->Levels.invalidate(r);
                 if (node->Effect)
-                    node->Effect->InfluenceRegion(whole, ChannelMask, r);
+                    node->Effect->ExpandDirtyRegion(whole, ChannelMask, r);
                 if (p == 1)
                     local.Merge(r);
                 else
@@ -626,7 +634,7 @@ void cBaseNodeSG::UpdateContent(const PixelPlane& layerPixels, ChannelRegions& c
 }
 
 void cBaseNodeSG::RenderEffects(int firstPlacement, int lastPlacement, PlaneUpdate& target,
-                                const ChannelRegions& region, IRect& covered, const std::uint8_t& stop,
+                                const ChannelRegions& region, IRect& covered, const RenderStopFlag& stop,
                                 ScratchPlanes& buffers)
 {
     if (EffectsHidden || firstPlacement > lastPlacement || firstPlacement < 0 || lastPlacement > 2)
@@ -670,7 +678,7 @@ void cBaseNodeSG::RenderEffects(int firstPlacement, int lastPlacement, PlaneUpda
                 r.intersect(region);
             const DataStorage::DataChannel* alpha = own.plane.channel(alphaId);
             if (node->Effect && alpha)
-                node->Effect->Render(scale, r, *alpha, effectLevel.plane, covered, stop, buffers);
+                node->Effect->Render(r, *alpha, effectLevel.plane, covered, &stop, scale, buffers);
             if (node->UsesExtraChannel)
                 alphaId = 13;
             if (stop)
@@ -679,9 +687,12 @@ void cBaseNodeSG::RenderEffects(int firstPlacement, int lastPlacement, PlaneUpda
                 r.SubtractRegion(kRenderChannels, EffectArea);
             effectLevel.pending.Subtract(r);
             const DataStorage::DataChannel* effectAlpha = effectLevel.plane.channel(13);
+            // A stroke widens the layer's working alpha, which the effects after it read.
+            const ChannelSet combined =
+                node->UsesExtraChannel ? channels | (own.pending.set() & kAlphaBit) : channels;
             if (node->Combiner && effectAlpha)
-                node->Combiner->Combine(*destination, area, channels, effectLevel.plane, *effectAlpha, IPoint(),
-                                        true, &buffers);
+                node->Combiner->Combine(*destination, area, combined, effectLevel.plane, *effectAlpha,
+                                        IPoint(), true, &buffers);
         }
     }
 }

@@ -120,7 +120,7 @@ public:
     // Turns pending pixel changes into the content cache and changes.
     virtual void UpdateContent(const PixelPlane& layerPixels, ChannelRegions& changes);
     virtual void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& coveredBounds,
-                        const std::uint8_t& stop, ScratchPlanes& buffers) = 0;
+                        const RenderStopFlag& stop, ScratchPlanes& buffers) = 0;
 
     // Rebuilds Levels and marks the whole node dirty.
     bool SetupLevels(const PixelFormat& format, ISize size, const ProfilePtr& profile);
@@ -134,7 +134,7 @@ public:
     // The common tail of CollectChanges; the number of shown effect nodes.
     int CollectChangesCommon(ChannelRegions& out, ChannelRegions& local, bool visible);
     void RenderEffects(int firstPlacement, int lastPlacement, PlaneUpdate& target, const ChannelRegions& region,
-                       IRect& covered, const std::uint8_t& stop, ScratchPlanes& buffers);
+                       IRect& covered, const RenderStopFlag& stop, ScratchPlanes& buffers);
     // 1 rebuilt, -1 profile replaced, 0 unchanged.
     static int EnsureCacheLevels(PlanePyramid& levels, const PixelFormat& format, ISize size, const ProfilePtr& profile);
     // 1 size or format differ, -1 only the profile differs, 0 the same.

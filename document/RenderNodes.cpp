@@ -256,7 +256,7 @@ void swapOutStrokeAlpha(PixelPlane& own, const RectList& alphaRegion)
 // region, less the effects' area, leaves the level's pending changes. False when stopped.
 bool combineWithEffects(cBaseNodeSG& node, PlaneUpdate& target, PlaneUpdate& rec,
                         const ChannelRegions& region, ChannelRegions& dirty, IRect& covered,
-                        const std::uint8_t& stop, ScratchPlanes& buffers)
+                        const RenderStopFlag& stop, ScratchPlanes& buffers)
 {
     node.RenderEffects(0, 1, target, region, covered, stop, buffers);
     if (stop)
@@ -421,7 +421,7 @@ void cGroupLayerSG::finish(int level, const IRect& covered, IRect& coveredBounds
 }
 
 void cGroupLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, bool, IRect& coveredBounds,
-                           const std::uint8_t& stop, ScratchPlanes& buffers)
+                           const RenderStopFlag& stop, ScratchPlanes& buffers)
 {
     const int L = int(target.index);
     if (!Visible || Children.empty() || L < 0 || L >= Levels.levelCount())
@@ -647,7 +647,7 @@ void cClippingMaskSG::ExpandPriorityRect(int level, const IRect& visible, IRect&
 }
 
 void cClippingMaskSG::Render(PlaneUpdate& target, const ChannelRegions& region, bool first,
-                             IRect& coveredBounds, const std::uint8_t& stop, ScratchPlanes& buffers)
+                             IRect& coveredBounds, const RenderStopFlag& stop, ScratchPlanes& buffers)
 {
     const int L = int(target.index);
     if (!Visible || !Base || L < 0 || L >= Levels.levelCount())
@@ -775,7 +775,7 @@ int cBaseRasterLayerSG::CollectChanges(ChannelRegions& out, bool visible, bool, 
 }
 
 void cBaseRasterLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, bool, IRect& coveredBounds,
-                                const std::uint8_t& stop, ScratchPlanes& buffers)
+                                const RenderStopFlag& stop, ScratchPlanes& buffers)
 {
     const int L = int(target.index);
     if (!Visible || L < 0 || L >= ContentLevels.levelCount() || L >= Levels.levelCount())
@@ -903,7 +903,7 @@ int cAdjustLayerSG::CollectChanges(ChannelRegions& out, bool visible, bool, bool
 }
 
 void cAdjustLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, bool, IRect& coveredBounds,
-                            const std::uint8_t& stop, ScratchPlanes& buffers)
+                            const RenderStopFlag& stop, ScratchPlanes& buffers)
 {
     const int L = int(target.index);
     if (!Visible || !LayerAdjustment || L < 0 || L >= Levels.levelCount() || stop)
@@ -1059,7 +1059,7 @@ int cAnchorBgrSG::CollectChanges(ChannelRegions& out, bool visible, bool, bool& 
 }
 
 void cAnchorBgrSG::Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& coveredBounds,
-                          const std::uint8_t&, ScratchPlanes&)
+                          const RenderStopFlag&, ScratchPlanes&)
 {
     const int L = int(target.index);
     if (!Visible || L < 0 || L >= Levels.levelCount())

@@ -33,7 +33,7 @@ public:
     int CollectChanges(ChannelRegions& out, bool visible, bool first, bool& restartHere) override;
     void ExpandPriorityRect(int level, const IRect& visible, IRect& priority) override;
     void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& coveredBounds,
-                const std::uint8_t& stop, ScratchPlanes& buffers) override;
+                const RenderStopFlag& stop, ScratchPlanes& buffers) override;
 
     // Whether the group draws its children straight into the caller's target.
     bool IsPassThrough() const;
@@ -61,7 +61,7 @@ public:
     int CollectChanges(ChannelRegions& out, bool visible, bool first, bool& restartHere) override;
     void ExpandPriorityRect(int level, const IRect& visible, IRect& priority) override;
     void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& coveredBounds,
-                const std::uint8_t& stop, ScratchPlanes& buffers) override;
+                const RenderStopFlag& stop, ScratchPlanes& buffers) override;
 
     cBaseNodeSG::ptr_t Base;
     // Bottom first.
@@ -79,7 +79,7 @@ public:
                int shift = 0) override;
     int CollectChanges(ChannelRegions& out, bool visible, bool first, bool& restartHere) override;
     void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& coveredBounds,
-                const std::uint8_t& stop, ScratchPlanes& buffers) override;
+                const RenderStopFlag& stop, ScratchPlanes& buffers) override;
 
 private:
     void comparePixels(cBaseNodeSG& previous);
@@ -117,7 +117,7 @@ public:
     int CollectChanges(ChannelRegions& out, bool visible, bool first, bool& restartHere) override;
     void SwapState(cBaseNodeSG& other) override;
     void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& coveredBounds,
-                const std::uint8_t& stop, ScratchPlanes& buffers) override;
+                const RenderStopFlag& stop, ScratchPlanes& buffers) override;
 
     Adjustment::ptr_t LayerAdjustment;
     // Working planes in the adjustment's own format while that differs from the node's.
@@ -136,7 +136,7 @@ public:
     int CollectChanges(ChannelRegions& out, bool visible, bool first, bool& restartHere) override;
     void SwapState(cBaseNodeSG& other) override;
     void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& coveredBounds,
-                const std::uint8_t& stop, ScratchPlanes& buffers) override;
+                const RenderStopFlag& stop, ScratchPlanes& buffers) override;
 
     // The cached backdrop may stand in for the nodes beneath; valid from one CollectChanges to
     // the next.

@@ -439,10 +439,9 @@ void cSceneGraph::DoWork()
                     CanStartAt(m_nodes[std::size_t(m_restartNode)].get(), m_currentLevel, region))
                     start = std::size_t(m_restartNode);
                 for (std::size_t i = start; i < m_nodes.size(); ++i) {
-                    m_renderStop = m_stopFlags.load();
-                    if (m_renderStop != 0)
+                    if (m_stopFlags.load() != 0)
                         break;
-                    m_nodes[i]->Render(rec, region, i == start, covered, m_renderStop, m_buffers);
+                    m_nodes[i]->Render(rec, region, i == start, covered, m_stopFlags, m_buffers);
                 }
                 stopped = m_stopFlags.load() != 0;
                 if (!stopped && covered != coveredBounds) {

@@ -264,8 +264,6 @@ private:
     // Set by SignalFromWorkThread when it finished the job; read by the job right after the
     // delivery returns (the blocking delivery orders the two).
     bool m_handlerFinished = false;
-    // The stop byte the nodes poll, refreshed from m_stopFlags by the job between nodes.
-    std::uint8_t m_renderStop = 0;
 
     // Anchors, merged images and thumbnails.
     std::uint32_t m_renderComposite = 0;

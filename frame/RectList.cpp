@@ -1,5 +1,7 @@
 #include "frame/RectList.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace Zenfa {
@@ -14,6 +16,17 @@ bool sameRows(const IRect& a, const IRect& b)
 bool sameColumns(const IRect& a, const IRect& b)
 {
     return a.left == b.left && a.right == b.right;
+}
+
+std::int32_t saturated(std::int64_t v)
+{
+    return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+IRect adjusted(const IRect& r, int left, int top, int right, int bottom)
+{
+    return {saturated(std::int64_t(r.left) + left), saturated(std::int64_t(r.top) + top),
+            saturated(std::int64_t(r.right) + right), saturated(std::int64_t(r.bottom) + bottom)};
 }
 
 } // namespace
@@ -182,6 +195,39 @@ void RectList::offset(const IPoint& d)
         r = r.translated(d);
     if (!m_rects.empty())
         m_bounds = m_bounds.translated(d);
+}
+
+void RectList::offsetClip(int left, int top, int right, int bottom)
+{
+    if (m_rects.empty())
+        return;
+    if (m_rects.size() == 1) {
+        const IRect r = adjusted(m_rects.front(), left, top, right, bottom);
+        if (r.isEmpty()) {
+            clear();
+            return;
+        }
+        m_rects.front() = r;
+        m_bounds = r;
+        m_stale = false;
+        return;
+    }
+    if (left > 0 || top > 0 || right < 0 || bottom < 0) {
+        clipTo(adjusted(boundingRect(), std::max(left, 0), std::max(top, 0), std::min(right, 0),
+                        std::min(bottom, 0)));
+        left = std::min(left, 0);
+        top = std::min(top, 0);
+        right = std::max(right, 0);
+        bottom = std::max(bottom, 0);
+    }
+    if ((left == 0 && top == 0 && right == 0 && bottom == 0) || m_rects.empty())
+        return;
+    std::vector<IRect> old;
+    old.swap(m_rects);
+    clear();
+    for (const IRect& r : old)
+        unite(adjusted(r, left, top, right, bottom));
+    m_stale = true;
 }
 
 void RectList::swap(RectList& other) noexcept

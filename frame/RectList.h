@@ -31,6 +31,11 @@ public:
     RectList intersected(const RectList& other) const;
     // Moves every rectangle and the cached bounds by d.
     void offset(const IPoint& d);
+    // Adds the deltas to the rectangles' edges, saturating at the int range. One rectangle is
+    // adjusted in place (and dropped when that empties it). Several: shrinking deltas (left or
+    // top above 0, right or bottom below 0) clip the region to its bounds adjusted by them;
+    // growing deltas then rebuild the list by uniting every rectangle adjusted by them, in order.
+    void offsetClip(int left, int top, int right, int bottom);
     void swap(RectList& other) noexcept;
     // Empties the rectangles and zeroes the bounds.
     void clear();

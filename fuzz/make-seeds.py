@@ -1275,6 +1275,42 @@ def odi_seeds(root):
         put(root, "odi", name, buffer.getvalue())
 
 
+def document_effects(root):
+    def seed(overlay=0, distance=10, angle=45, choke=0, size=4, keep_size=1, colour=(0, 0, 0, 255), disabled=0,
+             scale=0, scale_value=None, kind=0, w=32, h=32, rects=((0, 0, 32, 32),), dirty=1, request=(0, 0, 32, 32)):
+        out = bytes([overlay]) + struct.pack("<iiii", distance, angle, choke, size) + bytes([0 if keep_size else 1])
+        for c in colour:
+            out += bytes([0, c]) if isinstance(c, int) else bytes([1]) + struct.pack("<f", c)
+        out += bytes([disabled, scale]) + (struct.pack("<f", scale_value) if scale_value is not None else b"")
+        out += bytes([kind, w - 1, h - 1])
+        size_of = (1, 2, 4)[kind]
+        for y in range(h):
+            for x in range(w):
+                inside = (x - w / 2) ** 2 + (y - h / 2) ** 2 < (w / 3) ** 2
+                if kind == 2:
+                    out += struct.pack("<f", 1.0 if inside else 0.0)
+                else:
+                    out += (b"\xff" * size_of) if inside else (b"\0" * size_of)
+        out += bytes([len(rects)])
+        for l, t, r, b in rects:
+            out += struct.pack("<hh", l, t) + bytes([r - l, b - t])
+        l, t, r, b = request
+        return out + bytes([dirty]) + struct.pack("<hh", l, t) + bytes([r - l, b - t])
+
+    put(root, "document_effects", "shadow-8bit", seed())
+    put(root, "document_effects", "shadow-16bit-half", seed(kind=1, scale=1, size=9, choke=40))
+    put(root, "document_effects", "shadow-float-soft", seed(kind=2, size=12, angle=120, distance=6))
+    put(root, "document_effects", "overlay", seed(overlay=1, colour=(200, 100, 50, 128)))
+    put(root, "document_effects", "largest-size", seed(size=0x7FFFFFFF, w=16, h=16, rects=((0, 0, 16, 16),),
+                                                       request=(0, 0, 16, 16)))
+    put(root, "document_effects", "largest-distance", seed(distance=0x7FFFFFFF, angle=0))
+    put(root, "document_effects", "smallest-values", seed(distance=-0x80000000, angle=-0x80000000, choke=-0x80000000,
+                                                          size=-0x80000000))
+    put(root, "document_effects", "nan-scale", seed(scale=6, colour=(float("nan"), 0, float("inf"), 255)))
+    put(root, "document_effects", "odd-scale", seed(scale=9, scale_value=3.5e9, choke=100))
+    put(root, "document_effects", "outside", seed(rects=((100, 100, 140, 140),), request=(-50, -50, 10, 10)))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1282,7 +1318,8 @@ def main():
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
-                 raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path):
+                 raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
+                 document_effects):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -37,7 +37,12 @@ public:
     explicit TestEffect(int p) : placement(p) {}
     TestEffect* Clone() const override { return new TestEffect(*this); }
     int Placement() const override { return placement; }
+    void Scale(float) override {}
+    LayerCombinerHandle Combiner() const override { return combiner; }
+    LayerCombinerHandle& CombinerRef() override { return combiner; }
+    int EffectType() const override { return 0; }
     int placement;
+    LayerCombinerHandle combiner;
 };
 
 void setPixel(DataChannel& c, int x, int y, std::uint8_t v)

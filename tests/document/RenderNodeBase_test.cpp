@@ -55,12 +55,16 @@ public:
         const int m = int(float(m_margin) * scale);
         return {rect.left - m, rect.top - m, rect.right + m, rect.bottom + m};
     }
-    void Render(float, const ChannelRegions&, const DataChannel&, DataStorage::PixelPlane&, IRect&,
-                const std::uint8_t&, ScratchPlanes&) const override
+    void Render(const ChannelRegions&, const DataChannel&, DataStorage::PixelPlane&, IRect&,
+                const RenderStopFlag*, float, ScratchPlanes&) const override
     {
         ++renders;
     }
+    void Scale(float) override {}
+    LayerCombinerHandle Combiner() const override { return m_combiner; }
+    LayerCombinerHandle& CombinerRef() override { return m_combiner; }
     int m_placement, m_type, m_margin;
+    LayerCombinerHandle m_combiner;
     mutable int renders = 0;
 };
 
@@ -79,7 +83,7 @@ public:
             UpdateContent(CurrentLayer->PixelPlane(), local);
         return CollectChangesCommon(out, local, visible);
     }
-    void Render(PlaneUpdate&, const ChannelRegions&, bool, IRect&, const std::uint8_t&, ScratchPlanes&) override {}
+    void Render(PlaneUpdate&, const ChannelRegions&, bool, IRect&, const RenderStopFlag&, ScratchPlanes&) override {}
 };
 
 Layer::ptr_t makeLayer(IRect alphaRect, IPoint position = IPoint())
@@ -335,7 +339,7 @@ TEST(RenderNodeBase, RenderEffectsDrawsNothingForAnEmptyPlacementRange)
         return l;
     }());
     IRect covered;
-    const std::uint8_t stop = 0;
+    const RenderStopFlag stop{0};
     ScratchPlanes buffers;
     f.node->RenderEffects(1, 0, target, region, covered, stop, buffers);
     EXPECT_EQ(effect->renders, 0);

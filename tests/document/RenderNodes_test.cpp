@@ -195,7 +195,7 @@ public:
         return 0;
     }
     void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& covered,
-                const std::uint8_t&, ScratchPlanes&) override
+                const RenderStopFlag&, ScratchPlanes&) override
     {
         ++renders;
         firsts.push_back(first);
@@ -292,17 +292,21 @@ public:
     int Placement() const override { return 0; }
     int EffectType() const override { return 5; }
     bool IsEqual(const LayerEffect&) const override { return true; }
-    void Render(float, const ChannelRegions&, const DataChannel&, PixelPlane&, IRect&, const std::uint8_t&,
+    void Render(const ChannelRegions&, const DataChannel&, PixelPlane&, IRect&, const RenderStopFlag*, float,
                 ScratchPlanes&) const override
     {
     }
+    void Scale(float) override {}
+    LayerCombinerHandle Combiner() const override { return LayerCombinerHandle(); }
+    LayerCombinerHandle& CombinerRef() override { return m_none; }
+    LayerCombinerHandle m_none;
 };
 
 // The graph's part of a render at level 0: setup, change collection and the render of a list.
 struct Scene {
     PlaneLevels graph{kFormat, kDoc, ProfilePtr(), kCoarsestSide};
     ScratchPlanes buffers;
-    std::uint8_t stop = 0;
+    RenderStopFlag stop{0};
     NodeList nodes;
 
     void setup()
@@ -1035,7 +1039,7 @@ TEST(RenderNodes, CoarserLevelsRenderScaledRectangles)
     bool restart = false;
     n->CollectChanges(out, true, true, restart);
     ScratchPlanes buffers;
-    const std::uint8_t stop = 0;
+    const RenderStopFlag stop{0};
     RectList all;
     all.unite(graph[1].rect());
     IRect covered;

@@ -127,7 +127,7 @@ public:
     }
 
     void Render(PlaneUpdate& target, const ChannelRegions& region, bool first, IRect& coveredBounds,
-                const std::uint8_t& stop, ScratchPlanes& buffers) override
+                const RenderStopFlag& stop, ScratchPlanes& buffers) override
     {
         {
             std::unique_lock<std::mutex> g(m_log->lock);

@@ -364,3 +364,38 @@ TEST(RectListTest, CopiesAreIndependent)
 }
 
 } // namespace
+
+namespace {
+
+// The edge adjustment: one rectangle in place with its bounds; several grown by uniting, with
+// shrinking deltas cut from the bounds; edges saturate at the int range.
+TEST(RectListTest, OffsetClipCases)
+{
+    RectList one;
+    one.unite({10, 10, 20, 20});
+    RectList a = one;
+    a.offsetClip(-2, 3, 4, -1);
+    EXPECT_EQ(a.rects(), (std::vector<IRect>{{8, 13, 24, 19}}));
+    EXPECT_EQ(a.boundingRect(), IRect(8, 13, 24, 19));
+
+    RectList gone = one;
+    gone.offsetClip(6, 0, -6, 0);
+    EXPECT_TRUE(gone.isEmpty()) << "an adjustment that empties the rectangle drops it";
+
+    RectList two = one;
+    two.unite({30, 10, 40, 20});
+    RectList cut = two;
+    cut.offsetClip(5, 0, -5, 0);
+    EXPECT_EQ(cut.rects(), (std::vector<IRect>{{30, 10, 35, 20}, {15, 10, 20, 20}}));
+    RectList grown = two;
+    grown.offsetClip(-5, 0, 5, 0);
+    EXPECT_EQ(grown.rects(), (std::vector<IRect>{{5, 10, 45, 20}}));
+    EXPECT_EQ(grown.boundingRect(), IRect(5, 10, 45, 20));
+
+    RectList edge;
+    edge.unite({INT32_MAX - 4, INT32_MIN, INT32_MAX, INT32_MIN + 4});
+    edge.offsetClip(-10, -10, 10, 10);
+    EXPECT_EQ(edge.rects(), (std::vector<IRect>{{INT32_MAX - 14, INT32_MIN, INT32_MAX, INT32_MIN + 14}}));
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// The inner shadow's render and composite on a 4000 x 3000 ellipse coverage, 8-bit and float, at
+// Size 5, 30 and 100, against the same steps in OpenCV on one thread (shift, GaussianBlur with a
+// replicated border, invert and stretch, colour composite) and in libvips at concurrency 1
+// (vips_embed, vips_gaussblur, vips_linear, vips_composite2); and the colour overlay's render
+// against cv::Mat::setTo. Everything runs on one processor. "Mpx/s" is megapixels per second.
+
+// Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
+#if defined(VF_HAVE_VIPS)
+#include <vips/vips.h>
+#endif
+
+#include "bench/BenchPeers.h"
+#include "document/LayerCombiner.h"
+#include "document/effects/ColorOverlay.h"
+#include "document/effects/InnerShadow.h"
+#include "pixels/ChannelRegions.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_ops.h"
+#include "pixels/tBufferMgr.h"
+
+#include <QColor>
+
+#include <benchmark/benchmark.h>
+#if defined(VF_HAVE_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::Document;
+using namespace Zenfa::DataStorage;
+
+namespace {
+
+constexpr int kWidth = 4000, kHeight = 3000;
+
+// An antialiased ellipse filling most of the image, unit values.
+const std::vector<float>& ellipse()
+{
+    static const std::vector<float> v = [] {
+        std::vector<float> out(std::size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double dx = (x + 0.5 - kWidth / 2.0) / 1700.0, dy = (y + 0.5 - kHeight / 2.0) / 1200.0;
+                const double d = (std::sqrt(dx * dx + dy * dy) - 1.0) * 1200.0;
+                out[std::size_t(y) * kWidth + x] = float(std::clamp(0.5 - d, 0.0, 1.0));
+            }
+        return out;
+    }();
+    return v;
+}
+
+std::vector<std::uint8_t> ellipse8()
+{
+    std::vector<std::uint8_t> out(ellipse().size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = std::uint8_t(std::lround(ellipse()[i] * 255.0f));
+    return out;
+}
+
+DataChannel coverage(int type)
+{
+    DataChannel c(ISize(kWidth, kHeight), type);
+    if (type == TypeU8) {
+        const std::vector<std::uint8_t> b = ellipse8();
+        setData(c, c.rect(), b.data(), kWidth, 1);
+    } else {
+        setData(c, c.rect(), ellipse().data(), kWidth * 4, 1);
+    }
+    return c;
+}
+
+void rate(benchmark::State& state)
+{
+    vfbench::mpxRate(state, double(kWidth) * kHeight);
+}
+
+using vfbench::OneProcessor;
+
+// Arguments: element type (0 8-bit, 1 float), Size.
+void BM_InnerShadow(benchmark::State& state)
+{
+    const int type = state.range(0) ? TypeFloat : TypeU8;
+    const DataChannel cover = coverage(type);
+    InnerShadow e;
+    e.ParamsForEdit().Size = int(state.range(1));
+    const IRect whole(0, 0, kWidth, kHeight);
+    RectList all;
+    all.unite(whole);
+    const ChannelRegions region(0x201C, all);
+    PixelPlane effect(PixelFormat(0x201C, type), ISize(kWidth, kHeight), PixelPlane::ProfilePtr());
+    PixelPlane layer(PixelFormat(0x201C, type), ISize(kWidth, kHeight), PixelPlane::ProfilePtr());
+    const std::uint8_t grey[4] = {120, 130, 140, 255};
+    fillRect(layer, whole, grey, PixelFormat(0x201C, TypeU8));
+    tBufferMgr<PixelPlane> buffers;
+    const LayerCombinerHandle combiner = e.Combiner();
+    OneProcessor one;
+    for (auto _ : state) {
+        IRect request = whole;
+        e.Render(region, cover, effect, request, nullptr, 1.0f, buffers);
+        combiner->Combine(layer, all, 0x1C, effect, *effect.channel(13), IPoint(), true, &buffers);
+    }
+    rate(state);
+}
+
+void BM_ColorOverlay(benchmark::State& state)
+{
+    const int type = state.range(0) ? TypeFloat : TypeU8;
+    ColorOverlay e;
+    const IRect whole(0, 0, kWidth, kHeight);
+    RectList all;
+    all.unite(whole);
+    const ChannelRegions region(0x201C, all);
+    PixelPlane effect(PixelFormat(0x201C, type), ISize(kWidth, kHeight), PixelPlane::ProfilePtr());
+    const DataChannel unused(ISize(1, 1), type);
+    tBufferMgr<PixelPlane> buffers;
+    OneProcessor one;
+    for (auto _ : state) {
+        IRect request = whole;
+        e.Render(region, unused, effect, request, nullptr, 1.0f, buffers);
+        benchmark::ClobberMemory();
+    }
+    rate(state);
+}
+
+#if defined(VF_HAVE_OPENCV)
+void BM_OpenCvInnerShadow(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) != 0;
+    const double sigma = double(state.range(1)) / 3.0;
+    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
+    const std::vector<std::uint8_t> bytes = ellipse8();
+    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
+    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, -7, 0, 1, 7);
+    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
+                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
+    const cv::Scalar colour = cv::Scalar::all(0);
+    cv::Mat moved, blurred, alpha, alpha3, inverse3, mixed, colourTerm;
+    OneProcessor one;
+    for (auto _ : state) {
+        cv::warpAffine(isFloat ? cover : cover8, moved, shift, cover.size(), cv::INTER_NEAREST,
+                       cv::BORDER_CONSTANT, cv::Scalar(0));
+        if (sigma > 0)
+            cv::GaussianBlur(moved, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        else
+            blurred = moved;
+        // Inverted and stretched (a choke of 0 stretches by 1).
+        blurred.convertTo(alpha, CV_32F, isFloat ? -1.0 : -1.0 / 255.0, 1.0);
+        cv::Mat planes[] = {alpha, alpha, alpha};
+        cv::merge(planes, 3, alpha3);
+        cv::Mat layerF;
+        layer.convertTo(layerF, CV_32FC3);
+        cv::subtract(cv::Scalar::all(1.0), alpha3, inverse3);
+        cv::multiply(layerF, inverse3, mixed);
+        cv::multiply(alpha3, colour, colourTerm);
+        mixed += colourTerm;
+        mixed.convertTo(layer, layer.type());
+        benchmark::DoNotOptimize(layer.data);
+    }
+    rate(state);
+}
+
+void BM_OpenCvSetTo(benchmark::State& state)
+{
+    cv::Mat m(kHeight, kWidth, state.range(0) ? CV_32FC4 : CV_8UC4);
+    OneProcessor one;
+    for (auto _ : state) {
+        m.setTo(cv::Scalar(200, 100, 50, 255));
+        benchmark::DoNotOptimize(m.data);
+    }
+    rate(state);
+}
+#endif
+
+#if defined(VF_HAVE_VIPS)
+void BM_VipsInnerShadow(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) != 0;
+    const double sigma = double(state.range(1)) / 3.0;
+    const std::vector<std::uint8_t> bytes = ellipse8();
+    OneProcessor one;
+    for (auto _ : state) {
+        VipsImage* in = isFloat ? vips_image_new_from_memory(ellipse().data(), ellipse().size() * 4, kWidth,
+                                                             kHeight, 1, VIPS_FORMAT_FLOAT)
+                                : vips_image_new_from_memory(bytes.data(), bytes.size(), kWidth, kHeight, 1,
+                                                             VIPS_FORMAT_UCHAR);
+        VipsImage *moved = nullptr, *blurred = nullptr, *alpha = nullptr, *colour = nullptr, *layer = nullptr,
+                  *out = nullptr;
+        vips_embed(in, &moved, -7, 7, kWidth, kHeight, nullptr);
+        if (sigma > 0)
+            vips_gaussblur(moved, &blurred, sigma, nullptr);
+        else {
+            blurred = moved;
+            g_object_ref(moved);
+        }
+        const double a = isFloat ? -255.0 : -1.0, b = 255.0;
+        vips_linear1(blurred, &alpha, a, b, "uchar", TRUE, nullptr);
+        VipsImage* black = nullptr;
+        vips_black(&black, kWidth, kHeight, "bands", 3, nullptr);
+        vips_bandjoin2(black, alpha, &colour, nullptr);
+        VipsImage* grey = nullptr;
+        vips_black(&grey, kWidth, kHeight, "bands", 4, nullptr);
+        vips_linear1(grey, &layer, 1.0, 130.0, "uchar", TRUE, nullptr);
+        // Both as sRGB, the compositing space.
+        VipsImage *layerRgb = nullptr, *colourRgb = nullptr;
+        vips_copy(layer, &layerRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+        vips_copy(colour, &colourRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+        vips_composite2(layerRgb, colourRgb, &out, VIPS_BLEND_MODE_OVER, nullptr);
+        std::size_t size = 0;
+        void* mem = out ? vips_image_write_to_memory(out, &size) : nullptr;
+        if (!mem) {
+            state.SkipWithError(vips_error_buffer());
+            break;
+        }
+        g_free(mem);
+        for (VipsImage* im :
+             {in, moved, blurred, alpha, black, colour, grey, layer, layerRgb, colourRgb, out})
+            if (im)
+                g_object_unref(im);
+    }
+    rate(state);
+}
+#endif
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (int type : {0, 1})
+        for (int size : {5, 30, 100})
+            b->Args({type, size});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void types(benchmark::internal::Benchmark* b)
+{
+    b->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_InnerShadow)->Apply(sizes);
+BENCHMARK(BM_ColorOverlay)->Apply(types);
+#if defined(VF_HAVE_OPENCV)
+BENCHMARK(BM_OpenCvInnerShadow)->Apply(sizes);
+BENCHMARK(BM_OpenCvSetTo)->Apply(types);
+#endif
+#if defined(VF_HAVE_VIPS)
+BENCHMARK(BM_VipsInnerShadow)->Apply(sizes);
+#endif
+
+int main(int argc, char** argv)
+{
+#if defined(VF_HAVE_VIPS)
+    if (VIPS_INIT(argv[0]))
+        return 1;
+    vips_concurrency_set(1);
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#include "document/effects/EffectScaling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixels/FloatOrder.h"
+
+namespace Zenfa::Document {
+
+namespace {
+
+// trunc toward zero of a finite or infinite float, clamped to the int range; NaN gives 0.
+std::int32_t truncClamped(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483648.0f)
+        return INT32_MAX;
+    if (v <= -2147483648.0f)
+        return INT32_MIN;
+    return std::int32_t(v);
+}
+
+} // namespace
+
+std::int32_t roundScaled(std::int32_t v, float factor)
+{
+    const float p = float(v) * factor;
+    return truncClamped(p >= 0.0f ? p + 0.5f : p - 0.5f);
+}
+
+std::int32_t scaledShadowSize(std::int32_t v, float factor)
+{
+    const std::int32_t r = std::min(roundScaled(v, factor), 300);
+    return r < 1 ? 0 : r;
+}
+
+IPoint shadowOffset(std::int32_t angle, std::int32_t distance)
+{
+    const float a = float(double(angle) * M_PI / 180.0);
+    const float c = std::cos(a), s = std::sin(a);
+    const float d = float(distance);
+    return {truncClamped(-c * d), truncClamped(s * d)};
+}
+
+} // namespace Zenfa::Document

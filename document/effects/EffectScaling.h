@@ -1,0 +1,23 @@
+#pragma once
+// The pixel-size arithmetic the effects share: scaling a stored size to a pyramid level and the
+// shadow offset of the inner shadow, satin and drop shadow.
+
+#include "frame/Rect.h"
+
+#include <cstdint>
+
+namespace Zenfa::Document {
+
+// v x factor in single precision, rounded half away from zero. The product is clamped to the
+// int range before the conversion, and a NaN product gives 0, so any stored value and any factor
+// give a defined result; each effect then applies its own limits.
+std::int32_t roundScaled(std::int32_t v, float factor);
+
+// The inner shadow's limits: at most 300, and anything below 1 becomes 0.
+std::int32_t scaledShadowSize(std::int32_t v, float factor);
+
+// (trunc(-cos(a) d), trunc(sin(a) d)) with a = angle x pi / 180 (double, then single precision),
+// cos, sin and the products in single precision; the products are clamped to the int range.
+IPoint shadowOffset(std::int32_t angle, std::int32_t distance);
+
+} // namespace Zenfa::Document

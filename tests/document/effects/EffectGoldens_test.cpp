@@ -1,0 +1,170 @@
+// The effect planes of a coverage with the cases that matter to a blur (an antialiased disc, a
+// ring, a hairline and a shape on the edge), in 8-bit, 16-bit and float, at full resolution and
+// on the pyramid's first reduction at scale 0.5: each first against the untiled model, within
+// the bound stated per element type, then pinned byte for byte.
+
+#include "EffectFixtures.h"
+
+#include "document/LayerCombiner.h"
+#include "document/effects/ColorOverlay.h"
+#include "document/effects/EffectScaling.h"
+#include "document/effects/InnerShadow.h"
+#include "pixels/DataPyramid.h"
+#include "support/Fingerprint.h"
+
+#include <QColor>
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+using namespace fxtest;
+using DataStorage::ColorExchange;
+
+constexpr ISize kSize{300, 200};
+
+double clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
+
+Grid coverage()
+{
+    Grid g(kSize.width, kSize.height);
+    for (int y = 0; y < kSize.height; ++y)
+        for (int x = 0; x < kSize.width; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double disc = clamp01(45.5 - std::hypot(px - 70, py - 100));
+            const double dr = std::hypot(px - 185, py - 85);
+            const double ring = clamp01(50.5 - dr) * clamp01(dr - 31.5);
+            // A hairline from (15, 185) to (285, 160).
+            const double lx = 270, ly = -25, len = std::hypot(lx, ly);
+            const double t = std::clamp(((px - 15) * lx + (py - 185) * ly) / (len * len), 0.0, 1.0);
+            const double hair = clamp01(1.0 - std::hypot(px - 15 - t * lx, py - 185 - t * ly));
+            const double edge = x >= 262 && y < 38 ? 1.0 : 0.0;
+            g.ref(x, y) = std::max({disc, ring, hair, edge});
+        }
+    return g;
+}
+
+// The coverage at the level: itself, or its reduction by the pyramid.
+DataChannel::shared_ptr_t coverageAt(int type, int level)
+{
+    const DataChannel::shared_ptr_t full = channelOf(coverage(), type);
+    if (level == 0)
+        return full;
+    PixelPlane plane(PixelFormat(0x2000, type), kSize, PixelPlane::ProfilePtr());
+    DataStorage::copyRect(*plane.channelForWrite(13), *full, full->rect(), IPoint());
+    DataStorage::DataPyramid pyramid(plane);
+    DataStorage::PyramidLevel& l = pyramid.level(level);
+    l.compute(l.rect(), 13);
+    return DataChannel::shared_ptr_t(new DataChannel(*l.channel(l.rect(), 13)));
+}
+
+struct Settings {
+    const char* name;
+    int distance, angle, choke, size;
+    QColor colour;
+};
+
+const Settings kSettings[] = {
+    {"defaults", 10, 45, 0, 0, QColor(Qt::black)},
+    {"soft", 14, 120, 35, 16, QColor(51, 102, 153)},
+};
+
+struct Case {
+    int settings, type, level;
+    std::uint64_t shadow, overlay, composite;
+};
+
+// Largest difference from the model allowed per element type, a little above what was measured:
+// 8 bits 0.5 / 255 (the one rounding), 16 bits 8.5e-6, float 1.4e-6 (the box passes run in single
+// precision with running sums; the model in double with parameters of its own).
+double boundFor(int type)
+{
+    return type == DataStorage::TypeU8 ? 0.6 / 255 : type == DataStorage::TypeU16 ? 1.5e-5 : 3e-6;
+}
+
+const Case kCases[] = {
+    {0, -1, 0, 0xabf2f484a1aa9f33ull, 0xc0e787554d4ee525ull, 0x5d4c7f07646d7ea0ull},
+    {0, -2, 0, 0xe1f44872047b5f25ull, 0xfad5777ff8ffcb25ull, 0xafea11136888948bull},
+    {0, -3, 0, 0x70ab41d17a0d9809ull, 0x71d5b9bd929b8265ull, 0x0fd8859597cbe633ull},
+    {0, -1, 1, 0xe3b753fd2aa8c70full, 0xa51460c48dd4d325ull, 0x6d308a46dbee25a6ull},
+    {0, -2, 1, 0x3073f2b90dc8b129ull, 0x7b2ffa37fa502a25ull, 0xd68c307e4e6d8149ull},
+    {0, -3, 1, 0xafeb89958051b800ull, 0x97333d6edf977eb5ull, 0xe9ea6ab2caaf1872ull},
+    {1, -1, 0, 0x0a2e067eb7c38f79ull, 0xc0e787554d4ee525ull, 0x367bfd54867fc1cbull},
+    {1, -2, 0, 0x10323d7ca6d9483cull, 0xfad5777ff8ffcb25ull, 0xef899c11e6c87eb1ull},
+    {1, -3, 0, 0xf7b83dcb62507995ull, 0x71d5b9bd929b8265ull, 0xce2bcfd0177805e2ull},
+    {1, -1, 1, 0x9b1f3b358da80ebdull, 0xa51460c48dd4d325ull, 0x272aae7704853463ull},
+    {1, -2, 1, 0xbf37cfbea649748eull, 0x7b2ffa37fa502a25ull, 0x3c01ed275d37f640ull},
+    {1, -3, 1, 0xef142261452072a8ull, 0x97333d6edf977eb5ull, 0x77c5ebff7f734ad1ull},
+};
+
+TEST(EffectGoldens, ShadowAndOverlayPlanes)
+{
+    bool record = false;
+    for (const Case& c : kCases) {
+        const Settings& s = kSettings[c.settings];
+        SCOPED_TRACE(testing::Message() << s.name << " type " << c.type << " level " << c.level);
+        const DataChannel::shared_ptr_t cover = coverageAt(c.type, c.level);
+        const ISize size = cover->size();
+        const float scale = c.level == 0 ? 1.0f : 0.5f;
+        const IRect whole(IPoint(), size);
+
+        InnerShadow e;
+        e.ParamsForEdit().Distance = s.distance;
+        e.ParamsForEdit().Angle = s.angle;
+        e.ParamsForEdit().Choke = s.choke;
+        e.ParamsForEdit().Size = s.size;
+        e.ParamsForEdit().OverlayColor = ColorExchange(s.colour);
+        PixelPlane target = markedPlane(size, c.type);
+        Buffers buffers;
+        IRect request = whole;
+        e.Render(regionOf(whole), *cover, target, request, nullptr, scale, buffers);
+
+        const int d = c.level == 0 ? s.distance : scaledShadowSize(s.distance, scale);
+        const int sz = c.level == 0 ? s.size : scaledShadowSize(s.size, scale);
+        const IPoint p = shadowOffset(s.angle, d);
+        const Grid model = vftest::oracle::innerShadowAlpha(unitValues(*cover), p.x, p.y, sz, s.choke * 0.01);
+        const Grid got = unitValues(*target.channel(13));
+        double worst = 0.0;
+        for (std::size_t i = 0; i < got.v.size(); ++i)
+            worst = std::max(worst, std::fabs(got.v[i] - model.v[i]));
+        EXPECT_LE(worst, boundFor(c.type));
+        const Grid red = unitValues(*target.channel(2));
+        EXPECT_NEAR(red.at(size.width / 2, size.height / 2), s.colour.redF(), 1.0 / 255);
+
+        ColorOverlay o;
+        o.ParamsForEdit().OverlayColor = ColorExchange(QColor(200, 100, 50, 150));
+        PixelPlane overlay = markedPlane(size, c.type);
+        o.Render(regionOf(whole), *cover, overlay, request, nullptr, scale, buffers);
+        EXPECT_NEAR(unitValues(*overlay.channel(13)).at(3, 3), 150.0 / 255, 1.0 / 255 + 1e-6);
+
+        // Both planes composited, in Normal, onto a grey layer whose alpha is the coverage.
+        PixelPlane layer = markedPlane(size, c.type, 0.45);
+        DataStorage::copyRect(*layer.channelForWrite(13), *cover, cover->rect(), IPoint());
+        RectList all;
+        all.unite(whole);
+        const LayerCombiner normal;
+        normal.Combine(layer, all, 0x1C, target, *target.channel(13), IPoint(), true, &buffers);
+        normal.Combine(layer, all, 0x1C, overlay, *overlay.channel(13), IPoint(), true, &buffers);
+
+        const std::uint64_t fs = vftest::fingerprint(planeBytes(target));
+        const std::uint64_t fo = vftest::fingerprint(planeBytes(overlay));
+        const std::uint64_t fc = vftest::fingerprint(planeBytes(layer));
+        if (fs != c.shadow || fo != c.overlay || fc != c.composite) {
+            record = true;
+            ADD_FAILURE() << "fingerprints";
+        }
+        if (record)
+            std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64
+                        "ull}, // worst %.3g\n",
+                        c.settings, c.type, c.level, fs, fo, fc, worst);
+    }
+    EXPECT_FALSE(record);
+}
+
+} // namespace
