@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 # so a newer compiler elsewhere does not stop `make run`. Passed on every configure so that an
 # earlier setting does not linger in the cache.
 VF_WERROR ?= OFF
-# VF_SHUFFLED=ON adds to the test run every test program once whole, its cases shuffled (CI).
+# VF_SHUFFLED=ON runs every test program once whole, its cases shuffled, instead of one case per
+# ctest entry (CI): see tests/CMakeLists.txt.
 VF_SHUFFLED ?= OFF
 # Extra arguments for ninja in build-test (scripts/ci-time.sh passes "-d stats").
 NINJA_ARGS ?=
