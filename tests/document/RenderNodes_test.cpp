@@ -221,8 +221,8 @@ public:
 class InvertColour : public Adjustment {
 public:
     InvertColour* Clone() const override { return new InvertColour(*this); }
-    void Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region, int, int,
-                 ProcessingCaches&) const override
+    void Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region, int,
+                 DataStorage::ProgressData*, ProcessingCaches&) const override
     {
         ++runs;
         lastType = source.channelType(0);
@@ -265,8 +265,8 @@ class MakeOpaque : public Adjustment {
 public:
     MakeOpaque* Clone() const override { return new MakeOpaque(*this); }
     bool ChangesAlpha() const override { return true; }
-    void Process(const PixelPlane&, PixelPlane& destination, const ChannelRegions& region, int, int,
-                 ProcessingCaches&) const override
+    void Process(const PixelPlane&, PixelPlane& destination, const ChannelRegions& region, int,
+                 DataStorage::ProgressData*, ProcessingCaches&) const override
     {
         const std::uint8_t full = 255;
         for (const IRect& r : region.region(13))
@@ -1051,3 +1051,4 @@ TEST(RenderNodes, CoarserLevelsRenderScaledRectangles)
     EXPECT_TRUE(n->Levels[1].pending.UnitedRectList().isEmpty()) << "the rendered level is up to date";
     EXPECT_FALSE(n->Levels[0].pending.UnitedRectList().isEmpty()) << "the other level stays pending";
 }
+
