@@ -1,0 +1,93 @@
+#include "document/adjustments/ProcessingBrightnessContrast.h"
+
+#include "pixels/ElementwiseProcessing_impl.h"
+
+#include <xmmintrin.h>
+
+#include <cmath>
+
+namespace Zenfa::Document {
+
+using namespace DataStorage;
+
+std::int32_t truncateToInt32(float v)
+{
+    return _mm_cvtt_ss2si(_mm_set_ss(v));
+}
+
+template <int D, int S> void BrightnessContrastKernel<D, S>::setParameters(float a, float b)
+{
+    gain = a;
+    offset = b;
+    gainFixed = truncateToInt32(a * 2000.0f);
+    offsetFixed = truncateToInt32(2000.0f * b);
+}
+
+template <int D, int S> std::int32_t BrightnessContrastKernel<D, S>::checkShortcut(const void* u1)
+{
+    if (std::fabs(gain - 1.0f) <= 0.000001f && std::fabs(offset) <= 0.000001f)
+        return 1;
+    if (u1 || std::fabs(gain) <= 0.000001f)
+        return -1;
+    return 0;
+}
+
+template <int D, int S>
+typename BrightnessContrastKernel<D, S>::T BrightnessContrastKernel<D, S>::element(T v) const
+{
+    if constexpr (D == TypeFloat) {
+        const float t = v * gain + offset;
+        if (t < 0.0f)
+            return 0.0f;
+        return t > 1.0f ? 1.0f : t;
+    } else {
+        constexpr std::int64_t top = D == TypeU8 ? 255 : 65535;
+        const std::int64_t t = std::int64_t(v) * gainFixed + offsetFixed;
+        const std::int64_t q = t / 2000;
+        return T(q < 0 ? 0 : q > top ? top : q);
+    }
+}
+
+template <int D, int S>
+void BrightnessContrastKernel<D, S>::piece(const ISize& dims, std::int32_t, T* d, const T* s) const
+{
+    walkElements(
+        dims, [this](std::int32_t, std::int32_t, T& o, T v) { o = element(v); }, d, s);
+}
+
+template class BrightnessContrastKernel<-1, -1>;
+template class BrightnessContrastKernel<-2, -2>;
+template class BrightnessContrastKernel<-3, -3>;
+
+namespace {
+
+template <class T> BaseDataProcessing::shared_ptr_t make(float gain, float offset)
+{
+    auto* op = new ProcessingBrightnessContrast<T>;
+    op->setParameters(gain, offset);
+    return BaseDataProcessing::shared_ptr_t(op);
+}
+
+} // namespace
+
+BaseDataProcessing::shared_ptr_t makeBrightnessContrastProcessing(int type, float gain, float offset)
+{
+    switch (type) {
+    case TypeU8:
+        return make<std::uint8_t>(gain, offset);
+    case TypeU16:
+        return make<std::uint16_t>(gain, offset);
+    case TypeFloat:
+        return make<float>(gain, offset);
+    default:
+        return {};
+    }
+}
+
+} // namespace Zenfa::Document
+
+namespace Zenfa::DataStorage {
+template class ElementwiseProcessing<Document::BrightnessContrastKernel, -1, -1>;
+template class ElementwiseProcessing<Document::BrightnessContrastKernel, -2, -2>;
+template class ElementwiseProcessing<Document::BrightnessContrastKernel, -3, -3>;
+} // namespace Zenfa::DataStorage
