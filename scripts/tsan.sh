@@ -54,6 +54,8 @@ candidates=(
   formats/FileFormatBMP_concurrency
   formats/RawFileFormat_concurrency
 )
+# Adjustments rendered on two workers while the interface thread edits a detached copy.
+candidates+=(document/adjustments/Adjustments_concurrency)
 targets=()
 declare -A filters=()
 patterns=("$@")
