@@ -1,6 +1,7 @@
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 
 #include "pixels/ElementwiseProcessing_impl.h"
+#include "pixels/OperatorRows.h"
 
 #include <xmmintrin.h>
 

@@ -8,10 +8,13 @@
 #include "document/adjustments/AdjustmentFixtures.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 
 using namespace Zenfa;
@@ -266,4 +269,27 @@ TEST(Adjustment_BrightnessContrast, SavesLoadsResetsAndCompares)
     loaded.Params = {3, 4};
     loaded.Load(SettingsGroupRO(&map, QStringLiteral("Elsewhere")));
     EXPECT_TRUE(loaded.IsEqual(adjustment(0, 0)));
+}
+
+TEST(Adjustment_BrightnessContrast, FloatVectorRowsEqualTheScalarWalk)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> wide(-2.0f, 3.0f);
+    const std::size_t n = std::size_t(kSize.width * kSize.height);
+    std::vector<float> in(n);
+    for (float& v : in)
+        v = wide(rng);
+    in[3] = std::nanf("");
+    in[4] = std::numeric_limits<float>::infinity();
+    in[5] = -std::numeric_limits<float>::infinity();
+    for (const auto& [br, ct] : {std::pair{40.0, -30.0}, {-200.0, 150.0}, {7.5, 0.0}}) {
+        SCOPED_TRACE(testing::Message() << br << "/" << ct);
+        DataStorage::Simd::forceScalarRows(true);
+        const auto scalar = runOn(adjustment(br, ct), -3, in);
+        DataStorage::Simd::forceScalarRows(false);
+        const auto rows = runOn(adjustment(br, ct), -3, in);
+        ASSERT_EQ(std::memcmp(scalar.data(), rows.data(), n * sizeof(float)), 0);
+        // Gain 0 (brightness -200) fills each tile with one computed value instead.
+        EXPECT_EQ(std::isnan(rows[3]), br != -200.0);
+    }
 }
