@@ -1,6 +1,5 @@
 #include "document/adjustments/Adjustment_Curves.h"
 
-#include "document/adjustments/Adjustment_Levels.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ElementwiseProcessing_impl.h"
 
@@ -16,7 +15,7 @@ namespace {
 
 bool near(float a, float b)
 {
-    return std::fabs(a - b) <= 1e-6f;
+    return withinTolerance(a, b);
 }
 
 } // namespace
@@ -197,48 +196,13 @@ template class CurvesKernel<-3, -3>;
 
 bool curvesTablesOutdated(const CurvesTables& tables, const std::map<int, CurvesChannelData>& records)
 {
-    if (tables.size() != records.size())
-        return true;
-    if (records.empty())
-        return false;
-    const CurvesLUT_Base* composite = nullptr;
-    for (const auto& [id, record] : records) {
-        const auto it = tables.find(id);
-        if (it == tables.end() || !it->second)
-            return true;
-        if (id == 0) {
-            composite = it->second.get();
-            if (!it->second->Record.isNear(record))
-                return true;
-        } else if (!(record.isIdentity() && composite && it->second.get() == composite) &&
-                   !it->second->Record.isNear(record)) {
-            return true;
-        }
-    }
-    return false;
+    return channelTablesOutdated(tables, records);
 }
 
 template <class T>
 void buildCurvesTables(CurvesTables& tables, const std::map<int, CurvesChannelData>& records, int n)
 {
-    tables.clear();
-    Zenfa::IntrusivePtr<CurvesLUT<T>> composite;
-    for (const auto& [id, record] : records) {
-        if (record.isIdentity()) {
-            if (composite)
-                tables[id] = composite;
-            continue;
-        }
-        Zenfa::IntrusivePtr<CurvesLUT<T>> lut(new CurvesLUT<T>);
-        lut->Record = record;
-        lut->MakeTable(n);
-        if (id == 0)
-            composite = lut;
-        else if (composite)
-            for (T& e : lut->Table)
-                e = composite->lookup(e);
-        tables[id] = lut;
-    }
+    buildChannelTables<CurvesLUT<T>>(tables, records, [n](CurvesLUT<T>& lut) { lut.MakeTable(n); });
 }
 
 template void buildCurvesTables<std::uint8_t>(CurvesTables&, const std::map<int, CurvesChannelData>&, int);
@@ -313,10 +277,7 @@ void Adjustment_Curves::Load(const SettingsGroupRO& group)
 
 bool Adjustment_Curves::IsApplicable(int colourModel) const
 {
-    for (const auto& entry : Channels)
-        if (!channelRecordFitsModel(entry.first, colourModel))
-            return false;
-    return true;
+    return channelRecordsFitModel(Channels, colourModel);
 }
 
 void Adjustment_Curves::Reset()
@@ -327,57 +288,20 @@ void Adjustment_Curves::Reset()
 bool Adjustment_Curves::IsEqual(const Adjustment& other) const
 {
     const auto* o = dynamic_cast<const Adjustment_Curves*>(&other);
-    if (!o || o->Channels.size() != Channels.size())
-        return false;
-    for (auto a = Channels.begin(), b = o->Channels.begin(); a != Channels.end(); ++a, ++b)
-        if (a->first != b->first || !a->second.isNear(b->second))
-            return false;
-    return true;
+    return o && sameChannelRecords(Channels, o->Channels);
 }
-
-namespace {
-
-template <class T>
-void processCurves(const std::map<int, CurvesChannelData>& records, const PixelPlane& source,
-                   PixelPlane& destination, const ChannelRegions& region, ProgressData* progress,
-                   Adjustment::ProcessingCaches& caches)
-{
-    auto& set = channelTableSet<Adjustment_Curves::sPrecalcParams>(caches, QStringLiteral("Curves"));
-    if (set.elementType != elementCodeOf<T> || curvesTablesOutdated(set.tables, records)) {
-        buildCurvesTables<T>(set.tables, records, 0);
-        set.elementType = elementCodeOf<T>;
-        set.variant = 0;
-    }
-    runChannelTables(
-        set, source, destination, region, progress,
-        [](const CurvesLUT_Base& table) {
-            CurvesProcessing<T> kernel;
-            kernel.Lut = static_cast<const CurvesLUT<T>*>(&table);
-            return kernel;
-        },
-        [](const CurvesLUT_Base& table) { return table.Record.isIdentity(); });
-}
-
-} // namespace
 
 void Adjustment_Curves::Process(const PixelPlane& source, PixelPlane& destination,
                                 const ChannelRegions& region, int, ProgressData* progress,
                                 ProcessingCaches& caches) const
 {
     ProgressStage stage(progress);
-    switch (destination.channelType(0)) {
-    case TypeU8:
-        processCurves<std::uint8_t>(Channels, source, destination, region, progress, caches);
-        break;
-    case TypeU16:
-        processCurves<std::uint16_t>(Channels, source, destination, region, progress, caches);
-        break;
-    case TypeFloat:
-        processCurves<float>(Channels, source, destination, region, progress, caches);
-        break;
-    default:
-        break;
-    }
+    forElementType(destination.channelType(0), [&](auto element) {
+        using T = decltype(element);
+        processChannelTables<T, CurvesLUT, CurvesProcessing, sPrecalcParams>(
+            Channels, QStringLiteral("Curves"), 0, source, destination, region, progress, caches,
+            [&](CurvesTables& tables) { buildCurvesTables<T>(tables, Channels, 0); });
+    });
 }
 
 } // namespace Zenfa::Document

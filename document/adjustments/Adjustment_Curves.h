@@ -5,7 +5,6 @@
 
 #include "document/Adjustment.h"
 #include "document/adjustments/ChannelTables.h"
-#include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "pixels/CurveSpline.h"
 #include "pixels/ElementwiseProcessing.h"
 

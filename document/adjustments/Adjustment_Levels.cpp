@@ -13,7 +13,7 @@ namespace {
 
 bool near(float a, float b)
 {
-    return std::fabs(a - b) <= 1e-6f;
+    return withinTolerance(a, b);
 }
 
 } // namespace
@@ -28,25 +28,6 @@ bool LevelsChannelData::isNear(const LevelsChannelData& o) const
     return near(SrcDark, o.SrcDark) && near(SrcLight, o.SrcLight) && near(Gamma, o.Gamma) &&
            near(DstDark, o.DstDark) && near(DstLight, o.DstLight);
 }
-
-// A table value of y in 0..1 (rounded to nearest for the integer types); values outside, which
-// only records made in code can give, saturate.
-template <class T> T storeTableValue(float y)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        return y;
-    } else {
-        constexpr float top = sizeof(T) == 1 ? 255.0f : 65535.0f;
-        if (!(y > 0.0f))
-            return 0;
-        if (y >= 1.0f)
-            return T(top);
-        return T(y * top + 0.5f);
-    }
-}
-template std::uint8_t storeTableValue<std::uint8_t>(float);
-template std::uint16_t storeTableValue<std::uint16_t>(float);
-template float storeTableValue<float>(float);
 
 } // namespace Zenfa::Document
 
@@ -129,23 +110,6 @@ template class LevelsKernel<-3, -3>;
 
 using LevelsTables = std::map<int, Zenfa::IntrusivePtr<LevelsLUT_Base>>;
 
-bool channelRecordFitsModel(int id, int model)
-{
-    if (id == 0)
-        return model == 2 || model == 3;
-    if (id == 1)
-        return model == 1;
-    if (id >= 2 && id <= 4)
-        return model == 2;
-    if (id >= 5 && id <= 8)
-        return model == 3;
-    if (id >= 9 && id <= 11)
-        return model == 4;
-    if (id == 12)
-        return model == 5;
-    return model == 0;
-}
-
 bool levelsCmykOrientation(ChannelSet channels)
 {
     return (channels & CmykSet) && !(channels & (0x1E | 0x1E00));
@@ -153,49 +117,16 @@ bool levelsCmykOrientation(ChannelSet channels)
 
 bool levelsTablesOutdated(const LevelsTables& tables, const std::map<int, LevelsChannelData>& records)
 {
-    if (tables.size() != records.size())
-        return true;
-    if (records.empty())
-        return false;
-    const LevelsLUT_Base* composite = nullptr;
-    for (const auto& [id, record] : records) {
-        const auto it = tables.find(id);
-        if (it == tables.end() || !it->second)
-            return true;
-        if (id == 0) {
-            composite = it->second.get();
-            if (!it->second->Record.isNear(record))
-                return true;
-        } else if (!(record.isIdentity() && composite && it->second.get() == composite) &&
-                   !it->second->Record.isNear(record)) {
-            return true;
-        }
-    }
-    return false;
+    return channelTablesOutdated(tables, records);
 }
 
 template <class T>
 void buildLevelsTables(LevelsTables& tables, const std::map<int, LevelsChannelData>& records, int cmyk)
 {
-    tables.clear();
-    Zenfa::IntrusivePtr<LevelsLUT<T>> composite;
-    for (const auto& [id, record] : records) {
-        if (record.isIdentity()) {
-            if (composite)
-                tables[id] = composite;
-            continue;
-        }
-        Zenfa::IntrusivePtr<LevelsLUT<T>> lut(new LevelsLUT<T>);
-        lut->Record = record;
-        lut->Inverted = cmyk != 0;
-        lut->MakeTable();
-        if (id == 0)
-            composite = lut;
-        else if (composite)
-            for (T& e : lut->Table)
-                e = composite->lookup(e);
-        tables[id] = lut;
-    }
+    buildChannelTables<LevelsLUT<T>>(tables, records, [cmyk](LevelsLUT<T>& lut) {
+        lut.Inverted = cmyk != 0;
+        lut.MakeTable();
+    });
 }
 
 template void buildLevelsTables<std::uint8_t>(LevelsTables&, const std::map<int, LevelsChannelData>&, int);
@@ -249,10 +180,7 @@ void Adjustment_Levels::Load(const SettingsGroupRO& group)
 
 bool Adjustment_Levels::IsApplicable(int colourModel) const
 {
-    for (const auto& entry : Channels)
-        if (!channelRecordFitsModel(entry.first, colourModel))
-            return false;
-    return true;
+    return channelRecordsFitModel(Channels, colourModel);
 }
 
 void Adjustment_Levels::Reset()
@@ -263,59 +191,21 @@ void Adjustment_Levels::Reset()
 bool Adjustment_Levels::IsEqual(const Adjustment& other) const
 {
     const auto* o = dynamic_cast<const Adjustment_Levels*>(&other);
-    if (!o || o->Channels.size() != Channels.size())
-        return false;
-    for (auto a = Channels.begin(), b = o->Channels.begin(); a != Channels.end(); ++a, ++b)
-        if (a->first != b->first || !a->second.isNear(b->second))
-            return false;
-    return true;
+    return o && sameChannelRecords(Channels, o->Channels);
 }
-
-namespace {
-
-template <class T>
-void processLevels(const std::map<int, LevelsChannelData>& records, const PixelPlane& source,
-                   PixelPlane& destination, const ChannelRegions& region, ProgressData* progress,
-                   Adjustment::ProcessingCaches& caches)
-{
-    auto& set = channelTableSet<Adjustment_Levels::sPrecalcParams>(caches, QStringLiteral("Levels"));
-    const int cmyk = levelsCmykOrientation(source.channels(0x7FFFFFFE)) ? 1 : 0;
-    if (set.elementType != elementCodeOf<T> || set.variant != cmyk ||
-        levelsTablesOutdated(set.tables, records)) {
-        buildLevelsTables<T>(set.tables, records, cmyk);
-        set.elementType = elementCodeOf<T>;
-        set.variant = cmyk;
-    }
-    runChannelTables(
-        set, source, destination, region, progress,
-        [](const LevelsLUT_Base& table) {
-            LevelsProcessing<T> kernel;
-            kernel.Lut = static_cast<const LevelsLUT<T>*>(&table);
-            return kernel;
-        },
-        [](const LevelsLUT_Base& table) { return table.Record.isIdentity(); });
-}
-
-} // namespace
 
 void Adjustment_Levels::Process(const PixelPlane& source, PixelPlane& destination,
                                 const ChannelRegions& region, int, ProgressData* progress,
                                 ProcessingCaches& caches) const
 {
     ProgressStage stage(progress);
-    switch (destination.channelType(0)) {
-    case TypeU8:
-        processLevels<std::uint8_t>(Channels, source, destination, region, progress, caches);
-        break;
-    case TypeU16:
-        processLevels<std::uint16_t>(Channels, source, destination, region, progress, caches);
-        break;
-    case TypeFloat:
-        processLevels<float>(Channels, source, destination, region, progress, caches);
-        break;
-    default:
-        break;
-    }
+    const int cmyk = levelsCmykOrientation(source.channels(0x7FFFFFFE)) ? 1 : 0;
+    forElementType(destination.channelType(0), [&](auto element) {
+        using T = decltype(element);
+        processChannelTables<T, LevelsLUT, LevelsProcessing, sPrecalcParams>(
+            Channels, QStringLiteral("Levels"), cmyk, source, destination, region, progress, caches,
+            [&](LevelsTables& tables) { buildLevelsTables<T>(tables, Channels, cmyk); });
+    });
 }
 
 } // namespace Zenfa::Document

@@ -5,7 +5,6 @@
 
 #include "document/Adjustment.h"
 #include "document/adjustments/ChannelTables.h"
-#include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "pixels/ElementwiseProcessing.h"
 
 #include <cstdint>
@@ -107,9 +106,6 @@ void buildLevelsTables(std::map<int, Zenfa::IntrusivePtr<DataStorage::LevelsLUT_
 // Whether a plane's channels (ids 1 to 30) take Levels' CMYK orientation: some of ids 5 to 8 and
 // none of the other colour ids.
 bool levelsCmykOrientation(DataStorage::ChannelSet channels);
-
-// Whether a record of channel id fits the colour-model code (shared with Curves).
-bool channelRecordFitsModel(int id, int colourModel);
 
 extern template void
 buildLevelsTables<std::uint8_t>(std::map<int, Zenfa::IntrusivePtr<DataStorage::LevelsLUT_Base>>&,

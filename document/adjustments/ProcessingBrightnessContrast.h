@@ -4,16 +4,12 @@
 // truncated to multiples of it) and in 64 bits, so that any stored parameters stay defined; the
 // float member clamps to [0, 1] and keeps NaN.
 
+#include "document/adjustments/ElementCodes.h"
 #include "pixels/ElementwiseProcessing.h"
 
 #include <cstdint>
 
 namespace Zenfa::Document {
-
-template <class T> inline constexpr int elementCodeOf = 0;
-template <> inline constexpr int elementCodeOf<std::uint8_t> = DataStorage::TypeU8;
-template <> inline constexpr int elementCodeOf<std::uint16_t> = DataStorage::TypeU16;
-template <> inline constexpr int elementCodeOf<float> = DataStorage::TypeFloat;
 
 // The processor's truncating conversion: NaN and values outside the 32-bit range give INT32_MIN.
 std::int32_t truncateToInt32(float v);
