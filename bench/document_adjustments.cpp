@@ -5,6 +5,11 @@
 // cv::LUT, 16-bit against vips_maplut with a 65536-entry table. Items count elements (three per
 // pixel). The 16-bit tables interpolate between entries where the peers index a full table.
 
+// libvips' GLib headers first: they use names that the toolkit's headers define as macros.
+#if defined(VF_HAVE_VIPS)
+#include <vips/vips.h>
+#endif
+
 #include "bench/BenchPeers.h"
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
 #include "document/adjustments/Adjustment_Curves.h"
@@ -18,9 +23,6 @@
 
 #if defined(VF_HAVE_OPENCV)
 #include <opencv2/core.hpp>
-#endif
-#if defined(VF_HAVE_VIPS)
-#include <vips/vips.h>
 #endif
 
 #include <cstdint>
@@ -241,3 +243,5 @@ BENCHMARK(BM_vips)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(
 #endif
 
 } // namespace
+
+BENCHMARK_MAIN();

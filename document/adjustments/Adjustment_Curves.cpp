@@ -186,6 +186,35 @@ template <int D, int S>
 void CurvesKernel<D, S>::piece(const ISize& dims, std::int32_t, T* d, const T* s) const
 {
     const DataStorage::CurvesLUT<T>* lut = Lut;
+    const std::size_t m = lut->Table.size();
+    if constexpr (D == TypeU8) {
+        if (m == 256) {
+            const T* table = lut->Table.data();
+            walkElements(
+                dims, [table](std::int32_t, std::int32_t, T& o, T v) { o = table[v]; }, d, s);
+            return;
+        }
+    } else if constexpr (D == TypeU16) {
+        // The step s = 65536 / m is a power of two for the default sizes: shifts give the same
+        // position and fraction as the division.
+        const std::uint32_t step = m ? 65536u / std::uint32_t(m) : 0;
+        if (m >= 2 && step && (step & (step - 1)) == 0) {
+            const T* table = lut->Table.data();
+            const std::uint32_t span = step * std::uint32_t(m - 1);
+            const int shift = __builtin_ctz(step);
+            walkElements(
+                dims,
+                [=](std::int32_t, std::int32_t, T& o, T v) {
+                    const std::uint32_t p = std::uint32_t(v) * span / 65535u;
+                    const std::uint32_t i = p >> shift, f = p & (step - 1);
+                    o = f == 0 ? table[i]
+                               : T((std::uint32_t(table[i + 1]) * f + std::uint32_t(table[i]) * (step - f)) >>
+                                   shift);
+                },
+                d, s);
+            return;
+        }
+    }
     walkElements(
         dims, [lut](std::int32_t, std::int32_t, T& o, T v) { o = lut->lookup(v); }, d, s);
 }

@@ -22,6 +22,12 @@ template <int D, int S> void BrightnessContrastKernel<D, S>::setParameters(float
     offset = b;
     gainFixed = truncateToInt32(a * 2000.0f);
     offsetFixed = truncateToInt32(2000.0f * b);
+    if constexpr (D != TypeFloat) {
+        results.clear();
+        results.resize(D == TypeU8 ? 256 : 65536);
+        for (std::size_t v = 0; v < results.size(); ++v)
+            results[v] = element(T(v));
+    }
 }
 
 template <int D, int S> std::int32_t BrightnessContrastKernel<D, S>::checkShortcut(const void* u1)

@@ -8,6 +8,7 @@
 #include "pixels/ElementwiseProcessing.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zenfa::Document {
 
@@ -36,6 +37,9 @@ public:
     // The integer members' gain and offset in units of 1/2000.
     std::int32_t gainFixed = 2000;
     std::int32_t offsetFixed = 0;
+    // The integer members' results for every source value, made by setParameters: one index per
+    // element instead of the 64-bit arithmetic.
+    std::vector<T> results;
 };
 
 template <class T>

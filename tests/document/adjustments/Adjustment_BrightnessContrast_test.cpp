@@ -210,7 +210,7 @@ TEST(Adjustment_BrightnessContrast, FloatFollowsTheFormulaInDouble)
     }
     // Single-precision gain and offset against the exact formula: within a few float steps.
     EXPECT_LT(worst, 2e-6);
-    RecordProperty("largest_difference", std::to_string(worst));
+    RecordProperty("largest_difference", testing::PrintToString(worst));
 }
 
 TEST(Adjustment_BrightnessContrast, LabKeepsAAndBAndCmykInksRise)

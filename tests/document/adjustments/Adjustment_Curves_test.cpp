@@ -133,7 +133,7 @@ TEST(Adjustment_Curves, SplinesFollowTheNaturalSplineInDouble)
         }
     }
     EXPECT_LT(worst, 1e-4);
-    RecordProperty("largest_difference", std::to_string(worst));
+    RecordProperty("largest_difference", testing::PrintToString(worst));
 }
 
 TEST(Adjustment_Curves, PenTablesAndLookups)
@@ -237,4 +237,39 @@ TEST(Adjustment_Curves, ApplicabilityFollowsTheRecordsIds)
     EXPECT_FALSE(curves.IsApplicable(3));
     curves.Reset();
     EXPECT_TRUE(curves.IsApplicable(4));
+}
+
+TEST(Adjustment_Curves, KernelsGiveTheTablesLookups)
+{
+    // Every 16-bit value through tables of a power-of-two step (4096 entries, 2 entries) and of
+    // another step (1000 pen values), and every 8-bit value through 256 and 3 entries.
+    const ISize size(256, 256);
+    std::vector<std::uint16_t> all16(65536);
+    for (std::size_t i = 0; i < all16.size(); ++i)
+        all16[i] = std::uint16_t(i);
+    std::vector<float> thousand(1000);
+    for (std::size_t i = 0; i < thousand.size(); ++i)
+        thousand[i] = float(std::sin(double(i) / 120.0) * 0.5 + 0.5);
+    for (const CurvesChannelData& r :
+         {spline({{0, 0.1f}, {0.4f, 0.7f}, {1, 0.95f}}), pen({1, 0}), pen(thousand), pen({0.2f, 0.9f, 0.4f})}) {
+        Adjustment_Curves curves;
+        curves.Channels[3] = r;
+        PixelPlane p16 = makePlane(0x1C, -2, size);
+        writeChannel(p16, 3, all16);
+        runInPlace(curves, p16, 0x1C);
+        const CurvesLUT<std::uint16_t> t16 = table<std::uint16_t>(r);
+        const auto got16 = readChannel<std::uint16_t>(p16, 3);
+        for (std::size_t v = 0; v < all16.size(); ++v)
+            ASSERT_EQ(got16[v], t16.lookup(std::uint16_t(v))) << v << " of " << t16.Table.size();
+        PixelPlane p8 = makePlane(0x1C, -1, ISize(256, 1));
+        std::vector<std::uint8_t> all8(256);
+        for (std::size_t i = 0; i < 256; ++i)
+            all8[i] = std::uint8_t(i);
+        writeChannel(p8, 3, all8);
+        runInPlace(curves, p8, 0x1C);
+        const CurvesLUT<std::uint8_t> t8 = table<std::uint8_t>(r);
+        const auto got8 = readChannel<std::uint8_t>(p8, 3);
+        for (std::size_t v = 0; v < 256; ++v)
+            ASSERT_EQ(got8[v], t8.lookup(std::uint8_t(v))) << v << " of " << t8.Table.size();
+    }
 }

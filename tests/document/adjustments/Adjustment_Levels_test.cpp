@@ -160,8 +160,8 @@ TEST(Adjustment_Levels, TablesFollowTheMappingInDouble)
     // 16-bit entries differ from the rounded double value by at most one step.
     EXPECT_LE(worst16, 1.0);
     EXPECT_LT(worstFloat, 2e-6);
-    RecordProperty("largest_16bit_difference", std::to_string(worst16));
-    RecordProperty("largest_float_difference", std::to_string(worstFloat));
+    RecordProperty("largest_16bit_difference", testing::PrintToString(worst16));
+    RecordProperty("largest_float_difference", testing::PrintToString(worstFloat));
     RecordProperty("rounding_ties_8bit", ties);
 }
 
