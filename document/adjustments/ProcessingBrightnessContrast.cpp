@@ -58,6 +58,25 @@ typename BrightnessContrastKernel<D, S>::T BrightnessContrastKernel<D, S>::eleme
 template <int D, int S>
 void BrightnessContrastKernel<D, S>::piece(const ISize& dims, std::int32_t, T* d, const T* s) const
 {
+    if constexpr (D == TypeFloat) {
+        if (takesVectorRows(dims)) {
+            // Four elements at a time with the per-element values: max(0, t) keeps NaN (its
+            // second operand), and min(1, t) then keeps it too.
+            const __m128 a = _mm_set1_ps(gain), b = _mm_set1_ps(offset);
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+            for (std::int32_t y = 0; y < dims.height; ++y, d += kElementwiseStride, s += kElementwiseStride)
+                for (std::int32_t x = 0; x < dims.width; x += 4) {
+                    const __m128 t = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(s + x), a), b);
+                    _mm_storeu_ps(d + x, _mm_min_ps(one, _mm_max_ps(zero, t)));
+                }
+            return;
+        }
+    } else if (!results.empty()) {
+        const T* table = results.data();
+        walkElements(
+            dims, [table](std::int32_t, std::int32_t, T& o, T v) { o = table[v]; }, d, s);
+        return;
+    }
     walkElements(
         dims, [this](std::int32_t, std::int32_t, T& o, T v) { o = element(v); }, d, s);
 }
