@@ -51,7 +51,8 @@ bool Adjustment::IsEqual(const Adjustment&) const
 void Adjustment::ProcessingFormat(DataStorage::ChannelSet&, int&, Zenfa::CMM::cProfile::ptr_t&) const {}
 
 void Adjustment::Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
-                         const DataStorage::ChannelRegions& region, int, int, ProcessingCaches&) const
+                         const DataStorage::ChannelRegions& region, int, DataStorage::ProgressData*,
+                         ProcessingCaches&) const
 {
     if (&source != &destination)
         DataStorage::copyRegion(destination, source, region, IPoint());

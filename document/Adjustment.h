@@ -15,11 +15,16 @@
 namespace Zenfa::DataStorage {
 class ChannelRegions;
 class PixelPlane;
+class ProgressData;
 } // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document {
 
+// Every concrete adjustment declares its own meta-object with the class-info entries
+// "AdjustmentName" (its name in adjustmentTable) and "AdjustmentIcon" ("adjustment/" and the
+// class name without "Adjustment_"), so that casts and lists work by class name.
 class Adjustment : public Scriptable {
+    Q_OBJECT
 public:
     using ptr_t = Zenfa::IntrusivePtr<Adjustment>;
 
@@ -54,10 +59,11 @@ public:
     virtual void ProcessingFormat(DataStorage::ChannelSet& channels, int& elementType,
                                   Zenfa::CMM::cProfile::ptr_t& profile) const;
     // Runs the adjustment from source into destination over the region of the given level
-    // (0 full size). The base changes nothing: it copies the region when the planes differ.
+    // (0 full size), counting into the progress record when one is given (the render node passes
+    // none). The base changes nothing: it copies the region when the planes differ.
     virtual void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
-                         const DataStorage::ChannelRegions& region, int level, int flags,
-                         ProcessingCaches& caches) const;
+                         const DataStorage::ChannelRegions& region, int level,
+                         DataStorage::ProgressData* progress, ProcessingCaches& caches) const;
 
 private:
     int m_typeId = 0;

@@ -941,7 +941,7 @@ void cAdjustLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, b
         if (type == ownType && cs == levelChannels && profile == own.profile()) {
             if (ConversionLevels.levelCount())
                 ConversionLevels.clear();
-            LayerAdjustment->Process(own, own, dirty, L, 0, ProcessingCaches);
+            LayerAdjustment->Process(own, own, dirty, L, nullptr, ProcessingCaches);
         } else {
             const ISize size = Levels[0].plane.size();
             const bool rebuild = ConversionLevels.levelCount() == 0 ||
@@ -958,13 +958,13 @@ void cAdjustLayerSG::Render(PlaneUpdate& target, const ChannelRegions& region, b
                 PixelPlane& conv = ConversionLevels[std::size_t(L)].plane;
                 if (levelChannels == cs) {
                     DataStorage::copyRegion(conv, dirty, own, IPoint());
-                    LayerAdjustment->Process(conv, conv, dirty, L, 0, ProcessingCaches);
+                    LayerAdjustment->Process(conv, conv, dirty, L, nullptr, ProcessingCaches);
                     DataStorage::copyRegion(own, dirty, conv, IPoint());
                 } else {
                     const RectList rl = dirty.UnitedRectList();
                     const ChannelRegions r2(conv.channels(PixelPlane::AllChannels), rl);
                     DataStorage::copyRegionConverted(conv, own, rl, IPoint());
-                    LayerAdjustment->Process(conv, conv, r2, L, 0, ProcessingCaches);
+                    LayerAdjustment->Process(conv, conv, r2, L, nullptr, ProcessingCaches);
                     dirty.add(levelChannels, rl);
                     DataStorage::copyRegionConverted(own, conv, rl, IPoint());
                 }

@@ -1311,6 +1311,56 @@ def document_effects(root):
     put(root, "document_effects", "outside", seed(rects=((100, 100, 140, 140),), request=(-50, -50, 10, 10)))
 
 
+# ---- adjustments: the type and its settings, element type, channels, size, samples, regions ----
+
+def adjustments(root):
+    def val(v):
+        return bytes([0]) + struct.pack("<H", int(round(v * 65535)))
+
+    names = ["(None)", "Gray", "Red", "Green", "Blue"]
+
+    def levels(records):
+        out = bytes([0, len(records)])
+        for name, (sd, sl, g, dd, dl) in records:
+            out += bytes([names.index(name)])
+            for v in (sd, sl, dd, dl, g / 4):
+                out += bytes([0]) + val(v)
+        return out
+
+    def curves(records):
+        out = bytes([1, len(records)])
+        for name, spline, points, pen in records:
+            out += bytes([names.index(name), 1 if spline else 0, len(points), 0])
+            for x, y in points:
+                out += val(x) + val(y)
+            out += bytes([len(pen), 0]) + b"".join(val(m) for m in pen)
+        return out
+
+    def brightness_contrast(b, c):
+        return bytes([2]) + val(b / 400 + 0.5) + val(c / 400 + 0.5)
+
+    def plane(element=0, channels=1, w=130, h=70, in_place=1, progress=0):
+        # Ramps in every channel (mode 0), regions over the whole plane for all its channels.
+        count = {0: 3, 1: 4, 2: 4, 3: 5, 4: 3, 5: 1, 6: 3, 7: 1}[channels]
+        return (bytes([element, channels, w - 1, h - 1]) + bytes([2] * count) +
+                struct.pack("<I", 0xFFFFFFFF) + bytes([1, 0, 0, 255, 255, 0, in_place, progress, 0]) +
+                bytes([4] * count))
+
+    put(root, "adjustments", "levels-composite-red", levels([("(None)", (0, 1, 2, 0, 1)), ("Red", (0, 1, 1, 0, 1))]) +
+        plane())
+    put(root, "adjustments", "levels-range-16", levels([("Green", (0.2, 0.8, 1, 0, 1))]) + plane(element=1))
+    put(root, "adjustments", "levels-cmyk-float", levels([("(None)", (0.1, 0.9, 1.5, 0.05, 0.95))]) +
+        plane(element=2, channels=2, in_place=0))
+    put(root, "adjustments", "curves-spline", curves([("Red", True, [(0.2, 0.1), (0.8, 0.9)], [])]) + plane())
+    put(root, "adjustments", "curves-three-points-16",
+        curves([("(None)", True, [(0, 0), (0.5, 0.7), (1, 1)], []), ("Blue", True, [(0.5, 0.9)], [])]) +
+        plane(element=1, progress=1))
+    put(root, "adjustments", "curves-pen-float", curves([("Green", False, [], [0, 0.5, 1])]) + plane(element=2))
+    put(root, "adjustments", "brightness-100", brightness_contrast(100, 0) + plane())
+    put(root, "adjustments", "contrast-flat-lab", brightness_contrast(0, -200) + plane(channels=4, in_place=0))
+    put(root, "adjustments", "invert-rgba-cancel", bytes([3]) + plane(channels=1, progress=2))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1319,7 +1369,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects):
+                 document_effects, adjustments):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -108,6 +108,13 @@ enum ChannelSetMask : ChannelSet {
     RgbAlphaSet = 0x201C,
 };
 
+// The channel set of each colour-model code (0 none, 1 gray, 2 RGB, 3 CMYK, 4 Lab, 5 indexed),
+// without alpha in row 0 and with alpha in row 1; the indexed model takes no alpha.
+inline constexpr ChannelSet modelChannelSetTable[2][6] = {
+    {0, GraySet, RgbSet, CmykSet, LabSet, IndexedSet},
+    {0, 0x2002, RgbAlphaSet, 0x21E0, 0x2E00, IndexedSet},
+};
+
 // The display name of a channel id; ids above 24 give "(wrong channel id)".
 const char* channelIdName(uint32_t id);
 

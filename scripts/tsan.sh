@@ -55,6 +55,8 @@ candidates=(
   formats/RawFileFormat_concurrency
   document/effects/InnerShadow_concurrency
 )
+# Adjustments rendered on two workers while the interface thread edits a detached copy.
+candidates+=(document/adjustments/Adjustments_concurrency)
 targets=()
 declare -A filters=()
 patterns=("$@")

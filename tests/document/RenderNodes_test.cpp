@@ -5,6 +5,8 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/SceneGraphLevels.h"
+#include "document/adjustments/Adjustment_Curves.h"
+#include "document/adjustments/Adjustment_Levels.h"
 #include "pixels/tBufferMgr.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -221,8 +223,8 @@ public:
 class InvertColour : public Adjustment {
 public:
     InvertColour* Clone() const override { return new InvertColour(*this); }
-    void Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region, int, int,
-                 ProcessingCaches&) const override
+    void Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region, int,
+                 DataStorage::ProgressData*, ProcessingCaches&) const override
     {
         ++runs;
         lastType = source.channelType(0);
@@ -265,8 +267,8 @@ class MakeOpaque : public Adjustment {
 public:
     MakeOpaque* Clone() const override { return new MakeOpaque(*this); }
     bool ChangesAlpha() const override { return true; }
-    void Process(const PixelPlane&, PixelPlane& destination, const ChannelRegions& region, int, int,
-                 ProcessingCaches&) const override
+    void Process(const PixelPlane&, PixelPlane& destination, const ChannelRegions& region, int,
+                 DataStorage::ProgressData*, ProcessingCaches&) const override
     {
         const std::uint8_t full = 255;
         for (const IRect& r : region.region(13))
@@ -1054,4 +1056,66 @@ TEST(RenderNodes, CoarserLevelsRenderScaledRectangles)
     EXPECT_EQ(v, 0) << "nothing outside";
     EXPECT_TRUE(n->Levels[1].pending.UnitedRectList().isEmpty()) << "the rendered level is up to date";
     EXPECT_FALSE(n->Levels[0].pending.UnitedRectList().isEmpty()) << "the other level stays pending";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table adjustments through the adjustment node
+
+namespace {
+
+// Each colour value v mixed with its table value by the opacity, alpha untouched.
+template <class Map> Img tableMapped(const Img& img, double opacity, Map map)
+{
+    Img out = img;
+    for (int c = 0; c < 3; ++c)
+        for (std::size_t k = 0; k < out.ch[c].size(); ++k) {
+            const double v = img.ch[c][k];
+            out.ch[c][k] = std::uint8_t(std::lround(v * (1 - opacity) + map(c, img.ch[c][k]) * opacity));
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(RenderNodes, LevelsAtHalfOpacityThroughTheAdjustmentNode)
+{
+    const Img backdrop = pattern(kDoc, 14, [](int, int) { return 128; });
+    auto* levels = new Adjustment_Levels;
+    LevelsChannelData composite;
+    composite.Gamma = 1.8f;
+    composite.SrcLight = 0.9f;
+    LevelsChannelData red;
+    red.DstDark = 0.2f;
+    levels->Channels[0] = composite;
+    levels->Channels[2] = red;
+    levels->Channels[3] = LevelsChannelData();
+    DataStorage::LevelsLUT<std::uint8_t> t0, t2;
+    t0.Record = composite;
+    t0.MakeTable();
+    t2.Record = red;
+    t2.MakeTable();
+    const Img got = adjustScene(levels, 0.5f);
+    // Red through its own record then the composite, green through the composite, blue as it was.
+    const Img want = tableMapped(backdrop, 0.5, [&](int c, std::uint8_t v) {
+        return c == 0 ? t0.Table[t2.Table[v]] : c == 1 ? t0.Table[v] : v;
+    });
+    EXPECT_LE(maxDiff(got, want), 1);
+    EXPECT_EQ(got.ch[3], backdrop.ch[3]);
+}
+
+TEST(RenderNodes, CurvesAtFullOpacityThroughTheAdjustmentNode)
+{
+    const Img backdrop = pattern(kDoc, 14, [](int, int) { return 128; });
+    auto* curves = new Adjustment_Curves;
+    CurvesChannelData blue;
+    blue.Points = {{0, 0.1f}, {0.4f, 0.7f}, {1, 0.9f}};
+    curves->Channels[4] = blue;
+    DataStorage::CurvesLUT<std::uint8_t> t;
+    t.Record = blue;
+    t.MakeTable(0);
+    const Img got = adjustScene(curves, 1.0f);
+    const Img want =
+        tableMapped(backdrop, 1.0, [&](int c, std::uint8_t v) { return c == 2 ? t.Table[v] : v; });
+    EXPECT_LE(maxDiff(got, want), 1);
+    EXPECT_EQ(got.ch[3], backdrop.ch[3]);
 }

@@ -1,0 +1,268 @@
+// Drives the adjustments with fuzzed settings and planes: the bytes choose the adjustment type,
+// the values its Load reads from a settings map (out of range, not-a-number and huge ones
+// included), the element type, a plane across tile edges with any samples (NaN, infinities and
+// negative floats too), the regions, in place or not, and a progress record or none. Each run
+// processes twice through one cache and once more in another element type through the same
+// cache. Any crash, hang or sanitizer report is a finding, and so is a changed element outside
+// the regions of an in-place run.
+
+#include "document/adjustments/Adjustment_BrightnessContrast.h"
+#include "document/adjustments/Adjustment_Curves.h"
+#include "document/adjustments/Adjustment_Invert.h"
+#include "document/adjustments/Adjustment_Levels.h"
+#include "frame/ProgressData.h"
+#include "frame/SettingsGroup.h"
+#include "frame/SettingsMap.h"
+#include "fuzz/FuzzReader.h"
+#include "pixels/ChannelRegions.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/PixelPlane.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace Zenfa;
+using namespace Zenfa::DataStorage;
+using namespace Zenfa::Document;
+
+namespace {
+
+using fuzz::Reader;
+
+void check(bool ok)
+{
+    if (!ok)
+        __builtin_trap();
+}
+
+double value(Reader& r)
+{
+    static const double special[] = {0.0,
+                                     1.0,
+                                     -0.5,
+                                     1.5,
+                                     10.0,
+                                     9.99,
+                                     1e-7,
+                                     -1e30,
+                                     1e30,
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::infinity(),
+                                     250.0,
+                                     -250.0,
+                                     1e9};
+    const std::uint8_t how = r.take<std::uint8_t>();
+    if (how < 200)
+        return double(r.take<std::uint16_t>()) / 65535.0;
+    return special[how % (sizeof special / sizeof special[0])];
+}
+
+const char* const kNames[] = {"(None)",  "Gray",   "Red",   "Green",       "Blue",    "Cyan",
+                              "Magenta", "Yellow", "Black", "L",           "A",       "B",
+                              "Indexed", "Alpha",  "Mask",  "(UserType3)", "Nonsense"};
+
+void levelsSettings(Reader& r, SettingsMap& map)
+{
+    const int records = r.take<std::uint8_t>() % 5;
+    for (int i = 0; i < records; ++i) {
+        const QString base =
+            QStringLiteral("A/Levels/Channels/") +
+            QLatin1String(kNames[r.take<std::uint8_t>() % (sizeof kNames / sizeof kNames[0])]) +
+            QLatin1Char('/');
+        for (const char* key : {"SrcDark", "SrcLight", "DstDark", "DstLight", "Gamma"})
+            if (r.take<std::uint8_t>() != 255)
+                map.setValue(base + QLatin1String(key), key[0] == 'G' ? value(r) * 4 : value(r));
+    }
+}
+
+void curvesSettings(Reader& r, SettingsMap& map)
+{
+    const int records = r.take<std::uint8_t>() % 5;
+    for (int i = 0; i < records; ++i) {
+        const QString base =
+            QStringLiteral("A/Curves/Channels/") +
+            QLatin1String(kNames[r.take<std::uint8_t>() % (sizeof kNames / sizeof kNames[0])]) +
+            QLatin1Char('/');
+        map.setValue(base + QStringLiteral("SplineMode"), bool(r.take<std::uint8_t>() & 1));
+        const int points = r.take<std::uint8_t>() % 9;
+        map.setValue(base + QStringLiteral("Points/size"),
+                     points + (r.take<std::uint8_t>() == 7 ? 1000000 : 0));
+        for (int p = 0; p < points; ++p) {
+            map.setValue(base + QStringLiteral("Points/%1/X").arg(p + 1), value(r));
+            map.setValue(base + QStringLiteral("Points/%1/Y").arg(p + 1), value(r));
+        }
+        const int pen = r.take<std::uint8_t>() % 17;
+        const std::uint8_t claim = r.take<std::uint8_t>();
+        map.setValue(base + QStringLiteral("Curves/size"), claim == 9 ? 40000 : pen);
+        for (int p = 0; p < pen; ++p)
+            map.setValue(base + QStringLiteral("Curves/%1/M").arg(p + 1), value(r));
+    }
+}
+
+std::unique_ptr<Adjustment> adjustment(Reader& r)
+{
+    SettingsMap map;
+    std::unique_ptr<Adjustment> a;
+    switch (r.take<std::uint8_t>() % 4) {
+    case 0:
+        levelsSettings(r, map);
+        a = std::make_unique<Adjustment_Levels>();
+        break;
+    case 1:
+        curvesSettings(r, map);
+        a = std::make_unique<Adjustment_Curves>();
+        break;
+    case 2:
+        map.setValue(QStringLiteral("A/BrightnessContrast/Brightness"), (value(r) - 0.5) * 400);
+        map.setValue(QStringLiteral("A/BrightnessContrast/Contrast"), (value(r) - 0.5) * 400);
+        a = std::make_unique<Adjustment_BrightnessContrast>();
+        break;
+    default:
+        a = std::make_unique<Adjustment_Invert>();
+        break;
+    }
+    a->Load(SettingsGroupRO(&map, QStringLiteral("A")));
+    return a;
+}
+
+const ChannelSet kSets[] = {RgbSet, RgbAlphaSet, CmykSet, 0x21E0, LabSet, GraySet, 0x6002, IndexedSet};
+
+void fillSamples(Reader& r, PixelPlane& plane)
+{
+    const int type = plane.channelType(0);
+    const std::size_t n = std::size_t(plane.width()) * std::size_t(plane.height());
+    for (std::uint32_t id = 1; id < 32; ++id) {
+        if (!plane.hasChannel(id))
+            continue;
+        const std::uint8_t mode = r.take<std::uint8_t>();
+        std::vector<std::uint8_t> bytes(n * elementSize(type));
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t b = mode & 1 ? r.take<std::uint8_t>() : std::uint8_t(i * (mode | 1));
+            if (type == TypeU8) {
+                bytes[i] = b;
+            } else if (type == TypeU16) {
+                const std::uint16_t v = std::uint16_t(b * 257 + (i & 0xFF));
+                std::memcpy(&bytes[i * 2], &v, 2);
+            } else {
+                static const float special[] = {std::numeric_limits<float>::quiet_NaN(),
+                                                std::numeric_limits<float>::infinity(),
+                                                -std::numeric_limits<float>::infinity(),
+                                                -0.25f,
+                                                1.5f,
+                                                3e38f};
+                const float v = b >= 240 ? special[b % 6] : float(b) / 239.0f;
+                std::memcpy(&bytes[i * 4], &v, 4);
+            }
+        }
+        setData(*plane.channelForWrite(id), IRect(0, 0, plane.width(), plane.height()), bytes.data(),
+                unsigned(plane.width()) * elementSize(type), 1);
+    }
+}
+
+RectList rects(Reader& r, const IRect& bounds)
+{
+    RectList list;
+    const int count = r.take<std::uint8_t>() % 4;
+    for (int i = 0; i < count; ++i) {
+        const int x = r.take<std::uint8_t>() % (bounds.right + 1),
+                  y = r.take<std::uint8_t>() % (bounds.bottom + 1);
+        IRect rect(x, y, x + 1 + r.take<std::uint8_t>(), y + 1 + r.take<std::uint8_t>());
+        rect = rect.intersected(bounds);
+        if (!rect.isEmpty())
+            list.unite(rect);
+    }
+    return list;
+}
+
+std::vector<std::uint8_t> bytesOf(const DataChannel& ch)
+{
+    std::vector<std::uint8_t> out(std::size_t(ch.width()) * std::size_t(ch.height()) * ch.elementSize());
+    getData(ch, ch.rect(), out.data(), unsigned(ch.width()) * ch.elementSize(), 1);
+    return out;
+}
+
+// Every element outside the class list of its channel kept its bytes (outside the union of all
+// lists for brightness/contrast, which runs every colour channel over that union).
+void checkOutside(const PixelPlane& before, const PixelPlane& after, const ChannelRegions& regions,
+                  bool united)
+{
+    const RectList all = regions.UnitedRectList();
+    for (std::uint32_t id = 1; id < 32; ++id) {
+        if (!before.hasChannel(id))
+            continue;
+        const RectList& list = !(regions.set() & channelBit(id)) ? ChannelRegions::emptyRegion()
+                               : united && id <= 12              ? all
+                                                                 : regions.region(id);
+        const std::vector<std::uint8_t> a = bytesOf(*before.channel(id)), b = bytesOf(*after.channel(id));
+        const std::size_t es = before.channel(id)->elementSize();
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x) {
+                bool inside = false;
+                for (const IRect& rect : list)
+                    inside = inside || rect.contains(IPoint(x, y));
+                const std::size_t i = (std::size_t(y) * std::size_t(before.width()) + std::size_t(x)) * es;
+                if (!inside)
+                    check(std::memcmp(&a[i], &b[i], es) == 0);
+            }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Reader r{data, size};
+    const std::unique_ptr<Adjustment> a = adjustment(r);
+    static const int kTypes[] = {TypeU8, TypeU16, TypeFloat};
+    const int type = kTypes[r.take<std::uint8_t>() % 3];
+    const ChannelSet set = kSets[r.take<std::uint8_t>() % (sizeof kSets / sizeof kSets[0])];
+    const ISize planeSize(1 + r.take<std::uint8_t>() % 140, 1 + r.take<std::uint8_t>() % 140);
+    PixelPlane source(set, type, planeSize, PixelPlane::ProfilePtr());
+    fillSamples(r, source);
+    const IRect bounds(0, 0, planeSize.width, planeSize.height);
+    ChannelRegions regions(r.take<std::uint32_t>() & (set | 0x1E000), rects(r, bounds));
+    if (r.take<std::uint8_t>() & 1)
+        regions.setRegionFor(13, rects(r, bounds));
+    const bool inPlace = r.take<std::uint8_t>() & 1;
+    const std::uint8_t progressMode = r.take<std::uint8_t>() % 3;
+    ProgressData progress;
+    if (progressMode == 2)
+        progress.cancel = true;
+    ProgressData* p = progressMode ? &progress : nullptr;
+
+    ChannelSet cs = set;
+    int workType = type;
+    PixelPlane::ProfilePtr profile;
+    a->ProcessingFormat(cs, workType, profile);
+    Adjustment::ProcessingCaches caches;
+    for (int round = 0; round < 2; ++round) {
+        const PixelPlane before = source;
+        PixelPlane plane = source;
+        if (inPlace) {
+            a->Process(plane, plane, regions, 0, p, caches);
+            checkOutside(before, plane, regions, a->TypeId() == Adjustment_BrightnessContrast::kTypeId);
+        } else {
+            PixelPlane out(set, type, planeSize, PixelPlane::ProfilePtr());
+            a->Process(plane, out, regions, 0, p, caches);
+        }
+        check(p == nullptr || progress.stages.empty());
+    }
+    // The same cache in another element type: its tables are rebuilt, never read as the old type's.
+    PixelPlane other(set,
+                     kTypes[(r.take<std::uint8_t>() % 2 + 1 +
+                             (type == TypeU8    ? 0
+                              : type == TypeU16 ? 1
+                                                : 2)) %
+                            3],
+                     planeSize, PixelPlane::ProfilePtr());
+    fillSamples(r, other);
+    a->Process(other, other, regions, 0, nullptr, caches);
+    std::unique_ptr<Adjustment> copy(a->Clone());
+    check(copy->IsEqual(*a));
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Control points of a tone curve and the natural cubic spline through them, shared by the curves
+// adjustment's tables and the widgets that draw and edit curves.
+
+#include <vector>
+
+namespace Zenfa::DataStorage {
+
+struct CurvePoint {
+    float X = 0.0f;
+    float Y = 0.0f;
+};
+
+// The second derivatives S of the natural cubic spline through the points (X strictly
+// increasing): S at both ends is 0; the inner ones solve the tridiagonal system in single
+// precision, eliminated from the first row down, then back-substituted. Fewer than three points
+// give only zeros.
+std::vector<float> naturalSplineSecondDerivatives(const std::vector<CurvePoint>& points);
+
+// The spline's value at t on the segment from a to b with second derivatives sa and sb, in the
+// single-precision order the tables are built in.
+float naturalSplineSegmentValue(const CurvePoint& a, const CurvePoint& b, float sa, float sb, float t);
+
+} // namespace Zenfa::DataStorage
