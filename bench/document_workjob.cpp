@@ -53,7 +53,7 @@ void BM_WorkJobRoundTrip(benchmark::State& state)
     QEventLoop loop;
     EchoContext context;
     // The result quits the loop that the main thread waits in.
-    context.StartThread(&loop, "1quit()", true, QThread::NormalPriority);
+    context.StartThread(&loop, &QEventLoop::quit, true, QThread::NormalPriority);
     for (auto _ : state) {
         context.ExecLocked(nullptr);
         loop.exec();

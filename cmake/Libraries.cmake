@@ -92,7 +92,7 @@ vf_library(vf_engine FOLDER engine
   PRIVATE vf_workimages)
 vf_library(vf_product_tools FOLDER product/tools
   PUBLIC vf_display vf_display_geometry vf_document vf_frame_base vf_pixels vf_view vf_widgets
-  PRIVATE vf_compositing vf_platform vf_product_images vf_styles vf_workimages vf_workspace)
+  PRIVATE vf_application vf_compositing vf_platform vf_product_images vf_styles vf_workimages vf_workspace)
 vf_library(vf_RPC_host FOLDER RPC/host
   PUBLIC vf_colour vf_document vf_frame_base vf_pixels vf_platform
   PRIVATE vf_application vf_workimages vf_workspace)

@@ -8,6 +8,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/TileWalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +129,7 @@ public:
         m_buffers.resize(m_sourceColour.size());
         m_accum.resize(m_sourceColour.size());
 
-        return forEachTilePiece(
+        return DataStorage::forEachTilePiece(
             e, m_target.tilesAcross(),
             [this](const IRect& r, bool whole, std::uint32_t tileNum) { return tile(r, whole, tileNum); });
     }

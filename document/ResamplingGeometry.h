@@ -44,25 +44,6 @@ bool resamplingMatrices(const DAffineTransform& targetToSource, ResamplingMatric
 // does not fit in an int gives false, so it counts as outside the source.
 bool roundToIndex(double v, std::int64_t& out);
 
-// Calls visit(piece, wholeTile, tileNum) for each piece of area cut by the tiles of a
-// target tilesAcross tiles wide, row by row; wholeTile when the piece is the whole tile. Stops
-// and returns false when visit does.
-template <class Visit> bool forEachTilePiece(const IRect& area, std::uint32_t tilesAcross, Visit&& visit)
-{
-    constexpr int side = DataStorage::DataChannel::TileSide;
-    const int row0 = area.top / side, row1 = (area.bottom + side - 1) / side;
-    const int col0 = area.left / side, col1 = (area.right + side - 1) / side;
-    for (int ty = row0; ty < row1; ++ty) {
-        for (int tx = col0; tx < col1; ++tx) {
-            const IRect square(tx * side, ty * side, tx * side + side, ty * side + side);
-            const IRect piece = square.intersected(area);
-            if (!visit(piece, piece == square, std::uint32_t(ty) * tilesAcross + std::uint32_t(tx)))
-                return false;
-        }
-    }
-    return true;
-}
-
 // How a target piece samples a source that the target-to-source transform shrinks: the source
 // distance of one target pixel along each axis (1 where the scale is degenerate or not finite),
 // and the whole box-reduction factors taken from it (1 to 65536).

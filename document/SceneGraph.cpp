@@ -158,8 +158,9 @@ cSceneGraph::cSceneGraph(QThread::Priority priority, std::uint32_t renderComposi
 {
     m_anchors[0].mode = 1;
     m_anchors[1].mode = 1;
-    QObject::connect(this, "2DeferredValidate()", this, "1Validate()", Qt::QueuedConnection);
-    StartThread(this, "1SignalFromWorkThread( int, const void* )", false, priority);
+    QObject::connect(this, &cSceneGraph::DeferredValidate, this, qOverload<>(&cSceneGraph::Validate),
+                     Qt::QueuedConnection);
+    StartThread(this, &cSceneGraph::SignalFromWorkThread, false, priority);
 }
 
 cSceneGraph::~cSceneGraph()

@@ -9,6 +9,7 @@
 #include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/OperatorRows.h"
+#include "pixels/TileWalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +147,7 @@ public:
 
         DataChannel::TileReadWrite tile(&m_target, DataChannel::NoTile,
                                         DataChannel::TileReadWrite::QuickCheck);
-        return forEachTilePiece(r0, m_target.tilesAcross(),
+        return DataStorage::forEachTilePiece(r0, m_target.tilesAcross(),
                                 [this, &tile](const IRect& r, bool whole, std::uint32_t tileNum) {
                                     return renderTile(r, whole, tileNum, tile);
                                 });

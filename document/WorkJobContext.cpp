@@ -107,18 +107,22 @@ void WorkJobContext::SetEnabled(bool enabled)
         WaitIdle(QEventLoop::ExcludeUserInputEvents);
 }
 
-void WorkJobContext::StartThread(QObject* receiver, const char* slot, bool enabled,
-                                 QThread::Priority priority)
+WorkThread* WorkJobContext::createOrUpdateThread(bool enabled)
 {
     if (!Thread) {
         Thread = new WorkThread(this, enabled);
         Thread->moveToThread(Thread);
-        QObject::connect(Thread, "2SignalToGUI( int, const void* )", receiver, slot,
-                         Qt::BlockingQueuedConnection);
-    } else if (Thread->Enabled.load() != enabled) {
+        return Thread;
+    }
+    if (Thread->Enabled.load() != enabled) {
         AnnotatedLock lock(Thread->WorkerMutex);
         changeEnabledLocked(enabled);
     }
+    return nullptr;
+}
+
+void WorkJobContext::runThread(QThread::Priority priority)
+{
     if (!Thread->isRunning()) {
         Thread->StopRequested.store(false);
         Thread->start(priority);

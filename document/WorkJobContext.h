@@ -61,10 +61,16 @@ public:
     // user input) until the running job has ended and the worker sleeps. Callable from LockedJob.
     virtual void SetEnabled(bool enabled);
 
-    // Creates the thread on first use and connects its SignalToGUI to the receiver's slot (a
-    // SLOT() text) with a blocking queued connection; later calls only change the enabled state.
-    // Starts the thread when it is not running.
-    void StartThread(QObject* receiver, const char* slot, bool enabled, QThread::Priority priority);
+    // Creates the thread on first use and connects its SignalToGUI to the receiver's member function
+    // (or a functor run in the receiver's thread) with a blocking queued connection; later calls
+    // only change the enabled state. Starts the thread when it is not running.
+    template <class Receiver, class Slot>
+    void StartThread(Receiver* receiver, Slot slot, bool enabled, QThread::Priority priority)
+    {
+        if (WorkThread* created = createOrUpdateThread(enabled))
+            QObject::connect(created, &WorkThread::SignalToGUI, receiver, slot, Qt::BlockingQueuedConnection);
+        runThread(priority);
+    }
     // Makes the worker finish (a running job completes) and waits for it, processing events other
     // than user input, so that a delivery in progress can end. The thread object stays.
     void StopThread();
@@ -107,6 +113,11 @@ private:
     // Sets Enabled (and WakePending when enabling) and wakes the worker; the caller holds the
     // worker mutex.
     void changeEnabledLocked(bool enabled);
+    // The first half of StartThread: the thread made now (to be connected), or null when it
+    // existed and only its enabled state changed.
+    WorkThread* createOrUpdateThread(bool enabled);
+    // The second half: starts the thread unless it runs.
+    void runThread(QThread::Priority priority);
 };
 
 // Held by the slot that receives a context's blocking delivery for as long as it runs: the worker

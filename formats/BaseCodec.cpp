@@ -18,74 +18,27 @@ int64_t BaseCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
     return m_stream->ReadData(buffer, count);
 }
 
-int64_t BaseCodec::DecodeUInt16(uint16_t* buffer, int32_t count)
-{
-    return m_stream->ReadUInt16Array(buffer, count);
-}
-
-int64_t BaseCodec::DecodeUInt24(uint8_t* buffer, int32_t count)
-{
-    return m_stream->ReadUInt24Array(buffer, count);
-}
-
-int64_t BaseCodec::DecodeUInt32(uint32_t* buffer, int32_t count)
-{
-    return m_stream->ReadUInt32Array(buffer, count);
-}
-
-int64_t BaseCodec::DecodeUInt64(uint64_t* buffer, int32_t count)
-{
-    return m_stream->ReadUInt64Array(buffer, count);
-}
-
-int64_t BaseCodec::DecodeFloat16(uint16_t* buffer, int32_t count)
-{
-    return m_stream->ReadFloat16Array(buffer, count);
-}
-
-int64_t BaseCodec::DecodeFloat24(uint8_t* buffer, int32_t count)
-{
-    return m_stream->ReadFloat24Array(buffer, count);
-}
-
-int64_t BaseCodec::DecodeFloat(float* buffer, int32_t count)
-{
-    return m_stream->ReadFloatArray(buffer, count);
-}
-
-int64_t BaseCodec::DecodeDouble(double* buffer, int32_t count)
-{
-    return m_stream->ReadDoubleArray(buffer, count);
-}
+// The other pass-through slots move elements with the stream's array read or write of their name.
+#define VF_PASS_DECODE(Name, Type, Width)                                                              \
+    int64_t BaseCodec::Decode##Name(Type* buffer, int32_t count)                                       \
+    {                                                                                                  \
+        return m_stream->Read##Name##Array(buffer, count);                                             \
+    }
+VF_CODEC_DECODE_SLOTS(VF_PASS_DECODE)
+VF_CODEC_RAW_DECODE_SLOTS(VF_PASS_DECODE)
+#undef VF_PASS_DECODE
 
 int64_t BaseCodec::EncodeUInt8(const uint8_t* buffer, int32_t count)
 {
     return m_stream->WriteData(buffer, count);
 }
 
-int64_t BaseCodec::EncodeUInt16(const uint16_t* buffer, int32_t count)
-{
-    return m_stream->WriteUInt16Array(buffer, count);
-}
-
-int64_t BaseCodec::EncodeUInt32(const uint32_t* buffer, int32_t count)
-{
-    return m_stream->WriteUInt32Array(buffer, count);
-}
-
-int64_t BaseCodec::EncodeUInt64(const uint64_t* buffer, int32_t count)
-{
-    return m_stream->WriteUInt64Array(buffer, count);
-}
-
-int64_t BaseCodec::EncodeFloat(const float* buffer, int32_t count)
-{
-    return m_stream->WriteFloatArray(buffer, count);
-}
-
-int64_t BaseCodec::EncodeDouble(const double* buffer, int32_t count)
-{
-    return m_stream->WriteDoubleArray(buffer, count);
-}
+#define VF_PASS_ENCODE(Name, Type, Width)                                                              \
+    int64_t BaseCodec::Encode##Name(const Type* buffer, int32_t count)                                 \
+    {                                                                                                  \
+        return m_stream->Write##Name##Array(buffer, count);                                            \
+    }
+VF_CODEC_ENCODE_SLOTS(VF_PASS_ENCODE)
+#undef VF_PASS_ENCODE
 
 } // namespace Zenfa::Document::FileFormat::Codecs

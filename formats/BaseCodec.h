@@ -10,6 +10,17 @@
 
 #include <cstdint>
 
+// The typed sample slots beside the byte slot, one row each: X(Name, element type, width in
+// bytes). The codecs' DecodeName and EncodeName, the stream's ReadNameArray and WriteNameArray and
+// its forwarders are defined from these rows, so that each name's element and width stand once.
+#define VF_CODEC_DECODE_SLOTS(X)                                                                       \
+    X(UInt16, uint16_t, 2) X(UInt24, uint8_t, 3) X(UInt32, uint32_t, 4) X(UInt64, uint64_t, 8)         \
+    X(Float, float, 4) X(Double, double, 8)
+// The 16- and 24-bit float slots: their elements are read as stored; no codec decodes them itself.
+#define VF_CODEC_RAW_DECODE_SLOTS(X) X(Float16, uint16_t, 2) X(Float24, uint8_t, 3)
+#define VF_CODEC_ENCODE_SLOTS(X)                                                                       \
+    X(UInt16, uint16_t, 2) X(UInt32, uint32_t, 4) X(UInt64, uint64_t, 8) X(Float, float, 4) X(Double, double, 8)
+
 namespace Zenfa::Document::FileFormat {
 
 class BaseReadWrite;

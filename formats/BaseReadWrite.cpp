@@ -232,45 +232,14 @@ int64_t BaseReadWrite::readArrayAt(void* buffer, int64_t count, int width, int64
     return whole;
 }
 
-int64_t BaseReadWrite::ReadUInt16Array(uint16_t* buffer, int64_t count)
-{
-    return readArray(buffer, count, 2);
-}
-
-int64_t BaseReadWrite::ReadUInt24Array(uint8_t* buffer, int64_t count)
-{
-    return readArray(buffer, count, 3);
-}
-
-int64_t BaseReadWrite::ReadUInt32Array(uint32_t* buffer, int64_t count)
-{
-    return readArray(buffer, count, 4);
-}
-
-int64_t BaseReadWrite::ReadUInt64Array(uint64_t* buffer, int64_t count)
-{
-    return readArray(buffer, count, 8);
-}
-
-int64_t BaseReadWrite::ReadFloat16Array(uint16_t* buffer, int64_t count)
-{
-    return readArray(buffer, count, 2);
-}
-
-int64_t BaseReadWrite::ReadFloat24Array(uint8_t* buffer, int64_t count)
-{
-    return readArray(buffer, count, 3);
-}
-
-int64_t BaseReadWrite::ReadFloatArray(float* buffer, int64_t count)
-{
-    return readArray(buffer, count, 4);
-}
-
-int64_t BaseReadWrite::ReadDoubleArray(double* buffer, int64_t count)
-{
-    return readArray(buffer, count, 8);
-}
+#define VF_READ_ARRAY(Name, Type, Width)                                                               \
+    int64_t BaseReadWrite::Read##Name##Array(Type* buffer, int64_t count)                              \
+    {                                                                                                  \
+        return readArray(buffer, count, Width);                                                        \
+    }
+VF_CODEC_DECODE_SLOTS(VF_READ_ARRAY)
+VF_CODEC_RAW_DECODE_SLOTS(VF_READ_ARRAY)
+#undef VF_READ_ARRAY
 
 int64_t BaseReadWrite::ReadDataAt(void* buffer, int64_t size, int64_t& offset)
 {
@@ -366,40 +335,15 @@ template <class T, class Write> int64_t writeEach(const T* buffer, int64_t count
 
 } // namespace
 
-int64_t BaseReadWrite::WriteUInt16Array(const uint16_t* buffer, int64_t count)
-{
-    if (IsLittleEndian())
-        return writeArray(buffer, count, 2);
-    return writeEach(buffer, count, [this](uint16_t v) { return WriteUInt16(v); });
-}
-
-int64_t BaseReadWrite::WriteUInt32Array(const uint32_t* buffer, int64_t count)
-{
-    if (IsLittleEndian())
-        return writeArray(buffer, count, 4);
-    return writeEach(buffer, count, [this](uint32_t v) { return WriteUInt32(v); });
-}
-
-int64_t BaseReadWrite::WriteUInt64Array(const uint64_t* buffer, int64_t count)
-{
-    if (IsLittleEndian())
-        return writeArray(buffer, count, 8);
-    return writeEach(buffer, count, [this](uint64_t v) { return WriteUInt64(v); });
-}
-
-int64_t BaseReadWrite::WriteFloatArray(const float* buffer, int64_t count)
-{
-    if (IsLittleEndian())
-        return writeArray(buffer, count, 4);
-    return writeEach(buffer, count, [this](float v) { return WriteFloat(v); });
-}
-
-int64_t BaseReadWrite::WriteDoubleArray(const double* buffer, int64_t count)
-{
-    if (IsLittleEndian())
-        return writeArray(buffer, count, 8);
-    return writeEach(buffer, count, [this](double v) { return WriteDouble(v); });
-}
+#define VF_WRITE_ARRAY(Name, Type, Width)                                                              \
+    int64_t BaseReadWrite::Write##Name##Array(const Type* buffer, int64_t count)                       \
+    {                                                                                                  \
+        if (IsLittleEndian())                                                                          \
+            return writeArray(buffer, count, Width);                                                   \
+        return writeEach(buffer, count, [this](Type v) { return Write##Name(v); });                    \
+    }
+VF_CODEC_ENCODE_SLOTS(VF_WRITE_ARRAY)
+#undef VF_WRITE_ARRAY
 
 void BaseReadWrite::WriteString(const char* text)
 {
@@ -430,59 +374,23 @@ QByteArray BaseReadWrite::ReadAll()
     return m_device->readAll();
 }
 
-int64_t BaseReadWrite::DecodeUInt8(uint8_t* buffer, int32_t count)
-{
-    return m_codec->DecodeUInt8(buffer, count);
-}
+#define VF_FORWARD_DECODE(Name, Type, Width)                                                           \
+    int64_t BaseReadWrite::Decode##Name(Type* buffer, int32_t count)                                   \
+    {                                                                                                  \
+        return m_codec->Decode##Name(buffer, count);                                                   \
+    }
+VF_FORWARD_DECODE(UInt8, uint8_t, 1)
+VF_CODEC_DECODE_SLOTS(VF_FORWARD_DECODE)
+VF_CODEC_RAW_DECODE_SLOTS(VF_FORWARD_DECODE)
+#undef VF_FORWARD_DECODE
 
-int64_t BaseReadWrite::DecodeUInt16(uint16_t* buffer, int32_t count)
-{
-    return m_codec->DecodeUInt16(buffer, count);
-}
-
-int64_t BaseReadWrite::DecodeUInt24(uint8_t* buffer, int32_t count)
-{
-    return m_codec->DecodeUInt24(buffer, count);
-}
-
-int64_t BaseReadWrite::DecodeUInt32(uint32_t* buffer, int32_t count)
-{
-    return m_codec->DecodeUInt32(buffer, count);
-}
-
-int64_t BaseReadWrite::DecodeUInt64(uint64_t* buffer, int32_t count)
-{
-    return m_codec->DecodeUInt64(buffer, count);
-}
-
-int64_t BaseReadWrite::DecodeFloat(float* buffer, int32_t count)
-{
-    return m_codec->DecodeFloat(buffer, count);
-}
-
-int64_t BaseReadWrite::DecodeDouble(double* buffer, int32_t count)
-{
-    return m_codec->DecodeDouble(buffer, count);
-}
-
-int64_t BaseReadWrite::EncodeUInt8(const uint8_t* buffer, int32_t count)
-{
-    return m_codec->EncodeUInt8(buffer, count);
-}
-
-int64_t BaseReadWrite::EncodeUInt16(const uint16_t* buffer, int32_t count)
-{
-    return m_codec->EncodeUInt16(buffer, count);
-}
-
-int64_t BaseReadWrite::EncodeFloat(const float* buffer, int32_t count)
-{
-    return m_codec->EncodeFloat(buffer, count);
-}
-
-int64_t BaseReadWrite::EncodeDouble(const double* buffer, int32_t count)
-{
-    return m_codec->EncodeDouble(buffer, count);
-}
+#define VF_FORWARD_ENCODE(Name, Type, Width)                                                           \
+    int64_t BaseReadWrite::Encode##Name(const Type* buffer, int32_t count)                             \
+    {                                                                                                  \
+        return m_codec->Encode##Name(buffer, count);                                                   \
+    }
+VF_FORWARD_ENCODE(UInt8, uint8_t, 1)
+VF_CODEC_ENCODE_SLOTS(VF_FORWARD_ENCODE)
+#undef VF_FORWARD_ENCODE
 
 } // namespace Zenfa::Document::FileFormat

@@ -122,16 +122,20 @@ public:
     QByteArray ReadByteArray(int64_t size);
     QByteArray ReadAll();
 
-    // Forwarders to the current codec.
+    // Forwarders to the current codec's slot of the same name.
     int64_t DecodeUInt8(uint8_t* buffer, int32_t count);
     int64_t DecodeUInt16(uint16_t* buffer, int32_t count);
     int64_t DecodeUInt24(uint8_t* buffer, int32_t count);
     int64_t DecodeUInt32(uint32_t* buffer, int32_t count);
     int64_t DecodeUInt64(uint64_t* buffer, int32_t count);
+    int64_t DecodeFloat16(uint16_t* buffer, int32_t count);
+    int64_t DecodeFloat24(uint8_t* buffer, int32_t count);
     int64_t DecodeFloat(float* buffer, int32_t count);
     int64_t DecodeDouble(double* buffer, int32_t count);
     int64_t EncodeUInt8(const uint8_t* buffer, int32_t count);
     int64_t EncodeUInt16(const uint16_t* buffer, int32_t count);
+    int64_t EncodeUInt32(const uint32_t* buffer, int32_t count);
+    int64_t EncodeUInt64(const uint64_t* buffer, int32_t count);
     int64_t EncodeFloat(const float* buffer, int32_t count);
     int64_t EncodeDouble(const double* buffer, int32_t count);
 

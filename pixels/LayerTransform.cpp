@@ -9,6 +9,7 @@
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
+#include "pixels/TileWalk.h"
 
 #include <algorithm>
 #include <climits>
@@ -183,24 +184,16 @@ public:
             return true;
         computeFactors();
 
-        const int col0 = m_rect.left / kSide, col1 = (m_rect.right + kSide - 1) / kSide;
-        const int row0 = m_rect.top / kSide, row1 = (m_rect.bottom + kSide - 1) / kSide;
-        for (int ty = row0; ty < row1; ++ty) {
-            for (int tx = col0; tx < col1; ++tx) {
-                const IRect whole(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
-                const IRect t = m_rect.intersected(whole);
-                if (t.isEmpty())
-                    continue;
-                const uint32_t tileNum = uint32_t(ty) * m_destination.tilesAcross() + uint32_t(tx);
-                if (processTile(t, t == whole, tileNum)) {
-                    if (progressCancelled(m_progress))
-                        return false;
-                }
-                if (m_progress)
-                    m_progress->step(int(t.area()));
-            }
-        }
-        return true;
+        return forEachTilePiece(m_rect, m_destination.tilesAcross(),
+                                [this](const IRect& t, bool whole, uint32_t tileNum) {
+                                    if (t.isEmpty())
+                                        return true;
+                                    if (processTile(t, whole, tileNum) && progressCancelled(m_progress))
+                                        return false;
+                                    if (m_progress)
+                                        m_progress->step(int(t.area()));
+                                    return true;
+                                });
     }
 
 private:

@@ -310,25 +310,25 @@ void PluginUI::registerHotkeys()
     HotkeysUI::addEntry(
         QT_TRANSLATE_NOOP("HotkeysUI", "Zoom In"), nullptr,
         {QKeySequence(Qt::Key_Plus), ctrl(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), ctrl(Qt::Key_Equal)},
-        this, SLOT(zoomIn()));
+        this, &PluginUI::zoomIn);
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Zoom Out"), nullptr,
                         {QKeySequence(Qt::Key_Minus), ctrl(Qt::Key_Minus), QKeySequence(Qt::Key_Underscore),
                          ctrl(Qt::Key_Underscore)},
-                        this, SLOT(zoomOut()));
+                        this, &PluginUI::zoomOut);
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Undo"), btnUndo, ctrl(Qt::Key_Z));
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Redo"), btnRedo, ctrl(Qt::Key_Y));
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Quick Selection"), btnSelQuickTool,
                         QKeySequence(Qt::Key_Q));
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Next Selection Tool"), btnSelectMenu,
-                        QKeySequence(Qt::Key_V), this, SLOT(NextSelectTool()));
+                        QKeySequence(Qt::Key_V), this, &PluginUI::NextSelectTool);
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Select Eraser"), btnSelEraseTool,
                         QKeySequence(Qt::Key_E));
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Deselect"), nullptr, ctrl(Qt::Key_D), this,
-                        SLOT(DeSelect()));
+                        &PluginUI::DeSelect);
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "All select"), nullptr, ctrl(Qt::Key_A), this,
-                        SLOT(AllSelect()));
+                        &PluginUI::AllSelect);
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Inverse select"), nullptr, ctrl(Qt::Key_I), this,
-                        SLOT(InverseSelect()));
+                        &PluginUI::InverseSelect);
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Restore Brush"), btnRestoreBrush,
                         QKeySequence(Qt::Key_R));
     HotkeysUI::addEntry(QT_TRANSLATE_NOOP("HotkeysUI", "Hand"), btnHandTool, QKeySequence(Qt::Key_H));
@@ -362,10 +362,10 @@ void PluginUI::setupTopBarIcons()
 void PluginUI::connectTopBar()
 {
     connect(btnLink, &QToolButton::clicked, actionSet->homePageAction(), &QAction::trigger);
-    bindToolButton(actionSet->applyAction(), btnOK, this, SLOT(saveChanges()));
-    bindToolButton(actionSet->runAction(), btnRun, this, SLOT(run()));
+    bindToolButton(actionSet->applyAction(), btnOK, this, &PluginUI::saveChanges);
+    bindToolButton(actionSet->runAction(), btnRun, this, &PluginUI::run);
     bindToolButton(actionSet->helpAction(), btnHelp);
-    bindToolButton(actionSet->optionsAction(), btnOption, this, SLOT(showOption()));
+    bindToolButton(actionSet->optionsAction(), btnOption, this, &PluginUI::showOption);
     // Queued: the stop runs once the event that triggered it has been handled.
     connect(actionSet->cancelAction(), &QAction::triggered, this, &PluginUI::OnStopActionTriggered,
             Qt::QueuedConnection);

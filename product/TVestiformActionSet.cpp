@@ -224,9 +224,3 @@ void bindToolButton(QAction* action, QToolButton* button)
     button->setDefaultAction(action);
 }
 
-void bindToolButton(QAction* action, QToolButton* button, QObject* receiver, const char* slot)
-{
-    bindToolButton(action, button);
-    if (action && receiver && slot)
-        QObject::connect(action, SIGNAL(triggered()), receiver, slot);
-}

@@ -90,6 +90,12 @@ private:
 
 // Copies the button's icon, tool tip and status tip into the action and makes the action the
 // button's default action; the second form also connects the action's triggered() to the
-// receiver's slot (a signature in the toolkit's SLOT() form).
+// receiver's member function.
 void bindToolButton(QAction* action, QToolButton* button);
-void bindToolButton(QAction* action, QToolButton* button, QObject* receiver, const char* slot);
+template <class Receiver, class Slot>
+void bindToolButton(QAction* action, QToolButton* button, Receiver* receiver, Slot slot)
+{
+    bindToolButton(action, button);
+    if (action && receiver)
+        QObject::connect(action, &QAction::triggered, receiver, slot);
+}

@@ -83,7 +83,8 @@ bool ColorWidget::ExchangeColor(int, int, ColorExchange& color)
 
 void ColorWidget::callColorDlg()
 {
-    colorDialogHook(value, this, QCoreApplication::translate("ColorDialog", "Select Color"));
+    colorDialogHook(value, this, QCoreApplication::translate("ColorDialog", "Select Color"),
+                    [this](const ColorExchange& color) { onColorSelected(color); });
 }
 
 void ColorWidget::openDialogLater()

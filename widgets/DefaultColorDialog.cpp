@@ -2,15 +2,15 @@
 
 namespace Zenfa::GUI {
 
-DefaultColorDialog::DefaultColorDialog(const QColor& initial, QWidget* parent, const QString& title)
+DefaultColorDialog::DefaultColorDialog(const QColor& initial, QWidget* parent, const QString& title,
+                                       const ColorAnswer& answer)
     : QColorDialog(initial, parent)
 {
     setWindowTitle(title);
     // The toolkit's own widgets, so that the dialog answers keys the same on every desktop.
     setOption(QColorDialog::DontUseNativeDialog);
-    if (parent)
-        connect(this, SIGNAL(colorSelected(Zenfa::DataStorage::ColorExchange)), parent,
-                SLOT(onColorSelected(Zenfa::DataStorage::ColorExchange)));
+    if (parent && answer)
+        connect(this, &DefaultColorDialog::colorSelected, parent, answer);
 }
 
 void DefaultColorDialog::done(int result)
@@ -26,9 +26,9 @@ void DefaultColorDialog::done(int result)
 }
 
 void runDefaultColorDialog(const Zenfa::DataStorage::ColorExchange& color, QWidget* parent,
-                           const QString& title)
+                           const QString& title, const ColorAnswer& answer)
 {
-    DefaultColorDialog dialog(color.toQColor(), parent, title);
+    DefaultColorDialog dialog(color.toQColor(), parent, title, answer);
     dialog.exec();
 }
 

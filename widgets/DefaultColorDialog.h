@@ -1,27 +1,33 @@
 #pragma once
-// The toolkit's colour dialog, reporting the accepted colour as a colour value to its parent's
-// slot onColorSelected(Zenfa::DataStorage::ColorExchange), which the parent must offer.
+// The toolkit's colour dialog, reporting the accepted colour as a colour value to the answer its
+// parent gives.
 
 #include "pixels/ColorExchange.h"
 
 #include <QColorDialog>
 
+#include <functional>
+
 namespace Zenfa::GUI {
 
-// How the colour button and the colour widget open their colour dialog: (colour, parent, title).
-// The parent receives an accepted colour in its slot onColorSelected.
+// Receives an accepted colour; called in the parent's thread while the parent lives.
+using ColorAnswer = std::function<void(const Zenfa::DataStorage::ColorExchange& color)>;
+
+// How the colour button and the colour widget open their colour dialog: (colour, parent, title,
+// the parent's answer).
 using ColorDialogHook = void (*)(const Zenfa::DataStorage::ColorExchange& color, QWidget* parent,
-                                 const QString& title);
+                                 const QString& title, const ColorAnswer& answer);
 
 // The hooks' default: a DefaultColorDialog with the colour (in its default profile), run modally.
 void runDefaultColorDialog(const Zenfa::DataStorage::ColorExchange& color, QWidget* parent,
-                           const QString& title);
+                           const QString& title, const ColorAnswer& answer);
 
 class DefaultColorDialog : public QColorDialog {
     Q_OBJECT
 
 public:
-    DefaultColorDialog(const QColor& initial, QWidget* parent, const QString& title);
+    // Without a parent, or without an answer, an accepted colour goes nowhere.
+    DefaultColorDialog(const QColor& initial, QWidget* parent, const QString& title, const ColorAnswer& answer);
 
     void done(int result) override;
 

@@ -95,7 +95,8 @@ void colorButton::showDialog()
     if (!isEnabled())
         return;
     const Zenfa::DataStorage::ColorExchange value(currentColor);
-    colorDialogHook(value, this, QCoreApplication::translate("ColorDialog", "Select Color"));
+    colorDialogHook(value, this, QCoreApplication::translate("ColorDialog", "Select Color"),
+                    [this](const Zenfa::DataStorage::ColorExchange& color) { onColorSelected(color); });
 }
 
 void colorButton::onColorSelected(Zenfa::DataStorage::ColorExchange color)

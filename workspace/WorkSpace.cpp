@@ -60,8 +60,7 @@ WorkSpace::WorkSpace(QThread::Priority renderPriority, bool thumbnails, QObject*
     registerMetaTypes();
     m_renderGraph.reset(new Detail::cSceneGraph(renderPriority, thumbnails ? 1u : 0u));
     m_thumbnails.reset(new Detail::ThumbnailThread);
-    m_thumbnails->StartThread(this, SLOT(SignalFromThumbnailThread(int, const void*)), false,
-                              QThread::LowPriority);
+    m_thumbnails->StartThread(this, &WorkSpace::SignalFromThumbnailThread, false, QThread::LowPriority);
     connect(m_renderGraph.get(), &Detail::cSceneGraph::Validated, this, &WorkSpace::SG_Validated);
 }
 

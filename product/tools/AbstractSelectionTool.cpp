@@ -1,5 +1,6 @@
 #include "product/tools/AbstractSelectionTool.h"
 
+#include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "document/Selection.h"
 #include "frame/ThreadAnnotations.h"
@@ -79,9 +80,8 @@ AbstractSelectionTool::AbstractSelectionTool(QObject* parent)
     movePreview.AddImage(DataStorage::PixelPlane(), IRect(), DPoint(0, 0), true, 1);
     connect(&twin, &TwinPropertyUI::PropertyUpdated, this, &AbstractSelectionTool::PropertyUpdated);
     connect(&twin, &TwinPropertyUI::SetDefaults, this, &AbstractSelectionTool::SetDefaults);
-    if (QCoreApplication::instance() &&
-        QCoreApplication::instance()->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
-        connect(QCoreApplication::instance(), SIGNAL(languageChanged(QString)), this, SLOT(Retranslate()));
+    if (auto* app = qobject_cast<ZenfaApplication*>(QCoreApplication::instance()))
+        connect(app, &ZenfaApplication::languageChanged, this, &AbstractSelectionTool::Retranslate);
 }
 
 AbstractSelectionTool::~AbstractSelectionTool()

@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <utility>
+
 namespace Zenfa {
 
 namespace {
@@ -16,14 +18,14 @@ QList<HotkeyEntry>& registry()
 }
 
 void append(const char* name, QObject* target, const QList<QKeySequence>& keys, QObject* receiver,
-            const char* slot)
+            std::function<void()> call)
 {
     HotkeyEntry entry;
     entry.target = target;
     entry.name = QByteArray(name ? name : "");
     entry.keys = keys;
     entry.receiver = receiver;
-    entry.slot = QByteArray(slot ? slot : "");
+    entry.call = std::move(call);
     registry().append(entry);
 }
 
@@ -46,7 +48,7 @@ void installEntry(HotkeyEntry& entry, QWidget* window)
         return;
     if (targetAction) {
         targetAction->setShortcuts(QList<QKeySequence>());
-        if (!entry.receiver || entry.slot.isEmpty()) {
+        if (!entry.receiver || !entry.call) {
             // The target action itself carries the keys.
             targetAction->setShortcuts(entry.keys);
             window->addAction(targetAction);
@@ -55,16 +57,16 @@ void installEntry(HotkeyEntry& entry, QWidget* window)
     }
     if (button) {
         button->setShortcut(QKeySequence());
-        if (!entry.receiver && entry.slot.isEmpty()) {
+        if (!entry.receiver && !entry.call) {
             entry.receiver = button;
-            entry.slot = SLOT(click());
+            entry.call = [button] { button->click(); };
         }
     }
     auto* action = new QAction(window);
     entry.action = action;
     entry.createdAction = true;
-    if (entry.receiver && !entry.slot.isEmpty())
-        QObject::connect(action, SIGNAL(triggered()), entry.receiver, entry.slot.constData());
+    if (entry.receiver && entry.call)
+        QObject::connect(action, &QAction::triggered, entry.receiver.data(), entry.call);
     action->setShortcuts(entry.keys);
     window->addAction(action);
 }
@@ -92,25 +94,19 @@ void applyButtonTip(const HotkeyEntry& entry, QToolButton* button)
 
 void HotkeysUI::addEntry(const char* name, QObject* target, QAction* action)
 {
-    append(name, target, action ? action->shortcuts() : QList<QKeySequence>(), nullptr, nullptr);
+    append(name, target, action ? action->shortcuts() : QList<QKeySequence>(), nullptr, {});
     registry().last().action = action;
 }
 
 void HotkeysUI::addEntry(const char* name, QObject* target, const QKeySequence& key)
 {
-    append(name, target, {key}, nullptr, nullptr);
+    append(name, target, {key}, nullptr, {});
 }
 
-void HotkeysUI::addEntry(const char* name, QObject* target, const QKeySequence& key, QObject* receiver,
-                         const char* slot)
+void HotkeysUI::addCall(const char* name, QObject* target, const QList<QKeySequence>& keys, QObject* receiver,
+                        std::function<void()> call)
 {
-    append(name, target, {key}, receiver, slot);
-}
-
-void HotkeysUI::addEntry(const char* name, QObject* target, const QList<QKeySequence>& keys,
-                         QObject* receiver, const char* slot)
-{
-    append(name, target, keys, receiver, slot);
+    append(name, target, keys, receiver, std::move(call));
 }
 
 void HotkeysUI::install(QWidget* window)

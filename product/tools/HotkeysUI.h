@@ -1,7 +1,7 @@
 #pragma once
 // The product's registry of keyboard shortcuts: one process-wide list of entries, in registration
 // order, each tying key sequences to what the user could also press with the mouse (a tool
-// button, an action of the window's action set, or a slot of the window). Installing puts the
+// button, an action of the window's action set, or a member function of the window). Installing puts the
 // keys on the window itself, so they work whatever widget has the focus; the tool tips tell the
 // first key of each entry. Tools find the window's actions through it by name.
 //
@@ -14,6 +14,9 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
+#include <type_traits>
 
 class QObject;
 class QToolButton;
@@ -29,9 +32,10 @@ struct HotkeyEntry {
     // Untranslated; translated in the context "HotkeysUI"; the key of actionByName.
     QByteArray name;
     QList<QKeySequence> keys;
+    // The keys call `call`, a member function of receiver, for as long as receiver lives.
     QPointer<QObject> receiver;
-    // A slot signature in the toolkit's SLOT() form ("1zoomIn()"); empty for none.
-    QByteArray slot;
+    // Empty for none.
+    std::function<void()> call;
     // The window that installed the entry; null until then.
     QWidget* window = nullptr;
     // Whether install made the action (and so deletes it again).
@@ -44,11 +48,21 @@ public:
     static void addEntry(const char* name, QObject* target, QAction* action);
     // An entry for a target with one key; install makes its action.
     static void addEntry(const char* name, QObject* target, const QKeySequence& key);
-    // Entries whose keys call receiver's slot.
-    static void addEntry(const char* name, QObject* target, const QKeySequence& key, QObject* receiver,
-                         const char* slot);
+    // Entries whose keys call receiver's member function.
+    template <class Receiver, class Owner>
+    static void addEntry(const char* name, QObject* target, const QKeySequence& key, Receiver* receiver,
+                         void (Owner::*slot)())
+    {
+        addEntry(name, target, QList<QKeySequence>{key}, receiver, slot);
+    }
+    template <class Receiver, class Owner>
     static void addEntry(const char* name, QObject* target, const QList<QKeySequence>& keys,
-                         QObject* receiver, const char* slot);
+                         Receiver* receiver, void (Owner::*slot)())
+    {
+        static_assert(std::is_base_of<QObject, Receiver>::value && std::is_base_of<Owner, Receiver>::value,
+                      "the receiver is an object that has the member function");
+        addCall(name, target, keys, receiver, [receiver, slot] { (receiver->*slot)(); });
+    }
 
     // Puts the keys of the entries not yet installed, and again those of window's own, on window.
     static void install(QWidget* window);
@@ -67,6 +81,10 @@ public:
     static QString withShortcutHint(QString text, const QList<QKeySequence>& keys);
 
     static const QList<HotkeyEntry>& entries();
+
+private:
+    static void addCall(const char* name, QObject* target, const QList<QKeySequence>& keys, QObject* receiver,
+                        std::function<void()> call);
 };
 
 } // namespace Zenfa

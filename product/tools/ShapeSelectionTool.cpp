@@ -513,7 +513,7 @@ void ShapeSelectionTool::Activate(DataView::ImageWindow* window)
     auto* bar = new Document::EvalProgressBar(&Progress, window);
     connect(bar, &Document::EvalProgressBar::Canceled, this, &ShapeSelectionTool::ResetTool);
     progressBar = bar;
-    StartThread(this, SLOT(SignalFromWorkThread(int, const void*)), true, QThread::LowPriority);
+    StartThread(this, &ShapeSelectionTool::SignalFromWorkThread, true, QThread::LowPriority);
 }
 
 void ShapeSelectionTool::Deactivate()

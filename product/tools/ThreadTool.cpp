@@ -1,5 +1,6 @@
 #include "product/tools/ThreadTool.h"
 
+#include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "frame/ThreadAnnotations.h"
@@ -41,16 +42,14 @@ ThreadTool::ThreadTool(bool secondView, QObject* parent) : MyAbstractTool(parent
     SecondView = secondView;
     InitOutline();
     // Only the program's application object has the signal; test programs run a plain one.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
-        connect(app, SIGNAL(languageChanged(QString)), this, SLOT(Retranslate()));
+    if (auto* app = qobject_cast<ZenfaApplication*>(QCoreApplication::instance()))
+        connect(app, &ZenfaApplication::languageChanged, this, &ThreadTool::Retranslate);
 }
 
 ThreadTool::~ThreadTool()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
-        disconnect(app, SIGNAL(languageChanged(QString)), this, SLOT(Retranslate()));
+    if (auto* app = qobject_cast<ZenfaApplication*>(QCoreApplication::instance()))
+        disconnect(app, &ZenfaApplication::languageChanged, this, &ThreadTool::Retranslate);
     // The worker calls into this class: it stops before the members go.
     StopThread();
     for (QWidget* w : {popup.data(), panel.data()}) {
@@ -398,7 +397,7 @@ void ThreadTool::Activate(DataView::ImageWindow* window)
             outline.SetVisible(false);
         }
     }
-    StartThread(this, SLOT(SignalFromWorkThread(int, const void*)), false, QThread::LowPriority);
+    StartThread(this, &ThreadTool::SignalFromWorkThread, false, QThread::LowPriority);
 }
 
 void ThreadTool::Deactivate()

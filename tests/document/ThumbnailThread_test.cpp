@@ -89,7 +89,7 @@ struct Fixture {
         document = new DocumentData;
         document->SetSize(ISize(1000, 500));
         receiver.context = &thread;
-        thread.StartThread(&receiver, SLOT(received(int, const void*)), false, QThread::LowPriority);
+        thread.StartThread(&receiver, &Receiver::received, false, QThread::LowPriority);
     }
     ~Fixture() { thread.StopThread(); }
 

@@ -146,8 +146,6 @@ public slots:
     void SignalFromWorkThread(int, const void*) { ++calls; }
 };
 
-const char* const kSlot = "1SignalFromWorkThread(int, const void*)";
-
 void requestBeforeStartIsDropped(FakeContext& c)
 {
     c.request(1);
@@ -159,7 +157,7 @@ void requestBeforeStartIsDropped(FakeContext& c)
     c.WaitIdle(QEventLoop::AllEvents);
     EXPECT_FALSE(c.IsEnabled());
     // The dropped request is not taken after a start either.
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     c.WaitIdle(QEventLoop::AllEvents);
     EXPECT_EQ(c.jobsDone.load(), 0);
     EXPECT_TRUE(c.received.empty());
@@ -175,7 +173,7 @@ void requestDuringJobIsTakenRightAfterIt(FakeContext& c)
         }
         self.EmitToGUI(job, &job);
     };
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     c.request(1);
     ASSERT_TRUE(started.wait());
     c.request(2);
@@ -203,7 +201,7 @@ void stopLetsTheRunningJobFinish(FakeContext& c)
         sawDisabled = !self.IsEnabled();
         finished = true;
     };
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     c.request(1);
     c.request(2);
     ASSERT_TRUE(started.wait());
@@ -221,7 +219,7 @@ void stopLetsTheRunningJobFinish(FakeContext& c)
 
 void startDisabledThenEnableDrainsTheQueue(FakeContext& c)
 {
-    c.StartThread(&c, kSlot, false, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, false, QThread::NormalPriority);
     c.request(1);
     c.request(2);
     c.request(3);
@@ -255,7 +253,7 @@ void disableWaitsAndStillDeliversResults(FakeContext& c)
         self.EmitToGUI(second, &second);
         finished = true;
     };
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     c.request(1);
     ASSERT_TRUE(started.wait());
     c.SetEnabled(false);
@@ -279,13 +277,13 @@ void disableWaitsAndStillDeliversResults(FakeContext& c)
 void restartReusesTheThreadAndTheConnection(FakeContext& c)
 {
     OtherReceiver other;
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     WorkThread* first = c.thread();
     c.request(1);
     EXPECT_TRUE(eventually([&] { return c.received.size() == 1; }));
     c.StopThread();
     EXPECT_FALSE(first->isRunning());
-    c.StartThread(&other, kSlot, true, QThread::LowPriority);
+    c.StartThread(&other, &OtherReceiver::SignalFromWorkThread, true, QThread::LowPriority);
     EXPECT_EQ(c.thread(), first);
     EXPECT_TRUE(first->isRunning());
     c.request(2);
@@ -304,7 +302,7 @@ void waitIdleFromTheWorkerReturns(FakeContext& c)
         self.WaitIdle(QEventLoop::AllEvents);
         returned = true;
     };
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     c.request(1);
     EXPECT_TRUE(eventually([&] { return c.jobsDone.load() == 1; }, 5s));
     EXPECT_TRUE(returned.load());
@@ -316,7 +314,7 @@ void isBusyRightAfterExecLocked(FakeContext& c)
     // for the gate, so that a worker that looks at once still cannot have finished it at the check.
     Gate release;
     c.script = [&](FakeContext&, int) { release.wait(); };
-    c.StartThread(&c, kSlot, false, QThread::IdlePriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, false, QThread::IdlePriority);
     c.WaitIdle(QEventLoop::AllEvents);
     ASSERT_FALSE(c.IsBusy());
     c.request(1);
@@ -333,7 +331,7 @@ void isBusyInsideALockedJobTellsWhetherAJobRuns(FakeContext& c)
         started.open();
         release.wait();
     };
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     c.WaitIdle(QEventLoop::AllEvents);
     // Asleep: not busy, although the caller's own wake is pending.
     bool busyInside = true;
@@ -351,7 +349,7 @@ void isBusyInsideALockedJobTellsWhetherAJobRuns(FakeContext& c)
 
 void requestsFromInsideALockedJob(FakeContext& c)
 {
-    c.StartThread(&c, kSlot, false, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, false, QThread::NormalPriority);
     c.request(1);
     // A nested request is dropped; enabling from inside runs under the held mutex and the wake
     // after the locked job starts the queued work.
@@ -384,7 +382,7 @@ void progressIsResetBeforeEachJobUnlessSimple(FakeContext& c)
     c.Progress.displayMaximum = 1000;
     c.Progress.indeterminate = true;
     c.Progress.cancel = true;
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     c.request(1);
     EXPECT_TRUE(eventually([&] { return c.jobsDone.load() == 1; }));
     c.WaitIdle(QEventLoop::AllEvents);
@@ -450,7 +448,7 @@ TEST(WorkJob, DestroyingARunningContextStopsItsWorker)
             std::this_thread::sleep_for(20ms);
             ++done;
         };
-        c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+        c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
         c.request(1);
         c.request(2);
     }
@@ -477,7 +475,7 @@ TEST(WorkJobConcurrency, StressOfControlsWhileJobsEmit)
         }
     };
     std::mt19937 random(12345);
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     int next = 0;
     for (int round = 0; round < 600; ++round) {
         switch (random() % 8) {
@@ -485,7 +483,7 @@ TEST(WorkJobConcurrency, StressOfControlsWhileJobsEmit)
             c.StopThread();
             break;
         case 1:
-            c.StartThread(&c, kSlot, random() % 2 == 0, QThread::NormalPriority);
+            c.StartThread(&c, &FakeContext::SignalFromWorkThread, random() % 2 == 0, QThread::NormalPriority);
             break;
         case 2:
             c.SetEnabled(true);
@@ -503,7 +501,7 @@ TEST(WorkJobConcurrency, StressOfControlsWhileJobsEmit)
         if (round % 16 == 0)
             QCoreApplication::processEvents();
     }
-    c.StartThread(&c, kSlot, true, QThread::NormalPriority);
+    c.StartThread(&c, &FakeContext::SignalFromWorkThread, true, QThread::NormalPriority);
     c.SetEnabled(true);
     c.WaitIdle(QEventLoop::AllEvents);
     c.StopThread();

@@ -452,6 +452,52 @@ TEST_F(WindowTexts, ALanguageChosenInThePreferencesRetranslatesTheOpenWindow)
     EXPECT_EQ(library->comboLibrary->itemText(0), QStringLiteral("Library"));
 }
 
+// The tools' panels listen to the application's language change themselves: a brush (the worker
+// tool base) and a shape selection tool (the selection tool base), built before the change, show
+// their texts again from the catalogue then in force.
+TEST_F(WindowTexts, TheToolPanelsFollowTheApplicationsLanguage)
+{
+    class ToolsMarking : public QTranslator {
+    public:
+        QString translate(const char* context, const char* source, const char* = nullptr,
+                          int = -1) const override
+        {
+            if (qstrcmp(context, "Tools") != 0 || !source)
+                return QString();
+            return QStringLiteral("Tools|") + QString::fromUtf8(source);
+        }
+        bool isEmpty() const override { return false; }
+    };
+    const auto defaultsText = [](QWidget* panel) {
+        for (auto* button : panel->findChildren<QPushButton*>())
+            if (button->text().endsWith(QStringLiteral("Set Defaults")))
+                return button->text();
+        return QString();
+    };
+
+    app->switchLanguage(QStringLiteral("en"));
+    build();
+    std::vector<std::pair<const char*, QWidget*>> panels;
+    for (const char* name : {"Restore Brush", "Rectangle Selection"}) {
+        ToolState* tool = record(name);
+        ASSERT_TRUE(tool && tool->toolObject) << name;
+        QWidget* panel = tool->toolObject->ParamsUI();
+        ASSERT_TRUE(panel) << name;
+        EXPECT_EQ(defaultsText(panel).toStdString(), "Set Defaults") << name;
+        panels.emplace_back(name, panel);
+    }
+
+    ToolsMarking marking;
+    QCoreApplication::installTranslator(&marking);
+    app->switchLanguage(QStringLiteral("de"));
+    for (const auto& [name, panel] : panels)
+        EXPECT_EQ(defaultsText(panel).toStdString(), "Tools|Set Defaults") << name;
+    QCoreApplication::removeTranslator(&marking);
+    app->switchLanguage(QStringLiteral("en"));
+    for (const auto& [name, panel] : panels)
+        EXPECT_EQ(defaultsText(panel).toStdString(), "Set Defaults") << name;
+}
+
 // ---- translated texts fit their widgets ------------------------------------------------------
 
 // Every label and button a person can see under top whose text is wider than the room the widget

@@ -329,7 +329,7 @@ TEST_F(ActionSetTest, ABoundButtonShowsAndTriggersItsAction)
     wired.setIcon(QIcon(picture));
     wired.setToolTip(QStringLiteral("Run the filter"));
     wired.setStatusTip(QStringLiteral("Runs it"));
-    bindToolButton(set->runAction(), &wired, &catcher, SLOT(poke()));
+    bindToolButton(set->runAction(), &wired, &catcher, &UrlCatcher::poke);
     bindToolButton(set->helpAction(), &plain);
 
     EXPECT_EQ(wired.defaultAction(), set->runAction());

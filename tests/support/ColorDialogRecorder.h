@@ -1,10 +1,10 @@
 #pragma once
 // A stand-in for the colour widgets' replaceable dialog hook: it records every call and, when
-// asked, answers through the parent's slot onColorSelected, as the real dialog does.
+// asked, answers through the parent's answer, as the real dialog does.
 
 #include "pixels/ColorExchange.h"
+#include "widgets/DefaultColorDialog.h"
 
-#include <QMetaObject>
 #include <QString>
 #include <QWidget>
 
@@ -40,12 +40,12 @@ struct ColorDialogRecorder {
         calls().clear();
         answers() = false;
     }
-    static void hook(const Zenfa::DataStorage::ColorExchange& color, QWidget* parent, const QString& title)
+    static void hook(const Zenfa::DataStorage::ColorExchange& color, QWidget* parent, const QString& title,
+                     const Zenfa::GUI::ColorAnswer& reply)
     {
         calls().push_back({color, parent, title});
-        if (answers())
-            QMetaObject::invokeMethod(parent, "onColorSelected",
-                                      Q_ARG(Zenfa::DataStorage::ColorExchange, answer()));
+        if (answers() && reply)
+            reply(answer());
     }
 };
 

@@ -14,7 +14,7 @@
 using Zenfa::DataStorage::ColorExchange;
 using Zenfa::GUI::DefaultColorDialog;
 
-// A panel that offers the slot the dialog reports to.
+// A panel that receives what the dialog reports.
 class ColorReceiver : public QWidget {
     Q_OBJECT
 
@@ -43,7 +43,8 @@ TEST_F(DefaultColorDialogTest, ReturnReportsTheCurrentColourAndEscapeNothing)
     const Case cases[] = {{"Return accepts", Qt::Key_Return, 1}, {"Escape cancels", Qt::Key_Escape, 0}};
     for (const Case& c : cases) {
         panel.received.clear();
-        DefaultColorDialog dialog(QColor(51, 102, 255), &panel, QStringLiteral("Fill colour"));
+        DefaultColorDialog dialog(QColor(51, 102, 255), &panel, QStringLiteral("Fill colour"),
+                                  [this](const ColorExchange& color) { panel.onColorSelected(color); });
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fill colour"));
         ASSERT_TRUE(vftest::showActive(&dialog));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(c.key));

@@ -1,5 +1,7 @@
 #include "tools/session/SessionStamps.h"
 
+#include "display/GPUWidget.h"
+
 #include <QEvent>
 #include <QMetaObject>
 #include <QString>
@@ -69,9 +71,8 @@ void WindowStamps::watchViews()
 {
     // The image view draws with OpenGL in native windows of its own: its frames are its GPU
     // widgets' paints, which the top-level window's paint events do not include.
-    for (QWidget* w : m_window->findChildren<QWidget*>())
-        if (w->inherits("Zenfa::GPU::GPUWidget"))
-            connect(w, SIGNAL(PaintGPU()), this, SLOT(viewPainted()), Qt::UniqueConnection);
+    for (auto* w : m_window->findChildren<Zenfa::GPU::GPUWidget*>())
+        connect(w, &Zenfa::GPU::GPUWidget::PaintGPU, this, &WindowStamps::viewPainted, Qt::UniqueConnection);
 }
 
 void WindowStamps::viewPainted()

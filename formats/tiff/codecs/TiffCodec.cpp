@@ -137,35 +137,13 @@ int64_t TiffCodec::decodeTyped(void* buffer, int32_t count, int size)
     return values;
 }
 
-int64_t TiffCodec::DecodeUInt16(uint16_t* buffer, int32_t count)
-{
-    return decodeTyped(buffer, count, 2);
-}
-
-int64_t TiffCodec::DecodeUInt24(uint8_t* buffer, int32_t count)
-{
-    return decodeTyped(buffer, count, 3);
-}
-
-int64_t TiffCodec::DecodeUInt32(uint32_t* buffer, int32_t count)
-{
-    return decodeTyped(buffer, count, 4);
-}
-
-int64_t TiffCodec::DecodeUInt64(uint64_t* buffer, int32_t count)
-{
-    return decodeTyped(buffer, count, 8);
-}
-
-int64_t TiffCodec::DecodeFloat(float* buffer, int32_t count)
-{
-    return decodeTyped(buffer, count, 4);
-}
-
-int64_t TiffCodec::DecodeDouble(double* buffer, int32_t count)
-{
-    return decodeTyped(buffer, count, 8);
-}
+#define VF_TIFF_DECODE(Name, Type, Width)                                                              \
+    int64_t TiffCodec::Decode##Name(Type* buffer, int32_t count)                                       \
+    {                                                                                                  \
+        return decodeTyped(buffer, count, Width);                                                      \
+    }
+VF_CODEC_DECODE_SLOTS(VF_TIFF_DECODE)
+#undef VF_TIFF_DECODE
 
 template <class T> int64_t TiffCodec::encodeTyped(const void* buffer, int32_t count, std::vector<T>& scratch)
 {
@@ -180,30 +158,13 @@ template <class T> int64_t TiffCodec::encodeTyped(const void* buffer, int32_t co
     return EncodeUInt8(reinterpret_cast<const uint8_t*>(scratch.data()), bytes);
 }
 
-int64_t TiffCodec::EncodeUInt16(const uint16_t* buffer, int32_t count)
-{
-    return encodeTyped(buffer, count, Scratch16);
-}
-
-int64_t TiffCodec::EncodeUInt32(const uint32_t* buffer, int32_t count)
-{
-    return encodeTyped(buffer, count, Scratch32);
-}
-
-int64_t TiffCodec::EncodeUInt64(const uint64_t* buffer, int32_t count)
-{
-    return encodeTyped(buffer, count, Scratch64);
-}
-
-int64_t TiffCodec::EncodeFloat(const float* buffer, int32_t count)
-{
-    return encodeTyped(buffer, count, Scratch32);
-}
-
-int64_t TiffCodec::EncodeDouble(const double* buffer, int32_t count)
-{
-    return encodeTyped(buffer, count, Scratch64);
-}
+#define VF_TIFF_ENCODE(Name, Type, Width)                                                              \
+    int64_t TiffCodec::Encode##Name(const Type* buffer, int32_t count)                                 \
+    {                                                                                                  \
+        return encodeTyped(buffer, count, scratchFor<Width>());                                        \
+    }
+VF_CODEC_ENCODE_SLOTS(VF_TIFF_ENCODE)
+#undef VF_TIFF_ENCODE
 
 void TiffCodec::SetStripRows(uint32_t) {}
 

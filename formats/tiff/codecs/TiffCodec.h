@@ -64,6 +64,17 @@ protected:
     // The typed decode: count values of `size` bytes through DecodeUInt8, byte order fixed.
     int64_t decodeTyped(void* buffer, int32_t count, int size);
     template <class T> int64_t encodeTyped(const void* buffer, int32_t count, std::vector<T>& scratch);
+    // The scratch array of the encode of elements of that width (2, 4 or 8 bytes).
+    template <int Width> auto& scratchFor()
+    {
+        static_assert(Width == 2 || Width == 4 || Width == 8, "no scratch array of that width");
+        if constexpr (Width == 2)
+            return Scratch16;
+        else if constexpr (Width == 4)
+            return Scratch32;
+        else
+            return Scratch64;
+    }
 
     // The next stored byte for the codecs that take their data a byte at a time. Bytes are read
     // from the device in chunks, so after a decode the device may stand up to a chunk past the

@@ -125,16 +125,16 @@ public:
         HotkeysUI::addEntry("Zoom In", nullptr,
                             {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::CTRL + Qt::Key_Plus),
                              QKeySequence(Qt::Key_Equal), QKeySequence(Qt::CTRL + Qt::Key_Equal)},
-                            this, SLOT(zoomIn()));
+                            this, &KeyWindow::zoomIn);
         HotkeysUI::addEntry("Zoom Out", nullptr,
                             {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::CTRL + Qt::Key_Minus),
                              QKeySequence(Qt::Key_Underscore), QKeySequence(Qt::CTRL + Qt::Key_Underscore)},
-                            this, SLOT(zoomOut()));
+                            this, &KeyWindow::zoomOut);
         HotkeysUI::addEntry("Undo", btnUndo, QKeySequence(Qt::CTRL + Qt::Key_Z));
         HotkeysUI::addEntry("Quick Selection", btnSelQuickTool, QKeySequence(Qt::Key_Q));
         HotkeysUI::addEntry("Next Selection Tool", btnSelectMenu, QKeySequence(Qt::Key_V), this,
-                            SLOT(NextSelectTool()));
-        HotkeysUI::addEntry("Deselect", nullptr, QKeySequence(Qt::CTRL + Qt::Key_D), this, SLOT(DeSelect()));
+                            &KeyWindow::NextSelectTool);
+        HotkeysUI::addEntry("Deselect", nullptr, QKeySequence(Qt::CTRL + Qt::Key_D), this, &KeyWindow::DeSelect);
         HotkeysUI::install(this);
     }
 
@@ -322,9 +322,9 @@ TEST(HotkeysUITexts, NamesAreTranslatedInTheirOwnContext)
     QWidget window;
     QObject receiver;
     HotkeysUI::addEntry("All select", nullptr, QKeySequence(Qt::CTRL + Qt::Key_A), &receiver,
-                        SLOT(deleteLater()));
+                        &QObject::deleteLater);
     HotkeysUI::addEntry("Inverse select", nullptr, QKeySequence(Qt::CTRL + Qt::Key_I), &receiver,
-                        SLOT(deleteLater()));
+                        &QObject::deleteLater);
     HotkeysUI::install(&window);
     HotkeysUI::retranslate();
     EXPECT_EQ(HotkeysUI::actionByName("All select")->text(), QStringLiteral("Select All"));
