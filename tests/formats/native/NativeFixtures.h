@@ -1,0 +1,69 @@
+#pragma once
+// Helpers of the native document's tests: a stream over a memory buffer, the error text of a
+// call, and photo-like sample tiles.
+
+#include "formats/BaseReadWrite.h"
+#include "formats/FileFormatError.h"
+#include "support/QtPrint.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace nativetest {
+
+using Zenfa::Document::FileFormat::BaseReadWrite;
+using Zenfa::Document::FileFormat::FileFormatError;
+
+// A read-write memory buffer and a stream over it.
+struct MemoryStream {
+    explicit MemoryStream(uint32_t byteOrder = BaseReadWrite::LittleEndian, const QByteArray& data = {})
+        : bytes(data), buffer(&bytes)
+    {
+        buffer.open(QIODevice::ReadWrite);
+        stream = std::make_unique<BaseReadWrite>(&buffer, byteOrder);
+    }
+    QByteArray bytes;
+    QBuffer buffer;
+    std::unique_ptr<BaseReadWrite> stream;
+};
+
+// The message of the FileFormatError that f throws; "(none)" when it throws nothing.
+template <class F> QString errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const FileFormatError& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(none)");
+}
+
+// A smooth picture with edges and a little noise, in 0..1: gradients, a disc and a stripe
+// pattern, as a photograph's tile might look.
+inline std::vector<double> photoTile(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> noise(-0.02, 0.02);
+    std::uniform_real_distribution<double> param(0.0, 1.0);
+    const double a = param(rng), b = param(rng), cx = 64 * param(rng), cy = 64 * param(rng);
+    std::vector<double> out(4096);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            double v = 0.3 + 0.3 * a * x / 63.0 + 0.2 * b * y / 63.0;
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 200)
+                v += 0.25;
+            v += 0.05 * std::sin(x * 0.4 + y * 0.2);
+            v += noise(rng);
+            out[size_t(y * 64 + x)] = std::min(1.0, std::max(0.0, v));
+        }
+    return out;
+}
+
+} // namespace nativetest
