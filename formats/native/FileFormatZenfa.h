@@ -7,15 +7,29 @@
 #include <memory>
 #include <vector>
 
+#include "colour/cProfile.h"
+#include "document/MetaData.h"
+#include "pixels/ColorExchange.h"
+
+#include <QFont>
+#include <QString>
+
 namespace Zenfa::DataStorage {
 class ChannelTile;
 class DataChannel;
+class PixelPlane;
 class ProgressData;
 } // namespace Zenfa::DataStorage
+
+namespace Zenfa::Document {
+class GradientData;
+class Selection;
+} // namespace Zenfa::Document
 
 namespace Zenfa::Document::FileFormat {
 
 class BaseReadWrite;
+class ContainerNode;
 class ZenfaFileStruct;
 struct ZenfaLoadContext;
 
@@ -95,6 +109,68 @@ public:
     // Makes the channel's tile at the slot the stored tile of that number, loaded once per load.
     static void LoadTile(ZenfaLoadContext& context, Zenfa::DataStorage::DataChannel& channel, uint32_t slot,
                          uint32_t number);
+
+    // Plane, channel and selection records. The writers return the record's size, 0 when they
+    // write nothing: a plane without channels or whose channels have no tiles, a channel without
+    // tiles. A channel of a user element type stores uniform tiles only; a mixed tile of one
+    // fails the save with "Unsupported channel type!".
+    static uint64_t WritePlane(ZenfaFileStruct& stream, const Zenfa::DataStorage::PixelPlane& plane);
+    static uint64_t WriteChannel(ZenfaFileStruct& stream, const Zenfa::DataStorage::DataChannel& channel);
+    static uint64_t WriteUniformChannel(ZenfaFileStruct& stream, const Zenfa::DataStorage::DataChannel& channel);
+    static uint64_t WriteSelection(ZenfaFileStruct& stream, Zenfa::Document::Selection& selection);
+    // The readers read the record at the window's position (a plane or selection record: the
+    // whole window) and replace out only when the whole record was read.
+    static void ReadChannel(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::DataChannel& out,
+                            Zenfa::DataStorage::ProgressData* progress);
+    static void ReadChannelV1(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::DataChannel& out,
+                              Zenfa::DataStorage::ProgressData* progress);
+    static void ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::PixelPlane& out,
+                          Zenfa::DataStorage::ProgressData* progress);
+    static void ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::Selection& out);
+    // A channel record of either form at the stream's position (current form with the form
+    // byte, the older one uniform when recordBytes - 9 is the element size); returns the
+    // position after the record.
+    static int64_t ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles,
+                                     Zenfa::DataStorage::DataChannel& out, Zenfa::DataStorage::ProgressData* progress,
+                                     bool currentForm, uint64_t recordBytes);
+    // A tile number: 7 bits a byte, least significant first. More than 32 bits is a number no
+    // index holds: "Read error!".
+    static uint32_t ReadTileNumber(BaseReadWrite& stream);
+    static uint64_t WriteTileNumber(BaseReadWrite& stream, uint32_t number);
+
+    // Value forms. Writers return the bytes written; readers read at the stream's position.
+    static uint64_t WriteUtf16String(BaseReadWrite& stream, const QString& text);
+    static QString ReadUtf16String(BaseReadWrite& stream);
+    static uint64_t WriteByteString(BaseReadWrite& stream, const QByteArray& text);
+    static QByteArray ReadByteString(BaseReadWrite& stream);
+    // A colour with a profile other than its kind's default is stored as Lab; an indexed colour
+    // as its RGB value.
+    static uint64_t WriteColor(BaseReadWrite& stream, const Zenfa::DataStorage::ColorExchange& color);
+    static Zenfa::DataStorage::ColorExchange ReadColor(BaseReadWrite& stream);
+    static uint64_t WriteGradient(BaseReadWrite& stream, const Zenfa::Document::GradientData& gradient);
+    static Zenfa::Document::GradientData ReadGradient(BaseReadWrite& stream);
+    static uint64_t WriteFont(BaseReadWrite& stream, const QFont& font);
+    static QFont ReadFont(BaseReadWrite& stream);
+    // The profile's bytes and a text's UTF-16 units, each through a prediction codec of its own.
+    // A byte count that the window's bytes cannot hold even at zlib's largest ratio reads as a
+    // short decode, before anything is allocated.
+    static uint64_t WriteProfileBlock(BaseReadWrite& stream, const Zenfa::CMM::cProfile::ptr_t& profile);
+    static bool ReadProfileBlock(BaseReadWrite& window, Zenfa::CMM::cProfile::ptr_t& profile);
+    static uint64_t WriteCodedText(BaseReadWrite& stream, const QString& text);
+    static QString ReadCodedText(BaseReadWrite& window);
+    // The metadata tree: a container record per non-empty section, a data node per entry whose
+    // value has a stored code.
+    static uint64_t WriteMetaSection(ZenfaFileStruct& stream, const Zenfa::Document::MetaDataSection& section);
+    static uint64_t WriteMetaEntry(ZenfaFileStruct& stream, const Zenfa::Document::MetaDataSection::Entry& entry);
+    static bool ReadMetaBlock(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                              Zenfa::Document::MetaData::ptr_t& metadata);
+    // Containers nest at most MaxMetaDepth deep; a deeper one is "Damaged file!".
+    static bool ReadMetaContainer(BaseReadWrite& window, ZenfaLoadContext& tiles, ContainerNode& parent,
+                                  int depth = 1);
+    static bool ReadMetaEntry(BaseReadWrite& window, ZenfaLoadContext& tiles, ContainerNode& container);
+    static void MergeMetaSection(Zenfa::Document::MetaDataSection::ptr_t& destination,
+                                 const Zenfa::Document::MetaDataSection& source);
+    static constexpr int MaxMetaDepth = 64;
 };
 
 } // namespace Zenfa::Document::FileFormat

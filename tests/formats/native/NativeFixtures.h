@@ -4,6 +4,10 @@
 
 #include "formats/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
+#include "formats/native/BlockFileStruct.h"
+#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaLoadContext.h"
 #include "support/QtPrint.h"
 
 #include <QBuffer>
@@ -20,6 +24,61 @@ namespace nativetest {
 
 using Zenfa::Document::FileFormat::BaseReadWrite;
 using Zenfa::Document::FileFormat::FileFormatError;
+namespace ff = Zenfa::Document::FileFormat;
+
+// A native file in memory: blocks written through the file's stream, then the tile data blocks
+// and the directory; read back as a loader does, through a stream of its own (with the codec
+// every stream starts with), the body window, its directory and the tile index.
+struct NativeFile {
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    std::unique_ptr<ff::ZenfaFileStruct> file;
+    std::unique_ptr<ff::ZenfaFileStruct> reader;
+    std::unique_ptr<ff::BlockFileStruct> body;
+    std::vector<ff::BlockDirectoryItem> items;
+    ff::BlockDirectory directory;
+    ff::ZenfaLoadContext context;
+
+    NativeFile()
+    {
+        buffer.open(QIODevice::ReadWrite);
+        file = std::make_unique<ff::ZenfaFileStruct>(&buffer);
+        file->WriteData("Zenfa\r\n\0", 8);
+        file->WriteUInt16(0);
+    }
+    // The block's size, 0 (and no entry) when its writer wrote nothing.
+    template <class Write> uint64_t add(uint32_t id, Write&& write)
+    {
+        const uint64_t size = write(*file);
+        if (size > 0)
+            items.push_back({id, size});
+        return size;
+    }
+    void finish()
+    {
+        ff::FileFormatZenfa::WriteTileDataBlocks(*file, items, nullptr);
+        ff::FileFormatZenfa::WriteBlockDirectory(*file, items);
+        load();
+    }
+    void load()
+    {
+        body.reset();
+        reader = std::make_unique<ff::ZenfaFileStruct>(&buffer);
+        body = std::make_unique<ff::BlockFileStruct>(*reader, 8, uint64_t(bytes.size()) - 8);
+        directory = ff::FileFormatZenfa::ReadBlockDirectory(*body);
+        context = ff::ZenfaLoadContext();
+        context.stream = body.get();
+        ff::FileFormatZenfa::BuildTileIndex(context, directory, 2);
+    }
+    std::unique_ptr<ff::BlockFileStruct> block(size_t n)
+    {
+        return std::make_unique<ff::BlockFileStruct>(*body, 2 + directory.at(n).start, directory.at(n).size);
+    }
+    QByteArray blockBytes(size_t n) const
+    {
+        return bytes.mid(int(10 + directory.at(n).start), int(directory.at(n).size));
+    }
+};
 
 // A read-write memory buffer and a stream over it.
 struct MemoryStream {
