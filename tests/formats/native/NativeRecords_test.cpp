@@ -2,6 +2,7 @@
 #include "pixels/PixelPlane.h"
 
 #include "NativeFixtures.h"
+#include "support/QtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -328,14 +329,7 @@ TEST(NativeRecords, PlanesRoundTripBitForBit)
 
 class SelectionRecords : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { vftest::offscreenApplication<QGuiApplication>(); }
 };
 
 TEST_F(SelectionRecords, RoundTripAndStoredFlag)
