@@ -137,6 +137,12 @@ public:
     // index holds: "Read error!".
     static uint32_t ReadTileNumber(BaseReadWrite& stream);
     static uint64_t WriteTileNumber(BaseReadWrite& stream, uint32_t number);
+    // One element value of the type into out (at least the element size): a scalar for types
+    // -1 to -4, the raw bytes of a user type (reversed on a big-endian stream), which must all
+    // arrive inside the stream ("Read error!"); type 0 is "Damaged file!".
+    static void ReadElementValue(BaseReadWrite& stream, int type, uint8_t* out);
+    // The bytes from the stream's position to its end; 0 outside.
+    static uint64_t BytesLeft(BaseReadWrite& stream);
 
     // Value forms. Writers return the bytes written; readers read at the stream's position.
     static uint64_t WriteUtf16String(BaseReadWrite& stream, const QString& text);

@@ -36,12 +36,6 @@ constexpr uint8_t kUniformForm = 77;
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
-uint64_t bytesLeft(BaseReadWrite& stream)
-{
-    const int64_t size = stream.GetSize(), pos = stream.GetPos();
-    return pos >= 0 && pos < size ? uint64_t(size - pos) : 0;
-}
-
 void writeValueBytes(BaseReadWrite& stream, const uint8_t* value, uint32_t size)
 {
     uint8_t bytes[256];
@@ -57,6 +51,46 @@ uint64_t tileCountOf(uint32_t width, uint32_t height)
 }
 
 } // namespace
+
+void FileFormatZenfa::ReadElementValue(BaseReadWrite& stream, int type, uint8_t* out)
+{
+    switch (type) {
+    case -1:
+        out[0] = stream.ReadUInt8();
+        break;
+    case -2: {
+        const uint16_t v = stream.ReadUInt16();
+        std::memcpy(out, &v, 2);
+        break;
+    }
+    case -3: {
+        const float v = stream.ReadFloat();
+        std::memcpy(out, &v, 4);
+        break;
+    }
+    case -4: {
+        const double v = stream.ReadDouble();
+        std::memcpy(out, &v, 8);
+        break;
+    }
+    default: {
+        if (type <= 0)
+            damagedFile();
+        const uint32_t size = uint32_t(type);
+        if (size > BytesLeft(stream) || stream.ReadData(out, size) != int64_t(size))
+            readError();
+        if (!stream.IsLittleEndian())
+            std::reverse(out, out + size);
+        break;
+    }
+    }
+}
+
+uint64_t FileFormatZenfa::BytesLeft(BaseReadWrite& stream)
+{
+    const int64_t size = stream.GetSize(), pos = stream.GetPos();
+    return pos >= 0 && pos < size ? uint64_t(size - pos) : 0;
+}
 
 uint32_t FileFormatZenfa::ReadTileNumber(BaseReadWrite& stream)
 {
@@ -168,39 +202,14 @@ int64_t FileFormatZenfa::ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadConte
     // Nothing is made before the claimed size is known to fit the limit and the record.
     CheckImageSize(width, height);
     const uint64_t count = tileCountOf(width, height);
-    if (!uniform && count > bytesLeft(stream))
+    if (!uniform && count > BytesLeft(stream))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read beyond of file!"));
     DataChannel channel(Zenfa::ISize(int32_t(width), int32_t(height)), type);
     ProgressSteps steps(progress, uniform ? 1 : int32_t(count));
     int64_t end = stream.GetPos();
     if (uniform) {
         uint8_t value[256] = {};
-        switch (type) {
-        case -1:
-            value[0] = stream.ReadUInt8();
-            break;
-        case -2: {
-            const uint16_t v = stream.ReadUInt16();
-            std::memcpy(value, &v, 2);
-            break;
-        }
-        case -3: {
-            const float v = stream.ReadFloat();
-            std::memcpy(value, &v, 4);
-            break;
-        }
-        case -4: {
-            const double v = stream.ReadDouble();
-            std::memcpy(value, &v, 8);
-            break;
-        }
-        default:
-            if (size > bytesLeft(stream) || stream.ReadData(value, size) != int64_t(size))
-                readError();
-            if (!stream.IsLittleEndian())
-                std::reverse(value, value + size);
-            break;
-        }
+        ReadElementValue(stream, type, value);
         end = stream.GetPos();
         channel.fillRect(channel.rect(), value);
         StepProgress(steps);
@@ -230,7 +239,7 @@ void FileFormatZenfa::ReadChannel(BaseReadWrite& window, ZenfaLoadContext& tiles
 void FileFormatZenfa::ReadChannelV1(BaseReadWrite& window, ZenfaLoadContext& tiles, DataChannel& out,
                                     ProgressData* progress)
 {
-    ReadChannelRecord(window, tiles, out, progress, false, bytesLeft(window));
+    ReadChannelRecord(window, tiles, out, progress, false, BytesLeft(window));
 }
 
 void FileFormatZenfa::ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, PixelPlane& out,
@@ -273,21 +282,10 @@ void FileFormatZenfa::ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, 
     out.swap(plane);
 }
 
-namespace {
-
-uint64_t writeUtf16(BaseReadWrite& stream, const QString& text)
-{
-    std::vector<uint16_t> units(size_t(text.size()) + 1, 0);
-    std::memcpy(units.data(), text.utf16(), size_t(text.size()) * 2);
-    return uint64_t(stream.WriteUInt16Array(units.data(), int64_t(units.size())));
-}
-
-} // namespace
-
 uint64_t FileFormatZenfa::WriteSelection(ZenfaFileStruct& stream, Zenfa::Document::Selection& selection)
 {
     const int64_t start = stream.GetPos();
-    writeUtf16(stream, selection.Name());
+    WriteUtf16String(stream, selection.Name());
     stream.WriteUInt32(selection.Flags());
     stream.WriteUInt32(uint32_t(selection.Offset().x));
     stream.WriteUInt32(uint32_t(selection.Offset().y));
@@ -311,9 +309,7 @@ void FileFormatZenfa::ReadSelection(BaseReadWrite& window, ZenfaLoadContext& til
     const BlockDirectory directory = ReadBlockDirectory(window);
     if (!window.Seek(0))
         damagedFile();
-    QString name;
-    for (uint16_t unit = window.ReadUInt16(); unit != 0; unit = window.ReadUInt16())
-        name.append(QChar(unit));
+    const QString name = ReadUtf16String(window);
     const uint32_t flags = window.ReadUInt32();
     const int32_t offsetX = int32_t(window.ReadUInt32());
     const int32_t offsetY = int32_t(window.ReadUInt32());

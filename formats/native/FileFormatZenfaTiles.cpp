@@ -169,35 +169,10 @@ void readRecordIntoSlot(ZenfaLoadContext& context, DataChannel& channel, uint32_
     const uint32_t size = channel.elementSize();
     ++context.recordsRead;
     if (n == size) {
+        if (type < -4)
+            return; // no element of such a type: the tile stays as it is
         uint8_t value[256] = {};
-        switch (type) {
-        case -1:
-            value[0] = stream.ReadUInt8();
-            break;
-        case -2: {
-            const uint16_t v = stream.ReadUInt16();
-            std::memcpy(value, &v, 2);
-            break;
-        }
-        case -3: {
-            const float v = stream.ReadFloat();
-            std::memcpy(value, &v, 4);
-            break;
-        }
-        case -4: {
-            const double v = stream.ReadDouble();
-            std::memcpy(value, &v, 8);
-            break;
-        }
-        default:
-            if (type <= 0)
-                damagedFile();
-            if (size > sizeof value || stream.ReadData(value, size) != int64_t(size))
-                readError();
-            if (!stream.IsLittleEndian())
-                reverseBytes(value, size);
-            break;
-        }
+        FileFormatZenfa::ReadElementValue(stream, type, value);
         channel.setTileValue(slot, value);
         return;
     }

@@ -43,12 +43,6 @@ constexpr uint64_t kMaxInflateRatio = 1032;
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read beyond of file!"));
 }
 
-uint64_t bytesLeft(BaseReadWrite& stream)
-{
-    const int64_t size = stream.GetSize(), pos = stream.GetPos();
-    return pos >= 0 && pos < size ? uint64_t(size - pos) : 0;
-}
-
 int componentCount(uint32_t kind)
 {
     switch (kind) {
@@ -188,7 +182,7 @@ GradientData FileFormatZenfa::ReadGradient(BaseReadWrite& stream)
     if (count < 2)
         return gradient;
     // A stop takes at least 16 bytes (its fields and the shortest colour record).
-    if (uint64_t(count) * 16 > bytesLeft(stream))
+    if (uint64_t(count) * 16 > BytesLeft(stream))
         readBeyond();
     std::vector<GradientPoint> stops(count);
     for (GradientPoint& stop : stops) {
@@ -259,7 +253,7 @@ bool FileFormatZenfa::ReadProfileBlock(BaseReadWrite& window, cProfile::ptr_t& p
 {
     window.SetCodec(std::make_shared<Codecs::ZenfaZipPredCodec>(&window));
     const uint32_t count = window.ReadUInt32();
-    if (count > uint32_t(INT32_MAX) || uint64_t(count) > bytesLeft(window) * kMaxInflateRatio)
+    if (count > uint32_t(INT32_MAX) || uint64_t(count) > BytesLeft(window) * kMaxInflateRatio)
         return false;
     QByteArray bytes(int(count), '\0');
     if (window.DecodeUInt8(reinterpret_cast<uint8_t*>(bytes.data()), int32_t(count)) < int64_t(count))
@@ -287,7 +281,7 @@ QString FileFormatZenfa::ReadCodedText(BaseReadWrite& window)
     if (bytes < 2)
         return QString();
     const uint32_t units = bytes / 2;
-    if (units > uint32_t(INT32_MAX / 2) || uint64_t(bytes) > bytesLeft(window) * kMaxInflateRatio)
+    if (units > uint32_t(INT32_MAX / 2) || uint64_t(bytes) > BytesLeft(window) * kMaxInflateRatio)
         return QString();
     QString text(int(units), QChar(0));
     if (window.DecodeUInt16(reinterpret_cast<uint16_t*>(text.data()), int32_t(units)) < int64_t(units))
@@ -468,7 +462,7 @@ bool FileFormatZenfa::ReadMetaEntry(BaseReadWrite& window, ZenfaLoadContext& til
     }
     if (code == 0 || code > CodeChannel)
         return false;
-    if (uint64_t(count) * minimumBytes(code) > bytesLeft(window))
+    if (uint64_t(count) * minimumBytes(code) > BytesLeft(window))
         readBeyond();
     for (uint32_t i = 0; i < count; ++i) {
         QVariant value;
@@ -518,7 +512,7 @@ bool FileFormatZenfa::ReadMetaEntry(BaseReadWrite& window, ZenfaLoadContext& til
         default: {
             DataChannel::shared_ptr_t channel(new DataChannel());
             const int64_t end = ReadChannelRecord(window, tiles, *channel, nullptr, code == CodeChannel,
-                                                  bytesLeft(window));
+                                                  BytesLeft(window));
             if (end < window.GetSize())
                 window.Seek(end);
             value = QVariant::fromValue(channel);

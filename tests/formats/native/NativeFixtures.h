@@ -104,6 +104,20 @@ template <class F> QString errorOf(F&& f)
     return QStringLiteral("(none)");
 }
 
+// A container record: its header fields, the sub-blocks (id, bytes) and their directory.
+inline QByteArray recordBytes(const QByteArray& header, const std::vector<std::pair<uint32_t, QByteArray>>& blocks)
+{
+    MemoryStream m;
+    m.stream->WriteData(header.constData(), header.size());
+    std::vector<ff::BlockDirectoryItem> items;
+    for (const auto& b : blocks) {
+        m.stream->WriteData(b.second.constData(), b.second.size());
+        items.push_back({b.first, uint64_t(b.second.size())});
+    }
+    ff::FileFormatZenfa::WriteBlockDirectory(*m.stream, items);
+    return m.bytes;
+}
+
 // A smooth picture with edges and a little noise, in 0..1: gradients, a disc and a stripe
 // pattern, as a photograph's tile might look.
 inline std::vector<double> photoTile(uint32_t seed)

@@ -227,8 +227,9 @@ TEST(NativeRecords, PlaneRecords)
     auto window = f.block(0);
     const BlockDirectory inner = FileFormatZenfa::ReadBlockDirectory(*window);
     ASSERT_EQ(inner.size(), 4u);
-    for (const BlockDirectoryEntry& e : inner)
+    for (const BlockDirectoryEntry& e : inner) {
         EXPECT_EQ(e.id, 25u);
+    }
 
     // Planes that write nothing: no channels, channels without tiles.
     NativeFile empty;
@@ -240,15 +241,7 @@ TEST(NativeRecords, PlaneRecords)
 // A plane record built by hand: the channel set and the sub-blocks (id, record).
 QByteArray planeRecord(uint32_t set, const std::vector<std::pair<uint32_t, QByteArray>>& blocks)
 {
-    nativetest::MemoryStream m;
-    m.stream->WriteUInt32(set);
-    std::vector<BlockDirectoryItem> items;
-    for (const auto& b : blocks) {
-        m.stream->WriteData(b.second.constData(), b.second.size());
-        items.push_back({b.first, uint64_t(b.second.size())});
-    }
-    FileFormatZenfa::WriteBlockDirectory(*m.stream, items);
-    return m.bytes;
+    return nativetest::recordBytes(le32(set), blocks);
 }
 
 TEST(NativeRecords, PlaneReadingCasesAndFaults)
@@ -318,11 +311,14 @@ TEST(NativeRecords, PlanesRoundTripBitForBit)
                     auto window = f.block(0);
                     FileFormatZenfa::ReadPlane(*window, f.context, back, nullptr);
                     ASSERT_EQ(back.channels(), set);
-                    for (uint32_t id = 1; id < 31; ++id)
-                        if (set & (1u << id))
+                    for (uint32_t id = 1; id < 31; ++id) {
+                        if (set & (1u << id)) {
                             ASSERT_EQ(channelBytes(*back.channel(id)), channelBytes(*plane.channel(id))) << id;
-                    if (lastId != firstId)
+                        }
+                    }
+                    if (lastId != firstId) {
                         EXPECT_EQ(back.channel(lastId)->tileAt(0), back.channel(firstId)->tileAt(0));
+                    }
                     EXPECT_EQ(f.context.recordsRead, f.file->tileList.size());
                 }
 }

@@ -43,42 +43,7 @@ QByteArray tileBytes(const DataChannel& channel, uint32_t slot)
     return QByteArray(static_cast<const char*>(reader.data()), int(4096 * channel.elementSize()));
 }
 
-// A file of tile data blocks made from the file's tile list, and the load context over it.
-struct TileFile {
-    QByteArray bytes;
-    QBuffer buffer{&bytes};
-    std::unique_ptr<ZenfaFileStruct> file;
-    // A load opens a stream of its own, with the codec every stream starts with.
-    std::unique_ptr<ZenfaFileStruct> reader;
-    std::unique_ptr<BlockFileStruct> body;
-    BlockDirectory directory;
-    ZenfaLoadContext context;
-
-    TileFile()
-    {
-        buffer.open(QIODevice::ReadWrite);
-        file = std::make_unique<ZenfaFileStruct>(&buffer);
-        file->WriteData("Zenfa\r\n\0", 8);
-        file->WriteUInt16(0);
-    }
-    // Writes the tile blocks and the directory, then reads them back as a loader does.
-    void finish(std::vector<BlockDirectoryItem> items = {})
-    {
-        FileFormatZenfa::WriteTileDataBlocks(*file, items, nullptr);
-        FileFormatZenfa::WriteBlockDirectory(*file, items);
-        load();
-    }
-    void load()
-    {
-        body.reset();
-        reader = std::make_unique<ZenfaFileStruct>(&buffer);
-        body = std::make_unique<BlockFileStruct>(*reader, 8, uint64_t(bytes.size()) - 8);
-        directory = FileFormatZenfa::ReadBlockDirectory(*body);
-        context = ZenfaLoadContext();
-        context.stream = body.get();
-        FileFormatZenfa::BuildTileIndex(context, directory, 2);
-    }
-};
+using TileFile = nativetest::NativeFile;
 
 // Every element type, through each lossless codec kind, comes back bit for bit, uniform tiles
 // as values.

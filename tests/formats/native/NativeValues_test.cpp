@@ -4,6 +4,7 @@
 #include "pixels/ColorConversion.h"
 
 #include "NativeFixtures.h"
+#include "support/ColorValues.h"
 #include "support/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -43,15 +44,7 @@ QByteArray f32(float v)
     return QByteArray(reinterpret_cast<const char*>(&v), 4);
 }
 
-ColorExchange rgb(float r, float g, float b, float a)
-{
-    ColorExchange c(ColorExchange::KindRGB);
-    c.setComponent(0, r);
-    c.setComponent(1, g);
-    c.setComponent(2, b);
-    c.setComponent(3, a);
-    return c;
-}
+using vftest::rgbValue;
 
 TEST_F(NativeValues, StoredForms)
 {
@@ -68,9 +61,9 @@ TEST_F(NativeValues, StoredForms)
     const Case cases[] = {
         {"empty UTF-16 string", bytesOf([](BaseReadWrite& s) { FileFormatZenfa::WriteUtf16String(s, QString()); }),
          QByteArray(2, '\0')},
-        {"opaque RGB", bytesOf([](BaseReadWrite& s) { FileFormatZenfa::WriteColor(s, rgb(0.5f, 0.25f, 1.0f, 1.0f)); }),
+        {"opaque RGB", bytesOf([](BaseReadWrite& s) { FileFormatZenfa::WriteColor(s, rgbValue(0.5f, 0.25f, 1.0f, 1.0f)); }),
          QByteArray("\x0E\x02") + f32(0.5f) + f32(0.25f) + f32(1.0f)},
-        {"RGB with alpha", bytesOf([](BaseReadWrite& s) { FileFormatZenfa::WriteColor(s, rgb(0.5f, 0.25f, 1.0f, 0.5f)); }),
+        {"RGB with alpha", bytesOf([](BaseReadWrite& s) { FileFormatZenfa::WriteColor(s, rgbValue(0.5f, 0.25f, 1.0f, 0.5f)); }),
          QByteArray("\x12\x02") + f32(0.5f) + f32(0.25f) + f32(1.0f) + f32(0.5f)},
         {"opaque gray", bytesOf([&](BaseReadWrite& s) { FileFormatZenfa::WriteColor(s, gray); }),
          QByteArray("\x06\x01") + f32(0.5f)},
@@ -94,9 +87,9 @@ TEST_F(NativeValues, StoredForms)
 TEST_F(NativeValues, ColoursWithProfilesKindsAndFaults)
 {
     // A profile other than the kind's default: stored as Lab, loaded as Lab without a profile.
-    ColorExchange tagged = rgb(0.2f, 0.6f, 0.4f, 1.0f);
+    ColorExchange tagged = rgbValue(0.2f, 0.6f, 0.4f, 1.0f);
     tagged.setProfile(Zenfa::DataStorage::defaultProfileOfKind(ColorExchange::KindGray));
-    ColorExchange plain = rgb(0.2f, 0.6f, 0.4f, 1.0f);
+    ColorExchange plain = rgbValue(0.2f, 0.6f, 0.4f, 1.0f);
     plain.setProfile(Zenfa::DataStorage::defaultProfileOfKind(ColorExchange::KindRGB));
     MemoryStream m;
     FileFormatZenfa::WriteColor(*m.stream, tagged);
@@ -142,7 +135,7 @@ TEST_F(NativeValues, Gradients)
     middle.Position = 0.5f;
     middle.OpacityEnabled = 0;
     middle.Opacity = 40;
-    middle.Color = rgb(1, 0, 0, 1);
+    middle.Color = rgbValue(1, 0, 0, 1);
     gradient.Points.insert(gradient.Points.begin() + 1, middle);
     MemoryStream m;
     const uint64_t written = FileFormatZenfa::WriteGradient(*m.stream, gradient);
@@ -365,15 +358,7 @@ TEST_F(NativeValues, MetadataTreeRoundTrip)
 // A container record by hand: name, data nodes (their bytes) and child containers.
 QByteArray containerRecord(const QByteArray& name, const std::vector<std::pair<uint32_t, QByteArray>>& blocks)
 {
-    MemoryStream m;
-    FileFormatZenfa::WriteByteString(*m.stream, name);
-    std::vector<BlockDirectoryItem> items;
-    for (const auto& b : blocks) {
-        m.stream->WriteData(b.second.constData(), b.second.size());
-        items.push_back({b.first, uint64_t(b.second.size())});
-    }
-    FileFormatZenfa::WriteBlockDirectory(*m.stream, items);
-    return m.bytes;
+    return nativetest::recordBytes(name + QByteArray(1, '\0'), blocks);
 }
 
 QByteArray node(const QByteArray& key, uint16_t word, const QByteArray& values)
