@@ -1361,6 +1361,70 @@ def adjustments(root):
     put(root, "adjustments", "invert-rgba-cancel", bytes([3]) + plane(channels=1, progress=2))
 
 
+# ---- native document records: a selector byte, then a codec body or a whole native file ----
+
+def native_records(root):
+    def directory(entries):
+        body = b"".join(struct.pack("<II", i, n) if n < 2 ** 32 else struct.pack("<IQ", i | 0x80000000, n)
+                        for i, n in entries)
+        return body + struct.pack("<II", zlib.crc32(body) & 0xFFFFFFFF, len(body) + 4)
+
+    def record(header, blocks):
+        return header + b"".join(data for _, data in blocks) + directory([(i, len(d)) for i, d in blocks])
+
+    def native_file(blocks):
+        return b"Zenfa\r\n\0" + struct.pack("<H", 0) + record(b"", blocks)
+
+    def utf16(text):
+        return text.encode("utf-16-le") + b"\0\0"
+
+    def colour(kind, values, channel=None):
+        body = bytes([kind]) + (bytes([channel]) if channel is not None else b"") + \
+            b"".join(struct.pack("<f", v) for v in values)
+        return bytes([len(body) + 1]) + body
+
+    tile = bytes((i * 7 + i // 64) & 0xFF for i in range(4096))
+    # Tile 0 uniform (value 200), tile 1 a coded 8-bit tile with its leading zero byte.
+    coded = zlib.compress(b"\0" + tile)
+    tiles = bytes([2]) + struct.pack("<HB", 1, 200) + struct.pack("<H", len(coded)) + coded
+    channel = struct.pack("<IIbB", 100, 70, -1, 0) + bytes([0, 1, 1, 0])
+    uniform = struct.pack("<IIbBH", 30, 20, -2, 77, 0x1234)
+    plane = record(struct.pack("<I", 0x1C), [(25, channel), (25, channel), (7, b"xyz"), (25, channel)])
+    selection = record(utf16("Sel") + struct.pack("<Iiiiiii", 1, 2, 3, 0, 0, 100, 70), [(25, channel)])
+    gradient = struct.pack("<II", 100, 3) + b"".join(
+        struct.pack("<fBBI", p, 1, 1, 100) + colour(2, [p, 0.5, 1 - p]) for p in (0.0, 0.5, 1.0))
+    font = utf16("DejaVu Sans") + struct.pack("<fIBB", 10.5, 75, 3, 0x0B)
+    text = "Some text ".encode("utf-16-le") * 20
+    coded_text = struct.pack("<I", len(text)) + zlib.compress(text)
+    profile_bytes = bytes(128) + b"acsp" + bytes(124)
+    profile = struct.pack("<I", len(profile_bytes)) + zlib.compress(profile_bytes)
+
+    def node(key, word, values):
+        return key + b"\0" + struct.pack("<H", word) + values
+
+    inner = record(b"STD\0", [(4, node(b"Int", 6, struct.pack("<i", -5))),
+                                (4, node(b"List", 0x8006, struct.pack("<Hiii", 3, 1, 2, 3))),
+                                (4, node(b"Text", 14, utf16("t"))), (4, node(b"Colour", 15, colour(2, [1, 0, 0]))),
+                                (4, node(b"Chan", 16, uniform)), (4, node(b"Bad", 17, b"\1"))])
+    metadata = record(b"/\0", [(0x800005, inner), (4, node(b"Flag", 1, b"\1"))])
+
+    for name, kind, width, count, body in (
+            ("codec-raw", 0, 0, 4096, tile), ("codec-zip", 1, 0, 3001, zlib.compress(tile[:3001])),
+            ("codec-pred", 2, 1, 4096, coded), ("codec-pred16", 2, 1, 4096, zlib.compress(b"\0" + tile * 2)),
+            ("codec-lossy", 3, 0, 4096, zlib.compress(bytes(4096))), ("codec-short", 1, 3, 4096, coded[:40])):
+        # The width byte is the power of two; a count that is a multiple of 3 picks 4096.
+        picked = 3 * 1365 if count == 4096 else count
+        put(root, "native_records", name, bytes([0, kind, width]) + struct.pack("<H", picked) + body)
+    seeds = {1: ("walk", plane), 2: ("channel", channel), 3: ("plane", plane), 4: ("selection", selection),
+             5: ("colour", colour(4, [0.5, 0.5, 0.5, 0.25])), 6: ("gradient", gradient), 7: ("font", font),
+             8: ("profile", profile), 9: ("coded-text", coded_text), 10: ("metadata", metadata)}
+    for selector, (name, body) in seeds.items():
+        put(root, "native_records", name, bytes([selector]) + native_file([(0x800002, body), (30, tiles)]))
+    put(root, "native_records", "uniform-channel", bytes([2]) + native_file([(25, uniform)]))
+    put(root, "native_records", "legacy-tiles",
+        bytes([3]) + native_file([(0x800002, plane), (13, tiles[1:])]))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1373,6 +1437,7 @@ def main():
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)
+    native_records(root)
 
 
 if __name__ == "__main__":

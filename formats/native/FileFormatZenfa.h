@@ -1,0 +1,182 @@
+#pragma once
+// The native layered document: its block codecs, block directories and window streams, tile
+// store and records. The operations are static members; each source file holds one group of
+// them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "colour/cProfile.h"
+#include "document/MetaData.h"
+#include "pixels/ColorExchange.h"
+
+#include <QFont>
+#include <QString>
+
+namespace Zenfa::DataStorage {
+class ChannelTile;
+class DataChannel;
+class PixelPlane;
+class ProgressData;
+} // namespace Zenfa::DataStorage
+
+namespace Zenfa::Document {
+class GradientData;
+class Selection;
+} // namespace Zenfa::Document
+
+namespace Zenfa::Document::FileFormat {
+
+class BaseReadWrite;
+class ContainerNode;
+class ZenfaFileStruct;
+struct ZenfaLoadContext;
+
+namespace Codecs {
+class BaseCodec;
+}
+
+// One entry of a directory as read: the id's low 24 bits, the start relative to the record's
+// base and the size.
+struct BlockDirectoryEntry {
+    uint32_t id;
+    uint64_t start;
+    uint64_t size;
+};
+using BlockDirectory = std::vector<BlockDirectoryEntry>;
+
+// One entry of a directory to write, in the order the blocks were written.
+struct BlockDirectoryItem {
+    uint32_t id;
+    uint64_t size;
+};
+
+class FileFormatZenfa {
+public:
+    // Block ids at the top of the file and inside records.
+    enum BlockId : uint32_t {
+        ImageBlock = 0x800001,
+        PlaneRecordBlock = 0x800002,
+        JpegThumbnailBlock = 0x800003,
+        MetaTreeBlock = 0x800004,
+        MetaContainerBlock = 0x800005,
+        LayerDocumentBlock = 0x80000D,
+        SelectionBlock = 0x80000E,
+        DocumentMetadataBlock = 0x80000F,
+        ThumbnailBlock = 0x800013,
+        ChannelBlockV1 = 2,
+        ProfileBlock = 3,
+        MetaDataNodeBlock = 4,
+        LegacyTileDataBlock = 13,
+        ChannelBlock = 25,
+        TileDataBlock = 30,
+    };
+
+    // Codec kinds as the file stores them.
+    enum CodecKind : uint32_t { RawCodec = 0, ZipCodec = 1, ZipPredCodec = 2, LossyCodec = 3 };
+
+    // Makes a fresh codec of the kind on the stream and sets it as the stream's codec; a kind
+    // above 3 leaves the stream's codec in place and returns null.
+    static std::shared_ptr<Codecs::BaseCodec> SelectCodec(BaseReadWrite& stream, uint32_t kind);
+    // The kind of a codec object, by its type: kinds 2 and 3 derive from kind 1, anything else
+    // that is none of them is 0.
+    static uint32_t CodecKindOf(const Codecs::BaseCodec* codec);
+
+    // Writes the directory at the stream's position: its entries, the CRC-32 of their bytes and
+    // the length. Returns the bytes written (entries + 8).
+    static uint64_t WriteBlockDirectory(BaseReadWrite& stream, const std::vector<BlockDirectoryItem>& items);
+    // Reads the directory at the end of the stream (the file body or a window over one record)
+    // and leaves the stream after the CRC field. Throws "CRC error!" when the entries do not
+    // match their CRC.
+    static BlockDirectory ReadBlockDirectory(BaseReadWrite& stream);
+    // The first entry with the id, or null.
+    static const BlockDirectoryEntry* FindBlock(const BlockDirectory& directory, uint32_t id);
+
+    // The write side of the tile store: the tile's number, a new one (with the kind of the
+    // stream's codec) for a tile not seen before.
+    static uint32_t RegisterTile(ZenfaFileStruct& stream, const Zenfa::DataStorage::ChannelTile* tile);
+    // One tile data block per run of equal codec kinds in the tile list; appends an entry per
+    // block to the directory items.
+    static void WriteTileDataBlocks(ZenfaFileStruct& stream, std::vector<BlockDirectoryItem>& items,
+                                    Zenfa::DataStorage::ProgressData* progress);
+    // One tile record through the stream's codec; returns its size.
+    static uint64_t WriteTileRecord(BaseReadWrite& stream, const Zenfa::DataStorage::ChannelTile* tile);
+
+    // Indexes the records of every tile data block of the directory, whose record has its base
+    // at base in the context's stream.
+    static void BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, uint64_t base);
+    // Makes the channel's tile at the slot the stored tile of that number, loaded once per load.
+    static void LoadTile(ZenfaLoadContext& context, Zenfa::DataStorage::DataChannel& channel, uint32_t slot,
+                         uint32_t number);
+
+    // Plane, channel and selection records. The writers return the record's size, 0 when they
+    // write nothing: a plane without channels or whose channels have no tiles, a channel without
+    // tiles. A channel of a user element type stores uniform tiles only; a mixed tile of one
+    // fails the save with "Unsupported channel type!".
+    static uint64_t WritePlane(ZenfaFileStruct& stream, const Zenfa::DataStorage::PixelPlane& plane);
+    static uint64_t WriteChannel(ZenfaFileStruct& stream, const Zenfa::DataStorage::DataChannel& channel);
+    static uint64_t WriteUniformChannel(ZenfaFileStruct& stream, const Zenfa::DataStorage::DataChannel& channel);
+    static uint64_t WriteSelection(ZenfaFileStruct& stream, Zenfa::Document::Selection& selection);
+    // The readers read the record at the window's position (a plane or selection record: the
+    // whole window) and replace out only when the whole record was read.
+    static void ReadChannel(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::DataChannel& out,
+                            Zenfa::DataStorage::ProgressData* progress);
+    static void ReadChannelV1(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::DataChannel& out,
+                              Zenfa::DataStorage::ProgressData* progress);
+    static void ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::PixelPlane& out,
+                          Zenfa::DataStorage::ProgressData* progress);
+    static void ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::Selection& out);
+    // A channel record of either form at the stream's position (current form with the form
+    // byte, the older one uniform when recordBytes - 9 is the element size); returns the
+    // position after the record.
+    static int64_t ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles,
+                                     Zenfa::DataStorage::DataChannel& out, Zenfa::DataStorage::ProgressData* progress,
+                                     bool currentForm, uint64_t recordBytes);
+    // A tile number: 7 bits a byte, least significant first. More than 32 bits is a number no
+    // index holds: "Read error!".
+    static uint32_t ReadTileNumber(BaseReadWrite& stream);
+    static uint64_t WriteTileNumber(BaseReadWrite& stream, uint32_t number);
+    // One element value of the type into out (at least the element size): a scalar for types
+    // -1 to -4, the raw bytes of a user type (reversed on a big-endian stream), which must all
+    // arrive inside the stream ("Read error!"); type 0 is "Damaged file!".
+    static void ReadElementValue(BaseReadWrite& stream, int type, uint8_t* out);
+    // The bytes from the stream's position to its end; 0 outside.
+    static uint64_t BytesLeft(BaseReadWrite& stream);
+
+    // Value forms. Writers return the bytes written; readers read at the stream's position.
+    static uint64_t WriteUtf16String(BaseReadWrite& stream, const QString& text);
+    static QString ReadUtf16String(BaseReadWrite& stream);
+    static uint64_t WriteByteString(BaseReadWrite& stream, const QByteArray& text);
+    static QByteArray ReadByteString(BaseReadWrite& stream);
+    // A colour with a profile other than its kind's default is stored as Lab; an indexed colour
+    // as its RGB value.
+    static uint64_t WriteColor(BaseReadWrite& stream, const Zenfa::DataStorage::ColorExchange& color);
+    static Zenfa::DataStorage::ColorExchange ReadColor(BaseReadWrite& stream);
+    static uint64_t WriteGradient(BaseReadWrite& stream, const Zenfa::Document::GradientData& gradient);
+    static Zenfa::Document::GradientData ReadGradient(BaseReadWrite& stream);
+    static uint64_t WriteFont(BaseReadWrite& stream, const QFont& font);
+    static QFont ReadFont(BaseReadWrite& stream);
+    // The profile's bytes and a text's UTF-16 units, each through a prediction codec of its own.
+    // A byte count that the window's bytes cannot hold even at zlib's largest ratio reads as a
+    // short decode, before anything is allocated.
+    static uint64_t WriteProfileBlock(BaseReadWrite& stream, const Zenfa::CMM::cProfile::ptr_t& profile);
+    static bool ReadProfileBlock(BaseReadWrite& window, Zenfa::CMM::cProfile::ptr_t& profile);
+    static uint64_t WriteCodedText(BaseReadWrite& stream, const QString& text);
+    static QString ReadCodedText(BaseReadWrite& window);
+    // The metadata tree: a container record per non-empty section, a data node per entry whose
+    // value has a stored code.
+    static uint64_t WriteMetaSection(ZenfaFileStruct& stream, const Zenfa::Document::MetaDataSection& section);
+    static uint64_t WriteMetaEntry(ZenfaFileStruct& stream, const Zenfa::Document::MetaDataSection::Entry& entry);
+    static bool ReadMetaBlock(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                              Zenfa::Document::MetaData::ptr_t& metadata);
+    // Containers nest at most MaxMetaDepth deep; a deeper one is "Damaged file!".
+    static bool ReadMetaContainer(BaseReadWrite& window, ZenfaLoadContext& tiles, ContainerNode& parent,
+                                  int depth = 1);
+    static bool ReadMetaEntry(BaseReadWrite& window, ZenfaLoadContext& tiles, ContainerNode& container);
+    static void MergeMetaSection(Zenfa::Document::MetaDataSection::ptr_t& destination,
+                                 const Zenfa::Document::MetaDataSection& source);
+    static constexpr int MaxMetaDepth = 64;
+};
+
+} // namespace Zenfa::Document::FileFormat

@@ -1,0 +1,46 @@
+#pragma once
+// The deflate codec of the native document: every call is one self-contained zlib stream of the
+// call's elements in the bound stream's byte order, with no header, length or padding of its own.
+// A decode reads exactly one zlib stream and puts back what it read beyond it, so that bodies
+// written back to back decode one after the other.
+
+#include "formats/BaseCodec.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat::Codecs {
+
+class ZenfaZipCodec : public BaseCodec {
+public:
+    explicit ZenfaZipCodec(BaseReadWrite* stream);
+    ~ZenfaZipCodec() override;
+
+    // Elements delivered; a body that ends before its zlib stream does delivers what arrived.
+    // A negative count moves nothing and returns 0.
+    int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
+    int64_t DecodeUInt16(uint16_t* buffer, int32_t count) override;
+    int64_t DecodeFloat(float* buffer, int32_t count) override;
+    int64_t DecodeDouble(double* buffer, int32_t count) override;
+    // Body bytes written; a count of 0 writes the zlib stream of no input.
+    int64_t EncodeUInt8(const uint8_t* buffer, int32_t count) override;
+    int64_t EncodeUInt16(const uint16_t* buffer, int32_t count) override;
+    int64_t EncodeFloat(const float* buffer, int32_t count) override;
+    int64_t EncodeDouble(const double* buffer, int32_t count) override;
+
+protected:
+    // One zlib stream of the bytes at the default level; returns its length.
+    int64_t deflateBytes(const uint8_t* data, uint64_t size);
+    // Inflates one zlib stream into up to size bytes (output beyond them is discarded to the
+    // stream's end); returns the bytes delivered.
+    uint64_t inflateBytes(uint8_t* out, uint64_t size);
+    int64_t encodeElements(const void* buffer, int32_t count, int width);
+    int64_t decodeElements(void* buffer, int32_t count, int width);
+
+    uint8_t m_io[256] = {};
+    std::vector<uint16_t> m_scratch16;
+    std::vector<uint32_t> m_scratch32;
+    std::vector<uint64_t> m_scratch64;
+};
+
+} // namespace Zenfa::Document::FileFormat::Codecs

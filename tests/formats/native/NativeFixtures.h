@@ -1,0 +1,142 @@
+#pragma once
+// Helpers of the native document's tests: a stream over a memory buffer, the error text of a
+// call, and photo-like sample tiles.
+
+#include "formats/BaseReadWrite.h"
+#include "formats/FileFormatError.h"
+#include "formats/native/BlockFileStruct.h"
+#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaLoadContext.h"
+#include "support/QtPrint.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace nativetest {
+
+using Zenfa::Document::FileFormat::BaseReadWrite;
+using Zenfa::Document::FileFormat::FileFormatError;
+namespace ff = Zenfa::Document::FileFormat;
+
+// A native file in memory: blocks written through the file's stream, then the tile data blocks
+// and the directory; read back as a loader does, through a stream of its own (with the codec
+// every stream starts with), the body window, its directory and the tile index.
+struct NativeFile {
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    std::unique_ptr<ff::ZenfaFileStruct> file;
+    std::unique_ptr<ff::ZenfaFileStruct> reader;
+    std::unique_ptr<ff::BlockFileStruct> body;
+    std::vector<ff::BlockDirectoryItem> items;
+    ff::BlockDirectory directory;
+    ff::ZenfaLoadContext context;
+
+    NativeFile()
+    {
+        buffer.open(QIODevice::ReadWrite);
+        file = std::make_unique<ff::ZenfaFileStruct>(&buffer);
+        file->WriteData("Zenfa\r\n\0", 8);
+        file->WriteUInt16(0);
+    }
+    // The block's size, 0 (and no entry) when its writer wrote nothing.
+    template <class Write> uint64_t add(uint32_t id, Write&& write)
+    {
+        const uint64_t size = write(*file);
+        if (size > 0)
+            items.push_back({id, size});
+        return size;
+    }
+    void finish()
+    {
+        ff::FileFormatZenfa::WriteTileDataBlocks(*file, items, nullptr);
+        ff::FileFormatZenfa::WriteBlockDirectory(*file, items);
+        load();
+    }
+    void load()
+    {
+        body.reset();
+        reader = std::make_unique<ff::ZenfaFileStruct>(&buffer);
+        body = std::make_unique<ff::BlockFileStruct>(*reader, 8, uint64_t(bytes.size()) - 8);
+        directory = ff::FileFormatZenfa::ReadBlockDirectory(*body);
+        context = ff::ZenfaLoadContext();
+        context.stream = body.get();
+        ff::FileFormatZenfa::BuildTileIndex(context, directory, 2);
+    }
+    std::unique_ptr<ff::BlockFileStruct> block(size_t n)
+    {
+        return std::make_unique<ff::BlockFileStruct>(*body, 2 + directory.at(n).start, directory.at(n).size);
+    }
+    QByteArray blockBytes(size_t n) const
+    {
+        return bytes.mid(int(10 + directory.at(n).start), int(directory.at(n).size));
+    }
+};
+
+// A read-write memory buffer and a stream over it.
+struct MemoryStream {
+    explicit MemoryStream(uint32_t byteOrder = BaseReadWrite::LittleEndian, const QByteArray& data = {})
+        : bytes(data), buffer(&bytes)
+    {
+        buffer.open(QIODevice::ReadWrite);
+        stream = std::make_unique<BaseReadWrite>(&buffer, byteOrder);
+    }
+    QByteArray bytes;
+    QBuffer buffer;
+    std::unique_ptr<BaseReadWrite> stream;
+};
+
+// The message of the FileFormatError that f throws; "(none)" when it throws nothing.
+template <class F> QString errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const FileFormatError& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(none)");
+}
+
+// A container record: its header fields, the sub-blocks (id, bytes) and their directory.
+inline QByteArray recordBytes(const QByteArray& header, const std::vector<std::pair<uint32_t, QByteArray>>& blocks)
+{
+    MemoryStream m;
+    m.stream->WriteData(header.constData(), header.size());
+    std::vector<ff::BlockDirectoryItem> items;
+    for (const auto& b : blocks) {
+        m.stream->WriteData(b.second.constData(), b.second.size());
+        items.push_back({b.first, uint64_t(b.second.size())});
+    }
+    ff::FileFormatZenfa::WriteBlockDirectory(*m.stream, items);
+    return m.bytes;
+}
+
+// A smooth picture with edges and a little noise, in 0..1: gradients, a disc and a stripe
+// pattern, as a photograph's tile might look.
+inline std::vector<double> photoTile(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> noise(-0.02, 0.02);
+    std::uniform_real_distribution<double> param(0.0, 1.0);
+    const double a = param(rng), b = param(rng), cx = 64 * param(rng), cy = 64 * param(rng);
+    std::vector<double> out(4096);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            double v = 0.3 + 0.3 * a * x / 63.0 + 0.2 * b * y / 63.0;
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 200)
+                v += 0.25;
+            v += 0.05 * std::sin(x * 0.4 + y * 0.2);
+            v += noise(rng);
+            out[size_t(y * 64 + x)] = std::min(1.0, std::max(0.0, v));
+        }
+    return out;
+}
+
+} // namespace nativetest
