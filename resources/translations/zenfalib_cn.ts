@@ -4,6 +4,10 @@
 <context>
     <name>Brushes</name>
     <message>
+        <source>Defaults</source>
+        <translation>默认</translation>
+    </message>
+    <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
         <translation>新选区</translation>
@@ -642,6 +646,22 @@
         <translation>选择要打开的一个或多个文件</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>无效的块大小！</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>读取超出文件末尾！</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>CRC 错误！</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>不支持的通道类型！</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>缺少 &apos;IHDR&apos; 块！</translation>
     </message>
@@ -652,10 +672,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>缺少 &apos;IEND&apos; 块！</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>CRC 错误！</translation>
     </message>
     <message>
         <source>Image width is zero!</source>

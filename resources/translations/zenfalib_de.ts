@@ -4,6 +4,10 @@
 <context>
     <name>Brushes</name>
     <message>
+        <source>Defaults</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
         <translation>Neue Auswahl</translation>
@@ -642,6 +646,22 @@
         <translation>Eine oder mehrere Dateien zum Öffnen wählen</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Ungültige Blockgröße!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Lesen über das Dateiende hinaus!</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>CRC-Fehler!</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>Nicht unterstützter Kanaltyp!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>Chunk &apos;IHDR&apos; fehlt!</translation>
     </message>
@@ -652,10 +672,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>Chunk &apos;IEND&apos; fehlt!</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>CRC-Fehler!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>

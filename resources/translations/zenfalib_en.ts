@@ -4,6 +4,10 @@
 <context>
     <name>Brushes</name>
     <message>
+        <source>Defaults</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
         <translation>New selection</translation>
@@ -642,6 +646,22 @@
         <translation>Select one or more files to open</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Invalid block size!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Read beyond of file!</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>CRC error!</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>Unsupported channel type!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>Missing &apos;IHDR&apos; chunk!</translation>
     </message>
@@ -652,10 +672,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>Missing &apos;IEND&apos; chunk!</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>CRC error!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>

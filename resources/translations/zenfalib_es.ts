@@ -4,6 +4,10 @@
 <context>
     <name>Brushes</name>
     <message>
+        <source>Defaults</source>
+        <translation>Predeterminados</translation>
+    </message>
+    <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
         <translation>Nueva selección</translation>
@@ -642,6 +646,22 @@
         <translation>Seleccione uno o varios archivos para abrir</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>¡Tamaño de bloque no válido!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>¡Lectura más allá del final del archivo!</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>¡Error de CRC!</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>¡Tipo de canal no admitido!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>¡Falta el bloque &apos;IHDR&apos;!</translation>
     </message>
@@ -652,10 +672,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>¡Falta el bloque &apos;IEND&apos;!</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>¡Error de CRC!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>

@@ -4,6 +4,10 @@
 <context>
     <name>Brushes</name>
     <message>
+        <source>Defaults</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
         <translation>Nouvelle sélection</translation>
@@ -642,6 +646,22 @@
         <translation>Choisir un ou plusieurs fichiers à ouvrir</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Taille de bloc non valide !</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Lecture au-delà de la fin du fichier !</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Erreur CRC !</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>Type de canal non pris en charge !</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>Bloc &apos;IHDR&apos; manquant !</translation>
     </message>
@@ -652,10 +672,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>Bloc &apos;IEND&apos; manquant !</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>Erreur CRC !</translation>
     </message>
     <message>
         <source>Image width is zero!</source>

@@ -4,6 +4,10 @@
 <context>
     <name>Brushes</name>
     <message>
+        <source>Defaults</source>
+        <translation>Predefiniti</translation>
+    </message>
+    <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
         <translation>Nuova selezione</translation>
@@ -642,6 +646,22 @@
         <translation>Selezionate uno o più file da aprire</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Dimensione del blocco non valida!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Lettura oltre la fine del file!</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Errore CRC!</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>Tipo di canale non supportato!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>Blocco &apos;IHDR&apos; mancante!</translation>
     </message>
@@ -652,10 +672,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>Blocco &apos;IEND&apos; mancante!</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>Errore CRC!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>

@@ -4,6 +4,10 @@
 <context>
     <name>Brushes</name>
     <message>
+        <source>Defaults</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
         <translation>新規選択</translation>
@@ -642,6 +646,22 @@
         <translation>開くファイルを 1 つ以上選択</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>無効なブロックサイズです！</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>ファイルの終端を越えて読み込みました！</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>CRC エラー！</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>サポートされていないチャンネルの種類です！</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>&apos;IHDR&apos; チャンクがありません！</translation>
     </message>
@@ -652,10 +672,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>&apos;IEND&apos; チャンクがありません！</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>CRC エラー！</translation>
     </message>
     <message>
         <source>Image width is zero!</source>

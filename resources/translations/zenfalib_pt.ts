@@ -4,6 +4,10 @@
 <context>
     <name>Brushes</name>
     <message>
+        <source>Defaults</source>
+        <translation>Padrões</translation>
+    </message>
+    <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
         <translation>Nova seleção</translation>
@@ -642,6 +646,22 @@
         <translation>Selecione um ou mais arquivos a abrir</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Tamanho de bloco inválido!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Leitura além do fim do arquivo!</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Erro de CRC!</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>Tipo de canal não suportado!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>Bloco &apos;IHDR&apos; ausente!</translation>
     </message>
@@ -652,10 +672,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>Bloco &apos;IEND&apos; ausente!</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>Erro de CRC!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>

@@ -4,6 +4,10 @@
 <context>
     <name>Brushes</name>
     <message>
+        <source>Defaults</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
         <source>New selection</source>
         <comment>SelectionTool</comment>
         <translation>Новое выделение</translation>
@@ -642,6 +646,22 @@
         <translation>Выберите один или несколько файлов для открытия</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Недопустимый размер блока!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Чтение за концом файла!</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Ошибка CRC!</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>Неподдерживаемый тип канала!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>Отсутствует блок &apos;IHDR&apos;!</translation>
     </message>
@@ -652,10 +672,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>Отсутствует блок &apos;IEND&apos;!</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>Ошибка CRC!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
