@@ -118,8 +118,16 @@ bool fillSet(Set& set, const cCurve* curves)
     return true;
 }
 
-void storeMatrix(cShaperMatrix& r, const Matrix3& m)
+// The kernels hold the matrix in 16.16 fixed point, so a coefficient must lie within +-32768 (the
+// s15Fixed16 range of the profile's own numbers). The inverse of a nearly singular colorant matrix
+// can lie far outside, or be no number at all: such a matrix is refused and the record stays
+// invalid, so that the transform reports the profile as unsuitable.
+bool storeMatrix(cShaperMatrix& r, const Matrix3& m)
 {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(std::fabs(m.m[i][j]) < 32768.0f))
+                return false;
     bool identity = true;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -130,6 +138,7 @@ void storeMatrix(cShaperMatrix& r, const Matrix3& m)
                 identity ? (i == j ? 65536 : 0) : int32_t(Detail::halfAway(double(m.m[i][j]) * 65536.0));
     if (!identity)
         r.Flags |= cShaperMatrix::HasMatrix;
+    return true;
 }
 
 bool colorantMatrix(const cProfile& p, Matrix3& m)
@@ -189,7 +198,8 @@ void cShaperMatrix::Build(const Matrix3& matrix, const cCurve* curves, uint32_t 
     Curves = Set();
     InputCurves = Set();
     Kernel = nullptr;
-    storeMatrix(*this, matrix);
+    if (!storeMatrix(*this, matrix))
+        return;
     if (fillSet(Curves, curves))
         Flags |= HasCurves;
     ChooseKernel();
@@ -202,7 +212,8 @@ void cShaperMatrix::Build(const Matrix3& matrix, const cCurve* inputCurves, cons
     Curves = Set();
     InputCurves = Set();
     Kernel = nullptr;
-    storeMatrix(*this, matrix);
+    if (!storeMatrix(*this, matrix))
+        return;
     if (fillSet(InputCurves, inputCurves))
         Flags |= HasInputCurves;
     if (fillSet(Curves, outputCurves))

@@ -115,6 +115,34 @@ void master(Input* in)
     }
 }
 
+// A slave serves the master's operations only once connected: the handshake takes the filter's
+// entry point from the master's first message, and before it there is none to call. The harness
+// connects once, through the same pad, with a master that sends the initialisation (entry point 0,
+// the filter's) and then answers the slave's reply.
+void connectOnce()
+{
+    static bool connected = false;
+    if (connected)
+        return;
+    const std::uint8_t script[] = {
+        // M2S_Init, 8 bytes in the pad, block 0, 8 bytes follow: the record's size and entry.
+        M2S_Init, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0,
+        // The answer to the slave's S2M_Inited: an empty M2S_About.
+        M2S_About, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Input in{script, sizeof script};
+    writeReply(in);
+    padStore(g_pad->flag_master, 0);
+    padStore(g_pad->flag_slave, 1);
+    padStore(g_pad->host_fatal_error, 0);
+    g_stopMaster = false;
+    std::thread masterThread(master, &in);
+    connected = connectToMaster();
+    g_stopMaster = true;
+    masterThread.join();
+    if (!connected)
+        std::abort();
+}
+
 void slaveOperation(std::uint8_t which, std::uint32_t size)
 {
     static std::uint8_t buffer[3 * kCapacity];
@@ -175,6 +203,7 @@ __attribute__((noinline)) void runGuarded(std::uint8_t which, std::uint32_t stre
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     setUpOnce();
+    connectOnce();
     Input in{data, size};
     const std::uint8_t which = in.byte();
     const std::uint32_t streamSize = in.word();

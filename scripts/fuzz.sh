@@ -4,17 +4,21 @@
 # A run starts from the seeds fuzz/make-seeds.py writes, the inputs committed under
 # fuzz/corpus/NAME and what earlier runs found (build/fuzz/corpus/NAME, where new finds go), with
 # fuzz/NAME.dict as its dictionary when there is one. VF_JOBS limits the build's jobs (default 3).
+# VF_FUZZ_CORPUS=DIR takes DIR as the folder of new finds instead. VF_FUZZ_PREBUILT=1 neither
+# builds nor writes the seeds (a batch that did both once runs several targets side by side).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_BUILD_TESTS=OFF -DVF_BUILD_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-cmake --build "$root/build/fuzz" -j "${VF_JOBS:-3}" ${1:+--target "fuzz_$1"}
+if [ "${VF_FUZZ_PREBUILT:-0}" != 1 ]; then
+  "$root/scripts/install-deps.sh"
+  cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_BUILD_TESTS=OFF -DVF_BUILD_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+  cmake --build "$root/build/fuzz" -j "${VF_JOBS:-3}" ${1:+--target "fuzz_$1"}
+fi
 if [ -n "${1:-}" ]; then
-  found="$root/build/fuzz/corpus/$1"
+  found="${VF_FUZZ_CORPUS:-$root/build/fuzz/corpus/$1}"
   seeds="$root/build/fuzz/seeds"
   mkdir -p "$found"
-  python3 "$root/fuzz/make-seeds.py" "$seeds"
+  [ "${VF_FUZZ_PREBUILT:-0}" = 1 ] || python3 "$root/fuzz/make-seeds.py" "$seeds"
   corpora=("$found")
   for extra in "$seeds/$1" "$root/fuzz/corpus/$1"; do
     [ -d "$extra" ] && corpora+=("$extra")
@@ -22,7 +26,7 @@ if [ -n "${1:-}" ]; then
   # The profile targets also start from the ICC profiles installed on the machine, copied into a
   # folder of the build so that the fuzzer never writes next to them.
   if [[ "$1" == colour_profile || "$1" == colour_transform ]] && [ -d /usr/share/color/icc ]; then
-    installed="$root/build/fuzz/installed-profiles"
+    installed="$root/build/fuzz/installed-profiles/$1"
     rm -rf "$installed"
     mkdir -p "$installed"
     n=0
@@ -35,6 +39,9 @@ if [ -n "${1:-}" ]; then
   # The project's LeakSanitizer suppressions (the system's and the toolkit's libraries only): a
   # leak inside the font library would otherwise end every run of the text targets at once.
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  # Undefined behaviour ends the run like a crash, so that libFuzzer keeps the input that caused it
+  # (the fuzz build lets the checks go on by default, and such a report would come without it).
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
   options=(-max_total_time="${2:-60}" -print_final_stats=1)
   [ -f "$root/fuzz/$1.dict" ] && options+=(-dict="$root/fuzz/$1.dict")
   # Options after the name and the seconds go to libFuzzer as they are (-rss_limit_mb=...).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Zenfa::CMM;
 
@@ -100,6 +101,37 @@ TEST(ShaperMatrix, MissingTagsOrSingularMatrixLeaveNoKernel)
     q->SetXYZTag(vftest::sig("bXYZ"), *q->xyzTag(vftest::sig("rXYZ")));
     EXPECT_FALSE(buildOutputShaperMatrix(*q, r).IsValid());
     EXPECT_TRUE(buildInputShaperMatrix(*q, r).IsValid());
+}
+
+// The kernels keep the matrix in 16.16 fixed point: a coefficient from 32768 on, or no number,
+// cannot be held and leaves the record without a kernel instead of an overflowed coefficient.
+TEST(ShaperMatrix, CoefficientsBeyondTheFixedRangeLeaveNoKernel)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float Value;
+        bool Valid;
+    } cases[] = {{32767.0f, true}, {-32767.0f, true}, {32768.0f, false}, {-1e10f, false},
+                 {inf, false},     {std::nanf(""), false}};
+    for (const auto& c : cases) {
+        Matrix3 m = Matrix3::identity();
+        m.m[1][2] = c.Value;
+        cShaperMatrix r;
+        r.Build(m, nullptr, cShaperMatrix::InputIsDevice);
+        EXPECT_EQ(r.IsValid(), c.Valid) << c.Value;
+        r.Build(m, nullptr, nullptr, cShaperMatrix::InputIsDevice | cShaperMatrix::OutputIsDevice);
+        EXPECT_EQ(r.IsValid(), c.Valid) << c.Value;
+    }
+    // A colorant matrix that is invertible but nearly singular has an inverse far beyond the
+    // range: no output kernel, no joined one, and a transform to it reports the profile unusable.
+    auto p = makeSrgbProfile();
+    p->SetXYZTag(vftest::sig("rXYZ"), sCIEXYZ{1, 0, 0});
+    p->SetXYZTag(vftest::sig("gXYZ"), sCIEXYZ{0, 1, 0});
+    p->SetXYZTag(vftest::sig("bXYZ"), sCIEXYZ{0, 0, 1e-5f});
+    cShaperMatrix r;
+    EXPECT_TRUE(buildInputShaperMatrix(*p, r).IsValid());
+    EXPECT_FALSE(buildOutputShaperMatrix(*p, r).IsValid());
+    EXPECT_FALSE(smeltShaperMatrix(*makeSrgbProfile(), *p, r).IsValid());
 }
 
 TEST(ShaperMatrix, GrayInputGivesTheWhite)
