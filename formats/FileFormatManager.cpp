@@ -9,6 +9,7 @@
 #include "formats/FileFormatPNG.h"
 #include "formats/FileFormatWebp.h"
 #include "formats/LoadFileDialog.h"
+#include "formats/svg/FileFormatSVG.h"
 #include "formats/tiff/FileFormatTiff.h"
 
 #include "application/ZenfaApplication.h"
@@ -89,8 +90,8 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
 {
     quiet = false;
     formatList.reserve(25);
-    // The native document, PSD/PSB, HDR, SVG, ODI and PDF groups are switched off in this build and
-    // their formats are not part of it: their switches create nothing here.
+    // A switch creates its group's formats; the build's own switches (FormatSwitches::OfThisBuild)
+    // leave some groups off, and a group whose formats are not part of the build creates nothing.
     if (switches.raster) {
         formatList.push_back(new FileFormatPNG());
         formatList.push_back(new FileFormatBMP());
@@ -100,6 +101,8 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
     }
     if (switches.raw)
         formatList.push_back(new FileFormatLibRaw());
+    if (switches.svg)
+        formatList.push_back(new FileFormatSVG());
 
     extensionTable.reserve(formatList.size());
     for (FileFormatBase* format : formatList) {

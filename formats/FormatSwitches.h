@@ -1,6 +1,7 @@
 #pragma once
-// Which groups of formats the registry creates. Each switch is a constant of the build; the code
-// of a switched-off group is not part of this build, so the registry has nothing to create for it.
+// Which groups of formats the registry creates. Each switch is a constant of the build; a group
+// switched off in this build may still be built (SVG is) and is then created only by a registry
+// given switches of its own.
 
 namespace Zenfa::Document::FileFormat {
 
