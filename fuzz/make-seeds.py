@@ -1211,7 +1211,7 @@ def text_on_path(root):
     put(root, "text_on_path", "surrogates", seed("\ud800x\udfff", line))
 
 
-# ---- SVG reader: one mode byte (0 the format's load, 1 the XML reader, 2 a colour), then text ----
+# ---- SVG reader: one mode byte (0 the format's load, 1 the XML reader, 2 a colour, 3 a style sheet), then text ----
 
 def svg_load(root):
     files = {
@@ -1232,6 +1232,9 @@ def svg_load(root):
     put(root, "svg_load", "xml-deep", b"\1" + b"<g>" * 300 + b"</g>" * 300)
     for i, text in enumerate(["red", "#abc", "#12345678", "rgb(1, 2%, 300)", "rgb(10,20,30", "Red", "#"]):
         put(root, "svg_load", "colour-%d" % i, b"\2" + text.encode())
+    for i, text in enumerate(["rect, circle { fill: red; stroke: blue }", "g .a #b{fill:rgb(1, 2, 3)}x{",
+                              "a{font-family:'A B', serif;opacity:50%}"]):
+        put(root, "svg_load", "sheet-%d" % i, b"\3" + text.encode())
 
 
 def main():

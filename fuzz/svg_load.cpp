@@ -1,10 +1,11 @@
 // The SVG reader on untrusted bytes. The first byte picks the use: the bytes as a file through the
 // probe and the load, as the XML reader's input with every stored value read back, or as a
-// colour. Whatever the bytes, each ends without a crash, a hang or unbounded memory; a load
-// fails with an error text, and a colour that parses names itself back.
+// colour, or as a style sheet. Whatever the bytes, each ends without a crash, a hang or unbounded memory; a
+// load fails with an error text, and a colour that parses names itself back.
 
 #include "formats/FileFormatError.h"
 #include "formats/svg/FileFormatSVG.h"
+#include "formats/svg/StyleSheet.h"
 #include "formats/svg/SvgColors.h"
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/XmlReader.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         QBuffer buffer(&bytes);
         if (!buffer.open(QIODevice::ReadOnly))
@@ -63,6 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (error.Message().isEmpty())
                 abort();
         }
+        break;
+    }
+    case 3: {
+        DataSourceMem source(bytes);
+        StyleTokenizer tokenizer(&source);
+        std::vector<StyleRule> rules;
+        ReadStyleRules(rules, tokenizer);
+        for (const StyleRule& rule : rules)
+            if (rule.selector.isEmpty() || rule.declarations.empty())
+                abort();
         break;
     }
     default: {
