@@ -53,6 +53,7 @@ candidates=(
   product/tools/SmartTool_concurrency
   formats/FileFormatBMP_concurrency
   formats/RawFileFormat_concurrency
+  formats/SvgNames_concurrency
 )
 targets=()
 declare -A filters=()
