@@ -1211,7 +1211,7 @@ def text_on_path(root):
     put(root, "text_on_path", "surrogates", seed("\ud800x\udfff", line))
 
 
-# ---- SVG reader: one mode byte (0 the format's load, 1 the XML reader, 2 a colour, 3 a style sheet), then text ----
+# ---- SVG reader: one mode byte (0 the format's load, 1 the XML reader, 2 a colour, 3 a style sheet, 4 lengths), then text ----
 
 def svg_load(root):
     files = {
@@ -1235,6 +1235,8 @@ def svg_load(root):
     for i, text in enumerate(["rect, circle { fill: red; stroke: blue }", "g .a #b{fill:rgb(1, 2, 3)}x{",
                               "a{font-family:'A B', serif;opacity:50%}"]):
         put(root, "svg_load", "sheet-%d" % i, b"\3" + text.encode())
+    for i, text in enumerate(["10, 20mm 3", "12pt", "1e999 -0.5em 50%", "0 0 100 50"]):
+        put(root, "svg_load", "lengths-%d" % i, b"\4" + text.encode())
 
 
 def main():

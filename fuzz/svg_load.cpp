@@ -1,13 +1,14 @@
 // The SVG reader on untrusted bytes. The first byte picks the use: the bytes as a file through the
 // probe and the load, as the XML reader's input with every stored value read back, or as a
-// colour, or as a style sheet. Whatever the bytes, each ends without a crash, a hang or unbounded memory; a
-// load fails with an error text, and a colour that parses names itself back.
+// colour, a style sheet or a length list. Whatever the bytes, each ends without a crash, a hang or unbounded
+// memory; a load fails with an error text, and a colour that parses names itself back.
 
 #include "formats/FileFormatError.h"
 #include "formats/svg/FileFormatSVG.h"
 #include "formats/svg/StyleSheet.h"
 #include "formats/svg/SvgColors.h"
 #include "formats/svg/SvgFileStruct.h"
+#include "formats/svg/SvgNodeData.h"
 #include "formats/svg/XmlReader.h"
 
 #include <QBuffer>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0: {
         QBuffer buffer(&bytes);
         if (!buffer.open(QIODevice::ReadOnly))
@@ -74,6 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const StyleRule& rule : rules)
             if (rule.selector.isEmpty() || rule.declarations.empty())
                 abort();
+        break;
+    }
+    case 4: {
+        const QVariant lengths = ParseLengthList(bytes);
+        if (lengths.userType() == QMetaType::QVariantList && lengths.toList().size() < 2)
+            abort();
+        double box[4];
+        (void)ParseViewBox(QString::fromLatin1(bytes), box);
+        (void)ParsePercent(bytes);
         break;
     }
     default: {

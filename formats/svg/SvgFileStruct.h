@@ -41,6 +41,9 @@ public:
     // content onto the canvas. Sizes are clamped to the unsigned range (checked later against the
     // pixel limit); a scale that is not a number or not finite fails with "Read error!".
     Zenfa::DAffineTransform SizeCanvas(const CanvasInputs& in);
+    // A length in user units: inches at the vertical resolution, percentages of reference, ems of
+    // emSize; Ex, Invalid and lists give 0; a value that is not a Length is read as a number.
+    double ToUserUnits(const QVariant& value, double reference, double emSize) const;
     // The canvas in pixels: the user-unit size times canvasScale, truncated, clamped to 32 bits.
     void CanvasToPixels();
 

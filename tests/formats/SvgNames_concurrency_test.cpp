@@ -1,7 +1,8 @@
-// Colour parsing and font mapping on four threads at once, each table built on first use by
-// whichever thread comes first.
+// Property look-ups, colour parsing and font mapping on four threads at once, each table built on first use
+// by whichever thread comes first.
 #include "formats/svg/FontNames.h"
 #include "formats/svg/SvgColors.h"
+#include "formats/svg/SvgNodeData.h"
 
 #include "support/TextFonts.h"
 
@@ -24,6 +25,9 @@ TEST(SvgNamesConcurrency, ColdTablesOnFourThreads)
             --waiting;
             while (waiting.load() > 0) {
             }
+            const SvgNodePtr node = SvgNodeData::Create("rect");
+            if (node->Property("stroke-width") != QVariant(1) || node->FontWeight() != 400)
+                ++failures;
             for (int i = 0; i < 200; ++i) {
                 const QColor c = ParseColor((i + t) % 2 ? "darkslategrey" : "rgb(1,2,3)");
                 const QByteArray name = ColorName(c);
