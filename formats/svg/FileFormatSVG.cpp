@@ -5,6 +5,7 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/svg/SvgFileStruct.h"
+#include "formats/svg/SvgNodeData.h"
 #include "formats/svg/XmlReader.h"
 
 #include <QIODevice>
@@ -106,8 +107,9 @@ void FileFormatSVG::ReadFile(SvgFileStruct& file)
 
     // The element tree, its content box and the layer records join here as they are built; with
     // no root node the canvas comes from an empty content box and no record results.
-    CanvasInputs canvas;
-    file.SizeCanvas(canvas);
+    SvgNodeData* rootNode = nullptr;
+    const double bounds[4] = {0, 0, 0, 0};
+    file.SizeCanvas(rootNode, bounds);
     file.CanvasToPixels();
 }
 

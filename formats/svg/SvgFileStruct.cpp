@@ -1,6 +1,8 @@
 #include "formats/svg/SvgFileStruct.h"
 
+#include "document/LayerGeometry.h"
 #include "formats/FileFormatError.h"
+#include "formats/svg/SvgNodeData.h"
 
 #include <QIODevice>
 
@@ -57,24 +59,32 @@ QByteArray SvgFileStruct::ReadValueBytes(const QVariant& value)
     return value.toByteArray();
 }
 
-Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(const CanvasInputs& in)
+Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(SvgNodeData* root, const double b[4])
 {
-    const double* b = in.bounds;
-    if (in.hasViewBox) {
-        canvasWidth = SaturatedUnsigned(in.viewBox[2] - in.viewBox[0]);
-        canvasHeight = SaturatedUnsigned(in.viewBox[3] - in.viewBox[1]);
+    double viewBox[4] = {0, 0, 0, 0};
+    bool hasViewBox = false;
+    if (root && root->attributes.count("viewBox")) {
+        QByteArray bytes = ReadValueBytes(root->Attribute("viewBox"));
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+        hasViewBox = ParseViewBox(QString::fromLatin1(bytes), viewBox);
+    }
+    if (hasViewBox) {
+        canvasWidth = SaturatedUnsigned(viewBox[2] - viewBox[0]);
+        canvasHeight = SaturatedUnsigned(viewBox[3] - viewBox[1]);
     } else {
         canvasWidth = roundedUnsigned(b[2] - b[0]);
         canvasHeight = roundedUnsigned(b[3] - b[1]);
     }
-    auto side = [&](bool has, double value, uint32_t& canvas, double minimum, double& scale, double& offset) {
+    auto side = [&](const char* name, uint32_t& canvas, double minimum, double& scale, double& offset) {
         scale = 1.0;
-        offset = in.hasViewBox ? 0.0 : minimum;
-        if (!has)
+        offset = hasViewBox ? 0.0 : minimum;
+        if (!root || !root->attributes.count(name))
             return;
-        const uint32_t w = roundedUnsigned(value);
+        const uint32_t w = roundedUnsigned(ToUserUnits(root->Attribute(name), double(canvas), 0.0));
         offset = 0.0;
-        if (in.hasViewBox) {
+        if (hasViewBox) {
             scale = double(canvas) / double(w);
             if (std::isnan(scale))
                 ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
@@ -83,13 +93,16 @@ Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(const CanvasInputs& in)
         }
     };
     double sx = 1.0, sy = 1.0, ox = 0.0, oy = 0.0;
-    side(in.hasWidth, in.width, canvasWidth, b[0], sx, ox);
-    side(in.hasHeight, in.height, canvasHeight, b[1], sy, oy);
+    side("width", canvasWidth, b[0], sx, ox);
+    side("height", canvasHeight, b[1], sy, oy);
     canvasScale = std::min(1.0 / sy, 1.0 / sx);
     if (!std::isfinite(canvasScale))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     const double s = canvasScale;
-    return Zenfa::DAffineTransform(s, 0, 0, 0, s, 0, -ox, -oy, 1);
+    const Zenfa::DAffineTransform m(s, 0, 0, 0, s, 0, -ox, -oy, 1);
+    if (root)
+        root->transform = multiplyTransforms(root->transform, m);
+    return m;
 }
 
 void SvgFileStruct::CanvasToPixels()

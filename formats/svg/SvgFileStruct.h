@@ -15,18 +15,6 @@ namespace Zenfa::Document::FileFormat {
 
 class SvgNodeData;
 
-// What the canvas is sized from: the parsed viewBox (only when it parsed), the root's width and
-// height in user units, and the content box.
-struct CanvasInputs {
-    bool hasViewBox = false;
-    double viewBox[4] = {0, 0, 0, 0}; // left, top, right, bottom
-    bool hasWidth = false;
-    double width = 0.0;
-    bool hasHeight = false;
-    double height = 0.0;
-    double bounds[4] = {0, 0, 0, 0}; // minimum x, minimum y, maximum x, maximum y
-};
-
 class SvgFileStruct : public BaseReadWrite {
 public:
     explicit SvgFileStruct(QIODevice* device);
@@ -37,10 +25,12 @@ public:
     // read gives empty bytes.
     QByteArray ReadValueBytes(const QVariant& value);
 
-    // Sizes the canvas in user units and sets canvasScale; returns the matrix that maps the
-    // content onto the canvas. Sizes are clamped to the unsigned range (checked later against the
-    // pixel limit); a scale that is not a number or not finite fails with "Read error!".
-    Zenfa::DAffineTransform SizeCanvas(const CanvasInputs& in);
+    // Sizes the canvas in user units from the root's viewBox, width and height, or the content
+    // box {minimum x, minimum y, maximum x, maximum y}, sets canvasScale and appends the matrix
+    // that maps the content onto the canvas to the root's transform; returns that matrix. Sizes
+    // are clamped to the unsigned range (checked later against the pixel limit); a scale that is
+    // not a number or not finite fails with "Read error!".
+    Zenfa::DAffineTransform SizeCanvas(SvgNodeData* root, const double bounds[4]);
     // A length in user units: inches at the vertical resolution, percentages of reference, ems of
     // emSize; Ex, Invalid and lists give 0; a value that is not a Length is read as a number.
     double ToUserUnits(const QVariant& value, double reference, double emSize) const;

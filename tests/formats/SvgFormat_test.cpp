@@ -3,6 +3,7 @@
 #include "formats/FileFormatManager.h"
 #include "formats/FormatSwitches.h"
 #include "formats/svg/SvgFileStruct.h"
+#include "formats/svg/SvgNodeData.h"
 
 #include "support/CriticalLogCapture.h"
 #include "support/QtApplication.h"
@@ -152,77 +153,80 @@ TEST(SvgFormat, LoadErrors)
 
 namespace {
 
-struct CanvasCase {
-    const char* name;
-    CanvasInputs in;
-    uint32_t width, height; // in pixels
-    double scale;
-    double dx, dy;
-};
-
-CanvasInputs inputs(std::initializer_list<double> viewBox, double w, double h,
-                    std::initializer_list<double> box)
+// A root node with the attributes given ("" leaves one out), as the element walker files them.
+SvgNodePtr rootWith(const char* viewBox, const char* width, const char* height)
 {
-    CanvasInputs in;
-    if (viewBox.size() == 4) {
-        in.hasViewBox = true;
-        std::copy(viewBox.begin(), viewBox.end(), in.viewBox);
-    }
-    in.hasWidth = !std::isnan(w);
-    in.width = w;
-    in.hasHeight = !std::isnan(h);
-    in.height = h;
-    if (box.size() == 4)
-        std::copy(box.begin(), box.end(), in.bounds);
-    return in;
+    SvgNodePtr root = SvgNodeData::Create("svg");
+    if (*viewBox)
+        root->SetAttribute("viewBox", QByteArray(viewBox));
+    if (*width)
+        root->SetAttribute("width", ParseLengthList(width));
+    if (*height)
+        root->SetAttribute("height", ParseLengthList(height));
+    return root;
 }
 
-constexpr double none = std::numeric_limits<double>::quiet_NaN();
+struct Canvas {
+    Canvas() : buffer(&bytes), file((buffer.open(QIODevice::ReadOnly), &buffer)) {}
+    QByteArray bytes;
+    QBuffer buffer;
+    SvgFileStruct file;
+};
 
 } // namespace
 
 TEST(SvgFormat, CanvasAndScale)
 {
-    const CanvasCase cases[] = {
-        {"content box alone", inputs({}, none, none, {10.4, 20, 110.6, 70}), 100, 50, 1.0, -10.4, -20},
-        {"viewBox with width and height", inputs({0, 0, 100, 50}, 200, 200, {}), 200, 100, 2.0, 0, 0},
-        {"viewBox origin moves nothing", inputs({30, 40, 130, 90}, none, none, {1, 2, 3, 4}), 100, 50, 1.0, 0,
-         0},
-        {"width alone keeps the content's x", inputs({}, 300, none, {5, 6, 15, 26}), 300, 20, 1.0, 0, -6},
-        {"inverted viewBox clamps to nothing", inputs({0, 0, -10, 5}, none, none, {}), 0, 5, 1.0, 0, 0},
+    const struct {
+        const char* name;
+        const char *viewBox, *width, *height;
+        double box[4];
+        uint32_t pixelWidth, pixelHeight;
+        double scale, dx, dy;
+    } cases[] = {
+        {"content box alone", "", "", "", {10.4, 20, 110.6, 70}, 100, 50, 1.0, -10.4, -20},
+        {"viewBox with width and height", "0 0 100 50", "200", "200", {}, 200, 100, 2.0, 0, 0},
+        {"viewBox origin moves nothing", "30 40 100 50", "", "", {1, 2, 3, 4}, 100, 50, 1.0, 0, 0},
+        {"width alone keeps the content's y", "", "300", "", {5, 6, 15, 26}, 300, 20, 1.0, 0, -6},
+        {"absolute units", "", "1in", "72pt", {}, 96, 96, 1.0, 0, 0},
+        {"percentages of the viewBox", "0 0 100 50", "200%", "200%", {}, 200, 100, 2.0, 0, 0},
+        {"unreadable viewBox falls back to the content", "0 0 100", "", "", {0, 0, 7, 8}, 7, 8, 1.0, 0, 0},
+        {"negative viewBox side clamps to nothing", "0 0 -10 5", "", "", {}, 0, 5, 1.0, 0, 0},
     };
-    for (const CanvasCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        SvgFileStruct file(&buffer);
-        const Zenfa::DAffineTransform m = file.SizeCanvas(c.in);
-        file.CanvasToPixels();
-        EXPECT_EQ(file.canvasWidth, c.width);
-        EXPECT_EQ(file.canvasHeight, c.height);
-        EXPECT_DOUBLE_EQ(file.canvasScale, c.scale);
+        Canvas canvas;
+        SvgNodePtr root = rootWith(c.viewBox, c.width, c.height);
+        root->transform = Zenfa::DAffineTransform(1, 0, 0, 0, 1, 0, 1, 1, 1);
+        const Zenfa::DAffineTransform m = canvas.file.SizeCanvas(root.get(), c.box);
+        canvas.file.CanvasToPixels();
+        EXPECT_EQ(canvas.file.canvasWidth, c.pixelWidth);
+        EXPECT_EQ(canvas.file.canvasHeight, c.pixelHeight);
+        EXPECT_DOUBLE_EQ(canvas.file.canvasScale, c.scale);
         const Zenfa::DPoint origin = m.map(0, 0);
         EXPECT_DOUBLE_EQ(origin.x, c.dx);
         EXPECT_DOUBLE_EQ(origin.y, c.dy);
-        const Zenfa::DPoint unit = m.map(1, 1);
-        EXPECT_DOUBLE_EQ(unit.x - origin.x, c.scale);
+        EXPECT_DOUBLE_EQ(m.map(1, 1).x - origin.x, c.scale);
+        // The root's own transform applies first, then the canvas matrix.
+        const Zenfa::DPoint moved = root->transform.map(0, 0);
+        EXPECT_DOUBLE_EQ(moved.x, c.scale + c.dx);
+        EXPECT_DOUBLE_EQ(moved.y, c.scale + c.dy);
     }
 
     // 0/0 and an infinite scale fail; huge sizes saturate instead of wrapping.
-    for (const CanvasInputs& in : {inputs({0, 0, 0, 0}, 0, none, {}), inputs({0, 0, 0, 0}, 5, 5, {})}) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        SvgFileStruct file(&buffer);
-        EXPECT_THROW(file.SizeCanvas(in), FileFormatError);
+    const double none[4] = {0, 0, 0, 0};
+    for (const auto& root : {rootWith("0 0 0 0", "0", ""), rootWith("0 0 0 0", "5", "5")}) {
+        Canvas canvas;
+        EXPECT_THROW(canvas.file.SizeCanvas(root.get(), none), FileFormatError);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    SvgFileStruct file(&buffer);
-    file.SizeCanvas(inputs({}, 1e300, std::numeric_limits<double>::infinity(), {}));
-    file.CanvasToPixels();
-    EXPECT_EQ(file.canvasWidth, 0xFFFFFFFFu);
-    EXPECT_EQ(file.canvasHeight, 0xFFFFFFFFu);
+    Canvas canvas;
+    canvas.file.SizeCanvas(rootWith("", "1e300", "1e30in").get(), none);
+    canvas.file.CanvasToPixels();
+    EXPECT_EQ(canvas.file.canvasWidth, 0xFFFFFFFFu);
+    EXPECT_EQ(canvas.file.canvasHeight, 0xFFFFFFFFu);
+    // No root: the canvas is the content box.
+    const double box[4] = {-1, -1, 2.5, 4};
+    canvas.file.SizeCanvas(nullptr, box);
+    EXPECT_EQ(canvas.file.canvasWidth, 4u);
+    EXPECT_EQ(canvas.file.canvasHeight, 5u);
 }
