@@ -57,8 +57,8 @@ vf_library(vf_styles FOLDER styles
 
 # Floor 6: image files, over the document model only; the widget kit.
 vf_library(vf_formats FOLDER formats
-  PUBLIC vf_colour vf_document vf_engine_math vf_frame_base vf_gradient_model vf_pixels
-  PRIVATE vf_application vf_product_config vf_product_images vf_resources)
+  PUBLIC vf_colour vf_display_geometry vf_document vf_engine_math vf_frame_base vf_gradient_model vf_pixels
+  PRIVATE vf_application vf_platform vf_product_config vf_product_images vf_resources)
 vf_library(vf_widgets FOLDER widgets
   PUBLIC vf_gradient_model vf_pixels
   PRIVATE vf_application vf_colour vf_frame_base vf_platform vf_product_config vf_product_images vf_style_colors

@@ -12,6 +12,7 @@
 #include "formats/hdr/FileFormatHDR.h"
 #include "formats/odi/FileFormatODI.h"
 #include "formats/pdf/FileFormatPDF.h"
+#include "formats/svg/FileFormatSVG.h"
 #include "formats/tiff/FileFormatTiff.h"
 
 #include "application/ZenfaApplication.h"
@@ -92,8 +93,8 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
 {
     quiet = false;
     formatList.reserve(25);
-    // The native document, PSD/PSB, HDR, SVG, ODI and PDF groups are switched off in this build: their
-    // switches create nothing here. The groups whose formats are not part of the build have no line.
+    // A switch creates its group's formats; the build's own switches (FormatSwitches::OfThisBuild)
+    // leave some groups off, and a group whose formats are not part of the build creates nothing.
     if (switches.raster) {
         formatList.push_back(new FileFormatPNG());
         formatList.push_back(new FileFormatBMP());
@@ -105,7 +106,8 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
         formatList.push_back(new FileFormatLibRaw());
     if (switches.hdr)
         formatList.push_back(new FileFormatHDR());
-    // The SVG format's place.
+    if (switches.svg)
+        formatList.push_back(new FileFormatSVG());
     if (switches.odi)
         formatList.push_back(new FileFormatODI());
     if (switches.pdf)

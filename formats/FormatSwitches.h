@@ -1,7 +1,7 @@
 #pragma once
-// Which groups of formats the registry creates. Each switch is a constant of the build; a
-// switched-off group is not created, whether or not its code is part of the build (the HDR, ODI and
-// PDF formats are built and tested, and a registry made with their switches on creates them).
+// Which groups of formats the registry creates. Each switch is a constant of the build; a group
+// switched off in this build may still be built (HDR, SVG, ODI and PDF are) and is then created
+// only by a registry given switches of its own.
 
 namespace Zenfa::Document::FileFormat {
 

@@ -1425,6 +1425,34 @@ def native_records(root):
         bytes([3]) + native_file([(0x800002, plane), (13, tiles[1:])]))
 
 
+# ---- SVG reader: one mode byte (0 the format's load, 1 the XML reader, 2 a colour, 3 a style sheet, 4 lengths), then text ----
+
+def svg_load(root):
+    files = {
+        "decl": '<?xml version="1.0" encoding="UTF-8" standalone="no"?>\n<svg width="100" height="50" '
+                'viewBox="0 0 100 50"><rect x="1" y="2" width="3" height="4" fill="red"/></svg>\n',
+        "nested": '<svg><g id="a"><g class="b"><circle cx="1" cy="2" r="3"/></g></g><!-- c --></svg>',
+        "doctype": '<!DOCTYPE svg [ <!ENTITY e "x>y"> ]><svg><style><![CDATA[rect{fill:blue}]]></style>'
+                   '<text>\xc3\x84rger &amp; more</text></svg>',
+        "encoding": '<?xml version="1.0" encoding="iso-8859-15"?><svg/>',
+        "prefixed": '<svg:svg xmlns:svg="http://www.w3.org/2000/svg"/>',
+        "long": '<svg><path d="' + "M0 0 L1 1 " * 40 + '"/></svg>',
+        "unquoted": '<svg><g><a x=12/><b/></g></svg>',
+        "bom": '\ufeff<?pi x?><svg/>',
+    }
+    for name, text in files.items():
+        put(root, "svg_load", "load-" + name, b"\0" + text.encode("utf-8"))
+        put(root, "svg_load", "xml-" + name, b"\1" + text.encode("utf-8"))
+    put(root, "svg_load", "xml-deep", b"\1" + b"<g>" * 300 + b"</g>" * 300)
+    for i, text in enumerate(["red", "#abc", "#12345678", "rgb(1, 2%, 300)", "rgb(10,20,30", "Red", "#"]):
+        put(root, "svg_load", "colour-%d" % i, b"\2" + text.encode())
+    for i, text in enumerate(["rect, circle { fill: red; stroke: blue }", "g .a #b{fill:rgb(1, 2, 3)}x{",
+                              "a{font-family:'A B', serif;opacity:50%}"]):
+        put(root, "svg_load", "sheet-%d" % i, b"\3" + text.encode())
+    for i, text in enumerate(["10, 20mm 3", "12pt", "1e999 -0.5em 50%", "0 0 100 50"]):
+        put(root, "svg_load", "lengths-%d" % i, b"\4" + text.encode())
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1433,7 +1461,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments):
+                 document_effects, adjustments, svg_load):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -54,6 +54,7 @@ candidates=(
   formats/FileFormatBMP_concurrency
   formats/RawFileFormat_concurrency
   document/effects/InnerShadow_concurrency
+  formats/SvgNames_concurrency
 )
 # Adjustments rendered on two workers while the interface thread edits a detached copy.
 candidates+=(document/adjustments/Adjustments_concurrency)

@@ -12,16 +12,19 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+
 namespace vftest {
 
-inline QGuiApplication& textApplication()
+// The application with a fontconfig file that lists only the given faces of the fonts-dejavu-core
+// folder; the first call in a process decides the faces.
+inline QGuiApplication& fontApplication(std::initializer_list<const char*> faces)
 {
-    static QTemporaryDir* dir = [] {
+    static QTemporaryDir* dir = [faces] {
         auto* d = new QTemporaryDir;
         const QString fonts = d->filePath(QStringLiteral("fonts"));
         QDir().mkpath(fonts);
-        for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
-                                 "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"})
+        for (const char* face : faces)
             QFile::link(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QLatin1String(face),
                         fonts + QLatin1Char('/') + QLatin1String(face));
         QFile file(d->filePath(QStringLiteral("fonts.conf")));
@@ -39,6 +42,12 @@ inline QGuiApplication& textApplication()
     }();
     (void)dir;
     return offscreenApplication<QGuiApplication>();
+}
+
+inline QGuiApplication& textApplication()
+{
+    return fontApplication({"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                            "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"});
 }
 
 } // namespace vftest

@@ -1,0 +1,45 @@
+#pragma once
+// Scalable Vector Graphics files: the format entry and the load driver. The file is read by the
+// format's own XML reader into an item tree, the "svg" root gives the canvas, and layer records
+// become the document's layers. The format has no single-plane load.
+
+#include "formats/FileFormatBase.h"
+
+#include <cstdint>
+
+namespace Zenfa::Document::FileFormat {
+
+class SvgFileStruct;
+
+class FileFormatSVG : public FileFormatBase {
+public:
+    uint32_t GetFormatFlags() override { return 0; }
+    QByteArray GetExtension() override { return QByteArrayLiteral("svg"); }
+    QByteArray GetFilterString() override { return QByteArrayLiteral("Scalable Vector Graphics (*.svg)"); }
+    // Whether the device's first token is XML; the device is not repositioned.
+    bool Check(QIODevice* device) override;
+    uint32_t GetCapabilities() override { return CapLoad | CapSave | CapAlpha | CapLayers; }
+    int GetFormatId() override { return 9; }
+    int GetSaveColorModel(int colorModel) override;
+    int GetSaveDataType(int dataType) override;
+    Zenfa::DataStorage::ChannelSet GetSaveChannels(Zenfa::DataStorage::ChannelSet channels) override;
+
+    bool LoadData(QIODevice* device, DocumentList& documents,
+                  Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                   Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                   QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
+    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
+                                         uint32_t lost, const QString& settingsGroup) override;
+    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
+                                                   uint32_t available, uint32_t lost,
+                                                   const QString& settingsGroup) override;
+    bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
+
+    // The load core over a reader state: the item tree, the encoding, the "svg" root, the canvas
+    // and the layer records.
+    static void ReadFile(SvgFileStruct& file);
+};
+
+} // namespace Zenfa::Document::FileFormat

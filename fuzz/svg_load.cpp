@@ -1,0 +1,102 @@
+// The SVG reader on untrusted bytes. The first byte picks the use: the bytes as a file through the
+// probe and the load, as the XML reader's input with every stored value read back, or as a
+// colour, a style sheet or a length list. Whatever the bytes, each ends without a crash, a hang or unbounded
+// memory; a load fails with an error text, and a colour that parses names itself back.
+
+#include "formats/FileFormatError.h"
+#include "formats/svg/FileFormatSVG.h"
+#include "formats/svg/StyleSheet.h"
+#include "formats/svg/SvgColors.h"
+#include "formats/svg/SvgFileStruct.h"
+#include "formats/svg/SvgNodeData.h"
+#include "formats/svg/XmlReader.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using namespace Zenfa::Document::FileFormat;
+
+void readValues(SvgFileStruct& file, const XmlDataPtr& item, int depth)
+{
+    if (!item || depth > MaxXmlDepth + 1)
+        abort();
+    (void)file.ReadValueBytes(item->GetValue());
+    for (int i = 0; i < item->GetAttributeCount(); ++i)
+        (void)file.ReadValueBytes(item->GetAttribute(item->GetAttributeName(i)));
+    for (int i = 0; i < item->GetChildCount(); ++i)
+        readValues(file, item->GetChildAt(i), depth + 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
+    switch (data[0] % 5) {
+    case 0: {
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::ReadOnly))
+            abort();
+        FileFormatSVG format;
+        DocumentList documents;
+        if (format.Check(&buffer)) {
+            const bool loaded = format.LoadData(&buffer, documents, nullptr);
+            if (loaded != !documents.entries.empty() || (!loaded && format.GetLastError().isEmpty()))
+                abort();
+        }
+        break;
+    }
+    case 1: {
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::ReadOnly))
+            abort();
+        SvgFileStruct file(&buffer);
+        try {
+            readValues(file, ReadDocument(file), 0);
+        } catch (const FileFormatError& error) {
+            if (error.Message().isEmpty())
+                abort();
+        }
+        break;
+    }
+    case 3: {
+        DataSourceMem source(bytes);
+        StyleTokenizer tokenizer(&source);
+        std::vector<StyleRule> rules;
+        ReadStyleRules(rules, tokenizer);
+        for (const StyleRule& rule : rules)
+            if (rule.selector.isEmpty() || rule.declarations.empty())
+                abort();
+        break;
+    }
+    case 4: {
+        const QVariant lengths = ParseLengthList(bytes);
+        if (lengths.userType() == QMetaType::QVariantList && lengths.toList().size() < 2)
+            abort();
+        double box[4];
+        (void)ParseViewBox(QString::fromLatin1(bytes), box);
+        (void)ParsePercent(bytes);
+        break;
+    }
+    default: {
+        const QColor colour = ParseColor(bytes);
+        if (colour.isValid()) {
+            const QColor back = ParseColor(ColorName(colour));
+            if (colour.alpha() != 255 || back.rgb() != colour.rgb())
+                abort();
+        } else if (ColorName(colour) != "none") {
+            abort();
+        }
+        break;
+    }
+    }
+    return 0;
+}
