@@ -10,6 +10,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 
+#include <algorithm>
 #include <bitset>
 
 namespace Zenfa::Document {
@@ -161,7 +162,8 @@ void Adjustment_Posterize::Process(const PixelPlane& source, PixelPlane& destina
     const std::size_t count = std::bitset<32>(set).count();
     if (!count)
         return;
-    const int passes = Params.Simple > 0 ? Params.Simple : 0;
+    // A stored count beyond the panel's 8 runs as 8: every pass costs the whole area.
+    const int passes = std::clamp(Params.Simple, 0, kMaxPasses);
     const double perChannel = 1.0 / double(count);
     const double units = 6.0 * double(passes) + 1.0;
     for (std::uint32_t id = 1; id <= 12; ++id) {

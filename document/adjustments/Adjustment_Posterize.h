@@ -1,7 +1,7 @@
 #pragma once
 // Posterize: every colour channel is quantised to multiples of a step, then smoothed by passes
 // that give a pixel the value two opposite neighbours share. A stored Sample below 1 processes as
-// 1; the panel offers 1 to 255 for Sample and 0 to 8 for Simple.
+// 1 and a Simple above 8 as 8; the panel offers 1 to 255 for Sample and 0 to 8 for Simple.
 
 #include "document/Adjustment.h"
 #include "frame/Rect.h"
@@ -15,6 +15,7 @@ class Adjustment_Posterize : public Adjustment {
     Q_CLASSINFO("AdjustmentIcon", "adjustment/Posterize")
 public:
     static constexpr int kTypeId = 8;
+    static constexpr int kMaxPasses = 8;
 
     struct sParams {
         std::int32_t Sample = 32;

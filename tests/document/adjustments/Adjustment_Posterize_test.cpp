@@ -165,6 +165,29 @@ TEST(Adjustment_Posterize, SmoothingMatchesTheModelAcrossTileEdges)
     }
 }
 
+TEST(Adjustment_Posterize, PassesBeyondEightRunAsEight)
+{
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> few(0, 3);
+    std::vector<std::uint8_t> v(std::size_t(90 * 80));
+    for (auto& e : v)
+        e = std::uint8_t(few(rng) * 64);
+    std::vector<std::uint8_t> results[3];
+    const int counts[3] = {8, 9, 1000000000};
+    for (int i = 0; i < 3; ++i) {
+        PixelPlane p = makePlane(0x2, -1, ISize(90, 80));
+        writeChannel(p, 1, v);
+        runInPlace(posterize(64, counts[i]), p, 0x2);
+        results[i] = readChannel<std::uint8_t>(p, 1);
+    }
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(results[2], results[0]);
+    PixelPlane seven = makePlane(0x2, -1, ISize(90, 80));
+    writeChannel(seven, 1, v);
+    runInPlace(posterize(64, 7), seven, 0x2);
+    EXPECT_NE(readChannel<std::uint8_t>(seven, 1), results[0]);
+}
+
 TEST(Adjustment_Posterize, ColourChannelsOnlyAlphaCopiedAndProgressCompletes)
 {
     const ISize size(70, 70);
