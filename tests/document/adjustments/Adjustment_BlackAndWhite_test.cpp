@@ -29,22 +29,11 @@ using Params = Adjustment_BlackAndWhite::sParams;
 template <class T> std::vector<std::array<T, 3>> run(const Params& params, int type, const std::vector<std::array<T, 3>>& px)
 {
     PixelPlane p = makePlane(0x1C, type, ISize(int(px.size()), 1));
-    for (std::uint32_t c = 0; c < 3; ++c) {
-        std::vector<T> v;
-        for (const auto& q : px)
-            v.push_back(q[c]);
-        writeChannel(p, 2 + c, v);
-    }
+    writePixels(p, 2, px);
     Adjustment_BlackAndWhite a;
     a.Params = params;
     runInPlace(a, p, 0x1C);
-    std::vector<std::array<T, 3>> out(px.size());
-    for (std::uint32_t c = 0; c < 3; ++c) {
-        const auto v = readChannel<T>(p, 2 + c);
-        for (std::size_t i = 0; i < v.size(); ++i)
-            out[i][c] = v[i];
-    }
-    return out;
+    return readPixels<T, 3>(p, 2);
 }
 
 template <class T> T grayOf(const Params& params, int type, std::array<T, 3> px)

@@ -32,21 +32,10 @@ std::vector<std::array<float, 3>> run(const HS& a, const std::vector<std::array<
                                       HS::ProcessingCaches* shared = nullptr)
 {
     PixelPlane p = makePlane(0x1C, -3, ISize(int(px.size()), 1));
-    for (std::uint32_t c = 0; c < 3; ++c) {
-        std::vector<float> v;
-        for (const auto& q : px)
-            v.push_back(q[c]);
-        writeChannel(p, 2 + c, v);
-    }
+    writePixels(p, 2, px);
     HS::ProcessingCaches own;
     a.Process(p, p, wholeRegions(0x1C, p), 0, nullptr, shared ? *shared : own);
-    std::vector<std::array<float, 3>> out(px.size());
-    for (std::uint32_t c = 0; c < 3; ++c) {
-        const auto v = readChannel<float>(p, 2 + c);
-        for (std::size_t i = 0; i < v.size(); ++i)
-            out[i][c] = v[i];
-    }
-    return out;
+    return readPixels<float, 3>(p, 2);
 }
 
 HS master(float hue, float sat, float light)

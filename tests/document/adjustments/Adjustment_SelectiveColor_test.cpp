@@ -45,22 +45,11 @@ std::vector<std::array<T, N>> run(const SC& a, DataStorage::ChannelSet set, std:
                                   const std::vector<std::array<T, N>>& px)
 {
     PixelPlane p = makePlane(set, type, ISize(int(px.size()), 1));
-    for (std::uint32_t c = 0; c < N; ++c) {
-        std::vector<T> v;
-        for (const auto& q : px)
-            v.push_back(q[c]);
-        writeChannel(p, first + c, v);
-    }
+    writePixels(p, first, px);
     PixelPlane out = makePlane(set, type, ISize(1, 1));
     Adjustment::ProcessingCaches caches;
     a.Process(p, out, wholeRegions(set, p), 0, nullptr, caches);
-    std::vector<std::array<T, N>> res(px.size());
-    for (std::uint32_t c = 0; c < N; ++c) {
-        const auto v = readChannel<T>(out, first + c);
-        for (std::size_t i = 0; i < v.size(); ++i)
-            res[i][c] = v[i];
-    }
-    return res;
+    return readPixels<T, N>(out, first);
 }
 
 using Rgb8 = std::array<std::uint8_t, 3>;

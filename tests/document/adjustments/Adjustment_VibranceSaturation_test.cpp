@@ -36,20 +36,9 @@ VS make(double v, double s)
 std::vector<std::array<float, 3>> run(const VS& a, const std::vector<std::array<float, 3>>& px)
 {
     PixelPlane p = makePlane(0x1C, -3, ISize(int(px.size()), 1));
-    for (std::uint32_t c = 0; c < 3; ++c) {
-        std::vector<float> v;
-        for (const auto& q : px)
-            v.push_back(q[c]);
-        writeChannel(p, 2 + c, v);
-    }
+    writePixels(p, 2, px);
     runInPlace(a, p, 0x1C);
-    std::vector<std::array<float, 3>> out(px.size());
-    for (std::uint32_t c = 0; c < 3; ++c) {
-        const auto v = readChannel<float>(p, 2 + c);
-        for (std::size_t i = 0; i < v.size(); ++i)
-            out[i][c] = v[i];
-    }
-    return out;
+    return readPixels<float, 3>(p, 2);
 }
 
 double saturationOf(const std::array<float, 3>& p)
