@@ -6,10 +6,16 @@
 // cache. Any crash, hang or sanitizer report is a finding, and so is a changed element outside
 // the regions of an in-place run.
 
+#include "document/adjustments/Adjustment_BlackAndWhite.h"
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
 #include "document/adjustments/Adjustment_Curves.h"
+#include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
 #include "document/adjustments/Adjustment_Levels.h"
+#include "document/adjustments/Adjustment_Posterize.h"
+#include "document/adjustments/Adjustment_SelectiveColor.h"
+#include "document/adjustments/Adjustment_Threshold.h"
+#include "document/adjustments/Adjustment_VibranceSaturation.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
@@ -104,11 +110,67 @@ void curvesSettings(Reader& r, SettingsMap& map)
     }
 }
 
+// A number, or text that may or may not parse as one.
+QVariant amount(Reader& r)
+{
+    static const char* const texts[] = {"", "abc", "1e999", "-0", "nan", "inf", "0x10", " 0.5 ", "333333333333"};
+    const std::uint8_t how = r.take<std::uint8_t>();
+    if (how >= 240)
+        return QString::fromLatin1(texts[how % (sizeof texts / sizeof texts[0])]);
+    if (how >= 220)
+        return QString::number(value(r) * 2 - 1, 'g', 9);
+    return value(r) * 2 - 1;
+}
+
+// Arrays whose stored size may disagree with the elements present.
+void arraySize(Reader& r, SettingsMap& map, const QString& key, int present)
+{
+    const std::uint8_t claim = r.take<std::uint8_t>();
+    map.setValue(key, claim == 9 ? 1000000 : claim == 10 ? -3 : present);
+}
+
+void blackAndWhiteSettings(Reader& r, SettingsMap& map)
+{
+    const QString base = QStringLiteral("A/BlackAndWhite/");
+    for (const char* key : {"Hue", "Saturation", "Coloration"})
+        map.setValue(base + QLatin1String(key), amount(r));
+    const int n = r.take<std::uint8_t>() % 10;
+    arraySize(r, map, base + QStringLiteral("MixerParams/size"), n);
+    for (int i = 0; i < n; ++i)
+        map.setValue(base + QStringLiteral("MixerParams/%1/V").arg(i + 1), amount(r));
+}
+
+void hueSaturationSettings(Reader& r, SettingsMap& map)
+{
+    const QString base = QStringLiteral("A/HueSaturation/Params/");
+    const int n = r.take<std::uint8_t>() % 10;
+    arraySize(r, map, base + QStringLiteral("size"), n);
+    for (int i = 0; i < n; ++i) {
+        const QString e = base + QString::number(i + 1) + QLatin1Char('/');
+        map.setValue(e + QStringLiteral("Model"), int(r.take<std::uint8_t>() % 9) - 1);
+        for (const char* key : {"Hue", "Saturation", "Lightness", "pH0", "pH1", "pH2", "pH3"})
+            if (r.take<std::uint8_t>() != 255)
+                map.setValue(e + QLatin1String(key), key[0] == 'p' || key[0] == 'H' ? amount(r).toDouble() * 7 : amount(r));
+    }
+}
+
+void selectiveColorSettings(Reader& r, SettingsMap& map)
+{
+    map.setValue(QStringLiteral("A/SelectiveColor/Realtive"), bool(r.take<std::uint8_t>() & 1));
+    const int ranges = r.take<std::uint8_t>() % 10;
+    for (int i = 0; i < ranges; ++i) {
+        const QString g = QStringLiteral("A/SelectiveColor/") +
+                          Adjustment_SelectiveColor::ColorRangeName(r.take<std::uint8_t>() % 10) + QLatin1Char('/');
+        for (const char* key : {"Cyan", "Magenta", "Yellow", "Black"})
+            map.setValue(g + QLatin1String(key), amount(r));
+    }
+}
+
 std::unique_ptr<Adjustment> adjustment(Reader& r)
 {
     SettingsMap map;
     std::unique_ptr<Adjustment> a;
-    switch (r.take<std::uint8_t>() % 4) {
+    switch (r.take<std::uint8_t>() % 10) {
     case 0:
         levelsSettings(r, map);
         a = std::make_unique<Adjustment_Levels>();
@@ -122,8 +184,35 @@ std::unique_ptr<Adjustment> adjustment(Reader& r)
         map.setValue(QStringLiteral("A/BrightnessContrast/Contrast"), (value(r) - 0.5) * 400);
         a = std::make_unique<Adjustment_BrightnessContrast>();
         break;
-    default:
+    case 3:
         a = std::make_unique<Adjustment_Invert>();
+        break;
+    case 4:
+        map.setValue(QStringLiteral("A/Posterize/Sample"), amount(r).toDouble() * 300);
+        // The passes cost the whole area each: small counts, and now and then a huge one.
+        map.setValue(QStringLiteral("A/Posterize/Simple"), r.take<std::uint8_t>() == 7 ? 1000000000 : int(value(r) * 10) - 1);
+        a = std::make_unique<Adjustment_Posterize>();
+        break;
+    case 5:
+        map.setValue(QStringLiteral("A/Threshold/Threshold"), amount(r).toDouble() * 120);
+        a = std::make_unique<Adjustment_Threshold>();
+        break;
+    case 6:
+        blackAndWhiteSettings(r, map);
+        a = std::make_unique<Adjustment_BlackAndWhite>();
+        break;
+    case 7:
+        hueSaturationSettings(r, map);
+        a = std::make_unique<Adjustment_HueSaturation>();
+        break;
+    case 8:
+        map.setValue(QStringLiteral("A/VibranceSaturation/Vibrance"), amount(r).toDouble() * 150);
+        map.setValue(QStringLiteral("A/VibranceSaturation/Saturation"), amount(r).toDouble() * 150);
+        a = std::make_unique<Adjustment_VibranceSaturation>();
+        break;
+    default:
+        selectiveColorSettings(r, map);
+        a = std::make_unique<Adjustment_SelectiveColor>();
         break;
     }
     a->Load(SettingsGroupRO(&map, QStringLiteral("A")));
@@ -186,18 +275,39 @@ std::vector<std::uint8_t> bytesOf(const DataChannel& ch)
     return out;
 }
 
-// Every element outside the class list of its channel kept its bytes (outside the union of all
-// lists for brightness/contrast, which runs every colour channel over that union).
-void checkOutside(const PixelPlane& before, const PixelPlane& after, const ChannelRegions& regions,
-                  bool united)
+// How far a type's writes may reach: each channel's own list, every colour channel of the set
+// over the union of all lists, or any channel over that union (the types that rewrite a colour
+// model's channels whatever the set names).
+enum class Reach { OwnLists, UnitedColour, United };
+
+Reach reachOf(int typeId)
+{
+    switch (typeId) {
+    case Adjustment_BrightnessContrast::kTypeId:
+    case Adjustment_Posterize::kTypeId:
+        return Reach::UnitedColour;
+    case Adjustment_Threshold::kTypeId:
+    case Adjustment_BlackAndWhite::kTypeId:
+    case Adjustment_HueSaturation::kTypeId:
+    case Adjustment_VibranceSaturation::kTypeId:
+    case Adjustment_SelectiveColor::kTypeId:
+        return Reach::United;
+    default:
+        return Reach::OwnLists;
+    }
+}
+
+// Every element outside the reach of its channel kept its bytes.
+void checkOutside(const PixelPlane& before, const PixelPlane& after, const ChannelRegions& regions, Reach reach)
 {
     const RectList all = regions.UnitedRectList();
     for (std::uint32_t id = 1; id < 32; ++id) {
         if (!before.hasChannel(id))
             continue;
-        const RectList& list = !(regions.set() & channelBit(id)) ? ChannelRegions::emptyRegion()
-                               : united && id <= 12              ? all
-                                                                 : regions.region(id);
+        const RectList& list = reach == Reach::United                  ? all
+                               : !(regions.set() & channelBit(id))     ? ChannelRegions::emptyRegion()
+                               : reach == Reach::UnitedColour && id <= 12 ? all
+                                                                          : regions.region(id);
         const std::vector<std::uint8_t> a = bytesOf(*before.channel(id)), b = bytesOf(*after.channel(id));
         const std::size_t es = before.channel(id)->elementSize();
         for (int y = 0; y < before.height(); ++y)
@@ -245,7 +355,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PixelPlane plane = source;
         if (inPlace) {
             a->Process(plane, plane, regions, 0, p, caches);
-            checkOutside(before, plane, regions, a->TypeId() == Adjustment_BrightnessContrast::kTypeId);
+            checkOutside(before, plane, regions, reachOf(a->TypeId()));
         } else {
             PixelPlane out(set, type, planeSize, PixelPlane::ProfilePtr());
             a->Process(plane, out, regions, 0, p, caches);

@@ -1360,6 +1360,41 @@ def adjustments(root):
     put(root, "adjustments", "contrast-flat-lab", brightness_contrast(0, -200) + plane(channels=4, in_place=0))
     put(root, "adjustments", "invert-rgba-cancel", bytes([3]) + plane(channels=1, progress=2))
 
+    def amt(v):
+        # A number through amount(): v = 2 x value - 1.
+        return bytes([0]) + val((v + 1) / 2)
+
+    put(root, "adjustments", "posterize-32-two-passes", bytes([4]) + amt(32 / 300) + bytes([0]) + val(0.3) + plane())
+    put(root, "adjustments", "posterize-16-gray-alpha", bytes([4]) + amt(32 / 300) + bytes([0]) + val(0.2) +
+        plane(element=1, channels=6))
+    put(root, "adjustments", "threshold-50-lab", bytes([5]) + amt(50 / 120) + plane(channels=4))
+    put(root, "adjustments", "threshold-float-cmyk", bytes([5]) + amt(50 / 120) + plane(element=2, channels=2))
+    put(root, "adjustments", "black-white-tint", bytes([6]) + amt(0) + amt(0.5) + amt(0) + bytes([8, 0]) +
+        b"".join(amt(w) for w in (1, 0.5, -1, 0.5, 0.5, 0.25, 0.9, 0.9)) + plane())
+    put(root, "adjustments", "black-white-float", bytes([6]) + amt(0.3) + amt(0.2) + amt(0) + bytes([6, 0]) +
+        b"".join(amt(0.5) for _ in range(6)) + plane(element=2, in_place=0))
+
+    def hs_element(model, hue, sat, light):
+        out = bytes([model + 1])
+        for v in (hue / 7, sat, light):
+            out += bytes([0]) + amt(v)
+        return out + bytes([255] * 4)
+
+    put(root, "adjustments", "hue-saturation-master", bytes([7, 1, 0]) + hs_element(0, 2.0944, 0, 0) +
+        plane(element=2))
+    put(root, "adjustments", "hue-saturation-greens-model-7", bytes([7, 3, 0]) + hs_element(3, 0, -0.5, 0.2) +
+        hs_element(7, 1, 1, 1) + hs_element(1, 1, 1, 1) + plane(element=2, channels=1))
+    put(root, "adjustments", "vibrance-100", bytes([8]) + amt(100 / 150) + amt(0) + plane(element=2))
+    put(root, "adjustments", "saturation-minus-100", bytes([8]) + amt(0) + amt(-100 / 150) + plane(element=2))
+
+    def sc_range(index, cmyk):
+        return bytes([index]) + b"".join(amt(v) for v in cmyk)
+
+    put(root, "adjustments", "selective-reds-yellows-rgb", bytes([9, 1, 2]) + sc_range(0, (0, 1, 0, 0)) +
+        sc_range(1, (0, 1, 0, 0)) + plane())
+    put(root, "adjustments", "selective-cmyk-absolute", bytes([9, 0, 3]) + sc_range(0, (0, -1, 0, 0)) +
+        sc_range(7, (0, 0, 0, 1)) + sc_range(8, (-1, 0, 0, -1)) + plane(element=1, channels=2))
+
 
 # ---- native document records: a selector byte, then a codec body or a whole native file ----
 

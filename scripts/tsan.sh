@@ -58,6 +58,7 @@ candidates=(
 )
 # Adjustments rendered on two workers while the interface thread edits a detached copy.
 candidates+=(document/adjustments/Adjustments_concurrency)
+candidates+=(document/adjustments/HueSaturation_concurrency)
 targets=()
 declare -A filters=()
 patterns=("$@")

@@ -8,6 +8,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,29 @@ template <class T> std::vector<T> readChannel(const PixelPlane& plane, std::uint
     Zenfa::DataStorage::getData(*plane.channel(id), IRect(0, 0, plane.width(), plane.height()), v.data(),
                                 unsigned(plane.width() * int(sizeof(T))));
     return v;
+}
+
+// Pixels of N consecutive channel ids from firstId, one row per plane row, as arrays per pixel.
+template <class T, std::size_t N>
+void writePixels(PixelPlane& plane, std::uint32_t firstId, const std::vector<std::array<T, N>>& px)
+{
+    for (std::uint32_t c = 0; c < N; ++c) {
+        std::vector<T> v;
+        for (const auto& q : px)
+            v.push_back(q[c]);
+        writeChannel(plane, firstId + c, v);
+    }
+}
+
+template <class T, std::size_t N> std::vector<std::array<T, N>> readPixels(const PixelPlane& plane, std::uint32_t firstId)
+{
+    std::vector<std::array<T, N>> out(std::size_t(plane.width()) * std::size_t(plane.height()));
+    for (std::uint32_t c = 0; c < N; ++c) {
+        const auto v = readChannel<T>(plane, firstId + c);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            out[i][c] = v[i];
+    }
+    return out;
 }
 
 template <class T> void fillChannel(PixelPlane& plane, std::uint32_t id, T value)

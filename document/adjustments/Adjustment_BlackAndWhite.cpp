@@ -1,0 +1,254 @@
+#include "document/adjustments/Adjustment_BlackAndWhite.h"
+
+#include "document/adjustments/ElementCodes.h"
+#include "document/adjustments/ProcessingBrightnessContrast.h"
+#include "document/adjustments/SrgbProfile.h"
+#include "document/adjustments/TileWalk.h"
+#include "frame/ProgressData.h"
+#include "frame/SettingsGroup.h"
+#include "pixels/ChannelRegions.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/PixelPlane.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixels/FloatOrder.h"
+
+namespace Zenfa::Document {
+
+using namespace DataStorage;
+
+void Adjustment_BlackAndWhite::sParams::Save(SettingsGroupRW& group) const
+{
+    group.setValue(QStringLiteral("Coloration"), double(Coloration));
+    group.setValue(QStringLiteral("Hue"), double(Hue));
+    group.setValue(QStringLiteral("Saturation"), double(Saturation));
+    SettingsArrayRW mixer(group, QStringLiteral("MixerParams"), 6);
+    for (int i = 0; i < 6; ++i) {
+        mixer.setArrayIndex(i);
+        mixer.setValue(QStringLiteral("V"), double(MixerParams[std::size_t(i)]));
+    }
+}
+
+void Adjustment_BlackAndWhite::sParams::Load(const SettingsGroupRO& group)
+{
+    Coloration = float(group.value(QStringLiteral("Coloration"), 0.0).toDouble());
+    Hue = float(group.value(QStringLiteral("Hue"), 0.0).toDouble());
+    Saturation = float(group.value(QStringLiteral("Saturation"), 0.0).toDouble());
+    SettingsArrayRO mixer(group, QStringLiteral("MixerParams"));
+    const int n = std::min(mixer.size(), 6);
+    for (int i = 0; i < n; ++i) {
+        mixer.setArrayIndex(i);
+        MixerParams[std::size_t(i)] = float(mixer.value(QStringLiteral("V"), 0.0).toDouble());
+    }
+}
+
+bool Adjustment_BlackAndWhite::sParams::operator==(const sParams& o) const
+{
+    return MixerParams == o.MixerParams && Hue == o.Hue && Saturation == o.Saturation &&
+           Coloration == o.Coloration;
+}
+
+Adjustment_BlackAndWhite::~Adjustment_BlackAndWhite() = default;
+
+Adjustment_BlackAndWhite* Adjustment_BlackAndWhite::Clone() const
+{
+    return new Adjustment_BlackAndWhite(*this);
+}
+
+void Adjustment_BlackAndWhite::Save(SettingsGroupRW& group) const
+{
+    SettingsGroupRW own(group, QStringLiteral("BlackAndWhite"));
+    Params.Save(own);
+}
+
+void Adjustment_BlackAndWhite::Load(const SettingsGroupRO& group)
+{
+    const SettingsGroupRO own(group, QStringLiteral("BlackAndWhite"));
+    Params.Load(own);
+}
+
+void Adjustment_BlackAndWhite::Reset()
+{
+    Params = sParams();
+}
+
+bool Adjustment_BlackAndWhite::IsEqual(const Adjustment& other) const
+{
+    const auto* o = dynamic_cast<const Adjustment_BlackAndWhite*>(&other);
+    return o && o->Params == Params;
+}
+
+void Adjustment_BlackAndWhite::ProcessingFormat(ChannelSet& channels, int&, Zenfa::CMM::cProfile::ptr_t& profile) const
+{
+    if ((channels & ColorChannelsSet) != RgbSet)
+        channels = RgbSet;
+    profile = builtInRgbProfile();
+}
+
+std::array<float, 7> Adjustment_BlackAndWhite::weightTable(const sParams& p)
+{
+    const auto& m = p.MixerParams;
+    return {m[0], m[5], m[1], m[3], m[2], m[4], m[0]};
+}
+
+float Adjustment_BlackAndWhite::hueSextant(float r, float g, float b, float max, float d)
+{
+    const float tg = (max - g) / d + 3.0f;
+    const float tb = (max - b) / d + 3.0f;
+    float h;
+    if (max == r)
+        h = tb - tg;
+    else if (max == g)
+        h = ((max - r) / d + 3.0f) + 2.0f - tb;
+    else
+        h = (tg + 4.0f) - ((max - r) / d + 3.0f);
+    if (h < 0.0f)
+        h += 6.0f;
+    else if (h > 6.0f)
+        h -= 6.0f;
+    // Infinite or NaN components leave a hue outside the circle: it takes the first sextant.
+    return h >= 0.0f && h <= 6.0f ? h : 0.0f;
+}
+
+namespace {
+
+template <class T> T outOf(float v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    } else {
+        constexpr float top = std::is_same_v<T, std::uint8_t> ? 255.0f : 65535.0f;
+        // Clamped before the rounding so that huge and NaN results stay defined (NaN gives 0);
+        // in-range values round half away from zero as before.
+        if (!(v >= 0.0f))
+            return T(0);
+        if (v >= top)
+            return T(top);
+        return T(truncateToInt32(v + 0.5f));
+    }
+}
+
+template <class T> struct BlackAndWhiteProcessing {
+    std::array<float, 7> W;
+    float hue;
+    float saturation;
+    bool tint;
+
+    void pixel(T* const* o, const T* const* s, std::size_t i) const
+    {
+        constexpr bool isFloat = std::is_same_v<T, float>;
+        constexpr float F = isFloat ? 1.0f : std::is_same_v<T, std::uint8_t> ? 255.0f : 65535.0f;
+        const float r = float(s[0][i]), g = float(s[1][i]), b = float(s[2][i]);
+        const float mx = std::max(r, std::max(g, b));
+        const float mn = std::min(r, std::min(g, b));
+        const float d = mx - mn;
+        float h = 0.0f;
+        if (isFloat ? d > 0.0f : d >= 1.0f)
+            h = Adjustment_BlackAndWhite::hueSextant(r, g, b, mx, d);
+        const int k = int(h);
+        const float f = h - float(k);
+        float gray;
+        if (k >= 6) {
+            gray = W[6] * d + mn;
+        } else {
+            const float a0 = W[std::size_t(k)] * d + mn;
+            const float a1 = d * W[std::size_t(k) + 1] + mn;
+            gray = (a1 - a0) * f + a0;
+        }
+        if (!tint) {
+            const T v = outOf<T>(gray);
+            o[0][i] = v;
+            o[1][i] = v;
+            o[2][i] = v;
+            return;
+        }
+        const float L = gray / F;
+        const float S = saturation;
+        const float q = L < 0.5f ? (S + 1.0f) * L : (L + S) - S * L;
+        const float p = 2.0f * L - q;
+        const float third = 1.0f / 3.0f;
+        const float ts[3] = {hue + third, hue, hue - third};
+        for (int c = 0; c < 3; ++c) {
+            float t = ts[c];
+            if (t < 0.0f)
+                t += 1.0f;
+            if (t > 1.0f)
+                t -= 1.0f;
+            float v;
+            if (t < 1.0f / 6.0f)
+                v = p + ((q - p) * 6.0f) * t;
+            else if (t < 0.5f)
+                v = q;
+            else if (t < 2.0f / 3.0f)
+                v = p + (q - p) * (4.0f - 6.0f * t);
+            else
+                v = p;
+            o[c][i] = outOf<T>(v * F);
+        }
+    }
+};
+
+template <class T>
+void run(const PixelPlane& source, PixelPlane& destination, const RectList& list, const BlackAndWhiteProcessing<T>& k,
+         ProgressData* progress)
+{
+    for (std::uint32_t id : {2u, 3u, 4u}) {
+        if (!destination.hasChannel(id) || !source.hasChannel(id) || destination.channel(id)->type() != elementCodeOf<T> ||
+            source.channel(id)->type() != elementCodeOf<T> || source.channel(id)->size() != destination.channel(2)->size() ||
+            destination.channel(id)->size() != destination.channel(2)->size())
+            return;
+    }
+    const bool inPlace = &source == &destination;
+    const std::array<DataChannel*, 3> out{destination.channelForWrite(2), destination.channelForWrite(3),
+                                          destination.channelForWrite(4)};
+    const std::array<const DataChannel*, 3> in{source.channel(2), source.channel(3), source.channel(4)};
+    ProgressStage stage(progress);
+    std::int64_t total = 0;
+    for (const IRect& r : list)
+        total += r.area();
+    for (const IRect& r : list) {
+        if (progressCancelled(progress))
+            return;
+        if (progress)
+            progress->setNextWeight(total > 0 ? double(r.area()) / double(total) : 0.0);
+        if (!walkTilesOf<T>(out, in, inPlace, r, progress,
+                            [&k](auto& o, auto& s, std::size_t i) { k.pixel(o.data(), s.data(), i); }))
+            return;
+    }
+}
+
+template <class T>
+void processTyped(const Adjustment_BlackAndWhite::sParams& params, const PixelPlane& source, PixelPlane& destination,
+                  const RectList& list, ProgressData* progress)
+{
+    BlackAndWhiteProcessing<T> k{Adjustment_BlackAndWhite::weightTable(params), params.Hue, params.Saturation,
+                                 std::fabs(params.Saturation) > 1e-6f};
+    run<T>(source, destination, list, k, progress);
+}
+
+} // namespace
+
+void Adjustment_BlackAndWhite::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region,
+                                       int, ProgressData* progress, ProcessingCaches&) const
+{
+    ProgressStage stage(progress);
+    const int type = destination.channelType(0);
+    if (type != TypeU8 && type != TypeU16 && type != TypeFloat)
+        return;
+    if (&source != &destination && (region.set() & channelBit(13)) && source.hasChannel(13) &&
+        destination.hasChannel(13))
+        copyRects(*destination.channelForWrite(13), *source.channel(13), region.region(13), IPoint());
+    if (!(region.set() & ColorChannelsSet))
+        return;
+    const RectList list = region.UnitedRectList();
+    if (type == TypeU8)
+        processTyped<std::uint8_t>(Params, source, destination, list, progress);
+    else if (type == TypeU16)
+        processTyped<std::uint16_t>(Params, source, destination, list, progress);
+    else
+        processTyped<float>(Params, source, destination, list, progress);
+}
+
+} // namespace Zenfa::Document

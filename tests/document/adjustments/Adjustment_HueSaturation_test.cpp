@@ -1,0 +1,334 @@
+// Hue and saturation: the table of changes against the range weighting in double precision,
+// pixels against an HSI reference, the worked values, the shared cache record, the format and
+// the record.
+
+#include "document/adjustments/Adjustment_HueSaturation.h"
+
+#include "colour/ProfileRegistry.h"
+#include "document/adjustments/AdjustmentFixtures.h"
+#include "frame/ProgressData.h"
+#include "frame/SettingsGroup.h"
+#include "frame/SettingsMap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+using namespace Zenfa;
+using namespace Zenfa::Document;
+using namespace adjtest;
+using DataStorage::ProgressData;
+
+namespace {
+
+using HS = Adjustment_HueSaturation;
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<std::array<float, 3>> run(const HS& a, const std::vector<std::array<float, 3>>& px,
+                                      HS::ProcessingCaches* shared = nullptr)
+{
+    PixelPlane p = makePlane(0x1C, -3, ISize(int(px.size()), 1));
+    writePixels(p, 2, px);
+    HS::ProcessingCaches own;
+    a.Process(p, p, wholeRegions(0x1C, p), 0, nullptr, shared ? *shared : own);
+    return readPixels<float, 3>(p, 2);
+}
+
+HS master(float hue, float sat, float light)
+{
+    HS a;
+    a.Params.Entries[0].Hue = hue;
+    a.Params.Entries[0].Saturation = sat;
+    a.Params.Entries[0].Lightness = light;
+    return a;
+}
+
+void expectNear(const std::array<float, 3>& got, const std::array<float, 3>& want, float tol = 1e-5f)
+{
+    for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(got[c], want[c], tol) << c;
+}
+
+// The weight of a range at a table angle in double precision, the points unwrapped.
+double weightAt(const HS::Entry& e, double a)
+{
+    double p0 = e.pH0, p1 = e.pH1, p2 = e.pH2, p3 = e.pH3;
+    if (p1 <= p0)
+        p1 += 2 * kPi;
+    if (p2 <= p1)
+        p2 += 2 * kPi;
+    if (p3 <= p2)
+        p3 += 2 * kPi;
+    const double x = a < p0 ? a + 2 * kPi : a;
+    if (x > p0 && x < p1)
+        return (x - p0) / (p1 - p0);
+    if (x >= p1 && x <= p2)
+        return 1;
+    if (x > p2 && x < p3)
+        return (p3 - x) / (p3 - p2);
+    return 0;
+}
+
+// HSI to RGB in double precision, by thirds of the circle.
+std::array<double, 3> hsiToRgb(double h, double s, double i)
+{
+    auto high = [&](double x) { return (1 + s * std::cos(x) / std::cos(kPi / 3 - x)) * i; };
+    double r, g, b;
+    if (h <= 2 * kPi / 3) {
+        b = (1 - s) * i;
+        r = high(h);
+        g = 3 * i - r - b;
+    } else if (h <= 4 * kPi / 3) {
+        r = (1 - s) * i;
+        g = high(h - 2 * kPi / 3);
+        b = 3 * i - r - g;
+    } else {
+        g = (1 - s) * i;
+        b = high(h - 4 * kPi / 3);
+        r = 3 * i - g - b;
+    }
+    return {std::clamp(r, 0.0, 1.0), std::clamp(g, 0.0, 1.0), std::clamp(b, 0.0, 1.0)};
+}
+
+} // namespace
+
+TEST(Adjustment_HueSaturation, DefaultRecordLeavesPixelsBitIdentical)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-0.5f, 1.5f);
+    std::vector<std::array<float, 3>> px(500);
+    for (auto& p : px)
+        p = {u(rng), u(rng), u(rng)};
+    px[0] = {std::nanf(""), 0.5f, std::numeric_limits<float>::infinity()};
+    const auto out = run(HS(), px);
+    EXPECT_EQ(std::memcmp(out.data(), px.data(), px.size() * sizeof(px[0])), 0);
+}
+
+TEST(Adjustment_HueSaturation, WorkedValues)
+{
+    // Gray pixels: a hue rotation leaves them, a lightness change shifts all three.
+    expectNear(run(master(1.0f, 0, 0), {{0.4f, 0.4f, 0.4f}})[0], {0.4f, 0.4f, 0.4f});
+    expectNear(run(master(0, 0, 0.25f), {{0.4f, 0.4f, 0.4f}})[0], {0.65f, 0.65f, 0.65f});
+    // Saturation -1 gives gray at the intensity.
+    expectNear(run(master(0, -1, 0), {{0.9f, 0.3f, 0.0f}})[0], {0.4f, 0.4f, 0.4f});
+    // Lightness 1: gray turns white, red stays red.
+    const auto l1 = run(master(0, 0, 1), {{0.4f, 0.4f, 0.4f}, {1, 0, 0}});
+    expectNear(l1[0], {1, 1, 1});
+    expectNear(l1[1], {1, 0, 0});
+    // Black at Lightness 0.5 turns red (saturation 1, hue 0).
+    expectNear(run(master(0, 0, 0.5f), {{0, 0, 0}})[0], {1, 0, 0});
+    // A third of a turn maps red to green.
+    expectNear(run(master(float(2 * kPi / 3), 0, 0), {{1, 0, 0}})[0], {0, 1, 0});
+}
+
+TEST(Adjustment_HueSaturation, RangeWeightsAndTableEntries)
+{
+    HS reds;
+    reds.Params.Entries[1].Lightness = 0.2f;
+    // Full weight within 15 degrees of red, fading to nothing at 45.
+    auto hueOf = [](double deg) {
+        const double h = deg * kPi / 180;
+        const auto v = hsiToRgb(h < 0 ? h + 2 * kPi : h, 0.3, 0.3);
+        return std::array<float, 3>{float(v[0]), float(v[1]), float(v[2])};
+    };
+    const std::vector<std::array<float, 3>> px = {hueOf(0), hueOf(14), hueOf(-14), hueOf(30), hueOf(50), hueOf(180)};
+    const auto out = run(reds, px);
+    auto intensity = [](const std::array<float, 3>& p) { return (double(p[0]) + p[1] + p[2]) / 3; };
+    EXPECT_NEAR(intensity(out[0]), 0.5, 1e-5);
+    EXPECT_NEAR(intensity(out[1]), 0.5, 1e-5);
+    EXPECT_NEAR(intensity(out[2]), 0.5, 1e-5);
+    // Halfway down the falling edge, up to the table's step of 360 / 1024 degrees.
+    EXPECT_NEAR(intensity(out[3]), 0.4, 3e-3);
+    EXPECT_EQ(std::memcmp(&out[4], &px[4], sizeof(px[4])), 0);
+    EXPECT_EQ(std::memcmp(&out[5], &px[5], sizeof(px[5])), 0);
+
+    // Entry 640 is the blues range's second point: full weight.
+    HS::sPrecalcParams table;
+    table.Params.Entries[5].Saturation = 0.5f;
+    table.Build();
+    EXPECT_EQ(table.Table[640][1], 0.5f);
+
+    // Every entry against the weighting in double, for random records with wrapped points.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> change(-1.0f, 1.0f), angle(float(-kPi), float(kPi));
+    for (int round = 0; round < 20; ++round) {
+        HS::sPrecalcParams t;
+        for (std::size_t i = 0; i < 7; ++i) {
+            auto& e = t.Params.Entries[i];
+            e.Hue = change(rng) * 0.5f;
+            e.Saturation = change(rng);
+            e.Lightness = std::size_t(round % 3) == i % 3 ? 0.0f : change(rng);
+            if (round > 10 && i > 0) {
+                float p[4] = {angle(rng), angle(rng), angle(rng), angle(rng)};
+                std::sort(p, p + 4);
+                const int shift = round % 4;
+                e.pH0 = p[shift % 4];
+                e.pH1 = p[(shift + 1) % 4];
+                e.pH2 = p[(shift + 2) % 4];
+                e.pH3 = p[(shift + 3) % 4];
+            }
+        }
+        t.Build();
+        for (int k = 0; k <= 1024; ++k) {
+            const double a = k * 2 * kPi / 1024 - kPi;
+            double s = t.Params.Entries[0].Saturation, l = t.Params.Entries[0].Lightness;
+            double hue = t.Params.Entries[0].Hue;
+            for (std::size_t i = 1; i < 7; ++i) {
+                if (t.Params.Entries[i].isNeutral())
+                    continue;
+                const double w = weightAt(t.Params.Entries[i], a);
+                hue += w * t.Params.Entries[i].Hue;
+                s += w * t.Params.Entries[i].Saturation;
+                l += w * t.Params.Entries[i].Lightness;
+            }
+            ASSERT_NEAR(t.Table[std::size_t(k)][1], s, 1e-4) << round << " " << k;
+            ASSERT_NEAR(t.Table[std::size_t(k)][2], l, 1e-4) << round << " " << k;
+            // The hue change may be wrapped by whole turns.
+            ASSERT_NEAR(std::remainder(t.Table[std::size_t(k)][0] - hue, 2 * kPi), 0.0, 1e-4) << round << " " << k;
+        }
+    }
+}
+
+TEST(Adjustment_HueSaturation, PixelsAgainstTheHsiReference)
+{
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f), d(-0.7f, 0.7f);
+    double worst = 0;
+    for (int round = 0; round < 10; ++round) {
+        const HS a = master(d(rng) * 4, d(rng), d(rng) * 0.5f);
+        std::vector<std::array<float, 3>> px(400);
+        for (auto& p : px)
+            p = {u(rng), u(rng), u(rng)};
+        const auto out = run(a, px);
+        const auto& m = a.Params.Entries[0];
+        for (std::size_t n = 0; n < px.size(); ++n) {
+            const double R = px[n][0], G = px[n][1], B = px[n][2];
+            const double I = (R + G + B) / 3;
+            const double num = 2 * R - G - B, den = std::sqrt(2 * ((G - B) * (G - B) + (R - G) * (R - G) + (R - B) * (R - B)));
+            double H = den > 0 ? std::acos(std::clamp(num / den, -1.0, 1.0)) : 0;
+            if (den > 0 && B > G)
+                H = 2 * kPi - H;
+            const double mn = std::min({R, G, B});
+            const double S = mn > 0 ? 1 - mn / I : 1;
+            double h = H + m.Hue;
+            if (h > 2 * kPi)
+                h -= 2 * kPi;
+            if (h < 0)
+                h += 2 * kPi;
+            const auto want = hsiToRgb(h, std::clamp(std::sqrt(S) * m.Saturation + S, 0.0, 1.0),
+                                       std::clamp(m.Lightness + I, 0.0, 1.0));
+            for (std::size_t c = 0; c < 3; ++c)
+                worst = std::max(worst, std::fabs(out[n][c] - want[c]));
+        }
+    }
+    std::printf("largest difference against the HSI reference: %.6g\n", worst);
+    // Single-precision arc cosines near a cosine of +-1 dominate the difference.
+    EXPECT_LE(worst, 1e-3);
+}
+
+TEST(Adjustment_HueSaturation, OddSamplesStayInTheTable)
+{
+    EXPECT_EQ(HS::tableIndex(std::nanf("")), 0);
+    EXPECT_EQ(HS::tableIndex(6.2831855f), 1024);
+    EXPECT_EQ(HS::toHsi(std::nanf(""), 0, 1)[0], 0.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(HS::toHsi(inf, 0, 0)[0], 0.0f);
+    // Whole pixels with NaN and infinities run through a changing record without a fault.
+    const auto out = run(master(1, 0.5f, 0.1f), {{std::nanf(""), 0, 1}, {inf, 0, 0}, {-inf, inf, 0.5f}});
+    EXPECT_EQ(out.size(), 3u);
+}
+
+TEST(Adjustment_HueSaturation, CacheRecordScratchPlaneAndAlphaOnlyRegions)
+{
+    HS::ProcessingCaches caches;
+    EXPECT_FALSE(HS::sPrecalcParams::Get(caches, QStringLiteral("HueSaturation"), false));
+    run(master(0, 0, 0.1f), {{0.2f, 0.3f, 0.4f}, {0, 0, 0}}, &caches);
+    const auto record = HS::sPrecalcParams::Get(caches, QStringLiteral("HueSaturation"), false);
+    ASSERT_TRUE(record);
+    EXPECT_FLOAT_EQ(record->Table[17][2], 0.1f);
+    const auto* scratch = static_cast<PixelPlane*>(caches.caches[0][QStringLiteral("HSL_Data_Float")].get());
+    ASSERT_TRUE(scratch);
+    EXPECT_EQ(scratch->size().width, 2);
+    EXPECT_EQ(scratch->channelType(0), -3);
+    // A second adjustment through the same cache rebuilds the shared record.
+    run(master(0, 0, -0.1f), {{0.2f, 0.3f, 0.4f}}, &caches);
+    EXPECT_FLOAT_EQ(record->Table[17][2], -0.1f);
+    EXPECT_EQ(scratch->size().width, 1);
+
+    // Regions naming only alpha rewrite colour from the source; alpha is copied.
+    PixelPlane src = makePlane(0x201C, -3, ISize(3, 2));
+    for (std::uint32_t id : {2u, 3u, 4u})
+        fillChannel<float>(src, id, 0.5f);
+    fillChannel<float>(src, 13, 0.25f);
+    PixelPlane dst = makePlane(0x201C, -3, ISize(3, 2));
+    ProgressData progress;
+    master(0, 0, 0.2f).Process(src, dst, wholeRegions(0x2000, src), 0, &progress, caches);
+    EXPECT_NEAR(readChannel<float>(dst, 2)[0], 0.7f, 1e-5);
+    EXPECT_EQ(readChannel<float>(dst, 13)[0], 0.25f);
+    EXPECT_NEAR(progress.progress.load(), 1.0, 1e-6);
+}
+
+TEST(Adjustment_HueSaturation, ProcessingFormat)
+{
+    const auto srgb = DataStorage::cManagerCMM_Profile::instance()->GetProfile(QStringLiteral("*sRGB"));
+    for (auto [in, out] : {std::pair<DataStorage::ChannelSet, DataStorage::ChannelSet>{0x2E00, 0x1C},
+                           {0x201C, 0x201C}, {0x2002, 0x1C}}) {
+        DataStorage::ChannelSet set = in;
+        int type = -1;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        HS().ProcessingFormat(set, type, profile);
+        EXPECT_EQ(set, out);
+        EXPECT_EQ(type, -3);
+        EXPECT_EQ(profile, srgb);
+    }
+}
+
+TEST(Adjustment_HueSaturation, SavesLoadsAndCompares)
+{
+    SettingsMap map;
+    SettingsGroupRW root(&map, QStringLiteral("Layer"));
+    HS greens;
+    greens.Params.Entries[3].Saturation = 0.3f;
+    greens.Params.Entries[3].pH1 = -1.0f;
+    greens.Save(root);
+    EXPECT_EQ(map.value(QStringLiteral("Layer/HueSaturation/Params/size")).toInt(), 1);
+    EXPECT_EQ(map.value(QStringLiteral("Layer/HueSaturation/Params/1/Model")).toInt(), 3);
+    HS loaded;
+    loaded.Load(root);
+    EXPECT_TRUE(loaded.IsEqual(greens));
+    EXPECT_FALSE(loaded.IsEqual(HS()));
+    // Within 1e-6 is equal, NaN never.
+    HS close = greens;
+    close.Params.Entries[3].Saturation += 5e-7f;
+    EXPECT_TRUE(close.IsEqual(greens));
+    close.Params.Entries[6].pH2 = std::nanf("");
+    EXPECT_FALSE(close.IsEqual(close));
+    // "Model" 7 ends the reading; elements before it count.
+    {
+        SettingsGroupRW g(&map, QStringLiteral("Seven/HueSaturation"));
+        SettingsArrayRW arr(g, QStringLiteral("Params"), 3);
+        arr.setArrayIndex(0);
+        arr.setValue(QStringLiteral("Model"), 1);
+        arr.setValue(QStringLiteral("Hue"), 0.5);
+        arr.setArrayIndex(1);
+        arr.setValue(QStringLiteral("Model"), 7);
+        arr.setArrayIndex(2);
+        arr.setValue(QStringLiteral("Model"), 2);
+        arr.setValue(QStringLiteral("Hue"), 0.5);
+    }
+    HS seven;
+    seven.Load(SettingsGroupRO(&map, QStringLiteral("Seven")));
+    EXPECT_EQ(seven.Params.Entries[1].Hue, 0.5f);
+    EXPECT_EQ(seven.Params.Entries[2].Hue, 0.0f);
+    // Missing points keep the entry's values.
+    EXPECT_EQ(seven.Params.Entries[1].pH0, HS().Params.Entries[1].pH0);
+    seven.Reset();
+    EXPECT_TRUE(seven.IsEqual(HS()));
+    std::unique_ptr<Adjustment> copy(greens.Clone());
+    EXPECT_TRUE(copy->IsEqual(greens));
+    EXPECT_EQ(copy->TypeId(), 4);
+}

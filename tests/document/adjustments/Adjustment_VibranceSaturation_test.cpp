@@ -1,0 +1,238 @@
+// Vibrance and saturation: the worked values of the pixel step, random pixels against a
+// double-precision reference, the format and the record.
+
+#include "document/adjustments/Adjustment_VibranceSaturation.h"
+
+#include "colour/ProfileRegistry.h"
+#include "document/adjustments/AdjustmentFixtures.h"
+#include "frame/ProgressData.h"
+#include "frame/SettingsGroup.h"
+#include "frame/SettingsMap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace Zenfa;
+using namespace Zenfa::Document;
+using namespace adjtest;
+using DataStorage::ProgressData;
+
+namespace {
+
+using VS = Adjustment_VibranceSaturation;
+
+VS make(double v, double s)
+{
+    VS a;
+    a.Vibrance = v;
+    a.Saturation = s;
+    return a;
+}
+
+std::vector<std::array<float, 3>> run(const VS& a, const std::vector<std::array<float, 3>>& px)
+{
+    PixelPlane p = makePlane(0x1C, -3, ISize(int(px.size()), 1));
+    writePixels(p, 2, px);
+    runInPlace(a, p, 0x1C);
+    return readPixels<float, 3>(p, 2);
+}
+
+double saturationOf(const std::array<float, 3>& p)
+{
+    const double mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
+    return mx == 0 ? 0 : 1 - mn / mx;
+}
+
+double weightRef(double hh, double P, double Q)
+{
+    if (hh >= 0 && hh < 0.165) {
+        const double k = hh / 0.165;
+        return P * (1 - k * k);
+    }
+    if (hh < 0.3)
+        return (hh - 0.165) / 0.135 * Q;
+    if (hh < 0.5)
+        return Q;
+    if (hh < 0.67) {
+        const double k = (hh - 0.5) / 0.17;
+        return Q * (1 - k) + k;
+    }
+    if (hh < 0.85) {
+        const double k = (hh - 0.67) / 0.18, e = 3 * k * k - 2 * k * k * k;
+        return e * P + (1 - e);
+    }
+    return P;
+}
+
+// The pixel step in double precision.
+std::array<double, 3> reference(double r, double g, double b, double v, double s)
+{
+    const double a = std::sqrt(std::fabs(v)), c = 1 - std::sqrt(std::fabs(1 - v)), m = std::fabs(s);
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+    double h = 0;
+    if (d != 0)
+        h = mx == r ? (g - b) / d + (b > g ? 6 : 0) : mx == g ? (b - r) / d + 2 : (r - g) / d + 4;
+    const double s0 = mx == 0 ? 0 : 1 - mn / mx;
+    double s1;
+    if (v < 0) {
+        const double q = std::sqrt(s0 * (1 - s0) * (1 - s0));
+        const double M = (q * s0 + s0) * (1 - a) + (3 * s0 * s0 - 2 * s0 * s0 * s0) * a;
+        s1 = (1 - a) * s0 + 0.5 * a * M;
+    } else {
+        const double A = 1 - std::pow(1 - s0, 2.5), B = 1 - std::pow(1 - s0, 1.5);
+        const double w = std::min(std::fabs(h - 7), std::fabs(h - 1)) / 3;
+        s1 = (1 - c) * s0 + c * (w * A + (1 - w) * B);
+    }
+    const double hh = h / 6;
+    double s3;
+    if (s >= 0) {
+        const double E = weightRef(hh, 0.4 - 0.09 * s * s, 0.12 - 0.04 * s * s);
+        const double u = s1 * (1 - s1) * (1 - s1);
+        const double Y = (1 - s) * s1 + s * (s1 + std::pow(u, 1.2));
+        const double Z = std::clamp(s1 * s1 * 2.5 * s + s1, 0.0, 1.0);
+        s3 = std::clamp(Y * E + (1 - E) * Z, 0.0, 1.0);
+    } else {
+        const double s2 = std::clamp(s1, 0.0, 0.995);
+        const double u = s2 * (1 - s2) * (1 - s2);
+        const double X = std::fabs(s + 1) <= 1e-6 ? 0 : s2 - std::pow(u, 1 - m) * s2;
+        const double Qv = std::pow(u, 1 - 0.9 * m);
+        const double F = weightRef(hh, 0.4 * (1 - s * s), 0.1 * (1 - s * s));
+        const double R = std::pow(F, 0.99 * s2 + 0.01);
+        s3 = X * R + (1 - R) * (1 - std::sqrt(m)) * (Qv * s2 + s2);
+    }
+    const double s4 = std::clamp(s3, 0.0, 1.0);
+    if (s4 == 0)
+        return {mx, mx, mx};
+    const double hc = h < 6 ? h : 0;
+    const int i = int(hc);
+    const double f = hc - i, p = (1 - s4) * mx, qq = (1 - s4 * f) * mx, tt = (1 - s4 * (1 - f)) * mx;
+    switch (i) {
+    case 0:
+        return {mx, tt, p};
+    case 1:
+        return {qq, mx, p};
+    case 2:
+        return {p, mx, tt};
+    case 3:
+        return {p, qq, mx};
+    case 4:
+        return {tt, p, mx};
+    default:
+        return {mx, p, qq};
+    }
+}
+
+} // namespace
+
+TEST(Adjustment_VibranceSaturation, WorkedValues)
+{
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<std::array<float, 3>> px(300);
+    for (auto& p : px)
+        p = {u(rng), u(rng), u(rng)};
+    // 0/0 leaves pixels unchanged within single precision.
+    const auto same = run(make(0, 0), px);
+    for (std::size_t i = 0; i < px.size(); ++i)
+        for (std::size_t c = 0; c < 3; ++c)
+            ASSERT_NEAR(same[i][c], px[i][c], 1e-5f) << i;
+    // Saturation -100 gives gray at max(r, g, b), for any vibrance.
+    for (double v : {-100.0, 0.0, 37.0, 100.0}) {
+        const auto gray = run(make(v, -100), px);
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const float mx = std::max({px[i][0], px[i][1], px[i][2]});
+            ASSERT_EQ(gray[i], (std::array<float, 3>{mx, mx, mx})) << v << " " << i;
+        }
+    }
+    // Gray pixels stay.
+    for (auto [v, s] : {std::pair{100.0, 100.0}, {-100.0, 50.0}, {30.0, -60.0}})
+        EXPECT_EQ(run(make(v, s), {{0.3f, 0.3f, 0.3f}})[0], (std::array<float, 3>{0.3f, 0.3f, 0.3f}));
+    // Vibrance 100 on blue (hue 4) and on yellow (hue 1), saturation 0.4 at first.
+    const auto lifted = run(make(100, 0), {{0.48f, 0.48f, 0.8f}, {0.8f, 0.8f, 0.48f}});
+    EXPECT_NEAR(saturationOf(lifted[0]), 1 - std::pow(0.6, 2.5), 1e-5);
+    EXPECT_NEAR(saturationOf(lifted[1]), 1 - std::pow(0.6, 1.5), 1e-5);
+}
+
+TEST(Adjustment_VibranceSaturation, HueSixConvertsBackAsZeroAndOddSamplesStayDefined)
+{
+    // The largest float below 1 as blue over red 1: h = (g - b) / d + 6 rounds to 6.0.
+    const float b = std::nextafter(1.0f, 0.0f) * 1e-8f;
+    const auto q = VS::pixel(1.0f, 0.0f, b, 0.0f, 0.0f);
+    EXPECT_EQ(q[0], 1.0f);
+    EXPECT_LE(q[2], 1e-6f);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const auto out = run(make(50, 50), {{nan, 0, 0.5f}, {inf, 0, 0}, {-inf, 0.5f, 0.2f}});
+    EXPECT_EQ(out.size(), 3u);
+}
+
+TEST(Adjustment_VibranceSaturation, RandomPixelsAgainstTheDoubleReference)
+{
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f), p(-100.0f, 100.0f);
+    double worst = 0;
+    for (int round = 0; round < 20; ++round) {
+        const double v = round == 0 ? 0.0 : double(p(rng)), s = round == 1 ? 0.0 : double(p(rng));
+        std::vector<std::array<float, 3>> px(300);
+        for (auto& q : px)
+            q = {u(rng), u(rng), u(rng)};
+        const auto out = run(make(v, s), px);
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const auto want = reference(px[i][0], px[i][1], px[i][2], float(v / 100), float(s / 100));
+            for (std::size_t c = 0; c < 3; ++c)
+                worst = std::max(worst, std::fabs(out[i][c] - want[c]));
+        }
+    }
+    std::printf("largest difference against the double reference: %.6g\n", worst);
+    EXPECT_LE(worst, 1e-4);
+}
+
+TEST(Adjustment_VibranceSaturation, AlphaProgressAndFormat)
+{
+    PixelPlane src = makePlane(0x201C, -3, ISize(70, 3));
+    fillChannel<float>(src, 2, 0.8f);
+    fillChannel<float>(src, 13, 0.5f);
+    PixelPlane dst = makePlane(0x201C, -3, ISize(70, 3));
+    ProgressData progress;
+    Adjustment::ProcessingCaches caches;
+    make(0, -100).Process(src, dst, wholeRegions(0x2000, src), 0, &progress, caches);
+    EXPECT_EQ(readChannel<float>(dst, 3)[0], 0.8f);
+    EXPECT_EQ(readChannel<float>(dst, 13)[0], 0.5f);
+    EXPECT_NEAR(progress.progress.load(), 1.0, 1e-9);
+
+    const auto srgb = DataStorage::cManagerCMM_Profile::instance()->GetProfile(QStringLiteral("*sRGB"));
+    for (auto [in, out] : {std::pair<DataStorage::ChannelSet, DataStorage::ChannelSet>{0x2E00, 0x201C},
+                           {0x401C, 0x401C}, {0xE00, 0x1C}}) {
+        DataStorage::ChannelSet set = in;
+        int type = -1;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        VS().ProcessingFormat(set, type, profile);
+        EXPECT_EQ(set, out);
+        EXPECT_EQ(type, -3);
+        EXPECT_EQ(profile, srgb);
+    }
+}
+
+TEST(Adjustment_VibranceSaturation, SavesLoadsAndCompares)
+{
+    SettingsMap map;
+    SettingsGroupRW root(&map, QStringLiteral("Layer"));
+    make(12.5, -40).Save(root);
+    EXPECT_EQ(map.value(QStringLiteral("Layer/VibranceSaturation/Vibrance")).toDouble(), 12.5);
+    VS loaded;
+    loaded.Load(root);
+    EXPECT_TRUE(loaded.IsEqual(make(12.5, -40)));
+    EXPECT_FALSE(loaded.IsEqual(make(12.5, -40.000000001)));
+    EXPECT_FALSE(make(std::nan(""), 0).IsEqual(make(std::nan(""), 0)));
+    loaded.Load(SettingsGroupRO(&map, QStringLiteral("Elsewhere")));
+    EXPECT_TRUE(loaded.IsEqual(make(0, 0)));
+    loaded.Vibrance = 4;
+    loaded.Reset();
+    EXPECT_TRUE(loaded.IsEqual(make(0, 0)));
+    std::unique_ptr<Adjustment> copy(make(3, 4).Clone());
+    EXPECT_TRUE(copy->IsEqual(make(3, 4)));
+    EXPECT_EQ(copy->TypeId(), 3);
+}
