@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "colour/cProfile.h"
+#include "document/Scriptable.h"
+#include "formats/FileFormatBase.h"
 #include "document/MetaData.h"
 #include "pixels/ColorExchange.h"
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 namespace Zenfa::DataStorage {
@@ -22,7 +25,10 @@ class ProgressData;
 } // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document {
+class DocumentData;
 class GradientData;
+class Layer;
+struct LayerSelectionState;
 class Selection;
 } // namespace Zenfa::Document
 
@@ -31,6 +37,8 @@ namespace Zenfa::Document::FileFormat {
 class BaseReadWrite;
 class ContainerNode;
 class ZenfaFileStruct;
+struct LayerDocumentRecord;
+struct ZenfaLayerStruct;
 struct ZenfaLoadContext;
 
 namespace Codecs {
@@ -177,6 +185,66 @@ public:
     static void MergeMetaSection(Zenfa::Document::MetaDataSection::ptr_t& destination,
                                  const Zenfa::Document::MetaDataSection& source);
     static constexpr int MaxMetaDepth = 64;
+
+    // Image, thumbnail and metadata blocks. The thumbnail block is the plane record of an 8-bit
+    // plane made from the image; the metadata tree keeps every non-empty section of the root but
+    // "TMP", and "EXIF", "IPTC", "GPS" and "XMP" only with the sections flag. Both return 0 and
+    // write nothing when there is nothing to keep.
+    static uint64_t WriteThumbnailBlock(ZenfaFileStruct& stream, const QImage& image);
+    static uint64_t WriteMetaTree(ZenfaFileStruct& stream, const Zenfa::Document::MetaData::ptr_t& metadata,
+                                  bool sections);
+    // The thumbnail of longest side size at most; a picture that does not convert is
+    // "Damaged file!".
+    static void ReadPlaneThumbnail(BaseReadWrite& window, ZenfaLoadContext& tiles, QImage& out, int size);
+    static void ReadJpegThumbnail(BaseReadWrite& window, QImage& out, int size);
+
+    // Layer documents. Kind ids of layer records and the sub-block ids inside them.
+    enum LayerBlockId : uint32_t {
+        GroupLayerKind = 0x800006,
+        RasterLayerKind = 0x800007,
+        TextLayerKindV1 = 0x800009,
+        AdjustLayerKind = 0x80000A,
+        ShapesLayerKind = 0x80000B,
+        TextureLayerKind = 0x80000C,
+        TextLayerKind = 0x800011,
+        TextOnPathLayerKindV1 = 0x800014,
+        TextOnPathLayerKind = 0x800015,
+        LayerMaskBlock = 26,
+        LayerMaskBlockV1 = 5,
+        EffectListBlock = 0x800010,
+    };
+    // Groups nest at most this deep below the root; a deeper one is "Damaged file!".
+    static constexpr int MaxGroupDepth = 64;
+
+    static uint64_t WriteLayerDocument(ZenfaFileStruct& stream, const LayerDocumentRecord& record,
+                                       bool writeMetadata, bool writeProfile);
+    static uint64_t WriteLayerRecord(ZenfaFileStruct& stream, const std::shared_ptr<ZenfaLayerStruct>& layer);
+    static uint64_t WriteLayerHeader(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
+    // Effects go under the id of their type; a type without one is left out.
+    static uint64_t WriteLayerEffects(ZenfaFileStruct& stream,
+                                      const std::vector<Zenfa::Document::Scriptable::ptr_t>& effects);
+
+    // Appends the document of the block to out. Its size passes CheckImageSize before anything
+    // of that size is made.
+    static void ReadLayerDocument(BaseReadWrite& window, ZenfaLoadContext& tiles, std::vector<DocumentListEntry>& out,
+                                  Zenfa::DataStorage::ProgressData* progress);
+    static std::shared_ptr<ZenfaLayerStruct> ReadLayerHeader(BaseReadWrite& stream);
+    static void ApplyLayerHeader(Zenfa::Document::Layer& layer, const ZenfaLayerStruct& header);
+    // The kind readers. depth counts the groups above the record, 0 for the block's top record,
+    // which is the document's root whatever its id. A stored id of 0, or one the document
+    // already has, is replaced by a new one.
+    static void ReadGroupLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::DocumentData& document,
+                               Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                               Zenfa::DataStorage::ProgressData* progress, int depth = 0);
+    // A record without pixels gives a raster layer without pixels, as it was saved.
+    static void ReadRasterLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::DocumentData& document,
+                                Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                Zenfa::DataStorage::ProgressData* progress);
+    // Effect ids without a reader are skipped.
+    static void ReadEffectList(BaseReadWrite& window, std::vector<Zenfa::Document::Scriptable::ptr_t>& effects);
+    static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
+    // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
+    static int ColorModelOfChannelSet(uint32_t channels);
 };
 
 } // namespace Zenfa::Document::FileFormat
