@@ -296,7 +296,7 @@ uint64_t FileFormatZenfa::WriteLayerDocument(ZenfaFileStruct& stream, const Laye
     stream.WriteUInt32(record.channels & 0x7FFFFFFF);
     stream.WriteUInt8(uint8_t(record.dataType & 0xFF));
     stream.WriteUInt32(record.activeSelectionId);
-    total += 13;
+    total += 17;
     std::vector<BlockDirectoryItem> items;
     auto add = [&](uint32_t id, uint64_t size) {
         if (size > 0)
@@ -363,7 +363,8 @@ void FileFormatZenfa::ApplyLayerHeader(Layer& layer, const ZenfaLayerStruct& hea
     layer.SetMaskOffset({header.maskX, header.maskY});
     layer.SetChannelMask(header.channelMask);
     Zenfa::Document::LayerCombinerHandle combiner(new LayerCombiner());
-    combiner->SetMode(int(header.blendMode));
+    // Codes outside the mode table are Normal.
+    combiner->SetMode(header.blendMode >= 1 && header.blendMode <= 54 ? int(header.blendMode) : 2);
     combiner->SetOpacityCoeff(header.opacity);
     layer.SetCombiner(combiner);
     static constexpr uint8_t neutral[8] = {0, 0, 255, 255, 0, 0, 255, 255};
