@@ -8,6 +8,7 @@
 #include "formats/FileFormatLibRaw.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileFormatWebp.h"
+#include "formats/native/FileFormatZenfa.h"
 #include "formats/LoadFileDialog.h"
 #include "formats/tiff/FileFormatTiff.h"
 
@@ -89,8 +90,9 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
 {
     quiet = false;
     formatList.reserve(25);
-    // The native document, PSD/PSB, HDR, SVG, ODI and PDF groups are switched off in this build and
-    // their formats are not part of it: their switches create nothing here.
+    // A switch decides only whether its group is created here; a group's code, once built, is
+    // built and tested whatever its switch. The PSD/PSB, HDR, SVG, ODI and PDF groups are not
+    // built yet, so their switches create nothing.
     if (switches.raster) {
         formatList.push_back(new FileFormatPNG());
         formatList.push_back(new FileFormatBMP());
@@ -98,6 +100,8 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
         formatList.push_back(new FileFormatTiff());
         formatList.push_back(new FileFormatWebp());
     }
+    if (switches.native)
+        formatList.push_back(new FileFormatZenfa());
     if (switches.raw)
         formatList.push_back(new FileFormatLibRaw());
 

@@ -1,6 +1,7 @@
 #pragma once
-// Which groups of formats the registry creates. Each switch is a constant of the build; the code
-// of a switched-off group is not part of this build, so the registry has nothing to create for it.
+// Which groups of formats the registry creates. Each switch is a constant of the build and
+// decides only whether the registry creates its group; a group's code, once built, is built and
+// tested whatever its switch. The PSD/PSB, HDR, SVG, ODI and PDF groups are not built yet.
 
 namespace Zenfa::Document::FileFormat {
 

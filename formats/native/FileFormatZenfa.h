@@ -60,8 +60,42 @@ struct BlockDirectoryItem {
     uint64_t size;
 };
 
-class FileFormatZenfa {
+// The format: one or more layered documents per file, with a flattened image, a thumbnail and
+// the list's metadata beside them.
+class FileFormatZenfa : public FileFormatBase {
 public:
+    uint32_t GetFormatFlags() override { return 0; }
+    QByteArray GetExtension() override { return QByteArrayLiteral("zenfa"); }
+    QByteArray GetFilterString() override;
+    bool Check(QIODevice* device) override;
+    uint32_t GetCapabilities() override { return 0x7FFFFFFF; }
+    int GetFormatId() override { return 0; }
+    // Every document of the file, the active one current (-1 when its stored index is past them).
+    bool LoadData(QIODevice* device, DocumentList& documents, Zenfa::DataStorage::ProgressData* progress) override;
+    // The flattened image, with the active document's profile (else the default of the image's
+    // colour channels) and metadata, and the stored thumbnail.
+    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
+                   Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
+                   Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
+    bool GetImageInfo(QIODevice* device, ImageInfo* info) override;
+    QList<QSize> GetThumbnailSizes(QIODevice* device) override;
+    // Up to 256 the stored thumbnail; larger sizes scale the flattened image.
+    bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
+                       Zenfa::DataStorage::ProgressData* progress) override;
+    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
+                                         uint32_t lost, const QString& settingsGroup) override;
+    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
+                                                   uint32_t available, uint32_t lost,
+                                                   const QString& settingsGroup) override;
+    void ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
+                        const Zenfa::DataStorage::PixelPlane& image) override;
+    void ExportImage(FileSaveOptionsPtr& options, const Zenfa::DataStorage::PixelPlane& image,
+                     const Zenfa::CMM::cProfile::ptr_t& profile,
+                     const Zenfa::Document::MetaData::ptr_t& metadata) override;
+    // Thumbnail, flattened image, list metadata, the documents, their tiles, the directory.
+    bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
+
     // Block ids at the top of the file and inside records.
     enum BlockId : uint32_t {
         ImageBlock = 0x800001,
