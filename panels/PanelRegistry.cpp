@@ -3,12 +3,14 @@
 #include "document/Layer.h"
 #include "document/ShapesLayer.h"
 #include "formats/FileSaveOptionsBMP.h"
+#include "formats/FileSaveOptionsZenfa.h"
 #include "formats/FileSaveOptionsJpeg.h"
 #include "formats/FileSaveOptionsPNG.h"
 #include "formats/FileSaveOptionsTiff.h"
 #include "formats/FileSaveOptionsWebp.h"
 #include "panels/CombinerUI.h"
 #include "panels/SaveOptionsBMP.h"
+#include "panels/SaveOptionsZenfa.h"
 #include "panels/SaveOptionsJpeg.h"
 #include "panels/SaveOptionsPNG.h"
 #include "panels/SaveOptionsTiff.h"
@@ -58,6 +60,8 @@ void RegisterPanels()
                                            &makeOptionsPanel<FileSaveOptionsTiff, SaveOptionsTiff>);
         FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsWebp),
                                            &makeOptionsPanel<FileSaveOptionsWebp, SaveOptionsWebp>);
+        FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsZenfa),
+                                           &makeOptionsPanel<FileSaveOptionsZenfa, SaveOptionsZenfa>);
     });
 }
 

@@ -642,6 +642,22 @@
         <translation>Select one or more files to open</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Invalid block size!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Read beyond of file!</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>CRC error!</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation>Unsupported channel type!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>Missing &apos;IHDR&apos; chunk!</translation>
     </message>
@@ -652,10 +668,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>Missing &apos;IEND&apos; chunk!</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>CRC error!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
@@ -1137,6 +1149,25 @@
     <message>
         <source>Lossless</source>
         <translation>Lossless</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>Save as Zenfa format:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

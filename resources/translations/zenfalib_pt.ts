@@ -642,6 +642,22 @@
         <translation>Selecione um ou mais arquivos a abrir</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Erro de CRC!</translation>
+    </message>
+    <message>
+        <source>Unsupported channel type!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Missing &apos;IHDR&apos; chunk!</source>
         <translation>Bloco &apos;IHDR&apos; ausente!</translation>
     </message>
@@ -652,10 +668,6 @@
     <message>
         <source>Missing &apos;IEND&apos; chunk!</source>
         <translation>Bloco &apos;IEND&apos; ausente!</translation>
-    </message>
-    <message>
-        <source>CRC error!</source>
-        <translation>Erro de CRC!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
@@ -1137,6 +1149,25 @@
     <message>
         <source>Lossless</source>
         <translation>Sem perdas</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
