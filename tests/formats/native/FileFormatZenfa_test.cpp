@@ -464,3 +464,109 @@ TEST_F(FileFormatZenfaTest, RegistryWithTheNativeSwitch)
 }
 
 } // namespace
+
+namespace {
+
+// Little-endian bytes of the values, in order.
+template <class... T> QByteArray le(T... values)
+{
+    QByteArray out;
+    auto put = [&](auto v) { out.append(reinterpret_cast<const char*>(&v), sizeof(v)); };
+    (put(values), ...);
+    return out;
+}
+
+QByteArray utf16(const char* text)
+{
+    QByteArray out;
+    for (const char* p = text; *p; ++p)
+        out += le(uint16_t(uint8_t(*p)));
+    return out + le(uint16_t(0));
+}
+
+QByteArray layerHeader(uint32_t id, const char* name, uint32_t mode)
+{
+    return le(id) + utf16(name) + le(uint32_t(0x16B), uint32_t(0), int32_t(5), int32_t(6), int32_t(0), int32_t(0),
+                                     uint32_t(0x1C), mode, 0.5f) +
+           QByteArray("\0\0\xFF\xFF\0\0\xFF\xFF", 8) + QByteArray(1, '\1');
+}
+
+} // namespace
+
+// A file put together here from the stored forms alone (raw tiles, zlib's CRC-32 in the
+// directories) loads to the document it describes.
+TEST_F(FileFormatZenfaTest, FileAssembledFromTheStoredForms)
+{
+    using nativetest::recordBytes;
+    QByteArray tile(4096, '\0');
+    for (int i = 0; i < 4096; ++i)
+        tile[i] = char((i * 7 + i / 64) & 0xFF);
+    // Kind 0: tile 0 uniform 200, tile 1 raw elements.
+    const QByteArray tiles = QByteArray(1, '\0') + le(uint16_t(1), uint8_t(200)) + le(uint16_t(4096)) + tile;
+    // 100 x 70 in 2 x 2 tiles, numbered 0, 1, 1, 0; the form byte 0 is the tiled form.
+    const QByteArray channel = le(uint32_t(100), uint32_t(70), int8_t(-1), uint8_t(0)) + QByteArray("\0\1\1\0", 4);
+    const QByteArray plane = recordBytes(le(uint32_t(0x1C)), {{25, channel}, {25, channel}, {25, channel}});
+    const QByteArray raster = recordBytes(layerHeader(3, "Raster", 5), {{0x800002, plane}});
+    const QByteArray root = recordBytes(layerHeader(0, "", 1), {{0x800007, raster}});
+    const QByteArray document = recordBytes(utf16("Doc") + le(uint32_t(100), uint32_t(70), uint32_t(0x1C), int8_t(-1),
+                                                              uint32_t(0)),
+                                            {{0x800006, root}});
+    QByteArray file = QByteArray("Zenfa\r\n\0", 8) +
+                      recordBytes(le(uint16_t(0)), {{0x800001, plane}, {0x80000D, document}, {30, tiles}});
+    QBuffer device(&file);
+    device.open(QIODevice::ReadOnly);
+    FileFormatZenfa format;
+    DocumentList list;
+    ASSERT_TRUE(format.LoadData(&device, list, nullptr)) << format.GetLastError().toStdString();
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].name, "Doc");
+    const DocumentData& d = *list.entries[0].document;
+    EXPECT_EQ(d.Size(), ISize(100, 70));
+    ASSERT_EQ(d.Root()->Children().size(), 1u);
+    const Layer& layer = *d.Root()->Children()[0];
+    EXPECT_EQ(layer.Id(), 3u);
+    EXPECT_EQ(layer.Name(), "Raster");
+    EXPECT_EQ(layer.Position().x, 5);
+    EXPECT_EQ(layer.Combiner()->Mode(), 5);
+    EXPECT_FLOAT_EQ(layer.Combiner()->OpacityCoeff(), 0.5f);
+    EXPECT_EQ(d.GetLayerSelection().selectedIds, std::vector<uint32_t>({3}));
+    const std::vector<uint8_t> pixels = vftest::contents(layer.PixelPlane().channel(3));
+    ASSERT_EQ(pixels.size(), 7000u);
+    EXPECT_EQ(pixels[0], 200);
+    EXPECT_EQ(pixels[64], uint8_t(tile[0]));
+    EXPECT_EQ(pixels[size_t(64 * 100 + 1)], uint8_t(tile[1]));
+    EXPECT_EQ(pixels[size_t(65 * 100 + 64)], 200);
+    EXPECT_EQ(pixels[size_t(1 * 100 + 70)], uint8_t(tile[64 + 6]));
+}
+
+// Older position lists of guides become guide texts; a part that is no number is passed over.
+TEST_F(FileFormatZenfaTest, OlderGuidesBecomeGuideTexts)
+{
+    DocPtr d(new DocumentData());
+    d->SetSize({90, 60});
+    d->SetChannelSet(0x1C);
+    d->SetDataType(-1);
+    MetaData::ptr_t metadata(new MetaData());
+    metadata->GetSection("ZENFA")->SetValue("GuidelinesHorz", QStringLiteral("10;x;;20.5"));
+    metadata->GetSection("ZENFA")->SetValue("GuidelinesVert", QStringLiteral("7"));
+    d->SetMetaData(metadata);
+    DocumentList list;
+    list.entries.push_back({d, "d"});
+    list.current = 0;
+    FileFormatZenfa format;
+    const Saved s = save(format, list, PixelPlane(0x1C, -1, {90, 60}, {}), 2, true);
+    ASSERT_TRUE(s.ok);
+    QBuffer device(const_cast<QByteArray*>(&s.bytes));
+    device.open(QIODevice::ReadOnly);
+    DocumentList back;
+    ASSERT_TRUE(format.LoadData(&device, back, nullptr));
+    const auto& zenfa = back.entries[0].document->GetMetaData()->FindSection("ZENFA");
+    ASSERT_TRUE(zenfa);
+    EXPECT_EQ(zenfa->GetValue("Guidelines").toString(), "45:10:0;45:20.5:0;7:30:90;");
+    EXPECT_FALSE(zenfa->GetValue("GuidelinesHorz").isValid());
+    EXPECT_FALSE(zenfa->GetValue("GuidelinesVert").isValid());
+    const auto& std = back.entries[0].document->GetMetaData()->FindSection("STD");
+    ASSERT_TRUE(std);
+    EXPECT_EQ(std->GetValue("XResolution").toDouble(), 72.0);
+    EXPECT_EQ(std->GetValue("Width").toUInt(), 90u);
+}
