@@ -21,7 +21,8 @@ uint16_t bitsOfType(int type)
 FileSaveOptionsZenfa::FileSaveOptionsZenfa(FileFormatBase* format, int model, int dataType, const ISize&,
                                            uint32_t available, uint32_t lost, const QString& group,
                                            bool makeWidget)
-    : FileSaveOptionsBase(format, available, lost, group), colorModel(model), bitsPerChannel(bitsOfType(dataType))
+    : FileSaveOptionsBase(format, available, lost, group), colorModel(model),
+      bitsPerChannel(bitsOfType(dataType))
 {
     ReadSettings();
     if (makeWidget)

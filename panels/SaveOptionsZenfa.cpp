@@ -28,7 +28,8 @@ SaveOptionsZenfa::~SaveOptionsZenfa() = default;
 
 void SaveOptionsZenfa::setupUi()
 {
-    Form::SetUpPanel(*this, "SaveOptionsZenfaClass", QSize(243, 46), QSizePolicy::Minimum, QSizePolicy::Maximum);
+    Form::SetUpPanel(*this, "SaveOptionsZenfaClass", QSize(243, 46), QSizePolicy::Minimum,
+                     QSizePolicy::Maximum);
 
     m_verticalLayout = Form::Column("verticalLayout", 1, QMargins(0, 2, 0, 0), this);
 

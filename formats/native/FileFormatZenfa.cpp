@@ -137,7 +137,8 @@ void convertOlderGuides(MetaData& metadata, double width, double height)
             if (!ok)
                 continue;
             const double x = horizontal ? width * 0.5 : v, y = horizontal ? v : height * 0.5;
-            text += QStringLiteral("%1:%2:%3;").arg(shortest(x), shortest(y), shortest(horizontal ? 0.0 : 90.0));
+            text +=
+                QStringLiteral("%1:%2:%3;").arg(shortest(x), shortest(y), shortest(horizontal ? 0.0 : 90.0));
         }
         section->RemoveKey(key);
     }
@@ -252,7 +253,8 @@ bool FileFormatZenfa::LoadData(QIODevice* device, DocumentList& documents, Progr
         DocumentData& chosen = *loaded[current < 0 ? loaded.size() - 1 : size_t(current)].document;
         if (haveThumbnail && !thumbnail.isNull())
             chosen.SetThumbnail(DocumentData::LayerThumbnail, 0, thumbnail, QString());
-        MetaData::ptr_t metadata = chosen.GetMetaData() ? chosen.GetMetaData() : MetaData::ptr_t(new MetaData());
+        MetaData::ptr_t metadata =
+            chosen.GetMetaData() ? chosen.GetMetaData() : MetaData::ptr_t(new MetaData());
         Zenfa::Document::Scriptable::DetachForWrite(metadata);
         writeStandardSize(*metadata, uint32_t(chosen.Size().width), uint32_t(chosen.Size().height), false);
         convertOlderGuides(*metadata, chosen.Size().width, chosen.Size().height);
@@ -377,11 +379,12 @@ FileSaveOptionsPtr FileFormatZenfa::CreateSaveOptions(int colorModel, int dataTy
         new FileSaveOptionsZenfa(this, colorModel, dataType, size, available, lost, group, false));
 }
 
-FileSaveOptionsPtr FileFormatZenfa::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                                uint32_t available, uint32_t lost,
-                                                                const QString& group)
+FileSaveOptionsPtr FileFormatZenfa::CreateSaveOptionsWithWidget(int colorModel, int dataType,
+                                                                const ISize& size, uint32_t available,
+                                                                uint32_t lost, const QString& group)
 {
-    return FileSaveOptionsPtr(new FileSaveOptionsZenfa(this, colorModel, dataType, size, available, lost, group, true));
+    return FileSaveOptionsPtr(
+        new FileSaveOptionsZenfa(this, colorModel, dataType, size, available, lost, group, true));
 }
 
 void FileFormatZenfa::ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
@@ -482,7 +485,8 @@ bool FileFormatZenfa::Save(FileSaveOptionsPtr& options, ProgressData* progress)
         add(DocumentMetadataBlock, WriteMetaTree(stream, record->listMetadata, false));
         const uint32_t flags = GetCapabilities() & record->usedFeatures;
         for (const LayerDocumentRecord& document : record->documents)
-            add(LayerDocumentBlock, WriteLayerDocument(stream, document, flags & CapMetadata, flags & CapProfile));
+            add(LayerDocumentBlock,
+                WriteLayerDocument(stream, document, flags & CapMetadata, flags & CapProfile));
         if (!stream.tileList.empty())
             WriteTileDataBlocks(stream, items, progress);
         WriteBlockDirectory(stream, items);

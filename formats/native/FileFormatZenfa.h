@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "colour/cProfile.h"
+#include "document/MetaData.h"
 #include "document/Scriptable.h"
 #include "formats/FileFormatBase.h"
-#include "document/MetaData.h"
 #include "pixels/ColorExchange.h"
 
 #include <QFont>
@@ -71,12 +71,13 @@ public:
     uint32_t GetCapabilities() override { return 0x7FFFFFFF; }
     int GetFormatId() override { return 0; }
     // Every document of the file, the active one current (-1 when its stored index is past them).
-    bool LoadData(QIODevice* device, DocumentList& documents, Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadData(QIODevice* device, DocumentList& documents,
+                  Zenfa::DataStorage::ProgressData* progress) override;
     // The flattened image, with the active document's profile (else the default of the image's
     // colour channels) and metadata, and the stored thumbnail.
-    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
-                   Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
-                   Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                   Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                   QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
     bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
     bool GetImageInfo(QIODevice* device, ImageInfo* info) override;
     QList<QSize> GetThumbnailSizes(QIODevice* device) override;
@@ -158,23 +159,27 @@ public:
     // fails the save with "Unsupported channel type!".
     static uint64_t WritePlane(ZenfaFileStruct& stream, const Zenfa::DataStorage::PixelPlane& plane);
     static uint64_t WriteChannel(ZenfaFileStruct& stream, const Zenfa::DataStorage::DataChannel& channel);
-    static uint64_t WriteUniformChannel(ZenfaFileStruct& stream, const Zenfa::DataStorage::DataChannel& channel);
+    static uint64_t WriteUniformChannel(ZenfaFileStruct& stream,
+                                        const Zenfa::DataStorage::DataChannel& channel);
     static uint64_t WriteSelection(ZenfaFileStruct& stream, Zenfa::Document::Selection& selection);
     // The readers read the record at the window's position (a plane or selection record: the
     // whole window) and replace out only when the whole record was read.
-    static void ReadChannel(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::DataChannel& out,
-                            Zenfa::DataStorage::ProgressData* progress);
-    static void ReadChannelV1(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::DataChannel& out,
+    static void ReadChannel(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                            Zenfa::DataStorage::DataChannel& out, Zenfa::DataStorage::ProgressData* progress);
+    static void ReadChannelV1(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                              Zenfa::DataStorage::DataChannel& out,
                               Zenfa::DataStorage::ProgressData* progress);
     static void ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::PixelPlane& out,
                           Zenfa::DataStorage::ProgressData* progress);
-    static void ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::Selection& out);
+    static void ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                              Zenfa::Document::Selection& out);
     // A channel record of either form at the stream's position (current form with the form
     // byte, the older one uniform when recordBytes - 9 is the element size); returns the
     // position after the record.
     static int64_t ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles,
-                                     Zenfa::DataStorage::DataChannel& out, Zenfa::DataStorage::ProgressData* progress,
-                                     bool currentForm, uint64_t recordBytes);
+                                     Zenfa::DataStorage::DataChannel& out,
+                                     Zenfa::DataStorage::ProgressData* progress, bool currentForm,
+                                     uint64_t recordBytes);
     // A tile number: 7 bits a byte, least significant first. More than 32 bits is a number no
     // index holds: "Read error!".
     static uint32_t ReadTileNumber(BaseReadWrite& stream);
@@ -208,8 +213,10 @@ public:
     static QString ReadCodedText(BaseReadWrite& window);
     // The metadata tree: a container record per non-empty section, a data node per entry whose
     // value has a stored code.
-    static uint64_t WriteMetaSection(ZenfaFileStruct& stream, const Zenfa::Document::MetaDataSection& section);
-    static uint64_t WriteMetaEntry(ZenfaFileStruct& stream, const Zenfa::Document::MetaDataSection::Entry& entry);
+    static uint64_t WriteMetaSection(ZenfaFileStruct& stream,
+                                     const Zenfa::Document::MetaDataSection& section);
+    static uint64_t WriteMetaEntry(ZenfaFileStruct& stream,
+                                   const Zenfa::Document::MetaDataSection::Entry& entry);
     static bool ReadMetaBlock(BaseReadWrite& window, ZenfaLoadContext& tiles,
                               Zenfa::Document::MetaData::ptr_t& metadata);
     // Containers nest at most MaxMetaDepth deep; a deeper one is "Damaged file!".
@@ -260,22 +267,26 @@ public:
 
     // Appends the document of the block to out. Its size passes CheckImageSize before anything
     // of that size is made.
-    static void ReadLayerDocument(BaseReadWrite& window, ZenfaLoadContext& tiles, std::vector<DocumentListEntry>& out,
+    static void ReadLayerDocument(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                  std::vector<DocumentListEntry>& out,
                                   Zenfa::DataStorage::ProgressData* progress);
     static std::shared_ptr<ZenfaLayerStruct> ReadLayerHeader(BaseReadWrite& stream);
     static void ApplyLayerHeader(Zenfa::Document::Layer& layer, const ZenfaLayerStruct& header);
     // The kind readers. depth counts the groups above the record, 0 for the block's top record,
     // which is the document's root whatever its id. A stored id of 0, or one the document
     // already has, is replaced by a new one.
-    static void ReadGroupLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::DocumentData& document,
+    static void ReadGroupLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                               Zenfa::Document::DocumentData& document,
                                Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
                                Zenfa::DataStorage::ProgressData* progress, int depth = 0);
     // A record without pixels gives a raster layer without pixels, as it was saved.
-    static void ReadRasterLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::DocumentData& document,
+    static void ReadRasterLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                Zenfa::Document::DocumentData& document,
                                 Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
                                 Zenfa::DataStorage::ProgressData* progress);
     // Effect ids without a reader are skipped.
-    static void ReadEffectList(BaseReadWrite& window, std::vector<Zenfa::Document::Scriptable::ptr_t>& effects);
+    static void ReadEffectList(BaseReadWrite& window,
+                               std::vector<Zenfa::Document::Scriptable::ptr_t>& effects);
     static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
     // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
     static int ColorModelOfChannelSet(uint32_t channels);

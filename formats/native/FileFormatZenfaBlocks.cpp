@@ -44,7 +44,8 @@ uint64_t FileFormatZenfa::WriteThumbnailBlock(ZenfaFileStruct& stream, const QIm
     return WritePlane(stream, plane);
 }
 
-uint64_t FileFormatZenfa::WriteMetaTree(ZenfaFileStruct& stream, const MetaData::ptr_t& metadata, bool sections)
+uint64_t FileFormatZenfa::WriteMetaTree(ZenfaFileStruct& stream, const MetaData::ptr_t& metadata,
+                                        bool sections)
 {
     if (!metadata || !metadata->Root())
         return 0;
@@ -71,7 +72,8 @@ uint64_t FileFormatZenfa::WriteMetaTree(ZenfaFileStruct& stream, const MetaData:
     return total + WriteBlockDirectory(stream, items);
 }
 
-void FileFormatZenfa::ReadPlaneThumbnail(BaseReadWrite& window, ZenfaLoadContext& tiles, QImage& out, int size)
+void FileFormatZenfa::ReadPlaneThumbnail(BaseReadWrite& window, ZenfaLoadContext& tiles, QImage& out,
+                                         int size)
 {
     PixelPlane plane;
     ReadPlane(window, tiles, plane, nullptr);

@@ -95,7 +95,8 @@ void seekStart(BaseReadWrite& window)
 DataChannel::shared_ptr_t readMask(BaseReadWrite& window, uint64_t base, const BlockDirectory& directory,
                                    ZenfaLoadContext& tiles, ProgressData* progress)
 {
-    const BlockDirectoryEntry* current = FileFormatZenfa::FindBlock(directory, FileFormatZenfa::LayerMaskBlock);
+    const BlockDirectoryEntry* current =
+        FileFormatZenfa::FindBlock(directory, FileFormatZenfa::LayerMaskBlock);
     const BlockDirectoryEntry* older =
         current ? nullptr : FileFormatZenfa::FindBlock(directory, FileFormatZenfa::LayerMaskBlockV1);
     if (!current && !older)
@@ -119,7 +120,8 @@ void applyMask(Layer& layer, const DataChannel::shared_ptr_t& mask)
 
 void readEffects(BaseReadWrite& window, uint64_t base, const BlockDirectory& directory, Layer& layer)
 {
-    const BlockDirectoryEntry* entry = FileFormatZenfa::FindBlock(directory, FileFormatZenfa::EffectListBlock);
+    const BlockDirectoryEntry* entry =
+        FileFormatZenfa::FindBlock(directory, FileFormatZenfa::EffectListBlock);
     if (!entry)
         return;
     BlockFileStruct block = entryWindow(window, base, *entry);
@@ -193,7 +195,8 @@ ZenfaLayerStruct::ptr_t ZenfaLayerVisitor::makeStruct(Layer& layer, uint32_t kin
     if (const auto& filter = layer.CombinerFilter()) {
         const auto& a = filter->ThisLayer;
         const auto& b = filter->UnderlyingLayer;
-        const uint8_t bytes[8] = {a.MinBeg, a.MinEnd, a.MaxBeg, a.MaxEnd, b.MinBeg, b.MinEnd, b.MaxBeg, b.MaxEnd};
+        const uint8_t bytes[8] = {a.MinBeg, a.MinEnd, a.MaxBeg, a.MaxEnd,
+                                  b.MinBeg, b.MinEnd, b.MaxBeg, b.MaxEnd};
         std::copy(bytes, bytes + 8, s->blendIf);
     }
     s->selected = Zenfa::Document::containsId(m_selection.selectedIds, layer.Id());
@@ -250,7 +253,8 @@ uint64_t FileFormatZenfa::WriteLayerHeader(BaseReadWrite& stream, const ZenfaLay
     return size + 4 * 9 + 8 + 1;
 }
 
-uint64_t FileFormatZenfa::WriteLayerEffects(ZenfaFileStruct& stream, const std::vector<Scriptable::ptr_t>& effects)
+uint64_t FileFormatZenfa::WriteLayerEffects(ZenfaFileStruct& stream,
+                                            const std::vector<Scriptable::ptr_t>& effects)
 {
     // No effect body is written yet: the list frames what there is.
     std::vector<BlockDirectoryItem> items;
@@ -387,8 +391,8 @@ void FileFormatZenfa::ReadEffectList(BaseReadWrite& window, std::vector<Scriptab
 }
 
 void FileFormatZenfa::ReadGroupLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
-                                     LayerSelectionState& selection, uint32_t parentId, ProgressData* progress,
-                                     int depth)
+                                     LayerSelectionState& selection, uint32_t parentId,
+                                     ProgressData* progress, int depth)
 {
     if (depth > MaxGroupDepth)
         damagedFile();
@@ -421,7 +425,8 @@ void FileFormatZenfa::ReadGroupLayer(BaseReadWrite& window, ZenfaLoadContext& ti
 }
 
 void FileFormatZenfa::ReadRasterLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
-                                      LayerSelectionState& selection, uint32_t parentId, ProgressData* progress)
+                                      LayerSelectionState& selection, uint32_t parentId,
+                                      ProgressData* progress)
 {
     const BlockDirectory directory = ReadBlockDirectory(window);
     seekStart(window);

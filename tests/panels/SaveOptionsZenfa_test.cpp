@@ -72,8 +72,8 @@ TEST_F(ZenfaOptionsTest, SettingsAndAlwaysKeptFeatures)
         bool profile, exif;
         uint32_t used;
     };
-    for (const Case& c : std::vector<Case>{{true, true, 0xDC}, {false, true, 0xD4}, {true, false, 0xCC},
-                                           {false, false, 0xC4}}) {
+    for (const Case& c : std::vector<Case>{
+             {true, true, 0xDC}, {false, true, 0xD4}, {true, false, 0xCC}, {false, false, 0xC4}}) {
         SCOPED_TRACE(c.used);
         storeSetting("UsedProfile", c.profile);
         storeSetting("UsedExif", c.exif);
@@ -133,7 +133,8 @@ TEST_F(ZenfaOptionsTest, WidgetTree)
     QStringList methods;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
         methods << QString::fromLatin1(meta->method(i).methodSignature());
-    EXPECT_EQ(methods, QStringList({"Attention(int)", "on_chProfile_clicked(bool)", "on_chExif_clicked(bool)"}));
+    EXPECT_EQ(methods,
+              QStringList({"Attention(int)", "on_chProfile_clicked(bool)", "on_chExif_clicked(bool)"}));
 }
 
 // A click changes only its own feature and raises the lost bit while the content is dropped.
@@ -168,8 +169,8 @@ TEST_F(ZenfaOptionsTest, LooksLikeItsGoldens)
         uint32_t available;
         bool profile;
     };
-    for (const State& s : {State{"available", 0xFF, true}, State{"profile-lost", 0xFF, false},
-                           State{"missing", 0, true}}) {
+    for (const State& s :
+         {State{"available", 0xFF, true}, State{"profile-lost", 0xFF, false}, State{"missing", 0, true}}) {
         SCOPED_TRACE(s.name);
         storeSetting("UsedProfile", s.profile);
         storeSetting("UsedExif", true);
@@ -177,7 +178,8 @@ TEST_F(ZenfaOptionsTest, LooksLikeItsGoldens)
         const QImage picture = vftest::grabPage(*options->widget);
         EXPECT_TRUE(vftest::matchesGolden(
             picture,
-            vftest::goldenPath("panels", vftest::goldenName("Fusion", 1, QStringLiteral("SaveOptionsZenfa-") + s.name)),
+            vftest::goldenPath("panels",
+                               vftest::goldenName("Fusion", 1, QStringLiteral("SaveOptionsZenfa-") + s.name)),
             8));
     }
 }

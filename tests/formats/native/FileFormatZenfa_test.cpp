@@ -93,7 +93,8 @@ DocPtr makeDocument(std::mt19937& rng, uint32_t colour, int type, int alphabet)
         Layer::ptr_t group(new LayerGroup());
         group->SetName(QStringLiteral("G%1").arg(depth));
         parent = d->InsertLayer(group, parent, 0, 0);
-        Layer::ptr_t a = raster(rng, QStringLiteral("A%1").arg(depth), colour | 0x2000, type, alphabet, depth == 2);
+        Layer::ptr_t a =
+            raster(rng, QStringLiteral("A%1").arg(depth), colour | 0x2000, type, alphabet, depth == 2);
         d->InsertLayer(a, parent, 0, 0);
     }
     Layer::ptr_t top = raster(rng, "top", colour | 0x2000, type, alphabet, true);
@@ -140,8 +141,9 @@ void expectSameTree(const Layer& a, const Layer& b, bool exactMasks)
         EXPECT_FLOAT_EQ(a.Combiner()->OpacityCoeff(), b.Combiner()->OpacityCoeff());
     }
     EXPECT_EQ(bool(a.Mask()), bool(b.Mask()));
-    if (exactMasks && a.Mask() && b.Mask())
+    if (exactMasks && a.Mask() && b.Mask()) {
         EXPECT_EQ(vftest::contents(a.Mask().get()), vftest::contents(b.Mask().get()));
+    }
     if (a.Kind() == Layer::RasterKind)
         expectSamePixels(a.PixelPlane(), b.PixelPlane());
     if (a.Kind() == Layer::GroupKind) {
@@ -159,8 +161,8 @@ struct Saved {
     QString error;
 };
 
-Saved save(FileFormatZenfa& format, const DocumentList& list, const PixelPlane& image, uint32_t codec, bool exif,
-           bool thumbnail = true)
+Saved save(FileFormatZenfa& format, const DocumentList& list, const PixelPlane& image, uint32_t codec,
+           bool exif, bool thumbnail = true)
 {
     FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {90, 60}, 0x7FFFFFFF, 0, QString());
     auto* record = dynamic_cast<FileSaveOptionsZenfa*>(options.get());
@@ -419,7 +421,8 @@ TEST_F(FileFormatZenfaTest, ThumbnailsAndImageSizes)
         ASSERT_TRUE(format.LoadThumbnail(&in, &thumb, 100, nullptr));
         EXPECT_LE(std::max(thumb.width(), thumb.height()), 100);
         ASSERT_TRUE(format.LoadThumbnail(&in, &thumb, 300, nullptr));
-        EXPECT_EQ(std::max(thumb.width(), thumb.height()), std::min(300, std::max(c.size.width, c.size.height)));
+        EXPECT_EQ(std::max(thumb.width(), thumb.height()),
+                  std::min(300, std::max(c.size.width, c.size.height)));
         ImageInfo info;
         ASSERT_TRUE(format.GetImageInfo(&in, &info));
         EXPECT_EQ(info.width, uint32_t(c.size.width));
@@ -486,8 +489,9 @@ QByteArray utf16(const char* text)
 
 QByteArray layerHeader(uint32_t id, const char* name, uint32_t mode)
 {
-    return le(id) + utf16(name) + le(uint32_t(0x16B), uint32_t(0), int32_t(5), int32_t(6), int32_t(0), int32_t(0),
-                                     uint32_t(0x1C), mode, 0.5f) +
+    return le(id) + utf16(name) +
+           le(uint32_t(0x16B), uint32_t(0), int32_t(5), int32_t(6), int32_t(0), int32_t(0), uint32_t(0x1C),
+              mode, 0.5f) +
            QByteArray("\0\0\xFF\xFF\0\0\xFF\xFF", 8) + QByteArray(1, '\1');
 }
 
@@ -504,13 +508,14 @@ TEST_F(FileFormatZenfaTest, FileAssembledFromTheStoredForms)
     // Kind 0: tile 0 uniform 200, tile 1 raw elements.
     const QByteArray tiles = QByteArray(1, '\0') + le(uint16_t(1), uint8_t(200)) + le(uint16_t(4096)) + tile;
     // 100 x 70 in 2 x 2 tiles, numbered 0, 1, 1, 0; the form byte 0 is the tiled form.
-    const QByteArray channel = le(uint32_t(100), uint32_t(70), int8_t(-1), uint8_t(0)) + QByteArray("\0\1\1\0", 4);
+    const QByteArray channel =
+        le(uint32_t(100), uint32_t(70), int8_t(-1), uint8_t(0)) + QByteArray("\0\1\1\0", 4);
     const QByteArray plane = recordBytes(le(uint32_t(0x1C)), {{25, channel}, {25, channel}, {25, channel}});
     const QByteArray raster = recordBytes(layerHeader(3, "Raster", 5), {{0x800002, plane}});
     const QByteArray root = recordBytes(layerHeader(0, "", 1), {{0x800007, raster}});
-    const QByteArray document = recordBytes(utf16("Doc") + le(uint32_t(100), uint32_t(70), uint32_t(0x1C), int8_t(-1),
-                                                              uint32_t(0)),
-                                            {{0x800006, root}});
+    const QByteArray document =
+        recordBytes(utf16("Doc") + le(uint32_t(100), uint32_t(70), uint32_t(0x1C), int8_t(-1), uint32_t(0)),
+                    {{0x800006, root}});
     QByteArray file = QByteArray("Zenfa\r\n\0", 8) +
                       recordBytes(le(uint16_t(0)), {{0x800001, plane}, {0x80000D, document}, {30, tiles}});
     QBuffer device(&file);

@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 
 using namespace Zenfa::Document::FileFormat;
+using nativetest::errorOf;
+using nativetest::NativeFile;
 using Zenfa::DataStorage::PixelPlane;
 using Zenfa::Document::MetaData;
 using Zenfa::Document::MetaDataSection;
-using nativetest::errorOf;
-using nativetest::NativeFile;
 
 namespace {
 
@@ -87,7 +87,8 @@ TEST_F(NativeBlocks, MetadataTreeKeepsSectionsByName)
             EXPECT_EQ(read->FindSection(name)->GetValue("Key").toInt(), 1) << name.constData();
     }
     NativeFile f;
-    EXPECT_EQ(f.add(0x80000F, [](ZenfaFileStruct& s) { return FileFormatZenfa::WriteMetaTree(s, {}, true); }), 0u);
+    EXPECT_EQ(f.add(0x80000F, [](ZenfaFileStruct& s) { return FileFormatZenfa::WriteMetaTree(s, {}, true); }),
+              0u);
 }
 
 QImage gradientImage(int w, int h, bool alpha)
@@ -107,7 +108,7 @@ TEST_F(NativeBlocks, ThumbnailBlockRoundTripsAndFits)
         QSize expected;
     };
     const std::vector<Case> cases = {
-        {100, 50, 256, 0, {100, 50}}, {100, 50, 256, 2, {100, 50}},     {300, 100, 256, 2, {256, 85}},
+        {100, 50, 256, 0, {100, 50}}, {100, 50, 256, 2, {100, 50}}, {300, 100, 256, 2, {256, 85}},
         {100, 50, 256, 3, {100, 50}}, {100, 200, 50, 1, {25, 50}},
     };
     for (const Case& c : cases) {
@@ -162,7 +163,8 @@ TEST_F(NativeBlocks, ThumbnailThatDoesNotRenderIsDamaged)
 // A JPEG stream made by cjpeg, stored as a block, decodes to djpeg's pixels.
 TEST_F(NativeBlocks, JpegThumbnailGivesTheReferenceDecodersPixels)
 {
-    const QString cjpeg = QStandardPaths::findExecutable("cjpeg"), djpeg = QStandardPaths::findExecutable("djpeg");
+    const QString cjpeg = QStandardPaths::findExecutable("cjpeg"),
+                  djpeg = QStandardPaths::findExecutable("djpeg");
     if (cjpeg.isEmpty() || djpeg.isEmpty())
         GTEST_SKIP() << "libjpeg-turbo-progs is not installed";
     QTemporaryDir dir;

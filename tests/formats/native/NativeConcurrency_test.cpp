@@ -62,7 +62,8 @@ TEST(NativeConcurrency, TwoThreadsSaveAndLoad)
             in.open(QIODevice::ReadOnly);
             DocumentList back;
             ok = ok && format.LoadData(&in, back, nullptr) && back.entries.size() == 1 &&
-                 back.entries[0].document->Root()->Children().size() == 1 && back.entries[0].document->Profile();
+                 back.entries[0].document->Root()->Children().size() == 1 &&
+                 back.entries[0].document->Profile();
         }
     };
     bool ok1 = false, ok2 = false;

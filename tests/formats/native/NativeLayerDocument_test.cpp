@@ -15,6 +15,10 @@
 #include <QGuiApplication>
 
 using namespace Zenfa::Document::FileFormat;
+using nativetest::errorOf;
+using nativetest::MemoryStream;
+using nativetest::NativeFile;
+using nativetest::recordBytes;
 using Zenfa::ISize;
 using Zenfa::DataStorage::DataChannel;
 using Zenfa::DataStorage::PixelPlane;
@@ -24,10 +28,6 @@ using Zenfa::Document::LayerGroup;
 using Zenfa::Document::LayerSelectionState;
 using Zenfa::Document::RasterLayer;
 using Zenfa::Document::Selection;
-using nativetest::errorOf;
-using nativetest::MemoryStream;
-using nativetest::NativeFile;
-using nativetest::recordBytes;
 
 namespace {
 
@@ -85,12 +85,14 @@ struct DocumentFile {
 
     void write(const LayerDocumentRecord& r)
     {
-        f.add(0x80000D, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteLayerDocument(s, r, true, true); });
+        f.add(0x80000D,
+              [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteLayerDocument(s, r, true, true); });
         f.finish();
     }
     void writeBytes(const QByteArray& body)
     {
-        f.add(0x80000D, [&](ZenfaFileStruct& s) { return uint64_t(s.WriteData(body.constData(), body.size())); });
+        f.add(0x80000D,
+              [&](ZenfaFileStruct& s) { return uint64_t(s.WriteData(body.constData(), body.size())); });
         f.finish();
     }
     const DocumentData* read()
@@ -164,7 +166,8 @@ QByteArray documentBody(const std::vector<std::pair<uint32_t, QByteArray>>& root
     root.blendMode = 1;
     MemoryStream rootHeader;
     FileFormatZenfa::WriteLayerHeader(*rootHeader.stream, root);
-    std::vector<std::pair<uint32_t, QByteArray>> blocks = {{0x800006, recordBytes(rootHeader.bytes, rootChildren)}};
+    std::vector<std::pair<uint32_t, QByteArray>> blocks = {
+        {0x800006, recordBytes(rootHeader.bytes, rootChildren)}};
     blocks.insert(blocks.end(), extra.begin(), extra.end());
     return recordBytes(header.bytes, blocks);
 }
@@ -177,7 +180,8 @@ QByteArray headerBytes(const ZenfaLayerStruct& s)
 }
 
 // A raster record without pixels; a group record with the given children.
-QByteArray layerRecord(const ZenfaLayerStruct& s, const std::vector<std::pair<uint32_t, QByteArray>>& blocks = {})
+QByteArray layerRecord(const ZenfaLayerStruct& s,
+                       const std::vector<std::pair<uint32_t, QByteArray>>& blocks = {})
 {
     return recordBytes(headerBytes(s), blocks);
 }
@@ -201,8 +205,10 @@ TEST_F(NativeLayerDocument, HeaderFieldsAsApplied)
         float expectedOpacity;
     };
     const std::vector<Case> cases = {
-        {"mode 0 is Normal", 0, 0.5f, 0x16B, 2, 0.5f}, {"mode 99 is Normal", 99, 1.0f, 0x16B, 2, 1.0f},
-        {"opacity 1.5 is 1", 5, 1.5f, 0x16B, 5, 1.0f}, {"opacity below 0 is 0", 3, -2.0f, 1, 3, 0.0f},
+        {"mode 0 is Normal", 0, 0.5f, 0x16B, 2, 0.5f},
+        {"mode 99 is Normal", 99, 1.0f, 0x16B, 2, 1.0f},
+        {"opacity 1.5 is 1", 5, 1.5f, 0x16B, 5, 1.0f},
+        {"opacity below 0 is 0", 3, -2.0f, 1, 3, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,7 +270,8 @@ TEST_F(NativeLayerDocument, EachBlendIfByteMakesAFilter)
         ASSERT_TRUE(filter);
         const auto& a = filter->ThisLayer;
         const auto& b = filter->UnderlyingLayer;
-        const uint8_t got[8] = {a.MinBeg, a.MinEnd, a.MaxBeg, a.MaxEnd, b.MinBeg, b.MinEnd, b.MaxBeg, b.MaxEnd};
+        const uint8_t got[8] = {a.MinBeg, a.MinEnd, a.MaxBeg, a.MaxEnd,
+                                b.MinBeg, b.MinEnd, b.MaxBeg, b.MaxEnd};
         for (int k = 0; k < 8; ++k)
             EXPECT_EQ(got[k], s.blendIf[k]) << k;
     }
@@ -300,8 +307,9 @@ TEST_F(NativeLayerDocument, StoredIdsThatCollideAreRenumbered)
     const QByteArray innerChild = layerRecord(named(9, "inside"));
     const QByteArray zeroGroup = layerRecord(named(0, "zero group"), {{0x800007, innerChild}});
     DocumentFile file;
-    file.writeBytes(documentBody(
-        {{0x800007, layerRecord(named(5, "first"))}, {0x800007, layerRecord(named(5, "second"))}, {0x800006, zeroGroup}}));
+    file.writeBytes(documentBody({{0x800007, layerRecord(named(5, "first"))},
+                                  {0x800007, layerRecord(named(5, "second"))},
+                                  {0x800006, zeroGroup}}));
     const DocumentData* d = file.read();
     ASSERT_TRUE(d) << file.error.toStdString();
     const auto& top = d->Root()->Children();
@@ -339,7 +347,8 @@ TEST_F(NativeLayerDocument, Failures)
         QString error;
     };
     const std::vector<Case> cases = {
-        {"no root record", recordBytes(noRootHeader.bytes, {{0x80000E, QByteArray(8, '\0')}}), "Damaged file!"},
+        {"no root record", recordBytes(noRootHeader.bytes, {{0x80000E, QByteArray(8, '\0')}}),
+         "Damaged file!"},
         {"groups nested too deep", documentBody({{0x800006, deep}}), "Damaged file!"},
         {"groups nested to the limit", documentBody({{0x800006, allowed}}), "(none)"},
         {"document too large", documentBody({}, {}, 100000, 100000), "Image is too large!"},
@@ -348,8 +357,9 @@ TEST_F(NativeLayerDocument, Failures)
          "Read beyond of file!"},
         {"unknown kinds and effect ids are passed over",
          documentBody({{0x800099, layerRecord(named(4, "x"))},
-                       {0x800007, layerRecord(named(4, "y"), {{0x800010, recordBytes({}, {{23, QByteArray(4, 'a')},
-                                                                                            {25, QByteArray(4, 'b')}})}})}}),
+                       {0x800007, layerRecord(named(4, "y"),
+                                              {{0x800010, recordBytes({}, {{23, QByteArray(4, 'a')},
+                                                                           {25, QByteArray(4, 'b')}})}})}}),
          "(none)"},
     };
     for (const Case& c : cases) {
@@ -370,8 +380,8 @@ TEST_F(NativeLayerDocument, DefaultProfileByColourModel)
         const char* profile;
     };
     const std::vector<Case> cases = {
-        {0x2, 1, "*Gray22"},        {0x2 | 0x2000, 1, "*Gray22"}, {0x1C, 2, "*sRGB"}, {0x1E0, 3, "*CMYK"},
-        {0xE00, 4, "*Lab"},         {0x1000, 5, "*sRGB"},         {0x1E, 0, ""},      {0, 0, ""},
+        {0x2, 1, "*Gray22"}, {0x2 | 0x2000, 1, "*Gray22"}, {0x1C, 2, "*sRGB"}, {0x1E0, 3, "*CMYK"},
+        {0xE00, 4, "*Lab"},  {0x1000, 5, "*sRGB"},         {0x1E, 0, ""},      {0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels);
@@ -418,8 +428,12 @@ TEST_F(NativeLayerDocument, ImageInformationFromTheHeader)
         bool ok;
         uint32_t bits;
     };
-    for (const Case& c : std::vector<Case>{{0xFF, true, 8}, {0xFE, true, 16}, {0xFD, true, 32}, {0xFC, true, 64},
-                                           {0xFB, false, 0}, {4, true, 32}}) {
+    for (const Case& c : std::vector<Case>{{0xFF, true, 8},
+                                           {0xFE, true, 16},
+                                           {0xFD, true, 32},
+                                           {0xFC, true, 64},
+                                           {0xFB, false, 0},
+                                           {4, true, 32}}) {
         SCOPED_TRACE(int(c.type));
         MemoryStream m;
         FileFormatZenfa::WriteUtf16String(*m.stream, "N");
@@ -434,8 +448,9 @@ TEST_F(NativeLayerDocument, ImageInformationFromTheHeader)
         EXPECT_EQ(info.height, 200u);
         EXPECT_EQ(info.channels, 4u);
         EXPECT_EQ(info.colorModel, 2u);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(info.bitsPerSample, c.bits);
+        }
     }
 }
 
