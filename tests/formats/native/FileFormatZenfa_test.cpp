@@ -1,4 +1,5 @@
 #include "NativeFixtures.h"
+#include "support/CriticalLogCapture.h"
 #include "support/PlaneFixtures.h"
 #include "support/QtApplication.h"
 
@@ -574,4 +575,31 @@ TEST_F(FileFormatZenfaTest, OlderGuidesBecomeGuideTexts)
     ASSERT_TRUE(std);
     EXPECT_EQ(std->GetValue("XResolution").toDouble(), 72.0);
     EXPECT_EQ(std->GetValue("Width").toUInt(), 90u);
+}
+
+// LoadPlane, LoadData and Save log what they caught; the other operations only keep the text.
+TEST_F(FileFormatZenfaTest, CaughtErrorsAreLogged)
+{
+    QByteArray magicOnly("Zenfa\r\n\0", 8);
+    QBuffer device(&magicOnly);
+    device.open(QIODevice::ReadOnly);
+    FileFormatZenfa format;
+    vftest::CriticalLogCapture log("default");
+    PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    MetaData::ptr_t metadata;
+    DocumentList list;
+    EXPECT_FALSE(format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr));
+    EXPECT_FALSE(format.LoadData(&device, list, nullptr));
+    MetaData::ptr_t meta;
+    EXPECT_FALSE(format.LoadMetaInfo(&device, meta));
+    EXPECT_EQ(format.GetLastError(), "Invalid block size!");
+    EXPECT_TRUE(format.GetThumbnailSizes(&device).isEmpty());
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {4, 4}, 0x7FFFFFFF, 0, QString());
+    EXPECT_FALSE(format.Save(options, nullptr)); // no device
+    EXPECT_EQ(format.GetLastError(), "Write error!");
+    EXPECT_EQ(log.lines(),
+              QStringList({"FileFormatZenfa::LoadPlane() : exception caught Invalid block size!\n",
+                           "FileFormatZenfa::LoadData() : exception caught Invalid block size!\n",
+                           "FileFormatZenfa::Save() : exception caught Write error!\n"}));
 }
