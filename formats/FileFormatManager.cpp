@@ -8,6 +8,7 @@
 #include "formats/FileFormatLibRaw.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileFormatWebp.h"
+#include "formats/native/FileFormatZenfa.h"
 #include "formats/LoadFileDialog.h"
 #include "formats/hdr/FileFormatHDR.h"
 #include "formats/odi/FileFormatODI.h"
@@ -102,6 +103,8 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
         formatList.push_back(new FileFormatTiff());
         formatList.push_back(new FileFormatWebp());
     }
+    if (switches.native)
+        formatList.push_back(new FileFormatZenfa());
     if (switches.raw)
         formatList.push_back(new FileFormatLibRaw());
     if (switches.hdr)

@@ -1459,6 +1459,25 @@ def native_records(root):
     put(root, "native_records", "legacy-tiles",
         bytes([3]) + native_file([(0x800002, plane), (13, tiles[1:])]))
 
+    # Whole native files for the format: image, thumbnail, list metadata and a layer document of a
+    # root group holding a group and a raster layer with a mask, and a selection.
+    def layer_header(layer_id, name, mode=2, blend_if=bytes([0, 0, 255, 255, 0, 0, 255, 255])):
+        return struct.pack("<I", layer_id) + utf16(name) + struct.pack("<IIiiiiIIf", 0x16B, 0, 1, 2, 0, 0, 0x1C,
+                                                                         mode, 0.5) + blend_if + b"\1"
+    raster = record(layer_header(3, "Raster"), [(26, channel), (0x800002, plane)])
+    group = record(layer_header(2, "Group", 1), [(0x800007, raster)])
+    root_group = record(layer_header(0, "", 1), [(0x800007, raster), (0x800006, group)])
+    document = record(utf16("Doc") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 1),
+                      [(0x800004, metadata), (3, profile), (0x800006, root_group), (0x80000E, selection)])
+    for name, blocks in (
+            ("native-document", [(0x800013, plane), (0x800001, plane), (0x80000F, metadata),
+                                 (0x80000D, document), (30, tiles)]),
+            ("native-two-documents", [(0x800001, plane), (0x80000D, document), (0x80000D, document), (30, tiles)]),
+            ("native-no-image", [(0x80000D, document), (30, tiles)]),
+            ("native-jpeg-thumbnail", [(0x800003, bytes([0xFF, 0xD8, 0xFF, 0xD9])), (0x800001, plane),
+                                       (0x80000D, document), (30, tiles)])):
+        put(root, "native", name, native_file(blocks))
+
 
 # ---- SVG reader: one mode byte (0 the format's load, 1 the XML reader, 2 a colour, 3 a style sheet, 4 lengths), then text ----
 

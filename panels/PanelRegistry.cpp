@@ -3,6 +3,7 @@
 #include "document/Layer.h"
 #include "document/ShapesLayer.h"
 #include "formats/FileSaveOptionsBMP.h"
+#include "formats/FileSaveOptionsZenfa.h"
 #include "formats/FileSaveOptionsJpeg.h"
 #include "formats/FileSaveOptionsPDF.h"
 #include "formats/FileSaveOptionsPNG.h"
@@ -10,6 +11,7 @@
 #include "formats/FileSaveOptionsWebp.h"
 #include "panels/CombinerUI.h"
 #include "panels/SaveOptionsBMP.h"
+#include "panels/SaveOptionsZenfa.h"
 #include "panels/SaveOptionsJpeg.h"
 #include "panels/SaveOptionsPDF.h"
 #include "panels/SaveOptionsPNG.h"
@@ -62,6 +64,8 @@ void RegisterPanels()
                                            &makeOptionsPanel<FileSaveOptionsWebp, SaveOptionsWebp>);
         FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsPDF),
                                            &makeOptionsPanel<FileSaveOptionsPDF, SaveOptionsPDF>);
+        FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsZenfa),
+                                           &makeOptionsPanel<FileSaveOptionsZenfa, SaveOptionsZenfa>);
     });
 }
 

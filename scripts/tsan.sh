@@ -28,6 +28,7 @@ candidates=(
   document/LayerTree_concurrency
   document/LayerCombine_concurrency
   document/WorkJobContext
+  formats/native/NativeConcurrency
   document/ThumbnailThread
   document/SceneGraph_storm
   document/ShapePaths_concurrency

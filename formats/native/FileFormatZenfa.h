@@ -9,9 +9,12 @@
 
 #include "colour/cProfile.h"
 #include "document/MetaData.h"
+#include "document/Scriptable.h"
+#include "formats/FileFormatBase.h"
 #include "pixels/ColorExchange.h"
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 namespace Zenfa::DataStorage {
@@ -22,7 +25,10 @@ class ProgressData;
 } // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document {
+class DocumentData;
 class GradientData;
+class Layer;
+struct LayerSelectionState;
 class Selection;
 } // namespace Zenfa::Document
 
@@ -31,6 +37,8 @@ namespace Zenfa::Document::FileFormat {
 class BaseReadWrite;
 class ContainerNode;
 class ZenfaFileStruct;
+struct LayerDocumentRecord;
+struct ZenfaLayerStruct;
 struct ZenfaLoadContext;
 
 namespace Codecs {
@@ -52,8 +60,43 @@ struct BlockDirectoryItem {
     uint64_t size;
 };
 
-class FileFormatZenfa {
+// The format: one or more layered documents per file, with a flattened image, a thumbnail and
+// the list's metadata beside them.
+class FileFormatZenfa : public FileFormatBase {
 public:
+    uint32_t GetFormatFlags() override { return 0; }
+    QByteArray GetExtension() override { return QByteArrayLiteral("zenfa"); }
+    QByteArray GetFilterString() override;
+    bool Check(QIODevice* device) override;
+    uint32_t GetCapabilities() override { return 0x7FFFFFFF; }
+    int GetFormatId() override { return 0; }
+    // Every document of the file, the active one current (-1 when its stored index is past them).
+    bool LoadData(QIODevice* device, DocumentList& documents,
+                  Zenfa::DataStorage::ProgressData* progress) override;
+    // The flattened image, with the active document's profile (else the default of the image's
+    // colour channels) and metadata, and the stored thumbnail.
+    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                   Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                   QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
+    bool GetImageInfo(QIODevice* device, ImageInfo* info) override;
+    QList<QSize> GetThumbnailSizes(QIODevice* device) override;
+    // Up to 256 the stored thumbnail; larger sizes scale the flattened image.
+    bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
+                       Zenfa::DataStorage::ProgressData* progress) override;
+    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
+                                         uint32_t lost, const QString& settingsGroup) override;
+    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
+                                                   uint32_t available, uint32_t lost,
+                                                   const QString& settingsGroup) override;
+    void ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
+                        const Zenfa::DataStorage::PixelPlane& image) override;
+    void ExportImage(FileSaveOptionsPtr& options, const Zenfa::DataStorage::PixelPlane& image,
+                     const Zenfa::CMM::cProfile::ptr_t& profile,
+                     const Zenfa::Document::MetaData::ptr_t& metadata) override;
+    // Thumbnail, flattened image, list metadata, the documents, their tiles, the directory.
+    bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
+
     // Block ids at the top of the file and inside records.
     enum BlockId : uint32_t {
         ImageBlock = 0x800001,
@@ -116,23 +159,27 @@ public:
     // fails the save with "Unsupported channel type!".
     static uint64_t WritePlane(ZenfaFileStruct& stream, const Zenfa::DataStorage::PixelPlane& plane);
     static uint64_t WriteChannel(ZenfaFileStruct& stream, const Zenfa::DataStorage::DataChannel& channel);
-    static uint64_t WriteUniformChannel(ZenfaFileStruct& stream, const Zenfa::DataStorage::DataChannel& channel);
+    static uint64_t WriteUniformChannel(ZenfaFileStruct& stream,
+                                        const Zenfa::DataStorage::DataChannel& channel);
     static uint64_t WriteSelection(ZenfaFileStruct& stream, Zenfa::Document::Selection& selection);
     // The readers read the record at the window's position (a plane or selection record: the
     // whole window) and replace out only when the whole record was read.
-    static void ReadChannel(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::DataChannel& out,
-                            Zenfa::DataStorage::ProgressData* progress);
-    static void ReadChannelV1(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::DataChannel& out,
+    static void ReadChannel(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                            Zenfa::DataStorage::DataChannel& out, Zenfa::DataStorage::ProgressData* progress);
+    static void ReadChannelV1(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                              Zenfa::DataStorage::DataChannel& out,
                               Zenfa::DataStorage::ProgressData* progress);
     static void ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::DataStorage::PixelPlane& out,
                           Zenfa::DataStorage::ProgressData* progress);
-    static void ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::Selection& out);
+    static void ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                              Zenfa::Document::Selection& out);
     // A channel record of either form at the stream's position (current form with the form
     // byte, the older one uniform when recordBytes - 9 is the element size); returns the
     // position after the record.
     static int64_t ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles,
-                                     Zenfa::DataStorage::DataChannel& out, Zenfa::DataStorage::ProgressData* progress,
-                                     bool currentForm, uint64_t recordBytes);
+                                     Zenfa::DataStorage::DataChannel& out,
+                                     Zenfa::DataStorage::ProgressData* progress, bool currentForm,
+                                     uint64_t recordBytes);
     // A tile number: 7 bits a byte, least significant first. More than 32 bits is a number no
     // index holds: "Read error!".
     static uint32_t ReadTileNumber(BaseReadWrite& stream);
@@ -166,8 +213,10 @@ public:
     static QString ReadCodedText(BaseReadWrite& window);
     // The metadata tree: a container record per non-empty section, a data node per entry whose
     // value has a stored code.
-    static uint64_t WriteMetaSection(ZenfaFileStruct& stream, const Zenfa::Document::MetaDataSection& section);
-    static uint64_t WriteMetaEntry(ZenfaFileStruct& stream, const Zenfa::Document::MetaDataSection::Entry& entry);
+    static uint64_t WriteMetaSection(ZenfaFileStruct& stream,
+                                     const Zenfa::Document::MetaDataSection& section);
+    static uint64_t WriteMetaEntry(ZenfaFileStruct& stream,
+                                   const Zenfa::Document::MetaDataSection::Entry& entry);
     static bool ReadMetaBlock(BaseReadWrite& window, ZenfaLoadContext& tiles,
                               Zenfa::Document::MetaData::ptr_t& metadata);
     // Containers nest at most MaxMetaDepth deep; a deeper one is "Damaged file!".
@@ -177,6 +226,70 @@ public:
     static void MergeMetaSection(Zenfa::Document::MetaDataSection::ptr_t& destination,
                                  const Zenfa::Document::MetaDataSection& source);
     static constexpr int MaxMetaDepth = 64;
+
+    // Image, thumbnail and metadata blocks. The thumbnail block is the plane record of an 8-bit
+    // plane made from the image; the metadata tree keeps every non-empty section of the root but
+    // "TMP", and "EXIF", "IPTC", "GPS" and "XMP" only with the sections flag. Both return 0 and
+    // write nothing when there is nothing to keep.
+    static uint64_t WriteThumbnailBlock(ZenfaFileStruct& stream, const QImage& image);
+    static uint64_t WriteMetaTree(ZenfaFileStruct& stream, const Zenfa::Document::MetaData::ptr_t& metadata,
+                                  bool sections);
+    // The thumbnail of longest side size at most; a picture that does not convert is
+    // "Damaged file!".
+    static void ReadPlaneThumbnail(BaseReadWrite& window, ZenfaLoadContext& tiles, QImage& out, int size);
+    static void ReadJpegThumbnail(BaseReadWrite& window, QImage& out, int size);
+
+    // Layer documents. Kind ids of layer records and the sub-block ids inside them.
+    enum LayerBlockId : uint32_t {
+        GroupLayerKind = 0x800006,
+        RasterLayerKind = 0x800007,
+        TextLayerKindV1 = 0x800009,
+        AdjustLayerKind = 0x80000A,
+        ShapesLayerKind = 0x80000B,
+        TextureLayerKind = 0x80000C,
+        TextLayerKind = 0x800011,
+        TextOnPathLayerKindV1 = 0x800014,
+        TextOnPathLayerKind = 0x800015,
+        LayerMaskBlock = 26,
+        LayerMaskBlockV1 = 5,
+        EffectListBlock = 0x800010,
+    };
+    // Groups nest at most this deep below the root; a deeper one is "Damaged file!".
+    static constexpr int MaxGroupDepth = 64;
+
+    static uint64_t WriteLayerDocument(ZenfaFileStruct& stream, const LayerDocumentRecord& record,
+                                       bool writeMetadata, bool writeProfile);
+    static uint64_t WriteLayerRecord(ZenfaFileStruct& stream, const std::shared_ptr<ZenfaLayerStruct>& layer);
+    static uint64_t WriteLayerHeader(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
+    // Effects go under the id of their type; a type without one is left out.
+    static uint64_t WriteLayerEffects(ZenfaFileStruct& stream,
+                                      const std::vector<Zenfa::Document::Scriptable::ptr_t>& effects);
+
+    // Appends the document of the block to out. Its size passes CheckImageSize before anything
+    // of that size is made.
+    static void ReadLayerDocument(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                  std::vector<DocumentListEntry>& out,
+                                  Zenfa::DataStorage::ProgressData* progress);
+    static std::shared_ptr<ZenfaLayerStruct> ReadLayerHeader(BaseReadWrite& stream);
+    static void ApplyLayerHeader(Zenfa::Document::Layer& layer, const ZenfaLayerStruct& header);
+    // The kind readers. depth counts the groups above the record, 0 for the block's top record,
+    // which is the document's root whatever its id. A stored id of 0, or one the document
+    // already has, is replaced by a new one.
+    static void ReadGroupLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                               Zenfa::Document::DocumentData& document,
+                               Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                               Zenfa::DataStorage::ProgressData* progress, int depth = 0);
+    // A record without pixels gives a raster layer without pixels, as it was saved.
+    static void ReadRasterLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                Zenfa::Document::DocumentData& document,
+                                Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                Zenfa::DataStorage::ProgressData* progress);
+    // Effect ids without a reader are skipped.
+    static void ReadEffectList(BaseReadWrite& window,
+                               std::vector<Zenfa::Document::Scriptable::ptr_t>& effects);
+    static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
+    // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
+    static int ColorModelOfChannelSet(uint32_t channels);
 };
 
 } // namespace Zenfa::Document::FileFormat

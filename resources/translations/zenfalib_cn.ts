@@ -714,6 +714,14 @@
         <translation>读取错误</translation>
     </message>
     <message>
+        <source>Unsupported encoding: %1</source>
+        <translation>不支持的编码：%1</translation>
+    </message>
+    <message>
+        <source>Missing &apos;svg&apos; section!</source>
+        <translation>缺少 &apos;svg&apos; 部分！</translation>
+    </message>
+    <message>
         <source>Bad TIFF tag!</source>
         <translation>错误的 TIFF 标签！</translation>
     </message>
@@ -1153,6 +1161,25 @@
     <message>
         <source>Lossless</source>
         <translation>无损</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>存储为 Zenfa 格式：</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

@@ -714,6 +714,14 @@
         <translation>Lesefehler</translation>
     </message>
     <message>
+        <source>Unsupported encoding: %1</source>
+        <translation>Nicht unterstützte Kodierung: %1</translation>
+    </message>
+    <message>
+        <source>Missing &apos;svg&apos; section!</source>
+        <translation>Abschnitt &apos;svg&apos; fehlt!</translation>
+    </message>
+    <message>
         <source>Bad TIFF tag!</source>
         <translation>Ungültiges TIFF-Tag!</translation>
     </message>
@@ -1153,6 +1161,25 @@
     <message>
         <source>Lossless</source>
         <translation>Verlustfrei</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>Im Zenfa-Format speichern:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

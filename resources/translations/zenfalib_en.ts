@@ -714,6 +714,14 @@
         <translation>Read Error</translation>
     </message>
     <message>
+        <source>Unsupported encoding: %1</source>
+        <translation>Unsupported encoding: %1</translation>
+    </message>
+    <message>
+        <source>Missing &apos;svg&apos; section!</source>
+        <translation>Missing &apos;svg&apos; section!</translation>
+    </message>
+    <message>
         <source>Bad TIFF tag!</source>
         <translation>Bad TIFF tag!</translation>
     </message>
@@ -1153,6 +1161,25 @@
     <message>
         <source>Lossless</source>
         <translation>Lossless</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>Save as Zenfa format:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

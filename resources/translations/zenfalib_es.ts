@@ -714,6 +714,14 @@
         <translation>Error de lectura</translation>
     </message>
     <message>
+        <source>Unsupported encoding: %1</source>
+        <translation>Codificación no admitida: %1</translation>
+    </message>
+    <message>
+        <source>Missing &apos;svg&apos; section!</source>
+        <translation>¡Falta la sección &apos;svg&apos;!</translation>
+    </message>
+    <message>
         <source>Bad TIFF tag!</source>
         <translation>¡Etiqueta TIFF incorrecta!</translation>
     </message>
@@ -1153,6 +1161,25 @@
     <message>
         <source>Lossless</source>
         <translation>Sin pérdida</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>Guardar en formato Zenfa:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

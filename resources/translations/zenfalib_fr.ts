@@ -714,6 +714,14 @@
         <translation>Erreur de lecture</translation>
     </message>
     <message>
+        <source>Unsupported encoding: %1</source>
+        <translation>Encodage non pris en charge : %1</translation>
+    </message>
+    <message>
+        <source>Missing &apos;svg&apos; section!</source>
+        <translation>Section &apos;svg&apos; manquante !</translation>
+    </message>
+    <message>
         <source>Bad TIFF tag!</source>
         <translation>Balise TIFF incorrecte !</translation>
     </message>
@@ -1153,6 +1161,25 @@
     <message>
         <source>Lossless</source>
         <translation>Sans perte</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>Enregistrer au format Zenfa :</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

@@ -714,6 +714,14 @@
         <translation>Errore di lettura</translation>
     </message>
     <message>
+        <source>Unsupported encoding: %1</source>
+        <translation>Codifica non supportata: %1</translation>
+    </message>
+    <message>
+        <source>Missing &apos;svg&apos; section!</source>
+        <translation>Sezione &apos;svg&apos; mancante!</translation>
+    </message>
+    <message>
         <source>Bad TIFF tag!</source>
         <translation>Tag TIFF non valido!</translation>
     </message>
@@ -1153,6 +1161,25 @@
     <message>
         <source>Lossless</source>
         <translation>Senza perdita</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>Salva in formato Zenfa:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

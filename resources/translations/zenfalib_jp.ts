@@ -714,6 +714,14 @@
         <translation>読み込みエラー</translation>
     </message>
     <message>
+        <source>Unsupported encoding: %1</source>
+        <translation>サポートされていないエンコーディング：%1</translation>
+    </message>
+    <message>
+        <source>Missing &apos;svg&apos; section!</source>
+        <translation>&apos;svg&apos; セクションがありません！</translation>
+    </message>
+    <message>
         <source>Bad TIFF tag!</source>
         <translation>不正な TIFF タグです！</translation>
     </message>
@@ -1153,6 +1161,25 @@
     <message>
         <source>Lossless</source>
         <translation>可逆圧縮</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>Zenfa 形式で保存：</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

@@ -714,6 +714,14 @@
         <translation>Erro de leitura</translation>
     </message>
     <message>
+        <source>Unsupported encoding: %1</source>
+        <translation>Codificação não suportada: %1</translation>
+    </message>
+    <message>
+        <source>Missing &apos;svg&apos; section!</source>
+        <translation>Seção &apos;svg&apos; ausente!</translation>
+    </message>
+    <message>
         <source>Bad TIFF tag!</source>
         <translation>Tag TIFF inválida!</translation>
     </message>
@@ -1153,6 +1161,25 @@
     <message>
         <source>Lossless</source>
         <translation>Sem perdas</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>Salvar no formato Zenfa:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

@@ -714,6 +714,14 @@
         <translation>Ошибка чтения</translation>
     </message>
     <message>
+        <source>Unsupported encoding: %1</source>
+        <translation>Неподдерживаемая кодировка: %1</translation>
+    </message>
+    <message>
+        <source>Missing &apos;svg&apos; section!</source>
+        <translation>Отсутствует раздел &apos;svg&apos;!</translation>
+    </message>
+    <message>
         <source>Bad TIFF tag!</source>
         <translation>Неверный тег TIFF!</translation>
     </message>
@@ -1153,6 +1161,25 @@
     <message>
         <source>Lossless</source>
         <translation>Без потерь</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsZenfaClass</name>
+    <message>
+        <source>SaveOptionsZenfa</source>
+        <translation>SaveOptionsZenfa</translation>
+    </message>
+    <message>
+        <source>Save as Zenfa format:</source>
+        <translation>Сохранить в формате Zenfa:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Профиль</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,497 @@
+#include "formats/native/FileFormatZenfa.h"
+
+#include "colour/ProfileRegistry.h"
+#include "document/DocumentData.h"
+#include "document/LayerGroup.h"
+#include "formats/FileFormatError.h"
+#include "formats/FileFormatHelpers.h"
+#include "formats/FileSaveOptionsZenfa.h"
+#include "formats/JpegFileStruct.h"
+#include "formats/native/BlockFileStruct.h"
+#include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaLayerStruct.h"
+#include "formats/native/ZenfaLoadContext.h"
+#include "frame/ProgressData.h"
+#include "pixels/PixelPlane.h"
+#include "product/images/ImageBridge.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QImage>
+
+#include <memory>
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::DataStorage::ProgressData;
+using Zenfa::Document::DocumentData;
+using Zenfa::Document::MetaData;
+using Zenfa::Document::MetaDataSection;
+
+namespace {
+
+const QByteArray kMagic("Zenfa\r\n\0", 8);
+
+[[noreturn]] void damagedFile()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
+// What every load reads first: the body window, its directory, the stored active index and,
+// when asked, the tile index.
+struct LoadFrame {
+    std::unique_ptr<ZenfaFileStruct> file;
+    std::unique_ptr<BlockFileStruct> body;
+    BlockDirectory directory;
+    ZenfaLoadContext context;
+    std::vector<const BlockDirectoryEntry*> documents;
+    uint32_t active = 0;
+    static constexpr uint64_t base = 2;
+
+    LoadFrame(QIODevice* device, bool tiles)
+    {
+        file = std::make_unique<ZenfaFileStruct>(device);
+        char magic[8];
+        file->ReadData(magic, 8);
+        const int64_t size = file->GetSize();
+        body = std::make_unique<BlockFileStruct>(*file, 8, uint64_t(size > 8 ? size - 8 : 0));
+        directory = FileFormatZenfa::ReadBlockDirectory(*body);
+        for (const BlockDirectoryEntry& e : directory)
+            if (e.id == FileFormatZenfa::LayerDocumentBlock)
+                documents.push_back(&e);
+        if (!body->Seek(0))
+            damagedFile();
+        active = body->ReadUInt16();
+        if (tiles) {
+            context.stream = body.get();
+            FileFormatZenfa::BuildTileIndex(context, directory, base);
+        }
+    }
+    std::unique_ptr<BlockFileStruct> window(const BlockDirectoryEntry& e)
+    {
+        return std::make_unique<BlockFileStruct>(*body, base + e.start, e.size);
+    }
+    const BlockDirectoryEntry* find(uint32_t id) const { return FileFormatZenfa::FindBlock(directory, id); }
+    // The active index, 0 when it is past the documents.
+    uint32_t activeOrFirst() const { return active < documents.size() ? active : 0; }
+};
+
+// The stored thumbnail: the plane form first, the older JPEG one else. False without either.
+bool readThumbnail(LoadFrame& frame, QImage& out, int planeSize, int jpegSize)
+{
+    if (const BlockDirectoryEntry* e = frame.find(FileFormatZenfa::ThumbnailBlock)) {
+        auto w = frame.window(*e);
+        FileFormatZenfa::ReadPlaneThumbnail(*w, frame.context, out, planeSize);
+        return true;
+    }
+    if (const BlockDirectoryEntry* e = frame.find(FileFormatZenfa::JpegThumbnailBlock)) {
+        auto w = frame.window(*e);
+        FileFormatZenfa::ReadJpegThumbnail(*w, out, jpegSize);
+        return true;
+    }
+    return false;
+}
+
+void writeStandardSize(MetaData& metadata, uint32_t width, uint32_t height, bool always)
+{
+    if (always || !metadata.HasSection("/STD")) {
+        MetaDataSection::ptr_t& std = metadata.GetSection("/STD");
+        std->SetValue("XResolution", 72.0);
+        std->SetValue("YResolution", 72.0);
+        std->SetValue("ResolutionUnit", 2);
+    }
+    MetaDataSection::ptr_t& std = metadata.GetSection("/STD");
+    std->SetValue("Width", width);
+    std->SetValue("Height", height);
+}
+
+void writeFileHint(MetaData& metadata)
+{
+    metadata.GetSection("/TMP/FileHints")->SetValue("FileFormat", QStringLiteral("Zenfa"));
+}
+
+QString shortest(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// Older files kept horizontal and vertical guides as position lists; they become guide texts.
+void convertOlderGuides(MetaData& metadata, double width, double height)
+{
+    if (!metadata.HasSection("/ZENFA"))
+        return;
+    MetaDataSection::ptr_t& section = metadata.GetSection("/ZENFA");
+    QString text;
+    bool any = false;
+    for (const char* key : {"GuidelinesHorz", "GuidelinesVert"}) {
+        const QVariant value = section->GetValue(key);
+        if (!value.isValid())
+            continue;
+        any = true;
+        const bool horizontal = key[10] == 'H';
+        for (const QString& part : value.toString().split(';', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const double v = part.toDouble(&ok);
+            if (!ok)
+                continue;
+            const double x = horizontal ? width * 0.5 : v, y = horizontal ? v : height * 0.5;
+            text +=
+                QStringLiteral("%1:%2:%3;").arg(shortest(x), shortest(y), shortest(horizontal ? 0.0 : 90.0));
+        }
+        section->RemoveKey(key);
+    }
+    if (any && !text.isEmpty())
+        section->SetValue("Guidelines", text);
+}
+
+// The plane record's first channel size: the two u32 after the channel set.
+QSize planeRecordSize(BaseReadWrite& window)
+{
+    if (!window.Seek(0))
+        damagedFile();
+    window.ReadUInt32();
+    const uint32_t w = window.ReadUInt32();
+    const uint32_t h = window.ReadUInt32();
+    return QSize(int(std::min<uint32_t>(w, 0x7FFFFFFF)), int(std::min<uint32_t>(h, 0x7FFFFFFF)));
+}
+
+} // namespace
+
+QByteArray FileFormatZenfa::GetFilterString()
+{
+    return QByteArrayLiteral("ZENFA Document (*.zenfa)");
+}
+
+bool FileFormatZenfa::Check(QIODevice* device)
+{
+    return ProbeSignature(device, kMagic, true);
+}
+
+bool FileFormatZenfa::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
+                                MetaData::ptr_t& metadata, QImage* preview, ProgressData*)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatZenfa", "LoadPlane", LogCatch::Yes, [&] {
+        LoadFrame frame(device, true);
+        if (frame.documents.empty())
+            damagedFile();
+        if (preview) {
+            QImage thumbnail;
+            if (readThumbnail(frame, thumbnail, 256, 160))
+                *preview = thumbnail;
+        }
+        const BlockDirectoryEntry* image = frame.find(ImageBlock);
+        if (!image)
+            damagedFile();
+        PixelPlane loaded;
+        {
+            auto w = frame.window(*image);
+            ReadPlane(*w, frame.context, loaded, nullptr);
+        }
+        auto document = frame.window(*frame.documents[frame.activeOrFirst()]);
+        const BlockDirectory inner = ReadBlockDirectory(*document);
+        document->Seek(0);
+        ReadUtf16String(*document);
+        for (int i = 0; i < 4; ++i)
+            document->ReadUInt32();
+        document->ReadUInt8();
+        const uint64_t base = uint64_t(document->GetPos());
+        Zenfa::CMM::cProfile::ptr_t stored;
+        if (const BlockDirectoryEntry* e = FindBlock(inner, ProfileBlock)) {
+            BlockFileStruct w(*document, base + e->start, e->size);
+            ReadProfileBlock(w, stored);
+        }
+        MetaData::ptr_t read(new MetaData());
+        if (const BlockDirectoryEntry* e = FindBlock(inner, MetaTreeBlock)) {
+            BlockFileStruct w(*document, base + e->start, e->size);
+            ReadMetaBlock(w, frame.context, read);
+        }
+        if (!stored)
+            stored = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(
+                Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(
+                    ColorModelOfChannelSet(loaded.channels())));
+        writeStandardSize(*read, uint32_t(loaded.width()), uint32_t(loaded.height()), true);
+        writeFileHint(*read);
+        ResolvePlaneTiles(loaded);
+        plane = std::move(loaded);
+        profile = stored;
+        metadata = read;
+        return true;
+    });
+}
+
+bool FileFormatZenfa::LoadData(QIODevice* device, DocumentList& documents, ProgressData* progress)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatZenfa", "LoadData", LogCatch::Yes, [&] {
+        LoadFrame frame(device, true);
+        if (frame.documents.empty())
+            damagedFile();
+        Zenfa::DataStorage::ProgressStage stage(progress);
+        QImage thumbnail;
+        const bool haveThumbnail = readThumbnail(frame, thumbnail, 256, 160);
+        std::vector<DocumentListEntry> loaded;
+        MetaData::ptr_t listMetadata;
+        for (const BlockDirectoryEntry& e : frame.directory) {
+            auto w = frame.window(e);
+            if (e.id == LayerDocumentBlock) {
+                if (progress)
+                    progress->setNextWeight(1.0 / double(frame.documents.size()));
+                ReadLayerDocument(*w, frame.context, loaded, progress);
+            } else if (e.id == DocumentMetadataBlock) {
+                listMetadata = MetaData::ptr_t(new MetaData());
+                ReadMetaBlock(*w, frame.context, listMetadata);
+            }
+        }
+        if (loaded.empty())
+            damagedFile();
+        const int current = frame.active < loaded.size() ? int(frame.active) : -1;
+        DocumentData& chosen = *loaded[current < 0 ? loaded.size() - 1 : size_t(current)].document;
+        if (haveThumbnail && !thumbnail.isNull())
+            chosen.SetThumbnail(DocumentData::LayerThumbnail, 0, thumbnail, QString());
+        MetaData::ptr_t metadata =
+            chosen.GetMetaData() ? chosen.GetMetaData() : MetaData::ptr_t(new MetaData());
+        Zenfa::Document::Scriptable::DetachForWrite(metadata);
+        writeStandardSize(*metadata, uint32_t(chosen.Size().width), uint32_t(chosen.Size().height), false);
+        convertOlderGuides(*metadata, chosen.Size().width, chosen.Size().height);
+        writeFileHint(*metadata);
+        chosen.SetMetaData(metadata);
+
+        const int offset = int(documents.entries.size());
+        for (DocumentListEntry& entry : loaded)
+            documents.entries.push_back(std::move(entry));
+        documents.current = current < 0 ? -1 : offset + current;
+        documents.metadata = listMetadata;
+        return true;
+    });
+}
+
+bool FileFormatZenfa::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metadata)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatZenfa", "LoadMetaInfo", LogCatch::No, [&] {
+        LoadFrame frame(device, true);
+        MetaData::ptr_t read(new MetaData());
+        uint32_t width = 64, height = 64;
+        if (!frame.documents.empty()) {
+            auto document = frame.window(*frame.documents[frame.activeOrFirst()]);
+            ImageInfo info;
+            ReadLayerDocumentInfo(*document, info);
+            width = info.width;
+            height = info.height;
+            const uint64_t base = uint64_t(document->GetPos());
+            const BlockDirectory inner = ReadBlockDirectory(*document);
+            if (const BlockDirectoryEntry* e = FindBlock(inner, MetaTreeBlock)) {
+                BlockFileStruct w(*document, base + e->start, e->size);
+                ReadMetaBlock(w, frame.context, read);
+            }
+            if (const BlockDirectoryEntry* e = frame.find(DocumentMetadataBlock)) {
+                MetaData::ptr_t list(new MetaData());
+                auto w = frame.window(*e);
+                ReadMetaBlock(*w, frame.context, list);
+                if (list->HasSection("ZENFA"))
+                    MergeMetaSection(read->GetSection("ZENFA"), *list->FindSection("ZENFA"));
+            }
+        }
+        writeStandardSize(*read, width, height, false);
+        writeFileHint(*read);
+        metadata = read;
+        return true;
+    });
+}
+
+bool FileFormatZenfa::GetImageInfo(QIODevice* device, ImageInfo* info)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatZenfa", "GetImageInfo", LogCatch::No, [&] {
+        LoadFrame frame(device, false);
+        if (frame.active >= frame.documents.size() || !info)
+            return false;
+        auto document = frame.window(*frame.documents[frame.active]);
+        return ReadLayerDocumentInfo(*document, *info);
+    });
+}
+
+QList<QSize> FileFormatZenfa::GetThumbnailSizes(QIODevice* device)
+{
+    QList<QSize> sizes;
+    if (!Check(device))
+        return sizes;
+    const bool ok = Guarded("FileFormatZenfa", "GetThumbnailSizes", LogCatch::No, [&] {
+        LoadFrame frame(device, false);
+        if (const BlockDirectoryEntry* e = frame.find(ImageBlock)) {
+            auto w = frame.window(*e);
+            sizes << planeRecordSize(*w);
+        }
+        if (const BlockDirectoryEntry* e = frame.find(ThumbnailBlock)) {
+            auto w = frame.window(*e);
+            sizes << planeRecordSize(*w);
+        } else if (const BlockDirectoryEntry* e = frame.find(JpegThumbnailBlock)) {
+            QImage image;
+            auto w = frame.window(*e);
+            ReadJpegThumbnail(*w, image, 0x7FFFFFFF);
+            sizes << image.size();
+        }
+        return true;
+    });
+    if (!ok)
+        sizes.clear();
+    return sizes;
+}
+
+bool FileFormatZenfa::LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide, ProgressData*)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatZenfa", "LoadThumbnail", LogCatch::No, [&] {
+        LoadFrame frame(device, true);
+        const int size = int(std::min<uint32_t>(maxSide, 0x7FFFFFFF));
+        QImage out;
+        if (size <= 256 && !frame.directory.empty() && readThumbnail(frame, out, size, size)) {
+            if (image)
+                *image = out;
+            return true;
+        }
+        const BlockDirectoryEntry* e = frame.find(ImageBlock);
+        if (frame.documents.empty() || !e)
+            return false;
+        PixelPlane plane;
+        auto w = frame.window(*e);
+        ReadPlane(*w, frame.context, plane, nullptr);
+        if (!Zenfa::DataStorage::planeToQImage(out, plane, size))
+            return false;
+        if (image)
+            *image = out;
+        return true;
+    });
+}
+
+FileSaveOptionsPtr FileFormatZenfa::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
+                                                      uint32_t available, uint32_t lost, const QString& group)
+{
+    return FileSaveOptionsPtr(
+        new FileSaveOptionsZenfa(this, colorModel, dataType, size, available, lost, group, false));
+}
+
+FileSaveOptionsPtr FileFormatZenfa::CreateSaveOptionsWithWidget(int colorModel, int dataType,
+                                                                const ISize& size, uint32_t available,
+                                                                uint32_t lost, const QString& group)
+{
+    return FileSaveOptionsPtr(
+        new FileSaveOptionsZenfa(this, colorModel, dataType, size, available, lost, group, true));
+}
+
+void FileFormatZenfa::ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
+                                     const PixelPlane& image)
+{
+    auto* record = dynamic_cast<FileSaveOptionsZenfa*>(options.get());
+    if (!record)
+        return;
+    for (const DocumentListEntry& entry : documents.entries) {
+        if (!entry.document)
+            continue;
+        const DocumentData& d = *entry.document;
+        ZenfaLayerVisitor visitor(d.GetLayerSelection());
+        d.Root()->Accept(visitor);
+        LayerDocumentRecord r;
+        r.name = entry.name;
+        r.width = uint32_t(std::max(0, d.Size().width));
+        r.height = uint32_t(std::max(0, d.Size().height));
+        r.channels = d.Channels();
+        r.dataType = d.DataType();
+        r.metadata = d.GetMetaData();
+        r.profile = d.Profile();
+        r.root = visitor.Root();
+        r.activeSelectionId = d.ActiveSelectionId();
+        r.selections = d.Selections();
+        record->documents.push_back(std::move(r));
+    }
+    record->plane = image;
+    record->activeIndex = documents.current >= 0 ? documents.current : int(documents.entries.size()) - 1;
+    if (const DocumentListEntry* active = documents.Pick(); active && active->document) {
+        record->metadata = active->document->GetMetaData();
+        if (record->writeThumbnail) {
+            const auto& thumbnails = active->document->Root()->Thumbnails(false);
+            if (!thumbnails.empty())
+                record->thumbnail = thumbnails.images.front();
+        }
+    }
+    record->listMetadata = documents.metadata;
+}
+
+void FileFormatZenfa::ExportImage(FileSaveOptionsPtr& options, const PixelPlane& image,
+                                  const Zenfa::CMM::cProfile::ptr_t& profile, const MetaData::ptr_t& metadata)
+{
+    auto* record = dynamic_cast<FileSaveOptionsZenfa*>(options.get());
+    if (!record)
+        return;
+    record->plane = image;
+    record->metadata = metadata;
+    auto raster = std::make_shared<ZenfaLayerStruct>();
+    raster->id = 1;
+    raster->kindId = RasterLayerKind;
+    raster->flags = 0x16B;
+    raster->channelMask = image.channels(0x7FFFFFFE);
+    raster->plane = PixelPlane::shared_ptr_t(new PixelPlane(record->plane));
+    auto root = std::make_shared<ZenfaLayerStruct>();
+    root->kindId = GroupLayerKind;
+    root->flags = 0x2B;
+    root->blendMode = 1;
+    root->children.push_back(raster);
+    LayerDocumentRecord r;
+    r.width = uint32_t(image.width());
+    r.height = uint32_t(image.height());
+    r.channels = image.channels(0x7FFFFFFE);
+    r.dataType = image.channelType(0);
+    r.metadata = metadata;
+    r.profile = profile;
+    r.root = root;
+    record->documents.push_back(std::move(r));
+    record->activeIndex = 0;
+}
+
+bool FileFormatZenfa::Save(FileSaveOptionsPtr& options, ProgressData* progress)
+{
+    return Guarded("FileFormatZenfa", "Save", LogCatch::Yes, [&] {
+        auto* record = dynamic_cast<FileSaveOptionsZenfa*>(options.get());
+        if (!record || !record->device)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+        ZenfaFileStruct stream(record->device);
+        stream.width = uint32_t(std::max(0, record->plane.width()));
+        stream.height = uint32_t(std::max(0, record->plane.height()));
+        stream.WriteData(kMagic.constData(), 8);
+        stream.WriteUInt16(uint16_t(record->activeIndex));
+        std::vector<BlockDirectoryItem> items;
+        auto add = [&](uint32_t id, uint64_t size) {
+            if (size > 0)
+                items.push_back({id, size});
+        };
+        if (record->writeThumbnail) {
+            SelectCodec(stream, LossyCodec);
+            QImage thumbnail = record->thumbnail;
+            if (thumbnail.isNull())
+                Zenfa::DataStorage::planeToQImage(thumbnail, record->plane, 256);
+            if (!thumbnail.isNull())
+                add(ThumbnailBlock, WriteThumbnailBlock(stream, thumbnail));
+        }
+        SelectCodec(stream, record->blockCodec);
+        add(ImageBlock, WritePlane(stream, record->plane));
+        add(DocumentMetadataBlock, WriteMetaTree(stream, record->listMetadata, false));
+        const uint32_t flags = GetCapabilities() & record->usedFeatures;
+        for (const LayerDocumentRecord& document : record->documents)
+            add(LayerDocumentBlock,
+                WriteLayerDocument(stream, document, flags & CapMetadata, flags & CapProfile));
+        if (!stream.tileList.empty())
+            WriteTileDataBlocks(stream, items, progress);
+        WriteBlockDirectory(stream, items);
+        return true;
+    });
+}
+
+} // namespace Zenfa::Document::FileFormat

@@ -1,0 +1,550 @@
+#include "formats/native/FileFormatZenfa.h"
+
+#include "colour/ProfileRegistry.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerCombinerFilter.h"
+#include "document/LayerEffect.h"
+#include "document/LayerGroup.h"
+#include "document/RasterLayer.h"
+#include "document/Selection.h"
+#include "formats/FileFormatError.h"
+#include "formats/FileFormatHelpers.h"
+#include "formats/native/BlockFileStruct.h"
+#include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaLayerStruct.h"
+#include "formats/native/ZenfaLoadContext.h"
+#include "frame/ProgressData.h"
+#include "pixels/ColorConversion.h"
+#include "pixels/PixelPlane.h"
+#include "product/images/ImageBridge.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::DataStorage::DataChannel;
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::DataStorage::ProgressData;
+using Zenfa::Document::DocumentData;
+using Zenfa::Document::Layer;
+using Zenfa::Document::LayerCombiner;
+using Zenfa::Document::LayerCombinerFilter;
+using Zenfa::Document::LayerGroup;
+using Zenfa::Document::LayerSelectionState;
+using Zenfa::Document::RasterLayer;
+using Zenfa::Document::Scriptable;
+using Zenfa::Document::Selection;
+
+namespace {
+
+[[noreturn]] void damagedFile()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
+// Effect type numbers by the block id that stores them; id 23 is not used.
+struct EffectId {
+    uint32_t blockId;
+    int type;
+};
+constexpr EffectId kEffectIds[] = {{14, 1}, {15, 7}, {16, 2}, {17, 8}, {18, 0},
+                                   {19, 9}, {20, 6}, {21, 3}, {22, 5}, {24, 4}};
+
+uint32_t effectBlockId(int type)
+{
+    for (const EffectId& e : kEffectIds)
+        if (e.type == type)
+            return e.blockId;
+    return 0;
+}
+
+bool isLayerKind(uint32_t id)
+{
+    switch (id) {
+    case FileFormatZenfa::GroupLayerKind:
+    case FileFormatZenfa::RasterLayerKind:
+    case FileFormatZenfa::TextLayerKindV1:
+    case FileFormatZenfa::AdjustLayerKind:
+    case FileFormatZenfa::ShapesLayerKind:
+    case FileFormatZenfa::TextureLayerKind:
+    case FileFormatZenfa::TextLayerKind:
+    case FileFormatZenfa::TextOnPathLayerKindV1:
+    case FileFormatZenfa::TextOnPathLayerKind:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The window over a directory entry of a record whose sub-blocks start at base.
+BlockFileStruct entryWindow(BaseReadWrite& window, uint64_t base, const BlockDirectoryEntry& entry)
+{
+    return BlockFileStruct(window, base + entry.start, entry.size);
+}
+
+void seekStart(BaseReadWrite& window)
+{
+    if (!window.Seek(0))
+        damagedFile();
+}
+
+// The mask of a layer record (current form first), with its thumbnail; null without one.
+DataChannel::shared_ptr_t readMask(BaseReadWrite& window, uint64_t base, const BlockDirectory& directory,
+                                   ZenfaLoadContext& tiles, ProgressData* progress)
+{
+    const BlockDirectoryEntry* current =
+        FileFormatZenfa::FindBlock(directory, FileFormatZenfa::LayerMaskBlock);
+    const BlockDirectoryEntry* older =
+        current ? nullptr : FileFormatZenfa::FindBlock(directory, FileFormatZenfa::LayerMaskBlockV1);
+    if (!current && !older)
+        return {};
+    BlockFileStruct block = entryWindow(window, base, current ? *current : *older);
+    DataChannel::shared_ptr_t mask(new DataChannel());
+    if (current)
+        FileFormatZenfa::ReadChannel(block, tiles, *mask, progress);
+    else
+        FileFormatZenfa::ReadChannelV1(block, tiles, *mask, progress);
+    return mask;
+}
+
+void applyMask(Layer& layer, const DataChannel::shared_ptr_t& mask)
+{
+    layer.SetMask(mask);
+    QImage thumbnail;
+    if (Zenfa::DataStorage::channelToQImage(thumbnail, *mask, Qt::white, 256) && !thumbnail.isNull())
+        layer.SetThumbnail(thumbnail, true, QString());
+}
+
+void readEffects(BaseReadWrite& window, uint64_t base, const BlockDirectory& directory, Layer& layer)
+{
+    const BlockDirectoryEntry* entry =
+        FileFormatZenfa::FindBlock(directory, FileFormatZenfa::EffectListBlock);
+    if (!entry)
+        return;
+    BlockFileStruct block = entryWindow(window, base, *entry);
+    std::vector<Scriptable::ptr_t> effects;
+    FileFormatZenfa::ReadEffectList(block, effects);
+    for (const Scriptable::ptr_t& effect : effects)
+        layer.InsertEffect(effect, -1);
+}
+
+// Inserts the layer at the front of the parent's children. A stored id of 0 or one already in
+// the document would give two layers one id: the layer is numbered anew.
+uint32_t insertLayer(DocumentData& document, Layer::ptr_t layer, uint32_t parentId, bool selected,
+                     LayerSelectionState& selection)
+{
+    if (layer->Id() == 0 || document.FindLayer(layer->Id()))
+        layer->SetId(0);
+    const uint32_t id = document.InsertLayer(layer, parentId, 0, 0);
+    if (id == 0)
+        damagedFile();
+    if (selected)
+        selection.selectedIds.push_back(id);
+    return id;
+}
+
+void readKind(uint32_t kindId, BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+              LayerSelectionState& selection, uint32_t parentId, ProgressData* progress, int depth)
+{
+    switch (kindId) {
+    case FileFormatZenfa::GroupLayerKind:
+        FileFormatZenfa::ReadGroupLayer(window, tiles, document, selection, parentId, progress, depth);
+        break;
+    case FileFormatZenfa::RasterLayerKind:
+        FileFormatZenfa::ReadRasterLayer(window, tiles, document, selection, parentId, progress);
+        break;
+    default:
+        // Kinds whose records this build does not read yet are left out with all below them.
+        break;
+    }
+}
+
+} // namespace
+
+// ---- writing ---------------------------------------------------------------------------------
+
+ZenfaLayerVisitor::ZenfaLayerVisitor(const LayerSelectionState& selection)
+    : m_selection(selection), m_root(std::make_shared<ZenfaLayerStruct>())
+{
+    forwardOrder = false;
+}
+
+ZenfaLayerVisitor::~ZenfaLayerVisitor() = default;
+
+ZenfaLayerStruct::ptr_t ZenfaLayerVisitor::makeStruct(Layer& layer, uint32_t kindId, uint32_t mode) const
+{
+    auto s = std::make_shared<ZenfaLayerStruct>();
+    s->kindId = kindId;
+    s->blendMode = mode;
+    s->id = layer.Id();
+    s->name = layer.Name();
+    s->flags = layer.Flags();
+    s->extraFlags = layer.ExtraFlags();
+    s->x = layer.Position().x;
+    s->y = layer.Position().y;
+    s->maskX = layer.MaskOffset().x;
+    s->maskY = layer.MaskOffset().y;
+    s->channelMask = layer.ChannelMask();
+    if (const auto& combiner = layer.Combiner()) {
+        s->blendMode = uint32_t(combiner->Mode());
+        s->opacity = combiner->OpacityCoeff();
+    }
+    if (const auto& filter = layer.CombinerFilter()) {
+        const auto& a = filter->ThisLayer;
+        const auto& b = filter->UnderlyingLayer;
+        const uint8_t bytes[8] = {a.MinBeg, a.MinEnd, a.MaxBeg, a.MaxEnd,
+                                  b.MinBeg, b.MinEnd, b.MaxBeg, b.MaxEnd};
+        std::copy(bytes, bytes + 8, s->blendIf);
+    }
+    s->selected = Zenfa::Document::containsId(m_selection.selectedIds, layer.Id());
+    s->effects = layer.Effects();
+    s->mask = layer.Mask();
+    return s;
+}
+
+void ZenfaLayerVisitor::append(const ZenfaLayerStruct::ptr_t& s)
+{
+    if (!m_stack.empty())
+        m_stack.back()->push_back(s);
+}
+
+void ZenfaLayerVisitor::EnterGroup(LayerGroup& group)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(group, FileFormatZenfa::GroupLayerKind, 1);
+    if (group.Id() != 0)
+        append(s);
+    else
+        m_root = s;
+    m_stack.push_back(&s->children);
+}
+
+void ZenfaLayerVisitor::LeaveGroup(LayerGroup&)
+{
+    if (!m_stack.empty())
+        m_stack.pop_back();
+}
+
+void ZenfaLayerVisitor::VisitRasterLayer(RasterLayer& layer)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::RasterLayerKind, 2);
+    s->plane = layer.PixelPlaneHandle();
+    append(s);
+}
+
+uint64_t FileFormatZenfa::WriteLayerHeader(BaseReadWrite& stream, const ZenfaLayerStruct& layer)
+{
+    uint64_t size = 4;
+    stream.WriteUInt32(layer.id);
+    size += WriteUtf16String(stream, layer.name);
+    stream.WriteUInt32(layer.flags);
+    stream.WriteUInt32(layer.extraFlags);
+    stream.WriteUInt32(uint32_t(layer.x));
+    stream.WriteUInt32(uint32_t(layer.y));
+    stream.WriteUInt32(uint32_t(layer.maskX));
+    stream.WriteUInt32(uint32_t(layer.maskY));
+    stream.WriteUInt32(layer.channelMask & 0x7FFFFFFF);
+    stream.WriteUInt32(layer.blendMode);
+    stream.WriteFloat(layer.opacity);
+    stream.WriteData(layer.blendIf, 8);
+    stream.WriteUInt8(layer.selected ? 1 : 0);
+    return size + 4 * 9 + 8 + 1;
+}
+
+uint64_t FileFormatZenfa::WriteLayerEffects(ZenfaFileStruct& stream,
+                                            const std::vector<Scriptable::ptr_t>& effects)
+{
+    // No effect body is written yet: the list frames what there is.
+    std::vector<BlockDirectoryItem> items;
+    for (const Scriptable::ptr_t& effect : effects) {
+        const auto* e = dynamic_cast<const Zenfa::Document::LayerEffect*>(effect.get());
+        if (!e || effectBlockId(e->EffectType()) == 0)
+            continue;
+    }
+    if (items.empty())
+        return 0;
+    return WriteBlockDirectory(stream, items);
+}
+
+uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaLayerStruct::ptr_t& layer)
+{
+    if (!layer)
+        return 0;
+    uint64_t total = WriteLayerHeader(stream, *layer);
+    std::vector<BlockDirectoryItem> items;
+    auto add = [&](uint32_t id, uint64_t size) {
+        if (size > 0)
+            items.push_back({id, size});
+        total += size;
+    };
+    if (layer->mask)
+        add(LayerMaskBlock, WriteChannel(stream, *layer->mask));
+    if (!layer->effects.empty())
+        add(EffectListBlock, WriteLayerEffects(stream, layer->effects));
+    if (layer->plane)
+        add(PlaneRecordBlock, WritePlane(stream, *layer->plane));
+    for (const ZenfaLayerStruct::ptr_t& child : layer->children)
+        if (child)
+            add(child->kindId, WriteLayerRecord(stream, child));
+    return total + WriteBlockDirectory(stream, items);
+}
+
+uint64_t FileFormatZenfa::WriteLayerDocument(ZenfaFileStruct& stream, const LayerDocumentRecord& record,
+                                             bool writeMetadata, bool writeProfile)
+{
+    uint64_t total = WriteUtf16String(stream, record.name);
+    stream.WriteUInt32(record.width);
+    stream.WriteUInt32(record.height);
+    stream.WriteUInt32(record.channels & 0x7FFFFFFF);
+    stream.WriteUInt8(uint8_t(record.dataType & 0xFF));
+    stream.WriteUInt32(record.activeSelectionId);
+    total += 17;
+    std::vector<BlockDirectoryItem> items;
+    auto add = [&](uint32_t id, uint64_t size) {
+        if (size > 0)
+            items.push_back({id, size});
+        total += size;
+    };
+    add(MetaTreeBlock, WriteMetaTree(stream, record.metadata, writeMetadata));
+    if (writeProfile && record.profile)
+        add(ProfileBlock, WriteProfileBlock(stream, record.profile));
+    add(GroupLayerKind, WriteLayerRecord(stream, record.root));
+    for (const Selection::ptr_t& selection : record.selections)
+        if (selection)
+            add(SelectionBlock, WriteSelection(stream, *selection));
+    return total + WriteBlockDirectory(stream, items);
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+int FileFormatZenfa::ColorModelOfChannelSet(uint32_t channels)
+{
+    switch (channels & 0x1FFE) {
+    case 0x2:
+        return 1;
+    case 0x1C:
+        return 2;
+    case 0x1E0:
+        return 3;
+    case 0xE00:
+        return 4;
+    case 0x1000:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+ZenfaLayerStruct::ptr_t FileFormatZenfa::ReadLayerHeader(BaseReadWrite& stream)
+{
+    auto s = std::make_shared<ZenfaLayerStruct>();
+    s->id = stream.ReadUInt32();
+    s->name = ReadUtf16String(stream);
+    s->flags = stream.ReadUInt32();
+    s->extraFlags = stream.ReadUInt32();
+    s->x = int32_t(stream.ReadUInt32());
+    s->y = int32_t(stream.ReadUInt32());
+    s->maskX = int32_t(stream.ReadUInt32());
+    s->maskY = int32_t(stream.ReadUInt32());
+    s->channelMask = stream.ReadUInt32() & 0x7FFFFFFF;
+    s->blendMode = stream.ReadUInt32();
+    s->opacity = stream.ReadFloat();
+    for (uint8_t& b : s->blendIf)
+        b = stream.ReadUInt8();
+    s->selected = stream.ReadUInt8() != 0;
+    return s;
+}
+
+void FileFormatZenfa::ApplyLayerHeader(Layer& layer, const ZenfaLayerStruct& header)
+{
+    layer.SetId(header.id);
+    layer.SetName(header.name);
+    layer.SetFlags(header.flags);
+    layer.SetExtraFlags(header.extraFlags);
+    layer.SetPosition({header.x, header.y});
+    layer.SetMaskOffset({header.maskX, header.maskY});
+    layer.SetChannelMask(header.channelMask);
+    Zenfa::Document::LayerCombinerHandle combiner(new LayerCombiner());
+    // Codes outside the mode table are Normal.
+    combiner->SetMode(header.blendMode >= 1 && header.blendMode <= 54 ? int(header.blendMode) : 2);
+    combiner->SetOpacityCoeff(header.opacity);
+    layer.SetCombiner(combiner);
+    static constexpr uint8_t neutral[8] = {0, 0, 255, 255, 0, 0, 255, 255};
+    if (!std::equal(header.blendIf, header.blendIf + 8, neutral)) {
+        Zenfa::Document::LayerCombinerFilterHandle filter(new LayerCombinerFilter());
+        const uint8_t* b = header.blendIf;
+        filter->ThisLayer = {b[0], b[1], b[2], b[3]};
+        filter->UnderlyingLayer = {b[4], b[5], b[6], b[7]};
+        layer.SetCombinerFilter(filter);
+    }
+}
+
+void FileFormatZenfa::ReadEffectList(BaseReadWrite& window, std::vector<Scriptable::ptr_t>& effects)
+{
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    // No effect kind is read yet: every entry, known or not, is passed over.
+    (void)directory;
+    (void)effects;
+}
+
+void FileFormatZenfa::ReadGroupLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                     LayerSelectionState& selection, uint32_t parentId,
+                                     ProgressData* progress, int depth)
+{
+    if (depth > MaxGroupDepth)
+        damagedFile();
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    const ZenfaLayerStruct::ptr_t header = ReadLayerHeader(window);
+    header->kindId = GroupLayerKind;
+    const uint64_t base = uint64_t(window.GetPos());
+    size_t n = directory.size();
+    uint32_t groupId = 0;
+    if (depth > 0) {
+        Layer::ptr_t group(new LayerGroup());
+        ApplyLayerHeader(*group, *header);
+        if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, nullptr)) {
+            applyMask(*group, mask);
+            --n;
+        }
+        readEffects(window, base, directory, *group);
+        groupId = insertLayer(document, group, parentId, header->selected, selection);
+    }
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    for (const BlockDirectoryEntry& entry : directory) {
+        if (!isLayerKind(entry.id))
+            continue;
+        BlockFileStruct child = entryWindow(window, base, entry);
+        if (progress && n > 0)
+            progress->setNextWeight(1.0 / double(n));
+        readKind(entry.id, child, tiles, document, selection, groupId, progress, depth + 1);
+    }
+}
+
+void FileFormatZenfa::ReadRasterLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                      LayerSelectionState& selection, uint32_t parentId,
+                                      ProgressData* progress)
+{
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    const ZenfaLayerStruct::ptr_t header = ReadLayerHeader(window);
+    header->kindId = RasterLayerKind;
+    Zenfa::IntrusivePtr<RasterLayer> raster(new RasterLayer());
+    ApplyLayerHeader(*raster, *header);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    const double maskShare = directory.size() >= 2 ? 0.2 : 0.0;
+    // A layer saved without pixels has no plane record and loads without pixels.
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, PlaneRecordBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        if (progress)
+            progress->setNextWeight(1.0 - maskShare);
+        RasterLayer::PlaneHandle plane(new PixelPlane());
+        ReadPlane(block, tiles, *plane, progress);
+        raster->SetPixelPlane(plane);
+        const PixelPlane& pixels = raster->PixelPlane();
+        if (pixels.width() > 0 && pixels.height() > 0 && pixels.channelType(0) != 0) {
+            // The thumbnail shows the layer where it lies on the document's canvas.
+            PixelPlane canvas(pixels.channels(0x7FFFFFFE), pixels.channelType(0), document.Size(), {});
+            copyRectConverted(canvas, pixels, Zenfa::IRect(0, 0, pixels.width(), pixels.height()),
+                              raster->Position());
+            canvas.setProfile(pixels.profile());
+            QImage thumbnail;
+            if (Zenfa::DataStorage::planeToQImage(thumbnail, canvas, 256) && !thumbnail.isNull())
+                raster->SetThumbnail(thumbnail, false, QString());
+        }
+    }
+    if (progress)
+        progress->setNextWeight(maskShare);
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*raster, mask);
+    readEffects(window, base, directory, *raster);
+    insertLayer(document, Layer::ptr_t(raster.get()), parentId, header->selected, selection);
+}
+
+void FileFormatZenfa::ReadLayerDocument(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                        std::vector<DocumentListEntry>& out, ProgressData* progress)
+{
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    const QString name = ReadUtf16String(window);
+    const uint32_t width = window.ReadUInt32();
+    const uint32_t height = window.ReadUInt32();
+    const uint32_t channels = window.ReadUInt32() & 0x7FFFFFFF;
+    const int8_t type = int8_t(window.ReadUInt8());
+    const uint32_t activeSelection = window.ReadUInt32();
+    CheckImageSize(width, height);
+    Zenfa::IntrusivePtr<DocumentData> document(new DocumentData());
+    document->SetChannelSet(channels);
+    document->SetDataType(type);
+    document->SetSize({int(width), int(height)});
+    const uint64_t base = uint64_t(window.GetPos());
+
+    MetaData::ptr_t metadata(new MetaData());
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, MetaTreeBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        ReadMetaBlock(block, tiles, metadata);
+    }
+    document->SetMetaData(metadata);
+
+    Zenfa::CMM::cProfile::ptr_t profile;
+    bool haveProfile = false;
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, ProfileBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        haveProfile = ReadProfileBlock(block, profile) && profile;
+    }
+    if (!haveProfile)
+        profile = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(
+            Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(ColorModelOfChannelSet(channels)));
+    document->SetProfile(profile);
+
+    const BlockDirectoryEntry* rootEntry = FindBlock(directory, GroupLayerKind);
+    if (!rootEntry)
+        damagedFile();
+    LayerSelectionState layerSelection;
+    {
+        BlockFileStruct block = entryWindow(window, base, *rootEntry);
+        ReadGroupLayer(block, tiles, *document, layerSelection, 0, progress, 0);
+    }
+
+    uint32_t previous = 0, active = 0;
+    for (const BlockDirectoryEntry& entry : directory) {
+        if (entry.id != SelectionBlock)
+            continue;
+        BlockFileStruct block = entryWindow(window, base, entry);
+        Selection::ptr_t selection(new Selection());
+        ReadSelection(block, tiles, *selection);
+        selection->SetId(0);
+        const uint32_t id = document->InsertSelection(selection, previous, previous == 0 ? 0 : 2);
+        if (id == activeSelection && active == 0)
+            active = id;
+        previous = id;
+    }
+    document->SetActiveSelection(active);
+    if (!layerSelection.selectedIds.empty())
+        document->SetLayerSelection(layerSelection);
+    out.push_back({document, name});
+}
+
+bool FileFormatZenfa::ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info)
+{
+    seekStart(stream);
+    ReadUtf16String(stream);
+    info.width = stream.ReadUInt32();
+    info.height = stream.ReadUInt32();
+    const uint32_t channels = stream.ReadUInt32() & 0x7FFFFFFF;
+    info.channels = uint32_t(__builtin_popcount(channels));
+    info.colorModel = uint32_t(ColorModelOfChannelSet(channels));
+    const int type = int8_t(stream.ReadUInt8());
+    if (type < -4)
+        return false;
+    const uint32_t bytes = type < 0 ? 1u << (-type - 1) : uint32_t(type);
+    info.bitsPerSample = 8 * bytes;
+    stream.ReadUInt32();
+    return true;
+}
+
+} // namespace Zenfa::Document::FileFormat

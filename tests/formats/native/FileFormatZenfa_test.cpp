@@ -1,0 +1,605 @@
+#include "NativeFixtures.h"
+#include "support/CriticalLogCapture.h"
+#include "support/PlaneFixtures.h"
+#include "support/QtApplication.h"
+
+#include "colour/ProfileRegistry.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerGroup.h"
+#include "document/RasterLayer.h"
+#include "document/Selection.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsZenfa.h"
+#include "formats/FormatSwitches.h"
+#include "formats/native/ZenfaLayerStruct.h"
+#include "pixels/PixelPlane.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <random>
+
+using namespace Zenfa::Document::FileFormat;
+using Zenfa::ISize;
+using Zenfa::DataStorage::DataChannel;
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::Document::DocumentData;
+using Zenfa::Document::Layer;
+using Zenfa::Document::LayerGroup;
+using Zenfa::Document::MetaData;
+using Zenfa::Document::RasterLayer;
+using Zenfa::Document::Selection;
+
+namespace {
+
+class FileFormatZenfaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vftest::offscreenApplication<QGuiApplication>(); }
+};
+
+using DocPtr = Zenfa::IntrusivePtr<DocumentData>;
+
+PixelPlane::shared_ptr_t randomPlane(std::mt19937& rng, uint32_t channels, int type, ISize size, int alphabet)
+{
+    PixelPlane::shared_ptr_t plane(new PixelPlane(channels, type, size, {}));
+    for (uint32_t id = 1; id < 31; ++id)
+        if (channels & (1u << id)) {
+            DataChannel& ch = *plane->channelForWrite(id);
+            if (alphabet >= 0) {
+                vftest::randomize(rng, ch, alphabet);
+                continue;
+            }
+            // A value per channel: tiles the lossy kind keeps exactly.
+            uint8_t value[8];
+            vftest::randomElement(rng, ch.type(), value);
+            ch.fillRect(ch.rect(), value);
+        }
+    return plane;
+}
+
+Layer::ptr_t raster(std::mt19937& rng, const QString& name, uint32_t channels, int type, int alphabet,
+                    bool withMask)
+{
+    Zenfa::IntrusivePtr<RasterLayer> layer(new RasterLayer());
+    layer->SetName(name);
+    Zenfa::Document::LayerCombinerHandle combiner(new Zenfa::Document::LayerCombiner());
+    combiner->SetMode(5);
+    combiner->SetOpacityCoeff(0.75f);
+    layer->SetCombiner(combiner);
+    layer->SetPosition({3, -2});
+    layer->SetChannelMask(channels);
+    layer->SetPixelPlane(randomPlane(rng, channels, type, {70, 50}, alphabet));
+    if (withMask) {
+        DataChannel::shared_ptr_t mask(new DataChannel(ISize(70, 50), -1));
+        vftest::randomize(rng, *mask, std::max(alphabet, 0));
+        layer->SetMask(mask);
+    }
+    return Layer::ptr_t(layer.get());
+}
+
+// Groups three deep with raster layers at each level, two selections, metadata of every kind.
+DocPtr makeDocument(std::mt19937& rng, uint32_t colour, int type, int alphabet)
+{
+    DocPtr d(new DocumentData());
+    d->SetSize({90, 60});
+    d->SetChannelSet(colour | 0x2000);
+    d->SetDataType(type);
+    uint32_t parent = 0;
+    for (int depth = 1; depth <= 3; ++depth) {
+        Layer::ptr_t group(new LayerGroup());
+        group->SetName(QStringLiteral("G%1").arg(depth));
+        parent = d->InsertLayer(group, parent, 0, 0);
+        Layer::ptr_t a =
+            raster(rng, QStringLiteral("A%1").arg(depth), colour | 0x2000, type, alphabet, depth == 2);
+        d->InsertLayer(a, parent, 0, 0);
+    }
+    Layer::ptr_t top = raster(rng, "top", colour | 0x2000, type, alphabet, true);
+    d->InsertLayer(top, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        Selection::ptr_t s(new Selection());
+        DataChannel::shared_ptr_t mask(new DataChannel(ISize(90, 60), -1));
+        vftest::randomize(rng, *mask, 2);
+        s->SetMask(mask);
+        d->InsertSelection(s, d->Selections().empty() ? 0 : d->Selections().back()->Id(), 2);
+    }
+    d->SetActiveSelection(d->Selections()[1]->Id());
+    MetaData::ptr_t metadata(new MetaData());
+    for (const char* section : {"EXIF", "IPTC", "GPS", "XMP", "ZENFA"})
+        metadata->GetSection(section)->SetValue("Key", QString::fromLatin1(section));
+    d->SetMetaData(metadata);
+    return d;
+}
+
+void expectSamePixels(const PixelPlane& a, const PixelPlane& b)
+{
+    ASSERT_EQ(a.channels(), b.channels());
+    ASSERT_EQ(a.size(), b.size());
+    for (uint32_t id = 0; id < 31; ++id)
+        if (a.hasChannel(id)) {
+            EXPECT_EQ(a.channelType(id), b.channelType(id)) << id;
+            EXPECT_EQ(vftest::contents(a.channel(id)), vftest::contents(b.channel(id))) << id;
+        }
+}
+
+// exactMasks: masks compared element by element (they carry noise, which the lossy kind does not
+// keep exactly).
+void expectSameTree(const Layer& a, const Layer& b, bool exactMasks)
+{
+    SCOPED_TRACE(a.Name().toStdString());
+    EXPECT_EQ(a.Kind(), b.Kind());
+    EXPECT_EQ(a.Name(), b.Name());
+    EXPECT_EQ(a.Id(), b.Id());
+    EXPECT_EQ(a.Position().x, b.Position().x);
+    EXPECT_EQ(a.Position().y, b.Position().y);
+    EXPECT_EQ(a.ChannelMask(), b.ChannelMask());
+    if (a.Combiner() && b.Combiner()) {
+        EXPECT_EQ(a.Combiner()->Mode(), b.Combiner()->Mode());
+        EXPECT_FLOAT_EQ(a.Combiner()->OpacityCoeff(), b.Combiner()->OpacityCoeff());
+    }
+    EXPECT_EQ(bool(a.Mask()), bool(b.Mask()));
+    if (exactMasks && a.Mask() && b.Mask()) {
+        EXPECT_EQ(vftest::contents(a.Mask().get()), vftest::contents(b.Mask().get()));
+    }
+    if (a.Kind() == Layer::RasterKind)
+        expectSamePixels(a.PixelPlane(), b.PixelPlane());
+    if (a.Kind() == Layer::GroupKind) {
+        const auto& ca = static_cast<const LayerGroup&>(a).Children();
+        const auto& cb = static_cast<const LayerGroup&>(b).Children();
+        ASSERT_EQ(ca.size(), cb.size());
+        for (size_t i = 0; i < ca.size(); ++i)
+            expectSameTree(*ca[i], *cb[i], exactMasks);
+    }
+}
+
+struct Saved {
+    QByteArray bytes;
+    bool ok = false;
+    QString error;
+};
+
+Saved save(FileFormatZenfa& format, const DocumentList& list, const PixelPlane& image, uint32_t codec,
+           bool exif, bool thumbnail = true)
+{
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {90, 60}, 0x7FFFFFFF, 0, QString());
+    auto* record = dynamic_cast<FileSaveOptionsZenfa*>(options.get());
+    record->blockCodec = codec;
+    record->writeThumbnail = thumbnail;
+    record->SetUsedExif(exif);
+    format.ExportDocument(options, list, image);
+    Saved s;
+    QBuffer buffer(&s.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    options->device = &buffer;
+    s.ok = format.Save(options, nullptr);
+    s.error = format.GetLastError();
+    return s;
+}
+
+// Walks a saved file's top directory with nothing of the reader: entries of an id and a 4-byte
+// size (8 bytes when the id's top bit is set), their CRC-32, and the length of both; the blocks
+// must fill the record exactly.
+bool walkDirectory(const QByteArray& record, uint64_t headerBytes, std::vector<uint32_t>* ids)
+{
+    if (record.size() < 8)
+        return false;
+    uint32_t length, crc;
+    memcpy(&length, record.constData() + record.size() - 4, 4);
+    if (length < 4 || uint64_t(length) + 4 > uint64_t(record.size()))
+        return false;
+    const uint32_t entryBytes = length - 4;
+    const char* entries = record.constData() + record.size() - 4 - length;
+    memcpy(&crc, entries + entryBytes, 4);
+    if (entryBytes > 0 && crc32(0, reinterpret_cast<const Bytef*>(entries), entryBytes) != crc)
+        return false;
+    uint64_t sum = headerBytes;
+    for (uint32_t at = 0; at < entryBytes;) {
+        uint32_t id;
+        memcpy(&id, entries + at, 4);
+        uint64_t size = 0;
+        const int width = (id & 0x80000000u) ? 8 : 4;
+        if (at + 4 + width > entryBytes)
+            return false;
+        memcpy(&size, entries + at + 4, size_t(width));
+        at += 4 + width;
+        if (ids)
+            ids->push_back(id & 0xFFFFFF);
+        sum += size;
+    }
+    return sum + length + 4 == uint64_t(record.size());
+}
+
+TEST_F(FileFormatZenfaTest, DocumentsRoundTrip)
+{
+    struct Case {
+        const char* what;
+        uint32_t colour;
+        int type;
+        uint32_t codec;
+        bool exif;
+    };
+    const std::vector<Case> cases = {
+        {"8-bit gray, raw", 0x2, -1, 0, true},          {"16-bit RGB, zip", 0x1C, -2, 1, false},
+        {"float CMYK, prediction", 0x1E0, -3, 2, true}, {"8-bit Lab, prediction", 0xE00, -1, 2, false},
+        {"16-bit gray, prediction", 0x2, -2, 2, true},  {"float RGB, raw", 0x1C, -3, 0, true},
+        {"8-bit RGB, lossy", 0x1C, -1, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 rng(c.colour + uint32_t(c.type + 10) * 7 + c.codec);
+        // Uniform channels under the lossy kind, which keeps them exactly.
+        const int alphabet = c.codec == 3 ? -1 : 0;
+        DocumentList list;
+        list.entries.push_back({makeDocument(rng, c.colour, c.type, alphabet), "first"});
+        list.entries.push_back({makeDocument(rng, c.colour, c.type, alphabet), "second"});
+        list.current = 0;
+        list.metadata = MetaData::ptr_t(new MetaData());
+        list.metadata->GetSection("ZENFA")->SetValue("List", 1);
+        PixelPlane::shared_ptr_t image = randomPlane(rng, c.colour | 0x2000, c.type, {90, 60}, alphabet);
+        FileFormatZenfa format;
+        const Saved s = save(format, list, *image, c.codec, c.exif);
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+
+        std::vector<uint32_t> top;
+        ASSERT_TRUE(walkDirectory(s.bytes.mid(8), 2, &top));
+        ASSERT_GE(top.size(), 5u);
+        EXPECT_EQ(top[0], 0x800013u);
+        EXPECT_EQ(top[1], 0x800001u);
+        EXPECT_EQ(top[2], 0x80000Fu);
+        EXPECT_EQ(top[3], 0x80000Du);
+        EXPECT_EQ(top[4], 0x80000Du);
+        for (size_t i = 5; i < top.size(); ++i)
+            EXPECT_EQ(top[i], 30u);
+
+        QBuffer device(const_cast<QByteArray*>(&s.bytes));
+        device.open(QIODevice::ReadOnly);
+        DocumentList back;
+        ASSERT_TRUE(format.LoadData(&device, back, nullptr)) << format.GetLastError().toStdString();
+        ASSERT_EQ(back.entries.size(), 2u);
+        EXPECT_EQ(back.current, 0);
+        EXPECT_EQ(back.entries[1].name, "second");
+        ASSERT_TRUE(back.metadata);
+        EXPECT_EQ(back.metadata->FindSection("ZENFA")->GetValue("List").toInt(), 1);
+        for (size_t i = 0; i < 2; ++i) {
+            const DocumentData& a = *list.entries[i].document;
+            const DocumentData& b = *back.entries[i].document;
+            EXPECT_EQ(a.Size(), b.Size());
+            EXPECT_EQ(a.Channels(), b.Channels());
+            EXPECT_EQ(a.DataType(), b.DataType());
+            expectSameTree(*a.Root(), *b.Root(), c.codec != 3);
+            ASSERT_EQ(b.Selections().size(), 2u);
+            EXPECT_EQ(b.ActiveSelectionId(), b.Selections()[1]->Id());
+            for (size_t k = 0; k < 2 && c.codec != 3; ++k)
+                EXPECT_EQ(vftest::contents(a.Selections()[k]->Mask().get()),
+                          vftest::contents(b.Selections()[k]->Mask().get()));
+            for (const char* section : {"EXIF", "IPTC", "GPS", "XMP"})
+                EXPECT_EQ(b.GetMetaData()->HasSection(section), c.exif) << section;
+            EXPECT_TRUE(b.GetMetaData()->HasSection("ZENFA"));
+            EXPECT_TRUE(b.Profile());
+        }
+
+        PixelPlane flat;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        MetaData::ptr_t metadata;
+        QImage preview;
+        device.seek(0);
+        ASSERT_TRUE(format.LoadPlane(&device, flat, profile, metadata, &preview, nullptr));
+        expectSamePixels(*image, flat);
+        EXPECT_EQ(preview.size(), QSize(90, 60));
+        EXPECT_EQ(metadata->FindSection("/TMP/FileHints")->GetValue("FileFormat").toString(), "Zenfa");
+        EXPECT_EQ(metadata->FindSection("/STD")->GetValue("Width").toUInt(), 90u);
+    }
+}
+
+TEST_F(FileFormatZenfaTest, CopiedLayerSharesItsTiles)
+{
+    std::mt19937 rng(5);
+    DocPtr d(new DocumentData());
+    d->SetSize({128, 128});
+    d->SetChannelSet(0x1C);
+    d->SetDataType(-1);
+    Layer::ptr_t a = raster(rng, "a", 0x1C, -1, 0, false);
+    d->InsertLayer(a, 0, 0, 0);
+    DocumentList one;
+    one.entries.push_back({d, "d"});
+    one.current = 0;
+    PixelPlane empty(0x1C, -1, {1, 1}, {});
+    FileFormatZenfa format;
+    const Saved single = save(format, one, empty, 2, true, false);
+    Layer::ptr_t copy(a->Clone());
+    copy->SetId(0);
+    copy->SetName("copy");
+    d->InsertLayer(copy, 0, 0, 0);
+    const Saved twice = save(format, one, empty, 2, true, false);
+    ASSERT_TRUE(single.ok && twice.ok);
+    // Only the second layer record (its header and tile numbers) is added.
+    EXPECT_LT(twice.bytes.size() - single.bytes.size(), 400);
+
+    QBuffer device(const_cast<QByteArray*>(&twice.bytes));
+    device.open(QIODevice::ReadOnly);
+    DocumentList back;
+    ASSERT_TRUE(format.LoadData(&device, back, nullptr));
+    const auto& children = back.entries[0].document->Root()->Children();
+    ASSERT_EQ(children.size(), 2u);
+    const DataChannel* c0 = children[0]->PixelPlane().channel(2);
+    const DataChannel* c1 = children[1]->PixelPlane().channel(2);
+    ASSERT_TRUE(c0 && c1);
+    for (uint32_t t = 0; t < c0->tileCount(); ++t)
+        EXPECT_EQ(c0->tileAt(t), c1->tileAt(t)) << t;
+}
+
+TEST_F(FileFormatZenfaTest, FormatEdgeCases)
+{
+    FileFormatZenfa format;
+    EXPECT_EQ(format.GetExtension(), "zenfa");
+    EXPECT_EQ(format.GetFilterString(), "ZENFA Document (*.zenfa)");
+    EXPECT_EQ(format.GetCapabilities(), 0x7FFFFFFFu);
+    EXPECT_EQ(format.GetFormatId(), 0);
+
+    QByteArray magicOnly("Zenfa\r\n\0", 8);
+    QBuffer magic(&magicOnly);
+    magic.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(format.Check(&magic));
+    PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    MetaData::ptr_t metadata;
+    EXPECT_FALSE(format.LoadPlane(&magic, plane, profile, metadata, nullptr, nullptr));
+    EXPECT_EQ(format.GetLastError(), "Invalid block size!");
+
+    QByteArray other("NotZenfa");
+    QBuffer bad(&other);
+    bad.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(format.Check(&bad));
+    EXPECT_EQ(format.GetLastError(), "Bad File Format");
+
+    // Three documents, active index 7, no image block: LoadData works, LoadPlane does not,
+    // GetImageInfo refuses the index.
+    std::mt19937 rng(1);
+    DocumentList list;
+    for (int i = 0; i < 3; ++i) {
+        DocPtr d(new DocumentData());
+        d->SetSize({40 + i, 30});
+        d->SetChannelSet(0x1C);
+        d->SetDataType(-1);
+        list.entries.push_back({d, QStringLiteral("d%1").arg(i)});
+    }
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {40, 30}, 0x7FFFFFFF, 0, QString());
+    auto* record = static_cast<FileSaveOptionsZenfa*>(options.get());
+    format.ExportDocument(options, list, PixelPlane());
+    record->activeIndex = 7;
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->device = &out;
+    ASSERT_TRUE(format.Save(options, nullptr)) << format.GetLastError().toStdString();
+    out.close();
+    std::vector<uint32_t> top;
+    ASSERT_TRUE(walkDirectory(bytes.mid(8), 2, &top));
+    EXPECT_EQ(top, std::vector<uint32_t>({0x80000D, 0x80000D, 0x80000D}));
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    DocumentList back;
+    ASSERT_TRUE(format.LoadData(&in, back, nullptr)) << format.GetLastError().toStdString();
+    EXPECT_EQ(back.entries.size(), 3u);
+    EXPECT_EQ(back.current, -1);
+    EXPECT_FALSE(format.LoadPlane(&in, plane, profile, metadata, nullptr, nullptr));
+    EXPECT_EQ(format.GetLastError(), "Damaged file!");
+    ImageInfo info;
+    EXPECT_FALSE(format.GetImageInfo(&in, &info));
+    MetaData::ptr_t meta;
+    ASSERT_TRUE(format.LoadMetaInfo(&in, meta));
+    EXPECT_EQ(meta->FindSection("/STD")->GetValue("Width").toUInt(), 40u);
+}
+
+TEST_F(FileFormatZenfaTest, ThumbnailsAndImageSizes)
+{
+    struct Case {
+        ISize size;
+        QSize thumbnail;
+    };
+    for (const Case& c : std::vector<Case>{{{4000, 1000}, {256, 64}}, {{100, 50}, {100, 50}}}) {
+        std::mt19937 rng(3);
+        FileFormatZenfa format;
+        FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, c.size, 0x7FFFFFFF, 0, QString());
+        PixelPlane::shared_ptr_t image = randomPlane(rng, 0x1C, -1, c.size, -1);
+        format.ExportImage(options, *image, {}, {});
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        options->device = &out;
+        ASSERT_TRUE(format.Save(options, nullptr));
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        const QList<QSize> sizes = format.GetThumbnailSizes(&in);
+        ASSERT_EQ(sizes.size(), 2);
+        EXPECT_EQ(sizes[0], QSize(c.size.width, c.size.height));
+        EXPECT_EQ(sizes[1], c.thumbnail);
+        QImage thumb;
+        ASSERT_TRUE(format.LoadThumbnail(&in, &thumb, 100, nullptr));
+        EXPECT_LE(std::max(thumb.width(), thumb.height()), 100);
+        ASSERT_TRUE(format.LoadThumbnail(&in, &thumb, 300, nullptr));
+        EXPECT_EQ(std::max(thumb.width(), thumb.height()),
+                  std::min(300, std::max(c.size.width, c.size.height)));
+        ImageInfo info;
+        ASSERT_TRUE(format.GetImageInfo(&in, &info));
+        EXPECT_EQ(info.width, uint32_t(c.size.width));
+        EXPECT_EQ(info.bitsPerSample, 8u);
+        // The one-image document: a root group of one raster layer with flags 0x16B.
+        DocumentList back;
+        ASSERT_TRUE(format.LoadData(&in, back, nullptr));
+        const auto& children = back.entries[0].document->Root()->Children();
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_EQ(children[0]->Flags() & ~(384u | 48u), 0x16Bu & ~(384u | 48u));
+        EXPECT_EQ(children[0]->ChannelMask(), 0x1Cu);
+    }
+}
+
+TEST_F(FileFormatZenfaTest, RegistryWithTheNativeSwitch)
+{
+    FormatSwitches switches;
+    switches.raster = true;
+    switches.native = true;
+    FileFormatManager manager(switches, nullptr);
+    FileFormatBase* format = manager.FindFormat("zenfa", 0, 0, true);
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->GetFormatId(), 0);
+
+    std::mt19937 rng(9);
+    PixelPlane::shared_ptr_t image = randomPlane(rng, 0x1C, -1, {33, 21}, 0);
+    FileSaveOptionsPtr options = format->CreateSaveOptions(2, -1, {33, 21}, 0x7FFFFFFF, 0, QString());
+    format->ExportImage(options, *image, {}, {});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picture.zenfa");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    options->device = &file;
+    ASSERT_TRUE(format->Save(options, nullptr));
+    file.close();
+    PixelPlane loaded;
+    ASSERT_TRUE(manager.LoadImage(path, &loaded));
+    expectSamePixels(*image, loaded);
+
+    FileFormatManager product(FormatSwitches::OfThisBuild(), nullptr);
+    EXPECT_FALSE(product.FindFormat("zenfa", 0, 0, true));
+}
+
+} // namespace
+
+namespace {
+
+// Little-endian bytes of the values, in order.
+template <class... T> QByteArray le(T... values)
+{
+    QByteArray out;
+    auto put = [&](auto v) { out.append(reinterpret_cast<const char*>(&v), sizeof(v)); };
+    (put(values), ...);
+    return out;
+}
+
+QByteArray utf16(const char* text)
+{
+    QByteArray out;
+    for (const char* p = text; *p; ++p)
+        out += le(uint16_t(uint8_t(*p)));
+    return out + le(uint16_t(0));
+}
+
+QByteArray layerHeader(uint32_t id, const char* name, uint32_t mode)
+{
+    return le(id) + utf16(name) +
+           le(uint32_t(0x16B), uint32_t(0), int32_t(5), int32_t(6), int32_t(0), int32_t(0), uint32_t(0x1C),
+              mode, 0.5f) +
+           QByteArray("\0\0\xFF\xFF\0\0\xFF\xFF", 8) + QByteArray(1, '\1');
+}
+
+} // namespace
+
+// A file put together here from the stored forms alone (raw tiles, zlib's CRC-32 in the
+// directories) loads to the document it describes.
+TEST_F(FileFormatZenfaTest, FileAssembledFromTheStoredForms)
+{
+    using nativetest::recordBytes;
+    QByteArray tile(4096, '\0');
+    for (int i = 0; i < 4096; ++i)
+        tile[i] = char((i * 7 + i / 64) & 0xFF);
+    // Kind 0: tile 0 uniform 200, tile 1 raw elements.
+    const QByteArray tiles = QByteArray(1, '\0') + le(uint16_t(1), uint8_t(200)) + le(uint16_t(4096)) + tile;
+    // 100 x 70 in 2 x 2 tiles, numbered 0, 1, 1, 0; the form byte 0 is the tiled form.
+    const QByteArray channel =
+        le(uint32_t(100), uint32_t(70), int8_t(-1), uint8_t(0)) + QByteArray("\0\1\1\0", 4);
+    const QByteArray plane = recordBytes(le(uint32_t(0x1C)), {{25, channel}, {25, channel}, {25, channel}});
+    const QByteArray raster = recordBytes(layerHeader(3, "Raster", 5), {{0x800002, plane}});
+    const QByteArray root = recordBytes(layerHeader(0, "", 1), {{0x800007, raster}});
+    const QByteArray document =
+        recordBytes(utf16("Doc") + le(uint32_t(100), uint32_t(70), uint32_t(0x1C), int8_t(-1), uint32_t(0)),
+                    {{0x800006, root}});
+    QByteArray file = QByteArray("Zenfa\r\n\0", 8) +
+                      recordBytes(le(uint16_t(0)), {{0x800001, plane}, {0x80000D, document}, {30, tiles}});
+    QBuffer device(&file);
+    device.open(QIODevice::ReadOnly);
+    FileFormatZenfa format;
+    DocumentList list;
+    ASSERT_TRUE(format.LoadData(&device, list, nullptr)) << format.GetLastError().toStdString();
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].name, "Doc");
+    const DocumentData& d = *list.entries[0].document;
+    EXPECT_EQ(d.Size(), ISize(100, 70));
+    ASSERT_EQ(d.Root()->Children().size(), 1u);
+    const Layer& layer = *d.Root()->Children()[0];
+    EXPECT_EQ(layer.Id(), 3u);
+    EXPECT_EQ(layer.Name(), "Raster");
+    EXPECT_EQ(layer.Position().x, 5);
+    EXPECT_EQ(layer.Combiner()->Mode(), 5);
+    EXPECT_FLOAT_EQ(layer.Combiner()->OpacityCoeff(), 0.5f);
+    EXPECT_EQ(d.GetLayerSelection().selectedIds, std::vector<uint32_t>({3}));
+    const std::vector<uint8_t> pixels = vftest::contents(layer.PixelPlane().channel(3));
+    ASSERT_EQ(pixels.size(), 7000u);
+    EXPECT_EQ(pixels[0], 200);
+    EXPECT_EQ(pixels[64], uint8_t(tile[0]));
+    EXPECT_EQ(pixels[size_t(64 * 100 + 1)], uint8_t(tile[1]));
+    EXPECT_EQ(pixels[size_t(65 * 100 + 64)], 200);
+    EXPECT_EQ(pixels[size_t(1 * 100 + 70)], uint8_t(tile[64 + 6]));
+}
+
+// Older position lists of guides become guide texts; a part that is no number is passed over.
+TEST_F(FileFormatZenfaTest, OlderGuidesBecomeGuideTexts)
+{
+    DocPtr d(new DocumentData());
+    d->SetSize({90, 60});
+    d->SetChannelSet(0x1C);
+    d->SetDataType(-1);
+    MetaData::ptr_t metadata(new MetaData());
+    metadata->GetSection("ZENFA")->SetValue("GuidelinesHorz", QStringLiteral("10;x;;20.5"));
+    metadata->GetSection("ZENFA")->SetValue("GuidelinesVert", QStringLiteral("7"));
+    d->SetMetaData(metadata);
+    DocumentList list;
+    list.entries.push_back({d, "d"});
+    list.current = 0;
+    FileFormatZenfa format;
+    const Saved s = save(format, list, PixelPlane(0x1C, -1, {90, 60}, {}), 2, true);
+    ASSERT_TRUE(s.ok);
+    QBuffer device(const_cast<QByteArray*>(&s.bytes));
+    device.open(QIODevice::ReadOnly);
+    DocumentList back;
+    ASSERT_TRUE(format.LoadData(&device, back, nullptr));
+    const auto& zenfa = back.entries[0].document->GetMetaData()->FindSection("ZENFA");
+    ASSERT_TRUE(zenfa);
+    EXPECT_EQ(zenfa->GetValue("Guidelines").toString(), "45:10:0;45:20.5:0;7:30:90;");
+    EXPECT_FALSE(zenfa->GetValue("GuidelinesHorz").isValid());
+    EXPECT_FALSE(zenfa->GetValue("GuidelinesVert").isValid());
+    const auto& std = back.entries[0].document->GetMetaData()->FindSection("STD");
+    ASSERT_TRUE(std);
+    EXPECT_EQ(std->GetValue("XResolution").toDouble(), 72.0);
+    EXPECT_EQ(std->GetValue("Width").toUInt(), 90u);
+}
+
+// LoadPlane, LoadData and Save log what they caught; the other operations only keep the text.
+TEST_F(FileFormatZenfaTest, CaughtErrorsAreLogged)
+{
+    QByteArray magicOnly("Zenfa\r\n\0", 8);
+    QBuffer device(&magicOnly);
+    device.open(QIODevice::ReadOnly);
+    FileFormatZenfa format;
+    vftest::CriticalLogCapture log("default");
+    PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    MetaData::ptr_t metadata;
+    DocumentList list;
+    EXPECT_FALSE(format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr));
+    EXPECT_FALSE(format.LoadData(&device, list, nullptr));
+    MetaData::ptr_t meta;
+    EXPECT_FALSE(format.LoadMetaInfo(&device, meta));
+    EXPECT_EQ(format.GetLastError(), "Invalid block size!");
+    EXPECT_TRUE(format.GetThumbnailSizes(&device).isEmpty());
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {4, 4}, 0x7FFFFFFF, 0, QString());
+    EXPECT_FALSE(format.Save(options, nullptr)); // no device
+    EXPECT_EQ(format.GetLastError(), "Write error!");
+    EXPECT_EQ(log.lines(),
+              QStringList({"FileFormatZenfa::LoadPlane() : exception caught Invalid block size!\n",
+                           "FileFormatZenfa::LoadData() : exception caught Invalid block size!\n",
+                           "FileFormatZenfa::Save() : exception caught Write error!\n"}));
+}

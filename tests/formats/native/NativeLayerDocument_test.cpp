@@ -1,0 +1,457 @@
+#include "NativeFixtures.h"
+#include "support/QtApplication.h"
+
+#include "colour/ProfileRegistry.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/LayerGroup.h"
+#include "document/RasterLayer.h"
+#include "document/Selection.h"
+#include "formats/native/ZenfaLayerStruct.h"
+#include "pixels/PixelPlane.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+using namespace Zenfa::Document::FileFormat;
+using nativetest::errorOf;
+using nativetest::MemoryStream;
+using nativetest::NativeFile;
+using nativetest::recordBytes;
+using Zenfa::ISize;
+using Zenfa::DataStorage::DataChannel;
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::Document::DocumentData;
+using Zenfa::Document::Layer;
+using Zenfa::Document::LayerGroup;
+using Zenfa::Document::LayerSelectionState;
+using Zenfa::Document::RasterLayer;
+using Zenfa::Document::Selection;
+
+namespace {
+
+class NativeLayerDocument : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vftest::offscreenApplication<QGuiApplication>(); }
+};
+
+using DocPtr = Zenfa::IntrusivePtr<DocumentData>;
+
+DocPtr newDocument(ISize size = {80, 40}, uint32_t channels = 0x1C | 0x2000)
+{
+    DocPtr d(new DocumentData());
+    d->SetSize(size);
+    d->SetChannelSet(channels);
+    d->SetDataType(-1);
+    return d;
+}
+
+Layer::ptr_t rasterLayer(const QString& name, uint8_t value, ISize size = {30, 20})
+{
+    Zenfa::IntrusivePtr<RasterLayer> raster(new RasterLayer());
+    raster->SetName(name);
+    raster->SetCombiner(Zenfa::Document::LayerCombinerHandle(new Zenfa::Document::LayerCombiner()));
+    RasterLayer::PlaneHandle plane(new PixelPlane(0x1C, -1, size, {}));
+    for (uint32_t id : {2u, 3u, 4u})
+        plane->channelForWrite(id)->fillRect(plane->channel(id)->rect(), &value);
+    raster->SetPixelPlane(plane);
+    return Layer::ptr_t(raster.get());
+}
+
+LayerDocumentRecord recordOf(const DocumentData& d)
+{
+    ZenfaLayerVisitor visitor(d.GetLayerSelection());
+    d.Root()->Accept(visitor);
+    LayerDocumentRecord r;
+    r.name = QStringLiteral("Doc");
+    r.width = uint32_t(d.Size().width);
+    r.height = uint32_t(d.Size().height);
+    r.channels = d.Channels();
+    r.dataType = d.DataType();
+    r.metadata = d.GetMetaData();
+    r.profile = d.Profile();
+    r.root = visitor.Root();
+    r.activeSelectionId = d.ActiveSelectionId();
+    r.selections = d.Selections();
+    return r;
+}
+
+// One layer document block through a whole file, then read back.
+struct DocumentFile {
+    NativeFile f;
+    std::vector<DocumentListEntry> loaded;
+    QString error;
+
+    void write(const LayerDocumentRecord& r)
+    {
+        f.add(0x80000D,
+              [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteLayerDocument(s, r, true, true); });
+        f.finish();
+    }
+    void writeBytes(const QByteArray& body)
+    {
+        f.add(0x80000D,
+              [&](ZenfaFileStruct& s) { return uint64_t(s.WriteData(body.constData(), body.size())); });
+        f.finish();
+    }
+    const DocumentData* read()
+    {
+        auto window = f.block(0);
+        error = errorOf([&] { FileFormatZenfa::ReadLayerDocument(*window, f.context, loaded, nullptr); });
+        return loaded.empty() ? nullptr : loaded.back().document.get();
+    }
+};
+
+QStringList childNames(const LayerGroup& group)
+{
+    QStringList names;
+    for (const Layer::ptr_t& c : group.Children())
+        names << c->Name();
+    return names;
+}
+
+TEST_F(NativeLayerDocument, ChildrenStoreBottomFirstAndLoadInOrder)
+{
+    DocPtr d = newDocument();
+    for (const char* name : {"L3", "L2", "L1"}) {
+        Layer::ptr_t layer = rasterLayer(name, 10);
+        d->InsertLayer(layer, 0, 0, 0);
+    }
+    ASSERT_EQ(childNames(*d->Root()), QStringList({"L1", "L2", "L3"}));
+    DocumentFile file;
+    file.write(recordOf(*d));
+
+    // The root record's directory, walked by hand: the children come bottom first.
+    auto window = file.f.block(0);
+    const BlockDirectory body = FileFormatZenfa::ReadBlockDirectory(*window);
+    const BlockDirectoryEntry* rootEntry = FileFormatZenfa::FindBlock(body, 0x800006);
+    ASSERT_TRUE(rootEntry);
+    const uint64_t base = 2 * (3 + 1) + 17;
+    BlockFileStruct root(*window, base + rootEntry->start, rootEntry->size);
+    const BlockDirectory children = FileFormatZenfa::ReadBlockDirectory(root);
+    root.Seek(0);
+    const auto rootHeader = FileFormatZenfa::ReadLayerHeader(root);
+    const uint64_t rootBase = uint64_t(root.GetPos());
+    QStringList stored;
+    for (const BlockDirectoryEntry& e : children) {
+        EXPECT_EQ(e.id, 0x800007u);
+        BlockFileStruct child(root, rootBase + e.start, e.size);
+        stored << FileFormatZenfa::ReadLayerHeader(child)->name;
+    }
+    EXPECT_EQ(stored, QStringList({"L3", "L2", "L1"}));
+    EXPECT_EQ(rootHeader->id, 0u);
+    EXPECT_EQ(rootHeader->blendMode, 1u);
+
+    const DocumentData* back = file.read();
+    ASSERT_TRUE(back) << file.error.toStdString();
+    EXPECT_EQ(childNames(*back->Root()), QStringList({"L1", "L2", "L3"}));
+    EXPECT_EQ(back->Size(), d->Size());
+    EXPECT_EQ(file.loaded.back().name, "Doc");
+}
+
+// A document block of one root record holding the given child records.
+QByteArray documentBody(const std::vector<std::pair<uint32_t, QByteArray>>& rootChildren,
+                        const std::vector<std::pair<uint32_t, QByteArray>>& extra = {}, uint32_t width = 50,
+                        uint32_t height = 40, uint32_t channels = 0x1C)
+{
+    MemoryStream header;
+    FileFormatZenfa::WriteUtf16String(*header.stream, "D");
+    header.stream->WriteUInt32(width);
+    header.stream->WriteUInt32(height);
+    header.stream->WriteUInt32(channels);
+    header.stream->WriteUInt8(0xFF);
+    header.stream->WriteUInt32(0);
+    ZenfaLayerStruct root;
+    root.blendMode = 1;
+    MemoryStream rootHeader;
+    FileFormatZenfa::WriteLayerHeader(*rootHeader.stream, root);
+    std::vector<std::pair<uint32_t, QByteArray>> blocks = {
+        {0x800006, recordBytes(rootHeader.bytes, rootChildren)}};
+    blocks.insert(blocks.end(), extra.begin(), extra.end());
+    return recordBytes(header.bytes, blocks);
+}
+
+QByteArray headerBytes(const ZenfaLayerStruct& s)
+{
+    MemoryStream m;
+    FileFormatZenfa::WriteLayerHeader(*m.stream, s);
+    return m.bytes;
+}
+
+// A raster record without pixels; a group record with the given children.
+QByteArray layerRecord(const ZenfaLayerStruct& s,
+                       const std::vector<std::pair<uint32_t, QByteArray>>& blocks = {})
+{
+    return recordBytes(headerBytes(s), blocks);
+}
+
+ZenfaLayerStruct named(uint32_t id, const char* name)
+{
+    ZenfaLayerStruct s;
+    s.id = id;
+    s.name = QString::fromLatin1(name);
+    return s;
+}
+
+TEST_F(NativeLayerDocument, HeaderFieldsAsApplied)
+{
+    struct Case {
+        const char* what;
+        uint32_t mode;
+        float opacity;
+        uint32_t flags;
+        int expectedMode;
+        float expectedOpacity;
+    };
+    const std::vector<Case> cases = {
+        {"mode 0 is Normal", 0, 0.5f, 0x16B, 2, 0.5f},
+        {"mode 99 is Normal", 99, 1.0f, 0x16B, 2, 1.0f},
+        {"opacity 1.5 is 1", 5, 1.5f, 0x16B, 5, 1.0f},
+        {"opacity below 0 is 0", 3, -2.0f, 1, 3, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZenfaLayerStruct s = named(7, "R");
+        s.blendMode = c.mode;
+        s.opacity = c.opacity;
+        s.flags = c.flags;
+        s.x = -3;
+        s.y = 4;
+        s.maskX = 5;
+        s.maskY = -6;
+        s.channelMask = 0x8000001C; // bit 31 is not stored
+        s.extraFlags = 0xABCD;
+        DocumentFile file;
+        file.writeBytes(documentBody({{0x800007, layerRecord(s)}}));
+        const DocumentData* d = file.read();
+        ASSERT_TRUE(d) << file.error.toStdString();
+        ASSERT_EQ(d->Root()->Children().size(), 1u);
+        const Layer& layer = *d->Root()->Children()[0];
+        EXPECT_EQ(layer.Id(), 7u);
+        EXPECT_EQ(layer.Name(), "R");
+        EXPECT_EQ(layer.Combiner()->Mode(), c.expectedMode);
+        EXPECT_FLOAT_EQ(layer.Combiner()->OpacityCoeff(), c.expectedOpacity);
+        EXPECT_EQ(layer.Position().x, -3);
+        EXPECT_EQ(layer.Position().y, 4);
+        EXPECT_EQ(layer.MaskOffset().x, 5);
+        EXPECT_EQ(layer.MaskOffset().y, -6);
+        EXPECT_EQ(layer.ChannelMask(), 0x1Cu);
+        EXPECT_EQ(layer.ExtraFlags(), 0xABCDu);
+        EXPECT_FALSE(layer.CombinerFilter());
+        EXPECT_TRUE(layer.PixelPlane().channels() == 0); // saved without pixels, loaded so
+    }
+    // Flags 0 gain the change bits of the position and mask-offset setters.
+    ZenfaLayerStruct s = named(3, "F");
+    s.flags = 0;
+    DocumentFile file;
+    file.writeBytes(documentBody({{0x800007, layerRecord(s)}}));
+    const DocumentData* d = file.read();
+    ASSERT_TRUE(d) << file.error.toStdString();
+    EXPECT_EQ(d->Root()->Children()[0]->Flags() & (384 | 48), 384u | 48u);
+}
+
+TEST_F(NativeLayerDocument, EachBlendIfByteMakesAFilter)
+{
+    for (int i = -1; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        ZenfaLayerStruct s = named(2, "B");
+        if (i >= 0)
+            s.blendIf[i] = s.blendIf[i] == 0 ? 17 : 200;
+        DocumentFile file;
+        file.writeBytes(documentBody({{0x800007, layerRecord(s)}}));
+        const DocumentData* d = file.read();
+        ASSERT_TRUE(d) << file.error.toStdString();
+        const auto& filter = d->Root()->Children()[0]->CombinerFilter();
+        if (i < 0) {
+            EXPECT_FALSE(filter);
+            continue;
+        }
+        ASSERT_TRUE(filter);
+        const auto& a = filter->ThisLayer;
+        const auto& b = filter->UnderlyingLayer;
+        const uint8_t got[8] = {a.MinBeg, a.MinEnd, a.MaxBeg, a.MaxEnd,
+                                b.MinBeg, b.MinEnd, b.MaxBeg, b.MaxEnd};
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(got[k], s.blendIf[k]) << k;
+    }
+}
+
+TEST_F(NativeLayerDocument, RootKeepsTheDocumentsOwnGroupAndGroupsPassThrough)
+{
+    DocPtr d = newDocument();
+    Layer::ptr_t group(new LayerGroup());
+    group->SetName("G");
+    const uint32_t gid = d->InsertLayer(group, 0, 0, 0);
+    Layer::ptr_t inner = rasterLayer("R", 50);
+    d->InsertLayer(inner, gid, 0, 0);
+    d->RootForWrite()->SetName("stored root name");
+    DocumentFile file;
+    file.write(recordOf(*d));
+    const DocumentData* back = file.read();
+    ASSERT_TRUE(back) << file.error.toStdString();
+    EXPECT_EQ(back->Root()->Name(), QString());
+    ASSERT_EQ(back->Root()->Children().size(), 1u);
+    const Layer& g = *back->Root()->Children()[0];
+    EXPECT_EQ(g.Kind(), Layer::GroupKind);
+    EXPECT_EQ(g.Combiner()->Mode(), 1);
+    const auto& kids = static_cast<const LayerGroup&>(g).Children();
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(kids[0]->Combiner()->Mode(), 2);
+    EXPECT_EQ(back->FindLayer(kids[0]->Id()).get(), kids[0].get());
+}
+
+TEST_F(NativeLayerDocument, StoredIdsThatCollideAreRenumbered)
+{
+    // Two raster layers with id 5, and a nested group with id 0 whose child must stay inside it.
+    const QByteArray innerChild = layerRecord(named(9, "inside"));
+    const QByteArray zeroGroup = layerRecord(named(0, "zero group"), {{0x800007, innerChild}});
+    DocumentFile file;
+    file.writeBytes(documentBody({{0x800007, layerRecord(named(5, "first"))},
+                                  {0x800007, layerRecord(named(5, "second"))},
+                                  {0x800006, zeroGroup}}));
+    const DocumentData* d = file.read();
+    ASSERT_TRUE(d) << file.error.toStdString();
+    const auto& top = d->Root()->Children();
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(childNames(*d->Root()), QStringList({"zero group", "second", "first"}));
+    EXPECT_EQ(top[2]->Id(), 5u);
+    EXPECT_NE(top[1]->Id(), 5u);
+    EXPECT_NE(top[1]->Id(), 0u);
+    EXPECT_NE(top[0]->Id(), 0u);
+    const auto& inner = static_cast<const LayerGroup&>(*top[0]).Children();
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0]->Name(), "inside");
+    std::set<uint32_t> ids = {top[0]->Id(), top[1]->Id(), top[2]->Id(), inner[0]->Id()};
+    EXPECT_EQ(ids.size(), 4u);
+}
+
+TEST_F(NativeLayerDocument, Failures)
+{
+    QByteArray deep = layerRecord(named(1000, "leaf"));
+    for (int i = 0; i < FileFormatZenfa::MaxGroupDepth + 1; ++i)
+        deep = layerRecord(named(uint32_t(i + 1), "g"), {{0x800006, deep}});
+    QByteArray allowed = layerRecord(named(1000, "leaf"));
+    for (int i = 0; i < FileFormatZenfa::MaxGroupDepth - 1; ++i)
+        allowed = layerRecord(named(uint32_t(i + 1), "g"), {{0x800006, allowed}});
+
+    MemoryStream noRootHeader;
+    FileFormatZenfa::WriteUtf16String(*noRootHeader.stream, "D");
+    for (uint32_t v : {50u, 40u, 0x1Cu})
+        noRootHeader.stream->WriteUInt32(v);
+    noRootHeader.stream->WriteUInt8(0xFF);
+    noRootHeader.stream->WriteUInt32(0);
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"no root record", recordBytes(noRootHeader.bytes, {{0x80000E, QByteArray(8, '\0')}}),
+         "Damaged file!"},
+        {"groups nested too deep", documentBody({{0x800006, deep}}), "Damaged file!"},
+        {"groups nested to the limit", documentBody({{0x800006, allowed}}), "(none)"},
+        {"document too large", documentBody({}, {}, 100000, 100000), "Image is too large!"},
+        {"document of width 0", documentBody({}, {}, 0, 10), "Damaged file!"},
+        {"truncated layer header", documentBody({{0x800007, recordBytes(QByteArray(6, '\1'), {})}}),
+         "Read beyond of file!"},
+        {"unknown kinds and effect ids are passed over",
+         documentBody({{0x800099, layerRecord(named(4, "x"))},
+                       {0x800007, layerRecord(named(4, "y"),
+                                              {{0x800010, recordBytes({}, {{23, QByteArray(4, 'a')},
+                                                                           {25, QByteArray(4, 'b')}})}})}}),
+         "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentFile file;
+        file.writeBytes(c.body);
+        file.read();
+        EXPECT_EQ(file.error, c.error);
+        EXPECT_EQ(file.loaded.empty(), c.error != "(none)");
+    }
+}
+
+TEST_F(NativeLayerDocument, DefaultProfileByColourModel)
+{
+    struct Case {
+        uint32_t channels;
+        int model;
+        const char* profile;
+    };
+    const std::vector<Case> cases = {
+        {0x2, 1, "*Gray22"}, {0x2 | 0x2000, 1, "*Gray22"}, {0x1C, 2, "*sRGB"}, {0x1E0, 3, "*CMYK"},
+        {0xE00, 4, "*Lab"},  {0x1000, 5, "*sRGB"},         {0x1E, 0, ""},      {0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        EXPECT_EQ(FileFormatZenfa::ColorModelOfChannelSet(c.channels), c.model);
+        DocumentFile file;
+        file.writeBytes(documentBody({}, {}, 10, 10, c.channels));
+        const DocumentData* d = file.read();
+        ASSERT_TRUE(d) << file.error.toStdString();
+        const auto expected = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(c.profile);
+        EXPECT_EQ(d->Profile().get(), expected.get());
+    }
+}
+
+TEST_F(NativeLayerDocument, SelectionsLoadInOrderUnderFreshIds)
+{
+    DocPtr d = newDocument();
+    for (int i = 0; i < 2; ++i) {
+        Selection::ptr_t s(new Selection());
+        DataChannel::shared_ptr_t mask(new DataChannel(ISize(80, 40), -1));
+        const uint8_t full = uint8_t(100 + i);
+        mask->fillRect(Zenfa::IRect(i * 10, 0, i * 10 + 20, 10), &full);
+        s->SetMask(mask);
+        s->SetName(QStringLiteral("S%1").arg(i + 1));
+        d->InsertSelection(s, d->Selections().empty() ? 0 : d->Selections().back()->Id(), 2);
+    }
+    ASSERT_EQ(d->Selections().size(), 2u);
+    d->SetActiveSelection(d->Selections()[1]->Id());
+    DocumentFile file;
+    file.write(recordOf(*d));
+    const DocumentData* back = file.read();
+    ASSERT_TRUE(back) << file.error.toStdString();
+    ASSERT_EQ(back->Selections().size(), 2u);
+    EXPECT_EQ(back->Selections()[0]->Name(), "S1");
+    EXPECT_EQ(back->Selections()[1]->Name(), "S2");
+    EXPECT_EQ(back->Selections()[0]->Id(), 1u);
+    EXPECT_EQ(back->Selections()[1]->Id(), 2u);
+    EXPECT_EQ(back->ActiveSelectionId(), 2u);
+}
+
+TEST_F(NativeLayerDocument, ImageInformationFromTheHeader)
+{
+    struct Case {
+        uint8_t type;
+        bool ok;
+        uint32_t bits;
+    };
+    for (const Case& c : std::vector<Case>{{0xFF, true, 8},
+                                           {0xFE, true, 16},
+                                           {0xFD, true, 32},
+                                           {0xFC, true, 64},
+                                           {0xFB, false, 0},
+                                           {4, true, 32}}) {
+        SCOPED_TRACE(int(c.type));
+        MemoryStream m;
+        FileFormatZenfa::WriteUtf16String(*m.stream, "N");
+        m.stream->WriteUInt32(300);
+        m.stream->WriteUInt32(200);
+        m.stream->WriteUInt32(0x8000201C);
+        m.stream->WriteUInt8(c.type);
+        m.stream->WriteUInt32(0);
+        ImageInfo info;
+        EXPECT_EQ(FileFormatZenfa::ReadLayerDocumentInfo(*m.stream, info), c.ok);
+        EXPECT_EQ(info.width, 300u);
+        EXPECT_EQ(info.height, 200u);
+        EXPECT_EQ(info.channels, 4u);
+        EXPECT_EQ(info.colorModel, 2u);
+        if (c.ok) {
+            EXPECT_EQ(info.bitsPerSample, c.bits);
+        }
+    }
+}
+
+} // namespace
