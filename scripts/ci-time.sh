@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CI's cold run, timed: `.ci/run` (make test VF_WERROR=ON) on a checkout with no build folder and
-# the compiler cache off, pinned to two cores, as on a fresh CI machine with nothing cached.
+# CI's cold run, timed: `.ci/run` (make test VF_WERROR=ON VF_SHUFFLED=ON) on a checkout with no
+# build folder and the compiler cache off, pinned to two cores, as on a fresh CI machine with
+# nothing cached.
 #
 #   scripts/ci-time.sh [CHECKOUT]      (default: the checkout holding this script)
 #
@@ -32,10 +33,10 @@ phase() {
 
 # The build step alone first (with ninja's statistics), then the whole of `.ci/run`, whose build
 # step is then a no-op: the two phases add up to one cold `.ci/run`.
-phase build make -C "$src" build-test VF_WERROR=ON JOBS="$jobs" NINJA_ARGS="-d stats" ||
+phase build make -C "$src" build-test VF_WERROR=ON VF_SHUFFLED=ON JOBS="$jobs" NINJA_ARGS="-d stats" ||
   { tail -50 "$out/build.log"; exit 1; }
 status=0
-phase test make -C "$src" test VF_WERROR=ON JOBS="$jobs" || status=$?
+phase test make -C "$src" test VF_WERROR=ON VF_SHUFFLED=ON JOBS="$jobs" || status=$?
 
 python3 "$here/ci-time-report.py" "$src/build/test" "$out" "$cores" "$jobs" | tee "$out/report.txt"
 grep -E "tests passed|tests failed" "$out/test.log" | tee -a "$out/report.txt" || true
