@@ -245,9 +245,13 @@ inline ::testing::AssertionResult matchesGolden(const QImage& grab, const QStrin
 
     const auto keepFailure = [&](const QImage& difference) {
         const QString named = qEnvironmentVariable("VF_GOLDEN_FAILURES");
+        // A program that runs the window in a worker has no application object of its own; the
+        // folder is then found from the program's path, so that nothing lands outside the build.
+        const QString programFolder = QCoreApplication::instance()
+                                          ? QCoreApplication::applicationDirPath()
+                                          : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
         const QString folder =
-            !named.isEmpty() ? named
-                             : QCoreApplication::applicationDirPath() + QStringLiteral("/golden-failures");
+            !named.isEmpty() ? named : programFolder + QStringLiteral("/golden-failures");
         QDir().mkpath(folder);
         actual.save(folder + QLatin1Char('/') + name, "PNG");
         if (!difference.isNull())

@@ -142,6 +142,7 @@ TEST_F(WindowAtWork, TheOriginalTabAndASelectionChangedAfterTheRun)
 // box shows its whole text.
 TEST_F(WindowAtWork, AtInterfaceScaleTwo)
 {
+    add("wait idle");
     grab("PluginUIClass", "window-loaded");
     add(kRun);
     grab("PluginUIClass", "window-run");
@@ -156,6 +157,7 @@ class TranslatedWindow : public WindowAtWork, public ::testing::WithParamInterfa
 TEST_P(TranslatedWindow, AndItsTextureLibrary)
 {
     const std::string language = GetParam();
+    add("wait idle");
     grab("PluginUIClass", "window-loaded-" + language);
     add("dblclick textureImage");
     add("wait idle");
