@@ -133,4 +133,34 @@ inline Grid innerShadowAlpha(const Grid& coverage, int dx, int dy, int size, dou
     return out;
 }
 
+inline double spread(double v, double k, double t)
+{
+    if (!(v > t))
+        return v;
+    if (k == 1.0)
+        return 1.0;
+    const double u = (v - t) / (1.0 - k) + t;
+    return u < 0.0 ? 0.0 : std::min(1.0, u);
+}
+
+// A glow's alpha over the whole coverage: the coverage blurred (sigma = size / 3, zeros all
+// around the layer), then the spread curve (outer) or the choke curve (inner).
+inline Grid glowAlpha(const Grid& coverage, int size, double stretch, bool inner)
+{
+    const Box box = boxFor(size / 3.0, 3);
+    const int pad = std::max(size, 0) + 3 * box.r + 2;
+    Grid padded(coverage.w + 2 * pad, coverage.h + 2 * pad);
+    for (int y = 0; y < coverage.h; ++y)
+        for (int x = 0; x < coverage.w; ++x)
+            padded.ref(x + pad, y + pad) = coverage.at(x, y);
+    const Grid b = size > 0 ? blurred(padded, size / 3.0) : padded;
+    Grid out(coverage.w, coverage.h);
+    for (int y = 0; y < coverage.h; ++y)
+        for (int x = 0; x < coverage.w; ++x) {
+            const double v = b.at(x + pad, y + pad);
+            out.ref(x, y) = inner ? choke(v, stretch, 0.01) : spread(v, stretch, 0.01);
+        }
+    return out;
+}
+
 } // namespace vftest::oracle
