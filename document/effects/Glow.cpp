@@ -1,6 +1,7 @@
 #include "document/effects/Glow.h"
 
 #include "document/effects/ChokeCurve.h"
+#include "document/effects/CoverageGlow.h"
 #include "document/effects/EffectRegions.h"
 #include "document/effects/EffectScaling.h"
 #include "document/effects/EffectStop.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr DataStorage::ChannelSet kAlphaBit = DataStorage::channelBit(13);
 constexpr DataStorage::ChannelSet kColourChannels = 0x1FFE;
-// Above this the blur of a render uses this size: the scratch area grows with the square of the
-// size, and a stored size has no other bound at full resolution.
-constexpr std::int32_t kLargestBlurSize = 1024;
 
 RectList listOf(const IRect& r)
 {
@@ -38,63 +36,63 @@ RectList listOf(const IRect& r)
     return l;
 }
 
-// The blurred, reshaped coverage of source over `from` (in layer coordinates, already within
-// the coverage) in the float scratch channel, placed so that `drawn` lies inside it; returns the
-// scratch channel and its origin in layer coordinates, or null after a stop.
-DataStorage::DataChannel* glowCoverage(const DataStorage::DataChannel& source, const RectList& drawn,
-                                       std::int32_t s, float stretch, bool inverted, const RenderStopFlag* cancel,
-                                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers, IPoint& origin,
-                                       RectList& drawnInScratch)
+} // namespace
+
+GlowCoverage blurCoverage(const DataStorage::DataChannel& source, const RectList& region, std::int32_t size,
+                          float stretch, bool inverted, const RenderStopFlag* cancel,
+                          DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers)
 {
     using namespace DataStorage;
+    GlowCoverage result;
     const IRect extent = source.rect();
-    const std::int32_t blurSize = std::clamp(s, 0, kLargestBlurSize);
-    const RectList grown = growRegion(drawn, blurSize, blurSize);
+    const std::int32_t blurSize = std::clamp(size, 0, kLargestGlowBlur);
+    const RectList grown = growRegion(region, blurSize, blurSize);
     const IRect b = grown.boundingRect();
     const IRect box(0, 0, b.width(), b.height());
     const IPoint toScratch(-b.left, -b.top);
-    origin = b.topLeft();
-    drawnInScratch = offsetRegion(drawn, toScratch);
+    result.origin = b.topLeft();
+    result.region = offsetRegion(region, toScratch);
     PixelPlane& scratch = buffers.GetBuffer(QStringLiteral("tmp_pp"), TypeFloat, b.size(), kAlphaBit, false);
     DataChannel* w = scratch.channelForWrite(13);
     if (!w)
-        return nullptr;
+        return result;
     const RectList covered = clipRegion(grown, extent);
     fillRects(scratch, offsetRegion(subtractRegions(listOf(b), covered), toScratch), nullptr,
               PixelFormat(kAlphaBit, TypeFloat));
     if (effectStopped(cancel))
-        return nullptr;
+        return result;
     copyRects(*w, source, covered, toScratch);
     if (effectStopped(cancel))
-        return nullptr;
+        return result;
     const float sigma = float(blurSize) / 3.0f;
-    gaussianBlurChannel<float>(*w, *w, sigma, sigma, drawnInScratch.boundingRect(), box, nullptr, false);
+    gaussianBlurChannel<float>(*w, *w, sigma, sigma, result.region.boundingRect(), box, nullptr, false);
     if (effectStopped(cancel))
-        return nullptr;
+        return result;
     if (inverted) {
         ChokeCurve job;
         job.Writer = DataChannel::TileReadWrite(w, DataChannel::NoTile);
         job.ChokeFactor = stretch;
         job.Threshold = 0.01f;
-        ChokeCurve::RunRegion(job, drawnInScratch);
+        ChokeCurve::RunRegion(job, result.region);
     } else {
         SpreadCurve job;
         job.Writer = DataChannel::TileReadWrite(w, DataChannel::NoTile);
         job.SpreadFactor = stretch;
         job.Threshold = 0.01f;
-        SpreadCurve::RunRegion(job, drawnInScratch);
+        SpreadCurve::RunRegion(job, result.region);
     }
     if (effectStopped(cancel))
-        return nullptr;
-    return w;
+        return result;
+    result.channel = w;
+    return result;
 }
 
-// Colour over `drawn`, then the scratch coverage as alpha; false after a stop.
-bool paintGlow(DataStorage::PixelPlane& target, const DataStorage::ColorExchange& colour, const RectList& drawn,
-               const DataStorage::DataChannel& coverage, const RectList& drawnInScratch, const IPoint& origin,
-               const RenderStopFlag* cancel)
+bool paintCoverage(DataStorage::PixelPlane& target, const DataStorage::ColorExchange& colour, const RectList& drawn,
+                   const GlowCoverage& coverage, const IPoint& shift, const RenderStopFlag* cancel)
 {
     using namespace DataStorage;
+    if (!coverage.channel)
+        return false;
     const PixelFormat colourFormat = target.pixelFormat(kColourChannels);
     std::vector<unsigned char> pixel(std::max<std::uint32_t>(colourFormat.pixelSize(), 1u));
     colour.toPixel(colourFormat, target.profile(), pixel.data());
@@ -102,11 +100,19 @@ bool paintGlow(DataStorage::PixelPlane& target, const DataStorage::ColorExchange
     if (effectStopped(cancel))
         return false;
     if (DataChannel* alpha = target.channelForWrite(13))
-        copyRects(*alpha, coverage, drawnInScratch, origin);
+        copyRects(*alpha, *coverage.channel, coverage.region,
+                  IPoint(saturatedInt(std::int64_t(coverage.origin.x) + shift.x),
+                         saturatedInt(std::int64_t(coverage.origin.y) + shift.y)));
     return true;
 }
 
-} // namespace
+void clearAlpha(DataStorage::PixelPlane& target, const RectList& region)
+{
+    using namespace DataStorage;
+    const int type = target.channelType(0) ? target.channelType(0) : target.channelType(13);
+    if (!region.isEmpty() && type && target.hasChannel(13))
+        fillRects(target, region, nullptr, PixelFormat(kAlphaBit, type));
+}
 
 GlowParams::GlowParams() : combiner(new LayerCombiner), GlowColor(QColor(Qt::red)) {}
 
@@ -220,20 +226,13 @@ void OuterGlow::Render(const DataStorage::ChannelRegions& region, const DataStor
     const RectList u = region.UnitedRectList();
     const RectList c = clipRegion(growRegion(u, s, s), grown);
     if (!c.isEmpty()) {
-        IPoint origin;
-        RectList inScratch;
-        const DataChannel* w = glowCoverage(source, c, s, float(copy.Spread) * 0.01f, false, cancel, buffers,
-                                            origin, inScratch);
-        if (!w || !paintGlow(target, copy.GlowColor, c, *w, inScratch, origin, cancel))
+        const GlowCoverage cover =
+            blurCoverage(source, c, s, float(copy.Spread) * 0.01f, false, cancel, buffers);
+        if (!paintCoverage(target, copy.GlowColor, c, cover, IPoint(0, 0), cancel))
             return;
     }
     // The reach beyond the request stays transparent in the effect plane.
-    const RectList d = subtractRegions(clipRegion(growRegion(u, s, s), extent), c);
-    if (!d.isEmpty()) {
-        const int type = target.channelType(0) ? target.channelType(0) : target.channelType(13);
-        if (type && target.hasChannel(13))
-            fillRects(target, d, nullptr, PixelFormat(kAlphaBit, type));
-    }
+    clearAlpha(target, subtractRegions(clipRegion(growRegion(u, s, s), extent), c));
 }
 
 // ---- inner glow
@@ -306,12 +305,8 @@ void InnerGlow::Render(const DataStorage::ChannelRegions& region, const DataStor
     const RectList g = clipRegion(growRegion(c, s, s), source.rect());
     if (g.isEmpty())
         return;
-    IPoint origin;
-    RectList inScratch;
-    const DataChannel* w =
-        glowCoverage(source, g, s, float(copy.Choke) * 0.01f, true, cancel, buffers, origin, inScratch);
-    if (w)
-        paintGlow(target, copy.GlowColor, g, *w, inScratch, origin, cancel);
+    const GlowCoverage cover = blurCoverage(source, g, s, float(copy.Choke) * 0.01f, true, cancel, buffers);
+    paintCoverage(target, copy.GlowColor, g, cover, IPoint(0, 0), cancel);
 }
 
 } // namespace Zenfa::Document
