@@ -16,13 +16,7 @@ namespace {
 
 void sizesAt(const DropShadow::Params& p, float scale, std::int32_t& d, std::int32_t& s)
 {
-    if (scale == 1.0f) {
-        d = p.Distance;
-        s = p.Size;
-    } else {
-        d = scaledShadowSize(p.Distance, scale);
-        s = scaledShadowSize(p.Size, scale);
-    }
+    shadowSizesAt(p.Distance, p.Size, scale, d, s);
 }
 
 } // namespace
