@@ -77,6 +77,33 @@ float takeScale(Reader& r)
     return r.take<float>();
 }
 
+// The layer's coverage (type, size, elements), the dirty regions and the request rectangle.
+struct Layer {
+    int type = TypeU8, w = 1, h = 1;
+    DataChannel coverage;
+    RectList list;
+    ChannelSet set = 0;
+    IRect request;
+};
+
+Layer takeLayer(Reader& r)
+{
+    Layer l;
+    l.type = -1 - int(r.take<std::uint8_t>() % 3);
+    l.w = 1 + r.take<std::uint8_t>() % 96;
+    l.h = 1 + r.take<std::uint8_t>() % 96;
+    std::vector<std::uint8_t> bytes(std::size_t(l.w) * l.h * bytesPer(l.type));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = r.take<std::uint8_t>();
+    l.coverage = DataChannel(ISize(l.w, l.h), l.type);
+    setData(l.coverage, l.coverage.rect(), bytes.data(), unsigned(std::size_t(l.w) * bytesPer(l.type)), 1);
+    for (int n = r.take<std::uint8_t>() % 5; n > 0; --n)
+        l.list.unite(takeRect(r));
+    l.set = (r.take<std::uint8_t>() & 1) ? 0x201C : 0;
+    l.request = takeRect(r);
+    return l;
+}
+
 // The elements that differ between two channels of one size lie inside the rectangle.
 bool changesInside(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int w,
                    std::size_t bytes, const IRect& allowed)
@@ -116,19 +143,12 @@ void laterEffects(Reader& r, std::uint8_t kind)
                           : which == 1 ? static_cast<LayerEffect&>(inner)
                                        : static_cast<LayerEffect&>(drop);
     const float scale = takeScale(r);
-    const int type = -1 - int(r.take<std::uint8_t>() % 3);
-    const int w = 1 + r.take<std::uint8_t>() % 96, h = 1 + r.take<std::uint8_t>() % 96;
-    std::vector<std::uint8_t> bytes(std::size_t(w) * h * bytesPer(type));
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = r.take<std::uint8_t>();
-    DataChannel coverage(ISize(w, h), type);
-    setData(coverage, coverage.rect(), bytes.data(), unsigned(std::size_t(w) * bytesPer(type)), 1);
-    RectList list;
-    for (int n = r.take<std::uint8_t>() % 5; n > 0; --n)
-        list.unite(takeRect(r));
-    const ChannelSet set = (r.take<std::uint8_t>() & 1) ? 0x201C : 0;
-    const ChannelRegions region(set, list);
-    const IRect request = takeRect(r);
+    const Layer layer = takeLayer(r);
+    const int type = layer.type, w = layer.w, h = layer.h;
+    const DataChannel& coverage = layer.coverage;
+    const ChannelSet set = layer.set;
+    const ChannelRegions region(set, layer.list);
+    const IRect request = layer.request;
     const IRect whole(0, 0, w, h);
 
     ChannelRegions dirty = region;
@@ -204,21 +224,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LayerEffect& effect = overlay ? static_cast<LayerEffect&>(colour) : shadow;
     effect.SetDisabled(r.take<std::uint8_t>() & 1);
     const float scale = takeScale(r);
-    const int type = -1 - int(r.take<std::uint8_t>() % 3);
-    const int w = 1 + r.take<std::uint8_t>() % 96, h = 1 + r.take<std::uint8_t>() % 96;
-
-    std::vector<std::uint8_t> bytes(std::size_t(w) * h * bytesPer(type));
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = r.take<std::uint8_t>();
-    DataChannel coverage(ISize(w, h), type);
-    setData(coverage, coverage.rect(), bytes.data(), unsigned(std::size_t(w) * bytesPer(type)), 1);
-
-    RectList list;
-    for (int n = r.take<std::uint8_t>() % 5; n > 0; --n)
-        list.unite(takeRect(r));
-    const ChannelSet set = (r.take<std::uint8_t>() & 1) ? 0x201C : 0;
-    const ChannelRegions region(set, list);
-    const IRect request = takeRect(r);
+    const Layer layer = takeLayer(r);
+    const int type = layer.type, w = layer.w, h = layer.h;
+    const DataChannel& coverage = layer.coverage;
+    const ChannelSet set = layer.set;
+    const ChannelRegions region(set, layer.list);
+    const IRect request = layer.request;
 
     // Dirty areas stay inside the image; the reach is defined at every scale.
     ChannelRegions dirty = region;
