@@ -71,11 +71,13 @@ public:
     bool Disabled() const { return m_disabled; }
     void SetDisabled(bool disabled) { m_disabled = disabled; }
 
-protected:
     // The shared part of the kinds' records: a combiner of their own, copied from the source's.
+    // Public for records shared by several kinds.
     static LayerCombinerHandle CopyCombiner(const LayerCombinerHandle& source);
     // Same mode and opacity (two empty handles count as equal).
     static bool SameCombiner(const LayerCombinerHandle& a, const LayerCombinerHandle& b);
+
+protected:
     // Inside the kind's own group: "Disabled", then the combiner's group.
     void SaveHead(SettingsGroupRW& group, const LayerCombinerHandle& combiner) const;
     void LoadHead(const SettingsGroupRO& group, LayerCombinerHandle& combiner);

@@ -1,12 +1,14 @@
-// An inner shadow or a colour overlay from fuzzed bytes: its fields over the whole int range,
+// An inner shadow, colour overlay, outer or inner glow or drop shadow from fuzzed bytes: its fields over the whole int range,
 // its colour, the level scale (0, negative, NaN, infinite), a small coverage channel of each
 // element type, dirty regions and a request rectangle. Dirty areas, reach, renders, scaling and
 // the settings round trip must stay defined, and a render may write only where it may draw.
 // Any breach traps.
 
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/DropShadow.h"
 #include "document/effects/EffectRegions.h"
 #include "document/effects/EffectScaling.h"
+#include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
@@ -75,6 +77,33 @@ float takeScale(Reader& r)
     return r.take<float>();
 }
 
+// The layer's coverage (type, size, elements), the dirty regions and the request rectangle.
+struct Layer {
+    int type = TypeU8, w = 1, h = 1;
+    DataChannel coverage;
+    RectList list;
+    ChannelSet set = 0;
+    IRect request;
+};
+
+Layer takeLayer(Reader& r)
+{
+    Layer l;
+    l.type = -1 - int(r.take<std::uint8_t>() % 3);
+    l.w = 1 + r.take<std::uint8_t>() % 96;
+    l.h = 1 + r.take<std::uint8_t>() % 96;
+    std::vector<std::uint8_t> bytes(std::size_t(l.w) * l.h * bytesPer(l.type));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = r.take<std::uint8_t>();
+    l.coverage = DataChannel(ISize(l.w, l.h), l.type);
+    setData(l.coverage, l.coverage.rect(), bytes.data(), unsigned(std::size_t(l.w) * bytesPer(l.type)), 1);
+    for (int n = r.take<std::uint8_t>() % 5; n > 0; --n)
+        l.list.unite(takeRect(r));
+    l.set = (r.take<std::uint8_t>() & 1) ? 0x201C : 0;
+    l.request = takeRect(r);
+    return l;
+}
+
 // The elements that differ between two channels of one size lie inside the rectangle.
 bool changesInside(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int w,
                    std::size_t bytes, const IRect& allowed)
@@ -88,12 +117,95 @@ bool changesInside(const std::vector<std::uint8_t>& a, const std::vector<std::ui
     return true;
 }
 
+// The glows and the drop shadow: dirty areas inside the image, request rectangles as each one
+// hands them back, scaled sizes within their limits and the settings round trip.
+void laterEffects(Reader& r, std::uint8_t kind)
+{
+    OuterGlow outer;
+    InnerGlow inner;
+    DropShadow drop;
+    const int which = (kind >> 2) % 3;
+    const std::int32_t stretch = r.take<std::int32_t>();
+    std::int32_t size = r.take<std::int32_t>();
+    if ((r.take<std::uint8_t>() & 3) != 0)
+        size %= 64;
+    outer.ParamsForEdit().Spread = stretch;
+    outer.ParamsForEdit().Size = size;
+    outer.ParamsForEdit().Range = r.take<std::int32_t>();
+    inner.ParamsForEdit().Choke = stretch;
+    inner.ParamsForEdit().Size = size;
+    DropShadow::Params& d = drop.ParamsForEdit();
+    d.Spread = stretch;
+    d.Size = size;
+    d.Distance = r.take<std::int32_t>();
+    d.Angle = r.take<std::int32_t>();
+    LayerEffect& effect = which == 0 ? static_cast<LayerEffect&>(outer)
+                          : which == 1 ? static_cast<LayerEffect&>(inner)
+                                       : static_cast<LayerEffect&>(drop);
+    const float scale = takeScale(r);
+    const Layer layer = takeLayer(r);
+    const int type = layer.type, w = layer.w, h = layer.h;
+    const DataChannel& coverage = layer.coverage;
+    const ChannelSet set = layer.set;
+    const ChannelRegions region(set, layer.list);
+    const IRect request = layer.request;
+    const IRect whole(0, 0, w, h);
+
+    ChannelRegions dirty = region;
+    effect.ExpandDirtyRegion(whole, 0x201C, dirty);
+    RectList wholeList;
+    wholeList.unite(whole);
+    check(subtractRegions(subtractRegions(dirty.UnitedRectList(), region.UnitedRectList()), wholeList).isEmpty());
+    (void)effect.EffectBounds(request, scale);
+
+    PixelPlane target(PixelFormat(0x201C, type), ISize(w, h), PixelPlane::ProfilePtr());
+    tBufferMgr<PixelPlane> buffers;
+    IRect asked = request;
+    effect.Render(region, coverage, target, asked, nullptr, scale, buffers);
+    if (which == 1)
+        check(asked == request);
+    else if (which == 0)
+        check(asked.isEmpty() || whole.contains(asked));
+    else
+        check(asked == request || asked.contains(request) || request.isEmpty());
+
+    OuterGlow scaledOuter = outer;
+    InnerGlow scaledInner = inner;
+    DropShadow scaledDrop = drop;
+    scaledOuter.Scale(scale);
+    scaledInner.Scale(scale);
+    scaledDrop.Scale(scale);
+    for (std::int32_t v : {scaledOuter.Params().Size, scaledInner.Params().Size})
+        check(v >= 1 && v <= 300);
+    for (std::int32_t v : {scaledDrop.GetParams().Distance, scaledDrop.GetParams().Size})
+        check(v >= 0 && v <= 300);
+
+    SettingsMap store;
+    {
+        SettingsGroupRW group(&store, QStringLiteral("Layer"));
+        effect.Save(group);
+    }
+    OuterGlow freshOuter;
+    InnerGlow freshInner;
+    DropShadow freshDrop;
+    LayerEffect* loaded = which == 0   ? static_cast<LayerEffect*>(&freshOuter)
+                          : which == 1 ? static_cast<LayerEffect*>(&freshInner)
+                                       : static_cast<LayerEffect*>(&freshDrop);
+    loaded->Load(SettingsGroupRO(&store, QStringLiteral("Layer")));
+    check(loaded->IsEqual(effect));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Reader r{data, size};
-    const bool overlay = r.take<std::uint8_t>() & 1;
+    const std::uint8_t kind = r.take<std::uint8_t>();
+    if (kind & 2) {
+        laterEffects(r, kind);
+        return 0;
+    }
+    const bool overlay = kind & 1;
     InnerShadow shadow;
     ColorOverlay colour;
     InnerShadow::sParams& p = shadow.ParamsForEdit();
@@ -112,21 +224,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LayerEffect& effect = overlay ? static_cast<LayerEffect&>(colour) : shadow;
     effect.SetDisabled(r.take<std::uint8_t>() & 1);
     const float scale = takeScale(r);
-    const int type = -1 - int(r.take<std::uint8_t>() % 3);
-    const int w = 1 + r.take<std::uint8_t>() % 96, h = 1 + r.take<std::uint8_t>() % 96;
-
-    std::vector<std::uint8_t> bytes(std::size_t(w) * h * bytesPer(type));
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = r.take<std::uint8_t>();
-    DataChannel coverage(ISize(w, h), type);
-    setData(coverage, coverage.rect(), bytes.data(), unsigned(std::size_t(w) * bytesPer(type)), 1);
-
-    RectList list;
-    for (int n = r.take<std::uint8_t>() % 5; n > 0; --n)
-        list.unite(takeRect(r));
-    const ChannelSet set = (r.take<std::uint8_t>() & 1) ? 0x201C : 0;
-    const ChannelRegions region(set, list);
-    const IRect request = takeRect(r);
+    const Layer layer = takeLayer(r);
+    const int type = layer.type, w = layer.w, h = layer.h;
+    const DataChannel& coverage = layer.coverage;
+    const ChannelSet set = layer.set;
+    const ChannelRegions region(set, layer.list);
+    const IRect request = layer.request;
 
     // Dirty areas stay inside the image; the reach is defined at every scale.
     ChannelRegions dirty = region;

@@ -1308,6 +1308,24 @@ def document_effects(root):
                                                           size=-0x80000000))
     put(root, "document_effects", "nan-scale", seed(scale=6, colour=(float("nan"), 0, float("inf"), 255)))
     put(root, "document_effects", "odd-scale", seed(scale=9, scale_value=3.5e9, choke=100))
+
+    def later(which, stretch=50, size=6, rng=0, distance=10, angle=45, scale=0, kind=0, w=32, h=32):
+        out = bytes([2 | (which << 2)]) + struct.pack("<ii", stretch, size) + bytes([1])
+        out += struct.pack("<iii", rng, distance, angle) + bytes([scale, kind, w - 1, h - 1])
+        size_of = (1, 2, 4)[kind]
+        for y in range(h):
+            for x in range(w):
+                inside = (x - w / 2) ** 2 + (y - h / 2) ** 2 < (w / 3) ** 2
+                if kind == 2:
+                    out += struct.pack("<f", 1.0 if inside else 0.0)
+                else:
+                    out += (b"\xff" * size_of) if inside else (b"\0" * size_of)
+        return out + bytes([1]) + struct.pack("<hh", 0, 0) + bytes([w, h, 1]) + struct.pack("<hh", 4, 4) + bytes([20, 20])
+
+    put(root, "document_effects", "outer-glow", later(0))
+    put(root, "document_effects", "inner-glow-16bit-half", later(1, stretch=30, scale=1, kind=1))
+    put(root, "document_effects", "drop-shadow-float", later(2, stretch=100, size=9, angle=120, kind=2))
+    put(root, "document_effects", "drop-shadow-largest", later(2, size=0x7FFFFFFF, distance=-0x80000000))
     put(root, "document_effects", "outside", seed(rects=((100, 100, 140, 140),), request=(-50, -50, 10, 10)))
 
 

@@ -1,5 +1,5 @@
 // Sigmas, values, rectangles and element types from fuzzed bytes, NaN, infinite and extreme
-// ones included, through the tiled Gaussian blur of a channel, the recursive blur of 8-bit
+// ones included, through the tiled Gaussian blur of a channel and of a plane's channels, the recursive blur of 8-bit
 // buffers and the Gaussian kernel. Any crash, hang or sanitizer report is a finding.
 
 #include "fuzz/FuzzReader.h"
@@ -7,6 +7,8 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/GaussianBlurChannel.h"
+#include "pixels/GaussianBlurPlane.h"
+#include "pixels/PixelPlane.h"
 #include "pixels/RecursiveGaussian.h"
 
 #include <cstddef>
@@ -38,6 +40,20 @@ template <class T> void blurChannel(Reader& r, int w, int h, float sx, float sy)
     DataChannel dst(src.size(), src.type());
     gaussianBlurChannel<T>(src, dst, sx, sy, rect, src.rect(), nullptr, clamp);
     gaussianBlurChannel<T>(src, src, sx, sy, rect, src.rect(), nullptr, clamp);
+
+    // The plane blur: chosen channels (alpha and absent ones included), weighting, any clip, and
+    // the source as its own destination.
+    PixelPlane plane(0x2C00, src.type(), src.size(), nullptr);
+    plane.setChannel(10, src);
+    plane.setChannel(11, dst);
+    if (r.take<uint8_t>() & 1)
+        plane.setChannel(13, dst);
+    const ChannelSet set = r.take<uint32_t>();
+    const IRect clip(r.take<int16_t>(), r.take<int16_t>(), r.take<int16_t>(), r.take<int16_t>());
+    const bool weighted = r.take<uint8_t>() & 1;
+    PixelPlane out(0x2C00, src.type(), src.size(), nullptr);
+    gaussianBlurPlane<T>(plane, out, sx, sy, rect, set, clip, nullptr, clamp, weighted);
+    gaussianBlurPlane<T>(plane, plane, sx, sy, rect, set, clip, nullptr, clamp, weighted);
 }
 
 } // namespace

@@ -8,23 +8,7 @@ namespace Zenfa::Document {
 
 namespace {
 
-struct ChokeOp {
-    int TryUniformTile(ChokeCurve& job) { return ChokeCurve::TryUniformTile(job); }
-    void Elements(ChokeCurve& job, const IRect& part)
-    {
-        DataStorage::DataChannel* channel = job.Writer.channel();
-        const std::uint32_t tile = job.CurrentTile.row * channel->tilesAcross() + job.CurrentTile.column;
-        job.Writer.switchTo(tile);
-        float* e = job.Writer.elements<float>();
-        const int x0 = part.left - int(job.CurrentTile.column * 64),
-                  x1 = part.right - int(job.CurrentTile.column * 64);
-        for (int y = part.top; y < part.bottom; ++y) {
-            float* row = e + std::size_t(y - int(job.CurrentTile.row * 64)) * 64;
-            for (int x = x0; x < x1; ++x)
-                row[x] = ChokeCurve::Curve(row[x], job.ChokeFactor, job.Threshold);
-        }
-    }
-};
+using Walk = CurveTileWalk<ChokeCurve, &ChokeCurve::ChokeFactor>;
 
 } // namespace
 
@@ -41,43 +25,17 @@ float ChokeCurve::Curve(float v, float k, float t)
 
 void ChokeCurve::RunRegion(ChokeCurve& job, const RectList& region)
 {
-    for (const IRect& r : region) {
-        job.Observer = nullptr;
-        Run(job, r);
-    }
+    Walk::RunRegion(job, region);
 }
 
 void ChokeCurve::Run(ChokeCurve& job, const IRect& rect)
 {
-    DataStorage::DataChannel* channel = job.Writer.channel();
-    if (!channel)
-        return;
-    const IRect r = rect.intersected(channel->rect());
-    if (r.isEmpty())
-        return;
-    setTileRange(job, r);
-    ChokeOp op;
-    walkTiles(job, op);
+    Walk::Run(job, rect);
 }
 
 int ChokeCurve::TryUniformTile(ChokeCurve& job)
 {
-    DataStorage::DataChannel* channel = job.Writer.channel();
-    const int left = int(job.CurrentTile.column * 64), top = int(job.CurrentTile.row * 64);
-    if (left < job.Rect.left || left + 64 > job.Rect.right || top < job.Rect.top ||
-        top + 64 > job.Rect.bottom)
-        return 1;
-    const std::uint32_t tile = job.CurrentTile.row * channel->tilesAcross() + job.CurrentTile.column;
-    if (!channel->isTileUniform(tile))
-        return 1;
-    // The writer must not hold the tile whose slot is replaced.
-    if (job.Writer.tileNumber() == tile)
-        job.Writer.switchTo(DataStorage::DataChannel::NoTile);
-    float v = 0.0f;
-    channel->tileValue(tile, &v);
-    const float result = Curve(v, job.ChokeFactor, job.Threshold);
-    channel->setTileValue(tile, &result);
-    return 0;
+    return Walk::TryUniformTile(job);
 }
 
 } // namespace Zenfa::Document

@@ -35,6 +35,17 @@ std::int32_t scaledShadowSize(std::int32_t v, float factor)
     return r < 1 ? 0 : r;
 }
 
+void shadowSizesAt(std::int32_t distance, std::int32_t size, float scale, std::int32_t& d, std::int32_t& s)
+{
+    if (scale == 1.0f) {
+        d = distance;
+        s = size;
+    } else {
+        d = scaledShadowSize(distance, scale);
+        s = scaledShadowSize(size, scale);
+    }
+}
+
 IPoint shadowOffset(std::int32_t angle, std::int32_t distance)
 {
     const float a = float(double(angle) * M_PI / 180.0);

@@ -16,6 +16,10 @@ std::int32_t roundScaled(std::int32_t v, float factor);
 // The inner shadow's limits: at most 300, and anything below 1 becomes 0.
 std::int32_t scaledShadowSize(std::int32_t v, float factor);
 
+// The distance and size of a shadow at a scale: as stored at exactly 1.0 (NaN counts as other),
+// otherwise scaledShadowSize of each.
+void shadowSizesAt(std::int32_t distance, std::int32_t size, float scale, std::int32_t& d, std::int32_t& s);
+
 // (trunc(-cos(a) d), trunc(sin(a) d)) with a = angle x pi / 180 (double, then single precision),
 // cos, sin and the products in single precision; the products are clamped to the int range.
 IPoint shadowOffset(std::int32_t angle, std::int32_t distance);

@@ -5,8 +5,11 @@
 
 #include "frame/Rect.h"
 #include "frame/RectList.h"
+#include "pixels/DataChannel.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace Zenfa::Document {
@@ -63,5 +66,66 @@ template <class Job, class Op> void walkTiles(Job& job, Op& op)
                 return;
         }
 }
+
+// The walk of a value curve over a float channel in place: Job has a TileReadWrite `Writer` and
+// a static Curve(v, factor, threshold); Factor names its factor field. Uniform tiles wholly inside
+// the rectangle are reshaped by value.
+template <class Job, float Job::*Factor> struct CurveTileWalk {
+    static int TryUniformTile(Job& job)
+    {
+        DataStorage::DataChannel* channel = job.Writer.channel();
+        const int left = int(job.CurrentTile.column * 64), top = int(job.CurrentTile.row * 64);
+        if (left < job.Rect.left || left + 64 > job.Rect.right || top < job.Rect.top ||
+            top + 64 > job.Rect.bottom)
+            return 1;
+        const std::uint32_t tile = job.CurrentTile.row * channel->tilesAcross() + job.CurrentTile.column;
+        if (!channel->isTileUniform(tile))
+            return 1;
+        // The writer must not hold the tile whose slot is replaced.
+        if (job.Writer.tileNumber() == tile)
+            job.Writer.switchTo(DataStorage::DataChannel::NoTile);
+        float v = 0.0f;
+        channel->tileValue(tile, &v);
+        const float result = Job::Curve(v, job.*Factor, job.Threshold);
+        channel->setTileValue(tile, &result);
+        return 0;
+    }
+
+    void Elements(Job& job, const IRect& part)
+    {
+        DataStorage::DataChannel* channel = job.Writer.channel();
+        const std::uint32_t tile = job.CurrentTile.row * channel->tilesAcross() + job.CurrentTile.column;
+        job.Writer.switchTo(tile);
+        float* e = job.Writer.template elements<float>();
+        const int x0 = part.left - int(job.CurrentTile.column * 64),
+                  x1 = part.right - int(job.CurrentTile.column * 64);
+        for (int y = part.top; y < part.bottom; ++y) {
+            float* row = e + std::size_t(y - int(job.CurrentTile.row * 64)) * 64;
+            for (int x = x0; x < x1; ++x)
+                row[x] = Job::Curve(row[x], job.*Factor, job.Threshold);
+        }
+    }
+
+    static void Run(Job& job, const IRect& rect)
+    {
+        DataStorage::DataChannel* channel = job.Writer.channel();
+        if (!channel)
+            return;
+        const IRect r = rect.intersected(channel->rect());
+        if (r.isEmpty())
+            return;
+        setTileRange(job, r);
+        CurveTileWalk op;
+        walkTiles(job, op);
+    }
+
+    static void RunRegion(Job& job, const RectList& region)
+    {
+        for (const IRect& r : region) {
+            job.Observer = nullptr;
+            Run(job, r);
+        }
+    }
+};
 
 } // namespace Zenfa::Document

@@ -37,13 +37,7 @@ RectList listOf(const IRect& r)
 // The distance and size in use at the scale: as stored at exactly 1.0 (NaN counts as other).
 void sizesAt(const InnerShadow::sParams& p, float scale, std::int32_t& d, std::int32_t& s)
 {
-    if (scale == 1.0f) {
-        d = p.Distance;
-        s = p.Size;
-    } else {
-        d = scaledShadowSize(p.Distance, scale);
-        s = scaledShadowSize(p.Size, scale);
-    }
+    shadowSizesAt(p.Distance, p.Size, scale, d, s);
 }
 
 } // namespace

@@ -48,15 +48,12 @@ inline Box boxFor(double sigma, int passes)
     return box;
 }
 
-// Three passes along each axis; positions beyond the grid repeat its edge.
-inline Grid blurred(const Grid& in, double sigma)
+// Three passes along each axis, y first; positions beyond the grid repeat its edge.
+inline Grid blurred(const Grid& in, double sigmaX, double sigmaY)
 {
-    const Box box = boxFor(sigma, 3);
-    if (box.r == 1 && box.b == 0.0)
-        return in;
     Grid g = in;
     std::vector<double> line, out;
-    auto pass = [&](int length) {
+    auto pass = [&](const Box& box, int length) {
         out.assign(std::size_t(length), 0.0);
         for (int i = 0; i < length; ++i) {
             double narrow = 0.0;
@@ -68,22 +65,43 @@ inline Grid blurred(const Grid& in, double sigma)
         }
         line.swap(out);
     };
-    for (int x = 0; x < g.w; ++x) {
-        line.resize(std::size_t(g.h));
-        for (int y = 0; y < g.h; ++y)
-            line[std::size_t(y)] = g.ref(x, y);
-        for (int p = 0; p < 3; ++p)
-            pass(g.h);
-        for (int y = 0; y < g.h; ++y)
-            g.ref(x, y) = line[std::size_t(y)];
-    }
-    for (int y = 0; y < g.h; ++y) {
-        line.assign(g.v.begin() + std::ptrdiff_t(y) * g.w, g.v.begin() + std::ptrdiff_t(y + 1) * g.w);
-        for (int p = 0; p < 3; ++p)
-            pass(g.w);
-        std::copy(line.begin(), line.end(), g.v.begin() + std::ptrdiff_t(y) * g.w);
-    }
+    const Box boxY = boxFor(sigmaY, 3);
+    if (!(boxY.r == 1 && boxY.b == 0.0))
+        for (int x = 0; x < g.w; ++x) {
+            line.resize(std::size_t(g.h));
+            for (int y = 0; y < g.h; ++y)
+                line[std::size_t(y)] = g.ref(x, y);
+            for (int p = 0; p < 3; ++p)
+                pass(boxY, g.h);
+            for (int y = 0; y < g.h; ++y)
+                g.ref(x, y) = line[std::size_t(y)];
+        }
+    const Box boxX = boxFor(sigmaX, 3);
+    if (!(boxX.r == 1 && boxX.b == 0.0))
+        for (int y = 0; y < g.h; ++y) {
+            line.assign(g.v.begin() + std::ptrdiff_t(y) * g.w, g.v.begin() + std::ptrdiff_t(y + 1) * g.w);
+            for (int p = 0; p < 3; ++p)
+                pass(boxX, g.w);
+            std::copy(line.begin(), line.end(), g.v.begin() + std::ptrdiff_t(y) * g.w);
+        }
     return g;
+}
+
+inline Grid blurred(const Grid& in, double sigma) { return blurred(in, sigma, sigma); }
+
+// The alpha-weighted blur of a colour grid: blur(v x a) / blur(a), and the undivided value where
+// blur(a) is (nearly) 0.
+inline Grid weightedBlur(const Grid& colour, const Grid& alpha, double sigmaX, double sigmaY)
+{
+    Grid product = colour;
+    for (std::size_t i = 0; i < product.v.size(); ++i)
+        product.v[i] *= alpha.v[i];
+    Grid out = blurred(product, sigmaX, sigmaY);
+    const Grid a = blurred(alpha, sigmaX, sigmaY);
+    for (std::size_t i = 0; i < out.v.size(); ++i)
+        if (std::fabs(a.v[i]) > 1e-6)
+            out.v[i] /= a.v[i];
+    return out;
 }
 
 inline double choke(double v, double k, double t)
@@ -112,6 +130,36 @@ inline Grid innerShadowAlpha(const Grid& coverage, int dx, int dy, int size, dou
     for (int y = 0; y < coverage.h; ++y)
         for (int x = 0; x < coverage.w; ++x)
             out.ref(x, y) = choke(b.at(x - dx + pad, y - dy + pad), chokeFactor, 0.01);
+    return out;
+}
+
+inline double spread(double v, double k, double t)
+{
+    if (!(v > t))
+        return v;
+    if (k == 1.0)
+        return 1.0;
+    const double u = (v - t) / (1.0 - k) + t;
+    return u < 0.0 ? 0.0 : std::min(1.0, u);
+}
+
+// A glow's alpha over the whole coverage: the coverage blurred (sigma = size / 3, zeros all
+// around the layer), then the spread curve (outer) or the choke curve (inner).
+inline Grid glowAlpha(const Grid& coverage, int size, double stretch, bool inner)
+{
+    const Box box = boxFor(size / 3.0, 3);
+    const int pad = std::max(size, 0) + 3 * box.r + 2;
+    Grid padded(coverage.w + 2 * pad, coverage.h + 2 * pad);
+    for (int y = 0; y < coverage.h; ++y)
+        for (int x = 0; x < coverage.w; ++x)
+            padded.ref(x + pad, y + pad) = coverage.at(x, y);
+    const Grid b = size > 0 ? blurred(padded, size / 3.0) : padded;
+    Grid out(coverage.w, coverage.h);
+    for (int y = 0; y < coverage.h; ++y)
+        for (int x = 0; x < coverage.w; ++x) {
+            const double v = b.at(x + pad, y + pad);
+            out.ref(x, y) = inner ? choke(v, stretch, 0.01) : spread(v, stretch, 0.01);
+        }
     return out;
 }
 

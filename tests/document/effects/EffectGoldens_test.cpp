@@ -7,7 +7,9 @@
 
 #include "document/LayerCombiner.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/DropShadow.h"
 #include "document/effects/EffectScaling.h"
+#include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
 #include "pixels/DataPyramid.h"
 #include "support/Fingerprint.h"
@@ -163,6 +165,123 @@ TEST(EffectGoldens, ShadowAndOverlayPlanes)
             std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64
                         "ull}, // worst %.3g\n",
                         c.settings, c.type, c.level, fs, fo, fc, worst);
+    }
+    EXPECT_FALSE(record);
+}
+
+struct GlowSettings {
+    const char* name;
+    int stretch, size, distance, angle, dropSpread, dropSize;
+    QColor colour;
+};
+
+const GlowSettings kGlowSettings[] = {
+    {"defaults", 50, 10, 10, 45, 0, 0, QColor(Qt::red)},
+    {"wide", 20, 16, 14, 120, 30, 12, QColor(51, 102, 153)},
+};
+
+struct GlowCase {
+    int settings, type, level;
+    std::uint64_t outer, inner, drop;
+};
+
+const GlowCase kGlowCases[] = {
+    {0, -1, 0, 0x633a7a0fbffefbd9ull, 0x2c21a0129c7fc01full, 0x7c9c697ffba21eb5ull},
+    {0, -2, 0, 0x11f1e59240d3a68full, 0xfdd8b8c407ef71f5ull, 0xe0633188e55b7386ull},
+    {0, -3, 0, 0x8ab2cca0368bf205ull, 0xb921456d282b2fbfull, 0x83fc444d7233f70full},
+    {0, -1, 1, 0xc1205f968bace692ull, 0xd5164fe0aa5221caull, 0x02f439ac6159ee39ull},
+    {0, -2, 1, 0x1acc059f69c6b609ull, 0x9397c4d0c7ee5e85ull, 0x01994fd97286bb06ull},
+    {0, -3, 1, 0xa706f6c4427710bdull, 0x12af31cd5c91d710ull, 0x72f9c03b67b49670ull},
+    {1, -1, 0, 0x77230501ca13eac2ull, 0x13dced344961bff7ull, 0xf1274449defab42aull},
+    {1, -2, 0, 0x60c206a7acbecf39ull, 0xa3e94204ae8450c6ull, 0xbc23f7ce807fc2b0ull},
+    {1, -3, 0, 0x0f0b86b4882a4e31ull, 0x83ac7a2ecdd43e4dull, 0x73787df1fc2ce4a9ull},
+    {1, -1, 1, 0x6cf3f0e8375ae681ull, 0x69beab3ede30a3d8ull, 0x85a0d0ccf978d9f3ull},
+    {1, -2, 1, 0x72f5701d7c26cec8ull, 0x44a41b16b867d60eull, 0xe1359898058a0d2full},
+    {1, -3, 1, 0x7eaf97ecace640d0ull, 0xc363b0984b850102ull, 0x01f427b862090934ull},
+};
+
+double worstDifference(const Grid& got, const Grid& model)
+{
+    double worst = 0.0;
+    for (std::size_t i = 0; i < got.v.size(); ++i)
+        worst = std::max(worst, std::fabs(got.v[i] - model.v[i]));
+    return worst;
+}
+
+TEST(EffectGoldens, GlowAndDropShadowPlanes)
+{
+    bool record = false;
+    for (const GlowCase& c : kGlowCases) {
+        const GlowSettings& s = kGlowSettings[c.settings];
+        SCOPED_TRACE(testing::Message() << s.name << " type " << c.type << " level " << c.level);
+        const DataChannel::shared_ptr_t cover = coverageAt(c.type, c.level);
+        const ISize size = cover->size();
+        const float scale = c.level == 0 ? 1.0f : 0.5f;
+        const IRect whole(IPoint(), size);
+        const Grid unit = unitValues(*cover);
+        // The curves stretch the blur's error by 1 / (1 - k).
+        const double bound = boundFor(c.type) * (1.0 + 1.0 / (1.0 - s.stretch * 0.01));
+        Buffers buffers;
+
+        OuterGlow outer;
+        outer.ParamsForEdit().Spread = s.stretch;
+        outer.ParamsForEdit().Size = s.size;
+        outer.ParamsForEdit().GlowColor = ColorExchange(s.colour);
+        PixelPlane outerPlane = markedPlane(size, c.type);
+        IRect request = whole;
+        outer.Render(regionOf(whole), *cover, outerPlane, request, nullptr, scale, buffers);
+        const int gs = glowSizeAt(s.size, scale);
+        const double wo = worstDifference(unitValues(*outerPlane.channel(13)),
+                                          vftest::oracle::glowAlpha(unit, gs, s.stretch * 0.01, false));
+        EXPECT_LE(wo, bound) << "outer";
+
+        InnerGlow inner;
+        inner.ParamsForEdit().Choke = s.stretch;
+        inner.ParamsForEdit().Size = s.size;
+        inner.ParamsForEdit().GlowColor = ColorExchange(s.colour);
+        PixelPlane innerPlane = markedPlane(size, c.type);
+        request = whole;
+        inner.Render(regionOf(whole), *cover, innerPlane, request, nullptr, scale, buffers);
+        const double wi = worstDifference(unitValues(*innerPlane.channel(13)),
+                                          vftest::oracle::glowAlpha(unit, gs, s.stretch * 0.01, true));
+        EXPECT_LE(wi, bound) << "inner";
+
+        DropShadow drop;
+        drop.ParamsForEdit().Distance = s.distance;
+        drop.ParamsForEdit().Angle = s.angle;
+        drop.ParamsForEdit().Spread = s.dropSpread;
+        drop.ParamsForEdit().Size = s.dropSize;
+        PixelPlane dropPlane = markedPlane(size, c.type);
+        request = whole;
+        drop.Render(regionOf(whole), *cover, dropPlane, request, nullptr, scale, buffers);
+        int d = 0, ds = 0;
+        shadowSizesAt(s.distance, s.dropSize, scale, d, ds);
+        const IPoint p = shadowOffset(s.angle, d);
+        // The moved coverage with a margin: what moves in from beyond the edge shapes the shadow.
+        const int m = std::abs(p.x) + std::abs(p.y) + 1;
+        Grid moved(unit.w + 2 * m, unit.h + 2 * m);
+        for (int y = 0; y < moved.h; ++y)
+            for (int x = 0; x < moved.w; ++x)
+                moved.ref(x, y) = unit.at(x - m - p.x, y - m - p.y);
+        const Grid padded = vftest::oracle::glowAlpha(moved, ds, s.dropSpread * 0.01, false);
+        Grid model(unit.w, unit.h);
+        for (int y = 0; y < unit.h; ++y)
+            for (int x = 0; x < unit.w; ++x)
+                model.ref(x, y) = padded.at(x + m, y + m);
+        const double wd = worstDifference(unitValues(*dropPlane.channel(13)), model);
+        EXPECT_LE(wd, boundFor(c.type) * (1.0 + 1.0 / (1.0 - s.dropSpread * 0.01))) << "drop";
+
+        const std::uint64_t fo = vftest::fingerprint(planeBytes(outerPlane));
+        const std::uint64_t fi = vftest::fingerprint(planeBytes(innerPlane));
+        const std::uint64_t fd = vftest::fingerprint(planeBytes(dropPlane));
+        if (fo != c.outer || fi != c.inner || fd != c.drop) {
+            record = true;
+            ADD_FAILURE() << "fingerprints";
+        }
+        if (record)
+            std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64
+                        "ull}, // worst %.3g %.3g %.3g\n",
+                        c.settings, c.type, c.level, fo, fi, fd, wo, wi, wd);
     }
     EXPECT_FALSE(record);
 }
