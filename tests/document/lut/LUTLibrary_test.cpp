@@ -25,7 +25,9 @@ class LUTLibrary : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_home = new QTemporaryDir;
+        // One folder for the whole process, repeated runs included: the folders are read once.
+        static QTemporaryDir home;
+        s_home = &home;
         saveEnv("XDG_DATA_HOME", s_savedHome, s_hadHome);
         saveEnv("XDG_DATA_DIRS", s_savedDirs, s_hadDirs);
         setenv("XDG_DATA_HOME", qPrintable(s_home->filePath("user")), 1);
@@ -36,8 +38,6 @@ protected:
     {
         restoreEnv("XDG_DATA_HOME", s_savedHome, s_hadHome);
         restoreEnv("XDG_DATA_DIRS", s_savedDirs, s_hadDirs);
-        delete s_home;
-        s_home = nullptr;
     }
 
     void SetUp() override
@@ -211,7 +211,7 @@ TEST_F(LUTLibrary, NamesOutsideTheFoldersAreRefused)
     EXPECT_TRUE(lib.Entries().empty());
 }
 
-TEST(LUTLibraryInstance, IsOneObject)
+TEST_F(LUTLibrary, InstanceIsOneObject)
 {
     EXPECT_EQ(cLUTLibrary::Instance(), cLUTLibrary::Instance());
     EXPECT_NE(cLUTLibrary::Instance(), nullptr);
