@@ -12,6 +12,7 @@
 #include "formats/hdr/FileFormatHDR.h"
 #include "formats/odi/FileFormatODI.h"
 #include "formats/pdf/FileFormatPDF.h"
+#include "formats/psd/FileFormatPSD.h"
 #include "formats/tiff/FileFormatTiff.h"
 
 #include "application/ZenfaApplication.h"
@@ -92,14 +93,18 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
 {
     quiet = false;
     formatList.reserve(25);
-    // The native document, PSD/PSB, HDR, SVG, ODI and PDF groups are switched off in this build: their
-    // switches create nothing here. The groups whose formats are not part of the build have no line.
+    // Each group is created only when its switch is on; this build leaves some groups off (see
+    // FormatSwitches.h). The groups whose formats are not part of the build have no line.
     if (switches.raster) {
         formatList.push_back(new FileFormatPNG());
         formatList.push_back(new FileFormatBMP());
         formatList.push_back(new FileFormatJpeg());
         formatList.push_back(new FileFormatTiff());
         formatList.push_back(new FileFormatWebp());
+    }
+    if (switches.psd) {
+        formatList.push_back(new FileFormatPSD());
+        formatList.push_back(new FileFormatPSB());
     }
     if (switches.raw)
         formatList.push_back(new FileFormatLibRaw());

@@ -1,7 +1,7 @@
 #pragma once
 // Which groups of formats the registry creates. Each switch is a constant of the build; a
-// switched-off group is not created, whether or not its code is part of the build (the HDR, ODI and
-// PDF formats are built and tested, and a registry made with their switches on creates them).
+// switched-off group is not created, whether or not its code is part of the build (a group that is
+// built and tested while its switch is off is created by a registry made with its switch on).
 
 namespace Zenfa::Document::FileFormat {
 
