@@ -1,5 +1,6 @@
 #include "formats/psd/FileFormatPSD.h"
 
+#include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/psd/PsdFileStruct.h"
 
@@ -53,16 +54,7 @@ int FileFormatPSD::GetSaveDataType(int dataType)
 
 ChannelSet FileFormatPSD::GetSaveChannels(ChannelSet channels)
 {
-    switch (channels & 0x1FFE) {
-    case 0x2:
-        return 0x2002;
-    case 0x1E0:
-        return 0x21E0;
-    case 0xE00:
-        return 0x2E00;
-    default:
-        return 0x201C;
-    }
+    return SaveChannelsWithAlpha(channels);
 }
 
 bool FileFormatPSD::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane&, Zenfa::CMM::cProfile::ptr_t&,
