@@ -37,6 +37,10 @@ bool ImageSizeAllowed(int64_t width, int64_t height);
 // side is not positive.
 void CheckImageSize(int64_t width, int64_t height);
 
+// The channel set a format that keeps gray, CMYK and Lab saves for a request: exactly gray, CMYK
+// or Lab among the colour ids 1-12 with alpha, red, green and blue with alpha for anything else.
+Zenfa::DataStorage::ChannelSet SaveChannelsWithAlpha(Zenfa::DataStorage::ChannelSet channels);
+
 // The metadata dates and times in their fixed digit forms, each giving exactly what Qt's parser
 // gives with that format (QDateTime::fromString, QDate::fromString, QTime::fromString): text of
 // plain ASCII digits at the digit places is read directly, anything else goes through Qt's parser.

@@ -13,6 +13,7 @@
 #include "formats/hdr/FileFormatHDR.h"
 #include "formats/odi/FileFormatODI.h"
 #include "formats/pdf/FileFormatPDF.h"
+#include "formats/psd/FileFormatPSD.h"
 #include "formats/svg/FileFormatSVG.h"
 #include "formats/tiff/FileFormatTiff.h"
 
@@ -105,6 +106,10 @@ void FileFormatManager::RegisterFormats(const FormatSwitches& switches)
     }
     if (switches.native)
         formatList.push_back(new FileFormatZenfa());
+    if (switches.psd) {
+        formatList.push_back(new FileFormatPSD());
+        formatList.push_back(new FileFormatPSB());
+    }
     if (switches.raw)
         formatList.push_back(new FileFormatLibRaw());
     if (switches.hdr)

@@ -1,7 +1,7 @@
 #pragma once
 // Which groups of formats the registry creates. Each switch is a constant of the build; a group
-// switched off in this build may still be built (the native, HDR, SVG, ODI and PDF groups are) and
-// is then created only by a registry given switches of its own.
+// switched off in this build may still be built (the native, PSD/PSB, HDR, SVG, ODI and PDF groups
+// are) and is then created only by a registry given switches of its own.
 
 namespace Zenfa::Document::FileFormat {
 

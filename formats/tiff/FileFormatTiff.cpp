@@ -90,16 +90,7 @@ int FileFormatTiff::GetSaveDataType(int dataType)
 
 Zenfa::DataStorage::ChannelSet FileFormatTiff::GetSaveChannels(Zenfa::DataStorage::ChannelSet channels)
 {
-    switch (channels & 0x1FFE) {
-    case 0x2:
-        return 0x2002;
-    case 0x1E0:
-        return 0x21E0;
-    case 0xE00:
-        return 0x2E00;
-    default:
-        return 0x201C;
-    }
+    return SaveChannelsWithAlpha(channels);
 }
 
 namespace {

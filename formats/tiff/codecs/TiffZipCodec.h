@@ -8,12 +8,10 @@
 // State: Idle until the first decode or encode of a block; Start and Finish return to it, ending
 // any zlib stream still open, so no zlib state outlives its block.
 
+#include "formats/ZlibRows.h"
 #include "formats/tiff/codecs/TiffCodec.h"
 
-#include <zlib.h>
-
 #include <cstdint>
-#include <vector>
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
@@ -41,17 +39,10 @@ public:
     // The compressed bytes written during the call.
     int64_t EncodeUInt8(const uint8_t* buffer, int32_t count) override;
 
-    State GetState() const { return m_state; }
+    State GetState() const { return State(m_rows.GetState()); }
 
 private:
-    [[noreturn]] void fail();
-    void unreadInput();
-    void endStream();
-    int64_t writeOutput();
-
-    std::vector<uint8_t> m_buffer;
-    z_stream m_zip{};
-    State m_state = Idle;
+    ZlibRows m_rows;
 };
 
 } // namespace Zenfa::Document::FileFormat::Codecs

@@ -1,0 +1,68 @@
+#pragma once
+// The zlib state machine that the TIFF and PSD zip codecs share: one zlib-wrapped stream inflated
+// or deflated through a 4096-byte buffer, row by row. When the stream ends, the bytes zlib did not
+// consume are pushed back into the device, so that it stands just after the compressed data.
+// zlib's failures throw its own message, untranslated, or the owner's text when it leaves none.
+//
+// State: Idle until the first inflate or deflate; Finish returns to it, ending any zlib stream
+// still open. Inflating and deflating are never mixed: a call of the other kind ends the stream.
+
+#include <QString>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+class BaseReadWrite;
+
+namespace Codecs {
+
+class ZlibRows {
+public:
+    enum State : uint32_t {
+        Inflating = 0,
+        InflatingData = 1,
+        InflateEnded = 2,
+        Deflating = 3,
+        DeflatingData = 4,
+        Idle = 5
+    };
+
+    // Bytes read are mapped through inputTable when it is given (and mapped back when returned).
+    ZlibRows(BaseReadWrite* stream, QString emptyMessage, const uint8_t* inputTable = nullptr);
+    ZlibRows(const ZlibRows&) = delete;
+    ZlibRows& operator=(const ZlibRows&) = delete;
+    ~ZlibRows();
+
+    // The bytes produced: count, or fewer when the stream ends inside the request; 0 when the
+    // input is exhausted (zlib's buffer error) or the stream has ended.
+    int64_t Inflate(uint8_t* buffer, int32_t count);
+    // The compressed bytes written during the call.
+    int64_t Deflate(const uint8_t* buffer, int32_t count);
+    // Writing: flushes and ends the stream, returning the bytes written. Reading: gives the
+    // unconsumed input back to the device.
+    uint32_t Finish();
+    // Ends any zlib stream without writing or giving bytes back.
+    void End();
+
+    State GetState() const { return m_state; }
+
+private:
+    [[noreturn]] void fail();
+    [[noreturn]] void failOpen();
+    void unreadInput();
+    int64_t writeOutput();
+
+    BaseReadWrite* m_stream;
+    QString m_emptyMessage;
+    const uint8_t* m_inputTable;
+    std::vector<uint8_t> m_buffer;
+    z_stream m_zip{};
+    State m_state = Idle;
+};
+
+} // namespace Codecs
+} // namespace Zenfa::Document::FileFormat

@@ -1,0 +1,54 @@
+#pragma once
+// Photoshop documents (PSD, version 1) and large documents (PSB, version 2). Both classes probe
+// and read either version: the file's own header decides the layout; the class decides only the
+// version a save writes, its extension, filter, id and largest dimension.
+
+#include "formats/FileFormatBase.h"
+
+namespace Zenfa::Document::FileFormat {
+
+class FileFormatPSD : public FileFormatBase {
+public:
+    uint32_t GetFormatFlags() override { return 0; }
+    QByteArray GetExtension() override { return QByteArrayLiteral("psd"); }
+    QByteArray GetFilterString() override;
+    // Accepts a version 1 or version 2 header with zero reserved bytes.
+    bool Check(QIODevice* device) override;
+    uint32_t GetCapabilities() override { return 0x5F; }
+    uint32_t GetMaxDimension() override { return 30000; }
+    int GetFormatId() override { return 5; }
+    int GetSaveColorModel(int colorModel) override;
+    int GetSaveDataType(int dataType) override;
+    Zenfa::DataStorage::ChannelSet GetSaveChannels(Zenfa::DataStorage::ChannelSet channels) override;
+
+    bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                   Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                   QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
+    bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
+    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
+                                         uint32_t lost, const QString& settingsGroup) override;
+    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
+                                                   uint32_t available, uint32_t lost,
+                                                   const QString& settingsGroup) override;
+    bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
+
+    uint32_t Flags() const { return m_flags; }
+    void SetFlags(uint32_t flags) { m_flags = flags; }
+
+protected:
+    // The version a save of this class writes.
+    virtual uint16_t SaveVersion() const { return 1; }
+};
+
+class FileFormatPSB : public FileFormatPSD {
+public:
+    QByteArray GetExtension() override { return QByteArrayLiteral("psb"); }
+    QByteArray GetFilterString() override;
+    uint32_t GetMaxDimension() override { return 300000; }
+    int GetFormatId() override { return 7; }
+
+protected:
+    uint16_t SaveVersion() const override { return 2; }
+};
+
+} // namespace Zenfa::Document::FileFormat

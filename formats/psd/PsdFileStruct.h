@@ -1,0 +1,120 @@
+#pragma once
+// The big-endian stream of a Photoshop document (PSD, version 1) or large document (PSB,
+// version 2), and everything the section readers learn about the file. A file is five sections
+// in order: the 26-byte header, colour mode data, image resources, layer and mask information and
+// the image data; the header's version, not the class that reads, decides the width of the
+// layout's length fields.
+
+#include "formats/BaseReadWrite.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class QIODevice;
+
+namespace Zenfa::DataStorage {
+class ProgressData;
+}
+
+namespace Zenfa::Document::FileFormat {
+
+class PsdFileStruct;
+
+// The progress reporter a stream holds; this one reports nothing.
+class BaseProgressEngine {
+public:
+    BaseProgressEngine() = default;
+    BaseProgressEngine(const BaseProgressEngine&) = delete;
+    BaseProgressEngine& operator=(const BaseProgressEngine&) = delete;
+    virtual ~BaseProgressEngine();
+    // Called by the row readers and writers once per row.
+    virtual void Step() {}
+};
+
+// One stage of 100 units following the stream's read position; it never moves backwards, so
+// reading rows again after a seek back reports nothing. Throws "Canceled by user" once the record
+// is cancelled. Its destructor closes the stage the stream opened for it.
+class ProgressEngine : public BaseProgressEngine {
+public:
+    ProgressEngine(PsdFileStruct* stream, Zenfa::DataStorage::ProgressData* progress, uint64_t total);
+    ~ProgressEngine() override;
+    void Step() override;
+
+private:
+    PsdFileStruct* m_stream;
+    Zenfa::DataStorage::ProgressData* m_progress;
+    uint64_t m_total;
+    uint32_t m_reported = 0;
+};
+
+class PsdFileStruct : public BaseReadWrite {
+public:
+    // Throws "Can not create PsdFileStruct!" for a null device; seeks it to 0.
+    PsdFileStruct(QIODevice* device, uint16_t version);
+    ~PsdFileStruct() override;
+
+    // Reads the 26-byte header: "Bad File Format" for another signature, "Unsupported color
+    // space!" for colour modes 5, 6, 7 and 10 on (checked first), "Unsupported bit depth!" for a
+    // depth other than 1, 8, 16 or 32.
+    void ReadHeader();
+    // Reads the colour mode data section at position; 768 bytes are the indexed colour table,
+    // anything else is skipped by the next section's position.
+    void ReadColorModeData(uint64_t position);
+    // With a record, a ProgressEngine over the stream's current size in a new stage of 100;
+    // without, the silent engine.
+    void SetProgress(Zenfa::DataStorage::ProgressData* progress);
+    BaseProgressEngine& Progress() { return *m_progress; }
+    // Installs the codec of a channel compression code (0 raw, 1 PackBits, 2 zip, 3 zip with
+    // prediction); false, with the pass-through codec, for any other code.
+    bool SelectCodec(uint16_t compression);
+
+    // 4 in a PSD, 8 in a PSB: the width of the layer and mask information's length fields.
+    int LengthWidth() const { return m_version == 2 ? 8 : 4; }
+
+    uint32_t m_colorModel = 0;
+    int32_t m_dataType = 0;
+    uint16_t m_version;
+    uint16_t m_channels = 0;
+    uint32_t m_height = 0;
+    uint32_t m_width = 0;
+    uint16_t m_depth = 0;
+    uint16_t m_colorMode = 0;
+    double m_resolutionX = 72.0;
+    double m_resolutionY = 72.0;
+    uint32_t m_resolutionUnit = 2;
+    uint64_t m_imageResourcesPos = 0;
+    uint64_t m_layerInfoPos = 0;
+    uint64_t m_imageDataPos = 0;
+    // 256 entries each once a colour table was read, empty otherwise.
+    std::vector<uint8_t> m_red;
+    std::vector<uint8_t> m_green;
+    std::vector<uint8_t> m_blue;
+    QByteArray m_iccProfile;
+    QByteArray m_thumbnail;
+    uint32_t m_thumbFormat = 0;
+    uint32_t m_thumbWidth = 0;
+    uint32_t m_thumbHeight = 0;
+    uint32_t m_thumbRowBytes = 0;
+    uint32_t m_thumbTotalSize = 0;
+    uint32_t m_thumbCompressedSize = 0;
+    uint16_t m_thumbBitsPerPixel = 0;
+    uint16_t m_thumbPlanes = 0;
+    int16_t m_transparentIndex = -1;
+    uint16_t m_indexedColorCount = 0xFFFF;
+    std::set<uint32_t> m_alphaIds;
+    uint16_t m_targetLayer = 0;
+    std::vector<uint16_t> m_layerGroupIds;
+    std::set<uint32_t> m_selectedLayerIds;
+    bool m_mergedHasTransparency = false;
+    bool m_editableText = false;
+    bool m_editableShapes = false;
+
+private:
+    std::unique_ptr<BaseProgressEngine> m_progress;
+};
+
+} // namespace Zenfa::Document::FileFormat
