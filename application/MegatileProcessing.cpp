@@ -1,6 +1,7 @@
 #include "application/MegatileProcessing.h"
 
 #include "frame/ProgressData.h"
+#include "pixels/ElementCode.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -12,20 +13,6 @@
 namespace Zenfa {
 
 using namespace DataStorage;
-
-namespace {
-
-template <class E> constexpr int typeCodeOf()
-{
-    if constexpr (std::is_same_v<E, uint8_t>)
-        return TypeU8;
-    else if constexpr (std::is_same_v<E, uint16_t>)
-        return TypeU16;
-    else
-        return TypeFloat;
-}
-
-} // namespace
 
 template <class TIn, class TOut>
 MegatileProcessing<TIn, TOut>::MegatileProcessing(const PixelPlane* src, PixelPlane* dst, ChannelSet set,

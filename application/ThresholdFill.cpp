@@ -2,6 +2,7 @@
 
 #include "frame/ProgressData.h"
 #include "pixels/DataTypes.h"
+#include "pixels/ElementCode.h"
 #include "pixels/TileAccessors.h"
 
 #include <algorithm>
@@ -14,16 +15,6 @@ using namespace DataStorage;
 namespace {
 
 constexpr int kSide = DataChannel::TileSide;
-
-template <class E> constexpr int typeCodeOf()
-{
-    if constexpr (std::is_same_v<E, uint8_t>)
-        return TypeU8;
-    else if constexpr (std::is_same_v<E, uint16_t>)
-        return TypeU16;
-    else
-        return TypeFloat;
-}
 
 } // namespace
 

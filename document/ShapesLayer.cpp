@@ -5,6 +5,7 @@
 #include "document/GradientFill.h"
 #include "document/LayerCombiner.h"
 #include "document/NameMapTriple.h"
+#include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/ColorConversion.h"
@@ -94,11 +95,6 @@ bool neutralGeometry(const LayerGeometry& g)
            std::fabs(g.scale.y - 1.0) <= kEpsilon && std::fabs(g.shear.x) <= kEpsilon &&
            std::fabs(g.shear.y) <= kEpsilon && std::fabs(g.projective.x) <= kEpsilon &&
            std::fabs(g.projective.y) <= kEpsilon;
-}
-
-int roundUpToTile(int v)
-{
-    return int((int64_t(v) + kTile - 1) / kTile * kTile);
 }
 
 QTransform toQTransform(const DAffineTransform& m)
@@ -756,13 +752,7 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
     // Plane size: a shrinking render keeps a plane that is larger both ways and less than 1.6
     // times the new area.
     {
-        const int64_t ow = plane.width(), oh = plane.height();
-        int64_t nw = tw, nh = th;
-        if (ow > tw && oh > th && ow > 0 && oh > 0 && double(ow * oh) / double(tw * th) < 1.6) {
-            nw = ow;
-            nh = oh;
-        }
-        const ISize size(roundUpToTile(int(nw)), roundUpToTile(int(nh)));
+        const ISize size = renderPlaneSize(plane.size(), tw, th);
         if (size != plane.size()) {
             DataStorage::PixelPlane fresh(plane.channels(kPlaneChannels), plane.channelType(0), size,
                                           plane.profile());

@@ -2,6 +2,7 @@
 
 #include "document/DocumentData.h"
 #include "document/NameMapTriple.h"
+#include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
 #include "engine/math/MatrixRoutines.h"
 #include "pixels/ColorConversion.h"
@@ -83,11 +84,6 @@ bool roundRect(const DRect& r, IRect& out)
     }
     out = IRect(int32_t(c[0]), int32_t(c[1]), int32_t(c[2]), int32_t(c[3]));
     return true;
-}
-
-int roundUpToTile(int v)
-{
-    return int((int64_t(v) + kTile - 1) / kTile * kTile);
 }
 
 int dotsPerMetre(double dpi)
@@ -426,13 +422,7 @@ void TextLayer::RenderToPlane(sDataHolder& data, const RectList& dirty,
     // The plane's size.
     const ISize old = plane.size();
     {
-        int64_t nw = bw, nh = bh;
-        if (old.width > 0 && old.height > 0 && !data.BoxCounts() && old.width > bw && old.height > bh &&
-            double(old.width) * double(old.height) / (double(bw) * double(bh)) < 1.6) {
-            nw = old.width;
-            nh = old.height;
-        }
-        const ISize size(roundUpToTile(int(nw)), roundUpToTile(int(nh)));
+        const ISize size = renderPlaneSize(old, bw, bh, !data.BoxCounts());
         if (size != old) {
             DataStorage::PixelPlane fresh(plane.channels(kPlaneChannels), plane.channelType(0), size,
                                           plane.profile());

@@ -2,6 +2,7 @@
 
 #include "document/DocumentData.h"
 #include "document/NameMapTriple.h"
+#include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
@@ -38,7 +39,6 @@ constexpr double kDegrees = 57.29577951308232;
 constexpr double kRadians = 0.017453292519943295;
 constexpr ChannelSet kPlaneChannels = DataStorage::PixelPlane::AllChannels;
 constexpr ChannelSet kDocumentChannels = 0x1FFFE;
-constexpr int kTile = 64;
 // A text rectangle with a longer side, or with more pixels than 16384 x 16384, is not rendered:
 // glyphs spread along a damaged path would otherwise ask for planes beyond any memory.
 constexpr int64_t kTargetSideLimit = int64_t(1) << 18;
@@ -75,11 +75,6 @@ bool emptyBox(const QRectF& r)
 bool samePoint(const QPointF& a, const QPointF& b)
 {
     return a.x() == b.x() && a.y() == b.y();
-}
-
-int roundUpToTile(int64_t v)
-{
-    return int((v + kTile - 1) / kTile * kTile);
 }
 
 IRect marginRect(const double bounds[4], int32_t m)
@@ -203,13 +198,7 @@ void TextOnPathLayer::sDataHolder::RenderToPlane(const ISize& documentSize, cons
         stale.subtract(target);
     }
     {
-        const int64_t ow = Plane.width(), oh = Plane.height();
-        int64_t nw = w, nh = h;
-        if (ow > w && oh > h && double(ow) * double(oh) / (double(w) * double(h)) < 1.6) {
-            nw = ow;
-            nh = oh;
-        }
-        const ISize size(roundUpToTile(nw), roundUpToTile(nh));
+        const ISize size = renderPlaneSize(Plane.size(), w, h);
         if (size != Plane.size()) {
             DataStorage::PixelPlane fresh(Plane.channels(kPlaneChannels), Plane.channelType(0), size,
                                           Plane.profile());
