@@ -714,6 +714,10 @@
         <translation>读取错误</translation>
     </message>
     <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>无法创建 PsdFileStruct！</translation>
+    </message>
+    <message>
         <source>Unsupported encoding: %1</source>
         <translation>不支持的编码：%1</translation>
     </message>

@@ -714,6 +714,10 @@
         <translation>Lesefehler</translation>
     </message>
     <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>PsdFileStruct kann nicht erstellt werden!</translation>
+    </message>
+    <message>
         <source>Unsupported encoding: %1</source>
         <translation>Nicht unterstützte Kodierung: %1</translation>
     </message>

@@ -714,6 +714,10 @@
         <translation>Read Error</translation>
     </message>
     <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Can not create PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>Unsupported encoding: %1</source>
         <translation>Unsupported encoding: %1</translation>
     </message>

@@ -714,6 +714,10 @@
         <translation>Error de lectura</translation>
     </message>
     <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>¡No se puede crear PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>Unsupported encoding: %1</source>
         <translation>Codificación no admitida: %1</translation>
     </message>

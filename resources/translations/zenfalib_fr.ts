@@ -714,6 +714,10 @@
         <translation>Erreur de lecture</translation>
     </message>
     <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Impossible de créer PsdFileStruct !</translation>
+    </message>
+    <message>
         <source>Unsupported encoding: %1</source>
         <translation>Encodage non pris en charge : %1</translation>
     </message>

@@ -714,6 +714,10 @@
         <translation>Errore di lettura</translation>
     </message>
     <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Impossibile creare PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>Unsupported encoding: %1</source>
         <translation>Codifica non supportata: %1</translation>
     </message>

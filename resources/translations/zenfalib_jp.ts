@@ -714,6 +714,10 @@
         <translation>読み込みエラー</translation>
     </message>
     <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>PsdFileStruct を作成できません！</translation>
+    </message>
+    <message>
         <source>Unsupported encoding: %1</source>
         <translation>サポートされていないエンコーディング：%1</translation>
     </message>

@@ -714,6 +714,10 @@
         <translation>Erro de leitura</translation>
     </message>
     <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Não é possível criar PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>Unsupported encoding: %1</source>
         <translation>Codificação não suportada: %1</translation>
     </message>

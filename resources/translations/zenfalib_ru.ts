@@ -714,6 +714,10 @@
         <translation>Ошибка чтения</translation>
     </message>
     <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Не удаётся создать PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>Unsupported encoding: %1</source>
         <translation>Неподдерживаемая кодировка: %1</translation>
     </message>
