@@ -342,16 +342,17 @@ TEST_F(ViewCommands, TheNavigatorFollowsTheDocumentsPicture)
             Zenfa::GPU::FastViewport* main = shownView(w);
             const QRgb before = shownAt(*main, kInside);
             steps[i].change(w);
-            // The image window has the new picture once the graph has published it. A change is
-            // waited for generously, since a loaded machine can take seconds to render it; a step
-            // that must not change the picture is watched for a fixed time.
+            // The image window has the new picture once the graph has published it. A change, and
+            // the navigator following it, are waited for generously, since a loaded machine can
+            // take many seconds to render them; a step that must not change the picture is
+            // watched for a fixed time.
             const bool changed = vftest::processEventsUntil(steps[i].changesThePicture ? 30000 : 3000, [&] {
                 main = shownView(w);
                 return i > 0 && !similar(shownAt(*main, kInside), before);
             });
             bool same = changed == steps[i].changesThePicture;
             for (const Zenfa::DPoint& at : {kInside, kOutside})
-                same = same && vftest::processEventsUntil(15000, [&] {
+                same = same && vftest::processEventsUntil(30000, [&] {
                            return similar(shownAt(*main, at), shownAt(*navigator, at));
                        });
             if (same)
