@@ -39,13 +39,14 @@ constexpr double kRadians = 0.017453292519943295;
 constexpr ChannelSet kPlaneChannels = DataStorage::PixelPlane::AllChannels;
 constexpr ChannelSet kDocumentChannels = 0x1FFFE;
 constexpr int kTile = 64;
-// A text rectangle with a side longer than 65536 pixels, or with more pixels than 8192 x 4096, is
+// A text rectangle with a side longer than 65536 pixels, or with more pixels than 4096 x 4096, is
 // not rendered and leaves the plane transparent: a few glyphs spread along a long path (a large
 // start offset, letter spacing or justification) ask for a plane the size of their bounding box,
 // painted, filled with the gradient and masked pixel by pixel, and a document from outside must
-// not cost minutes that way. At the limit one render takes about a second in an optimised build.
+// not cost minutes that way. At the limit a gradient fill with an outline renders in about 2.5 s
+// in the sanitizer build of the tests.
 constexpr int64_t kTargetSideLimit = int64_t(1) << 16;
-constexpr int64_t kTargetAreaLimit = int64_t(1) << 25;
+constexpr int64_t kTargetAreaLimit = int64_t(1) << 24;
 // Layout coordinates are kept within this, so that rectangles built from them fit in 32 bits.
 constexpr double kCoordinateLimit = double(1 << 30);
 

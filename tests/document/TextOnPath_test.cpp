@@ -542,7 +542,7 @@ TEST(TextOnPathLayer, AnOversizedTextRectangleIsNotRenderedAndClearsThePlane)
     // Letters spread along a long path: their bounding box is the plane they ask for.
     const struct {
         int width, height;
-    } cases[] = {{8193, 4096}, {65537, 64}, {70000, 70000}};
+    } cases[] = {{4097, 4096}, {65537, 64}, {70000, 70000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         NameMapTriple context;
