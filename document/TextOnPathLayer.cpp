@@ -39,10 +39,14 @@ constexpr double kDegrees = 57.29577951308232;
 constexpr double kRadians = 0.017453292519943295;
 constexpr ChannelSet kPlaneChannels = DataStorage::PixelPlane::AllChannels;
 constexpr ChannelSet kDocumentChannels = 0x1FFFE;
-// A text rectangle with a longer side, or with more pixels than 16384 x 16384, is not rendered:
-// glyphs spread along a damaged path would otherwise ask for planes beyond any memory.
-constexpr int64_t kTargetSideLimit = int64_t(1) << 18;
-constexpr int64_t kTargetAreaLimit = int64_t(1) << 28;
+// A text rectangle with a side longer than 65536 pixels, or with more pixels than 4096 x 4096, is
+// not rendered and leaves the plane transparent: a few glyphs spread along a long path (a large
+// start offset, letter spacing or justification) ask for a plane the size of their bounding box,
+// painted, filled with the gradient and masked pixel by pixel, and a document from outside must
+// not cost minutes that way. At the limit a gradient fill with an outline renders in about 2.5 s
+// in the sanitizer build of the tests.
+constexpr int64_t kTargetSideLimit = int64_t(1) << 16;
+constexpr int64_t kTargetAreaLimit = int64_t(1) << 24;
 // Layout coordinates are kept within this, so that rectangles built from them fit in 32 bits.
 constexpr double kCoordinateLimit = double(1 << 30);
 
@@ -163,7 +167,8 @@ void TextOnPathLayer::sDataHolder::RenderToPlane(const ISize& documentSize, cons
     sTextOnPathLayerCache* cache = &sTextOnPathLayerCache::Refresh(*this, context);
     const int64_t w = cache->Rect.width(), h = cache->Rect.height();
     const bool fills = Style.FillMode != ShapeStyle::NoFill && Style.GradientFill.Opacity != 0;
-    if (w <= 0 || h <= 0 || (!fills && !Style.PenEnabled)) {
+    const bool oversized = w > kTargetSideLimit || h > kTargetSideLimit || w * h > kTargetAreaLimit;
+    if (w <= 0 || h <= 0 || oversized || (!fills && !Style.PenEnabled)) {
         if (Plane.width() > 0 && Plane.height() > 0) {
             RectList all;
             all.unite(IRect(IPoint(), Plane.size()));
@@ -173,8 +178,6 @@ void TextOnPathLayer::sDataHolder::RenderToPlane(const ISize& documentSize, cons
         }
         return;
     }
-    if (w > kTargetSideLimit || h > kTargetSideLimit || w * h > kTargetAreaLimit)
-        return;
 
     // Brush and pens: A paints, B draws only the outline's mask of a gradient fill.
     QPen penA(Qt::NoPen), penB(Qt::NoPen);

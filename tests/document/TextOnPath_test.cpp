@@ -537,6 +537,31 @@ TEST(TextOnPathLayer, NothingToPaintClearsThePlane)
     EXPECT_EQ(*std::max_element(alpha.begin(), alpha.end()), 0);
 }
 
+TEST(TextOnPathLayer, AnOversizedTextRectangleIsNotRenderedAndClearsThePlane)
+{
+    // Letters spread along a long path: their bounding box is the plane they ask for.
+    const struct {
+        int width, height;
+    } cases[] = {{4097, 4096}, {65537, 64}, {70000, 70000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        NameMapTriple context;
+        Holder::ptr_t h = paintable(QStringLiteral("far"));
+        h->Style.FillMode = ShapeStyle::GradientFillMode;
+        h->SetPath(0, line(300.0), context);
+        h->RenderToPlane(ISize(400, 200), IPoint(), context, nullptr);
+        const ISize size = h->Plane.size();
+        Cache::Get(context).Rect = IRect(0, 0, c.width, c.height);
+        RectList changed;
+        h->RenderToPlane(ISize(400, 200), IPoint(), context, &changed);
+        EXPECT_EQ(h->Plane.size(), size) << "no plane of the rectangle's size";
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0], IRect(IPoint(), size));
+        const std::vector<uint8_t> alpha = alphaOf(h->Plane, IRect(IPoint(), size));
+        EXPECT_EQ(*std::max_element(alpha.begin(), alpha.end()), 0) << "the last render's glyphs are gone";
+    }
+}
+
 TextOnPathLayer* makeLayer(const Holder::ptr_t& data, NameMapTriple& context)
 {
     auto* layer = new TextOnPathLayer;
