@@ -618,8 +618,8 @@ void ShapesLayer::RenderFill(const ISize& documentSize, const IPoint& position, 
     if (!mb.isEmpty() && fillSize.width > 0 && fillSize.height > 0) {
         DataStorage::PixelPlane& slot = fc.GradientPlanes[k];
         const bool replace = slot.size() != fillSize ||
-                             (slot.channelType(0) != plane.channelType(0) &&
-                              slot.channels(kPlaneChannels) != plane.channels(kPlaneChannels)) ||
+                             slot.channelType(0) != plane.channelType(0) ||
+                             slot.channels(kPlaneChannels) != plane.channels(kPlaneChannels) ||
                              slot.profile().get() != plane.profile().get();
         bool render = replace;
         if (replace) {

@@ -368,6 +368,34 @@ TEST(ShapesLayer, ADocumentAlignedGradientStaysWithTheDocumentAcrossMoves)
     EXPECT_EQ(Private::shapesGradientRenders(), alignedRenders);
 }
 
+// A context's cached gradient plane serves documents of one element type: after an 8-bit render, a
+// 16-bit document of the same size and channels gets a gradient of its own type, so its layer
+// equals one rendered with a fresh context.
+TEST(ShapesLayer, ACachedGradientOfAnotherElementTypeIsNotReused)
+{
+    ShapeStyle style;
+    style.FillMode = 2;
+    style.AlignWithLayer = 0;
+    style.Gradient.Points.front().Color = rgb(250, 0, 0);
+    style.Gradient.Points.back().Color = rgb(0, 0, 250);
+    const DocumentData eight = document(ISize(300, 100), kRgba, TypeU8);
+    const DocumentData sixteen = document(ISize(300, 100), kRgba, TypeU16);
+    auto redOf = [](const ShapesLayer::ptr_t& layer) {
+        const PixelPlane& plane = layer->PixelPlane();
+        std::vector<uint16_t> out(size_t(plane.width()) * size_t(plane.height()));
+        getData(*plane.channel(ChannelRed), IRect(IPoint(), plane.size()), out.data(),
+                unsigned(plane.width()) * 2);
+        return out;
+    };
+    NameMapTriple shared;
+    makeLayer({rectangle(0, 0, 100, 60)}, style, eight, shared, IPoint(40, 20));
+    const ShapesLayer::ptr_t reused = makeLayer({rectangle(0, 0, 100, 60)}, style, sixteen, shared, IPoint(40, 20));
+    NameMapTriple fresh;
+    const ShapesLayer::ptr_t alone = makeLayer({rectangle(0, 0, 100, 60)}, style, sixteen, fresh, IPoint(40, 20));
+    ASSERT_EQ(reused->PixelPlane().channelType(0), TypeU16);
+    EXPECT_EQ(redOf(reused), redOf(alone));
+}
+
 // The stroke plane of a context serves every layer rendered with it: a chunk that one render does
 // not paint must not take the outline another render left there.
 TEST(ShapesLayer, AnUnpaintedChunkDoesNotTakeAnEarlierOutline)
