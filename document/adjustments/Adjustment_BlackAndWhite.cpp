@@ -1,6 +1,6 @@
 #include "document/adjustments/Adjustment_BlackAndWhite.h"
 
-#include "document/adjustments/ElementCodes.h"
+#include "pixels/ElementCode.h"
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "document/adjustments/SrgbProfile.h"
 #include "document/adjustments/TileWalk.h"
@@ -195,8 +195,8 @@ void run(const PixelPlane& source, PixelPlane& destination, const RectList& list
          ProgressData* progress)
 {
     for (std::uint32_t id : {2u, 3u, 4u}) {
-        if (!destination.hasChannel(id) || !source.hasChannel(id) || destination.channel(id)->type() != elementCodeOf<T> ||
-            source.channel(id)->type() != elementCodeOf<T> || source.channel(id)->size() != destination.channel(2)->size() ||
+        if (!destination.hasChannel(id) || !source.hasChannel(id) || destination.channel(id)->type() != DataStorage::typeCodeOf<T>() ||
+            source.channel(id)->type() != DataStorage::typeCodeOf<T>() || source.channel(id)->size() != destination.channel(2)->size() ||
             destination.channel(id)->size() != destination.channel(2)->size())
             return;
     }

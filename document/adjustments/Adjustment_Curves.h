@@ -69,7 +69,7 @@ public:
 };
 
 template <class T>
-using CurvesProcessing = DataStorage::ElementwiseProcessing<CurvesKernel, elementCodeOf<T>, elementCodeOf<T>>;
+using CurvesProcessing = DataStorage::ElementwiseProcessing<CurvesKernel, DataStorage::typeCodeOf<T>(), DataStorage::typeCodeOf<T>()>;
 
 using CurvesTables = std::map<int, Zenfa::IntrusivePtr<DataStorage::CurvesLUT_Base>>;
 

@@ -64,7 +64,7 @@ public:
 };
 
 template <class T>
-using LevelsProcessing = DataStorage::ElementwiseProcessing<LevelsKernel, elementCodeOf<T>, elementCodeOf<T>>;
+using LevelsProcessing = DataStorage::ElementwiseProcessing<LevelsKernel, DataStorage::typeCodeOf<T>(), DataStorage::typeCodeOf<T>()>;
 
 class Adjustment_Levels : public Adjustment {
     Q_OBJECT

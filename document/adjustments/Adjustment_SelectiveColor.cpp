@@ -1,6 +1,6 @@
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 
-#include "document/adjustments/ElementCodes.h"
+#include "pixels/ElementCode.h"
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "document/adjustments/SrgbProfile.h"
 #include "document/adjustments/TileWalk.h"
@@ -303,7 +303,7 @@ void runProcessor(const Params& params, PixelPlane& plane, const std::array<std:
 {
     std::array<DataChannel*, N> out;
     for (std::size_t c = 0; c < N; ++c) {
-        if (plane.channel(ids[c])->type() != elementCodeOf<T> || plane.channel(ids[c])->size() != plane.size())
+        if (plane.channel(ids[c])->type() != DataStorage::typeCodeOf<T>() || plane.channel(ids[c])->size() != plane.size())
             return;
         out[c] = plane.channelForWrite(ids[c]);
     }

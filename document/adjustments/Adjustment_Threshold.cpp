@@ -96,7 +96,7 @@ template <class T> bool rgbWalk(const std::array<DataChannel*, 3>& out, const st
         } else {
             const std::uint32_t y =
                 (299u * std::uint32_t(s[0][i]) + 587u * std::uint32_t(s[1][i]) + 114u * std::uint32_t(s[2][i])) / 1000u;
-            v = double(y) > level ? T(fullScale(elementCodeOf<T>)) : T(0);
+            v = double(y) > level ? T(fullScale(DataStorage::typeCodeOf<T>())) : T(0);
         }
         o[0][i] = v;
         o[1][i] = v;
@@ -109,13 +109,13 @@ template <class T> T thresholdOne(T v, double level)
     if constexpr (std::is_same_v<T, float>)
         return v <= float(level) ? 0.0f : 1.0f;
     else
-        return double(v) > level ? T(fullScale(elementCodeOf<T>)) : T(0);
+        return double(v) > level ? T(fullScale(DataStorage::typeCodeOf<T>())) : T(0);
 }
 
 template <class T> bool labWalk(const std::array<DataChannel*, 3>& out, const std::array<const DataChannel*, 1>& in,
                                 bool inPlace, const IRect& rect, double level, ProgressData* progress)
 {
-    const T neutral = std::is_same_v<T, float> ? T(0.5f) : T(fullScale(elementCodeOf<T>) / 2);
+    const T neutral = std::is_same_v<T, float> ? T(0.5f) : T(fullScale(DataStorage::typeCodeOf<T>()) / 2);
     return walkTilesOf<T>(out, in, inPlace, rect, progress, [level, neutral](auto& o, auto& s, std::size_t i) {
         o[0][i] = thresholdOne<T>(s[0][i], level);
         o[1][i] = neutral;
@@ -138,11 +138,11 @@ void processTyped(const PixelPlane& source, PixelPlane& destination, ChannelSet 
     const ChannelSet colours = destination.channels(ColorChannelsSet);
     auto channelsOk = [&](std::initializer_list<std::uint32_t> outIds, std::initializer_list<std::uint32_t> inIds) {
         for (std::uint32_t id : outIds)
-            if (!destination.hasChannel(id) || destination.channel(id)->type() != elementCodeOf<T> ||
+            if (!destination.hasChannel(id) || destination.channel(id)->type() != DataStorage::typeCodeOf<T>() ||
                 destination.channel(id)->size() != destination.channel(*outIds.begin())->size())
                 return false;
         for (std::uint32_t id : inIds)
-            if (!source.hasChannel(id) || source.channel(id)->type() != elementCodeOf<T> ||
+            if (!source.hasChannel(id) || source.channel(id)->type() != DataStorage::typeCodeOf<T>() ||
                 source.channel(id)->size() != destination.channel(*outIds.begin())->size())
                 return false;
         return true;

@@ -4,7 +4,7 @@
 // one table kernel run rectangle by rectangle over the channels that have a table of their own.
 
 #include "document/Adjustment.h"
-#include "document/adjustments/ElementCodes.h"
+#include "pixels/ElementCode.h"
 #include "frame/ProgressData.h"
 #include "frame/RefCounted.h"
 #include "pixels/ApplyProcessing.h"
@@ -211,10 +211,10 @@ void processChannelTables(const std::map<int, Record>& records, const QString& k
                           Adjustment::ProcessingCaches& caches, Build build)
 {
     Set& set = channelTableSet<Set>(caches, key);
-    if (set.elementType != elementCodeOf<T> || set.variant != variant ||
+    if (set.elementType != DataStorage::typeCodeOf<T>() || set.variant != variant ||
         channelTablesOutdated(set.tables, records)) {
         build(set.tables);
-        set.elementType = elementCodeOf<T>;
+        set.elementType = DataStorage::typeCodeOf<T>();
         set.variant = variant;
     }
     runChannelTables(

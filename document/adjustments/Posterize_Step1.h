@@ -4,7 +4,7 @@
 // defined; the float member truncates like the processor's conversion (NaN and huge values give
 // 0).
 
-#include "document/adjustments/ElementCodes.h"
+#include "pixels/ElementCode.h"
 #include "pixels/ElementwiseProcessing.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ public:
 };
 
 template <class T>
-using Posterize_Step1 = DataStorage::ElementwiseProcessing<PosterizeStep1Kernel, elementCodeOf<T>, elementCodeOf<T>>;
+using Posterize_Step1 = DataStorage::ElementwiseProcessing<PosterizeStep1Kernel, DataStorage::typeCodeOf<T>(), DataStorage::typeCodeOf<T>()>;
 
 // The operator of one element type code for a Sample; null for other codes.
 DataStorage::BaseDataProcessing::shared_ptr_t makePosterizeStep1(int type, std::int32_t sample);

@@ -4,7 +4,7 @@
 // truncated to multiples of it) and in 64 bits, so that any stored parameters stay defined; the
 // float member clamps to [0, 1] and keeps NaN.
 
-#include "document/adjustments/ElementCodes.h"
+#include "pixels/ElementCode.h"
 #include "pixels/ElementwiseProcessing.h"
 
 #include <cstdint>
@@ -44,7 +44,7 @@ public:
 
 template <class T>
 using ProcessingBrightnessContrast =
-    DataStorage::ElementwiseProcessing<BrightnessContrastKernel, elementCodeOf<T>, elementCodeOf<T>>;
+    DataStorage::ElementwiseProcessing<BrightnessContrastKernel, DataStorage::typeCodeOf<T>(), DataStorage::typeCodeOf<T>()>;
 
 // The operator of one element type code with its gain and offset; null for other codes.
 DataStorage::BaseDataProcessing::shared_ptr_t makeBrightnessContrastProcessing(int type, float gain,
