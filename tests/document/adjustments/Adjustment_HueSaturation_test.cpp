@@ -5,7 +5,10 @@
 #include "document/adjustments/Adjustment_HueSaturation.h"
 
 #include "colour/ProfileRegistry.h"
+#include "document/AdjustLayer.h"
+#include "document/DocumentData.h"
 #include "document/adjustments/AdjustmentFixtures.h"
+#include "document/adjustments/Adjustment_BrightnessContrast.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
@@ -331,4 +334,31 @@ TEST(Adjustment_HueSaturation, SavesLoadsAndCompares)
     std::unique_ptr<Adjustment> copy(greens.Clone());
     EXPECT_TRUE(copy->IsEqual(greens));
     EXPECT_EQ(copy->TypeId(), 4);
+}
+
+TEST(Adjustment_HueSaturation, GrayDocumentResetsTheLayersRecordAtValidation)
+{
+    DocumentData gray;
+    gray.SetSize(ISize(8, 8));
+    gray.SetChannelSet(0x2002);
+    gray.SetDataType(DataStorage::TypeU8);
+
+    auto* hs = new HS;
+    hs->Params.Entries[0].Hue = 1.0f;
+    AdjustLayer hueLayer;
+    const Adjustment::ptr_t shared(hs);
+    hueLayer.SetAdjustment(shared);
+    hueLayer.Validate(gray, false);
+    ASSERT_TRUE(hueLayer.GetAdjustment());
+    EXPECT_TRUE(hueLayer.GetAdjustment()->IsEqual(HS()));
+    // The holder's reset is on its own copy; whoever shared the record keeps it.
+    EXPECT_EQ(hs->Params.Entries[0].Hue, 1.0f);
+
+    auto* bc = new Adjustment_BrightnessContrast;
+    bc->Params.Brightness = 40;
+    AdjustLayer bcLayer;
+    bcLayer.SetAdjustment(Adjustment::ptr_t(bc));
+    bcLayer.Validate(gray, false);
+    EXPECT_EQ(bcLayer.GetAdjustment().get(), bc);
+    EXPECT_FALSE(bcLayer.GetAdjustment()->IsEqual(Adjustment_BrightnessContrast()));
 }
