@@ -2,6 +2,8 @@
 
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "pixels/ElementwiseProcessing_impl.h"
+#include "pixels/OperatorRows.h"
+#include "pixels/OperatorRowsSse.h"
 #include "pixels/FloatOrder.h"
 
 namespace Zenfa::Document {
@@ -35,9 +37,45 @@ typename PosterizeStep1Kernel<D, S>::T PosterizeStep1Kernel<D, S>::element(T v) 
     }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Four lanes of the float formula: the same sums and quotient, the truncating conversion (NaN and
+// values beyond 32 bits give the integer minimum, hence a negative q and 0), then the clamps.
+inline __m128 posterizeLanes(__m128 v, __m128 d, __m128 dd)
+{
+    const __m128 t = _mm_div_ps(_mm_add_ps(_mm_add_ps(v, v), d), dd);
+    const __m128 q = _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(t)), d);
+    return _mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+}
+
+void posterizeRows(const ISize& dims, float* dst, const float* src, float step)
+{
+    const __m128 d = _mm_set1_ps(step);
+    const __m128 dd = _mm_add_ps(d, d);
+    Simd::blockLoop(dims, Simd::isAligned16({dst, src}), [&](std::size_t i, auto aligned) {
+        constexpr bool Al = decltype(aligned)::value;
+        SimdRows::Block<TypeFloat> b = SimdRows::load<TypeFloat, Al>(src + i);
+        for (__m128& lane : b.v)
+            lane = posterizeLanes(lane, d, dd);
+        SimdRows::store<TypeFloat, Al>(dst + i, b);
+    });
+}
+
+} // namespace
+#endif
+
 template <int D, int S>
 void PosterizeStep1Kernel<D, S>::piece(const ISize& dims, std::int32_t, T* d, const T* s) const
 {
+#if defined(__SSE2__)
+    if constexpr (D == TypeFloat) {
+        if (takesVectorRows(dims)) {
+            posterizeRows(dims, d, s, stepFloat);
+            return;
+        }
+    }
+#endif
     walkElements(
         dims, [this](std::int32_t, std::int32_t, T& o, T v) { o = element(v); }, d, s);
 }

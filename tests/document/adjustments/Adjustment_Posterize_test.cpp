@@ -8,10 +8,12 @@
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -91,6 +93,33 @@ TEST(Adjustment_Posterize, QuantisesToTheNearestMultipleOfTheStep)
     // The truncating conversion of NaN and infinity is INT32_MIN: below 0, so 0.
     EXPECT_EQ(f[6], 0.0f);
     EXPECT_EQ(f[7], 0.0f);
+}
+
+TEST(Adjustment_Posterize, FloatVectorRowsEqualTheScalarFormula)
+{
+    // Whole 64-wide rows take the vector road; forcing the scalar one must give the same bits,
+    // on odd samples too (halves, NaN, infinities, negatives, values above 1).
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-0.25f, 1.25f);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<float> v(64 * 3);
+    for (float& x : v)
+        x = u(rng);
+    const float odd[] = {nan, inf, -inf, 0.5f, 16.0f / 255, 3e9f, -3e9f, -0.0f, 1.0f, 0.0f};
+    for (std::size_t i = 0; i < std::size(odd); ++i)
+        v[i * 7] = odd[i];
+    for (int sample : {1, 2, 32, 200, 255}) {
+        PixelPlane vec = makePlane(0x2, -3, ISize(64, 3)), sca = makePlane(0x2, -3, ISize(64, 3));
+        writeChannel(vec, 1, v);
+        writeChannel(sca, 1, v);
+        runInPlace(posterize(sample, 0), vec, 0x2);
+        DataStorage::Simd::forceScalarRows(true);
+        runInPlace(posterize(sample, 0), sca, 0x2);
+        DataStorage::Simd::forceScalarRows(false);
+        const auto a = readChannel<float>(vec, 1), b = readChannel<float>(sca, 1);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(float)), 0) << "sample " << sample << " at " << i << ": " << v[i];
+    }
 }
 
 TEST(Adjustment_Posterize, SmoothingRulesOnSmallFixtures)
