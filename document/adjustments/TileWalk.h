@@ -5,7 +5,11 @@
 
 #include "frame/ProgressData.h"
 #include "frame/Rect.h"
+#include "frame/RectList.h"
 #include "pixels/DataChannel.h"
+#include "pixels/ColorConversion.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/PixelPlane.h"
 
 #include <array>
 #include <cstdint>
@@ -77,6 +81,63 @@ bool walkTilesOf(const std::array<DataStorage::DataChannel*, N>& out, const std:
         return true;
     });
     return go;
+}
+
+// walkTilesOf over each rectangle in list order inside one progress stage, each rectangle taking
+// its share of the total area (0 when every rectangle is empty). False when cancelled.
+template <class T, std::size_t N, std::size_t M, class F>
+bool walkRectsOf(const std::array<DataStorage::DataChannel*, N>& out, const std::array<const DataStorage::DataChannel*, M>& in,
+                 bool inPlace, const RectList& rects, DataStorage::ProgressData* progress, F&& f)
+{
+    DataStorage::ProgressStage stage(progress);
+    std::int64_t total = 0;
+    for (const IRect& r : rects)
+        total += r.area();
+    for (const IRect& r : rects) {
+        if (DataStorage::progressCancelled(progress))
+            return false;
+        if (progress)
+            progress->setNextWeight(total > 0 ? double(r.area()) / double(total) : 0.0);
+        if (!walkTilesOf<T>(out, in, inPlace, r, progress, f) || DataStorage::progressCancelled(progress))
+            return false;
+    }
+    return true;
+}
+
+// Copies the channels 13-30 that both planes hold over the rectangles, in id order, when the
+// planes differ. False when the progress record was cancelled after a channel.
+inline bool copyExtraChannels(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+                              const RectList& rects, DataStorage::ProgressData* progress)
+{
+    if (&source == &destination)
+        return true;
+    for (std::uint32_t id = 13; id <= 30; ++id) {
+        if (!source.hasChannel(id) || !destination.hasChannel(id))
+            continue;
+        DataStorage::copyRects(*destination.channelForWrite(id), *source.channel(id), rects, IPoint());
+        if (DataStorage::progressCancelled(progress))
+            return false;
+    }
+    return true;
+}
+
+// The rectangles clipped to both planes.
+inline RectList clippedToPlanes(const RectList& rects, const DataStorage::PixelPlane& a, const DataStorage::PixelPlane& b)
+{
+    RectList r = rects;
+    r.clipTo(IRect(0, 0, a.width(), a.height()));
+    r.clipTo(IRect(0, 0, b.width(), b.height()));
+    return r;
+}
+
+// A plane of the channel set in the source's common element type without a profile, holding
+// the source converted over the bounding rectangle of the rectangles (the part that goes back).
+inline DataStorage::PixelPlane workingPlane(const DataStorage::PixelPlane& source, DataStorage::ChannelSet set,
+                                            const RectList& rects)
+{
+    DataStorage::PixelPlane work(set, source.channelType(0), source.size(), DataStorage::PixelPlane::ProfilePtr());
+    DataStorage::copyRectConverted(work, source, rects.boundingRect(), rects.boundingRect().topLeft());
+    return work;
 }
 
 } // namespace Zenfa::Document
