@@ -1,0 +1,394 @@
+#include "document/adjustments/GradientMapSolidKernel.h"
+
+#include "document/adjustments/ProcessingBrightnessContrast.h"
+#include "frame/ProgressData.h"
+#include "frame/SettingsColorText.h"
+#include "frame/SettingsGroup.h"
+#include "pixels/ColorConversion.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "pixels/FloatOrder.h"
+
+namespace Zenfa::Document {
+
+using namespace DataStorage;
+
+namespace {
+
+// Stored arrays longer than this are read up to it: a count from a file must not make the load
+// unbounded.
+constexpr int kMaxLoadedPoints = 4096;
+
+} // namespace
+
+void GradientMapSolidParams::Save(SettingsGroupRW& group) const
+{
+    {
+        SettingsGroupRW own(group, QStringLiteral("GradientMapSolid"));
+        own.setValue(QStringLiteral("UseAlpha"), UseAlpha);
+        own.setValue(QStringLiteral("Smoothness"), Smoothness);
+        own.setValue(QStringLiteral("GradientSmooth"), gradient.Smooth);
+    }
+    SettingsArrayRW array(group, QStringLiteral("gradientsPoints"), int(gradient.Points.size()));
+    for (std::size_t i = 0; i < gradient.Points.size(); ++i) {
+        const GradientPoint& p = gradient.Points[i];
+        array.setArrayIndex(int(i));
+        array.setValue(QStringLiteral("color"), colorToText(p.Color.toQColor()));
+        array.setValue(QStringLiteral("opacity"), p.Opacity);
+        array.setValue(QStringLiteral("position"), p.Position);
+        array.setValue(QStringLiteral("colorEnabled"), bool(p.ColorEnabled));
+        array.setValue(QStringLiteral("opacityEnabled"), bool(p.OpacityEnabled));
+    }
+}
+
+void GradientMapSolidParams::Load(const SettingsGroupRO& group)
+{
+    {
+        const SettingsGroupRO own(group, QStringLiteral("GradientMapSolid"));
+        UseAlpha = own.value(QStringLiteral("UseAlpha"), false).toBool();
+        Smoothness = own.value(QStringLiteral("Smoothness"), 100.0f).toFloat();
+        gradient.Smooth = own.value(QStringLiteral("GradientSmooth"), 100).toInt();
+    }
+    gradient.Points.clear();
+    SettingsArrayRO array(group, QStringLiteral("gradientsPoints"));
+    const int n = std::min(array.size(), kMaxLoadedPoints);
+    for (int i = 0; i < n; ++i) {
+        array.setArrayIndex(i);
+        GradientPoint p;
+        p.Color = ColorExchange(colorFromText(array.value(QStringLiteral("color"), QStringLiteral("#000000")).toString()));
+        p.Opacity = array.value(QStringLiteral("opacity"), 0).toInt();
+        p.Position = array.value(QStringLiteral("position"), 0.0f).toFloat();
+        p.ColorEnabled = array.value(QStringLiteral("colorEnabled"), false).toBool();
+        p.OpacityEnabled = array.value(QStringLiteral("opacityEnabled"), false).toBool();
+        gradient.Points.push_back(p);
+    }
+}
+
+bool GradientMapSolidParams::operator==(const GradientMapSolidParams& o) const
+{
+    if (!(Smoothness == o.Smoothness) || UseAlpha != o.UseAlpha || gradient.Points.size() != o.gradient.Points.size() ||
+        gradient.Smooth != o.gradient.Smooth)
+        return false;
+    for (std::size_t i = 0; i < gradient.Points.size(); ++i) {
+        const GradientPoint &a = gradient.Points[i], &b = o.gradient.Points[i];
+        if (!(std::fabs(a.Position - b.Position) <= 1e-6f) || a.ColorEnabled != b.ColorEnabled ||
+            a.OpacityEnabled != b.OpacityEnabled || a.Opacity != b.Opacity || !(a.Color == b.Color))
+            return false;
+    }
+    return true;
+}
+
+namespace Filters::nsGradientMap {
+
+int RoundToInt(float v)
+{
+    return truncateToInt32(v >= 0.0f ? v + 0.5f : v - 0.5f);
+}
+
+float Luminance(float r, float g, float b)
+{
+    return (r * 0.299f + g * 0.587f) + b * 0.114f;
+}
+
+namespace {
+
+inline float clampUnit(float v)
+{
+    return v > 1.0f ? 1.0f : v > 0.0f ? v : 0.0f;
+}
+
+constexpr float kMidpoint = 0.33f;
+
+} // namespace
+
+void EvaluateStops(const float* positions, const float* values, const float* midpoints, int n, int count,
+                   float* out, float t, float s)
+{
+    if (count == 1 || t <= positions[0]) {
+        std::copy(values, values + n, out);
+        return;
+    }
+    if (t >= positions[count - 1]) {
+        std::copy(values + (count - 1) * n, values + count * n, out);
+        return;
+    }
+    int k = count - 1;
+    for (int j = 1; j <= count - 2; ++j)
+        if (t <= positions[j]) {
+            k = j;
+            break;
+        }
+    const int i = k - 1;
+    const float span = positions[k] - positions[i];
+    const float f = std::fabs(span) > 0.001f ? (t - positions[i]) / span : 1.0f;
+    const float m = midpoints[i];
+    const float u = m >= f ? std::clamp(f / m * 0.5f, 0.0f, 1.0f) : std::clamp((f - m) / (1.0f - m) * 0.5f + 0.5f, 0.0f, 1.0f);
+    const float S = 3.0f * u * u - 2.0f * u * u * u;
+    const float w = (i % 2 == 0) ? (1.0f - s) * u + s * S : (1.0f - s) * u + s * (2.0f * u - S);
+    for (int c = 0; c < n; ++c)
+        out[c] = values[i * n + c] * (1.0f - w) + values[k * n + c] * w;
+}
+
+void MergeStops(int n, const float* values, const float* positions, const float* midpoints, int count,
+                float* outValues, float* outPositions, float* outMidpoints, int* outCount)
+{
+    if (count < 1) {
+        *outCount = 0;
+        return;
+    }
+    std::copy(values, values + n, outValues);
+    outPositions[0] = positions[0];
+    int kept = 1;
+    for (int j = 1; j < count; ++j) {
+        if (std::fabs(positions[j] - positions[j - 1]) <= 0.001f) {
+            std::copy(values + j * n, values + (j + 1) * n, outValues + (kept - 1) * n);
+            outPositions[kept - 1] = positions[j];
+            if (kept >= 2)
+                outMidpoints[kept - 2] = midpoints[j - 1];
+        } else {
+            std::copy(values + j * n, values + (j + 1) * n, outValues + kept * n);
+            outPositions[kept] = positions[j];
+            outMidpoints[kept - 1] = midpoints[j - 1];
+            ++kept;
+        }
+    }
+    *outCount = kept;
+}
+
+int gradientMapKind(ChannelSet colours)
+{
+    switch (colours) {
+    case GraySet:
+        return 1;
+    case RgbSet:
+        return 2;
+    case CmykSet:
+        return 3;
+    case LabSet:
+        return 4;
+    case IndexedSet:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+bool GradientMapPixels::read(const PixelPlane& plane, ChannelSet colours, const IRect& r)
+{
+    set = colours | channelBit(ChannelAlpha);
+    type = plane.channelType(0);
+    rect = r.intersected(IRect(0, 0, plane.width(), plane.height()));
+    if (rect.isEmpty())
+        return false;
+    const PixelFormat format(set, type);
+    pixelSize = format.pixelSize();
+    const std::int64_t elements = rect.area() * std::int64_t(format.count());
+    if (pixelSize == 0 || elements > std::numeric_limits<std::int32_t>::max())
+        return false;
+    bytes.assign(std::size_t(rect.area()) * pixelSize, 0);
+    tGetData<PixelPlane>(plane, rect, bytes.data(), unsigned(rect.width() * int(pixelSize)), format);
+    return true;
+}
+
+void GradientMapPixels::writeRects(PixelPlane& plane, const RectList& region) const
+{
+    const PixelFormat format(set, type);
+    const unsigned stride = unsigned(rect.width() * int(pixelSize));
+    for (const IRect& r : region) {
+        const IRect part = r.intersected(rect);
+        if (part.isEmpty())
+            continue;
+        const std::size_t at = (std::size_t(part.top - rect.top) * std::size_t(rect.width()) + std::size_t(part.left - rect.left)) * pixelSize;
+        tSetData<PixelPlane>(plane, part, bytes.data() + at, stride, format);
+    }
+}
+
+namespace {
+
+template <class T> constexpr float scaleOf()
+{
+    return std::is_same_v<T, float> ? 1.0f : std::is_same_v<T, std::uint16_t> ? 65535.0f : 255.0f;
+}
+
+// Clamped, scaled and truncated toward zero for the integer types.
+template <class T> inline T solidSample(float v)
+{
+    const float c = clampUnit(v);
+    if constexpr (std::is_same_v<T, float>)
+        return c;
+    else
+        return T(std::min(c * scaleOf<T>(), scaleOf<T>()));
+}
+
+struct Curve {
+    int n = 0;
+    int count = 0;
+    std::vector<float> positions, values, midpoints;
+
+    void evaluate(float t, float s, float* out) const
+    {
+        EvaluateStops(positions.data(), values.data(), midpoints.data(), n, count, out, t, s);
+    }
+};
+
+Curve merged(int n, const std::vector<float>& values, const std::vector<float>& positions)
+{
+    Curve c;
+    c.n = n;
+    const int count = int(positions.size());
+    const std::vector<float> mids(std::size_t(std::max(count - 1, 0)), kMidpoint);
+    c.values.resize(values.size());
+    c.positions.resize(positions.size());
+    c.midpoints.resize(mids.size());
+    MergeStops(n, values.data(), positions.data(), mids.data(), count, c.values.data(), c.positions.data(),
+               c.midpoints.data(), &c.count);
+    return c;
+}
+
+// The stop colours of a gray, CMYK or Lab plane through the built-in profiles, quantised to 8 bits
+// first. False when no processor can be made.
+bool convertStops(Curve& colour, int kind)
+{
+    const ChannelSet target = (kind == 1 ? GraySet : kind == 3 ? CmykSet : LabSet) | channelBit(ChannelAlpha);
+    const PixelFormat out(target, TypeFloat);
+    Zenfa::CMM::cProfile::ptr_t from, to;
+    const ProcessingPtr processor = makeCMMProcessing(PixelFormat::bgra8(), from, out, to, -1, -1, -1);
+    if (!processor)
+        return false;
+    for (int i = 0; i < colour.count; ++i) {
+        float* v = colour.values.data() + i * colour.n;
+        const auto byte = [](float x) { return std::uint8_t(std::clamp(RoundToInt(x * 255.0f), 0, 255)); };
+        const std::uint8_t px[4] = {byte(v[2]), byte(v[1]), byte(v[0]), 255};
+        float res[5] = {};
+        convertPixels(*processor, px, res, 1);
+        if (kind == 1)
+            v[0] = v[1] = v[2] = res[0];
+        else
+            std::copy(res, res + colour.n, v);
+    }
+    return true;
+}
+
+template <class T>
+void applySolid(const PixelPlane& source, PixelPlane& destination, const RectList& region,
+                const GradientMapSolidParams& params, ProgressData* progress)
+{
+    const int kind = gradientMapKind(source.channels(ColorChannelsSet));
+    // Other colour sets have no layout of their own: they are left as they are.
+    if (kind == 0)
+        return;
+    if (progressCancelled(progress))
+        return;
+    if (progress)
+        progress->setTotal(34);
+    GradientMapPixels px;
+    if (!px.read(source, source.channels(ColorChannelsSet), region.boundingRect()))
+        return;
+    const auto& points = params.gradient.Points;
+    // Without stops there is no colour to map to: the pixels stay.
+    if (points.empty())
+        return;
+
+    const int n = kind == 3 ? 4 : 3;
+    std::vector<float> colourValues, colourPositions, opacityValues, opacityPositions;
+    for (const GradientPoint& p : points) {
+        const QColor c = p.Color.toQColor();
+        colourValues.insert(colourValues.end(), {float(c.redF()), float(c.greenF()), float(c.blueF())});
+        if (n == 4)
+            colourValues.push_back(0.0f);
+        colourPositions.push_back(p.Position);
+        if (p.OpacityEnabled) {
+            opacityValues.push_back(float(p.Opacity) * 0.01f);
+            opacityPositions.push_back(p.Position);
+        }
+    }
+    Curve colour = merged(n, colourValues, colourPositions);
+    if (!progressStep(progress, 3))
+        return;
+    const Curve opacity = merged(1, opacityValues, opacityPositions);
+    if (!progressStep(progress, 3))
+        return;
+    const float s = params.Smoothness / 200.0f;
+    // With no opacity stops, alpha is multiplied by 1.
+    const bool useAlpha = params.UseAlpha && opacity.count > 0;
+
+    if (kind == 5) {
+        px.writeRects(destination, region);
+        return;
+    }
+    if (kind != 2 && !convertStops(colour, kind))
+        return;
+    if (kind == 2 && !progressStep(progress, 3))
+        return;
+
+    constexpr float S = scaleOf<T>();
+    const int entries = kind == 1 ? 2 : kind == 3 ? 5 : 4;
+    T* e = reinterpret_cast<T*>(px.bytes.data());
+    const std::size_t pixels = std::size_t(px.rect.area());
+    float v[5], out[4];
+    for (std::size_t i = 0; i < pixels; ++i, e += entries) {
+        for (int c = 0; c < entries; ++c)
+            v[c] = std::is_same_v<T, float> ? float(e[c]) : float(e[c]) / S;
+        float t;
+        switch (kind) {
+        case 1:
+            t = v[0];
+            break;
+        case 3:
+            t = std::clamp((1.0f - v[3]) * Luminance(1.0f - v[0], 1.0f - v[1], 1.0f - v[2]), 0.0f, 1.0f);
+            break;
+        case 4:
+            t = v[0];
+            break;
+        default:
+            t = Luminance(v[0], v[1], v[2]);
+            break;
+        }
+        colour.evaluate(t, s, out);
+        float alpha = v[entries - 1];
+        if (useAlpha) {
+            float a;
+            opacity.evaluate(t, s, &a);
+            alpha *= a;
+        }
+        const int written = kind == 1 ? 1 : entries - 1;
+        for (int c = 0; c < written; ++c)
+            e[c] = solidSample<T>(out[c]);
+        e[entries - 1] = solidSample<T>(alpha);
+    }
+    if (kind == 2 ? !progressStep(progress, 10) || !progressStep(progress, 15) : !progressStep(progress, 25))
+        return;
+    px.writeRects(destination, region);
+}
+
+} // namespace
+
+void ApplySolid(const PixelPlane& source, PixelPlane& destination, const RectList& region,
+                const GradientMapSolidParams& params, ProgressData* progress)
+{
+    switch (source.channelType(0)) {
+    case TypeU8:
+        applySolid<std::uint8_t>(source, destination, region, params, progress);
+        break;
+    case TypeU16:
+        applySolid<std::uint16_t>(source, destination, region, params, progress);
+        break;
+    case TypeFloat:
+        applySolid<float>(source, destination, region, params, progress);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Filters::nsGradientMap
+
+} // namespace Zenfa::Document
