@@ -1,0 +1,332 @@
+#include "document/adjustments/GradientMapNoiseKernel.h"
+
+#include "document/adjustments/GradientMapSolidKernel.h"
+#include "document/adjustments/PerlinNoiseGen.h"
+#include "document/adjustments/ProcessingBrightnessContrast.h"
+#include "frame/ProgressData.h"
+#include "frame/SettingsGroup.h"
+#include "pixels/ColorConversion.h"
+#include "pixels/PixelPlane.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+#include "pixels/FloatOrder.h"
+
+namespace Zenfa::Document {
+
+using namespace DataStorage;
+
+#define VF_NOISE_FLOAT_FIELDS(X)                                                                             \
+    X(Channel1Min)                                                                                           \
+    X(Channel1Max)                                                                                           \
+    X(Channel2Min)                                                                                           \
+    X(Channel2Max)                                                                                           \
+    X(Channel3Min)                                                                                           \
+    X(Channel3Max)                                                                                           \
+    X(Roughness)
+
+void GradientMapNoiseParams::Save(SettingsGroupRW& group) const
+{
+    group.setValue(QStringLiteral("ColorModelType"), ColorModelType);
+    group.setValue(QStringLiteral("Seed"), Seed);
+#define VF_SAVE(f) group.setValue(QStringLiteral(#f), f);
+    VF_NOISE_FLOAT_FIELDS(VF_SAVE)
+#undef VF_SAVE
+    group.setValue(QStringLiteral("UseTransparency"), UseTransparency);
+    group.setValue(QStringLiteral("Dithering"), Dithering);
+}
+
+void GradientMapNoiseParams::Load(const SettingsGroupRO& group)
+{
+    const GradientMapNoiseParams d;
+    ColorModelType = group.value(QStringLiteral("ColorModelType"), d.ColorModelType).toUInt();
+    Seed = group.value(QStringLiteral("Seed"), d.Seed).toInt();
+#define VF_LOAD(f) f = group.value(QStringLiteral(#f), d.f).toFloat();
+    VF_NOISE_FLOAT_FIELDS(VF_LOAD)
+#undef VF_LOAD
+    UseTransparency = group.value(QStringLiteral("UseTransparency"), d.UseTransparency).toBool();
+    Dithering = group.value(QStringLiteral("Dithering"), d.Dithering).toBool();
+}
+
+bool GradientMapNoiseParams::operator==(const GradientMapNoiseParams& o) const
+{
+    bool equal = ColorModelType == o.ColorModelType && Seed == o.Seed && UseTransparency == o.UseTransparency &&
+                 Dithering == o.Dithering;
+#define VF_EQUAL(f) equal = equal && f == o.f;
+    VF_NOISE_FLOAT_FIELDS(VF_EQUAL)
+#undef VF_EQUAL
+    return equal;
+}
+
+namespace Filters::nsGradientMap {
+
+namespace {
+
+// Written so that NaN gives 0.
+inline float clampUnit(float v)
+{
+    return v > 1.0f ? 1.0f : v > 0.0f ? v : 0.0f;
+}
+
+constexpr std::int32_t kEntries = 1024;
+
+// One noise row at depth z, spread over 0..1 by its own minimum and maximum (0.5 when flat).
+void noiseRow(const PerlinNoiseGen& gen, std::vector<float>& row, float step, float z)
+{
+    for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = (gen.FractalNoise(float(i) * step, 0.0f, z) + 1.0f) * 0.5f;
+    float lo = row[0], hi = row[0];
+    for (float v : row) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    const float span = hi - lo;
+    for (float& v : row)
+        v = span <= 0.0f ? 0.5f : (v - lo) / span;
+}
+
+} // namespace
+
+void BuildNoiseGradient(PerlinNoiseGen& gen, float roughness, std::int32_t N, const float* lower, const float* upper,
+                        std::int32_t n, bool useTransparency, float* colour, float* alpha)
+{
+    if (N < 1)
+        return;
+    std::fill(alpha, alpha + N, 1.0f);
+    const float step = 1.0f / ((float(N) / float(std::min(100, N))) * 500.0f);
+    // Beyond 0..1 the divisor's square root has no value or the divisor reaches 0.
+    const float r = clampUnit(roughness);
+    gen.SetParams(7, std::sqrt(r) * -9.0f + 10.0f, 4.2f);
+    std::vector<float> row(static_cast<std::size_t>(N));
+    for (std::int32_t c = 0; c < n; ++c) {
+        noiseRow(gen, row, step, float(1007 * c + 1007) + 0.5f);
+        for (std::int32_t i = 0; i < N; ++i)
+            colour[i * n + c] = clampUnit((upper[c] - lower[c]) * row[std::size_t(i)] + lower[c]);
+    }
+    if (useTransparency) {
+        noiseRow(gen, row, step, float(1007 * n + 1007) + 0.5f);
+        for (std::int32_t i = 0; i < N; ++i)
+            alpha[i] = clampUnit(row[std::size_t(i)]);
+    }
+}
+
+void HSBtoRGB(float h, float s, float v, std::int32_t& r, std::int32_t& g, std::int32_t& b)
+{
+    const float vv = v / 100.0f;
+    auto byte = [](float x) { return std::clamp(RoundToInt(x * 255.0f), 0, 255); };
+    if (s == 0.0f) {
+        r = g = b = byte(vv);
+        return;
+    }
+    const float ss = s / 100.0f;
+    float hh = h / 60.0f;
+    if (hh >= 6.0f)
+        hh = 0.0f;
+    const std::int32_t i = truncateToInt32(hh);
+    const float f = hh - float(i);
+    const float p = (1.0f - ss) * vv, q = (1.0f - ss * f) * vv, t = (1.0f - ss * (1.0f - f)) * vv;
+    float c[3];
+    switch (i) {
+    case 0:
+        c[0] = vv, c[1] = t, c[2] = p;
+        break;
+    case 1:
+        c[0] = q, c[1] = vv, c[2] = p;
+        break;
+    case 2:
+        c[0] = p, c[1] = vv, c[2] = t;
+        break;
+    case 3:
+        c[0] = p, c[1] = q, c[2] = vv;
+        break;
+    case 4:
+        c[0] = t, c[1] = p, c[2] = vv;
+        break;
+    default:
+        c[0] = vv, c[1] = p, c[2] = q;
+        break;
+    }
+    r = byte(c[0]);
+    g = byte(c[1]);
+    b = byte(c[2]);
+}
+
+float DitherNoise(PerlinNoiseGen& gen, std::int32_t amplitude, float scale)
+{
+    const std::int64_t k = gen.Random(2 * std::int64_t(amplitude) + 1) - amplitude;
+    return scale * (float(k) / float(amplitude));
+}
+
+namespace {
+
+template <class T> constexpr float scaleOf()
+{
+    return std::is_same_v<T, float> ? 1.0f : std::is_same_v<T, std::uint16_t> ? 65535.0f : 255.0f;
+}
+
+template <class T> inline T noiseSample(float x)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return clampUnit(x);
+    else
+        return T(RoundToInt(std::clamp(x * scaleOf<T>(), 0.0f, scaleOf<T>())));
+}
+
+// The colour table in the plane's model, 3 components per entry (4 on CMYK planes). False when a
+// colour processor cannot be made.
+bool convertTable(std::vector<float>& table, std::uint32_t model, int kind)
+{
+    if (model > 2)
+        return true;
+    if (model == 1) {
+        for (std::int32_t i = 0; i < kEntries; ++i) {
+            float* e = table.data() + i * 3;
+            std::int32_t r, g, b;
+            HSBtoRGB(e[0] * 360.0f, e[1] * 100.0f, e[2] * 100.0f, r, g, b);
+            e[0] = float(r) / 255.0f;
+            e[1] = float(g) / 255.0f;
+            e[2] = float(b) / 255.0f;
+        }
+    }
+    const int fromKind = model == 2 ? 4 : 2;
+    if (fromKind == kind)
+        return true;
+    const ChannelSet alpha = channelBit(ChannelAlpha);
+    const PixelFormat in((fromKind == 4 ? LabSet : RgbSet) | alpha, TypeFloat);
+    const ChannelSet targetSet = kind == 1 ? GraySet : kind == 2 ? RgbSet : kind == 3 ? CmykSet : LabSet;
+    const PixelFormat out(targetSet | alpha, TypeFloat);
+    Zenfa::CMM::cProfile::ptr_t from, to;
+    const ProcessingPtr processor = makeCMMProcessing(in, from, out, to, -1, -1, -1);
+    if (!processor)
+        return false;
+    std::vector<float> src(std::size_t(kEntries) * 4);
+    for (std::int32_t i = 0; i < kEntries; ++i) {
+        std::copy(table.begin() + i * 3, table.begin() + i * 3 + 3, src.begin() + i * 4);
+        src[std::size_t(i) * 4 + 3] = 1.0f;
+    }
+    const std::size_t outCount = out.count();
+    std::vector<float> dst(std::size_t(kEntries) * outCount);
+    convertPixels(*processor, src.data(), dst.data(), kEntries);
+    const std::size_t n = kind == 3 ? 4 : 3;
+    table.assign(std::size_t(kEntries) * n, 0.0f);
+    for (std::int32_t i = 0; i < kEntries; ++i) {
+        const float* d = dst.data() + std::size_t(i) * outCount;
+        float* e = table.data() + std::size_t(i) * n;
+        if (kind == 1)
+            e[0] = e[1] = e[2] = d[0];
+        else
+            std::copy(d, d + n, e);
+    }
+    return true;
+}
+
+template <class T>
+void applyNoise(const PixelPlane& source, PixelPlane& destination, const RectList& region, ProgressData* progress,
+                const GradientMapNoiseParams& p)
+{
+    const ChannelSet colours = source.channels(ColorChannelsSet);
+    const int kind = gradientMapKind(colours);
+    if (kind == 0 || progressCancelled(progress))
+        return;
+    if (progress)
+        progress->setTotal(57);
+    GradientMapPixels px;
+    if (!px.read(source, colours, region.boundingRect()) || !progressStep(progress, 7))
+        return;
+
+    PerlinNoiseGen gen(p.Seed);
+    std::vector<float> table(std::size_t(kEntries) * 3, 0.0f), alphaTable(std::size_t(kEntries), 1.0f);
+    const float lower[3] = {p.Channel1Min, p.Channel2Min, p.Channel3Min};
+    const float upper[3] = {p.Channel1Max, p.Channel2Max, p.Channel3Max};
+    BuildNoiseGradient(gen, p.Roughness / 100.0f, kEntries, lower, upper, 3, p.UseTransparency, table.data(),
+                       alphaTable.data());
+    if (!progressStep(progress, 7))
+        return;
+    if (kind == 5) {
+        px.writeRects(destination, region);
+        return;
+    }
+    if (kind == 2 && !progressStep(progress, 1))
+        return;
+    // A model without a conversion leaves a CMYK plane's four-component table all zero.
+    if (kind == 3 && p.ColorModelType > 2)
+        table.assign(std::size_t(kEntries) * 4, 0.0f);
+    if (!convertTable(table, p.ColorModelType, kind))
+        return;
+    if (p.ColorModelType <= 2 && !progressStep(progress, 7))
+        return;
+
+    constexpr float S = scaleOf<T>();
+    const int entries = kind == 1 ? 2 : kind == 3 ? 5 : 4;
+    const std::size_t n = kind == 3 ? 4 : 3;
+    T* e = reinterpret_cast<T*>(px.bytes.data());
+    const std::size_t pixels = std::size_t(px.rect.area());
+    float v[5];
+    for (std::size_t i = 0; i < pixels; ++i, e += entries) {
+        for (int c = 0; c < entries; ++c)
+            v[c] = std::is_same_v<T, float> ? float(e[c]) : float(e[c]) / S;
+        float l;
+        switch (kind) {
+        case 2:
+            l = Luminance(v[0], v[1], v[2]);
+            break;
+        case 3:
+            l = clampUnit(Luminance(1.0f - v[0], 1.0f - v[1], 1.0f - v[2]) * (1.0f - v[3]));
+            break;
+        default:
+            l = v[0];
+            break;
+        }
+        const float d = p.Dithering ? DitherNoise(gen, 5, 0.0031372549f) : 0.0f;
+        const int idx = std::clamp(RoundToInt((l + d) * 1023.0f), 0, kEntries - 1);
+        float a = v[entries - 1];
+        if (p.UseTransparency)
+            a = a * alphaTable[std::size_t(idx)];
+        const float* t = table.data() + std::size_t(idx) * n;
+        switch (kind) {
+        case 1:
+            e[0] = noiseSample<T>(clampUnit((t[0] + t[1] + t[2]) / 3.0f));
+            break;
+        case 2:
+            for (int c = 0; c < 3; ++c)
+                e[c] = noiseSample<T>(t[c]);
+            break;
+        default:
+            for (std::size_t c = 0; c < n; ++c)
+                e[c] = noiseSample<T>(clampUnit(t[c]));
+            break;
+        }
+        e[entries - 1] = noiseSample<T>(clampUnit(a));
+    }
+    if (kind == 2 ? !progressStep(progress, 15) || !progressStep(progress, 20) : !progressStep(progress, 35))
+        return;
+    px.writeRects(destination, region);
+}
+
+} // namespace
+
+void ApplyNoise(const PixelPlane& source, PixelPlane& destination, const RectList& region, ProgressData* progress,
+                GradientMapNoiseParams params)
+{
+    switch (source.channelType(0)) {
+    case TypeU8:
+        applyNoise<std::uint8_t>(source, destination, region, progress, params);
+        break;
+    case TypeU16:
+        applyNoise<std::uint16_t>(source, destination, region, progress, params);
+        break;
+    case TypeFloat:
+        applyNoise<float>(source, destination, region, progress, params);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Filters::nsGradientMap
+
+} // namespace Zenfa::Document
