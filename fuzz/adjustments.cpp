@@ -8,10 +8,14 @@
 
 #include "document/adjustments/Adjustment_BlackAndWhite.h"
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
+#include "document/adjustments/Adjustment_ColorBalance.h"
 #include "document/adjustments/Adjustment_Curves.h"
+#include "document/adjustments/Adjustment_GradientMapNoise.h"
+#include "document/adjustments/Adjustment_GradientMapSolid.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
 #include "document/adjustments/Adjustment_Levels.h"
+#include "document/adjustments/Adjustment_PhotoFilter.h"
 #include "document/adjustments/Adjustment_Posterize.h"
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 #include "document/adjustments/Adjustment_Threshold.h"
@@ -110,6 +114,12 @@ void curvesSettings(Reader& r, SettingsMap& map)
     }
 }
 
+// A whole number near v: NaN and values beyond the int range take the ends of a small range.
+int wholeNear(double v, int lo, int hi)
+{
+    return v >= lo && v <= hi ? int(v) : v > hi ? hi : lo;
+}
+
 // A number, or text that may or may not parse as one.
 QVariant amount(Reader& r)
 {
@@ -166,11 +176,67 @@ void selectiveColorSettings(Reader& r, SettingsMap& map)
     }
 }
 
+// Colour text in the written form, the "#" form, or neither.
+QString colourText(Reader& r)
+{
+    static const char* const texts[] = {"RGB(1.00000/0.00000/0.50000)", "#ff8000", "(0.2/0.4/nan)", "RGB(1/2)",
+                                        "#12", "", "rgb(-3/1e9/0.5)"};
+    return QString::fromLatin1(texts[r.take<std::uint8_t>() % (sizeof texts / sizeof texts[0])]);
+}
+
+void photoFilterSettings(Reader& r, SettingsMap& map)
+{
+    const QString base = QStringLiteral("A/PhotoFilter/");
+    map.setValue(base + QStringLiteral("coef_lightness"), wholeNear(amount(r).toDouble() * 150, -1000, 1000));
+    map.setValue(base + QStringLiteral("color1"), colourText(r));
+    map.setValue(base + QStringLiteral("filterColor"), int(r.take<std::uint8_t>()) - 100);
+    map.setValue(base + QStringLiteral("preserve_luminosity"), bool(r.take<std::uint8_t>() & 1));
+    map.setValue(base + QStringLiteral("_IsFilter"), bool(r.take<std::uint8_t>() & 1));
+}
+
+void colorBalanceSettings(Reader& r, SettingsMap& map)
+{
+    const QString base = QStringLiteral("A/ColorBalance/");
+    for (const char* range : {"Shadows", "Midtones", "Highlights"})
+        for (const char* axis : {"_Cyan_Red", "_Magenta_Green", "_Yellow_Blue"})
+            map.setValue(base + QLatin1String(range) + QLatin1String(axis), amount(r).toDouble() * 150);
+    map.setValue(base + QStringLiteral("Preserve_Luminocity"), bool(r.take<std::uint8_t>() & 1));
+}
+
+// Stop lists of any length, unsorted, with NaN and far positions.
+void gradientMapSolidSettings(Reader& r, SettingsMap& map)
+{
+    map.setValue(QStringLiteral("A/GradientMapSolid/UseAlpha"), bool(r.take<std::uint8_t>() & 1));
+    map.setValue(QStringLiteral("A/GradientMapSolid/Smoothness"), amount(r).toDouble() * 300);
+    const int n = r.take<std::uint8_t>() % 12;
+    arraySize(r, map, QStringLiteral("A/gradientsPoints/size"), n);
+    for (int i = 0; i < n; ++i) {
+        const QString e = QStringLiteral("A/gradientsPoints/%1/").arg(i + 1);
+        map.setValue(e + QStringLiteral("color"), colourText(r));
+        map.setValue(e + QStringLiteral("opacity"), int(r.take<std::uint8_t>()) - 20);
+        map.setValue(e + QStringLiteral("position"), value(r) * 1.2 - 0.1);
+        map.setValue(e + QStringLiteral("colorEnabled"), bool(r.take<std::uint8_t>() & 1));
+        map.setValue(e + QStringLiteral("opacityEnabled"), bool(r.take<std::uint8_t>() & 1));
+    }
+}
+
+void gradientMapNoiseSettings(Reader& r, SettingsMap& map)
+{
+    const QString base = QStringLiteral("A/GradientMapNoise/");
+    map.setValue(base + QStringLiteral("ColorModelType"), unsigned(r.take<std::uint8_t>() % 5));
+    map.setValue(base + QStringLiteral("Seed"), int(r.take<std::uint32_t>()));
+    for (const char* key : {"Channel1Min", "Channel1Max", "Channel2Min", "Channel2Max", "Channel3Min", "Channel3Max"})
+        map.setValue(base + QLatin1String(key), amount(r));
+    map.setValue(base + QStringLiteral("Roughness"), amount(r).toDouble() * 200);
+    map.setValue(base + QStringLiteral("UseTransparency"), bool(r.take<std::uint8_t>() & 1));
+    map.setValue(base + QStringLiteral("Dithering"), bool(r.take<std::uint8_t>() & 1));
+}
+
 std::unique_ptr<Adjustment> adjustment(Reader& r)
 {
     SettingsMap map;
     std::unique_ptr<Adjustment> a;
-    switch (r.take<std::uint8_t>() % 10) {
+    switch (r.take<std::uint8_t>() % 14) {
     case 0:
         levelsSettings(r, map);
         a = std::make_unique<Adjustment_Levels>();
@@ -190,7 +256,7 @@ std::unique_ptr<Adjustment> adjustment(Reader& r)
     case 4:
         map.setValue(QStringLiteral("A/Posterize/Sample"), amount(r).toDouble() * 300);
         // The passes cost the whole area each: small counts, and now and then a huge one.
-        map.setValue(QStringLiteral("A/Posterize/Simple"), r.take<std::uint8_t>() == 7 ? 1000000000 : int(value(r) * 10) - 1);
+        map.setValue(QStringLiteral("A/Posterize/Simple"), r.take<std::uint8_t>() == 7 ? 1000000000 : wholeNear(value(r) * 10, -1000, 1000) - 1);
         a = std::make_unique<Adjustment_Posterize>();
         break;
     case 5:
@@ -210,9 +276,25 @@ std::unique_ptr<Adjustment> adjustment(Reader& r)
         map.setValue(QStringLiteral("A/VibranceSaturation/Saturation"), amount(r).toDouble() * 150);
         a = std::make_unique<Adjustment_VibranceSaturation>();
         break;
-    default:
+    case 9:
         selectiveColorSettings(r, map);
         a = std::make_unique<Adjustment_SelectiveColor>();
+        break;
+    case 10:
+        photoFilterSettings(r, map);
+        a = std::make_unique<Adjustment_PhotoFilter>();
+        break;
+    case 11:
+        colorBalanceSettings(r, map);
+        a = std::make_unique<Adjustment_ColorBalance>();
+        break;
+    case 12:
+        gradientMapSolidSettings(r, map);
+        a = std::make_unique<Adjustment_GradientMapSolid>();
+        break;
+    default:
+        gradientMapNoiseSettings(r, map);
+        a = std::make_unique<Adjustment_GradientMapNoise>();
         break;
     }
     a->Load(SettingsGroupRO(&map, QStringLiteral("A")));
@@ -291,6 +373,11 @@ Reach reachOf(int typeId)
     case Adjustment_HueSaturation::kTypeId:
     case Adjustment_VibranceSaturation::kTypeId:
     case Adjustment_SelectiveColor::kTypeId:
+    // The colour list alone, for colour channels and alpha alike.
+    case Adjustment_PhotoFilter::kTypeId:
+    case Adjustment_ColorBalance::kTypeId:
+    case Adjustment_GradientMapSolid::kTypeId:
+    case Adjustment_GradientMapNoise::kTypeId:
         return Reach::United;
     default:
         return Reach::OwnLists;
@@ -320,6 +407,20 @@ void checkOutside(const PixelPlane& before, const PixelPlane& after, const Chann
                     check(std::memcmp(&a[i], &b[i], es) == 0);
             }
     }
+}
+
+bool savedAlike(const Adjustment& x, const Adjustment& y)
+{
+    SettingsMap mx, my;
+    SettingsGroupRW gx(&mx, QStringLiteral("S")), gy(&my, QStringLiteral("S"));
+    x.Save(gx);
+    y.Save(gy);
+    if (mx.allKeys() != my.allKeys())
+        return false;
+    for (const QString& key : mx.allKeys())
+        if (mx.value(key).toString() != my.value(key).toString())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -373,6 +474,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fillSamples(r, other);
     a->Process(other, other, regions, 0, nullptr, caches);
     std::unique_ptr<Adjustment> copy(a->Clone());
-    check(copy->IsEqual(*a));
+    // Records with a NaN never compare equal, even to their copies: those must save alike.
+    check(copy->IsEqual(*a) || savedAlike(*copy, *a));
     return 0;
 }

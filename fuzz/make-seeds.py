@@ -1412,6 +1412,48 @@ def adjustments(root):
         sc_range(1, (0, 1, 0, 0)) + plane())
     put(root, "adjustments", "selective-cmyk-absolute", bytes([9, 0, 3]) + sc_range(0, (0, -1, 0, 0)) +
         sc_range(7, (0, 0, 0, 1)) + sc_range(8, (-1, 0, 0, -1)) + plane(element=1, channels=2))
+    put(root, "adjustments", "photo-filter-red-preserve", bytes([10]) + amt(100 / 150) + bytes([0, 106, 1, 1]) +
+        plane())
+    put(root, "adjustments", "photo-filter-custom-cmyk", bytes([10]) + amt(50 / 150) + bytes([1, 125, 0, 0]) +
+        plane(channels=2))
+    put(root, "adjustments", "photo-filter-lab-float", bytes([10]) + amt(30 / 150) + bytes([0, 100, 1, 1]) +
+        plane(element=2, channels=4))
+
+    def cb(offsets, preserve):
+        return bytes([11]) + b"".join(amt(v / 150) for v in offsets) + bytes([1 if preserve else 0])
+
+    put(root, "adjustments", "color-balance-shadows-red", cb([-100, 0, 0, 0, 0, 0, 0, 0, 0], False) + plane())
+    put(root, "adjustments", "color-balance-preserve-cmyk", cb([-100, 100, 0, 0, 0, 0, 100, -100, 0], True) +
+        plane(channels=3))
+    put(root, "adjustments", "color-balance-lab-16", cb([0, 100, 0, 0, 100, -100, 0, 0, 100], False) +
+        plane(element=1, channels=4))
+
+    def stops(points):
+        out = bytes([len(points), 0])
+        for colour, opacity, position, flags in points:
+            out += bytes([colour, opacity + 20]) + val((position + 0.1) / 1.2) + bytes(flags)
+        return out
+
+    def solid(use_alpha, smooth, points):
+        return bytes([12, use_alpha]) + amt(smooth / 300) + stops(points)
+
+    put(root, "adjustments", "gradient-solid-two-stops", solid(0, 100, [(0, 100, 0, (1, 1)), (1, 50, 1, (1, 1))]) +
+        plane(channels=1))
+    put(root, "adjustments", "gradient-solid-unsorted-gray", solid(1, 0, [(1, 30, 0.8, (0, 1)), (0, 90, 0.1, (1, 0)),
+                                                                         (0, 10, 0.5004, (1, 1))]) +
+        plane(channels=6))
+    put(root, "adjustments", "gradient-solid-empty", solid(1, 50, []) + plane())
+
+    def noise_map(model, seed, bounds, roughness, transparency, dither):
+        return (bytes([13, model]) + struct.pack("<I", seed) + b"".join(amt(v) for v in bounds) +
+                amt(roughness / 200) + bytes([transparency, dither]))
+
+    put(root, "adjustments", "gradient-noise-rgb-dither",
+        noise_map(0, 5, [0, 1, 0, 1, 0, 1], 50, 1, 1) + plane(channels=1))
+    put(root, "adjustments", "gradient-noise-hsb-cmyk", noise_map(1, 77, [1, 0, 0.2, 0.8, 0, 1], 100, 0, 0) +
+        plane(channels=3))
+    put(root, "adjustments", "gradient-noise-lab-float", noise_map(2, 1000, [0, 1, 0, 1, 0, 1], 0, 1, 0) +
+        plane(element=2, channels=4))
 
 
 # ---- native document records: a selector byte, then a codec body or a whole native file ----
