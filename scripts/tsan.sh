@@ -60,6 +60,8 @@ candidates=(
 # Adjustments rendered on two workers while the interface thread edits a detached copy.
 candidates+=(document/adjustments/Adjustments_concurrency)
 candidates+=(document/adjustments/HueSaturation_concurrency)
+# Seeded noise maps on two threads beside a user of the C library's generator.
+candidates+=(document/adjustments/GradientMapNoise_concurrency)
 targets=()
 declare -A filters=()
 patterns=("$@")
