@@ -4,6 +4,13 @@
 // convertScaleAbs and vips_linear, 16-bit against Mat::convertTo; Levels and Curves 8-bit against
 // cv::LUT, 16-bit against vips_maplut with a 65536-entry table. Items count elements (three per
 // pixel). The 16-bit tables interpolate between entries where the peers index a full table.
+// The colour adjustments (BM_colour) race their nearest OpenCV work (BM_opencvColour): Threshold
+// against cvtColor to gray plus threshold, Posterize's quantisation against LUT (its smoothing
+// pass timed alone), Black and White against cvtColor to HSV, Hue/Saturation float against HLS
+// and back, Vibrance float against HSV and back, Selective Colour (RGB and CMYK, one and nine
+// ranges) against cvtColor to HSV, the photo filter (8-bit and float) against Lab and back, colour
+// balance against LUT and both gradient maps against gray plus a 256-entry colour LUT; the two
+// filters also on a 256 x 256 region of the large plane.
 
 // libvips' GLib headers first: they use names that the toolkit's headers define as macros.
 #if defined(VF_HAVE_VIPS)
@@ -11,21 +18,35 @@
 #endif
 
 #include "bench/BenchPeers.h"
+#include "document/adjustments/Adjustment_BlackAndWhite.h"
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
+#include "document/adjustments/Adjustment_ColorBalance.h"
 #include "document/adjustments/Adjustment_Curves.h"
+#include "document/adjustments/Adjustment_GradientMapNoise.h"
+#include "document/adjustments/Adjustment_GradientMapSolid.h"
+#include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
 #include "document/adjustments/Adjustment_Levels.h"
+#include "document/adjustments/Adjustment_PhotoFilter.h"
+#include "document/adjustments/Adjustment_Posterize.h"
+#include "document/adjustments/Adjustment_SelectiveColor.h"
+#include "document/adjustments/Adjustment_Threshold.h"
+#include "document/adjustments/Adjustment_VibranceSaturation.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
+
+#include <QColor>
 
 #include <benchmark/benchmark.h>
 
 #if defined(VF_HAVE_OPENCV)
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #endif
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -49,36 +70,44 @@ template <class T> std::vector<T> randomElements(std::size_t n, std::uint32_t se
     return v;
 }
 
-// The planes of one element type, source and destination, made on first use.
+// The planes of one element type and colour set, source and destination, made on first use.
 struct Planes {
-    explicit Planes(int type)
-        : source(RgbSet, type, ISize(kSide, kSide), PixelPlane::ProfilePtr()),
-          destination(RgbSet, type, ISize(kSide, kSide), PixelPlane::ProfilePtr())
+    Planes(int type, ChannelSet set)
+        : source(set, type, ISize(kSide, kSide), PixelPlane::ProfilePtr()),
+          destination(set, type, ISize(kSide, kSide), PixelPlane::ProfilePtr())
     {
         const std::size_t n = std::size_t(kSide) * kSide;
-        for (std::uint32_t id = 2; id <= 4; ++id) {
+        for (std::uint32_t id = 1; id <= 12; ++id) {
+            if (!(set & channelBit(id)))
+                continue;
             if (type == TypeU8) {
                 const auto v = randomElements<std::uint8_t>(n, id);
                 setData(*source.channelForWrite(id), IRect(0, 0, kSide, kSide), v.data(), kSide);
-            } else {
+            } else if (type == TypeU16) {
                 const auto v = randomElements<std::uint16_t>(n, id);
                 setData(*source.channelForWrite(id), IRect(0, 0, kSide, kSide), v.data(), kSide * 2);
+            } else {
+                auto v = randomElements<std::uint16_t>(n, id);
+                std::vector<float> f(n);
+                for (std::size_t i = 0; i < n; ++i)
+                    f[i] = float(v[i]) / 65535.0f;
+                setData(*source.channelForWrite(id), IRect(0, 0, kSide, kSide), f.data(), kSide * 4);
             }
         }
         RectList all;
         all.unite(IRect(0, 0, kSide, kSide));
-        regions = ChannelRegions(RgbSet, all);
+        regions = ChannelRegions(set, all);
     }
     PixelPlane source, destination;
     ChannelRegions regions;
 };
 
-Planes& planes(int type)
+Planes& planes(int type, ChannelSet set = RgbSet)
 {
-    static std::map<int, std::unique_ptr<Planes>> byType;
-    auto& p = byType[type];
+    static std::map<std::pair<int, ChannelSet>, std::unique_ptr<Planes>> byType;
+    auto& p = byType[{type, set}];
     if (!p)
-        p = std::make_unique<Planes>(type);
+        p = std::make_unique<Planes>(type, set);
     return *p;
 }
 
@@ -148,6 +177,123 @@ BENCHMARK(BM_adjustment)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// One colour adjustment with the plane it runs on.
+struct ColourCase {
+    const char* label;
+    int type;
+    ChannelSet set;
+    std::function<std::unique_ptr<Adjustment>()> make;
+    bool region256 = false;
+};
+
+std::unique_ptr<Adjustment> selective(int ranges)
+{
+    auto a = std::make_unique<Adjustment_SelectiveColor>();
+    for (int i = 0; i < ranges; ++i) {
+        a->Params.Range(i).Cyan = 0.2f;
+        a->Params.Range(i).Black = -0.1f;
+    }
+    return a;
+}
+
+std::unique_ptr<Adjustment> photoFilter()
+{
+    auto a = std::make_unique<Adjustment_PhotoFilter>();
+    a->Params.filterColor = 6;
+    a->Params.coef_lightness = 70;
+    return a;
+}
+
+std::unique_ptr<Adjustment> colourBalance()
+{
+    auto a = std::make_unique<Adjustment_ColorBalance>();
+    a->Params.Shadows_Cyan_Red = -30;
+    a->Params.Midtones_Magenta_Green = 40;
+    a->Params.Highlights_Yellow_Blue = 20;
+    return a;
+}
+
+std::unique_ptr<Adjustment> solidMap()
+{
+    auto a = std::make_unique<Adjustment_GradientMapSolid>();
+    GradientPoint mid;
+    mid.Position = 0.5f;
+    mid.Color = ColorExchange(QColor(200, 40, 10));
+    a->Params.gradient.Points.insert(a->Params.gradient.Points.begin() + 1, mid);
+    return a;
+}
+
+const std::vector<ColourCase>& colourCases()
+{
+    static const std::vector<ColourCase> cases = {
+        {"Threshold 8-bit", TypeU8, RgbSet, [] { return std::make_unique<Adjustment_Threshold>(); }},
+        {"Posterize quantisation 8-bit", TypeU8, RgbSet,
+         [] {
+             auto a = std::make_unique<Adjustment_Posterize>();
+             a->Params.Simple = 0;
+             return a;
+         }},
+        {"Posterize quantisation and one smoothing pass 8-bit", TypeU8, RgbSet,
+         [] {
+             auto a = std::make_unique<Adjustment_Posterize>();
+             a->Params.Simple = 1;
+             return a;
+         }},
+        {"Black and White 8-bit", TypeU8, RgbSet, [] { return std::make_unique<Adjustment_BlackAndWhite>(); }},
+        {"Hue/Saturation float", TypeFloat, RgbSet,
+         [] {
+             auto a = std::make_unique<Adjustment_HueSaturation>();
+             a->Params.Entries[0].Hue = 0.5f;
+             a->Params.Entries[0].Saturation = 0.2f;
+             return a;
+         }},
+        {"Vibrance float", TypeFloat, RgbSet,
+         [] {
+             auto a = std::make_unique<Adjustment_VibranceSaturation>();
+             a->Vibrance = 40;
+             a->Saturation = 10;
+             return a;
+         }},
+        {"Selective Colour RGB 8-bit, one range", TypeU8, RgbSet, [] { return selective(1); }},
+        {"Selective Colour RGB 8-bit, nine ranges", TypeU8, RgbSet, [] { return selective(9); }},
+        {"Selective Colour CMYK 8-bit, one range", TypeU8, CmykSet, [] { return selective(1); }},
+        {"Selective Colour CMYK 8-bit, nine ranges", TypeU8, CmykSet, [] { return selective(9); }},
+        {"Photo filter 8-bit", TypeU8, RgbSet, photoFilter},
+        {"Photo filter float", TypeFloat, RgbSet, photoFilter},
+        {"Photo filter 8-bit, 256 x 256 region", TypeU8, RgbSet, photoFilter, true},
+        {"Colour balance 8-bit", TypeU8, RgbSet, colourBalance},
+        {"Colour balance 8-bit, 256 x 256 region", TypeU8, RgbSet, colourBalance, true},
+        {"Solid gradient map 8-bit", TypeU8, RgbSet, solidMap},
+        {"Noise gradient map 8-bit", TypeU8, RgbSet, [] { return std::make_unique<Adjustment_GradientMapNoise>(); }},
+    };
+    return cases;
+}
+
+// Argument: the index into colourCases(). Items count pixels.
+void BM_colour(benchmark::State& state)
+{
+    vfbench::OneProcessor one;
+    const ColourCase& c = colourCases()[std::size_t(state.range(0))];
+    Planes& p = planes(c.type, c.set);
+    const std::unique_ptr<Adjustment> a = c.make();
+    ChannelRegions regions = p.regions;
+    std::int64_t pixels = std::int64_t(kSide) * kSide;
+    if (c.region256) {
+        RectList small;
+        small.unite(IRect(1000, 1000, 1256, 1256));
+        regions = ChannelRegions(c.set, small);
+        pixels = 256 * 256;
+    }
+    Adjustment::ProcessingCaches caches;
+    for (auto _ : state) {
+        a->Process(p.source, p.destination, regions, 0, nullptr, caches);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.SetLabel(c.label);
+}
+BENCHMARK(BM_colour)->DenseRange(0, 16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 #if defined(VF_HAVE_OPENCV)
 cv::Mat& cvImage(int depth)
 {
@@ -186,6 +332,72 @@ void BM_opencv(benchmark::State& state)
     state.SetLabel(labels[kind]);
 }
 BENCHMARK(BM_opencv)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+cv::Mat& cvFloatImage()
+{
+    static cv::Mat m;
+    if (m.empty()) {
+        m.create(kSide, kSide, CV_32FC3);
+        cv::randu(m, 0.0f, 1.0f);
+    }
+    return m;
+}
+
+// Arguments: 0 gray plus threshold, 1 LUT, 2 to HSV 8-bit, 3 HLS and back float, 4 HSV and back
+// float, 5 Lab and back 8-bit, 6 Lab and back float, 7 gray plus a 256-entry colour LUT. Items
+// count pixels.
+void BM_opencvColour(benchmark::State& state)
+{
+    vfbench::OneProcessor one;
+    const int kind = int(state.range(0));
+    const bool isFloat = kind == 3 || kind == 4 || kind == 6;
+    const cv::Mat& in = isFloat ? cvFloatImage() : cvImage(CV_8U);
+    cv::Mat out, mid, gray, lut(1, 256, CV_8U), colourLut(1, 256, CV_8UC3);
+    for (int i = 0; i < 256; ++i) {
+        lut.at<std::uint8_t>(i) = std::uint8_t(i / 32 * 32);
+        colourLut.at<cv::Vec3b>(i) = cv::Vec3b(std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2));
+    }
+    for (auto _ : state) {
+        switch (kind) {
+        case 0:
+            cv::cvtColor(in, gray, cv::COLOR_BGR2GRAY);
+            cv::threshold(gray, out, 127, 255, cv::THRESH_BINARY);
+            break;
+        case 1:
+            cv::LUT(in, lut, out);
+            break;
+        case 2:
+            cv::cvtColor(in, out, cv::COLOR_BGR2HSV);
+            break;
+        case 3:
+            cv::cvtColor(in, mid, cv::COLOR_BGR2HLS);
+            cv::cvtColor(mid, out, cv::COLOR_HLS2BGR);
+            break;
+        case 4:
+            cv::cvtColor(in, mid, cv::COLOR_BGR2HSV);
+            cv::cvtColor(mid, out, cv::COLOR_HSV2BGR);
+            break;
+        case 5:
+        case 6:
+            cv::cvtColor(in, mid, cv::COLOR_BGR2Lab);
+            cv::cvtColor(mid, out, cv::COLOR_Lab2BGR);
+            break;
+        default:
+            cv::cvtColor(in, gray, cv::COLOR_BGR2GRAY);
+            cv::cvtColor(gray, mid, cv::COLOR_GRAY2BGR);
+            cv::LUT(mid, colourLut, out);
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    static const char* const labels[] = {"cv::cvtColor gray + cv::threshold 8-bit", "cv::LUT 8-bit",
+                                         "cv::cvtColor HSV 8-bit", "cv::cvtColor HLS and back float",
+                                         "cv::cvtColor HSV and back float", "cv::cvtColor Lab and back 8-bit",
+                                         "cv::cvtColor Lab and back float", "cv::cvtColor gray + colour cv::LUT 8-bit"};
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
+    state.SetLabel(labels[kind]);
+}
+BENCHMARK(BM_opencvColour)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 
 #if defined(VF_HAVE_VIPS)
