@@ -13,27 +13,33 @@ using namespace DataStorage;
 template <int D, int S> void PosterizeStep1Kernel<D, S>::setSample(std::int32_t sample)
 {
     const std::int64_t s = sample < 1 ? 1 : sample;
-    if constexpr (D == TypeU8)
+    if constexpr (D == TypeU8) {
         step = s;
-    else if constexpr (D == TypeU16)
+        for (int v = 0; v < 256; ++v) {
+            const std::int64_t q = ((step + 2 * std::int64_t(v)) / (2 * step)) * step;
+            table8[std::size_t(v)] = std::uint8_t(q > 255 ? 255 : q);
+        }
+    } else if constexpr (D == TypeU16) {
         step = s * 65535 / 255;
-    else
+    } else {
         stepFloat = float(s) / 255.0f;
+    }
 }
 
 template <int D, int S>
 typename PosterizeStep1Kernel<D, S>::T PosterizeStep1Kernel<D, S>::element(T v) const
 {
-    if constexpr (D == TypeFloat) {
+    if constexpr (D == TypeU8) {
+        return table8[v];
+    } else if constexpr (D == TypeFloat) {
         const float d = stepFloat;
         const float q = float(truncateToInt32(((v + v) + d) / (d + d))) * d;
         if (q < 0.0f)
             return 0.0f;
         return q > 1.0f ? 1.0f : q;
     } else {
-        constexpr std::int64_t top = D == TypeU8 ? 255 : 65535;
         const std::int64_t q = ((step + 2 * std::int64_t(v)) / (2 * step)) * step;
-        return T(q > top ? top : q);
+        return T(q > 65535 ? 65535 : q);
     }
 }
 

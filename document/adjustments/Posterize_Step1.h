@@ -7,6 +7,7 @@
 #include "pixels/ElementCode.h"
 #include "pixels/ElementwiseProcessing.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Zenfa::Document {
@@ -19,6 +20,7 @@ public:
     static constexpr DataStorage::ElementForm kForm = DataStorage::ElementForm::Piece;
     static constexpr DataStorage::ShortcutRule kShortcut = DataStorage::ShortcutRule::Default;
 
+    PosterizeStep1Kernel() { setSample(32); }
     // The step in the element's scale for a Sample in 8-bit units (values below 1 count as 1).
     void setSample(std::int32_t sample);
     void piece(const ISize& dims, std::int32_t tile, T* d, const T* s) const;
@@ -26,6 +28,8 @@ public:
 
     std::int64_t step = 32;
     float stepFloat = 32.0f / 255.0f;
+    // 8-bit elements look their result up: the formula's values for every input, made by setSample.
+    std::array<std::uint8_t, 256> table8{};
 };
 
 template <class T>

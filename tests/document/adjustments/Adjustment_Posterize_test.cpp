@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -82,6 +83,17 @@ TEST(Adjustment_Posterize, QuantisesToTheNearestMultipleOfTheStep)
     EXPECT_EQ(quantise<std::uint8_t>(-5, {7}, -1), (std::vector<std::uint8_t>{7}));
     EXPECT_EQ(quantise<std::uint16_t>(std::numeric_limits<int>::max(), {65535, 1}, -2),
               (std::vector<std::uint16_t>{0, 0}));
+    // Every 8-bit value for a range of steps, against the formula.
+    std::vector<std::uint8_t> all(256);
+    for (int v = 0; v < 256; ++v)
+        all[std::size_t(v)] = std::uint8_t(v);
+    for (int sample : {1, 2, 3, 7, 32, 100, 128, 255, 256, 100000}) {
+        const auto q = quantise<std::uint8_t>(sample, all, -1);
+        for (int v = 0; v < 256; ++v) {
+            const long long d = sample, want = std::min(255LL, (d + 2 * v) / (2 * d) * d);
+            ASSERT_EQ(q[std::size_t(v)], want) << "sample " << sample << " value " << v;
+        }
+    }
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const auto f = quantise<float>(32, {0.0f, 15.0f / 255, 16.0f / 255, 1.0f, -0.5f, 2.0f, nan, inf}, -3);
     EXPECT_EQ(f[0], 0.0f);
