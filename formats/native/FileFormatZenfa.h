@@ -25,6 +25,7 @@ class ProgressData;
 } // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document {
+class Adjustment;
 class DocumentData;
 class GradientData;
 class Layer;
@@ -253,6 +254,7 @@ public:
         LayerMaskBlock = 26,
         LayerMaskBlockV1 = 5,
         EffectListBlock = 0x800010,
+        AdjustmentParamsBlock = 34,
     };
     // Groups nest at most this deep below the root; a deeper one is "Damaged file!".
     static constexpr int MaxGroupDepth = 64;
@@ -287,6 +289,29 @@ public:
     // Effect ids without a reader are skipped.
     static void ReadEffectList(BaseReadWrite& window,
                                std::vector<Zenfa::Document::Scriptable::ptr_t>& effects);
+    // Adjustment layer records: the common header and the adjustment's code, then its parameter
+    // record in a sub-block. Codes without a class in this build make no adjustment, and a
+    // sub-block for one is skipped.
+    static void ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                Zenfa::Document::DocumentData& document,
+                                Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                Zenfa::DataStorage::ProgressData* progress);
+    static std::shared_ptr<ZenfaLayerStruct>
+    ReadAdjustKindRecord(BaseReadWrite& stream, Zenfa::IntrusivePtr<Zenfa::Document::Adjustment>& adjustment);
+    // Writes code 0 for a layer without an adjustment the format stores.
+    static uint64_t WriteAdjustKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
+    static void ReadAdjustmentParams(BaseReadWrite& stream, Zenfa::Document::Adjustment& adjustment);
+    static uint64_t WriteAdjustmentParams(BaseReadWrite& stream,
+                                          const Zenfa::Document::Adjustment& adjustment);
+    // A new adjustment of the file's code with its defaults; null for a code without a class.
+    static Zenfa::IntrusivePtr<Zenfa::Document::Adjustment> MakeAdjustment(uint32_t code);
+    // The file's code of the adjustment's class; 0 for none or one the format does not store.
+    static uint32_t AdjustmentCode(const Zenfa::Document::Adjustment* adjustment);
+    // Effect records: the new effect of the sub-block id, null for an id without a class; the
+    // id an effect is stored under, 0 when the format does not store it.
+    static Zenfa::Document::Scriptable::ptr_t ReadLayerEffect(uint32_t blockId, BaseReadWrite& stream);
+    static uint64_t WriteLayerEffect(BaseReadWrite& stream, const Zenfa::Document::Scriptable& effect);
+    static uint32_t EffectBlockId(const Zenfa::Document::Scriptable* effect);
     static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
     // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
     static int ColorModelOfChannelSet(uint32_t channels);

@@ -1,6 +1,7 @@
 #include "formats/native/FileFormatZenfa.h"
 
 #include "colour/ProfileRegistry.h"
+#include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerCombinerFilter.h"
@@ -43,22 +44,6 @@ namespace {
 [[noreturn]] void damagedFile()
 {
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-}
-
-// Effect type numbers by the block id that stores them; id 23 is not used.
-struct EffectId {
-    uint32_t blockId;
-    int type;
-};
-constexpr EffectId kEffectIds[] = {{14, 1}, {15, 7}, {16, 2}, {17, 8}, {18, 0},
-                                   {19, 9}, {20, 6}, {21, 3}, {22, 5}, {24, 4}};
-
-uint32_t effectBlockId(int type)
-{
-    for (const EffectId& e : kEffectIds)
-        if (e.type == type)
-            return e.blockId;
-    return 0;
 }
 
 bool isLayerKind(uint32_t id)
@@ -156,6 +141,9 @@ void readKind(uint32_t kindId, BaseReadWrite& window, ZenfaLoadContext& tiles, D
     case FileFormatZenfa::RasterLayerKind:
         FileFormatZenfa::ReadRasterLayer(window, tiles, document, selection, parentId, progress);
         break;
+    case FileFormatZenfa::AdjustLayerKind:
+        FileFormatZenfa::ReadAdjustLayer(window, tiles, document, selection, parentId, progress);
+        break;
     default:
         // Kinds whose records this build does not read yet are left out with all below them.
         break;
@@ -234,6 +222,15 @@ void ZenfaLayerVisitor::VisitRasterLayer(RasterLayer& layer)
     append(s);
 }
 
+void ZenfaLayerVisitor::VisitAdjustLayer(Zenfa::Document::AdjustLayer& layer)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::AdjustLayerKind, 2);
+    // An adjustment layer's record carries no effects list.
+    s->effects.clear();
+    s->adjustment = layer.GetAdjustment();
+    append(s);
+}
+
 uint64_t FileFormatZenfa::WriteLayerHeader(BaseReadWrite& stream, const ZenfaLayerStruct& layer)
 {
     uint64_t size = 4;
@@ -256,29 +253,39 @@ uint64_t FileFormatZenfa::WriteLayerHeader(BaseReadWrite& stream, const ZenfaLay
 uint64_t FileFormatZenfa::WriteLayerEffects(ZenfaFileStruct& stream,
                                             const std::vector<Scriptable::ptr_t>& effects)
 {
-    // No effect body is written yet: the list frames what there is.
     std::vector<BlockDirectoryItem> items;
+    uint64_t total = 0;
     for (const Scriptable::ptr_t& effect : effects) {
-        const auto* e = dynamic_cast<const Zenfa::Document::LayerEffect*>(effect.get());
-        if (!e || effectBlockId(e->EffectType()) == 0)
+        const uint32_t id = EffectBlockId(effect.get());
+        if (id == 0)
             continue;
+        const uint64_t size = WriteLayerEffect(stream, *effect);
+        items.push_back({id, size});
+        total += size;
     }
     if (items.empty())
         return 0;
-    return WriteBlockDirectory(stream, items);
+    return total + WriteBlockDirectory(stream, items);
 }
 
 uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaLayerStruct::ptr_t& layer)
 {
     if (!layer)
         return 0;
-    uint64_t total = WriteLayerHeader(stream, *layer);
+    const bool adjust = layer->kindId == AdjustLayerKind;
+    uint64_t total = adjust ? WriteAdjustKindRecord(stream, *layer) : WriteLayerHeader(stream, *layer);
     std::vector<BlockDirectoryItem> items;
     auto add = [&](uint32_t id, uint64_t size) {
         if (size > 0)
             items.push_back({id, size});
         total += size;
     };
+    // Listed also when empty: an invert has no parameters.
+    if (adjust && AdjustmentCode(layer->adjustment.get()) != 0) {
+        const uint64_t size = WriteAdjustmentParams(stream, *layer->adjustment);
+        items.push_back({AdjustmentParamsBlock, size});
+        total += size;
+    }
     if (layer->mask)
         add(LayerMaskBlock, WriteChannel(stream, *layer->mask));
     if (!layer->effects.empty())
@@ -385,9 +392,11 @@ void FileFormatZenfa::ReadEffectList(BaseReadWrite& window, std::vector<Scriptab
 {
     const BlockDirectory directory = ReadBlockDirectory(window);
     seekStart(window);
-    // No effect kind is read yet: every entry, known or not, is passed over.
-    (void)directory;
-    (void)effects;
+    for (const BlockDirectoryEntry& entry : directory) {
+        BlockFileStruct block = entryWindow(window, 0, entry);
+        if (Scriptable::ptr_t effect = ReadLayerEffect(entry.id, block))
+            effects.push_back(effect);
+    }
 }
 
 void FileFormatZenfa::ReadGroupLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
@@ -463,6 +472,30 @@ void FileFormatZenfa::ReadRasterLayer(BaseReadWrite& window, ZenfaLoadContext& t
         applyMask(*raster, mask);
     readEffects(window, base, directory, *raster);
     insertLayer(document, Layer::ptr_t(raster.get()), parentId, header->selected, selection);
+}
+
+void FileFormatZenfa::ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                      LayerSelectionState& selection, uint32_t parentId,
+                                      ProgressData* progress)
+{
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    Zenfa::Document::Adjustment::ptr_t adjustment;
+    const ZenfaLayerStruct::ptr_t header = ReadAdjustKindRecord(window, adjustment);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<Zenfa::Document::AdjustLayer> layer(new Zenfa::Document::AdjustLayer());
+    ApplyLayerHeader(*layer, *header);
+    const BlockDirectoryEntry* params = FindBlock(directory, AdjustmentParamsBlock);
+    // Without an adjustment to read into, the parameter record is passed over.
+    if (adjustment && params && params->size > 0) {
+        BlockFileStruct block = entryWindow(window, base, *params);
+        ReadAdjustmentParams(block, *adjustment);
+    }
+    layer->SetAdjustment(adjustment);
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*layer, mask);
+    insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
 }
 
 void FileFormatZenfa::ReadLayerDocument(BaseReadWrite& window, ZenfaLoadContext& tiles,

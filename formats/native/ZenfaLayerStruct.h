@@ -3,6 +3,7 @@
 // visitor that builds that tree from a document, and the record of one document to save.
 
 #include "colour/cProfile.h"
+#include "document/Adjustment.h"
 #include "document/DocumentData.h"
 #include "document/LayerVisitor.h"
 #include "document/MetaData.h"
@@ -39,6 +40,7 @@ struct ZenfaLayerStruct {
     Zenfa::DataStorage::DataChannel::shared_ptr_t mask;
     std::vector<ptr_t> children;
     std::vector<Zenfa::Document::Scriptable::ptr_t> effects;
+    Zenfa::Document::Adjustment::ptr_t adjustment;
 };
 
 struct LayerDocumentRecord {
@@ -63,6 +65,7 @@ public:
     void EnterGroup(Zenfa::Document::LayerGroup& group) override;
     void LeaveGroup(Zenfa::Document::LayerGroup& group) override;
     void VisitRasterLayer(Zenfa::Document::RasterLayer& layer) override;
+    void VisitAdjustLayer(Zenfa::Document::AdjustLayer& layer) override;
 
     const ZenfaLayerStruct::ptr_t& Root() const { return m_root; }
 
