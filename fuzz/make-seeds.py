@@ -1487,6 +1487,38 @@ def native_records(root):
     root_group = record(layer_header(0, "", 1), [(0x800007, raster), (0x800006, group)])
     document = record(utf16("Doc") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 1),
                       [(0x800004, metadata), (3, profile), (0x800006, root_group), (0x80000E, selection)])
+    # Adjustment layers of every code (1 to 15, a parameter record each, 0 and 99 without one) and
+    # a raster layer carrying an effects list of every effect id and the unused 23.
+    f32 = lambda *v: b"".join(struct.pack("<f", x) for x in v)
+    i32 = lambda *v: b"".join(struct.pack("<i", x) for x in v)
+    adjust_params = {
+        1: i32(2) + i32(0) + f32(0.1, 0.9, 1.2, 0, 1) + i32(2) + f32(0, 1, 0.8, 0.1, 0.9),
+        2: i32(1) + i32(3) + b"\0" + i32(2, 3) + f32(0, 0, 1, 1) + f32(0.2, 0.5, 0.9),
+        3: i32(1) + i32(*range(9)), 4: struct.pack("<dd", 10, -20), 5: f32(*[i * 0.1 for i in range(49)]),
+        6: b"", 7: i32(128), 8: i32(6, 2), 9: f32(0.5, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8),
+        10: struct.pack("<dd", 30, 5), 11: i32(25, 3, 1, 0) + struct.pack("<I", 0x80FF8040),
+        12: i32(1) + f32(0.5) + gradient, 13: i32(1, 7, 0) + f32(1, 0, 1, 0, 1, 0, 0.5),
+        14: i32(1) + f32(*[i * 0.01 for i in range(36)]), 15: utf16("") + i32(0, 0)}
+    adjust_layers = [(0x80000A, record(layer_header(10 + code, "Adjust") + struct.pack("<I", code),
+                                       [(34, params), (26, channel)]))
+                     for code, params in sorted(adjust_params.items())]
+    adjust_layers += [(0x80000A, record(layer_header(40 + code, "Adjust") + struct.pack("<I", code), []))
+                      for code in (0, 99)]
+    red = colour(2, [1, 0, 0])
+    effect = lambda mode, opacity, tail: bytes([0]) + struct.pack("<If", mode, opacity) + red + tail
+    emboss = red + i32(75, 75, 5, 0, 120, 30, 100, 0, 0) + b"\2"
+    effects = record(b"", [(14, effect(2, 1.0, b"")), (15, effect(2, 0.5, i32(3, 100, 0, 0) + b"\3")),
+                           (16, effect(3, 0.75, i32(5, 120, 10, 8))), (17, effect(2, 1.0, emboss)),
+                           (18, effect(2, 1.0, emboss)), (19, effect(99, 1.5, emboss)),
+                           (20, effect(2, 1.0, i32(10, 50, 5))), (21, effect(2, 1.0, i32(5, 90, 0, 4))),
+                           (22, effect(2, 1.0, i32(10, 50, 5))), (23, effect(2, 1.0, b"")),
+                           (24, bytes([1]) + struct.pack("<If", 2, 1.0) + red + i32(4, 30, 6) + b"\1")])
+    effect_raster = record(layer_header(5, "Effects"), [(0x800010, effects), (0x800002, plane)])
+    kinds_root = record(layer_header(0, "", 1), adjust_layers + [(0x800007, effect_raster)])
+    kinds_document = record(utf16("Kinds") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 0),
+                            [(0x800006, kinds_root)])
+    put(root, "native", "native-adjustments-effects", native_file([(0x80000D, kinds_document), (30, tiles)]))
+
     for name, blocks in (
             ("native-document", [(0x800013, plane), (0x800001, plane), (0x80000F, metadata),
                                  (0x80000D, document), (30, tiles)]),

@@ -1,4 +1,4 @@
-#include "NativeFixtures.h"
+#include "NativeDocumentFixtures.h"
 #include "NativeMergedImage.h"
 #include "support/CriticalLogCapture.h"
 #include "support/PlaneFixtures.h"
@@ -27,6 +27,8 @@
 #include <random>
 
 using namespace Zenfa::Document::FileFormat;
+using nativetest::save;
+using nativetest::Saved;
 using Zenfa::ISize;
 using Zenfa::DataStorage::DataChannel;
 using Zenfa::DataStorage::PixelPlane;
@@ -228,30 +230,6 @@ QByteArray profileBytes(const Zenfa::CMM::cProfile::ptr_t& profile)
     device.open(QIODevice::WriteOnly);
     profile->SaveToDevice(&device);
     return bytes;
-}
-
-struct Saved {
-    QByteArray bytes;
-    bool ok = false;
-    QString error;
-};
-
-Saved save(FileFormatZenfa& format, const DocumentList& list, const PixelPlane& image, uint32_t codec,
-           bool exif, bool thumbnail = true)
-{
-    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {90, 60}, 0x7FFFFFFF, 0, QString());
-    auto* record = dynamic_cast<FileSaveOptionsZenfa*>(options.get());
-    record->blockCodec = codec;
-    record->writeThumbnail = thumbnail;
-    record->SetUsedExif(exif);
-    format.ExportDocument(options, list, image);
-    Saved s;
-    QBuffer buffer(&s.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    options->device = &buffer;
-    s.ok = format.Save(options, nullptr);
-    s.error = format.GetLastError();
-    return s;
 }
 
 // Walks a saved file's top directory with nothing of the reader: entries of an id and a 4-byte

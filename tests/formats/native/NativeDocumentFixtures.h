@@ -7,8 +7,11 @@
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/RasterLayer.h"
+#include "formats/FileSaveOptionsZenfa.h"
 #include "formats/native/ZenfaLayerStruct.h"
 #include "pixels/PixelPlane.h"
+
+#include <QBuffer>
 
 #include <utility>
 #include <vector>
@@ -135,6 +138,31 @@ inline ZenfaLayerStruct named(uint32_t id, const char* name)
     ZenfaLayerStruct s;
     s.id = id;
     s.name = QString::fromLatin1(name);
+    return s;
+}
+
+struct Saved {
+    QByteArray bytes;
+    bool ok = false;
+    QString error;
+};
+
+// A whole file saved through the format with its save options.
+inline Saved save(ff::FileFormatZenfa& format, const ff::DocumentList& list, const PixelPlane& image,
+                  uint32_t codec, bool exif, bool thumbnail = true)
+{
+    ff::FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {90, 60}, 0x7FFFFFFF, 0, QString());
+    auto* record = dynamic_cast<ff::FileSaveOptionsZenfa*>(options.get());
+    record->blockCodec = codec;
+    record->writeThumbnail = thumbnail;
+    record->SetUsedExif(exif);
+    format.ExportDocument(options, list, image);
+    Saved s;
+    QBuffer buffer(&s.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    options->device = &buffer;
+    s.ok = format.Save(options, nullptr);
+    s.error = format.GetLastError();
     return s;
 }
 
