@@ -7,12 +7,17 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
+#include "document/effects/ColorOverlay.h"
 #include "formats/native/ZenfaLayerStruct.h"
+#include "frame/ProgressData.h"
 #include "pixels/PixelPlane.h"
+#include "support/PlaneFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+
+#include <random>
 
 using namespace Zenfa::Document::FileFormat;
 using nativetest::DocPtr;
@@ -222,6 +227,65 @@ TEST_F(NativeLayerDocument, StoredIdsThatCollideAreRenumbered)
     EXPECT_EQ(inner[0]->Name(), "inside");
     std::set<uint32_t> ids = {top[0]->Id(), top[1]->Id(), top[2]->Id(), inner[0]->Id()};
     EXPECT_EQ(ids.size(), 4u);
+}
+
+// The overall value after every step.
+struct ProgressRecorder : Zenfa::DataStorage::ProgressData {
+    std::vector<double> values;
+    void step() override
+    {
+        ProgressData::step();
+        values.push_back(progress.load());
+    }
+    void step(int n) override
+    {
+        ProgressData::step(n);
+        values.push_back(progress.load());
+    }
+};
+
+TEST_F(NativeLayerDocument, RasterPixelsTakeTheWholeProgressUnlessTheRecordHoldsMore)
+{
+    // A gray plane and a mask of four mixed tiles each: four steps apiece.
+    std::mt19937 rng(3);
+    PixelPlane::shared_ptr_t plane(new PixelPlane(0x2, -1, {100, 70}, {}));
+    vftest::randomize(rng, *plane->channelForWrite(1), 0);
+    DataChannel::shared_ptr_t mask(new DataChannel(ISize(100, 70), -1));
+    vftest::randomize(rng, *mask, 0);
+    struct Case {
+        const char* what;
+        bool mask;
+        bool effects;
+        double afterPixels;
+    };
+    const std::vector<Case> cases = {
+        {"pixels only", false, false, 1.0},
+        {"pixels and a mask", true, false, 0.8},
+        {"pixels and an effects list", false, true, 0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = std::make_shared<ZenfaLayerStruct>(named(3, "R"));
+        s->kindId = FileFormatZenfa::RasterLayerKind;
+        s->plane = plane;
+        if (c.mask)
+            s->mask = mask;
+        if (c.effects)
+            s->effects = {Zenfa::Document::Scriptable::ptr_t(new Zenfa::Document::ColorOverlay())};
+        NativeFile f;
+        f.add(FileFormatZenfa::RasterLayerKind,
+              [&](ZenfaFileStruct& st) { return FileFormatZenfa::WriteLayerRecord(st, s); });
+        f.finish();
+        auto window = f.block(0);
+        DocPtr d = newDocument({100, 70}, 0x2);
+        LayerSelectionState selection;
+        ProgressRecorder progress;
+        FileFormatZenfa::ReadRasterLayer(*window, f.context, *d, selection, 0, &progress);
+        ASSERT_EQ(progress.values.size(), c.mask ? 8u : 4u);
+        EXPECT_NEAR(progress.values[3], c.afterPixels, 1e-9);
+        // The mask fills the rest; an effects list counts no steps.
+        EXPECT_NEAR(progress.values.back(), c.mask ? 1.0 : c.afterPixels, 1e-9);
+    }
 }
 
 TEST_F(NativeLayerDocument, Failures)
