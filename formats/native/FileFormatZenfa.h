@@ -10,6 +10,7 @@
 #include "colour/cProfile.h"
 #include "document/MetaData.h"
 #include "document/Scriptable.h"
+#include "document/TextLayer.h"
 #include "formats/FileFormatBase.h"
 #include "pixels/ColorExchange.h"
 
@@ -255,6 +256,8 @@ public:
         LayerMaskBlockV1 = 5,
         EffectListBlock = 0x800010,
         AdjustmentParamsBlock = 34,
+        TextHtmlBlock = 7,
+        TextFontBlock = 8,
     };
     // Groups nest at most this deep below the root; a deeper one is "Damaged file!".
     static constexpr int MaxGroupDepth = 64;
@@ -312,6 +315,16 @@ public:
     static Zenfa::Document::Scriptable::ptr_t ReadLayerEffect(uint32_t blockId, BaseReadWrite& stream);
     static uint64_t WriteLayerEffect(BaseReadWrite& stream, const Zenfa::Document::Scriptable& effect);
     static uint32_t EffectBlockId(const Zenfa::Document::Scriptable* effect);
+    // Text layer records: the holder's placement, resolution and antialiasing in the kind record
+    // (the older kind without the third placement pair), the default font and the HTML text in
+    // sub-blocks. The layer is rendered in the document's format once read.
+    static void ReadTextLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                              Zenfa::Document::DocumentData& document,
+                              Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                              Zenfa::DataStorage::ProgressData* progress, bool older);
+    static std::shared_ptr<ZenfaLayerStruct>
+    ReadTextKindRecord(BaseReadWrite& stream, bool older, Zenfa::Document::TextLayer::sDataHolder& data);
+    static uint64_t WriteTextKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
     static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
     // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
     static int ColorModelOfChannelSet(uint32_t channels);

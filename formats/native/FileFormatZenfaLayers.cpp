@@ -9,6 +9,7 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
+#include "document/TextLayer.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/native/BlockFileStruct.h"
@@ -21,6 +22,7 @@
 #include "product/images/ImageBridge.h"
 
 #include <QImage>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -144,6 +146,11 @@ void readKind(uint32_t kindId, BaseReadWrite& window, ZenfaLoadContext& tiles, D
     case FileFormatZenfa::AdjustLayerKind:
         FileFormatZenfa::ReadAdjustLayer(window, tiles, document, selection, parentId, progress);
         break;
+    case FileFormatZenfa::TextLayerKind:
+    case FileFormatZenfa::TextLayerKindV1:
+        FileFormatZenfa::ReadTextLayer(window, tiles, document, selection, parentId, progress,
+                                       kindId == FileFormatZenfa::TextLayerKindV1);
+        break;
     default:
         // Kinds whose records this build does not read yet are left out with all below them.
         break;
@@ -222,6 +229,13 @@ void ZenfaLayerVisitor::VisitRasterLayer(RasterLayer& layer)
     append(s);
 }
 
+void ZenfaLayerVisitor::VisitTextLayer(Zenfa::Document::TextLayer& layer)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::TextLayerKind, 2);
+    s->text = layer.Data();
+    append(s);
+}
+
 void ZenfaLayerVisitor::VisitAdjustLayer(Zenfa::Document::AdjustLayer& layer)
 {
     ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::AdjustLayerKind, 2);
@@ -273,7 +287,10 @@ uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaL
     if (!layer)
         return 0;
     const bool adjust = layer->kindId == AdjustLayerKind;
-    uint64_t total = adjust ? WriteAdjustKindRecord(stream, *layer) : WriteLayerHeader(stream, *layer);
+    const bool text = layer->kindId == TextLayerKind;
+    uint64_t total = adjust ? WriteAdjustKindRecord(stream, *layer)
+                     : text ? WriteTextKindRecord(stream, *layer)
+                            : WriteLayerHeader(stream, *layer);
     std::vector<BlockDirectoryItem> items;
     auto add = [&](uint32_t id, uint64_t size) {
         if (size > 0)
@@ -285,6 +302,10 @@ uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaL
         const uint64_t size = WriteAdjustmentParams(stream, *layer->adjustment);
         items.push_back({AdjustmentParamsBlock, size});
         total += size;
+    }
+    if (text && layer->text && layer->text->TextDocument) {
+        add(TextFontBlock, WriteFont(stream, layer->text->TextDocument->defaultFont()));
+        add(TextHtmlBlock, WriteCodedText(stream, layer->text->TextDocument->toHtml()));
     }
     if (layer->mask)
         add(LayerMaskBlock, WriteChannel(stream, *layer->mask));
@@ -495,6 +516,51 @@ void FileFormatZenfa::ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& t
     Zenfa::DataStorage::ProgressStage stage(progress);
     if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
         applyMask(*layer, mask);
+    insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
+}
+
+void FileFormatZenfa::ReadTextLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                    LayerSelectionState& selection, uint32_t parentId, ProgressData* progress,
+                                    bool older)
+{
+    using Zenfa::Document::TextLayer;
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    TextLayer::DataHandle data(new TextLayer::sDataHolder());
+    const ZenfaLayerStruct::ptr_t header = ReadTextKindRecord(window, older, *data);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<TextLayer> layer(new TextLayer());
+    ApplyLayerHeader(*layer, *header);
+    QTextDocument& text = *data->TextDocument;
+    const bool undo = text.isUndoRedoEnabled();
+    text.setUndoRedoEnabled(false);
+    if (data->BoxCounts())
+        text.setTextWidth(data->BoxWidth);
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, TextFontBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        QFont font = ReadFont(block);
+        // Underline and strike-out belong to the characters, never to the whole text.
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        const auto strategy = QFont::StyleStrategy(
+            QFont::PreferQuality | (data->Antialiasing ? QFont::PreferAntialias : QFont::NoAntialias));
+        if (font.styleStrategy() != strategy)
+            font.setStyleStrategy(strategy);
+        text.setDefaultFont(font);
+    }
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, TextHtmlBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        text.setHtml(ReadCodedText(block));
+    }
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*layer, mask);
+    readEffects(window, base, directory, *layer);
+    text.setUndoRedoEnabled(undo);
+    data->Plane = PixelPlane(document.Channels(), document.DataType(), {0, 0}, document.Profile());
+    QAbstractTextDocumentLayout::PaintContext paint;
+    TextLayer::RenderToPlane(*data, Zenfa::RectList(), paint, nullptr);
+    layer->SetData(data);
     insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
 }
 

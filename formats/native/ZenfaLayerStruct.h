@@ -9,6 +9,7 @@
 #include "document/MetaData.h"
 #include "document/Scriptable.h"
 #include "document/Selection.h"
+#include "document/TextLayer.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
 
@@ -41,6 +42,7 @@ struct ZenfaLayerStruct {
     std::vector<ptr_t> children;
     std::vector<Zenfa::Document::Scriptable::ptr_t> effects;
     Zenfa::Document::Adjustment::ptr_t adjustment;
+    Zenfa::Document::TextLayer::DataHandle text;
 };
 
 struct LayerDocumentRecord {
@@ -66,6 +68,7 @@ public:
     void LeaveGroup(Zenfa::Document::LayerGroup& group) override;
     void VisitRasterLayer(Zenfa::Document::RasterLayer& layer) override;
     void VisitAdjustLayer(Zenfa::Document::AdjustLayer& layer) override;
+    void VisitTextLayer(Zenfa::Document::TextLayer& layer) override;
 
     const ZenfaLayerStruct::ptr_t& Root() const { return m_root; }
 
