@@ -1514,7 +1514,14 @@ def native_records(root):
                            (22, effect(2, 1.0, i32(10, 50, 5))), (23, effect(2, 1.0, b"")),
                            (24, bytes([1]) + struct.pack("<If", 2, 1.0) + red + i32(4, 30, 6) + b"\1")])
     effect_raster = record(layer_header(5, "Effects"), [(0x800010, effects), (0x800002, plane)])
-    kinds_root = record(layer_header(0, "", 1), adjust_layers + [(0x800007, effect_raster)])
+    # Text layers of the current kind and of the older one without the third placement pair.
+    text_current = record(layer_header(60, "Text") + struct.pack("<iif8dB", 200, 50, 5.0, 1.5, 1, 0.1, 0, 0, 0,
+                                                                    96, 96, 1),
+                          [(8, font), (7, coded_text), (0x800010, effects)])
+    text_older = record(layer_header(61, "Old text") + struct.pack("<iif6dB", 0, 0, 0.0, 2, 2, 0, 0, 72, 72, 0),
+                        [(7, coded_text)])
+    kinds_root = record(layer_header(0, "", 1), adjust_layers + [(0x800007, effect_raster),
+                                                                  (0x800011, text_current), (0x800009, text_older)])
     kinds_document = record(utf16("Kinds") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 0),
                             [(0x800006, kinds_root)])
     put(root, "native", "native-adjustments-effects", native_file([(0x80000D, kinds_document), (30, tiles)]))

@@ -1,12 +1,15 @@
 #include "NativeDocumentFixtures.h"
 #include "NativeMergedImage.h"
+#include "document/TextLayerFixtures.h"
 #include "support/PlaneFixtures.h"
 #include "support/QtApplication.h"
+#include "support/TextFonts.h"
 
 #include "document/AdjustLayer.h"
 #include "document/LayerEffect.h"
 #include "document/LayerGroup.h"
 #include "document/Selection.h"
+#include "document/TextLayer.h"
 #include "document/adjustments/Adjustment_BlackAndWhite.h"
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
 #include "document/adjustments/Adjustment_Curves.h"
@@ -26,6 +29,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QTextDocument>
 
 #include <cstdlib>
 #include <random>
@@ -43,7 +47,7 @@ namespace {
 
 class NativeEveryKind : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { vftest::offscreenApplication<QGuiApplication>(); }
+    static void SetUpTestSuite() { vftest::textApplication(); }
 };
 
 using DocPtr = Zenfa::IntrusivePtr<DocumentData>;
@@ -172,6 +176,18 @@ DocPtr everyKindDocument()
         Layer::ptr_t inserted(layer.get());
         d->InsertLayer(inserted, n % 2 ? groupId : 0, 0, 0);
     }
+    TextLayer::DataHandle text = texttest::makeHolder(texttest::kHtml, 96.0, 11);
+    text->Angle = 10.0f;
+    QAbstractTextDocumentLayout::PaintContext paint;
+    TextLayer::RenderToPlane(*text, Zenfa::RectList(), paint, nullptr);
+    Zenfa::IntrusivePtr<TextLayer> textLayer(new TextLayer());
+    textLayer->SetName("text");
+    textLayer->SetCombiner(LayerCombinerHandle(new LayerCombiner()));
+    textLayer->SetPosition({5, 8});
+    textLayer->SetData(text);
+    textLayer->InsertEffect(Scriptable::ptr_t(everyEffect()[1]), -1);
+    Layer::ptr_t insertedText(textLayer.get());
+    d->InsertLayer(insertedText, groupId, 0, 0);
     for (int i = 0; i < 2; ++i) {
         Selection::ptr_t s(new Selection());
         DataChannel::shared_ptr_t mask(new DataChannel({90, 60}, -1));
@@ -225,6 +241,15 @@ void expectSameLayer(const Layer& a, const Layer& b)
         for (uint32_t id : {2u, 3u, 4u, 13u})
             EXPECT_EQ(vftest::contents(a.PixelPlane().channel(id)),
                       vftest::contents(b.PixelPlane().channel(id)));
+    }
+    if (a.Kind() == Layer::TextKind) {
+        const auto& ta = *static_cast<const TextLayer&>(a).Data();
+        const auto& tb = *static_cast<const TextLayer&>(b).Data();
+        EXPECT_EQ(ta.TextDocument->toHtml(), tb.TextDocument->toHtml());
+        EXPECT_EQ(ta.Angle, tb.Angle);
+        ASSERT_EQ(ta.Plane.size(), tb.Plane.size());
+        for (uint32_t id : {2u, 3u, 4u, 13u})
+            EXPECT_EQ(vftest::contents(ta.Plane.channel(id)), vftest::contents(tb.Plane.channel(id)));
     }
     if (a.Kind() == Layer::GroupKind) {
         const auto& ca = static_cast<const LayerGroup&>(a).Children();
