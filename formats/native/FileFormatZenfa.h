@@ -29,6 +29,9 @@ namespace Zenfa::Document {
 class Adjustment;
 class DocumentData;
 class GradientData;
+struct GradientFillSettings;
+class Shapes;
+struct ShapeStyle;
 class Layer;
 struct LayerSelectionState;
 class Selection;
@@ -258,6 +261,11 @@ public:
         AdjustmentParamsBlock = 34,
         TextHtmlBlock = 7,
         TextFontBlock = 8,
+        FillGradientBlock = 31,
+        FillGeometryBlock = 32,
+        ShapeListBlock = 37,
+        ShapeListBlockV2 = 36,
+        ShapeListBlockV1 = 33,
     };
     // Groups nest at most this deep below the root; a deeper one is "Damaged file!".
     static constexpr int MaxGroupDepth = 64;
@@ -325,6 +333,21 @@ public:
     static std::shared_ptr<ZenfaLayerStruct>
     ReadTextKindRecord(BaseReadWrite& stream, bool older, Zenfa::Document::TextLayer::sDataHolder& data);
     static uint64_t WriteTextKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
+    // Shapes layer records: the style in the kind record, the fill gradient and its geometry,
+    // and the shape list (the current form written, two older ones read).
+    static void ReadShapesLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                Zenfa::Document::DocumentData& document,
+                                Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                Zenfa::DataStorage::ProgressData* progress);
+    static void ReadShapeStyle(BaseReadWrite& stream, Zenfa::Document::ShapeStyle& style);
+    static uint64_t WriteShapeStyle(BaseReadWrite& stream, const Zenfa::Document::ShapeStyle& style);
+    static void ReadFillGeometry(BaseReadWrite& stream, Zenfa::Document::GradientFillSettings& fill);
+    static uint64_t WriteFillGeometry(BaseReadWrite& stream,
+                                      const Zenfa::Document::GradientFillSettings& fill);
+    // Appends the elements of the list of the form (its sub-block id) and replaces the list's
+    // placement.
+    static void ReadShapeList(BaseReadWrite& stream, Zenfa::Document::Shapes& shapes, uint32_t form);
+    static uint64_t WriteShapeList(BaseReadWrite& stream, const Zenfa::Document::Shapes& shapes);
     static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
     // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
     static int ColorModelOfChannelSet(uint32_t channels);

@@ -7,8 +7,11 @@
 #include "document/LayerCombinerFilter.h"
 #include "document/LayerEffect.h"
 #include "document/LayerGroup.h"
+#include "document/NameMapTriple.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
+#include "document/ShapePaths.h"
+#include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
@@ -146,6 +149,9 @@ void readKind(uint32_t kindId, BaseReadWrite& window, ZenfaLoadContext& tiles, D
     case FileFormatZenfa::AdjustLayerKind:
         FileFormatZenfa::ReadAdjustLayer(window, tiles, document, selection, parentId, progress);
         break;
+    case FileFormatZenfa::ShapesLayerKind:
+        FileFormatZenfa::ReadShapesLayer(window, tiles, document, selection, parentId, progress);
+        break;
     case FileFormatZenfa::TextLayerKind:
     case FileFormatZenfa::TextLayerKindV1:
         FileFormatZenfa::ReadTextLayer(window, tiles, document, selection, parentId, progress,
@@ -229,6 +235,13 @@ void ZenfaLayerVisitor::VisitRasterLayer(RasterLayer& layer)
     append(s);
 }
 
+void ZenfaLayerVisitor::VisitShapesLayer(Zenfa::Document::ShapesLayer& layer)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::ShapesLayerKind, 2);
+    s->shapes = layer.Data();
+    append(s);
+}
+
 void ZenfaLayerVisitor::VisitTextLayer(Zenfa::Document::TextLayer& layer)
 {
     ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::TextLayerKind, 2);
@@ -288,9 +301,13 @@ uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaL
         return 0;
     const bool adjust = layer->kindId == AdjustLayerKind;
     const bool text = layer->kindId == TextLayerKind;
+    const bool shapes = layer->kindId == ShapesLayerKind;
     uint64_t total = adjust ? WriteAdjustKindRecord(stream, *layer)
                      : text ? WriteTextKindRecord(stream, *layer)
                             : WriteLayerHeader(stream, *layer);
+    if (shapes)
+        total +=
+            WriteShapeStyle(stream, layer->shapes ? layer->shapes->Style : Zenfa::Document::ShapeStyle());
     std::vector<BlockDirectoryItem> items;
     auto add = [&](uint32_t id, uint64_t size) {
         if (size > 0)
@@ -306,6 +323,13 @@ uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaL
     if (text && layer->text && layer->text->TextDocument) {
         add(TextFontBlock, WriteFont(stream, layer->text->TextDocument->defaultFont()));
         add(TextHtmlBlock, WriteCodedText(stream, layer->text->TextDocument->toHtml()));
+    }
+    if (shapes && layer->shapes) {
+        const Zenfa::Document::ShapeStyle& style = layer->shapes->Style;
+        add(FillGradientBlock, WriteGradient(stream, style.Gradient));
+        add(FillGeometryBlock, WriteFillGeometry(stream, style.GradientFill));
+        if (layer->shapes->ShapeSet)
+            add(ShapeListBlock, WriteShapeList(stream, *layer->shapes->ShapeSet));
     }
     if (layer->mask)
         add(LayerMaskBlock, WriteChannel(stream, *layer->mask));
@@ -516,6 +540,48 @@ void FileFormatZenfa::ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& t
     Zenfa::DataStorage::ProgressStage stage(progress);
     if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
         applyMask(*layer, mask);
+    insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
+}
+
+void FileFormatZenfa::ReadShapesLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                      LayerSelectionState& selection, uint32_t parentId,
+                                      ProgressData* progress)
+{
+    using Zenfa::Document::ShapesLayer;
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    const ZenfaLayerStruct::ptr_t header = ReadLayerHeader(window);
+    header->kindId = ShapesLayerKind;
+    ShapesLayer::DataHandle data(new ShapesLayer::sDataHolder());
+    ReadShapeStyle(window, data->Style);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<ShapesLayer> layer(new ShapesLayer());
+    ApplyLayerHeader(*layer, *header);
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*layer, mask);
+    readEffects(window, base, directory, *layer);
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, FillGradientBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        data->Style.Gradient = ReadGradient(block);
+    }
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, FillGeometryBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        ReadFillGeometry(block, data->Style.GradientFill);
+    }
+    for (uint32_t form : {ShapeListBlock, ShapeListBlockV2, ShapeListBlockV1})
+        if (const BlockDirectoryEntry* entry = FindBlock(directory, form)) {
+            BlockFileStruct block = entryWindow(window, base, *entry);
+            Zenfa::Document::Shapes::ptr_t set(data->ShapeSet ? data->ShapeSet->Clone()
+                                                              : new Zenfa::Document::Shapes("ShapesLayer"));
+            ReadShapeList(block, *set, form);
+            data->ShapeSet = set;
+            break;
+        }
+    data->Plane = PixelPlane(document.Channels(), document.DataType(), {0, 0}, document.Profile());
+    Zenfa::Document::NameMapTriple context;
+    ShapesLayer::RenderToPlane(*data, document.Size(), layer->Position(), context, nullptr);
+    layer->SetData(data);
     insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
 }
 

@@ -9,6 +9,7 @@
 #include "document/MetaData.h"
 #include "document/Scriptable.h"
 #include "document/Selection.h"
+#include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
@@ -43,6 +44,7 @@ struct ZenfaLayerStruct {
     std::vector<Zenfa::Document::Scriptable::ptr_t> effects;
     Zenfa::Document::Adjustment::ptr_t adjustment;
     Zenfa::Document::TextLayer::DataHandle text;
+    Zenfa::Document::ShapesLayer::DataHandle shapes;
 };
 
 struct LayerDocumentRecord {
@@ -69,6 +71,7 @@ public:
     void VisitRasterLayer(Zenfa::Document::RasterLayer& layer) override;
     void VisitAdjustLayer(Zenfa::Document::AdjustLayer& layer) override;
     void VisitTextLayer(Zenfa::Document::TextLayer& layer) override;
+    void VisitShapesLayer(Zenfa::Document::ShapesLayer& layer) override;
 
     const ZenfaLayerStruct::ptr_t& Root() const { return m_root; }
 

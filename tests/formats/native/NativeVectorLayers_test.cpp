@@ -1,9 +1,13 @@
 #include "NativeDocumentFixtures.h"
 #include "document/TextLayerFixtures.h"
 #include "support/PlaneFixtures.h"
+#include "support/ShapeFixtures.h"
 #include "support/TextFonts.h"
 
 #include "document/LayerGroup.h"
+#include "document/NameMapTriple.h"
+#include "document/ShapePaths.h"
+#include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +256,326 @@ TEST_F(NativeTextLayers, AnOlderRecordIsWrittenBackInTheCurrentForm)
     EXPECT_EQ(size, uint64_t(kind.bytes.size()));
     EXPECT_EQ(kind.bytes.mid(headerBytes(*s).size()).toHex(),
               textFields(0, 0, 0, {2, 2, 0, 0, 0, 0, 96, 96}, 1).toHex());
+}
+
+} // namespace
+
+namespace {
+
+using Zenfa::Document::Shape_Elements;
+using Zenfa::Document::Shapes;
+using Zenfa::Document::ShapesLayer;
+using Zenfa::Document::ShapeStyle;
+
+class NativeShapesLayers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vftest::textApplication(); }
+};
+
+const ShapesLayer* firstShapes(const DocumentData* d)
+{
+    if (!d || d->Root()->Children().empty())
+        return nullptr;
+    return dynamic_cast<const ShapesLayer*>(d->Root()->Children()[0].get());
+}
+
+void expectSameElements(const Shapes& a, const Shapes& b)
+{
+    EXPECT_EQ(a.Angle, b.Angle);
+    EXPECT_EQ(a.Scale.x, b.Scale.x);
+    EXPECT_EQ(a.Scale.y, b.Scale.y);
+    EXPECT_EQ(a.Shear.x, b.Shear.x);
+    EXPECT_EQ(a.Shear.y, b.Shear.y);
+    ASSERT_EQ(a.Elements.size(), b.Elements.size());
+    for (size_t i = 0; i < a.Elements.size(); ++i) {
+        const Shape_Elements& ea = *a.Elements[i];
+        const Shape_Elements& eb = *b.Elements[i];
+        EXPECT_EQ(ea.CombineMode, eb.CombineMode);
+        EXPECT_EQ(ea.flags() & 3u, eb.flags() & 3u);
+        EXPECT_EQ(ea.Reserved, eb.Reserved);
+        EXPECT_EQ(ea.SubpathStart, eb.SubpathStart);
+        EXPECT_EQ(ea.RelativePoint.x, eb.RelativePoint.x);
+        EXPECT_EQ(ea.RelativePoint.y, eb.RelativePoint.y);
+        ASSERT_EQ(ea.PathPoints.size(), eb.PathPoints.size());
+        for (size_t k = 0; k < ea.PathPoints.size(); ++k) {
+            EXPECT_EQ(ea.PathPoints[k].x, eb.PathPoints[k].x);
+            EXPECT_EQ(ea.PathPoints[k].y, eb.PathPoints[k].y);
+            EXPECT_EQ(ea.PathPoints[k].kind, eb.PathPoints[k].kind);
+        }
+    }
+}
+
+TEST_F(NativeShapesLayers, RoundTripKeepsStyleFillAndPathsAndRendersTheSamePlane)
+{
+    struct Case {
+        const char* what;
+        int fill;
+        int dash;
+    };
+    for (const Case& c : {Case{"solid fill, custom dashes", ShapeStyle::SolidFill, 6},
+                          Case{"gradient fill, dots", ShapeStyle::GradientFillMode, 3}}) {
+        SCOPED_TRACE(c.what);
+        ShapesLayer::DataHandle data(new ShapesLayer::sDataHolder());
+        ShapeStyle& style = data->Style;
+        style.FillMode = c.fill;
+        style.FillColor = Zenfa::DataStorage::ColorExchange(QColor(30, 140, 220));
+        style.AlignWithLayer = 0;
+        style.PenEnabled = 2;
+        style.PenStyle = c.dash;
+        style.DashPattern = c.dash == 6 ? std::vector<float>{3, 1, 1, 1} : std::vector<float>{};
+        style.PenCapStyle = Qt::RoundCap;
+        style.PenJoinStyle = Qt::BevelJoin;
+        style.PenWidth = 3;
+        style.PenColor = Zenfa::DataStorage::ColorExchange(QColor(200, 20, 20));
+        style.PenOpacity = 55;
+        style.GradientFill.Opacity = 80;
+        style.GradientFill.Mode = 7;
+        style.GradientFill.Reverse = 1;
+        style.GradientFill.Dither = 0;
+        style.GradientFill.Type = 2;
+        style.GradientFill.Offset[0] = 0.25;
+        style.GradientFill.Offset[1] = -0.5;
+        style.GradientFill.Angle = 30.0;
+        style.GradientFill.Scale = 0.75;
+        Shape_Elements::ptr_t rect = vftest::rectanglePath(2, 2, 60, 40);
+        rect->SetWindingFill(true);
+        rect->Reserved = 9;
+        rect->RelativePoint = {0.25, 0.75};
+        Shape_Elements::ptr_t ellipse = vftest::ellipsePath(40, 30, 20, 12);
+        ellipse->SetCombineMode(Shape_Elements::Subtract);
+        data->ShapeSet->Elements = {rect, ellipse};
+        data->ShapeSet->Angle = 0.0f;
+        data->Plane = Zenfa::DataStorage::PixelPlane(texttest::kRgba, -1, {0, 0}, {});
+        Zenfa::Document::NameMapTriple context;
+        ShapesLayer::RenderToPlane(*data, {120, 90}, {5, 7}, context, nullptr);
+
+        Zenfa::IntrusivePtr<ShapesLayer> layer(new ShapesLayer());
+        layer->SetName("shapes");
+        layer->SetPosition({5, 7});
+        layer->SetData(data);
+        auto d = newDocument({120, 90}, texttest::kRgba);
+        Layer::ptr_t inserted(layer.get());
+        d->InsertLayer(inserted, 0, 0, 0);
+        DocumentFile file;
+        file.write(recordOf(*d));
+        const ShapesLayer* back = firstShapes(file.read());
+        ASSERT_TRUE(back) << file.error.toStdString();
+        const ShapesLayer::sDataHolder& b = *back->Data();
+        EXPECT_TRUE(b.Style == style);
+        EXPECT_EQ(b.Style.AlignWithLayer, 0);
+        EXPECT_EQ(b.Style.PenEnabled, 2);
+        EXPECT_EQ(b.Style.PenOpacity, 55);
+        EXPECT_EQ(b.Style.DashPattern, style.DashPattern);
+        EXPECT_EQ(b.Style.PenCapStyle, int(Qt::RoundCap));
+        EXPECT_EQ(b.Style.PenJoinStyle, int(Qt::BevelJoin));
+        EXPECT_EQ(b.Style.GradientFill.Mode, 7u);
+        EXPECT_EQ(b.Style.GradientFill.Type, 2u);
+        EXPECT_EQ(b.Style.GradientFill.Offset[1], -0.5);
+        EXPECT_EQ(b.Style.GradientFill.Scale, 0.75);
+        EXPECT_EQ(b.Style.GradientFill.Dither, 0);
+        EXPECT_TRUE(Zenfa::Document::sameGradientStops(b.Style.Gradient.Points, style.Gradient.Points));
+        expectSameElements(*data->ShapeSet, *b.ShapeSet);
+        ASSERT_EQ(b.Plane.size(), data->Plane.size());
+        ASSERT_GT(b.Plane.width(), 0);
+        for (uint32_t id : {2u, 3u, 4u, 13u})
+            EXPECT_EQ(vftest::contents(b.Plane.channel(id)), vftest::contents(data->Plane.channel(id))) << id;
+    }
+}
+
+// A style record of the bytes given, its colours red.
+QByteArray styleRecord(uint8_t fill, uint8_t stroke, uint8_t cap, uint8_t join, uint8_t dash,
+                       std::vector<float> dashes = {})
+{
+    const QByteArray red = [] {
+        MemoryStream m;
+        FileFormatZenfa::WriteColor(*m.stream, Zenfa::DataStorage::ColorExchange(QColor(Qt::red)));
+        return m.bytes;
+    }();
+    MemoryStream m;
+    m.stream->WriteUInt8(fill);
+    m.stream->WriteData(red.constData(), red.size());
+    m.stream->WriteUInt8(1);
+    m.stream->WriteUInt8(stroke);
+    m.stream->WriteUInt8(cap);
+    m.stream->WriteUInt8(join);
+    m.stream->WriteUInt32(2);
+    m.stream->WriteData(red.constData(), red.size());
+    m.stream->WriteUInt32(100);
+    m.stream->WriteUInt8(dash);
+    if (dash == 6) {
+        m.stream->WriteUInt32(uint32_t(dashes.size()));
+        for (float v : dashes)
+            m.stream->WriteFloat(v);
+    }
+    return m.bytes;
+}
+
+struct ElementBytes {
+    uint8_t rule = 0, flag = 0, closed = 0;
+    std::vector<uint8_t> kinds;
+};
+
+// A shape list of the form (37, 36 or 33) with one element per entry, its points on a line.
+QByteArray shapeList(uint32_t form, const std::vector<ElementBytes>& elements, uint32_t count = ~0u)
+{
+    MemoryStream m;
+    m.stream->WriteFloat(0);
+    for (double v : {1.0, 1.0, 0.0, 0.0})
+        m.stream->WriteDouble(v);
+    m.stream->WriteUInt32(count != ~0u ? count : uint32_t(elements.size()));
+    for (const ElementBytes& e : elements) {
+        if (form == 37)
+            m.stream->WriteUInt32(0);
+        if (form != 33)
+            m.stream->WriteUInt32(0);
+        if (form == 37) {
+            m.stream->WriteDouble(0.5);
+            m.stream->WriteDouble(0.5);
+        }
+        m.stream->WriteUInt8(e.rule);
+        m.stream->WriteUInt8(e.flag);
+        if (form == 37)
+            m.stream->WriteUInt8(e.closed);
+        m.stream->WriteUInt32(uint32_t(e.kinds.size()));
+        for (size_t i = 0; i < e.kinds.size(); ++i) {
+            m.stream->WriteDouble(double(i) * 10);
+            m.stream->WriteDouble(5);
+            m.stream->WriteUInt8(e.kinds[i]);
+        }
+    }
+    return m.bytes;
+}
+
+TEST_F(NativeShapesLayers, ReadingCases)
+{
+    using Blocks = std::vector<std::pair<uint32_t, QByteArray>>;
+    QByteArray geometry;
+    {
+        MemoryStream m;
+        m.stream->WriteUInt32(100);
+        m.stream->WriteUInt32(2);
+        m.stream->WriteUInt8(0);
+        m.stream->WriteUInt8(1);
+        m.stream->WriteUInt8(5);
+        for (double v : {0.0, 0.0, 0.0, 1.0})
+            m.stream->WriteDouble(v);
+        geometry = m.bytes;
+    }
+    const QByteArray line = shapeList(37, {{1, 1, 1, {0, 1, 1}}});
+    struct Case {
+        const char* what;
+        QByteArray style;
+        Blocks blocks;
+        QString error;
+        std::function<void(const ShapesLayer::sDataHolder&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"cap 7 and join 0 are flat and miter",
+         styleRecord(1, 1, 7, 0, 1),
+         {{37, line}},
+         "(none)",
+         [](const ShapesLayer::sDataHolder& h) {
+             EXPECT_EQ(h.Style.PenCapStyle, int(Qt::FlatCap));
+             EXPECT_EQ(h.Style.PenJoinStyle, int(Qt::MiterJoin));
+             EXPECT_EQ(h.Style.PenEnabled, 1);
+         }},
+        {"dash style 6 reads its pattern",
+         styleRecord(1, 1, 3, 2, 6, {4, 2, 1, 2}),
+         {},
+         "(none)",
+         [](const ShapesLayer::sDataHolder& h) {
+             EXPECT_EQ(h.Style.PenStyle, 6);
+             EXPECT_EQ(h.Style.DashPattern, std::vector<float>({4, 2, 1, 2}));
+             EXPECT_EQ(h.Style.PenCapStyle, int(Qt::RoundCap));
+             EXPECT_EQ(h.Style.PenJoinStyle, int(Qt::BevelJoin));
+         }},
+        {"out-of-range style bytes fall back",
+         styleRecord(9, 5, 1, 1, 8),
+         {},
+         "(none)",
+         [](const ShapesLayer::sDataHolder& h) {
+             EXPECT_EQ(h.Style.FillMode, 0);
+             EXPECT_EQ(h.Style.PenEnabled, 0);
+             EXPECT_EQ(h.Style.PenStyle, 1);
+         }},
+        {"dash style 6 with count 0",
+         styleRecord(1, 1, 1, 1, 6, {}),
+         {},
+         "(none)",
+         [](const ShapesLayer::sDataHolder& h) { EXPECT_TRUE(h.Style.DashPattern.empty()); }},
+        {"gradient type 5 is type 0",
+         styleRecord(2, 0, 1, 1, 1),
+         {{32, geometry}},
+         "(none)",
+         [](const ShapesLayer::sDataHolder& h) {
+             EXPECT_EQ(h.Style.GradientFill.Type, 0u);
+             EXPECT_EQ(h.Style.GradientFill.Mode, 2u);
+         }},
+        {"36 before 33",
+         styleRecord(1, 0, 1, 1, 1),
+         {{33, shapeList(33, {{0, 0, 0, {0, 1}}, {0, 0, 0, {0, 1}}})},
+          {36, shapeList(36, {{2, 1, 0, {0, 1, 1}}})}},
+         "(none)",
+         [](const ShapesLayer::sDataHolder& h) {
+             ASSERT_EQ(h.ShapeSet->Elements.size(), 1u);
+             EXPECT_EQ(h.ShapeSet->Elements[0]->CombineMode, 2);
+             EXPECT_EQ(h.ShapeSet->Elements[0]->PathPoints.size(), 3u);
+             EXPECT_EQ(h.ShapeSet->Elements[0]->flags() & 3u, 1u);
+         }},
+        {"37 before 36",
+         styleRecord(1, 0, 1, 1, 1),
+         {{36, shapeList(36, {{0, 0, 0, {0, 1}}})}, {37, line}},
+         "(none)",
+         [](const ShapesLayer::sDataHolder& h) {
+             ASSERT_EQ(h.ShapeSet->Elements.size(), 1u);
+             EXPECT_EQ(h.ShapeSet->Elements[0]->flags() & 3u, 3u);
+         }},
+        {"the oldest list alone",
+         styleRecord(1, 0, 1, 1, 1),
+         {{33, shapeList(33, {{1, 0, 0, {0, 1}}})}},
+         "(none)",
+         [](const ShapesLayer::sDataHolder& h) {
+             ASSERT_EQ(h.ShapeSet->Elements.size(), 1u);
+             EXPECT_EQ(h.ShapeSet->Elements[0]->CombineMode, 1);
+         }},
+        {"no points, flags still set; kind 9 is 0; rule 5 is 0",
+         styleRecord(1, 0, 1, 1, 1),
+         {{37, shapeList(37, {{1, 1, 1, {}}, {5, 0, 0, {0, 9}}})}},
+         "(none)",
+         [](const ShapesLayer::sDataHolder& h) {
+             ASSERT_EQ(h.ShapeSet->Elements.size(), 2u);
+             EXPECT_TRUE(h.ShapeSet->Elements[0]->PathPoints.empty());
+             EXPECT_EQ(h.ShapeSet->Elements[0]->CombineMode, 1);
+             EXPECT_EQ(h.ShapeSet->Elements[0]->flags() & 3u, 3u);
+             EXPECT_EQ(h.ShapeSet->Elements[1]->CombineMode, 0);
+             ASSERT_EQ(h.ShapeSet->Elements[1]->PathPoints.size(), 2u);
+             EXPECT_EQ(h.ShapeSet->Elements[1]->PathPoints[1].kind, 0);
+         }},
+        {"an element count past the list",
+         styleRecord(1, 0, 1, 1, 1),
+         {{37, shapeList(37, {{0, 0, 0, {0, 1}}}, 0x10000000)}},
+         "Read beyond of file!",
+         nullptr},
+        {"a point count past the list",
+         styleRecord(1, 0, 1, 1, 1),
+         {{37, shapeList(37, {{0, 0, 0, {}}}).chopped(4) + QByteArray::fromHex("ffffff7f")}},
+         "Read beyond of file!",
+         nullptr},
+        {"a short style record", styleRecord(1, 0, 1, 1, 1).left(12), {}, "Read beyond of file!", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentFile file;
+        file.writeBytes(
+            documentBody({{0x80000B, recordBytes(headerBytes(named(9, "S")) + c.style, c.blocks)}}));
+        const DocumentData* back = file.read();
+        EXPECT_EQ(file.error, c.error);
+        if (!c.check)
+            continue;
+        const ShapesLayer* layer = firstShapes(back);
+        ASSERT_TRUE(layer);
+        c.check(*layer->Data());
+    }
 }
 
 } // namespace
