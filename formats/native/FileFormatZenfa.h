@@ -11,6 +11,7 @@
 #include "document/MetaData.h"
 #include "document/Scriptable.h"
 #include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 #include "formats/FileFormatBase.h"
 #include "pixels/ColorExchange.h"
 
@@ -261,6 +262,7 @@ public:
         AdjustmentParamsBlock = 34,
         TextHtmlBlock = 7,
         TextFontBlock = 8,
+        PathTextBlock = 6,
         FillGradientBlock = 31,
         FillGeometryBlock = 32,
         ShapeListBlock = 37,
@@ -348,6 +350,17 @@ public:
     // placement.
     static void ReadShapeList(BaseReadWrite& stream, Zenfa::Document::Shapes& shapes, uint32_t form);
     static uint64_t WriteShapeList(BaseReadWrite& stream, const Zenfa::Document::Shapes& shapes);
+    // Text-on-path layer records: the holder's values and shape style in the kind record (the
+    // older kind with a fill colour in place of the style), the fill sub-blocks for a gradient
+    // fill, and the text. The path's points are not stored.
+    static void ReadTextOnPathLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                    Zenfa::Document::DocumentData& document,
+                                    Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                    Zenfa::DataStorage::ProgressData* progress, bool older);
+    static std::shared_ptr<ZenfaLayerStruct>
+    ReadTextOnPathKindRecord(BaseReadWrite& stream, bool older,
+                             Zenfa::Document::TextOnPathLayer::sDataHolder& data);
+    static uint64_t WriteTextOnPathKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
     static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
     // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
     static int ColorModelOfChannelSet(uint32_t channels);

@@ -13,6 +13,7 @@
 #include "document/ShapePaths.h"
 #include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/native/BlockFileStruct.h"
@@ -152,6 +153,11 @@ void readKind(uint32_t kindId, BaseReadWrite& window, ZenfaLoadContext& tiles, D
     case FileFormatZenfa::ShapesLayerKind:
         FileFormatZenfa::ReadShapesLayer(window, tiles, document, selection, parentId, progress);
         break;
+    case FileFormatZenfa::TextOnPathLayerKind:
+    case FileFormatZenfa::TextOnPathLayerKindV1:
+        FileFormatZenfa::ReadTextOnPathLayer(window, tiles, document, selection, parentId, progress,
+                                             kindId == FileFormatZenfa::TextOnPathLayerKindV1);
+        break;
     case FileFormatZenfa::TextLayerKind:
     case FileFormatZenfa::TextLayerKindV1:
         FileFormatZenfa::ReadTextLayer(window, tiles, document, selection, parentId, progress,
@@ -242,6 +248,13 @@ void ZenfaLayerVisitor::VisitShapesLayer(Zenfa::Document::ShapesLayer& layer)
     append(s);
 }
 
+void ZenfaLayerVisitor::VisitTextOnPathLayer(Zenfa::Document::TextOnPathLayer& layer)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::TextOnPathLayerKind, 2);
+    s->textOnPath = layer.Data();
+    append(s);
+}
+
 void ZenfaLayerVisitor::VisitTextLayer(Zenfa::Document::TextLayer& layer)
 {
     ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::TextLayerKind, 2);
@@ -302,9 +315,11 @@ uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaL
     const bool adjust = layer->kindId == AdjustLayerKind;
     const bool text = layer->kindId == TextLayerKind;
     const bool shapes = layer->kindId == ShapesLayerKind;
-    uint64_t total = adjust ? WriteAdjustKindRecord(stream, *layer)
-                     : text ? WriteTextKindRecord(stream, *layer)
-                            : WriteLayerHeader(stream, *layer);
+    const bool onPath = layer->kindId == TextOnPathLayerKind;
+    uint64_t total = adjust   ? WriteAdjustKindRecord(stream, *layer)
+                     : text   ? WriteTextKindRecord(stream, *layer)
+                     : onPath ? WriteTextOnPathKindRecord(stream, *layer)
+                              : WriteLayerHeader(stream, *layer);
     if (shapes)
         total +=
             WriteShapeStyle(stream, layer->shapes ? layer->shapes->Style : Zenfa::Document::ShapeStyle());
@@ -330,6 +345,14 @@ uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaL
         add(FillGeometryBlock, WriteFillGeometry(stream, style.GradientFill));
         if (layer->shapes->ShapeSet)
             add(ShapeListBlock, WriteShapeList(stream, *layer->shapes->ShapeSet));
+    }
+    if (onPath && layer->textOnPath) {
+        const Zenfa::Document::ShapeStyle& style = layer->textOnPath->Style;
+        if (style.FillMode == Zenfa::Document::ShapeStyle::GradientFillMode) {
+            add(FillGradientBlock, WriteGradient(stream, style.Gradient));
+            add(FillGeometryBlock, WriteFillGeometry(stream, style.GradientFill));
+        }
+        add(PathTextBlock, WriteUtf16String(stream, layer->textOnPath->Text));
     }
     if (layer->mask)
         add(LayerMaskBlock, WriteChannel(stream, *layer->mask));
@@ -581,6 +604,41 @@ void FileFormatZenfa::ReadShapesLayer(BaseReadWrite& window, ZenfaLoadContext& t
     data->Plane = PixelPlane(document.Channels(), document.DataType(), {0, 0}, document.Profile());
     Zenfa::Document::NameMapTriple context;
     ShapesLayer::RenderToPlane(*data, document.Size(), layer->Position(), context, nullptr);
+    layer->SetData(data);
+    insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
+}
+
+void FileFormatZenfa::ReadTextOnPathLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                          DocumentData& document, LayerSelectionState& selection,
+                                          uint32_t parentId, ProgressData* progress, bool older)
+{
+    using Zenfa::Document::TextOnPathLayer;
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    TextOnPathLayer::sDataHolder::ptr_t data(new TextOnPathLayer::sDataHolder());
+    const ZenfaLayerStruct::ptr_t header = ReadTextOnPathKindRecord(window, older, *data);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<TextOnPathLayer> layer(new TextOnPathLayer());
+    ApplyLayerHeader(*layer, *header);
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, FillGradientBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        data->Style.Gradient = ReadGradient(block);
+    }
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, FillGeometryBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        ReadFillGeometry(block, data->Style.GradientFill);
+    }
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, PathTextBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        data->Text = ReadUtf16String(block);
+    }
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*layer, mask);
+    readEffects(window, base, directory, *layer);
+    data->Plane = PixelPlane(document.Channels(), document.DataType(), {0, 0}, document.Profile());
+    Zenfa::Document::NameMapTriple context;
+    data->RenderToPlane(document.Size(), layer->Position(), context, nullptr);
     layer->SetData(data);
     insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
 }

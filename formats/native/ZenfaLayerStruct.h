@@ -11,6 +11,7 @@
 #include "document/Selection.h"
 #include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
 
@@ -45,6 +46,7 @@ struct ZenfaLayerStruct {
     Zenfa::Document::Adjustment::ptr_t adjustment;
     Zenfa::Document::TextLayer::DataHandle text;
     Zenfa::Document::ShapesLayer::DataHandle shapes;
+    Zenfa::Document::TextOnPathLayer::sDataHolder::ptr_t textOnPath;
 };
 
 struct LayerDocumentRecord {
@@ -72,6 +74,7 @@ public:
     void VisitAdjustLayer(Zenfa::Document::AdjustLayer& layer) override;
     void VisitTextLayer(Zenfa::Document::TextLayer& layer) override;
     void VisitShapesLayer(Zenfa::Document::ShapesLayer& layer) override;
+    void VisitTextOnPathLayer(Zenfa::Document::TextOnPathLayer& layer) override;
 
     const ZenfaLayerStruct::ptr_t& Root() const { return m_root; }
 

@@ -9,11 +9,13 @@
 #include "document/ShapePaths.h"
 #include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 
 #include <gtest/gtest.h>
 
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -576,6 +578,212 @@ TEST_F(NativeShapesLayers, ReadingCases)
         ASSERT_TRUE(layer);
         c.check(*layer->Data());
     }
+}
+
+} // namespace
+
+namespace {
+
+using Zenfa::Document::TextOnPathLayer;
+using OnPath = TextOnPathLayer::sDataHolder;
+
+class NativeTextOnPathLayers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vftest::textApplication(); }
+};
+
+const TextOnPathLayer* firstOnPath(const DocumentData* d)
+{
+    if (!d || d->Root()->Children().empty())
+        return nullptr;
+    return dynamic_cast<const TextOnPathLayer*>(d->Root()->Children()[0].get());
+}
+
+// The directory ids of the record the writer makes of the holder.
+std::vector<uint32_t> storedBlocks(const OnPath::ptr_t& data)
+{
+    auto s = std::make_shared<ZenfaLayerStruct>(named(4, "path"));
+    s->kindId = FileFormatZenfa::TextOnPathLayerKind;
+    s->textOnPath = data;
+    nativetest::NativeFile f;
+    f.add(s->kindId, [&](ZenfaFileStruct& st) { return FileFormatZenfa::WriteLayerRecord(st, s); });
+    f.finish();
+    auto window = f.block(0);
+    std::vector<uint32_t> ids;
+    for (const BlockDirectoryEntry& e : FileFormatZenfa::ReadBlockDirectory(*window))
+        ids.push_back(e.id);
+    return ids;
+}
+
+void expectSameHolder(const OnPath& a, const OnPath& b)
+{
+    EXPECT_EQ(a.PathSourceId, b.PathSourceId);
+    EXPECT_EQ(a.Text, b.Text);
+    EXPECT_EQ(a.FontFamily, b.FontFamily);
+    EXPECT_EQ(a.FontPointSize, b.FontPointSize);
+    EXPECT_EQ(a.FontWeight, b.FontWeight);
+    EXPECT_EQ(a.FontItalic, b.FontItalic);
+    EXPECT_EQ(a.FontCapitalization, b.FontCapitalization);
+    EXPECT_EQ(a.VerticalAlignment, b.VerticalAlignment);
+    EXPECT_EQ(a.PathFlags, b.PathFlags);
+    EXPECT_EQ(a.Antialiasing, b.Antialiasing);
+    EXPECT_EQ(a.Alignment, b.Alignment);
+    EXPECT_EQ(a.StartOffset, b.StartOffset);
+    EXPECT_EQ(a.BaselineOffset, b.BaselineOffset);
+    EXPECT_EQ(a.LetterSpacing, b.LetterSpacing);
+    EXPECT_EQ(a.DpiX, b.DpiX);
+    EXPECT_EQ(a.DpiY, b.DpiY);
+    EXPECT_TRUE(a.Style == b.Style);
+    EXPECT_EQ(a.Style.FillMode, b.Style.FillMode);
+}
+
+TEST_F(NativeTextOnPathLayers, RoundTripKeepsTheHolderWithTheFillSubBlocksOfAGradientOnly)
+{
+    for (int fill : {int(ShapeStyle::SolidFill), int(ShapeStyle::GradientFillMode)}) {
+        SCOPED_TRACE(fill);
+        OnPath::ptr_t data = texttest::paintable(QStringLiteral("Along the path"), 24);
+        data->PathSourceId = 77;
+        data->FontWeight = 75;
+        data->FontItalic = true;
+        data->FontCapitalization = 1;
+        data->VerticalAlignment = 2;
+        data->PathFlags = 4;
+        data->Antialiasing = 0;
+        data->Alignment = 1;
+        data->StartOffset = 12;
+        data->BaselineOffset = -3;
+        data->LetterSpacing = 2;
+        data->DpiX = 150;
+        data->DpiY = 120;
+        data->Style.FillMode = fill;
+        data->Style.PenEnabled = 1;
+        data->Style.PenWidth = 2;
+        data->Style.GradientFill.Angle = 45;
+        const std::vector<uint32_t> blocks = storedBlocks(data);
+        const bool gradient = fill == ShapeStyle::GradientFillMode;
+        EXPECT_EQ(std::count(blocks.begin(), blocks.end(), 31u), gradient ? 1 : 0);
+        EXPECT_EQ(std::count(blocks.begin(), blocks.end(), 32u), gradient ? 1 : 0);
+        EXPECT_EQ(std::count(blocks.begin(), blocks.end(), 6u), 1);
+
+        Zenfa::IntrusivePtr<TextOnPathLayer> layer(new TextOnPathLayer());
+        layer->SetName("on path");
+        layer->SetData(data);
+        auto d = newDocument({120, 90}, texttest::kRgba);
+        Layer::ptr_t inserted(layer.get());
+        d->InsertLayer(inserted, 0, 0, 0);
+        DocumentFile file;
+        file.write(recordOf(*d));
+        const TextOnPathLayer* back = firstOnPath(file.read());
+        ASSERT_TRUE(back) << file.error.toStdString();
+        expectSameHolder(*data, *back->Data());
+        EXPECT_EQ(back->Data()->Style.GradientFill.Angle, gradient ? 45.0 : 0.0);
+        EXPECT_TRUE(back->Data()->Path.empty());
+    }
+}
+
+TEST_F(NativeTextOnPathLayers, ReadingCases)
+{
+    const OnPath fresh;
+    auto kindRecord = [](bool older, double reservedA, double reservedB) {
+        MemoryStream m;
+        m.stream->WriteUInt32(5);
+        m.stream->WriteDouble(96);
+        m.stream->WriteDouble(96);
+        if (!older) {
+            m.stream->WriteDouble(reservedA);
+            m.stream->WriteDouble(reservedB);
+        }
+        FileFormatZenfa::WriteUtf16String(*m.stream, "DejaVu Sans");
+        for (uint32_t v : {18u, 50u})
+            m.stream->WriteUInt32(v);
+        m.stream->WriteUInt8(0);
+        if (older)
+            FileFormatZenfa::WriteColor(*m.stream, Zenfa::DataStorage::ColorExchange(QColor(Qt::red)));
+        for (uint32_t v : {0u, 0u, 4u})
+            m.stream->WriteUInt32(v);
+        m.stream->WriteUInt8(1);
+        for (uint32_t v : {0u, 3u, 0u, 0u})
+            m.stream->WriteUInt32(v);
+        if (!older)
+            FileFormatZenfa::WriteShapeStyle(*m.stream, ShapeStyle());
+        return m.bytes;
+    };
+    const QByteArray ab = QByteArray::fromHex("610062000000");
+    using Blocks = std::vector<std::pair<uint32_t, QByteArray>>;
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        QByteArray record;
+        Blocks blocks;
+        QString error;
+        std::function<void(const OnPath&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"the reserved pair is ignored",
+         0x800015,
+         kindRecord(false, 5.0, 7.0),
+         {{6, ab}},
+         "(none)",
+         [](const OnPath& h) {
+             EXPECT_EQ(h.Text, "ab");
+             EXPECT_EQ(h.PathSourceId, 5u);
+             EXPECT_EQ(h.PathFlags, 4u);
+             EXPECT_EQ(h.StartOffset, 3);
+             EXPECT_EQ(h.FontPointSize, 18);
+         }},
+        {"the older kind's colour is the fill",
+         0x800014,
+         kindRecord(true, 0, 0),
+         {},
+         "(none)",
+         [&](const OnPath& h) {
+             EXPECT_EQ(h.Style.FillMode, int(ShapeStyle::SolidFill));
+             EXPECT_EQ(h.Style.FillColor.toQColor(), QColor(Qt::red));
+             EXPECT_EQ(h.Style.PenEnabled, fresh.Style.PenEnabled);
+             EXPECT_EQ(h.Style.PenWidth, fresh.Style.PenWidth);
+             EXPECT_EQ(h.StartOffset, 3);
+             EXPECT_TRUE(h.Text.isEmpty());
+         }},
+        {"a text without its 0 unit",
+         0x800015,
+         kindRecord(false, 1, 1),
+         {{6, ab.left(4)}},
+         "Read beyond of file!",
+         nullptr},
+        {"an older record read as current",
+         0x800015,
+         kindRecord(true, 0, 0),
+         {},
+         "Read beyond of file!",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentFile file;
+        file.writeBytes(
+            documentBody({{c.kind, recordBytes(headerBytes(named(9, "P")) + c.record, c.blocks)}}));
+        const DocumentData* back = file.read();
+        EXPECT_EQ(file.error, c.error);
+        if (!c.check)
+            continue;
+        const TextOnPathLayer* layer = firstOnPath(back);
+        ASSERT_TRUE(layer);
+        c.check(*layer->Data());
+    }
+
+    // "ab" is stored as its units and a 0 unit; an older record is written back as the current kind.
+    DocumentFile older;
+    older.writeBytes(documentBody(
+        {{0x800014, recordBytes(headerBytes(named(9, "P")) + kindRecord(true, 0, 0), {{6, ab}})}}));
+    const DocumentData* back = older.read();
+    ASSERT_TRUE(back) << older.error.toStdString();
+    ZenfaLayerVisitor visitor(back->GetLayerSelection());
+    back->Root()->Accept(visitor);
+    ASSERT_EQ(visitor.Root()->children.size(), 1u);
+    EXPECT_EQ(visitor.Root()->children[0]->kindId, 0x800015u);
+    MemoryStream text;
+    FileFormatZenfa::WriteUtf16String(*text.stream, visitor.Root()->children[0]->textOnPath->Text);
+    EXPECT_EQ(text.bytes.toHex(), ab.toHex());
 }
 
 } // namespace
