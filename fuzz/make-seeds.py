@@ -1520,8 +1520,30 @@ def native_records(root):
                           [(8, font), (7, coded_text), (0x800010, effects)])
     text_older = record(layer_header(61, "Old text") + struct.pack("<iif6dB", 0, 0, 0.0, 2, 2, 0, 0, 72, 72, 0),
                         [(7, coded_text)])
-    kinds_root = record(layer_header(0, "", 1), adjust_layers + [(0x800007, effect_raster),
-                                                                  (0x800011, text_current), (0x800009, text_older)])
+    # Shapes layers with each list form (37 current, 36 and 33 older) and text-on-path layers of
+    # both kinds, sharing one shape style record.
+    style = bytes([2]) + red + bytes([1, 1, 3, 2]) + i32(3) + colour(2, [0, 0, 1]) + i32(100) + bytes([6]) + \
+        i32(4) + f32(3, 1, 1, 1)
+    geometry = i32(100, 2) + bytes([0, 1, 1]) + struct.pack("<4d", 0, 0, 30, 1)
+    points = lambda kinds: i32(len(kinds)) + b"".join(struct.pack("<ddB", 10 * i, 5 * i, k) for i, k in enumerate(kinds))
+    placement = struct.pack("<f4d", 0, 1, 1, 0, 0)
+    list37 = placement + i32(2) + i32(0, 0) + struct.pack("<dd", 0.5, 0.5) + bytes([0, 1, 1]) + points([0, 1, 1, 1]) + \
+        i32(0, 0) + struct.pack("<dd", 0.5, 0.5) + bytes([1, 0, 0]) + points([0, 2, 3, 3])
+    list36 = placement + i32(1) + i32(0) + bytes([2, 0]) + points([0, 1, 1])
+    list33 = placement + i32(1) + bytes([0, 1]) + points([0, 1, 9])
+    shapes = [(0x80000B, record(layer_header(70 + n, "Shapes") + style,
+                                [(31, gradient), (32, geometry), (form, body), (0x800010, effects)]))
+              for n, (form, body) in enumerate(((37, list37), (36, list36), (33, list33)))]
+    on_path_head = struct.pack("<I2d", 0, 96, 96)
+    on_path_font = utf16("DejaVu Sans") + i32(18, 50) + b"\0"
+    on_path_tail = i32(0, 0, 4) + b"\1" + i32(0, 3, 0, 0)
+    on_path = record(layer_header(80, "On path") + on_path_head + struct.pack("<2d", 1, 1) + on_path_font +
+                     on_path_tail + style, [(31, gradient), (32, geometry), (6, utf16("Along"))])
+    on_path_older = record(layer_header(81, "Old on path") + on_path_head + on_path_font + red + on_path_tail,
+                           [(6, utf16("Old"))])
+    kinds_root = record(layer_header(0, "", 1), adjust_layers + shapes + [
+        (0x800007, effect_raster), (0x800011, text_current), (0x800009, text_older), (0x800015, on_path),
+        (0x800014, on_path_older)])
     kinds_document = record(utf16("Kinds") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 0),
                             [(0x800006, kinds_root)])
     put(root, "native", "native-adjustments-effects", native_file([(0x80000D, kinds_document), (30, tiles)]))

@@ -3,13 +3,18 @@
 #include "document/TextLayerFixtures.h"
 #include "support/PlaneFixtures.h"
 #include "support/QtApplication.h"
+#include "support/ShapeFixtures.h"
 #include "support/TextFonts.h"
 
 #include "document/AdjustLayer.h"
 #include "document/LayerEffect.h"
 #include "document/LayerGroup.h"
+#include "document/NameMapTriple.h"
 #include "document/Selection.h"
+#include "document/ShapePaths.h"
+#include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 #include "document/adjustments/Adjustment_BlackAndWhite.h"
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
 #include "document/adjustments/Adjustment_Curves.h"
@@ -188,6 +193,28 @@ DocPtr everyKindDocument()
     textLayer->InsertEffect(Scriptable::ptr_t(everyEffect()[1]), -1);
     Layer::ptr_t insertedText(textLayer.get());
     d->InsertLayer(insertedText, groupId, 0, 0);
+    ShapesLayer::DataHandle shapes(new ShapesLayer::sDataHolder());
+    shapes->Style.FillColor = Zenfa::DataStorage::ColorExchange(QColor(60, 200, 90));
+    shapes->Style.PenEnabled = 1;
+    shapes->Style.PenWidth = 2;
+    shapes->ShapeSet->Elements = {vftest::rectanglePath(0, 0, 30, 20), vftest::ellipsePath(20, 15, 12, 8)};
+    shapes->Plane = PixelPlane(0x1C | 0x2000, -1, {0, 0}, {});
+    Zenfa::Document::NameMapTriple context;
+    ShapesLayer::RenderToPlane(*shapes, {90, 60}, {30, 20}, context, nullptr);
+    Zenfa::IntrusivePtr<ShapesLayer> shapesLayer(new ShapesLayer());
+    shapesLayer->SetName("shapes");
+    shapesLayer->SetCombiner(LayerCombinerHandle(new LayerCombiner()));
+    shapesLayer->SetPosition({30, 20});
+    shapesLayer->SetData(shapes);
+    shapesLayer->InsertEffect(Scriptable::ptr_t(everyEffect()[3]), -1);
+    Layer::ptr_t insertedShapes(shapesLayer.get());
+    d->InsertLayer(insertedShapes, 0, 0, 0);
+    Zenfa::IntrusivePtr<TextOnPathLayer> onPath(new TextOnPathLayer());
+    onPath->SetName("on path");
+    onPath->SetCombiner(LayerCombinerHandle(new LayerCombiner()));
+    onPath->SetData(texttest::paintable(QStringLiteral("Along"), 20));
+    Layer::ptr_t insertedOnPath(onPath.get());
+    d->InsertLayer(insertedOnPath, groupId, 0, 0);
     for (int i = 0; i < 2; ++i) {
         Selection::ptr_t s(new Selection());
         DataChannel::shared_ptr_t mask(new DataChannel({90, 60}, -1));
@@ -250,6 +277,19 @@ void expectSameLayer(const Layer& a, const Layer& b)
         ASSERT_EQ(ta.Plane.size(), tb.Plane.size());
         for (uint32_t id : {2u, 3u, 4u, 13u})
             EXPECT_EQ(vftest::contents(ta.Plane.channel(id)), vftest::contents(tb.Plane.channel(id)));
+    }
+    if (a.Kind() == Layer::ShapesKind) {
+        const auto& sa = *static_cast<const ShapesLayer&>(a).Data();
+        const auto& sb = *static_cast<const ShapesLayer&>(b).Data();
+        EXPECT_TRUE(sa.Style == sb.Style);
+        ASSERT_EQ(sa.ShapeSet->Elements.size(), sb.ShapeSet->Elements.size());
+        ASSERT_EQ(sa.Plane.size(), sb.Plane.size());
+        for (uint32_t id : {2u, 3u, 4u, 13u})
+            EXPECT_EQ(vftest::contents(sa.Plane.channel(id)), vftest::contents(sb.Plane.channel(id)));
+    }
+    if (a.Kind() == Layer::TextOnPathKind) {
+        EXPECT_EQ(static_cast<const TextOnPathLayer&>(a).Data()->Text,
+                  static_cast<const TextOnPathLayer&>(b).Data()->Text);
     }
     if (a.Kind() == Layer::GroupKind) {
         const auto& ca = static_cast<const LayerGroup&>(a).Children();
