@@ -46,6 +46,7 @@ class ZenfaFileStruct;
 struct LayerDocumentRecord;
 struct ZenfaLayerStruct;
 struct ZenfaLoadContext;
+struct TextureLayerParams;
 
 namespace Codecs {
 class BaseCodec;
@@ -263,6 +264,14 @@ public:
         TextHtmlBlock = 7,
         TextFontBlock = 8,
         PathTextBlock = 6,
+        TextureNoImageBlock = 35,
+        TextureImageBlock = 9,
+        TextureHeightBlock = 27,
+        TextureHeightBlockV1 = 10,
+        TextureSecondBlock = 28,
+        TextureSecondBlockV1 = 11,
+        ReliefMapBlock = 29,
+        ReliefMapBlockV1 = 12,
         FillGradientBlock = 31,
         FillGeometryBlock = 32,
         ShapeListBlock = 37,
@@ -361,6 +370,15 @@ public:
     ReadTextOnPathKindRecord(BaseReadWrite& stream, bool older,
                              Zenfa::Document::TextOnPathLayer::sDataHolder& data);
     static uint64_t WriteTextOnPathKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
+    // Texture layers of older files, never written: rendered once into a raster layer. A record
+    // with a texture image needs its height and second channel; the image needs red, green, blue
+    // and alpha, and the height channel its size ("Damaged file!").
+    static void ReadTextureLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                 Zenfa::Document::DocumentData& document,
+                                 Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                 Zenfa::DataStorage::ProgressData* progress);
+    static std::shared_ptr<ZenfaLayerStruct> ReadTextureKindRecord(BaseReadWrite& stream,
+                                                                   TextureLayerParams& params);
     static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
     // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
     static int ColorModelOfChannelSet(uint32_t channels);

@@ -17,6 +17,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/native/BlockFileStruct.h"
+#include "formats/native/TextureLayerRender.h"
 #include "formats/native/ZenfaFileStruct.h"
 #include "formats/native/ZenfaLayerStruct.h"
 #include "formats/native/ZenfaLoadContext.h"
@@ -152,6 +153,9 @@ void readKind(uint32_t kindId, BaseReadWrite& window, ZenfaLoadContext& tiles, D
         break;
     case FileFormatZenfa::ShapesLayerKind:
         FileFormatZenfa::ReadShapesLayer(window, tiles, document, selection, parentId, progress);
+        break;
+    case FileFormatZenfa::TextureLayerKind:
+        FileFormatZenfa::ReadTextureLayer(window, tiles, document, selection, parentId, progress);
         break;
     case FileFormatZenfa::TextOnPathLayerKind:
     case FileFormatZenfa::TextOnPathLayerKindV1:
@@ -564,6 +568,89 @@ void FileFormatZenfa::ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& t
     if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
         applyMask(*layer, mask);
     insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
+}
+
+std::shared_ptr<ZenfaLayerStruct> FileFormatZenfa::ReadTextureKindRecord(BaseReadWrite& stream,
+                                                                         TextureLayerParams& params)
+{
+    std::shared_ptr<ZenfaLayerStruct> header = ReadLayerHeader(stream);
+    header->kindId = TextureLayerKind;
+    params.flags = stream.ReadUInt32();
+    params.reliefScale = stream.ReadFloat();
+    params.reliefDepth = stream.ReadFloat();
+    params.fillOpacity = stream.ReadFloat();
+    params.colourMix = stream.ReadFloat();
+    params.colour1 = ReadColor(stream);
+    params.colour2 = ReadColor(stream);
+    return header;
+}
+
+void FileFormatZenfa::ReadTextureLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                       LayerSelectionState& selection, uint32_t parentId,
+                                       ProgressData* progress)
+{
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    if (directory.empty())
+        damagedFile();
+    seekStart(window);
+    TextureLayerParams params;
+    const ZenfaLayerStruct::ptr_t header = ReadTextureKindRecord(window, params);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<RasterLayer> raster(new RasterLayer());
+    ApplyLayerHeader(*raster, *header);
+    // A channel of the current id, else of the older one; null when neither is listed.
+    auto channelOf = [&](uint32_t current, uint32_t older) -> DataChannel::shared_ptr_t {
+        const BlockDirectoryEntry* entry = FindBlock(directory, current);
+        const bool isOlder = !entry;
+        if (!entry)
+            entry = FindBlock(directory, older);
+        if (!entry)
+            return {};
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        DataChannel::shared_ptr_t channel(new DataChannel());
+        if (isOlder)
+            ReadChannelV1(block, tiles, *channel, nullptr);
+        else
+            ReadChannel(block, tiles, *channel, nullptr);
+        return channel;
+    };
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (!FindBlock(directory, TextureNoImageBlock)) {
+        const BlockDirectoryEntry* image = FindBlock(directory, TextureImageBlock);
+        if (!image)
+            damagedFile();
+        params.texture = PixelPlane::shared_ptr_t(new PixelPlane());
+        BlockFileStruct block = entryWindow(window, base, *image);
+        ReadPlane(block, tiles, *params.texture, nullptr);
+        params.textureHeight = channelOf(TextureHeightBlock, TextureHeightBlockV1);
+        // The second channel is required, read and not used.
+        if (!params.textureHeight || !channelOf(TextureSecondBlock, TextureSecondBlockV1))
+            damagedFile();
+        for (uint32_t id : {2u, 3u, 4u, 13u})
+            if (!params.texture->hasChannel(id))
+                damagedFile();
+        if (params.textureHeight->size().width != params.texture->width() ||
+            params.textureHeight->size().height != params.texture->height())
+            damagedFile();
+        // Heights of another scalar type are converted to float for the shading; others have no
+        // conversion.
+        if (params.textureHeight->type() < -4 || params.textureHeight->type() > -1)
+            damagedFile();
+    }
+    params.reliefMap = channelOf(ReliefMapBlock, ReliefMapBlockV1);
+    if (params.reliefMap && (params.reliefMap->type() < -4 || params.reliefMap->type() > -1))
+        damagedFile();
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*raster, mask);
+    readEffects(window, base, directory, *raster);
+    if (params.texture && params.texture->width() > 0 && params.texture->height() > 0) {
+        RasterLayer::PlaneHandle plane(new PixelPlane(document.Channels(), document.DataType(),
+                                                      params.texture->size(), document.Profile()));
+        Zenfa::DataStorage::tBufferMgr<PixelPlane> buffers;
+        RenderTextureLayer(params, *plane, buffers);
+        raster->SetPixelPlane(plane);
+    }
+    insertLayer(document, Layer::ptr_t(raster.get()), parentId, header->selected, selection);
 }
 
 void FileFormatZenfa::ReadShapesLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
