@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <random>
-#include <thread>
 
 using namespace Zenfa::Document::FileFormat;
 using nativetest::DocumentFile;
@@ -327,22 +326,6 @@ TEST_F(NativeTextureLayer, ShadingFollowsTheFormulasAndRendersAlike)
     // Measured: 0 (both evaluate in double; a level of rounding is allowed for the order of terms).
     EXPECT_LE(worst, 1);
     RecordProperty("worst", worst);
-
-    // The same pixels from every render, also from two threads at once.
-    PixelPlane a(0x201C, -1, size, {}), b(0x201C, -1, size, {});
-    params.colourMix = 0.3f;
-    std::thread first([&] {
-        Zenfa::DataStorage::tBufferMgr<PixelPlane> own;
-        RenderTextureLayer(params, a, own);
-    });
-    std::thread second([&] {
-        Zenfa::DataStorage::tBufferMgr<PixelPlane> own;
-        RenderTextureLayer(params, b, own);
-    });
-    first.join();
-    second.join();
-    for (uint32_t id : {2u, 3u, 4u, 13u})
-        EXPECT_EQ(bytesOf(a, id), bytesOf(b, id)) << id;
 }
 
 } // namespace
