@@ -1541,6 +1541,17 @@ def native_records(root):
                      on_path_tail + style, [(31, gradient), (32, geometry), (6, utf16("Along"))])
     on_path_older = record(layer_header(81, "Old on path") + on_path_head + on_path_font + red + on_path_tail,
                            [(6, utf16("Old"))])
+    # Texture layers of older files: one with a texture image, its heights and a relief map
+    # (older ids for the second channel and the map), one without an image.
+    texture_fields = struct.pack("<I4f", 3, 1.5, 4.0, 0.75, 0.25) + red + colour(2, [0, 0, 1])
+    plane_rgba = record(struct.pack("<I", 0x201C), [(25, channel)] * 4)
+    heights = channel
+    texture = record(layer_header(90, "Texture") + texture_fields,
+                     [(9, plane_rgba), (27, heights), (28, heights), (29, channel), (26, channel)])
+    texture_older = record(layer_header(91, "Old texture") + texture_fields,
+                           [(9, plane_rgba), (27, heights), (11, heights), (12, channel)])
+    texture_none = record(layer_header(92, "No texture") + texture_fields, [(35, b""), (0x800010, effects)])
+    shapes += [(0x80000C, texture), (0x80000C, texture_older), (0x80000C, texture_none)]
     kinds_root = record(layer_header(0, "", 1), adjust_layers + shapes + [
         (0x800007, effect_raster), (0x800011, text_current), (0x800009, text_older), (0x800015, on_path),
         (0x800014, on_path_older)])
