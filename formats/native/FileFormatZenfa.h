@@ -195,6 +195,9 @@ public:
     // -1 to -4, the raw bytes of a user type (reversed on a big-endian stream), which must all
     // arrive inside the stream ("Read error!"); type 0 is "Damaged file!".
     static void ReadElementValue(BaseReadWrite& stream, int type, uint8_t* out);
+    // A stored count taken as signed (0 or negative: no entries) whose entries of entryBytes
+    // each must fit in the bytes left ("Read beyond of file!"), checked before anything is sized.
+    static uint32_t ReadEntryCount(BaseReadWrite& stream, uint64_t entryBytes);
     // The bytes from the stream's position to its end; 0 outside.
     static uint64_t BytesLeft(BaseReadWrite& stream);
 

@@ -33,18 +33,6 @@ namespace {
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
-// A stored count taken as signed: 0 or negative reads no entries. Entries of at least
-// entryBytes each must fit in the bytes left before anything is sized by the count.
-uint32_t readCount(BaseReadWrite& stream, uint64_t entryBytes)
-{
-    const int32_t count = int32_t(stream.ReadUInt32());
-    if (count <= 0)
-        return 0;
-    if (uint64_t(count) * entryBytes > FileFormatZenfa::BytesLeft(stream))
-        readBeyond();
-    return uint32_t(count);
-}
-
 float readFloat(BaseReadWrite& s)
 {
     return s.ReadFloat();
@@ -65,7 +53,7 @@ template <class A> struct Params;
 template <> struct Params<Zenfa::Document::Adjustment_Levels> {
     static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_Levels& a)
     {
-        const uint32_t n = readCount(s, 24);
+        const uint32_t n = FileFormatZenfa::ReadEntryCount(s, 24);
         for (uint32_t i = 0; i < n; ++i) {
             const int id = int(s.ReadUInt32());
             Zenfa::Document::LevelsChannelData& c = a.Channels[id];
@@ -91,7 +79,7 @@ template <> struct Params<Zenfa::Document::Adjustment_Levels> {
 template <> struct Params<Zenfa::Document::Adjustment_Curves> {
     static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_Curves& a)
     {
-        const uint32_t n = readCount(s, 13);
+        const uint32_t n = FileFormatZenfa::ReadEntryCount(s, 13);
         for (uint32_t i = 0; i < n; ++i) {
             const int id = int(s.ReadUInt32());
             Zenfa::Document::CurvesChannelData c;

@@ -123,6 +123,22 @@ void readEffects(BaseReadWrite& window, uint64_t base, const BlockDirectory& dir
         layer.InsertEffect(effect, -1);
 }
 
+// The fill gradient and its geometry of a shape style, each when listed.
+void readFill(BaseReadWrite& window, uint64_t base, const BlockDirectory& directory,
+              Zenfa::Document::ShapeStyle& style)
+{
+    if (const BlockDirectoryEntry* entry =
+            FileFormatZenfa::FindBlock(directory, FileFormatZenfa::FillGradientBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        style.Gradient = FileFormatZenfa::ReadGradient(block);
+    }
+    if (const BlockDirectoryEntry* entry =
+            FileFormatZenfa::FindBlock(directory, FileFormatZenfa::FillGeometryBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        FileFormatZenfa::ReadFillGeometry(block, style.GradientFill);
+    }
+}
+
 // Inserts the layer at the front of the parent's children. A stored id of 0 or one already in
 // the document would give two layers one id: the layer is numbered anew.
 uint32_t insertLayer(DocumentData& document, Layer::ptr_t layer, uint32_t parentId, bool selected,
@@ -333,6 +349,11 @@ uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaL
             items.push_back({id, size});
         total += size;
     };
+    // The fill gradient and its geometry of a shape style.
+    auto writeFill = [&](const Zenfa::Document::ShapeStyle& style) {
+        add(FillGradientBlock, WriteGradient(stream, style.Gradient));
+        add(FillGeometryBlock, WriteFillGeometry(stream, style.GradientFill));
+    };
     // Listed also when empty: an invert has no parameters.
     if (adjust && AdjustmentCode(layer->adjustment.get()) != 0) {
         const uint64_t size = WriteAdjustmentParams(stream, *layer->adjustment);
@@ -344,18 +365,13 @@ uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaL
         add(TextHtmlBlock, WriteCodedText(stream, layer->text->TextDocument->toHtml()));
     }
     if (shapes && layer->shapes) {
-        const Zenfa::Document::ShapeStyle& style = layer->shapes->Style;
-        add(FillGradientBlock, WriteGradient(stream, style.Gradient));
-        add(FillGeometryBlock, WriteFillGeometry(stream, style.GradientFill));
+        writeFill(layer->shapes->Style);
         if (layer->shapes->ShapeSet)
             add(ShapeListBlock, WriteShapeList(stream, *layer->shapes->ShapeSet));
     }
     if (onPath && layer->textOnPath) {
-        const Zenfa::Document::ShapeStyle& style = layer->textOnPath->Style;
-        if (style.FillMode == Zenfa::Document::ShapeStyle::GradientFillMode) {
-            add(FillGradientBlock, WriteGradient(stream, style.Gradient));
-            add(FillGeometryBlock, WriteFillGeometry(stream, style.GradientFill));
-        }
+        if (layer->textOnPath->Style.FillMode == Zenfa::Document::ShapeStyle::GradientFillMode)
+            writeFill(layer->textOnPath->Style);
         add(PathTextBlock, WriteUtf16String(stream, layer->textOnPath->Text));
     }
     if (layer->mask)
@@ -671,14 +687,7 @@ void FileFormatZenfa::ReadShapesLayer(BaseReadWrite& window, ZenfaLoadContext& t
     if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
         applyMask(*layer, mask);
     readEffects(window, base, directory, *layer);
-    if (const BlockDirectoryEntry* entry = FindBlock(directory, FillGradientBlock)) {
-        BlockFileStruct block = entryWindow(window, base, *entry);
-        data->Style.Gradient = ReadGradient(block);
-    }
-    if (const BlockDirectoryEntry* entry = FindBlock(directory, FillGeometryBlock)) {
-        BlockFileStruct block = entryWindow(window, base, *entry);
-        ReadFillGeometry(block, data->Style.GradientFill);
-    }
+    readFill(window, base, directory, data->Style);
     for (uint32_t form : {ShapeListBlock, ShapeListBlockV2, ShapeListBlockV1})
         if (const BlockDirectoryEntry* entry = FindBlock(directory, form)) {
             BlockFileStruct block = entryWindow(window, base, *entry);
@@ -707,14 +716,7 @@ void FileFormatZenfa::ReadTextOnPathLayer(BaseReadWrite& window, ZenfaLoadContex
     const uint64_t base = uint64_t(window.GetPos());
     Zenfa::IntrusivePtr<TextOnPathLayer> layer(new TextOnPathLayer());
     ApplyLayerHeader(*layer, *header);
-    if (const BlockDirectoryEntry* entry = FindBlock(directory, FillGradientBlock)) {
-        BlockFileStruct block = entryWindow(window, base, *entry);
-        data->Style.Gradient = ReadGradient(block);
-    }
-    if (const BlockDirectoryEntry* entry = FindBlock(directory, FillGeometryBlock)) {
-        BlockFileStruct block = entryWindow(window, base, *entry);
-        ReadFillGeometry(block, data->Style.GradientFill);
-    }
+    readFill(window, base, directory, data->Style);
     if (const BlockDirectoryEntry* entry = FindBlock(directory, PathTextBlock)) {
         BlockFileStruct block = entryWindow(window, base, *entry);
         data->Text = ReadUtf16String(block);

@@ -36,22 +36,11 @@ uint8_t byteOfPenValue(int32_t value, const int32_t (&values)[3])
     return 1;
 }
 
-// A stored count taken as signed, whose entries of entryBytes each must fit in the bytes left.
-uint32_t readCount(BaseReadWrite& stream, uint64_t entryBytes)
-{
-    const int32_t count = int32_t(stream.ReadUInt32());
-    if (count <= 0)
-        return 0;
-    if (uint64_t(count) * entryBytes > FileFormatZenfa::BytesLeft(stream))
-        readBeyond();
-    return uint32_t(count);
-}
-
 constexpr uint64_t kPointBytes = 17;
 
 void readPoints(BaseReadWrite& stream, Shape_Elements& element)
 {
-    const uint32_t n = readCount(stream, kPointBytes);
+    const uint32_t n = FileFormatZenfa::ReadEntryCount(stream, kPointBytes);
     element.PathPoints.reserve(element.PathPoints.size() + n);
     for (uint32_t i = 0; i < n; ++i) {
         Zenfa::Document::ShapePoint p;
@@ -88,7 +77,7 @@ void FileFormatZenfa::ReadShapeStyle(BaseReadWrite& stream, ShapeStyle& style)
     style.PenStyle = dash >= 1 && dash <= 6 ? dash : 1;
     style.DashPattern.clear();
     if (style.PenStyle == 6) {
-        const uint32_t n = readCount(stream, 4);
+        const uint32_t n = FileFormatZenfa::ReadEntryCount(stream, 4);
         style.DashPattern.resize(n);
         for (float& v : style.DashPattern)
             v = stream.ReadFloat();

@@ -74,11 +74,12 @@ std::vector<uint8_t> alphaBytes(const Zenfa::DataStorage::PixelPlane& plane)
     return vftest::contents(plane.channel(13));
 }
 
-const TextLayer* firstText(const DocumentData* d)
+// The document's top layer as the kind, null when it is none.
+template <class Kind> const Kind* firstLayer(const DocumentData* d)
 {
     if (!d || d->Root()->Children().empty())
         return nullptr;
-    return dynamic_cast<const TextLayer*>(d->Root()->Children()[0].get());
+    return dynamic_cast<const Kind*>(d->Root()->Children()[0].get());
 }
 
 TEST_F(NativeTextLayers, RoundTripKeepsTheHolderAndRendersTheSamePlane)
@@ -102,7 +103,7 @@ TEST_F(NativeTextLayers, RoundTripKeepsTheHolderAndRendersTheSamePlane)
 
     DocumentFile file;
     file.write(recordOf(*d));
-    const TextLayer* back = firstText(file.read());
+    const TextLayer* back = firstLayer<TextLayer>(file.read());
     ASSERT_TRUE(back) << file.error.toStdString();
     const TextLayer::sDataHolder& b = *back->Data();
     EXPECT_EQ(back->Name(), "text");
@@ -234,7 +235,7 @@ TEST_F(NativeTextLayers, ReadingCases)
         EXPECT_EQ(file.error, c.error);
         if (!c.check)
             continue;
-        const TextLayer* layer = firstText(back);
+        const TextLayer* layer = firstLayer<TextLayer>(back);
         ASSERT_TRUE(layer);
         c.check(*layer->Data());
     }
@@ -273,13 +274,6 @@ class NativeShapesLayers : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { vftest::textApplication(); }
 };
-
-const ShapesLayer* firstShapes(const DocumentData* d)
-{
-    if (!d || d->Root()->Children().empty())
-        return nullptr;
-    return dynamic_cast<const ShapesLayer*>(d->Root()->Children()[0].get());
-}
 
 void expectSameElements(const Shapes& a, const Shapes& b)
 {
@@ -360,7 +354,7 @@ TEST_F(NativeShapesLayers, RoundTripKeepsStyleFillAndPathsAndRendersTheSamePlane
         d->InsertLayer(inserted, 0, 0, 0);
         DocumentFile file;
         file.write(recordOf(*d));
-        const ShapesLayer* back = firstShapes(file.read());
+        const ShapesLayer* back = firstLayer<ShapesLayer>(file.read());
         ASSERT_TRUE(back) << file.error.toStdString();
         const ShapesLayer::sDataHolder& b = *back->Data();
         EXPECT_TRUE(b.Style == style);
@@ -574,7 +568,7 @@ TEST_F(NativeShapesLayers, ReadingCases)
         EXPECT_EQ(file.error, c.error);
         if (!c.check)
             continue;
-        const ShapesLayer* layer = firstShapes(back);
+        const ShapesLayer* layer = firstLayer<ShapesLayer>(back);
         ASSERT_TRUE(layer);
         c.check(*layer->Data());
     }
@@ -591,13 +585,6 @@ class NativeTextOnPathLayers : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { vftest::textApplication(); }
 };
-
-const TextOnPathLayer* firstOnPath(const DocumentData* d)
-{
-    if (!d || d->Root()->Children().empty())
-        return nullptr;
-    return dynamic_cast<const TextOnPathLayer*>(d->Root()->Children()[0].get());
-}
 
 // The directory ids of the record the writer makes of the holder.
 std::vector<uint32_t> storedBlocks(const OnPath::ptr_t& data)
@@ -673,7 +660,7 @@ TEST_F(NativeTextOnPathLayers, RoundTripKeepsTheHolderWithTheFillSubBlocksOfAGra
         d->InsertLayer(inserted, 0, 0, 0);
         DocumentFile file;
         file.write(recordOf(*d));
-        const TextOnPathLayer* back = firstOnPath(file.read());
+        const TextOnPathLayer* back = firstLayer<TextOnPathLayer>(file.read());
         ASSERT_TRUE(back) << file.error.toStdString();
         expectSameHolder(*data, *back->Data());
         EXPECT_EQ(back->Data()->Style.GradientFill.Angle, gradient ? 45.0 : 0.0);
@@ -766,7 +753,7 @@ TEST_F(NativeTextOnPathLayers, ReadingCases)
         EXPECT_EQ(file.error, c.error);
         if (!c.check)
             continue;
-        const TextOnPathLayer* layer = firstOnPath(back);
+        const TextOnPathLayer* layer = firstLayer<TextOnPathLayer>(back);
         ASSERT_TRUE(layer);
         c.check(*layer->Data());
     }
