@@ -82,6 +82,25 @@ template <class Kind> const Kind* firstLayer(const DocumentData* d)
     return dynamic_cast<const Kind*>(d->Root()->Children()[0].get());
 }
 
+using Blocks = std::vector<std::pair<uint32_t, QByteArray>>;
+
+// Reads a document whose root holds the one record (a header and the kind's fields, then the
+// sub-blocks): the error text, and the loaded layer's holder handed to check when there is one.
+template <class Kind, class Check>
+void expectRecord(uint32_t kind, const QByteArray& fields, const Blocks& blocks, const QString& error,
+                  const Check& check)
+{
+    DocumentFile file;
+    file.writeBytes(documentBody({{kind, recordBytes(headerBytes(named(9, "L")) + fields, blocks)}}));
+    const DocumentData* back = file.read();
+    EXPECT_EQ(file.error, error);
+    if (!check)
+        return;
+    const Kind* layer = firstLayer<Kind>(back);
+    ASSERT_TRUE(layer);
+    check(*layer->Data());
+}
+
 TEST_F(NativeTextLayers, RoundTripKeepsTheHolderAndRendersTheSamePlane)
 {
     TextLayer::DataHandle data = texttest::makeHolder(texttest::kHtml, 144.0, 14);
@@ -139,7 +158,6 @@ TEST_F(NativeTextLayers, ReadingCases)
     const QByteArray noText = codedText(QString());
     const std::vector<double> current = {2, 2, 0, 0, 3, 4, 96, 96};
     const std::vector<double> older = {2, 2, 0, 0, 96, 96};
-    using Blocks = std::vector<std::pair<uint32_t, QByteArray>>;
     struct Case {
         const char* what;
         uint32_t kind;
@@ -228,16 +246,7 @@ TEST_F(NativeTextLayers, ReadingCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DocumentFile file;
-        file.writeBytes(
-            documentBody({{c.kind, recordBytes(headerBytes(named(9, "T")) + c.fields, c.blocks)}}));
-        const DocumentData* back = file.read();
-        EXPECT_EQ(file.error, c.error);
-        if (!c.check)
-            continue;
-        const TextLayer* layer = firstLayer<TextLayer>(back);
-        ASSERT_TRUE(layer);
-        c.check(*layer->Data());
+        expectRecord<TextLayer>(c.kind, c.fields, c.blocks, c.error, c.check);
     }
 }
 
@@ -444,7 +453,6 @@ QByteArray shapeList(uint32_t form, const std::vector<ElementBytes>& elements, u
 
 TEST_F(NativeShapesLayers, ReadingCases)
 {
-    using Blocks = std::vector<std::pair<uint32_t, QByteArray>>;
     QByteArray geometry;
     {
         MemoryStream m;
@@ -561,16 +569,7 @@ TEST_F(NativeShapesLayers, ReadingCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DocumentFile file;
-        file.writeBytes(
-            documentBody({{0x80000B, recordBytes(headerBytes(named(9, "S")) + c.style, c.blocks)}}));
-        const DocumentData* back = file.read();
-        EXPECT_EQ(file.error, c.error);
-        if (!c.check)
-            continue;
-        const ShapesLayer* layer = firstLayer<ShapesLayer>(back);
-        ASSERT_TRUE(layer);
-        c.check(*layer->Data());
+        expectRecord<ShapesLayer>(0x80000B, c.style, c.blocks, c.error, c.check);
     }
 }
 
@@ -696,7 +695,6 @@ TEST_F(NativeTextOnPathLayers, ReadingCases)
         return m.bytes;
     };
     const QByteArray ab = QByteArray::fromHex("610062000000");
-    using Blocks = std::vector<std::pair<uint32_t, QByteArray>>;
     struct Case {
         const char* what;
         uint32_t kind;
@@ -746,16 +744,7 @@ TEST_F(NativeTextOnPathLayers, ReadingCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DocumentFile file;
-        file.writeBytes(
-            documentBody({{c.kind, recordBytes(headerBytes(named(9, "P")) + c.record, c.blocks)}}));
-        const DocumentData* back = file.read();
-        EXPECT_EQ(file.error, c.error);
-        if (!c.check)
-            continue;
-        const TextOnPathLayer* layer = firstLayer<TextOnPathLayer>(back);
-        ASSERT_TRUE(layer);
-        c.check(*layer->Data());
+        expectRecord<TextOnPathLayer>(c.kind, c.record, c.blocks, c.error, c.check);
     }
 
     // "ab" is stored as its units and a 0 unit; an older record is written back as the current kind.
