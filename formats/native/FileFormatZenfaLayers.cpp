@@ -645,6 +645,11 @@ void FileFormatZenfa::ReadTextureLayer(BaseReadWrite& window, ZenfaLoadContext& 
         for (uint32_t id : {2u, 3u, 4u, 13u})
             if (!params.texture->hasChannel(id))
                 damagedFile();
+        // The texture lies in document coordinates: one larger than the document would only make
+        // the render's buffers grow past what the document holds.
+        if (params.texture->width() > document.Size().width ||
+            params.texture->height() > document.Size().height)
+            damagedFile();
         if (params.textureHeight->size().width != params.texture->width() ||
             params.textureHeight->size().height != params.texture->height())
             damagedFile();

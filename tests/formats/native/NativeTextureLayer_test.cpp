@@ -217,10 +217,17 @@ TEST_F(NativeTextureLayer, ReadingCases)
         r.height = floatHeights({64, 50}, rng);
         cases.push_back({"a height channel of another size", r, "Damaged file!", nullptr});
     }
+    {
+        TextureRecord r = textured(0);
+        r.image = image({102, 50}, rng, 0);
+        r.height = floatHeights({102, 50}, rng);
+        r.second = floatHeights({102, 50}, rng);
+        cases.push_back({"a texture wider than its document", r, "Damaged file!", nullptr});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DocumentFile file;
-        const DocumentData* d = load(file, c.record, size);
+        const DocumentData* d = load(file, c.record, {101, 51});
         EXPECT_EQ(file.error, c.error);
         if (!c.check)
             continue;
