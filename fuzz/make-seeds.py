@@ -1529,6 +1529,78 @@ def native_records(root):
     root_group = record(layer_header(0, "", 1), [(0x800007, raster), (0x800006, group)])
     document = record(utf16("Doc") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 1),
                       [(0x800004, metadata), (3, profile), (0x800006, root_group), (0x80000E, selection)])
+    # Adjustment layers of every code (1 to 15, a parameter record each, 0 and 99 without one) and
+    # a raster layer carrying an effects list of every effect id and the unused 23.
+    f32 = lambda *v: b"".join(struct.pack("<f", x) for x in v)
+    i32 = lambda *v: b"".join(struct.pack("<i", x) for x in v)
+    adjust_params = {
+        1: i32(2) + i32(0) + f32(0.1, 0.9, 1.2, 0, 1) + i32(2) + f32(0, 1, 0.8, 0.1, 0.9),
+        2: i32(1) + i32(3) + b"\0" + i32(2, 3) + f32(0, 0, 1, 1) + f32(0.2, 0.5, 0.9),
+        3: i32(1) + i32(*range(9)), 4: struct.pack("<dd", 10, -20), 5: f32(*[i * 0.1 for i in range(49)]),
+        6: b"", 7: i32(128), 8: i32(6, 2), 9: f32(0.5, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8),
+        10: struct.pack("<dd", 30, 5), 11: i32(25, 3, 1, 0) + struct.pack("<I", 0x80FF8040),
+        12: i32(1) + f32(0.5) + gradient, 13: i32(1, 7, 0) + f32(1, 0, 1, 0, 1, 0, 0.5),
+        14: i32(1) + f32(*[i * 0.01 for i in range(36)]), 15: utf16("") + i32(0, 0)}
+    adjust_layers = [(0x80000A, record(layer_header(10 + code, "Adjust") + struct.pack("<I", code),
+                                       [(34, params), (26, channel)]))
+                     for code, params in sorted(adjust_params.items())]
+    adjust_layers += [(0x80000A, record(layer_header(40 + code, "Adjust") + struct.pack("<I", code), []))
+                      for code in (0, 99)]
+    red = colour(2, [1, 0, 0])
+    effect = lambda mode, opacity, tail: bytes([0]) + struct.pack("<If", mode, opacity) + red + tail
+    emboss = red + i32(75, 75, 5, 0, 120, 30, 100, 0, 0) + b"\2"
+    effects = record(b"", [(14, effect(2, 1.0, b"")), (15, effect(2, 0.5, i32(3, 100, 0, 0) + b"\3")),
+                           (16, effect(3, 0.75, i32(5, 120, 10, 8))), (17, effect(2, 1.0, emboss)),
+                           (18, effect(2, 1.0, emboss)), (19, effect(99, 1.5, emboss)),
+                           (20, effect(2, 1.0, i32(10, 50, 5))), (21, effect(2, 1.0, i32(5, 90, 0, 4))),
+                           (22, effect(2, 1.0, i32(10, 50, 5))), (23, effect(2, 1.0, b"")),
+                           (24, bytes([1]) + struct.pack("<If", 2, 1.0) + red + i32(4, 30, 6) + b"\1")])
+    effect_raster = record(layer_header(5, "Effects"), [(0x800010, effects), (0x800002, plane)])
+    # Text layers of the current kind and of the older one without the third placement pair.
+    text_current = record(layer_header(60, "Text") + struct.pack("<iif8dB", 200, 50, 5.0, 1.5, 1, 0.1, 0, 0, 0,
+                                                                    96, 96, 1),
+                          [(8, font), (7, coded_text), (0x800010, effects)])
+    text_older = record(layer_header(61, "Old text") + struct.pack("<iif6dB", 0, 0, 0.0, 2, 2, 0, 0, 72, 72, 0),
+                        [(7, coded_text)])
+    # Shapes layers with each list form (37 current, 36 and 33 older) and text-on-path layers of
+    # both kinds, sharing one shape style record.
+    style = bytes([2]) + red + bytes([1, 1, 3, 2]) + i32(3) + colour(2, [0, 0, 1]) + i32(100) + bytes([6]) + \
+        i32(4) + f32(3, 1, 1, 1)
+    geometry = i32(100, 2) + bytes([0, 1, 1]) + struct.pack("<4d", 0, 0, 30, 1)
+    points = lambda kinds: i32(len(kinds)) + b"".join(struct.pack("<ddB", 10 * i, 5 * i, k) for i, k in enumerate(kinds))
+    placement = struct.pack("<f4d", 0, 1, 1, 0, 0)
+    list37 = placement + i32(2) + i32(0, 0) + struct.pack("<dd", 0.5, 0.5) + bytes([0, 1, 1]) + points([0, 1, 1, 1]) + \
+        i32(0, 0) + struct.pack("<dd", 0.5, 0.5) + bytes([1, 0, 0]) + points([0, 2, 3, 3])
+    list36 = placement + i32(1) + i32(0) + bytes([2, 0]) + points([0, 1, 1])
+    list33 = placement + i32(1) + bytes([0, 1]) + points([0, 1, 9])
+    shapes = [(0x80000B, record(layer_header(70 + n, "Shapes") + style,
+                                [(31, gradient), (32, geometry), (form, body), (0x800010, effects)]))
+              for n, (form, body) in enumerate(((37, list37), (36, list36), (33, list33)))]
+    on_path_head = struct.pack("<I2d", 0, 96, 96)
+    on_path_font = utf16("DejaVu Sans") + i32(18, 50) + b"\0"
+    on_path_tail = i32(0, 0, 4) + b"\1" + i32(0, 3, 0, 0)
+    on_path = record(layer_header(80, "On path") + on_path_head + struct.pack("<2d", 1, 1) + on_path_font +
+                     on_path_tail + style, [(31, gradient), (32, geometry), (6, utf16("Along"))])
+    on_path_older = record(layer_header(81, "Old on path") + on_path_head + on_path_font + red + on_path_tail,
+                           [(6, utf16("Old"))])
+    # Texture layers of older files: one with a texture image, its heights and a relief map
+    # (older ids for the second channel and the map), one without an image.
+    texture_fields = struct.pack("<I4f", 3, 1.5, 4.0, 0.75, 0.25) + red + colour(2, [0, 0, 1])
+    plane_rgba = record(struct.pack("<I", 0x201C), [(25, channel)] * 4)
+    heights = channel
+    texture = record(layer_header(90, "Texture") + texture_fields,
+                     [(9, plane_rgba), (27, heights), (28, heights), (29, channel), (26, channel)])
+    texture_older = record(layer_header(91, "Old texture") + texture_fields,
+                           [(9, plane_rgba), (27, heights), (11, heights), (12, channel)])
+    texture_none = record(layer_header(92, "No texture") + texture_fields, [(35, b""), (0x800010, effects)])
+    shapes += [(0x80000C, texture), (0x80000C, texture_older), (0x80000C, texture_none)]
+    kinds_root = record(layer_header(0, "", 1), adjust_layers + shapes + [
+        (0x800007, effect_raster), (0x800011, text_current), (0x800009, text_older), (0x800015, on_path),
+        (0x800014, on_path_older)])
+    kinds_document = record(utf16("Kinds") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 0),
+                            [(0x800006, kinds_root)])
+    put(root, "native", "native-adjustments-effects", native_file([(0x80000D, kinds_document), (30, tiles)]))
+
     for name, blocks in (
             ("native-document", [(0x800013, plane), (0x800001, plane), (0x80000F, metadata),
                                  (0x80000D, document), (30, tiles)]),

@@ -10,6 +10,8 @@
 #include "colour/cProfile.h"
 #include "document/MetaData.h"
 #include "document/Scriptable.h"
+#include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 #include "formats/FileFormatBase.h"
 #include "pixels/ColorExchange.h"
 
@@ -25,8 +27,12 @@ class ProgressData;
 } // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document {
+class Adjustment;
 class DocumentData;
 class GradientData;
+struct GradientFillSettings;
+class Shapes;
+struct ShapeStyle;
 class Layer;
 struct LayerSelectionState;
 class Selection;
@@ -40,6 +46,7 @@ class ZenfaFileStruct;
 struct LayerDocumentRecord;
 struct ZenfaLayerStruct;
 struct ZenfaLoadContext;
+struct TextureLayerParams;
 
 namespace Codecs {
 class BaseCodec;
@@ -188,6 +195,9 @@ public:
     // -1 to -4, the raw bytes of a user type (reversed on a big-endian stream), which must all
     // arrive inside the stream ("Read error!"); type 0 is "Damaged file!".
     static void ReadElementValue(BaseReadWrite& stream, int type, uint8_t* out);
+    // A stored count taken as signed (0 or negative: no entries) whose entries of entryBytes
+    // each must fit in the bytes left ("Read beyond of file!"), checked before anything is sized.
+    static uint32_t ReadEntryCount(BaseReadWrite& stream, uint64_t entryBytes);
     // The bytes from the stream's position to its end; 0 outside.
     static uint64_t BytesLeft(BaseReadWrite& stream);
 
@@ -253,6 +263,23 @@ public:
         LayerMaskBlock = 26,
         LayerMaskBlockV1 = 5,
         EffectListBlock = 0x800010,
+        AdjustmentParamsBlock = 34,
+        TextHtmlBlock = 7,
+        TextFontBlock = 8,
+        PathTextBlock = 6,
+        TextureNoImageBlock = 35,
+        TextureImageBlock = 9,
+        TextureHeightBlock = 27,
+        TextureHeightBlockV1 = 10,
+        TextureSecondBlock = 28,
+        TextureSecondBlockV1 = 11,
+        ReliefMapBlock = 29,
+        ReliefMapBlockV1 = 12,
+        FillGradientBlock = 31,
+        FillGeometryBlock = 32,
+        ShapeListBlock = 37,
+        ShapeListBlockV2 = 36,
+        ShapeListBlockV1 = 33,
     };
     // Groups nest at most this deep below the root; a deeper one is "Damaged file!".
     static constexpr int MaxGroupDepth = 64;
@@ -287,6 +314,74 @@ public:
     // Effect ids without a reader are skipped.
     static void ReadEffectList(BaseReadWrite& window,
                                std::vector<Zenfa::Document::Scriptable::ptr_t>& effects);
+    // Adjustment layer records: the common header and the adjustment's code, then its parameter
+    // record in a sub-block. Codes without a class in this build make no adjustment, and a
+    // sub-block for one is skipped.
+    static void ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                Zenfa::Document::DocumentData& document,
+                                Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                Zenfa::DataStorage::ProgressData* progress);
+    static std::shared_ptr<ZenfaLayerStruct>
+    ReadAdjustKindRecord(BaseReadWrite& stream, Zenfa::IntrusivePtr<Zenfa::Document::Adjustment>& adjustment);
+    // Writes code 0 for a layer without an adjustment the format stores.
+    static uint64_t WriteAdjustKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
+    static void ReadAdjustmentParams(BaseReadWrite& stream, Zenfa::Document::Adjustment& adjustment);
+    static uint64_t WriteAdjustmentParams(BaseReadWrite& stream,
+                                          const Zenfa::Document::Adjustment& adjustment);
+    // A new adjustment of the file's code with its defaults; null for a code without a class.
+    static Zenfa::IntrusivePtr<Zenfa::Document::Adjustment> MakeAdjustment(uint32_t code);
+    // The file's code of the adjustment's class; 0 for none or one the format does not store.
+    static uint32_t AdjustmentCode(const Zenfa::Document::Adjustment* adjustment);
+    // Effect records: the new effect of the sub-block id, null for an id without a class; the
+    // id an effect is stored under, 0 when the format does not store it.
+    static Zenfa::Document::Scriptable::ptr_t ReadLayerEffect(uint32_t blockId, BaseReadWrite& stream);
+    static uint64_t WriteLayerEffect(BaseReadWrite& stream, const Zenfa::Document::Scriptable& effect);
+    static uint32_t EffectBlockId(const Zenfa::Document::Scriptable* effect);
+    // Text layer records: the holder's placement, resolution and antialiasing in the kind record
+    // (the older kind without the third placement pair), the default font and the HTML text in
+    // sub-blocks. The layer is rendered in the document's format once read.
+    static void ReadTextLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                              Zenfa::Document::DocumentData& document,
+                              Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                              Zenfa::DataStorage::ProgressData* progress, bool older);
+    static std::shared_ptr<ZenfaLayerStruct>
+    ReadTextKindRecord(BaseReadWrite& stream, bool older, Zenfa::Document::TextLayer::sDataHolder& data);
+    static uint64_t WriteTextKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
+    // Shapes layer records: the style in the kind record, the fill gradient and its geometry,
+    // and the shape list (the current form written, two older ones read).
+    static void ReadShapesLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                Zenfa::Document::DocumentData& document,
+                                Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                Zenfa::DataStorage::ProgressData* progress);
+    static void ReadShapeStyle(BaseReadWrite& stream, Zenfa::Document::ShapeStyle& style);
+    static uint64_t WriteShapeStyle(BaseReadWrite& stream, const Zenfa::Document::ShapeStyle& style);
+    static void ReadFillGeometry(BaseReadWrite& stream, Zenfa::Document::GradientFillSettings& fill);
+    static uint64_t WriteFillGeometry(BaseReadWrite& stream,
+                                      const Zenfa::Document::GradientFillSettings& fill);
+    // Appends the elements of the list of the form (its sub-block id) and replaces the list's
+    // placement.
+    static void ReadShapeList(BaseReadWrite& stream, Zenfa::Document::Shapes& shapes, uint32_t form);
+    static uint64_t WriteShapeList(BaseReadWrite& stream, const Zenfa::Document::Shapes& shapes);
+    // Text-on-path layer records: the holder's values and shape style in the kind record (the
+    // older kind with a fill colour in place of the style), the fill sub-blocks for a gradient
+    // fill, and the text. The path's points are not stored.
+    static void ReadTextOnPathLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                    Zenfa::Document::DocumentData& document,
+                                    Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                    Zenfa::DataStorage::ProgressData* progress, bool older);
+    static std::shared_ptr<ZenfaLayerStruct>
+    ReadTextOnPathKindRecord(BaseReadWrite& stream, bool older,
+                             Zenfa::Document::TextOnPathLayer::sDataHolder& data);
+    static uint64_t WriteTextOnPathKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
+    // Texture layers of older files, never written: rendered once into a raster layer. A record
+    // with a texture image needs its height and second channel; the image needs red, green, blue
+    // and alpha, and the height channel its size ("Damaged file!").
+    static void ReadTextureLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                 Zenfa::Document::DocumentData& document,
+                                 Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                                 Zenfa::DataStorage::ProgressData* progress);
+    static std::shared_ptr<ZenfaLayerStruct> ReadTextureKindRecord(BaseReadWrite& stream,
+                                                                   TextureLayerParams& params);
     static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
     // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
     static int ColorModelOfChannelSet(uint32_t channels);

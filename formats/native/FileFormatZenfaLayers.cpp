@@ -1,16 +1,23 @@
 #include "formats/native/FileFormatZenfa.h"
 
 #include "colour/ProfileRegistry.h"
+#include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerCombinerFilter.h"
 #include "document/LayerEffect.h"
 #include "document/LayerGroup.h"
+#include "document/NameMapTriple.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
+#include "document/ShapePaths.h"
+#include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/native/BlockFileStruct.h"
+#include "formats/native/TextureLayerRender.h"
 #include "formats/native/ZenfaFileStruct.h"
 #include "formats/native/ZenfaLayerStruct.h"
 #include "formats/native/ZenfaLoadContext.h"
@@ -20,6 +27,7 @@
 #include "product/images/ImageBridge.h"
 
 #include <QImage>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -43,22 +51,6 @@ namespace {
 [[noreturn]] void damagedFile()
 {
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-}
-
-// Effect type numbers by the block id that stores them; id 23 is not used.
-struct EffectId {
-    uint32_t blockId;
-    int type;
-};
-constexpr EffectId kEffectIds[] = {{14, 1}, {15, 7}, {16, 2}, {17, 8}, {18, 0},
-                                   {19, 9}, {20, 6}, {21, 3}, {22, 5}, {24, 4}};
-
-uint32_t effectBlockId(int type)
-{
-    for (const EffectId& e : kEffectIds)
-        if (e.type == type)
-            return e.blockId;
-    return 0;
 }
 
 bool isLayerKind(uint32_t id)
@@ -131,6 +123,22 @@ void readEffects(BaseReadWrite& window, uint64_t base, const BlockDirectory& dir
         layer.InsertEffect(effect, -1);
 }
 
+// The fill gradient and its geometry of a shape style, each when listed.
+void readFill(BaseReadWrite& window, uint64_t base, const BlockDirectory& directory,
+              Zenfa::Document::ShapeStyle& style)
+{
+    if (const BlockDirectoryEntry* entry =
+            FileFormatZenfa::FindBlock(directory, FileFormatZenfa::FillGradientBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        style.Gradient = FileFormatZenfa::ReadGradient(block);
+    }
+    if (const BlockDirectoryEntry* entry =
+            FileFormatZenfa::FindBlock(directory, FileFormatZenfa::FillGeometryBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        FileFormatZenfa::ReadFillGeometry(block, style.GradientFill);
+    }
+}
+
 // Inserts the layer at the front of the parent's children. A stored id of 0 or one already in
 // the document would give two layers one id: the layer is numbered anew.
 uint32_t insertLayer(DocumentData& document, Layer::ptr_t layer, uint32_t parentId, bool selected,
@@ -155,6 +163,25 @@ void readKind(uint32_t kindId, BaseReadWrite& window, ZenfaLoadContext& tiles, D
         break;
     case FileFormatZenfa::RasterLayerKind:
         FileFormatZenfa::ReadRasterLayer(window, tiles, document, selection, parentId, progress);
+        break;
+    case FileFormatZenfa::AdjustLayerKind:
+        FileFormatZenfa::ReadAdjustLayer(window, tiles, document, selection, parentId, progress);
+        break;
+    case FileFormatZenfa::ShapesLayerKind:
+        FileFormatZenfa::ReadShapesLayer(window, tiles, document, selection, parentId, progress);
+        break;
+    case FileFormatZenfa::TextureLayerKind:
+        FileFormatZenfa::ReadTextureLayer(window, tiles, document, selection, parentId, progress);
+        break;
+    case FileFormatZenfa::TextOnPathLayerKind:
+    case FileFormatZenfa::TextOnPathLayerKindV1:
+        FileFormatZenfa::ReadTextOnPathLayer(window, tiles, document, selection, parentId, progress,
+                                             kindId == FileFormatZenfa::TextOnPathLayerKindV1);
+        break;
+    case FileFormatZenfa::TextLayerKind:
+    case FileFormatZenfa::TextLayerKindV1:
+        FileFormatZenfa::ReadTextLayer(window, tiles, document, selection, parentId, progress,
+                                       kindId == FileFormatZenfa::TextLayerKindV1);
         break;
     default:
         // Kinds whose records this build does not read yet are left out with all below them.
@@ -234,6 +261,36 @@ void ZenfaLayerVisitor::VisitRasterLayer(RasterLayer& layer)
     append(s);
 }
 
+void ZenfaLayerVisitor::VisitShapesLayer(Zenfa::Document::ShapesLayer& layer)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::ShapesLayerKind, 2);
+    s->shapes = layer.Data();
+    append(s);
+}
+
+void ZenfaLayerVisitor::VisitTextOnPathLayer(Zenfa::Document::TextOnPathLayer& layer)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::TextOnPathLayerKind, 2);
+    s->textOnPath = layer.Data();
+    append(s);
+}
+
+void ZenfaLayerVisitor::VisitTextLayer(Zenfa::Document::TextLayer& layer)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::TextLayerKind, 2);
+    s->text = layer.Data();
+    append(s);
+}
+
+void ZenfaLayerVisitor::VisitAdjustLayer(Zenfa::Document::AdjustLayer& layer)
+{
+    ZenfaLayerStruct::ptr_t s = makeStruct(layer, FileFormatZenfa::AdjustLayerKind, 2);
+    // An adjustment layer's record carries no effects list.
+    s->effects.clear();
+    s->adjustment = layer.GetAdjustment();
+    append(s);
+}
+
 uint64_t FileFormatZenfa::WriteLayerHeader(BaseReadWrite& stream, const ZenfaLayerStruct& layer)
 {
     uint64_t size = 4;
@@ -256,29 +313,67 @@ uint64_t FileFormatZenfa::WriteLayerHeader(BaseReadWrite& stream, const ZenfaLay
 uint64_t FileFormatZenfa::WriteLayerEffects(ZenfaFileStruct& stream,
                                             const std::vector<Scriptable::ptr_t>& effects)
 {
-    // No effect body is written yet: the list frames what there is.
     std::vector<BlockDirectoryItem> items;
+    uint64_t total = 0;
     for (const Scriptable::ptr_t& effect : effects) {
-        const auto* e = dynamic_cast<const Zenfa::Document::LayerEffect*>(effect.get());
-        if (!e || effectBlockId(e->EffectType()) == 0)
+        const uint32_t id = EffectBlockId(effect.get());
+        if (id == 0)
             continue;
+        const uint64_t size = WriteLayerEffect(stream, *effect);
+        items.push_back({id, size});
+        total += size;
     }
     if (items.empty())
         return 0;
-    return WriteBlockDirectory(stream, items);
+    return total + WriteBlockDirectory(stream, items);
 }
 
 uint64_t FileFormatZenfa::WriteLayerRecord(ZenfaFileStruct& stream, const ZenfaLayerStruct::ptr_t& layer)
 {
     if (!layer)
         return 0;
-    uint64_t total = WriteLayerHeader(stream, *layer);
+    const bool adjust = layer->kindId == AdjustLayerKind;
+    const bool text = layer->kindId == TextLayerKind;
+    const bool shapes = layer->kindId == ShapesLayerKind;
+    const bool onPath = layer->kindId == TextOnPathLayerKind;
+    uint64_t total = adjust   ? WriteAdjustKindRecord(stream, *layer)
+                     : text   ? WriteTextKindRecord(stream, *layer)
+                     : onPath ? WriteTextOnPathKindRecord(stream, *layer)
+                              : WriteLayerHeader(stream, *layer);
+    if (shapes)
+        total +=
+            WriteShapeStyle(stream, layer->shapes ? layer->shapes->Style : Zenfa::Document::ShapeStyle());
     std::vector<BlockDirectoryItem> items;
     auto add = [&](uint32_t id, uint64_t size) {
         if (size > 0)
             items.push_back({id, size});
         total += size;
     };
+    // The fill gradient and its geometry of a shape style.
+    auto writeFill = [&](const Zenfa::Document::ShapeStyle& style) {
+        add(FillGradientBlock, WriteGradient(stream, style.Gradient));
+        add(FillGeometryBlock, WriteFillGeometry(stream, style.GradientFill));
+    };
+    // Listed also when empty: an invert has no parameters.
+    if (adjust && AdjustmentCode(layer->adjustment.get()) != 0) {
+        const uint64_t size = WriteAdjustmentParams(stream, *layer->adjustment);
+        items.push_back({AdjustmentParamsBlock, size});
+        total += size;
+    }
+    if (text && layer->text && layer->text->TextDocument) {
+        add(TextFontBlock, WriteFont(stream, layer->text->TextDocument->defaultFont()));
+        add(TextHtmlBlock, WriteCodedText(stream, layer->text->TextDocument->toHtml()));
+    }
+    if (shapes && layer->shapes) {
+        writeFill(layer->shapes->Style);
+        if (layer->shapes->ShapeSet)
+            add(ShapeListBlock, WriteShapeList(stream, *layer->shapes->ShapeSet));
+    }
+    if (onPath && layer->textOnPath) {
+        if (layer->textOnPath->Style.FillMode == Zenfa::Document::ShapeStyle::GradientFillMode)
+            writeFill(layer->textOnPath->Style);
+        add(PathTextBlock, WriteUtf16String(stream, layer->textOnPath->Text));
+    }
     if (layer->mask)
         add(LayerMaskBlock, WriteChannel(stream, *layer->mask));
     if (!layer->effects.empty())
@@ -385,9 +480,11 @@ void FileFormatZenfa::ReadEffectList(BaseReadWrite& window, std::vector<Scriptab
 {
     const BlockDirectory directory = ReadBlockDirectory(window);
     seekStart(window);
-    // No effect kind is read yet: every entry, known or not, is passed over.
-    (void)directory;
-    (void)effects;
+    for (const BlockDirectoryEntry& entry : directory) {
+        BlockFileStruct block = entryWindow(window, 0, entry);
+        if (Scriptable::ptr_t effect = ReadLayerEffect(entry.id, block))
+            effects.push_back(effect);
+    }
 }
 
 void FileFormatZenfa::ReadGroupLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
@@ -463,6 +560,226 @@ void FileFormatZenfa::ReadRasterLayer(BaseReadWrite& window, ZenfaLoadContext& t
         applyMask(*raster, mask);
     readEffects(window, base, directory, *raster);
     insertLayer(document, Layer::ptr_t(raster.get()), parentId, header->selected, selection);
+}
+
+void FileFormatZenfa::ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                      LayerSelectionState& selection, uint32_t parentId,
+                                      ProgressData* progress)
+{
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    Zenfa::Document::Adjustment::ptr_t adjustment;
+    const ZenfaLayerStruct::ptr_t header = ReadAdjustKindRecord(window, adjustment);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<Zenfa::Document::AdjustLayer> layer(new Zenfa::Document::AdjustLayer());
+    ApplyLayerHeader(*layer, *header);
+    const BlockDirectoryEntry* params = FindBlock(directory, AdjustmentParamsBlock);
+    // Without an adjustment to read into, the parameter record is passed over.
+    if (adjustment && params && params->size > 0) {
+        BlockFileStruct block = entryWindow(window, base, *params);
+        ReadAdjustmentParams(block, *adjustment);
+    }
+    layer->SetAdjustment(adjustment);
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*layer, mask);
+    insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
+}
+
+std::shared_ptr<ZenfaLayerStruct> FileFormatZenfa::ReadTextureKindRecord(BaseReadWrite& stream,
+                                                                         TextureLayerParams& params)
+{
+    std::shared_ptr<ZenfaLayerStruct> header = ReadLayerHeader(stream);
+    header->kindId = TextureLayerKind;
+    params.flags = stream.ReadUInt32();
+    params.reliefScale = stream.ReadFloat();
+    params.reliefDepth = stream.ReadFloat();
+    params.fillOpacity = stream.ReadFloat();
+    params.colourMix = stream.ReadFloat();
+    params.colour1 = ReadColor(stream);
+    params.colour2 = ReadColor(stream);
+    return header;
+}
+
+void FileFormatZenfa::ReadTextureLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                       LayerSelectionState& selection, uint32_t parentId,
+                                       ProgressData* progress)
+{
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    if (directory.empty())
+        damagedFile();
+    seekStart(window);
+    TextureLayerParams params;
+    const ZenfaLayerStruct::ptr_t header = ReadTextureKindRecord(window, params);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<RasterLayer> raster(new RasterLayer());
+    ApplyLayerHeader(*raster, *header);
+    // A channel of the current id, else of the older one; null when neither is listed.
+    auto channelOf = [&](uint32_t current, uint32_t older) -> DataChannel::shared_ptr_t {
+        const BlockDirectoryEntry* entry = FindBlock(directory, current);
+        const bool isOlder = !entry;
+        if (!entry)
+            entry = FindBlock(directory, older);
+        if (!entry)
+            return {};
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        DataChannel::shared_ptr_t channel(new DataChannel());
+        if (isOlder)
+            ReadChannelV1(block, tiles, *channel, nullptr);
+        else
+            ReadChannel(block, tiles, *channel, nullptr);
+        return channel;
+    };
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (!FindBlock(directory, TextureNoImageBlock)) {
+        const BlockDirectoryEntry* image = FindBlock(directory, TextureImageBlock);
+        if (!image)
+            damagedFile();
+        params.texture = PixelPlane::shared_ptr_t(new PixelPlane());
+        BlockFileStruct block = entryWindow(window, base, *image);
+        ReadPlane(block, tiles, *params.texture, nullptr);
+        params.textureHeight = channelOf(TextureHeightBlock, TextureHeightBlockV1);
+        // The second channel is required, read and not used.
+        if (!params.textureHeight || !channelOf(TextureSecondBlock, TextureSecondBlockV1))
+            damagedFile();
+        for (uint32_t id : {2u, 3u, 4u, 13u})
+            if (!params.texture->hasChannel(id))
+                damagedFile();
+        // The texture lies in document coordinates: one larger than the document would only make
+        // the render's buffers grow past what the document holds.
+        if (params.texture->width() > document.Size().width ||
+            params.texture->height() > document.Size().height)
+            damagedFile();
+        if (params.textureHeight->size().width != params.texture->width() ||
+            params.textureHeight->size().height != params.texture->height())
+            damagedFile();
+        // Heights of another scalar type are converted to float for the shading; others have no
+        // conversion.
+        if (params.textureHeight->type() < -4 || params.textureHeight->type() > -1)
+            damagedFile();
+    }
+    params.reliefMap = channelOf(ReliefMapBlock, ReliefMapBlockV1);
+    if (params.reliefMap && (params.reliefMap->type() < -4 || params.reliefMap->type() > -1))
+        damagedFile();
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*raster, mask);
+    readEffects(window, base, directory, *raster);
+    if (params.texture && params.texture->width() > 0 && params.texture->height() > 0) {
+        RasterLayer::PlaneHandle plane(new PixelPlane(document.Channels(), document.DataType(),
+                                                      params.texture->size(), document.Profile()));
+        Zenfa::DataStorage::tBufferMgr<PixelPlane> buffers;
+        RenderTextureLayer(params, *plane, buffers);
+        raster->SetPixelPlane(plane);
+    }
+    insertLayer(document, Layer::ptr_t(raster.get()), parentId, header->selected, selection);
+}
+
+void FileFormatZenfa::ReadShapesLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                      LayerSelectionState& selection, uint32_t parentId,
+                                      ProgressData* progress)
+{
+    using Zenfa::Document::ShapesLayer;
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    const ZenfaLayerStruct::ptr_t header = ReadLayerHeader(window);
+    header->kindId = ShapesLayerKind;
+    ShapesLayer::DataHandle data(new ShapesLayer::sDataHolder());
+    ReadShapeStyle(window, data->Style);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<ShapesLayer> layer(new ShapesLayer());
+    ApplyLayerHeader(*layer, *header);
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*layer, mask);
+    readEffects(window, base, directory, *layer);
+    readFill(window, base, directory, data->Style);
+    for (uint32_t form : {ShapeListBlock, ShapeListBlockV2, ShapeListBlockV1})
+        if (const BlockDirectoryEntry* entry = FindBlock(directory, form)) {
+            BlockFileStruct block = entryWindow(window, base, *entry);
+            Zenfa::Document::Shapes::ptr_t set(data->ShapeSet ? data->ShapeSet->Clone()
+                                                              : new Zenfa::Document::Shapes("ShapesLayer"));
+            ReadShapeList(block, *set, form);
+            data->ShapeSet = set;
+            break;
+        }
+    data->Plane = PixelPlane(document.Channels(), document.DataType(), {0, 0}, document.Profile());
+    Zenfa::Document::NameMapTriple context;
+    ShapesLayer::RenderToPlane(*data, document.Size(), layer->Position(), context, nullptr);
+    layer->SetData(data);
+    insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
+}
+
+void FileFormatZenfa::ReadTextOnPathLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
+                                          DocumentData& document, LayerSelectionState& selection,
+                                          uint32_t parentId, ProgressData* progress, bool older)
+{
+    using Zenfa::Document::TextOnPathLayer;
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    TextOnPathLayer::sDataHolder::ptr_t data(new TextOnPathLayer::sDataHolder());
+    const ZenfaLayerStruct::ptr_t header = ReadTextOnPathKindRecord(window, older, *data);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<TextOnPathLayer> layer(new TextOnPathLayer());
+    ApplyLayerHeader(*layer, *header);
+    readFill(window, base, directory, data->Style);
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, PathTextBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        data->Text = ReadUtf16String(block);
+    }
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*layer, mask);
+    readEffects(window, base, directory, *layer);
+    data->Plane = PixelPlane(document.Channels(), document.DataType(), {0, 0}, document.Profile());
+    Zenfa::Document::NameMapTriple context;
+    data->RenderToPlane(document.Size(), layer->Position(), context, nullptr);
+    layer->SetData(data);
+    insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
+}
+
+void FileFormatZenfa::ReadTextLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                                    LayerSelectionState& selection, uint32_t parentId, ProgressData* progress,
+                                    bool older)
+{
+    using Zenfa::Document::TextLayer;
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    seekStart(window);
+    TextLayer::DataHandle data(new TextLayer::sDataHolder());
+    const ZenfaLayerStruct::ptr_t header = ReadTextKindRecord(window, older, *data);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<TextLayer> layer(new TextLayer());
+    ApplyLayerHeader(*layer, *header);
+    QTextDocument& text = *data->TextDocument;
+    const bool undo = text.isUndoRedoEnabled();
+    text.setUndoRedoEnabled(false);
+    if (data->BoxCounts())
+        text.setTextWidth(data->BoxWidth);
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, TextFontBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        QFont font = ReadFont(block);
+        // Underline and strike-out belong to the characters, never to the whole text.
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        const auto strategy = QFont::StyleStrategy(
+            QFont::PreferQuality | (data->Antialiasing ? QFont::PreferAntialias : QFont::NoAntialias));
+        if (font.styleStrategy() != strategy)
+            font.setStyleStrategy(strategy);
+        text.setDefaultFont(font);
+    }
+    if (const BlockDirectoryEntry* entry = FindBlock(directory, TextHtmlBlock)) {
+        BlockFileStruct block = entryWindow(window, base, *entry);
+        text.setHtml(ReadCodedText(block));
+    }
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = readMask(window, base, directory, tiles, progress))
+        applyMask(*layer, mask);
+    readEffects(window, base, directory, *layer);
+    text.setUndoRedoEnabled(undo);
+    data->Plane = PixelPlane(document.Channels(), document.DataType(), {0, 0}, document.Profile());
+    QAbstractTextDocumentLayout::PaintContext paint;
+    TextLayer::RenderToPlane(*data, Zenfa::RectList(), paint, nullptr);
+    layer->SetData(data);
+    insertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
 }
 
 void FileFormatZenfa::ReadLayerDocument(BaseReadWrite& window, ZenfaLoadContext& tiles,

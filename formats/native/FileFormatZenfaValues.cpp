@@ -68,6 +68,16 @@ struct CodecKeeper {
 
 } // namespace
 
+uint32_t FileFormatZenfa::ReadEntryCount(BaseReadWrite& stream, uint64_t entryBytes)
+{
+    const int32_t count = int32_t(stream.ReadUInt32());
+    if (count <= 0)
+        return 0;
+    if (uint64_t(count) * entryBytes > BytesLeft(stream))
+        readBeyond();
+    return uint32_t(count);
+}
+
 uint64_t FileFormatZenfa::WriteUtf16String(BaseReadWrite& stream, const QString& text)
 {
     std::vector<uint16_t> units(size_t(text.size()) + 1, 0);

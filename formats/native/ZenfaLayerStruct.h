@@ -3,11 +3,15 @@
 // visitor that builds that tree from a document, and the record of one document to save.
 
 #include "colour/cProfile.h"
+#include "document/Adjustment.h"
 #include "document/DocumentData.h"
 #include "document/LayerVisitor.h"
 #include "document/MetaData.h"
 #include "document/Scriptable.h"
 #include "document/Selection.h"
+#include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
 
@@ -39,6 +43,10 @@ struct ZenfaLayerStruct {
     Zenfa::DataStorage::DataChannel::shared_ptr_t mask;
     std::vector<ptr_t> children;
     std::vector<Zenfa::Document::Scriptable::ptr_t> effects;
+    Zenfa::Document::Adjustment::ptr_t adjustment;
+    Zenfa::Document::TextLayer::DataHandle text;
+    Zenfa::Document::ShapesLayer::DataHandle shapes;
+    Zenfa::Document::TextOnPathLayer::sDataHolder::ptr_t textOnPath;
 };
 
 struct LayerDocumentRecord {
@@ -63,6 +71,10 @@ public:
     void EnterGroup(Zenfa::Document::LayerGroup& group) override;
     void LeaveGroup(Zenfa::Document::LayerGroup& group) override;
     void VisitRasterLayer(Zenfa::Document::RasterLayer& layer) override;
+    void VisitAdjustLayer(Zenfa::Document::AdjustLayer& layer) override;
+    void VisitTextLayer(Zenfa::Document::TextLayer& layer) override;
+    void VisitShapesLayer(Zenfa::Document::ShapesLayer& layer) override;
+    void VisitTextOnPathLayer(Zenfa::Document::TextOnPathLayer& layer) override;
 
     const ZenfaLayerStruct::ptr_t& Root() const { return m_root; }
 

@@ -1,4 +1,5 @@
-#include "NativeFixtures.h"
+#include "NativeDocumentFixtures.h"
+#include "NativeMergedImage.h"
 #include "support/CriticalLogCapture.h"
 #include "support/PlaneFixtures.h"
 #include "support/QtApplication.h"
@@ -22,9 +23,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <random>
 
 using namespace Zenfa::Document::FileFormat;
+using nativetest::save;
+using nativetest::Saved;
 using Zenfa::ISize;
 using Zenfa::DataStorage::DataChannel;
 using Zenfa::DataStorage::PixelPlane;
@@ -156,28 +160,76 @@ void expectSameTree(const Layer& a, const Layer& b, bool exactMasks)
     }
 }
 
-struct Saved {
-    QByteArray bytes;
-    bool ok = false;
-    QString error;
-};
-
-Saved save(FileFormatZenfa& format, const DocumentList& list, const PixelPlane& image, uint32_t codec,
-           bool exif, bool thumbnail = true)
+// Masks and selections of a photo's smoothness, which the lossy kind keeps within its bound.
+void photoMasks(DocumentData& d, uint32_t seed)
 {
-    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {90, 60}, 0x7FFFFFFF, 0, QString());
-    auto* record = dynamic_cast<FileSaveOptionsZenfa*>(options.get());
-    record->blockCodec = codec;
-    record->writeThumbnail = thumbnail;
-    record->SetUsedExif(exif);
-    format.ExportDocument(options, list, image);
-    Saved s;
-    QBuffer buffer(&s.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    options->device = &buffer;
-    s.ok = format.Save(options, nullptr);
-    s.error = format.GetLastError();
-    return s;
+    const std::vector<double> photo = nativetest::photoTile(seed);
+    auto fill = [&](DataChannel& ch) {
+        std::vector<uint8_t> bytes(size_t(ch.width()) * ch.height());
+        for (int y = 0; y < ch.height(); ++y)
+            for (int x = 0; x < ch.width(); ++x)
+                bytes[size_t(y * ch.width() + x)] =
+                    uint8_t(std::lround(photo[size_t((y % 64) * 64 + x % 64)] * 255));
+        Zenfa::DataStorage::setData(ch, ch.rect(), bytes.data(), unsigned(ch.width()));
+    };
+    std::function<void(Layer&)> walk = [&](Layer& layer) {
+        if (layer.Mask()) {
+            DataChannel::shared_ptr_t mask(new DataChannel(layer.Mask()->size(), layer.Mask()->type()));
+            fill(*mask);
+            layer.SetMask(mask);
+        }
+        if (auto* group = dynamic_cast<LayerGroup*>(&layer))
+            for (const Layer::ptr_t& child : group->Children())
+                walk(*child);
+    };
+    walk(*d.Root());
+    for (const Selection::ptr_t& s : d.Selections())
+        if (s->Mask()) {
+            DataChannel::shared_ptr_t mask(new DataChannel(s->Mask()->size(), s->Mask()->type()));
+            fill(*mask);
+            s->SetMask(mask);
+        }
+}
+
+// The lossy kind's bound on photo-like 8-bit tiles: a mean error below 4.5 levels, none above 70.
+void expectWithinLossyBound(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    double sum = 0, worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double e = std::abs(double(a[i]) - double(b[i]));
+        sum += e;
+        worst = std::max(worst, e);
+    }
+    EXPECT_LT(sum / double(a.size()), 4.5);
+    EXPECT_LT(worst, 70.0);
+}
+
+void expectMasksWithinLossyBound(const Layer& a, const Layer& b)
+{
+    SCOPED_TRACE(a.Name().toStdString());
+    ASSERT_EQ(bool(a.Mask()), bool(b.Mask()));
+    if (a.Mask())
+        expectWithinLossyBound(vftest::contents(a.Mask().get()), vftest::contents(b.Mask().get()));
+    if (a.Kind() == Layer::GroupKind) {
+        const auto& ca = static_cast<const LayerGroup&>(a).Children();
+        const auto& cb = static_cast<const LayerGroup&>(b).Children();
+        ASSERT_EQ(ca.size(), cb.size());
+        for (size_t i = 0; i < ca.size(); ++i)
+            expectMasksWithinLossyBound(*ca[i], *cb[i]);
+    }
+}
+
+QByteArray profileBytes(const Zenfa::CMM::cProfile::ptr_t& profile)
+{
+    QByteArray bytes;
+    if (!profile)
+        return bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    profile->SaveToDevice(&device);
+    return bytes;
 }
 
 // Walks a saved file's top directory with nothing of the reader: entries of an id and a 4-byte
@@ -221,21 +273,39 @@ TEST_F(FileFormatZenfaTest, DocumentsRoundTrip)
         int type;
         uint32_t codec;
         bool exif;
+        // A profile of icc-profiles-free for the documents; null keeps the default.
+        const char* profile;
     };
     const std::vector<Case> cases = {
-        {"8-bit gray, raw", 0x2, -1, 0, true},          {"16-bit RGB, zip", 0x1C, -2, 1, false},
-        {"float CMYK, prediction", 0x1E0, -3, 2, true}, {"8-bit Lab, prediction", 0xE00, -1, 2, false},
-        {"16-bit gray, prediction", 0x2, -2, 2, true},  {"float RGB, raw", 0x1C, -3, 0, true},
-        {"8-bit RGB, lossy", 0x1C, -1, 3, true},
+        {"8-bit gray, raw", 0x2, -1, 0, true, "/usr/share/color/icc/Gray.icc"},
+        {"16-bit RGB, zip", 0x1C, -2, 1, false, "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"},
+        {"float CMYK, prediction", 0x1E0, -3, 2, true, nullptr},
+        {"8-bit Lab, prediction", 0xE00, -1, 2, false, "/usr/share/color/icc/ITULab.icc"},
+        {"16-bit gray, prediction", 0x2, -2, 2, true, "/usr/share/color/icc/Gray-CIE_L.icc"},
+        {"float RGB, raw", 0x1C, -3, 0, true, "/usr/share/color/icc/LStar-RGB.icc"},
+        {"8-bit RGB, lossy", 0x1C, -1, 3, true, "/usr/share/color/icc/sRGB.icc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::mt19937 rng(c.colour + uint32_t(c.type + 10) * 7 + c.codec);
-        // Uniform channels under the lossy kind, which keeps them exactly.
-        const int alphabet = c.codec == 3 ? -1 : 0;
+        const bool lossy = c.codec == 3;
+        // Uniform channels under the lossy kind, which keeps them exactly; its masks and
+        // selections are photo-like, kept within the kind's bound.
+        const int alphabet = lossy ? -1 : 0;
+        Zenfa::CMM::cProfile::ptr_t fileProfile;
+        if (c.profile) {
+            fileProfile = Zenfa::CMM::cProfile::ptr_t(new Zenfa::CMM::cProfile());
+            ASSERT_TRUE(fileProfile->LoadFromFile(QString::fromLatin1(c.profile)));
+        }
         DocumentList list;
-        list.entries.push_back({makeDocument(rng, c.colour, c.type, alphabet), "first"});
-        list.entries.push_back({makeDocument(rng, c.colour, c.type, alphabet), "second"});
+        for (const char* name : {"first", "second"}) {
+            DocPtr d = makeDocument(rng, c.colour, c.type, alphabet);
+            if (fileProfile)
+                d->SetProfile(fileProfile);
+            if (lossy)
+                photoMasks(*d, rng());
+            list.entries.push_back({d, name});
+        }
         list.current = 0;
         list.metadata = MetaData::ptr_t(new MetaData());
         list.metadata->GetSection("ZENFA")->SetValue("List", 1);
@@ -270,12 +340,32 @@ TEST_F(FileFormatZenfaTest, DocumentsRoundTrip)
             EXPECT_EQ(a.Size(), b.Size());
             EXPECT_EQ(a.Channels(), b.Channels());
             EXPECT_EQ(a.DataType(), b.DataType());
-            expectSameTree(*a.Root(), *b.Root(), c.codec != 3);
+            expectSameTree(*a.Root(), *b.Root(), !lossy);
             ASSERT_EQ(b.Selections().size(), 2u);
             EXPECT_EQ(b.ActiveSelectionId(), b.Selections()[1]->Id());
-            for (size_t k = 0; k < 2 && c.codec != 3; ++k)
-                EXPECT_EQ(vftest::contents(a.Selections()[k]->Mask().get()),
-                          vftest::contents(b.Selections()[k]->Mask().get()));
+            for (size_t k = 0; k < 2; ++k) {
+                const DataChannel* sa = a.Selections()[k]->Mask().get();
+                const DataChannel* sb = b.Selections()[k]->Mask().get();
+                if (lossy)
+                    expectWithinLossyBound(vftest::contents(sa), vftest::contents(sb));
+                else
+                    EXPECT_EQ(vftest::contents(sa), vftest::contents(sb));
+            }
+            if (lossy)
+                expectMasksWithinLossyBound(*a.Root(), *b.Root());
+            if (fileProfile) {
+                EXPECT_EQ(profileBytes(b.Profile()), profileBytes(fileProfile));
+            }
+            const PixelPlane mergedA = nativetest::mergedImageOf(list.entries[i].document);
+            const PixelPlane mergedB = nativetest::mergedImageOf(back.entries[i].document);
+            ASSERT_GT(mergedA.width(), 0);
+            if (lossy) {
+                for (uint32_t id : {2u, 3u, 4u, 13u})
+                    expectWithinLossyBound(vftest::contents(mergedA.channel(id)),
+                                           vftest::contents(mergedB.channel(id)));
+            } else {
+                expectSamePixels(mergedA, mergedB);
+            }
             for (const char* section : {"EXIF", "IPTC", "GPS", "XMP"})
                 EXPECT_EQ(b.GetMetaData()->HasSection(section), c.exif) << section;
             EXPECT_TRUE(b.GetMetaData()->HasSection("ZENFA"));

@@ -6,6 +6,8 @@
 #include "document/RasterLayer.h"
 #include "formats/FileSaveOptionsZenfa.h"
 #include "formats/native/FileFormatZenfa.h"
+#include "formats/native/TextureLayerRender.h"
+#include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,44 @@ TEST(NativeConcurrency, TwoThreadsSaveAndLoad)
     b.join();
     EXPECT_TRUE(ok1);
     EXPECT_TRUE(ok2);
+}
+
+// Two texture layers render on two threads at once, each with its scratch store, to the same
+// pixels: the gradient's noise is a generator of each render's own.
+TEST(NativeConcurrency, TwoTextureRendersGiveTheSamePixels)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    std::mt19937 rng(6);
+    const Zenfa::ISize size{90, 70};
+    TextureLayerParams params;
+    params.flags = 3;
+    params.reliefScale = 2.0f;
+    params.reliefDepth = 3.0f;
+    params.fillOpacity = 0.6f;
+    params.colourMix = 0.3f;
+    params.colour1 = Zenfa::DataStorage::ColorExchange(QColor(200, 40, 10));
+    params.colour2 = Zenfa::DataStorage::ColorExchange(QColor(10, 80, 220));
+    params.texture = PixelPlane::shared_ptr_t(new PixelPlane(0x201C, -1, size, {}));
+    for (uint32_t id : {2u, 3u, 4u, 13u})
+        vftest::randomize(rng, *params.texture->channelForWrite(id), 3);
+    params.textureHeight =
+        Zenfa::DataStorage::DataChannel::shared_ptr_t(new Zenfa::DataStorage::DataChannel(size, -3));
+    vftest::randomize(rng, *params.textureHeight);
+    params.reliefMap = Zenfa::DataStorage::DataChannel::shared_ptr_t(
+        new Zenfa::DataStorage::DataChannel(Zenfa::ISize(16, 16), -1));
+    vftest::randomize(rng, *params.reliefMap);
+
+    PixelPlane a(0x201C, -1, size, {}), b(0x201C, -1, size, {});
+    auto render = [&](PixelPlane& out) {
+        Zenfa::DataStorage::tBufferMgr<PixelPlane> buffers;
+        RenderTextureLayer(params, out, buffers);
+    };
+    std::thread first([&] { render(a); });
+    std::thread second([&] { render(b); });
+    first.join();
+    second.join();
+    for (uint32_t id : {2u, 3u, 4u, 13u})
+        EXPECT_EQ(vftest::contents(a.channel(id)), vftest::contents(b.channel(id))) << id;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "NativeFixtures.h"
+#include "NativeDocumentFixtures.h"
 #include "support/QtApplication.h"
 
 #include "colour/ProfileRegistry.h"
@@ -7,18 +7,32 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
+#include "document/effects/ColorOverlay.h"
 #include "formats/native/ZenfaLayerStruct.h"
+#include "frame/ProgressData.h"
 #include "pixels/PixelPlane.h"
+#include "support/PlaneFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 
+#include <random>
+
 using namespace Zenfa::Document::FileFormat;
+using nativetest::DocPtr;
+using nativetest::documentBody;
+using nativetest::DocumentFile;
 using nativetest::errorOf;
+using nativetest::headerBytes;
+using nativetest::layerRecord;
 using nativetest::MemoryStream;
+using nativetest::named;
 using nativetest::NativeFile;
+using nativetest::newDocument;
+using nativetest::rasterLayer;
 using nativetest::recordBytes;
+using nativetest::recordOf;
 using Zenfa::ISize;
 using Zenfa::DataStorage::DataChannel;
 using Zenfa::DataStorage::PixelPlane;
@@ -34,73 +48,6 @@ namespace {
 class NativeLayerDocument : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { vftest::offscreenApplication<QGuiApplication>(); }
-};
-
-using DocPtr = Zenfa::IntrusivePtr<DocumentData>;
-
-DocPtr newDocument(ISize size = {80, 40}, uint32_t channels = 0x1C | 0x2000)
-{
-    DocPtr d(new DocumentData());
-    d->SetSize(size);
-    d->SetChannelSet(channels);
-    d->SetDataType(-1);
-    return d;
-}
-
-Layer::ptr_t rasterLayer(const QString& name, uint8_t value, ISize size = {30, 20})
-{
-    Zenfa::IntrusivePtr<RasterLayer> raster(new RasterLayer());
-    raster->SetName(name);
-    raster->SetCombiner(Zenfa::Document::LayerCombinerHandle(new Zenfa::Document::LayerCombiner()));
-    RasterLayer::PlaneHandle plane(new PixelPlane(0x1C, -1, size, {}));
-    for (uint32_t id : {2u, 3u, 4u})
-        plane->channelForWrite(id)->fillRect(plane->channel(id)->rect(), &value);
-    raster->SetPixelPlane(plane);
-    return Layer::ptr_t(raster.get());
-}
-
-LayerDocumentRecord recordOf(const DocumentData& d)
-{
-    ZenfaLayerVisitor visitor(d.GetLayerSelection());
-    d.Root()->Accept(visitor);
-    LayerDocumentRecord r;
-    r.name = QStringLiteral("Doc");
-    r.width = uint32_t(d.Size().width);
-    r.height = uint32_t(d.Size().height);
-    r.channels = d.Channels();
-    r.dataType = d.DataType();
-    r.metadata = d.GetMetaData();
-    r.profile = d.Profile();
-    r.root = visitor.Root();
-    r.activeSelectionId = d.ActiveSelectionId();
-    r.selections = d.Selections();
-    return r;
-}
-
-// One layer document block through a whole file, then read back.
-struct DocumentFile {
-    NativeFile f;
-    std::vector<DocumentListEntry> loaded;
-    QString error;
-
-    void write(const LayerDocumentRecord& r)
-    {
-        f.add(0x80000D,
-              [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteLayerDocument(s, r, true, true); });
-        f.finish();
-    }
-    void writeBytes(const QByteArray& body)
-    {
-        f.add(0x80000D,
-              [&](ZenfaFileStruct& s) { return uint64_t(s.WriteData(body.constData(), body.size())); });
-        f.finish();
-    }
-    const DocumentData* read()
-    {
-        auto window = f.block(0);
-        error = errorOf([&] { FileFormatZenfa::ReadLayerDocument(*window, f.context, loaded, nullptr); });
-        return loaded.empty() ? nullptr : loaded.back().document.get();
-    }
 };
 
 QStringList childNames(const LayerGroup& group)
@@ -148,50 +95,6 @@ TEST_F(NativeLayerDocument, ChildrenStoreBottomFirstAndLoadInOrder)
     EXPECT_EQ(childNames(*back->Root()), QStringList({"L1", "L2", "L3"}));
     EXPECT_EQ(back->Size(), d->Size());
     EXPECT_EQ(file.loaded.back().name, "Doc");
-}
-
-// A document block of one root record holding the given child records.
-QByteArray documentBody(const std::vector<std::pair<uint32_t, QByteArray>>& rootChildren,
-                        const std::vector<std::pair<uint32_t, QByteArray>>& extra = {}, uint32_t width = 50,
-                        uint32_t height = 40, uint32_t channels = 0x1C)
-{
-    MemoryStream header;
-    FileFormatZenfa::WriteUtf16String(*header.stream, "D");
-    header.stream->WriteUInt32(width);
-    header.stream->WriteUInt32(height);
-    header.stream->WriteUInt32(channels);
-    header.stream->WriteUInt8(0xFF);
-    header.stream->WriteUInt32(0);
-    ZenfaLayerStruct root;
-    root.blendMode = 1;
-    MemoryStream rootHeader;
-    FileFormatZenfa::WriteLayerHeader(*rootHeader.stream, root);
-    std::vector<std::pair<uint32_t, QByteArray>> blocks = {
-        {0x800006, recordBytes(rootHeader.bytes, rootChildren)}};
-    blocks.insert(blocks.end(), extra.begin(), extra.end());
-    return recordBytes(header.bytes, blocks);
-}
-
-QByteArray headerBytes(const ZenfaLayerStruct& s)
-{
-    MemoryStream m;
-    FileFormatZenfa::WriteLayerHeader(*m.stream, s);
-    return m.bytes;
-}
-
-// A raster record without pixels; a group record with the given children.
-QByteArray layerRecord(const ZenfaLayerStruct& s,
-                       const std::vector<std::pair<uint32_t, QByteArray>>& blocks = {})
-{
-    return recordBytes(headerBytes(s), blocks);
-}
-
-ZenfaLayerStruct named(uint32_t id, const char* name)
-{
-    ZenfaLayerStruct s;
-    s.id = id;
-    s.name = QString::fromLatin1(name);
-    return s;
 }
 
 TEST_F(NativeLayerDocument, HeaderFieldsAsApplied)
@@ -324,6 +227,65 @@ TEST_F(NativeLayerDocument, StoredIdsThatCollideAreRenumbered)
     EXPECT_EQ(inner[0]->Name(), "inside");
     std::set<uint32_t> ids = {top[0]->Id(), top[1]->Id(), top[2]->Id(), inner[0]->Id()};
     EXPECT_EQ(ids.size(), 4u);
+}
+
+// The overall value after every step.
+struct ProgressRecorder : Zenfa::DataStorage::ProgressData {
+    std::vector<double> values;
+    void step() override
+    {
+        ProgressData::step();
+        values.push_back(progress.load());
+    }
+    void step(int n) override
+    {
+        ProgressData::step(n);
+        values.push_back(progress.load());
+    }
+};
+
+TEST_F(NativeLayerDocument, RasterPixelsTakeTheWholeProgressUnlessTheRecordHoldsMore)
+{
+    // A gray plane and a mask of four mixed tiles each: four steps apiece.
+    std::mt19937 rng(3);
+    PixelPlane::shared_ptr_t plane(new PixelPlane(0x2, -1, {100, 70}, {}));
+    vftest::randomize(rng, *plane->channelForWrite(1), 0);
+    DataChannel::shared_ptr_t mask(new DataChannel(ISize(100, 70), -1));
+    vftest::randomize(rng, *mask, 0);
+    struct Case {
+        const char* what;
+        bool mask;
+        bool effects;
+        double afterPixels;
+    };
+    const std::vector<Case> cases = {
+        {"pixels only", false, false, 1.0},
+        {"pixels and a mask", true, false, 0.8},
+        {"pixels and an effects list", false, true, 0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = std::make_shared<ZenfaLayerStruct>(named(3, "R"));
+        s->kindId = FileFormatZenfa::RasterLayerKind;
+        s->plane = plane;
+        if (c.mask)
+            s->mask = mask;
+        if (c.effects)
+            s->effects = {Zenfa::Document::Scriptable::ptr_t(new Zenfa::Document::ColorOverlay())};
+        NativeFile f;
+        f.add(FileFormatZenfa::RasterLayerKind,
+              [&](ZenfaFileStruct& st) { return FileFormatZenfa::WriteLayerRecord(st, s); });
+        f.finish();
+        auto window = f.block(0);
+        DocPtr d = newDocument({100, 70}, 0x2);
+        LayerSelectionState selection;
+        ProgressRecorder progress;
+        FileFormatZenfa::ReadRasterLayer(*window, f.context, *d, selection, 0, &progress);
+        ASSERT_EQ(progress.values.size(), c.mask ? 8u : 4u);
+        EXPECT_NEAR(progress.values[3], c.afterPixels, 1e-9);
+        // The mask fills the rest; an effects list counts no steps.
+        EXPECT_NEAR(progress.values.back(), c.mask ? 1.0 : c.afterPixels, 1e-9);
+    }
 }
 
 TEST_F(NativeLayerDocument, Failures)

@@ -1,0 +1,338 @@
+#include "formats/native/FileFormatZenfa.h"
+
+#include "document/AdjustLayer.h"
+#include "document/DocumentData.h"
+#include "document/adjustments/Adjustment_BlackAndWhite.h"
+#include "document/adjustments/Adjustment_BrightnessContrast.h"
+#include "document/adjustments/Adjustment_Curves.h"
+#include "document/adjustments/Adjustment_HueSaturation.h"
+#include "document/adjustments/Adjustment_Invert.h"
+#include "document/adjustments/Adjustment_Levels.h"
+#include "document/adjustments/Adjustment_Posterize.h"
+#include "document/adjustments/Adjustment_SelectiveColor.h"
+#include "document/adjustments/Adjustment_Threshold.h"
+#include "document/adjustments/Adjustment_VibranceSaturation.h"
+#include "formats/FileFormatError.h"
+#include "formats/native/BlockFileStruct.h"
+#include "formats/native/ZenfaLayerStruct.h"
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::Document::AdjustLayer;
+using Zenfa::Document::Adjustment;
+
+namespace {
+
+[[noreturn]] void readBeyond()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read beyond of file!"));
+}
+
+[[noreturn]] void damagedFile()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
+float readFloat(BaseReadWrite& s)
+{
+    return s.ReadFloat();
+}
+int32_t readInt(BaseReadWrite& s)
+{
+    return int32_t(s.ReadUInt32());
+}
+bool readFlag(BaseReadWrite& s)
+{
+    return s.ReadUInt32() != 0;
+}
+
+// The parameter record of each class: read into the adjustment's fields, written in the same
+// order; the writers return the bytes written.
+template <class A> struct Params;
+
+template <> struct Params<Zenfa::Document::Adjustment_Levels> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_Levels& a)
+    {
+        const uint32_t n = FileFormatZenfa::ReadEntryCount(s, 24);
+        for (uint32_t i = 0; i < n; ++i) {
+            const int id = int(s.ReadUInt32());
+            Zenfa::Document::LevelsChannelData& c = a.Channels[id];
+            c.SrcDark = readFloat(s);
+            c.SrcLight = readFloat(s);
+            c.Gamma = readFloat(s);
+            c.DstDark = readFloat(s);
+            c.DstLight = readFloat(s);
+        }
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_Levels& a)
+    {
+        s.WriteUInt32(uint32_t(a.Channels.size()));
+        for (const auto& [id, c] : a.Channels) {
+            s.WriteUInt32(uint32_t(id));
+            for (float v : {c.SrcDark, c.SrcLight, c.Gamma, c.DstDark, c.DstLight})
+                s.WriteFloat(v);
+        }
+        return 4 + 24 * uint64_t(a.Channels.size());
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_Curves> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_Curves& a)
+    {
+        const uint32_t n = FileFormatZenfa::ReadEntryCount(s, 13);
+        for (uint32_t i = 0; i < n; ++i) {
+            const int id = int(s.ReadUInt32());
+            Zenfa::Document::CurvesChannelData c;
+            c.SplineMode = s.ReadUInt8() != 0;
+            const int32_t points = int32_t(s.ReadUInt32());
+            const int32_t pens = int32_t(s.ReadUInt32());
+            const uint64_t p = points > 0 ? uint64_t(points) : 0;
+            const uint64_t t = pens > 0 ? uint64_t(pens) : 0;
+            if (8 * p + 4 * t > FileFormatZenfa::BytesLeft(s))
+                readBeyond();
+            // The curve tables hold no longer pen table.
+            if (t > uint64_t(Zenfa::Document::kMaxPenValues))
+                damagedFile();
+            c.Points.resize(size_t(p));
+            for (Zenfa::Document::CurvePoint& point : c.Points) {
+                point.X = readFloat(s);
+                point.Y = readFloat(s);
+            }
+            c.PenCurve.resize(size_t(t));
+            for (float& v : c.PenCurve)
+                v = readFloat(s);
+            a.Channels[id] = std::move(c);
+        }
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_Curves& a)
+    {
+        uint64_t size = 4;
+        s.WriteUInt32(uint32_t(a.Channels.size()));
+        for (const auto& [id, c] : a.Channels) {
+            s.WriteUInt32(uint32_t(id));
+            s.WriteUInt8(c.SplineMode ? 1 : 0);
+            s.WriteUInt32(uint32_t(c.Points.size()));
+            s.WriteUInt32(uint32_t(c.PenCurve.size()));
+            for (const Zenfa::Document::CurvePoint& point : c.Points) {
+                s.WriteFloat(point.X);
+                s.WriteFloat(point.Y);
+            }
+            for (float v : c.PenCurve)
+                s.WriteFloat(v);
+            size += 13 + 8 * uint64_t(c.Points.size()) + 4 * uint64_t(c.PenCurve.size());
+        }
+        return size;
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_BrightnessContrast> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_BrightnessContrast& a)
+    {
+        a.Params.Brightness = s.ReadDouble();
+        a.Params.Contrast = s.ReadDouble();
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_BrightnessContrast& a)
+    {
+        s.WriteDouble(a.Params.Brightness);
+        s.WriteDouble(a.Params.Contrast);
+        return 16;
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_VibranceSaturation> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_VibranceSaturation& a)
+    {
+        a.Vibrance = s.ReadDouble();
+        a.Saturation = s.ReadDouble();
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_VibranceSaturation& a)
+    {
+        s.WriteDouble(a.Vibrance);
+        s.WriteDouble(a.Saturation);
+        return 16;
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_HueSaturation> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_HueSaturation& a)
+    {
+        for (auto& e : a.Params.Entries)
+            for (float* v : {&e.Hue, &e.Saturation, &e.Lightness, &e.pH0, &e.pH1, &e.pH2, &e.pH3})
+                *v = readFloat(s);
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_HueSaturation& a)
+    {
+        for (const auto& e : a.Params.Entries)
+            for (float v : {e.Hue, e.Saturation, e.Lightness, e.pH0, e.pH1, e.pH2, e.pH3})
+                s.WriteFloat(v);
+        return 7 * 7 * 4;
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_Invert> {
+    static void read(BaseReadWrite&, Zenfa::Document::Adjustment_Invert&) {}
+    static uint64_t write(BaseReadWrite&, const Zenfa::Document::Adjustment_Invert&) { return 0; }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_Threshold> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_Threshold& a)
+    {
+        a.Params.Threshold = readInt(s);
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_Threshold& a)
+    {
+        s.WriteUInt32(uint32_t(a.Params.Threshold));
+        return 4;
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_Posterize> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_Posterize& a)
+    {
+        a.Params.Sample = readInt(s);
+        a.Params.Simple = readInt(s);
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_Posterize& a)
+    {
+        s.WriteUInt32(uint32_t(a.Params.Sample));
+        s.WriteUInt32(uint32_t(a.Params.Simple));
+        return 8;
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_BlackAndWhite> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_BlackAndWhite& a)
+    {
+        a.Params.Coloration = readFloat(s);
+        a.Params.Hue = readFloat(s);
+        a.Params.Saturation = readFloat(s);
+        for (float& v : a.Params.MixerParams)
+            v = readFloat(s);
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_BlackAndWhite& a)
+    {
+        for (float v : {a.Params.Coloration, a.Params.Hue, a.Params.Saturation})
+            s.WriteFloat(v);
+        for (float v : a.Params.MixerParams)
+            s.WriteFloat(v);
+        return 9 * 4;
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_SelectiveColor> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_SelectiveColor& a)
+    {
+        a.Params.Relative = readFlag(s);
+        for (auto& range : a.Params.Ranges)
+            for (int c = 0; c < 4; ++c)
+                range[c] = readFloat(s);
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_SelectiveColor& a)
+    {
+        s.WriteUInt32(a.Params.Relative ? 1 : 0);
+        for (const auto& range : a.Params.Ranges)
+            for (int c = 0; c < 4; ++c)
+                s.WriteFloat(range[c]);
+        return 4 + 9 * 4 * 4;
+    }
+};
+
+// One row per adjustment class the format stores: its code in the file, its type id, and its
+// parameter record. read and write take only an adjustment for which is() holds.
+struct AdjustmentRow {
+    uint32_t code;
+    int typeId;
+    Adjustment* (*make)();
+    bool (*is)(const Adjustment&);
+    void (*read)(BaseReadWrite&, Adjustment&);
+    uint64_t (*write)(BaseReadWrite&, const Adjustment&);
+};
+
+template <class A> constexpr AdjustmentRow row(uint32_t code)
+{
+    return {
+        code,
+        A::kTypeId,
+        []() -> Adjustment* { return new A(); },
+        [](const Adjustment& a) { return dynamic_cast<const A*>(&a) != nullptr; },
+        [](BaseReadWrite& s, Adjustment& a) { Params<A>::read(s, static_cast<A&>(a)); },
+        [](BaseReadWrite& s, const Adjustment& a) { return Params<A>::write(s, static_cast<const A&>(a)); }};
+}
+
+// Codes 3 (colour balance), 11 (photo filter), 12 and 13 (gradient maps) and 15 (3D LUT) have
+// no class in this build: their layers load without an adjustment.
+const AdjustmentRow kAdjustmentRows[] = {
+    row<Zenfa::Document::Adjustment_Levels>(1),
+    row<Zenfa::Document::Adjustment_Curves>(2),
+    row<Zenfa::Document::Adjustment_BrightnessContrast>(4),
+    row<Zenfa::Document::Adjustment_HueSaturation>(5),
+    row<Zenfa::Document::Adjustment_Invert>(6),
+    row<Zenfa::Document::Adjustment_Threshold>(7),
+    row<Zenfa::Document::Adjustment_Posterize>(8),
+    row<Zenfa::Document::Adjustment_BlackAndWhite>(9),
+    row<Zenfa::Document::Adjustment_VibranceSaturation>(10),
+    row<Zenfa::Document::Adjustment_SelectiveColor>(14),
+};
+
+const AdjustmentRow* rowOfCode(uint32_t code)
+{
+    for (const AdjustmentRow& r : kAdjustmentRows)
+        if (r.code == code)
+            return &r;
+    return nullptr;
+}
+
+// The row of the adjustment's class; null for none the format stores.
+const AdjustmentRow* rowOf(const Adjustment& adjustment)
+{
+    for (const AdjustmentRow& r : kAdjustmentRows)
+        if (r.typeId == adjustment.TypeId())
+            return r.is(adjustment) ? &r : nullptr;
+    return nullptr;
+}
+
+} // namespace
+
+Adjustment::ptr_t FileFormatZenfa::MakeAdjustment(uint32_t code)
+{
+    const AdjustmentRow* r = rowOfCode(code);
+    return r ? Adjustment::ptr_t(r->make()) : Adjustment::ptr_t();
+}
+
+uint32_t FileFormatZenfa::AdjustmentCode(const Adjustment* adjustment)
+{
+    const AdjustmentRow* r = adjustment ? rowOf(*adjustment) : nullptr;
+    return r ? r->code : 0;
+}
+
+void FileFormatZenfa::ReadAdjustmentParams(BaseReadWrite& stream, Adjustment& adjustment)
+{
+    if (const AdjustmentRow* r = rowOf(adjustment))
+        r->read(stream, adjustment);
+}
+
+uint64_t FileFormatZenfa::WriteAdjustmentParams(BaseReadWrite& stream, const Adjustment& adjustment)
+{
+    const AdjustmentRow* r = rowOf(adjustment);
+    return r ? r->write(stream, adjustment) : 0;
+}
+
+std::shared_ptr<ZenfaLayerStruct> FileFormatZenfa::ReadAdjustKindRecord(BaseReadWrite& stream,
+                                                                        Adjustment::ptr_t& adjustment)
+{
+    std::shared_ptr<ZenfaLayerStruct> header = ReadLayerHeader(stream);
+    header->kindId = AdjustLayerKind;
+    adjustment = MakeAdjustment(stream.ReadUInt32());
+    return header;
+}
+
+uint64_t FileFormatZenfa::WriteAdjustKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer)
+{
+    const uint64_t size = WriteLayerHeader(stream, layer);
+    // A layer without an adjustment (or with one the format does not store) writes code 0,
+    // which reads back as a layer without adjustment, so the sub-blocks never shift.
+    stream.WriteUInt32(AdjustmentCode(layer.adjustment.get()));
+    return size + 4;
+}
+
+} // namespace Zenfa::Document::FileFormat
