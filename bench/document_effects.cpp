@@ -9,6 +9,7 @@
 #include <vips/vips.h>
 #endif
 
+#include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "document/LayerCombiner.h"
 #include "document/effects/ColorOverlay.h"
@@ -262,8 +263,5 @@ int main(int argc, char** argv)
         return 1;
     vips_concurrency_set(1);
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include <vips/vips.h>
 #endif
 
+#include "bench/BenchMain.h"
 #include "display/FastViewport.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
@@ -364,8 +365,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

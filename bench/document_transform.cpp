@@ -7,6 +7,7 @@
 // border by coverage, and work one 64 x 64 tile at a time with single-precision float weights;
 // pixman samples without reduction in 16.16 fixed point, OpenCV with fixed-point vector remaps.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "display/geometry/DAffineTransform.h"
 #include "document/TransformedChannel.h"
@@ -174,10 +175,5 @@ void startThreadPools()
 int main(int argc, char** argv)
 {
     startThreadPools();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

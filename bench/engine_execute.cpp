@@ -5,6 +5,7 @@
 // own scale, and the repetition case again with the relief on (ru 0.99, light 0.5, 0.5), each on
 // one worker and on all. The counter "ms/Mpx" is wall time per megapixel of work rectangle.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "engine/FilterParams.h"
 #include "engine/doProcess.h"
@@ -242,10 +243,5 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietHandler);
     vfbench::startJobsPool();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

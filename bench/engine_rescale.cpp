@@ -8,6 +8,7 @@
 // weights the colours by alpha, which INTER_AREA does not do; OpenCV works on interleaved pixels,
 // the planes on one tiled channel at a time.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "engine/BufferRescale.h"
 #include "engine/PlaneRescale.h"
@@ -288,10 +289,5 @@ void startThreadPools()
 int main(int argc, char** argv)
 {
     startThreadPools();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

@@ -17,6 +17,7 @@
 // ImageMagick is held to one thread, so that its OpenMP team's waiting does not.
 
 #include "bench/BenchFormats.h"
+#include "bench/BenchMain.h"
 #include "formats/FileFormatBMP.h"
 #include "formats/FileSaveOptionsBMP.h"
 #include "pixels/PixelFormat.h"
@@ -460,11 +461,9 @@ int main(int argc, char** argv)
     MagickCoreGenesis(argv[0], MagickFalse);
     SetMagickResourceLimit(ThreadResource, 1);
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = vfbench::runBenchmarks(argc, argv);
 #ifdef VF_HAVE_MAGICKCORE
     MagickCoreTerminus();
 #endif
-    return 0;
+    return result;
 }

@@ -4,6 +4,7 @@
 // and the save are the same run-length work as the peer's; the correction is work the peer does
 // not do, so the whole load's ratio is only stated.
 
+#include "bench/BenchMain.h"
 #include "formats/DataTree.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/hdr/FileFormatHDR.h"
@@ -163,8 +164,7 @@ BENCHMARK(save)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = vfbench::runBenchmarks(argc, argv);
     QFile::remove(QString::fromStdString(filePath()));
-    return 0;
+    return result;
 }

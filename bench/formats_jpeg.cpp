@@ -19,6 +19,7 @@
 // of the whole process, so work the plane services hand to their worker threads counts.
 
 #include "bench/BenchFormats.h"
+#include "bench/BenchMain.h"
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileSaveOptionsJpeg.h"
 #include "formats/Orientation.h"
@@ -347,8 +348,5 @@ BENCHMARK(BM_Save)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 // processor time.
 
 #include "bench/BenchFormats.h"
+#include "bench/BenchMain.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/RasterLayer.h"
@@ -381,7 +382,5 @@ int main(int argc, char** argv)
     static char name[] = "bench";
     static char* qtArgv[] = {name, nullptr};
     QCoreApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

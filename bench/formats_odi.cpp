@@ -2,6 +2,7 @@
 // LoadPlane of the same image in the same run: the archive adds one CRC pass and one copy of a
 // stored entry, so both should stay within 1.1 times the PNG format.
 
+#include "bench/BenchMain.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/odi/FileFormatODI.h"
@@ -99,7 +100,5 @@ BENCHMARK(loadPlane<FileFormatPNG>)->UseManualTime()->Unit(benchmark::kMilliseco
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

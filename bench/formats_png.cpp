@@ -20,6 +20,7 @@
 // worker threads counts; the libraries decode on one thread.
 
 #include "bench/BenchFormats.h"
+#include "bench/BenchMain.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileSaveOptionsPNG.h"
 #include "pixels/PixelFormat.h"
@@ -346,8 +347,5 @@ BENCHMARK(BM_Save)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

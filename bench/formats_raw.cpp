@@ -17,6 +17,7 @@
 // of the whole process, LibRaw's worker threads included (of the child, for dcraw_emu).
 
 #include "bench/BenchFormats.h"
+#include "bench/BenchMain.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatLibRaw.h"
 #include "frame/ProgressData.h"
@@ -279,8 +280,5 @@ BENCHMARK(BM_LoadPlane)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(be
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 // Counters: "MB_s" for ours, "qt_MB_s" for the toolkit's reader, and "vs_qt" (ours over theirs:
 // above 1 means ahead). Times are the processor time of the whole process.
 #include "bench/BenchFormats.h"
+#include "bench/BenchMain.h"
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/XmlReader.h"
 
@@ -111,8 +112,5 @@ BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

@@ -19,6 +19,7 @@
 // image ("vs_full_decode": above 1 means the thumbnail is that many times faster).
 
 #include "bench/BenchFormats.h"
+#include "bench/BenchMain.h"
 #include "formats/tiff/FileFormatTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "pixels/PixelPlane.h"
@@ -353,8 +354,5 @@ BENCHMARK(BM_Thumbnail256)->UseManualTime()->Iterations(5)->Unit(benchmark::kMil
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

@@ -294,10 +294,4 @@ BENCHMARK(BM_Encode)->Arg(Lzw)->Arg(PackBits)->Arg(Deflate)->UseManualTime()->It
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -266,10 +266,4 @@ BENCHMARK(BM_Encode)->Arg(YCbCr)->Arg(Rgb)->UseManualTime()->Iterations(3)->Unit
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 // Ratios "vs_libwebp" are libwebp's time over ours: 1 means no overhead.
 
 #include "bench/BenchFormats.h"
+#include "bench/BenchMain.h"
 #include "formats/FileFormatWebp.h"
 #include "formats/FileSaveOptionsWebp.h"
 #include "pixels/PixelFormat.h"
@@ -240,8 +241,5 @@ BENCHMARK(BM_Save)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

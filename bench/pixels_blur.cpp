@@ -10,6 +10,7 @@
 #include <vips/vips.h>
 #endif
 
+#include "bench/BenchMain.h"
 #include "bench/BenchWorkers.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -202,8 +203,5 @@ int main(int argc, char** argv)
     if (VIPS_INIT(argv[0]))
         return 1;
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

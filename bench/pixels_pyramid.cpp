@@ -4,6 +4,7 @@
 // source pixels, so items_per_second is source pixels per second. The pyramid's levels use the
 // job pool: run with ZENFA_JOBS_WORKERS=1 for the one-worker figures.
 
+#include "bench/BenchMain.h"
 #include "frame/JobsPool.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel_ops.h"
@@ -147,8 +148,5 @@ BENCHMARK(BM_PyramidEditAndReread)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

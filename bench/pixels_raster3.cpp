@@ -11,6 +11,7 @@
 // block-reduces before shrinking, none of which warpAffine does; the planes work one tiled channel
 // at a time, OpenCV on interleaved pixels with fixed-point vectors.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "display/geometry/DAffineTransform.h"
 #include "frame/JobsPool.h"
@@ -317,10 +318,5 @@ void startThreadPools()
 int main(int argc, char** argv)
 {
     startThreadPools();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vfbench::runBenchmarks(argc, argv);
 }

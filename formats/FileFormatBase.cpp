@@ -136,7 +136,7 @@ void FileFormatBase::logCaught(const char* className, const char* operation, con
         qCritical("%s::%s() : exception caught\n", className, operation);
 }
 
-bool FileFormatBase::ProbeSignature(QIODevice* device, const QByteArray& signature, bool needsRandomAccess)
+bool FileFormatBase::OpenForProbe(QIODevice* device, bool needsRandomAccess)
 {
     if (!device)
         return false;
@@ -148,6 +148,13 @@ bool FileFormatBase::ProbeSignature(QIODevice* device, const QByteArray& signatu
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "File is sequential!"));
         return false;
     }
+    return true;
+}
+
+bool FileFormatBase::ProbeSignature(QIODevice* device, const QByteArray& signature, bool needsRandomAccess)
+{
+    if (!OpenForProbe(device, needsRandomAccess))
+        return false;
     // A sequential device cannot seek: its signature is looked at without being consumed.
     const bool matches = device->isSequential()
                              ? device->peek(signature.size()) == signature

@@ -243,10 +243,12 @@ protected:
         return false;
     }
 
-    // The probe's common steps: false for a null device; opens a closed device read-only ("Can not
+    // The probe's first steps: false for a null device; opens a closed device read-only ("Can not
     // open file"); refuses a sequential device when random access is needed ("File is
-    // sequential!"); reads the signature's length at 0 and compares ("Bad File Format"); seeks back
-    // to 0 on success. A sequential device's signature is peeked instead.
+    // sequential!").
+    bool OpenForProbe(QIODevice* device, bool needsRandomAccess);
+    // OpenForProbe, then reads the signature's length at 0 and compares ("Bad File Format"); seeks
+    // back to 0 on success. A sequential device's signature is peeked instead.
     bool ProbeSignature(QIODevice* device, const QByteArray& signature, bool needsRandomAccess);
 
     // The save check once the document's part is known.

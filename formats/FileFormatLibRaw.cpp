@@ -112,17 +112,9 @@ QByteArray FileFormatLibRaw::GetFilterString()
 
 bool FileFormatLibRaw::Check(QIODevice* device)
 {
-    if (!device)
-        return false;
-    if (!(device->isOpen() && device->isReadable()) && !device->open(QIODevice::ReadOnly)) {
-        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Can not open file"));
-        return false;
-    }
     // LibRaw needs the whole file and the loads read it twice.
-    if (device->isSequential()) {
-        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "File is sequential!"));
+    if (!OpenForProbe(device, true))
         return false;
-    }
     device->seek(0);
     QByteArray bytes = device->readAll();
     if (bytes.size() < 1) {

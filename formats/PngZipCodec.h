@@ -1,11 +1,10 @@
 #pragma once
 // The zlib codec of PNG image data: inflates the stream that a PngProxy joins from the IDAT
 // chunks, or deflates into one that cuts it into chunks. The zlib stream is set up lazily by the
-// first decode or encode.
+// first decode or encode; the proxy carries it alone (ZlibAlone says what that changes).
 
 #include "formats/BaseCodec.h"
-
-#include <zlib.h>
+#include "formats/ZlibRows.h"
 
 #include <cstdint>
 
@@ -22,18 +21,10 @@ public:
     int64_t EncodeUInt8(const uint8_t* buffer, int32_t count) override;
 
     enum State : uint32_t { Inflating = 0, InflatingData = 1, Deflating = 2, DeflatingData = 3, Idle = 4 };
-    State GetState() const { return m_state; }
+    State GetState() const;
 
 private:
-    [[noreturn]] void failInflate();
-    void finishIfEnded();
-    int64_t flushOutput();
-
-    int32_t m_level;
-    z_stream m_zip{};
-    uint8_t m_buffer[4096];
-    bool m_raw;
-    State m_state = Idle;
+    ZlibRows m_rows;
 };
 
 } // namespace Zenfa::Document::FileFormat::Codecs

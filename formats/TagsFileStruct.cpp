@@ -569,10 +569,13 @@ bool TagsFileStruct::ReadExifIFD(const ContainerNodePtr& root, uint32_t offset, 
     return true;
 }
 
-bool TagsFileStruct::ReadGpsIFD(const ContainerNodePtr& root, uint32_t offset, VisitedIFDs& visited)
+bool TagsFileStruct::readNamedChain(uint32_t offset, VisitedIFDs& visited,
+                                    const std::function<ContainerNodePtr(int)>& place,
+                                    void (TagsFileStruct::*name)(const DataNodePtr&))
 {
     PositionGuard position(*this);
     DepthGuard depth(visited);
+    int directory = 0;
     try {
         while (!endsChain(offset, visited)) {
             visited.offsets.insert(offset);
@@ -580,12 +583,12 @@ bool TagsFileStruct::ReadGpsIFD(const ContainerNodePtr& root, uint32_t offset, V
                 readError();
             const uint16_t count = ReadUInt16();
             if (count != 0) {
-                const ContainerNodePtr gps = childContainer(root, "GPS");
+                const ContainerNodePtr container = place(directory++);
                 for (uint16_t i = 0; i < count; ++i) {
                     const DataNodePtr node = std::make_shared<DataNode>();
                     ReadTag(node, 0);
-                    NameGpsTag(node);
-                    gps->AddData(node);
+                    (this->*name)(node);
+                    container->AddData(node);
                 }
             }
             offset = ReadUInt32();
@@ -596,35 +599,20 @@ bool TagsFileStruct::ReadGpsIFD(const ContainerNodePtr& root, uint32_t offset, V
     return true;
 }
 
+bool TagsFileStruct::ReadGpsIFD(const ContainerNodePtr& root, uint32_t offset, VisitedIFDs& visited)
+{
+    // Every directory of the chain adds to the one "GPS" container.
+    return readNamedChain(
+        offset, visited, [&](int) { return childContainer(root, "GPS"); }, &TagsFileStruct::NameGpsTag);
+}
+
 bool TagsFileStruct::ReadLayerIFDs(const ContainerNodePtr& container, uint32_t offset,
                                    VisitedIFDs& visited)
 {
-    PositionGuard position(*this);
-    DepthGuard depth(visited);
     const ContainerNodePtr layers = childContainer(container, "ZENFA");
-    int layer = 0;
-    try {
-        while (!endsChain(offset, visited)) {
-            visited.offsets.insert(offset);
-            if (int64_t(offset) + 2 > GetSize() || !Seek(offset))
-                readError();
-            const uint16_t count = ReadUInt16();
-            if (count != 0) {
-                const ContainerNodePtr sub =
-                    childContainer(layers, "SubIFD" + QByteArray::number(layer++));
-                for (uint16_t i = 0; i < count; ++i) {
-                    const DataNodePtr node = std::make_shared<DataNode>();
-                    ReadTag(node, 0);
-                    NameLayerTag(node);
-                    sub->AddData(node);
-                }
-            }
-            offset = ReadUInt32();
-        }
-    } catch (const FileFormatError&) {
-        return false;
-    }
-    return true;
+    return readNamedChain(
+        offset, visited, [&](int n) { return childContainer(layers, "SubIFD" + QByteArray::number(n)); },
+        &TagsFileStruct::NameLayerTag);
 }
 
 bool TagsFileStruct::ReadXMP(const ContainerNodePtr& root, const QByteArray& packet)

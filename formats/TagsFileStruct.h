@@ -22,6 +22,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <QDateTime>
 #include <QString>
 
@@ -110,6 +111,10 @@ protected:
 
 private:
     int64_t checkedValueOffset(uint32_t field, uint64_t count, int width, uint32_t base);
+    // Walks the chain at offset (no base) until it ends or comes back: the entries of the n-th
+    // directory that has any, named by name, go into place(n). True when the chain ended normally.
+    bool readNamedChain(uint32_t offset, VisitedIFDs& visited, const std::function<ContainerNodePtr(int)>& place,
+                        void (TagsFileStruct::*name)(const DataNodePtr&));
 
     // The date-time text converted last and its value: a camera block usually carries one time
     // three times ("DateTime", "DateTimeOriginal", "DateTimeDigitized"), and each local-time

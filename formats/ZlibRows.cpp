@@ -18,6 +18,12 @@ ZlibRows::ZlibRows(BaseReadWrite* stream, QString emptyMessage, const uint8_t* i
 {
 }
 
+ZlibRows::ZlibRows(BaseReadWrite* stream, ZlibAlone alone)
+    : m_stream(stream), m_inputTable(nullptr), m_buffer(BufferSize, 0), m_alone(true),
+      m_windowBits(alone.raw ? -MAX_WBITS : MAX_WBITS), m_level(alone.level)
+{
+}
+
 ZlibRows::~ZlibRows()
 {
     End();
@@ -61,7 +67,7 @@ int64_t ZlibRows::Inflate(uint8_t* buffer, int32_t count)
     if (m_state == Idle) {
         std::memset(&m_zip, 0, sizeof m_zip);
         m_zip.next_in = m_buffer.data();
-        if (inflateInit(&m_zip) != Z_OK)
+        if (inflateInit2(&m_zip, m_windowBits) != Z_OK)
             failOpen();
         m_state = Inflating;
     }
@@ -86,21 +92,46 @@ int64_t ZlibRows::Inflate(uint8_t* buffer, int32_t count)
         const int result = inflate(&m_zip, Z_SYNC_FLUSH);
         switch (result) {
         case Z_BUF_ERROR:
-            return 0;
+            if (!m_alone)
+                return 0;
+            End();
+            return count - int64_t(m_zip.avail_out);
         case Z_MEM_ERROR:
         case Z_DATA_ERROR:
         case Z_NEED_DICT:
+        case Z_STREAM_ERROR:
             fail();
         case Z_STREAM_END:
-            m_state = InflateEnded;
-            unreadInput();
+            if (m_alone) {
+                End();
+            } else {
+                m_state = InflateEnded;
+                unreadInput();
+            }
             return count - int64_t(m_zip.avail_out);
         default:
             break;
         }
-        if (m_zip.avail_out == 0)
+        if (m_zip.avail_out == 0) {
+            if (m_alone)
+                takeChecksum();
             return count;
+        }
     }
+}
+
+void ZlibRows::takeChecksum()
+{
+    // An error here is reported by the next call.
+    if (m_zip.avail_in == 0) {
+        const int64_t got = m_stream->ReadData(m_buffer.data(), BufferSize);
+        if (got <= 0)
+            return;
+        m_zip.next_in = m_buffer.data();
+        m_zip.avail_in = uInt(got);
+    }
+    if (inflate(&m_zip, Z_SYNC_FLUSH) == Z_STREAM_END)
+        End();
 }
 
 int64_t ZlibRows::writeOutput()
@@ -119,7 +150,7 @@ int64_t ZlibRows::Deflate(const uint8_t* buffer, int32_t count)
         End();
     if (m_state == Idle) {
         std::memset(&m_zip, 0, sizeof m_zip);
-        if (deflateInit(&m_zip, Z_DEFAULT_COMPRESSION) != Z_OK)
+        if (deflateInit(&m_zip, m_level) != Z_OK)
             failOpen();
         m_state = Deflating;
     }
@@ -129,6 +160,8 @@ int64_t ZlibRows::Deflate(const uint8_t* buffer, int32_t count)
     m_zip.avail_out = BufferSize;
     int64_t written = 0;
     for (;;) {
+        if (m_alone && m_zip.avail_in == 0)
+            break;
         // A buffer error with no input left only says that there was nothing more to do.
         const int result = deflate(&m_zip, Z_NO_FLUSH);
         if (result != Z_OK && !(result == Z_BUF_ERROR && m_zip.avail_in == 0))
@@ -147,7 +180,8 @@ uint32_t ZlibRows::Finish()
     if (m_state == Idle)
         return 0;
     if (m_state <= InflateEnded) {
-        unreadInput();
+        if (!m_alone)
+            unreadInput();
         End();
         return 0;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The zlib state machine that the TIFF and PSD zip codecs share: one zlib-wrapped stream inflated
-// or deflated through a 4096-byte buffer, row by row. When the stream ends, the bytes zlib did not
-// consume are pushed back into the device, so that it stands just after the compressed data.
+// The zlib state machine that the TIFF, PSD and PNG zip codecs share: one zlib-wrapped stream
+// inflated or deflated through a 4096-byte buffer, row by row. When the stream ends, the bytes zlib
+// did not consume are pushed back into the device, so that it stands just after the compressed
+// data; a stream its device carries alone (ZlibAlone) ends otherwise, as said there.
 // zlib's failures throw its own message, untranslated, or the owner's text when it leaves none.
 //
 // State: Idle until the first inflate or deflate; Finish returns to it, ending any zlib stream
@@ -20,6 +21,16 @@ class BaseReadWrite;
 
 namespace Codecs {
 
+// A stream that its device carries alone (PNG's IDAT chunks, joined): at its end nothing is given
+// back and the rows become Idle, so that a further inflate starts a new stream on what follows;
+// input that runs out before the end ends the stream too, with the bytes produced so far; a
+// request filled just before the checksum reads on to take it, so that the last row leaves the
+// rows Idle. A deflate call with no bytes writes nothing (the device cuts chunks by its writes).
+struct ZlibAlone {
+    bool raw = false; // a deflate stream without zlib header and checksum
+    int32_t level = Z_DEFAULT_COMPRESSION;
+};
+
 class ZlibRows {
 public:
     enum State : uint32_t {
@@ -33,12 +44,14 @@ public:
 
     // Bytes read are mapped through inputTable when it is given (and mapped back when returned).
     ZlibRows(BaseReadWrite* stream, QString emptyMessage, const uint8_t* inputTable = nullptr);
+    // zlib's failures without a message of their own throw an empty text.
+    ZlibRows(BaseReadWrite* stream, ZlibAlone alone);
     ZlibRows(const ZlibRows&) = delete;
     ZlibRows& operator=(const ZlibRows&) = delete;
     ~ZlibRows();
 
     // The bytes produced: count, or fewer when the stream ends inside the request; 0 when the
-    // input is exhausted (zlib's buffer error) or the stream has ended.
+    // input is exhausted (zlib's buffer error; alone: the bytes produced) or the stream has ended.
     int64_t Inflate(uint8_t* buffer, int32_t count);
     // The compressed bytes written during the call.
     int64_t Deflate(const uint8_t* buffer, int32_t count);
@@ -55,6 +68,7 @@ private:
     [[noreturn]] void failOpen();
     void unreadInput();
     int64_t writeOutput();
+    void takeChecksum();
 
     BaseReadWrite* m_stream;
     QString m_emptyMessage;
@@ -62,6 +76,9 @@ private:
     std::vector<uint8_t> m_buffer;
     z_stream m_zip{};
     State m_state = Idle;
+    bool m_alone = false;
+    int m_windowBits = MAX_WBITS;
+    int32_t m_level = Z_DEFAULT_COMPRESSION;
 };
 
 } // namespace Codecs

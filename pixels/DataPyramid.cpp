@@ -7,6 +7,7 @@
 #include "pixels/LevelReduction.h"
 #include "pixels/NearestRescale.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/TileWalk.h"
 
 #include <QString>
 #include <QThread>
@@ -437,51 +438,42 @@ void PyramidLevel::getData(const IRect& rect, void* buffer, uint32_t rowBytes,
     for (uint32_t k = 0; k < layout.count(); ++k)
         ids |= channelBit(layout.channelId(k));
     const_cast<PyramidLevel*>(this)->computeChannels(clamped, ids);
-    int col0, col1, row0, row1;
-    tileSpan(clamped.left, clamped.right, m_tilesAcross, col0, col1);
-    tileSpan(clamped.top, clamped.bottom, m_tilesDown, row0, row1);
-    for (int ty = row0; ty < row1; ++ty) {
-        for (int tx = col0; tx < col1; ++tx) {
-            const IRect part =
-                clamped.intersected({tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide});
-            if (part.isEmpty())
+    forEachTilePiece(clamped, uint32_t(m_tilesAcross), [&](const IRect& part, bool, uint32_t tileNum) {
+        for (uint32_t k = 0; k < layout.count(); ++k) {
+            const uint32_t id = layout.channelId(k);
+            if (id == 0)
                 continue;
-            const uint32_t tileNum = uint32_t(ty * m_tilesAcross + tx);
-            for (uint32_t k = 0; k < layout.count(); ++k) {
-                const uint32_t id = layout.channelId(k);
-                if (id == 0)
+            const int type = layout.type(k);
+            uint8_t* out = static_cast<uint8_t*>(buffer) + (part.top - rect.top) * stride +
+                           int64_t(part.left - rect.left) * pixelSize + layout.offset(k);
+            if (id < SlotCount && hasChannel(id)) {
+                const DataChannel::shared_ptr_t ch = slotChannel(id);
+                DataChannel::TileReadOnly reader(ch.get(), tileNum);
+                if (!reader.isBound())
                     continue;
-                const int type = layout.type(k);
-                uint8_t* out = static_cast<uint8_t*>(buffer) + (part.top - rect.top) * stride +
-                               int64_t(part.left - rect.left) * pixelSize + layout.offset(k);
-                if (id < SlotCount && hasChannel(id)) {
-                    const DataChannel::shared_ptr_t ch = slotChannel(id);
-                    DataChannel::TileReadOnly reader(ch.get(), tileNum);
-                    if (!reader.isBound())
-                        continue;
-                    if (reader.tile()->rawState() == ChannelTile::Uniform) {
-                        uint8_t value[8], converted[8];
-                        reader.value(value);
-                        if (convertMemory(converted, value, type, ch->type(), 1))
-                            fillPixelsConvert(out, converted, elementSize(type), uint32_t(part.width()),
-                                              part.height(), pixelSize, int32_t(stride));
-                    } else {
-                        const uint32_t es = ch->elementSize();
-                        const auto* from = static_cast<const uint8_t*>(reader.data()) +
-                                           ((part.top % kSide) * kSide + part.left % kSide) * es;
-                        convertBlock(out, from, type, ch->type(), part.width(), part.height(), int(pixelSize),
-                                     int(es), int(stride), int(es) * kSide);
-                    }
-                } else if (id == ChannelAlpha) {
-                    const uint8_t full = 255;
-                    uint8_t converted[8];
-                    if (convertMemory(converted, &full, type, TypeU8, 1))
+                if (reader.tile()->rawState() == ChannelTile::Uniform) {
+                    uint8_t value[8], converted[8];
+                    reader.value(value);
+                    if (convertMemory(converted, value, type, ch->type(), 1))
                         fillPixelsConvert(out, converted, elementSize(type), uint32_t(part.width()),
                                           part.height(), pixelSize, int32_t(stride));
+                } else {
+                    const uint32_t es = ch->elementSize();
+                    const auto* from = static_cast<const uint8_t*>(reader.data()) +
+                                       ((part.top % kSide) * kSide + part.left % kSide) * es;
+                    convertBlock(out, from, type, ch->type(), part.width(), part.height(), int(pixelSize),
+                                 int(es), int(stride), int(es) * kSide);
                 }
+            } else if (id == ChannelAlpha) {
+                const uint8_t full = 255;
+                uint8_t converted[8];
+                if (convertMemory(converted, &full, type, TypeU8, 1))
+                    fillPixelsConvert(out, converted, elementSize(type), uint32_t(part.width()),
+                                      part.height(), pixelSize, int32_t(stride));
             }
         }
-    }
+        return true;
+    });
 }
 
 void PyramidLevel::getIndexedColors(const IRect& rect, uint32_t* buffer, uint32_t rowBytes,
@@ -494,38 +486,30 @@ void PyramidLevel::getIndexedColors(const IRect& rect, uint32_t* buffer, uint32_
         return;
     const int64_t stride = rowBytes ? int64_t(rowBytes) : int64_t(rect.width()) * 4;
     auto* const self = const_cast<PyramidLevel*>(this);
-    int col0, col1, row0, row1;
-    tileSpan(clamped.left, clamped.right, m_tilesAcross, col0, col1);
-    tileSpan(clamped.top, clamped.bottom, m_tilesDown, row0, row1);
-    for (int ty = row0; ty < row1; ++ty) {
-        for (int tx = col0; tx < col1; ++tx) {
-            const IRect part =
-                clamped.intersected({tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide});
-            if (part.isEmpty())
-                continue;
-            self->compute(part, ChannelIndexed);
-            const DataChannel::shared_ptr_t ch = slotChannel(ChannelIndexed);
-            DataChannel::TileReadOnly reader(ch.get(), uint32_t(ty * m_tilesAcross + tx));
-            if (!reader.isBound())
-                continue;
-            uint8_t* out = reinterpret_cast<uint8_t*>(buffer) + (part.top - rect.top) * stride +
-                           int64_t(part.left - rect.left) * 4;
-            if (reader.tile()->rawState() == ChannelTile::Uniform) {
-                uint8_t index;
-                reader.value(&index);
-                fillPixels(out, &palette.entries[index], 4, uint32_t(part.width()), uint32_t(part.height()),
-                           int32_t(stride));
-                continue;
-            }
-            const uint8_t* idx = reader.elements<uint8_t>();
-            for (int y = part.top; y < part.bottom; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(out + (y - part.top) * stride);
-                const uint8_t* in = idx + (y % kSide) * kSide + part.left % kSide;
-                for (int x = 0; x < part.width(); ++x)
-                    std::memcpy(row + x, &palette.entries[in[x]], 4);
-            }
+    forEachTilePiece(clamped, uint32_t(m_tilesAcross), [&](const IRect& part, bool, uint32_t tileNum) {
+        self->compute(part, ChannelIndexed);
+        const DataChannel::shared_ptr_t ch = slotChannel(ChannelIndexed);
+        DataChannel::TileReadOnly reader(ch.get(), tileNum);
+        if (!reader.isBound())
+            return true;
+        uint8_t* out = reinterpret_cast<uint8_t*>(buffer) + (part.top - rect.top) * stride +
+                       int64_t(part.left - rect.left) * 4;
+        if (reader.tile()->rawState() == ChannelTile::Uniform) {
+            uint8_t index;
+            reader.value(&index);
+            fillPixels(out, &palette.entries[index], 4, uint32_t(part.width()), uint32_t(part.height()),
+                       int32_t(stride));
+            return true;
         }
-    }
+        const uint8_t* idx = reader.elements<uint8_t>();
+        for (int y = part.top; y < part.bottom; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(out + (y - part.top) * stride);
+            const uint8_t* in = idx + (y % kSide) * kSide + part.left % kSide;
+            for (int x = 0; x < part.width(); ++x)
+                std::memcpy(row + x, &palette.entries[in[x]], 4);
+        }
+        return true;
+    });
 }
 
 uint32_t PyramidLevel::readTiles(DataChannel::TileReadOnly* accessors, const PixelFormat& layout,

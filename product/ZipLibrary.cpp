@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSize>
 #include <QStandardItemModel>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -34,18 +35,6 @@ constexpr uint64_t maxDirectoryBytes = uint64_t(64) << 20;
     QT_TRANSLATE_NOOP("ZipLibrary", "Paper"),   QT_TRANSLATE_NOOP("ZipLibrary", "Stone"),
     QT_TRANSLATE_NOOP("ZipLibrary", "Wood"),
 };
-
-uint16_t le16(const char* p)
-{
-    const auto* u = reinterpret_cast<const uint8_t*>(p);
-    return uint16_t(u[0] | (u[1] << 8));
-}
-
-uint32_t le32(const char* p)
-{
-    const auto* u = reinterpret_cast<const uint8_t*>(p);
-    return uint32_t(u[0]) | (uint32_t(u[1]) << 8) | (uint32_t(u[2]) << 16) | (uint32_t(u[3]) << 24);
-}
 
 bool readExactly(QFile& file, int64_t position, char* target, int64_t count)
 {
@@ -99,19 +88,19 @@ bool ZipLibrary::open(const QString& path)
 
     // The hit nearest the end wins: a comment may itself hold the signature's bytes further up.
     int64_t p = n - endRecordSize;
-    while (p >= 0 && le32(window.constData() + p) != endSignature)
+    while (p >= 0 && qFromLittleEndian<uint32_t>(window.constData() + p) != endSignature)
         --p;
     if (p < 0)
         return false;
 
     const char* record = window.constData() + p;
     const int64_t tail = n - p;
-    directorySize = le32(record + 12);
-    entryCount = le16(record + 10);
+    directorySize = qFromLittleEndian<uint32_t>(record + 12);
+    entryCount = qFromLittleEndian<uint16_t>(record + 10);
     // The directory is taken to end where the end record begins, so bytes in front of the
     // archive (a stub) show as the difference to the stored directory offset.
     directoryPos = size - (tail + int64_t(directorySize));
-    baseOffset = directoryPos - int64_t(le32(record + 16));
+    baseOffset = directoryPos - int64_t(qFromLittleEndian<uint32_t>(record + 16));
     return directoryPos >= 0 && directorySize <= maxDirectoryBytes;
 }
 
@@ -162,11 +151,11 @@ bool ZipLibrary::readDir()
         if (dirSize - pos < centralRecordSize)
             return false;
         const char* record = directory.constData() + pos;
-        if (le32(record) != centralSignature)
+        if (qFromLittleEndian<uint32_t>(record) != centralSignature)
             return false;
-        const int nameLength = le16(record + 28);
-        const int extraLength = le16(record + 30);
-        const int commentLength = le16(record + 32);
+        const int nameLength = qFromLittleEndian<uint16_t>(record + 28);
+        const int extraLength = qFromLittleEndian<uint16_t>(record + 30);
+        const int commentLength = qFromLittleEndian<uint16_t>(record + 32);
         if (dirSize - pos - centralRecordSize < nameLength)
             return false;
 
@@ -190,7 +179,7 @@ bool ZipLibrary::readDir()
             parentItem->appendRow(item);
             catalogue.emplace_back();
         } else if (const int kind = entryKind(last)) {
-            const int64_t offset = int64_t(le32(record + 42)) + baseOffset;
+            const int64_t offset = int64_t(qFromLittleEndian<uint32_t>(record + 42)) + baseOffset;
             if (offset < 0 || offset > fileSize - localHeaderSize)
                 return false;
             // An entry outside every known folder (at the root, or before its folder's own

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <QImage>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -25,18 +26,6 @@ constexpr int64_t maxEntryBytes = int64_t(256) << 20;
 // lying, and is refused before its output buffer is allocated.
 constexpr int64_t maxDeflateRatio = 1032;
 constexpr unsigned thumbnailSide = 100;
-
-uint16_t le16(const char* p)
-{
-    const auto* u = reinterpret_cast<const uint8_t*>(p);
-    return uint16_t(u[0] | (u[1] << 8));
-}
-
-uint32_t le32(const char* p)
-{
-    const auto* u = reinterpret_cast<const uint8_t*>(p);
-    return uint32_t(u[0]) | (uint32_t(u[1]) << 8) | (uint32_t(u[2]) << 16) | (uint32_t(u[3]) << 24);
-}
 
 } // namespace
 
@@ -131,9 +120,9 @@ bool cListModel::readAt(int64_t position, char* target, int64_t count) const
 bool cListModel::readEntryName(int64_t offset, QString& name) const
 {
     char header[localHeaderSize];
-    if (!readAt(offset, header, localHeaderSize) || le32(header) != localSignature)
+    if (!readAt(offset, header, localHeaderSize) || qFromLittleEndian<uint32_t>(header) != localSignature)
         return false;
-    const int length = le16(header + 26);
+    const int length = qFromLittleEndian<uint16_t>(header + 26);
     unpackedBuffer.resize(std::max(unpackedBuffer.size(), length + 1));
     if (!readAt(offset + localHeaderSize, unpackedBuffer.data(), length))
         return false;
@@ -153,20 +142,21 @@ bool cListModel::loadEntry(int64_t offset, int kind, bool asThumbnail, QImage* i
                                           : QStringLiteral("png");
 
     char header[localHeaderSize];
-    if (!readAt(offset, header, localHeaderSize) || le32(header) != localSignature)
+    if (!readAt(offset, header, localHeaderSize) || qFromLittleEndian<uint32_t>(header) != localSignature)
         return false;
-    const uint16_t flags = le16(header + 6);
-    const uint16_t method = le16(header + 8);
-    const uint32_t crc = le32(header + 14);
-    const int64_t packedSize = le32(header + 18);
-    const int64_t unpackedSize = le32(header + 22);
+    const uint16_t flags = qFromLittleEndian<uint16_t>(header + 6);
+    const uint16_t method = qFromLittleEndian<uint16_t>(header + 8);
+    const uint32_t crc = qFromLittleEndian<uint32_t>(header + 14);
+    const int64_t packedSize = qFromLittleEndian<uint32_t>(header + 18);
+    const int64_t unpackedSize = qFromLittleEndian<uint32_t>(header + 22);
     if (method != 0 && method != 8)
         return false;
     if (method == 0 && packedSize != unpackedSize)
         return false;
 
     // Every size is checked against the file and the caps before anything is allocated.
-    const int64_t dataStart = offset + localHeaderSize + le16(header + 26) + le16(header + 28);
+    const int64_t dataStart = offset + localHeaderSize + qFromLittleEndian<uint16_t>(header + 26) +
+                              qFromLittleEndian<uint16_t>(header + 28);
     const int64_t fileSize = device->size();
     if (dataStart > fileSize || packedSize > fileSize - dataStart || packedSize > maxEntryBytes ||
         unpackedSize > maxEntryBytes)

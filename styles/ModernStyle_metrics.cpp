@@ -23,12 +23,7 @@ namespace Zenfa::Style {
 
 namespace {
 
-// The custom sub-elements in multiples of the interface scale; a fixed width is not scaled.
-struct CustomElement {
-    double left, top, side;
-    int fixedWidth, fixedHeight;
-};
-
+// The custom sub-elements; the last sits one unit left of the base style's.
 const CustomElement customElements[10] = {
     {2, 3, 39, 0, 0}, {21, 23, 38, 0, 0}, {1, 48, 9, 0, 0}, {7, 53, 8, 0, 0}, {42, 1, -1, 25, 22},
     {2, 2, 19, 0, 0}, {16, 16, 18, 0, 0}, {1, 24, 7, 0, 0}, {5, 28, 6, 0, 0}, {23, 0, -1, 14, 14},
@@ -71,14 +66,6 @@ int ModernStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
         return scaledInt(13);
     case PM_SliderTickmarkOffset:
         return 0;
-    case PM_SliderSpaceAvailable: {
-        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-        if (!slider)
-            return 0;
-        const int length =
-            slider->orientation == Qt::Horizontal ? slider->rect.width() : slider->rect.height();
-        return length - pixelMetric(PM_SliderLength, option, widget);
-    }
     case PM_DockWidgetSeparatorExtent:
         return 6;
     case PM_DockWidgetHandleExtent:
@@ -434,14 +421,7 @@ QRect ModernStyle::subElementRect(SubElement element, const QStyleOption* option
     if (n >= 1 && n <= 10) {
         if (!typedOption<QStyleOptionComplex>(option, 1))
             return QRect();
-        const double u = uiScale();
-        const CustomElement& e = customElements[n - 1];
-        const int left = int(e.left * u);
-        const int top = int(e.top * u);
-        if (e.side < 0)
-            return QRect(left, top, e.fixedWidth, e.fixedHeight);
-        const int side = int(e.side * u);
-        return QRect(left, top, side, side);
+        return customElementRect(customElements[n - 1], uiScale());
     }
 
     switch (element) {

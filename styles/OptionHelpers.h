@@ -22,6 +22,22 @@ template <class T> const T* typedOption(const QStyleOption* option, int version)
     return o && o->version >= version ? o : nullptr;
 }
 
+// A custom sub-element's place: left, top and side in multiples of the interface scale; a
+// negative side is a fixed size that the scale leaves alone. Each style keeps its own table.
+struct CustomElement {
+    double left, top, side;
+    int fixedWidth, fixedHeight;
+};
+
+inline QRect customElementRect(const CustomElement& e, double scale)
+{
+    const int left = int(e.left * scale), top = int(e.top * scale);
+    if (e.side < 0)
+        return QRect(left, top, e.fixedWidth, e.fixedHeight);
+    const int side = int(e.side * scale);
+    return QRect(left, top, side, side);
+}
+
 // A rectangle from its inclusive edges, as QRect keeps them.
 inline QRect rectFromEdges(int left, int top, int right, int bottom)
 {

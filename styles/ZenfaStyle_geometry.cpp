@@ -23,13 +23,7 @@ namespace Zenfa::Style {
 
 namespace {
 
-// The program's custom sub-elements: left, top and side in multiples of the interface scale; a
-// negative side is a fixed size that the scale leaves alone.
-struct CustomElement {
-    double left, top, side;
-    int fixedWidth, fixedHeight;
-};
-
+// The program's custom sub-elements.
 const CustomElement customElements[10] = {
     {2, 3, 39, 0, 0}, {21, 23, 38, 0, 0}, {1, 48, 9, 0, 0}, {7, 53, 8, 0, 0}, {42, 1, -1, 25, 22},
     {2, 2, 19, 0, 0}, {16, 16, 18, 0, 0}, {1, 24, 7, 0, 0}, {5, 28, 6, 0, 0}, {24, 0, -1, 14, 14},
@@ -106,11 +100,7 @@ QRect ZenfaStyle::subElementRect(SubElement element, const QStyleOption* option,
     if (custom >= 1 && custom <= 10) {
         if (!option || option->type < QStyleOption::SO_Complex || option->version < 1)
             return QRect();
-        const double u = uiScale();
-        const CustomElement& e = customElements[custom - 1];
-        const int side = int(e.side * u);
-        return QRect(int(e.left * u), int(e.top * u), e.side < 0 ? e.fixedWidth : side,
-                     e.side < 0 ? e.fixedHeight : side);
+        return customElementRect(customElements[custom - 1], uiScale());
     }
 
     switch (element) {

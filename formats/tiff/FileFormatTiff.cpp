@@ -41,16 +41,8 @@ QByteArray FileFormatTiff::GetFilterString()
 
 bool FileFormatTiff::Check(QIODevice* device)
 {
-    if (!device)
+    if (!OpenForProbe(device, true))
         return false;
-    if (!(device->isOpen() && device->isReadable()) && !device->open(QIODevice::ReadOnly)) {
-        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Can not open file"));
-        return false;
-    }
-    if (device->isSequential()) {
-        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "File is sequential!"));
-        return false;
-    }
     const QString badFormat = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
     // Only the name's end counts: no dot is needed. A file opened from a descriptor (as the
     // registry opens paths) has no name to test and is probed like any other device.

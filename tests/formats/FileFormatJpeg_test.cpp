@@ -323,21 +323,23 @@ TEST_F(JpegFormat, ExifResolutionWithoutUnitIsIgnored)
 
 // An EXIF thumbnail of the other aspect (one portrait, one landscape) is never used nor listed; a
 // square one suits both. A thumbnail below the preview's 256 serves a thumbnail of 100 but not
-// the preview. The image is a flat 30, the thumbnail a flat 200.
+// the preview. An EXIF block without a thumbnail directory is read as having none. The image is
+// a flat 30, the thumbnail a flat 200.
 TEST_F(JpegFormat, ThumbnailOfTheOtherAspectIsRefused)
 {
     struct Case {
         int width, height;     // the image
-        int thumbW, thumbH;    // its EXIF thumbnail
+        int thumbW, thumbH;    // its EXIF thumbnail; 0: no IFD1
         bool used;
     };
     const Case cases[] = {
         {300, 400, 160, 120, false}, {300, 400, 120, 160, true}, {400, 300, 120, 160, false},
         {400, 300, 160, 120, true},  {300, 400, 120, 120, true}, {400, 400, 120, 160, true},
+        {300, 400, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " with " << c.thumbW << "x" << c.thumbH);
-        const QByteArray thumbnail = vftest::flatGrayJpeg(c.thumbW, c.thumbH, 200);
+        const QByteArray thumbnail = c.thumbW ? vftest::flatGrayJpeg(c.thumbW, c.thumbH, 200) : QByteArray();
         const QByteArray file =
             flatWithMarkers(c.width, c.height, 30, {}, {{JPEG_APP0 + 1, exifApp1({}, thumbnail)}});
         QBuffer buffer;

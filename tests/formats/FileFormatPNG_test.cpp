@@ -842,16 +842,25 @@ TEST(PngWriting, CodecDeflatesThroughTheProxy)
 
 // ---- the inflating codec ----
 
+namespace {
+
+std::vector<uint64_t> idatOffsets(Parsed& parsed)
+{
+    std::vector<uint64_t> idat;
+    for (auto range = parsed.png.chunks.equal_range(PngChunkType("IDAT")); range.first != range.second;
+         ++range.first)
+        idat.push_back(range.first->second);
+    return idat;
+}
+
+} // namespace
+
 TEST(PngCodec, StreamEndingAtARowAndEmptyData)
 {
     ensureApplication();
     const QByteArray raw = greyRows(6, 4);
     Parsed parsed(pngFile(ihdr(6, 4, 8, 0), raw, {}, 5));
-    std::vector<uint64_t> idat;
-    for (auto range = parsed.png.chunks.equal_range(PngChunkType("IDAT")); range.first != range.second;
-         ++range.first)
-        idat.push_back(range.first->second);
-    PngProxy proxy(&parsed.buffer, idat);
+    PngProxy proxy(&parsed.buffer, idatOffsets(parsed));
     Codecs::PngZipCodec codec(&proxy, false, -1);
     std::vector<uint8_t> out(size_t(raw.size()));
     EXPECT_EQ(codec.DecodeUInt8(out.data(), int32_t(raw.size())), raw.size());
@@ -860,17 +869,32 @@ TEST(PngCodec, StreamEndingAtARowAndEmptyData)
     EXPECT_EQ(codec.DecodeUInt8(out.data(), 1), 0);
 
     Parsed none(kSignature + ihdr(6, 4, 8, 0) + chunk("IDAT", {}) + chunk("IDAT", {}) + chunk("IEND", {}));
-    std::vector<uint64_t> empties;
-    for (auto range = none.png.chunks.equal_range(PngChunkType("IDAT")); range.first != range.second;
-         ++range.first)
-        empties.push_back(range.first->second);
-    PngProxy emptyProxy(&none.buffer, empties);
+    PngProxy emptyProxy(&none.buffer, idatOffsets(none));
     Codecs::PngZipCodec emptyCodec(&emptyProxy, false, -1);
     EXPECT_EQ(emptyCodec.DecodeUInt8(out.data(), 4), 0);
     // Such a file holds none of its rows: it is damaged.
     const Loaded loaded = load(none.bytes);
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(loaded.error, QString("Damaged file!"));
+}
+
+// Image data that stop inside the stream give the bytes inflated up to there and leave the codec
+// idle; the next request finds nothing more.
+TEST(PngCodec, StreamCutShortGivesWhatItHolds)
+{
+    ensureApplication();
+    const QByteArray raw = greyRows(64, 16);
+    const QByteArray z = deflated(raw);
+    Parsed parsed(kSignature + ihdr(64, 16, 8, 0) + chunk("IDAT", z.left(z.size() / 2)) + chunk("IEND", {}));
+    PngProxy proxy(&parsed.buffer, idatOffsets(parsed));
+    Codecs::PngZipCodec codec(&proxy, false, -1);
+    std::vector<uint8_t> out(size_t(raw.size()));
+    const int64_t got = codec.DecodeUInt8(out.data(), int32_t(raw.size()));
+    ASSERT_GT(got, 0);
+    ASSERT_LT(got, raw.size());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(out.data()), int(got)), raw.left(int(got)));
+    EXPECT_EQ(codec.GetState(), Codecs::PngZipCodec::Idle);
+    EXPECT_EQ(codec.DecodeUInt8(out.data(), 1), 0);
 }
 
 // ---- rows ----

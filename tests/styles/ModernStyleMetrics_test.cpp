@@ -76,6 +76,12 @@ TEST_F(ModernStyleMetricsTest, SizesAtScaleOneAndOneAndAHalf)
         EXPECT_EQ(style->pixelMetric(QStyle::PM_SliderThickness), row.thickness) << row.s;
         EXPECT_EQ(style->pixelMetric(QStyle::PM_SliderLength), row.handle) << row.s;
         EXPECT_EQ(style->pixelMetric(QStyle::PM_SliderControlThickness), row.handle) << row.s;
+        // The room a slider's handle travels is its length less this style's handle.
+        QStyleOptionSlider slider;
+        slider.orientation = Qt::Horizontal;
+        slider.rect = QRect(0, 0, 200, 20);
+        EXPECT_EQ(style->pixelMetric(QStyle::PM_SliderSpaceAvailable, &slider), 200 - row.handle) << row.s;
+        EXPECT_EQ(style->pixelMetric(QStyle::PM_SliderSpaceAvailable), 0) << row.s;
 
         QStyleOptionButton button;
         const QSize push = style->sizeFromContents(QStyle::CT_PushButton, &button, QSize(10, 10));

@@ -20,6 +20,20 @@ template <int i> inline __m128 Lane(__m128 v)
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
 }
 
+// term(value x in all four lanes, x) for x = 0 to 7, in order, over the eight values of a row held
+// as left (0 to 3) and right (4 to 7): the terms of a transform's sums, always added in one order.
+template <class Term> inline void ForEachOfEight(__m128 left, __m128 right, Term&& term)
+{
+    term(Lane<0>(left), 0);
+    term(Lane<1>(left), 1);
+    term(Lane<2>(left), 2);
+    term(Lane<3>(left), 3);
+    term(Lane<0>(right), 4);
+    term(Lane<1>(right), 5);
+    term(Lane<2>(right), 6);
+    term(Lane<3>(right), 7);
+}
+
 inline uint32_t ConvertSample(float value, float offset, uint32_t maxValue)
 {
     const float s = value + offset;

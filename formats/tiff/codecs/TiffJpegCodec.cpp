@@ -146,14 +146,7 @@ void TiffJpegCodec::inverseDct(const SparseBlock& block, float out[64])
         if (block.columns[v] == 0xFF) {
             // A full row: each coefficient spread from the loaded row.
             const __m128 left = _mm_load_ps(block.f + 8 * v), right = _mm_load_ps(block.f + 8 * v + 4);
-            term(JpegPixels::Lane<0>(left), 0);
-            term(JpegPixels::Lane<1>(left), 1);
-            term(JpegPixels::Lane<2>(left), 2);
-            term(JpegPixels::Lane<3>(left), 3);
-            term(JpegPixels::Lane<0>(right), 4);
-            term(JpegPixels::Lane<1>(right), 5);
-            term(JpegPixels::Lane<2>(right), 6);
-            term(JpegPixels::Lane<3>(right), 7);
+            JpegPixels::ForEachOfEight(left, right, term);
         } else {
             for (uint32_t columns = block.columns[v]; columns; columns &= columns - 1) {
                 const int u = __builtin_ctz(columns);

@@ -443,14 +443,7 @@ void TiffJpegCodec::forwardDct(const float* block, const uint16_t* quant, int16_
             lo = _mm_add_ps(lo, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x)));
             hi = _mm_add_ps(hi, _mm_mul_ps(b, _mm_loadu_ps(t + 8 * x + 4)));
         };
-        term(JpegPixels::Lane<0>(left), 0);
-        term(JpegPixels::Lane<1>(left), 1);
-        term(JpegPixels::Lane<2>(left), 2);
-        term(JpegPixels::Lane<3>(left), 3);
-        term(JpegPixels::Lane<0>(right), 4);
-        term(JpegPixels::Lane<1>(right), 5);
-        term(JpegPixels::Lane<2>(right), 6);
-        term(JpegPixels::Lane<3>(right), 7);
+        JpegPixels::ForEachOfEight(left, right, term);
         _mm_store_ps(p[y], lo);
         _mm_store_ps(p[y] + 4, hi);
     }
