@@ -17,8 +17,9 @@
 class QIODevice;
 
 namespace Zenfa::DataStorage {
+class PixelPlane;
 class ProgressData;
-}
+} // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document::FileFormat {
 
@@ -72,6 +73,39 @@ public:
     // prediction); false, with the pass-through codec, for any other code.
     bool SelectCodec(uint16_t compression);
 
+    // Scans the image resource section at position for what the thumbnail readers need: the
+    // stored thumbnail (1036), the profile (1039), the indexed colour count (1046), the
+    // transparent index (1047) and the alpha identifiers (1053). Sets the layer and mask
+    // information position. A block claiming more than the section or the file holds is "Read
+    // error!" before anything is allocated.
+    void ReadThumbnailResources(uint64_t position);
+    // The image data position from the layer and mask information's length alone (4 bytes in a
+    // PSD, 8 in a PSB); "Read error!" when the section would end past the file.
+    void FindImageDataBySectionLength();
+    // The stored JPEG thumbnail into an 8-bit plane without alpha when its larger side is at
+    // least minimum; false (never an exception) otherwise.
+    bool DecodeThumbnail(Zenfa::DataStorage::PixelPlane& plane, uint32_t minimum,
+                         Zenfa::DataStorage::ProgressData* progress);
+
+    // The merged image into a full plane and, in the same pass, a preview reduced by the largest
+    // power of two (up to 32) that leaves a side of at least previewSize. "Read error!" without an
+    // image data section; width x height passes CheckImageSize before any plane exists.
+    void ReadImageData(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane& preview,
+                       uint32_t previewSize);
+    // The merged image reduced by f (a power of two, 1 to 32): every f-th pixel of every f-th row.
+    void ReadImageDataReduced(Zenfa::DataStorage::PixelPlane& plane, uint32_t f);
+    // The image data section from the plane at the current position: its colour channels (ids 1 to
+    // 12) and, with alpha, ids 13 to 16, ascending, at the header's depth; CMYK inverted. For
+    // PackBits the row table is written as zeros first and filled in at the end.
+    void WriteImageData(const Zenfa::DataStorage::PixelPlane& plane, bool alpha, uint16_t compression,
+                        Zenfa::DataStorage::ProgressData* progress);
+    // The largest of 32, 16, 8, 4 and 2 by which width or height divided still reaches size; 1
+    // when none does.
+    uint32_t ReductionFactor(uint32_t size) const;
+    // The channel after the colour channels is the merged alpha: a transparent index or the
+    // alpha identifier 0.
+    bool MergedAlpha() const;
+
     // 4 in a PSD, 8 in a PSB: the width of the layer and mask information's length fields.
     int LengthWidth() const { return m_version == 2 ? 8 : 4; }
 
@@ -114,6 +148,20 @@ public:
     bool m_editableShapes = false;
 
 private:
+    // position + headerWidth + length, or "Read error!" when that passes the end of the file.
+    uint64_t CheckedSectionEnd(uint64_t position, uint64_t headerWidth, uint64_t length);
+    // One resource's data of the padded size, which the caller has checked against the section
+    // and the file; the stream ends after the data.
+    void ReadResourceData(uint16_t id, uint64_t padded);
+    void ReadThumbnailData(uint64_t padded);
+    void ReadAlphaIds(uint64_t padded);
+    void startImageData();
+    void dispatchChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
+                          uint32_t f, bool reduced);
+    template <class T>
+    void readChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview, uint32_t f,
+                      bool reduced);
+
     std::unique_ptr<BaseProgressEngine> m_progress;
 };
 
