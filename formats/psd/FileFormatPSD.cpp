@@ -1,7 +1,6 @@
 #include "formats/psd/FileFormatPSD.h"
 
 #include "colour/ProfileRegistry.h"
-#include "document/Scriptable.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
@@ -85,12 +84,12 @@ Zenfa::CMM::cProfile::ptr_t chooseProfile(const PsdFileStruct& psd, int colorMod
         Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(colorModel));
 }
 
-// Header, colour mode data and the resources the flat readers need; the image data position.
-void readFlatSections(PsdFileStruct& psd)
+// Header, colour mode data and image resources into root; the image data position.
+void readFlatSections(PsdFileStruct& psd, const ContainerNodePtr& root)
 {
     psd.ReadHeader();
     psd.ReadColorModeData(26);
-    psd.ReadThumbnailResources(psd.m_imageResourcesPos);
+    psd.ReadImageResources(psd.m_imageResourcesPos, root);
     psd.FindImageDataBySectionLength();
 }
 
@@ -104,7 +103,8 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
     return Guarded("FileFormatPSD", "LoadPlane", LogCatch::Yes, [&] {
         PsdFileStruct psd(device, 1);
         psd.SetProgress(progress);
-        readFlatSections(psd);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        readFlatSections(psd, root);
         const int model = int(psd.m_colorModel);
         profile = chooseProfile(psd, model);
         PixelPlane made;
@@ -123,9 +123,9 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
             psd.ReadImageDataReduced(made, 1);
         }
         if (metadata) {
-            auto& hints = metadata->GetSection("/TMP/FileHints");
-            Zenfa::Document::Scriptable::DetachForWrite(hints);
-            hints->SetValue("FileFormat", QStringLiteral("PSD"));
+            PsdFileStruct::AddFileHints(root);
+            psd.ReadStdInfo(root);
+            SetDocumentMetaData(metadata, *root);
         }
         plane = std::move(made);
         ResolvePlaneTiles(plane);
@@ -133,16 +133,18 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
     });
 }
 
-bool FileFormatPSD::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t&)
+bool FileFormatPSD::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata)
 {
-    if (!Check(device))
+    if (!Check(device) || !metadata)
         return false;
     return Guarded("FileFormatPSD", "LoadMetaInfo", LogCatch::No, [&] {
         PsdFileStruct psd(device, 1);
-        readFlatSections(psd);
-        // The metadata mapping is not there yet.
-        throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception")));
-        return false;
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        readFlatSections(psd, root);
+        PsdFileStruct::AddFileHints(root);
+        psd.ReadStdInfo(root);
+        SetDocumentMetaData(metadata, *root);
+        return true;
     });
 }
 

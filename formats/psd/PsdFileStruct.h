@@ -6,6 +6,7 @@
 // layout's length fields.
 
 #include "formats/BaseReadWrite.h"
+#include "formats/DataTree.h"
 
 #include <QByteArray>
 
@@ -73,6 +74,16 @@ public:
     // prediction); false, with the pass-through codec, for any other code.
     bool SelectCodec(uint16_t compression);
 
+    // Reads the image resource section at position into the fields and the metadata tree
+    // (IPTC, EXIF directories under "TMP", "XMP"); sets the layer and mask information position
+    // and, at the end, whether the merged image has transparency. Stops quietly at a block
+    // without the "8BIM" signature; a block claiming more than the file holds is "Read error!".
+    void ReadImageResources(uint64_t position, const ContainerNodePtr& root);
+    // The "STD" container of root: resolution, unit, size, and the trimmed "Make", "Model",
+    // "Artist" (as "Author") and "Copyright" of "/TMP/IFD0" that are not empty.
+    void ReadStdInfo(const ContainerNodePtr& root) const;
+    // "TMP"/"FileHints" "FileFormat" = "PSD" in root (large documents too).
+    static void AddFileHints(const ContainerNodePtr& root);
     // Scans the image resource section at position for what the thumbnail readers need: the
     // stored thumbnail (1036), the profile (1039), the indexed colour count (1046), the
     // transparent index (1047) and the alpha identifiers (1053). Sets the layer and mask
@@ -150,11 +161,13 @@ public:
 private:
     // position + headerWidth + length, or "Read error!" when that passes the end of the file.
     uint64_t CheckedSectionEnd(uint64_t position, uint64_t headerWidth, uint64_t length);
-    // One resource's data of the padded size, which the caller has checked against the section
-    // and the file; the stream ends after the data.
-    void ReadResourceData(uint16_t id, uint64_t padded);
-    void ReadThumbnailData(uint64_t padded);
-    void ReadAlphaIds(uint64_t padded);
+    // The blocks of the section at position; with a tree, every resource read, without only
+    // those the thumbnail readers need.
+    void readResourceBlocks(uint64_t position, const ContainerNodePtr* root);
+    // One resource's data of the padded size, which the caller has checked against the file; the
+    // stream ends after the data.
+    void ReadResourceData(uint16_t id, uint32_t padded, const ContainerNodePtr* root);
+    void ReadMetadataResource(uint16_t id, uint32_t padded, const ContainerNodePtr& root);
     void startImageData();
     void dispatchChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
                           uint32_t f, bool reduced);

@@ -1,6 +1,7 @@
 #include "formats/psd/FileFormatPSD.h"
 #include "formats/psd/PsdFileStruct.h"
 
+#include "document/MetaData.h"
 #include "formats/FileFormatError.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -198,9 +199,11 @@ TEST(PsdFlatImage, LoadPlaneGivesTheMergedImageAndPreview)
         FileFormatPSD format;
         PixelPlane plane;
         Zenfa::CMM::cProfile::ptr_t profile;
-        Zenfa::Document::MetaData::ptr_t metadata;
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
         QImage preview;
         ASSERT_TRUE(format.LoadPlane(&file.buffer, plane, profile, metadata, &preview, nullptr));
+        EXPECT_EQ(metadata->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), "PSD");
+        EXPECT_EQ(metadata->GetSection("/STD")->GetValue("Width").toUInt(), 600u);
         EXPECT_EQ(plane.size(), Zenfa::ISize(600, 300));
         EXPECT_TRUE(profile);
         EXPECT_EQ(std::max(preview.width(), preview.height()), 256);
@@ -244,7 +247,7 @@ TEST(PsdFlatImage, LoadFailures)
              b.addResource(1036, QByteArray(40, 't'));
              QByteArray bytes = b.build();
              for (int i = 0; i < 4; ++i)
-                 bytes[26 + 4 + 4 + 4 + 2 + 2 + i] = char(0xFF);
+                 bytes[26 + 4 + 4 + 4 + 2 + 2 + i] = char(i < 3 ? 0xFF : 0xFE);
              return bytes;
          },
          "Read error!"},
