@@ -6,6 +6,7 @@
 // layout's length fields.
 
 #include "formats/BaseReadWrite.h"
+#include "document/MetaData.h"
 #include "formats/DataTree.h"
 
 #include <QByteArray>
@@ -84,6 +85,24 @@ public:
     void ReadStdInfo(const ContainerNodePtr& root) const;
     // "TMP"/"FileHints" "FileFormat" = "PSD" in root (large documents too).
     static void AddFileHints(const ContainerNodePtr& root);
+    // Writes the whole section at the current position: 1005 always, 1024 with layers, 1028 when
+    // the document has IPTC records, 1035, 1036 with a thumbnail, 1039 with a profile, 1053 with
+    // alpha identifiers, 1058 when the EXIF tree gives an entry, 1060 with an XMP packet and 1069
+    // with layers and a selection; the stream ends after the section.
+    void WriteImageResources(const Zenfa::Document::MetaData::ptr_t& metadata, const ContainerNodePtr& exifTree,
+                             bool hasLayers);
+    // Each block writer returns the bytes it wrote, 0 when it writes nothing.
+    int64_t WriteResolutionInfo();
+    int64_t WriteIptcResource(const Zenfa::Document::MetaData::ptr_t& metadata);
+    int64_t WriteUrlResource();
+    int64_t WriteThumbnailResource();
+    int64_t WriteIccResource();
+    int64_t WriteExifResource(const ContainerNodePtr& exifTree);
+    int64_t WriteXmpResource(const Zenfa::Document::MetaData::ptr_t& metadata);
+    int64_t WriteLayerSelectionResource();
+    // The thumbnail fields from the image: at most 160 pixels on its longer side, flattened on
+    // white, JPEG at quality 100.
+    void MakeThumbnail(const Zenfa::DataStorage::PixelPlane& image);
     // Scans the image resource section at position for what the thumbnail readers need: the
     // stored thumbnail (1036), the profile (1039), the indexed colour count (1046), the
     // transparent index (1047) and the alpha identifiers (1053). Sets the layer and mask
@@ -168,6 +187,9 @@ private:
     // stream ends after the data.
     void ReadResourceData(uint16_t id, uint32_t padded, const ContainerNodePtr* root);
     void ReadMetadataResource(uint16_t id, uint32_t padded, const ContainerNodePtr& root);
+    int64_t writeResourceHeader(uint16_t id, uint32_t size);
+    // A block with an empty name, the data and its pad byte; the bytes written.
+    int64_t writeResource(uint16_t id, const QByteArray& data);
     void startImageData();
     void dispatchChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
                           uint32_t f, bool reduced);

@@ -1,0 +1,191 @@
+// Writing the image resource section: every block with an empty name, its data padded to even,
+// and the section's length filled in at the end.
+
+#include "formats/psd/PsdFileStruct.h"
+
+#include "formats/FileFormatError.h"
+#include "formats/FileFormatHelpers.h"
+#include "formats/FileFormatJpeg.h"
+#include "formats/TagsFileStruct.h"
+#include "pixels/PixelPlane.h"
+
+#include <QBuffer>
+#include <QSize>
+
+#include <cmath>
+
+namespace Zenfa::Document::FileFormat {
+
+namespace {
+
+constexpr uint32_t ResourceSignature = 0x3842494D; // "8BIM"
+
+uint32_t fixed16(double value)
+{
+    const double scaled = std::floor(value * 65536.0 + 0.5);
+    return scaled <= 0 ? 0 : scaled >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(scaled);
+}
+
+} // namespace
+
+int64_t PsdFileStruct::writeResourceHeader(uint16_t id, uint32_t size)
+{
+    WriteUInt32(ResourceSignature);
+    WriteUInt16(id);
+    WriteUInt16(0); // empty name, padded
+    WriteUInt32(size);
+    return 12;
+}
+
+int64_t PsdFileStruct::writeResource(uint16_t id, const QByteArray& data)
+{
+    int64_t written = writeResourceHeader(id, uint32_t(data.size()));
+    written += WriteData(data.constData(), data.size());
+    if (data.size() % 2)
+        written += WriteUInt8(0);
+    return written;
+}
+
+int64_t PsdFileStruct::WriteResolutionInfo()
+{
+    const uint16_t unit = m_resolutionUnit == 2 ? 1 : 2;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    BaseReadWrite out(&buffer, BigEndian);
+    out.WriteUInt32(fixed16(m_resolutionX));
+    out.WriteUInt16(unit);
+    out.WriteUInt16(3);
+    out.WriteUInt32(fixed16(m_resolutionY));
+    out.WriteUInt16(unit);
+    out.WriteUInt16(3);
+    return writeResource(1005, data);
+}
+
+int64_t PsdFileStruct::WriteIptcResource(const Zenfa::Document::MetaData::ptr_t& metadata)
+{
+    const QByteArray records = metadata ? TagsFileStruct::WriteIPTC(metadata) : QByteArray();
+    return records.isEmpty() ? 0 : writeResource(1028, records);
+}
+
+int64_t PsdFileStruct::WriteUrlResource()
+{
+    return writeResource(1035, SoftwareName());
+}
+
+int64_t PsdFileStruct::WriteThumbnailResource()
+{
+    if (m_thumbnail.isEmpty())
+        return 0;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    BaseReadWrite out(&buffer, BigEndian);
+    for (uint32_t value : {m_thumbFormat, m_thumbWidth, m_thumbHeight, m_thumbRowBytes, m_thumbTotalSize,
+                           m_thumbCompressedSize})
+        out.WriteUInt32(value);
+    out.WriteUInt16(m_thumbBitsPerPixel);
+    out.WriteUInt16(m_thumbPlanes);
+    buffer.close();
+    return writeResource(1036, data + m_thumbnail);
+}
+
+int64_t PsdFileStruct::WriteIccResource()
+{
+    return m_iccProfile.isEmpty() ? 0 : writeResource(1039, m_iccProfile);
+}
+
+int64_t PsdFileStruct::WriteExifResource(const ContainerNodePtr& exifTree)
+{
+    if (!exifTree || exifTree->IsEmpty())
+        return 0;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    TagsFileStruct block(&buffer, BigEndian);
+    block.WriteUInt16(BigEndian);
+    block.WriteUInt16(42);
+    block.WriteUInt32(8);
+    std::vector<int32_t> offsets;
+    int32_t next = 0;
+    if (TagsFileStruct::WriteIFD(exifTree, block, offsets, next) == 0)
+        return 0;
+    buffer.close();
+    return writeResource(1058, bytes);
+}
+
+int64_t PsdFileStruct::WriteXmpResource(const Zenfa::Document::MetaData::ptr_t& metadata)
+{
+    if (!metadata || !metadata->HasSection("XMP"))
+        return 0;
+    const auto& section = metadata->FindSection("XMP");
+    if (!section || !section->HasKey("XMLPacket"))
+        return 0;
+    const QByteArray packet = section->GetValue("XMLPacket").toByteArray();
+    return packet.isEmpty() ? 0 : writeResource(1060, packet);
+}
+
+int64_t PsdFileStruct::WriteLayerSelectionResource()
+{
+    if (m_selectedLayerIds.empty())
+        return 0;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    BaseReadWrite out(&buffer, BigEndian);
+    out.WriteUInt16(uint16_t(std::min<size_t>(m_selectedLayerIds.size(), 0xFFFF)));
+    size_t n = 0;
+    for (uint32_t id : m_selectedLayerIds)
+        if (n++ < 0xFFFF)
+            out.WriteUInt32(id);
+    buffer.close();
+    return writeResource(1069, data);
+}
+
+void PsdFileStruct::WriteImageResources(const Zenfa::Document::MetaData::ptr_t& metadata,
+                                        const ContainerNodePtr& exifTree, bool hasLayers)
+{
+    const int64_t start = GetPos();
+    WriteUInt32(0);
+    int64_t length = WriteResolutionInfo();
+    if (hasLayers) {
+        QByteArray target;
+        target.append(char(m_targetLayer >> 8)).append(char(m_targetLayer & 0xFF));
+        length += writeResource(1024, target);
+    }
+    length += WriteIptcResource(metadata);
+    length += WriteUrlResource();
+    length += WriteThumbnailResource();
+    length += WriteIccResource();
+    if (!m_alphaIds.empty()) {
+        QByteArray ids;
+        for (uint32_t id : m_alphaIds)
+            ids.append(char(id >> 24)).append(char(id >> 16)).append(char(id >> 8)).append(char(id));
+        length += writeResource(1053, ids);
+    }
+    length += WriteExifResource(exifTree);
+    length += WriteXmpResource(metadata);
+    if (hasLayers)
+        length += WriteLayerSelectionResource();
+    if (!Seek(start))
+        throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Write error!")));
+    WriteUInt32(uint32_t(length));
+    if (!Seek(start + 4 + length))
+        throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Write error!")));
+}
+
+void PsdFileStruct::MakeThumbnail(const Zenfa::DataStorage::PixelPlane& image)
+{
+    QSize size;
+    m_thumbnail = MakeFlatJpeg(image, 160, 100, &size);
+    m_thumbFormat = 1;
+    m_thumbWidth = uint32_t(size.width());
+    m_thumbHeight = uint32_t(size.height());
+    m_thumbRowBytes = (m_thumbWidth * 3 + 3) & ~3u;
+    m_thumbTotalSize = m_thumbRowBytes * m_thumbHeight;
+    m_thumbCompressedSize = uint32_t(m_thumbnail.size());
+    m_thumbBitsPerPixel = 24;
+    m_thumbPlanes = 1;
+}
+
+} // namespace Zenfa::Document::FileFormat
