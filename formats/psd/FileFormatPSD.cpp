@@ -95,6 +95,37 @@ void readFlatSections(PsdFileStruct& psd, const ContainerNodePtr& root)
 
 } // namespace
 
+void FileFormatPSD::CheckSaveImage(const PixelPlane& image, const Zenfa::CMM::cProfile::ptr_t& profile,
+                                   const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t& available,
+                                   uint32_t& lost)
+{
+    FileFormatBase::CheckSaveImage(image, profile, metadata, available, lost);
+    using Zenfa::Document::MetaDataSection;
+    const MetaDataSection::ptr_t root = metadata ? metadata->Root() : MetaDataSection::ptr_t();
+    if (!root || (root->Entries().empty() && root->Subsections().empty()))
+        return;
+    bool others = false;
+    for (const MetaDataSection::ptr_t& section : root->Subsections()) {
+        if (!section)
+            continue;
+        const QByteArray& name = section->Name();
+        if (name == "EXIF" || name == "IPTC" || name == "XMP" || name == "GPS" || name == "STD" || name == "TMP")
+            continue;
+        if (name == "ZENFA" && section->Subsections().empty() &&
+            std::all_of(section->Entries().begin(), section->Entries().end(),
+                        [](const MetaDataSection::Entry& entry) { return entry.key == "Guidelines"; }))
+            continue;
+        others = true;
+    }
+    available &= ~uint32_t(CapExtraSections);
+    lost &= ~uint32_t(LostExtraSections);
+    if (others) {
+        available |= CapExtraSections;
+        if (!(GetCapabilities() & CapExtraSections))
+            lost |= LostExtraSections;
+    }
+}
+
 bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
                               Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview, ProgressData* progress)
 {

@@ -21,6 +21,12 @@ public:
     int GetSaveDataType(int dataType) override;
     Zenfa::DataStorage::ChannelSet GetSaveChannels(Zenfa::DataStorage::ChannelSet channels) override;
 
+    // The framework's answer, except that a "/ZENFA" section holding only "Guidelines" (which the
+    // guides resource keeps) is no other section, and "TEXT" is one.
+    void CheckSaveImage(const Zenfa::DataStorage::PixelPlane& image, const Zenfa::CMM::cProfile::ptr_t& profile,
+                        const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t& available,
+                        uint32_t& lost) override;
+
     bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
                    Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
                    QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;

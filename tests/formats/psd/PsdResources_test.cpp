@@ -265,4 +265,36 @@ TEST(PsdResources, MagickResolutionAndProfile)
     EXPECT_EQ(r.psd->m_iccProfile, icc);
 }
 
+TEST(PsdResources, SaveCheckOfOtherSections)
+{
+    struct Case {
+        std::string name;
+        std::function<void(Zenfa::Document::MetaData&)> fill;
+        bool other;
+    };
+    const std::vector<Case> cases = {
+        {"guides only", [](auto& m) { m.GetSection("/ZENFA")->SetValue("Guidelines", "1:2:0;"); }, false},
+        {"guides and another key",
+         [](auto& m) {
+             m.GetSection("/ZENFA")->SetValue("Guidelines", "1:2:0;");
+             m.GetSection("/ZENFA")->SetValue("Zoom", 2);
+         },
+         true},
+        {"a text section", [](auto& m) { m.GetSection("/TEXT")->SetValue("Comment", "hello"); }, true},
+        {"standard and EXIF", [](auto& m) { m.GetSection("/EXIF")->SetValue("FNumber", 2.8); }, false},
+    };
+    const Zenfa::DataStorage::PixelPlane image(0x1C, -1, Zenfa::ISize(4, 4), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        c.fill(*metadata);
+        FileFormatPSD format;
+        uint32_t used = 0;
+        uint32_t lost = 0;
+        format.CheckSaveImage(image, {}, metadata, used, lost);
+        EXPECT_EQ((used & 0x80) != 0, c.other);
+        EXPECT_EQ((lost & 0x10) != 0, c.other);
+    }
+}
+
 } // namespace
