@@ -6,6 +6,7 @@
 // layout's length fields.
 
 #include "formats/BaseReadWrite.h"
+#include "colour/cProfile.h"
 #include "document/MetaData.h"
 #include "formats/DataTree.h"
 
@@ -100,6 +101,13 @@ public:
     int64_t WriteExifResource(const ContainerNodePtr& exifTree);
     int64_t WriteXmpResource(const Zenfa::Document::MetaData::ptr_t& metadata);
     int64_t WriteLayerSelectionResource();
+    // The save side of the metadata: the resolution fields from the screen resolution setting,
+    // replaced by "/STD" when it holds all three resolution keys; with the metadata asked for,
+    // the EXIF tree of resource 1058 ("IFD0" from "/TMP/IFD0" with the file's facts set, its
+    // "EXIF" and "GPS" children), else an empty "IFD0".
+    ContainerNodePtr MapSaveMetadata(const Zenfa::Document::MetaData::ptr_t& metadata,
+                                     const Zenfa::CMM::cProfile::ptr_t& profile, uint32_t width, uint32_t height,
+                                     bool withMetadata);
     // The thumbnail fields from the image: at most 160 pixels on its longer side, flattened on
     // white, JPEG at quality 100.
     void MakeThumbnail(const Zenfa::DataStorage::PixelPlane& image);

@@ -10,6 +10,7 @@
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QSize>
 
 #include <cmath>
@@ -186,6 +187,66 @@ void PsdFileStruct::MakeThumbnail(const Zenfa::DataStorage::PixelPlane& image)
     m_thumbCompressedSize = uint32_t(m_thumbnail.size());
     m_thumbBitsPerPixel = 24;
     m_thumbPlanes = 1;
+}
+
+ContainerNodePtr PsdFileStruct::MapSaveMetadata(const Zenfa::Document::MetaData::ptr_t& metadata,
+                                               const Zenfa::CMM::cProfile::ptr_t& profile, uint32_t width,
+                                               uint32_t height, bool withMetadata)
+{
+    m_resolutionX = m_resolutionY = double(ScreenResolution());
+    m_resolutionUnit = 2;
+    Zenfa::Document::MetaDataSection::ptr_t standard;
+    if (metadata && metadata->HasSection("/STD")) {
+        standard = metadata->FindSection("/STD");
+        StdResolution(metadata, m_resolutionX, m_resolutionY, m_resolutionUnit);
+    }
+    auto ifd0 = std::make_shared<ContainerNode>(QByteArray("IFD0"));
+    if (!withMetadata || !metadata)
+        return ifd0;
+    const auto text = [&](const char* key) {
+        return standard && standard->HasKey(key) ? standard->GetValue(key).toString().toLocal8Bit() : QByteArray();
+    };
+    const auto copyOf = [&](const char* path, const char* name) {
+        auto node = std::make_shared<ContainerNode>(QByteArray(name));
+        if (metadata->HasSection(path))
+            MetaDataSectionToContainer(*node, metadata->FindSection(path));
+        node->SetName(name);
+        return node;
+    };
+    ifd0 = copyOf("/TMP/IFD0", "IFD0");
+    const auto setText = [&](const char* name, const QByteArray& value) {
+        if (!value.isEmpty())
+            ifd0->AddData(MakeDataNode(name, value));
+    };
+    setText("Make", text("Make"));
+    setText("Model", text("Model"));
+    ifd0->AddData(MakeDataNode("Orientation", 1));
+    ifd0->AddData(MakeDataNode("Software", SoftwareName()));
+    ifd0->AddData(MakeDataNode("DateTime", QDateTime::currentDateTime()));
+    ifd0->AddData(MakeDataNode("XResolution", m_resolutionX));
+    ifd0->AddData(MakeDataNode("YResolution", m_resolutionY));
+    ifd0->AddData(MakeDataNode("ResolutionUnit", m_resolutionUnit));
+    setText("Artist", text("Author"));
+    setText("Copyright", text("Copyright"));
+
+    const ContainerNodePtr exif = copyOf("/EXIF", "EXIF");
+    exif->AddData(MakeDataNode("ExifVersion", QStringLiteral("0230")));
+    exif->AddData(MakeDataNode("PixelXDimension", int(width)));
+    exif->AddData(MakeDataNode("PixelYDimension", int(height)));
+    bool srgb = m_colorMode == 3;
+    if (profile) {
+        const QString* description = profile->textTag(0x64657363); // 'desc'
+        srgb = description && description->startsWith(QLatin1String("sRGB"));
+    }
+    exif->AddData(MakeDataNode("ColorSpace", srgb ? 1 : 65535));
+    if (standard && standard->HasKey("CreationDate")) {
+        const QDateTime created = standard->GetValue("CreationDate").toDateTime();
+        if (created.isValid())
+            exif->AddData(MakeDataNode("DateTimeOriginal", created));
+    }
+    ifd0->AddContainer(exif);
+    ifd0->AddContainer(copyOf("GPS", "GPS"));
+    return ifd0;
 }
 
 } // namespace Zenfa::Document::FileFormat

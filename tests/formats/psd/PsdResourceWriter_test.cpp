@@ -203,4 +203,60 @@ TEST_F(PsdResourceWriter, StoredThumbnailIsFlattenedOnWhite)
     EXPECT_TRUE(near(pixel(140, 50), {255, 255, 255}));
 }
 
+TEST_F(PsdResourceWriter, SaveMetadataMapping)
+{
+    struct Case {
+        const char* description; // null: no profile
+        uint16_t mode;
+        int colorSpace;
+    };
+    for (const Case& c : {Case{"sRGB IEC61966-2.1", 3, 1}, Case{"sRGB", 4, 1}, Case{"srgb built-in", 3, 65535},
+                          Case{"Adobe RGB (1998)", 3, 65535}, Case{nullptr, 3, 1}, Case{nullptr, 4, 65535}}) {
+        SCOPED_TRACE(c.description ? c.description : "no profile");
+        Zenfa::CMM::cProfile::ptr_t profile;
+        if (c.description) {
+            profile = Zenfa::CMM::cProfile::ptr_t(new Zenfa::CMM::cProfile());
+            profile->SetTextTag(0x64657363, QString::fromLatin1(c.description));
+        }
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        metadata->GetSection("/STD")->SetValue("Author", QStringLiteral("Jane"));
+        QByteArray unused;
+        QBuffer device(&unused);
+        device.open(QIODevice::ReadWrite);
+        PsdFileStruct psd(&device, 1);
+        psd.m_colorMode = c.mode;
+        const ContainerNodePtr tree = psd.MapSaveMetadata(metadata, profile, 40, 30, true);
+        const ContainerNodePtr exif = tree->GetContainer("EXIF");
+        EXPECT_EQ(exif->GetData("ColorSpace")->GetInt(0), c.colorSpace);
+        EXPECT_EQ(exif->GetData("PixelXDimension")->GetInt(0), 40);
+        EXPECT_EQ(tree->GetData("Artist")->GetValue(0).toByteArray(), "Jane");
+        EXPECT_TRUE(tree->GetData("Make")->IsEmpty());
+    }
+}
+
+TEST_F(PsdResourceWriter, SaveResolutionNeedsAllThreeKeys)
+{
+    struct Case {
+        bool unit;
+        double x;
+    };
+    for (const Case& c : {Case{false, 72.0}, Case{true, 240.0}}) {
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        auto& std = metadata->GetSection("/STD");
+        std->SetValue("XResolution", 240.0);
+        std->SetValue("YResolution", 120.0);
+        if (c.unit)
+            std->SetValue("ResolutionUnit", 3u);
+        QByteArray unused;
+        QBuffer device(&unused);
+        device.open(QIODevice::ReadWrite);
+        PsdFileStruct psd(&device, 1);
+        // Without the metadata asked for, the resolution is still taken and no EXIF is made.
+        const ContainerNodePtr tree = psd.MapSaveMetadata(metadata, {}, 4, 4, false);
+        EXPECT_TRUE(tree->IsEmpty());
+        EXPECT_EQ(psd.m_resolutionX, c.x);
+        EXPECT_EQ(psd.m_resolutionUnit, c.unit ? 3u : 2u);
+    }
+}
+
 } // namespace
