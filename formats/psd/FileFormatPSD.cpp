@@ -109,7 +109,8 @@ void FileFormatPSD::CheckSaveImage(const PixelPlane& image, const Zenfa::CMM::cP
         if (!section)
             continue;
         const QByteArray& name = section->Name();
-        if (name == "EXIF" || name == "IPTC" || name == "XMP" || name == "GPS" || name == "STD" || name == "TMP")
+        if (name == "EXIF" || name == "IPTC" || name == "XMP" || name == "GPS" || name == "STD" ||
+            name == "TMP")
             continue;
         if (name == "ZENFA" && section->Subsections().empty() &&
             std::all_of(section->Entries().begin(), section->Entries().end(),
@@ -127,7 +128,8 @@ void FileFormatPSD::CheckSaveImage(const PixelPlane& image, const Zenfa::CMM::cP
 }
 
 bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
-                              Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview, ProgressData* progress)
+                              Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
+                              ProgressData* progress)
 {
     if (!Check(device))
         return false;
@@ -246,7 +248,8 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
     });
 }
 
-FileSaveOptionsPtr FileFormatPSD::CreateSaveOptions(int, int, const ISize&, uint32_t, uint32_t, const QString&)
+FileSaveOptionsPtr FileFormatPSD::CreateSaveOptions(int, int, const ISize&, uint32_t, uint32_t,
+                                                    const QString&)
 {
     return {};
 }

@@ -23,7 +23,8 @@ public:
 
     // The framework's answer, except that a "/ZENFA" section holding only "Guidelines" (which the
     // guides resource keeps) is no other section, and "TEXT" is one.
-    void CheckSaveImage(const Zenfa::DataStorage::PixelPlane& image, const Zenfa::CMM::cProfile::ptr_t& profile,
+    void CheckSaveImage(const Zenfa::DataStorage::PixelPlane& image,
+                        const Zenfa::CMM::cProfile::ptr_t& profile,
                         const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t& available,
                         uint32_t& lost) override;
 

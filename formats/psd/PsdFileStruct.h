@@ -5,9 +5,9 @@
 // the image data; the header's version, not the class that reads, decides the width of the
 // layout's length fields.
 
-#include "formats/BaseReadWrite.h"
 #include "colour/cProfile.h"
 #include "document/MetaData.h"
+#include "formats/BaseReadWrite.h"
 #include "formats/DataTree.h"
 
 #include <QByteArray>
@@ -90,8 +90,8 @@ public:
     // the document has IPTC records, 1035, 1036 with a thumbnail, 1039 with a profile, 1053 with
     // alpha identifiers, 1058 when the EXIF tree gives an entry, 1060 with an XMP packet and 1069
     // with layers and a selection; the stream ends after the section.
-    void WriteImageResources(const Zenfa::Document::MetaData::ptr_t& metadata, const ContainerNodePtr& exifTree,
-                             bool hasLayers);
+    void WriteImageResources(const Zenfa::Document::MetaData::ptr_t& metadata,
+                             const ContainerNodePtr& exifTree, bool hasLayers);
     // Each block writer returns the bytes it wrote, 0 when it writes nothing.
     int64_t WriteResolutionInfo();
     int64_t WriteIptcResource(const Zenfa::Document::MetaData::ptr_t& metadata);
@@ -106,8 +106,8 @@ public:
     // the EXIF tree of resource 1058 ("IFD0" from "/TMP/IFD0" with the file's facts set, its
     // "EXIF" and "GPS" children), else an empty "IFD0".
     ContainerNodePtr MapSaveMetadata(const Zenfa::Document::MetaData::ptr_t& metadata,
-                                     const Zenfa::CMM::cProfile::ptr_t& profile, uint32_t width, uint32_t height,
-                                     bool withMetadata);
+                                     const Zenfa::CMM::cProfile::ptr_t& profile, uint32_t width,
+                                     uint32_t height, bool withMetadata);
     // The thumbnail fields from the image: at most 160 pixels on its longer side, flattened on
     // white, JPEG at quality 100.
     void MakeThumbnail(const Zenfa::DataStorage::PixelPlane& image);
@@ -202,8 +202,8 @@ private:
     void dispatchChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
                           uint32_t f, bool reduced);
     template <class T>
-    void readChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview, uint32_t f,
-                      bool reduced);
+    void readChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
+                      uint32_t f, bool reduced);
 
     std::unique_ptr<BaseProgressEngine> m_progress;
 };

@@ -133,8 +133,7 @@ private:
     std::vector<uint8_t> m_bits;
 };
 
-template <class T>
-void storeRow(PixelPlane& plane, int32_t y, const T* samples, const PixelFormat& format)
+template <class T> void storeRow(PixelPlane& plane, int32_t y, const T* samples, const PixelFormat& format)
 {
     Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, y, plane.width(), y + 1), samples, 0, format);
 }
@@ -190,7 +189,8 @@ bool PsdFileStruct::MergedAlpha() const
     return m_transparentIndex >= 0 || m_alphaIds.count(0) != 0;
 }
 
-template <class T> void PsdFileStruct::readChannels(PixelPlane& full, PixelPlane* preview, uint32_t f, bool reduced)
+template <class T>
+void PsdFileStruct::readChannels(PixelPlane& full, PixelPlane* preview, uint32_t f, bool reduced)
 {
     const bool alpha = MergedAlpha();
     const bool invert = m_colorModel == 3 && !std::is_same_v<T, float>;
@@ -291,7 +291,8 @@ void PsdFileStruct::ReadImageData(PixelPlane& full, PixelPlane& preview, uint32_
 {
     startImageData();
     const uint32_t f = ReductionFactor(previewSize);
-    full = PixelPlane(channelSetOf(m_colorModel), m_dataType, ISize(int32_t(m_width), int32_t(m_height)), nullptr);
+    full = PixelPlane(channelSetOf(m_colorModel), m_dataType, ISize(int32_t(m_width), int32_t(m_height)),
+                      nullptr);
     preview = PixelPlane(channelSetOf(m_colorModel), m_dataType, reducedSize(m_width, m_height, f), nullptr);
     dispatchChannels(full, &preview, f, false);
 }

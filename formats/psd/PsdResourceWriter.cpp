@@ -27,6 +27,18 @@ uint32_t fixed16(double value)
     return scaled <= 0 ? 0 : scaled >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(scaled);
 }
 
+// The bytes that write puts into a big-endian stream of their own.
+template <class Write> QByteArray bigEndianBytes(Write&& write)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    BaseReadWrite out(&buffer, BaseReadWrite::BigEndian);
+    write(out);
+    buffer.close();
+    return data;
+}
+
 } // namespace
 
 int64_t PsdFileStruct::writeResourceHeader(uint16_t id, uint32_t size)
@@ -50,17 +62,13 @@ int64_t PsdFileStruct::writeResource(uint16_t id, const QByteArray& data)
 int64_t PsdFileStruct::WriteResolutionInfo()
 {
     const uint16_t unit = m_resolutionUnit == 2 ? 1 : 2;
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    BaseReadWrite out(&buffer, BigEndian);
-    out.WriteUInt32(fixed16(m_resolutionX));
-    out.WriteUInt16(unit);
-    out.WriteUInt16(3);
-    out.WriteUInt32(fixed16(m_resolutionY));
-    out.WriteUInt16(unit);
-    out.WriteUInt16(3);
-    return writeResource(1005, data);
+    return writeResource(1005, bigEndianBytes([&](BaseReadWrite& out) {
+                             for (double value : {m_resolutionX, m_resolutionY}) {
+                                 out.WriteUInt32(fixed16(value));
+                                 out.WriteUInt16(unit);
+                                 out.WriteUInt16(3);
+                             }
+                         }));
 }
 
 int64_t PsdFileStruct::WriteIptcResource(const Zenfa::Document::MetaData::ptr_t& metadata)
@@ -78,17 +86,14 @@ int64_t PsdFileStruct::WriteThumbnailResource()
 {
     if (m_thumbnail.isEmpty())
         return 0;
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    BaseReadWrite out(&buffer, BigEndian);
-    for (uint32_t value : {m_thumbFormat, m_thumbWidth, m_thumbHeight, m_thumbRowBytes, m_thumbTotalSize,
-                           m_thumbCompressedSize})
-        out.WriteUInt32(value);
-    out.WriteUInt16(m_thumbBitsPerPixel);
-    out.WriteUInt16(m_thumbPlanes);
-    buffer.close();
-    return writeResource(1036, data + m_thumbnail);
+    const QByteArray header = bigEndianBytes([&](BaseReadWrite& out) {
+        for (uint32_t value : {m_thumbFormat, m_thumbWidth, m_thumbHeight, m_thumbRowBytes, m_thumbTotalSize,
+                               m_thumbCompressedSize})
+            out.WriteUInt32(value);
+        out.WriteUInt16(m_thumbBitsPerPixel);
+        out.WriteUInt16(m_thumbPlanes);
+    });
+    return writeResource(1036, header + m_thumbnail);
 }
 
 int64_t PsdFileStruct::WriteIccResource()
@@ -130,17 +135,13 @@ int64_t PsdFileStruct::WriteLayerSelectionResource()
 {
     if (m_selectedLayerIds.empty())
         return 0;
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    BaseReadWrite out(&buffer, BigEndian);
-    out.WriteUInt16(uint16_t(std::min<size_t>(m_selectedLayerIds.size(), 0xFFFF)));
-    size_t n = 0;
-    for (uint32_t id : m_selectedLayerIds)
-        if (n++ < 0xFFFF)
-            out.WriteUInt32(id);
-    buffer.close();
-    return writeResource(1069, data);
+    return writeResource(1069, bigEndianBytes([&](BaseReadWrite& out) {
+                             out.WriteUInt16(uint16_t(std::min<size_t>(m_selectedLayerIds.size(), 0xFFFF)));
+                             size_t n = 0;
+                             for (uint32_t id : m_selectedLayerIds)
+                                 if (n++ < 0xFFFF)
+                                     out.WriteUInt32(id);
+                         }));
 }
 
 void PsdFileStruct::WriteImageResources(const Zenfa::Document::MetaData::ptr_t& metadata,
@@ -149,21 +150,18 @@ void PsdFileStruct::WriteImageResources(const Zenfa::Document::MetaData::ptr_t& 
     const int64_t start = GetPos();
     WriteUInt32(0);
     int64_t length = WriteResolutionInfo();
-    if (hasLayers) {
-        QByteArray target;
-        target.append(char(m_targetLayer >> 8)).append(char(m_targetLayer & 0xFF));
-        length += writeResource(1024, target);
-    }
+    if (hasLayers)
+        length +=
+            writeResource(1024, bigEndianBytes([&](BaseReadWrite& out) { out.WriteUInt16(m_targetLayer); }));
     length += WriteIptcResource(metadata);
     length += WriteUrlResource();
     length += WriteThumbnailResource();
     length += WriteIccResource();
-    if (!m_alphaIds.empty()) {
-        QByteArray ids;
-        for (uint32_t id : m_alphaIds)
-            ids.append(char(id >> 24)).append(char(id >> 16)).append(char(id >> 8)).append(char(id));
-        length += writeResource(1053, ids);
-    }
+    if (!m_alphaIds.empty())
+        length += writeResource(1053, bigEndianBytes([&](BaseReadWrite& out) {
+                                    for (uint32_t id : m_alphaIds)
+                                        out.WriteUInt32(id);
+                                }));
     length += WriteExifResource(exifTree);
     length += WriteXmpResource(metadata);
     if (hasLayers)
@@ -190,8 +188,8 @@ void PsdFileStruct::MakeThumbnail(const Zenfa::DataStorage::PixelPlane& image)
 }
 
 ContainerNodePtr PsdFileStruct::MapSaveMetadata(const Zenfa::Document::MetaData::ptr_t& metadata,
-                                               const Zenfa::CMM::cProfile::ptr_t& profile, uint32_t width,
-                                               uint32_t height, bool withMetadata)
+                                                const Zenfa::CMM::cProfile::ptr_t& profile, uint32_t width,
+                                                uint32_t height, bool withMetadata)
 {
     m_resolutionX = m_resolutionY = double(ScreenResolution());
     m_resolutionUnit = 2;
@@ -204,7 +202,8 @@ ContainerNodePtr PsdFileStruct::MapSaveMetadata(const Zenfa::Document::MetaData:
     if (!withMetadata || !metadata)
         return ifd0;
     const auto text = [&](const char* key) {
-        return standard && standard->HasKey(key) ? standard->GetValue(key).toString().toLocal8Bit() : QByteArray();
+        return standard && standard->HasKey(key) ? standard->GetValue(key).toString().toLocal8Bit()
+                                                 : QByteArray();
     };
     const auto copyOf = [&](const char* path, const char* name) {
         auto node = std::make_shared<ContainerNode>(QByteArray(name));

@@ -27,7 +27,8 @@ uint64_t PsdFileStruct::CheckedSectionEnd(uint64_t position, uint64_t headerWidt
 {
     const int64_t size = GetSize();
     const uint64_t fileSize = size > 0 ? uint64_t(size) : 0;
-    if (position > fileSize || headerWidth > fileSize - position || length > fileSize - position - headerWidth)
+    if (position > fileSize || headerWidth > fileSize - position ||
+        length > fileSize - position - headerWidth)
         readError();
     return position + headerWidth + length;
 }

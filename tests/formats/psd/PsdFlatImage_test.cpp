@@ -22,17 +22,17 @@
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
+using vftest::PsdBuilder;
 using Zenfa::DataStorage::PixelFormat;
 using Zenfa::DataStorage::PixelPlane;
-using vftest::PsdBuilder;
 
 namespace {
 
 QByteArray thumbnailResource(uint32_t width, uint32_t height, const QByteArray& jpeg)
 {
     QByteArray out;
-    for (uint32_t v : {1u, width, height, (width * 3 + 3) & ~3u, ((width * 3 + 3) & ~3u) * height,
-                       uint32_t(jpeg.size())})
+    for (uint32_t v :
+         {1u, width, height, (width * 3 + 3) & ~3u, ((width * 3 + 3) & ~3u) * height, uint32_t(jpeg.size())})
         vftest::psdPut32(out, v);
     vftest::psdPut16(out, 24);
     vftest::psdPut16(out, 1);
@@ -56,12 +56,16 @@ PsdBuilder flatRgb(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_
     PsdBuilder psd;
     psd.width = width, psd.height = height;
     const int n = int(width * height);
-    psd.imageData = psd.rleData({QByteArray(n, char(r)), QByteArray(n, char(g)), QByteArray(n, char(b))}, int(width));
+    psd.imageData =
+        psd.rleData({QByteArray(n, char(r)), QByteArray(n, char(g)), QByteArray(n, char(b))}, int(width));
     return psd;
 }
 
 struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
+    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data)
+    {
+        buffer.open(QIODevice::ReadOnly);
+    }
     QByteArray data;
     QBuffer buffer;
 };
@@ -82,7 +86,8 @@ TEST(PsdFlatImage, ImageInformation)
         uint16_t mode, depth, channels;
         uint32_t bits, colourModel;
     };
-    for (const Case& c : {Case{4, 16, 5, 16, 3}, Case{0, 1, 1, 1, 1}, Case{9, 32, 3, 32, 4}, Case{2, 8, 1, 8, 2}}) {
+    for (const Case& c :
+         {Case{4, 16, 5, 16, 3}, Case{0, 1, 1, 1, 1}, Case{9, 32, 3, 32, 4}, Case{2, 8, 1, 8, 2}}) {
         SCOPED_TRACE(c.mode);
         PsdBuilder b;
         b.mode = c.mode, b.depth = c.depth, b.channels = c.channels, b.width = 30, b.height = 20;
@@ -156,7 +161,8 @@ TEST(PsdFlatImage, ThumbnailFromStoredJpegOrMergedImage)
         Device file(b.build());
         FileFormatPSB format;
         QImage image;
-        ASSERT_TRUE(format.LoadThumbnail(&file.buffer, &image, c.size, nullptr)) << format.GetLastError().toStdString();
+        ASSERT_TRUE(format.LoadThumbnail(&file.buffer, &image, c.size, nullptr))
+            << format.GetLastError().toStdString();
         EXPECT_LE(std::max(image.width(), image.height()), int(c.size));
         EXPECT_GE(std::max(image.width(), image.height()), int(c.size) - 1);
         if (c.jpeg)
@@ -287,7 +293,8 @@ TEST(PsdFlatImage, LoadFailures)
         EXPECT_EQ(format.GetLastError().toStdString(), c.error);
         EXPECT_EQ(plane.width(), 5);
         ASSERT_EQ(log.lines().size(), 1);
-        EXPECT_EQ(log.lines()[0].trimmed().toStdString(), "FileFormatPSD::LoadPlane() : exception caught " + c.error);
+        EXPECT_EQ(log.lines()[0].trimmed().toStdString(),
+                  "FileFormatPSD::LoadPlane() : exception caught " + c.error);
         QImage image;
         file.buffer.seek(0);
         EXPECT_FALSE(format.LoadThumbnail(&file.buffer, &image, 64, nullptr));

@@ -18,9 +18,9 @@
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
+using vftest::PsdBuilder;
 using Zenfa::DataStorage::PixelFormat;
 using Zenfa::DataStorage::PixelPlane;
-using vftest::PsdBuilder;
 
 namespace {
 
@@ -54,8 +54,8 @@ template <class T> std::vector<T> channel(const PixelPlane& plane, uint32_t id)
 {
     std::vector<T> out(size_t(plane.width()) * size_t(plane.height()));
     const uint32_t ids[] = {id, PixelFormat::EndOfList};
-    Zenfa::DataStorage::tGetData<PixelPlane>(plane, Zenfa::IRect(0, 0, plane.width(), plane.height()), out.data(), 0,
-                                             PixelFormat(ids, typeOf<T>()));
+    Zenfa::DataStorage::tGetData<PixelPlane>(plane, Zenfa::IRect(0, 0, plane.width(), plane.height()),
+                                             out.data(), 0, PixelFormat(ids, typeOf<T>()));
     return out;
 }
 
@@ -113,8 +113,8 @@ TEST(PsdMergedImage, EdgeCases)
          [](PsdBuilder& b) {
              b.channels = 5, b.width = 2, b.height = 1;
              b.addResource(1053, alphaIds({7, 0}));
-             b.imageData = PsdBuilder::rawData({bytesOf({1, 2}), bytesOf({3, 4}), bytesOf({5, 6}), bytesOf({7, 8}),
-                                                bytesOf({9, 9})});
+             b.imageData = PsdBuilder::rawData(
+                 {bytesOf({1, 2}), bytesOf({3, 4}), bytesOf({5, 6}), bytesOf({7, 8}), bytesOf({9, 9})});
          },
          [](const PixelPlane& full, const PixelPlane&) {
              EXPECT_EQ(channel<uint8_t>(full, 13), (std::vector<uint8_t>{7, 8}));
@@ -191,8 +191,8 @@ TEST(PsdMergedImage, EdgeCases)
         {"RLE rows decode through the table",
          [](PsdBuilder& b) {
              b.channels = 3, b.width = 200, b.height = 2;
-             b.imageData = b.rleData({bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 7, 3)), bytesOf(ramp(400, 1, 5))},
-                                     200);
+             b.imageData = b.rleData(
+                 {bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 7, 3)), bytesOf(ramp(400, 1, 5))}, 200);
          },
          [](const PixelPlane& full, const PixelPlane&) {
              EXPECT_EQ(channel<uint8_t>(full, 2), ramp(400, 0, 1));
@@ -283,8 +283,8 @@ TEST(PsdMergedImage, ReadFailures)
          [] {
              PsdBuilder b;
              b.width = 200, b.height = 2;
-             b.imageData = b.rleData({bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 0, 1))},
-                                     200);
+             b.imageData = b.rleData(
+                 {bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 0, 1))}, 200);
              b.imageData.chop(300);
              return b.build();
          },
@@ -367,8 +367,9 @@ template <class T> PixelPlane variedPlane(Zenfa::DataStorage::ChannelSet set, in
     return plane;
 }
 
-template <class T> void expectRoundTrip(uint16_t mode, Zenfa::DataStorage::ChannelSet set, uint16_t compression,
-                                        uint16_t version)
+template <class T>
+void expectRoundTrip(uint16_t mode, Zenfa::DataStorage::ChannelSet set, uint16_t compression,
+                     uint16_t version)
 {
     const int w = 37;
     const int h = 5;
@@ -417,7 +418,8 @@ TEST(PsdMergedImage, WrittenCmykIsInvertedAndRleTableHoldsRowLengths)
     PixelPlane plane(0x1E0, -1, Zenfa::ISize(3, 2), nullptr);
     const std::vector<uint8_t> cyan{0, 10, 255, 255, 255, 255};
     const uint32_t ids[] = {5, PixelFormat::EndOfList};
-    Zenfa::DataStorage::tSetData<PixelPlane>(plane, Zenfa::IRect(0, 0, 3, 2), cyan.data(), 0, PixelFormat(ids, -1));
+    Zenfa::DataStorage::tSetData<PixelPlane>(plane, Zenfa::IRect(0, 0, 3, 2), cyan.data(), 0,
+                                             PixelFormat(ids, -1));
     for (uint16_t version : {1, 2}) {
         QByteArray section;
         QBuffer out(&section);

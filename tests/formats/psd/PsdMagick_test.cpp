@@ -34,8 +34,8 @@ const QString Convert = QStringLiteral("/usr/bin/convert");
 struct Variant {
     std::string name;
     QStringList options;
-    QString raw;                 // ImageMagick's raw format of the plane's colour channels
-    std::vector<uint32_t> ids;   // the plane's channels in that order
+    QString raw;               // ImageMagick's raw format of the plane's colour channels
+    std::vector<uint32_t> ids; // the plane's channels in that order
     int depth;
     QString compress;
     QString extension;
@@ -66,7 +66,8 @@ protected:
         args << "-depth" << QString::number(v.depth) << source;
         EXPECT_TRUE(vftest::runTool(Convert, args));
         const QString out = path(QString::fromStdString(v.name) + "." + v.extension);
-        EXPECT_TRUE(vftest::runTool(Convert, QStringList{source} << v.options << "-compress" << v.compress << out));
+        EXPECT_TRUE(
+            vftest::runTool(Convert, QStringList{source} << v.options << "-compress" << v.compress << out));
         return out;
     }
 
@@ -75,8 +76,8 @@ protected:
     {
         const QString raw = path("reference.raw");
         const QString image = v.fromSource ? path(QString::fromStdString(v.name) + ".png") : file + "[0]";
-        EXPECT_TRUE(vftest::runTool(Convert, {image, "-depth", QString::number(v.depth), "-endian", "LSB",
-                                              v.raw + ":" + raw}));
+        EXPECT_TRUE(vftest::runTool(
+            Convert, {image, "-depth", QString::number(v.depth), "-endian", "LSB", v.raw + ":" + raw}));
         QFile in(raw);
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         return in.readAll();
@@ -90,8 +91,8 @@ QByteArray samplesOf(const PixelPlane& plane, const std::vector<uint32_t>& ids, 
     std::vector<uint32_t> list = ids;
     list.push_back(PixelFormat::EndOfList);
     QByteArray out(plane.width() * plane.height() * int(ids.size()) * depth / 8, '\0');
-    Zenfa::DataStorage::tGetData<PixelPlane>(plane, Zenfa::IRect(0, 0, plane.width(), plane.height()), out.data(), 0,
-                                             PixelFormat(list.data(), depth == 16 ? -2 : -1));
+    Zenfa::DataStorage::tGetData<PixelPlane>(plane, Zenfa::IRect(0, 0, plane.width(), plane.height()),
+                                             out.data(), 0, PixelFormat(list.data(), depth == 16 ? -2 : -1));
     return out;
 }
 
@@ -113,7 +114,8 @@ TEST_F(PsdMagick, MergedImageEqualsItsOwnDecode)
             const std::string tag = std::to_string(depth) + compress.toStdString();
             variants.push_back({"rgb" + tag, {"-type", "TrueColor"}, "rgb", rgb, depth, compress, "psd"});
             variants.push_back({"gray" + tag, {"-type", "Grayscale"}, "gray", {1}, depth, compress, "psd"});
-            variants.push_back({"cmyk" + tag, {"-colorspace", "CMYK"}, "cmyk", {5, 6, 7, 8}, depth, compress, "psd"});
+            variants.push_back(
+                {"cmyk" + tag, {"-colorspace", "CMYK"}, "cmyk", {5, 6, 7, 8}, depth, compress, "psd"});
             variants.push_back({"large" + tag, {"-type", "TrueColor"}, "rgb", rgb, depth, compress, "psb"});
         }
     }
@@ -189,8 +191,8 @@ TEST_F(PsdMagick, WrittenImageDataDecodesToItsPlane)
         int depth;
     };
     for (const Case& c : {Case{"rgb8", 3, {2, 3, 4}, "rgb", 8}, Case{"rgb16", 3, {2, 3, 4}, "rgb", 16},
-                          Case{"cmyk8", 4, {5, 6, 7, 8}, "cmyk", 8}, Case{"cmyk16", 4, {5, 6, 7, 8}, "cmyk", 16},
-                          Case{"gray16", 1, {1}, "gray", 16}}) {
+                          Case{"cmyk8", 4, {5, 6, 7, 8}, "cmyk", 8},
+                          Case{"cmyk16", 4, {5, 6, 7, 8}, "cmyk", 16}, Case{"gray16", 1, {1}, "gray", 16}}) {
         SCOPED_TRACE(c.name);
         const int type = c.depth == 16 ? -2 : -1;
         Zenfa::DataStorage::ChannelSet set = 0;
@@ -213,7 +215,8 @@ TEST_F(PsdMagick, WrittenImageDataDecodesToItsPlane)
             writer.WriteImageData(plane, false, 1, nullptr);
         }
         vftest::PsdBuilder b;
-        b.mode = c.mode, b.depth = uint16_t(c.depth), b.channels = uint16_t(c.ids.size()), b.width = 29, b.height = 7;
+        b.mode = c.mode, b.depth = uint16_t(c.depth), b.channels = uint16_t(c.ids.size()), b.width = 29,
+        b.height = 7;
         b.imageData = section;
         const QString file = path(QString::fromStdString(c.name) + ".psd");
         QFile out(file);

@@ -107,7 +107,8 @@ protected:
 TEST_F(PsdResourceWriter, ReadBackByOurReaderAndExiftool)
 {
     Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
-    metadata->GetSection("IPTC")->SetValue("Keywords", QVariantList{QStringLiteral("sea"), QStringLiteral("salt")});
+    metadata->GetSection("IPTC")->SetValue("Keywords",
+                                           QVariantList{QStringLiteral("sea"), QStringLiteral("salt")});
     metadata->GetSection("XMP")->SetValue("XMLPacket", QByteArray(Xmp));
     auto exif = std::make_shared<ContainerNode>("IFD0");
     exif->AddData(MakeDataNode("Make", QByteArray("Maker")));
@@ -149,7 +150,8 @@ TEST_F(PsdResourceWriter, ReadBackByOurReaderAndExiftool)
     const QString path = save(bytes);
     const vftest::ChildResult r = vftest::runChild("/usr/bin/exiftool", {"-j", "-n", path.toStdString()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const QJsonObject tags = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array().at(0).toObject();
+    const QJsonObject tags =
+        QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array().at(0).toObject();
     EXPECT_EQ(tags.value("XResolution").toDouble(), 300.0) << r.out;
     EXPECT_EQ(tags.value("YResolution").toDouble(), 150.0);
     EXPECT_EQ(tags.value("Keywords").toArray(), (QJsonArray{"sea", "salt"}));
@@ -210,8 +212,9 @@ TEST_F(PsdResourceWriter, SaveMetadataMapping)
         uint16_t mode;
         int colorSpace;
     };
-    for (const Case& c : {Case{"sRGB IEC61966-2.1", 3, 1}, Case{"sRGB", 4, 1}, Case{"srgb built-in", 3, 65535},
-                          Case{"Adobe RGB (1998)", 3, 65535}, Case{nullptr, 3, 1}, Case{nullptr, 4, 65535}}) {
+    for (const Case& c :
+         {Case{"sRGB IEC61966-2.1", 3, 1}, Case{"sRGB", 4, 1}, Case{"srgb built-in", 3, 65535},
+          Case{"Adobe RGB (1998)", 3, 65535}, Case{nullptr, 3, 1}, Case{nullptr, 4, 65535}}) {
         SCOPED_TRACE(c.description ? c.description : "no profile");
         Zenfa::CMM::cProfile::ptr_t profile;
         if (c.description) {

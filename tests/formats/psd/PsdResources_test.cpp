@@ -22,9 +22,9 @@
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
+using vftest::PsdBuilder;
 using vftest::psdPut16;
 using vftest::psdPut32;
-using vftest::PsdBuilder;
 
 namespace {
 
@@ -71,7 +71,8 @@ QByteArray iptcKeyword(const QByteArray& word)
 }
 
 struct Read {
-    explicit Read(const QByteArray& bytes) : data(bytes), buffer(&data), root(std::make_shared<ContainerNode>())
+    explicit Read(const QByteArray& bytes)
+        : data(bytes), buffer(&data), root(std::make_shared<ContainerNode>())
     {
         buffer.open(QIODevice::ReadOnly);
         psd = std::make_unique<PsdFileStruct>(&buffer, 1);
@@ -93,8 +94,7 @@ TEST(PsdResources, ReadingEdgeCases)
         std::function<void(const Read&)> check;
     };
     const std::vector<Case> cases = {
-        {"no resources",
-         [](PsdBuilder&) {},
+        {"no resources", [](PsdBuilder&) {},
          [](const Read& r) {
              EXPECT_EQ(r.psd->m_resolutionX, 72.0);
              EXPECT_EQ(r.psd->m_resolutionY, 72.0);
@@ -108,8 +108,7 @@ TEST(PsdResources, ReadingEdgeCases)
              EXPECT_NEAR(r.psd->m_resolutionY, 72.009, 0.001);
              EXPECT_EQ(r.psd->m_resolutionX, 72.0);
          }},
-        {"centimetres",
-         [](PsdBuilder& b) { b.addResource(1005, resolution(50 << 16, 2, 50 << 16, 2)); },
+        {"centimetres", [](PsdBuilder& b) { b.addResource(1005, resolution(50 << 16, 2, 50 << 16, 2)); },
          [](const Read& r) {
              EXPECT_EQ(r.psd->m_resolutionUnit, 3u);
              EXPECT_EQ(r.psd->m_resolutionY, 50.0);
@@ -125,8 +124,7 @@ TEST(PsdResources, ReadingEdgeCases)
              EXPECT_EQ(r.psd->m_transparentIndex, -1);
              EXPECT_TRUE(r.psd->m_mergedHasTransparency);
          }},
-        {"transparent index alone",
-         [](PsdBuilder& b) { b.addResource(1047, QByteArray("\0\5", 2)); },
+        {"transparent index alone", [](PsdBuilder& b) { b.addResource(1047, QByteArray("\0\5", 2)); },
          [](const Read& r) {
              EXPECT_EQ(r.psd->m_transparentIndex, 5);
              EXPECT_TRUE(r.psd->m_mergedHasTransparency);
@@ -143,7 +141,9 @@ TEST(PsdResources, ReadingEdgeCases)
              EXPECT_EQ(r.psd->m_targetLayer, 3);
          }},
         {"1059 read as 1058, texts trimmed, a blank make dropped",
-         [](PsdBuilder& b) { b.addResource(1059, exifBlock({{0x010F, "   "}, {0x013B, "  Jane Roe  "}})); },
+         [](PsdBuilder& b) {
+             b.addResource(1059, exifBlock({{0x010F, "   "}, {0x013B, "  Jane Roe  "}}));
+         },
          [](const Read& r) {
              r.psd->ReadStdInfo(r.root);
              const ContainerNodePtr std = r.root->GetContainer("STD");
