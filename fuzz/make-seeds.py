@@ -1581,13 +1581,48 @@ def psd_load(root):
         put(root, "psd_load", name + ".bin", data)
 
 
+def psd_descriptor_key(name, length_form=False):
+    return struct.pack(">I", len(name) if length_form or len(name) != 4 else 0) + name
+
+
+def psd_descriptor(root):
+    def head(class_id, items, length_form=False):
+        return struct.pack(">IHH", 2, 0x61, 0x62) + psd_descriptor_key(class_id, length_form) + struct.pack(">I", items)
+
+    def doub(v):
+        return b"doub" + struct.pack(">d", v)
+
+    def text(s):
+        return b"TEXT" + struct.pack(">I", len(s) + 1) + s.encode("utf-16-be") + b"\0\0"
+
+    colour = head(b"RGBC", 3) + b"".join(psd_descriptor_key(k) + doub(v) for k, v in
+                                         ((b"Rd  ", 255.0), (b"Grn ", 10.5), (b"Bl  ", 0.0)))
+    objects = b"VlLs" + struct.pack(">I", 2) + (b"Objc" + colour) * 2
+    seeds = {
+        "null-doub": head(b"null", 1) + psd_descriptor_key(b"Rd  ") + doub(2.5),
+        "stroke-style": head(b"strokeStyle", 3, True) + psd_descriptor_key(b"strokeStyleVersion") + b"long" +
+                        struct.pack(">I", 2) + psd_descriptor_key(b"strokeEnabled") + b"bool\1" +
+                        psd_descriptor_key(b"Nm  ") + text("Stroke"),
+        "nested": head(b"Grdn", 4) + psd_descriptor_key(b"Clr ") + b"Objc" + colour + psd_descriptor_key(b"Clrs") +
+                  objects + psd_descriptor_key(b"Angl") + b"UntF#Ang" + struct.pack(">d", 90.0) +
+                  psd_descriptor_key(b"Type") + b"enum" + psd_descriptor_key(b"GrdT") + psd_descriptor_key(b"Lnr "),
+        "plain-list": head(b"List", 1) + psd_descriptor_key(b"nums") + b"VlLs" + struct.pack(">I", 2) + doub(1) + doub(2),
+        "engine-data": head(b"TxLr", 1) + psd_descriptor_key(b"EngineData") + b"tdta" + struct.pack(">I", 4) + b"<< >>",
+        "unknown-type": head(b"Desc", 2) + psd_descriptor_key(b"odd ") + b"zzzz" + psd_descriptor_key(b"Rd  ") + doub(1),
+        "huge-text": head(b"Desc", 1) + psd_descriptor_key(b"Nm  ") + b"TEXT" + struct.pack(">I", 0x7FFFFFFF),
+        "deep": b"".join(head(b"Lvl%d" % (i % 10), 1) + psd_descriptor_key(b"next") + b"Objc" for i in range(40)),
+    }
+    for name, data in seeds.items():
+        put(root, "psd_descriptor", name + ".bin", data)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load,
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
                  document_effects, adjustments, svg_load):
         make(root)
