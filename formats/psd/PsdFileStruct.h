@@ -118,7 +118,8 @@ public:
     // error!" before anything is allocated.
     void ReadThumbnailResources(uint64_t position);
     // The image data position from the layer and mask information's length alone (4 bytes in a
-    // PSD, 8 in a PSB); "Read error!" when the section would end past the file.
+    // PSD, 8 in a PSB), and the sign of the layer count; "Read error!" when the section would end
+    // past the file.
     void FindImageDataBySectionLength();
     // The stored JPEG thumbnail into an 8-bit plane without alpha when its larger side is at
     // least minimum; false (never an exception) otherwise.
@@ -140,8 +141,8 @@ public:
     // The largest of 32, 16, 8, 4 and 2 by which width or height divided still reaches size; 1
     // when none does.
     uint32_t ReductionFactor(uint32_t size) const;
-    // The channel after the colour channels is the merged alpha: a transparent index or the
-    // alpha identifier 0.
+    // The channel after the colour channels is the merged alpha: a transparent index, the alpha
+    // identifier 0 or a negative layer count.
     bool MergedAlpha() const;
 
     // 4 in a PSD, 8 in a PSB: the width of the layer and mask information's length fields.
@@ -182,6 +183,8 @@ public:
     std::vector<uint16_t> m_layerGroupIds;
     std::set<uint32_t> m_selectedLayerIds;
     bool m_mergedHasTransparency = false;
+    // The layer and mask information's layer count is negative.
+    bool m_negativeLayerCount = false;
     bool m_editableText = false;
     bool m_editableShapes = false;
 

@@ -186,7 +186,7 @@ void PsdFileStruct::startImageData()
 
 bool PsdFileStruct::MergedAlpha() const
 {
-    return m_transparentIndex >= 0 || m_alphaIds.count(0) != 0;
+    return m_transparentIndex >= 0 || m_alphaIds.count(0) != 0 || m_negativeLayerCount;
 }
 
 template <class T>

@@ -37,8 +37,16 @@ void PsdFileStruct::FindImageDataBySectionLength()
 {
     if (m_layerInfoPos > uint64_t(INT64_MAX) || !Seek(int64_t(m_layerInfoPos)))
         readError();
-    const uint64_t length = m_version == 2 ? ReadUInt64() : ReadUInt32();
-    m_imageDataPos = CheckedSectionEnd(m_layerInfoPos, uint64_t(LengthWidth()), length);
+    const uint64_t width = uint64_t(LengthWidth());
+    const uint64_t length = width == 8 ? ReadUInt64() : ReadUInt32();
+    m_imageDataPos = CheckedSectionEnd(m_layerInfoPos, width, length);
+    // A negative layer count beside it marks merged transparency, as writers set it for a channel
+    // after the colour channels.
+    if (length >= width + 2) {
+        const uint64_t layers = width == 8 ? ReadUInt64() : ReadUInt32();
+        if (layers >= 2 && layers <= length - width)
+            m_negativeLayerCount = int16_t(ReadUInt16()) < 0;
+    }
 }
 
 bool PsdFileStruct::DecodeThumbnail(Zenfa::DataStorage::PixelPlane& plane, uint32_t minimum,

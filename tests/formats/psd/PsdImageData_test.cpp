@@ -120,6 +120,28 @@ TEST(PsdMergedImage, EdgeCases)
              EXPECT_EQ(channel<uint8_t>(full, 13), (std::vector<uint8_t>{7, 8}));
              EXPECT_EQ(channel<uint8_t>(full, 2), (std::vector<uint8_t>{1, 2}));
          }},
+        {"a negative layer count marks the fourth channel as alpha",
+         [](PsdBuilder& b) {
+             b.channels = 4, b.width = 2, b.height = 1;
+             vftest::psdPut32(b.layerSection, 2);
+             vftest::psdPut16(b.layerSection, 0xFFFF);
+             b.imageData =
+                 PsdBuilder::rawData({bytesOf({1, 2}), bytesOf({3, 4}), bytesOf({5, 6}), bytesOf({7, 8})});
+         },
+         [](const PixelPlane& full, const PixelPlane&) {
+             EXPECT_EQ(channel<uint8_t>(full, 13), (std::vector<uint8_t>{7, 8}));
+         }},
+        {"a positive layer count leaves the image opaque",
+         [](PsdBuilder& b) {
+             b.channels = 4, b.width = 2, b.height = 1;
+             vftest::psdPut32(b.layerSection, 2);
+             vftest::psdPut16(b.layerSection, 1);
+             b.imageData =
+                 PsdBuilder::rawData({bytesOf({1, 2}), bytesOf({3, 4}), bytesOf({5, 6}), bytesOf({7, 8})});
+         },
+         [](const PixelPlane& full, const PixelPlane&) {
+             EXPECT_EQ(channel<uint8_t>(full, 13), (std::vector<uint8_t>{255, 255}));
+         }},
         {"indexed with transparency index 3",
          [](PsdBuilder& b) {
              b.mode = 2, b.channels = 1, b.width = 4, b.height = 1;

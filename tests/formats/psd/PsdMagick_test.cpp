@@ -133,19 +133,23 @@ TEST_F(PsdMagick, MergedImageEqualsItsOwnDecode)
     }
 }
 
-TEST_F(PsdMagick, ExtraChannelWithoutAlphaIdentifiersReadsOpaque)
+TEST_F(PsdMagick, NegativeLayerCountMarksMergedAlpha)
 {
     vftest::offscreenApplication<QGuiApplication>();
+    // ImageMagick marks the alpha of its merged image by a negative layer count alone.
     const Variant v{"alpha", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "+channel"},
-                    "rgb",   {2, 3, 4},
+                    "rgb",   {2, 3, 4, 13},
                     8,       "RLE",
                     "psd",   true};
     const QString file = write(v);
     FileFormatManager registry(withPsd(), nullptr);
     PixelPlane plane;
     ASSERT_TRUE(registry.LoadImage(file, &plane));
-    EXPECT_EQ(samplesOf(plane, v.ids, 8), reference(file, v));
-    EXPECT_EQ(samplesOf(plane, {13}, 8), QByteArray(37 * 23, char(255)));
+    Variant colours = v;
+    colours.raw = "rgb", colours.ids = {2, 3, 4};
+    EXPECT_EQ(samplesOf(plane, colours.ids, 8), reference(file, colours));
+    // The file's alpha: 60 % of 255 set once more when the file was written.
+    EXPECT_EQ(samplesOf(plane, {13}, 8), QByteArray(37 * 23, char(153)));
 }
 
 TEST_F(PsdMagick, RegistryLoadsEitherVersionByItsHeader)
