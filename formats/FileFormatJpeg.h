@@ -74,5 +74,10 @@ private:
 // The JPEG bytes of the EXIF thumbnail: the image at most 256 pixels on its longer side,
 // flattened on white, RGB at quality 90.
 QByteArray MakeExifThumbnail(const Zenfa::DataStorage::PixelPlane& image);
+// The image at most maxSide pixels on its longer side, flattened on white, as a baseline RGB JPEG
+// at the quality: JFIF 72 x 72 dots per inch, the Adobe marker, optimised Huffman tables, no
+// chroma subsampling. size, when given, receives the JPEG's width and height.
+QByteArray MakeFlatJpeg(const Zenfa::DataStorage::PixelPlane& image, int maxSide, int quality,
+                        QSize* size = nullptr);
 
 } // namespace Zenfa::Document::FileFormat

@@ -186,11 +186,18 @@ void JpegFileStruct::FinishCompress()
 // RGB at quality 90.
 QByteArray MakeExifThumbnail(const PixelPlane& image)
 {
+    return MakeFlatJpeg(image, 256, 90);
+}
+
+QByteArray MakeFlatJpeg(const PixelPlane& image, int maxSide, int quality, QSize* size)
+{
     QImage picture;
-    if (!planeToQImage(picture, image, 256))
+    if (!planeToQImage(picture, image, maxSide))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
     picture = picture.convertToFormat(QImage::Format_RGBA8888);
     const int w = picture.width(), h = picture.height();
+    if (size)
+        *size = QSize(w, h);
     static const uint32_t rgbaIds[] = {2, 3, 4, 13, PixelFormat::EndOfList};
     static const uint32_t rgbIds[] = {2, 3, 4, PixelFormat::EndOfList};
     PixelPlane plane(0x201C, -1, ISize(w, h), nullptr);
@@ -215,7 +222,7 @@ QByteArray MakeExifThumbnail(const PixelPlane& image)
         c->X_density = 72;
         c->Y_density = 72;
         c->optimize_coding = TRUE;
-        jpeg.SetQuality(90);
+        jpeg.SetQuality(quality);
         jpeg.StartCompress(true);
         std::vector<uint8_t> row(size_t(w) * 3);
         uint8_t* rows[1] = {row.data()};

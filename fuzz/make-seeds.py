@@ -1639,13 +1639,104 @@ def svg_load(root):
         put(root, "svg_load", "lengths-%d" % i, b"\4" + text.encode())
 
 
+def psd(width, height, channels, depth, mode, data, version=1, colour_data=b"", resources=(), layers=b""):
+    out = b"8BPS" + struct.pack(">H6xHIIHH", version, channels, height, width, depth, mode)
+    out += struct.pack(">I", len(colour_data)) + colour_data
+    blocks = b""
+    for rid, body in resources:
+        blocks += b"8BIM" + struct.pack(">HHI", rid, 0, len(body)) + body + b"\0" * (len(body) & 1)
+    out += struct.pack(">I", len(blocks)) + blocks
+    out += struct.pack(">Q" if version == 2 else ">I", len(layers)) + layers
+    return out + data
+
+
+def psd_rle(rows, version=1):
+    table = b"".join(struct.pack(">I" if version == 2 else ">H", len(r) + 1) for r in rows)
+    return struct.pack(">H", 1) + table + b"".join(bytes((len(r) - 1,)) + r for r in rows)
+
+
+def psd_load(root):
+    rgb = bytes(range(2, 2 + 18))
+    thumb = struct.pack(">6I2H", 1, 2, 2, 8, 16, 4, 24, 1) + b"\xff\xd8\xff\xd9"
+    table = bytes(range(256)) + bytes(255 - i for i in range(256)) + bytes(i // 2 for i in range(256))
+    files = {
+        "rgb-raw": psd(3, 2, 3, 8, 3, b"\0\0" + rgb),
+        "rgb-rle": psd(3, 2, 3, 8, 3, psd_rle([rgb[i:i + 3] for i in range(0, 18, 3)])),
+        "rgba-ids": psd(2, 2, 4, 8, 3, b"\0\0" + bytes(range(16)), resources=[(1053, struct.pack(">I", 0))]),
+        "gray16": psd(2, 2, 1, 16, 1, b"\0\0" + struct.pack(">4H", 0, 1000, 40000, 65535)),
+        "gray32": psd(2, 1, 1, 32, 1, b"\0\0" + struct.pack(">2f", 1.5, -0.25)),
+        "cmyk": psd(2, 1, 4, 8, 4, b"\0\0" + bytes(range(8))),
+        "lab": psd(2, 1, 3, 8, 9, b"\0\0" + bytes(range(6))),
+        "indexed": psd(4, 1, 1, 8, 2, b"\0\0\3\4\xc8\3", colour_data=table,
+                       resources=[(1047, struct.pack(">H", 3))]),
+        "bitmap": psd(9, 2, 1, 1, 0, b"\0\0\x80\0\x7f\x80"),
+        "large-document": psd(3, 2, 3, 8, 3, psd_rle([rgb[i:i + 3] for i in range(0, 18, 3)], 2), version=2,
+                              layers=b"\0" * 8),
+        "zip": psd(3, 2, 1, 8, 1, struct.pack(">H", 2) + zlib.compress(bytes(range(6)))),
+        "resources": psd(2, 1, 3, 8, 3, b"\0\0" + bytes(6),
+                         resources=[(1005, struct.pack(">IHHIHH", 300 << 16, 1, 1, 300 << 16, 1, 1)),
+                                    (1036, thumb), (1039, b"not a profile"), (1046, b"\0\4")]),
+        "huge-claim": psd(30000, 30000, 3, 8, 3, b"\0\1" + bytes(64)),
+        "resource-past-file": psd(2, 1, 3, 8, 3, b"\0\0" + bytes(6), resources=[(1039, b"\xff" * 8)])[:-40],
+        "layers-past-file": psd(2, 1, 3, 8, 3, b"", layers=b"\0" * 4)[:-2],
+    }
+    for name, data in files.items():
+        put(root, "psd_load", name + ".bin", b"\0" + data)
+    ramp8 = bytes(range(64))
+    codecs = {
+        "packbits-8": bytes((0x80, 8, 0)) + bytes((0xFE, 0x41, 0x01, 0x42, 0x43)) * 4,
+        "packbits-16": bytes((0x83, 4, 0)) + bytes((0x81, 0x11, 0x07, 1, 2, 3, 4, 5, 6, 7, 8)) * 4,
+        "zip-32": bytes((0x87, 4, 0)) + zlib.compress(ramp8),
+        "zip-prediction-8": bytes((0x82, 16, 0)) + zlib.compress(bytes((1,)) * 64),
+        "zip-prediction-32": bytes((0x88, 4, 0)) + zlib.compress(ramp8),
+        "zip-damaged-16": bytes((0x84, 8, 0)) + zlib.compress(ramp8)[:5] + b"\xff" * 8,
+    }
+    for name, data in codecs.items():
+        put(root, "psd_load", name + ".bin", data)
+
+
+def psd_descriptor_key(name, length_form=False):
+    return struct.pack(">I", len(name) if length_form or len(name) != 4 else 0) + name
+
+
+def psd_descriptor(root):
+    def head(class_id, items, length_form=False):
+        return struct.pack(">IHH", 2, 0x61, 0x62) + psd_descriptor_key(class_id, length_form) + struct.pack(">I", items)
+
+    def doub(v):
+        return b"doub" + struct.pack(">d", v)
+
+    def text(s):
+        return b"TEXT" + struct.pack(">I", len(s) + 1) + s.encode("utf-16-be") + b"\0\0"
+
+    colour = head(b"RGBC", 3) + b"".join(psd_descriptor_key(k) + doub(v) for k, v in
+                                         ((b"Rd  ", 255.0), (b"Grn ", 10.5), (b"Bl  ", 0.0)))
+    objects = b"VlLs" + struct.pack(">I", 2) + (b"Objc" + colour) * 2
+    seeds = {
+        "null-doub": head(b"null", 1) + psd_descriptor_key(b"Rd  ") + doub(2.5),
+        "stroke-style": head(b"strokeStyle", 3, True) + psd_descriptor_key(b"strokeStyleVersion") + b"long" +
+                        struct.pack(">I", 2) + psd_descriptor_key(b"strokeEnabled") + b"bool\1" +
+                        psd_descriptor_key(b"Nm  ") + text("Stroke"),
+        "nested": head(b"Grdn", 4) + psd_descriptor_key(b"Clr ") + b"Objc" + colour + psd_descriptor_key(b"Clrs") +
+                  objects + psd_descriptor_key(b"Angl") + b"UntF#Ang" + struct.pack(">d", 90.0) +
+                  psd_descriptor_key(b"Type") + b"enum" + psd_descriptor_key(b"GrdT") + psd_descriptor_key(b"Lnr "),
+        "plain-list": head(b"List", 1) + psd_descriptor_key(b"nums") + b"VlLs" + struct.pack(">I", 2) + doub(1) + doub(2),
+        "engine-data": head(b"TxLr", 1) + psd_descriptor_key(b"EngineData") + b"tdta" + struct.pack(">I", 4) + b"<< >>",
+        "unknown-type": head(b"Desc", 2) + psd_descriptor_key(b"odd ") + b"zzzz" + psd_descriptor_key(b"Rd  ") + doub(1),
+        "huge-text": head(b"Desc", 1) + psd_descriptor_key(b"Nm  ") + b"TEXT" + struct.pack(">I", 0x7FFFFFFF),
+        "deep": b"".join(head(b"Lvl%d" % (i % 10), 1) + psd_descriptor_key(b"next") + b"Objc" for i in range(40)),
+    }
+    for name, data in seeds.items():
+        put(root, "psd_descriptor", name + ".bin", data)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs,
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
                  document_effects, adjustments, svg_load):
         make(root)

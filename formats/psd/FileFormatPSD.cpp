@@ -1,14 +1,25 @@
 #include "formats/psd/FileFormatPSD.h"
 
+#include "colour/ProfileRegistry.h"
+#include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/psd/PsdFileStruct.h"
 
+#include "pixels/PixelPlane.h"
+#include "product/images/ImageBridge.h"
+
 #include <QIODevice>
+#include <QImage>
+
+#include <algorithm>
+#include <climits>
 
 namespace Zenfa::Document::FileFormat {
 
 using Zenfa::DataStorage::ChannelSet;
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::DataStorage::ProgressData;
 
 QByteArray FileFormatPSD::GetFilterString()
 {
@@ -57,34 +68,188 @@ ChannelSet FileFormatPSD::GetSaveChannels(ChannelSet channels)
     return SaveChannelsWithAlpha(channels);
 }
 
-bool FileFormatPSD::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane&, Zenfa::CMM::cProfile::ptr_t&,
-                              Zenfa::Document::MetaData::ptr_t&, QImage*, Zenfa::DataStorage::ProgressData* progress)
+namespace {
+
+// The file's profile fitted to the colour model, else the model's default.
+Zenfa::CMM::cProfile::ptr_t chooseProfile(const PsdFileStruct& psd, int colorModel)
 {
+    if (!psd.m_iccProfile.isEmpty()) {
+        Zenfa::CMM::cProfile::ptr_t profile(new Zenfa::CMM::cProfile());
+        if (profile->LoadFromMemory(psd.m_iccProfile.constData(), psd.m_iccProfile.size())) {
+            SetDefaultProfile(profile, colorModel);
+            return profile;
+        }
+    }
+    return Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(
+        Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(colorModel));
+}
+
+// Header, colour mode data and image resources into root; the image data position.
+void readFlatSections(PsdFileStruct& psd, const ContainerNodePtr& root)
+{
+    psd.ReadHeader();
+    psd.ReadColorModeData(26);
+    psd.ReadImageResources(psd.m_imageResourcesPos, root);
+    psd.FindImageDataBySectionLength();
+}
+
+} // namespace
+
+void FileFormatPSD::CheckSaveImage(const PixelPlane& image, const Zenfa::CMM::cProfile::ptr_t& profile,
+                                   const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t& available,
+                                   uint32_t& lost)
+{
+    FileFormatBase::CheckSaveImage(image, profile, metadata, available, lost);
+    using Zenfa::Document::MetaDataSection;
+    const MetaDataSection::ptr_t root = metadata ? metadata->Root() : MetaDataSection::ptr_t();
+    if (!root || (root->Entries().empty() && root->Subsections().empty()))
+        return;
+    bool others = false;
+    for (const MetaDataSection::ptr_t& section : root->Subsections()) {
+        if (!section)
+            continue;
+        const QByteArray& name = section->Name();
+        if (name == "EXIF" || name == "IPTC" || name == "XMP" || name == "GPS" || name == "STD" ||
+            name == "TMP")
+            continue;
+        if (name == "ZENFA" && section->Subsections().empty() &&
+            std::all_of(section->Entries().begin(), section->Entries().end(),
+                        [](const MetaDataSection::Entry& entry) { return entry.key == "Guidelines"; }))
+            continue;
+        others = true;
+    }
+    available &= ~uint32_t(CapExtraSections);
+    lost &= ~uint32_t(LostExtraSections);
+    if (others) {
+        available |= CapExtraSections;
+        if (!(GetCapabilities() & CapExtraSections))
+            lost |= LostExtraSections;
+    }
+}
+
+bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
+                              Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
+                              ProgressData* progress)
+{
+    if (!Check(device))
+        return false;
     return Guarded("FileFormatPSD", "LoadPlane", LogCatch::Yes, [&] {
-        if (!Check(device))
-            return false;
         PsdFileStruct psd(device, 1);
         psd.SetProgress(progress);
-        psd.ReadHeader();
-        psd.ReadColorModeData(26);
-        // The image data readers are not there yet.
-        throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception")));
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        readFlatSections(psd, root);
+        const int model = int(psd.m_colorModel);
+        profile = chooseProfile(psd, model);
+        PixelPlane made;
+        if (preview) {
+            PixelPlane thumb;
+            if (psd.DecodeThumbnail(thumb, 256, nullptr)) {
+                psd.ReadImageDataReduced(made, 1);
+                thumb.setProfile(profile);
+                planeToQImage(*preview, thumb, 256);
+            } else {
+                psd.ReadImageData(made, thumb, 512);
+                thumb.setProfile(profile);
+                planeToQImage(*preview, thumb, 256);
+            }
+        } else {
+            psd.ReadImageDataReduced(made, 1);
+        }
+        if (metadata) {
+            PsdFileStruct::AddFileHints(root);
+            psd.ReadStdInfo(root);
+            SetDocumentMetaData(metadata, *root);
+        }
+        plane = std::move(made);
+        ResolvePlaneTiles(plane);
+        return true;
     });
 }
 
-bool FileFormatPSD::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t&)
+bool FileFormatPSD::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata)
 {
+    if (!Check(device) || !metadata)
+        return false;
     return Guarded("FileFormatPSD", "LoadMetaInfo", LogCatch::No, [&] {
-        if (!Check(device))
-            return false;
+        PsdFileStruct psd(device, 1);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        readFlatSections(psd, root);
+        PsdFileStruct::AddFileHints(root);
+        psd.ReadStdInfo(root);
+        SetDocumentMetaData(metadata, *root);
+        return true;
+    });
+}
+
+bool FileFormatPSD::GetImageInfo(QIODevice* device, ImageInfo* info)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatPSD", "GetImageInfo", LogCatch::No, [&] {
+        PsdFileStruct psd(device, 1);
+        psd.ReadHeader();
+        if (info) {
+            info->width = psd.m_width;
+            info->height = psd.m_height;
+            info->bitsPerSample = psd.m_depth;
+            info->channels = psd.m_channels;
+            info->colorModel = psd.m_colorModel;
+        }
+        return true;
+    });
+}
+
+QList<QSize> FileFormatPSD::GetThumbnailSizes(QIODevice* device)
+{
+    QList<QSize> sizes;
+    if (!Check(device))
+        return sizes;
+    const bool ok = Guarded("FileFormatPSD", "GetThumbnailSizes", LogCatch::No, [&] {
+        PsdFileStruct psd(device, 1);
+        psd.ReadHeader();
+        sizes.append(QSize(int(std::min<uint32_t>(psd.m_width, INT_MAX)),
+                           int(std::min<uint32_t>(psd.m_height, INT_MAX))));
+        psd.ReadColorModeData(26);
+        psd.ReadThumbnailResources(psd.m_imageResourcesPos);
+        const auto small = [](uint32_t side) { return side >= 1 && side <= 160; };
+        if (small(psd.m_thumbWidth) && small(psd.m_thumbHeight))
+            sizes.append(QSize(int(psd.m_thumbWidth), int(psd.m_thumbHeight)));
+        return true;
+    });
+    if (!ok)
+        sizes.clear();
+    return sizes;
+}
+
+bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide, ProgressData* progress)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatPSD", "LoadThumbnail", LogCatch::No, [&] {
         PsdFileStruct psd(device, 1);
         psd.ReadHeader();
         psd.ReadColorModeData(26);
-        throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception")));
+        psd.ReadThumbnailResources(psd.m_imageResourcesPos);
+        const int side = int(std::min<uint32_t>(maxSide, 1u << 30));
+        QImage result;
+        PixelPlane plane;
+        bool ok;
+        if (psd.DecodeThumbnail(plane, maxSide, progress)) {
+            ok = planeToQImage(result, plane, side);
+        } else {
+            psd.FindImageDataBySectionLength();
+            psd.ReadImageDataReduced(plane, psd.ReductionFactor(maxSide));
+            plane.setProfile(chooseProfile(psd, ColorModelOfChannels(plane.channels(0x1FFE))));
+            ok = planeToQImage(result, plane, side);
+        }
+        if (ok && image)
+            *image = result;
+        return ok;
     });
 }
 
-FileSaveOptionsPtr FileFormatPSD::CreateSaveOptions(int, int, const ISize&, uint32_t, uint32_t, const QString&)
+FileSaveOptionsPtr FileFormatPSD::CreateSaveOptions(int, int, const ISize&, uint32_t, uint32_t,
+                                                    const QString&)
 {
     return {};
 }

@@ -21,10 +21,24 @@ public:
     int GetSaveDataType(int dataType) override;
     Zenfa::DataStorage::ChannelSet GetSaveChannels(Zenfa::DataStorage::ChannelSet channels) override;
 
+    // The framework's answer, except that a "/ZENFA" section holding only "Guidelines" (which the
+    // guides resource keeps) is no other section, and "TEXT" is one.
+    void CheckSaveImage(const Zenfa::DataStorage::PixelPlane& image,
+                        const Zenfa::CMM::cProfile::ptr_t& profile,
+                        const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t& available,
+                        uint32_t& lost) override;
+
     bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
                    Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
                    QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
     bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
+    // Width, height, the header's depth and channel count (extra channels included), colour model.
+    bool GetImageInfo(QIODevice* device, ImageInfo* info) override;
+    // The image size, then the stored thumbnail's when both its sides are 1 to 160.
+    QList<QSize> GetThumbnailSizes(QIODevice* device) override;
+    // The stored JPEG when its larger side reaches maxSide, else the merged image read reduced.
+    bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
+                       Zenfa::DataStorage::ProgressData* progress) override;
     FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
                                          uint32_t lost, const QString& settingsGroup) override;
     FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,

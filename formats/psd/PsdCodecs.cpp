@@ -40,9 +40,42 @@ int64_t toHostOrder(const BaseReadWrite* stream, void* buffer, int64_t bytes, in
 
 } // namespace
 
+PackBitsCodec::~PackBitsCodec()
+{
+    try {
+        Finish();
+    } catch (...) {
+    }
+}
+
+uint32_t PackBitsCodec::Finish()
+{
+    // The bytes read ahead and not decoded go back to the device.
+    const int64_t unread = int64_t(m_ahead.size() - m_next);
+    m_ahead.clear();
+    m_next = 0;
+    if (unread > 0)
+        m_stream->Seek(m_stream->GetPos() - unread);
+    return 0;
+}
+
+uint8_t PackBitsCodec::refill()
+{
+    constexpr int64_t Chunk = 64 * 1024;
+    m_ahead.resize(size_t(Chunk));
+    const int64_t got = m_stream->ReadData(m_ahead.data(), Chunk);
+    m_next = 0;
+    if (got <= 0) {
+        m_ahead.clear();
+        throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Read error!")));
+    }
+    m_ahead.resize(size_t(got));
+    return m_ahead[m_next++];
+}
+
 int64_t PackBitsCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
-    return PackBitsDecode(buffer, count, [this] { return m_stream->ReadUInt8(); });
+    return PackBitsDecode(buffer, count, [this] { return m_next < m_ahead.size() ? m_ahead[m_next++] : refill(); });
 }
 
 int64_t PackBitsCodec::DecodeUInt16(uint16_t* buffer, int32_t count)

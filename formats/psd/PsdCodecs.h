@@ -22,8 +22,13 @@ namespace Zenfa::Document::FileFormat::Codecs {
 class PackBitsCodec : public BaseCodec {
 public:
     using BaseCodec::BaseCodec;
+    // Finishes: gives the input read ahead back.
+    ~PackBitsCodec() override;
 
-    // Input that ends early throws "Read error!".
+    // Reading: gives the input read ahead and not decoded back to the device, so that the device
+    // stands after the last coded byte decoded.
+    uint32_t Finish() override;
+    // The coded bytes are read ahead in blocks. Input that ends early throws "Read error!".
     int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
     int64_t DecodeUInt16(uint16_t* buffer, int32_t count) override;
     int64_t DecodeFloat(float* buffer, int32_t count) override;
@@ -33,9 +38,14 @@ public:
     int64_t EncodeFloat(const float* buffer, int32_t count) override;
 
 private:
+    // The next coded byte after reading a block ahead; "Read error!" at the end of the input.
+    uint8_t refill();
+
     std::vector<uint16_t> m_scratch16;
     std::vector<uint32_t> m_scratch32;
     std::vector<uint8_t> m_coded;
+    std::vector<uint8_t> m_ahead;
+    size_t m_next = 0;
 };
 
 class ZipCodec : public BaseCodec {

@@ -5,7 +5,10 @@
 // the image data; the header's version, not the class that reads, decides the width of the
 // layout's length fields.
 
+#include "colour/cProfile.h"
+#include "document/MetaData.h"
 #include "formats/BaseReadWrite.h"
+#include "formats/DataTree.h"
 
 #include <QByteArray>
 
@@ -17,8 +20,9 @@
 class QIODevice;
 
 namespace Zenfa::DataStorage {
+class PixelPlane;
 class ProgressData;
-}
+} // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document::FileFormat {
 
@@ -72,6 +76,75 @@ public:
     // prediction); false, with the pass-through codec, for any other code.
     bool SelectCodec(uint16_t compression);
 
+    // Reads the image resource section at position into the fields and the metadata tree
+    // (IPTC, EXIF directories under "TMP", "XMP"); sets the layer and mask information position
+    // and, at the end, whether the merged image has transparency. Stops quietly at a block
+    // without the "8BIM" signature; a block claiming more than the file holds is "Read error!".
+    void ReadImageResources(uint64_t position, const ContainerNodePtr& root);
+    // The "STD" container of root: resolution, unit, size, and the trimmed "Make", "Model",
+    // "Artist" (as "Author") and "Copyright" of "/TMP/IFD0" that are not empty.
+    void ReadStdInfo(const ContainerNodePtr& root) const;
+    // "TMP"/"FileHints" "FileFormat" = "PSD" in root (large documents too).
+    static void AddFileHints(const ContainerNodePtr& root);
+    // Writes the whole section at the current position: 1005 always, 1024 with layers, 1028 when
+    // the document has IPTC records, 1035, 1036 with a thumbnail, 1039 with a profile, 1053 with
+    // alpha identifiers, 1058 when the EXIF tree gives an entry, 1060 with an XMP packet and 1069
+    // with layers and a selection; the stream ends after the section.
+    void WriteImageResources(const Zenfa::Document::MetaData::ptr_t& metadata,
+                             const ContainerNodePtr& exifTree, bool hasLayers);
+    // Each block writer returns the bytes it wrote, 0 when it writes nothing.
+    int64_t WriteResolutionInfo();
+    int64_t WriteIptcResource(const Zenfa::Document::MetaData::ptr_t& metadata);
+    int64_t WriteUrlResource();
+    int64_t WriteThumbnailResource();
+    int64_t WriteIccResource();
+    int64_t WriteExifResource(const ContainerNodePtr& exifTree);
+    int64_t WriteXmpResource(const Zenfa::Document::MetaData::ptr_t& metadata);
+    int64_t WriteLayerSelectionResource();
+    // The save side of the metadata: the resolution fields from the screen resolution setting,
+    // replaced by "/STD" when it holds all three resolution keys; with the metadata asked for,
+    // the EXIF tree of resource 1058 ("IFD0" from "/TMP/IFD0" with the file's facts set, its
+    // "EXIF" and "GPS" children), else an empty "IFD0".
+    ContainerNodePtr MapSaveMetadata(const Zenfa::Document::MetaData::ptr_t& metadata,
+                                     const Zenfa::CMM::cProfile::ptr_t& profile, uint32_t width,
+                                     uint32_t height, bool withMetadata);
+    // The thumbnail fields from the image: at most 160 pixels on its longer side, flattened on
+    // white, JPEG at quality 100.
+    void MakeThumbnail(const Zenfa::DataStorage::PixelPlane& image);
+    // Scans the image resource section at position for what the thumbnail readers need: the
+    // stored thumbnail (1036), the profile (1039), the indexed colour count (1046), the
+    // transparent index (1047) and the alpha identifiers (1053). Sets the layer and mask
+    // information position. A block claiming more than the section or the file holds is "Read
+    // error!" before anything is allocated.
+    void ReadThumbnailResources(uint64_t position);
+    // The image data position from the layer and mask information's length alone (4 bytes in a
+    // PSD, 8 in a PSB), and the sign of the layer count; "Read error!" when the section would end
+    // past the file.
+    void FindImageDataBySectionLength();
+    // The stored JPEG thumbnail into an 8-bit plane without alpha when its larger side is at
+    // least minimum; false (never an exception) otherwise.
+    bool DecodeThumbnail(Zenfa::DataStorage::PixelPlane& plane, uint32_t minimum,
+                         Zenfa::DataStorage::ProgressData* progress);
+
+    // The merged image into a full plane and, in the same pass, a preview reduced by the largest
+    // power of two (up to 32) that leaves a side of at least previewSize. "Read error!" without an
+    // image data section; width x height passes CheckImageSize before any plane exists.
+    void ReadImageData(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane& preview,
+                       uint32_t previewSize);
+    // The merged image reduced by f (a power of two, 1 to 32): every f-th pixel of every f-th row.
+    void ReadImageDataReduced(Zenfa::DataStorage::PixelPlane& plane, uint32_t f);
+    // The image data section from the plane at the current position: its colour channels (ids 1 to
+    // 12) and, with alpha, ids 13 to 16, ascending, at the header's depth; CMYK inverted. For
+    // PackBits the row table is written as zeros first and filled in at the end.
+    void WriteImageData(const Zenfa::DataStorage::PixelPlane& plane, bool alpha, uint16_t compression,
+                        Zenfa::DataStorage::ProgressData* progress);
+    // The largest of 32, 16, 8, 4 and 2 by which width or height divided still reaches size; 1
+    // when none does.
+    uint32_t ReductionFactor(uint32_t size) const;
+    // The channel after the colour channels is the merged alpha: a transparent index, the alpha
+    // identifier 0 or a negative layer count.
+    bool MergedAlpha() const;
+
     // 4 in a PSD, 8 in a PSB: the width of the layer and mask information's length fields.
     int LengthWidth() const { return m_version == 2 ? 8 : 4; }
 
@@ -110,10 +183,31 @@ public:
     std::vector<uint16_t> m_layerGroupIds;
     std::set<uint32_t> m_selectedLayerIds;
     bool m_mergedHasTransparency = false;
+    // The layer and mask information's layer count is negative.
+    bool m_negativeLayerCount = false;
     bool m_editableText = false;
     bool m_editableShapes = false;
 
 private:
+    // position + headerWidth + length, or "Read error!" when that passes the end of the file.
+    uint64_t CheckedSectionEnd(uint64_t position, uint64_t headerWidth, uint64_t length);
+    // The blocks of the section at position; with a tree, every resource read, without only
+    // those the thumbnail readers need.
+    void readResourceBlocks(uint64_t position, const ContainerNodePtr* root);
+    // One resource's data of the padded size, which the caller has checked against the file; the
+    // stream ends after the data.
+    void ReadResourceData(uint16_t id, uint32_t padded, const ContainerNodePtr* root);
+    void ReadMetadataResource(uint16_t id, uint32_t padded, const ContainerNodePtr& root);
+    int64_t writeResourceHeader(uint16_t id, uint32_t size);
+    // A block with an empty name, the data and its pad byte; the bytes written.
+    int64_t writeResource(uint16_t id, const QByteArray& data);
+    void startImageData();
+    void dispatchChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
+                          uint32_t f, bool reduced);
+    template <class T>
+    void readChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
+                      uint32_t f, bool reduced);
+
     std::unique_ptr<BaseProgressEngine> m_progress;
 };
 

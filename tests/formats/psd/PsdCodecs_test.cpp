@@ -122,6 +122,8 @@ TEST(PsdCodecs, PackBitsDecoding)
         Bytes row(size_t(c.count), 0xEE);
         EXPECT_EQ(psd.DecodeUInt8(row.data(), c.count), c.count) << c.name;
         EXPECT_EQ(row, c.row) << c.name;
+        // The codec reads ahead; replacing it gives back what it did not decode.
+        psd.SelectCodec(0);
         EXPECT_EQ(buffer.bytesAvailable(), c.left) << c.name;
     }
     QByteArray cut = toQt({0x05, 1, 2});

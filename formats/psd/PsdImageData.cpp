@@ -1,0 +1,382 @@
+// The merged image: the image data section's compression code, its PackBits row table and every
+// channel of the image in planar order, read into planes (full size with a reduced preview in
+// the same pass, or one plane reduced by a power of two) and written from one.
+
+#include "formats/psd/PsdFileStruct.h"
+
+#include "formats/FileFormatError.h"
+#include "formats/FileFormatHelpers.h"
+#include "pixels/DataChannel.h"
+#include "pixels/PixelFormat.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::DataStorage::ChannelSet;
+using Zenfa::DataStorage::PixelFormat;
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::DataStorage::ProgressData;
+
+namespace {
+
+constexpr uint32_t AlphaId = 13;
+
+[[noreturn]] void fail(const char* text)
+{
+    throw FileFormatError(FileFormatText(text));
+}
+
+// The colour channel ids of a colour model, ascending.
+std::vector<uint32_t> colourIds(uint32_t colorModel)
+{
+    switch (colorModel) {
+    case 1:
+        return {1};
+    case 3:
+        return {5, 6, 7, 8};
+    case 4:
+        return {9, 10, 11};
+    default:
+        return {2, 3, 4};
+    }
+}
+
+ChannelSet channelSetOf(uint32_t colorModel)
+{
+    ChannelSet set = ChannelSet(1) << AlphaId;
+    for (uint32_t id : colourIds(colorModel))
+        set |= ChannelSet(1) << id;
+    return set;
+}
+
+ISize reducedSize(uint32_t width, uint32_t height, uint32_t f)
+{
+    return ISize(int32_t((uint64_t(width) + f - 1) / f), int32_t((uint64_t(height) + f - 1) / f));
+}
+
+void fillAlpha(PixelPlane* plane)
+{
+    if (!plane)
+        return;
+    if (auto* channel = plane->channelForOverwrite(AlphaId))
+        channel->fillRectMax(IRect(0, 0, plane->width(), plane->height()));
+}
+
+template <class T> constexpr T fullScale()
+{
+    if constexpr (std::is_same_v<T, float>)
+        return 1.0f;
+    else
+        return std::numeric_limits<T>::max();
+}
+
+template <class T> int typeCode()
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return -1;
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return -2;
+    else
+        return -3;
+}
+
+// Samples of one row of one channel in the plane's element type: decoding and the variant's
+// conversion. The 1-bit variant unpacks bits, most significant first, a set bit giving 0.
+template <class T> class RowDecoder {
+public:
+    RowDecoder(PsdFileStruct& psd, uint32_t width, bool invert)
+        : m_psd(psd), m_width(width), m_invert(invert), m_row(width)
+    {
+        if (psd.m_depth == 1)
+            m_bits.resize((size_t(width) + 7) / 8);
+    }
+
+    // Decodes the next row; the row buffer keeps its old content where the data ends early.
+    const std::vector<T>& Next()
+    {
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if (!m_bits.empty()) {
+                m_psd.DecodeUInt8(m_bits.data(), int32_t(m_bits.size()));
+                for (uint32_t x = 0; x < m_width; ++x)
+                    m_row[x] = (m_bits[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
+                return m_row;
+            }
+            m_psd.DecodeUInt8(m_row.data(), int32_t(m_width));
+        } else if constexpr (std::is_same_v<T, uint16_t>) {
+            m_psd.DecodeUInt16(m_row.data(), int32_t(m_width));
+        } else {
+            m_psd.DecodeFloat(m_row.data(), int32_t(m_width));
+            // Comparisons with NaN are false: NaN stays.
+            for (float& v : m_row)
+                v = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+        }
+        if constexpr (!std::is_same_v<T, float>) {
+            if (m_invert)
+                for (T& v : m_row)
+                    v = T(fullScale<T>() - v);
+        }
+        return m_row;
+    }
+
+private:
+    PsdFileStruct& m_psd;
+    uint32_t m_width;
+    bool m_invert;
+    std::vector<T> m_row;
+    std::vector<uint8_t> m_bits;
+};
+
+template <class T> void storeRow(PixelPlane& plane, int32_t y, const T* samples, const PixelFormat& format)
+{
+    Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, y, plane.width(), y + 1), samples, 0, format);
+}
+
+// Every f-th sample of a row of n-entry pixels into the reduced row.
+template <class T> void sampleRow(const T* row, std::vector<T>& reduced, uint32_t f, uint32_t n)
+{
+    const size_t pixels = reduced.size() / n;
+    for (size_t x = 0; x < pixels; ++x)
+        std::copy_n(row + x * f * n, n, reduced.data() + x * n);
+}
+
+// The index samples of an indexed row as 8-bit indexes: the top 8 bits of wider samples, floats
+// (already clamped to 0..1) times 255.
+template <class T> uint8_t indexOf(T v)
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return v;
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return uint8_t(v >> 8);
+    else
+        return std::isnan(v) ? 0 : uint8_t(std::lround(v * 255.0f));
+}
+
+} // namespace
+
+uint32_t PsdFileStruct::ReductionFactor(uint32_t size) const
+{
+    for (uint32_t f : {32u, 16u, 8u, 4u, 2u})
+        if (m_width / f >= size || m_height / f >= size)
+            return f;
+    return 1;
+}
+
+void PsdFileStruct::startImageData()
+{
+    if (m_imageDataPos == 0)
+        fail(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    CheckImageSize(m_width, m_height);
+    if (m_imageDataPos > uint64_t(INT64_MAX) || !Seek(int64_t(m_imageDataPos)))
+        fail(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    const uint16_t compression = ReadUInt16();
+    SelectCodec(compression);
+    if (compression == 1) {
+        const int64_t table = int64_t(m_height) * m_channels * (m_version == 2 ? 4 : 2);
+        if (!Skip(table))
+            fail(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    }
+}
+
+bool PsdFileStruct::MergedAlpha() const
+{
+    return m_transparentIndex >= 0 || m_alphaIds.count(0) != 0 || m_negativeLayerCount;
+}
+
+template <class T>
+void PsdFileStruct::readChannels(PixelPlane& full, PixelPlane* preview, uint32_t f, bool reduced)
+{
+    const bool alpha = MergedAlpha();
+    const bool invert = m_colorModel == 3 && !std::is_same_v<T, float>;
+    const int type = typeCode<T>();
+    const size_t reducedWidth = size_t(reducedSize(m_width, m_height, f).width);
+    PixelPlane& sampled = reduced ? full : *preview;
+
+    if (m_colorMode == 2) {
+        // Indexed: one pass over the index channel, red, green, blue and alpha from the tables.
+        static const uint32_t rgbIds[] = {2, 3, 4, PixelFormat::EndOfList};
+        static const uint32_t rgbaIds[] = {2, 3, 4, AlphaId, PixelFormat::EndOfList};
+        const bool keyed = m_transparentIndex >= 0;
+        for (auto* table : {&m_red, &m_green, &m_blue})
+            table->resize(256, 0);
+        const uint32_t n = keyed ? 4 : 3;
+        const PixelFormat format(keyed ? rgbaIds : rgbIds, -1);
+        RowDecoder<T> decoder(*this, m_width, false);
+        std::vector<uint8_t> row(size_t(m_width) * n);
+        std::vector<uint8_t> small(reducedWidth * n);
+        for (uint32_t y = 0; y < m_height; ++y) {
+            const std::vector<T>& indexes = decoder.Next();
+            const bool kept = y % f == 0;
+            if (reduced && !kept)
+                continue;
+            for (uint32_t x = 0; x < m_width; ++x) {
+                const uint8_t index = indexOf(indexes[x]);
+                uint8_t* pixel = row.data() + size_t(x) * n;
+                pixel[0] = m_red[index];
+                pixel[1] = m_green[index];
+                pixel[2] = m_blue[index];
+                if (keyed)
+                    pixel[3] = index == uint32_t(m_transparentIndex) ? 0 : 255;
+            }
+            if (!reduced)
+                storeRow(full, int32_t(y), row.data(), format);
+            if (kept) {
+                sampleRow(row.data(), small, f, n);
+                storeRow(sampled, int32_t(y / f), small.data(), format);
+            }
+            m_progress->Step();
+        }
+        // Transparency only from the alpha identifiers: no index says which pixels are clear.
+        if (!keyed) {
+            fillAlpha(&full);
+            fillAlpha(preview);
+        }
+        return;
+    }
+
+    std::vector<uint32_t> layout = colourIds(m_colorModel);
+    if (alpha)
+        layout.push_back(AlphaId);
+    std::vector<T> small(reducedWidth);
+    for (size_t c = 0; c < layout.size(); ++c) {
+        const uint32_t ids[] = {layout[c], PixelFormat::EndOfList};
+        const PixelFormat format(ids, type);
+        // Alpha is never inverted, whatever the colour model.
+        RowDecoder<T> decoder(*this, m_width, invert && layout[c] != AlphaId);
+        for (uint32_t y = 0; y < m_height; ++y) {
+            const std::vector<T>& row = decoder.Next();
+            const bool kept = y % f == 0;
+            if (reduced && !kept)
+                continue;
+            if (!reduced)
+                storeRow(full, int32_t(y), row.data(), format);
+            if (kept) {
+                sampleRow(row.data(), small, f, 1);
+                storeRow(sampled, int32_t(y / f), small.data(), format);
+            }
+            m_progress->Step();
+        }
+    }
+    if (!alpha) {
+        fillAlpha(&full);
+        fillAlpha(preview);
+    }
+}
+
+void PsdFileStruct::dispatchChannels(PixelPlane& full, PixelPlane* preview, uint32_t f, bool reduced)
+{
+    switch (m_depth) {
+    case 1:
+    case 8:
+        readChannels<uint8_t>(full, preview, f, reduced);
+        break;
+    case 16:
+        readChannels<uint16_t>(full, preview, f, reduced);
+        break;
+    case 32:
+        readChannels<float>(full, preview, f, reduced);
+        break;
+    default:
+        break;
+    }
+}
+
+void PsdFileStruct::ReadImageData(PixelPlane& full, PixelPlane& preview, uint32_t previewSize)
+{
+    startImageData();
+    const uint32_t f = ReductionFactor(previewSize);
+    full = PixelPlane(channelSetOf(m_colorModel), m_dataType, ISize(int32_t(m_width), int32_t(m_height)),
+                      nullptr);
+    preview = PixelPlane(channelSetOf(m_colorModel), m_dataType, reducedSize(m_width, m_height, f), nullptr);
+    dispatchChannels(full, &preview, f, false);
+}
+
+void PsdFileStruct::ReadImageDataReduced(PixelPlane& plane, uint32_t f)
+{
+    startImageData();
+    f = std::clamp<uint32_t>(f, 1, 32);
+    plane = PixelPlane(channelSetOf(m_colorModel), m_dataType, reducedSize(m_width, m_height, f), nullptr);
+    dispatchChannels(plane, nullptr, f, true);
+}
+
+namespace {
+
+template <class T>
+void writeChannels(PsdFileStruct& psd, const PixelPlane& plane, const std::vector<uint32_t>& ids, bool cmyk,
+                   std::vector<uint32_t>& counts, ProgressSteps& steps)
+{
+    const uint32_t width = uint32_t(plane.width());
+    std::vector<T> row(width);
+    for (size_t k = 0; k < ids.size(); ++k) {
+        const uint32_t format[] = {ids[k], PixelFormat::EndOfList};
+        const PixelFormat rowFormat(format, typeCode<T>());
+        for (int32_t y = 0; y < plane.height(); ++y) {
+            Zenfa::DataStorage::tGetData<PixelPlane>(plane, IRect(0, y, int32_t(width), y + 1), row.data(), 0,
+                                                     rowFormat);
+            int64_t written;
+            if constexpr (std::is_same_v<T, float>) {
+                for (float& v : row)
+                    v = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+                written = psd.EncodeFloat(row.data(), int32_t(width));
+            } else {
+                if (cmyk && k < 4)
+                    for (T& v : row)
+                        v = T(fullScale<T>() - v);
+                if constexpr (std::is_same_v<T, uint8_t>)
+                    written = psd.EncodeUInt8(row.data(), int32_t(width));
+                else
+                    written = psd.EncodeUInt16(row.data(), int32_t(width));
+            }
+            counts.push_back(uint32_t(written));
+            StepProgress(steps);
+        }
+    }
+}
+
+} // namespace
+
+void PsdFileStruct::WriteImageData(const PixelPlane& plane, bool alpha, uint16_t compression,
+                                   ProgressData* progress)
+{
+    SelectCodec(compression);
+    WriteUInt16(compression);
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 1; id <= (alpha ? 16u : 12u); ++id)
+        if (plane.hasChannel(id))
+            ids.push_back(id);
+    const int64_t rows = int64_t(ids.size()) * plane.height();
+    ProgressSteps steps(progress, int32_t(std::min<int64_t>(rows, INT32_MAX)));
+    const int64_t tablePos = GetPos();
+    const bool wide = m_version == 2;
+    if (compression == 1)
+        for (int64_t i = 0; i < rows; ++i)
+            wide ? WriteUInt32(0) : WriteUInt16(0);
+    std::vector<uint32_t> counts;
+    counts.reserve(size_t(rows));
+    const bool cmyk = plane.channels(0x1FFE) == 0x1E0;
+    switch (m_depth) {
+    case 16:
+        writeChannels<uint16_t>(*this, plane, ids, cmyk, counts, steps);
+        break;
+    case 32:
+        writeChannels<float>(*this, plane, ids, cmyk, counts, steps);
+        break;
+    default:
+        writeChannels<uint8_t>(*this, plane, ids, cmyk, counts, steps);
+        break;
+    }
+    if (compression != 1)
+        return;
+    if (!Seek(tablePos))
+        fail(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+    for (uint32_t count : counts)
+        wide ? WriteUInt32(count) : WriteUInt16(uint16_t(count));
+}
+
+} // namespace Zenfa::Document::FileFormat

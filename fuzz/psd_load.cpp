@@ -1,0 +1,120 @@
+// The Photoshop format reading untrusted bytes. The first byte selects the road: below 0x80 the
+// rest is a file given to the probe, a full load with and without its preview, thumbnails of the
+// two sizes the texture picker asks for, the thumbnail sizes, the image information and the
+// metadata; from 0x80 on it picks a channel codec (PackBits, zip, zip with prediction) and a
+// sample width (8, 16 or 32 bits), a 16-bit word the row length, and the rest is decoded row after
+// row into buffers of exactly the row's length. Whatever the bytes, each call ends without a crash,
+// a hang or an allocation near what a forged header claims. Pictures over 16 megapixels are
+// skipped: they are valid work, only slow.
+
+#include "document/MetaData.h"
+#include "formats/FileFormatError.h"
+#include "formats/psd/FileFormatPSD.h"
+#include "formats/psd/PsdFileStruct.h"
+#include "pixels/PixelPlane.h"
+
+#include "fuzz/FuzzReader.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+using namespace Zenfa::Document::FileFormat;
+
+namespace {
+
+void loadFile(QByteArray& bytes)
+{
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        abort();
+    FileFormatPSD format;
+    if (!format.Check(&buffer))
+        return;
+    ImageInfo info;
+    if (format.GetImageInfo(&buffer, &info) && uint64_t(info.width) * info.height > (uint64_t(16) << 20))
+        return;
+    const QList<QSize> sizes = format.GetThumbnailSizes(&buffer);
+    if (sizes.size() > 2)
+        abort();
+    for (bool withPreview : {true, false}) {
+        Zenfa::DataStorage::PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        QImage preview;
+        if (format.LoadPlane(&buffer, plane, profile, metadata, withPreview ? &preview : nullptr, nullptr) &&
+            (plane.width() <= 0 || plane.height() <= 0 || !profile || preview.width() > 256 ||
+             preview.height() > 256))
+            abort();
+    }
+    for (unsigned side : {100u, 400u}) {
+        QImage thumbnail;
+        if (format.LoadThumbnail(&buffer, &thumbnail, side, nullptr) &&
+            (thumbnail.isNull() || unsigned(thumbnail.width()) > side || unsigned(thumbnail.height()) > side))
+            abort();
+    }
+    Zenfa::Document::MetaData::ptr_t more(new Zenfa::Document::MetaData());
+    format.LoadMetaInfo(&buffer, more);
+}
+
+template <class T> void decodeRows(PsdFileStruct& stream, int32_t length)
+{
+    std::vector<T> row(static_cast<size_t>(length));
+    for (int i = 0; i < 64; ++i) {
+        int64_t got;
+        if constexpr (sizeof(T) == 1)
+            got = stream.DecodeUInt8(row.data(), length);
+        else if constexpr (sizeof(T) == 2)
+            got = stream.DecodeUInt16(row.data(), length);
+        else
+            got = stream.DecodeFloat(row.data(), length);
+        if (got <= 0)
+            return;
+    }
+}
+
+void decodeChannel(uint8_t selector, fuzz::Reader& reader)
+{
+    const uint8_t k = uint8_t(selector - 0x80);
+    const int32_t length = reader.take<uint16_t>() % 4097 + 1;
+    QByteArray bytes(reinterpret_cast<const char*>(reader.p), int(reader.n));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        abort();
+    PsdFileStruct stream(&buffer, 1);
+    stream.SelectCodec(uint16_t(1 + k % 3));
+    try {
+        switch ((k / 3) % 3) {
+        case 0:
+            decodeRows<uint8_t>(stream, length);
+            break;
+        case 1:
+            decodeRows<uint16_t>(stream, length);
+            break;
+        default:
+            decodeRows<float>(stream, length);
+            break;
+        }
+    } catch (const FileFormatError&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Reader reader{data, size};
+    const uint8_t selector = reader.take<uint8_t>();
+    if (selector < 0x80) {
+        QByteArray bytes(reinterpret_cast<const char*>(reader.p), int(reader.n));
+        loadFile(bytes);
+    } else {
+        decodeChannel(selector, reader);
+    }
+    return 0;
+}
