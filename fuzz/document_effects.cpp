@@ -1,4 +1,4 @@
-// An inner shadow, colour overlay, outer or inner glow or drop shadow from fuzzed bytes: its fields over the whole int range,
+// An inner shadow, colour overlay, outer or inner glow, drop shadow or satin from fuzzed bytes: its fields over the whole int range,
 // its colour, the level scale (0, negative, NaN, infinite), a small coverage channel of each
 // element type, dirty regions and a request rectangle. Dirty areas, reach, renders, scaling and
 // the settings round trip must stay defined, and a render may write only where it may draw.
@@ -10,6 +10,7 @@
 #include "document/effects/EffectScaling.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "fuzz/FuzzReader.h"
@@ -117,14 +118,15 @@ bool changesInside(const std::vector<std::uint8_t>& a, const std::vector<std::ui
     return true;
 }
 
-// The glows and the drop shadow: dirty areas inside the image, request rectangles as each one
+// The glows, the drop shadow and the satin: dirty areas inside the image, request rectangles as each one
 // hands them back, scaled sizes within their limits and the settings round trip.
 void laterEffects(Reader& r, std::uint8_t kind)
 {
     OuterGlow outer;
     InnerGlow inner;
     DropShadow drop;
-    const int which = (kind >> 2) % 3;
+    Satin satin;
+    const int which = (kind >> 2) % 4;
     const std::int32_t stretch = r.take<std::int32_t>();
     std::int32_t size = r.take<std::int32_t>();
     if ((r.take<std::uint8_t>() & 3) != 0)
@@ -139,9 +141,15 @@ void laterEffects(Reader& r, std::uint8_t kind)
     d.Size = size;
     d.Distance = r.take<std::int32_t>();
     d.Angle = r.take<std::int32_t>();
-    LayerEffect& effect = which == 0 ? static_cast<LayerEffect&>(outer)
+    Satin::sParams& sp = satin.ParamsForEdit();
+    sp.Size = size;
+    sp.Distance = d.Distance;
+    sp.Angle = d.Angle;
+    sp.Invert = stretch & 1;
+    LayerEffect& effect = which == 0   ? static_cast<LayerEffect&>(outer)
                           : which == 1 ? static_cast<LayerEffect&>(inner)
-                                       : static_cast<LayerEffect&>(drop);
+                          : which == 2 ? static_cast<LayerEffect&>(drop)
+                                       : static_cast<LayerEffect&>(satin);
     const float scale = takeScale(r);
     const Layer layer = takeLayer(r);
     const int type = layer.type, w = layer.w, h = layer.h;
@@ -162,7 +170,7 @@ void laterEffects(Reader& r, std::uint8_t kind)
     tBufferMgr<PixelPlane> buffers;
     IRect asked = request;
     effect.Render(region, coverage, target, asked, nullptr, scale, buffers);
-    if (which == 1)
+    if (which == 1 || which == 3)
         check(asked == request);
     else if (which == 0)
         check(asked.isEmpty() || whole.contains(asked));
@@ -172,12 +180,15 @@ void laterEffects(Reader& r, std::uint8_t kind)
     OuterGlow scaledOuter = outer;
     InnerGlow scaledInner = inner;
     DropShadow scaledDrop = drop;
+    Satin scaledSatin = satin;
+    scaledSatin.Scale(scale);
     scaledOuter.Scale(scale);
     scaledInner.Scale(scale);
     scaledDrop.Scale(scale);
     for (std::int32_t v : {scaledOuter.Params().Size, scaledInner.Params().Size})
         check(v >= 1 && v <= 300);
-    for (std::int32_t v : {scaledDrop.GetParams().Distance, scaledDrop.GetParams().Size})
+    for (std::int32_t v : {scaledDrop.GetParams().Distance, scaledDrop.GetParams().Size,
+                           scaledSatin.Params().Distance, scaledSatin.Params().Size})
         check(v >= 0 && v <= 300);
 
     SettingsMap store;
@@ -188,9 +199,11 @@ void laterEffects(Reader& r, std::uint8_t kind)
     OuterGlow freshOuter;
     InnerGlow freshInner;
     DropShadow freshDrop;
+    Satin freshSatin;
     LayerEffect* loaded = which == 0   ? static_cast<LayerEffect*>(&freshOuter)
                           : which == 1 ? static_cast<LayerEffect*>(&freshInner)
-                                       : static_cast<LayerEffect*>(&freshDrop);
+                          : which == 2 ? static_cast<LayerEffect*>(&freshDrop)
+                                       : static_cast<LayerEffect*>(&freshSatin);
     loaded->Load(SettingsGroupRO(&store, QStringLiteral("Layer")));
     check(loaded->IsEqual(effect));
 }

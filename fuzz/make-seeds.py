@@ -1326,6 +1326,9 @@ def document_effects(root):
     put(root, "document_effects", "inner-glow-16bit-half", later(1, stretch=30, scale=1, kind=1))
     put(root, "document_effects", "drop-shadow-float", later(2, stretch=100, size=9, angle=120, kind=2))
     put(root, "document_effects", "drop-shadow-largest", later(2, size=0x7FFFFFFF, distance=-0x80000000))
+    put(root, "document_effects", "satin-16bit", later(3, stretch=1, size=5, angle=30, kind=1))
+    put(root, "document_effects", "satin-float-half", later(3, size=9, distance=4, scale=1, kind=2))
+    put(root, "document_effects", "satin-largest", later(3, size=0x7FFFFFFF, distance=0x7FFFFFFF))
     put(root, "document_effects", "outside", seed(rects=((100, 100, 140, 140),), request=(-50, -50, 10, 10)))
 
 

@@ -11,6 +11,7 @@
 #include "document/effects/EffectScaling.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
 #include "pixels/DataPyramid.h"
 #include "support/Fingerprint.h"
 
@@ -282,6 +283,75 @@ TEST(EffectGoldens, GlowAndDropShadowPlanes)
             std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64
                         "ull}, // worst %.3g %.3g %.3g\n",
                         c.settings, c.type, c.level, fo, fi, fd, wo, wi, wd);
+    }
+    EXPECT_FALSE(record);
+}
+
+struct SatinSettings {
+    const char* name;
+    int distance, angle, size;
+    bool invert;
+    QColor colour;
+};
+
+const SatinSettings kSatinSettings[] = {
+    {"defaults", 10, 45, 10, false, QColor(Qt::black)},
+    {"inverted", 16, 200, 6, true, QColor(51, 102, 153)},
+};
+
+struct SatinCase {
+    int settings, type, level;
+    std::uint64_t satin;
+};
+
+const SatinCase kSatinCases[] = {
+    {0, -1, 0, 0x453b84031b2df540ull}, {0, -2, 0, 0xfe61a10c8ecd642eull}, {0, -3, 0, 0x17e7b3abf3832a8dull},
+    {0, -1, 1, 0x7c11c421a6d9f2e6ull}, {0, -2, 1, 0xe14458c210dfbe3cull}, {0, -3, 1, 0xe40aa37fa05987d9ull},
+    {1, -1, 0, 0xafc0d40845bf8ca2ull}, {1, -2, 0, 0x6695dc5f3d12a22aull}, {1, -3, 0, 0x1fbc5e73f63b5738ull},
+    {1, -1, 1, 0x7f76f140df75dbf4ull}, {1, -2, 1, 0x00b3b5823a4a713dull}, {1, -3, 1, 0x730df90cc13421feull},
+};
+
+TEST(EffectGoldens, SatinPlanes)
+{
+    bool record = false;
+    for (const SatinCase& c : kSatinCases) {
+        const SatinSettings& s = kSatinSettings[c.settings];
+        SCOPED_TRACE(testing::Message() << s.name << " type " << c.type << " level " << c.level);
+        const DataChannel::shared_ptr_t cover = coverageAt(c.type, c.level);
+        const ISize size = cover->size();
+        const float scale = c.level == 0 ? 1.0f : 0.5f;
+        const IRect whole(IPoint(), size);
+        Satin e;
+        e.ParamsForEdit().Distance = s.distance;
+        e.ParamsForEdit().Angle = s.angle;
+        e.ParamsForEdit().Size = s.size;
+        e.ParamsForEdit().Invert = s.invert;
+        e.ParamsForEdit().OverlayColor = ColorExchange(s.colour);
+        PixelPlane target = markedPlane(size, c.type);
+        Buffers buffers;
+        IRect request = whole;
+        e.Render(regionOf(whole), *cover, target, request, nullptr, scale, buffers);
+        int d = 0, sz = 0;
+        shadowSizesAt(s.distance, s.size, scale, d, sz);
+        const IPoint p = shadowOffset(s.angle, d);
+        // Two blurred copies, each within the blur's bound, and in 8 bits each rounded once (measured:
+        // 0.99 / 255 in 8 bits, 1.55e-5 in 16 bits, 1.43e-6 in float).
+        const double bound = 2.0 * boundFor(c.type) + (c.type == DataStorage::TypeU8 ? 0.5 / 255 : 0.0);
+        const double w =
+            worstDifference(unitValues(*target.channel(13)),
+                            vftest::oracle::satinAlpha(unitValues(*cover), p.x, p.y, sz, s.invert));
+        EXPECT_LE(w, bound);
+        EXPECT_NEAR(unitValues(*target.channel(4)).at(size.width / 2, size.height / 2), s.colour.blueF(),
+                    1.0 / 255);
+
+        const std::uint64_t f = vftest::fingerprint(planeBytes(target));
+        if (f != c.satin) {
+            record = true;
+            ADD_FAILURE() << "fingerprint";
+        }
+        if (record)
+            std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull}, // worst %.3g\n", c.settings, c.type, c.level,
+                        f, w);
     }
     EXPECT_FALSE(record);
 }

@@ -1,0 +1,162 @@
+#include "document/effects/SatinDifference.h"
+
+#include <emmintrin.h>
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "pixels/FloatOrder.h"
+
+namespace Zenfa::Document {
+
+namespace {
+
+template <class T> constexpr T fullScale()
+{
+    if constexpr (std::is_same<T, float>::value)
+        return 1.0f;
+    else
+        return std::numeric_limits<T>::max();
+}
+
+// The walk's element step: both accessors on the tile, the part row by row, or as one run when
+// it spans the tile's width.
+template <class T> struct WalkOp {
+    int TryUniformTile(SatinDifference<T>& job) { return SatinDifference<T>::TryUniformTile(job); }
+    void Elements(SatinDifference<T>& job, const IRect& part)
+    {
+        const std::uint32_t tile =
+            job.CurrentTile.row * job.Writer.channel()->tilesAcross() + job.CurrentTile.column;
+        job.Writer.switchTo(tile);
+        job.Reader.switchTo(tile);
+        T* a = job.Writer.template elements<T>();
+        const T* b = job.Reader.template elements<T>();
+        if (!a || !b)
+            return;
+        const int x0 = part.left - int(job.CurrentTile.column * 64);
+        const int y0 = part.top - int(job.CurrentTile.row * 64);
+        const std::size_t first = std::size_t(y0) * 64 + std::size_t(x0);
+        if (part.width() == 64) {
+            satinDifferenceRow(a + first, b + first, std::size_t(part.height()) * 64, job.Invert);
+            return;
+        }
+        for (int y = 0; y < part.height(); ++y) {
+            const std::size_t at = first + std::size_t(y) * 64;
+            satinDifferenceRow(a + at, b + at, std::size_t(part.width()), job.Invert);
+        }
+    }
+};
+
+} // namespace
+
+template <class T> T satinValue(T a, T b, bool invert)
+{
+    // For floats |a - b| is the larger less the smaller, with the sign of a zero difference
+    // defined (the vector form clears it too).
+    T d;
+    if constexpr (std::is_same<T, float>::value)
+        d = std::fabs(a - b);
+    else
+        d = a > b ? T(a - b) : T(b - a);
+    return invert ? d : T(fullScale<T>() - d);
+}
+
+template <class T> void satinDifferenceRowScalar(T* a, const T* b, std::size_t n, bool invert)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] = satinValue(a[i], b[i], invert);
+}
+
+template <class T> void satinDifferenceRow(T* a, const T* b, std::size_t n, bool invert)
+{
+    std::size_t i = 0;
+    if constexpr (std::is_same<T, std::uint16_t>::value) {
+        const __m128i full = _mm_set1_epi16(-1);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i va = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i vb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i));
+            __m128i d = _mm_or_si128(_mm_subs_epu16(va, vb), _mm_subs_epu16(vb, va));
+            if (!invert)
+                d = _mm_xor_si128(d, full); // 65535 - d
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(a + i), d);
+        }
+    } else if constexpr (std::is_same<T, float>::value) {
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        const __m128 one = _mm_set1_ps(1.0f);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 va = _mm_loadu_ps(a + i), vb = _mm_loadu_ps(b + i);
+            __m128 d = _mm_and_ps(_mm_sub_ps(va, vb), magnitude);
+            if (!invert)
+                d = _mm_sub_ps(one, d);
+            _mm_storeu_ps(a + i, d);
+        }
+    }
+    satinDifferenceRowScalar(a + i, b + i, n - i, invert);
+}
+
+template <class T>
+SatinDifference<T>::SatinDifference(DataStorage::DataChannel& a, const DataStorage::DataChannel& b,
+                                    bool invert)
+    : Writer(&a, DataStorage::DataChannel::NoTile), Reader(&b, DataStorage::DataChannel::NoTile),
+      Invert(invert)
+{
+}
+
+template <class T> int SatinDifference<T>::TryUniformTile(SatinDifference& job)
+{
+    DataStorage::DataChannel* a = job.Writer.channel();
+    const DataStorage::DataChannel* b = job.Reader.channel();
+    const int left = int(job.CurrentTile.column * 64), top = int(job.CurrentTile.row * 64);
+    if (left < job.Rect.left || left + 64 > job.Rect.right || top < job.Rect.top ||
+        top + 64 > job.Rect.bottom)
+        return 1;
+    const std::uint32_t tile = job.CurrentTile.row * a->tilesAcross() + job.CurrentTile.column;
+    if (!a->isTileUniform(tile) || !b->isTileUniform(tile))
+        return 1;
+    // The writer must not hold the tile whose slot is replaced.
+    if (job.Writer.tileNumber() == tile)
+        job.Writer.switchTo(DataStorage::DataChannel::NoTile);
+    T va{}, vb{};
+    a->tileValue(tile, &va);
+    b->tileValue(tile, &vb);
+    const T result = satinValue(va, vb, job.Invert);
+    a->setTileValue(tile, &result);
+    return 0;
+}
+
+template <class T> void SatinDifference<T>::Run(SatinDifference& job, const IRect& rect)
+{
+    DataStorage::DataChannel* a = job.Writer.channel();
+    const DataStorage::DataChannel* b = job.Reader.channel();
+    if (!a || !b || a->type() != b->type() || a->size() != b->size())
+        return;
+    const IRect r = rect.intersected(a->rect());
+    if (r.isEmpty())
+        return;
+    setTileRange(job, r);
+    WalkOp<T> op;
+    walkTiles(job, op);
+    job.Writer.switchTo(DataStorage::DataChannel::NoTile);
+    job.Reader.switchTo(DataStorage::DataChannel::NoTile);
+}
+
+template <class T> void SatinDifference<T>::RunRegion(SatinDifference& job, const RectList& region)
+{
+    for (const IRect& r : region) {
+        job.Observer = nullptr;
+        Run(job, r);
+    }
+}
+
+#define VF_SATIN_INSTANCE(T)                                                                                 \
+    template struct SatinDifference<T>;                                                                      \
+    template T satinValue<T>(T, T, bool);                                                                    \
+    template void satinDifferenceRow<T>(T*, const T*, std::size_t, bool);                                    \
+    template void satinDifferenceRowScalar<T>(T*, const T*, std::size_t, bool);
+VF_SATIN_INSTANCE(std::uint8_t)
+VF_SATIN_INSTANCE(std::uint16_t)
+VF_SATIN_INSTANCE(float)
+#undef VF_SATIN_INSTANCE
+
+} // namespace Zenfa::Document
