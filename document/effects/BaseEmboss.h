@@ -54,6 +54,11 @@ public:
     void ExpandDirtyRegion(const IRect& whole, DataStorage::ChannelSet mask,
                            DataStorage::ChannelRegions& regions) const override;
     IRect EffectBounds(const IRect& rect, float scale) const override;
+    // The relief over the dirty region's reach within the request, which grows by that reach; a
+    // coverage of an element type other than 8-bit, 16-bit or float draws nothing.
+    void Render(const DataStorage::ChannelRegions& region, const DataStorage::DataChannel& source,
+                DataStorage::PixelPlane& target, IRect& request, const RenderStopFlag* cancel, float scale,
+                DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
     LayerCombinerHandle Combiner() const override { return m_params.combiner; }
     LayerCombinerHandle& CombinerRef() override { return m_params.combiner; }
 

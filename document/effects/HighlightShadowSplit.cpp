@@ -60,7 +60,7 @@ HighlightShadowSplit<T>::HighlightShadowSplit(DataStorage::DataChannel* highligh
         if (id == 13 || Format.type(k) != DataStorage::typeCodeOf<T>())
             continue;
         DataStorage::DataChannel* c = target->channelForWrite(id);
-        if (!c || c->size() != highlight->size())
+        if (!c)
             continue;
         ColorWriters.emplace_back(c, DataStorage::DataChannel::NoTile);
         T hv, sv;
@@ -103,9 +103,12 @@ template <class T> int HighlightShadowSplit<T>::TryUniformTile()
     const T side = shadowSide ? fullScale<T>() : T(0);
     hc->setTileValue(tile, &alpha);
     sc->setTileValue(tile, &side);
-    for (std::int32_t k = 0; k < ColorCount; ++k)
-        ColorWriters[std::size_t(k)].channel()->setTileValue(
-            tile, shadowSide ? &ShadowValues[std::size_t(k)] : &HighlightValues[std::size_t(k)]);
+    // The target may be smaller than the work channels: its tiles are numbered on its own grid.
+    for (std::int32_t k = 0; k < ColorCount; ++k) {
+        DataStorage::DataChannel* c = ColorWriters[std::size_t(k)].channel();
+        c->setTileValue(CurrentTile.row * c->tilesAcross() + CurrentTile.column,
+                        shadowSide ? &ShadowValues[std::size_t(k)] : &HighlightValues[std::size_t(k)]);
+    }
     return 0;
 }
 
@@ -130,7 +133,7 @@ template <class T> void HighlightShadowSplit<T>::Run(const IRect& rect)
             job.HighlightWriter.switchTo(tile);
             job.ShadowWriter.switchTo(tile);
             for (auto& w : job.ColorWriters)
-                w.switchTo(tile);
+                w.switchTo(job.CurrentTile.row * w.channel()->tilesAcross() + job.CurrentTile.column);
             T* h = job.HighlightWriter.template elements<T>();
             T* s = job.ShadowWriter.template elements<T>();
             if (!h || !s)
