@@ -91,13 +91,10 @@ void rate(benchmark::State& state)
 
 using vfbench::OneProcessor;
 
-// Arguments: element type (0 8-bit, 1 float), Size.
-void BM_InnerShadow(benchmark::State& state)
+// The render of an effect over the whole coverage and the composite of its plane onto a grey layer.
+void renderAndComposite(benchmark::State& state, const LayerEffect& e, int type)
 {
-    const int type = state.range(0) ? TypeFloat : TypeU8;
     const DataChannel cover = coverage(type);
-    InnerShadow e;
-    e.ParamsForEdit().Size = int(state.range(1));
     const IRect whole(0, 0, kWidth, kHeight);
     RectList all;
     all.unite(whole);
@@ -117,12 +114,18 @@ void BM_InnerShadow(benchmark::State& state)
     rate(state);
 }
 
+// Arguments: element type (0 8-bit, 1 float), Size.
+void BM_InnerShadow(benchmark::State& state)
+{
+    InnerShadow e;
+    e.ParamsForEdit().Size = int(state.range(1));
+    renderAndComposite(state, e, state.range(0) ? TypeFloat : TypeU8);
+}
+
 // Arguments: effect (0 outer glow, 1 inner glow, 2 drop shadow, 3 satin), element type (0 8-bit,
-// 1 float), Size. The render and the composite of the effect plane onto a grey layer.
+// 1 float), Size.
 void BM_CoverageEffect(benchmark::State& state)
 {
-    const int type = state.range(1) ? TypeFloat : TypeU8;
-    const DataChannel cover = coverage(type);
     const int size = int(state.range(2));
     OuterGlow outer;
     outer.ParamsForEdit().Size = size;
@@ -133,24 +136,7 @@ void BM_CoverageEffect(benchmark::State& state)
     Satin satin;
     satin.ParamsForEdit().Size = size;
     const LayerEffect* effects[] = {&outer, &inner, &drop, &satin};
-    const LayerEffect& e = *effects[state.range(0)];
-    const IRect whole(0, 0, kWidth, kHeight);
-    RectList all;
-    all.unite(whole);
-    const ChannelRegions region(0x201C, all);
-    PixelPlane effect(PixelFormat(0x201C, type), ISize(kWidth, kHeight), PixelPlane::ProfilePtr());
-    PixelPlane layer(PixelFormat(0x201C, type), ISize(kWidth, kHeight), PixelPlane::ProfilePtr());
-    const std::uint8_t grey[4] = {120, 130, 140, 255};
-    fillRect(layer, whole, grey, PixelFormat(0x201C, TypeU8));
-    tBufferMgr<PixelPlane> buffers;
-    const LayerCombinerHandle combiner = e.Combiner();
-    OneProcessor one;
-    for (auto _ : state) {
-        IRect request = whole;
-        e.Render(region, cover, effect, request, nullptr, 1.0f, buffers);
-        combiner->Combine(layer, all, 0x1C, effect, *effect.channel(13), IPoint(), true, &buffers);
-    }
-    rate(state);
+    renderAndComposite(state, *effects[state.range(0)], state.range(1) ? TypeFloat : TypeU8);
 }
 
 void BM_ColorOverlay(benchmark::State& state)

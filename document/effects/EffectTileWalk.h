@@ -11,8 +11,19 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace Zenfa::Document {
+
+// The full value of an element type: 255, 65535, 1.0.
+template <class T> constexpr T fullScaleOf()
+{
+    if constexpr (std::is_same<T, float>::value)
+        return 1.0f;
+    else
+        return std::numeric_limits<T>::max();
+}
 
 struct TileIndex {
     std::uint32_t column = 0;

@@ -34,10 +34,7 @@ constexpr DataStorage::ChannelSet kColourChannels = 0x1FFE;
 
 template <class T> constexpr float fullOf()
 {
-    if constexpr (std::is_same<T, float>::value)
-        return 1.0f;
-    else
-        return float(std::numeric_limits<T>::max());
+    return float(fullScaleOf<T>());
 }
 
 // A unit amount in the element type: truncated and at most full for integers.

@@ -14,14 +14,6 @@ namespace Zenfa::Document {
 
 namespace {
 
-template <class T> constexpr T fullScale()
-{
-    if constexpr (std::is_same<T, float>::value)
-        return 1.0f;
-    else
-        return std::numeric_limits<T>::max();
-}
-
 constexpr DataStorage::ChannelSet kIdsOneToThirty = 0x7FFFFFFE;
 
 } // namespace
@@ -38,8 +30,8 @@ T HighlightShadowSplit<T>::Alpha(T h, T s, float highlightFactor, float shadowFa
         // Opacities beyond 0..100 from a document would overflow the element type.
         if (!(a > 0.0f))
             return T(0);
-        if (a >= float(fullScale<T>()))
-            return fullScale<T>();
+        if (a >= float(fullScaleOf<T>()))
+            return fullScaleOf<T>();
         return T(a);
     }
 }
@@ -100,7 +92,7 @@ template <class T> int HighlightShadowSplit<T>::TryUniformTile()
     sc->tileValue(tile, &s);
     bool shadowSide = false;
     const T alpha = Alpha(h, s, HighlightFactor, ShadowFactor, shadowSide);
-    const T side = shadowSide ? fullScale<T>() : T(0);
+    const T side = shadowSide ? fullScaleOf<T>() : T(0);
     hc->setTileValue(tile, &alpha);
     sc->setTileValue(tile, &side);
     // The target may be smaller than the work channels: its tiles are numbered on its own grid.
@@ -145,7 +137,7 @@ template <class T> void HighlightShadowSplit<T>::Run(const IRect& rect)
             auto pixel = [&](std::size_t i) {
                 bool shadowSide = false;
                 h[i] = Alpha(h[i], s[i], job.HighlightFactor, job.ShadowFactor, shadowSide);
-                s[i] = shadowSide ? fullScale<T>() : T(0);
+                s[i] = shadowSide ? fullScaleOf<T>() : T(0);
                 const std::vector<T>& values = shadowSide ? job.ShadowValues : job.HighlightValues;
                 for (std::size_t k = 0; k < n; ++k)
                     if (colour[k])

@@ -12,14 +12,6 @@ namespace Zenfa::Document {
 
 namespace {
 
-template <class T> constexpr T fullScale()
-{
-    if constexpr (std::is_same<T, float>::value)
-        return 1.0f;
-    else
-        return std::numeric_limits<T>::max();
-}
-
 // The walk's element step: both accessors on the tile, the part row by row, or as one run when
 // it spans the tile's width.
 template <class T> struct WalkOp {
@@ -59,7 +51,7 @@ template <class T> T satinValue(T a, T b, bool invert)
         d = std::fabs(a - b);
     else
         d = a > b ? T(a - b) : T(b - a);
-    return invert ? d : T(fullScale<T>() - d);
+    return invert ? d : T(fullScaleOf<T>() - d);
 }
 
 template <class T> void satinDifferenceRowScalar(T* a, const T* b, std::size_t n, bool invert)

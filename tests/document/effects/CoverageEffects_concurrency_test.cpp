@@ -76,32 +76,7 @@ TEST(CoverageEffectsConcurrency, SatinStopFromAnotherThread)
         channelOf(square(size, IRect(100, 80, 900, 700)), DataStorage::TypeU16);
     Satin e;
     e.ParamsForEdit().Size = 90;
-    const IRect whole(IPoint(), size);
-    PixelPlane full = markedPlane(size, DataStorage::TypeU16);
-    {
-        Buffers buffers;
-        IRect request = whole;
-        e.Render(regionOf(whole), *cover, full, request, nullptr, 1.0f, buffers);
-    }
-    const PixelPlane before = markedPlane(size, DataStorage::TypeU16);
-    for (int round = 0; round < 4; ++round) {
-        PixelPlane target = markedPlane(size, DataStorage::TypeU16);
-        RenderStopFlag stop{0};
-        std::thread worker([&] {
-            Buffers buffers;
-            IRect request = whole;
-            e.Render(regionOf(whole), *cover, target, request, &stop, 1.0f, buffers);
-        });
-        if (round > 0)
-            std::this_thread::yield();
-        stop.store(std::uint8_t(round + 1));
-        worker.join();
-        const bool colour = bytesOf(*target.channel(2)) == bytesOf(*full.channel(2));
-        const bool alpha = bytesOf(*target.channel(13)) == bytesOf(*full.channel(13));
-        EXPECT_TRUE(colour || bytesOf(*target.channel(2)) == bytesOf(*before.channel(2)));
-        EXPECT_TRUE(alpha || bytesOf(*target.channel(13)) == bytesOf(*before.channel(13)));
-        EXPECT_TRUE(colour || !alpha) << "the alpha comes after the colour";
-    }
+    expectStopFromAnotherThread(e, *cover, DataStorage::TypeU16);
 }
 
 } // namespace

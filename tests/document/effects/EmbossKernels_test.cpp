@@ -149,12 +149,13 @@ TEST(EmbossKernels, WalkOfOnePixelColumnAndRow)
     Maps row(16, 16);
     row.c(12, 3) = 2;
     row.walk(4, 3, 15, 3, 4.25f, 3.0f, 30.0f);
-    // x = 5 .. 9 lowered (9: 22.6 still within 30 -> lowered; 10: 33 > 30 lowered, then stop).
+    // x = 5 .. 10 lowered (9: 22.6 within 30; 10: 33 beyond it, lowered, then the walk stops).
     for (int x = 0; x < 16; ++x) {
         const bool want = x >= 5 && x <= 10;
         EXPECT_EQ(row.d(x, 3) != std::numeric_limits<float>::infinity(), want) << x;
-        if (want)
+        if (want) {
             EXPECT_EQ(row.d(x, 3), sq(float(x), 3.0f, 4.25f, 3.0f));
+        }
     }
     EXPECT_EQ(row.d(4, 3), std::numeric_limits<float>::infinity()) << "the start pixel is the caller's";
 

@@ -142,7 +142,7 @@ Render render(const BaseEmboss& e, const DataChannel& cover, const IRect& dirty,
               Buffers* shared = nullptr, const RenderStopFlag* stop = nullptr)
 {
     Buffers own;
-    Render out{markedPlane(cover.size(), cover.type()), request};
+    Render out{markedPlane(cover.size(), cover.type()), request, Grid(), Grid(), Grid()};
     e.Render(regionOf(dirty), cover, out.target, out.request, stop, 1.0f, shared ? *shared : own);
     out.alpha = unitValues(*out.target.channel(13));
     out.red = unitValues(*out.target.channel(2));
@@ -196,9 +196,11 @@ TEST(EmbossRender, SidesOfTheLight)
         // Altitude 90: only the highlight colour, full on flat relief inside the band.
         const Render top = render(emboss(1, 45, 90), *c, kAll, kAll);
         for (int y = 0; y < kSize.height; ++y)
-            for (int x = 0; x < kSize.width; ++x)
-                if (at(top, x, y).alpha > 0.0)
+            for (int x = 0; x < kSize.width; ++x) {
+                if (at(top, x, y).alpha > 0.0) {
                     ASSERT_TRUE(at(top, x, y).red) << x << "," << y;
+                }
+            }
         // The scarf lies outside the edge, the emboss across it.
         const Render scarf = render(emboss(2, 0), *c, kAll, kAll);
         EXPECT_GT(at(scarf, kShape.right + 2, 48).alpha, 0.1);
