@@ -1,10 +1,11 @@
-// The glows, the drop shadow and the satin rendered on several threads at once from one shared
+// The glows, the drop shadow, the satin and the bevel rendered on several threads at once from one shared
 // coverage (its tiles shared into each thread's scratch plane), each thread with its own scratch
 // cache and target: every result equals the one-thread render. Then a long satin render stopped
 // from another thread ends in one of the states a stop may leave.
 
 #include "EffectFixtures.h"
 
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/Satin.h"
@@ -34,6 +35,9 @@ std::vector<std::unique_ptr<LayerEffect>> effects()
     auto* satin = new Satin;
     satin->ParamsForEdit().Size = 16;
     list.emplace_back(satin);
+    auto* bevel = new Bevel;
+    bevel->ParamsForEdit().Size = 12;
+    list.emplace_back(bevel);
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include "EffectFixtures.h"
 
 #include "document/LayerCombiner.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/EffectScaling.h"
@@ -352,6 +353,69 @@ TEST(EffectGoldens, SatinPlanes)
         if (record)
             std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull}, // worst %.3g\n", c.settings, c.type, c.level,
                         f, w);
+    }
+    EXPECT_FALSE(record);
+}
+
+struct ReliefCase {
+    int type, level;
+    std::uint64_t bevel, emboss, scarf;
+};
+
+const ReliefCase kReliefCases[] = {
+    {-1, 0, 0xa1aa0232bf876eabull, 0x2f19202e7869fb3full, 0xd3d168fe859b223aull},
+    {-2, 0, 0xa677b0e261b3a7a7ull, 0x4a7fe85086cff239ull, 0x2fdba32ec3221b91ull},
+    {-3, 0, 0x44e8a15a92403661ull, 0x2982b21a3d61769cull, 0xc890059ad6983e6eull},
+    {-1, 1, 0x7f223de001b0e29dull, 0x97fce64b4c1f1f63ull, 0xeb6078eace7f6682ull},
+    {-2, 1, 0x5ddac37dc222a656ull, 0x072a4adf7d5676cdull, 0xdedc25326aea7c38ull},
+    {-3, 1, 0x39842765b3c2f105ull, 0x3a5966deb0d97d42ull, 0x3ab51e20e8e5892dull},
+};
+
+// The emboss family with its defaults (Size 20, Smooth 5) in each of the three positions, pinned
+// byte for byte; the light falls from the upper left, so the upper left rims of the disc and ring
+// take the highlight.
+TEST(EffectGoldens, ReliefPlanes)
+{
+    bool record = false;
+    for (const ReliefCase& c : kReliefCases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " level " << c.level);
+        const DataChannel::shared_ptr_t cover = coverageAt(c.type, c.level);
+        const ISize size = cover->size();
+        const float scale = c.level == 0 ? 1.0f : 0.5f;
+        const IRect whole(IPoint(), size);
+        std::uint64_t f[3];
+        const Bevel bevel;
+        const Emboss emboss;
+        const Scarf scarf;
+        const BaseEmboss* kinds[] = {&bevel, &emboss, &scarf};
+        for (int k = 0; k < 3; ++k) {
+            PixelPlane target = markedPlane(size, c.type);
+            Buffers buffers;
+            IRect request = whole;
+            kinds[k]->Render(regionOf(whole), *cover, target, request, nullptr, scale, buffers);
+            EXPECT_EQ(request, whole);
+            const Grid alpha = unitValues(*target.channel(13));
+            const Grid red = unitValues(*target.channel(2));
+            // The disc's upper left rim inside (bevel) or outside (scarf) its edge is lit white.
+            const int x = c.level == 0 ? 43 : 21, y = c.level == 0 ? 73 : 36;
+            const int xo = c.level == 0 ? 34 : 17, yo = c.level == 0 ? 64 : 32;
+            if (k == 0) {
+                EXPECT_GT(alpha.at(x, y), 0.05);
+                EXPECT_EQ(red.at(x, y), 1.0);
+            }
+            if (k == 2) {
+                EXPECT_GT(alpha.at(xo, yo), 0.05);
+                EXPECT_EQ(red.at(xo, yo), 1.0);
+            }
+            f[k] = vftest::fingerprint(planeBytes(target));
+        }
+        if (f[0] != c.bevel || f[1] != c.emboss || f[2] != c.scarf) {
+            record = true;
+            ADD_FAILURE() << "fingerprints";
+        }
+        if (record)
+            std::printf("    {%d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull},\n",
+                        c.type, c.level, f[0], f[1], f[2]);
     }
     EXPECT_FALSE(record);
 }
