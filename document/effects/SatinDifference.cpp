@@ -10,38 +10,6 @@
 
 namespace Zenfa::Document {
 
-namespace {
-
-// The walk's element step: both accessors on the tile, the part row by row, or as one run when
-// it spans the tile's width.
-template <class T> struct WalkOp {
-    int TryUniformTile(SatinDifference<T>& job) { return SatinDifference<T>::TryUniformTile(job); }
-    void Elements(SatinDifference<T>& job, const IRect& part)
-    {
-        const std::uint32_t tile =
-            job.CurrentTile.row * job.Writer.channel()->tilesAcross() + job.CurrentTile.column;
-        job.Writer.switchTo(tile);
-        job.Reader.switchTo(tile);
-        T* a = job.Writer.template elements<T>();
-        const T* b = job.Reader.template elements<T>();
-        if (!a || !b)
-            return;
-        const int x0 = part.left - int(job.CurrentTile.column * 64);
-        const int y0 = part.top - int(job.CurrentTile.row * 64);
-        const std::size_t first = std::size_t(y0) * 64 + std::size_t(x0);
-        if (part.width() == 64) {
-            satinDifferenceRow(a + first, b + first, std::size_t(part.height()) * 64, job.Invert);
-            return;
-        }
-        for (int y = 0; y < part.height(); ++y) {
-            const std::size_t at = first + std::size_t(y) * 64;
-            satinDifferenceRow(a + at, b + at, std::size_t(part.width()), job.Invert);
-        }
-    }
-};
-
-} // namespace
-
 template <class T> T satinValue(T a, T b, bool invert)
 {
     // For floats |a - b| is the larger less the smaller, with the sign of a zero difference
@@ -95,50 +63,29 @@ SatinDifference<T>::SatinDifference(DataStorage::DataChannel& a, const DataStora
 {
 }
 
+template <class T> T SatinDifference<T>::Uniform(const SatinDifference& job, T a, T b)
+{
+    return satinValue(a, b, job.Invert);
+}
+
+template <class T> void SatinDifference<T>::Row(const SatinDifference& job, T* a, const T* b, std::size_t n)
+{
+    satinDifferenceRow(a, b, n, job.Invert);
+}
+
 template <class T> int SatinDifference<T>::TryUniformTile(SatinDifference& job)
 {
-    DataStorage::DataChannel* a = job.Writer.channel();
-    const DataStorage::DataChannel* b = job.Reader.channel();
-    const int left = int(job.CurrentTile.column * 64), top = int(job.CurrentTile.row * 64);
-    if (left < job.Rect.left || left + 64 > job.Rect.right || top < job.Rect.top ||
-        top + 64 > job.Rect.bottom)
-        return 1;
-    const std::uint32_t tile = job.CurrentTile.row * a->tilesAcross() + job.CurrentTile.column;
-    if (!a->isTileUniform(tile) || !b->isTileUniform(tile))
-        return 1;
-    // The writer must not hold the tile whose slot is replaced.
-    if (job.Writer.tileNumber() == tile)
-        job.Writer.switchTo(DataStorage::DataChannel::NoTile);
-    T va{}, vb{};
-    a->tileValue(tile, &va);
-    b->tileValue(tile, &vb);
-    const T result = satinValue(va, vb, job.Invert);
-    a->setTileValue(tile, &result);
-    return 0;
+    return PairTileWalk<SatinDifference, T>::TryUniformTile(job);
 }
 
 template <class T> void SatinDifference<T>::Run(SatinDifference& job, const IRect& rect)
 {
-    DataStorage::DataChannel* a = job.Writer.channel();
-    const DataStorage::DataChannel* b = job.Reader.channel();
-    if (!a || !b || a->type() != b->type() || a->size() != b->size())
-        return;
-    const IRect r = rect.intersected(a->rect());
-    if (r.isEmpty())
-        return;
-    setTileRange(job, r);
-    WalkOp<T> op;
-    walkTiles(job, op);
-    job.Writer.switchTo(DataStorage::DataChannel::NoTile);
-    job.Reader.switchTo(DataStorage::DataChannel::NoTile);
+    PairTileWalk<SatinDifference, T>::Run(job, rect);
 }
 
 template <class T> void SatinDifference<T>::RunRegion(SatinDifference& job, const RectList& region)
 {
-    for (const IRect& r : region) {
-        job.Observer = nullptr;
-        Run(job, r);
-    }
+    PairTileWalk<SatinDifference, T>::RunRegion(job, region);
 }
 
 #define VF_SATIN_INSTANCE(T)                                                                                 \

@@ -22,6 +22,9 @@ template <class T> struct SatinDifference : EffectTileJob {
     static void Run(SatinDifference& job, const IRect& rect);
     // 0 when the current tile was handled as a uniform tile, 1 when its elements must be walked.
     static int TryUniformTile(SatinDifference& job);
+    // One pair of values and a run of n elements (of the written and the read channel).
+    static T Uniform(const SatinDifference& job, T a, T b);
+    static void Row(const SatinDifference& job, T* a, const T* b, std::size_t n);
 };
 
 // One value: the difference without overflow, then full scale less it unless inverted.
