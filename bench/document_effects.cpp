@@ -2,7 +2,10 @@
 // Size 5, 30 and 100, against the same steps in OpenCV on one thread (shift, GaussianBlur with a
 // replicated border, invert and stretch, colour composite) and in libvips at concurrency 1
 // (vips_embed, vips_gaussblur, vips_linear, vips_composite2); and the colour overlay's render
-// against cv::Mat::setTo. Everything runs on one processor. "Mpx/s" is megapixels per second.
+// against cv::Mat::setTo. The outer and inner glow, the drop shadow and the satin at Size 5, 30
+// and 100: the glows and the shadow against OpenCV's and libvips' shift, Gaussian blur, stretch
+// and colour composite; the satin against two shifted copies, two Gaussian blurs, an absolute
+// difference and an inversion. Everything runs on one processor. "Mpx/s" is megapixels per second.
 
 // Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
 #if defined(VF_HAVE_VIPS)
@@ -13,7 +16,10 @@
 #include "bench/BenchPeers.h"
 #include "document/LayerCombiner.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/DropShadow.h"
+#include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -86,13 +92,10 @@ void rate(benchmark::State& state)
 
 using vfbench::OneProcessor;
 
-// Arguments: element type (0 8-bit, 1 float), Size.
-void BM_InnerShadow(benchmark::State& state)
+// The render of an effect over the whole coverage and the composite of its plane onto a grey layer.
+void renderAndComposite(benchmark::State& state, const LayerEffect& e, int type)
 {
-    const int type = state.range(0) ? TypeFloat : TypeU8;
     const DataChannel cover = coverage(type);
-    InnerShadow e;
-    e.ParamsForEdit().Size = int(state.range(1));
     const IRect whole(0, 0, kWidth, kHeight);
     RectList all;
     all.unite(whole);
@@ -110,6 +113,31 @@ void BM_InnerShadow(benchmark::State& state)
         combiner->Combine(layer, all, 0x1C, effect, *effect.channel(13), IPoint(), true, &buffers);
     }
     rate(state);
+}
+
+// Arguments: element type (0 8-bit, 1 float), Size.
+void BM_InnerShadow(benchmark::State& state)
+{
+    InnerShadow e;
+    e.ParamsForEdit().Size = int(state.range(1));
+    renderAndComposite(state, e, state.range(0) ? TypeFloat : TypeU8);
+}
+
+// Arguments: effect (0 outer glow, 1 inner glow, 2 drop shadow, 3 satin), element type (0 8-bit,
+// 1 float), Size.
+void BM_CoverageEffect(benchmark::State& state)
+{
+    const int size = int(state.range(2));
+    OuterGlow outer;
+    outer.ParamsForEdit().Size = size;
+    InnerGlow inner;
+    inner.ParamsForEdit().Size = size;
+    DropShadow drop;
+    drop.ParamsForEdit().Size = size;
+    Satin satin;
+    satin.ParamsForEdit().Size = size;
+    const LayerEffect* effects[] = {&outer, &inner, &drop, &satin};
+    renderAndComposite(state, *effects[state.range(0)], state.range(1) ? TypeFloat : TypeU8);
 }
 
 void BM_ColorOverlay(benchmark::State& state)
@@ -164,6 +192,81 @@ void BM_OpenCvInnerShadow(benchmark::State& state)
         cv::multiply(alpha3, colour, colourTerm);
         mixed += colourTerm;
         mixed.convertTo(layer, layer.type());
+        benchmark::DoNotOptimize(layer.data);
+    }
+    rate(state);
+}
+
+// The colour composite of the peers: the layer (float, three channels) mixed with a black colour
+// by the alpha.
+void cvColourOver(cv::Mat& layer, const cv::Mat& alpha)
+{
+    cv::Mat alpha3, inverse3, layerF, mixed;
+    cv::Mat planes[] = {alpha, alpha, alpha};
+    cv::merge(planes, 3, alpha3);
+    layer.convertTo(layerF, CV_32FC3);
+    cv::subtract(cv::Scalar::all(1.0), alpha3, inverse3);
+    cv::multiply(layerF, inverse3, mixed);
+    mixed.convertTo(layer, layer.type());
+}
+
+// Arguments: effect (0 outer glow, 1 inner glow, 2 drop shadow), element type, Size: the shift
+// (the drop shadow only), the blur, the stretch and the colour composite.
+void BM_OpenCvGlow(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const bool isFloat = state.range(1) != 0;
+    const double sigma = double(state.range(2)) / 3.0;
+    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
+    const std::vector<std::uint8_t> bytes = ellipse8();
+    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
+    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, -7, 0, 1, 7);
+    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
+                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
+    cv::Mat moved, blurred, alpha;
+    OneProcessor one;
+    for (auto _ : state) {
+        const cv::Mat& in = isFloat ? cover : cover8;
+        if (kind == 2)
+            cv::warpAffine(in, moved, shift, cover.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
+                           cv::Scalar(0));
+        else
+            moved = in;
+        cv::GaussianBlur(moved, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
+        // The stretch by 1 / (1 - 0.5), inverted for the inner glow.
+        const double unit = isFloat ? 1.0 : 1.0 / 255.0;
+        blurred.convertTo(alpha, CV_32F, kind == 1 ? -2.0 * unit : 2.0 * unit, kind == 1 ? 2.0 : 0.0);
+        cv::min(alpha, 1.0, alpha);
+        cvColourOver(layer, alpha);
+        benchmark::DoNotOptimize(layer.data);
+    }
+    rate(state);
+}
+
+// Arguments: element type, Size: two shifted copies, two blurs, the absolute difference and its
+// inversion, the colour composite.
+void BM_OpenCvSatin(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) != 0;
+    const double sigma = double(state.range(1)) / 3.0;
+    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
+    const std::vector<std::uint8_t> bytes = ellipse8();
+    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
+    const cv::Mat ahead = (cv::Mat_<double>(2, 3) << 1, 0, 7, 0, 1, -7);
+    const cv::Mat back = (cv::Mat_<double>(2, 3) << 1, 0, -7, 0, 1, 7);
+    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
+                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
+    cv::Mat a, b, ba, bb, d, alpha;
+    OneProcessor one;
+    for (auto _ : state) {
+        const cv::Mat& in = isFloat ? cover : cover8;
+        cv::warpAffine(in, a, ahead, cover.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+        cv::warpAffine(in, b, back, cover.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+        cv::GaussianBlur(a, ba, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        cv::GaussianBlur(b, bb, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        cv::absdiff(ba, bb, d);
+        d.convertTo(alpha, CV_32F, isFloat ? -1.0 : -1.0 / 255.0, 1.0);
+        cvColourOver(layer, alpha);
         benchmark::DoNotOptimize(layer.data);
     }
     rate(state);
@@ -229,6 +332,50 @@ void BM_VipsInnerShadow(benchmark::State& state)
     }
     rate(state);
 }
+// Arguments as BM_OpenCvSatin: the same steps with vips_embed, vips_gaussblur, vips_subtract,
+// vips_abs, vips_linear and vips_composite2.
+void BM_VipsSatin(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) != 0;
+    const double sigma = double(state.range(1)) / 3.0;
+    const std::vector<std::uint8_t> bytes = ellipse8();
+    OneProcessor one;
+    for (auto _ : state) {
+        VipsImage* in = isFloat ? vips_image_new_from_memory(ellipse().data(), ellipse().size() * 4, kWidth,
+                                                             kHeight, 1, VIPS_FORMAT_FLOAT)
+                                : vips_image_new_from_memory(bytes.data(), bytes.size(), kWidth, kHeight, 1,
+                                                             VIPS_FORMAT_UCHAR);
+        VipsImage *a = nullptr, *b = nullptr, *ba = nullptr, *bb = nullptr, *diff = nullptr, *mag = nullptr,
+                  *alpha = nullptr, *black = nullptr, *colour = nullptr, *grey = nullptr, *layer = nullptr,
+                  *layerRgb = nullptr, *colourRgb = nullptr, *out = nullptr;
+        vips_embed(in, &a, 7, -7, kWidth, kHeight, nullptr);
+        vips_embed(in, &b, -7, 7, kWidth, kHeight, nullptr);
+        vips_gaussblur(a, &ba, sigma, nullptr);
+        vips_gaussblur(b, &bb, sigma, nullptr);
+        vips_subtract(ba, bb, &diff, nullptr);
+        vips_abs(diff, &mag, nullptr);
+        vips_linear1(mag, &alpha, isFloat ? -255.0 : -1.0, 255.0, "uchar", TRUE, nullptr);
+        vips_black(&black, kWidth, kHeight, "bands", 3, nullptr);
+        vips_bandjoin2(black, alpha, &colour, nullptr);
+        vips_black(&grey, kWidth, kHeight, "bands", 4, nullptr);
+        vips_linear1(grey, &layer, 1.0, 130.0, "uchar", TRUE, nullptr);
+        vips_copy(layer, &layerRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+        vips_copy(colour, &colourRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+        vips_composite2(layerRgb, colourRgb, &out, VIPS_BLEND_MODE_OVER, nullptr);
+        std::size_t size = 0;
+        void* mem = out ? vips_image_write_to_memory(out, &size) : nullptr;
+        if (!mem) {
+            state.SkipWithError(vips_error_buffer());
+            break;
+        }
+        g_free(mem);
+        for (VipsImage* im :
+             {in, a, b, ba, bb, diff, mag, alpha, black, colour, grey, layer, layerRgb, colourRgb, out})
+            if (im)
+                g_object_unref(im);
+    }
+    rate(state);
+}
 #endif
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -236,6 +383,24 @@ void sizes(benchmark::internal::Benchmark* b)
     for (int type : {0, 1})
         for (int size : {5, 30, 100})
             b->Args({type, size});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void effectSizes(benchmark::internal::Benchmark* b)
+{
+    for (int kind : {0, 1, 2, 3})
+        for (int type : {0, 1})
+            for (int size : {5, 30, 100})
+                b->Args({kind, type, size});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void glowSizes(benchmark::internal::Benchmark* b)
+{
+    for (int kind : {0, 1, 2})
+        for (int type : {0, 1})
+            for (int size : {5, 30, 100})
+                b->Args({kind, type, size});
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
@@ -248,12 +413,16 @@ void types(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_InnerShadow)->Apply(sizes);
 BENCHMARK(BM_ColorOverlay)->Apply(types);
+BENCHMARK(BM_CoverageEffect)->Apply(effectSizes);
 #if defined(VF_HAVE_OPENCV)
 BENCHMARK(BM_OpenCvInnerShadow)->Apply(sizes);
+BENCHMARK(BM_OpenCvGlow)->Apply(glowSizes);
+BENCHMARK(BM_OpenCvSatin)->Apply(sizes);
 BENCHMARK(BM_OpenCvSetTo)->Apply(types);
 #endif
 #if defined(VF_HAVE_VIPS)
 BENCHMARK(BM_VipsInnerShadow)->Apply(sizes);
+BENCHMARK(BM_VipsSatin)->Apply(sizes);
 #endif
 
 int main(int argc, char** argv)

@@ -1,15 +1,17 @@
-// An inner shadow, colour overlay, outer or inner glow or drop shadow from fuzzed bytes: its fields over the whole int range,
+// An inner shadow, colour overlay, outer or inner glow, drop shadow, satin or emboss, bevel or scarf from fuzzed bytes: its fields over the whole int range,
 // its colour, the level scale (0, negative, NaN, infinite), a small coverage channel of each
 // element type, dirty regions and a request rectangle. Dirty areas, reach, renders, scaling and
 // the settings round trip must stay defined, and a render may write only where it may draw.
 // Any breach traps.
 
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/EffectRegions.h"
 #include "document/effects/EffectScaling.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "fuzz/FuzzReader.h"
@@ -26,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace Zenfa;
@@ -117,14 +120,18 @@ bool changesInside(const std::vector<std::uint8_t>& a, const std::vector<std::ui
     return true;
 }
 
-// The glows and the drop shadow: dirty areas inside the image, request rectangles as each one
+// The glows, the drop shadow and the satin: dirty areas inside the image, request rectangles as each one
 // hands them back, scaled sizes within their limits and the settings round trip.
 void laterEffects(Reader& r, std::uint8_t kind)
 {
     OuterGlow outer;
     InnerGlow inner;
     DropShadow drop;
-    const int which = (kind >> 2) % 3;
+    Satin satin;
+    Emboss emboss;
+    Bevel bevel;
+    Scarf scarf;
+    const int which = (kind >> 2) % 5;
     const std::int32_t stretch = r.take<std::int32_t>();
     std::int32_t size = r.take<std::int32_t>();
     if ((r.take<std::uint8_t>() & 3) != 0)
@@ -139,9 +146,30 @@ void laterEffects(Reader& r, std::uint8_t kind)
     d.Size = size;
     d.Distance = r.take<std::int32_t>();
     d.Angle = r.take<std::int32_t>();
-    LayerEffect& effect = which == 0 ? static_cast<LayerEffect&>(outer)
+    Satin::sParams& sp = satin.ParamsForEdit();
+    sp.Size = size;
+    sp.Distance = d.Distance;
+    sp.Angle = d.Angle;
+    sp.Invert = stretch & 1;
+    // The emboss family: its fields over the whole int range, Size up to 2^31 - 1.
+    BaseEmboss& relief = (kind >> 5) % 3 == 0   ? static_cast<BaseEmboss&>(emboss)
+                         : (kind >> 5) % 3 == 1 ? static_cast<BaseEmboss&>(bevel)
+                                                : static_cast<BaseEmboss&>(scarf);
+    BaseEmboss::sParams& ep = relief.ParamsForEdit();
+    ep.Size = size;
+    ep.Smooth = size % 64;
+    ep.Position = d.Distance;
+    ep.Border = d.Angle;
+    ep.Depth = stretch;
+    ep.Altitude = outer.Params().Range;
+    ep.Angle = stretch ^ d.Angle;
+    ep.HighlightOpacity = d.Angle;
+    ep.ShadowOpacity = stretch;
+    LayerEffect& effect = which == 0   ? static_cast<LayerEffect&>(outer)
                           : which == 1 ? static_cast<LayerEffect&>(inner)
-                                       : static_cast<LayerEffect&>(drop);
+                          : which == 2 ? static_cast<LayerEffect&>(drop)
+                          : which == 3 ? static_cast<LayerEffect&>(satin)
+                                       : static_cast<LayerEffect&>(relief);
     const float scale = takeScale(r);
     const Layer layer = takeLayer(r);
     const int type = layer.type, w = layer.w, h = layer.h;
@@ -162,9 +190,9 @@ void laterEffects(Reader& r, std::uint8_t kind)
     tBufferMgr<PixelPlane> buffers;
     IRect asked = request;
     effect.Render(region, coverage, target, asked, nullptr, scale, buffers);
-    if (which == 1)
+    if (which == 1 || which == 3)
         check(asked == request);
-    else if (which == 0)
+    else if (which == 0 || which == 4)
         check(asked.isEmpty() || whole.contains(asked));
     else
         check(asked == request || asked.contains(request) || request.isEmpty());
@@ -172,12 +200,20 @@ void laterEffects(Reader& r, std::uint8_t kind)
     OuterGlow scaledOuter = outer;
     InnerGlow scaledInner = inner;
     DropShadow scaledDrop = drop;
+    Satin scaledSatin = satin;
+    scaledSatin.Scale(scale);
+    Emboss scaledRelief;
+    scaledRelief.ParamsForEdit() = BaseEmboss::sParams(ep);
+    scaledRelief.Scale(scale);
+    check(scaledRelief.Params().Size >= 1 && scaledRelief.Params().Size <= 200);
+    check(scaledRelief.Params().Smooth >= 0 && scaledRelief.Params().Smooth <= 50);
     scaledOuter.Scale(scale);
     scaledInner.Scale(scale);
     scaledDrop.Scale(scale);
     for (std::int32_t v : {scaledOuter.Params().Size, scaledInner.Params().Size})
         check(v >= 1 && v <= 300);
-    for (std::int32_t v : {scaledDrop.GetParams().Distance, scaledDrop.GetParams().Size})
+    for (std::int32_t v : {scaledDrop.GetParams().Distance, scaledDrop.GetParams().Size,
+                           scaledSatin.Params().Distance, scaledSatin.Params().Size})
         check(v >= 0 && v <= 300);
 
     SettingsMap store;
@@ -188,9 +224,14 @@ void laterEffects(Reader& r, std::uint8_t kind)
     OuterGlow freshOuter;
     InnerGlow freshInner;
     DropShadow freshDrop;
+    Satin freshSatin;
+    std::unique_ptr<LayerEffect> freshRelief(relief.Clone());
+    freshRelief->Load(SettingsGroupRO(&store, QStringLiteral("Nothing")));
     LayerEffect* loaded = which == 0   ? static_cast<LayerEffect*>(&freshOuter)
                           : which == 1 ? static_cast<LayerEffect*>(&freshInner)
-                                       : static_cast<LayerEffect*>(&freshDrop);
+                          : which == 2 ? static_cast<LayerEffect*>(&freshDrop)
+                          : which == 3 ? static_cast<LayerEffect*>(&freshSatin)
+                                       : freshRelief.get();
     loaded->Load(SettingsGroupRO(&store, QStringLiteral("Layer")));
     check(loaded->IsEqual(effect));
 }

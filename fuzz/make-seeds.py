@@ -1326,6 +1326,14 @@ def document_effects(root):
     put(root, "document_effects", "inner-glow-16bit-half", later(1, stretch=30, scale=1, kind=1))
     put(root, "document_effects", "drop-shadow-float", later(2, stretch=100, size=9, angle=120, kind=2))
     put(root, "document_effects", "drop-shadow-largest", later(2, size=0x7FFFFFFF, distance=-0x80000000))
+    put(root, "document_effects", "satin-16bit", later(3, stretch=1, size=5, angle=30, kind=1))
+    put(root, "document_effects", "satin-float-half", later(3, size=9, distance=4, scale=1, kind=2))
+    put(root, "document_effects", "satin-largest", later(3, size=0x7FFFFFFF, distance=0x7FFFFFFF))
+    put(root, "document_effects", "emboss-8bit", later(4, stretch=50, size=6, distance=1, angle=10))
+    put(root, "document_effects", "bevel-16bit-half", later(9, stretch=30, size=9, distance=0, scale=1, kind=1))
+    put(root, "document_effects", "scarf-float", later(19, stretch=0, size=5, distance=2, angle=50, kind=2))
+    put(root, "document_effects", "emboss-largest", later(4, stretch=-0x80000000, size=0x7FFFFFFF,
+                                                          distance=0x7FFFFFFF, angle=-0x80000000))
     put(root, "document_effects", "outside", seed(rects=((100, 100, 140, 140),), request=(-50, -50, 10, 10)))
 
 

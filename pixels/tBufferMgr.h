@@ -13,6 +13,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace Zenfa::DataStorage {
@@ -54,6 +57,49 @@ public:
     std::size_t size() const { return m_entries.size(); }
     void clear() { m_entries.clear(); }
 
+    // A block of raw scratch memory kept under a name; each request reads it as its own element
+    // type. It only grows, and keeps its contents when it does.
+    class sBuffer : public RefCounted<MultiThreadedLocks> {
+    public:
+        sBuffer() = default;
+        sBuffer(const sBuffer&) = delete;
+        sBuffer& operator=(const sBuffer&) = delete;
+        ~sBuffer() override { std::free(data); }
+
+        std::uint64_t capacity = 0; // bytes
+        void* data = nullptr;
+    };
+
+    // Memory for at least count elements of E under name, holding what its last user left; valid
+    // until the next request under the name. Null when the name has no block and create is false,
+    // when count x sizeof(E) does not fit 64 bits or the memory cannot be grown (the block then
+    // keeps its memory and capacity), and for a new block asked for nothing.
+    template <class E> E* GetMemory(const QString& name, std::uint64_t count, bool create)
+    {
+        auto found = m_memory.find(name);
+        if (found == m_memory.end()) {
+            if (!create)
+                return nullptr;
+            found = m_memory.emplace(name, IntrusivePtr<sBuffer>(new sBuffer)).first;
+        }
+        sBuffer& block = *found->second;
+        if (count > std::numeric_limits<std::uint64_t>::max() / sizeof(E))
+            return nullptr;
+        const std::uint64_t bytes = count * sizeof(E);
+        if (bytes > block.capacity) {
+            if (bytes > std::numeric_limits<std::size_t>::max())
+                return nullptr;
+            void* grown = std::realloc(block.data, std::size_t(bytes));
+            if (!grown)
+                return nullptr;
+            block.data = grown;
+            block.capacity = bytes;
+        }
+        return static_cast<E*>(block.data);
+    }
+    // The number of memory blocks.
+    std::size_t memoryBlocks() const { return m_memory.size(); }
+
 private:
     static QString suffix(int type)
     {
@@ -70,6 +116,7 @@ private:
     }
 
     std::map<QString, typename T::shared_ptr_t> m_entries;
+    std::map<QString, IntrusivePtr<sBuffer>> m_memory;
 };
 
 // The combine families read the backdrop alpha in the element type of the backdrop colour. An

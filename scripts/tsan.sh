@@ -55,6 +55,7 @@ candidates=(
   formats/FileFormatBMP_concurrency
   formats/RawFileFormat_concurrency
   document/effects/InnerShadow_concurrency
+  document/effects/CoverageEffects_concurrency
   formats/SvgNames_concurrency
 )
 # Adjustments rendered on two workers while the interface thread edits a detached copy.

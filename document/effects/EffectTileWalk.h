@@ -6,13 +6,25 @@
 #include "frame/Rect.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
+#include "pixels/ElementCode.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace Zenfa::Document {
+
+// The full value of an element type: 255, 65535, 1.0.
+template <class T> constexpr T fullScaleOf()
+{
+    if constexpr (std::is_same<T, float>::value)
+        return 1.0f;
+    else
+        return std::numeric_limits<T>::max();
+}
 
 struct TileIndex {
     std::uint32_t column = 0;
@@ -117,6 +129,83 @@ template <class Job, float Job::*Factor> struct CurveTileWalk {
         setTileRange(job, r);
         CurveTileWalk op;
         walkTiles(job, op);
+    }
+
+    static void RunRegion(Job& job, const RectList& region)
+    {
+        for (const IRect& r : region) {
+            job.Observer = nullptr;
+            Run(job, r);
+        }
+    }
+};
+
+// The walk of an operator that changes a channel of element type T in place from its own values
+// and a second channel's: Job has a TileReadWrite `Writer`, a TileReadOnly `Reader`, a static
+// Uniform(job, written, read) -> T for one pair of values and a static Row(job, written, read, n)
+// for n elements. The channels may differ in size: each tile is found on its channel's own grid,
+// and the rectangle is cut to both.
+template <class Job, class T> struct PairTileWalk {
+    static std::uint32_t tileOf(const Job& job, const DataStorage::DataChannel& c)
+    {
+        return job.CurrentTile.row * c.tilesAcross() + job.CurrentTile.column;
+    }
+
+    static int TryUniformTile(Job& job)
+    {
+        DataStorage::DataChannel* a = job.Writer.channel();
+        const DataStorage::DataChannel* b = job.Reader.channel();
+        const int left = int(job.CurrentTile.column * 64), top = int(job.CurrentTile.row * 64);
+        if (left < job.Rect.left || left + 64 > job.Rect.right || top < job.Rect.top ||
+            top + 64 > job.Rect.bottom)
+            return 1;
+        const std::uint32_t at = tileOf(job, *a), bt = tileOf(job, *b);
+        if (!a->isTileUniform(at) || !b->isTileUniform(bt))
+            return 1;
+        // The writer must not hold the tile whose slot is replaced.
+        if (job.Writer.tileNumber() == at)
+            job.Writer.switchTo(DataStorage::DataChannel::NoTile);
+        T va{}, vb{};
+        a->tileValue(at, &va);
+        b->tileValue(bt, &vb);
+        const T result = Job::Uniform(job, va, vb);
+        a->setTileValue(at, &result);
+        return 0;
+    }
+
+    // The part row by row, or as one run when it spans the tile's width.
+    void Elements(Job& job, const IRect& part)
+    {
+        job.Writer.switchTo(tileOf(job, *job.Writer.channel()));
+        job.Reader.switchTo(tileOf(job, *job.Reader.channel()));
+        T* a = job.Writer.template elements<T>();
+        const T* b = job.Reader.template elements<T>();
+        if (!a || !b)
+            return;
+        const std::size_t first = std::size_t(part.top & 63) * 64 + std::size_t(part.left & 63);
+        if (part.width() == 64) {
+            Job::Row(job, a + first, b + first, std::size_t(part.height()) * 64);
+            return;
+        }
+        for (int y = 0; y < part.height(); ++y)
+            Job::Row(job, a + first + std::size_t(y) * 64, b + first + std::size_t(y) * 64,
+                     std::size_t(part.width()));
+    }
+
+    static void Run(Job& job, const IRect& rect)
+    {
+        const DataStorage::DataChannel* a = job.Writer.channel();
+        const DataStorage::DataChannel* b = job.Reader.channel();
+        if (!a || !b || a->type() != DataStorage::typeCodeOf<T>() || b->type() != a->type())
+            return;
+        const IRect r = rect.intersected(a->rect()).intersected(b->rect());
+        if (r.isEmpty())
+            return;
+        setTileRange(job, r);
+        PairTileWalk op;
+        walkTiles(job, op);
+        job.Writer.switchTo(DataStorage::DataChannel::NoTile);
+        job.Reader.switchTo(DataStorage::DataChannel::NoTile);
     }
 
     static void RunRegion(Job& job, const RectList& region)

@@ -87,7 +87,10 @@ inline Grid blurred(const Grid& in, double sigmaX, double sigmaY)
     return g;
 }
 
-inline Grid blurred(const Grid& in, double sigma) { return blurred(in, sigma, sigma); }
+inline Grid blurred(const Grid& in, double sigma)
+{
+    return blurred(in, sigma, sigma);
+}
 
 // The alpha-weighted blur of a colour grid: blur(v x a) / blur(a), and the undivided value where
 // blur(a) is (nearly) 0.
@@ -160,6 +163,29 @@ inline Grid glowAlpha(const Grid& coverage, int size, double stretch, bool inner
             const double v = b.at(x + pad, y + pad);
             out.ref(x, y) = inner ? choke(v, stretch, 0.01) : spread(v, stretch, 0.01);
         }
+    return out;
+}
+
+// The satin's alpha over the whole coverage: copies of the coverage read at x + off and x - off
+// (0 beyond it) on the coverage's own extent, each blurred (sigma = size / 3) with the extent's
+// edge repeated, then full less their difference, or the difference inverted.
+inline Grid satinAlpha(const Grid& coverage, int dx, int dy, int size, bool invert)
+{
+    Grid a(coverage.w, coverage.h), b(coverage.w, coverage.h);
+    for (int y = 0; y < coverage.h; ++y)
+        for (int x = 0; x < coverage.w; ++x) {
+            a.ref(x, y) = coverage.at(x + dx, y + dy);
+            b.ref(x, y) = coverage.at(x - dx, y - dy);
+        }
+    if (size > 0) {
+        a = blurred(a, size / 3.0);
+        b = blurred(b, size / 3.0);
+    }
+    Grid out(coverage.w, coverage.h);
+    for (std::size_t i = 0; i < out.v.size(); ++i) {
+        const double d = std::fabs(a.v[i] - b.v[i]);
+        out.v[i] = invert ? d : 1.0 - d;
+    }
     return out;
 }
 

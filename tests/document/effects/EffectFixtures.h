@@ -12,9 +12,12 @@
 #include "pixels/tBufferMgr.h"
 #include "support/EffectOracle.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace fxtest {
@@ -136,6 +139,40 @@ inline Grid square(ISize size, const IRect& r)
             if (x >= 0 && y >= 0 && x < size.width && y < size.height)
                 g.ref(x, y) = 1.0;
     return g;
+}
+
+// A long render of e over the whole coverage on one thread, stopped from another at once and
+// after a yield: it ends, and leaves one of the states a stop may leave (nothing, the colour
+// alone, or the whole render).
+inline void expectStopFromAnotherThread(const LayerEffect& e, const DataChannel& cover, int type)
+{
+    const ISize size = cover.size();
+    const IRect whole(IPoint(), size);
+    PixelPlane full = markedPlane(size, type);
+    {
+        Buffers buffers;
+        IRect request = whole;
+        e.Render(regionOf(whole), cover, full, request, nullptr, 1.0f, buffers);
+    }
+    const PixelPlane before = markedPlane(size, type);
+    for (int round = 0; round < 4; ++round) {
+        PixelPlane target = markedPlane(size, type);
+        RenderStopFlag stop{0};
+        std::thread worker([&] {
+            Buffers buffers;
+            IRect request = whole;
+            e.Render(regionOf(whole), cover, target, request, &stop, 1.0f, buffers);
+        });
+        if (round > 0)
+            std::this_thread::yield();
+        stop.store(std::uint8_t(round + 1));
+        worker.join();
+        const bool colour = bytesOf(*target.channel(2)) == bytesOf(*full.channel(2));
+        const bool alpha = bytesOf(*target.channel(13)) == bytesOf(*full.channel(13));
+        EXPECT_TRUE(colour || bytesOf(*target.channel(2)) == bytesOf(*before.channel(2)));
+        EXPECT_TRUE(alpha || bytesOf(*target.channel(13)) == bytesOf(*before.channel(13)));
+        EXPECT_TRUE(colour || !alpha) << "the alpha comes after the colour";
+    }
 }
 
 } // namespace fxtest

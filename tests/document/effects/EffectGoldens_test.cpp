@@ -6,11 +6,13 @@
 #include "EffectFixtures.h"
 
 #include "document/LayerCombiner.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/EffectScaling.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
 #include "pixels/DataPyramid.h"
 #include "support/Fingerprint.h"
 
@@ -282,6 +284,138 @@ TEST(EffectGoldens, GlowAndDropShadowPlanes)
             std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64
                         "ull}, // worst %.3g %.3g %.3g\n",
                         c.settings, c.type, c.level, fo, fi, fd, wo, wi, wd);
+    }
+    EXPECT_FALSE(record);
+}
+
+struct SatinSettings {
+    const char* name;
+    int distance, angle, size;
+    bool invert;
+    QColor colour;
+};
+
+const SatinSettings kSatinSettings[] = {
+    {"defaults", 10, 45, 10, false, QColor(Qt::black)},
+    {"inverted", 16, 200, 6, true, QColor(51, 102, 153)},
+};
+
+struct SatinCase {
+    int settings, type, level;
+    std::uint64_t satin;
+};
+
+const SatinCase kSatinCases[] = {
+    {0, -1, 0, 0x453b84031b2df540ull}, {0, -2, 0, 0xfe61a10c8ecd642eull}, {0, -3, 0, 0x17e7b3abf3832a8dull},
+    {0, -1, 1, 0x7c11c421a6d9f2e6ull}, {0, -2, 1, 0xe14458c210dfbe3cull}, {0, -3, 1, 0xe40aa37fa05987d9ull},
+    {1, -1, 0, 0xafc0d40845bf8ca2ull}, {1, -2, 0, 0x6695dc5f3d12a22aull}, {1, -3, 0, 0x1fbc5e73f63b5738ull},
+    {1, -1, 1, 0x7f76f140df75dbf4ull}, {1, -2, 1, 0x00b3b5823a4a713dull}, {1, -3, 1, 0x730df90cc13421feull},
+};
+
+TEST(EffectGoldens, SatinPlanes)
+{
+    bool record = false;
+    for (const SatinCase& c : kSatinCases) {
+        const SatinSettings& s = kSatinSettings[c.settings];
+        SCOPED_TRACE(testing::Message() << s.name << " type " << c.type << " level " << c.level);
+        const DataChannel::shared_ptr_t cover = coverageAt(c.type, c.level);
+        const ISize size = cover->size();
+        const float scale = c.level == 0 ? 1.0f : 0.5f;
+        const IRect whole(IPoint(), size);
+        Satin e;
+        e.ParamsForEdit().Distance = s.distance;
+        e.ParamsForEdit().Angle = s.angle;
+        e.ParamsForEdit().Size = s.size;
+        e.ParamsForEdit().Invert = s.invert;
+        e.ParamsForEdit().OverlayColor = ColorExchange(s.colour);
+        PixelPlane target = markedPlane(size, c.type);
+        Buffers buffers;
+        IRect request = whole;
+        e.Render(regionOf(whole), *cover, target, request, nullptr, scale, buffers);
+        int d = 0, sz = 0;
+        shadowSizesAt(s.distance, s.size, scale, d, sz);
+        const IPoint p = shadowOffset(s.angle, d);
+        // Two blurred copies, each within the blur's bound, and in 8 bits each rounded once (measured:
+        // 0.99 / 255 in 8 bits, 1.55e-5 in 16 bits, 1.43e-6 in float).
+        const double bound = 2.0 * boundFor(c.type) + (c.type == DataStorage::TypeU8 ? 0.5 / 255 : 0.0);
+        const double w =
+            worstDifference(unitValues(*target.channel(13)),
+                            vftest::oracle::satinAlpha(unitValues(*cover), p.x, p.y, sz, s.invert));
+        EXPECT_LE(w, bound);
+        EXPECT_NEAR(unitValues(*target.channel(4)).at(size.width / 2, size.height / 2), s.colour.blueF(),
+                    1.0 / 255);
+
+        const std::uint64_t f = vftest::fingerprint(planeBytes(target));
+        if (f != c.satin) {
+            record = true;
+            ADD_FAILURE() << "fingerprint";
+        }
+        if (record)
+            std::printf("    {%d, %d, %d, 0x%016" PRIx64 "ull}, // worst %.3g\n", c.settings, c.type, c.level,
+                        f, w);
+    }
+    EXPECT_FALSE(record);
+}
+
+struct ReliefCase {
+    int type, level;
+    std::uint64_t bevel, emboss, scarf;
+};
+
+const ReliefCase kReliefCases[] = {
+    {-1, 0, 0xa1aa0232bf876eabull, 0x2f19202e7869fb3full, 0xd3d168fe859b223aull},
+    {-2, 0, 0xa677b0e261b3a7a7ull, 0x4a7fe85086cff239ull, 0x2fdba32ec3221b91ull},
+    {-3, 0, 0x44e8a15a92403661ull, 0x2982b21a3d61769cull, 0xc890059ad6983e6eull},
+    {-1, 1, 0x7f223de001b0e29dull, 0x97fce64b4c1f1f63ull, 0xeb6078eace7f6682ull},
+    {-2, 1, 0x5ddac37dc222a656ull, 0x072a4adf7d5676cdull, 0xdedc25326aea7c38ull},
+    {-3, 1, 0x39842765b3c2f105ull, 0x3a5966deb0d97d42ull, 0x3ab51e20e8e5892dull},
+};
+
+// The emboss family with its defaults (Size 20, Smooth 5) in each of the three positions, pinned
+// byte for byte; the light falls from the upper left, so the upper left rims of the disc and ring
+// take the highlight.
+TEST(EffectGoldens, ReliefPlanes)
+{
+    bool record = false;
+    for (const ReliefCase& c : kReliefCases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " level " << c.level);
+        const DataChannel::shared_ptr_t cover = coverageAt(c.type, c.level);
+        const ISize size = cover->size();
+        const float scale = c.level == 0 ? 1.0f : 0.5f;
+        const IRect whole(IPoint(), size);
+        std::uint64_t f[3];
+        const Bevel bevel;
+        const Emboss emboss;
+        const Scarf scarf;
+        const BaseEmboss* kinds[] = {&bevel, &emboss, &scarf};
+        for (int k = 0; k < 3; ++k) {
+            PixelPlane target = markedPlane(size, c.type);
+            Buffers buffers;
+            IRect request = whole;
+            kinds[k]->Render(regionOf(whole), *cover, target, request, nullptr, scale, buffers);
+            EXPECT_EQ(request, whole);
+            const Grid alpha = unitValues(*target.channel(13));
+            const Grid red = unitValues(*target.channel(2));
+            // The disc's upper left rim inside (bevel) or outside (scarf) its edge is lit white.
+            const int x = c.level == 0 ? 43 : 21, y = c.level == 0 ? 73 : 36;
+            const int xo = c.level == 0 ? 34 : 17, yo = c.level == 0 ? 64 : 32;
+            if (k == 0) {
+                EXPECT_GT(alpha.at(x, y), 0.05);
+                EXPECT_EQ(red.at(x, y), 1.0);
+            }
+            if (k == 2) {
+                EXPECT_GT(alpha.at(xo, yo), 0.05);
+                EXPECT_EQ(red.at(xo, yo), 1.0);
+            }
+            f[k] = vftest::fingerprint(planeBytes(target));
+        }
+        if (f[0] != c.bevel || f[1] != c.emboss || f[2] != c.scarf) {
+            record = true;
+            ADD_FAILURE() << "fingerprints";
+        }
+        if (record)
+            std::printf("    {%d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull},\n",
+                        c.type, c.level, f[0], f[1], f[2]);
     }
     EXPECT_FALSE(record);
 }

@@ -4,7 +4,11 @@
 #include "../SceneGraphTestSupport.h"
 #include "TestEffects.h"
 
+#include "document/effects/DropShadow.h"
+#include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
+#include "pixels/PixelPlane_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +166,98 @@ TEST_F(EffectNodesTest, DisabledFlipRedrawsTheSameNode)
         graph->Validate(2);
         EXPECT_EQ(graph->FindLayerNode(1)->Effects[1].at(0).get(), node);
         EXPECT_EQ(pixelAt(graph->Levels()[0].plane, kShape.right - 5, 64).r, off ? 100 : 0);
+    }
+}
+
+// An outer glow and a drop shadow under a layer that carries an inner glow and a satin, through
+// the layer's render node at levels 0 and 1, equal the four effect planes composited by hand: the
+// effects under the layer onto the backdrop in list order, the effects on the layer into the
+// layer's colour, then the layer onto the backdrop.
+TEST(EffectNodesByHand, FourEffectsCompositeInOrderAtLevelsZeroAndOne)
+{
+    app();
+    const ISize doc(1024, 1024);
+    const PixelFormat format(0x201C, DataStorage::TypeU8);
+    const IRect shape(200, 160, 520, 480);
+    const Rgba grey{90, 140, 190, 255};
+    auto* outer = new OuterGlow;
+    outer->ParamsForEdit().Size = 24;
+    auto* drop = new DropShadow;
+    drop->ParamsForEdit().Size = 18;
+    drop->ParamsForEdit().Distance = 16;
+    drop->CombinerRef()->SetOpacityCoeff(0.75f);
+    auto* inner = new InnerGlow;
+    inner->ParamsForEdit().Size = 14;
+    inner->ParamsForEdit().GlowColor = DataStorage::ColorExchange(QColor(Qt::yellow));
+    auto* satin = new Satin;
+    satin->ParamsForEdit().Size = 12;
+    satin->CombinerRef()->SetOpacityCoeff(0.5f);
+    const std::vector<const LayerEffect*> under{outer, drop}, on{inner, satin};
+
+    const RasterLayer::ptr_t backdrop = solidLayer(1, IRect(IPoint(), doc), {255, 255, 255, 255});
+    const RasterLayer::ptr_t layer = solidLayer(2, shape, grey);
+    for (LayerEffect* e : std::vector<LayerEffect*>{inner, outer, satin, drop})
+        layer->InsertEffect(Scriptable::ptr_t(e), -1);
+
+    PlaneLevels graph(format, doc, ProfilePtr(), kCoarsestSide);
+    ASSERT_EQ(graph.levelCount(), 2);
+    const NodeList nodes{cBaseNodeSG::ptr_t(new cRasterLayerSG(0, backdrop.get())),
+                         cBaseNodeSG::ptr_t(new cRasterLayerSG(0, layer.get()))};
+    ChannelRegions changes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i]->Setup(format, doc, ProfilePtr(), nullptr, 0);
+        bool restart = false;
+        nodes[i]->CollectChanges(changes, true, i == 0, restart);
+        nodes[i]->CommitLayer();
+    }
+    for (std::size_t level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level);
+        ScratchPlanes buffers;
+        const RenderStopFlag stop{0};
+        const ISize size = graph[level].plane.size();
+        const IRect whole(IPoint(), size);
+        RectList all;
+        all.unite(whole);
+        IRect covered;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            nodes[i]->Render(graph[level], ChannelRegions(0x201C, all), i == 0, covered, stop, buffers);
+
+        // By hand: the layer at the level (its edges fall on even pixels, so the reduction is the
+        // square at half the coordinates) and the backdrop in white.
+        const int f = 1 << level;
+        const IRect at(shape.left / f, shape.top / f, shape.right / f, shape.bottom / f);
+        const float scale = 1.0f / float(f);
+        PixelPlane want(format, size, ProfilePtr());
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        DataStorage::fillRect(want, whole, white, format);
+        PixelPlane own(format, size, ProfilePtr());
+        DataStorage::fillRect(own, whole, nullptr, format);
+        const std::uint8_t px[4] = {grey.r, grey.g, grey.b, grey.a};
+        DataStorage::fillRect(own, at, px, format);
+        const DataStorage::DataChannel layerAlpha(*own.channel(13));
+        auto plane = [&](const LayerEffect& e) {
+            PixelPlane p(format, size, ProfilePtr());
+            DataStorage::fillRect(p, whole, nullptr, format);
+            IRect request = whole;
+            e.Render(ChannelRegions(0x201C, all), layerAlpha, p, request, nullptr, scale, buffers);
+            return p;
+        };
+        for (const LayerEffect* e : under) {
+            const PixelPlane p = plane(*e);
+            e->Combiner()->Combine(want, all, 0x201C, p, *p.channel(13), IPoint(), true, &buffers);
+        }
+        for (const LayerEffect* e : on) {
+            const PixelPlane p = plane(*e);
+            e->Combiner()->Combine(own, all, 0x1C, p, *p.channel(13), IPoint(), true, &buffers);
+        }
+        layer->Combiner()->Combine(want, all, 0x201C, own, *own.channel(13), IPoint(), false, &buffers);
+        EXPECT_EQ(pixels(graph[level].plane), pixels(want));
+        // Each effect shows: the glow's halo, the shadow's offset side, the inner glow's rim.
+        const Rgba halo = pixelAt(graph[level].plane, at.left - 3, (at.top + at.bottom) / 2);
+        EXPECT_LT(halo.g, 255);
+        EXPECT_GT(halo.r, halo.g) << "the red outer glow";
+        const Rgba rim = pixelAt(graph[level].plane, at.left + 1, (at.top + at.bottom) / 2);
+        EXPECT_GT(rim.r, grey.r) << "the yellow inner glow";
     }
 }
 
