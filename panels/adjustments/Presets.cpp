@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <vector>
+
 namespace Zenfa::Document {
 
 namespace {
@@ -13,6 +16,22 @@ namespace {
 const QString kArray = QStringLiteral("presets");
 const QString kName = QStringLiteral("Name");
 const QString kData = QStringLiteral("PresetData");
+
+// The indices (0-based, ascending) of the array's elements that hold anything. A file may claim
+// any "size"; only the elements it holds are visited, so the claim costs nothing.
+std::vector<int> storedElements(const SettingsGroupRO& root, int size)
+{
+    std::vector<int> out;
+    for (const QString& group : SettingsGroupRO(root, kArray).childGroups()) {
+        bool ok = false;
+        const int number = group.toInt(&ok);
+        if (ok && number >= 1 && number <= size && group == QString::number(number))
+            out.push_back(number - 1);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
 
 } // namespace
 
@@ -99,8 +118,7 @@ void Presets::LoadFrom(ISettings* backend, bool maker)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const SettingsGroupRO root(backend, RootGroup());
     SettingsArrayRO array(root, kArray);
-    const int size = array.size();
-    for (int i = 0; i < size; ++i) {
+    for (const int i : storedElements(root, array.size())) {
         array.setArrayIndex(i);
         QString key = array.value(kName).toString();
         if (key.isEmpty())
@@ -174,7 +192,7 @@ bool Presets::ReadNames(ISettings* backend, QStringList& names) const
     const SettingsGroupRO root(backend, RootGroup());
     SettingsArrayRO array(root, kArray);
     const int size = array.size();
-    for (int i = 0; i < size; ++i) {
+    for (const int i : storedElements(root, size)) {
         array.setArrayIndex(i);
         const QString name = array.value(kName).toString();
         if (!name.isEmpty())
@@ -198,8 +216,7 @@ void Presets::Import(ISettings* backend, const QStringList& names, bool replace,
     }
     const SettingsGroupRO root(backend, RootGroup());
     SettingsArrayRO array(root, kArray);
-    const int size = array.size();
-    for (int i = 0; i < size; ++i) {
+    for (const int i : storedElements(root, array.size())) {
         array.setArrayIndex(i);
         QString key = array.value(kName).toString();
         if (key.isEmpty() || !names.contains(key))

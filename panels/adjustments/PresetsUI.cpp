@@ -2,6 +2,7 @@
 
 #include "application/ZenfaApplication.h"
 #include "frame/Locations.h"
+#include "panels/adjustments/PresetsDialog.h"
 #include "platform/Alert.h"
 #include "styles/StyleIcons.h"
 #include "styles/StyleRegistry.h"
@@ -309,9 +310,13 @@ void PresetsUI::OnBnCustomAction_clicked()
             RemoveDoubledSeparators();
         }
         SetState(2, true);
-        const ChangeGuard guard(this);
-        if (m_store)
-            m_store->RemovePreset(key);
+        {
+            const ChangeGuard guard(this);
+            if (m_store)
+                m_store->RemovePreset(key);
+        }
+        // The export button follows the store: the last user preset may be gone.
+        UpdateExport();
         break;
     }
     case 2: {
@@ -479,13 +484,27 @@ bool PresetsUI::eventFilter(QObject* object, QEvent* event)
             event->accept();
             return true;
         }
+        // The name editor has answered the return key already; the combo box would hand it back
+        // to the editor, which would report it a second time.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && m_combo->isEditable()) {
+            event->accept();
+            return true;
+        }
     }
     return QWidget::eventFilter(object, event);
 }
 
-// The import and export dialogs are not part of this build; the buttons do nothing yet.
-void PresetsUI::OnExport_clicked() {}
+void PresetsUI::OnExport_clicked()
+{
+    ExportPresetsDialog dialog(m_store, this);
+    dialog.exec();
+}
 
-void PresetsUI::OnImport_clicked() {}
+void PresetsUI::OnImport_clicked()
+{
+    ImportPresetsDialog dialog(m_store, this);
+    dialog.exec();
+}
 
 } // namespace Zenfa::Document

@@ -10,11 +10,13 @@
 
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
 #include "document/RasterLayer.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
 #include "panels/PanelRegistry.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "support/StyleFixture.h"
@@ -24,11 +26,17 @@
 #include "widgets/ParamDbl.h"
 #include "workspace/WorkSpace.h"
 
+// The gallery header names the program's style class without its namespace.
+#include "styles/ZenfaStyle.h"
+using Zenfa::Style::ZenfaStyle;
+#include "support/StyleGallery.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 
@@ -72,6 +80,7 @@ Layer::ptr_t rasterLayer(ChannelSet colours, ISize size,
     const uint8_t full = 255;
     plane->channelForWrite(ChannelAlpha)->fillRect(IRect(IPoint{0, 0}, size), &full);
     layer->SetPixelPlane(plane);
+    layer->SetCombiner(LayerCombinerHandle(new LayerCombiner));
     layer->SetChannelMask(colours | kAlphaBit);
     layer->SetId(1);
     layer->SetName(QStringLiteral("Layer 1"));
@@ -88,6 +97,8 @@ DocumentData::ptr_t adjustedDocument(const Adjustment::ptr_t& adjustment)
     d->InsertLayer(background, 0, 0, 0);
     auto* adjust = new AdjustLayer;
     adjust->SetAdjustment(adjustment);
+    adjust->SetCombiner(LayerCombinerHandle(new LayerCombiner));
+    adjust->SetChannelMask(RgbSet | kAlphaBit);
     adjust->SetId(kAdjust);
     adjust->SetName(QStringLiteral("Adjustment"));
     Layer::ptr_t handle(adjust);
@@ -96,7 +107,7 @@ DocumentData::ptr_t adjustedDocument(const Adjustment::ptr_t& adjustment)
 }
 
 struct Scene {
-    explicit Scene(DocumentData::ptr_t document) : ws(QThread::NormalPriority, false)
+    explicit Scene(DocumentData::ptr_t document) : ws(QThread::NormalPriority, true)
     {
         UndoHistory history;
         history.Items.push_back({document, QString()});
@@ -111,6 +122,21 @@ struct Scene {
     }
     const Adjustment& adjustment() const { return *layer()->GetAdjustment(); }
     // The edit steps of the history (an "Open" entry is no step).
+    // The composite's colour elements, channel by channel, once the render graph is up to date.
+    std::vector<uint8_t> composite()
+    {
+        const PixelPlane plane(*ws.ImagePyramid(2));
+        std::vector<uint8_t> out;
+        for (uint32_t id = 1; id <= 12; ++id) {
+            const DataChannel* channel = plane.channel(id);
+            if (!channel)
+                continue;
+            std::vector<uint8_t> bytes(size_t(plane.width()) * size_t(plane.height()));
+            getData(*channel, IRect(IPoint{0, 0}, plane.size()), bytes.data(), unsigned(plane.width()));
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        }
+        return out;
+    }
     size_t undoSteps() const
     {
         size_t n = 0;
@@ -208,7 +234,8 @@ TEST_F(AdjustmentPanelsTest, AnEditEndsInOneUndoStepOnlyWhenItChangedSomething)
             if (script == Script::ChangeAndBack)
                 kind.change(*panel, true);
             if (script == Script::Change || script == Script::Cancelled) {
-                EXPECT_EQ(kind.value(scene.adjustment()), kind.after) << "the working document shows the change";
+                EXPECT_EQ(kind.value(scene.adjustment()), kind.after)
+                    << "the working document shows the change";
             }
             QMetaObject::invokeMethod(panel.get(), "accept", Q_ARG(bool, script != Script::Cancelled));
             EXPECT_FALSE(scene.ws.InTransaction());
@@ -337,6 +364,32 @@ TEST_F(AdjustmentPanelsTest, ControlsWriteTheirFieldsAndMarkTheBarCustom)
     EXPECT_EQ(poster.undoSteps(), 0u);
 }
 
+// Edits arrive while the render graph's thread renders the layer; the picture at the end is the
+// one of the last value, as a document made with it renders.
+TEST_F(AdjustmentPanelsTest, AnEditStormEndsInThePictureOfTheLastValue)
+{
+    Scene scene(adjustedDocument(Adjustment::ptr_t(new Adjustment_BrightnessContrast)));
+    Adj_BrightnessContrastUI panel(scene.layer());
+    panel.start(&scene.ws);
+    auto* contrast = panel.findChild<ParamDbl*>(QStringLiteral("vContrast"));
+    for (int i = 0; i < 120; ++i) {
+        contrast->SetValue(double((i * 37) % 300 - 150));
+        if (i % 7 == 0)
+            scene.ws.ImagePyramid(1);
+        QCoreApplication::processEvents();
+    }
+    contrast->SetValue(42.0);
+    panel.accept(true);
+    const std::vector<uint8_t> edited = scene.composite();
+
+    auto* expected = new Adjustment_BrightnessContrast;
+    expected->Params.Contrast = 42.0;
+    Scene reference(adjustedDocument(Adjustment::ptr_t(expected)));
+    EXPECT_EQ(edited, reference.composite());
+    Scene plain(adjustedDocument(Adjustment::ptr_t(new Adjustment_BrightnessContrast)));
+    EXPECT_NE(edited, plain.composite()) << "the contrast shows in the picture";
+}
+
 // Gray, RGB, Lab and alpha-only planes of two values: the picture has full black columns at the
 // drawn channel's two bins and is white elsewhere.
 TEST_F(AdjustmentPanelsTest, TheThresholdPictureDrawsTheChannelEachModelChooses)
@@ -385,6 +438,45 @@ TEST_F(AdjustmentPanelsTest, TheThresholdPictureDrawsTheChannelEachModelChooses)
     std::vector<Histogram> stats(3);
     EXPECT_TRUE(Adj_ThresholdUI::HistogramPicture(PixelPlane(), stats).isNull());
     EXPECT_TRUE(stats.empty());
+}
+
+// ---- Pictures -----------------------------------------------------------------------------
+
+TEST_F(AdjustmentPanelsTest, LookLikeTheirGoldens)
+{
+    ASSERT_TRUE(vftest::useGalleryStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    auto* bw = new Adjustment_BlackAndWhite;
+    bw->Params.MixerParams = {0.4f, 0.6f, 0.2f, 0.7f, 0.5f, 0.3f};
+    bw->Params.Hue = 0.1f;
+    bw->Params.Saturation = 0.5f;
+    auto* bc = new Adjustment_BrightnessContrast;
+    bc->Params.Brightness = 12.5;
+    bc->Params.Contrast = -30.0;
+    auto* poster = new Adjustment_Posterize;
+    poster->Params.Sample = 6;
+    auto* vs = new Adjustment_VibranceSaturation;
+    vs->Vibrance = 40.0;
+    const std::pair<const char*, Adjustment::ptr_t> pictures[] = {
+        {"Adj_BlackAndWhiteUI", Adjustment::ptr_t(bw)},
+        {"Adj_BrightnessContrastUI", Adjustment::ptr_t(bc)},
+        {"Adj_PosterizeUI", Adjustment::ptr_t(poster)},
+        {"Adj_ThresholdUI", Adjustment::ptr_t(new Adjustment_Threshold)},
+        {"Adj_VibranceSaturationUI", Adjustment::ptr_t(vs)},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.first);
+        Scene scene(adjustedDocument(p.second));
+        std::unique_ptr<BaseAutomationUI> panel(scene.layer()->CreateUI(nullptr));
+        QMetaObject::invokeMethod(panel.get(), "start", Q_ARG(Zenfa::Document::WorkSpace*, &scene.ws));
+        panel->resize(panel->sizeHint().expandedTo(panel->minimumSize()));
+        const QImage picture = vftest::grabPage(*panel);
+        EXPECT_TRUE(vftest::matchesGolden(
+            picture,
+            vftest::goldenPath("panels/adjustments",
+                               vftest::goldenName("Fusion", 1, QString::fromLatin1(p.first))),
+            8));
+        QMetaObject::invokeMethod(panel.get(), "accept", Q_ARG(bool, false));
+    }
 }
 
 } // namespace

@@ -345,6 +345,25 @@ void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& t
         g_warnings << text;
 }
 
+TEST_F(PresetsTest, AClaimedSizeCostsNothingBeyondTheStoredElements)
+{
+    const QString file = dir.filePath(QStringLiteral("huge.presets"));
+    writeFile(file, "<Zenfa><group name=\"ThresholdPreset\"><group name=\"presets\">"
+                    "<group name=\"2000000000\"><item Name=\"Far\"/><item Threshold=\"9\"/></group>"
+                    "<group name=\"02\"><item Name=\"Padded\"/><item Threshold=\"8\"/></group>"
+                    "<group name=\"1\"><item Name=\"Near\"/><item Threshold=\"7\"/></group>"
+                    "<item size=\"2147483647\"/></group></group></Zenfa>");
+    ThresholdStore store;
+    SettingsXML x(file, true);
+    QStringList names;
+    EXPECT_TRUE(store.ReadNames(&x, names));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Near"), QStringLiteral("Far")}));
+    store.LoadFrom(&x, false);
+    store.Import(&x, names, false, false);
+    EXPECT_EQ(store.Keys(), (QStringList{QStringLiteral("Far"), QStringLiteral("Far1"),
+                                         QStringLiteral("Near"), QStringLiteral("Near1")}));
+}
+
 TEST_F(PresetsTest, AMalformedFileIsReportedAndAddsNothing)
 {
     const QString file = dir.filePath(QStringLiteral("bad.presets"));
