@@ -3,6 +3,7 @@
 
 #include "panels/adjustments/PresetsDialog.h"
 
+#include "PresetFixtures.h"
 #include "panels/adjustments/AdjustmentPreset.h"
 #include "panels/adjustments/PanelRecords.h"
 #include "support/StyleFixture.h"
@@ -24,17 +25,12 @@ using Zenfa::Style::ZenfaStyle;
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
+using vftest::threshold;
+using vftest::thresholdOf;
 
 namespace {
 
 using Store = PresetsStore<ThresholdRecord>;
-
-Presets::Preset::ptr_t threshold(int value)
-{
-    auto* p = new AdjustmentPreset<ThresholdRecord>();
-    p->params.Threshold = value;
-    return Presets::Preset::ptr_t(p);
-}
 
 class PresetsDialogTest : public vftest::StyleFixture {
 protected:

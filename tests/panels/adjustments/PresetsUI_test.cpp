@@ -4,6 +4,7 @@
 
 #include "panels/adjustments/PresetsUI.h"
 
+#include "PresetFixtures.h"
 #include "panels/adjustments/AdjustmentPreset.h"
 #include "panels/adjustments/PanelRecords.h"
 #include "support/StyleFixture.h"
@@ -24,24 +25,12 @@ using Zenfa::Style::ZenfaStyle;
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
+using vftest::threshold;
+using vftest::thresholdOf;
 
 namespace {
 
 using Store = PresetsStore<ThresholdRecord>;
-using Preset = AdjustmentPreset<ThresholdRecord>;
-
-Presets::Preset::ptr_t threshold(int value)
-{
-    auto* p = new Preset();
-    p->params.Threshold = value;
-    return Presets::Preset::ptr_t(p);
-}
-
-int thresholdOf(const Presets& store, const QString& key)
-{
-    const auto p = store.Find(key);
-    return p ? static_cast<const Preset&>(*p).params.Threshold : -1;
-}
 
 } // namespace
 

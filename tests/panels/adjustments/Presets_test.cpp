@@ -1,6 +1,7 @@
 // The presets store: the ".presets" file it writes, byte for byte; what loading, importing and
 // exporting keep and drop; its notifications; when it writes the user file.
 
+#include "PresetFixtures.h"
 #include "panels/adjustments/AdjustmentPreset.h"
 #include "panels/adjustments/PanelRecords.h"
 
@@ -23,13 +24,14 @@
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
+using vftest::threshold;
+using vftest::thresholdOf;
 
 namespace {
 
 using BwStore = PresetsStore<BlackAndWhiteRecord>;
 using BwPreset = AdjustmentPreset<BlackAndWhiteRecord>;
 using ThresholdStore = PresetsStore<ThresholdRecord>;
-using ThresholdPreset = AdjustmentPreset<ThresholdRecord>;
 
 const vftest::AppEnvironment& environment()
 {
@@ -49,19 +51,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-Presets::Preset::ptr_t threshold(int value)
-{
-    auto* p = new ThresholdPreset();
-    p->params.Threshold = value;
-    return Presets::Preset::ptr_t(p);
-}
-
-int thresholdOf(const Presets& store, const QString& key)
-{
-    const auto p = store.Find(key);
-    return p ? static_cast<const ThresholdPreset&>(*p).params.Threshold : -1;
 }
 
 // A presets file in the exported form (keys beside "Name") for the Threshold store.
