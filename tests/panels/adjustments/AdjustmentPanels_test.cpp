@@ -19,11 +19,13 @@
 #include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "support/PointerScript.h"
 #include "support/StyleFixture.h"
 #include "widgets/GrayMixer.h"
 #include "widgets/HueSaturationWidget.h"
 #include "widgets/Param.h"
 #include "widgets/ParamDbl.h"
+#include "widgets/ZenfaSpinBoxDbl.h"
 #include "workspace/WorkSpace.h"
 
 // The gallery header names the program's style class without its namespace.
@@ -31,6 +33,8 @@
 using Zenfa::Style::ZenfaStyle;
 #include "support/StyleGallery.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -362,6 +366,54 @@ TEST_F(AdjustmentPanelsTest, ControlsWriteTheirFieldsAndMarkTheBarCustom)
     EXPECT_EQ(updates.count(), before);
     p.accept(true);
     EXPECT_EQ(poster.undoSteps(), 0u);
+}
+
+// Typed values, a preset saved from the panel's bar and picked again by keys: each reaches the
+// working record and the layer, and the edit still ends in one undo step.
+TEST_F(AdjustmentPanelsTest, KeysEditThePanelAndItsPresets)
+{
+    ASSERT_TRUE(vftest::useGalleryStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    Scene scene(adjustedDocument(Adjustment::ptr_t(new Adjustment_BrightnessContrast)));
+    Adj_BrightnessContrastUI panel(scene.layer());
+    ASSERT_TRUE(vftest::showActive(&panel));
+    panel.start(&scene.ws);
+    auto* brightness = panel.findChild<ParamDbl*>(QStringLiteral("vBrightness"));
+    vftest::clickToType(brightness->spinBox()->findChild<QAbstractSpinBox*>());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(panel.WorkingParams().Brightness, 25.5);
+    EXPECT_EQ(as<Adjustment_BrightnessContrast>(scene.adjustment()).Params.Brightness, 25.5);
+
+    auto* bar = panel.findChild<PresetsUI*>(QStringLiteral("Presets"));
+    ASSERT_EQ(bar->State(), 2);
+    QTest::mouseClick(panel.findChild<QToolButton*>(QStringLiteral("bnCustomAction")), Qt::LeftButton);
+    QLineEdit* editor = bar->Combo()->lineEdit();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Bright"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Presets* store = PresetsStore<BrightnessContrastRecord>::instance();
+    ASSERT_TRUE(store->Contains(QStringLiteral("Bright")));
+
+    panel.OnRestoreDefaults();
+    EXPECT_EQ(brightness->Value(), 0.0);
+    EXPECT_EQ(as<Adjustment_BrightnessContrast>(scene.adjustment()).Params.Brightness, 0.0);
+    // "Default", a separator, "Bright": one step down picks the preset.
+    bar->Combo()->setFocus();
+    QTest::keyClick(bar->Combo(), Qt::Key_Down);
+    EXPECT_EQ(bar->Combo()->currentText(), QStringLiteral("Bright"));
+    EXPECT_EQ(panel.WorkingParams().Brightness, 25.5);
+    EXPECT_EQ(brightness->Value(), 25.5);
+    EXPECT_EQ(as<Adjustment_BrightnessContrast>(scene.adjustment()).Params.Brightness, 25.5);
+    // A key the store does not hold gives the defaults.
+    panel.Preset_Activated(QStringLiteral("Gone"));
+    EXPECT_EQ(panel.WorkingParams().Brightness, 0.0);
+    panel.Preset_Activated(QStringLiteral("Bright"));
+    panel.accept(true);
+    EXPECT_EQ(scene.undoSteps(), 1u);
+    EXPECT_EQ(as<Adjustment_BrightnessContrast>(scene.adjustment()).Params.Brightness, 25.5);
+    store->RemovePreset(QStringLiteral("Bright"));
+    store->Flush();
 }
 
 // Edits arrive while the render graph's thread renders the layer; the picture at the end is the
