@@ -4,9 +4,16 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_ops.h"
 
+#include <typeinfo>
+
 namespace Zenfa::Document {
 
 Adjustment::~Adjustment() = default;
+
+BaseAutomationUI* Adjustment::CreateUI(Scriptable* owner) const
+{
+    return MakePanel(typeid(*this), *this, owner);
+}
 
 Adjustment* Adjustment::Clone() const
 {

@@ -33,6 +33,8 @@ public:
     ~Adjustment() override;
 
     Adjustment* Clone() const override;
+    // The panel registered for the adjustment's class, editing for owner (its adjustment layer).
+    BaseAutomationUI* CreateUI(Scriptable* owner) const override;
     int TypeId() const { return m_typeId; }
     // Whether the adjustment suits a document of the colour-model code (0 none or mixed, 1 gray,
     // 2 RGB, 3 CMYK, 4 Lab, 5 indexed): never for 0, and not for gray when the type needs colour.

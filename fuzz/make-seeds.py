@@ -1738,6 +1738,43 @@ def psd_descriptor(root):
         put(root, "psd_descriptor", name + ".bin", data)
 
 
+# ---- adjustment panels' presets files: a store selector byte, then the file ----
+
+def presets_file(root):
+    def element(number, name, data, wrapped=True):
+        inner = "".join('<item %s="%s"/>' % kv for kv in data)
+        if wrapped:
+            inner = '<group name="PresetData">%s</group>' % inner
+        return '<group name="%d"><item Name="%s"/>%s</group>' % (number, name, inner)
+
+    def doc(root_group, elements, size):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<Zenfa><group name="%s"><group name="presets">%s'
+                '<item size="%d"/></group></group></Zenfa>\n' % (root_group, "".join(elements), size))
+
+    mixer = '<group name="MixerParams">%s<item size="6"/></group>' % "".join(
+        '<group name="%d"><item V="0.%d"/></group>' % (i, i) for i in range(1, 7))
+    seeds = {
+        "black_and_white": b"\x00" + doc("BlackAndWhitePreset", [
+            '<group name="1"><item Name="@@tint"/><group name="PresetData"><item Coloration="0.333333"/>'
+            '<item Hue="0.5"/>%s<item Saturation="12.0"/></group></group>' % mixer,
+            "", element(3, "Plain", [("Hue", "0.0")])], 3).encode(),
+        "brightness_exported": b"\x01" + doc("BrightnessContrastPreset", [
+            element(1, "Up", [("Brightness", "25.5"), ("Contrast", "-3.0")], False),
+            element(2, "Up", [("Brightness", "1.0")], False),
+            element(3, "Odd", [("Brightness", "nan"), ("Contrast", "text")], False)], 3).encode(),
+        "posterize_maker": b"\x82" + doc("PosterizePreset", [
+            element(1, "Fine", [("Sample", "4"), ("Simple", "0")]),
+            element(2, "Default-like", [("Sample", "32"), ("Simple", "2")])], 2).encode(),
+        "threshold_other_store": b"\x03" + doc("PosterizePreset", [element(1, "X", [("Sample", "3")])], 1).encode(),
+        "threshold_huge_size": b"\x43" + doc("ThresholdPreset", [element(1, "Mid", [("Threshold", "70")])],
+                                             2147483647).encode(),
+        "vibrance": b"\x04" + doc("VibranceSaturationPreset", [
+            element(1, "Warm", [("Vibrance", "40.0"), ("Saturation", "-12.5")])], 1).encode(),
+    }
+    for name, data in seeds.items():
+        put(root, "presets_file", name, data)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1746,7 +1783,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load):
+                 document_effects, adjustments, svg_load, presets_file):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -115,6 +115,27 @@ inline constexpr ChannelSet modelChannelSetTable[2][6] = {
     {0, 0x2002, RgbAlphaSet, 0x21E0, 0x2E00, IndexedSet},
 };
 
+// The colour-model code of a channel set, over its colour channels (ids 1 to 12): 1 gray (exactly
+// gray), 2 RGB, 3 CMYK and 4 Lab (any non-empty subset of the model's channels), 5 indexed
+// (exactly indexed), 0 none or mixed. Unlike the adjustment layer's check, subsets count.
+constexpr int ChannelSetColorModel(ChannelSet set)
+{
+    const ChannelSet colour = set & 0x1FFEu;
+    if (colour == 0)
+        return 0;
+    if (colour == GraySet)
+        return 1;
+    if (colour == IndexedSet)
+        return 5;
+    if ((colour & ~ChannelSet(RgbSet)) == 0)
+        return 2;
+    if ((colour & ~ChannelSet(CmykSet)) == 0)
+        return 3;
+    if ((colour & ~ChannelSet(LabSet)) == 0)
+        return 4;
+    return 0;
+}
+
 // The display name of a channel id; ids above 24 give "(wrong channel id)".
 const char* channelIdName(uint32_t id);
 

@@ -33,6 +33,7 @@ candidates=(
   document/SceneGraph_storm
   document/ShapePaths_concurrency
   document/ShapesLayer_concurrency
+  panels/adjustments/AdjustmentPanels:AdjustmentPanelsTest.AnEditStorm*
   document/TextLayers_concurrency
   frame/SpinLock
   frame/JobsPool

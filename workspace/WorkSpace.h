@@ -131,6 +131,7 @@ public:
     // the static null handle when absent (or not of the kind). No transaction check.
     Layer::ptr_t& LayerForEdit(DocumentData::ptr_t& document, std::uint32_t id, int flags);
     Layer::ptr_t& ShapesLayerForEdit(DocumentData::ptr_t& document, std::uint32_t id, int flags);
+    Layer::ptr_t& AdjustLayerForEdit(DocumentData::ptr_t& document, std::uint32_t id, int flags);
     Layer::ptr_t& RasterLayerForEdit(DocumentData::ptr_t& document, std::uint32_t id, int flags);
     // The raster layer's plane for writing; null when the layer is not a raster layer.
     DataStorage::PixelPlane* LayerPixelsForEdit(std::uint32_t id, int flags);

@@ -263,6 +263,13 @@ Layer::ptr_t& WorkSpace::ShapesLayerForEdit(DocumentData::ptr_t& document, std::
     return LayerForEdit(document, id, flags);
 }
 
+Layer::ptr_t& WorkSpace::AdjustLayerForEdit(DocumentData::ptr_t& document, std::uint32_t id, int flags)
+{
+    if (!document || !dynamic_cast<const AdjustLayer*>(document->FindLayer(id).get()))
+        return nullLayer();
+    return LayerForEdit(document, id, flags);
+}
+
 Layer::ptr_t& WorkSpace::RasterLayerForEdit(DocumentData::ptr_t& document, std::uint32_t id, int flags)
 {
     if (!document || !dynamic_cast<const RasterLayer*>(document->FindLayer(id).get()))

@@ -99,6 +99,31 @@ TEST(ChannelSets, NamedSetsHoldTheirIds)
     EXPECT_EQ(channelBit(32), 0u);
 }
 
+TEST(ChannelSets, ColourModelCodesCountSubsetsOfOneModel)
+{
+    const struct {
+        ChannelSet set;
+        int model;
+    } cases[] = {
+        {0, 0},
+        {channelBit(ChannelAlpha), 0},
+        {GraySet | channelBit(ChannelAlpha), 1},
+        {GraySet | channelBit(ChannelRed), 0},
+        {RgbSet, 2},
+        {channelBit(ChannelGreen) | channelBit(ChannelAlpha) | channelBit(14), 2},
+        {CmykSet, 3},
+        {channelBit(8), 3},
+        {LabSet, 4},
+        {channelBit(10) | channelBit(11), 4},
+        {IndexedSet, 5},
+        {IndexedSet | channelBit(ChannelRed), 0},
+        {channelBit(ChannelRed) | channelBit(5), 0},
+        {channelBit(9) | channelBit(4), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChannelSetColorModel(c.set), c.model) << std::hex << c.set;
+}
+
 TEST(ChannelSets, TextFormJoinsNamesInAscendingOrder)
 {
     struct Case {
