@@ -1,5 +1,11 @@
 #pragma once
 // The reader state of one SVG load: the byte stream of the file and what the reader stages share.
+//
+// The byte reads (ReadUInt8, NextByte, Unget, ReadData) go through a read-ahead buffer of the
+// stream's own, since the XML reader takes the file one byte at a time and a device read per
+// byte dominated its cost. GetPos is the position of the next byte in that buffer; Seek drops the
+// buffer and places the device itself, so a byte source that reads the device directly after a
+// Seek starts there. ReadDataAt reads the device and leaves the buffer as it was.
 
 #include "display/geometry/DAffineTransform.h"
 #include "formats/BaseReadWrite.h"
@@ -10,20 +16,50 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace Zenfa::Document::FileFormat {
 
+class DataSource;
 class SvgNodeData;
 
 class SvgFileStruct : public BaseReadWrite {
 public:
     explicit SvgFileStruct(QIODevice* device);
 
+    int64_t GetPos() override;
+    bool Seek(int64_t position) override;
+    uint8_t ReadUInt8() override;
+    void Unget(uint8_t byte) override;
+    int64_t ReadData(void* buffer, int64_t size) override;
+    int64_t ReadDataAt(void* buffer, int64_t size, int64_t& offset) override;
+
     // One byte, or false at the end of the data (no exception).
-    bool NextByte(uint8_t& byte);
+    bool NextByte(uint8_t& byte)
+    {
+        if (m_next == m_ahead.size() && !fill())
+            return false;
+        byte = uint8_t(m_ahead.constData()[m_next++]);
+        return true;
+    }
+    // Consumes the bytes up to and including the next `stop`, copies the first `capacity` of
+    // those before it to `out` and returns how many there were; "Read error!" when the data ends
+    // first.
+    uint64_t ScanTo(uint8_t stop, char* out, uint64_t capacity);
+    // ReadUInt8 without the virtual call, for the XML reader's inner loops.
+    uint8_t TakeByte()
+    {
+        if (m_next < m_ahead.size())
+            return uint8_t(m_ahead.constData()[m_next++]);
+        return SvgFileStruct::ReadUInt8();
+    }
     // The bytes of an attribute value; a file range is read without moving the stream, and a short
     // read gives empty bytes.
     QByteArray ReadValueBytes(const QVariant& value);
+
+    // A byte source over a value: a file range (the device placed at its start) or bytes;
+    // "Read error!" for a value of neither kind.
+    std::unique_ptr<DataSource> ValueSource(const QVariant& value);
 
     // Sizes the canvas in user units from the root's viewBox, width and height, or the content
     // box {minimum x, minimum y, maximum x, maximum y}, sets canvasScale and appends the matrix
@@ -51,6 +87,15 @@ public:
     std::map<QByteArray, SVGLayerPtr> shapeRecordsById;
     std::map<const SvgNodeData*, SVGLayerPtr> shapeRecordsByNode;
     std::map<QByteArray, SvgNodeData*> instances;
+
+private:
+    // Reads the next block after the buffer into it; false at the end of the data.
+    bool fill();
+
+    QByteArray m_ahead;
+    int64_t m_next = 0;
+    // The file position of m_ahead's first byte.
+    int64_t m_aheadStart = 0;
 };
 
 // A double truncated towards zero into 0..0xFFFFFFFF; NaN and negatives give 0.
