@@ -17,11 +17,18 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Zenfa::Document::FileFormat {
 
 class DataSource;
 class SvgNodeData;
+struct StyleDeclaration;
+struct StyleRule;
+
+// Nodes that reference copies (use, gradient links, text paths) may create in one load: thirty
+// levels of definitions each using the one below twice would otherwise build 2^30 nodes.
+constexpr uint64_t MaxCopiedNodes = 250000;
 
 class SvgFileStruct : public BaseReadWrite {
 public:
@@ -61,6 +68,24 @@ public:
     // "Read error!" for a value of neither kind.
     std::unique_ptr<DataSource> ValueSource(const QVariant& value);
 
+    // Stores an element's attribute in the node: presentation properties in `properties` (paint
+    // and lengths parsed), "offset" as a percentage, lengths as length lists, a path's "d" as its
+    // commands, anything else as it is. A null node stores nothing.
+    void ApplyAttribute(SvgNodeData* node, const QByteArray& name, const QVariant& value);
+    // Appends the rules of a style element's one character-data child (inside CDATA or not).
+    void ReadStyleElement(std::vector<StyleRule>& rules, const XmlData& style);
+    // Stores the declarations of the matching rules, lightest selector first and the style
+    // attribute's declarations last among rules of weight 1000, in the node's style maps.
+    void ApplyStyleRules(SvgNodeData* node, const std::vector<StyleRule>& rules,
+                         const std::vector<StyleDeclaration>& styleAttribute);
+    // A fresh copy of the definition with that id, its "xlink:href" base's missing attributes and,
+    // when the base has two or more, its children added; null for an unknown id. A link back to
+    // an id being resolved, or deeper than MaxXmlDepth, is not followed. Copies count against
+    // MaxCopiedNodes: past it the load fails with "Read error!".
+    std::shared_ptr<SvgNodeData> ResolveReference(const QByteArray& id);
+    // Counts the nodes of a copy about to be made; "Read error!" past the budget.
+    void ChargeCopy(const SvgNodeData& original);
+
     // Sizes the canvas in user units from the root's viewBox, width and height, or the content
     // box {minimum x, minimum y, maximum x, maximum y}, sets canvasScale and appends the matrix
     // that maps the content onto the canvas to the root's transform; returns that matrix. Sizes
@@ -87,6 +112,9 @@ public:
     std::map<QByteArray, SVGLayerPtr> shapeRecordsById;
     std::map<const SvgNodeData*, SVGLayerPtr> shapeRecordsByNode;
     std::map<QByteArray, SvgNodeData*> instances;
+    // The ids whose references are being followed, innermost last.
+    std::vector<QByteArray> following;
+    uint64_t copiedNodes = 0;
 
 private:
     // Reads the next block after the buffer into it; false at the end of the data.
