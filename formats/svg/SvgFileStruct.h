@@ -83,8 +83,23 @@ public:
     // an id being resolved, or deeper than MaxXmlDepth, is not followed. Copies count against
     // MaxCopiedNodes: past it the load fails with "Read error!".
     std::shared_ptr<SvgNodeData> ResolveReference(const QByteArray& id);
-    // Counts the nodes of a copy about to be made; "Read error!" past the budget.
+    // Counts the nodes of a copy about to be made; "Read error!" past the budget, or when the copy
+    // placed at the walk's depth would nest deeper than twice MaxXmlDepth.
     void ChargeCopy(const SvgNodeData& original);
+
+    // The node of an element and its subtree (null when it is dropped): uses replaced by copies,
+    // defs filed as definitions, style rules applied, character data as text nodes. A use of an
+    // id already being built afresh yields nothing; the walk fails with "Read error!" deeper than
+    // MaxXmlDepth.
+    std::shared_ptr<SvgNodeData> BuildNode(const XmlDataPtr& element, std::vector<StyleRule>& rules);
+    // A text element's node appended to the parent, after the unpainted copy of the path its
+    // textPath follows when that copy is new.
+    void BuildText(SvgNodeData& parent, const XmlDataPtr& element, std::vector<StyleRule>& rules);
+    // Files the children of a defs element, built with the caller's rules, under their ids.
+    void ReadDefs(const XmlDataPtr& defs, std::vector<StyleRule>& rules);
+    // Widens {minimum x, minimum y, maximum x, maximum y} by the shapes of the subtree, mapped
+    // by each node's total transform.
+    void CollectBounds(const SvgNodeData* node, double bounds[4]);
 
     // Sizes the canvas in user units from the root's viewBox, width and height, or the content
     // box {minimum x, minimum y, maximum x, maximum y}, sets canvasScale and appends the matrix
@@ -115,6 +130,9 @@ public:
     // The ids whose references are being followed, innermost last.
     std::vector<QByteArray> following;
     uint64_t copiedNodes = 0;
+    // The ids of use elements being built afresh from their XML, innermost last.
+    std::vector<QByteArray> usesBuilding;
+    int buildDepth = 0;
 
 private:
     // Reads the next block after the buffer into it; false at the end of the data.

@@ -173,15 +173,17 @@ QVariant percentValue(const QByteArray& bytes)
     return length.unit == Invalid ? QVariant() : QVariant::fromValue(length);
 }
 
-uint64_t nodeCount(const SvgNodeData& node, int depth)
+// The nodes of the subtree, and its depth in `deepest`; stops counting past the budget or the
+// depth bound.
+uint64_t nodeCount(const SvgNodeData& node, int depth, int limit, int& deepest)
 {
-    // Nodes nest no deeper than the XML reader reads; the bound keeps a forged tree finite.
-    if (depth > 4 * MaxXmlDepth)
-        return MaxCopiedNodes + 1;
+    deepest = std::max(deepest, depth);
+    if (depth > limit)
+        return 1;
     uint64_t n = 1;
     for (const SvgNodePtr& child : node.children)
         if (child && n <= MaxCopiedNodes)
-            n += nodeCount(*child, depth + 1);
+            n += nodeCount(*child, depth + 1, limit, deepest);
     return n;
 }
 
@@ -246,8 +248,10 @@ void SvgFileStruct::ApplyStyleRules(SvgNodeData* node, const std::vector<StyleRu
 
 void SvgFileStruct::ChargeCopy(const SvgNodeData& original)
 {
-    copiedNodes += nodeCount(original, 0);
-    if (copiedNodes > MaxCopiedNodes)
+    const int limit = 2 * MaxXmlDepth - buildDepth;
+    int deepest = 0;
+    copiedNodes += nodeCount(original, 0, limit, deepest);
+    if (copiedNodes > MaxCopiedNodes || deepest > limit)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
