@@ -1515,6 +1515,13 @@ def svg_load(root):
                '<use xlink:href="#a" x="10" y="5"/><use xlink:href="#b"/><g id="b"><use xlink:href="#b"/></g></svg>',
         "textpath": '<svg><defs><path id="p" d="M0 0L10 0"/></defs><text><textPath xlink:href="#p">a</textPath>'
                     '</text><svg x="3" viewBox="10 10 100 50"><circle cx="1" cy="2" r="3"/></svg></svg>',
+        "paint": '<svg><defs><linearGradient id="g" x1="0" x2="10" gradientTransform="rotate(30)"><stop '
+                 'offset="0" stop-color="red"/><stop offset="50%" stop-color="blue" stop-opacity=".5"/>'
+                 '</linearGradient><radialGradient id="r" xlink:href="#g" r="5"/></defs><rect fill="url(#g)" '
+                 'stroke="url(#r)" stroke-width="2.5" opacity="0.4"/><circle fill="url(#r)"/></svg>',
+        "image": '<svg><image xlink:href="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6'
+                 'fptVAAAACklEQVR4nGP4DwABAQEAGHKL0gAAAABJRU5ErkJggg=="/><image xlink:href="pic.png"/>'
+                 '<text>a &amp; &#x42;</text></svg>',
     }
     for name, text in files.items():
         put(root, "svg_load", "load-" + name, b"\0" + text.encode("utf-8"))
