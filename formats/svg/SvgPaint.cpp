@@ -323,48 +323,38 @@ double boxSpan(double theta, double w, double h)
     return w / std::max(std::fabs(std::cos(theta)), std::fabs(std::sin(theta)) * w / h);
 }
 
-bool finite(const SVG::Gradient& g)
+// Angle, offset and scale of either kind: a linear gradient's midpoint and span, a radial one's
+// centre and twice its radius, relative to the box.
+bool placeGradient(SVG::Gradient& g, const DAffineTransform& m, DPoint s, DPoint e, const IRect& box, bool radial)
 {
-    return std::isfinite(g.scale) && std::isfinite(g.angle) && std::isfinite(g.x) && std::isfinite(g.y);
+    DPoint p;
+    double theta = 0, l = 0;
+    const double w = double(box.right) - box.left, h = double(box.bottom) - box.top;
+    if (!(w > 0 && h > 0) || !mappedAxis(m, s, e, p, theta, l))
+        return false;
+    const double half = radial ? 0.0 : l / 2;
+    SVG::Gradient out = g;
+    out.angle = -theta * 57.29577951308232;
+    out.x = (p.x + std::cos(theta) * half - (double(box.left) + box.right) / 2) / w;
+    out.y = (p.y + std::sin(theta) * half - (double(box.top) + box.bottom) / 2) / h;
+    out.scale = l / (boxSpan(theta, w, h) * (radial ? 0.5 : 1.0));
+    if (!(std::isfinite(out.scale) && std::isfinite(out.angle) && std::isfinite(out.x) && std::isfinite(out.y)))
+        return false;
+    g = out;
+    return true;
 }
 
 } // namespace
 
 bool LinearGradientGeometry(SVG::Gradient& g, const DAffineTransform& m, DPoint start, DPoint end, const IRect& box)
 {
-    DPoint p;
-    double theta = 0, l = 0;
-    const double w = double(box.right) - box.left, h = double(box.bottom) - box.top;
-    if (!(w > 0 && h > 0) || !mappedAxis(m, start, end, p, theta, l))
-        return false;
-    SVG::Gradient out = g;
-    out.angle = -theta * 57.29577951308232;
-    out.x = (p.x + std::cos(theta) * l / 2 - (double(box.left) + box.right) / 2) / w;
-    out.y = (p.y + std::sin(theta) * l / 2 - (double(box.top) + box.bottom) / 2) / h;
-    out.scale = l / boxSpan(theta, w, h);
-    if (!finite(out))
-        return false;
-    g = out;
-    return true;
+    return placeGradient(g, m, start, end, box, false);
 }
 
 bool RadialGradientGeometry(SVG::Gradient& g, const DAffineTransform& m, DPoint centre, DPoint radius,
                             const IRect& box)
 {
-    DPoint p;
-    double theta = 0, l = 0;
-    const double w = double(box.right) - box.left, h = double(box.bottom) - box.top;
-    if (!(w > 0 && h > 0) || !mappedAxis(m, centre, radius, p, theta, l))
-        return false;
-    SVG::Gradient out = g;
-    out.angle = -theta * 57.29577951308232;
-    out.x = (p.x - (double(box.left) + box.right) / 2) / w;
-    out.y = (p.y - (double(box.top) + box.bottom) / 2) / h;
-    out.scale = l / (boxSpan(theta, w, h) * 0.5);
-    if (!finite(out))
-        return false;
-    g = out;
-    return true;
+    return placeGradient(g, m, centre, radius, box, true);
 }
 
 QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const IRect& box)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace Zenfa::Document::FileFormat;
 using Zenfa::DAffineTransform;
@@ -285,6 +286,63 @@ TEST(SvgGradients, IdsOfTheWritersCollection)
     EXPECT_EQ(collection.size(), 2u);
     EXPECT_TRUE(GradientEquals(SVG::Gradient(), SVG::Gradient()));
     EXPECT_STREQ(QMetaType::typeName(qMetaTypeId<SVG::Gradient>()), "Zenfa::Document::FileFormat::SVG::Gradient");
+}
+
+} // namespace
+
+namespace {
+
+// The gradient model's own axis for the box (the landed geometry that the shapes layer renders
+// with) against SVG's definition: along a linear gradient's vector, or out from a radial one's
+// centre, each sample point of the box gets the same gradient position t. Random vectors,
+// boxes, rotations, uniform scales and mirrors; measured error about 1e-12, bound 1e-9.
+TEST(SvgGradients, ModelAxisMatchesTheSvgDefinition)
+{
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> coordinate(-50, 150), unit(0, 1), turn(-M_PI, M_PI), scale(0.25, 4);
+    double worst = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const bool linear = trial % 2 == 0;
+        const double a = turn(random), s = scale(random) * ((random() & 1) ? -1 : 1);
+        const double tx = coordinate(random), ty = coordinate(random);
+        // Rotation and uniform scale, optionally mirrored in x, then a translation.
+        const DAffineTransform m(s * std::cos(a), s * std::sin(a), 0, -std::fabs(s) * std::sin(a),
+                                 std::fabs(s) * std::cos(a), 0, tx, ty, 1);
+        const DPoint start(coordinate(random), coordinate(random));
+        const double r = 5 + 50 * unit(random);
+        const DPoint end = linear ? DPoint(coordinate(random), coordinate(random)) : DPoint(start.x + r, start.y);
+        const int left = int(coordinate(random)), top = int(coordinate(random));
+        const IRect box(left, top, left + 10 + int(200 * unit(random)), top + 10 + int(200 * unit(random)));
+        SVG::Gradient g;
+        g.type = linear ? 0 : 1;
+        ASSERT_TRUE(linear ? LinearGradientGeometry(g, m, start, end, box)
+                           : RadialGradientGeometry(g, m, start, end, box));
+        Zenfa::Document::GradientFillSettings settings;
+        settings.Type = uint32_t(g.type);
+        settings.Offset[0] = g.x;
+        settings.Offset[1] = g.y;
+        settings.Angle = g.angle;
+        settings.Scale = g.scale;
+        Zenfa::Document::GradientFillParams axis;
+        Zenfa::Document::gradientFillGeometry(axis, settings, box);
+        const DAffineTransform inverse = m.inverted();
+        for (int k = 0; k < 8; ++k) {
+            const DPoint p(box.left + unit(random) * box.width(), box.top + unit(random) * box.height());
+            const DPoint q = inverse.map(p);
+            const double ax = axis.End[0] - axis.Start[0], ay = axis.End[1] - axis.Start[1];
+            double svg = 0, model = 0;
+            if (linear) {
+                const double vx = end.x - start.x, vy = end.y - start.y;
+                svg = ((q.x - start.x) * vx + (q.y - start.y) * vy) / (vx * vx + vy * vy);
+                model = ((p.x - axis.Start[0]) * ax + (p.y - axis.Start[1]) * ay) / (ax * ax + ay * ay);
+            } else {
+                svg = std::hypot(q.x - start.x, q.y - start.y) / r;
+                model = std::hypot(p.x - axis.Start[0], p.y - axis.Start[1]) / std::hypot(ax, ay);
+            }
+            worst = std::max(worst, std::fabs(svg - model));
+        }
+    }
+    EXPECT_LT(worst, 1e-9);
 }
 
 } // namespace
