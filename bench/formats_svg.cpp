@@ -1,8 +1,9 @@
 // The SVG reader's XML parser on a generated file of 5,000 paths (groups, styled paths with long
 // path data, a style sheet, text and comments) held in memory: ReadDocument into the item tree
 // against QXmlStreamReader reading all its tokens, the same bytes in the same run. Our reader
-// keeps long values in the file as ranges; the toolkit decodes every value, but our reader takes
-// the file one byte at a time through the stream.
+// keeps long values in the file as ranges; the toolkit decodes every value, but ours builds the
+// whole item tree (an allocation per element, attribute map and value), which the token loop
+// does not.
 //
 // Counters: "MB_s" for ours, "qt_MB_s" for the toolkit's reader, and "vs_qt" (ours over theirs:
 // above 1 means ahead). Times are the processor time of the whole process.

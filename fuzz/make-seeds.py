@@ -1633,6 +1633,17 @@ def svg_load(root):
         "long": '<svg><path d="' + "M0 0 L1 1 " * 40 + '"/></svg>',
         "unquoted": '<svg><g><a x=12/><b/></g></svg>',
         "bom": '\ufeff<?pi x?><svg/>',
+        "use": '<svg xmlns:xlink="http://www.w3.org/1999/xlink"><defs><rect id="a" width="3"/></defs>'
+               '<use xlink:href="#a" x="10" y="5"/><use xlink:href="#b"/><g id="b"><use xlink:href="#b"/></g></svg>',
+        "textpath": '<svg><defs><path id="p" d="M0 0L10 0"/></defs><text><textPath xlink:href="#p">a</textPath>'
+                    '</text><svg x="3" viewBox="10 10 100 50"><circle cx="1" cy="2" r="3"/></svg></svg>',
+        "paint": '<svg><defs><linearGradient id="g" x1="0" x2="10" gradientTransform="rotate(30)"><stop '
+                 'offset="0" stop-color="red"/><stop offset="50%" stop-color="blue" stop-opacity=".5"/>'
+                 '</linearGradient><radialGradient id="r" xlink:href="#g" r="5"/></defs><rect fill="url(#g)" '
+                 'stroke="url(#r)" stroke-width="2.5" opacity="0.4"/><circle fill="url(#r)"/></svg>',
+        "image": '<svg><image xlink:href="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6'
+                 'fptVAAAACklEQVR4nGP4DwABAQEAGHKL0gAAAABJRU5ErkJggg=="/><image xlink:href="pic.png"/>'
+                 '<text>a &amp; &#x42;</text></svg>',
     }
     for name, text in files.items():
         put(root, "svg_load", "load-" + name, b"\0" + text.encode("utf-8"))
@@ -1775,6 +1786,20 @@ def presets_file(root):
         put(root, "presets_file", name, data)
 
 
+# ---- SVG path data: one mode byte (0 path data, 1 path data as a file range, 2 a transform list, 3 arc numbers) ----
+
+def svg_path(root):
+    paths = ["M10 20 30 40 50 60", "m10-20L.5.5h5V3z", "M0 0C0 0 10 0 10 10S20 20 20 10Q5 0 1 1T2 2",
+             "M0 0A10 10 0 0 1 10 10a1 1 0 1 0 20 0", "M1 2Z 5 6", "M1 2L3 1e+5", "10 20"]
+    for i, d in enumerate(paths):
+        put(root, "svg_path", "memory-%d" % i, b"\0" + d.encode())
+        put(root, "svg_path", "range-%d" % i, b"\1 " + d.encode())
+    for i, t in enumerate(["translate(10,20) scale(2)", "rotate(90 10 0) skewX(30), skewY(-5)",
+                           "matrix(1 2 3 4 5 6) matrix(1 2)", "translate (5 5)"]):
+        put(root, "svg_path", "transform-%d" % i, b"\2" + t.encode())
+    put(root, "svg_path", "arc-0", b"\3" + struct.pack("<6d", 30, 10, 5, 0, 0, 20) + b"\3")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1783,7 +1808,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file):
+                 document_effects, adjustments, svg_load, presets_file, svg_path):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -1,5 +1,6 @@
 // The SVG reader on untrusted bytes. The first byte picks the use: the bytes as a file through the
-// probe and the load, as the XML reader's input with every stored value read back, or as a
+// probe and the load, as the XML reader's input with every stored value read back and the element
+// tree walked, every node's paint, text and image read (linked files refused), or as a
 // colour, a style sheet or a length list. Whatever the bytes, each ends without a crash, a hang or unbounded
 // memory; a load fails with an error text, and a colour that parses names itself back.
 
@@ -7,6 +8,8 @@
 #include "formats/svg/FileFormatSVG.h"
 #include "formats/svg/StyleSheet.h"
 #include "formats/svg/SvgColors.h"
+#include "formats/svg/SvgImages.h"
+#include "formats/svg/SvgPaint.h"
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/XmlReader.h"
@@ -33,10 +36,28 @@ void readValues(SvgFileStruct& file, const XmlDataPtr& item, int depth)
         readValues(file, item->GetChildAt(i), depth + 1);
 }
 
+void readNodes(SvgFileStruct& file, const SvgNodePtr& node, int depth)
+{
+    if (!node)
+        return;
+    if (depth > 2 * MaxXmlDepth + 1)
+        abort();
+    const SVGLayerPtr record = CreateShapesRecord(file, node);
+    ApplyFillPaint(*record->shapes, ReadFillPaint(file, node, Zenfa::IRect(0, 0, 64, 32)));
+    (void)DecodeValueText(file, node->content);
+    if (node->tagName == "image")
+        LoadImageHref(file, record->pixels, node);
+    for (const SvgNodePtr& child : node->children)
+        readNodes(file, child, depth + 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Linked image files stay unopened, so that runs do not depend on the machine's files.
+    static const bool hermetic = (SetImageLinksEnabled(false), true);
+    (void)hermetic;
     if (size < 1)
         return 0;
     QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
@@ -60,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         SvgFileStruct file(&buffer);
         try {
-            readValues(file, ReadDocument(file), 0);
+            const XmlDataPtr root = ReadDocument(file);
+            readValues(file, root, 0);
+            std::vector<StyleRule> rules;
+            readNodes(file, file.BuildNode(root->GetChild("svg"), rules), 0);
         } catch (const FileFormatError& error) {
             if (error.Message().isEmpty())
                 abort();

@@ -105,11 +105,12 @@ void FileFormatSVG::ReadFile(SvgFileStruct& file)
     if (!root->HasChild(QByteArrayLiteral("svg")))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Missing 'svg' section!"));
 
-    // The element tree, its content box and the layer records join here as they are built; with
-    // no root node the canvas comes from an empty content box and no record results.
-    SvgNodeData* rootNode = nullptr;
-    const double bounds[4] = {0, 0, 0, 0};
-    file.SizeCanvas(rootNode, bounds);
+    std::vector<StyleRule> rules;
+    const SvgNodePtr rootNode = file.BuildNode(root->GetChild(QByteArrayLiteral("svg")), rules);
+    double bounds[4] = {0, 0, 0, 0};
+    file.CollectBounds(rootNode.get(), bounds);
+    file.SizeCanvas(rootNode.get(), bounds);
+    // The layer records join here as they are built; until then no record results.
     file.CanvasToPixels();
 }
 

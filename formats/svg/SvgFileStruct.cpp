@@ -2,11 +2,14 @@
 
 #include "document/LayerGeometry.h"
 #include "formats/FileFormatError.h"
+#include "formats/svg/StyleSheet.h"
 #include "formats/svg/SvgNodeData.h"
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -35,9 +38,108 @@ SvgFileStruct::SvgFileStruct(QIODevice* device) : BaseReadWrite(device, BigEndia
     Seek(0);
 }
 
-bool SvgFileStruct::NextByte(uint8_t& byte)
+namespace {
+constexpr qsizetype ReadAhead = 64 * 1024;
+}
+
+bool SvgFileStruct::fill()
 {
-    return ReadData(&byte, 1) == 1;
+    const int64_t end = m_aheadStart + int64_t(m_ahead.size());
+    // Another reader of the device may have moved it since the last block.
+    if (m_device->pos() != end && !m_device->seek(end))
+        return false;
+    m_ahead.resize(ReadAhead);
+    const qint64 n = m_device->read(m_ahead.data(), ReadAhead);
+    m_aheadStart = end;
+    m_next = 0;
+    m_ahead.resize(n > 0 ? qsizetype(n) : 0);
+    return n > 0;
+}
+
+int64_t SvgFileStruct::GetPos()
+{
+    return m_aheadStart + int64_t(m_next);
+}
+
+bool SvgFileStruct::Seek(int64_t position)
+{
+    if (!m_device->seek(position))
+        return false;
+    m_ahead.clear();
+    m_next = 0;
+    m_aheadStart = position;
+    return true;
+}
+
+uint8_t SvgFileStruct::ReadUInt8()
+{
+    uint8_t byte = 0;
+    if (!NextByte(byte))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    return byte;
+}
+
+void SvgFileStruct::Unget(uint8_t byte)
+{
+    if (m_next > 0) {
+        m_ahead.data()[--m_next] = char(byte);
+    } else if (m_aheadStart > 0) {
+        m_ahead.prepend(char(byte));
+        --m_aheadStart;
+    }
+}
+
+uint64_t SvgFileStruct::ScanTo(uint8_t stop, char* out, uint64_t capacity)
+{
+    uint64_t n = 0;
+    for (;;) {
+        if (m_next == m_ahead.size() && !fill())
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        const char* from = m_ahead.constData() + m_next;
+        const size_t available = size_t(m_ahead.size() - m_next);
+        const auto* hit = static_cast<const char*>(memchr(from, stop, available));
+        const size_t run = hit ? size_t(hit - from) : available;
+        if (n < capacity)
+            memcpy(out + n, from, size_t(std::min<uint64_t>(run, capacity - n)));
+        n += run;
+        m_next += int64_t(run);
+        if (hit) {
+            ++m_next;
+            return n;
+        }
+    }
+}
+
+int64_t SvgFileStruct::ReadData(void* buffer, int64_t size)
+{
+    if (size < 0)
+        return -1;
+    auto* out = static_cast<char*>(buffer);
+    int64_t done = 0;
+    while (done < size) {
+        if (m_next == m_ahead.size() && !fill())
+            break;
+        const int64_t n = std::min<int64_t>(size - done, int64_t(m_ahead.size() - m_next));
+        memcpy(out + done, m_ahead.constData() + m_next, size_t(n));
+        m_next += qsizetype(n);
+        done += n;
+    }
+    return done;
+}
+
+int64_t SvgFileStruct::ReadDataAt(void* buffer, int64_t size, int64_t& offset)
+{
+    if (size < 0)
+        return 0;
+    const int64_t saved = m_device->pos();
+    if (!m_device->seek(offset))
+        return 0;
+    const qint64 n = m_device->read(static_cast<char*>(buffer), size);
+    m_device->seek(saved);
+    if (n <= 0)
+        return 0;
+    offset += n;
+    return n;
 }
 
 QByteArray SvgFileStruct::ReadValueBytes(const QVariant& value)
@@ -57,6 +159,20 @@ QByteArray SvgFileStruct::ReadValueBytes(const QVariant& value)
         return bytes;
     }
     return value.toByteArray();
+}
+
+std::unique_ptr<DataSource> SvgFileStruct::ValueSource(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<SVG::FileDataRef>()) {
+        const SVG::FileDataRef range = value.value<SVG::FileDataRef>();
+        if (range.position > uint64_t(INT64_MAX) || range.length > uint64_t(INT64_MAX) ||
+            !Seek(int64_t(range.position)))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        return std::make_unique<DataSourceFile>(m_device, int64_t(range.position), int64_t(range.length));
+    }
+    if (value.canConvert<QByteArray>())
+        return std::make_unique<DataSourceMem>(value.toByteArray());
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
 Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(SvgNodeData* root, const double b[4])

@@ -424,19 +424,7 @@ bool ParseViewBox(const QString& text, double box[4])
 
 void ParseStyleSheet(SvgFileStruct& file, std::vector<StyleRule>& rules, const QVariant& content)
 {
-    std::unique_ptr<DataSource> source;
-    if (content.userType() == qMetaTypeId<SVG::FileDataRef>()) {
-        const SVG::FileDataRef range = content.value<SVG::FileDataRef>();
-        if (range.position > uint64_t(INT64_MAX) || range.length > uint64_t(INT64_MAX) ||
-            !file.Seek(int64_t(range.position)))
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-        source =
-            std::make_unique<DataSourceFile>(file.Device(), int64_t(range.position), int64_t(range.length));
-    } else if (content.canConvert<QByteArray>()) {
-        source = std::make_unique<DataSourceMem>(content.toByteArray());
-    } else {
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    }
+    const std::unique_ptr<DataSource> source = file.ValueSource(content);
     StyleTokenizer tokenizer(source.get());
     std::vector<StyleRule> read;
     ReadStyleRules(read, tokenizer);

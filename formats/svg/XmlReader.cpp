@@ -3,6 +3,8 @@
 #include "formats/FileFormatError.h"
 #include "formats/svg/SvgFileStruct.h"
 
+#include <string>
+
 namespace Zenfa::Document::FileFormat {
 
 using namespace XmlBytes;
@@ -34,7 +36,7 @@ private:
 
     [[noreturn]] static void Fail() { ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!")); }
 
-    uint8_t Byte() { return f.ReadUInt8(); }
+    uint8_t Byte() { return f.TakeByte(); }
     void Unget(uint8_t c) { f.Unget(c); }
 
     uint8_t SkipSpace()
@@ -148,17 +150,17 @@ private:
 
     QByteArray Name()
     {
-        QByteArray name;
+        scratch.clear();
         uint8_t c = SkipSpace();
         for (;;) {
             const bool start = IsLetter(c) || c == ':' || c == '_';
-            if (!(start || (!name.isEmpty() && (IsDigit(c) || c == '-' || c == '.'))))
+            if (!(start || (!scratch.empty() && (IsDigit(c) || c == '-' || c == '.'))))
                 break;
-            name.append(char(c));
+            scratch.push_back(char(c));
             c = Byte();
         }
         Unget(c);
-        return name;
+        return QByteArray(scratch.data(), int(scratch.size()));
     }
 
     bool Attribute(QByteArray& name, QVariant& value)
@@ -173,15 +175,10 @@ private:
         if (q != '\'' && q != '"')
             return false;
         const int64_t p = f.GetPos();
-        QByteArray stored;
-        uint64_t n = 0;
-        for (c = Byte(); c != q; c = Byte()) {
-            if (n < MaxStoredValue)
-                stored.append(char(c));
-            ++n;
-        }
+        char stored[MaxStoredValue];
+        const uint64_t n = f.ScanTo(q, stored, MaxStoredValue);
         if (n <= MaxStoredValue)
-            value = stored;
+            value = QByteArray(stored, int(n));
         else
             value = QVariant::fromValue(SVG::FileDataRef{uint64_t(p), n});
         return true;
@@ -302,6 +299,8 @@ private:
 
     SvgFileStruct& f;
     int depth = 0;
+    // The bytes of the name being read, kept between names for its capacity.
+    std::string scratch;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The SVG reader's XML parser. It reads the file one byte at a time into an XmlData tree under a
+// The SVG reader's XML parser. It reads the file byte by byte, from the stream's read-ahead
+// buffer (SvgFileStruct), into an XmlData tree under a
 // root item named "/", keeps entity references and namespace prefixes as written, and treats
 // bytes as single characters whatever the declared encoding. Byte classes are ASCII whatever the
 // locale; bytes from 0x80 up count as printable, so that character data keeps its non-ASCII

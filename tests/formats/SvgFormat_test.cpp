@@ -230,3 +230,25 @@ TEST(SvgFormat, CanvasAndScale)
     EXPECT_EQ(canvas.file.canvasWidth, 4u);
     EXPECT_EQ(canvas.file.canvasHeight, 5u);
 }
+
+// The load core sizes the canvas from the walked tree's content.
+TEST(SvgFormat, CanvasFromTheFilesContent)
+{
+    const struct {
+        const char* svg;
+        uint32_t width, height;
+    } cases[] = {
+        {"<svg><rect x='10.4' y='20' width='100.2' height='50'/></svg>", 100, 50},
+        {"<svg><g transform='scale(2)'><circle cx='10' cy='10' r='5'/></g></svg>", 20, 20},
+        {"<svg viewBox='0 0 40 30' width='80' height='60'><rect width='999' height='999'/></svg>", 80, 60},
+        {"<svg><g display='none'><rect width='50' height='50'/></g></svg>", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.svg);
+        Canvas canvas;
+        canvas.bytes = c.svg;
+        FileFormatSVG::ReadFile(canvas.file);
+        EXPECT_EQ(canvas.file.canvasWidth, c.width);
+        EXPECT_EQ(canvas.file.canvasHeight, c.height);
+    }
+}

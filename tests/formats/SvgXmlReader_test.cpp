@@ -162,6 +162,23 @@ TEST(SvgXmlReader, ValueBytesOfARangeLeaveThePosition)
     EXPECT_EQ(in.file.ReadValueBytes(QByteArray("abc")), QByteArray("abc"));
 }
 
+// The stream reads ahead in blocks of 64 KiB: names, short and long values and the pushed-back
+// byte after a name fall on each side of a block's end as the padding shifts them.
+TEST(SvgXmlReader, ItemsAcrossReadAheadBlocks)
+{
+    const QByteArray tail = "<rect id='abc' width=\"12\" d='" + QByteArray(300, 'p') + "'>text</rect>";
+    for (int shift = 0; shift < 330; ++shift) {
+        SCOPED_TRACE(shift);
+        const QByteArray padding = "<!--" + QByteArray(65536 - 330 + shift, '-') + "-->";
+        Loaded in(padding + tail);
+        const XmlDataPtr root = ReadDocument(in.file);
+        ASSERT_EQ(root->GetChildCount(), 2);
+        EXPECT_EQ(dump(in.file, root->GetChildAt(1)),
+                  "rect{d=@" + QByteArray::number(padding.size() + 29) + "+300;id=abc;width=12}('text')");
+        ASSERT_EQ(in.file.elementsById.count("abc"), 1u);
+    }
+}
+
 namespace {
 
 QString randomText(std::mt19937& rng, int maxLength, const char* excluded)

@@ -1,0 +1,467 @@
+#include "formats/svg/SvgPaint.h"
+
+#include "formats/svg/SvgColors.h"
+#include "formats/svg/SvgFileStruct.h"
+#include "formats/svg/SvgNodeData.h"
+#include "formats/svg/SvgStyling.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::DAffineTransform;
+using Zenfa::DPoint;
+using Zenfa::IRect;
+using Zenfa::DataStorage::ColorExchange;
+using Zenfa::Document::GradientPoint;
+
+namespace {
+
+constexpr double Tolerance = 9.999999974752427e-7;
+
+double numberOf(const QVariant& value)
+{
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+// Halves away from zero, clamped to lo..hi; not a number gives lo.
+int32_t roundedClamped(double value, int32_t lo, int32_t hi)
+{
+    if (!(value >= lo))
+        return lo;
+    if (value >= hi)
+        return hi;
+    return int32_t(value + 0.5);
+}
+
+// The text a colour property stands for: a colour's six-digit form, black for an invalid one.
+QByteArray colourText(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QColor) {
+        const QColor c = value.value<QColor>();
+        return c.isValid() ? c.name().toLatin1() : QByteArray("#000000");
+    }
+    return value.toByteArray();
+}
+
+ColorExchange exchange(const QColor& colour)
+{
+    return ColorExchange(colour);
+}
+
+// The element a paint reference names: a node of the tree near the element, else a definition.
+std::shared_ptr<SvgNodeData> referenced(SvgFileStruct& file, const SvgNodeData& node, const QVariant& paint)
+{
+    if (paint.userType() != QMetaType::QByteArray)
+        return {};
+    const QByteArray bytes = paint.toByteArray();
+    if (!bytes.startsWith('#'))
+        return {};
+    const QByteArray id = bytes.mid(1);
+    if (std::shared_ptr<SvgNodeData> near = node.FindById(id))
+        return near;
+    return file.ResolveReference(id);
+}
+
+int32_t keyword(const QVariant& value, const char* const names[3], const int32_t codes[3])
+{
+    const QByteArray text = value.toByteArray();
+    for (int i = 0; i < 3; ++i)
+        if (text == names[i])
+            return codes[i];
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    return ok ? n : 0;
+}
+
+// The XML 1.0 references of the text replaced; other ampersand sequences stay as written.
+QString replaceReferences(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            out += text[i];
+            continue;
+        }
+        const int end = text.indexOf(QLatin1Char(';'), i + 1);
+        const QString name = end > i && end - i <= 12 ? text.mid(i + 1, end - i - 1) : QString();
+        static const std::pair<const char*, char> named[] = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"apos", '\''}, {"quot", '"'}};
+        QString replacement;
+        for (const auto& [entity, c] : named)
+            if (name == QLatin1String(entity))
+                replacement = QChar(QLatin1Char(c));
+        if (replacement.isEmpty() && name.startsWith(QLatin1Char('#')) && name.size() > 1) {
+            const bool hex = name[1] == QLatin1Char('x');
+            const QString digits = name.mid(hex ? 2 : 1);
+            bool ok = !digits.isEmpty();
+            for (const QChar d : digits)
+                ok = ok && (hex ? std::isxdigit(d.unicode() & 0x7F) && d.unicode() < 0x80 : d.isDigit() && d.unicode() < 0x80);
+            const uint code = ok ? digits.toUInt(&ok, hex ? 16 : 10) : 0;
+            if (ok && code != 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
+                replacement = QString::fromUcs4(&code, 1);
+        }
+        if (replacement.isEmpty()) {
+            out += text[i];
+            continue;
+        }
+        out += replacement;
+        i = end;
+    }
+    return out;
+}
+
+QString decodeBytes(const char* data, qsizetype size, int32_t encoding, bool& ok)
+{
+    ok = true;
+    switch (encoding) {
+    case 0:
+        return QString::fromLatin1(data, int(size));
+    case 1:
+        return QString::fromUtf8(data, int(size));
+    case 2:
+    case 3: {
+        std::vector<ushort> units(size_t(size / 2));
+        std::memcpy(units.data(), data, units.size() * 2);
+        return QString::fromUtf16(units.data(), int(units.size()));
+    }
+    case 4: {
+        std::vector<uint> units(size_t(size / 4));
+        std::memcpy(units.data(), data, units.size() * 4);
+        return QString::fromUcs4(units.data(), int(units.size()));
+    }
+    default:
+        ok = false;
+        return {};
+    }
+}
+
+} // namespace
+
+int32_t PercentOf(double fraction)
+{
+    return roundedClamped(fraction * 100.0, 0, 100);
+}
+
+SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node)
+{
+    auto record = std::make_shared<SVGLayerStruct>();
+    record->kind = SVGLayerStruct::Shapes;
+    record->shapes = new Zenfa::Document::ShapesLayer::sDataHolder();
+    if (!node)
+        return record;
+    if (!node->id.isEmpty()) {
+        record->name = DecodeValueText(file, node->id);
+        file.shapeRecordsById[node->id] = record;
+    }
+    file.shapeRecordsByNode[node.get()] = record;
+
+    // The element's own opacity: its ancestors' group layers apply theirs.
+    QVariant opacity = node->styleProperties.count("opacity") ? node->styleProperties["opacity"]
+                                                               : QVariant();
+    if (!opacity.isValid() && node->properties.count("opacity"))
+        opacity = node->properties["opacity"];
+    const double own = opacity.isValid() ? numberOf(opacity) : 1.0;
+    record->opacity = own >= 0.0 ? std::min(own, 1.0) : 0.0;
+
+    Zenfa::Document::ShapeStyle& style = record->shapes->Style;
+    style.FillMode = Zenfa::Document::ShapeStyle::NoFill;
+    style.GradientFill.Opacity = uint32_t(PercentOf(numberOf(node->Property("fill-opacity"))));
+    ColorExchange transparent(ColorExchange::KindRGB);
+    transparent.setComponent(3, 0.0f);
+    style.PenColor = transparent;
+    style.PenEnabled = 0;
+    const QVariant stroke = ReadStrokePaint(file, node);
+    if (stroke.userType() == QMetaType::QColor && stroke.value<QColor>().isValid()) {
+        style.PenEnabled = 1;
+        style.PenColor = exchange(stroke.value<QColor>());
+    }
+    const double em = file.ToUserUnits(FontSizeOf(node), double(file.canvasHeight), 0.0);
+    const double width =
+        file.ToUserUnits(node->Property("stroke-width"), double(file.canvasWidth), em) * file.canvasScale;
+    style.PenWidth = roundedClamped(width, 0, 1000);
+    style.PenOpacity = PercentOf(numberOf(node->Property("stroke-opacity")));
+    style.PenStyle = 1;
+    static const char* const caps[] = {"butt", "round", "square"};
+    static const int32_t capCodes[] = {0, 32, 16};
+    static const char* const joins[] = {"miter", "round", "bevel"};
+    static const int32_t joinCodes[] = {0, 128, 64};
+    style.PenCapStyle = keyword(node->Property("stroke-linecap"), caps, capCodes);
+    style.PenJoinStyle = keyword(node->Property("stroke-linejoin"), joins, joinCodes);
+    return record;
+}
+
+QVariant ReadStrokePaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node)
+{
+    if (!node)
+        return {};
+    const QVariant v = node->Property("stroke");
+    if (!v.isValid() || v.userType() == QMetaType::QColor)
+        return v;
+    const std::shared_ptr<SvgNodeData> target = referenced(file, *node, v);
+    if (!target || !target->tagName.endsWith("Gradient"))
+        return {};
+    for (const auto& child : target->children)
+        if (child && child->tagName == "stop") {
+            QColor colour = ParseColor(colourText(child->Property("stop-color")));
+            colour.setAlpha(255);
+            return colour;
+        }
+    return {};
+}
+
+void ApplyFillPaint(Zenfa::Document::ShapesLayer::sDataHolder& shapes, const QVariant& paint)
+{
+    Zenfa::Document::ShapeStyle& style = shapes.Style;
+    if (paint.userType() == QMetaType::QColor) {
+        const QColor colour = paint.value<QColor>();
+        if (!colour.isValid())
+            return;
+        style.FillMode = Zenfa::Document::ShapeStyle::SolidFill;
+        style.FillColor = exchange(colour);
+    } else if (paint.userType() == qMetaTypeId<SVG::Gradient>()) {
+        const SVG::Gradient g = paint.value<SVG::Gradient>();
+        style.FillMode = Zenfa::Document::ShapeStyle::GradientFillMode;
+        style.AlignWithLayer = 1;
+        style.Gradient.Points = g.stops;
+        style.Gradient.Smooth = 0;
+        style.GradientFill.Type = uint32_t(g.type);
+        style.GradientFill.Offset[0] = g.x;
+        style.GradientFill.Offset[1] = g.y;
+        style.GradientFill.Angle = g.angle;
+        style.GradientFill.Scale = g.scale;
+        style.GradientFill.Reverse = 0;
+        style.GradientFill.Dither = 0;
+    }
+}
+
+QString DecodeValueText(SvgFileStruct& file, const QVariant& value)
+{
+    bool ok = false;
+    QString text;
+    if (value.userType() == qMetaTypeId<SVG::FileDataRef>()) {
+        const SVG::FileDataRef range = value.value<SVG::FileDataRef>();
+        const int64_t size = file.GetSize();
+        if (range.length <= uint64_t(INT32_MAX) && range.position <= uint64_t(size) &&
+            range.length <= uint64_t(size) - range.position) {
+            const int64_t length = int64_t(range.length);
+            int64_t offset = int64_t(range.position);
+            const int32_t e = file.textEncoding;
+            if (e == 0 || e == 1) {
+                QByteArray bytes(int(length), '\0');
+                if (file.ReadDataAt(bytes.data(), length, offset) == length)
+                    text = decodeBytes(bytes.constData(), length, e, ok);
+            } else if (e == 2 || e == 3) {
+                std::vector<uint16_t> units(size_t(length / 2));
+                if (file.ReadUInt16ArrayAt(units.data(), int64_t(units.size()), offset) == int64_t(units.size())) {
+                    text = QString::fromUtf16(reinterpret_cast<const ushort*>(units.data()), int(units.size()));
+                    ok = true;
+                }
+            } else if (e == 4) {
+                std::vector<uint32_t> units(size_t(length / 4));
+                if (file.ReadUInt32ArrayAt(units.data(), int64_t(units.size()), offset) == int64_t(units.size())) {
+                    text = QString::fromUcs4(reinterpret_cast<const uint*>(units.data()), int(units.size()));
+                    ok = true;
+                }
+            }
+        }
+    } else if (value.userType() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        text = decodeBytes(bytes.constData(), bytes.size(), file.textEncoding, ok);
+    }
+    if (!ok)
+        return value.toString();
+    return replaceReferences(text);
+}
+
+namespace {
+
+double length(DPoint p)
+{
+    return std::hypot(p.x, p.y);
+}
+
+// Steps shared by both kinds: the mapped start P, the angle and the distance L between the
+// mapped isolines through start and end; false when the isoline image has no length.
+bool mappedAxis(const DAffineTransform& m, DPoint s, DPoint e, DPoint& p, double& theta, double& l)
+{
+    p = m.map(s);
+    const DPoint q = m.map(e);
+    const DPoint d(e.x - s.x, e.y - s.y);
+    const DPoint pp = m.map(s.x - d.y, s.y + d.x);
+    const DPoint iso(pp.x - p.x, pp.y - p.y);
+    const double sigma = m.m11 < 0 ? -1.0 : 1.0;
+    const double tau = m.m22 < 0 ? -1.0 : 1.0;
+    const double isoLength = length(iso);
+    if (!(isoLength > 0.0))
+        return false;
+    const double k = sigma * length(DPoint(q.x - p.x, q.y - p.y)) / (tau * isoLength);
+    const DPoint n(k * iso.y, -k * iso.x);
+    const double nn = n.x * n.x + n.y * n.y;
+    if (!(nn > 0.0))
+        return false;
+    theta = std::atan2(n.y, n.x);
+    const DPoint miss(p.x + n.x - q.x, p.y + n.y - q.y);
+    l = std::sqrt(nn) * sigma * (1.0 - (miss.x * miss.x + miss.y * miss.y) / (2.0 * nn));
+    if (l < 0)
+        theta += M_PI;
+    return std::isfinite(theta) && std::isfinite(l);
+}
+
+// The box length along the angle: w / max(|cos|, |sin| w / h).
+double boxSpan(double theta, double w, double h)
+{
+    return w / std::max(std::fabs(std::cos(theta)), std::fabs(std::sin(theta)) * w / h);
+}
+
+// Angle, offset and scale of either kind: a linear gradient's midpoint and span, a radial one's
+// centre and twice its radius, relative to the box.
+bool placeGradient(SVG::Gradient& g, const DAffineTransform& m, DPoint s, DPoint e, const IRect& box, bool radial)
+{
+    DPoint p;
+    double theta = 0, l = 0;
+    const double w = double(box.right) - box.left, h = double(box.bottom) - box.top;
+    if (!(w > 0 && h > 0) || !mappedAxis(m, s, e, p, theta, l))
+        return false;
+    const double half = radial ? 0.0 : l / 2;
+    SVG::Gradient out = g;
+    out.angle = -theta * 57.29577951308232;
+    out.x = (p.x + std::cos(theta) * half - (double(box.left) + box.right) / 2) / w;
+    out.y = (p.y + std::sin(theta) * half - (double(box.top) + box.bottom) / 2) / h;
+    out.scale = l / (boxSpan(theta, w, h) * (radial ? 0.5 : 1.0));
+    if (!(std::isfinite(out.scale) && std::isfinite(out.angle) && std::isfinite(out.x) && std::isfinite(out.y)))
+        return false;
+    g = out;
+    return true;
+}
+
+} // namespace
+
+bool LinearGradientGeometry(SVG::Gradient& g, const DAffineTransform& m, DPoint start, DPoint end, const IRect& box)
+{
+    return placeGradient(g, m, start, end, box, false);
+}
+
+bool RadialGradientGeometry(SVG::Gradient& g, const DAffineTransform& m, DPoint centre, DPoint radius,
+                            const IRect& box)
+{
+    return placeGradient(g, m, centre, radius, box, true);
+}
+
+QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const IRect& box)
+{
+    if (!node)
+        return {};
+    const DAffineTransform t = node->TotalTransform();
+    const QVariant v = node->Property("fill");
+    if (!v.isValid() || v.userType() == QMetaType::QColor)
+        return v;
+    const double em = file.ToUserUnits(FontSizeOf(node), double(file.canvasHeight), 0.0);
+    const std::shared_ptr<SvgNodeData> g = referenced(file, *node, v);
+    if (!g || (g->tagName != "linearGradient" && g->tagName != "radialGradient"))
+        return {};
+    const bool linear = g->tagName == "linearGradient";
+
+    std::vector<GradientPoint> stops;
+    QColor last;
+    for (const auto& child : g->children) {
+        if (!child || child->tagName != "stop")
+            continue;
+        GradientPoint stop;
+        stop.Position = float(file.ToUserUnits(child->Attribute("offset"), 1.0, em));
+        last = ParseColor(colourText(child->Property("stop-color")));
+        last.setAlpha(255);
+        stop.Color = exchange(last);
+        stop.Color.setComponent(3, 1.0f);
+        stop.Opacity = PercentOf(numberOf(child->Property("stop-opacity")));
+        stop.ColorEnabled = 1;
+        stop.OpacityEnabled = 1;
+        stops.push_back(stop);
+    }
+    if (stops.empty())
+        return {};
+
+    const double det = t.determinant();
+    const DAffineTransform inverse = t.inverted();
+    const DPoint a1 = inverse.map(double(box.left), double(box.top));
+    const DPoint a2 = inverse.map(double(box.right), double(box.bottom));
+    auto value = [&](const char* name, bool horizontal, double fallback) {
+        if (!g->HasAttribute(name))
+            return fallback;
+        return file.ToUserUnits(g->Attribute(name), double(horizontal ? file.canvasWidth : file.canvasHeight), em);
+    };
+    const QVariant solid = QVariant(last);
+    if (stops.size() < 2 || !(std::fabs(det) > 0.0))
+        return solid;
+
+    DAffineTransform m = t;
+    if (g->HasAttribute("gradientTransform"))
+        ParseTransformList(m, file.ReadValueBytes(g->Attribute("gradientTransform")));
+    SVG::Gradient gradient;
+    if (stops.front().Position > 1e-6f) {
+        GradientPoint first = stops.front();
+        first.Position = 0.0f;
+        gradient.stops.push_back(first);
+    }
+    gradient.stops.insert(gradient.stops.end(), stops.begin(), stops.end());
+    if (stops.back().Position < 0.999999f) {
+        GradientPoint end = stops.back();
+        end.Position = 1.0f;
+        gradient.stops.push_back(end);
+    }
+    bool placed = false;
+    if (linear) {
+        const double x1 = value("x1", true, a1.x), y1 = value("y1", false, a1.y);
+        const double x2 = value("x2", true, a2.x), y2 = value("y2", false, a1.y);
+        if (std::fabs(x2 - x1) < 0.5 && std::fabs(y2 - y1) < 0.5)
+            return solid;
+        gradient.type = 0;
+        placed = LinearGradientGeometry(gradient, m, DPoint(x1, y1), DPoint(x2, y2), box);
+    } else {
+        const double cx = value("cx", true, (a1.x + a2.x) / 2), cy = value("cy", false, (a1.y + a2.y) / 2);
+        const double r = value("r", true, (a2.x - a1.x) / 2);
+        if (!(r >= 0.1))
+            return solid;
+        gradient.type = 1;
+        placed = RadialGradientGeometry(gradient, m, DPoint(cx, cy), DPoint(cx + r, cy), box);
+    }
+    return placed ? QVariant::fromValue(gradient) : solid;
+}
+
+bool GradientEquals(const SVG::Gradient& a, const SVG::Gradient& b)
+{
+    auto near = [](double x, double y) { return std::fabs(x - y) <= Tolerance; };
+    if (a.type != b.type || !near(a.scale, b.scale) || !near(a.angle, b.angle) || !near(a.x, b.x) ||
+        !near(a.y, b.y) || !near(a.dx, b.dx) || !near(a.dy, b.dy) || a.stops.size() != b.stops.size())
+        return false;
+    for (size_t i = 0; i < a.stops.size(); ++i) {
+        const GradientPoint &p = a.stops[i], &q = b.stops[i];
+        if (!(std::fabs(p.Position - q.Position) <= 1e-6f) || p.ColorEnabled != q.ColorEnabled ||
+            p.OpacityEnabled != q.OpacityEnabled || p.Opacity != q.Opacity || p.Color != q.Color)
+            return false;
+    }
+    return true;
+}
+
+QByteArray GradientId(std::map<QByteArray, SVG::Gradient>& collection, const SVG::Gradient& g)
+{
+    for (const auto& [id, known] : collection)
+        if (GradientEquals(known, g))
+            return id;
+    if (g.type >= 2)
+        return {};
+    const QByteArray id = "SVG::Gradient" + QByteArray::number(qulonglong(collection.size()));
+    collection[id] = g;
+    return id;
+}
+
+} // namespace Zenfa::Document::FileFormat

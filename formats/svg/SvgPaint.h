@@ -1,0 +1,75 @@
+#pragma once
+// Fill, stroke and opacity of SVG shape elements as shapes-layer settings, the gradient value of
+// the reader and writer, and the decoding of stored values to text.
+//
+// Clamping: fill, stroke and stop opacities are stored as percentages clamped to 0..100 (not a
+// number gives 0) and pen widths as pixels clamped to 0..1000, the shapes panel's range; a shapes
+// record's opacity is its own element's (style declaration, else attribute, else 1.0), since the
+// group layers of its ancestors apply theirs.
+
+#include "display/geometry/DAffineTransform.h"
+#include "document/gradient/GradientData.h"
+#include "formats/svg/SVGLayerStruct.h"
+#include "frame/Rect.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+class SvgFileStruct;
+class SvgNodeData;
+
+namespace SVG {
+
+struct Gradient {
+    // 0 linear, 1 radial; 2 and up cannot be written.
+    int32_t type = 0;
+    double scale = 1.0;
+    double angle = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    double dx = 0.0;
+    double dy = 0.0;
+    std::vector<Zenfa::Document::GradientPoint> stops;
+};
+
+} // namespace SVG
+
+// Percent of a fraction, rounded halves away from zero, clamped to 0..100; not a number gives 0.
+int32_t PercentOf(double fraction);
+
+SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node);
+// The stroke colour (possibly invalid), the first stop's colour of a referenced gradient, or an
+// invalid variant.
+QVariant ReadStrokePaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node);
+// A valid colour turns a solid fill on, a gradient a gradient fill; anything else changes nothing.
+void ApplyFillPaint(Zenfa::Document::ShapesLayer::sDataHolder& shapes, const QVariant& paint);
+// A file range or bytes decoded by the file's text encoding, XML references replaced.
+QString DecodeValueText(SvgFileStruct& file, const QVariant& value);
+
+// The fill of an element whose box in document pixels is given: a colour (possibly invalid), a
+// gradient in the gradient model's terms, or an invalid variant. A gradient whose total transform
+// is singular, whose mapped isoline has no length or whose box is empty gives its last stop's
+// colour.
+QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const Zenfa::IRect& box);
+// Angle, scale and offset of the gradient from start to end under m, relative to the box; false,
+// the gradient untouched, when the geometry is degenerate.
+bool LinearGradientGeometry(SVG::Gradient& g, const Zenfa::DAffineTransform& m, Zenfa::DPoint start,
+                            Zenfa::DPoint end, const Zenfa::IRect& box);
+bool RadialGradientGeometry(SVG::Gradient& g, const Zenfa::DAffineTransform& m, Zenfa::DPoint centre,
+                            Zenfa::DPoint radius, const Zenfa::IRect& box);
+// The id of an equal gradient of the collection, else "SVG::Gradient<n>" with g added; empty
+// for a type of 2 and up.
+QByteArray GradientId(std::map<QByteArray, SVG::Gradient>& collection, const SVG::Gradient& g);
+bool GradientEquals(const SVG::Gradient& a, const SVG::Gradient& b);
+
+} // namespace Zenfa::Document::FileFormat
+
+Q_DECLARE_METATYPE(Zenfa::Document::FileFormat::SVG::Gradient)
