@@ -17,7 +17,7 @@ namespace {
 
 using Zenfa::Locations;
 using Zenfa::Document::cLUTLibrary;
-using Zenfa::Document::LUTParams;
+using Params = Zenfa::Document::Adjustment_LUT3D::sParams;
 
 // The folders are read once per process, so every case shares one temporary home and starts
 // with empty "LUTs" folders.
@@ -109,7 +109,7 @@ TEST_F(LUTLibrary, ScansBothFoldersAsSeparateNames)
     EXPECT_EQ(cLUTLibrary::PathOf(".Same.cube"), m_builtIn + "/Same.cube");
     EXPECT_EQ(cLUTLibrary::PathOf("Same.cube"), m_user + "/Same.cube");
 
-    LUTParams user, builtIn;
+    Params user, builtIn;
     user.Name = "Same.cube";
     builtIn.Name = ".Same.cube";
     ASSERT_TRUE(lib.Load(user));
@@ -122,7 +122,7 @@ TEST_F(LUTLibrary, LoadReadsOnceUntilAddReplacesTheEntry)
 {
     writeCube(m_user + "/A.cube", 0.25f);
     cLUTLibrary lib;
-    LUTParams first, second;
+    Params first, second;
     first.Name = second.Name = "A.cube";
     ASSERT_TRUE(lib.Load(first));
     writeCube(m_user + "/A.cube", 0.5f);
@@ -130,7 +130,7 @@ TEST_F(LUTLibrary, LoadReadsOnceUntilAddReplacesTheEntry)
     EXPECT_EQ(second.Lut, first.Lut) << "the second load shares the first read";
     EXPECT_TRUE(lib.Add("A.cube"));
     EXPECT_EQ(lib.Revision(), 2);
-    LUTParams third;
+    Params third;
     third.Name = "A.cube";
     ASSERT_TRUE(lib.Load(third));
     EXPECT_EQ(third.Lut->Cube.values[0], 0.5f);
@@ -139,7 +139,7 @@ TEST_F(LUTLibrary, LoadReadsOnceUntilAddReplacesTheEntry)
     // Held tables answer without a lookup, even for an unknown name.
     third.Name = "unknown.cube";
     EXPECT_TRUE(lib.Load(third));
-    LUTParams unknown;
+    Params unknown;
     unknown.Name = "unknown.cube";
     EXPECT_FALSE(lib.Load(unknown));
 }
@@ -148,13 +148,13 @@ TEST_F(LUTLibrary, MissingFileIsTriedOnce)
 {
     cLUTLibrary lib;
     ASSERT_TRUE(lib.Add("gone.cube"));
-    LUTParams p;
+    Params p;
     p.Name = "gone.cube";
     EXPECT_FALSE(lib.Load(p));
     ASSERT_TRUE(p.Lut);
     EXPECT_EQ(p.Lut->ErrorText, QStringLiteral("Error parsing file"));
     writeCube(m_user + "/gone.cube", 0.5f);
-    LUTParams again;
+    Params again;
     again.Name = "gone.cube";
     EXPECT_FALSE(lib.Load(again));
 }
@@ -164,7 +164,7 @@ TEST_F(LUTLibrary, StoreInsertRemoveAndRevision)
     writeCube(m_builtIn + "/Look.cube", 0.5f);
     writeCube(m_user + "/Mine.cube", 0.5f);
     cLUTLibrary lib;
-    LUTParams p;
+    Params p;
     p.Name = "Look.cube";
     p.Lut = std::make_shared<Zenfa::Document::cLUT_1D3_3D>();
     p.Lut->Resize3D(2);
@@ -194,7 +194,7 @@ TEST_F(LUTLibrary, NamesOutsideTheFoldersAreRefused)
 {
     writeCube(m_home + "/outside.cube", 0.5f);
     cLUTLibrary lib;
-    LUTParams p;
+    Params p;
     p.Lut = std::make_shared<Zenfa::Document::cLUT_1D3_3D>();
     p.Lut->Resize3D(2);
     for (const char* name : {"../outside.cube", "a/b.cube", "a\\b.cube", ".", "..", "...", "./x.cube", ""}) {
