@@ -11,6 +11,7 @@
 #include "document/adjustments/Adjustment_Curves.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
+#include "document/adjustments/Adjustment_LUT3D.h"
 #include "document/adjustments/Adjustment_Levels.h"
 #include "document/adjustments/Adjustment_Posterize.h"
 #include "document/adjustments/Adjustment_SelectiveColor.h"
@@ -166,11 +167,43 @@ void selectiveColorSettings(Reader& r, SettingsMap& map)
     }
 }
 
+// A name for the record and tables of up to 5 nodes and 5 curve entries, with domains of any
+// scale; the settings name the held tables' LUT or, now and then, another one, which drops them.
+std::unique_ptr<Adjustment> lut3d(Reader& r, SettingsMap& map)
+{
+    static const char* const names[] = {"", "held.cube", ".built-in.3dl", "../outside.cube", "a/b.cube"};
+    auto a = std::make_unique<Adjustment_LUT3D>();
+    a->Params.Name = QLatin1String(names[r.take<std::uint8_t>() % 5]);
+    const std::uint8_t flags = r.take<std::uint8_t>();
+    map.setValue(QStringLiteral("A/LUT3D/Name"), flags & 1 ? QStringLiteral("other.cube") : a->Params.Name);
+    auto lut = std::make_shared<cLUT_1D3_3D>();
+    lut->Format = 1 + r.take<std::uint8_t>() % 3;
+    lut->Tables = r.take<std::uint8_t>() % 4;
+    lut->Resize1D(r.take<std::uint8_t>() % 6);
+    for (auto* curve : {&lut->CurveR, &lut->CurveG, &lut->CurveB})
+        for (float& v : *curve)
+            v = float(value(r) * 1.4 - 0.2);
+    lut->Resize3D(r.take<std::uint8_t>() % 6);
+    for (float& v : lut->Cube.values)
+        v = float(value(r) * 1.4 - 0.2);
+    lut->CurveDomainOn = flags & 2;
+    lut->CubeDomainOn = flags & 4;
+    for (int c = 0; c < 3; ++c) {
+        lut->CurveScale[c] = float(amount(r).toDouble() * 4);
+        lut->CurveOffset[c] = float(amount(r).toDouble());
+        lut->CubeScale[c] = float(amount(r).toDouble() * 4);
+        lut->CubeOffset[c] = float(amount(r).toDouble());
+    }
+    if (!(flags & 8))
+        a->Params.Lut = lut;
+    return a;
+}
+
 std::unique_ptr<Adjustment> adjustment(Reader& r)
 {
     SettingsMap map;
     std::unique_ptr<Adjustment> a;
-    switch (r.take<std::uint8_t>() % 10) {
+    switch (r.take<std::uint8_t>() % 11) {
     case 0:
         levelsSettings(r, map);
         a = std::make_unique<Adjustment_Levels>();
@@ -209,6 +242,9 @@ std::unique_ptr<Adjustment> adjustment(Reader& r)
         map.setValue(QStringLiteral("A/VibranceSaturation/Vibrance"), amount(r).toDouble() * 150);
         map.setValue(QStringLiteral("A/VibranceSaturation/Saturation"), amount(r).toDouble() * 150);
         a = std::make_unique<Adjustment_VibranceSaturation>();
+        break;
+    case 10:
+        a = lut3d(r, map);
         break;
     default:
         selectiveColorSettings(r, map);
@@ -291,6 +327,7 @@ Reach reachOf(int typeId)
     case Adjustment_HueSaturation::kTypeId:
     case Adjustment_VibranceSaturation::kTypeId:
     case Adjustment_SelectiveColor::kTypeId:
+    case Adjustment_LUT3D::kTypeId:
         return Reach::United;
     default:
         return Reach::OwnLists;
