@@ -60,6 +60,8 @@ candidates=(
 # Adjustments rendered on two workers while the interface thread edits a detached copy.
 candidates+=(document/adjustments/Adjustments_concurrency)
 candidates+=(document/adjustments/HueSaturation_concurrency)
+# LUT adjustments loading their tables on two workers while the interface thread edits the library.
+candidates+=(document/lut/LUTLibrary_concurrency)
 targets=()
 declare -A filters=()
 patterns=("$@")

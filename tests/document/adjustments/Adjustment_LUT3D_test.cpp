@@ -11,103 +11,27 @@
 #include "document/SceneGraphLevels.h"
 #include "document/adjustments/AdjustmentFixtures.h"
 #include "document/lut/LUTLibrary.h"
-#include "frame/Locations.h"
+#include "document/lut/LutTestSupport.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "pixels/tBufferMgr.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
 using namespace adjtest;
+using namespace luttest;
 using DataStorage::channelBit;
 
 namespace {
 
 using Params = Adjustment_LUT3D::sParams;
 
-// The library reads its folders once per process: one temporary home for the whole program.
-class LutHome : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        save("XDG_DATA_HOME", m_savedHome, m_hadHome);
-        save("XDG_DATA_DIRS", m_savedDirs, m_hadDirs);
-        setenv("XDG_DATA_HOME", qPrintable(m_dir.filePath("user")), 1);
-        setenv("XDG_DATA_DIRS", qPrintable(m_dir.filePath("shared")), 1);
-        for (const QString& d : Locations::dirs(Locations::ZenfaPresets))
-            if (d.startsWith(m_dir.path()))
-                QDir().mkpath(d + "/LUTs");
-        s_user = Locations::path(Locations::UserPresets, QStringLiteral("LUTs"));
-        QDir().mkpath(s_user);
-    }
-    void TearDown() override
-    {
-        restore("XDG_DATA_HOME", m_savedHome, m_hadHome);
-        restore("XDG_DATA_DIRS", m_savedDirs, m_hadDirs);
-    }
-    static QString s_user;
-
-private:
-    static void save(const char* name, std::string& value, bool& had)
-    {
-        const char* v = std::getenv(name);
-        had = v != nullptr;
-        value = v ? v : "";
-    }
-    static void restore(const char* name, const std::string& value, bool had)
-    {
-        if (had)
-            setenv(name, value.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    QTemporaryDir m_dir;
-    std::string m_savedHome, m_savedDirs;
-    bool m_hadHome = false, m_hadDirs = false;
-};
-QString LutHome::s_user;
 const auto* const g_home = ::testing::AddGlobalTestEnvironment(new LutHome);
-
-// A 2-node cube that maps every colour to its complement: exact under trilinear blending.
-cLUT_1D3_3D::shared_ptr_t complementLut()
-{
-    auto lut = std::make_shared<cLUT_1D3_3D>();
-    lut->Resize3D(2);
-    for (int r = 0; r < 2; ++r)
-        for (int g = 0; g < 2; ++g)
-            for (int b = 0; b < 2; ++b) {
-                float* node = &lut->Cube.values[std::size_t(((r * 2 + g) * 2 + b) * 3)];
-                node[0] = float(1 - r);
-                node[1] = float(1 - g);
-                node[2] = float(1 - b);
-            }
-    return lut;
-}
-
-// The same complement cube as a ".cube" file in the user folder, registered under its name.
-void writeComplementFile(const QString& name)
-{
-    QFile f(LutHome::s_user + QLatin1Char('/') + name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("LUT_3D_SIZE 2\n");
-    for (int b = 0; b < 2; ++b)
-        for (int g = 0; g < 2; ++g)
-            for (int r = 0; r < 2; ++r)
-                f.write(QByteArray::number(1 - r) + ' ' + QByteArray::number(1 - g) + ' ' +
-                        QByteArray::number(1 - b) + '\n');
-    f.close();
-    ASSERT_TRUE(lutLibraryAdd(name));
-}
 
 // Three colour channels of distinct values per pixel, and a plane of rgba plus mask and more.
 std::vector<std::array<std::uint8_t, 3>> samplePixels(int n)
@@ -309,8 +233,9 @@ TEST(Adjustment_LUT3D, TablesComeFromTheLibraryAndOutliveTheirFile)
         EXPECT_EQ((readPixels<std::uint16_t, 3>(out, 2)), expected);
         EXPECT_TRUE(progress.stages.empty()) << "the stage is closed";
         // The second round runs on the tables read in the first.
-        if (round == 0)
-            ASSERT_TRUE(QFile::remove(LutHome::s_user + QLatin1Char('/') + name));
+        if (round == 0) {
+            ASSERT_TRUE(QFile::remove(LutHome::userFolder() + QLatin1Char('/') + name));
+        }
     }
     EXPECT_EQ(a.Params.Lut, nullptr) << "the adjustment's own record is not written by a run";
 }
