@@ -2,16 +2,13 @@
 
 #include "document/lut/LUTLibrary.h"
 
+#include "document/lut/LutTestSupport.h"
 #include "frame/Locations.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -19,36 +16,15 @@ using Zenfa::Locations;
 using Zenfa::Document::cLUTLibrary;
 using Params = Zenfa::Document::Adjustment_LUT3D::sParams;
 
+const auto* const g_home = ::testing::AddGlobalTestEnvironment(new luttest::LutHome);
+
 // The folders are read once per process, so every case shares one temporary home and starts
 // with empty "LUTs" folders.
 class LUTLibrary : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // One folder for the whole process, repeated runs included: the folders are read once.
-        static QTemporaryDir home;
-        s_home = &home;
-        saveEnv("XDG_DATA_HOME", s_savedHome, s_hadHome);
-        saveEnv("XDG_DATA_DIRS", s_savedDirs, s_hadDirs);
-        setenv("XDG_DATA_HOME", qPrintable(s_home->filePath("user")), 1);
-        setenv("XDG_DATA_DIRS", qPrintable(s_home->filePath("shared")), 1);
-    }
-
-    static void TearDownTestSuite()
-    {
-        restoreEnv("XDG_DATA_HOME", s_savedHome, s_hadHome);
-        restoreEnv("XDG_DATA_DIRS", s_savedDirs, s_hadDirs);
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_home->isValid());
-        m_home = s_home->path();
-        // The installed folder comes first among the built-in candidates: the temporary one is
-        // found once it holds the "LUTs" folder.
-        for (const QString& d : Locations::dirs(Locations::ZenfaPresets))
-            if (d.startsWith(m_home))
-                QDir().mkpath(d + "/LUTs");
+        m_home = luttest::LutHome::homeFolder();
         m_user = Locations::path(Locations::UserPresets, QStringLiteral("LUTs"));
         m_builtIn = Locations::path(Locations::ZenfaPresets, QStringLiteral("LUTs"));
         ASSERT_TRUE(m_user.startsWith(m_home)) << m_user.toStdString();
@@ -60,21 +36,6 @@ protected:
         QFile::remove(m_home + "/outside.cube");
     }
 
-    static void saveEnv(const char* name, std::string& value, bool& had)
-    {
-        const char* v = std::getenv(name);
-        had = v != nullptr;
-        value = v ? v : "";
-    }
-
-    static void restoreEnv(const char* name, const std::string& value, bool had)
-    {
-        if (had)
-            setenv(name, value.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
     static void writeCube(const QString& file, float value)
     {
         QFile f(file);
@@ -84,15 +45,8 @@ protected:
             f.write(QByteArray::number(value) + " 0 0\n");
     }
 
-    static QTemporaryDir* s_home;
-    static std::string s_savedHome, s_savedDirs;
-    static bool s_hadHome, s_hadDirs;
     QString m_home, m_user, m_builtIn;
 };
-
-QTemporaryDir* LUTLibrary::s_home = nullptr;
-std::string LUTLibrary::s_savedHome, LUTLibrary::s_savedDirs;
-bool LUTLibrary::s_hadHome = false, LUTLibrary::s_hadDirs = false;
 
 TEST_F(LUTLibrary, ScansBothFoldersAsSeparateNames)
 {

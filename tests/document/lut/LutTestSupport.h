@@ -32,6 +32,7 @@ public:
         for (const QString& d : Zenfa::Locations::dirs(Zenfa::Locations::ZenfaPresets))
             if (d.startsWith(m_dir.path()))
                 QDir().mkpath(d + "/LUTs");
+        homeFolder() = m_dir.path();
         userFolder() = Zenfa::Locations::path(Zenfa::Locations::UserPresets, QStringLiteral("LUTs"));
         QDir().mkpath(userFolder());
     }
@@ -39,6 +40,11 @@ public:
     {
         restore("XDG_DATA_HOME", m_savedHome, m_hadHome);
         restore("XDG_DATA_DIRS", m_savedDirs, m_hadDirs);
+    }
+    static QString& homeFolder()
+    {
+        static QString folder;
+        return folder;
     }
     static QString& userFolder()
     {
