@@ -1,5 +1,6 @@
 #include "document/GradientFill.h"
 
+#include "document/RegionWalk.h"
 #include "frame/ProgressData.h"
 #include "pixels/ChannelTile.h"
 #include "pixels/PixelFormat.h"
@@ -109,25 +110,7 @@ template <int P, int M> GradientFiller<P, M>::~GradientFiller() = default;
 
 template <int P, int M> void GradientFiller<P, M>::Fill(const RectList& region, ProgressData* progress)
 {
-    std::unique_ptr<ProgressStageGuard> stage;
-    if (progress) {
-        progress->pushStage();
-        stage = std::make_unique<ProgressStageGuard>(progress);
-    }
-    double total = 0.0;
-    if (region.size() == 1) {
-        total = double(region.boundingRect().area());
-    } else {
-        for (const IRect& r : region)
-            total += double(r.area());
-    }
-    for (const IRect& r : region) {
-        if (progressCancelled(progress))
-            break;
-        if (progress)
-            progress->setNextWeight(total > 0.0 ? double(r.area()) / total : 0.0);
-        FillRect(r, progress);
-    }
+    walkRegionByArea(region, progress, [&](const IRect& r) { FillRect(r, progress); });
 }
 
 template <int P, int M> void GradientFiller<P, M>::FillRect(const IRect& rect, ProgressData* progress)

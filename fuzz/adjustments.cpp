@@ -14,6 +14,7 @@
 #include "document/adjustments/Adjustment_GradientMapSolid.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
+#include "document/adjustments/Adjustment_LUT3D.h"
 #include "document/adjustments/Adjustment_Levels.h"
 #include "document/adjustments/Adjustment_PhotoFilter.h"
 #include "document/adjustments/Adjustment_Posterize.h"
@@ -232,11 +233,43 @@ void gradientMapNoiseSettings(Reader& r, SettingsMap& map)
     map.setValue(base + QStringLiteral("Dithering"), bool(r.take<std::uint8_t>() & 1));
 }
 
+// A name for the record and tables of up to 5 nodes and 5 curve entries, with domains of any
+// scale; the settings name the held tables' LUT or, now and then, another one, which drops them.
+std::unique_ptr<Adjustment> lut3d(Reader& r, SettingsMap& map)
+{
+    static const char* const names[] = {"", "held.cube", ".built-in.3dl", "../outside.cube", "a/b.cube"};
+    auto a = std::make_unique<Adjustment_LUT3D>();
+    a->Params.Name = QLatin1String(names[r.take<std::uint8_t>() % 5]);
+    const std::uint8_t flags = r.take<std::uint8_t>();
+    map.setValue(QStringLiteral("A/LUT3D/Name"), flags & 1 ? QStringLiteral("other.cube") : a->Params.Name);
+    auto lut = std::make_shared<cLUT_1D3_3D>();
+    lut->Format = 1 + r.take<std::uint8_t>() % 3;
+    lut->Tables = r.take<std::uint8_t>() % 4;
+    lut->Resize1D(r.take<std::uint8_t>() % 6);
+    for (auto* curve : {&lut->CurveR, &lut->CurveG, &lut->CurveB})
+        for (float& v : *curve)
+            v = float(value(r) * 1.4 - 0.2);
+    lut->Resize3D(r.take<std::uint8_t>() % 6);
+    for (float& v : lut->Cube.values)
+        v = float(value(r) * 1.4 - 0.2);
+    lut->CurveDomainOn = flags & 2;
+    lut->CubeDomainOn = flags & 4;
+    for (int c = 0; c < 3; ++c) {
+        lut->CurveScale[c] = float(amount(r).toDouble() * 4);
+        lut->CurveOffset[c] = float(amount(r).toDouble());
+        lut->CubeScale[c] = float(amount(r).toDouble() * 4);
+        lut->CubeOffset[c] = float(amount(r).toDouble());
+    }
+    if (!(flags & 8))
+        a->Params.Lut = lut;
+    return a;
+}
+
 std::unique_ptr<Adjustment> adjustment(Reader& r)
 {
     SettingsMap map;
     std::unique_ptr<Adjustment> a;
-    switch (r.take<std::uint8_t>() % 14) {
+    switch (r.take<std::uint8_t>() % 15) {
     case 0:
         levelsSettings(r, map);
         a = std::make_unique<Adjustment_Levels>();
@@ -292,9 +325,12 @@ std::unique_ptr<Adjustment> adjustment(Reader& r)
         gradientMapSolidSettings(r, map);
         a = std::make_unique<Adjustment_GradientMapSolid>();
         break;
-    default:
+    case 13:
         gradientMapNoiseSettings(r, map);
         a = std::make_unique<Adjustment_GradientMapNoise>();
+        break;
+    default:
+        a = lut3d(r, map);
         break;
     }
     a->Load(SettingsGroupRO(&map, QStringLiteral("A")));
@@ -373,6 +409,7 @@ Reach reachOf(int typeId)
     case Adjustment_HueSaturation::kTypeId:
     case Adjustment_VibranceSaturation::kTypeId:
     case Adjustment_SelectiveColor::kTypeId:
+    case Adjustment_LUT3D::kTypeId:
     // The colour list alone, for colour channels and alpha alike.
     case Adjustment_PhotoFilter::kTypeId:
     case Adjustment_ColorBalance::kTypeId:

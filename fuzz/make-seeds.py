@@ -1464,6 +1464,81 @@ def adjustments(root):
         plane(element=2, channels=4))
 
 
+# ---- LUTs: the 3D LUT adjustment (type 10 of the adjustments target) and LUT files ----
+
+def lut_seeds(root):
+    def val(v):
+        return bytes([0]) + struct.pack("<H", int(round(min(max(v, 0), 1) * 65535)))
+
+    def amt(v):
+        return bytes([0]) + val((v + 1) / 2)
+
+    def plane(element=0, channels=1, in_place=1):
+        count = {0: 3, 1: 4, 6: 3}[channels]
+        return (bytes([element, channels, 129, 69]) + bytes([2] * count) + struct.pack("<I", 0xFFFFFFFF) +
+                bytes([1, 0, 0, 255, 255, 0, in_place, 0, 0]) + bytes([4] * count))
+
+    def record(name, flags, fmt, tables, curve, n, node, domain=(1, 0, 1, 0)):
+        # Values enter as value() x 1.4 - 0.2; domains as amount() x 4 for scales.
+        out = bytes([14, name, flags, fmt - 1, tables, len(curve)])
+        for c in range(3):
+            out += b"".join(val((v + 0.2) / 1.4) for v in curve)
+        out += bytes([n])
+        for r in range(n):
+            for g in range(n):
+                for b in range(n):
+                    out += b"".join(val((v + 0.2) / 1.4) for v in node(r / (n - 1), g / (n - 1), b / (n - 1)))
+        cs, co, ks, ko = domain
+        for _ in range(3):
+            out += amt(cs / 4) + amt(co) + amt(ks / 4) + amt(ko)
+        return out
+
+    invert = lambda r, g, b: (1 - r, 1 - g, 1 - b)
+    swap = lambda r, g, b: (b, r, g)
+    put(root, "adjustments", "lut3d-invert-rgba", record(1, 0, 1, 3, [], 2, invert) + plane(channels=1, in_place=0))
+    put(root, "adjustments", "lut3d-curves-cube-16", record(1, 2, 2, 3, [0, 0.6, 1], 3, swap, (0.5, 0.25, 1, 0)) +
+        plane(element=1))
+    put(root, "adjustments", "lut3d-other-name-float", record(1, 1, 1, 3, [], 2, invert) + plane(element=2))
+    put(root, "adjustments", "lut3d-no-tables-gray", record(3, 8, 1, 3, [], 0, invert) +
+        plane(channels=6, in_place=0))
+
+    def cube(n, node, head="", curve=None):
+        lines = [head] if head else []
+        if curve:
+            lines.append("LUT_1D_SIZE %d" % len(curve))
+            lines += ["%g %g %g" % (v, v, v) for v in curve]
+        lines.append("LUT_3D_SIZE %d" % n)
+        for b in range(n):
+            for g in range(n):
+                for r in range(n):
+                    lines.append("%.6f %.6f %.6f" % node(r / (n - 1), g / (n - 1), b / (n - 1)))
+        return "\n".join(lines) + "\n"
+
+    def mesh(n, node, bits=10):
+        top = (1 << bits) - 1
+        lines = ["# Title line", " ".join(str(round(i * 1023 / (n - 1))) for i in range(n))]
+        for r in range(n):
+            for g in range(n):
+                for b in range(n):
+                    lines.append(" ".join(str(round(v * top)) for v in node(r / (n - 1), g / (n - 1), b / (n - 1))))
+        return "\n".join(lines) + "\n"
+
+    files = {
+        "cube-2": b"\0" + cube(2, invert).encode(),
+        "cube-titled-domain": b"\0" + cube(3, swap, 'TITLE "Swap"\nDOMAIN_MIN -0.5 0 0\nDOMAIN_MAX 1.5 1 1').encode(),
+        "cube-1d-and-3d": b"\0" + cube(2, invert, "# Created by: us", [0, 0.25, 1]).encode(),
+        "cube-comments": b"\0" + ("# " + "word " * 80 + "\n# Copyright: c\n" + cube(2, swap)).encode(),
+        "cube-range": b"\0" + cube(2, invert, "LUT_3D_INPUT_RANGE 0 2").encode(),
+        "cube-short": b"\0" + cube(3, invert).rsplit("\n", 3)[0].encode(),
+        "cube-huge-size": b"\0LUT_3D_SIZE 100000\n0 0 0\n",
+        "3dl-17-12bit": b"\1" + mesh(17, swap, 12).encode(),
+        "3dl-2-10bit": b"\1" + mesh(2, invert).encode(),
+        "3dl-triples": b"\1" + "\n".join(["0 0 0"] * 7 + ["255 255 255"]).encode() + b"\n",
+    }
+    for name, data in files.items():
+        put(root, "lut_files", name, data)
+
+
 # ---- native document records: a selector byte, then a codec body or a whole native file ----
 
 def native_records(root):
@@ -1808,7 +1883,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, svg_path):
+                 document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -32,6 +32,9 @@ packages=(
   # ImageMagick convert Radiance pictures, Info-ZIP checks and builds archives, qpdf and poppler
   # check and render the written documents. The product never runs them.
   pfstools qpdf poppler-utils zip unzip
+  # Independent appliers and bakers of 3D LUT files for the LUT tests (ffmpeg's lut3d and lut1d
+  # filters, OpenColorIO's ociobakelut); the product never runs them.
+  ffmpeg opencolorio-tools
 )
 
 missing=()

@@ -64,6 +64,8 @@ candidates+=(document/adjustments/Adjustments_concurrency)
 candidates+=(document/adjustments/HueSaturation_concurrency)
 # Seeded noise maps on two threads beside a user of the C library's generator.
 candidates+=(document/adjustments/GradientMapNoise_concurrency)
+# LUT adjustments loading their tables on two workers while the interface thread edits the library.
+candidates+=(document/lut/LUTLibrary_concurrency)
 targets=()
 declare -A filters=()
 patterns=("$@")

@@ -1,5 +1,6 @@
 #include "document/lut/DP_LUT3D.h"
 
+#include "document/RegionWalk.h"
 #include "document/lut/LUT_1D3_3D.h"
 #include "frame/ProgressData.h"
 #include "pixels/DataTypes.h"
@@ -86,26 +87,8 @@ template <class T> void DP_LUT3D<T>::Run(const RectList& region, ProgressData* p
     if (!m_valid)
         return;
     m_progress = progress;
-    std::unique_ptr<DataStorage::ProgressStageGuard> stage;
-    if (progress) {
-        progress->pushStage();
-        stage = std::make_unique<DataStorage::ProgressStageGuard>(progress);
-    }
-    double total = 0.0;
-    if (region.size() == 1) {
-        total = double(region.boundingRect().area());
-    } else {
-        for (const IRect& r : region)
-            total += double(r.area());
-    }
-    for (const IRect& r : region) {
-        if (DataStorage::progressCancelled(progress))
-            break;
-        if (progress)
-            progress->setNextWeight(total > 0.0 ? double(r.area()) / total : 0.0);
-        if (!ProcessRect(r))
-            break;
-    }
+    // A rectangle stops early only when the record was cancelled, which ends the walk too.
+    walkRegionByArea(region, progress, [this](const IRect& r) { ProcessRect(r); });
 }
 
 template <class T> bool DP_LUT3D<T>::ProcessRect(const IRect& rect)
@@ -124,7 +107,8 @@ template <class T> bool DP_LUT3D<T>::ProcessRect(const IRect& rect)
     for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = tx0; tx < tx1; ++tx) {
             SwitchTile(std::uint32_t(ty) * m_tilesAcross + std::uint32_t(tx));
-            ProcessTile(m_rect.intersected(IRect(tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile)));
+            ProcessTile(
+                m_rect.intersected(IRect(tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile)));
             if (DataStorage::progressCancelled(m_progress))
                 return false;
         }
@@ -172,8 +156,9 @@ template class DP_LUT3D<std::uint16_t>;
 template class DP_LUT3D<float>;
 template class DP_LUT3D<double>;
 
-void runLUT3D(int elementType, const RectList& region, ProgressData* progress, const DataStorage::PixelPlane& source,
-              DataStorage::PixelPlane& destination, const cLUT_1D3_3D* lut)
+void runLUT3D(int elementType, const RectList& region, ProgressData* progress,
+              const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+              const cLUT_1D3_3D* lut)
 {
     if (!lut || lut->IsEmpty())
         return;

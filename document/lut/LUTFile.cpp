@@ -76,7 +76,7 @@ bool matchLabel(const QString& text, const char* label, QString& value)
 }
 
 // Fills the first still-empty field whose label the comment starts with; false when none does.
-bool matchCommentField(const QString& text, LUTParams& p)
+bool matchCommentField(const QString& text, Adjustment_LUT3D::sParams& p)
 {
     struct Group {
         QString* field;
@@ -151,7 +151,7 @@ void fail(cLUT_1D3_3D& lut, std::int64_t line)
 }
 
 // Returns the failing line (0 for a failure without one), or -1 on success.
-std::int64_t readCube(QFile& file, LUTParams& params, cLUT_1D3_3D& lut)
+std::int64_t readCube(QFile& file, Adjustment_LUT3D::sParams& params, cLUT_1D3_3D& lut)
 {
     lut.Format = 3;
     lut.Tables = 0;
@@ -311,7 +311,7 @@ int bitScale(int largest)
     return (1 << depth) - 1;
 }
 
-std::int64_t read3dl(QFile& file, LUTParams& params, cLUT_1D3_3D& lut)
+std::int64_t read3dl(QFile& file, Adjustment_LUT3D::sParams& params, cLUT_1D3_3D& lut)
 {
     lut.Format = 1;
     lut.Tables = 3;
@@ -435,7 +435,7 @@ int roundUp(float v, float scale)
     return s > double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(s);
 }
 
-bool buildCube(const LUTParams& p, const cLUT_1D3_3D& lut, QStringList& out)
+bool buildCube(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStringList& out)
 {
     const QString title = p.Title.simplified();
     if (lut.Format != 2 && !title.isEmpty())
@@ -526,7 +526,7 @@ bool buildCube(const LUTParams& p, const cLUT_1D3_3D& lut, QStringList& out)
     return true;
 }
 
-bool build3dl(const LUTParams& p, const cLUT_1D3_3D& lut, QStringList& out)
+bool build3dl(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStringList& out)
 {
     auto add = [&out](const QString& prefix, const QString& text) {
         const QString t = text.simplified();
@@ -566,7 +566,7 @@ bool build3dl(const LUTParams& p, const cLUT_1D3_3D& lut, QStringList& out)
 
 } // namespace
 
-void readLUTFile(const QString& path, LUTParams& params)
+void readLUTFile(const QString& path, Adjustment_LUT3D::sParams& params)
 {
     auto lut = std::make_shared<cLUT_1D3_3D>();
     params.Lut = lut;
@@ -587,7 +587,7 @@ void readLUTFile(const QString& path, LUTParams& params)
         lut->ErrorText.clear();
 }
 
-bool writeLUTFile(const LUTParams& params, const QString& path)
+bool writeLUTFile(const Adjustment_LUT3D::sParams& params, const QString& path)
 {
     QStringList lines;
     const bool cube = path.endsWith(QLatin1String(".cube"), Qt::CaseInsensitive);

@@ -55,7 +55,7 @@ void cLUTLibrary::Scan(bool builtIn)
                                   .entryList({QStringLiteral("*.cube"), QStringLiteral("*.3dl")}, QDir::Files,
                                              QDir::Unsorted);
     for (const QString& file : files) {
-        auto entry = std::make_shared<LUTParams>();
+        auto entry = std::make_shared<Adjustment_LUT3D::sParams>();
         entry->Name = builtIn ? QLatin1Char('.') + file : file;
         m_registry[entry->Name] = entry;
     }
@@ -70,7 +70,7 @@ QString cLUTLibrary::PathOf(const QString& name)
     return Locations::path(Locations::UserPresets, kFolder) + QLatin1Char('/') + name;
 }
 
-bool cLUTLibrary::Load(LUTParams& params)
+bool cLUTLibrary::Load(Adjustment_LUT3D::sParams& params)
 {
     if (params.Lut && !params.Lut->IsEmpty())
         return true;
@@ -80,7 +80,7 @@ bool cLUTLibrary::Load(LUTParams& params)
     const auto it = m_registry.find(params.Name);
     if (it == m_registry.end())
         return false;
-    LUTParams& entry = *it->second;
+    Adjustment_LUT3D::sParams& entry = *it->second;
     if (!entry.Lut || entry.Modified != 0) {
         const QString path = PathOf(entry.Name);
         if (path.isEmpty())
@@ -92,7 +92,7 @@ bool cLUTLibrary::Load(LUTParams& params)
     return params.Lut && !params.Lut->IsEmpty();
 }
 
-bool cLUTLibrary::Store(const LUTParams& params, bool isNew)
+bool cLUTLibrary::Store(const Adjustment_LUT3D::sParams& params, bool isNew)
 {
     if (params.Name.isEmpty() || !params.Lut || params.Lut->IsEmpty() || !isPlainName(params.Name))
         return false;
@@ -105,19 +105,19 @@ bool cLUTLibrary::Store(const LUTParams& params, bool isNew)
     return WriteFile(params, PathOf(params.Name));
 }
 
-bool cLUTLibrary::WriteFile(const LUTParams& params, const QString& path)
+bool cLUTLibrary::WriteFile(const Adjustment_LUT3D::sParams& params, const QString& path)
 {
     return writeLUTFile(params, path);
 }
 
-bool cLUTLibrary::Insert(const LUTParams& params)
+bool cLUTLibrary::Insert(const Adjustment_LUT3D::sParams& params)
 {
     if (!isPlainName(params.Name))
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_registry.count(params.Name) != 0)
         return false;
-    m_registry[params.Name] = std::make_shared<LUTParams>(params);
+    m_registry[params.Name] = std::make_shared<Adjustment_LUT3D::sParams>(params);
     ++m_revision;
     return true;
 }
@@ -126,7 +126,7 @@ bool cLUTLibrary::Add(const QString& name)
 {
     if (!isPlainName(name))
         return false;
-    auto entry = std::make_shared<LUTParams>();
+    auto entry = std::make_shared<Adjustment_LUT3D::sParams>();
     entry->Name = name;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_registry[name] = entry;
@@ -160,19 +160,19 @@ std::vector<cLUTLibrary::Entry> cLUTLibrary::Entries() const
     return out;
 }
 
-bool lutLibraryLoad(LUTParams& params)
+bool lutLibraryLoad(Adjustment_LUT3D::sParams& params)
 {
     cLUTLibrary* l = cLUTLibrary::Instance();
     return l && l->Load(params);
 }
 
-bool lutLibraryStore(const LUTParams& params, bool isNew)
+bool lutLibraryStore(const Adjustment_LUT3D::sParams& params, bool isNew)
 {
     cLUTLibrary* l = cLUTLibrary::Instance();
     return l && l->Store(params, isNew);
 }
 
-bool lutLibraryInsert(const LUTParams& params)
+bool lutLibraryInsert(const Adjustment_LUT3D::sParams& params)
 {
     cLUTLibrary* l = cLUTLibrary::Instance();
     return l && l->Insert(params);

@@ -2,7 +2,7 @@
 // The process-wide registry of LUT files: the built-in folder ("." in front of each name) and the
 // user's folder, both "LUTs"; tables are read on first use and shared by everyone who loads them.
 
-#include "document/lut/LUTParams.h"
+#include "document/adjustments/Adjustment_LUT3D.h"
 
 #include <QString>
 #include <atomic>
@@ -16,7 +16,7 @@ namespace Zenfa::Document {
 
 class cLUTLibrary {
 public:
-    using Entry = std::pair<QString, LUTParams>;
+    using Entry = std::pair<QString, Adjustment_LUT3D::sParams>;
 
     // Scans the built-in folder, then the user folder; revision 1.
     cLUTLibrary();
@@ -31,13 +31,13 @@ public:
     // that is not a plain file name (a separator, or "." or ".." once a built-in dot is taken off).
     static QString PathOf(const QString& name);
     // True when params afterwards holds non-empty tables; params that already do are left alone.
-    bool Load(LUTParams& params);
+    bool Load(Adjustment_LUT3D::sParams& params);
     // Writes an edited LUT to its file; a new one may not take a registered or built-in name.
-    bool Store(const LUTParams& params, bool isNew);
+    bool Store(const Adjustment_LUT3D::sParams& params, bool isNew);
     // Writes to any path as ".cube" or ".3dl" by its ending; without the mutex.
-    static bool WriteFile(const LUTParams& params, const QString& path);
+    static bool WriteFile(const Adjustment_LUT3D::sParams& params, const QString& path);
     // Registers a copy of params (sharing its tables) under a name not yet known.
-    bool Insert(const LUTParams& params);
+    bool Insert(const Adjustment_LUT3D::sParams& params);
     // Registers the name without tables, replacing an entry of that name.
     bool Add(const QString& name);
     // Forgets a user LUT and deletes its file; built-in LUTs stay.
@@ -48,15 +48,15 @@ public:
 private:
     void Scan(bool builtIn);
 
-    std::map<QString, std::shared_ptr<LUTParams>> m_registry;
+    std::map<QString, std::shared_ptr<Adjustment_LUT3D::sParams>> m_registry;
     mutable std::mutex m_mutex;
     std::atomic<int> m_revision{1};
 };
 
 // The wrappers answer false (or an empty result) once the library is gone.
-bool lutLibraryLoad(LUTParams& params);
-bool lutLibraryStore(const LUTParams& params, bool isNew);
-bool lutLibraryInsert(const LUTParams& params);
+bool lutLibraryLoad(Adjustment_LUT3D::sParams& params);
+bool lutLibraryStore(const Adjustment_LUT3D::sParams& params, bool isNew);
+bool lutLibraryInsert(const Adjustment_LUT3D::sParams& params);
 bool lutLibraryAdd(const QString& name);
 bool lutLibraryRemove(const QString& name);
 

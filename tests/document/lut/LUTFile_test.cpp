@@ -14,7 +14,7 @@
 namespace {
 
 using Zenfa::Document::cLUT_1D3_3D;
-using Zenfa::Document::LUTParams;
+using Params = Zenfa::Document::Adjustment_LUT3D::sParams;
 using Zenfa::Document::readLUTFile;
 using Zenfa::Document::writeLUTFile;
 
@@ -30,9 +30,9 @@ protected:
         return path(name);
     }
 
-    LUTParams read(const QString& name, const std::string& text) const
+    Params read(const QString& name, const std::string& text) const
     {
-        LUTParams p;
+        Params p;
         readLUTFile(write(name, text), p);
         return p;
     }
@@ -66,7 +66,7 @@ TEST_F(LUTFile, CubeLinesRunRedFastest)
     std::string text = "LUT_3D_SIZE 2\n";
     for (int k = 0; k < 8; ++k)
         text += std::to_string(k) + " 0 0\n";
-    const LUTParams p = read("order.cube", text);
+    const Params p = read("order.cube", text);
     ASSERT_TRUE(p.Lut->ErrorText.isEmpty()) << p.Lut->ErrorText.toStdString();
     EXPECT_EQ(node(*p.Lut, 1, 0, 0)[0], 1.0f);
     EXPECT_EQ(node(*p.Lut, 0, 1, 0)[0], 2.0f);
@@ -78,7 +78,7 @@ TEST_F(LUTFile, CubeLinesRunRedFastest)
 
 TEST_F(LUTFile, CurvesAndCubeTogetherReadCurvesFirst)
 {
-    const LUTParams p = read("both.cube", "LUT_1D_SIZE 4\nLUT_3D_SIZE 2\n" + lines(4, "0.25 0.5 0.75") +
+    const Params p = read("both.cube", "LUT_1D_SIZE 4\nLUT_3D_SIZE 2\n" + lines(4, "0.25 0.5 0.75") +
                                               lines(8, "1 0 0"));
     ASSERT_TRUE(p.Lut->ErrorText.isEmpty());
     EXPECT_EQ(p.Lut->Format, 3);
@@ -90,7 +90,7 @@ TEST_F(LUTFile, CurvesAndCubeTogetherReadCurvesFirst)
 
 TEST_F(LUTFile, KeywordDialectTitleAndDomains)
 {
-    const LUTParams titled = read("titled.cube", "# Title: from comment\n# Created by: someone\n# free text\n"
+    const Params titled = read("titled.cube", "# Title: from comment\n# Created by: someone\n# free text\n"
                                                  "TITLE \"Warm look\"\nlut_3d_size 2\n" +
                                                      lines(8, "0 0 0"));
     ASSERT_TRUE(titled.Lut->ErrorText.isEmpty());
@@ -100,11 +100,11 @@ TEST_F(LUTFile, KeywordDialectTitleAndDomains)
     EXPECT_EQ(titled.Lut->Format, 2);
     EXPECT_EQ(titled.Lut->Tables, 2);
 
-    const LUTParams nearly = read("nearly.cube", "DOMAIN_MIN 0 0 0.0000005\nLUT_3D_SIZE 2\n" + lines(8, "0 0 0"));
+    const Params nearly = read("nearly.cube", "DOMAIN_MIN 0 0 0.0000005\nLUT_3D_SIZE 2\n" + lines(8, "0 0 0"));
     EXPECT_FALSE(nearly.Lut->CubeDomainOn);
     EXPECT_EQ(nearly.Lut->Format, 2);
 
-    const LUTParams wide =
+    const Params wide =
         read("wide.cube", "DOMAIN_MIN -0.5 0 0\nDOMAIN_MAX 1.5 1 1\nLUT_1D_SIZE 2\n" + lines(2, "0 0 0"));
     ASSERT_TRUE(wide.Lut->ErrorText.isEmpty());
     EXPECT_TRUE(wide.Lut->CurveDomainOn);
@@ -114,7 +114,7 @@ TEST_F(LUTFile, KeywordDialectTitleAndDomains)
     EXPECT_FLOAT_EQ(wide.Lut->CurveScale[1], 1.0f);
     EXPECT_EQ(wide.Lut->Tables, 1);
 
-    const LUTParams ranged = read("ranged.cube", "LUT_3D_SIZE 2\nLUT_3D_INPUT_RANGE 0 2\n" + lines(8, "0 0 0"));
+    const Params ranged = read("ranged.cube", "LUT_3D_SIZE 2\nLUT_3D_INPUT_RANGE 0 2\n" + lines(8, "0 0 0"));
     EXPECT_EQ(ranged.Lut->Format, 3);
     EXPECT_TRUE(ranged.Lut->CubeDomainOn);
     EXPECT_FLOAT_EQ(ranged.Lut->CubeScale[2], 0.5f);
@@ -123,9 +123,9 @@ TEST_F(LUTFile, KeywordDialectTitleAndDomains)
 TEST_F(LUTFile, ExtraDataLoadsAndAMissingLineFailsWithTheLineCount)
 {
     const std::string head = "# 33 nodes\nLUT_3D_SIZE 33\n";
-    const LUTParams extra = read("extra.cube", head + lines(33 * 33 * 33 + 1, "0.5 0.5 0.5"));
+    const Params extra = read("extra.cube", head + lines(33 * 33 * 33 + 1, "0.5 0.5 0.5"));
     EXPECT_TRUE(extra.Lut->ErrorText.isEmpty());
-    const LUTParams missing = read("missing.cube", head + lines(33 * 33 * 33 - 1, "0.5 0.5 0.5"));
+    const Params missing = read("missing.cube", head + lines(33 * 33 * 33 - 1, "0.5 0.5 0.5"));
     EXPECT_EQ(missing.Lut->ErrorText, QStringLiteral("Error parsing file, line: %1").arg(2 + 33 * 33 * 33 - 1));
 }
 
@@ -156,23 +156,23 @@ TEST_F(LUTFile, CubeFailuresNameTheirLine)
          "Error parsing file, line: 11"},
     };
     for (const Case& c : cases) {
-        const LUTParams p = read("fail.cube", c.text);
+        const Params p = read("fail.cube", c.text);
         EXPECT_EQ(p.Lut->ErrorText.toStdString(), c.error) << c.what;
     }
-    LUTParams none;
+    Params none;
     readLUTFile(path("absent.cube"), none);
     EXPECT_EQ(none.Lut->ErrorText, QStringLiteral("Error parsing file"));
-    const LUTParams comments = read("comments.cube", "# one\n\n# two\n");
+    const Params comments = read("comments.cube", "# one\n\n# two\n");
     EXPECT_TRUE(comments.Lut->ErrorText.isEmpty());
     EXPECT_TRUE(comments.Lut->IsEmpty());
-    const LUTParams other = read("other.txt", "LUT_3D_SIZE x\n");
+    const Params other = read("other.txt", "LUT_3D_SIZE x\n");
     EXPECT_TRUE(other.Lut->ErrorText.isEmpty());
     EXPECT_TRUE(other.Lut->IsEmpty());
 }
 
 TEST_F(LUTFile, LateCubeFailureLeavesAnIdentityMapping)
 {
-    const LUTParams p = read("late.cube", "LUT_3D_SIZE 2\n0.9 0.9 0.9\n0.9 0.9 oops\n");
+    const Params p = read("late.cube", "LUT_3D_SIZE 2\n0.9 0.9 0.9\n0.9 0.9 oops\n");
     EXPECT_EQ(p.Lut->ErrorText, QStringLiteral("Error parsing file, line: 3"));
     EXPECT_FALSE(p.Lut->IsEmpty());
     EXPECT_EQ(p.Lut->Format, 3);
@@ -187,7 +187,7 @@ TEST_F(LUTFile, LateCubeFailureLeavesAnIdentityMapping)
 TEST_F(LUTFile, MeshFiles)
 {
     // A line of three integers is data, never a mesh.
-    const LUTParams triples = read("t.3dl", "# A title line\n# Copyright: us\n" + lines(7, "0 0 0") + "255 255 255\n");
+    const Params triples = read("t.3dl", "# A title line\n# Copyright: us\n" + lines(7, "0 0 0") + "255 255 255\n");
     ASSERT_TRUE(triples.Lut->ErrorText.isEmpty()) << triples.Lut->ErrorText.toStdString();
     EXPECT_EQ(triples.Title, QStringLiteral("A title line"));
     EXPECT_EQ(triples.Copyright, QStringLiteral("us"));
@@ -200,7 +200,7 @@ TEST_F(LUTFile, MeshFiles)
         mesh += std::to_string(std::min(i * 64, 1023)) + (i < 16 ? " " : "\n");
     for (int k = 0; k < 4913; ++k)
         mesh += k == 4912 ? "4095 0 10\n" : "0 2048 0\n";
-    const LUTParams m = read("m.3dl", mesh);
+    const Params m = read("m.3dl", mesh);
     ASSERT_TRUE(m.Lut->ErrorText.isEmpty()) << m.Lut->ErrorText.toStdString();
     EXPECT_EQ(m.Lut->Format, 1);
     EXPECT_EQ(m.Lut->CubeSize(), 17);
@@ -224,18 +224,18 @@ TEST_F(LUTFile, MeshFiles)
         {"", "Error parsing file"},
     };
     for (const Case& c : cases) {
-        const LUTParams p = read("f.3dl", c.text);
+        const Params p = read("f.3dl", c.text);
         EXPECT_EQ(p.Lut->ErrorText.toStdString(), c.error) << c.text.substr(0, 40);
     }
     // A failure in the data step keeps the curves of the mesh.
-    const LUTParams curvesOnly = read("c.3dl", "0 512 1023 0\n" + lines(7, "255 0 0"));
+    const Params curvesOnly = read("c.3dl", "0 512 1023 0\n" + lines(7, "255 0 0"));
     EXPECT_EQ(curvesOnly.Lut->CurveSize, 4);
     EXPECT_FALSE(curvesOnly.Lut->IsEmpty());
 }
 
 TEST_F(LUTFile, WritingCubeNumberFormsAndDomains)
 {
-    LUTParams p;
+    Params p;
     p.Lut = std::make_shared<cLUT_1D3_3D>();
     p.Lut->Format = 2;
     p.Lut->Tables = 2;
@@ -259,7 +259,7 @@ TEST_F(LUTFile, WritingCubeNumberFormsAndDomains)
     EXPECT_TRUE(text.contains("\n#3D data section\n0.500000 0.000010 0.000000\n0.000000 0.000000 0.000000\n"));
     EXPECT_FALSE(text.contains("#Title"));
 
-    LUTParams back;
+    Params back;
     readLUTFile(file, back);
     ASSERT_TRUE(back.Lut->ErrorText.isEmpty());
     EXPECT_EQ(back.Title, QStringLiteral("Look"));
@@ -279,7 +279,7 @@ TEST_F(LUTFile, WritingCubeNumberFormsAndDomains)
 
 TEST_F(LUTFile, LongCommentsWrapAtBlanksAndReadBackAsLines)
 {
-    LUTParams p;
+    Params p;
     p.Lut = std::make_shared<cLUT_1D3_3D>();
     p.Lut->Format = 3;
     p.Lut->Resize1D(2);
@@ -302,7 +302,7 @@ TEST_F(LUTFile, LongCommentsWrapAtBlanksAndReadBackAsLines)
                         !l.startsWith("#1D");
     }
     EXPECT_EQ(commentLines, 3);
-    LUTParams back;
+    Params back;
     readLUTFile(file, back);
     ASSERT_TRUE(back.Lut->ErrorText.isEmpty());
     EXPECT_EQ(back.Comments.size(), 3);
@@ -316,7 +316,7 @@ TEST_F(LUTFile, LongCommentsWrapAtBlanksAndReadBackAsLines)
 
 TEST_F(LUTFile, WritingMeshFiles)
 {
-    LUTParams p;
+    Params p;
     p.Lut = std::make_shared<cLUT_1D3_3D>();
     // Four nodes: a mesh of two or three values would read back as no mesh or as a data triple.
     p.Lut->Resize3D(4);
@@ -326,7 +326,7 @@ TEST_F(LUTFile, WritingMeshFiles)
     ASSERT_TRUE(writeLUTFile(p, file));
     const QByteArray text = contents(file);
     EXPECT_TRUE(text.startsWith("0 341 682 1023\n\n0 21 43\n")) << text.left(40).toStdString();
-    LUTParams back;
+    Params back;
     readLUTFile(file, back);
     ASSERT_TRUE(back.Lut->ErrorText.isEmpty()) << back.Lut->ErrorText.toStdString();
     ASSERT_EQ(back.Lut->CubeSize(), 4);

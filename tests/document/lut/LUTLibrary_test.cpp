@@ -2,53 +2,29 @@
 
 #include "document/lut/LUTLibrary.h"
 
+#include "document/lut/LutTestSupport.h"
 #include "frame/Locations.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
 
 namespace {
 
 using Zenfa::Locations;
 using Zenfa::Document::cLUTLibrary;
-using Zenfa::Document::LUTParams;
+using Params = Zenfa::Document::Adjustment_LUT3D::sParams;
+
+const auto* const g_home = ::testing::AddGlobalTestEnvironment(new luttest::LutHome);
 
 // The folders are read once per process, so every case shares one temporary home and starts
 // with empty "LUTs" folders.
 class LUTLibrary : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // One folder for the whole process, repeated runs included: the folders are read once.
-        static QTemporaryDir home;
-        s_home = &home;
-        saveEnv("XDG_DATA_HOME", s_savedHome, s_hadHome);
-        saveEnv("XDG_DATA_DIRS", s_savedDirs, s_hadDirs);
-        setenv("XDG_DATA_HOME", qPrintable(s_home->filePath("user")), 1);
-        setenv("XDG_DATA_DIRS", qPrintable(s_home->filePath("shared")), 1);
-    }
-
-    static void TearDownTestSuite()
-    {
-        restoreEnv("XDG_DATA_HOME", s_savedHome, s_hadHome);
-        restoreEnv("XDG_DATA_DIRS", s_savedDirs, s_hadDirs);
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_home->isValid());
-        m_home = s_home->path();
-        // The installed folder comes first among the built-in candidates: the temporary one is
-        // found once it holds the "LUTs" folder.
-        for (const QString& d : Locations::dirs(Locations::ZenfaPresets))
-            if (d.startsWith(m_home))
-                QDir().mkpath(d + "/LUTs");
+        m_home = luttest::LutHome::homeFolder();
         m_user = Locations::path(Locations::UserPresets, QStringLiteral("LUTs"));
         m_builtIn = Locations::path(Locations::ZenfaPresets, QStringLiteral("LUTs"));
         ASSERT_TRUE(m_user.startsWith(m_home)) << m_user.toStdString();
@@ -60,21 +36,6 @@ protected:
         QFile::remove(m_home + "/outside.cube");
     }
 
-    static void saveEnv(const char* name, std::string& value, bool& had)
-    {
-        const char* v = std::getenv(name);
-        had = v != nullptr;
-        value = v ? v : "";
-    }
-
-    static void restoreEnv(const char* name, const std::string& value, bool had)
-    {
-        if (had)
-            setenv(name, value.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
     static void writeCube(const QString& file, float value)
     {
         QFile f(file);
@@ -84,15 +45,8 @@ protected:
             f.write(QByteArray::number(value) + " 0 0\n");
     }
 
-    static QTemporaryDir* s_home;
-    static std::string s_savedHome, s_savedDirs;
-    static bool s_hadHome, s_hadDirs;
     QString m_home, m_user, m_builtIn;
 };
-
-QTemporaryDir* LUTLibrary::s_home = nullptr;
-std::string LUTLibrary::s_savedHome, LUTLibrary::s_savedDirs;
-bool LUTLibrary::s_hadHome = false, LUTLibrary::s_hadDirs = false;
 
 TEST_F(LUTLibrary, ScansBothFoldersAsSeparateNames)
 {
@@ -109,7 +63,7 @@ TEST_F(LUTLibrary, ScansBothFoldersAsSeparateNames)
     EXPECT_EQ(cLUTLibrary::PathOf(".Same.cube"), m_builtIn + "/Same.cube");
     EXPECT_EQ(cLUTLibrary::PathOf("Same.cube"), m_user + "/Same.cube");
 
-    LUTParams user, builtIn;
+    Params user, builtIn;
     user.Name = "Same.cube";
     builtIn.Name = ".Same.cube";
     ASSERT_TRUE(lib.Load(user));
@@ -122,7 +76,7 @@ TEST_F(LUTLibrary, LoadReadsOnceUntilAddReplacesTheEntry)
 {
     writeCube(m_user + "/A.cube", 0.25f);
     cLUTLibrary lib;
-    LUTParams first, second;
+    Params first, second;
     first.Name = second.Name = "A.cube";
     ASSERT_TRUE(lib.Load(first));
     writeCube(m_user + "/A.cube", 0.5f);
@@ -130,7 +84,7 @@ TEST_F(LUTLibrary, LoadReadsOnceUntilAddReplacesTheEntry)
     EXPECT_EQ(second.Lut, first.Lut) << "the second load shares the first read";
     EXPECT_TRUE(lib.Add("A.cube"));
     EXPECT_EQ(lib.Revision(), 2);
-    LUTParams third;
+    Params third;
     third.Name = "A.cube";
     ASSERT_TRUE(lib.Load(third));
     EXPECT_EQ(third.Lut->Cube.values[0], 0.5f);
@@ -139,7 +93,7 @@ TEST_F(LUTLibrary, LoadReadsOnceUntilAddReplacesTheEntry)
     // Held tables answer without a lookup, even for an unknown name.
     third.Name = "unknown.cube";
     EXPECT_TRUE(lib.Load(third));
-    LUTParams unknown;
+    Params unknown;
     unknown.Name = "unknown.cube";
     EXPECT_FALSE(lib.Load(unknown));
 }
@@ -148,13 +102,13 @@ TEST_F(LUTLibrary, MissingFileIsTriedOnce)
 {
     cLUTLibrary lib;
     ASSERT_TRUE(lib.Add("gone.cube"));
-    LUTParams p;
+    Params p;
     p.Name = "gone.cube";
     EXPECT_FALSE(lib.Load(p));
     ASSERT_TRUE(p.Lut);
     EXPECT_EQ(p.Lut->ErrorText, QStringLiteral("Error parsing file"));
     writeCube(m_user + "/gone.cube", 0.5f);
-    LUTParams again;
+    Params again;
     again.Name = "gone.cube";
     EXPECT_FALSE(lib.Load(again));
 }
@@ -164,7 +118,7 @@ TEST_F(LUTLibrary, StoreInsertRemoveAndRevision)
     writeCube(m_builtIn + "/Look.cube", 0.5f);
     writeCube(m_user + "/Mine.cube", 0.5f);
     cLUTLibrary lib;
-    LUTParams p;
+    Params p;
     p.Name = "Look.cube";
     p.Lut = std::make_shared<Zenfa::Document::cLUT_1D3_3D>();
     p.Lut->Resize3D(2);
@@ -194,7 +148,7 @@ TEST_F(LUTLibrary, NamesOutsideTheFoldersAreRefused)
 {
     writeCube(m_home + "/outside.cube", 0.5f);
     cLUTLibrary lib;
-    LUTParams p;
+    Params p;
     p.Lut = std::make_shared<Zenfa::Document::cLUT_1D3_3D>();
     p.Lut->Resize3D(2);
     for (const char* name : {"../outside.cube", "a/b.cube", "a\\b.cube", ".", "..", "...", "./x.cube", ""}) {
