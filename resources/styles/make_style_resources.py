@@ -748,6 +748,9 @@ BUTTON_ICONS = {
                                p("M10.5 11v6M13.5 11v6", LINE.replace('"2"', '"1.5"'))]),
     "components/load": (16, [p("M3 20V6h6l2 2h10v12z", 'fill="F" stroke="I" stroke-width="2" stroke-linejoin="round"'),
                              p("M12 10v7M9 14l3 3 3-3")]),
+    # The preset bar's button while a new preset's name is typed: stop saving it.
+    "components/cancel": (16, ['<circle cx="12" cy="12" r="9" fill="F" stroke="I" stroke-width="2"/>',
+                               p("M8.5 8.5l7 7M15.5 8.5l-7 7")]),
     # The undo history's checkpoints: a flag on its pole.
     "components/checkpoint": (16, [p("M6 21V3"), p("M6 4h12l-3 4 3 4H6", 'fill="F" stroke="I" stroke-width="2" '
                                                                         'stroke-linejoin="round"')]),
