@@ -20,8 +20,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
-#include <QTextObjectInterface>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 #include <QTextOption>
 #include <QTransform>
 
@@ -238,7 +238,8 @@ int firstLineHeight(const QTextDocument& document)
 // ---------------------------------------------------------------------------------------------
 // Holder
 
-TextLayer::sDataHolder::sDataHolder() : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new TextOnlyDocument)
+TextLayer::sDataHolder::sDataHolder()
+    : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new TextOnlyDocument)
 {
     TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
     QTextOption option;

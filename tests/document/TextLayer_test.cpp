@@ -20,9 +20,9 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTransform>
 #include <QUrl>
@@ -648,15 +648,18 @@ TEST(TextLayer, ATextReadsNoResourceButTheDataUrisItCarries)
         bool redShows;
     } cases[] = {
         {"a FIFO as a picture", QStringLiteral("<p>ab<img src=\"%1\">cd</p>").arg(fifo), false},
-        {"a FIFO as a sized picture", QStringLiteral("<p><img src=\"%1\" width=20 height=20>x</p>").arg(fifo), false},
+        {"a FIFO as a sized picture", QStringLiteral("<p><img src=\"%1\" width=20 height=20>x</p>").arg(fifo),
+         false},
         {"a picture by its path", QStringLiteral("<p>ab<img src=\"%1\">cd</p>").arg(picture), false},
         {"a picture by a file URL", QStringLiteral("<p>ab<img src=\"%1\">cd</p>").arg(fileUrl), false},
         {"a style sheet by its path",
-         QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1\"></head><body><p>MMMM</p></body></html>")
+         QStringLiteral(
+             "<html><head><link rel=\"stylesheet\" href=\"%1\"></head><body><p>MMMM</p></body></html>")
              .arg(sheet),
          false},
         {"a background picture by its path",
-         QStringLiteral("<table><tr><td background=\"%1\" width=30 height=30>x</td></tr></table>").arg(picture),
+         QStringLiteral("<table><tr><td background=\"%1\" width=30 height=30>x</td></tr></table>")
+             .arg(picture),
          false},
         {"a data: picture", QStringLiteral("<p>ab<img src=\"%1\">cd</p>").arg(dataUri), true},
     };

@@ -776,8 +776,7 @@ TEST(WorkSpaceMerged, TheMergedImageIsTheCompositeAtDocumentSize)
     EXPECT_EQ(greyAt(merged, {4, 4}), 200) << "layer 2's first pixel";
     EXPECT_EQ(greyAt(merged, {19, 11}), 200) << "layer 2's last pixel";
     EXPECT_EQ(greyAt(merged, {20, 11}), 10);
-    EXPECT_EQ(vftest::contents(merged.channel(ChannelAlpha)),
-              std::vector<uint8_t>(64 * 32, 255));
+    EXPECT_EQ(vftest::contents(merged.channel(ChannelAlpha)), std::vector<uint8_t>(64 * 32, 255));
     const PixelPlane level0(f.ws.ImagePyramid(0)->level(0));
     ASSERT_EQ(level0.size(), merged.size());
     for (uint32_t id : {uint32_t(ChannelGray), uint32_t(ChannelAlpha)})

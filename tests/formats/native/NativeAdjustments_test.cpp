@@ -238,8 +238,8 @@ std::vector<RoundTripCase> roundTripCases()
         a->Params.IsFilter = false;
         a->Params.preserve_luminosity = true;
         a->Params.color1 = QColor(0x12, 0x34, 0x56);
-        cases.push_back(
-            {"photo filter, colour packed last", 11, keep, Bytes().u32(85).u32(37).u32(0).u32(1).u32(0xFF123456).bytes()});
+        cases.push_back({"photo filter, colour packed last", 11, keep,
+                         Bytes().u32(85).u32(37).u32(0).u32(1).u32(0xFF123456).bytes()});
     }
     {
         auto* a = new Adjustment_GradientMapSolid();
@@ -273,7 +273,16 @@ std::vector<RoundTripCase> roundTripCases()
         p.Channel3Max = 0.7f;
         p.Roughness = 130.0f;
         Bytes b;
-        b.u32(2).u32(uint32_t(-123)).u32(1).f32(0.9f).f32(0.1f).f32(0.8f).f32(0.2f).f32(0.7f).f32(0.3f).f32(130.0f);
+        b.u32(2)
+            .u32(uint32_t(-123))
+            .u32(1)
+            .f32(0.9f)
+            .f32(0.1f)
+            .f32(0.8f)
+            .f32(0.2f)
+            .f32(0.7f)
+            .f32(0.3f)
+            .f32(130.0f);
         cases.push_back({"noise gradient map, maximum before minimum", 13, keep, b.bytes()});
     }
     {
