@@ -11,11 +11,17 @@
 #include "pixels/PixelPlane_data.h"
 #include "pixels/PixelPlane_ops.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QPalette>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 #include <QTextOption>
 #include <QTransform>
 
@@ -105,6 +111,116 @@ LayerGeometry textGeometry(const TextLayer::sDataHolder& data, const IPoint& pos
     return g;
 }
 
+// A text comes from files: its document must not read what the text names (a local file, which
+// could be any path, a FIFO or a device that never ends). It takes only data: URIs, whose bytes
+// the text carries itself, and declines every other resource.
+class TextOnlyDocument : public QTextDocument {
+public:
+    TextOnlyDocument();
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+            return QVariant();
+        const QByteArray uri = name.toString(QUrl::FullyEncoded | QUrl::RemoveScheme).toLatin1();
+        const int comma = uri.indexOf(',');
+        if (comma < 0)
+            return QVariant();
+        QByteArray payload = QByteArray::fromPercentEncoding(uri.mid(comma + 1));
+        if (uri.left(comma).toLower().endsWith(";base64"))
+            payload = QByteArray::fromBase64(payload);
+        if (type != QTextDocument::ImageResource)
+            return payload;
+        // An image, decoded here as a QImage (the toolkit would make a pixmap, which only the
+        // GUI thread may), and only of a size a text can hold.
+        QBuffer buffer(&payload);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > kImageSideLimit || size.height() > kImageSideLimit ||
+            int64_t(size.width()) * size.height() > kImagePixelLimit)
+            return QVariant();
+        const QImage image = reader.read();
+        return image.isNull() ? QVariant() : QVariant(image);
+    }
+
+private:
+    static constexpr int kImageSideLimit = 16000;
+    static constexpr int64_t kImagePixelLimit = int64_t(4096) * 4096;
+};
+
+// The toolkit's own image handler falls back to reading an image's name as a local file when the
+// document gives it none; this one draws only what the document's resources give, nothing else.
+class ResourceImageHandler : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    explicit ResourceImageHandler(QObject* parent) : QObject(parent) {}
+
+    QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override
+    {
+        const QTextImageFormat image = format.toImageFormat();
+        const QImage picture = imageOf(document, image);
+        QSizeF size(image.hasProperty(QTextFormat::ImageWidth) ? image.width() : picture.width(),
+                    image.hasProperty(QTextFormat::ImageHeight) ? image.height() : picture.height());
+        // As the toolkit does: a picture follows the resolution of the paint device.
+        const QPaintDevice* device = document->documentLayout()->paintDevice();
+        if (device && !picture.isNull())
+            size *= qreal(device->logicalDpiY()) / 96.0;
+        if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
+            return QSizeF();
+        return size.expandedTo(QSizeF(0, 0)).boundedTo(QSizeF(kTextSideLimit, kTextSideLimit));
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
+                    const QTextFormat& format) override
+    {
+        const QImage picture = imageOf(document, format.toImageFormat());
+        if (!picture.isNull())
+            painter->drawImage(rect, picture, picture.rect());
+    }
+
+private:
+    static QImage imageOf(QTextDocument* document, const QTextImageFormat& format)
+    {
+        const QVariant data = document->resource(QTextDocument::ImageResource, QUrl(format.name()));
+        return data.userType() == QMetaType::QImage ? data.value<QImage>() : QImage();
+    }
+};
+
+TextOnlyDocument::TextOnlyDocument()
+{
+    documentLayout()->registerHandler(QTextFormat::ImageObject, new ResourceImageHandler(documentLayout()));
+}
+
+// A copy of the document as the toolkit's clone makes it, but of the class above and without
+// the resources the original has loaded.
+QTextDocument* copyDocument(const QTextDocument& from)
+{
+    QTextDocument* to = new TextOnlyDocument;
+    QTextDocument& source = const_cast<QTextDocument&>(from);
+    if (from.isEmpty()) {
+        const QTextCursor cursor(&source);
+        const QTextBlockFormat block = cursor.blockFormat();
+        if (block.isValid() && !block.isEmpty())
+            QTextCursor(to).setBlockFormat(block);
+        const QTextCharFormat chars = cursor.blockCharFormat();
+        if (chars.isValid() && !chars.isEmpty())
+            QTextCursor(to).setBlockCharFormat(chars);
+    } else {
+        QTextCursor(to).insertFragment(QTextDocumentFragment(&from));
+    }
+    to->rootFrame()->setFrameFormat(from.rootFrame()->frameFormat());
+    for (QTextDocument::MetaInformation info : {QTextDocument::DocumentTitle, QTextDocument::DocumentUrl})
+        to->setMetaInformation(info, from.metaInformation(info));
+    to->setPageSize(from.pageSize());
+    to->setIndentWidth(from.indentWidth());
+    to->setDefaultTextOption(from.defaultTextOption());
+    to->setDefaultFont(from.defaultFont());
+    to->setDefaultStyleSheet(from.defaultStyleSheet());
+    return to;
+}
+
 // The height of the first line of the first block, 0 without one.
 int firstLineHeight(const QTextDocument& document)
 {
@@ -122,7 +238,8 @@ int firstLineHeight(const QTextDocument& document)
 // ---------------------------------------------------------------------------------------------
 // Holder
 
-TextLayer::sDataHolder::sDataHolder() : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new QTextDocument)
+TextLayer::sDataHolder::sDataHolder()
+    : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new TextOnlyDocument)
 {
     TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
     QTextOption option;
@@ -137,7 +254,7 @@ TextLayer::sDataHolder::sDataHolder(const sDataHolder& other)
     : base_data_holder_t(other), SpareFlag(other.SpareFlag), Antialiasing(other.Antialiasing),
       BoxWidth(other.BoxWidth), BoxHeight(other.BoxHeight), Angle(other.Angle), Scale(other.Scale),
       Shear(other.Shear), Perspective(other.Perspective), DpiX(other.DpiX), DpiY(other.DpiY),
-      PaintDevice(other.PaintDevice.copy()), TextDocument(other.TextDocument->clone(nullptr)),
+      PaintDevice(other.PaintDevice.copy()), TextDocument(copyDocument(*other.TextDocument)),
       Plane(other.Plane)
 {
     TextDocument->setUndoRedoEnabled(false);
@@ -542,3 +659,5 @@ void TextLayer::RenderToPlane(sDataHolder& data, const RectList& dirty,
 }
 
 } // namespace Zenfa::Document
+
+#include "TextLayer.moc"

@@ -1683,6 +1683,17 @@ def native_records(root):
     kinds_document = record(utf16("Kinds") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 0),
                             [(0x800006, kinds_root)])
     put(root, "native", "native-adjustments-effects", native_file([(0x80000D, kinds_document), (30, tiles)]))
+    # The colour balance, photo filter and gradient map records at their edges: a gradient of one
+    # stop, values past the panels' ranges, a gradient cut short and a record cut short.
+    edge_params = [(3, i32(0) + i32(-300, 0, 0, 0, 250, 0, 0, 0, 101)), (11, i32(-5, 40, 1, 1) + i32(0)),
+                   (12, i32(0) + f32(-1) + i32(100, 1) + f32(0.5)), (13, i32(9, -1, 1) + f32(2, -1, 0, 0, 1, 1, 400)),
+                   (12, i32(1) + f32(50) + i32(100, 5) + f32(0.1)), (3, i32(1, 2))]
+    edge_layers = [(0x80000A, record(layer_header(100 + n, "Edge") + struct.pack("<I", code), [(34, params)]))
+                   for n, (code, params) in enumerate(edge_params)]
+    for name, layers in (("native-adjustment-edges", edge_layers[:4]), ("native-adjustment-cut", edge_layers)):
+        edges_document = record(utf16("Edges") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 0),
+                                [(0x800006, record(layer_header(0, "", 1), layers))])
+        put(root, "native", name, native_file([(0x80000D, edges_document), (30, tiles)]))
 
     for name, blocks in (
             ("native-document", [(0x800013, plane), (0x800001, plane), (0x80000F, metadata),

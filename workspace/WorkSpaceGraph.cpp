@@ -194,7 +194,14 @@ const PixelPlane& WorkSpace::GetMergedImage(int mode)
 {
     if (mode >= 2)
         graphValidate(mode);
-    return m_renderGraph->MergedImage(0, 0, mode);
+    // The composite of the whole document at its size: level 0 of the graph's levels. The
+    // graph's MergedImage serves the composites of its anchors, below or at a chosen layer.
+    const DataStorage::PlaneLevels& levels = m_renderGraph->Levels();
+    if (levels.levelCount() == 0) {
+        static const PixelPlane none;
+        return none;
+    }
+    return levels[0].plane;
 }
 
 } // namespace Zenfa::Document

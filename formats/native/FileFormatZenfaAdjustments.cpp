@@ -4,17 +4,26 @@
 #include "document/DocumentData.h"
 #include "document/adjustments/Adjustment_BlackAndWhite.h"
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
+#include "document/adjustments/Adjustment_ColorBalance.h"
 #include "document/adjustments/Adjustment_Curves.h"
+#include "document/adjustments/Adjustment_GradientMapNoise.h"
+#include "document/adjustments/Adjustment_GradientMapSolid.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
 #include "document/adjustments/Adjustment_Levels.h"
+#include "document/adjustments/Adjustment_PhotoFilter.h"
 #include "document/adjustments/Adjustment_Posterize.h"
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 #include "document/adjustments/Adjustment_Threshold.h"
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
+#include "document/gradient/GradientData.h"
 #include "formats/FileFormatError.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/ZenfaLayerStruct.h"
+
+#include <QColor>
+
+#include <array>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -237,6 +246,97 @@ template <> struct Params<Zenfa::Document::Adjustment_SelectiveColor> {
     }
 };
 
+template <> struct Params<Zenfa::Document::Adjustment_ColorBalance> {
+    // The nine tone values in file order.
+    static std::array<int32_t*, 9> tones(Zenfa::Document::ColorBalanceParams& p)
+    {
+        return {&p.Shadows_Cyan_Red,    &p.Shadows_Magenta_Green,    &p.Shadows_Yellow_Blue,
+                &p.Midtones_Cyan_Red,   &p.Midtones_Magenta_Green,   &p.Midtones_Yellow_Blue,
+                &p.Highlights_Cyan_Red, &p.Highlights_Magenta_Green, &p.Highlights_Yellow_Blue};
+    }
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_ColorBalance& a)
+    {
+        // The flag comes first in the file although the class holds it last.
+        a.Params.Preserve_Luminocity = readFlag(s);
+        for (int32_t* v : tones(a.Params))
+            *v = readInt(s);
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_ColorBalance& a)
+    {
+        Zenfa::Document::ColorBalanceParams p = a.Params;
+        s.WriteUInt32(p.Preserve_Luminocity ? 1 : 0);
+        for (const int32_t* v : tones(p))
+            s.WriteUInt32(uint32_t(*v));
+        return 4 + 9 * 4;
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_PhotoFilter> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_PhotoFilter& a)
+    {
+        a.Params.coef_lightness = readInt(s);
+        a.Params.filterColor = readInt(s);
+        a.Params.IsFilter = readFlag(s);
+        a.Params.preserve_luminosity = readFlag(s);
+        // Only red, green and blue are taken: the colour always comes back opaque.
+        const QRgb packed = s.ReadUInt32();
+        a.Params.color1 = QColor(qRed(packed), qGreen(packed), qBlue(packed));
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_PhotoFilter& a)
+    {
+        s.WriteUInt32(uint32_t(a.Params.coef_lightness));
+        s.WriteUInt32(uint32_t(a.Params.filterColor));
+        s.WriteUInt32(a.Params.IsFilter ? 1 : 0);
+        s.WriteUInt32(a.Params.preserve_luminosity ? 1 : 0);
+        s.WriteUInt32(a.Params.color1.rgba());
+        return 5 * 4;
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_GradientMapSolid> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_GradientMapSolid& a)
+    {
+        a.Params.UseAlpha = readFlag(s);
+        a.Params.Smoothness = readFloat(s);
+        // Fewer than two stops give the stops of a new gradient.
+        a.Params.gradient = FileFormatZenfa::ReadGradient(s);
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_GradientMapSolid& a)
+    {
+        s.WriteUInt32(a.Params.UseAlpha ? 1 : 0);
+        s.WriteFloat(a.Params.Smoothness);
+        return 8 + FileFormatZenfa::WriteGradient(s, a.Params.gradient);
+    }
+};
+
+template <> struct Params<Zenfa::Document::Adjustment_GradientMapNoise> {
+    // The channel bounds in file order, each maximum before its minimum, then the roughness.
+    static std::array<float*, 7> floats(Zenfa::Document::GradientMapNoiseParams& p)
+    {
+        return {&p.Channel1Max, &p.Channel1Min, &p.Channel2Max, &p.Channel2Min,
+                &p.Channel3Max, &p.Channel3Min, &p.Roughness};
+    }
+    // Dithering is not stored: a read adjustment keeps the value of a new one.
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_GradientMapNoise& a)
+    {
+        a.Params.ColorModelType = s.ReadUInt32();
+        a.Params.Seed = readInt(s);
+        a.Params.UseTransparency = readFlag(s);
+        for (float* v : floats(a.Params))
+            *v = readFloat(s);
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_GradientMapNoise& a)
+    {
+        Zenfa::Document::GradientMapNoiseParams p = a.Params;
+        s.WriteUInt32(p.ColorModelType);
+        s.WriteUInt32(uint32_t(p.Seed));
+        s.WriteUInt32(p.UseTransparency ? 1 : 0);
+        for (const float* v : floats(p))
+            s.WriteFloat(*v);
+        return 3 * 4 + 7 * 4;
+    }
+};
+
 // One row per adjustment class the format stores: its code in the file, its type id, and its
 // parameter record. read and write take only an adjustment for which is() holds.
 struct AdjustmentRow {
@@ -259,11 +359,11 @@ template <class A> constexpr AdjustmentRow row(uint32_t code)
         [](BaseReadWrite& s, const Adjustment& a) { return Params<A>::write(s, static_cast<const A&>(a)); }};
 }
 
-// Codes 3 (colour balance), 11 (photo filter), 12 and 13 (gradient maps) and 15 (3D LUT) have
-// no class in this build: their layers load without an adjustment.
+// Code 15 (3D LUT) has no class in this build: its layers load without an adjustment.
 const AdjustmentRow kAdjustmentRows[] = {
     row<Zenfa::Document::Adjustment_Levels>(1),
     row<Zenfa::Document::Adjustment_Curves>(2),
+    row<Zenfa::Document::Adjustment_ColorBalance>(3),
     row<Zenfa::Document::Adjustment_BrightnessContrast>(4),
     row<Zenfa::Document::Adjustment_HueSaturation>(5),
     row<Zenfa::Document::Adjustment_Invert>(6),
@@ -271,6 +371,9 @@ const AdjustmentRow kAdjustmentRows[] = {
     row<Zenfa::Document::Adjustment_Posterize>(8),
     row<Zenfa::Document::Adjustment_BlackAndWhite>(9),
     row<Zenfa::Document::Adjustment_VibranceSaturation>(10),
+    row<Zenfa::Document::Adjustment_PhotoFilter>(11),
+    row<Zenfa::Document::Adjustment_GradientMapSolid>(12),
+    row<Zenfa::Document::Adjustment_GradientMapNoise>(13),
     row<Zenfa::Document::Adjustment_SelectiveColor>(14),
 };
 

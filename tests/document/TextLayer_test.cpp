@@ -15,13 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTransform>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +34,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -591,3 +597,84 @@ TEST(TextLayer, TheOverflowOfABoxNeverReachesThePlane)
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of the plane that are clearly red and opaque.
+int redPixels(const PixelPlane& plane)
+{
+    const IRect rect(IPoint{0, 0}, plane.size());
+    const std::vector<uint16_t> r = channelValues(plane, ChannelRed, rect);
+    const std::vector<uint16_t> g = channelValues(plane, ChannelGreen, rect);
+    const std::vector<uint16_t> a = channelValues(plane, ChannelAlpha, rect);
+    int n = 0;
+    for (std::size_t i = 0; i < r.size(); ++i)
+        n += r[i] > 200 && g[i] < 50 && a[i] > 200;
+    return n;
+}
+
+} // namespace
+
+// A text from a file names pictures and style sheets: the layer reads none of them from the
+// machine (a FIFO would hang the render, any path could be read), only data: URIs of the text.
+TEST(TextLayer, ATextReadsNoResourceButTheDataUrisItCarries)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QImage red(24, 24, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(red.save(&buffer, "PNG"));
+    }
+    const QString picture = dir.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(picture));
+    const QString sheet = dir.filePath(QStringLiteral("red.css"));
+    {
+        QFile file(sheet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("p { color: #ff0000; background-color: #ff0000 }");
+    }
+    const QString fileUrl = QUrl::fromLocalFile(picture).toString();
+    const QString dataUri = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+
+    const struct {
+        const char* what;
+        QString html;
+        bool redShows;
+    } cases[] = {
+        {"a FIFO as a picture", QStringLiteral("<p>ab<img src=\"%1\">cd</p>").arg(fifo), false},
+        {"a FIFO as a sized picture", QStringLiteral("<p><img src=\"%1\" width=20 height=20>x</p>").arg(fifo),
+         false},
+        {"a picture by its path", QStringLiteral("<p>ab<img src=\"%1\">cd</p>").arg(picture), false},
+        {"a picture by a file URL", QStringLiteral("<p>ab<img src=\"%1\">cd</p>").arg(fileUrl), false},
+        {"a style sheet by its path",
+         QStringLiteral(
+             "<html><head><link rel=\"stylesheet\" href=\"%1\"></head><body><p>MMMM</p></body></html>")
+             .arg(sheet),
+         false},
+        {"a background picture by its path",
+         QStringLiteral("<table><tr><td background=\"%1\" width=30 height=30>x</td></tr></table>")
+             .arg(picture),
+         false},
+        {"a data: picture", QStringLiteral("<p>ab<img src=\"%1\">cd</p>").arg(dataUri), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextLayer::DataHandle data = makeHolder(c.html);
+        render(*data);
+        ASSERT_GT(data->Plane.size().width, 0);
+        if (c.redShows)
+            EXPECT_GE(redPixels(data->Plane), 20 * 20);
+        else
+            EXPECT_EQ(redPixels(data->Plane), 0);
+        // A copy of the holder keeps the rule.
+        TextLayer::DataHandle copy(new TextLayer::sDataHolder(*data));
+        render(*copy);
+        EXPECT_EQ(redPixels(copy->Plane), redPixels(data->Plane));
+    }
+}

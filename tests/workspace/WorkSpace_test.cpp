@@ -9,8 +9,10 @@
 #include "document/Thumbnails.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataPyramid.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
+#include "support/PlaneFixtures.h"
 #include "support/QtApplication.h"
 #include "view/GuideLine.h"
 #include "workimages/DataUtils.h"
@@ -748,4 +750,46 @@ TEST(WorkSpaceThumbnails, AValidatedGraphGivesTheDocumentItsThumbnails)
     for (const QList<QVariant>& args : f.ready)
         documentAnnounced = documentAnnounced || (args.at(0).toInt() == 0 && args.at(1).toInt() == 0);
     EXPECT_TRUE(documentAnnounced);
+}
+
+// ---- Merged image -------------------------------------------------------------------------
+
+namespace {
+
+uint8_t greyAt(const PixelPlane& plane, IPoint at)
+{
+    uint8_t v = 0;
+    getData(*plane.channel(ChannelGray), IRect(at, ISize(1, 1)), &v, 1);
+    return v;
+}
+
+} // namespace
+
+// The merged image is the whole document composited at its size, the image pyramid's level 0,
+// and follows the edits that a synchronous validation brings in.
+TEST(WorkSpaceMerged, TheMergedImageIsTheCompositeAtDocumentSize)
+{
+    Fixture f;
+    const PixelPlane merged = f.ws.GetMergedImage(2);
+    ASSERT_EQ(merged.size(), ISize(64, 32));
+    EXPECT_EQ(greyAt(merged, {0, 0}), 10) << "the background alone";
+    EXPECT_EQ(greyAt(merged, {4, 4}), 200) << "layer 2's first pixel";
+    EXPECT_EQ(greyAt(merged, {19, 11}), 200) << "layer 2's last pixel";
+    EXPECT_EQ(greyAt(merged, {20, 11}), 10);
+    EXPECT_EQ(vftest::contents(merged.channel(ChannelAlpha)), std::vector<uint8_t>(64 * 32, 255));
+    const PixelPlane level0(f.ws.ImagePyramid(0)->level(0));
+    ASSERT_EQ(level0.size(), merged.size());
+    for (uint32_t id : {uint32_t(ChannelGray), uint32_t(ChannelAlpha)})
+        EXPECT_EQ(vftest::contents(merged.channel(id)), vftest::contents(level0.channel(id))) << id;
+
+    f.ws.BeginTransaction("Paint", "", 0x06);
+    ASSERT_NO_FATAL_FAILURE(paintLayer2(f.ws, 99));
+    RectList painted;
+    painted.unite(IRect(IPoint{0, 0}, ISize(64, 32)));
+    f.ws.InvalidateLayerRect(2, GraySet, painted, true);
+    f.ws.CommitTransaction();
+    const PixelPlane& after = f.ws.GetMergedImage(2);
+    ASSERT_EQ(after.size(), ISize(64, 32));
+    EXPECT_EQ(greyAt(after, {4, 4}), 99);
+    EXPECT_EQ(greyAt(after, {0, 0}), 10);
 }

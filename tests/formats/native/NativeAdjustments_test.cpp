@@ -5,14 +5,19 @@
 #include "document/LayerGroup.h"
 #include "document/adjustments/Adjustment_BlackAndWhite.h"
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
+#include "document/adjustments/Adjustment_ColorBalance.h"
 #include "document/adjustments/Adjustment_Curves.h"
+#include "document/adjustments/Adjustment_GradientMapNoise.h"
+#include "document/adjustments/Adjustment_GradientMapSolid.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
 #include "document/adjustments/Adjustment_Levels.h"
+#include "document/adjustments/Adjustment_PhotoFilter.h"
 #include "document/adjustments/Adjustment_Posterize.h"
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 #include "document/adjustments/Adjustment_Threshold.h"
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
+#include "document/gradient/GradientData.h"
 #include "pixels/DataChannel.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +218,74 @@ std::vector<RoundTripCase> roundTripCases()
         cases.push_back({"vibrance/saturation", 10, keep, Bytes().f64(40).f64(-15).bytes()});
     }
     {
+        // Tone values beyond the panel's range are stored as given.
+        auto* a = new Adjustment_ColorBalance();
+        const Adjustment::ptr_t keep(a);
+        ColorBalanceParams& p = a->Params;
+        p = {-1, 2, -3, 40, -50, 60, -700, 80, 900, true};
+        Bytes b;
+        b.u32(1);
+        for (int32_t v : {-1, 2, -3, 40, -50, 60, -700, 80, 900})
+            b.u32(uint32_t(v));
+        cases.push_back({"colour balance, flag first", 3, keep, b.bytes()});
+    }
+    {
+        // A table row past the filter table is stored as given.
+        auto* a = new Adjustment_PhotoFilter();
+        const Adjustment::ptr_t keep(a);
+        a->Params.coef_lightness = 85;
+        a->Params.filterColor = 37;
+        a->Params.IsFilter = false;
+        a->Params.preserve_luminosity = true;
+        a->Params.color1 = QColor(0x12, 0x34, 0x56);
+        cases.push_back({"photo filter, colour packed last", 11, keep,
+                         Bytes().u32(85).u32(37).u32(0).u32(1).u32(0xFF123456).bytes()});
+    }
+    {
+        auto* a = new Adjustment_GradientMapSolid();
+        const Adjustment::ptr_t keep(a);
+        a->Params.UseAlpha = true;
+        a->Params.Smoothness = 35.5f;
+        a->Params.gradient.Smooth = 60;
+        GradientPoint middle;
+        middle.Position = 0.25f;
+        middle.Opacity = 40;
+        middle.Color = Zenfa::DataStorage::ColorExchange(QColor(10, 200, 30));
+        a->Params.gradient.AddPoint(middle);
+        MemoryStream gradient;
+        FileFormatZenfa::WriteGradient(*gradient.stream, a->Params.gradient);
+        QByteArray expected = Bytes().u32(1).f32(35.5f).bytes();
+        expected.append(gradient.bytes);
+        cases.push_back({"solid gradient map, gradient last", 12, keep, expected});
+    }
+    {
+        auto* a = new Adjustment_GradientMapNoise();
+        const Adjustment::ptr_t keep(a);
+        GradientMapNoiseParams& p = a->Params;
+        p.ColorModelType = 2;
+        p.Seed = -123;
+        p.UseTransparency = true;
+        p.Channel1Min = 0.1f;
+        p.Channel1Max = 0.9f;
+        p.Channel2Min = 0.2f;
+        p.Channel2Max = 0.8f;
+        p.Channel3Min = 0.3f;
+        p.Channel3Max = 0.7f;
+        p.Roughness = 130.0f;
+        Bytes b;
+        b.u32(2)
+            .u32(uint32_t(-123))
+            .u32(1)
+            .f32(0.9f)
+            .f32(0.1f)
+            .f32(0.8f)
+            .f32(0.2f)
+            .f32(0.7f)
+            .f32(0.3f)
+            .f32(130.0f);
+        cases.push_back({"noise gradient map, maximum before minimum", 13, keep, b.bytes()});
+    }
+    {
         auto* a = new Adjustment_SelectiveColor();
         const Adjustment::ptr_t keep(a);
         a->Params.Relative = false;
@@ -322,6 +395,17 @@ TEST_F(NativeAdjustments, ReadingCases)
     QByteArray curvesLongPen = Bytes().u32(1).u32(4).u8(0).u32(0).u32(uint32_t(kMaxPenValues + 1)).bytes();
     curvesLongPen.append(QByteArray(4 * (kMaxPenValues + 1), '\0'));
     const QByteArray shortContrast = Bytes().f64(1.0).bytes();
+    const QByteArray translucentFilter = Bytes().u32(50).u32(3).u32(0).u32(0).u32(0x80112233).bytes();
+    QByteArray ditheredNoise;
+    {
+        Adjustment_GradientMapNoise noise;
+        noise.Params.Dithering = !GradientMapNoiseParams().Dithering;
+        noise.Params.Seed = 5;
+        ditheredNoise = paramBytes(noise);
+    }
+    const QByteArray oneStop = Bytes().u32(0).f32(20.0f).u32(70).u32(1).f32(0.5f).bytes();
+    const QByteArray shortGradient = Bytes().u32(0).f32(20.0f).u32(70).u32(3).bytes();
+    const QByteArray shortBalance = Bytes().u32(1).u32(5).bytes();
     const QByteArray stray = Bytes().u32(1).u32(2).u32(3).bytes();
     const QByteArray empty;
 
@@ -370,7 +454,34 @@ TEST_F(NativeAdjustments, ReadingCases)
              EXPECT_EQ(p.Sample, 32);
              EXPECT_EQ(p.Simple, 2);
          }},
-        {"a code without a class skips its record", 3, &stray, "(none)",
+        {"a photo filter colour comes back opaque", 11, &translucentFilter, "(none)",
+         [](const Adjustment* a) {
+             const auto& p = dynamic_cast<const Adjustment_PhotoFilter&>(*a).Params;
+             EXPECT_EQ(p.color1, QColor(0x11, 0x22, 0x33, 255));
+             EXPECT_EQ(p.filterColor, 3);
+             EXPECT_EQ(p.coef_lightness, 50);
+         }},
+        {"noise dithering is not stored", 13, &ditheredNoise, "(none)",
+         [](const Adjustment* a) {
+             const auto& p = dynamic_cast<const Adjustment_GradientMapNoise&>(*a).Params;
+             EXPECT_EQ(p.Dithering, GradientMapNoiseParams().Dithering);
+             EXPECT_EQ(p.Seed, 5);
+         }},
+        {"a gradient of one stop keeps a new gradient's stops", 12, &oneStop, "(none)",
+         [](const Adjustment* a) {
+             const auto& p = dynamic_cast<const Adjustment_GradientMapSolid&>(*a).Params;
+             EXPECT_EQ(p.Smoothness, 20.0f);
+             EXPECT_EQ(p.gradient.Smooth, 70);
+             const GradientData fresh;
+             ASSERT_EQ(p.gradient.Points.size(), fresh.Points.size());
+             for (size_t i = 0; i < fresh.Points.size(); ++i) {
+                 EXPECT_EQ(p.gradient.Points[i].Position, fresh.Points[i].Position);
+                 EXPECT_EQ(p.gradient.Points[i].Color.toQColor(), fresh.Points[i].Color.toQColor());
+             }
+         }},
+        {"gradient stops past the record's bytes", 12, &shortGradient, "Read beyond of file!", nullptr},
+        {"a short colour balance record", 3, &shortBalance, "Read beyond of file!", nullptr},
+        {"a code without a class skips its record", 15, &stray, "(none)",
          [](const Adjustment* a) { EXPECT_FALSE(a); }},
         {"an unknown code", 99, &stray, "(none)", [](const Adjustment* a) { EXPECT_FALSE(a); }},
         {"code 0", 0, nullptr, "(none)", [](const Adjustment* a) { EXPECT_FALSE(a); }},

@@ -17,10 +17,14 @@
 #include "document/TextOnPathLayer.h"
 #include "document/adjustments/Adjustment_BlackAndWhite.h"
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
+#include "document/adjustments/Adjustment_ColorBalance.h"
 #include "document/adjustments/Adjustment_Curves.h"
+#include "document/adjustments/Adjustment_GradientMapNoise.h"
+#include "document/adjustments/Adjustment_GradientMapSolid.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
 #include "document/adjustments/Adjustment_Levels.h"
+#include "document/adjustments/Adjustment_PhotoFilter.h"
 #include "document/adjustments/Adjustment_Posterize.h"
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 #include "document/adjustments/Adjustment_Threshold.h"
@@ -79,6 +83,11 @@ std::vector<Adjustment::ptr_t> everyAdjustment()
     hue->Params.Entries[0].Hue = 12.0f;
     hue->Params.Entries[0].Saturation = 10.0f;
     out.emplace_back(hue);
+    auto* balance = new Adjustment_ColorBalance();
+    balance->Params.Midtones_Cyan_Red = 40;
+    balance->Params.Highlights_Yellow_Blue = -25;
+    balance->Params.Preserve_Luminocity = true;
+    out.emplace_back(balance);
     out.emplace_back(new Adjustment_Invert());
     auto* threshold = new Adjustment_Threshold();
     threshold->Params.Threshold = 30;
@@ -91,6 +100,20 @@ std::vector<Adjustment::ptr_t> everyAdjustment()
     bw->Params.Hue = 0.1f;
     bw->Params.Saturation = 0.3f;
     out.emplace_back(bw);
+    auto* filter = new Adjustment_PhotoFilter();
+    filter->Params.IsFilter = false;
+    filter->Params.color1 = QColor(200, 120, 40);
+    filter->Params.coef_lightness = 70;
+    out.emplace_back(filter);
+    auto* solid = new Adjustment_GradientMapSolid();
+    solid->Params.Smoothness = 40.0f;
+    solid->Params.gradient.Points.front().Color = Zenfa::DataStorage::ColorExchange(QColor(30, 0, 90));
+    out.emplace_back(solid);
+    auto* noise = new Adjustment_GradientMapNoise();
+    noise->Params.Seed = 7;
+    noise->Params.Roughness = 80.0f;
+    noise->Params.Channel2Max = 0.6f;
+    out.emplace_back(noise);
     auto* selective = new Adjustment_SelectiveColor();
     selective->Params.Range(Adjustment_SelectiveColor::Reds).Cyan = -0.2f;
     selective->Params.Range(Adjustment_SelectiveColor::Neutrals).Black = 0.1f;

@@ -4,7 +4,6 @@
 
 #include "document/DocumentData.h"
 #include "document/UndoRedoTree.h"
-#include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 #include "workspace/WorkSpace.h"
 
@@ -13,9 +12,7 @@
 
 namespace nativetest {
 
-// A copy of the merged image, level 0 of the workspace's validated image pyramid (the
-// workspace's GetMergedImage asks its graph for the anchor of layer 0, of which there is none,
-// and returns an empty plane).
+// A copy of the merged image that a workspace renders of the document.
 inline Zenfa::DataStorage::PixelPlane mergedImageOf(const Zenfa::Document::DocumentData::ptr_t& document)
 {
     // The render graph composites only with thumbnails on, as in the product window.
@@ -23,7 +20,7 @@ inline Zenfa::DataStorage::PixelPlane mergedImageOf(const Zenfa::Document::Docum
     Zenfa::Document::UndoHistory history;
     history.Items.push_back({document, QString()});
     workspace.SetDocument(history, QStringLiteral("merged"), true);
-    return Zenfa::DataStorage::PixelPlane(workspace.ImagePyramid(2)->level(0));
+    return workspace.GetMergedImage(2);
 }
 
 } // namespace nativetest
