@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
+    <name>Adj_BlackAndWhiteUIClass</name>
+    <message>
+        <source>Coloration</source>
+        <translation>Colorazione</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrasto</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Smussatura</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_VibranceSaturationUIClass</name>
+    <message>
+        <source>Vibrance</source>
+        <translation>Vividezza</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturazione</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
@@ -563,6 +610,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizzato</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>Il file dei predefiniti è destinato a un altro effetto</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Stop</source>
@@ -944,6 +1002,25 @@
         <source>pc</source>
         <comment>Short</comment>
         <translation>pc</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>presets</source>
+        <translation>predefiniti</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Predefiniti</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>Esporta predefinito</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Importa predefinito</translation>
     </message>
 </context>
 <context>
