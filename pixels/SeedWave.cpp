@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Zenfa::DataStorage {
@@ -31,6 +32,11 @@ inline void grow(IRect& r, const IPoint& p)
 {
     grow(r, IRect(p.x, p.y, p.x + 1, p.y + 1));
 }
+
+// A run of pixels [left, right) of one row.
+struct Span {
+    int y, left, right;
+};
 
 } // namespace
 
@@ -119,10 +125,11 @@ struct cSeedWavePrivate {
         }
     }
 
-    void fillUniformTile(const IPoint& tile)
+    // The whole-tile decision of both roads; push(tile number, segment) queues the border segment
+    // of a neighbour that may still take part.
+    template <class Push> void decideUniformTile(const IPoint& tile, Push push)
     {
         const int n = tileNumber(tile);
-        tileQueues[std::size_t(n)].clear();
         std::uint8_t mark = 0;
         if (channel->isTileUniform(std::uint32_t(n))) {
             channel->tileValue(std::uint32_t(n), &mark);
@@ -146,13 +153,20 @@ struct cSeedWavePrivate {
                 if (mark != unvisitedMark)
                     continue;
             }
-            const IRect seg = k.translated(d).intersected(tilePixels(nb));
+            push(nn, k.translated(d).intersected(tilePixels(nb)));
+        }
+    }
+
+    void fillUniformTile(const IPoint& tile)
+    {
+        tileQueues[std::size_t(tileNumber(tile))].clear();
+        decideUniformTile(tile, [this](int nn, const IRect& seg) {
             std::vector<IPoint>& q = tileQueues[std::size_t(nn)];
             reserve(q);
             for (int y = seg.top; y < seg.bottom; ++y)
                 for (int x = seg.left; x < seg.right; ++x)
                     q.emplace_back(x, y);
-        }
+        });
     }
 
     void clearRejected(const IRect& r)
@@ -190,6 +204,150 @@ struct cSeedWavePrivate {
             }
     }
 
+    // The road without a step limit: a scan-line fill inside each tile. Its result does not depend
+    // on the order in which pixels are reached, so it matches the pixel wave exactly while it
+    // tests each pixel once and reads each mark a bounded number of times (its own span and the
+    // scans of the rows above and below). Pending work is kept as spans: rows entering a tile from
+    // above or below arrive as one span, columns from the side as one-pixel spans.
+    void processTileSpans(const IPoint& tile)
+    {
+        const int n = tileNumber(tile);
+        if (owner->isTileUniform(n)) {
+            fillUniformTileSpans(tile);
+            return;
+        }
+        writer.switchTo(std::uint32_t(n));
+        tileData = writer.elements<std::uint8_t>();
+        scanTile(tile);
+    }
+
+    // Tests the unvisited pixels of row y in [a, b) (inside the clip rectangle); every accepted one
+    // grows into the whole run of passing unvisited pixels around it, which joins the stack.
+    void scanRow(int y, int a, int b, const IRect& k)
+    {
+        std::uint8_t* row = tileData + (y & 63) * kSide;
+        const std::uint8_t unvisited = unvisitedMark, accepted = acceptedMark, rejected = rejectedMark;
+        // Eight marks at a time, to pass over rows already filled or walled quickly.
+        const std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        const std::uint64_t pattern = ones * unvisited;
+        int x = a;
+        while (x < b) {
+            if (x + 8 <= b) {
+                std::uint64_t word;
+                std::memcpy(&word, row + (x & 63), 8);
+                word ^= pattern;
+                if (((word - ones) & ~word & highs) == 0) {
+                    x += 8;
+                    continue;
+                }
+            }
+            std::uint8_t& m = row[x & 63];
+            if (m != unvisited) {
+                ++x;
+                continue;
+            }
+            if (!owner->testPoint(IPoint(x, y))) {
+                m = rejected;
+                ++x;
+                continue;
+            }
+            m = accepted;
+            int left = x;
+            while (left > k.left && row[(left - 1) & 63] == unvisited) {
+                std::uint8_t& l = row[(left - 1) & 63];
+                if (!owner->testPoint(IPoint(left - 1, y))) {
+                    l = rejected;
+                    break;
+                }
+                l = accepted;
+                --left;
+            }
+            int right = x + 1;
+            while (right < k.right && row[right & 63] == unvisited) {
+                std::uint8_t& r = row[right & 63];
+                if (!owner->testPoint(IPoint(right, y))) {
+                    r = rejected;
+                    break;
+                }
+                r = accepted;
+                ++right;
+            }
+            stack.push_back({y, left, right});
+            // The pixel at right is not an unvisited one any more (or lies beyond the clip).
+            x = right + 1;
+        }
+    }
+
+    void deferSpan(const IPoint& tile, const IPoint& d, const Span& s)
+    {
+        std::vector<Span>& q = spanQueues[std::size_t(tileNumber(tile + d))];
+        q.push_back(s);
+    }
+
+    void scanTile(const IPoint& tile)
+    {
+        const IRect k = tilePixels(tile);
+        const int n = tileNumber(tile);
+        owner->prepareTile(n);
+        entries.clear();
+        entries.swap(spanQueues[std::size_t(n)]);
+        stack.clear();
+        for (const Span& e : entries)
+            scanRow(e.y, std::max(e.left, k.left), std::min(e.right, k.right), k);
+        while (!stack.empty()) {
+            const Span s = stack.back();
+            stack.pop_back();
+            grow(owner->filledRect, IRect(s.left, s.y, s.right, s.y + 1));
+            if (s.y > k.top)
+                scanRow(s.y - 1, s.left, s.right, k);
+            else if (s.y > pixelRect.top)
+                deferSpan(tile, kOffsets[0], {s.y - 1, s.left, s.right});
+            if (s.left == k.left && s.left > pixelRect.left)
+                deferSpan(tile, kOffsets[1], {s.y, s.left - 1, s.left});
+            if (s.right == k.right && s.right < pixelRect.right)
+                deferSpan(tile, kOffsets[2], {s.y, s.right, s.right + 1});
+            if (s.y < k.bottom - 1)
+                scanRow(s.y + 1, s.left, s.right, k);
+            else if (s.y + 1 < pixelRect.bottom)
+                deferSpan(tile, kOffsets[3], {s.y + 1, s.left, s.right});
+        }
+        // The tile's queue keeps the larger of the two storages, empty.
+        entries.clear();
+        if (entries.capacity() > spanQueues[std::size_t(n)].capacity())
+            entries.swap(spanQueues[std::size_t(n)]);
+    }
+
+    void fillUniformTileSpans(const IPoint& tile)
+    {
+        spanQueues[std::size_t(tileNumber(tile))].clear();
+        decideUniformTile(tile, [this](int nn, const IRect& seg) {
+            std::vector<Span>& q = spanQueues[std::size_t(nn)];
+            for (int y = seg.top; y < seg.bottom; ++y)
+                q.push_back({y, seg.left, seg.right});
+        });
+    }
+
+    void runSpans(const IPoint& seedTile)
+    {
+        processTileSpans(seedTile);
+        std::vector<IPoint> current{seedTile}, next;
+        while (!current.empty()) {
+            for (const IPoint& t : current)
+                for (const IPoint& off : kOffsets) {
+                    const IPoint nb = t + off;
+                    if (!tileRect.contains(nb) || spanQueues[std::size_t(tileNumber(nb))].empty())
+                        continue;
+                    processTileSpans(nb);
+                    next.push_back(nb);
+                }
+            current.swap(next);
+            next.clear();
+        }
+        std::vector<std::vector<Span>>().swap(spanQueues);
+        std::vector<Span>().swap(entries);
+        std::vector<Span>().swap(stack);
+    }
+
     cSeedWave* owner;
     DataChannel* channel;
     DataChannel::TileReadWrite writer;
@@ -202,6 +360,9 @@ struct cSeedWavePrivate {
     std::vector<std::vector<IPoint>> tileQueues;
     int maxSteps = 0;
     int stepCount = -1;
+    std::vector<std::vector<Span>> spanQueues;
+    std::vector<Span> entries;
+    std::vector<Span> stack;
 };
 
 cSeedWave::cSeedWave(DataChannel* marks) : d(std::make_unique<cSeedWavePrivate>(this, marks)) {}
@@ -238,25 +399,37 @@ void cSeedWave::run(const IPoint& seed, int maxSteps)
     if (!p.pixelRect.contains(seed))
         return;
     const IPoint seedTile(seed.x >> 6, seed.y >> 6);
-    std::vector<IPoint>& seedQueue = p.tileQueues[std::size_t(p.tileNumber(seedTile))];
-    p.reserve(seedQueue);
-    seedQueue.push_back(seed);
+    const std::size_t seedTileNumber = std::size_t(p.tileNumber(seedTile));
+    if (maxSteps > 0) {
+        std::vector<IPoint>& seedQueue = p.tileQueues[seedTileNumber];
+        p.reserve(seedQueue);
+        seedQueue.push_back(seed);
+    } else {
+        // Without a step limit the order of the walk does not show in the result, and the
+        // scan-line road takes over; the queue table of the pixel wave stays empty.
+        p.spanQueues.resize(p.tileQueues.size());
+        p.spanQueues[seedTileNumber].push_back({seed.y, seed.x, seed.x + 1});
+    }
     filledRect = IRect(seed.x, seed.y, seed.x + 1, seed.y + 1);
     setSeed(seed);
 
-    p.processTile(seedTile);
-    std::vector<IPoint> current{seedTile}, next;
-    while (!current.empty()) {
-        for (const IPoint& t : current)
-            for (const IPoint& off : kOffsets) {
-                const IPoint nb = t + off;
-                if (!p.tileRect.contains(nb) || p.tileQueues[std::size_t(p.tileNumber(nb))].empty())
-                    continue;
-                p.processTile(nb);
-                next.push_back(nb);
-            }
-        current.swap(next);
-        next.clear();
+    if (maxSteps > 0) {
+        p.processTile(seedTile);
+        std::vector<IPoint> current{seedTile}, next;
+        while (!current.empty()) {
+            for (const IPoint& t : current)
+                for (const IPoint& off : kOffsets) {
+                    const IPoint nb = t + off;
+                    if (!p.tileRect.contains(nb) || p.tileQueues[std::size_t(p.tileNumber(nb))].empty())
+                        continue;
+                    p.processTile(nb);
+                    next.push_back(nb);
+                }
+            current.swap(next);
+            next.clear();
+        }
+    } else {
+        p.runSpans(seedTile);
     }
     p.writer.switchTo(DataChannel::NoTile);
     p.tileData = nullptr;

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace Zenfa;
@@ -308,4 +311,115 @@ TEST(SeedWave, SecondSeedRetestsRefusedPixelsButNeverAcceptedOnes)
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 128; ++x)
             ASSERT_EQ(m[size_t(y) * 128 + x], x == 50 ? kUnvisited : kAccepted);
+}
+
+namespace {
+
+// A fill of the pixels within 40 of 120 that tests nothing of the hook contract, so that two runs
+// over the same pictures can be compared mark for mark.
+class RangeFill : public cSeedWave {
+public:
+    RangeFill(DataChannel* marks, const DataChannel* source)
+        : cSeedWave(marks), source(source), reader(source, 0)
+    {
+        setParameters(kUnvisited, kAccepted, kRejected);
+    }
+    static bool passes(int v) { return std::abs(v - 120) <= 40; }
+    bool testPoint(const IPoint& p) override
+    {
+        return passes(reader.elements<uint8_t>()[(p.y & 63) * 64 + (p.x & 63)]);
+    }
+    bool isTileUniform(int t) override { return source->isTileUniform(uint32_t(t)); }
+    bool testTile(int t) override
+    {
+        uint8_t v = 0;
+        source->tileValue(uint32_t(t), &v);
+        return passes(v);
+    }
+    void prepareTile(int t) override { reader.switchTo(uint32_t(t)); }
+
+    const DataChannel* source;
+    DataChannel::TileReadOnly reader;
+};
+
+// Pictures of 300 x 200 (tiles cut by both edges); passing values lie in 80..160.
+DataChannel picture(const std::string& kind)
+{
+    const int w = 300, h = 200;
+    std::mt19937 rng(7);
+    std::vector<uint8_t> v(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t& b = v[size_t(y) * w + x];
+            if (kind == "textured")
+                b = uint8_t(60 + rng() % 120); // about two thirds pass, in specks
+            else if (kind == "flat")
+                b = 120;
+            else if (kind == "striped")
+                b = ((x + y / 3) % 9 < 4) ? 120 : 220; // diagonal bands joined only at tile seams
+            else // maze: corridors one pixel wide between walls with gaps
+                b = (x % 4 == 0 && (y + x / 4 * 7) % 23 != 0) || (y % 4 == 0 && (x + y / 4 * 5) % 19 != 0)
+                        ? 250
+                        : 110;
+        }
+    DataChannel src(ISize(w, h), TypeU8);
+    setData(src, src.rect(), v.data(), unsigned(w));
+    if (kind == "textured" || kind == "maze") {
+        // Some uniform source tiles, passing and blocked.
+        const uint8_t pass = 130, block = 10;
+        src.setTileValue(1, &pass);
+        src.setTileValue(6, &block);
+        src.setTileValue(11, &pass);
+    }
+    return src;
+}
+
+// Marks left by earlier strokes: accepted walls, stray rejected marks, a uniform accepted mark tile
+// and a mixed mark tile over a uniform source tile.
+void markEarlierStrokes(DataChannel& marks)
+{
+    std::vector<uint8_t> m(size_t(marks.width()) * marks.height(), kUnvisited);
+    for (int y = 0; y < marks.height(); ++y)
+        for (int x = 0; x < marks.width(); ++x) {
+            if (x == 150 && y % 50 != 0)
+                m[size_t(y) * marks.width() + x] = kAccepted;
+            if ((x * 7 + y * 13) % 97 == 0)
+                m[size_t(y) * marks.width() + x] = kRejected;
+            if (x >= 64 && x < 70 && y < 64) // inside source tile 1
+                m[size_t(y) * marks.width() + x] = kAccepted;
+        }
+    setData(marks, marks.rect(), m.data(), unsigned(marks.width()));
+    marks.setTileValue(13, &kAccepted);
+}
+
+} // namespace
+
+// The run without a step limit takes another walk than the run whose limit is never reached; both
+// must leave the same marks, the same filled bounds and the same shared tiles.
+TEST(SeedWave, UnlimitedRunMatchesTheStepWaveByteForByte)
+{
+    const IPoint seeds[] = {{0, 0}, {150, 100}, {299, 199}, {65, 3}, {200, 10}, {37, 150}, {150, 7}};
+    for (const std::string kind : {"textured", "flat", "striped", "maze"})
+        for (bool earlier : {false, true})
+            for (const IPoint& seed : seeds) {
+                SCOPED_TRACE(::testing::Message() << kind << (earlier ? " over earlier marks" : "")
+                                                  << " seed " << seed.x << "," << seed.y);
+                const DataChannel src = picture(kind);
+                DataChannel byWave(src.size(), TypeU8), byRuns(src.size(), TypeU8);
+                if (earlier) {
+                    markEarlierStrokes(byWave);
+                    markEarlierStrokes(byRuns);
+                }
+                RangeFill wave(&byWave, &src), runs(&byRuns, &src);
+                // A second seed per case shows that walls and rejected marks of the first run agree.
+                const IPoint second(src.width() - 1 - seed.x, src.height() - 1 - seed.y);
+                for (const IPoint& s : {seed, second}) {
+                    wave.run(s, std::numeric_limits<int>::max());
+                    runs.run(s, -1);
+                    ASSERT_EQ(runs.filledRect, wave.filledRect);
+                    ASSERT_EQ(contents(byRuns), contents(byWave));
+                    for (uint32_t t = 0; t < src.tileCount(); ++t)
+                        ASSERT_EQ(byRuns.isTileUniform(t), byWave.isTileUniform(t)) << "tile " << t;
+                }
+            }
 }
