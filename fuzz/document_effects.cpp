@@ -133,7 +133,8 @@ void laterEffects(Reader& r, std::uint8_t kind)
     Bevel bevel;
     Scarf scarf;
     ColorStroke stroke;
-    const int which = (kind >> 2) % 6;
+    // Bit 0 picks the colour stroke.
+    const int which = (kind & 1) ? 5 : (kind >> 2) % 5;
     const std::int32_t stretch = r.take<std::int32_t>();
     std::int32_t size = r.take<std::int32_t>();
     if ((r.take<std::uint8_t>() & 3) != 0)
