@@ -39,11 +39,13 @@ constexpr DataStorage::ChannelSet kColourChannels = 0x1FFE;
 // A stroke combiner copied from any combiner, so that no copy loses the stroke's alpha rule.
 LayerCombinerHandle strokeCombinerOf(const LayerCombinerHandle& source)
 {
-    return LayerCombinerHandle(source ? new ColorStroke::StrokeCombiner(*source) : new ColorStroke::StrokeCombiner);
+    return LayerCombinerHandle(source ? new ColorStroke::StrokeCombiner(*source)
+                                      : new ColorStroke::StrokeCombiner);
 }
 
-template <class T> void runStrokeAlpha(DataStorage::DataChannel& below, const DataStorage::DataChannel& stroke,
-                                       const RectList& rects, float opacity)
+template <class T>
+void runStrokeAlpha(DataStorage::DataChannel& below, const DataStorage::DataChannel& stroke,
+                    const RectList& rects, float opacity)
 {
     StrokeAlpha<T> job(below, stroke, opacity);
     StrokeAlpha<T>::RunRegion(job, rects);
@@ -76,7 +78,8 @@ template <class T> T coverageValue(float v)
 } // namespace
 
 void ColorStroke::StrokeCombiner::Combine(DataStorage::PixelPlane& target, const RectList& rects,
-                                          DataStorage::ChannelSet channels, const DataStorage::PixelPlane& layer,
+                                          DataStorage::ChannelSet channels,
+                                          const DataStorage::PixelPlane& layer,
                                           const DataStorage::DataChannel& layerAlpha, IPoint layerOffset,
                                           bool alphaFollowsLayer,
                                           DataStorage::tBufferMgr<DataStorage::PixelPlane>* buffers) const
@@ -92,8 +95,8 @@ void ColorStroke::StrokeCombiner::Combine(DataStorage::PixelPlane& target, const
     // stroke's rule replaces that with one computed from the alpha under the stroke.
     const DataChannel under(*below);
     const IPoint alphaOffset = alphaFollowsLayer ? layerOffset : IPoint(0, 0);
-    combine(target, rects, channels, target, below, layer, layerAlpha, layerOffset, alphaOffset, OpacityCoeff(),
-            buffers);
+    combine(target, rects, channels, target, below, layer, layerAlpha, layerOffset, alphaOffset,
+            OpacityCoeff(), buffers);
     // The stroke's coverage is read where the destination alpha lies.
     if (below->type() != layerAlpha.type())
         return;
@@ -240,7 +243,8 @@ IRect ColorStroke::EffectBounds(const IRect& rect, float scale) const
 
 template <class T>
 void renderColorStroke(const RectList& dirty, IRect& rect, const DataStorage::DataChannel& source,
-                       DataStorage::PixelPlane& target, const ColorStroke::Params& p, const RenderStopFlag* cancel,
+                       DataStorage::PixelPlane& target, const ColorStroke::Params& p,
+                       const RenderStopFlag* cancel,
                        DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers)
 {
     using namespace DataStorage;
@@ -299,7 +303,8 @@ void renderColorStroke(const RectList& dirty, IRect& rect, const DataStorage::Da
                         return;
                     for (int xx = 0; xx < w; ++xx) {
                         const std::size_t i = std::size_t(yy) * w + xx;
-                        data[i] = drawn ? coverageValue<T>(strokeCoverage(p, r, map.dist[i], map.cls[i])) : T(0);
+                        data[i] =
+                            drawn ? coverageValue<T>(strokeCoverage(p, r, map.dist[i], map.cls[i])) : T(0);
                     }
                 }
                 const std::size_t first = std::size_t(k.top - e.top) * w + std::size_t(k.left - e.left);
@@ -336,12 +341,13 @@ template void renderColorStroke<std::uint16_t>(const RectList&, IRect&, const Da
                                                const RenderStopFlag*,
                                                DataStorage::tBufferMgr<DataStorage::PixelPlane>&);
 template void renderColorStroke<float>(const RectList&, IRect&, const DataStorage::DataChannel&,
-                                       DataStorage::PixelPlane&, const ColorStroke::Params&, const RenderStopFlag*,
+                                       DataStorage::PixelPlane&, const ColorStroke::Params&,
+                                       const RenderStopFlag*,
                                        DataStorage::tBufferMgr<DataStorage::PixelPlane>&);
 
 void ColorStroke::Render(const DataStorage::ChannelRegions& region, const DataStorage::DataChannel& source,
-                         DataStorage::PixelPlane& target, IRect& request, const RenderStopFlag* cancel, float scale,
-                         DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const
+                         DataStorage::PixelPlane& target, IRect& request, const RenderStopFlag* cancel,
+                         float scale, DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const
 {
     using namespace DataStorage;
     const Params copy = at(m_params, scale);

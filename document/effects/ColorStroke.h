@@ -38,8 +38,8 @@ public:
         std::int32_t Size = 10;
         std::int32_t Opacity = 100; // kept and compared, never drawn
         std::int32_t Smooth = 0;
-        std::int32_t Border = 10;   // the edge's alpha threshold, percent of full scale
-        std::int32_t Position = 1;  // 0 inside the edge, 1 across it, 2 outside it
+        std::int32_t Border = 10;  // the edge's alpha threshold, percent of full scale
+        std::int32_t Position = 1; // 0 inside the edge, 1 across it, 2 outside it
 
         Params();
         Params(const Params& other);
@@ -96,7 +96,8 @@ private:
 // coverage. Scratch memory that cannot be had draws nothing; a stop leaves what was written.
 template <class T>
 void renderColorStroke(const RectList& dirty, IRect& rect, const DataStorage::DataChannel& source,
-                       DataStorage::PixelPlane& target, const ColorStroke::Params& p, const RenderStopFlag* cancel,
+                       DataStorage::PixelPlane& target, const ColorStroke::Params& p,
+                       const RenderStopFlag* cancel,
                        DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers);
 
 } // namespace Zenfa::Document

@@ -34,8 +34,8 @@ template <class T> struct EdgeMap {
     float* dist = nullptr;
     int w = 0, h = 0;
     float thr = 0.0f;
-    float limit = 0.0f;  // the squared reach: every distance starts there
-    int window = 0;      // how far a border pixel's walks reach on each axis
+    float limit = 0.0f; // the squared reach: every distance starts there
+    int window = 0;     // how far a border pixel's walks reach on each axis
     bool measureOutside = false;
 
     // Classes, border marking and the starting distances; false after a stop.

@@ -3,8 +3,8 @@
 
 #include "EffectFixtures.h"
 
-#include "document/effects/ColorStroke.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/EffectStop.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
@@ -56,10 +56,10 @@ TEST(ColorStroke, RadiusMarginReachAndBounds)
         float r;
         int whole, margin;
     };
-    for (const Case& c : {Case{10, 0, 1, 5.5f, 5, 6}, Case{1, 0, 1, 1.0f, 1, 2}, Case{10, 3, 0, 10.0f, 10, 14},
-                          Case{7, 2, 2, 7.0f, 7, 10}, Case{4, 0, 5, 4.0f, 4, 5},
-                          Case{INT_MAX, INT_MAX, 0, 2147483648.0f, INT_MAX, INT_MAX},
-                          Case{0, -10, 1, 0.5f, 0, -9}}) {
+    for (const Case& c :
+         {Case{10, 0, 1, 5.5f, 5, 6}, Case{1, 0, 1, 1.0f, 1, 2}, Case{10, 3, 0, 10.0f, 10, 14},
+          Case{7, 2, 2, 7.0f, 7, 10}, Case{4, 0, 5, 4.0f, 4, 5},
+          Case{INT_MAX, INT_MAX, 0, 2147483648.0f, INT_MAX, INT_MAX}, Case{0, -10, 1, 0.5f, 0, -9}}) {
         SCOPED_TRACE(testing::Message() << c.size << " " << c.smooth << " " << c.position);
         ColorStroke s;
         s.paramsForEdit().Size = c.size;
@@ -121,8 +121,8 @@ TEST(ColorStroke, SettingsRoundTripAndLoadDefaults)
         SettingsGroupRW group(&store, QStringLiteral("Layer"));
         s.Save(group);
     }
-    for (const char* key :
-         {"Disabled", "Combiner/Mode", "Combiner/OpacityCoeff", "Size", "Position", "Opacity", "Smooth", "Border"})
+    for (const char* key : {"Disabled", "Combiner/Mode", "Combiner/OpacityCoeff", "Size", "Position",
+                            "Opacity", "Smooth", "Border"})
         EXPECT_TRUE(store.contains(QStringLiteral("Layer/ColorStroke/") + key)) << key;
     EXPECT_FALSE(store.keysUnder(QStringLiteral("Layer/ColorStroke/OverlayColor")).isEmpty());
     ColorStroke back;
@@ -150,12 +150,13 @@ TEST(ColorStroke, EqualityAndCopies)
     const ColorStroke s;
     EXPECT_FALSE(s.IsEqual(ColorOverlay()));
     using Change = void (*)(ColorStroke::Params&);
-    for (Change change : {+[](ColorStroke::Params& p) { p.Size = 11; }, +[](ColorStroke::Params& p) { p.Opacity = 1; },
-                          +[](ColorStroke::Params& p) { p.Smooth = 1; }, +[](ColorStroke::Params& p) { p.Border = 1; },
-                          +[](ColorStroke::Params& p) { p.Position = 0; },
-                          +[](ColorStroke::Params& p) { p.OverlayColor = ColorExchange(QColor(Qt::blue)); },
-                          +[](ColorStroke::Params& p) { p.combiner->SetOpacityCoeff(0.5f); },
-                          +[](ColorStroke::Params& p) { p.combiner->SetMode(BlendNormal + 1); }}) {
+    for (Change change :
+         {+[](ColorStroke::Params& p) { p.Size = 11; }, +[](ColorStroke::Params& p) { p.Opacity = 1; },
+          +[](ColorStroke::Params& p) { p.Smooth = 1; }, +[](ColorStroke::Params& p) { p.Border = 1; },
+          +[](ColorStroke::Params& p) { p.Position = 0; },
+          +[](ColorStroke::Params& p) { p.OverlayColor = ColorExchange(QColor(Qt::blue)); },
+          +[](ColorStroke::Params& p) { p.combiner->SetOpacityCoeff(0.5f); },
+          +[](ColorStroke::Params& p) { p.combiner->SetMode(BlendNormal + 1); }}) {
         std::unique_ptr<ColorStroke> c(s.Clone());
         EXPECT_TRUE(c->IsEqual(s));
         EXPECT_NE(c->params().combiner.get(), s.params().combiner.get()) << "a clone has its own combiner";
@@ -253,7 +254,8 @@ TEST(ColorStrokeRender, BandAcrossInsideAndOutsideTheEdge)
                 const double d = std::fabs(x - edge);
                 const bool inside = x >= kShape.left;
                 const bool farSide = position == 2 ? inside : !inside;
-                const double model = std::abs(x - edgeColumn) <= window ? bandModel(d, r, farSide, position) : 0.0;
+                const double model =
+                    std::abs(x - edgeColumn) <= window ? bandModel(d, r, farSide, position) : 0.0;
                 EXPECT_NEAR(out.alpha.at(x, y), model, tolerance) << x;
             }
             // The colour covers the drawn area; the request grew by M and stayed in the image.
@@ -351,7 +353,8 @@ TEST(ColorStrokeRender, NoiseInTheScratchChangesNothing)
             for (int i = 0; i < (1 << 18); ++i)
                 m[i] = std::uint8_t(rng());
         }
-        EXPECT_EQ(planeBytes(render(e, *c, kAll, kAll, &noisy).target), planeBytes(render(e, *c, kAll, kAll).target))
+        EXPECT_EQ(planeBytes(render(e, *c, kAll, kAll, &noisy).target),
+                  planeBytes(render(e, *c, kAll, kAll).target))
             << type;
     }
 }
@@ -408,7 +411,8 @@ Composite composite(int type, double belowAlpha, double strokeAlpha)
     for (auto [plane, a] : {std::pair{&c.below, belowAlpha}, std::pair{&c.strokePlane, strokeAlpha}}) {
         Grid g(80, 70);
         std::fill(g.v.begin(), g.v.end(), a);
-        DataStorage::copyRect(*plane->channelForWrite(13), *channelOf(g, type), IRect(0, 0, 80, 70), IPoint());
+        DataStorage::copyRect(*plane->channelForWrite(13), *channelOf(g, type), IRect(0, 0, 80, 70),
+                              IPoint());
     }
     return c;
 }
@@ -419,10 +423,13 @@ TEST(StrokeCombiner, CoversWhatLiesBelow)
         int type;
         double below, stroke, opacity, expected;
     };
-    for (const Case& k : {Case{DataStorage::TypeU8, 1.0, 0.0, 1.0, 1.0}, Case{DataStorage::TypeU8, 1.0, 1.0, 0.5, 127 / 255.0},
+    for (const Case& k : {Case{DataStorage::TypeU8, 1.0, 0.0, 1.0, 1.0},
+                          Case{DataStorage::TypeU8, 1.0, 1.0, 0.5, 127 / 255.0},
                           Case{DataStorage::TypeU8, 0.0, 128 / 255.0, 1.0, 128 / 255.0},
-                          Case{DataStorage::TypeU16, 1.0, 0.0, 0.3, 1.0}, Case{DataStorage::TypeU16, 0.2, 1.0, 0.5, 32767 / 65535.0},
-                          Case{DataStorage::TypeFloat, 1.0, 1.0, 0.25, 0.25}, Case{DataStorage::TypeFloat, 1.0, 0.0, 0.5, 1.0}}) {
+                          Case{DataStorage::TypeU16, 1.0, 0.0, 0.3, 1.0},
+                          Case{DataStorage::TypeU16, 0.2, 1.0, 0.5, 32767 / 65535.0},
+                          Case{DataStorage::TypeFloat, 1.0, 1.0, 0.25, 0.25},
+                          Case{DataStorage::TypeFloat, 1.0, 0.0, 0.5, 1.0}}) {
         SCOPED_TRACE(testing::Message() << k.type << " " << k.below << " " << k.stroke << " " << k.opacity);
         ColorStroke::StrokeCombiner plain;
         plain.SetOpacityCoeff(float(k.opacity));
@@ -434,12 +441,13 @@ TEST(StrokeCombiner, CoversWhatLiesBelow)
             clone->Save(group);
         }
         clone->Load(SettingsGroupRO(&store, QStringLiteral("S")));
-        for (const LayerCombiner* combiner : {static_cast<const LayerCombiner*>(&plain), static_cast<const LayerCombiner*>(clone.get())}) {
+        for (const LayerCombiner* combiner :
+             {static_cast<const LayerCombiner*>(&plain), static_cast<const LayerCombiner*>(clone.get())}) {
             Composite c = composite(k.type, k.below, k.stroke);
             RectList all;
             all.unite(IRect(0, 0, 80, 70));
-            combiner->Combine(c.below, all, 0x201C, c.strokePlane, *c.strokePlane.channel(13), IPoint(), false,
-                              nullptr);
+            combiner->Combine(c.below, all, 0x201C, c.strokePlane, *c.strokePlane.channel(13), IPoint(),
+                              false, nullptr);
             const Grid a = unitValues(*c.below.channel(13));
             EXPECT_NEAR(a.at(0, 0), k.expected, 1e-6);
             EXPECT_NEAR(a.at(79, 69), k.expected, 1e-6);
@@ -459,7 +467,8 @@ TEST(StrokeCombiner, CutTilesAndWhereNothingIsCombined)
     const Grid a = unitValues(*c.below.channel(13));
     for (int y = 0; y < 70; ++y)
         for (int x = 0; x < 80; ++x)
-            ASSERT_EQ(a.at(x, y), IRect(10, 5, 70, 66).contains(IPoint(x, y)) ? 127 / 255.0 : 1.0) << x << " " << y;
+            ASSERT_EQ(a.at(x, y), IRect(10, 5, 70, 66).contains(IPoint(x, y)) ? 127 / 255.0 : 1.0)
+                << x << " " << y;
 
     // Pass Through combines nothing and adds no alpha step.
     Composite pass = composite(DataStorage::TypeU8, 1.0, 1.0);
@@ -476,7 +485,8 @@ TEST(StrokeCombiner, CutTilesAndWhereNothingIsCombined)
     // A target without alpha: nothing either.
     PixelPlane noAlpha(PixelFormat(0x1C, DataStorage::TypeU8), ISize(80, 70), PixelPlane::ProfilePtr());
     const std::vector<std::uint8_t> plain = planeBytes(noAlpha);
-    half.Combine(noAlpha, all, 0x1C, pass.strokePlane, *pass.strokePlane.channel(13), IPoint(), false, nullptr);
+    half.Combine(noAlpha, all, 0x1C, pass.strokePlane, *pass.strokePlane.channel(13), IPoint(), false,
+                 nullptr);
     EXPECT_EQ(planeBytes(noAlpha), plain);
 }
 
