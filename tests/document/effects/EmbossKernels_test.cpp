@@ -12,8 +12,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
