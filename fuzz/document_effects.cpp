@@ -1,4 +1,4 @@
-// An inner shadow, colour overlay, outer or inner glow, drop shadow, satin or emboss, bevel or scarf from fuzzed bytes: its fields over the whole int range,
+// An inner shadow, colour overlay, outer or inner glow, drop shadow, satin, emboss, bevel, scarf or colour stroke from fuzzed bytes: its fields over the whole int range,
 // its colour, the level scale (0, negative, NaN, infinite), a small coverage channel of each
 // element type, dirty regions and a request rectangle. Dirty areas, reach, renders, scaling and
 // the settings round trip must stay defined, and a render may write only where it may draw.
@@ -6,6 +6,7 @@
 
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/EffectRegions.h"
 #include "document/effects/EffectScaling.h"
@@ -131,7 +132,9 @@ void laterEffects(Reader& r, std::uint8_t kind)
     Emboss emboss;
     Bevel bevel;
     Scarf scarf;
-    const int which = (kind >> 2) % 5;
+    ColorStroke stroke;
+    // Bit 0 picks the colour stroke.
+    const int which = (kind & 1) ? 5 : (kind >> 2) % 5;
     const std::int32_t stretch = r.take<std::int32_t>();
     std::int32_t size = r.take<std::int32_t>();
     if ((r.take<std::uint8_t>() & 3) != 0)
@@ -165,11 +168,18 @@ void laterEffects(Reader& r, std::uint8_t kind)
     ep.Angle = stretch ^ d.Angle;
     ep.HighlightOpacity = d.Angle;
     ep.ShadowOpacity = stretch;
+    ColorStroke::Params& cp = stroke.paramsForEdit();
+    cp.Size = size;
+    cp.Smooth = ep.Smooth;
+    cp.Position = d.Distance;
+    cp.Border = d.Angle;
+    cp.Opacity = stretch;
     LayerEffect& effect = which == 0   ? static_cast<LayerEffect&>(outer)
                           : which == 1 ? static_cast<LayerEffect&>(inner)
                           : which == 2 ? static_cast<LayerEffect&>(drop)
                           : which == 3 ? static_cast<LayerEffect&>(satin)
-                                       : static_cast<LayerEffect&>(relief);
+                          : which == 4 ? static_cast<LayerEffect&>(relief)
+                                       : static_cast<LayerEffect&>(stroke);
     const float scale = takeScale(r);
     const Layer layer = takeLayer(r);
     const int type = layer.type, w = layer.w, h = layer.h;
@@ -192,7 +202,7 @@ void laterEffects(Reader& r, std::uint8_t kind)
     effect.Render(region, coverage, target, asked, nullptr, scale, buffers);
     if (which == 1 || which == 3)
         check(asked == request);
-    else if (which == 0 || which == 4)
+    else if (which == 0 || which == 4 || which == 5)
         check(asked.isEmpty() || whole.contains(asked));
     else
         check(asked == request || asked.contains(request) || request.isEmpty());
@@ -207,6 +217,10 @@ void laterEffects(Reader& r, std::uint8_t kind)
     scaledRelief.Scale(scale);
     check(scaledRelief.Params().Size >= 1 && scaledRelief.Params().Size <= 200);
     check(scaledRelief.Params().Smooth >= 0 && scaledRelief.Params().Smooth <= 50);
+    ColorStroke scaledStroke = stroke;
+    scaledStroke.Scale(scale);
+    check(scaledStroke.params().Size >= 1 && scaledStroke.params().Size <= 200);
+    check(scaledStroke.params().Smooth >= 0 && scaledStroke.params().Smooth <= 50);
     scaledOuter.Scale(scale);
     scaledInner.Scale(scale);
     scaledDrop.Scale(scale);
@@ -225,13 +239,15 @@ void laterEffects(Reader& r, std::uint8_t kind)
     InnerGlow freshInner;
     DropShadow freshDrop;
     Satin freshSatin;
+    ColorStroke freshStroke;
     std::unique_ptr<LayerEffect> freshRelief(relief.Clone());
     freshRelief->Load(SettingsGroupRO(&store, QStringLiteral("Nothing")));
     LayerEffect* loaded = which == 0   ? static_cast<LayerEffect*>(&freshOuter)
                           : which == 1 ? static_cast<LayerEffect*>(&freshInner)
                           : which == 2 ? static_cast<LayerEffect*>(&freshDrop)
                           : which == 3 ? static_cast<LayerEffect*>(&freshSatin)
-                                       : freshRelief.get();
+                          : which == 4 ? freshRelief.get()
+                                       : static_cast<LayerEffect*>(&freshStroke);
     loaded->Load(SettingsGroupRO(&store, QStringLiteral("Layer")));
     check(loaded->IsEqual(effect));
 }

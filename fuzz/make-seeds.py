@@ -1337,6 +1337,29 @@ def document_effects(root):
     put(root, "document_effects", "outside", seed(rects=((100, 100, 140, 140),), request=(-50, -50, 10, 10)))
 
 
+# ---- the colour stroke: bit 0 of the first byte with the later effects' layout ----
+
+def colour_stroke_seeds(root):
+    def stroke(size, position, border, smooth_bits=1, scale=0, kind=0, w=32, h=32):
+        out = bytes([3]) + struct.pack("<ii", 7, size) + bytes([smooth_bits])
+        out += struct.pack("<iii", 0, position, border) + bytes([scale, kind, w - 1, h - 1])
+        size_of = (1, 2, 4)[kind]
+        for y in range(h):
+            for x in range(w):
+                v = min(1.0, max(0.0, (x - 8) / 12.0)) if y > 4 else 0.0
+                if kind == 2:
+                    out += struct.pack("<f", v)
+                elif kind == 1:
+                    out += struct.pack("<H", int(v * 65535))
+                else:
+                    out += bytes([int(v * 255)])
+        return out + bytes([1]) + struct.pack("<hh", 0, 0) + bytes([w, h, 1]) + struct.pack("<hh", 2, 2) + bytes([28, 28])
+
+    put(root, "document_effects", "stroke-across-8bit", stroke(10, 1, 50))
+    put(root, "document_effects", "stroke-inside-16bit-half", stroke(6, 0, 10, scale=1, kind=1))
+    put(root, "document_effects", "stroke-outside-float", stroke(4, 2, 30, kind=2))
+    put(root, "document_effects", "stroke-largest", stroke(0x7FFFFFFF, 2, -0x80000000, smooth_bits=0, w=12, h=12))
+
 # ---- adjustments: the type and its settings, element type, channels, size, samples, regions ----
 
 def adjustments(root):
@@ -1894,7 +1917,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds):
+                 document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds, colour_stroke_seeds):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

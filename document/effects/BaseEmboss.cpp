@@ -123,24 +123,10 @@ bool BaseEmboss::IsEqual(const LayerEffect& other) const
     return o && LayerEffect::IsEqual(other) && m_params == o->m_params;
 }
 
-namespace {
-
-std::int32_t scaledSize(std::int32_t v, float factor)
-{
-    return std::clamp(roundScaled(v, factor), 1, 200);
-}
-
-std::int32_t scaledSmooth(std::int32_t v, float factor)
-{
-    return std::clamp(roundScaled(v, factor), 0, 50);
-}
-
-} // namespace
-
 void BaseEmboss::Scale(float factor)
 {
-    m_params.Size = scaledSize(m_params.Size, factor);
-    m_params.Smooth = scaledSmooth(m_params.Smooth, factor);
+    m_params.Size = scaledEdgeSize(m_params.Size, factor);
+    m_params.Smooth = scaledEdgeSmooth(m_params.Smooth, factor);
 }
 
 std::int32_t BaseEmboss::Reach(std::int32_t size, std::int32_t smooth)
@@ -155,8 +141,8 @@ void BaseEmboss::SizesAt(const sParams& p, float scale, std::int32_t& size, std:
         size = p.Size;
         smooth = p.Smooth;
     } else {
-        size = scaledSize(p.Size, scale);
-        smooth = scaledSmooth(p.Smooth, scale);
+        size = scaledEdgeSize(p.Size, scale);
+        smooth = scaledEdgeSmooth(p.Smooth, scale);
     }
 }
 

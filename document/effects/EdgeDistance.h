@@ -3,6 +3,8 @@
 // sub-pixel edge point, squared distances are carried into the neighbourhood along walks that
 // pixels of class 2 block, and that end where the distance passes a limit.
 
+#include "document/LayerEffect.h"
+
 #include <cstdint>
 
 namespace Zenfa::Document {
@@ -20,5 +22,32 @@ namespace Zenfa::Document {
 // lie inside the maps.
 void propagateSquaredDistance(float* dist, const std::uint8_t* cls, int x0, int y0, int stride, int x1,
                               int y1, float cx, float cy, float limit);
+
+// The class map of a coverage at a threshold and the local squared distances to its edge, over
+// one row-major work rectangle of w x h elements. Class 1 is the side being measured (at or above
+// the threshold, or below it when the outside is measured), 0 the other side, and 2 a pixel of
+// class 1 next to one of class 0: a border pixel. A pixel beyond the rectangle counts as class 1
+// when the outside is measured, else 0.
+template <class T> struct EdgeMap {
+    const T* data = nullptr;
+    std::uint8_t* cls = nullptr;
+    float* dist = nullptr;
+    int w = 0, h = 0;
+    float thr = 0.0f;
+    float limit = 0.0f; // the squared reach: every distance starts there
+    int window = 0;     // how far a border pixel's walks reach on each axis
+    bool measureOutside = false;
+
+    // Classes, border marking and the starting distances; false after a stop.
+    bool classify(const RenderStopFlag* cancel) const;
+    // Carries every border pixel's sub-pixel edge point into its window; false after a stop.
+    bool spread(const RenderStopFlag* cancel) const;
+
+    std::uint8_t classAt(int x, int y) const;
+};
+
+extern template struct EdgeMap<std::uint8_t>;
+extern template struct EdgeMap<std::uint16_t>;
+extern template struct EdgeMap<float>;
 
 } // namespace Zenfa::Document

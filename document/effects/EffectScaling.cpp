@@ -54,4 +54,14 @@ IPoint shadowOffset(std::int32_t angle, std::int32_t distance)
     return {truncClamped(-c * d), truncClamped(s * d)};
 }
 
+std::int32_t scaledEdgeSize(std::int32_t v, float factor)
+{
+    return std::clamp(roundScaled(v, factor), 1, 200);
+}
+
+std::int32_t scaledEdgeSmooth(std::int32_t v, float factor)
+{
+    return std::clamp(roundScaled(v, factor), 0, 50);
+}
+
 } // namespace Zenfa::Document

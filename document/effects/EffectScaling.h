@@ -13,6 +13,10 @@ namespace Zenfa::Document {
 // give a defined result; each effect then applies its own limits.
 std::int32_t roundScaled(std::int32_t v, float factor);
 
+// The emboss family's and the colour stroke's limits: a size of 1..200, a softening of 0..50.
+std::int32_t scaledEdgeSize(std::int32_t v, float factor);
+std::int32_t scaledEdgeSmooth(std::int32_t v, float factor);
+
 // The inner shadow's limits: at most 300, and anything below 1 becomes 0.
 std::int32_t scaledShadowSize(std::int32_t v, float factor);
 

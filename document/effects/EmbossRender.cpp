@@ -67,115 +67,29 @@ template <class T> struct Chunk {
     std::uint8_t* cls;
     float* dist;
 
-    bool outsideCountsInside() const { return p.Position == 2; }
-    std::uint8_t classAt(int x, int y) const
+    EdgeMap<T> edges() const
     {
-        if (x < 0 || y < 0 || x >= w || y >= h)
-            return outsideCountsInside() ? 1 : 0;
-        return cls[std::size_t(y) * w + x];
-    }
-    std::uint8_t diagonalAt(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= w || y >= h)
-            return 2;
-        return cls[std::size_t(y) * w + x];
-    }
-    float valueAt(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= w || y >= h)
-            return 0.0f;
-        return float(data[std::size_t(y) * w + x]);
+        EdgeMap<T> m;
+        m.data = data;
+        m.cls = cls;
+        m.dist = dist;
+        m.w = w;
+        m.h = h;
+        m.thr = s.thr;
+        m.limit = s.r * s.r;
+        m.window = s.rI;
+        m.measureOutside = p.Position == 2;
+        return m;
     }
 
     // Class map, border marking and the starting distances; false after a stop.
-    bool classes(const RenderStopFlag* cancel)
-    {
-        const float r2 = s.r * s.r;
-        for (int y = 0; y < h; ++y) {
-            if (renderStopped(cancel))
-                return false;
-            for (int x = 0; x < w; ++x) {
-                const std::size_t i = std::size_t(y) * w + x;
-                const float d = float(data[i]);
-                cls[i] = p.Position == 2 ? std::uint8_t(d < s.thr) : std::uint8_t(d >= s.thr);
-                dist[i] = r2;
-            }
-        }
-        for (int y = 0; y < h; ++y) {
-            if (renderStopped(cancel))
-                return false;
-            for (int x = 0; x < w; ++x) {
-                std::uint8_t& c = cls[std::size_t(y) * w + x];
-                if (c == 1 && (classAt(x - 1, y) == 0 || classAt(x + 1, y) == 0 || classAt(x, y - 1) == 0 ||
-                               classAt(x, y + 1) == 0))
-                    c = 2;
-            }
-        }
-        return true;
-    }
+    bool classes(const RenderStopFlag* cancel) { return edges().classify(cancel); }
 
-    // Carries every border pixel's sub-pixel edge point into its window; false after a stop.
+    // The signed distance to the edge (negative on the class-0 side); false after a stop.
     bool distances(const RenderStopFlag* cancel)
     {
-        const float r2 = s.r * s.r;
-        for (int y = 0; y < h; ++y) {
-            if (renderStopped(cancel))
-                return false;
-            for (int x = 0; x < w; ++x) {
-                if (cls[std::size_t(y) * w + x] != 2)
-                    continue;
-                const std::uint8_t l = classAt(x - 1, y), rt = classAt(x + 1, y), u = classAt(x, y - 1),
-                                   dn = classAt(x, y + 1);
-                const std::uint8_t ul = diagonalAt(x - 1, y - 1), ur = diagonalAt(x + 1, y - 1),
-                                   dl = diagonalAt(x - 1, y + 1), dr = diagonalAt(x + 1, y + 1);
-                const float d = valueAt(x, y);
-                const auto step = [&](float other, float sign) {
-                    const float den = d - other;
-                    return den != 0.0f ? sign * (d - s.thr) / den : 0.0f;
-                };
-                float dx = 0.0f, dy = 0.0f;
-                if (l != 0 && rt == 0)
-                    dx = step(valueAt(x + 1, y), 1.0f);
-                else if (l == 0 && rt != 0)
-                    dx = step(valueAt(x - 1, y), -1.0f);
-                if (u != 0 && dn == 0)
-                    dy = step(valueAt(x, y + 1), 1.0f);
-                else if (u == 0 && dn != 0)
-                    dy = step(valueAt(x, y - 1), -1.0f);
-                float ex = float(x) + dx, ey = float(y) + dy;
-                if (std::fabs(dx) > 1e-6f && std::fabs(dy) > 1e-6f) {
-                    const float q = dx * dx + dy * dy;
-                    ex = float(x) + dx * dy * dy / q;
-                    ey = float(y) + dx * dx * dy / q;
-                }
-                const int xlo = std::max(x - s.rI, 0), xhi = std::min(x + s.rI, w - 1);
-                const int ylo = std::max(y - s.rI, 0), yhi = std::min(y + s.rI, h - 1);
-                const auto walk = [&](int x1, int y1) {
-                    propagateSquaredDistance(dist, cls, x, y, w, x1, y1, ex, ey, r2);
-                };
-                if (l != 2 && u != 2 && ul != 2)
-                    walk(xlo, ylo);
-                if (u != 2 && y > 0)
-                    walk(x, ylo);
-                if (rt != 2 && u != 2 && ur != 2)
-                    walk(xhi, ylo);
-                if (l != 2 && x > 0)
-                    walk(xlo, y);
-                if (rt != 2 && x < w - 1)
-                    walk(xhi, y);
-                if (l != 2 && dn != 2 && dl != 2)
-                    walk(xlo, yhi);
-                if (dn != 2 && y < h - 1)
-                    walk(x, yhi);
-                if (rt != 2 && dn != 2 && dr != 2)
-                    walk(xhi, yhi);
-                const float ox = float(x) - ex, oy = float(y) - ey;
-                const float own = ox * ox + oy * oy;
-                float& e = dist[std::size_t(y) * w + x];
-                if (own < e)
-                    e = own;
-            }
-        }
+        if (!edges().spread(cancel))
+            return false;
         for (int y = 0; y < h; ++y) {
             if (renderStopped(cancel))
                 return false;

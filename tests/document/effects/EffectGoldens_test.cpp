@@ -7,6 +7,7 @@
 
 #include "document/LayerCombiner.h"
 #include "document/effects/BaseEmboss.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/EffectScaling.h"
@@ -410,6 +411,56 @@ TEST(EffectGoldens, ReliefPlanes)
             f[k] = vftest::fingerprint(planeBytes(target));
         }
         if (f[0] != c.bevel || f[1] != c.emboss || f[2] != c.scarf) {
+            record = true;
+            ADD_FAILURE() << "fingerprints";
+        }
+        if (record)
+            std::printf("    {%d, %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull},\n",
+                        c.type, c.level, f[0], f[1], f[2]);
+    }
+    EXPECT_FALSE(record);
+}
+
+struct StrokeCase {
+    int type, level;
+    std::uint64_t inner, center, outer;
+};
+
+const StrokeCase kStrokeCases[] = {
+    {-1, 0, 0x074bbfa256204187ull, 0xd24bf5b6396071f3ull, 0xc3c9257ac7f773e4ull},
+    {-2, 0, 0x385d98ed37ae0476ull, 0x3e4d739f0d839b46ull, 0x7d407118ccf25521ull},
+    {-3, 0, 0xe2ffc2d4cbf4e527ull, 0x296b905051227191ull, 0x024437fee29bae1bull},
+    {-1, 1, 0x30101b9d26f67937ull, 0x8a437a06d67998dbull, 0x6872cf671c96b3f9ull},
+    {-2, 1, 0x798b4eb69b203f11ull, 0xefdc6142b5530d5eull, 0x145eb63cb30e747cull},
+    {-3, 1, 0x2ab1d16d35c15d02ull, 0x0c7c17b2afc33476ull, 0x5de1c626f5f90d33ull},
+};
+
+// The colour stroke at Size 10, Smooth 2, in each of the three positions, pinned byte for byte.
+TEST(EffectGoldens, StrokePlanes)
+{
+    bool record = false;
+    for (const StrokeCase& c : kStrokeCases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " level " << c.level);
+        const DataChannel::shared_ptr_t cover = coverageAt(c.type, c.level);
+        const ISize size = cover->size();
+        const float scale = c.level == 0 ? 1.0f : 0.5f;
+        const IRect whole(IPoint(), size);
+        std::uint64_t f[3];
+        for (int position = 0; position < 3; ++position) {
+            ColorStroke stroke;
+            stroke.paramsForEdit().Position = position;
+            stroke.paramsForEdit().Smooth = 2;
+            stroke.paramsForEdit().OverlayColor = DataStorage::ColorExchange(QColor(255, 0, 0));
+            PixelPlane target = markedPlane(size, c.type);
+            Buffers buffers;
+            IRect request = whole;
+            stroke.Render(regionOf(whole), *cover, target, request, nullptr, scale, buffers);
+            EXPECT_EQ(request, whole);
+            const Grid alpha = unitValues(*target.channel(13));
+            EXPECT_GT(*std::max_element(alpha.v.begin(), alpha.v.end()), 0.9) << "the band is near opaque somewhere";
+            f[position] = vftest::fingerprint(planeBytes(target));
+        }
+        if (f[0] != c.inner || f[1] != c.center || f[2] != c.outer) {
             record = true;
             ADD_FAILURE() << "fingerprints";
         }

@@ -4,6 +4,7 @@
 #include "../SceneGraphTestSupport.h"
 #include "TestEffects.h"
 
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
@@ -125,6 +126,27 @@ TEST_F(EffectNodesTest, InnerShadowReadsTheAlphaBeforeOrAfterTheStroke)
         graph = std::make_unique<TestGraph>();
         graph->logging = false;
     }
+}
+
+// The colour stroke across the edge at half opacity: where it is opaque the layer's alpha becomes
+// the opacity, though the layer was opaque there (plain "over" would keep it opaque).
+TEST_F(EffectNodesTest, ColourStrokeSetsTheLayerAlphaToItsOpacity)
+{
+    auto* stroke = new ColorStroke;
+    stroke->paramsForEdit().OverlayColor = DataStorage::ColorExchange(QColor(255, 0, 0));
+    stroke->CombinerRef()->SetOpacityCoeff(0.5f);
+    const PixelPlane& out = render(layerWith({stroke}));
+    const Rgba inside = pixelAt(out, kShape.right - 2, 64);
+    EXPECT_NEAR(inside.a, 127, 2);
+    // The colour is blended at half opacity over the grey: 177.5 and 50.
+    EXPECT_NEAR(inside.r, 178, 2);
+    EXPECT_NEAR(inside.g, 50, 2);
+    const Rgba outside = pixelAt(out, kShape.right + 2, 64);
+    EXPECT_NEAR(outside.a, 127, 2);
+    EXPECT_GT(outside.r, 200);
+    const Rgba middle = pixelAt(out, 64, 64);
+    EXPECT_EQ(middle.a, 255);
+    EXPECT_EQ(middle.r, 100) << "untouched beyond the band";
 }
 
 // Two inner shadows of different colours: each node draws its own.

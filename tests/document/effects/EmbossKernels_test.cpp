@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -222,6 +224,51 @@ TEST(EmbossKernels, QuadrantWalks)
     kept.walk(2, 2, 7, 7, 2.0f, 2.0f, 1e9f);
     EXPECT_EQ(kept.d(3, 3), 0.5f);
     EXPECT_EQ(kept.d(4, 3), 5.0f);
+}
+
+} // namespace
+
+namespace {
+
+// One isolated opaque pixel is the only edge pixel, its edge point its centre: every pixel within
+// its window gets its squared distance to it, capped where a walk passes the limit; the rest keep
+// the limit. Against a brute force over random sizes, places, windows and limits.
+TEST(EmbossKernels, EdgeMapOfOnePointAgainstBruteForce)
+{
+    std::mt19937 rng(11);
+    for (int round = 0; round < 60; ++round) {
+        const int w = 1 + int(rng() % 24), h = 1 + int(rng() % 24);
+        const int px = int(rng() % unsigned(w)), py = int(rng() % unsigned(h));
+        const int window = int(rng() % 30);
+        const float limit = float(rng() % 400) + 0.5f;
+        std::vector<std::uint8_t> data(std::size_t(w) * h, 0), cls(data.size());
+        std::vector<float> dist(data.size());
+        data[std::size_t(py) * w + px] = 255;
+        EdgeMap<std::uint8_t> map;
+        map.data = data.data();
+        map.cls = cls.data();
+        map.dist = dist.data();
+        map.w = w;
+        map.h = h;
+        map.thr = 25.5f;
+        map.limit = limit;
+        map.window = window;
+        ASSERT_TRUE(map.classify(nullptr));
+        ASSERT_EQ(cls[std::size_t(py) * w + px], 2);
+        ASSERT_TRUE(map.spread(nullptr));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d2 = float((x - px) * (x - px) + (y - py) * (y - py));
+                const bool inWindow = std::abs(x - px) <= window && std::abs(y - py) <= window;
+                const float got = dist[std::size_t(y) * w + x];
+                // A walk stops after the first pixel beyond the limit: within the window every
+                // pixel nearer than the limit is reached, and none ends below its distance.
+                if (inWindow && d2 < limit)
+                    ASSERT_EQ(got, d2) << round << ": " << x << " " << y;
+                else
+                    ASSERT_TRUE(got == limit || got == d2) << round << ": " << x << " " << y;
+            }
+    }
 }
 
 } // namespace
