@@ -87,7 +87,7 @@ public:
     // "TMP"/"FileHints" "FileFormat" = "PSD" in root (large documents too).
     static void AddFileHints(const ContainerNodePtr& root);
     // Writes the whole section at the current position: 1005 always, 1024 with layers, 1028 when
-    // the document has IPTC records, 1035, 1036 with a thumbnail, 1039 with a profile, 1053 with
+    // the document has IPTC records, 1032 with horizontal or vertical guides, 1035, 1036 with a thumbnail, 1039 with a profile, 1053 with
     // alpha identifiers, 1058 when the EXIF tree gives an entry, 1060 with an XMP packet and 1069
     // with layers and a selection; the stream ends after the section.
     void WriteImageResources(const Zenfa::Document::MetaData::ptr_t& metadata,
@@ -95,6 +95,9 @@ public:
     // Each block writer returns the bytes it wrote, 0 when it writes nothing.
     int64_t WriteResolutionInfo();
     int64_t WriteIptcResource(const Zenfa::Document::MetaData::ptr_t& metadata);
+    // The "/ZENFA" "Guidelines" text's horizontal guides, then its vertical ones, in 1/32 pixel;
+    // guides at other angles and entries that do not parse are left out.
+    int64_t WriteGuidesResource(const Zenfa::Document::MetaData::ptr_t& metadata);
     int64_t WriteUrlResource();
     int64_t WriteThumbnailResource();
     int64_t WriteIccResource();
