@@ -80,9 +80,9 @@ public:
     // prediction); false, with the pass-through codec, for any other code.
     bool SelectCodec(uint16_t compression);
 
-    // Reads the image resource section at position into the fields and the metadata tree
-    // (IPTC, EXIF directories under "TMP", "XMP", "ZENFA" guides); sets the layer and mask information position
-    // and, at the end, whether the merged image has transparency. Stops quietly at a block
+    // Reads the image resource section at position into the fields and the metadata tree (IPTC,
+    // EXIF directories under "TMP", "XMP", "ZENFA" guides); sets the layer and mask information
+    // position and, at the end, whether the merged image has transparency. Stops quietly at a block
     // without the "8BIM" signature; a block claiming more than the file holds is "Read error!".
     void ReadImageResources(uint64_t position, const ContainerNodePtr& root);
     // The "STD" container of root: resolution, unit, size, and the trimmed "Make", "Model",
@@ -91,9 +91,10 @@ public:
     // "TMP"/"FileHints" "FileFormat" = "PSD" in root (large documents too).
     static void AddFileHints(const ContainerNodePtr& root);
     // Writes the whole section at the current position: 1005 always, 1024 with layers, 1028 when
-    // the document has IPTC records, 1032 with horizontal or vertical guides, 1035, 1036 with a thumbnail, 1039 with a profile, 1053 with
-    // alpha identifiers, 1058 when the EXIF tree gives an entry, 1060 with an XMP packet and 1069
-    // with layers and a selection; the stream ends after the section.
+    // the document has IPTC records, 1032 with horizontal or vertical guides, 1035, 1036 with a
+    // thumbnail, 1039 with a profile, 1053 with alpha identifiers, 1058 when the EXIF tree gives an
+    // entry, 1060 with an XMP packet and 1069 with layers and a selection; the stream ends after
+    // the section.
     void WriteImageResources(const Zenfa::Document::MetaData::ptr_t& metadata,
                              const ContainerNodePtr& exifTree, bool hasLayers);
     // Each block writer returns the bytes it wrote, 0 when it writes nothing.
@@ -163,7 +164,8 @@ public:
     void ReadChannelData(Zenfa::DataStorage::DataChannel& channel, int32_t id);
     // The channel at the current position under the compression code, CMYK ink inverted when
     // asked (8 and 16 bits); returns its length for the record, the code included.
-    int64_t WriteChannelData(const Zenfa::DataStorage::DataChannel& channel, uint16_t compression, bool invert);
+    int64_t WriteChannelData(const Zenfa::DataStorage::DataChannel& channel, uint16_t compression,
+                             bool invert);
 
     // 4 in a PSD, 8 in a PSB: the width of the layer and mask information's length fields.
     int LengthWidth() const { return m_version == 2 ? 8 : 4; }

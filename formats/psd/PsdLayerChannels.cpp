@@ -2,6 +2,7 @@
 // order, each with its compression code, the row table of PackBits and the rows.
 
 #include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdRows.h"
 
 #include "formats/BaseCodec.h"
 #include "formats/FileFormatError.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr int32_t UserMaskId = 14;
 constexpr int32_t RealUserMaskId = 16;
 constexpr int32_t TransparencyId = 13;
-
-template <class T> constexpr T fullScale()
-{
-    return std::is_same_v<T, uint8_t> ? T(255) : T(65535);
-}
 
 // Width and height of a rectangle, 0 x 0 when inverted or empty; in 64 bits, so that no pair of
 // 32-bit edges wraps.
@@ -100,14 +96,7 @@ template <class T> void PsdFileStruct::readChannelRows(DataChannel& channel, boo
         // Where the data end, the rest of the channel stays blank.
         if (decoded < size.width)
             return;
-        if constexpr (std::is_same_v<T, float>) {
-            // Comparisons with NaN are false: NaN stays.
-            for (float& v : row)
-                v = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
-        } else if (invert) {
-            for (T& v : row)
-                v = T(fullScale<T>() - v);
-        }
+        convertRow(row, invert);
         Zenfa::DataStorage::setData(channel, IRect(0, y, size.width, y + 1), row.data(),
                                     unsigned(row.size() * sizeof(T)), 1);
         m_progress->Step();
@@ -156,20 +145,14 @@ int64_t writeRows(PsdFileStruct& psd, const DataChannel& channel, bool invert, s
     for (int32_t y = 0; y < size.height; ++y) {
         Zenfa::DataStorage::getData(channel, IRect(0, y, size.width, y + 1), row.data(),
                                     unsigned(row.size() * sizeof(T)), 1);
+        convertRow(row, invert);
         int64_t written;
-        if constexpr (std::is_same_v<T, float>) {
-            for (float& v : row)
-                v = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+        if constexpr (std::is_same_v<T, float>)
             written = psd.EncodeFloat(row.data(), size.width);
-        } else {
-            if (invert)
-                for (T& v : row)
-                    v = T(fullScale<T>() - v);
-            if constexpr (std::is_same_v<T, uint8_t>)
-                written = psd.EncodeUInt8(row.data(), size.width);
-            else
-                written = psd.EncodeUInt16(row.data(), size.width);
-        }
+        else if constexpr (std::is_same_v<T, uint8_t>)
+            written = psd.EncodeUInt8(row.data(), size.width);
+        else
+            written = psd.EncodeUInt16(row.data(), size.width);
         counts.push_back(uint32_t(written));
         total += written;
         psd.Progress().Step();

@@ -3,10 +3,10 @@
 
 #include "formats/psd/PsdFileStruct.h"
 
+#include "display/geometry/GuideLineText.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileFormatJpeg.h"
-#include "display/geometry/GuideLineText.h"
 #include "formats/TagsFileStruct.h"
 #include "pixels/PixelPlane.h"
 
@@ -89,7 +89,8 @@ int64_t PsdFileStruct::WriteGuidesResource(const Zenfa::Document::MetaData::ptr_
         return 0;
     std::vector<double> horizontal;
     std::vector<double> vertical;
-    const QStringList entries = section->GetValue("Guidelines").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList entries =
+        section->GetValue("Guidelines").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& entry : entries) {
         Zenfa::DataView::GuideLine guide;
         if (!Zenfa::DataView::GuideLineFromString(guide, entry))

@@ -31,10 +31,10 @@ TEST(ImageInfoRecord, DefaultRecord)
     EXPECT_EQ(a.GrayBlendRange, full);
     EXPECT_EQ(a.ChannelBlendRanges, std::vector<BlendRange>(4, full));
     // Four trees of its own, never absent.
-    for (const auto& [mine, other] : {std::pair(a.TypeToolTree, b.TypeToolTree),
-                                      std::pair(a.SolidColorTree, b.SolidColorTree),
-                                      std::pair(a.GradientFillTree, b.GradientFillTree),
-                                      std::pair(a.VectorStrokeTree, b.VectorStrokeTree)}) {
+    for (const auto& [mine, other] :
+         {std::pair(a.TypeToolTree, b.TypeToolTree), std::pair(a.SolidColorTree, b.SolidColorTree),
+          std::pair(a.GradientFillTree, b.GradientFillTree),
+          std::pair(a.VectorStrokeTree, b.VectorStrokeTree)}) {
         ASSERT_TRUE(mine);
         EXPECT_NE(mine, other);
     }

@@ -85,8 +85,10 @@ TEST(PsdLayerChannels, EveryCodeDepthAndVersionRoundTrips)
     for (uint16_t version : {1, 2})
         for (int type : {TypeU8, TypeU16, TypeFloat})
             for (uint16_t code : {0, 1, 2, 3}) {
-                SCOPED_TRACE(testing::Message() << "version " << version << " type " << type << " code " << code);
-                const DataChannel::shared_ptr_t source = randomChannel(ISize(13, 7), type, code + 10u * version);
+                SCOPED_TRACE(testing::Message()
+                             << "version " << version << " type " << type << " code " << code);
+                const DataChannel::shared_ptr_t source =
+                    randomChannel(ISize(13, 7), type, code + 10u * version);
                 Stream out(version, type);
                 const int64_t length = out.psd->WriteChannelData(*source, code, false);
                 EXPECT_EQ(length, out.bytes.size());
@@ -156,9 +158,9 @@ TEST(PsdLayerChannels, DamagedChannelsKeepWhatWasRead)
     const QByteArray tail = second.left(2 + 6 + firstRow);
     Stream s(1, TypeU8);
     s.bytes = cut + second + tail;
-    s.psd->m_layerRecords = {record({0, 0, 6, 3}, {{0, 2, uint64_t(cut.size()), {}},
-                                                   {1, 3, uint64_t(second.size()), {}},
-                                                   {2, 4, 1000, {}}})};
+    s.psd->m_layerRecords = {
+        record({0, 0, 6, 3},
+               {{0, 2, uint64_t(cut.size()), {}}, {1, 3, uint64_t(second.size()), {}}, {2, 4, 1000, {}}})};
     s.psd->ReadLayerChannels();
     const auto& channels = s.psd->m_layerRecords[0].Channels;
     const std::vector<uint8_t> whole = samples(*a);
