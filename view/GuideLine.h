@@ -1,25 +1,17 @@
 #pragma once
 // A guideline: an endless straight line over the image, stored as one point it passes through
-// and its direction; its text form (shared with the workspace and the layered file formats), the
-// piece of it visible inside a rectangle, and the default drawing style of guidelines.
+// and its direction (its text form in display/geometry/GuideLineText.h); the piece of it visible
+// inside a rectangle, and the default drawing style of guidelines.
 
+#include "display/geometry/GuideLineText.h"
 #include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
 
 #include <QColor>
-#include <QString>
 
 #include <cstdint>
 
 namespace Zenfa::DataView {
-
-struct GuideLine {
-    // A point on the line, in image pixels.
-    double x = 0.0;
-    double y = 0.0;
-    // Degrees, y growing downwards; in [-180, 180] after parsing. 0 is horizontal, 90 vertical.
-    float angle = 0.0f;
-};
 
 struct GuideStyle {
     QColor colour{0, 255, 255};
@@ -51,12 +43,6 @@ inline bool isGuidePlaceholder(const GuideLineItem& item)
     return item.line.angle == kGuidePlaceholderAngle;
 }
 
-// "x:y:angle", each number in the shortest 'g' form of six significant digits.
-QString GuideLineToString(const GuideLine& line);
-// False for anything but three numbers separated by ':' (empty parts ignored); out keeps the
-// fields converted before the first bad one. An angle that is not finite, or so large that a turn
-// no longer changes it, is refused.
-bool GuideLineFromString(GuideLine& out, const QString& text);
 // The part of the line inside the rectangle (x1, y1, x2, y2 as left, top, right, bottom), or the
 // all-zero segment.
 GuideSegment GuideLineToSegment(const GuideLine& line, const DRect& rect);

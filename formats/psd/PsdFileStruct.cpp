@@ -38,6 +38,11 @@ ProgressEngine::~ProgressEngine()
     ProgressData::popStage(m_progress);
 }
 
+bool ProgressEngine::Cancelled() const
+{
+    return m_progress->cancel.load();
+}
+
 void ProgressEngine::Step()
 {
     if (m_progress->cancel.load())

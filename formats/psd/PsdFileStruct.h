@@ -9,6 +9,7 @@
 #include "document/MetaData.h"
 #include "formats/BaseReadWrite.h"
 #include "formats/DataTree.h"
+#include "formats/psd/ImageInfoRecord.h"
 
 #include <QByteArray>
 
@@ -37,6 +38,8 @@ public:
     virtual ~BaseProgressEngine();
     // Called by the row readers and writers once per row.
     virtual void Step() {}
+    // Whether the load was cancelled: the channel readers pass that error on, no other.
+    virtual bool Cancelled() const { return false; }
 };
 
 // One stage of 100 units following the stream's read position; it never moves backwards, so
@@ -47,6 +50,7 @@ public:
     ProgressEngine(PsdFileStruct* stream, Zenfa::DataStorage::ProgressData* progress, uint64_t total);
     ~ProgressEngine() override;
     void Step() override;
+    bool Cancelled() const override;
 
 private:
     PsdFileStruct* m_stream;
@@ -76,9 +80,9 @@ public:
     // prediction); false, with the pass-through codec, for any other code.
     bool SelectCodec(uint16_t compression);
 
-    // Reads the image resource section at position into the fields and the metadata tree
-    // (IPTC, EXIF directories under "TMP", "XMP"); sets the layer and mask information position
-    // and, at the end, whether the merged image has transparency. Stops quietly at a block
+    // Reads the image resource section at position into the fields and the metadata tree (IPTC,
+    // EXIF directories under "TMP", "XMP", "ZENFA" guides); sets the layer and mask information
+    // position and, at the end, whether the merged image has transparency. Stops quietly at a block
     // without the "8BIM" signature; a block claiming more than the file holds is "Read error!".
     void ReadImageResources(uint64_t position, const ContainerNodePtr& root);
     // The "STD" container of root: resolution, unit, size, and the trimmed "Make", "Model",
@@ -87,14 +91,18 @@ public:
     // "TMP"/"FileHints" "FileFormat" = "PSD" in root (large documents too).
     static void AddFileHints(const ContainerNodePtr& root);
     // Writes the whole section at the current position: 1005 always, 1024 with layers, 1028 when
-    // the document has IPTC records, 1035, 1036 with a thumbnail, 1039 with a profile, 1053 with
-    // alpha identifiers, 1058 when the EXIF tree gives an entry, 1060 with an XMP packet and 1069
-    // with layers and a selection; the stream ends after the section.
+    // the document has IPTC records, 1032 with horizontal or vertical guides, 1035, 1036 with a
+    // thumbnail, 1039 with a profile, 1053 with alpha identifiers, 1058 when the EXIF tree gives an
+    // entry, 1060 with an XMP packet and 1069 with layers and a selection; the stream ends after
+    // the section.
     void WriteImageResources(const Zenfa::Document::MetaData::ptr_t& metadata,
                              const ContainerNodePtr& exifTree, bool hasLayers);
     // Each block writer returns the bytes it wrote, 0 when it writes nothing.
     int64_t WriteResolutionInfo();
     int64_t WriteIptcResource(const Zenfa::Document::MetaData::ptr_t& metadata);
+    // The "/ZENFA" "Guidelines" text's horizontal guides, then its vertical ones, in 1/32 pixel;
+    // guides at other angles and entries that do not parse are left out.
+    int64_t WriteGuidesResource(const Zenfa::Document::MetaData::ptr_t& metadata);
     int64_t WriteUrlResource();
     int64_t WriteThumbnailResource();
     int64_t WriteIccResource();
@@ -145,6 +153,20 @@ public:
     // identifier 0 or a negative layer count.
     bool MergedAlpha() const;
 
+    // The channel data after the layer records, each channel from the offset its record's lengths
+    // give, into a new channel of the document's type (masks of the mask rectangle, or of the layer
+    // with no rectangle but data); returns the total length and leaves the stream after it.
+    // "Image is too large!" for a channel CheckImageSize refuses or when all together exceed
+    // MaxLayerSamples, before any channel is made.
+    int64_t ReadLayerChannels();
+    // One channel at the current position into channel, which has its size and type. Damaged data
+    // leave the rest of the channel blank and raise nothing; a cancel is passed on.
+    void ReadChannelData(Zenfa::DataStorage::DataChannel& channel, int32_t id);
+    // The channel at the current position under the compression code, CMYK ink inverted when
+    // asked (8 and 16 bits); returns its length for the record, the code included.
+    int64_t WriteChannelData(const Zenfa::DataStorage::DataChannel& channel, uint16_t compression,
+                             bool invert);
+
     // 4 in a PSD, 8 in a PSB: the width of the layer and mask information's length fields.
     int LengthWidth() const { return m_version == 2 ? 8 : 4; }
 
@@ -187,6 +209,10 @@ public:
     bool m_negativeLayerCount = false;
     bool m_editableText = false;
     bool m_editableShapes = false;
+    // File order: the bottom-most first.
+    ImageInfoRecords m_layerRecords;
+    // The samples all layer channels of one file may hold together (4 GiB of floats).
+    static constexpr int64_t MaxLayerSamples = int64_t(1) << 30;
 
 private:
     // position + headerWidth + length, or "Read error!" when that passes the end of the file.
@@ -204,6 +230,7 @@ private:
     void startImageData();
     void dispatchChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
                           uint32_t f, bool reduced);
+    template <class T> void readChannelRows(Zenfa::DataStorage::DataChannel& channel, bool invert);
     template <class T>
     void readChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
                       uint32_t f, bool reduced);

@@ -3,6 +3,7 @@
 // the same pass, or one plane reduced by a power of two) and written from one.
 
 #include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdRows.h"
 
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -69,14 +69,6 @@ void fillAlpha(PixelPlane* plane)
         channel->fillRectMax(IRect(0, 0, plane->width(), plane->height()));
 }
 
-template <class T> constexpr T fullScale()
-{
-    if constexpr (std::is_same_v<T, float>)
-        return 1.0f;
-    else
-        return std::numeric_limits<T>::max();
-}
-
 template <class T> int typeCode()
 {
     if constexpr (std::is_same_v<T, uint8_t>)
@@ -113,15 +105,8 @@ public:
             m_psd.DecodeUInt16(m_row.data(), int32_t(m_width));
         } else {
             m_psd.DecodeFloat(m_row.data(), int32_t(m_width));
-            // Comparisons with NaN are false: NaN stays.
-            for (float& v : m_row)
-                v = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
         }
-        if constexpr (!std::is_same_v<T, float>) {
-            if (m_invert)
-                for (T& v : m_row)
-                    v = T(fullScale<T>() - v);
-        }
+        convertRow(m_row, m_invert);
         return m_row;
     }
 
@@ -319,20 +304,14 @@ void writeChannels(PsdFileStruct& psd, const PixelPlane& plane, const std::vecto
         for (int32_t y = 0; y < plane.height(); ++y) {
             Zenfa::DataStorage::tGetData<PixelPlane>(plane, IRect(0, y, int32_t(width), y + 1), row.data(), 0,
                                                      rowFormat);
+            convertRow(row, cmyk && k < 4);
             int64_t written;
-            if constexpr (std::is_same_v<T, float>) {
-                for (float& v : row)
-                    v = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+            if constexpr (std::is_same_v<T, float>)
                 written = psd.EncodeFloat(row.data(), int32_t(width));
-            } else {
-                if (cmyk && k < 4)
-                    for (T& v : row)
-                        v = T(fullScale<T>() - v);
-                if constexpr (std::is_same_v<T, uint8_t>)
-                    written = psd.EncodeUInt8(row.data(), int32_t(width));
-                else
-                    written = psd.EncodeUInt16(row.data(), int32_t(width));
-            }
+            else if constexpr (std::is_same_v<T, uint8_t>)
+                written = psd.EncodeUInt8(row.data(), int32_t(width));
+            else
+                written = psd.EncodeUInt16(row.data(), int32_t(width));
             counts.push_back(uint32_t(written));
             StepProgress(steps);
         }

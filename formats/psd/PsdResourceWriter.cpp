@@ -3,6 +3,7 @@
 
 #include "formats/psd/PsdFileStruct.h"
 
+#include "display/geometry/GuideLineText.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileFormatJpeg.h"
@@ -12,8 +13,10 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QSize>
+#include <QStringList>
 
 #include <cmath>
+#include <vector>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -75,6 +78,52 @@ int64_t PsdFileStruct::WriteIptcResource(const Zenfa::Document::MetaData::ptr_t&
 {
     const QByteArray records = metadata ? TagsFileStruct::WriteIPTC(metadata) : QByteArray();
     return records.isEmpty() ? 0 : writeResource(1028, records);
+}
+
+int64_t PsdFileStruct::WriteGuidesResource(const Zenfa::Document::MetaData::ptr_t& metadata)
+{
+    if (!metadata || !metadata->HasSection("ZENFA"))
+        return 0;
+    const auto& section = metadata->FindSection("ZENFA");
+    if (!section || !section->HasKey("Guidelines"))
+        return 0;
+    std::vector<double> horizontal;
+    std::vector<double> vertical;
+    const QStringList entries =
+        section->GetValue("Guidelines").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& entry : entries) {
+        Zenfa::DataView::GuideLine guide;
+        if (!Zenfa::DataView::GuideLineFromString(guide, entry))
+            continue;
+        const float a = std::fabs(guide.angle);
+        if (a <= 1e-6f || std::fabs(a - 180.0f) <= 1e-6f)
+            horizontal.push_back(guide.y);
+        else if (std::fabs(a - 90.0f) <= 1e-6f)
+            vertical.push_back(guide.x);
+    }
+    const size_t count = horizontal.size() + vertical.size();
+    if (count == 0)
+        return 0;
+    // In 1/32 pixel after the six significant digits of the text form; positions outside the
+    // field's range (negative ones among them) are held at its ends.
+    const auto position = [](double value) {
+        const double scaled = QString::number(value, 'g', 6).toDouble() * 32.0;
+        return !(scaled > 0) ? 0u : scaled >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(scaled);
+    };
+    return writeResource(1032, bigEndianBytes([&](BaseReadWrite& out) {
+                             out.WriteUInt32(1);
+                             out.WriteUInt32(576);
+                             out.WriteUInt32(576);
+                             out.WriteUInt32(uint32_t(count));
+                             for (double y : horizontal) {
+                                 out.WriteUInt32(position(y));
+                                 out.WriteUInt8(1);
+                             }
+                             for (double x : vertical) {
+                                 out.WriteUInt32(position(x));
+                                 out.WriteUInt8(0);
+                             }
+                         }));
 }
 
 int64_t PsdFileStruct::WriteUrlResource()
@@ -154,6 +203,7 @@ void PsdFileStruct::WriteImageResources(const Zenfa::Document::MetaData::ptr_t& 
         length +=
             writeResource(1024, bigEndianBytes([&](BaseReadWrite& out) { out.WriteUInt16(m_targetLayer); }));
     length += WriteIptcResource(metadata);
+    length += WriteGuidesResource(metadata);
     length += WriteUrlResource();
     length += WriteThumbnailResource();
     length += WriteIccResource();

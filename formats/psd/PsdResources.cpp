@@ -4,6 +4,7 @@
 
 #include "formats/psd/PsdFileStruct.h"
 
+#include "display/geometry/GuideLineText.h"
 #include "formats/FileFormatError.h"
 #include "formats/TagsFileStruct.h"
 
@@ -145,6 +146,27 @@ void PsdFileStruct::ReadMetadataResource(uint16_t id, uint32_t padded, const Con
     case 1028:
         TagsFileStruct::ReadIPTC(root, ReadByteArray(padded));
         break;
+    case 1032: {
+        // Version and the two grid cycles, then the entries in 1/32 pixel.
+        if (padded < 16)
+            break;
+        Skip(12);
+        uint32_t count = ReadUInt32();
+        uint32_t left = padded - 16;
+        QString text;
+        for (; count > 0 && left >= 5; --count, left -= 5) {
+            const double value = ReadUInt32() / 32.0;
+            Zenfa::DataView::GuideLine guide;
+            if (ReadUInt8() != 0)
+                guide = {m_width / 2.0, value, 0.0f};
+            else
+                guide = {value, m_height / 2.0, 90.0f};
+            text += QStringLiteral("%1;").arg(Zenfa::DataView::GuideLineToString(guide));
+        }
+        if (!text.isEmpty())
+            child(root, "ZENFA")->AddData(MakeDataNode("Guidelines", text));
+        break;
+    }
     case 1058:
     case 1059: {
         QByteArray block = ReadByteArray(padded);

@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Zenfa::Document::FileFormat;
 using Zenfa::DataStorage::PixelFormat;
@@ -203,6 +205,62 @@ TEST_F(PsdResourceWriter, StoredThumbnailIsFlattenedOnWhite)
     };
     EXPECT_TRUE(near(pixel(20, 50), {255, 0, 0}));
     EXPECT_TRUE(near(pixel(140, 50), {255, 255, 255}));
+}
+
+TEST_F(PsdResourceWriter, GuidesResource)
+{
+    // The whole block as written: header, version, grid cycles, count, entries, pad.
+    const auto block = [](const std::vector<std::pair<uint32_t, uint8_t>>& entries) {
+        QByteArray data;
+        for (uint32_t value : {1u, 576u, 576u, uint32_t(entries.size())})
+            vftest::psdPut32(data, value);
+        for (const auto& [position, direction] : entries) {
+            vftest::psdPut32(data, position);
+            data.append(char(direction));
+        }
+        QByteArray out("8BIM");
+        vftest::psdPut16(out, 1032);
+        vftest::psdPut16(out, 0);
+        vftest::psdPut32(out, uint32_t(data.size()));
+        out += data;
+        if (data.size() % 2)
+            out.append('\0');
+        return out;
+    };
+    struct Case {
+        const char* text; // null: no "Guidelines" key
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"100:100.5:0;10:50:90;", block({{3216, 1}, {320, 0}})},
+        {"0:7:0;", block({{224, 1}})},
+        {"5:5:45;-3:2:-45;", {}},
+        {nullptr, {}},
+        // Horizontal guides first whatever the text order; a bad entry loses itself only.
+        {"3:4:90;junk;1:2:180;;9:8:-90;0:6:-180", block({{64, 1}, {192, 1}, {96, 0}, {288, 0}})},
+        // Six significant digits before the scaling; negative positions held at 0.
+        {"0:0.0312499999:0;-5:-1:0;", block({{1, 1}, {0, 1}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "no key");
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        if (c.text)
+            metadata->GetSection("ZENFA")->SetValue("Guidelines", QString::fromLatin1(c.text));
+        else
+            metadata->GetSection("ZENFA")->SetValue("Other", QStringLiteral("0:0:0;"));
+        QByteArray bytes;
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadWrite);
+        PsdFileStruct psd(&device, 1);
+        EXPECT_EQ(psd.WriteGuidesResource(metadata), c.expected.size());
+        device.close();
+        EXPECT_EQ(bytes.toHex(), c.expected.toHex());
+    }
+    QByteArray unused;
+    QBuffer device(&unused);
+    device.open(QIODevice::ReadWrite);
+    PsdFileStruct psd(&device, 1);
+    EXPECT_EQ(psd.WriteGuidesResource(nullptr), 0);
 }
 
 TEST_F(PsdResourceWriter, SaveMetadataMapping)

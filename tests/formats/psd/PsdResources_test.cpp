@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -68,6 +69,19 @@ QByteArray iptcKeyword(const QByteArray& word)
     QByteArray out("\x1C\x02\x19", 3);
     psdPut16(out, uint16_t(word.size()));
     return out + word;
+}
+
+// The data of resource 1032: version, grid cycles, a count and the given entries.
+QByteArray guides(uint32_t count, const std::vector<std::pair<uint32_t, uint8_t>>& entries)
+{
+    QByteArray out;
+    for (uint32_t value : {1u, 576u, 576u, count})
+        psdPut32(out, value);
+    for (const auto& [position, direction] : entries) {
+        psdPut32(out, position);
+        out.append(char(direction));
+    }
+    return out;
 }
 
 struct Read {
@@ -168,6 +182,34 @@ TEST(PsdResources, ReadingEdgeCases)
              EXPECT_EQ(r.psd->m_layerGroupIds, (std::vector<uint16_t>{1, 2, 7}));
              EXPECT_EQ(r.psd->m_selectedLayerIds, (std::set<uint32_t>{4, 9}));
          }},
+        {"guides in 1/32 pixel across a 200 x 100 image",
+         [](PsdBuilder& b) {
+             b.width = 200;
+             b.height = 100;
+             b.addResource(1032, guides(2, {{3216, 1}, {320, 0}}));
+         },
+         [](const Read& r) {
+             EXPECT_EQ(r.root->GetContainer("ZENFA")->GetData("Guidelines")->GetString(0),
+                       "100:100.5:0;10:50:90;");
+         }},
+        {"guide entries stop at the data's end; a direction not 0 is horizontal",
+         [](PsdBuilder& b) {
+             b.width = 9;
+             QByteArray data = guides(7, {{64, 2}});
+             data.append("\0\0", 2); // less than one more entry
+             b.addResource(1032, data);
+             b.addResource(1024, QByteArray("\0\4", 2));
+         },
+         [](const Read& r) {
+             EXPECT_EQ(r.root->GetContainer("ZENFA")->GetData("Guidelines")->GetString(0), "4.5:2:0;");
+             EXPECT_EQ(r.psd->m_targetLayer, 4);
+         }},
+        {"a guides block under 16 bytes or without entries adds nothing",
+         [](PsdBuilder& b) {
+             b.addResource(1032, guides(1, {}).left(12));
+             b.addResource(1032, guides(0, {{64, 1}}));
+         },
+         [](const Read& r) { EXPECT_TRUE(r.root->GetContainer("ZENFA")->IsEmpty()); }},
         {"a foreign signature ends the reading",
          [](PsdBuilder& b) {
              b.addResource(1024, QByteArray("\0\1", 2));

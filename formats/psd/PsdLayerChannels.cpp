@@ -1,0 +1,204 @@
+// The image data of the layer channels: after the layer records, every channel of every record in
+// order, each with its compression code, the row table of PackBits and the rows.
+
+#include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdRows.h"
+
+#include "formats/BaseCodec.h"
+#include "formats/FileFormatError.h"
+#include "formats/FileFormatHelpers.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataTypes.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::DataStorage::DataChannel;
+
+namespace {
+
+constexpr int32_t UserMaskId = 14;
+constexpr int32_t RealUserMaskId = 16;
+constexpr int32_t TransparencyId = 13;
+
+// Width and height of a rectangle, 0 x 0 when inverted or empty; in 64 bits, so that no pair of
+// 32-bit edges wraps.
+ISize rectSize(const ImageInfoRecord::Rect& r)
+{
+    const int64_t w = int64_t(r[2]) - r[0];
+    const int64_t h = int64_t(r[3]) - r[1];
+    if (w <= 0 || h <= 0)
+        return ISize(0, 0);
+    if (!ImageSizeAllowed(w, h))
+        throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!")));
+    return ISize(int32_t(w), int32_t(h));
+}
+
+ISize channelSize(const ImageInfoRecord& record, const ChannelInfo& info)
+{
+    if (info.ChannelId == UserMaskId || info.ChannelId == RealUserMaskId) {
+        const ISize mask = rectSize(record.MaskBounds);
+        // A mask without a rectangle of its own but with data covers the layer.
+        if (mask.width > 0 || info.DataLength < 3)
+            return mask;
+    }
+    return rectSize(record.Bounds);
+}
+
+} // namespace
+
+int64_t PsdFileStruct::ReadLayerChannels()
+{
+    // Every channel's size first: together they stay under the cap before anything is made.
+    std::vector<std::vector<ISize>> sizes(m_layerRecords.size());
+    int64_t samples = 0;
+    for (size_t r = 0; r < m_layerRecords.size(); ++r)
+        for (const ChannelInfo& info : m_layerRecords[r].Channels) {
+            const ISize size = channelSize(m_layerRecords[r], info);
+            sizes[r].push_back(size);
+            samples += int64_t(size.width) * size.height;
+            if (samples > MaxLayerSamples)
+                throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!")));
+        }
+    const int64_t start = GetPos();
+    uint64_t offset = 0;
+    for (size_t r = 0; r < m_layerRecords.size(); ++r) {
+        std::vector<ChannelInfo>& channels = m_layerRecords[r].Channels;
+        for (size_t c = 0; c < channels.size(); ++c) {
+            ChannelInfo& info = channels[c];
+            Seek(int64_t(std::min<uint64_t>(uint64_t(start) + offset, uint64_t(INT64_MAX))));
+            info.Data = DataChannel::shared_ptr_t(new DataChannel(sizes[r][c], m_dataType));
+            const bool mask = info.ChannelId == UserMaskId || info.ChannelId == RealUserMaskId;
+            ReadChannelData(*info.Data, mask ? UserMaskId : info.ChannelId);
+            offset = std::min<uint64_t>(offset + info.DataLength, uint64_t(INT64_MAX) - uint64_t(start));
+        }
+    }
+    Seek(int64_t(uint64_t(start) + offset));
+    return int64_t(offset);
+}
+
+template <class T> void PsdFileStruct::readChannelRows(DataChannel& channel, bool invert)
+{
+    const ISize size = channel.size();
+    std::vector<T> row(size_t(size.width));
+    for (int32_t y = 0; y < size.height; ++y) {
+        int64_t decoded;
+        if constexpr (std::is_same_v<T, uint8_t>)
+            decoded = DecodeUInt8(row.data(), size.width);
+        else if constexpr (std::is_same_v<T, uint16_t>)
+            decoded = DecodeUInt16(row.data(), size.width);
+        else
+            decoded = DecodeFloat(row.data(), size.width);
+        // Where the data end, the rest of the channel stays blank.
+        if (decoded < size.width)
+            return;
+        convertRow(row, invert);
+        Zenfa::DataStorage::setData(channel, IRect(0, y, size.width, y + 1), row.data(),
+                                    unsigned(row.size() * sizeof(T)), 1);
+        m_progress->Step();
+    }
+}
+
+void PsdFileStruct::ReadChannelData(DataChannel& channel, int32_t id)
+{
+    const bool invert = m_colorModel == 3 && id != TransparencyId && id != UserMaskId;
+    try {
+        const uint16_t compression = ReadUInt16();
+        // An unknown code reads raw.
+        SelectCodec(compression);
+        if (compression == 1)
+            Skip(uint64_t(channel.size().height) * (m_version == 2 ? 4 : 2));
+        switch (channel.type()) {
+        case Zenfa::DataStorage::TypeU8:
+            readChannelRows<uint8_t>(channel, invert);
+            break;
+        case Zenfa::DataStorage::TypeU16:
+            readChannelRows<uint16_t>(channel, invert);
+            break;
+        case Zenfa::DataStorage::TypeFloat:
+            readChannelRows<float>(channel, false);
+            break;
+        default:
+            break;
+        }
+    } catch (const FileFormatError&) {
+        // A damaged channel keeps the rows read; a cancel ends the load.
+        if (m_progress->Cancelled())
+            throw;
+    }
+    if (GetCodec())
+        GetCodec()->Finish();
+}
+
+namespace {
+
+template <class T>
+int64_t writeRows(PsdFileStruct& psd, const DataChannel& channel, bool invert, std::vector<uint32_t>& counts)
+{
+    const ISize size = channel.size();
+    std::vector<T> row(size_t(size.width));
+    int64_t total = 0;
+    for (int32_t y = 0; y < size.height; ++y) {
+        Zenfa::DataStorage::getData(channel, IRect(0, y, size.width, y + 1), row.data(),
+                                    unsigned(row.size() * sizeof(T)), 1);
+        convertRow(row, invert);
+        int64_t written;
+        if constexpr (std::is_same_v<T, float>)
+            written = psd.EncodeFloat(row.data(), size.width);
+        else if constexpr (std::is_same_v<T, uint8_t>)
+            written = psd.EncodeUInt8(row.data(), size.width);
+        else
+            written = psd.EncodeUInt16(row.data(), size.width);
+        counts.push_back(uint32_t(written));
+        total += written;
+        psd.Progress().Step();
+    }
+    return total;
+}
+
+} // namespace
+
+int64_t PsdFileStruct::WriteChannelData(const DataChannel& channel, uint16_t compression, bool invert)
+{
+    SelectCodec(compression);
+    WriteUInt16(compression);
+    const int64_t tablePos = GetPos();
+    const bool wide = m_version == 2;
+    const int32_t height = channel.size().height;
+    if (compression == 1)
+        for (int32_t y = 0; y < height; ++y)
+            wide ? WriteUInt32(0) : WriteUInt16(0);
+    std::vector<uint32_t> counts;
+    int64_t total = 0;
+    switch (channel.type()) {
+    case Zenfa::DataStorage::TypeU8:
+        total = writeRows<uint8_t>(*this, channel, invert, counts);
+        break;
+    case Zenfa::DataStorage::TypeU16:
+        total = writeRows<uint16_t>(*this, channel, invert, counts);
+        break;
+    case Zenfa::DataStorage::TypeFloat:
+        total = writeRows<float>(*this, channel, false, counts);
+        break;
+    default:
+        break;
+    }
+    total += GetCodec()->Finish();
+    if (compression == 1) {
+        const int64_t end = GetPos();
+        if (!Seek(tablePos))
+            throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Write error!")));
+        for (uint32_t count : counts)
+            wide ? WriteUInt32(count) : WriteUInt16(uint16_t(count));
+        if (!Seek(end))
+            throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Write error!")));
+        total += int64_t(height) * (wide ? 4 : 2);
+    }
+    return total + 2;
+}
+
+} // namespace Zenfa::Document::FileFormat
