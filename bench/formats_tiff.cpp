@@ -23,6 +23,7 @@
 #include "formats/tiff/FileFormatTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -182,7 +183,24 @@ const QString& makeFile(int kind)
     return files[kind] = path;
 }
 
-double ours(const QString& path)
+// FNV-1a of every channel's samples, row by row: equal before and after a change of the reader
+// when it decodes the same pixels.
+double planeChecksum(const PixelPlane& plane)
+{
+    const auto format = plane.pixelFormat();
+    const unsigned stride = unsigned(plane.width()) * format.pixelSize();
+    std::vector<uint8_t> row(stride);
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < plane.height(); ++y) {
+        Zenfa::DataStorage::tGetData<PixelPlane>(plane, Zenfa::IRect(0, y, plane.width(), y + 1), row.data(),
+                                                 stride, format);
+        for (const uint8_t b : row)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    return double(hash >> 12); // 52 bits, exact in a counter
+}
+
+double ours(const QString& path, double* checksum = nullptr)
 {
     return vfbench::seconds([&] {
         QFile file(path);
@@ -196,6 +214,8 @@ double ours(const QString& path)
         PixelPlane plane;
         FileFormatTiff::ReadSamples(stream, plane, 1, nullptr);
         benchmark::DoNotOptimize(plane);
+        if (checksum)
+            *checksum = planeChecksum(plane);
     });
 }
 
@@ -232,6 +252,9 @@ void BM_OnePlane(benchmark::State& state)
         state.SetIterationTime(a);
     }
     const double mpx = double(W) * H / 1e6;
+    double checksum = 0;
+    ours(path, &checksum);
+    state.counters["plane_checksum"] = checksum;
     state.counters["Mpx_s"] = mpx / a;
     state.counters["libtiff_Mpx_s"] = mpx / b;
     state.counters["vs_libtiff"] = b / a;

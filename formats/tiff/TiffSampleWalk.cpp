@@ -55,6 +55,55 @@ int32_t clampedSteps(uint64_t steps)
     return int32_t(std::min<uint64_t>(steps, uint64_t(std::numeric_limits<int32_t>::max())));
 }
 
+// Whole rows of samples packed at 1, 2, 4 or 12 bits, unpacked and widened in order with no
+// per-sample dispatch: the sub-byte depths through a table of each byte's widened samples, 12 bits
+// three bytes (two samples) at a time. Values are M::Widen's exactly.
+template <class M> struct RowUnpacker {
+    static constexpr bool Has = false;
+};
+
+template <int D> struct RowUnpacker<SampleDepth<D>> {
+    using M = SampleDepth<D>;
+    using E = typename M::Element;
+    static constexpr bool Has = D == 1 || D == 2 || D == 4 || D == 12;
+    static constexpr uint32_t PerByte = D < 8 ? 8 / D : 1;
+
+    struct Table {
+        E entries[256][PerByte];
+        Table()
+        {
+            for (uint32_t b = 0; b < 256; ++b)
+                for (uint32_t i = 0; i < PerByte; ++i)
+                    entries[b][i] = M::Widen((b >> (8 - D - i * D)) & M::MaxSample);
+        }
+    };
+
+    // `samples` samples of `row` into dst[0 .. samples).
+    static void unpack(const uint8_t* row, E* dst, uint32_t samples)
+    {
+        if constexpr (D == 12) {
+            uint32_t i = 0;
+            for (; i + 2 <= samples; i += 2, row += 3) {
+                dst[i] = M::Widen(uint32_t(row[0]) << 4 | uint32_t(row[1]) >> 4);
+                dst[i + 1] = M::Widen((uint32_t(row[1]) & 15) << 8 | row[2]);
+            }
+            if (i < samples)
+                dst[i] = M::Widen(uint32_t(row[0]) << 4 | uint32_t(row[1]) >> 4);
+        } else {
+            static const Table table;
+            const uint32_t whole = samples / PerByte;
+            for (uint32_t b = 0; b < whole; ++b)
+                std::memcpy(dst + size_t(b) * PerByte, table.entries[row[b]], sizeof(table.entries[0]));
+            if (const uint32_t rest = samples % PerByte)
+                std::memcpy(dst + size_t(whole) * PerByte, table.entries[row[whole]], rest * sizeof(E));
+        }
+    }
+};
+
+// A band of strip rows holds at most a tile row of rows and, past one row, at most 16 MB.
+constexpr uint64_t kBandRowsMax = 64;
+constexpr uint64_t kBandBytes = uint64_t(16) << 20;
+
 // One call's walk over the strips or tiles of the directory.
 template <class M> class SampleWalk {
     using E = typename M::Element;
@@ -198,6 +247,12 @@ private:
                     return;
                 }
             }
+            if constexpr (RowUnpacker<M>::Has) {
+                if (!m_predictor && m_layout.division == 1 && m_read == n && m_layout.rowSamples == n) {
+                    RowUnpacker<M>::unpack(row, dst, count * n);
+                    return;
+                }
+            }
             walkRow(count, m_read, row, [&](uint32_t x, auto sample) {
                 E* px = dst + size_t(x) * n;
                 for (uint32_t k = 0; k < m_read; ++k)
@@ -260,6 +315,9 @@ private:
             stripPass(samplePlane, mode, merge, preview, steps, channel);
     }
 
+    // Rows reach the plane in bands of up to a tile row (64 rows, fewer when a band would pass
+    // kBandBytes): each tile is written and tested for uniformity once a band instead of once a
+    // row. A failure or a cancel stores the rows of the band completed so far before it leaves.
     void stripPass(uint32_t samplePlane, Mode mode, bool merge, bool preview, ProgressSteps& steps,
                    uint32_t channel)
     {
@@ -267,29 +325,56 @@ private:
         m_info.NextBlock = samplePlane * L.stripsPerPlane;
         m_info.RowsReadInStrip = L.rowsPerStrip;
         const size_t n = m_channels;
-        const unsigned stride = unsigned(L.outWidth * n * sizeof(E));
+        const size_t rowElements = size_t(L.outWidth) * n;
+        const unsigned stride = unsigned(rowElements * sizeof(E));
         const uint32_t previewWidth = (L.outWidth + m_f - 1) / m_f;
-        for (uint32_t y = 0; y < L.outHeight; ++y) {
-            readStripRow();
-            const IRect rect(0, int32_t(y), int32_t(L.outWidth), int32_t(y + 1));
-            if (merge)
-                Zenfa::DataStorage::tGetData<PixelPlane>(m_plane, rect, m_out, stride, m_format);
-            convertRow(mode, channel, m_raw, m_out, L.outWidth);
-            convertColours(mode, channel, m_out, L.outWidth);
-            Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, rect, m_out, stride, m_format);
-            if (preview && y % m_f == 0) {
-                for (uint32_t i = 0; i < previewWidth; ++i)
-                    std::memcpy(m_small + i * n, m_out + size_t(i) * m_f * n, n * sizeof(E));
-                const int32_t row = int32_t(y / m_f);
+        const uint32_t bandRows =
+            uint32_t(std::clamp<uint64_t>(kBandBytes / std::max(stride, 1u), 1, kBandRowsMax));
+        std::vector<E> band(rowElements * std::min(bandRows, L.outHeight), 0);
+        uint32_t top = 0, filled = 0;
+        const auto store = [&] {
+            if (filled)
                 Zenfa::DataStorage::tSetData<PixelPlane>(
-                    *m_preview, IRect(0, row, int32_t(previewWidth), row + 1), m_small,
-                    unsigned(previewWidth * n * sizeof(E)), m_format);
+                    m_plane, IRect(0, int32_t(top), int32_t(L.outWidth), int32_t(top + filled)), band.data(),
+                    stride, m_format);
+            filled = 0;
+        };
+        try {
+            for (uint32_t y = 0; y < L.outHeight; ++y) {
+                if (filled == 0) {
+                    top = y;
+                    if (merge) {
+                        const uint32_t rows = std::min(bandRows, L.outHeight - y);
+                        Zenfa::DataStorage::tGetData<PixelPlane>(
+                            m_plane, IRect(0, int32_t(y), int32_t(L.outWidth), int32_t(y + rows)),
+                            band.data(), stride, m_format);
+                    }
+                }
+                E* const out = band.data() + filled * rowElements;
+                readStripRow();
+                convertRow(mode, channel, m_raw, out, L.outWidth);
+                convertColours(mode, channel, out, L.outWidth);
+                ++filled;
+                if (preview && y % m_f == 0) {
+                    for (uint32_t i = 0; i < previewWidth; ++i)
+                        std::memcpy(m_small + i * n, out + size_t(i) * m_f * n, n * sizeof(E));
+                    const int32_t row = int32_t(y / m_f);
+                    Zenfa::DataStorage::tSetData<PixelPlane>(
+                        *m_preview, IRect(0, row, int32_t(previewWidth), row + 1), m_small,
+                        unsigned(previewWidth * n * sizeof(E)), m_format);
+                }
+                if (filled == bandRows)
+                    store();
+                if (L.division >= 2 && y + 1 < L.outHeight)
+                    for (uint32_t k = 1; k < L.division; ++k)
+                        readStripRow();
+                StepProgress(steps);
             }
-            if (L.division >= 2 && y + 1 < L.outHeight)
-                for (uint32_t k = 1; k < L.division; ++k)
-                    readStripRow();
-            StepProgress(steps);
+        } catch (...) {
+            store();
+            throw;
         }
+        store();
     }
 
     void tilePass(uint32_t samplePlane, Mode mode, bool merge, bool preview, ProgressSteps& steps,

@@ -169,6 +169,57 @@ TEST(TiffOnePlane, EdgeTilesAreDecodedWholeAndStoredClipped)
     EXPECT_EQ(small.px, (std::vector<uint32_t>{77, 255}));
 }
 
+// Whole chunky rows of 1, 2, 4 and 12-bit gray, with and without alpha, in strips and tiles:
+// every sample widened exactly (v x full scale / (2^n - 1), truncated), including the samples of a
+// row's last, partly filled byte, and WhiteIsZero complemented after the widening.
+TEST(TiffOnePlane, PackedChunkyRowsWidenEverySample)
+{
+    struct Case {
+        int bits;
+        uint32_t width;
+        bool alpha;
+        bool tiled;
+        int photometric;
+    };
+    const Case cases[] = {{1, 13, false, false, 1}, {1, 9, true, false, 1},   {1, 13, false, true, 0},
+                          {1, 16, false, false, 0}, {2, 7, false, false, 1},  {2, 5, true, true, 1},
+                          {4, 3, false, false, 1},  {4, 9, true, false, 0},   {12, 5, false, false, 1},
+                          {12, 3, true, false, 1},  {12, 13, false, true, 1}, {12, 1, false, false, 0}};
+    for (const Case& c : cases) {
+        const uint32_t spp = c.alpha ? 2 : 1, height = 3, max = (1u << c.bits) - 1;
+        const uint32_t full = c.bits <= 8 ? 255 : 65535;
+        const uint32_t rowWidth = c.tiled ? 16 : c.width, rows = c.tiled ? 16 : height;
+        std::vector<uint32_t> samples(size_t(rowWidth) * rows * spp);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = uint32_t(i * 2654435761u >> 7) & max;
+        TiffSpec s;
+        s.width = c.width;
+        s.height = height;
+        s.bitsPerSample = uint32_t(c.bits);
+        s.samplesPerPixel = spp;
+        s.photometric = c.photometric;
+        if (c.alpha)
+            s.extraSamples = {2};
+        if (c.tiled) {
+            s.tileWidth = 16;
+            s.tileLength = 16;
+        }
+        s.blocks = {packRows(samples, rowWidth * spp, c.bits)};
+        const Result r = read(s);
+        ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+        std::vector<uint32_t> expected;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < c.width; ++x) {
+                const size_t at = (size_t(y) * rowWidth + x) * spp;
+                const uint32_t gray = samples[at] * full / max;
+                expected.push_back(c.photometric == 0 ? full - gray : gray);
+                expected.push_back(c.alpha ? samples[at + 1] * full / max : full);
+            }
+        EXPECT_EQ(r.px, expected) << c.bits << "-bit, width " << c.width << (c.alpha ? ", alpha" : "")
+                                  << (c.tiled ? ", tiled" : "") << ", photometric " << c.photometric;
+    }
+}
+
 TEST(TiffOnePlane, DivisionTakesEveryOtherRowAndColumn)
 {
     TiffSpec s;
