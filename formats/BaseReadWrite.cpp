@@ -92,7 +92,7 @@ bool BaseReadWrite::Seek(int64_t position)
 void BaseReadWrite::readScalar(void* buffer, int width)
 {
     if (m_device->read(static_cast<char*>(buffer), width) != width)
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        ThrowReadError();
     if (!IsLittleEndian())
         ReverseElements(buffer, 1, width);
 }

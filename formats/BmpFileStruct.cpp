@@ -25,11 +25,6 @@ using Zenfa::DataStorage::ProgressData;
 
 namespace {
 
-[[noreturn]] void readError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 Zenfa::DataStorage::ChannelSet channelsOf(uint32_t colorModel)
 {
     return colorModel == 1 ? 0x2002 : 0x201C;
@@ -59,7 +54,7 @@ BmpFileStruct::~BmpFileStruct() = default;
 void BmpFileStruct::ReadHeaders()
 {
     if (!Seek(0))
-        readError();
+        ThrowReadError();
     fileType = ReadUInt16();
     fileSize = ReadUInt32();
     reserved1 = ReadUInt16();
@@ -71,7 +66,7 @@ void BmpFileStruct::ReadHeaders()
 void BmpFileStruct::ReadInfoHeader()
 {
     if (!Seek(14))
-        readError();
+        ThrowReadError();
     headerSize = ReadUInt32();
     width = ReadUInt32();
     height = int32_t(ReadUInt32());
@@ -127,9 +122,9 @@ void BmpFileStruct::ReadPalette()
     const uint64_t count = colorsUsed ? uint64_t(colorsUsed) : uint64_t(1) << bitCount;
     const int64_t start = 14 + int64_t(headerSize);
     if (!Seek(start))
-        readError();
+        ThrowReadError();
     if (!Device()->isSequential() && count * 4 > uint64_t(std::max<int64_t>(GetSize() - start, 0)))
-        readError();
+        ThrowReadError();
     // Read in slices, so that a count the device cannot back never becomes one large allocation.
     constexpr uint64_t slice = 4096;
     palette.clear();
@@ -138,7 +133,7 @@ void BmpFileStruct::ReadPalette()
         const size_t take = size_t(std::min<uint64_t>(slice, count - at));
         palette.resize(at + take);
         if (ReadData(palette.data() + at, int64_t(take) * 4) != int64_t(take) * 4)
-            readError();
+            ThrowReadError();
     }
 }
 
@@ -229,7 +224,7 @@ void BmpFileStruct::checkDecodable()
         const uint64_t needed = runLength() ? uint64_t(pixelOffset) + rows / 64
                                             : uint64_t(pixelOffset) + stored * rows + LastRowPixelBytes();
         if (uint64_t(std::max<int64_t>(GetSize(), 0)) < needed)
-            readError();
+            ThrowReadError();
     }
 }
 
@@ -253,14 +248,14 @@ void BmpFileStruct::readRows(PixelPlane& plane, PixelPlane* preview, uint32_t st
 
     ProgressSteps steps(progress, int32_t(fullHeight));
     if (!Seek(pixelOffset))
-        readError();
+        ThrowReadError();
     // Only the last row may end early: in its padding, or at an end-of-bitmap escape.
     auto decodeRow = [&](bool last) {
         const int64_t got = DecodeUInt8(raw.data(), request);
         if (got >= request)
             return;
         if (!last || (uint64_t(got) < LastRowPixelBytes() && (!runLength() || runLengthEnded())))
-            readError();
+            ThrowReadError();
     };
     auto convertRow = [&](uint32_t pixels, uint32_t stride) {
         uint8_t* out = row.data();

@@ -14,4 +14,9 @@ void ThrowFileFormatError(const char* sourceText)
     throw FileFormatError(FileFormatText(sourceText));
 }
 
+void ThrowReadError()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
 } // namespace Zenfa::Document::FileFormat

@@ -24,4 +24,7 @@ QString FileFormatText(const char* sourceText);
 // Throws FileFormatError with the translated text.
 [[noreturn]] void ThrowFileFormatError(const char* sourceText);
 
+// Throws "Read error!", the readers' answer to input that ends early or cannot be read.
+[[noreturn]] void ThrowReadError();
+
 } // namespace Zenfa::Document::FileFormat

@@ -245,12 +245,12 @@ bool TagsFileStruct::ReadIPTC(const ContainerNodePtr& root, const QByteArray& bl
                     for (int64_t i = 0; i < std::min<int64_t>(length, 2); ++i)
                         value = value << 8 | stream.ReadUInt8();
                     if (length > 2 && !stream.Skip(length - 2))
-                        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+                        ThrowReadError();
                     node->AddValue(value);
                 } else {
                     QByteArray bytes(int(length), Qt::Uninitialized);
                     if (stream.ReadData(bytes.data(), length) != length)
-                        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+                        ThrowReadError();
                     if (word == 0x1C02) {
                         const int zero = bytes.indexOf('\0');
                         const int size = zero < 0 ? bytes.size() : zero;
@@ -264,7 +264,7 @@ bool TagsFileStruct::ReadIPTC(const ContainerNodePtr& root, const QByteArray& bl
                 }
                 SetIptcDatasetName(node);
             } else if (!stream.Skip(length)) {
-                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+                ThrowReadError();
             }
             remaining -= length;
         }

@@ -25,11 +25,6 @@ namespace {
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Bad TIFF tag!"));
 }
 
-[[noreturn]] void readError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 // A name of the static tables as a byte array that uses the table's text instead of a copy.
 QByteArray tableName(const char* name)
 {
@@ -283,7 +278,7 @@ void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
     };
     auto need = [got](int64_t bytes) {
         if (got < bytes)
-            readError();
+            ThrowReadError();
     };
     need(4);
     const uint16_t tag = u16(entry);
@@ -350,7 +345,7 @@ void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
             int64_t offset = checkedValueOffset(u32(field), decodeCount, 2, base);
             std::vector<uint16_t> values(decodeCount);
             if (ReadUInt16ArrayAt(values.data(), int64_t(decodeCount), offset) != int64_t(decodeCount))
-                readError();
+                ThrowReadError();
             for (uint16_t v : values)
                 add(v);
         }
@@ -381,7 +376,7 @@ void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
             int64_t offset = checkedValueOffset(u32(field), decodeCount, 4, base);
             std::vector<uint32_t> values(decodeCount);
             if (ReadUInt32ArrayAt(values.data(), int64_t(decodeCount), offset) != int64_t(decodeCount))
-                readError();
+                ThrowReadError();
             for (uint32_t v : values)
                 add(v);
         }
@@ -394,7 +389,7 @@ void TagsFileStruct::ReadTag(const DataNodePtr& node, uint32_t base)
         std::vector<uint32_t> values(decodeCount * 2);
         if (ReadUInt32ArrayAt(values.data(), int64_t(decodeCount * 2), offset) !=
             int64_t(decodeCount * 2))
-            readError();
+            ThrowReadError();
         for (uint64_t i = 0; i < decodeCount; ++i) {
             const uint32_t n = values[2 * i], d = values[2 * i + 1];
             if (decodeType == 5)
@@ -431,7 +426,7 @@ bool TagsFileStruct::ReadIFD(const ContainerNodePtr& root, const ContainerNodePt
             visited.offsets.insert(offset);
             const int64_t start = int64_t(offset) + base;
             if (start + 2 > GetSize() || !Seek(start))
-                readError();
+                ThrowReadError();
             const uint16_t count = ReadUInt16();
             if (count != 0) {
                 const QByteArray containerName =
@@ -534,7 +529,7 @@ bool TagsFileStruct::ReadExifIFD(const ContainerNodePtr& root, uint32_t offset, 
     try {
         visited.offsets.insert(offset);
         if (int64_t(offset) + 2 > GetSize() || !Seek(offset))
-            readError();
+            ThrowReadError();
         const uint16_t count = ReadUInt16();
         if (count == 0)
             return true;
@@ -580,7 +575,7 @@ bool TagsFileStruct::readNamedChain(uint32_t offset, VisitedIFDs& visited,
         while (!endsChain(offset, visited)) {
             visited.offsets.insert(offset);
             if (int64_t(offset) + 2 > GetSize() || !Seek(offset))
-                readError();
+                ThrowReadError();
             const uint16_t count = ReadUInt16();
             if (count != 0) {
                 const ContainerNodePtr container = place(directory++);

@@ -267,49 +267,45 @@ void renderColorStroke(const RectList& dirty, IRect& rect, const DataStorage::Da
         if (!s)
             return;
         const float full = float(fullScaleOf<T>());
-        const int cw = embossChunkLength(box.width()), ch = embossChunkLength(box.height());
         const bool drawn = p.Position >= 0 && p.Position <= 2;
-        for (std::int64_t y = box.top; cw > 0 && ch > 0 && y < box.bottom; y += ch)
-            for (std::int64_t x = box.left; x < box.right; x += cw) {
-                if (effectStopped(cancel))
-                    return;
-                const IRect k(int(x), int(y), int(std::min<std::int64_t>(x + cw, box.right)),
-                              int(std::min<std::int64_t>(y + ch, box.bottom)));
-                IRect e = grownRect(k, m, m);
-                if (!e.isEmpty())
-                    e = e.intersected(extent);
-                const int w = e.width(), h = e.height();
-                const std::uint64_t n = std::uint64_t(w) * std::uint64_t(h);
-                EdgeMap<T> map;
-                T* data = buffers.GetMemory<T>(QStringLiteral("Data_buf"), n, true);
-                map.data = data;
-                map.cls = buffers.GetMemory<std::uint8_t>(QStringLiteral("Mask_buf"), n, true);
-                map.dist = buffers.GetMemory<float>(QStringLiteral("Float_buf"), n, true);
-                if (!data || !map.cls || !map.dist)
-                    return;
-                map.w = w;
-                map.h = h;
-                map.thr = float(p.Border) * 0.01f * full;
-                map.limit = r * r;
-                map.window = std::max(p.wholeRadius(), 0);
-                map.measureOutside = p.Position == 2;
-                getData(source, e, data, unsigned(std::size_t(w) * sizeof(T)), 1);
-                if (drawn) {
-                    if (!map.classify(cancel) || !map.spread(cancel))
-                        return;
-                }
-                for (int yy = 0; yy < h; ++yy) {
-                    if (renderStopped(cancel))
-                        return;
-                    for (int xx = 0; xx < w; ++xx) {
-                        const std::size_t i = std::size_t(yy) * w + xx;
-                        data[i] =
-                            drawn ? coverageValue<T>(strokeCoverage(p, r, map.dist[i], map.cls[i])) : T(0);
-                    }
-                }
-                const std::size_t first = std::size_t(k.top - e.top) * w + std::size_t(k.left - e.left);
-                setData(*s, k, data + first, unsigned(std::size_t(w) * sizeof(T)), 1);
+        const bool walked = forEachEmbossChunk(box, cancel, [&](const IRect& k) {
+            IRect e = grownRect(k, m, m);
+            if (!e.isEmpty())
+                e = e.intersected(extent);
+            const int w = e.width(), h = e.height();
+            const std::uint64_t n = std::uint64_t(w) * std::uint64_t(h);
+            EdgeMap<T> map;
+            T* data = buffers.GetMemory<T>(QStringLiteral("Data_buf"), n, true);
+            map.data = data;
+            map.cls = buffers.GetMemory<std::uint8_t>(QStringLiteral("Mask_buf"), n, true);
+            map.dist = buffers.GetMemory<float>(QStringLiteral("Float_buf"), n, true);
+            if (!data || !map.cls || !map.dist)
+                return false;
+            map.w = w;
+            map.h = h;
+            map.thr = float(p.Border) * 0.01f * full;
+            map.limit = r * r;
+            map.window = std::max(p.wholeRadius(), 0);
+            map.measureOutside = p.Position == 2;
+            getData(source, e, data, unsigned(std::size_t(w) * sizeof(T)), 1);
+            if (drawn) {
+                if (!map.classify(cancel) || !map.spread(cancel))
+                    return false;
             }
+            for (int yy = 0; yy < h; ++yy) {
+                if (renderStopped(cancel))
+                    return false;
+                for (int xx = 0; xx < w; ++xx) {
+                    const std::size_t i = std::size_t(yy) * w + xx;
+                    data[i] = drawn ? coverageValue<T>(strokeCoverage(p, r, map.dist[i], map.cls[i])) : T(0);
+                }
+            }
+            const std::size_t first = std::size_t(k.top - e.top) * w + std::size_t(k.left - e.left);
+            setData(*s, k, data + first, unsigned(std::size_t(w) * sizeof(T)), 1);
+            return true;
+        });
+        if (!walked)
+            return;
         // Clipped to this source: the scratch plane may be larger from earlier renders, and its
         // pixels beyond the source must not be read.
         const float sigma = float(std::max(p.Smooth, 0)) / 3.0f;

@@ -192,72 +192,69 @@ void renderEmboss(const RectList& dirty, IRect& rect, const DataStorage::DataCha
         // Whatever the blur reads and this call does not shade is 0, not what an earlier render
         // or the source left there.
         fillRects(scratch, listOf(extent), nullptr, PixelFormat(kWorkChannels, typeCodeOf<T>()));
-        const int cw = embossChunkLength(b.width()), ch = embossChunkLength(b.height());
-        for (std::int64_t y = b.top; cw > 0 && ch > 0 && y < b.bottom; y += ch)
-            for (std::int64_t x = b.left; x < b.right; x += cw) {
-                if (effectStopped(cancel))
-                    return;
-                const IRect chunk(int(x), int(y), int(std::min<std::int64_t>(x + cw, b.right)),
-                                  int(std::min<std::int64_t>(y + ch, b.bottom)));
-                const RectList k = clipRegion(sRegion, chunk);
-                if (k.isEmpty())
-                    continue;
-                const RectList k1 = clipRegion(growRegion(k, s.cs, s.cs), extent);
-                // A negative stored Size must not shrink the work rectangle below K.
-                const std::int32_t band = std::max(p.Size, 0);
-                const IRect f = clipRegion(growRegion(k1, band, band), extent).boundingRect();
-                const IRect kb = k.boundingRect();
-                const int w2 = f.width(), h2 = f.height();
-                const std::uint64_t n = std::uint64_t(w2) * std::uint64_t(h2);
-                Chunk<T> c{s,
-                           p,
-                           w2,
-                           h2,
-                           buffers->GetMemory<T>(QStringLiteral("Data_buf"), n, true),
-                           buffers->GetMemory<T>(QStringLiteral("Data_buf2"), n, true),
-                           buffers->GetMemory<std::uint8_t>(QStringLiteral("Mask_buf"), n, true),
-                           buffers->GetMemory<float>(QStringLiteral("Float_buf"), n, true)};
-                float* gx = buffers->GetMemory<float>(QStringLiteral("Float_buf2"), n, true);
-                float* gy = buffers->GetMemory<float>(QStringLiteral("Float_buf3"), n, true);
-                if (!c.data || !c.data2 || !c.cls || !c.dist || !gx || !gy)
-                    return;
-                getData(source, f, c.data, unsigned(std::size_t(w2) * sizeof(T)), 1);
-                const bool shaded = p.Position >= 0 && p.Position <= 2;
-                if (shaded) {
-                    if (!c.classes(cancel) || !c.distances(cancel))
-                        return;
-                    // The gradient over K; pixels of the work rectangle outside it are not read.
-                    gaussianGradient(s.cs, f, c.dist, gx, gy, k, buffers);
-                }
-                const float invcs = 1.0f / float(s.cs);
-                // Every pixel of KB is written: 0 where K does not shade.
-                for (int yy = kb.top; yy < kb.bottom; ++yy)
-                    for (int xx = kb.left; xx < kb.right; ++xx) {
-                        const std::size_t i = std::size_t(yy - f.top) * w2 + std::size_t(xx - f.left);
-                        c.data[i] = T(0);
-                        c.data2[i] = T(0);
-                    }
-                for (const IRect& part : k)
-                    for (int yy = part.top; yy < part.bottom; ++yy) {
-                        if (renderStopped(cancel))
-                            return;
-                        if (!shaded)
-                            break;
-                        for (int xx = part.left; xx < part.right; ++xx) {
-                            const std::size_t i = std::size_t(yy - f.top) * w2 + std::size_t(xx - f.left);
-                            const float wgt = c.weight(c.cls[i], std::fabs(c.dist[i]));
-                            if (wgt < 0.0f)
-                                continue;
-                            float hi = 0.0f, lo = 0.0f;
-                            s.shade(gx[i] * invcs, gy[i] * invcs, wgt, hi, lo);
-                            c.data[i] = amountOf<T>(hi);
-                            c.data2[i] = amountOf<T>(lo);
-                        }
-                    }
-                const std::size_t first = std::size_t(kb.top - f.top) * w2 + std::size_t(kb.left - f.left);
-                setData(*hc, kb, c.data + first, unsigned(std::size_t(w2) * sizeof(T)), 1);
-                setData(*sc, kb, c.data2 + first, unsigned(std::size_t(w2) * sizeof(T)), 1);
+        const bool walked = forEachEmbossChunk(b, cancel, [&](const IRect& chunk) {
+            const RectList k = clipRegion(sRegion, chunk);
+            if (k.isEmpty())
+                return true;
+            const RectList k1 = clipRegion(growRegion(k, s.cs, s.cs), extent);
+            // A negative stored Size must not shrink the work rectangle below K.
+            const std::int32_t band = std::max(p.Size, 0);
+            const IRect f = clipRegion(growRegion(k1, band, band), extent).boundingRect();
+            const IRect kb = k.boundingRect();
+            const int w2 = f.width(), h2 = f.height();
+            const std::uint64_t n = std::uint64_t(w2) * std::uint64_t(h2);
+            Chunk<T> c{s,
+                       p,
+                       w2,
+                       h2,
+                       buffers->GetMemory<T>(QStringLiteral("Data_buf"), n, true),
+                       buffers->GetMemory<T>(QStringLiteral("Data_buf2"), n, true),
+                       buffers->GetMemory<std::uint8_t>(QStringLiteral("Mask_buf"), n, true),
+                       buffers->GetMemory<float>(QStringLiteral("Float_buf"), n, true)};
+            float* gx = buffers->GetMemory<float>(QStringLiteral("Float_buf2"), n, true);
+            float* gy = buffers->GetMemory<float>(QStringLiteral("Float_buf3"), n, true);
+            if (!c.data || !c.data2 || !c.cls || !c.dist || !gx || !gy)
+                return false;
+            getData(source, f, c.data, unsigned(std::size_t(w2) * sizeof(T)), 1);
+            const bool shaded = p.Position >= 0 && p.Position <= 2;
+            if (shaded) {
+                if (!c.classes(cancel) || !c.distances(cancel))
+                    return false;
+                // The gradient over K; pixels of the work rectangle outside it are not read.
+                gaussianGradient(s.cs, f, c.dist, gx, gy, k, buffers);
             }
+            const float invcs = 1.0f / float(s.cs);
+            // Every pixel of KB is written: 0 where K does not shade.
+            for (int yy = kb.top; yy < kb.bottom; ++yy)
+                for (int xx = kb.left; xx < kb.right; ++xx) {
+                    const std::size_t i = std::size_t(yy - f.top) * w2 + std::size_t(xx - f.left);
+                    c.data[i] = T(0);
+                    c.data2[i] = T(0);
+                }
+            for (const IRect& part : k)
+                for (int yy = part.top; yy < part.bottom; ++yy) {
+                    if (renderStopped(cancel))
+                        return false;
+                    if (!shaded)
+                        break;
+                    for (int xx = part.left; xx < part.right; ++xx) {
+                        const std::size_t i = std::size_t(yy - f.top) * w2 + std::size_t(xx - f.left);
+                        const float wgt = c.weight(c.cls[i], std::fabs(c.dist[i]));
+                        if (wgt < 0.0f)
+                            continue;
+                        float hi = 0.0f, lo = 0.0f;
+                        s.shade(gx[i] * invcs, gy[i] * invcs, wgt, hi, lo);
+                        c.data[i] = amountOf<T>(hi);
+                        c.data2[i] = amountOf<T>(lo);
+                    }
+                }
+            const std::size_t first = std::size_t(kb.top - f.top) * w2 + std::size_t(kb.left - f.left);
+            setData(*hc, kb, c.data + first, unsigned(std::size_t(w2) * sizeof(T)), 1);
+            setData(*sc, kb, c.data2 + first, unsigned(std::size_t(w2) * sizeof(T)), 1);
+            return true;
+        });
+        if (!walked)
+            return;
         const float sigma = float(std::max(p.Smooth, 0)) / 3.0f;
         gaussianBlurPlane<T>(scratch, scratch, sigma, sigma, b, kWorkChannels, extent, nullptr, true, false);
         if (effectStopped(cancel))

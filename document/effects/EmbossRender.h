@@ -7,8 +7,12 @@
 
 #include "document/LayerEffect.h"
 #include "document/effects/BaseEmboss.h"
+#include "document/effects/EffectStop.h"
 #include "frame/Rect.h"
 #include "frame/RectList.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace Zenfa::DataStorage {
 class DataChannel;
@@ -44,5 +48,22 @@ void renderEmboss(const RectList& dirty, IRect& rect, const DataStorage::DataCha
 
 // The chunk size of each axis for a length: ceil(length / ceil(length / 1024)).
 int embossChunkLength(int length);
+
+// Visits box in chunks of embossChunkLength on each axis, row by row, testing the stop flag before
+// each. False once a test stops or visit(chunk) answers false; true when every chunk was visited.
+template <class Visit> bool forEachEmbossChunk(const IRect& box, const RenderStopFlag* cancel, Visit&& visit)
+{
+    const int cw = embossChunkLength(box.width()), ch = embossChunkLength(box.height());
+    for (std::int64_t y = box.top; cw > 0 && ch > 0 && y < box.bottom; y += ch)
+        for (std::int64_t x = box.left; x < box.right; x += cw) {
+            if (effectStopped(cancel))
+                return false;
+            const IRect chunk(int(x), int(y), int(std::min<std::int64_t>(x + cw, box.right)),
+                              int(std::min<std::int64_t>(y + ch, box.bottom)));
+            if (!visit(chunk))
+                return false;
+        }
+    return true;
+}
 
 } // namespace Zenfa::Document

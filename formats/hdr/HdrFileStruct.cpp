@@ -38,11 +38,6 @@ constexpr float kStandardPrimaries[4][3] = {
 constexpr Zenfa::DataStorage::ChannelSet kPlaneChannels = 0x201C;
 constexpr Zenfa::DataStorage::ChannelSet kColourFilter = 0x1FFE;
 
-[[noreturn]] void readError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 // 2^(e - 136) for every exponent byte; 0 for black.
 const std::array<float, 256>& exponentFactors()
 {
@@ -155,7 +150,7 @@ QByteArray HdrFileStruct::readLine()
 void HdrFileStruct::ReadHeader(ContainerNode& tree)
 {
     if (!Seek(11))
-        readError();
+        ThrowReadError();
     ContainerNode& ifd = ChildContainer(tree, QByteArrayLiteral("IFD0"));
     // The nodes in the order of their last line, gathered first: adding one to the tree looks
     // through all nodes there, and a header may repeat a name any number of times. Names after
@@ -316,7 +311,7 @@ void HdrFileStruct::SelectCodec()
     const bool coded = m_device->peek(marker, 2) == 2 && marker[0] == 2 && marker[1] == 2;
     const uint64_t needed = coded ? count * (4 + 4 * 2 * ((length + 126) / 127)) : flat;
     if (uint64_t(left) < needed)
-        readError();
+        ThrowReadError();
     if (coded)
         SetCodec(std::make_shared<Codecs::NewRleCodec>(this));
     else
@@ -389,7 +384,7 @@ void HdrFileStruct::ReadImage(PixelPlane& plane, uint32_t step, ProgressData* pr
     ProgressSteps steps(progress, int32_t(outHeight));
     for (uint32_t y = 0; y < outHeight; ++y) {
         if (DecodeUInt8(raw.data(), request) < request)
-            readError();
+            ThrowReadError();
         float* row = band.Row(y);
         for (uint32_t x = 0; x < outWidth; ++x) {
             const uint8_t* pixel = raw.data() + size_t(x) * step * 4;
@@ -425,7 +420,7 @@ void HdrFileStruct::ReadImageWithPreview(PixelPlane& plane, PixelPlane& preview,
     ProgressSteps steps(progress, int32_t(count));
     for (uint32_t y = 0; y < count; ++y) {
         if (DecodeUInt8(raw.data(), request) < request)
-            readError();
+            ThrowReadError();
         float* row = band.Row(y);
         for (uint32_t x = 0; x < length; ++x) {
             FromRgbe(raw.data() + size_t(x) * 4, row + size_t(x) * 3);

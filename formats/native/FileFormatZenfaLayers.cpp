@@ -416,20 +416,7 @@ uint64_t FileFormatZenfa::WriteLayerDocument(ZenfaFileStruct& stream, const Laye
 
 int FileFormatZenfa::ColorModelOfChannelSet(uint32_t channels)
 {
-    switch (channels & 0x1FFE) {
-    case 0x2:
-        return 1;
-    case 0x1C:
-        return 2;
-    case 0x1E0:
-        return 3;
-    case 0xE00:
-        return 4;
-    case 0x1000:
-        return 5;
-    default:
-        return 0;
-    }
+    return ColorModelOfChannels(channels);
 }
 
 ZenfaLayerStruct::ptr_t FileFormatZenfa::ReadLayerHeader(BaseReadWrite& stream)

@@ -31,11 +31,6 @@ constexpr uint8_t kUniformForm = 77;
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
-[[noreturn]] void readError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 void writeValueBytes(BaseReadWrite& stream, const uint8_t* value, uint32_t size)
 {
     uint8_t bytes[256];
@@ -78,7 +73,7 @@ void FileFormatZenfa::ReadElementValue(BaseReadWrite& stream, int type, uint8_t*
             damagedFile();
         const uint32_t size = uint32_t(type);
         if (size > BytesLeft(stream) || stream.ReadData(out, size) != int64_t(size))
-            readError();
+            ThrowReadError();
         if (!stream.IsLittleEndian())
             std::reverse(out, out + size);
         break;
@@ -99,13 +94,13 @@ uint32_t FileFormatZenfa::ReadTileNumber(BaseReadWrite& stream)
         const uint8_t byte = stream.ReadUInt8();
         // A fifth byte carries bits 28 to 34: anything beyond bit 31 is outside every index.
         if (shift > 28)
-            readError();
+            ThrowReadError();
         value |= uint64_t(byte & 0x7F) << shift;
         if (!(byte & 0x80))
             break;
     }
     if (value > 0xFFFFFFFFu)
-        readError();
+        ThrowReadError();
     return uint32_t(value);
 }
 

@@ -19,11 +19,6 @@ namespace {
 
 constexpr int32_t kTileElements = ChannelTile::kElements;
 
-[[noreturn]] void readError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 [[noreturn]] void damagedFile()
 {
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
@@ -163,7 +158,7 @@ void readRecordIntoSlot(ZenfaLoadContext& context, DataChannel& channel, uint32_
 {
     BaseReadWrite& stream = *context.stream;
     if (!stream.Seek(int64_t(entry.position)))
-        readError();
+        ThrowReadError();
     const uint16_t n = stream.ReadUInt16();
     const int type = channel.type();
     const uint32_t size = channel.elementSize();
@@ -195,7 +190,7 @@ void readRecordIntoSlot(ZenfaLoadContext& context, DataChannel& channel, uint32_
         break;
     }
     if (got < kTileElements)
-        readError();
+        ThrowReadError();
 }
 
 } // namespace
@@ -211,7 +206,7 @@ void FileFormatZenfa::LoadTile(ZenfaLoadContext& context, DataChannel& channel, 
         return;
     }
     if (number >= context.tileIndex.size())
-        readError();
+        ThrowReadError();
     const ZenfaLoadContext::TileIndexEntry& entry = context.tileIndex[number];
     if (entry.codecKind != context.currentCodecKind) {
         context.currentCodecKind = entry.codecKind;

@@ -34,8 +34,10 @@ protected:
     // Inflates one zlib stream into up to size bytes (output beyond them is discarded to the
     // stream's end); returns the bytes delivered.
     uint64_t inflateBytes(uint8_t* out, uint64_t size);
-    int64_t encodeElements(const void* buffer, int32_t count, int width);
-    int64_t decodeElements(void* buffer, int32_t count, int width);
+    // What every typed Encode and Decode call runs, with the element width in bytes; a derived
+    // codec that frames the elements otherwise overrides these two alone.
+    virtual int64_t encodeElements(const void* buffer, int32_t count, int width);
+    virtual int64_t decodeElements(void* buffer, int32_t count, int width);
 
     uint8_t m_io[256] = {};
     std::vector<uint16_t> m_scratch16;

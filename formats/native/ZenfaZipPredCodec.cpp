@@ -8,10 +8,10 @@ namespace Zenfa::Document::FileFormat::Codecs {
 
 ZenfaZipPredCodec::ZenfaZipPredCodec(BaseReadWrite* stream) : ZenfaZipCodec(stream) {}
 
-int64_t ZenfaZipPredCodec::encodeTile(const void* buffer, int32_t count, int width)
+int64_t ZenfaZipPredCodec::encodeElements(const void* buffer, int32_t count, int width)
 {
     if (count != TileElements)
-        return encodeElements(buffer, count, width);
+        return ZenfaZipCodec::encodeElements(buffer, count, width);
     const size_t bytes = size_t(TileElements) * size_t(width);
     m_work.resize(1 + bytes);
     m_work[0] = 0;
@@ -21,10 +21,10 @@ int64_t ZenfaZipPredCodec::encodeTile(const void* buffer, int32_t count, int wid
     return deflateBytes(m_work.data(), m_work.size());
 }
 
-int64_t ZenfaZipPredCodec::decodeTile(void* buffer, int32_t count, int width)
+int64_t ZenfaZipPredCodec::decodeElements(void* buffer, int32_t count, int width)
 {
     if (count != TileElements)
-        return decodeElements(buffer, count, width);
+        return ZenfaZipCodec::decodeElements(buffer, count, width);
     const size_t bytes = size_t(TileElements) * size_t(width);
     m_work.resize(1 + bytes);
     const uint64_t got = inflateBytes(m_work.data(), m_work.size());
@@ -36,46 +36,6 @@ int64_t ZenfaZipPredCodec::decodeTile(void* buffer, int32_t count, int width)
     if (width > 1 && !m_stream->IsLittleEndian())
         BaseReadWrite::ReverseElements(buffer, whole, width);
     return whole;
-}
-
-int64_t ZenfaZipPredCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
-{
-    return decodeTile(buffer, count, 1);
-}
-
-int64_t ZenfaZipPredCodec::DecodeUInt16(uint16_t* buffer, int32_t count)
-{
-    return decodeTile(buffer, count, 2);
-}
-
-int64_t ZenfaZipPredCodec::DecodeFloat(float* buffer, int32_t count)
-{
-    return decodeTile(buffer, count, 4);
-}
-
-int64_t ZenfaZipPredCodec::DecodeDouble(double* buffer, int32_t count)
-{
-    return decodeTile(buffer, count, 8);
-}
-
-int64_t ZenfaZipPredCodec::EncodeUInt8(const uint8_t* buffer, int32_t count)
-{
-    return encodeTile(buffer, count, 1);
-}
-
-int64_t ZenfaZipPredCodec::EncodeUInt16(const uint16_t* buffer, int32_t count)
-{
-    return encodeTile(buffer, count, 2);
-}
-
-int64_t ZenfaZipPredCodec::EncodeFloat(const float* buffer, int32_t count)
-{
-    return encodeTile(buffer, count, 4);
-}
-
-int64_t ZenfaZipPredCodec::EncodeDouble(const double* buffer, int32_t count)
-{
-    return encodeTile(buffer, count, 8);
 }
 
 } // namespace Zenfa::Document::FileFormat::Codecs

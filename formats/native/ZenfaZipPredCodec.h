@@ -11,21 +11,13 @@ class ZenfaZipPredCodec : public ZenfaZipCodec {
 public:
     explicit ZenfaZipPredCodec(BaseReadWrite* stream);
 
-    int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
-    int64_t DecodeUInt16(uint16_t* buffer, int32_t count) override;
-    int64_t DecodeFloat(float* buffer, int32_t count) override;
-    int64_t DecodeDouble(double* buffer, int32_t count) override;
-    int64_t EncodeUInt8(const uint8_t* buffer, int32_t count) override;
-    int64_t EncodeUInt16(const uint16_t* buffer, int32_t count) override;
-    int64_t EncodeFloat(const float* buffer, int32_t count) override;
-    int64_t EncodeDouble(const double* buffer, int32_t count) override;
-
     static constexpr int32_t TileElements = 4096;
 
-private:
-    int64_t encodeTile(const void* buffer, int32_t count, int width);
-    int64_t decodeTile(void* buffer, int32_t count, int width);
+protected:
+    int64_t encodeElements(const void* buffer, int32_t count, int width) override;
+    int64_t decodeElements(void* buffer, int32_t count, int width) override;
 
+private:
     std::vector<uint8_t> m_work;
 };
 

@@ -67,7 +67,7 @@ uint8_t PackBitsCodec::refill()
     m_next = 0;
     if (got <= 0) {
         m_ahead.clear();
-        throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Read error!")));
+        ThrowReadError();
     }
     m_ahead.resize(size_t(got));
     return m_ahead[m_next++];

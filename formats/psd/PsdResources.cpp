@@ -19,11 +19,6 @@ namespace {
 constexpr uint32_t ResourceSignature = 0x3842494D; // "8BIM"
 constexpr uint32_t ThumbnailHeaderSize = 28;
 
-[[noreturn]] void readError()
-{
-    throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Read error!")));
-}
-
 // The child of parent called name, added when it is missing.
 ContainerNodePtr child(const ContainerNodePtr& parent, const QByteArray& name)
 {
@@ -40,7 +35,7 @@ ContainerNodePtr child(const ContainerNodePtr& parent, const QByteArray& name)
 void PsdFileStruct::readResourceBlocks(uint64_t position, const ContainerNodePtr* root)
 {
     if (position > uint64_t(INT64_MAX) || !Seek(int64_t(position)))
-        readError();
+        ThrowReadError();
     const uint32_t length = ReadUInt32();
     m_layerInfoPos = CheckedSectionEnd(position, 4, length);
     uint64_t remaining = length;
@@ -50,13 +45,13 @@ void PsdFileStruct::readResourceBlocks(uint64_t position, const ContainerNodePtr
         const uint16_t id = ReadUInt16();
         const uint32_t nameBytes = ReadUInt8() | 1u;
         if (!Skip(nameBytes))
-            readError();
+            ThrowReadError();
         // In 32 bits, as the format has it: a size of 0xFFFFFFFF pads to 0 and has no data.
         const uint32_t padded = (ReadUInt32() + 1) & ~1u;
         const uint64_t blockBytes = uint64_t(padded) + nameBytes + 11;
         // Nothing of a block that claims more than the section or the file is read or allocated.
         if (blockBytes > remaining || padded > std::max<int64_t>(GetSize() - GetPos(), 0))
-            readError();
+            ThrowReadError();
         if (padded != 0)
             ReadResourceData(id, padded, root);
         remaining -= blockBytes;
@@ -80,7 +75,7 @@ void PsdFileStruct::ReadResourceData(uint16_t id, uint32_t padded, const Contain
     const auto bytes = [&] {
         const QByteArray data = ReadByteArray(padded);
         if (uint32_t(data.size()) != padded)
-            readError();
+            ThrowReadError();
         return data;
     };
     switch (id) {
@@ -119,7 +114,7 @@ void PsdFileStruct::ReadResourceData(uint16_t id, uint32_t padded, const Contain
     }
     // Whatever a reader took, the next block starts after the padded data.
     if (!Seek(end))
-        readError();
+        ThrowReadError();
 }
 
 void PsdFileStruct::ReadMetadataResource(uint16_t id, uint32_t padded, const ContainerNodePtr& root)

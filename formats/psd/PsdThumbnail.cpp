@@ -14,29 +14,20 @@
 
 namespace Zenfa::Document::FileFormat {
 
-namespace {
-
-[[noreturn]] void readError()
-{
-    throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Read error!")));
-}
-
-} // namespace
-
 uint64_t PsdFileStruct::CheckedSectionEnd(uint64_t position, uint64_t headerWidth, uint64_t length)
 {
     const int64_t size = GetSize();
     const uint64_t fileSize = size > 0 ? uint64_t(size) : 0;
     if (position > fileSize || headerWidth > fileSize - position ||
         length > fileSize - position - headerWidth)
-        readError();
+        ThrowReadError();
     return position + headerWidth + length;
 }
 
 void PsdFileStruct::FindImageDataBySectionLength()
 {
     if (m_layerInfoPos > uint64_t(INT64_MAX) || !Seek(int64_t(m_layerInfoPos)))
-        readError();
+        ThrowReadError();
     const uint64_t width = uint64_t(LengthWidth());
     const uint64_t length = width == 8 ? ReadUInt64() : ReadUInt32();
     m_imageDataPos = CheckedSectionEnd(m_layerInfoPos, width, length);

@@ -19,11 +19,6 @@ using Zenfa::DataStorage::ProgressData;
 
 namespace {
 
-[[noreturn]] void readError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 int encodingCode(const QByteArray& name)
 {
     static const char* const names[] = {"iso-8859-1", "UTF-8", "UTF-16", "ISO-10646-UCS-2",
@@ -45,7 +40,7 @@ ChannelSet channelsOfModel(int colorModel)
 void buildLayers(SvgFileStruct& file, DocumentData&, LayerSelectionState&)
 {
     if (file.rootRecord->children.empty())
-        readError();
+        ThrowReadError();
     CheckImageSize(file.canvasWidth, file.canvasHeight);
 }
 

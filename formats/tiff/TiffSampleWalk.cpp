@@ -29,11 +29,6 @@ using Zenfa::DataStorage::ProgressData;
 
 namespace {
 
-[[noreturn]] void readError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 ChannelSet classChannels(uint32_t colorClass)
 {
     switch (colorClass) {
@@ -178,10 +173,10 @@ private:
     void openBlock()
     {
         if (m_info.NextBlock >= m_info.BlockOffsets.size())
-            readError();
+            ThrowReadError();
         const uint32_t offset = m_info.BlockOffsets[m_info.NextBlock++];
         if (!m_info.Seek(offset))
-            readError();
+            ThrowReadError();
         if (const auto codec = m_info.GetCodec())
             codec->Start();
     }
@@ -189,7 +184,7 @@ private:
     void decode(uint32_t bytes)
     {
         if (!M::Decode(m_info, m_raw, bytes))
-            readError();
+            ThrowReadError();
     }
 
     void readStripRow()

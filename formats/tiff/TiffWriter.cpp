@@ -46,24 +46,6 @@ constexpr int64_t MaxOffset = int64_t(std::numeric_limits<uint32_t>::max());
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
 }
 
-uint32_t colorClassOf(Zenfa::DataStorage::ChannelSet colour)
-{
-    switch (colour) {
-    case 0x2:
-        return 1;
-    case 0x1C:
-        return 2;
-    case 0x1E0:
-        return 3;
-    case 0xE00:
-        return 4;
-    case 0x1000:
-        return 5;
-    default:
-        return 0;
-    }
-}
-
 DataNodePtr listNode(const char* name, std::initializer_list<uint32_t> values)
 {
     auto node = std::make_shared<DataNode>(QByteArray(name));
@@ -357,7 +339,7 @@ void saveBody(TiffFileStruct& stream, const FileSaveOptionsTiff& record, Progres
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image width is zero!"));
     if (plane.height() <= 0)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image height is zero!"));
-    const uint32_t colorClass = colorClassOf(plane.channels(0x1FFE) & 0x1FFE);
+    const uint32_t colorClass = uint32_t(ColorModelOfChannels(plane.channels(0x1FFE)));
     if (colorClass < 1 || colorClass > 4)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
     const int type = plane.colorType();

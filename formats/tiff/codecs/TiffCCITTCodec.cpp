@@ -13,11 +13,6 @@ namespace Zenfa::Document::FileFormat::Codecs {
 
 namespace {
 
-[[noreturn]] void readError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 // Sets bits [from, to) of a row, most significant bit first in each byte.
 void setBits(uint8_t* row, uint64_t from, uint64_t to)
 {
@@ -93,7 +88,7 @@ void TiffCCITTCodec::take(uint32_t n)
     m_bitBuffer >>= n;
     m_bitCount -= n;
     if (bitsTaken() > m_realBits)
-        readError();
+        ThrowReadError();
 }
 
 void TiffCCITTCodec::drop(uint32_t n)

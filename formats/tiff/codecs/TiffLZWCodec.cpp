@@ -19,11 +19,6 @@ constexpr uint32_t MaxEntries = 4096;
 constexpr int32_t HashSize = 9001;
 constexpr int32_t EmptyKey = -1;
 
-[[noreturn]] void readError()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-}
-
 uint32_t bitsFor(uint32_t value)
 {
     uint32_t bits = 0;
@@ -152,7 +147,7 @@ int64_t TiffLZWCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
             if (code == EndOfInformation)
                 break;
             if (code > EndOfInformation)
-                readError();
+                ThrowReadError();
             buffer[out++] = uint8_t(code);
             m_previous = code;
             continue;
@@ -160,7 +155,7 @@ int64_t TiffLZWCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
         if (code == EndOfInformation)
             break;
         if (m_previous == NoString)
-            readError();
+            ThrowReadError();
         uint32_t current;
         if (code < m_table.size()) {
             current = code;
