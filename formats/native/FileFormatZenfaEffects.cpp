@@ -132,7 +132,8 @@ template <> struct Fields<Zenfa::Document::Satin> {
     static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Satin& e)
     {
         const auto& p = e.Params();
-        const uint64_t size = FileFormatZenfa::WriteColor(s, p.OverlayColor) + writeInts(s, {p.Distance, p.Angle, p.Size});
+        const uint64_t size =
+            FileFormatZenfa::WriteColor(s, p.OverlayColor) + writeInts(s, {p.Distance, p.Angle, p.Size});
         s.WriteUInt8(p.Invert ? 1 : 0);
         return size + 1;
     }
@@ -184,15 +185,19 @@ struct EmbossFields {
     static uint64_t write(BaseReadWrite& s, const Zenfa::Document::BaseEmboss& e)
     {
         const auto& p = e.Params();
-        return FileFormatZenfa::WriteColor(s, p.HighlightColor) + FileFormatZenfa::WriteColor(s, p.ShadowColor) +
-               writeInts(s, {p.HighlightOpacity, p.ShadowOpacity, p.Size, p.Smooth, p.Angle, p.Altitude, p.Depth,
-                             p.Border, p.Gradient}) +
+        return FileFormatZenfa::WriteColor(s, p.HighlightColor) +
+               FileFormatZenfa::WriteColor(s, p.ShadowColor) +
+               writeInts(s, {p.HighlightOpacity, p.ShadowOpacity, p.Size, p.Smooth, p.Angle, p.Altitude,
+                             p.Depth, p.Border, p.Gradient}) +
                writePosition(s, p.Position);
     }
 };
-template <> struct Fields<Zenfa::Document::Emboss> : EmbossFields {};
-template <> struct Fields<Zenfa::Document::Bevel> : EmbossFields {};
-template <> struct Fields<Zenfa::Document::Scarf> : EmbossFields {};
+template <> struct Fields<Zenfa::Document::Emboss> : EmbossFields {
+};
+template <> struct Fields<Zenfa::Document::Bevel> : EmbossFields {
+};
+template <> struct Fields<Zenfa::Document::Scarf> : EmbossFields {
+};
 
 // The combiner a read effect starts from: the stroke has its own kind.
 template <class E> struct CombinerOf {
@@ -216,7 +221,8 @@ struct EffectRow {
 template <class E> constexpr EffectRow row(uint32_t blockId)
 {
     return {
-        blockId, []() -> LayerEffect* { return new E(); },
+        blockId,
+        []() -> LayerEffect* { return new E(); },
         []() -> LayerCombiner* { return new typename CombinerOf<E>::type(); },
         [](const LayerEffect& e) { return dynamic_cast<const E*>(&e) != nullptr; },
         [](BaseReadWrite& s, LayerEffect& e) { Fields<E>::read(s, static_cast<E&>(e)); },

@@ -350,7 +350,8 @@ std::vector<RoundTripCase> roundTripCases()
         auto* a = new Adjustment_LUT3D();
         const Adjustment::ptr_t keep(a);
         a->Params.Name = "NativeNoTables.cube";
-        cases.push_back({"3D LUT without tables, two zero sizes", 15, keep, lutRecord(a->Params.Name, 0, 0, {})});
+        cases.push_back(
+            {"3D LUT without tables, two zero sizes", 15, keep, lutRecord(a->Params.Name, 0, 0, {})});
     }
     cases.push_back({"3D LUT without a name, two zero sizes", 15, Adjustment::ptr_t(new Adjustment_LUT3D()),
                      lutRecord({}, 0, 0, {})});
@@ -480,8 +481,10 @@ TEST_F(NativeAdjustments, ReadingCases)
     const QByteArray lutNotPlain = lutRecord("../outside.cube", 2, 2, stored);
     const QByteArray lutNoName = lutRecord({}, 0, 0, {});
     const QByteArray lutNoTables = lutRecord(unknown + "2", 0, 0, {});
-    const QByteArray lutCubeOnly = lutRecord(unknown + "3", 0, 2, std::vector<float>(stored.begin() + 6, stored.end()));
-    const QByteArray lutCut = lutRecord(unknown + "4", 2, 2, std::vector<float>(stored.begin(), stored.end() - 1));
+    const QByteArray lutCubeOnly =
+        lutRecord(unknown + "3", 0, 2, std::vector<float>(stored.begin() + 6, stored.end()));
+    const QByteArray lutCut =
+        lutRecord(unknown + "4", 2, 2, std::vector<float>(stored.begin(), stored.end() - 1));
     const QByteArray lutHugeCube =
         lutRecord(unknown + "5", 0, uint32_t(kMaxLUT3DSize) + 1, std::vector<float>(16, 0.0f));
     const QByteArray lutHugeCurves =

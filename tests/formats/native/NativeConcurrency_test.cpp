@@ -30,6 +30,21 @@ using Zenfa::Document::RasterLayer;
 
 namespace {
 
+// Saves the document, with the image as its flattened image, into bytes.
+bool saveDocument(FileFormatZenfa& format, const Zenfa::IntrusivePtr<DocumentData>& d,
+                  const PixelPlane& image, QByteArray& bytes)
+{
+    DocumentList list;
+    list.entries.push_back({d, "d"});
+    list.current = 0;
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, d->Size(), 0x7FFFFFFF, 0, QString());
+    format.ExportDocument(options, list, image);
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->device = &out;
+    return format.Save(options, nullptr);
+}
+
 // Two threads, each with its own format object, save and load documents whose layers share one
 // plane's tiles and whose profiles come from the one profile registry.
 TEST(NativeConcurrency, TwoThreadsSaveAndLoad)
@@ -52,18 +67,9 @@ TEST(NativeConcurrency, TwoThreadsSaveAndLoad)
             raster->SetPixelPlane(RasterLayer::PlaneHandle(new PixelPlane(*shared)));
             Layer::ptr_t layer(raster.get());
             d->InsertLayer(layer, 0, 0, 0);
-            DocumentList list;
-            list.entries.push_back({d, "d"});
-            list.current = 0;
             FileFormatZenfa format;
-            FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {130, 70}, 0x7FFFFFFF, 0, QString());
-            format.ExportDocument(options, list, *shared);
             QByteArray bytes;
-            QBuffer out(&bytes);
-            out.open(QIODevice::WriteOnly);
-            options->device = &out;
-            ok = format.Save(options, nullptr);
-            out.close();
+            ok = saveDocument(format, d, *shared, bytes);
             QBuffer in(&bytes);
             in.open(QIODevice::ReadOnly);
             DocumentList back;
@@ -100,18 +106,9 @@ QByteArray lutDocument(const QStringList& names)
         Layer::ptr_t inserted(layer.get());
         d->InsertLayer(inserted, 0, 0, 0);
     }
-    DocumentList list;
-    list.entries.push_back({d, "d"});
-    list.current = 0;
     FileFormatZenfa format;
-    PixelPlane image(0x1C, -1, {8, 8}, {});
-    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {8, 8}, 0x7FFFFFFF, 0, QString());
-    format.ExportDocument(options, list, image);
     QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    options->device = &out;
-    EXPECT_TRUE(format.Save(options, nullptr));
+    EXPECT_TRUE(saveDocument(format, d, PixelPlane(0x1C, -1, {8, 8}, {}), bytes));
     return bytes;
 }
 
@@ -125,7 +122,8 @@ TEST(NativeConcurrency, TwoThreadsLoadLutRecords)
     QStringList names;
     std::vector<QByteArray> files;
     for (int t = 0; t < 2; ++t) {
-        const QStringList own = {QStringLiteral("NativeShared.cube"), QStringLiteral("NativeThread%1a.cube").arg(t),
+        const QStringList own = {QStringLiteral("NativeShared.cube"),
+                                 QStringLiteral("NativeThread%1a.cube").arg(t),
                                  QStringLiteral("NativeThread%1b.cube").arg(t)};
         files.push_back(lutDocument(own));
         names += own;
