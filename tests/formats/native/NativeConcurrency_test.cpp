@@ -45,6 +45,18 @@ bool saveDocument(FileFormatZenfa& format, const Zenfa::IntrusivePtr<DocumentDat
     return format.Save(options, nullptr);
 }
 
+// Runs work(seed, ok) for the two seeds on two threads at once; both must report success.
+template <class Work> void expectBothSucceed(const Work& work, int seed1, int seed2)
+{
+    bool ok1 = false, ok2 = false;
+    std::thread a(work, seed1, std::ref(ok1));
+    std::thread b(work, seed2, std::ref(ok2));
+    a.join();
+    b.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
+}
+
 // Two threads, each with its own format object, save and load documents whose layers share one
 // plane's tiles and whose profiles come from the one profile registry.
 TEST(NativeConcurrency, TwoThreadsSaveAndLoad)
@@ -78,13 +90,7 @@ TEST(NativeConcurrency, TwoThreadsSaveAndLoad)
                  back.entries[0].document->Profile();
         }
     };
-    bool ok1 = false, ok2 = false;
-    std::thread a(work, 1, std::ref(ok1));
-    std::thread b(work, 2, std::ref(ok2));
-    a.join();
-    b.join();
-    EXPECT_TRUE(ok1);
-    EXPECT_TRUE(ok2);
+    expectBothSucceed(work, 1, 2);
 }
 
 // LUT records reach the process's LUT library: its folders are temporary ones.
@@ -149,13 +155,7 @@ TEST(NativeConcurrency, TwoThreadsLoadLutRecords)
             }
         }
     };
-    bool ok1 = false, ok2 = false;
-    std::thread a(work, 0, std::ref(ok1));
-    std::thread b(work, 1, std::ref(ok2));
-    a.join();
-    b.join();
-    EXPECT_TRUE(ok1);
-    EXPECT_TRUE(ok2);
+    expectBothSucceed(work, 0, 1);
     names.removeDuplicates();
     for (const QString& name : names) {
         Zenfa::Document::Adjustment_LUT3D::sParams found;
