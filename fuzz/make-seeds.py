@@ -1713,7 +1713,17 @@ def native_records(root):
                    (12, i32(1) + f32(50) + i32(100, 5) + f32(0.1)), (3, i32(1, 2))]
     edge_layers = [(0x80000A, record(layer_header(100 + n, "Edge") + struct.pack("<I", code), [(34, params)]))
                    for n, (code, params) in enumerate(edge_params)]
-    for name, layers in (("native-adjustment-edges", edge_layers[:4]), ("native-adjustment-cut", edge_layers)):
+    # 3D LUT records with tables: curves and a 2-node cube, a cube alone, a name that is no plain
+    # file name; then sizes past a LUT file's and tables cut short.
+    lut_tables = f32(*[i / 64 for i in range(30)])
+    lut_params = [(15, utf16("Seed.cube") + i32(2, 2) + lut_tables), (15, utf16("Cube.3dl") + i32(0, 2) + lut_tables[24:]),
+                  (15, utf16("../up.cube") + i32(2, 0) + lut_tables[:24]), (15, utf16("Huge.cube") + i32(0, 130)),
+                  (15, utf16("Cut.cube") + i32(2, 2) + lut_tables[:-4])]
+    edge_layers += [(0x80000A, record(layer_header(110 + n, "LUT") + struct.pack("<I", code), [(34, params)]))
+                    for n, (code, params) in enumerate(lut_params)]
+    for name, layers in (("native-adjustment-edges", edge_layers[:4]), ("native-adjustment-cut", edge_layers[:6]),
+                         ("native-lut-records", edge_layers[6:9]), ("native-lut-huge", edge_layers[6:10]),
+                         ("native-lut-cut", edge_layers[6:8] + edge_layers[10:])):
         edges_document = record(utf16("Edges") + struct.pack("<IIIbI", 100, 70, 0x201C, -1, 0),
                                 [(0x800006, record(layer_header(0, "", 1), layers))])
         put(root, "native", name, native_file([(0x80000D, edges_document), (30, tiles)]))

@@ -315,7 +315,7 @@ public:
     static void ReadEffectList(BaseReadWrite& window,
                                std::vector<Zenfa::Document::Scriptable::ptr_t>& effects);
     // Adjustment layer records: the common header and the adjustment's code, then its parameter
-    // record in a sub-block. Codes without a class in this build make no adjustment, and a
+    // record in a sub-block. Codes outside 1 to 15 make no adjustment, and a
     // sub-block for one is skipped.
     static void ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
                                 Zenfa::Document::DocumentData& document,

@@ -10,6 +10,7 @@
 #include "document/adjustments/Adjustment_GradientMapSolid.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
+#include "document/adjustments/Adjustment_LUT3D.h"
 #include "document/adjustments/Adjustment_Levels.h"
 #include "document/adjustments/Adjustment_PhotoFilter.h"
 #include "document/adjustments/Adjustment_Posterize.h"
@@ -17,13 +18,17 @@
 #include "document/adjustments/Adjustment_Threshold.h"
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
 #include "document/gradient/GradientData.h"
+#include "document/lut/LUTFile.h"
+#include "document/lut/LUTLibrary.h"
 #include "formats/FileFormatError.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/ZenfaLayerStruct.h"
 
 #include <QColor>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -337,6 +342,75 @@ template <> struct Params<Zenfa::Document::Adjustment_GradientMapNoise> {
     }
 };
 
+template <> struct Params<Zenfa::Document::Adjustment_LUT3D> {
+    using Lut = Zenfa::Document::cLUT_1D3_3D;
+
+    // The floats of each table; sizes that would not hold them write no table.
+    static uint32_t curveSize(const Lut& lut)
+    {
+        const size_t n = size_t(std::max(lut.CurveSize, 0));
+        return lut.CurveR.size() >= n && lut.CurveG.size() >= n && lut.CurveB.size() >= n ? uint32_t(n) : 0;
+    }
+    static uint32_t cubeSize(const Lut& lut)
+    {
+        const uint64_t n = lut.Cube.gridSize;
+        return lut.Cube.values.size() == n * n * n * 3 ? uint32_t(n) : 0;
+    }
+
+    static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_LUT3D& a)
+    {
+        a.Params.Name = FileFormatZenfa::ReadUtf16String(s);
+        if (a.Params.Name.isEmpty())
+            return;
+        const uint32_t n1 = s.ReadUInt32();
+        const uint32_t n3 = s.ReadUInt32();
+        if (n1 == 0 && n3 == 0)
+            return;
+        // Larger tables than a LUT file may hold are taken as damage, not allocated.
+        if (n1 > uint32_t(Zenfa::Document::kMaxLUT1DSize) || n3 > uint32_t(Zenfa::Document::kMaxLUT3DSize))
+            damagedFile();
+        const uint64_t floats = 3 * uint64_t(n1) + 3 * uint64_t(n3) * n3 * n3;
+        if (4 * floats > FileFormatZenfa::BytesLeft(s))
+            readBeyond();
+        auto lut = std::make_shared<Lut>();
+        lut->Resize1D(int(n1));
+        lut->Resize3D(int(n3));
+        for (std::vector<float>* curve : {&lut->CurveR, &lut->CurveG, &lut->CurveB})
+            for (float& v : *curve)
+                v = readFloat(s);
+        for (float& v : lut->Cube.values)
+            v = readFloat(s);
+        a.Params.Lut = lut;
+        // The library's tables win over the stored ones; an unknown name registers the stored
+        // ones (the library refuses names that are not plain file names).
+        Zenfa::Document::Adjustment_LUT3D::sParams known;
+        known.Name = a.Params.Name;
+        if (Zenfa::Document::lutLibraryLoad(known))
+            a.Params.Lut = known.Lut;
+        else
+            Zenfa::Document::lutLibraryInsert(a.Params);
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_LUT3D& a)
+    {
+        uint64_t size = FileFormatZenfa::WriteUtf16String(s, a.Params.Name);
+        // Without a name or tables the sizes are two zeros.
+        const Lut* lut = a.Params.Name.isEmpty() ? nullptr : a.Params.Lut.get();
+        const uint32_t n1 = lut ? curveSize(*lut) : 0;
+        const uint32_t n3 = lut ? cubeSize(*lut) : 0;
+        s.WriteUInt32(n1);
+        s.WriteUInt32(n3);
+        size += 8;
+        if (n1 != 0)
+            for (const std::vector<float>* curve : {&lut->CurveR, &lut->CurveG, &lut->CurveB})
+                for (uint32_t i = 0; i < n1; ++i)
+                    s.WriteFloat((*curve)[i]);
+        if (n3 != 0)
+            for (float v : lut->Cube.values)
+                s.WriteFloat(v);
+        return size + 4 * (3 * uint64_t(n1) + (n3 != 0 ? lut->Cube.values.size() : 0));
+    }
+};
+
 // One row per adjustment class the format stores: its code in the file, its type id, and its
 // parameter record. read and write take only an adjustment for which is() holds.
 struct AdjustmentRow {
@@ -359,7 +433,6 @@ template <class A> constexpr AdjustmentRow row(uint32_t code)
         [](BaseReadWrite& s, const Adjustment& a) { return Params<A>::write(s, static_cast<const A&>(a)); }};
 }
 
-// Code 15 (3D LUT) has no class in this build: its layers load without an adjustment.
 const AdjustmentRow kAdjustmentRows[] = {
     row<Zenfa::Document::Adjustment_Levels>(1),
     row<Zenfa::Document::Adjustment_Curves>(2),
@@ -375,6 +448,7 @@ const AdjustmentRow kAdjustmentRows[] = {
     row<Zenfa::Document::Adjustment_GradientMapSolid>(12),
     row<Zenfa::Document::Adjustment_GradientMapNoise>(13),
     row<Zenfa::Document::Adjustment_SelectiveColor>(14),
+    row<Zenfa::Document::Adjustment_LUT3D>(15),
 };
 
 const AdjustmentRow* rowOfCode(uint32_t code)

@@ -2,10 +2,13 @@
 
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
 #include "formats/native/BlockFileStruct.h"
 
 #include <cmath>
@@ -116,11 +119,100 @@ template <> struct Fields<Zenfa::Document::InnerGlow> {
     }
 };
 
+template <> struct Fields<Zenfa::Document::Satin> {
+    static void read(BaseReadWrite& s, Zenfa::Document::Satin& e)
+    {
+        auto& p = e.ParamsForEdit();
+        p.OverlayColor = FileFormatZenfa::ReadColor(s);
+        p.Distance = readInt(s);
+        p.Angle = readInt(s);
+        p.Size = readInt(s);
+        p.Invert = s.ReadUInt8() != 0;
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Satin& e)
+    {
+        const auto& p = e.Params();
+        const uint64_t size =
+            FileFormatZenfa::WriteColor(s, p.OverlayColor) + writeInts(s, {p.Distance, p.Angle, p.Size});
+        s.WriteUInt8(p.Invert ? 1 : 0);
+        return size + 1;
+    }
+};
+
+// Position is stored as its value + 1 in one byte; written without overflow for any value.
+uint64_t writePosition(BaseReadWrite& s, int32_t position)
+{
+    s.WriteUInt8(uint8_t(uint32_t(position) + 1u));
+    return 1;
+}
+
+template <> struct Fields<Zenfa::Document::ColorStroke> {
+    static void read(BaseReadWrite& s, Zenfa::Document::ColorStroke& e)
+    {
+        auto& p = e.paramsForEdit();
+        p.OverlayColor = FileFormatZenfa::ReadColor(s);
+        p.Size = readInt(s);
+        p.Opacity = readInt(s);
+        p.Smooth = readInt(s);
+        p.Border = readInt(s);
+        // 2 across the edge, 3 outside it; 1 and any other byte inside it.
+        const uint8_t position = s.ReadUInt8();
+        p.Position = position == 2 ? 1 : position == 3 ? 2 : 0;
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::ColorStroke& e)
+    {
+        const auto& p = e.params();
+        return FileFormatZenfa::WriteColor(s, p.OverlayColor) +
+               writeInts(s, {p.Size, p.Opacity, p.Smooth, p.Border}) + writePosition(s, p.Position);
+    }
+};
+
+// Emboss, bevel and scarf share one record; a position byte outside 1 to 3 keeps the kind's
+// default position.
+struct EmbossFields {
+    static void read(BaseReadWrite& s, Zenfa::Document::BaseEmboss& e)
+    {
+        auto& p = e.ParamsForEdit();
+        p.HighlightColor = FileFormatZenfa::ReadColor(s);
+        p.ShadowColor = FileFormatZenfa::ReadColor(s);
+        for (int32_t* v : {&p.HighlightOpacity, &p.ShadowOpacity, &p.Size, &p.Smooth, &p.Angle, &p.Altitude,
+                           &p.Depth, &p.Border, &p.Gradient})
+            *v = readInt(s);
+        const uint8_t position = s.ReadUInt8();
+        if (position >= 1 && position <= 3)
+            p.Position = position - 1;
+    }
+    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::BaseEmboss& e)
+    {
+        const auto& p = e.Params();
+        return FileFormatZenfa::WriteColor(s, p.HighlightColor) +
+               FileFormatZenfa::WriteColor(s, p.ShadowColor) +
+               writeInts(s, {p.HighlightOpacity, p.ShadowOpacity, p.Size, p.Smooth, p.Angle, p.Altitude,
+                             p.Depth, p.Border, p.Gradient}) +
+               writePosition(s, p.Position);
+    }
+};
+template <> struct Fields<Zenfa::Document::Emboss> : EmbossFields {
+};
+template <> struct Fields<Zenfa::Document::Bevel> : EmbossFields {
+};
+template <> struct Fields<Zenfa::Document::Scarf> : EmbossFields {
+};
+
+// The combiner a read effect starts from: the stroke has its own kind.
+template <class E> struct CombinerOf {
+    using type = LayerCombiner;
+};
+template <> struct CombinerOf<Zenfa::Document::ColorStroke> {
+    using type = Zenfa::Document::ColorStroke::StrokeCombiner;
+};
+
 // One row per effect class the format stores: the sub-block id inside the effects list, the
 // class's effect type and its fields. read and write take only an effect for which is() holds.
 struct EffectRow {
     uint32_t blockId;
     LayerEffect* (*make)();
+    LayerCombiner* (*makeCombiner)();
     bool (*is)(const LayerEffect&);
     void (*read)(BaseReadWrite&, LayerEffect&);
     uint64_t (*write)(BaseReadWrite&, const LayerEffect&);
@@ -129,18 +221,21 @@ struct EffectRow {
 template <class E> constexpr EffectRow row(uint32_t blockId)
 {
     return {
-        blockId, []() -> LayerEffect* { return new E(); },
+        blockId,
+        []() -> LayerEffect* { return new E(); },
+        []() -> LayerCombiner* { return new typename CombinerOf<E>::type(); },
         [](const LayerEffect& e) { return dynamic_cast<const E*>(&e) != nullptr; },
         [](BaseReadWrite& s, LayerEffect& e) { Fields<E>::read(s, static_cast<E&>(e)); },
         [](BaseReadWrite& s, const LayerEffect& e) { return Fields<E>::write(s, static_cast<const E&>(e)); }};
 }
 
-// Ids 15 (stroke), 17 to 19 (bevel, emboss, scarf) and 24 (satin) have no class in this build:
-// they are skipped like unknown ids. Id 23 is not used.
+// Id 23 is not used.
 const EffectRow kEffectRows[] = {
-    row<Zenfa::Document::ColorOverlay>(14), row<Zenfa::Document::DropShadow>(16),
+    row<Zenfa::Document::ColorOverlay>(14), row<Zenfa::Document::ColorStroke>(15),
+    row<Zenfa::Document::DropShadow>(16),   row<Zenfa::Document::Bevel>(17),
+    row<Zenfa::Document::Emboss>(18),       row<Zenfa::Document::Scarf>(19),
     row<Zenfa::Document::InnerGlow>(20),    row<Zenfa::Document::InnerShadow>(21),
-    row<Zenfa::Document::OuterGlow>(22),
+    row<Zenfa::Document::OuterGlow>(22),    row<Zenfa::Document::Satin>(24),
 };
 
 const EffectRow* rowOf(const LayerEffect& effect)
@@ -172,7 +267,7 @@ Scriptable::ptr_t FileFormatZenfa::ReadLayerEffect(uint32_t blockId, BaseReadWri
     effect->SetDisabled(stream.ReadUInt8() != 0);
     const uint32_t mode = stream.ReadUInt32();
     const float opacity = stream.ReadFloat();
-    LayerCombinerHandle combiner(new LayerCombiner());
+    LayerCombinerHandle combiner(r->makeCombiner());
     // Codes outside the mode table are Normal; a NaN opacity keeps the new combiner's.
     combiner->SetMode(mode >= 1 && mode <= 54 ? int(mode) : 2);
     if (!std::isnan(opacity))

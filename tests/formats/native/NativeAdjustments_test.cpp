@@ -11,6 +11,7 @@
 #include "document/adjustments/Adjustment_GradientMapSolid.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
+#include "document/adjustments/Adjustment_LUT3D.h"
 #include "document/adjustments/Adjustment_Levels.h"
 #include "document/adjustments/Adjustment_PhotoFilter.h"
 #include "document/adjustments/Adjustment_Posterize.h"
@@ -18,6 +19,9 @@
 #include "document/adjustments/Adjustment_Threshold.h"
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
 #include "document/gradient/GradientData.h"
+#include "document/lut/LUTFile.h"
+#include "document/lut/LUTLibrary.h"
+#include "document/lut/LutTestSupport.h"
 #include "pixels/DataChannel.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +45,9 @@ using nativetest::recordOf;
 using namespace Zenfa::Document;
 
 namespace {
+
+// LUT records reach the process's LUT library: its folders are temporary ones.
+const auto* const g_lutHome = ::testing::AddGlobalTestEnvironment(new luttest::LutHome);
 
 class NativeAdjustments : public ::testing::Test {
 protected:
@@ -134,6 +141,39 @@ void loadAdjust(LoadedAdjust& out, uint32_t code, const QByteArray* params, cons
     out.document = out.file.read();
     if (out.document && !out.document->Root()->Children().empty())
         out.layer = dynamic_cast<const AdjustLayer*>(out.document->Root()->Children().front().get());
+}
+
+// A LUT of two-entry curves and a 2-node cube whose values start at first and rise by 1/64.
+cLUT_1D3_3D::shared_ptr_t countingLut(float first)
+{
+    auto lut = std::make_shared<cLUT_1D3_3D>();
+    lut->Resize1D(2);
+    lut->Resize3D(2);
+    float v = first;
+    for (std::vector<float>* curve : {&lut->CurveR, &lut->CurveG, &lut->CurveB, &lut->Cube.values})
+        for (float& x : *curve)
+            x = (v += 1.0f / 64);
+    return lut;
+}
+
+// A LUT parameter record: the name, the two sizes and the given floats.
+QByteArray lutRecord(const QString& name, uint32_t n1, uint32_t n3, const std::vector<float>& floats)
+{
+    MemoryStream m;
+    FileFormatZenfa::WriteUtf16String(*m.stream, name);
+    Bytes b;
+    b.u32(n1).u32(n3);
+    for (float v : floats)
+        b.f32(v);
+    return m.bytes + b.bytes();
+}
+
+std::vector<float> lutFloats(const cLUT_1D3_3D& lut)
+{
+    std::vector<float> out;
+    for (const std::vector<float>* curve : {&lut.CurveR, &lut.CurveG, &lut.CurveB, &lut.Cube.values})
+        out.insert(out.end(), curve->begin(), curve->end());
+    return out;
 }
 
 struct RoundTripCase {
@@ -298,6 +338,23 @@ std::vector<RoundTripCase> roundTripCases()
             }
         cases.push_back({"selective colour, flag first, 148 bytes", 14, keep, b.bytes()});
     }
+    {
+        auto* a = new Adjustment_LUT3D();
+        const Adjustment::ptr_t keep(a);
+        a->Params.Name = "NativeRoundTrip.cube";
+        a->Params.Lut = countingLut(0.0f);
+        cases.push_back({"3D LUT, name, sizes, curves, cube", 15, keep,
+                         lutRecord(a->Params.Name, 2, 2, lutFloats(*a->Params.Lut))});
+    }
+    {
+        auto* a = new Adjustment_LUT3D();
+        const Adjustment::ptr_t keep(a);
+        a->Params.Name = "NativeNoTables.cube";
+        cases.push_back(
+            {"3D LUT without tables, two zero sizes", 15, keep, lutRecord(a->Params.Name, 0, 0, {})});
+    }
+    cases.push_back({"3D LUT without a name, two zero sizes", 15, Adjustment::ptr_t(new Adjustment_LUT3D()),
+                     lutRecord({}, 0, 0, {})});
     return cases;
 }
 
@@ -338,6 +395,7 @@ TEST_F(NativeAdjustments, EveryStoredClassRoundTripsWithItsCodeAndRecord)
         EXPECT_TRUE(loaded->Mask()->isRectUniform({10, 10, 20, 20}, &v));
         EXPECT_EQ(v, grey);
     }
+    lutLibraryRemove("NativeRoundTrip.cube");
 }
 
 TEST_F(NativeAdjustments, LayersWithoutAStoredAdjustmentWriteCodeZero)
@@ -408,6 +466,33 @@ TEST_F(NativeAdjustments, ReadingCases)
     const QByteArray shortBalance = Bytes().u32(1).u32(5).bytes();
     const QByteArray stray = Bytes().u32(1).u32(2).u32(3).bytes();
     const QByteArray empty;
+    // LUT records: the library knows one name with tables of its own, not the other names.
+    const QString known = "NativeKnown.cube", unknown = "NativeUnknown.cube";
+    const cLUT_1D3_3D::shared_ptr_t libraryTables = countingLut(10.0f);
+    {
+        Adjustment_LUT3D::sParams entry;
+        entry.Name = known;
+        entry.Lut = libraryTables;
+        ASSERT_TRUE(lutLibraryInsert(entry));
+    }
+    const std::vector<float> stored = lutFloats(*countingLut(0.0f));
+    const QByteArray lutKnown = lutRecord(known, 2, 2, stored);
+    const QByteArray lutUnknown = lutRecord(unknown, 2, 2, stored);
+    const QByteArray lutNotPlain = lutRecord("../outside.cube", 2, 2, stored);
+    const QByteArray lutNoName = lutRecord({}, 0, 0, {});
+    const QByteArray lutNoTables = lutRecord(unknown + "2", 0, 0, {});
+    const QByteArray lutCubeOnly =
+        lutRecord(unknown + "3", 0, 2, std::vector<float>(stored.begin() + 6, stored.end()));
+    const QByteArray lutCut =
+        lutRecord(unknown + "4", 2, 2, std::vector<float>(stored.begin(), stored.end() - 1));
+    const QByteArray lutHugeCube =
+        lutRecord(unknown + "5", 0, uint32_t(kMaxLUT3DSize) + 1, std::vector<float>(16, 0.0f));
+    const QByteArray lutHugeCurves =
+        lutRecord(unknown + "6", uint32_t(kMaxLUT1DSize) + 1, 0, std::vector<float>(16, 0.0f));
+    const QByteArray lutHugeBoth = lutRecord(unknown + "7", 0xFFFFFFFF, 0xFFFFFFFF, {});
+    auto lutOf = [](const Adjustment* a) -> const Adjustment_LUT3D::sParams& {
+        return dynamic_cast<const Adjustment_LUT3D&>(*a).Params;
+    };
 
     struct Case {
         const char* what;
@@ -481,7 +566,55 @@ TEST_F(NativeAdjustments, ReadingCases)
          }},
         {"gradient stops past the record's bytes", 12, &shortGradient, "Read beyond of file!", nullptr},
         {"a short colour balance record", 3, &shortBalance, "Read beyond of file!", nullptr},
-        {"a code without a class skips its record", 15, &stray, "(none)",
+        {"a LUT the library knows takes the library's tables", 15, &lutKnown, "(none)",
+         [&](const Adjustment* a) {
+             ASSERT_TRUE(lutOf(a).Lut);
+             EXPECT_EQ(lutOf(a).Name, known);
+             EXPECT_EQ(lutFloats(*lutOf(a).Lut), lutFloats(*libraryTables));
+         }},
+        {"an unknown LUT keeps its tables and registers them", 15, &lutUnknown, "(none)",
+         [&](const Adjustment* a) {
+             ASSERT_TRUE(lutOf(a).Lut);
+             EXPECT_EQ(lutFloats(*lutOf(a).Lut), stored);
+             EXPECT_EQ(lutOf(a).Lut->Format, 1);
+             Adjustment_LUT3D::sParams found;
+             found.Name = unknown;
+             ASSERT_TRUE(lutLibraryLoad(found));
+             EXPECT_EQ(lutFloats(*found.Lut), stored);
+         }},
+        {"a LUT name that is no plain file name keeps its tables unregistered", 15, &lutNotPlain, "(none)",
+         [&](const Adjustment* a) {
+             ASSERT_TRUE(lutOf(a).Lut);
+             EXPECT_EQ(lutFloats(*lutOf(a).Lut), stored);
+             Adjustment_LUT3D::sParams found;
+             found.Name = "../outside.cube";
+             EXPECT_FALSE(lutLibraryLoad(found));
+         }},
+        {"an empty LUT name stops the record", 15, &lutNoName, "(none)",
+         [&](const Adjustment* a) {
+             EXPECT_TRUE(lutOf(a).Name.isEmpty());
+             EXPECT_FALSE(lutOf(a).Lut);
+         }},
+        {"LUT sizes 0 touch neither tables nor library", 15, &lutNoTables, "(none)",
+         [&](const Adjustment* a) {
+             EXPECT_EQ(lutOf(a).Name, unknown + "2");
+             EXPECT_FALSE(lutOf(a).Lut);
+             Adjustment_LUT3D::sParams found;
+             found.Name = unknown + "2";
+             EXPECT_FALSE(lutLibraryLoad(found));
+         }},
+        {"a LUT of a cube only", 15, &lutCubeOnly, "(none)",
+         [&](const Adjustment* a) {
+             ASSERT_TRUE(lutOf(a).Lut);
+             EXPECT_TRUE(lutOf(a).Lut->CurveR.empty());
+             EXPECT_EQ(lutOf(a).Lut->CubeSize(), 2);
+             EXPECT_EQ(lutOf(a).Lut->Cube.values, std::vector<float>(stored.begin() + 6, stored.end()));
+         }},
+        {"LUT tables cut short", 15, &lutCut, "Read beyond of file!", nullptr},
+        {"a cube larger than a LUT file holds", 15, &lutHugeCube, "Damaged file!", nullptr},
+        {"curves longer than a LUT file holds", 15, &lutHugeCurves, "Damaged file!", nullptr},
+        {"LUT sizes at the 32-bit limit", 15, &lutHugeBoth, "Damaged file!", nullptr},
+        {"a code without a class skips its record", 16, &stray, "(none)",
          [](const Adjustment* a) { EXPECT_FALSE(a); }},
         {"an unknown code", 99, &stray, "(none)", [](const Adjustment* a) { EXPECT_FALSE(a); }},
         {"code 0", 0, nullptr, "(none)", [](const Adjustment* a) { EXPECT_FALSE(a); }},
@@ -499,6 +632,8 @@ TEST_F(NativeAdjustments, ReadingCases)
         EXPECT_EQ(loaded.document->Root()->Children()[1]->Name(), "after");
         c.check(loaded.layer->GetAdjustment().get());
     }
+    for (const QString& name : {known, unknown})
+        lutLibraryRemove(name);
 }
 
 TEST_F(NativeAdjustments, AnAdjustmentRecordCarriesNoEffects)

@@ -1,9 +1,13 @@
 #include "support/PlaneFixtures.h"
 #include "support/QtApplication.h"
 
+#include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/RasterLayer.h"
+#include "document/adjustments/Adjustment_LUT3D.h"
+#include "document/lut/LUTLibrary.h"
+#include "document/lut/LutTestSupport.h"
 #include "formats/FileSaveOptionsZenfa.h"
 #include "formats/native/FileFormatZenfa.h"
 #include "formats/native/TextureLayerRender.h"
@@ -25,6 +29,33 @@ using Zenfa::Document::Layer;
 using Zenfa::Document::RasterLayer;
 
 namespace {
+
+// Saves the document, with the image as its flattened image, into bytes.
+bool saveDocument(FileFormatZenfa& format, const Zenfa::IntrusivePtr<DocumentData>& d,
+                  const PixelPlane& image, QByteArray& bytes)
+{
+    DocumentList list;
+    list.entries.push_back({d, "d"});
+    list.current = 0;
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, d->Size(), 0x7FFFFFFF, 0, QString());
+    format.ExportDocument(options, list, image);
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->device = &out;
+    return format.Save(options, nullptr);
+}
+
+// Runs work(seed, ok) for the two seeds on two threads at once; both must report success.
+template <class Work> void expectBothSucceed(const Work& work, int seed1, int seed2)
+{
+    bool ok1 = false, ok2 = false;
+    std::thread a(work, seed1, std::ref(ok1));
+    std::thread b(work, seed2, std::ref(ok2));
+    a.join();
+    b.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
+}
 
 // Two threads, each with its own format object, save and load documents whose layers share one
 // plane's tiles and whose profiles come from the one profile registry.
@@ -48,18 +79,9 @@ TEST(NativeConcurrency, TwoThreadsSaveAndLoad)
             raster->SetPixelPlane(RasterLayer::PlaneHandle(new PixelPlane(*shared)));
             Layer::ptr_t layer(raster.get());
             d->InsertLayer(layer, 0, 0, 0);
-            DocumentList list;
-            list.entries.push_back({d, "d"});
-            list.current = 0;
             FileFormatZenfa format;
-            FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {130, 70}, 0x7FFFFFFF, 0, QString());
-            format.ExportDocument(options, list, *shared);
             QByteArray bytes;
-            QBuffer out(&bytes);
-            out.open(QIODevice::WriteOnly);
-            options->device = &out;
-            ok = format.Save(options, nullptr);
-            out.close();
+            ok = saveDocument(format, d, *shared, bytes);
             QBuffer in(&bytes);
             in.open(QIODevice::ReadOnly);
             DocumentList back;
@@ -68,13 +90,79 @@ TEST(NativeConcurrency, TwoThreadsSaveAndLoad)
                  back.entries[0].document->Profile();
         }
     };
-    bool ok1 = false, ok2 = false;
-    std::thread a(work, 1, std::ref(ok1));
-    std::thread b(work, 2, std::ref(ok2));
-    a.join();
-    b.join();
-    EXPECT_TRUE(ok1);
-    EXPECT_TRUE(ok2);
+    expectBothSucceed(work, 1, 2);
+}
+
+// LUT records reach the process's LUT library: its folders are temporary ones.
+const auto* const g_lutHome = ::testing::AddGlobalTestEnvironment(new luttest::LutHome);
+
+// A saved document of one adjustment layer per name, each holding the complement cube.
+QByteArray lutDocument(const QStringList& names)
+{
+    Zenfa::IntrusivePtr<DocumentData> d(new DocumentData());
+    d->SetSize({8, 8});
+    d->SetChannelSet(0x1C);
+    d->SetDataType(-1);
+    for (const QString& name : names) {
+        auto* lut = new Zenfa::Document::Adjustment_LUT3D();
+        lut->Params.Name = name;
+        lut->Params.Lut = luttest::complementLut();
+        Zenfa::IntrusivePtr<Zenfa::Document::AdjustLayer> layer(new Zenfa::Document::AdjustLayer());
+        layer->SetAdjustment(Zenfa::Document::Adjustment::ptr_t(lut));
+        Layer::ptr_t inserted(layer.get());
+        d->InsertLayer(inserted, 0, 0, 0);
+    }
+    FileFormatZenfa format;
+    QByteArray bytes;
+    EXPECT_TRUE(saveDocument(format, d, PixelPlane(0x1C, -1, {8, 8}, {}), bytes));
+    return bytes;
+}
+
+// Two threads load documents with 3D LUT records at once: they meet in the LUT library, one
+// name shared by both and names of each thread's own, and every layer comes back with the
+// saved tables.
+TEST(NativeConcurrency, TwoThreadsLoadLutRecords)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    const std::vector<float> cube = luttest::complementLut()->Cube.values;
+    QStringList names;
+    std::vector<QByteArray> files;
+    for (int t = 0; t < 2; ++t) {
+        const QStringList own = {QStringLiteral("NativeShared.cube"),
+                                 QStringLiteral("NativeThread%1a.cube").arg(t),
+                                 QStringLiteral("NativeThread%1b.cube").arg(t)};
+        files.push_back(lutDocument(own));
+        names += own;
+    }
+    auto work = [&](int t, bool& ok) {
+        ok = true;
+        for (int round = 0; round < 6 && ok; ++round) {
+            QBuffer in(&files[size_t(t)]);
+            in.open(QIODevice::ReadOnly);
+            FileFormatZenfa format;
+            DocumentList back;
+            ok = format.LoadData(&in, back, nullptr) && back.entries.size() == 1;
+            if (!ok)
+                break;
+            const auto& layers = back.entries[0].document->Root()->Children();
+            ok = layers.size() == 3;
+            for (size_t i = 0; ok && i < layers.size(); ++i) {
+                const auto* adjust = dynamic_cast<const Zenfa::Document::AdjustLayer*>(layers[i].get());
+                const auto* lut = adjust ? dynamic_cast<const Zenfa::Document::Adjustment_LUT3D*>(
+                                               adjust->GetAdjustment().get())
+                                         : nullptr;
+                ok = lut && lut->Params.Lut && lut->Params.Lut->Cube.values == cube;
+            }
+        }
+    };
+    expectBothSucceed(work, 0, 1);
+    names.removeDuplicates();
+    for (const QString& name : names) {
+        Zenfa::Document::Adjustment_LUT3D::sParams found;
+        found.Name = name;
+        EXPECT_TRUE(Zenfa::Document::lutLibraryLoad(found)) << name.toStdString();
+        Zenfa::Document::lutLibraryRemove(name);
+    }
 }
 
 // Two texture layers render on two threads at once, each with its scratch store, to the same

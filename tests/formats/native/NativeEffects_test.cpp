@@ -4,10 +4,13 @@
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
 #include "document/LayerGroup.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,14 @@ QByteArray colourBytes(const ColorExchange& c)
     return m.bytes;
 }
 
+QByteArray intBytes(std::initializer_list<int32_t> ints)
+{
+    MemoryStream m;
+    for (int32_t v : ints)
+        m.stream->WriteUInt32(uint32_t(v));
+    return m.bytes;
+}
+
 // The shared prefix of an effect record, the colour and the kind's integers.
 QByteArray effectRecord(uint8_t disabled, uint32_t mode, float opacity, const ColorExchange& colour,
                         std::initializer_list<int32_t> ints = {})
@@ -50,16 +61,18 @@ QByteArray effectRecord(uint8_t disabled, uint32_t mode, float opacity, const Co
     m.stream->WriteUInt8(disabled);
     m.stream->WriteUInt32(mode);
     m.stream->WriteFloat(opacity);
-    QByteArray out = m.bytes + colourBytes(colour);
-    MemoryStream tail;
-    for (int32_t v : ints)
-        tail.stream->WriteUInt32(uint32_t(v));
-    return out + tail.bytes;
+    return m.bytes + colourBytes(colour) + intBytes(ints);
 }
 
-LayerCombinerHandle combiner(int mode, float opacity)
+QByteArray withByte(QByteArray bytes, uint8_t last)
 {
-    LayerCombinerHandle c(new LayerCombiner());
+    bytes.append(char(last));
+    return bytes;
+}
+
+template <class C = LayerCombiner> LayerCombinerHandle combiner(int mode, float opacity)
+{
+    LayerCombinerHandle c(new C());
     c->SetMode(mode);
     c->SetOpacityCoeff(opacity);
     return c;
@@ -134,6 +147,59 @@ std::vector<EffectCase> effectCases()
         cases.push_back(
             {"inner glow, choke before range", 20, keep, effectRecord(0, 2, 0.6f, blue, {15, 60, 9})});
     }
+    {
+        auto* e = new Satin();
+        LayerEffectHandle keep(e);
+        auto& p = e->ParamsForEdit();
+        p.OverlayColor = green;
+        p.Distance = 14;
+        p.Angle = -30;
+        p.Size = 22;
+        p.Invert = true;
+        e->CombinerRef() = combiner(9, 0.4f);
+        cases.push_back(
+            {"satin, invert last", 24, keep, withByte(effectRecord(0, 9, 0.4f, green, {14, -30, 22}), 1)});
+    }
+    {
+        auto* e = new ColorStroke();
+        LayerEffectHandle keep(e);
+        auto& p = e->paramsForEdit();
+        p.OverlayColor = blue;
+        p.Size = 6;
+        p.Opacity = 70;
+        p.Smooth = 2;
+        p.Border = 30;
+        p.Position = 2;
+        e->CombinerRef() = combiner<ColorStroke::StrokeCombiner>(4, 0.9f);
+        e->SetDisabled(true);
+        cases.push_back({"stroke outside, position + 1 last", 15, keep,
+                         withByte(effectRecord(1, 4, 0.9f, blue, {6, 70, 2, 30}), 3)});
+    }
+    // The emboss family: highlight colour in the prefix, then the shadow colour and nine values.
+    auto emboss = [&](BaseEmboss* e, const char* what, uint32_t id, int32_t position) {
+        LayerEffectHandle keep(e);
+        auto& p = e->ParamsForEdit();
+        p.HighlightColor = green;
+        p.ShadowColor = blue;
+        p.HighlightOpacity = 80;
+        p.ShadowOpacity = 60;
+        p.Size = 12;
+        p.Smooth = 3;
+        p.Angle = 135;
+        p.Altitude = 40;
+        p.Depth = 250;
+        p.Border = 20;
+        p.Gradient = 7;
+        p.Position = position;
+        e->CombinerRef() = combiner(6, 0.3f);
+        cases.push_back({what, id, keep,
+                         withByte(effectRecord(0, 6, 0.3f, green) + colourBytes(blue) +
+                                      intBytes({80, 60, 12, 3, 135, 40, 250, 20, 7}),
+                                  uint8_t(position + 1))});
+    };
+    emboss(new Bevel(), "bevel across the edge", 17, 1);
+    emboss(new Emboss(), "emboss outside", 18, 2);
+    emboss(new Scarf(), "scarf inside", 19, 0);
     return cases;
 }
 
@@ -191,6 +257,14 @@ TEST_F(NativeEffects, ReadingCases)
     const ColorExchange red{QColor(Qt::red)};
     const QByteArray overlay = effectRecord(0, 2, 1.0f, red);
     const QByteArray shadow = effectRecord(0, 2, 1.0f, red, {4, 30, 0, 8});
+    auto stroke = [&](uint8_t position) {
+        return withByte(effectRecord(0, 2, 1.0f, red, {4, 100, 0, 10}), position);
+    };
+    auto embossed = [&](uint8_t position) {
+        return withByte(effectRecord(0, 2, 1.0f, red) + colourBytes(red) +
+                            intBytes({100, 100, 5, 1, 45, 50, 50, 10, 15}),
+                        position);
+    };
     using Effects = std::vector<Scriptable::ptr_t>;
     struct Case {
         const char* what;
@@ -234,12 +308,59 @@ TEST_F(NativeEffects, ReadingCases)
              EXPECT_EQ(dynamic_cast<const LayerEffect&>(*e[0]).Combiner()->OpacityCoeff(),
                        LayerCombiner().OpacityCoeff());
          }},
+        {"a disabled satin with invert",
+         {{24, withByte(effectRecord(1, 2, 1.0f, red, {5, 60, 8}), 1)}},
+         "(none)",
+         [](const Effects& e) {
+             ASSERT_EQ(e.size(), 1u);
+             const auto& satin = dynamic_cast<const Satin&>(*e[0]);
+             EXPECT_TRUE(satin.Disabled());
+             EXPECT_TRUE(satin.Params().Invert);
+             EXPECT_EQ(satin.Params().Size, 8);
+         }},
+        {"stroke position bytes 0, 1, 2, 3 and 7",
+         {{15, stroke(0)}, {15, stroke(1)}, {15, stroke(2)}, {15, stroke(3)}, {15, stroke(7)}},
+         "(none)",
+         [](const Effects& e) {
+             std::vector<int> positions;
+             for (const Scriptable::ptr_t& s : e) {
+                 const auto& stroke = dynamic_cast<const ColorStroke&>(*s);
+                 positions.push_back(stroke.params().Position);
+                 // The stroke starts from a combiner of its own kind.
+                 EXPECT_TRUE(dynamic_cast<const ColorStroke::StrokeCombiner*>(stroke.Combiner().get()));
+             }
+             EXPECT_EQ(positions, std::vector<int>({0, 0, 1, 2, 0}));
+         }},
+        {"emboss position bytes 0 and 7 keep each kind's default",
+         {{17, embossed(0)}, {18, embossed(7)}, {19, embossed(0)}, {18, embossed(1)}},
+         "(none)",
+         [](const Effects& e) {
+             std::vector<int> positions;
+             for (const Scriptable::ptr_t& s : e)
+                 positions.push_back(dynamic_cast<const BaseEmboss&>(*s).Params().Position);
+             EXPECT_EQ(positions, std::vector<int>({Bevel().Params().Position, Emboss().Params().Position,
+                                                    Scarf().Params().Position, 0}));
+             EXPECT_EQ(dynamic_cast<const LayerEffect&>(*e[0]).EffectType(), 8);
+             EXPECT_EQ(dynamic_cast<const LayerEffect&>(*e[2]).EffectType(), 9);
+         }},
         {"id 23 and ids without a class are skipped",
-         {{23, overlay}, {14, overlay}, {15, shadow}, {17, shadow}, {24, shadow}, {99, overlay}},
+         {{23, overlay}, {14, overlay}, {13, shadow}, {25, shadow}, {99, overlay}},
          "(none)",
          [&](const Effects& e) { EXPECT_EQ(types(e), std::vector<int>({1})); }},
         {"a record shorter than its kind",
          {{16, effectRecord(0, 2, 1.0f, red, {4, 30})}},
+         "Read beyond of file!",
+         nullptr},
+        {"a stroke without its position byte",
+         {{15, effectRecord(0, 2, 1.0f, red, {4, 100, 0, 10})}},
+         "Read beyond of file!",
+         nullptr},
+        {"an emboss without its position byte",
+         {{18, embossed(1).chopped(1)}},
+         "Read beyond of file!",
+         nullptr},
+        {"a satin without its invert byte",
+         {{24, effectRecord(0, 2, 1.0f, red, {5, 60, 8})}},
          "Read beyond of file!",
          nullptr},
     };

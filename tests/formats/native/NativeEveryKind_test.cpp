@@ -23,16 +23,22 @@
 #include "document/adjustments/Adjustment_GradientMapSolid.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
+#include "document/adjustments/Adjustment_LUT3D.h"
 #include "document/adjustments/Adjustment_Levels.h"
 #include "document/adjustments/Adjustment_PhotoFilter.h"
 #include "document/adjustments/Adjustment_Posterize.h"
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 #include "document/adjustments/Adjustment_Threshold.h"
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
+#include "document/lut/LUTLibrary.h"
+#include "document/lut/LutTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +59,10 @@ using Zenfa::DataStorage::DataChannel;
 using Zenfa::DataStorage::PixelPlane;
 
 namespace {
+
+// The 3D LUT layer's record reaches the process's LUT library: its folders are temporary ones.
+const auto* const g_lutHome = ::testing::AddGlobalTestEnvironment(new luttest::LutHome);
+const QString kLutName = QStringLiteral("NativeEveryKind.cube");
 
 class NativeEveryKind : public ::testing::Test {
 protected:
@@ -118,6 +128,14 @@ std::vector<Adjustment::ptr_t> everyAdjustment()
     selective->Params.Range(Adjustment_SelectiveColor::Reds).Cyan = -0.2f;
     selective->Params.Range(Adjustment_SelectiveColor::Neutrals).Black = 0.1f;
     out.emplace_back(selective);
+    auto* lut = new Adjustment_LUT3D();
+    lut->Params.Name = kLutName;
+    lut->Params.Lut = luttest::complementLut();
+    lut->Params.Lut->Resize1D(3);
+    lut->Params.Lut->CurveR = {0.0f, 0.7f, 1.0f};
+    lut->Params.Lut->CurveG = {0.1f, 0.5f, 0.9f};
+    lut->Params.Lut->CurveB = {0.0f, 0.3f, 1.0f};
+    out.emplace_back(lut);
     return out;
 }
 
@@ -145,6 +163,27 @@ std::vector<Scriptable::ptr_t> everyEffect()
     innerGlow->ParamsForEdit().Size = 4;
     innerGlow->SetDisabled(true);
     out.emplace_back(innerGlow);
+    auto* satin = new Satin();
+    satin->ParamsForEdit().Distance = 4;
+    satin->ParamsForEdit().Size = 6;
+    satin->ParamsForEdit().Invert = true;
+    out.emplace_back(satin);
+    auto* stroke = new ColorStroke();
+    stroke->paramsForEdit().Size = 2;
+    stroke->paramsForEdit().Position = 2;
+    stroke->paramsForEdit().OverlayColor = Zenfa::DataStorage::ColorExchange(QColor(200, 40, 40));
+    out.emplace_back(stroke);
+    auto* bevel = new Bevel();
+    bevel->ParamsForEdit().Size = 4;
+    out.emplace_back(bevel);
+    auto* emboss = new Emboss();
+    emboss->ParamsForEdit().Depth = 120;
+    emboss->CombinerRef()->SetOpacityCoeff(0.6f);
+    out.emplace_back(emboss);
+    auto* scarf = new Scarf();
+    scarf->ParamsForEdit().Size = 3;
+    scarf->ParamsForEdit().Angle = 200;
+    out.emplace_back(scarf);
     return out;
 }
 
@@ -358,6 +397,7 @@ TEST_F(NativeEveryKind, DocumentOfEveryStoredKindLoadsEqualAndMergesTheSame)
     ASSERT_EQ(after.channels(), before.channels());
     for (uint32_t id : {2u, 3u, 4u, 13u})
         EXPECT_EQ(vftest::contents(after.channel(id)), vftest::contents(before.channel(id))) << id;
+    lutLibraryRemove(kLutName);
 }
 
 } // namespace

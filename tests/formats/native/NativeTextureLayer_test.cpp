@@ -40,7 +40,21 @@ struct TextureRecord {
     PixelPlane::shared_ptr_t image;
     DataChannel::shared_ptr_t height, second, relief;
     bool emptyDirectory = false;
+    // The channels in the older record form, under the older ids 10, 11 and 12.
+    bool older = false;
 };
+
+// A channel record of the older form: no form byte after the element type.
+uint64_t writeOlderChannel(ZenfaFileStruct& s, const DataChannel& channel)
+{
+    s.WriteUInt32(uint32_t(channel.width()));
+    s.WriteUInt32(uint32_t(channel.height()));
+    s.WriteUInt8(uint8_t(channel.type() & 0xFF));
+    uint64_t size = 9;
+    for (uint32_t i = 0; i < channel.tileCount(); ++i)
+        size += FileFormatZenfa::WriteTileNumber(s, FileFormatZenfa::RegisterTile(s, channel.tileAt(i)));
+    return size;
+}
 
 const DocumentData* load(DocumentFile& file, const TextureRecord& r, ISize size)
 {
@@ -70,12 +84,14 @@ const DocumentData* load(DocumentFile& file, const TextureRecord& r, ISize size)
             add(35, 0);
         if (r.image)
             add(9, FileFormatZenfa::WritePlane(s, *r.image));
-        if (r.height)
-            add(27, FileFormatZenfa::WriteChannel(s, *r.height));
-        if (r.second)
-            add(28, FileFormatZenfa::WriteChannel(s, *r.second));
-        if (r.relief)
-            add(29, FileFormatZenfa::WriteChannel(s, *r.relief));
+        auto channel = [&](uint32_t id, uint32_t olderId, const DataChannel::shared_ptr_t& c) {
+            if (c)
+                add(r.older ? olderId : id,
+                    r.older ? writeOlderChannel(s, *c) : FileFormatZenfa::WriteChannel(s, *c));
+        };
+        channel(27, 10, r.height);
+        channel(28, 11, r.second);
+        channel(29, 12, r.relief);
         if (r.emptyDirectory)
             items.clear();
         texture += FileFormatZenfa::WriteBlockDirectory(s, items);
@@ -236,6 +252,44 @@ TEST_F(NativeTextureLayer, ReadingCases)
         EXPECT_EQ(layer->Name(), "texture");
         c.check(*layer);
     }
+}
+
+// An older record (channels of the older form under 10, 11 and 12) renders what the current one
+// does: its heights and relief map are read from the older ids.
+TEST_F(NativeTextureLayer, OlderChannelIdsRenderAsTheCurrentOnes)
+{
+    std::mt19937 rng(5);
+    const ISize size{70, 50};
+    TextureRecord r;
+    r.flags = 3;
+    r.scale = 2.0f;
+    r.depth = 3.0f;
+    r.image = image(size, rng, 200);
+    r.height = floatHeights(size, rng);
+    r.second = floatHeights(size, rng);
+    // Wider than one tile: an older 8-bit record of one tile number reads as a uniform channel.
+    r.relief = DataChannel::shared_ptr_t(new DataChannel(ISize(100, 12), -1));
+    vftest::randomize(rng, *r.relief, 0);
+    std::vector<uint8_t> rendered[2][4];
+    for (bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older ids" : "current ids");
+        r.older = older;
+        DocumentFile file;
+        const RasterLayer* layer = textureLayer(load(file, r, size));
+        ASSERT_TRUE(layer) << file.error.toStdString();
+        ASSERT_EQ(layer->PixelPlane().size(), size);
+        for (uint32_t k = 0; k < 4; ++k)
+            rendered[older][k] = bytesOf(layer->PixelPlane(), std::array<uint32_t, 4>{2, 3, 4, 13}[k]);
+    }
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(rendered[1][k], rendered[0][k]) << k;
+    // Other heights shade otherwise: the comparison above sees the height channel.
+    r.older = false;
+    r.height = floatHeights(size, rng);
+    DocumentFile file;
+    const RasterLayer* other = textureLayer(load(file, r, size));
+    ASSERT_TRUE(other);
+    EXPECT_NE(bytesOf(other->PixelPlane(), 2), rendered[0][0]);
 }
 
 // The shading and compositing evaluated apart, in double precision, from the formulas: light
