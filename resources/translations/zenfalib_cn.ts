@@ -636,16 +636,16 @@
 <context>
     <name>FileFormat</name>
     <message>
-        <source>Read error!</source>
-        <translation>读取错误！</translation>
-    </message>
-    <message>
         <source>Seek error!</source>
         <translation>定位错误！</translation>
     </message>
     <message>
         <source>Write error!</source>
         <translation>写入错误！</translation>
+    </message>
+    <message>
+        <source>Read error!</source>
+        <translation>读取错误！</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>

@@ -636,16 +636,16 @@
 <context>
     <name>FileFormat</name>
     <message>
-        <source>Read error!</source>
-        <translation>Lesefehler!</translation>
-    </message>
-    <message>
         <source>Seek error!</source>
         <translation>Positionierungsfehler!</translation>
     </message>
     <message>
         <source>Write error!</source>
         <translation>Schreibfehler!</translation>
+    </message>
+    <message>
+        <source>Read error!</source>
+        <translation>Lesefehler!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>

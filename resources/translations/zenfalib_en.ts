@@ -636,16 +636,16 @@
 <context>
     <name>FileFormat</name>
     <message>
-        <source>Read error!</source>
-        <translation>Read error!</translation>
-    </message>
-    <message>
         <source>Seek error!</source>
         <translation>Seek error!</translation>
     </message>
     <message>
         <source>Write error!</source>
         <translation>Write error!</translation>
+    </message>
+    <message>
+        <source>Read error!</source>
+        <translation>Read error!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>

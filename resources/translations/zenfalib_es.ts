@@ -636,16 +636,16 @@
 <context>
     <name>FileFormat</name>
     <message>
-        <source>Read error!</source>
-        <translation>¡Error de lectura!</translation>
-    </message>
-    <message>
         <source>Seek error!</source>
         <translation>¡Error de posicionamiento!</translation>
     </message>
     <message>
         <source>Write error!</source>
         <translation>¡Error de escritura!</translation>
+    </message>
+    <message>
+        <source>Read error!</source>
+        <translation>¡Error de lectura!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>

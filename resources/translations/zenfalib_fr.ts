@@ -636,16 +636,16 @@
 <context>
     <name>FileFormat</name>
     <message>
-        <source>Read error!</source>
-        <translation>Erreur de lecture !</translation>
-    </message>
-    <message>
         <source>Seek error!</source>
         <translation>Erreur de positionnement !</translation>
     </message>
     <message>
         <source>Write error!</source>
         <translation>Erreur d&apos;écriture !</translation>
+    </message>
+    <message>
+        <source>Read error!</source>
+        <translation>Erreur de lecture !</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>

@@ -636,16 +636,16 @@
 <context>
     <name>FileFormat</name>
     <message>
-        <source>Read error!</source>
-        <translation>Errore di lettura!</translation>
-    </message>
-    <message>
         <source>Seek error!</source>
         <translation>Errore di posizionamento!</translation>
     </message>
     <message>
         <source>Write error!</source>
         <translation>Errore di scrittura!</translation>
+    </message>
+    <message>
+        <source>Read error!</source>
+        <translation>Errore di lettura!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>

@@ -636,16 +636,16 @@
 <context>
     <name>FileFormat</name>
     <message>
-        <source>Read error!</source>
-        <translation>読み込みエラー！</translation>
-    </message>
-    <message>
         <source>Seek error!</source>
         <translation>シークエラー！</translation>
     </message>
     <message>
         <source>Write error!</source>
         <translation>書き込みエラー！</translation>
+    </message>
+    <message>
+        <source>Read error!</source>
+        <translation>読み込みエラー！</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>

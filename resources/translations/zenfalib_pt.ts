@@ -636,16 +636,16 @@
 <context>
     <name>FileFormat</name>
     <message>
-        <source>Read error!</source>
-        <translation>Erro de leitura!</translation>
-    </message>
-    <message>
         <source>Seek error!</source>
         <translation>Erro de posicionamento!</translation>
     </message>
     <message>
         <source>Write error!</source>
         <translation>Erro de gravação!</translation>
+    </message>
+    <message>
+        <source>Read error!</source>
+        <translation>Erro de leitura!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>

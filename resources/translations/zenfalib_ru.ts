@@ -636,16 +636,16 @@
 <context>
     <name>FileFormat</name>
     <message>
-        <source>Read error!</source>
-        <translation>Ошибка чтения!</translation>
-    </message>
-    <message>
         <source>Seek error!</source>
         <translation>Ошибка позиционирования!</translation>
     </message>
     <message>
         <source>Write error!</source>
         <translation>Ошибка записи!</translation>
+    </message>
+    <message>
+        <source>Read error!</source>
+        <translation>Ошибка чтения!</translation>
     </message>
     <message>
         <source>Unsupported color space!</source>
