@@ -13,9 +13,13 @@
 #include <QImage>
 
 #include <benchmark/benchmark.h>
+#ifdef VF_HAVE_MAGICKCORE
+#include <magick/MagickCore.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -105,5 +109,25 @@ double saveSeconds(const Zenfa::DataStorage::PixelPlane& image, int colorModel, 
             std::abort();
     });
 }
+
+#ifdef VF_HAVE_MAGICKCORE
+// MagickCore's decode of the same bytes, its format named ("BMP", "PSD"), timed the same way. The
+// program starts and ends MagickCore itself (and holds it to one thread).
+inline double magickDecodeSeconds(const QByteArray& bytes, const char* format)
+{
+    return seconds([&] {
+        ::ImageInfo* info = AcquireImageInfo();
+        std::strncpy(info->magick, format, sizeof info->magick - 1);
+        ExceptionInfo* exception = AcquireExceptionInfo();
+        Image* image = BlobToImage(info, bytes.constData(), size_t(bytes.size()), exception);
+        if (!image)
+            std::abort();
+        benchmark::DoNotOptimize(image);
+        DestroyImageList(image);
+        DestroyExceptionInfo(exception);
+        DestroyImageInfo(info);
+    });
+}
+#endif
 
 } // namespace vfbench

@@ -235,18 +235,7 @@ double magickDecode(const QByteArray& bytes)
     (void)bytes;
     return 0;
 #else
-    return seconds([&] {
-        ::ImageInfo* info = AcquireImageInfo();
-        std::strcpy(info->magick, "BMP");
-        ExceptionInfo* exception = AcquireExceptionInfo();
-        Image* image = BlobToImage(info, bytes.constData(), size_t(bytes.size()), exception);
-        if (!image)
-            std::abort();
-        benchmark::DoNotOptimize(image);
-        DestroyImage(image);
-        DestroyExceptionInfo(exception);
-        DestroyImageInfo(info);
-    });
+    return vfbench::magickDecodeSeconds(bytes, "BMP");
 #endif
 }
 

@@ -96,18 +96,7 @@ double magickDecode(const QByteArray& bytes)
     (void)bytes;
     return 0;
 #else
-    return vfbench::seconds([&] {
-        ::ImageInfo* info = AcquireImageInfo();
-        std::strcpy(info->magick, "PSD");
-        ExceptionInfo* exception = AcquireExceptionInfo();
-        Image* image = BlobToImage(info, bytes.constData(), size_t(bytes.size()), exception);
-        if (!image)
-            std::abort();
-        benchmark::DoNotOptimize(image);
-        DestroyImageList(image);
-        DestroyExceptionInfo(exception);
-        DestroyImageInfo(info);
-    });
+    return vfbench::magickDecodeSeconds(bytes, "PSD");
 #endif
 }
 
