@@ -129,8 +129,9 @@ void GradientMapNoiseUI::InitUI(bool withDefaults)
     m_seed->setProperty("minimum", 0);
     m_seed->setProperty("maximum", 1000);
     for (ZenfaDualParam* row : m_channels) {
-        row->setRange(0, 100, 0.0, 0.0);
+        // The gap first: the range gives each box its bounds by it.
         row->setGap(5);
+        row->setRange(0, 100, 0.0, 0.0);
     }
     m_roughness->SetRange(0, 100);
     m_model->clear();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 namespace Zenfa::Document {
 
@@ -50,7 +51,12 @@ void GradientMapSolidRecord::Save(const Params& p, SettingsGroupRW& group)
 
 void GradientMapSolidRecord::Load(Params& p, const SettingsGroupRO& group)
 {
+    // A group without points (no key at all) keeps the gradient it had, so that it loads as
+    // the default rather than as a gradient of no stops.
+    const std::vector<GradientPoint> before = p.gradient.Points;
     p.Load(group);
+    if (p.gradient.Points.empty())
+        p.gradient.Points = before;
     p.Smoothness = group.value(QStringLiteral("Smoothness"), 100.0f).toFloat();
     p.UseAlpha = group.value(QStringLiteral("UseAlpha"), false).toBool();
     p.gradient.Smooth = group.value(QStringLiteral("GradientSmooth"), 100).toInt();
