@@ -6,6 +6,7 @@
 #include "document/Scriptable.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "panels/adjustments/AdjustmentPanel.h"
+#include "panels/adjustments/ParamsRecord.h"
 
 #include <QPixmap>
 
@@ -21,14 +22,8 @@ namespace Zenfa::Document {
 
 // "Params" holds only the ranges whose hue, saturation or lightness is changed; equality within
 // 1e-6.
-struct HueSaturationRecord {
-    using Adjustment = Adjustment_HueSaturation;
-    using Params = Adjustment_HueSaturation::sParams;
+struct HueSaturationRecord : ParamsRecord<Adjustment_HueSaturation> {
     static constexpr const char* kStoreName = "HueSaturation";
-    static Params Read(const Adjustment& a) { return a.Params; }
-    static void Write(Adjustment& a, const Params& p) { a.Params = p; }
-    static void Save(const Params& p, SettingsGroupRW& group) { p.Save(group); }
-    static void Load(Params& p, const SettingsGroupRO& group) { p.Load(group); }
     static bool Equal(const Params& a, const Params& b) { return a.IsEqual(b); }
 };
 

@@ -6,6 +6,7 @@
 #include "document/Scriptable.h"
 #include "document/adjustments/Adjustment_ColorBalance.h"
 #include "panels/adjustments/AdjustmentPanel.h"
+#include "panels/adjustments/ParamsRecord.h"
 
 class QCheckBox;
 class QTabWidget;
@@ -17,15 +18,8 @@ class Param;
 namespace Zenfa::Document {
 
 // The nine offsets as integers and "Preserve_Luminocity" in the preset's group; exact equality.
-struct ColorBalanceRecord {
-    using Adjustment = Adjustment_ColorBalance;
-    using Params = ColorBalanceParams;
+struct ColorBalanceRecord : ParamsRecord<Adjustment_ColorBalance> {
     static constexpr const char* kStoreName = "ColorBalance";
-    static Params Read(const Adjustment& a) { return a.Params; }
-    static void Write(Adjustment& a, const Params& p) { a.Params = p; }
-    static void Save(const Params& p, SettingsGroupRW& group) { p.Save(group); }
-    static void Load(Params& p, const SettingsGroupRO& group) { p.Load(group); }
-    static bool Equal(const Params& a, const Params& b) { return a == b; }
 };
 
 class ColorBalanceUI : public BaseAutomationUI {

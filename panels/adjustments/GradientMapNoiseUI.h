@@ -6,6 +6,7 @@
 #include "document/Scriptable.h"
 #include "document/adjustments/Adjustment_GradientMapNoise.h"
 #include "panels/adjustments/AdjustmentPanel.h"
+#include "panels/adjustments/ParamsRecord.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,15 +22,8 @@ class Param;
 namespace Zenfa::Document {
 
 // The eleven keys in the preset's group; exact equality.
-struct GradientMapNoiseRecord {
-    using Adjustment = Adjustment_GradientMapNoise;
-    using Params = GradientMapNoiseParams;
+struct GradientMapNoiseRecord : ParamsRecord<Adjustment_GradientMapNoise> {
     static constexpr const char* kStoreName = "GradientMapNoise";
-    static Params Read(const Adjustment& a) { return a.Params; }
-    static void Write(Adjustment& a, const Params& p) { a.Params = p; }
-    static void Save(const Params& p, SettingsGroupRW& group) { p.Save(group); }
-    static void Load(Params& p, const SettingsGroupRO& group) { p.Load(group); }
-    static bool Equal(const Params& a, const Params& b) { return a == b; }
 };
 
 class GradientMapNoiseUI : public BaseAutomationUI {

@@ -6,6 +6,7 @@
 #include "document/Scriptable.h"
 #include "document/adjustments/Adjustment_GradientMapSolid.h"
 #include "panels/adjustments/AdjustmentPanel.h"
+#include "panels/adjustments/ParamsRecord.h"
 
 class QCheckBox;
 class QToolButton;
@@ -20,15 +21,10 @@ namespace Zenfa::Document {
 
 // Unlike the adjustment's own settings, a preset keeps "Smoothness", "UseAlpha", "GradientSmooth"
 // and the array "gradientsPoints" in its one group.
-struct GradientMapSolidRecord {
-    using Adjustment = Adjustment_GradientMapSolid;
-    using Params = GradientMapSolidParams;
+struct GradientMapSolidRecord : ParamsRecord<Adjustment_GradientMapSolid> {
     static constexpr const char* kStoreName = "GradientMapSolid";
-    static Params Read(const Adjustment& a) { return a.Params; }
-    static void Write(Adjustment& a, const Params& p) { a.Params = p; }
     static void Save(const Params& p, SettingsGroupRW& group);
     static void Load(Params& p, const SettingsGroupRO& group);
-    static bool Equal(const Params& a, const Params& b) { return a == b; }
 };
 
 class GradientMapSolidUI : public BaseAutomationUI {

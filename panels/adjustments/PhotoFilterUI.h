@@ -5,6 +5,7 @@
 #include "document/Scriptable.h"
 #include "document/adjustments/Adjustment_PhotoFilter.h"
 #include "panels/adjustments/AdjustmentPanel.h"
+#include "panels/adjustments/ParamsRecord.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -19,15 +20,8 @@ class colorButton;
 namespace Zenfa::Document {
 
 // The five keys in the preset's group, "color1" as colour text; exact equality.
-struct PhotoFilterRecord {
-    using Adjustment = Adjustment_PhotoFilter;
-    using Params = PhotoFilterParams;
+struct PhotoFilterRecord : ParamsRecord<Adjustment_PhotoFilter> {
     static constexpr const char* kStoreName = "PhotoFilter";
-    static Params Read(const Adjustment& a) { return a.Params; }
-    static void Write(Adjustment& a, const Params& p) { a.Params = p; }
-    static void Save(const Params& p, SettingsGroupRW& group) { p.Save(group); }
-    static void Load(Params& p, const SettingsGroupRO& group) { p.Load(group); }
-    static bool Equal(const Params& a, const Params& b) { return a == b; }
 };
 
 class PhotoFilterUI : public BaseAutomationUI {

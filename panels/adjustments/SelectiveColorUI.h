@@ -5,6 +5,7 @@
 #include "document/Scriptable.h"
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 #include "panels/adjustments/AdjustmentPanel.h"
+#include "panels/adjustments/ParamsRecord.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,15 +18,8 @@ class Param;
 namespace Zenfa::Document {
 
 // "Realtive" and a group per tone with its four amounts as text; exact equality.
-struct SelectiveColorRecord {
-    using Adjustment = Adjustment_SelectiveColor;
-    using Params = Adjustment_SelectiveColor::sParams;
+struct SelectiveColorRecord : ParamsRecord<Adjustment_SelectiveColor> {
     static constexpr const char* kStoreName = "SelectiveColor";
-    static Params Read(const Adjustment& a) { return a.Params; }
-    static void Write(Adjustment& a, const Params& p) { a.Params = p; }
-    static void Save(const Params& p, SettingsGroupRW& group) { p.Save(group); }
-    static void Load(Params& p, const SettingsGroupRO& group) { p.Load(group); }
-    static bool Equal(const Params& a, const Params& b) { return a == b; }
 };
 
 class SelectiveColorUI : public BaseAutomationUI {

@@ -402,6 +402,16 @@ TEST_F(ColourPanelsTest, PhotoFilterStoredIndexOutsideTheListIsNoEdit)
     }
 }
 
+// The texts of a row's labels, joined.
+QString rowText(QWidget* row)
+{
+    QStringList texts;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    return texts.join(QLatin1Char('|'));
+}
+
 // ---- Colour balance -----------------------------------------------------------------------------
 
 TEST_F(ColourPanelsTest, ColourBalanceInALabDocumentHidesCyanRedAndReadsReversed)
@@ -421,6 +431,12 @@ TEST_F(ColourPanelsTest, ColourBalanceInALabDocumentHidesCyanRedAndReadsReversed
             EXPECT_FALSE(child<Param>(panel, QStringLiteral("ap_mg%1").arg(t).toLatin1())->isHidden());
         }
         EXPECT_EQ(child<QTabWidget>(panel, "tabWidget")->tabText(1), QStringLiteral("Midtones"));
+        const QString mg = rowText(child<Param>(panel, "ap_mg2")),
+                      yb = rowText(child<Param>(panel, "ap_yb3"));
+        EXPECT_EQ(mg, c.lab ? QStringLiteral("Green Magenta") : QStringLiteral("Magenta Green"));
+        EXPECT_EQ(yb, c.lab ? QStringLiteral("Blue Yellow") : QStringLiteral("Yellow Blue"));
+        panel.retranslate();
+        EXPECT_EQ(rowText(child<Param>(panel, "ap_mg2")), mg);
         panel.accept(false);
     }
 }
@@ -461,14 +477,6 @@ TEST_F(ColourPanelsTest, ColourBalanceEverySliderSignalIsCustomAndTheBoxClickedT
 
 // ---- Noise gradient map -------------------------------------------------------------------------
 
-QString rowLabel(ZenfaDualParam* row)
-{
-    QStringList texts;
-    for (QLabel* label : row->findChildren<QLabel*>())
-        texts << label->text();
-    return texts.join(QLatin1Char('|'));
-}
-
 TEST_F(ColourPanelsTest, NoiseMapDefaultViewAndModelRelabelling)
 {
     Scene scene(adjustedDocument(Adjustment::ptr_t(new Adjustment_GradientMapNoise)));
@@ -481,7 +489,7 @@ TEST_F(ColourPanelsTest, NoiseMapDefaultViewAndModelRelabelling)
     const char* const rgb[3] = {"R:", "G:", "B:"};
     for (int i = 0; i < 3; ++i) {
         auto* row = child<ZenfaDualParam>(panel, rows[i]);
-        EXPECT_TRUE(rowLabel(row).contains(QString::fromLatin1(rgb[i]))) << rowLabel(row).toStdString();
+        EXPECT_TRUE(rowText(row).contains(QString::fromLatin1(rgb[i]))) << rowText(row).toStdString();
         EXPECT_EQ(row->minimumBox()->value(), 0);
         EXPECT_EQ(row->maximumBox()->value(), 100);
         // The least gap of 5 bounds each box.
@@ -503,7 +511,7 @@ TEST_F(ColourPanelsTest, NoiseMapDefaultViewAndModelRelabelling)
     EXPECT_EQ(barText(panel), QStringLiteral("Custom"));
     const char* const hsb[3] = {"H:", "S:", "B:"};
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(rowLabel(child<ZenfaDualParam>(panel, rows[i])).contains(QString::fromLatin1(hsb[i])));
+        EXPECT_TRUE(rowText(child<ZenfaDualParam>(panel, rows[i])).contains(QString::fromLatin1(hsb[i])));
     EXPECT_EQ(panel.WorkingParams().Channel2Min, 0.1f) << "the bounds stay";
     EXPECT_EQ(panel.WorkingParams().Channel2Max, 0.7f);
     emit model->activated(1);
