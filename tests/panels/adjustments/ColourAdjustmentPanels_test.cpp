@@ -46,6 +46,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 [[maybe_unused]] const bool kPanelsRegistered = (Zenfa::Document::RegisterPanels(), true);
@@ -540,6 +541,13 @@ TEST_F(ColourPanelsTest, NoiseMapRandomSeedStaysWithinOneToAThousand)
         outside += r < 1 || r > 1000;
     }
     EXPECT_EQ(outside, 0);
+    // The button leaves the process-wide generator, which the noise kernel seeds while rendering,
+    // where it was.
+    std::srand(4242);
+    const int first = std::rand();
+    std::srand(4242);
+    button->click();
+    EXPECT_EQ(std::rand(), first);
     panel.accept(false);
 }
 
