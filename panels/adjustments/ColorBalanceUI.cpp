@@ -62,7 +62,6 @@ void ColorBalanceUI::InitUI(bool withDefaults)
     layout->addWidget(barFrame);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabWidget"));
-    m_tabs->setUsesScrollButtons(false);
     const char* const rowNames[3] = {"ap_cr%1", "ap_mg%1", "ap_yb%1"};
     for (int t = 0; t < 3; ++t) {
         auto* page = new QWidget();
@@ -89,7 +88,6 @@ void ColorBalanceUI::InitUI(bool withDefaults)
     luminosityRow->addWidget(m_luminosity);
     luminosityRow->addItem(new QSpacerItem(0, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addLayout(luminosityRow);
-    m_tabs->setCurrentIndex(0);
 
     m_edit.Frame(*this, Adjustment_ColorBalance::kTypeId, withDefaults);
     Zenfa::Style::setShape(m_tabs, "BorderOver");

@@ -399,7 +399,6 @@ TEST_F(ColourPanelsTest, PhotoFilterStoredIndexOutsideTheListIsNoEdit)
         EXPECT_EQ(child<PresetsUI>(panel, "Presets")->State(), 2);
         panel.accept(true);
         EXPECT_EQ(scene.undoSteps(), 0u);
-        // Picking a filter is an edit again.
     }
 }
 
