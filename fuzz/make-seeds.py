@@ -1905,6 +1905,55 @@ def presets_file(root):
         put(root, "presets_file", name, data)
 
 
+# ---- the colour adjustment panels' presets files: selector bytes 5 to 10 ----
+
+def colour_presets_file(root):
+    def doc(root_group, presets):
+        body = "".join('<group name="%d"><item Name="%s"/><group name="PresetData">%s</group></group>'
+                       % (i + 1, name, data) for i, (name, data) in enumerate(presets))
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<Zenfa><group name="%s"><group name="presets">%s'
+                '<item size="%d"/></group></group></Zenfa>\n' % (root_group, body, len(presets))).encode()
+
+    def array(name, elements, size=None):
+        groups = "".join('<group name="%d">%s</group>' % (i + 1, "".join('<item %s="%s"/>' % kv for kv in e))
+                         for i, e in enumerate(elements))
+        return '<group name="%s">%s<item size="%d"/></group>' % (name, groups, len(elements) if size is None else size)
+
+    ranges = [[("Model", str(m)), ("Hue", "0.5"), ("Saturation", "-0.25"), ("Lightness", "0.1"), ("pH0", "-3.1"),
+               ("pH1", "nan"), ("pH2", "1e30"), ("pH3", "text")] for m in (0, 3, 6, 7, -1)]
+    points = [[("color", "RGB(0.1/0.2/0.3)"), ("opacity", "55"), ("position", "0.25"), ("colorEnabled", "true"),
+               ("opacityEnabled", "false")], [("color", "#zz"), ("opacity", "-9"), ("position", "nan")],
+              [("position", "7")]]
+    seeds = {
+        "hue_saturation": b"\x05" + doc("HueSaturationPreset", [
+            ("Ranges", array("Params", ranges)), ("Huge", array("Params", ranges[:1], 2147483647)),
+            ("Empty", array("Params", []))]),
+        "selective_colour": b"\x06" + doc("SelectiveColorPreset", [
+            ("Tones", '<item Realtive="false"/><group name="Reds"><item Cyan="0.1"/><item Black="-1"/></group>'
+                      '<group name="Neutrals"><item Yellow="words"/></group>'),
+            ("Zeros", '<item Realtive="true"/><group name="Blacks"><item Magenta="0"/></group>')]),
+        "photo_filter": b"\x07" + doc("PhotoFilterPreset", [
+            ("Cool", '<item coef_lightness="80"/><item color1="RGB(0.2/0.4/1)"/><item filterColor="12"/>'
+                     '<item preserve_luminosity="true"/><item _IsFilter="false"/>'),
+            ("Odd", '<item coef_lightness="many"/><item color1="RGB(1/2)"/><item filterColor="99"/>')]),
+        "colour_balance": b"\x08" + doc("ColorBalancePreset", [
+            ("Warm", '<item Shadows_Cyan_Red="40"/><item Highlights_Yellow_Blue="-100"/>'
+                     '<item Preserve_Luminocity="true"/>'),
+            ("Text", '<item Midtones_Magenta_Green="abc"/><item Shadows_Yellow_Blue="99999999999"/>')]),
+        "noise_map": b"\x09" + doc("GradientMapNoisePreset", [
+            ("Lab", '<item ColorModelType="2"/><item Seed="17"/><item Channel1Min="0.3"/><item Roughness="12"/>'
+                    '<item UseTransparency="true"/><item Dithering="true"/>'),
+            ("Odd", '<item ColorModelType="-5"/><item Channel2Max="inf"/><item Roughness="nan"/>')]),
+        "solid_map": b"\x0a" + doc("GradientMapSolidPreset", [
+            ("Points", '<item Smoothness="40"/><item UseAlpha="true"/><item GradientSmooth="40"/>'
+                       + array("gradientsPoints", points)),
+            ("Huge", array("gradientsPoints", points[:1], 2147483647)),
+            ("NoPoints", '<item Smoothness="text"/><item GradientSmooth="-3"/>')]),
+    }
+    for name, data in seeds.items():
+        put(root, "presets_file", name, data)
+
+
 # ---- SVG path data: one mode byte (0 path data, 1 path data as a file range, 2 a transform list, 3 arc numbers) ----
 
 def svg_path(root):
@@ -1927,7 +1976,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds, colour_stroke_seeds):
+                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -87,8 +87,9 @@ public:
         emit panel.DefferedUpdate();
     }
 
-    // Writes the working record into the edited adjustment and marks the layer for redrawing.
-    void Invalidate()
+    // Writes the working record into the edited adjustment and marks the layer for redrawing in
+    // the document's channels that mask keeps (the colour channels unless a panel says otherwise).
+    void Invalidate(DataStorage::ChannelSet mask = 0x1FFEu)
     {
         if (edited) {
             if (R::Equal(params, R::Read(static_cast<const Record&>(*edited))))
@@ -117,7 +118,7 @@ public:
         R::Write(static_cast<Record&>(*edited), params);
         const DocumentData::ptr_t* document = workspace->DocumentForEdit();
         const DataStorage::ChannelSet channels = document && *document ? (*document)->Channels() : 0;
-        workspace->InvalidateLayerFlags(layer->Id(), channels & 0x1FFEu, true);
+        workspace->InvalidateLayerFlags(layer->Id(), channels & mask, true);
     }
 
     void Accept(bool ok, BaseAutomationUI* panel)
