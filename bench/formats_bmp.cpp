@@ -210,8 +210,15 @@ const QByteArray& file(int kind)
 
 using vfbench::seconds;
 
-const auto ours = &vfbench::loadPlaneSeconds<FileFormatBMP>;
-const auto oursThumbnail = &vfbench::loadThumbnailSeconds<FileFormatBMP>;
+double ours(const QByteArray& bytes, double* checksum = nullptr)
+{
+    return vfbench::loadPlaneSeconds<FileFormatBMP>(bytes, checksum);
+}
+
+double oursThumbnail(const QByteArray& bytes, uint32_t side, QImage* image)
+{
+    return vfbench::loadThumbnailSeconds<FileFormatBMP>(bytes, side, image);
+}
 
 double opencvDecode(const QByteArray& bytes)
 {
@@ -296,6 +303,9 @@ void BM_FullDecode(benchmark::State& state)
     state.counters["wall_Mpx_s"] = double(W) * H / 1e6 / (wall / n);
     state.counters["MB"] = bytes.size() / 1e6;
     state.counters["tile_share"] = tileWriteSeconds(kind) / (a / n);
+    double checksum = 0;
+    ours(bytes, &checksum);
+    state.counters["plane_checksum"] = checksum;
 }
 
 void BM_Thumbnail(benchmark::State& state)
@@ -305,7 +315,7 @@ void BM_Thumbnail(benchmark::State& state)
     state.SetLabel(std::string(kindName(kind)) + " to 400");
     double a = 0, b = 0, c = 0;
     for (auto _ : state) {
-        const double own = oursThumbnail(bytes, 400);
+        const double own = oursThumbnail(bytes, 400, nullptr);
         a += own;
         b += opencvDecode(bytes);
         c += magickDecode(bytes);
@@ -313,6 +323,10 @@ void BM_Thumbnail(benchmark::State& state)
     }
     const double n = double(state.iterations());
     report(state, a / n, b / n, c / n);
+    QImage image;
+    oursThumbnail(bytes, 400, &image);
+    state.counters["image_checksum"] =
+        vfbench::bytesChecksum(reinterpret_cast<const char*>(image.constBits()), size_t(image.sizeInBytes()));
 }
 
 // The colour picture as a plane of the channels and, for the peer, interleaved in blue, green,
@@ -357,9 +371,9 @@ const SaveSource& saveSource(bool alpha)
 }
 
 // Our save of the plane: the whole caller's road, and of it Save alone.
-void oursSave(const PixelPlane& plane, bool alpha, double& whole, double& saveOnly)
+void oursSave(const PixelPlane& plane, bool alpha, double& whole, double& saveOnly, QByteArray& bytes)
 {
-    QByteArray bytes;
+    bytes.clear();
     whole = seconds([&] {
         FileFormatBMP format;
         FileSaveOptionsPtr options =
@@ -408,9 +422,10 @@ void BM_Save(benchmark::State& state)
     const SaveSource& source = saveSource(alpha);
     state.SetLabel(alpha ? "32 bits" : "24 bits");
     double whole = 0, saveOnly = 0, cv = 0;
+    QByteArray bytes;
     for (auto _ : state) {
         double w = 0, s = 0;
-        oursSave(source.plane, alpha, w, s);
+        oursSave(source.plane, alpha, w, s, bytes);
         whole += w;
         saveOnly += s;
         cv += opencvEncode(source.bgr, alpha);
@@ -421,6 +436,7 @@ void BM_Save(benchmark::State& state)
     state.counters["save_only_Mpx_s"] = mpx / saveOnly;
     state.counters["opencv_Mpx_s"] = cv > 0 ? mpx / cv : 0;
     state.counters["vs_opencv"] = cv / whole;
+    state.counters["file_checksum"] = vfbench::bytesChecksum(bytes.constData(), size_t(bytes.size()));
 }
 
 BENCHMARK(BM_FullDecode)
