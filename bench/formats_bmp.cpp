@@ -20,6 +20,7 @@
 #include "bench/BenchMain.h"
 #include "formats/FileFormatBMP.h"
 #include "formats/FileSaveOptionsBMP.h"
+#include "formats/PlaneRowBand.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -247,7 +248,8 @@ double magickDecode(const QByteArray& bytes)
 }
 
 // The time our reader's row writes alone take for a decode of the kind: every row of the
-// picture's interleaved 8-bit samples into a plane like the one LoadPlane makes.
+// picture's interleaved 8-bit samples into a plane like the one LoadPlane makes, bottom-up in
+// bands of a tile row as the reader writes them.
 double tileWriteSeconds(int kind)
 {
     const bool alpha = kind == Rgba32;
@@ -259,9 +261,10 @@ double tileWriteSeconds(int kind)
     for (auto& b : row)
         b = uint8_t(random());
     return seconds([&] {
-        for (int y = 0; y < H; ++y)
-            Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, y, W, y + 1), row.data(),
-                                                     unsigned(W * n), format);
+        PlaneRowBand rows(plane, format);
+        for (int y = H - 1; y >= 0; --y)
+            std::memcpy(rows.row(uint32_t(y)), row.data(), row.size());
+        rows.flush();
         benchmark::DoNotOptimize(plane);
     });
 }
