@@ -187,9 +187,13 @@ SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNod
     }
     const double em = file.ToUserUnits(FontSizeOf(node), double(file.canvasHeight), 0.0);
     const double width =
-        file.ToUserUnits(node->Property("stroke-width"), double(file.canvasWidth), em) * file.canvasScale;
+        file.ToUserUnits(PropertyLength(node->Property("stroke-width")), double(file.canvasWidth), em) *
+        file.canvasScale;
     style.PenWidth = roundedClamped(width, 0, 1000);
     style.PenOpacity = PercentOf(numberOf(node->Property("stroke-opacity")));
+    // The shapes layer draws its outline with the pen colour's alpha alone.
+    if (style.PenEnabled)
+        style.PenColor.setComponent(3, style.PenColor.component(3) * float(style.PenOpacity) / 100.0f);
     style.PenStyle = 1;
     static const char* const caps[] = {"butt", "round", "square"};
     static const int32_t capCodes[] = {0, 32, 16};
