@@ -29,23 +29,6 @@ using Zenfa::Document::Layer;
 
 namespace {
 
-double numberOf(const QVariant& value)
-{
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-// The element's own opacity, style declaration first, else 1.0.
-double ownOpacity(const SvgNodeData& node)
-{
-    auto styled = node.styleProperties.find("opacity");
-    if (styled != node.styleProperties.end())
-        return numberOf(styled->second);
-    auto own = node.properties.find("opacity");
-    return own != node.properties.end() ? numberOf(own->second) : 1.0;
-}
-
 // Name, flags, position, mask offset, channel mask and a Normal combiner; then the layer is
 // inserted at the front of the parent and its id returned.
 uint32_t insert(DocumentData& document, Layer::ptr_t layer, const SVGLayerStruct& record, IPoint position,
@@ -112,7 +95,7 @@ SVGLayerPtr BuildGroupRecord(SvgFileStruct& file, const std::shared_ptr<SvgNodeD
     auto record = std::make_shared<SVGLayerStruct>();
     record->kind = SVGLayerStruct::Group;
     record->name = DecodeValueText(file, element->id);
-    record->opacity = ownOpacity(*element);
+    record->opacity = OwnOpacity(*element);
     BuildLayerRecords(file, *record, element);
     return record->children.empty() ? SVGLayerPtr() : record;
 }

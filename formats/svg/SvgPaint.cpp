@@ -152,6 +152,15 @@ int32_t PercentOf(double fraction)
     return roundedClamped(fraction * 100.0, 0, 100);
 }
 
+double OwnOpacity(const SvgNodeData& node)
+{
+    const auto styled = node.styleProperties.find("opacity");
+    if (styled != node.styleProperties.end())
+        return numberOf(styled->second);
+    const auto own = node.properties.find("opacity");
+    return own != node.properties.end() ? numberOf(own->second) : 1.0;
+}
+
 SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node)
 {
     auto record = std::make_shared<SVGLayerStruct>();
@@ -165,12 +174,7 @@ SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNod
     }
     file.shapeRecordsByNode[node.get()] = record;
 
-    // The element's own opacity: its ancestors' group layers apply theirs.
-    QVariant opacity = node->styleProperties.count("opacity") ? node->styleProperties["opacity"]
-                                                               : QVariant();
-    if (!opacity.isValid() && node->properties.count("opacity"))
-        opacity = node->properties["opacity"];
-    const double own = opacity.isValid() ? numberOf(opacity) : 1.0;
+    const double own = OwnOpacity(*node);
     record->opacity = own >= 0.0 ? std::min(own, 1.0) : 0.0;
 
     Zenfa::Document::ShapeStyle& style = record->shapes->Style;

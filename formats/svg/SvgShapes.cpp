@@ -125,6 +125,23 @@ void radii(const Geometry& g, double& rx, double& ry)
         rx = ry;
 }
 
+// A circle's one radius "r", or an ellipse's two with a missing one mirroring the other.
+SVGLayerPtr ellipseRecord(SvgFileStruct& file, const SvgNode& node, bool circle)
+{
+    SVGLayerPtr record = CreateShapesRecord(file, node);
+    const Geometry g(file, node);
+    double rx = 0, ry = 0;
+    if (circle)
+        rx = ry = g.width("r");
+    else
+        radii(g, rx, ry);
+    Shape_Elements::ptr_t s = newShape(oddEven(*node));
+    ellipse(*s, g.width("cx"), g.height("cy"), rx, ry);
+    finishShape(*record, node, s);
+    applyFill(file, node, *record);
+    return record;
+}
+
 SVGLayerPtr polyRecord(SvgFileStruct& file, const SvgNode& node, bool closed)
 {
     SVGLayerPtr record = CreateShapesRecord(file, node);
@@ -239,27 +256,12 @@ SVGLayerPtr BuildRectRecord(SvgFileStruct& file, const SvgNode& node)
 
 SVGLayerPtr BuildCircleRecord(SvgFileStruct& file, const SvgNode& node)
 {
-    SVGLayerPtr record = CreateShapesRecord(file, node);
-    const Geometry g(file, node);
-    const double r = g.width("r");
-    Shape_Elements::ptr_t s = newShape(oddEven(*node));
-    ellipse(*s, g.width("cx"), g.height("cy"), r, r);
-    finishShape(*record, node, s);
-    applyFill(file, node, *record);
-    return record;
+    return ellipseRecord(file, node, true);
 }
 
 SVGLayerPtr BuildEllipseRecord(SvgFileStruct& file, const SvgNode& node)
 {
-    SVGLayerPtr record = CreateShapesRecord(file, node);
-    const Geometry g(file, node);
-    double rx = 0, ry = 0;
-    radii(g, rx, ry);
-    Shape_Elements::ptr_t s = newShape(oddEven(*node));
-    ellipse(*s, g.width("cx"), g.height("cy"), rx, ry);
-    finishShape(*record, node, s);
-    applyFill(file, node, *record);
-    return record;
+    return ellipseRecord(file, node, false);
 }
 
 SVGLayerPtr BuildLineRecord(SvgFileStruct& file, const SvgNode& node)

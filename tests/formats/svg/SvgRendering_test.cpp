@@ -134,6 +134,31 @@ Difference compare(const QImage& ours, const QImage& theirs)
     return d;
 }
 
+// Our picture of the file against rsvg-convert's at the same size (expected, when given); both
+// pictures are kept in the folder when a bound fails.
+void checkAgainstRsvg(const QString& path, QTemporaryDir& folder, QSize expected = QSize())
+{
+    QString error;
+    const QImage ours = loadAndComposite(path, error);
+    ASSERT_FALSE(ours.isNull()) << error.toStdString();
+    if (expected.isValid()) {
+        ASSERT_EQ(ours.size(), expected);
+    }
+    const QImage theirs = rsvg(path, ours.size(), folder.path());
+    ASSERT_EQ(theirs.size(), ours.size());
+    const Difference d = compare(ours, theirs);
+    std::printf("%s: away from outlines worst %d over %d pixels, edges mean %.2f over %d\n",
+                qPrintable(QFileInfo(path).fileName()), d.flatWorst, d.flatCount, d.edgeMean, d.edgeCount);
+    if (d.flatWorst > FlatBound || d.edgeMean > EdgeBound) {
+        ours.save(folder.filePath("ours.png"));
+        ADD_FAILURE() << "pictures kept in " << folder.path().toStdString();
+        folder.setAutoRemove(false);
+    }
+    EXPECT_LE(d.flatWorst, FlatBound);
+    EXPECT_LE(d.edgeMean, EdgeBound);
+    EXPECT_GT(d.flatCount, d.edgeCount) << "most of the picture lies away from outlines";
+}
+
 class SvgRendering : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
@@ -142,26 +167,6 @@ protected:
         if (QStandardPaths::findExecutable("rsvg-convert").isEmpty())
             GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
         ASSERT_TRUE(folder.isValid());
-    }
-    void check(const QString& path)
-    {
-        QString error;
-        const QImage ours = loadAndComposite(path, error);
-        ASSERT_FALSE(ours.isNull()) << error.toStdString();
-        const QImage theirs = rsvg(path, ours.size(), folder.path());
-        ASSERT_EQ(theirs.size(), ours.size());
-        const Difference d = compare(ours, theirs);
-        std::printf("%s: away from outlines worst %d over %d pixels, edges mean %.2f over %d\n",
-                    qPrintable(QFileInfo(path).fileName()), d.flatWorst, d.flatCount, d.edgeMean,
-                    d.edgeCount);
-        if (d.flatWorst > FlatBound || d.edgeMean > EdgeBound) {
-            ours.save(folder.path() + "/ours.png");
-            ADD_FAILURE() << "pictures kept in " << folder.path().toStdString();
-            folder.setAutoRemove(false);
-        }
-        EXPECT_LE(d.flatWorst, FlatBound);
-        EXPECT_LE(d.edgeMean, EdgeBound);
-        EXPECT_GT(d.flatCount, d.edgeCount) << "most of the picture lies away from outlines";
     }
     QTemporaryDir folder;
 };
@@ -183,7 +188,7 @@ std::vector<std::string> featureFiles()
 
 TEST_P(SvgRendering, FeatureFileMatchesRsvgConvert)
 {
-    check(featureFolder() + "/" + QString::fromStdString(GetParam()));
+    checkAgainstRsvg(featureFolder() + "/" + QString::fromStdString(GetParam()), folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,21 +242,7 @@ TEST(SvgRenderingGenerated, ToolkitGeneratorFilesMatchRsvgConvert)
         wave.quadTo(105, 85, 112, 60);
         painter.drawPath(wave);
     }
-    QString error;
-    const QImage ours = loadAndComposite(path, error);
-    ASSERT_FALSE(ours.isNull()) << error.toStdString();
-    const QImage theirs = rsvg(path, ours.size(), folder.path());
-    ASSERT_EQ(theirs.size(), QSize(120, 90));
-    const Difference d = compare(ours, theirs);
-    std::printf("generated: away from outlines worst %d over %d pixels, edges mean %.2f over %d\n",
-                d.flatWorst, d.flatCount, d.edgeMean, d.edgeCount);
-    if (d.flatWorst > FlatBound || d.edgeMean > EdgeBound) {
-        ours.save(folder.filePath("ours.png"));
-        ADD_FAILURE() << "pictures kept in " << folder.path().toStdString();
-        folder.setAutoRemove(false);
-    }
-    EXPECT_LE(d.flatWorst, FlatBound);
-    EXPECT_LE(d.edgeMean, EdgeBound);
+    checkAgainstRsvg(path, folder, QSize(120, 90));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgLayers.h"
 #include "formats/svg/SvgNodeData.h"
+#include "formats/svg/SvgWalk.h"
 #include "formats/svg/XmlReader.h"
 #include "support/QtApplication.h"
 
@@ -25,33 +26,10 @@ using Zenfa::Document::ShapeStyle;
 
 namespace {
 
-// An SVG document walked into its tree with a 400 x 300 canvas; `record` builds the first
-// element of a tag, depth first.
-struct Walked {
-    explicit Walked(const QByteArray& svg)
-        : bytes("<svg xmlns:xlink='http://www.w3.org/1999/xlink'>" + svg + "</svg>"), buffer(&bytes),
-          file((buffer.open(QIODevice::ReadOnly), &buffer))
-    {
-        file.canvasWidth = 400;
-        file.canvasHeight = 300;
-        root = file.BuildNode(ReadDocument(file)->GetChild("svg"), rules);
-    }
-    SvgNodePtr find(const QByteArray& tag, const SvgNodePtr& from = {}) const
-    {
-        const SvgNodePtr& node = from ? from : root;
-        if (node->tagName == tag)
-            return node;
-        for (const SvgNodePtr& child : node->children)
-            if (SvgNodePtr hit = child ? find(tag, child) : SvgNodePtr())
-                return hit;
-        return {};
-    }
+// The first element of a tag, depth first, built into its record.
+struct Walked : svgtest::Walked {
+    using svgtest::Walked::Walked;
     SVGLayerPtr record(const QByteArray& tag) { return BuildElementRecord(file, find(tag)); }
-    QByteArray bytes;
-    QBuffer buffer;
-    SvgFileStruct file;
-    std::vector<StyleRule> rules;
-    SvgNodePtr root;
 };
 
 using Points = std::vector<ShapePoint>;

@@ -7,6 +7,7 @@
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgLayers.h"
 #include "formats/svg/SvgNodeData.h"
+#include "formats/svg/SvgWalk.h"
 #include "formats/svg/XmlReader.h"
 #include "support/TextFonts.h"
 
@@ -24,36 +25,19 @@ using Zenfa::DAffineTransform;
 
 namespace {
 
-struct Walked {
-    explicit Walked(const QByteArray& svg)
-        : bytes("<svg xmlns:xlink='http://www.w3.org/1999/xlink'>" + svg + "</svg>"), buffer(&bytes),
-          file((buffer.open(QIODevice::ReadOnly), &buffer))
+// The walked fragment's paths already made shapes records, so that text paths find their lengths.
+struct Walked : svgtest::Walked {
+    explicit Walked(const QByteArray& svg) : svgtest::Walked((vftest::textApplication(), svg))
     {
-        vftest::textApplication();
-        file.canvasWidth = 400;
-        file.canvasHeight = 300;
-        root = file.BuildNode(ReadDocument(file)->GetChild("svg"), rules);
-        // Paths become shapes records first, so that text paths find their lengths.
         BuildLayerRecords(file, *file.rootRecord, root);
     }
-    SvgNodePtr text() const
-    {
-        for (const SvgNodePtr& child : root->children)
-            if (child && child->tagName == "text")
-                return child;
-        return {};
-    }
+    SvgNodePtr text() const { return find("text"); }
     std::vector<TextBlock> blocks()
     {
         std::vector<TextBlock> out;
         CollectTextBlocks(file, out, text());
         return out;
     }
-    QByteArray bytes;
-    QBuffer buffer;
-    SvgFileStruct file;
-    std::vector<StyleRule> rules;
-    SvgNodePtr root;
 };
 
 std::string texts(const std::vector<TextBlock>& blocks)
