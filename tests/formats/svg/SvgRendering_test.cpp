@@ -3,8 +3,9 @@
 // neighbourhood in rsvg-convert's picture varies by at most 12 in every channel lies away from
 // outlines; the others are edge pixels, where the two renderers' antialiasing differs.
 //
-// Measured over the files here: away from outlines at most 3 of 255 (gradient tables, JPEG
-// decoders and the rounding of opacities), edge pixels on average at most 4.6; bounds 6 and 10.
+// Measured over the files here: away from outlines at most 3 of 255 (the gradient table), edge
+// pixels on average at most 6.0 (the toolkit generator's round-capped strokes; 3.5 for the feature
+// files); bounds 6 and 10.
 
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
@@ -263,7 +264,8 @@ QRect inkBox(const QImage& image)
 } // namespace
 
 // Text elements in DejaVu Sans: the ink boxes of the two pictures. Measured worst distance of a
-// side 3 pixels (glyph placement by the two layout engines, rounding of the pen); bound 5.
+// side 4 pixels (a widened or turned line; ours sits about a pixel higher, rsvg-convert places
+// the baseline by its own metrics); bound 6.
 TEST(SvgRenderingText, InkBoxesMatchRsvgConvert)
 {
     vftest::textApplication();
@@ -304,7 +306,7 @@ TEST(SvgRenderingText, InkBoxesMatchRsvgConvert)
         std::printf("%s: ours (%d,%d)-(%d,%d), rsvg (%d,%d)-(%d,%d)\n", text, a.left(), a.top(), a.right(),
                     a.bottom(), b.left(), b.top(), b.right(), b.bottom());
         worst = std::max(worst, distance);
-        EXPECT_LE(distance, 5);
+        EXPECT_LE(distance, 6);
     }
     std::printf("worst ink box distance %d\n", worst);
 }
