@@ -326,9 +326,10 @@ void CollectTextBlocks(SvgFileStruct& file, std::vector<TextBlock>& blocks,
             if (current)
                 blocks.push_back(finished(*current));
             TextBlock b;
+            // A style change within the line; text on another path starts a record of its own,
+            // or a style block would drop it.
             if (previous && !moved && penY == lastY && r.anchor == previous->anchor &&
-                r.onPath == previous->onPath) {
-                // A style change within the line.
+                r.onPath == previous->onPath && (!r.onPath || r.href == previous->href)) {
             } else {
                 b.startsRecord = true;
                 b.name = text ? DecodeValueText(file, text->id) : QString();
@@ -461,7 +462,8 @@ std::vector<SVGLayerPtr> BuildTextRecords(SvgFileStruct& file, const std::shared
         open.reset();
     };
     auto addText = [&](const TextBlock& block) {
-        if (!cursor.document())
+        // A cursor made by default has no document (and no private part to ask for one).
+        if (cursor.isNull())
             return;
         QTextCharFormat format = cursor.charFormat();
         const QColor colour =

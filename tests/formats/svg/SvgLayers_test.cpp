@@ -8,6 +8,7 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/ShapesLayer.h"
+#include "document/TextOnPathLayer.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FormatSwitches.h"
@@ -70,7 +71,8 @@ QString number(double v)
     return QString::number(v, 'g', 3);
 }
 
-// g(opacity)[children], s(opacity), r(width x height), with the layer name after a colon when
+// g(opacity)[children], s(opacity), r(width x height, opacity), t(opacity), p(path layer id,
+// opacity), with the layer name after a colon when
 // there is one; children in the group's list order.
 QString describe(const Layer& layer)
 {
@@ -94,6 +96,14 @@ QString describe(const Layer& layer)
         s = QString("r(%1x%2,%3)")
                 .arg(layer.PixelPlane().width())
                 .arg(layer.PixelPlane().height())
+                .arg(number(opacity));
+        break;
+    case Layer::TextKind:
+        s = "t(" + number(opacity) + ")";
+        break;
+    case Layer::TextOnPathKind:
+        s = QString("p(%1,%2)")
+                .arg(static_cast<const Zenfa::Document::TextOnPathLayer&>(layer).Data()->PathSourceId)
                 .arg(number(opacity));
         break;
     default:
@@ -187,6 +197,21 @@ TEST(SvgLayers, AMirroredImageKeepsItsPixelsMirrored)
     }
     EXPECT_EQ(opaque, (std::vector<int>{16, 17, 18, 19}));
     EXPECT_EQ(red, std::vector<int>{19}) << "the left column lands on the right";
+}
+
+// Text records become text layers, text on paths layers that follow the path's layer when it was
+// made before them; their opacity is always 1.
+TEST(SvgLayers, TextLayers)
+{
+    const auto document = load(
+        "<path id='early' d='M0 30 L60 30'/><text opacity='0.5' x='2' y='20'>One <tspan x='2' "
+        "y='35'>Two</tspan>"
+        "</text><text><textPath xlink:href='#early'>on</textPath><textPath xlink:href='#late'>off</textPath>"
+        "</text><path id='late' d='M0 10 L60 10'/><text><textPath xlink:href='#none'>x</textPath></text>");
+    ASSERT_TRUE(document);
+    // Layer ids in making order: 1 the early path, 2 and 3 the two lines, 4 and 5 the text paths
+    // (the one on the later path without its id), 6 the late path.
+    EXPECT_EQ(tree(*document).toStdString(), "p(0,1),s(1):late,p(0,1),p(1,1),t(1),t(1),s(1):early");
 }
 
 TEST(SvgLayers, DocumentFacts)

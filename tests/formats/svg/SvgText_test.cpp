@@ -123,6 +123,10 @@ TEST(SvgText, Blocks)
         {"without a path record the length is 100",
          "<text><textPath xlink:href='#none' startOffset='50%'>Hi</textPath></text>", "|Hi",
          [](const std::vector<TextBlock>& b) { EXPECT_EQ(b[0].position[0], 50); }},
+        {"text on a second path starts a block of its own",
+         "<path id='p' d='M0 0 L200 0'/><path id='q' d='M0 9 L200 9'/>"
+         "<text><textPath xlink:href='#p'>on</textPath><textPath xlink:href='#q'>off</textPath></text>",
+         "|on|off", [](const std::vector<TextBlock>& b) { EXPECT_EQ(b[1].href, QByteArray("q")); }},
         {"an empty text gives no blocks", "<text>  </text>", "", {}},
         {"an outline gives the stroke colour and width", "<text stroke='blue' stroke-width='2.5'>A</text>",
          "|A",
