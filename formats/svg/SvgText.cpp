@@ -345,6 +345,9 @@ void CollectTextBlocks(SvgFileStruct& file, std::vector<TextBlock>& blocks,
                 b.position[1] = TruncateToInt32(-penY * file.canvasScale);
                 moved = false;
             }
+            // A style block on a path says so, so that its characters stay on that path.
+            b.onPath = r.onPath;
+            b.href = r.href;
             b.fill = r.fill;
             b.colour = r.colour;
             b.strokeWidth = r.strokeWidth;
@@ -476,8 +479,11 @@ std::vector<SVGLayerPtr> BuildTextRecords(SvgFileStruct& file, const std::shared
         if (block.startsRecord && open)
             finish();
         if (!block.startsRecord && open) {
+            // A style change along a path keeps its characters in the path's one style.
             if (!block.onPath)
                 addText(block);
+            else if (open->textOnPathData)
+                open->textOnPathData->Text += block.text;
             continue;
         }
         open = std::make_shared<SVGLayerStruct>();

@@ -6,6 +6,9 @@
 // Not read: per-character rotation, text length adjustment, baseline shifts, word spacing,
 // kerning, font variants, writing modes, preserved whitespace, bidirectional and vertical text.
 // Only the first family of a font list is used; a character is one UTF-16 code unit.
+//
+// Text on a path keeps one style: a style change along it adds its characters to the path's
+// text, and text on another path starts a record of its own.
 
 #include "display/geometry/DAffineTransform.h"
 #include "formats/svg/SVGLayerStruct.h"

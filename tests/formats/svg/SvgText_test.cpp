@@ -227,6 +227,14 @@ TEST(SvgText, Records)
     EXPECT_EQ(along->textOnPathData->Style.FillMode, Zenfa::Document::ShapeStyle::SolidFill);
     EXPECT_EQ(along->textOnPathData->Style.PenEnabled, 1);
     const SVGLayerPtr& turned = records[4];
+    // A style change along the path keeps its characters in the path's one style.
+    Walked styled(
+        "<path id='p' d='M0 0 L200 0'/><text><textPath xlink:href='#p'>ab<tspan fill='red'>cd</tspan>"
+        "</textPath></text><text>x</text>");
+    ASSERT_EQ(styled.file.rootRecord->children.size(), 3u);
+    EXPECT_EQ(styled.file.rootRecord->children[1]->textOnPathData->Text, QStringLiteral("abcd"));
+    EXPECT_EQ(styled.file.rootRecord->children[2]->textData->TextDocument->toPlainText(),
+              QStringLiteral("x"));
     EXPECT_NEAR(turned->textData->Angle, 30, 1e-4);
     EXPECT_NEAR(turned->textData->Scale.x, 2, 1e-9);
     EXPECT_NEAR(turned->textData->Scale.y, 2, 1e-9);
