@@ -182,34 +182,17 @@ TEST_F(Fixtures, Base64WithTabsAndBlanksBetweenItsLines)
     EXPECT_EQ(samples(*plane), bytesOf(run("convert", {path, "-depth", "8", "rgba:-"})));
 }
 
-// A linked picture beside the file, by a reference whose folders (slashes or backslashes) are
-// looked past, by an absolute path; a missing one or an empty reference gives nothing.
-TEST_F(Fixtures, LinkedConvertedPictures)
+// A linked picture of convert's, found beside the file by a reference whose folders are looked
+// past (the reference forms themselves are the image reader's own tests).
+TEST_F(Fixtures, LinkedConvertedPicture)
 {
     const QString path = png("linked.png", 12, 7, 5);
-    const std::vector<uint8_t> expected = bytesOf(run("convert", {path, "-depth", "8", "rgba:-"}));
-    const struct {
-        QByteArray href;
-        bool found;
-    } cases[] = {
-        {"linked.png", true},
-        {"no/such/folder/linked.png", true},
-        {"no\\\\such\\\\linked.png", true},
-        {QFile::encodeName(path), true},
-        {"absent.png", false},
-        {"", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.href.constData());
-        QFile svg(dir.filePath("doc.svg"));
-        ASSERT_TRUE(svg.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        svg.write("<svg><image xlink:href='" + c.href + "'/></svg>");
-        svg.close();
-        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-        const PlanePtr plane = loadFrom(svg);
-        ASSERT_EQ(bool(plane), c.found);
-        if (plane) {
-            EXPECT_EQ(samples(*plane), expected);
-        }
-    }
+    QFile svg(dir.filePath("doc.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg><image xlink:href='no/such/folder/linked.png'/></svg>");
+    svg.close();
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const PlanePtr plane = loadFrom(svg);
+    ASSERT_TRUE(plane);
+    EXPECT_EQ(samples(*plane), bytesOf(run("convert", {path, "-depth", "8", "rgba:-"})));
 }
