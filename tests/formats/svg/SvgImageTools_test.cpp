@@ -9,7 +9,6 @@
 #include "pixels/PixelPlane_data.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
