@@ -400,7 +400,11 @@ Decomposition DecomposeTransform(const DAffineTransform& m)
         const double c = a > 0 && b > 0 ? (b * b + a * a - d * d) / (2 * a * b) : 0.0;
         out.shear = c * c < 1 ? c / std::sqrt(1 - c * c) : 0.0;
     }
-    out.rotation = m.m11 != 0 ? std::atan(m.m12 / m.m11) * 57.29577951308232 : (m.m12 == 0 ? 0.0 : 90.0);
+    // The quotient's arc tangent, its limit where m11 is 0 (a quarter turn) and 0 for no x axis.
+    out.rotation = m.m11 != 0  ? std::atan(m.m12 / m.m11) * 57.29577951308232
+                   : m.m12 > 0 ? 90.0
+                   : m.m12 < 0 ? -90.0
+                               : 0.0;
     return out;
 }
 

@@ -188,6 +188,8 @@ TEST(SvgText, DecomposedTransforms)
         {"skewX(45)", DAffineTransform(1, 0, 0, 1, 1, 0, 0, 0, 1), 0, 1, 1, 1},
         {"mirrored in x", DAffineTransform(-1, 0, 0, 0, 1, 0, 0, 0, 1), 0, -1, 1, 0},
         {"a half turn reads as negative scales", DAffineTransform(-1, 0, 0, 0, -1, 0, 0, 0, 1), 0, -1, -1, 0},
+        {"a quarter turn", DAffineTransform(0, 1, 0, -1, 0, 0, 0, 0, 1), 90, 1, 1, 0},
+        {"a quarter turn back", DAffineTransform(0, -1, 0, 1, 0, 0, 0, 0, 1), -90, 1, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
