@@ -1777,6 +1777,26 @@ def svg_load(root):
         put(root, "svg_load", "lengths-%d" % i, b"\4" + text.encode())
 
 
+def svg_layers(root):
+    # Whole loads into layers: every shape builder, images, text and text on paths, groups.
+    files = {
+        "shapes": '<svg width="40" height="30"><rect x="1" y="1" width="9" height="5" rx="2"/><circle cx="5" '
+                  'cy="5" r="4"/><ellipse rx="3" ry="2"/><line x2="9" y2="9" stroke="red"/><polyline '
+                  'points="0 0 5 5 7"/><polygon points="1,1 9,1 5,9"/><path d="M0 0 Q5 9 9 0 A3 4 10 1 0 2 2Z"/></svg>',
+        "groups": '<svg width="20" height="20"><g opacity="0.5"><switch><use xlink:href="#r"/></switch></g><defs>'
+                  '<rect id="r" width="5" height="5"/></defs><svg><g/></svg></svg>',
+        "text": '<svg width="60" height="30"><path id="p" d="M0 20 L50 20"/><text x="1 9" y="12" '
+                'font-family="\'DejaVu Sans\', serif" text-decoration="underline">A <tspan dy="5" '
+                'fill="red">b</tspan></text><text><textPath xlink:href="#p" startOffset="50%" '
+                'text-anchor="middle">on</textPath></text><text transform="skewX(45)">s</text></svg>',
+        "raster": '<svg width="8" height="8"><image width="4" height="2" transform="matrix(-1 0 0 1 8 0)" '
+                  'xlink:href="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6'
+                  'fptVAAAACklEQVR4nGP4DwABAQEAGHKL0gAAAABJRU5ErkJggg=="/></svg>',
+    }
+    for name, text in files.items():
+        put(root, "svg_load", "layers-" + name, b"\0" + text.encode("utf-8"))
+
+
 def psd(width, height, channels, depth, mode, data, version=1, colour_data=b"", resources=(), layers=b""):
     out = b"8BPS" + struct.pack(">H6xHIIHH", version, channels, height, width, depth, mode)
     out += struct.pack(">I", len(colour_data)) + colour_data
@@ -1976,7 +1996,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds):
+                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds, svg_layers):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)
