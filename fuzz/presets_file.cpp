@@ -5,6 +5,7 @@
 
 #include "frame/SettingsMap.h"
 #include "frame/SettingsXML.h"
+#include "panels/adjustments/Adj_LevelsUI.h"
 #include "panels/adjustments/AdjustmentPreset.h"
 #include "panels/adjustments/PanelRecords.h"
 
@@ -24,6 +25,9 @@ using namespace Zenfa::Document;
 
 std::unique_ptr<Presets> makeStore(std::uint8_t selector)
 {
+    // Levels came later: the selectors of the other stores keep their meaning.
+    if (selector % 6 == 5)
+        return std::make_unique<PresetsStore<LevelsRecord>>();
     switch (selector % 5) {
     case 0:
         return std::make_unique<PresetsStore<BlackAndWhiteRecord>>();
