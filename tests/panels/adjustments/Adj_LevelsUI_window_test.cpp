@@ -13,8 +13,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
-#include "support/GLCanvas.h"
-#include "support/GLDisplay.h"
+#include "support/WorkSpaceWindow.h"
 #include "view/EyeDropperTool.h"
 #include "view/ImageWindow.h"
 #include "workspace/WorkSpace.h"
@@ -71,39 +70,11 @@ UndoHistory levelsDocument()
     return history;
 }
 
-class LevelsEyedropperWindowTest : public ::testing::Test {
+class LevelsEyedropperWindowTest : public ::testing::Test, protected vftest::WorkSpaceWindow {
 protected:
-    void SetUp() override
-    {
-        if (!vftest::glApplication())
-            FAIL() << vftest::noDisplayMessage();
-        canvas = std::make_unique<vftest::GLCanvas>(120, 100);
-        ASSERT_TRUE(canvas->ready());
-        ws = std::make_unique<WorkSpace>(QThread::NormalPriority, true);
-        window = std::make_unique<ImageWindow>();
-        GPU::FastViewport* master = window->GetMasterViewport();
-        master->SetGPUWidget(&canvas->widget);
-        master->SetGeometry(IRect(10, 10, 90, 70));
-        master->show();
-        ws->SetDocument(history, "levels", true);
-        ws->ImagePyramid(2);
-        QCoreApplication::processEvents();
-        ws->SetImageWindow(window.get());
-        QCoreApplication::processEvents();
-        master->SetImageZoom(DPoint(0, 0), DPoint(1, 1), false);
-        master->SetImagePivot(DPoint(0, 0), false);
-        master->UpdateView();
-    }
-    void TearDown() override
-    {
-        if (window && canvas && canvas->widget.MakeCurrent()) {
-            ws->SetImageWindow(nullptr);
-            window->GetMasterViewport()->SetGPUWidget(nullptr);
-            canvas->end();
-        }
-        ws.reset();
-        window.reset();
-    }
+    void SetUp() override { open(history, "levels"); }
+    void TearDown() override { close(); }
+
     AdjustLayer* layer() const
     {
         return dynamic_cast<AdjustLayer*>(const_cast<Layer*>(ws->Document()->FindLayer(kAdjust).get()));
@@ -125,9 +96,6 @@ protected:
         return accepted;
     }
     UndoHistory history = levelsDocument();
-    std::unique_ptr<vftest::GLCanvas> canvas;
-    std::unique_ptr<WorkSpace> ws;
-    std::unique_ptr<ImageWindow> window;
 };
 
 TEST_F(LevelsEyedropperWindowTest, APressSetsTheBlackPointAndTheToolGoesBack)
