@@ -20,6 +20,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "support/EventWait.h"
+#include "support/PointerScript.h"
 #include "support/StyleFixture.h"
 #include "view/ImageWindow.h"
 #include "widgets/PopupDialog.h"
@@ -233,6 +234,11 @@ struct Panel {
     Zenfa::DataView::ImageWindow* window = nullptr;
 };
 
+int shownOf(float level)
+{
+    return int(std::lround(double(level) * 255));
+}
+
 ColorExchange colour(uint32_t kind, std::initializer_list<float> components)
 {
     ColorExchange c(kind);
@@ -382,6 +388,44 @@ TEST_F(LevelsPanelTest, SliderRules)
         EXPECT_EQ(p.preset(), QStringLiteral("Custom"));
         EXPECT_TRUE(near(scene.edited(), {{1, c.record}})) << "the working document previews it";
     }
+}
+
+// The five handles dragged with the pointer, one after the other, end in one undo step.
+TEST_F(LevelsPanelTest, FiveHandlesDraggedEndInOneUndoStep)
+{
+    Scene scene(GraySet);
+    Panel p(scene);
+    p.ui->resize(420, 400);
+    p.ui->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.ui));
+    // Margin 4 at scale 1; the handles hang below the bar.
+    const auto at = [](RangeGradientSlider* s, float v) {
+        return QPoint(4 + int(std::lround(v * float(s->width() - 9))), s->height() - 3);
+    };
+    const auto drag = [&](RangeGradientSlider* s, float from, float to) {
+        vftest::pointerPress(s, at(s, from));
+        vftest::pointerMove(s, at(s, (from + to) / 2));
+        vftest::pointerMove(s, at(s, to));
+        vftest::pointerRelease(s, at(s, to));
+    };
+    drag(p.in(), 0.0f, 0.2f);
+    drag(p.in(), 1.0f, 0.8f);
+    // The middle handle sits half way, at 0.5; a quarter of the range gives gamma 2.
+    drag(p.in(), 0.5f, 0.35f);
+    drag(p.out(), 0.0f, 0.1f);
+    drag(p.out(), 1.0f, 0.9f);
+    const float step = 1.0f / float(p.in()->width() - 9);
+    const LevelsChannelData& r = p.ui->WorkingMap().at(1);
+    EXPECT_NEAR(r.SrcDark, 0.2f, step);
+    EXPECT_NEAR(r.SrcLight, 0.8f, step);
+    EXPECT_NEAR(r.Gamma, 2.0f, 0.05f);
+    EXPECT_NEAR(r.DstDark, 0.1f, step);
+    EXPECT_NEAR(r.DstLight, 0.9f, step);
+    EXPECT_EQ(p.box("srcDark"), shownOf(r.SrcDark));
+    EXPECT_TRUE(near(scene.edited(), p.ui->WorkingMap()));
+    p.ui->accept(true);
+    EXPECT_EQ(scene.undoSteps(), 1u);
+    EXPECT_TRUE(near(scene.stored(), p.ui->WorkingMap()));
 }
 
 TEST_F(LevelsPanelTest, AZeroWidthInputRangeKeepsItsGamma)
