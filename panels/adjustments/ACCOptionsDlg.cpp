@@ -22,11 +22,6 @@ namespace Zenfa::Document {
 
 namespace {
 
-QString formText(const char* text)
-{
-    return QCoreApplication::translate("ACCOptionsDlg", text);
-}
-
 QVBoxLayout* groupLayout(QGroupBox* box, const char* name)
 {
     auto* layout = new QVBoxLayout(box);
@@ -151,15 +146,15 @@ ACCOptionsDlg::~ACCOptionsDlg() = default;
 
 void ACCOptionsDlg::retranslate()
 {
-    setWindowTitle(formText("Auto Color Correction Options"));
-    gbAlgorithms->setTitle(formText("Algorithms"));
-    rbMonochromatic->setText(formText("Enhance Monochromatic Contrast"));
-    rbPerChannel->setText(formText("Enhance Per Channel Contrast"));
-    groupBox_2->setTitle(formText("Target Colors && Clipping"));
-    label_4->setText(formText("Shadows clip"));
-    label_5->setText(formText("Highlights clip"));
-    cbSaveAsDefaults->setText(formText("Save as defaults"));
-    btnRestoreDefaults->setText(formText("Restore Defaults"));
+    setWindowTitle(QCoreApplication::translate("ACCOptionsDlg", "Auto Color Correction Options"));
+    gbAlgorithms->setTitle(QCoreApplication::translate("ACCOptionsDlg", "Algorithms"));
+    rbMonochromatic->setText(QCoreApplication::translate("ACCOptionsDlg", "Enhance Monochromatic Contrast"));
+    rbPerChannel->setText(QCoreApplication::translate("ACCOptionsDlg", "Enhance Per Channel Contrast"));
+    groupBox_2->setTitle(QCoreApplication::translate("ACCOptionsDlg", "Target Colors && Clipping"));
+    label_4->setText(QCoreApplication::translate("ACCOptionsDlg", "Shadows clip"));
+    label_5->setText(QCoreApplication::translate("ACCOptionsDlg", "Highlights clip"));
+    cbSaveAsDefaults->setText(QCoreApplication::translate("ACCOptionsDlg", "Save as defaults"));
+    btnRestoreDefaults->setText(QCoreApplication::translate("ACCOptionsDlg", "Restore Defaults"));
 }
 
 void ACCOptionsDlg::OnParamChanged_Private()

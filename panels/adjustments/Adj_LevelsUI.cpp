@@ -39,11 +39,6 @@ constexpr float kCap = 239.0f / 255.0f;
 constexpr int kNoChannel = 32;
 constexpr int kUnchosen = 31;
 
-QString formText(const char* text)
-{
-    return QCoreApplication::translate("Adj_LevelsUIClass", text);
-}
-
 QHBoxLayout* row(const char* name, int spacing, const QMargins& margins)
 {
     auto* layout = new QHBoxLayout();
@@ -289,11 +284,11 @@ void Adj_LevelsUI::retranslate()
 {
     if (!label_2)
         return;
-    label_2->setText(formText("Input levels"));
-    label_3->setText(formText("Channel"));
-    label_4->setText(formText("Output levels"));
-    btnAuto->setText(formText("Auto"));
-    btnAutoOptions->setText(formText("Options..."));
+    label_2->setText(QCoreApplication::translate("Adj_LevelsUIClass", "Input levels"));
+    label_3->setText(QCoreApplication::translate("Adj_LevelsUIClass", "Channel"));
+    label_4->setText(QCoreApplication::translate("Adj_LevelsUIClass", "Output levels"));
+    btnAuto->setText(QCoreApplication::translate("Adj_LevelsUIClass", "Auto"));
+    btnAutoOptions->setText(QCoreApplication::translate("Adj_LevelsUIClass", "Options..."));
 }
 
 void Adj_LevelsUI::ChooseCurrentChannel()
