@@ -635,6 +635,8 @@ TEST_F(LevelsPanelTest, EyedropperButtonsSwitchTheWindowsTool)
     EXPECT_EQ(qvariant_cast<QWidget*>(popup.property("IgnoreWidget")), &window);
     EXPECT_EQ(p.ui->EyeDroppers().Tool().GetSourcePlane()->size(), kSize)
         << "the tool samples the merged image";
+    EXPECT_NE(p.ui->EyeDroppers().Tool().GetSourcePlane(), &scene.ws.GetMergedImage(0))
+        << "a copy of its own, never the workspace's plane";
     white->click();
     EXPECT_FALSE(black->isChecked());
     EXPECT_TRUE(white->isChecked());
