@@ -39,15 +39,6 @@ Histogram spikes(int channel, std::initializer_list<std::pair<int, std::uint32_t
     return hist(channel, std::move(bins));
 }
 
-ACCParams params(int algorithm, float shadows, float highlights)
-{
-    ACCParams p;
-    p.Algorithm = algorithm;
-    p.ShadowsClip = shadows;
-    p.HighlightsClip = highlights;
-    return p;
-}
-
 LevelsChannelData rec(float dark, float light, float gamma = 1, float dstDark = 0, float dstLight = 1)
 {
     return LevelsChannelData{dark, light, gamma, dstDark, dstLight};
@@ -112,46 +103,46 @@ TEST(AutoColorCorrection, Cases)
     };
     const std::vector<Case> cases{
         {"clip 0 takes the end bins, empty or not",
-         params(2, 0, 0),
+         ACCParams{2, 0, 0},
          0x2,
          {spikes(1, {{10, 5}, {200, 5}})},
          {},
          {{1, rec(0, top)}}},
         {"a count truncating to 0 takes the end bins",
-         params(2, 5, 9.99f),
+         ACCParams{2, 5, 9.99f},
          0x2,
          {spikes(1, {{10, 5}, {200, 5}})},
          {},
          {{1, rec(0, top)}}},
         {"thresholds of 1 skip the empty ends",
-         params(2, 0.1f, 0.1f),
+         ACCParams{2, 0.1f, 0.1f},
          0x2,
          {spikes(1, {{10, 500}, {200, 500}})},
          {},
          {{1, rec(10 / 256.0f, 200 / 256.0f)}}},
         {"the thresholds cut into the end bins",
-         params(2, 1, 4),
+         ACCParams{2, 1, 4},
          0x2,
          {spikes(1, {{10, 5}, {11, 95}, {100, 800}, {199, 70}, {200, 30}})},
          {},
          {{1, rec(11 / 256.0f, 199 / 256.0f)}}},
         {"one bin gives k/n twice",
-         params(2, 0.1f, 0.1f),
+         ACCParams{2, 0.1f, 0.1f},
          0x2,
          {spikes(1, {{77, 5000}})},
          {},
          {{1, rec(77 / 256.0f, 77 / 256.0f)}}},
-        {"a total of 0", params(1, 0.1f, 0.1f), 0x2, {spikes(1, {})}, {}, {{1, rec(0, top)}}},
-        {"four bins divide by 4", params(2, 0, 0), 0x2, {hist(1, {1, 1, 1, 1})}, {}, {{1, rec(0, 0.75f)}}},
-        {"one bin of one", params(2, 50, 50), 0x2, {hist(1, {9})}, {}, {{1, rec(0, 0)}}},
+        {"a total of 0", ACCParams{1, 0.1f, 0.1f}, 0x2, {spikes(1, {})}, {}, {{1, rec(0, top)}}},
+        {"four bins divide by 4", ACCParams{2, 0, 0}, 0x2, {hist(1, {1, 1, 1, 1})}, {}, {{1, rec(0, 0.75f)}}},
+        {"one bin of one", ACCParams{2, 50, 50}, 0x2, {hist(1, {9})}, {}, {{1, rec(0, 0)}}},
         {"gamma and output reset, others kept",
-         params(2, 0, 0),
+         ACCParams{2, 0, 0},
          0x2,
          {spikes(1, {{3, 9}})},
          {{1, odd}, {0, odd}, {20, odd}},
          {{0, odd}, {1, rec(0, top)}, {20, odd}}},
         {"RGB per channel",
-         params(2, 0.1f, 0.1f),
+         ACCParams{2, 0.1f, 0.1f},
          0x1C,
          rgb,
          {},
@@ -159,49 +150,49 @@ TEST(AutoColorCorrection, Cases)
           {3, rec(20 / 256.0f, 240 / 256.0f)},
           {4, rec(5 / 256.0f, 100 / 256.0f)}}},
         {"RGB monochromatic, composite kept",
-         params(1, 0.1f, 0.1f),
+         ACCParams{1, 0.1f, 0.1f},
          0x201C,
          rgb,
          {{0, odd}},
          {{0, odd}, {2, rec(rgbDark, rgbLight)}, {3, rec(rgbDark, rgbLight)}, {4, rec(rgbDark, rgbLight)}}},
         {"partial RGB mixes in the identity of the absent",
-         params(1, 0.1f, 0.1f),
+         ACCParams{1, 0.1f, 0.1f},
          0x8,
          rgb,
          {},
          {{2, rec(0, 1)}, {3, rec(mix(0, 20 / 256.0f, 0), mix(1, 240 / 256.0f, 1))}, {4, rec(0, 1)}}},
         {"any algorithm but 2 is monochromatic",
-         params(7, 0.1f, 0.1f),
+         ACCParams{7, 0.1f, 0.1f},
          0x1C,
          rgb,
          {},
          {{2, rec(rgbDark, rgbLight)}, {3, rec(rgbDark, rgbLight)}, {4, rec(rgbDark, rgbLight)}}},
         {"CMYK cuts the dark end by the highlights clip",
-         params(2, 0, 10),
+         ACCParams{2, 0, 10},
          0x1E0,
          {hist(5, std::vector<std::uint32_t>(4, 25)), spikes(6, {{20, 10}, {100, 90}}), spikes(7, {{9, 1}})},
          {{8, odd}},
          {{5, rec(0, 0.75f)}, {6, rec(20 / 256.0f, top)}, {7, rec(0, top)}, {8, odd}}},
         {"CMYK monochromatic leaves black",
-         params(1, 0.1f, 0.1f),
+         ACCParams{1, 0.1f, 0.1f},
          0x1E0,
          cmy,
          {{8, odd}},
          {{5, rec(cmyDark, cmyLight)}, {6, rec(cmyDark, cmyLight)}, {7, rec(cmyDark, cmyLight)}, {8, odd}}},
         {"CMYK black alone inserts the inks only",
-         params(1, 0.1f, 0.1f),
+         ACCParams{1, 0.1f, 0.1f},
          0x100,
          cmy,
          {{8, odd}},
          {{5, rec(0, 1)}, {6, rec(0, 1)}, {7, rec(0, 1)}, {8, odd}}},
         {"Lab monochromatic: a and b identity",
-         params(1, 0.1f, 0.1f),
+         ACCParams{1, 0.1f, 0.1f},
          0xE00,
          lab,
          {{10, odd}},
          {{9, rec(40 / 256.0f, 210 / 256.0f)}, {10, rec(0, 1)}, {11, rec(0, 1)}}},
         {"Lab per channel stretches a and b",
-         params(2, 0.1f, 0.1f),
+         ACCParams{2, 0.1f, 0.1f},
          0xE00,
          lab,
          {},
@@ -209,39 +200,39 @@ TEST(AutoColorCorrection, Cases)
           {10, rec(100 / 256.0f, 150 / 256.0f)},
           {11, rec(90 / 256.0f, 170 / 256.0f)}}},
         {"indexed keeps its points",
-         params(1, 0.1f, 0.1f),
+         ACCParams{1, 0.1f, 0.1f},
          0x1000,
          {spikes(12, {{3, 1000}, {30, 1000}})},
          {},
          {{12, rec(3 / 256.0f, 30 / 256.0f)}}},
         {"mixed keeps its points",
-         params(1, 0.1f, 0.1f),
+         ACCParams{1, 0.1f, 0.1f},
          0x0202,
          {spikes(1, {{3, 1000}, {30, 1000}}), spikes(9, {{40, 1000}, {50, 1000}})},
          {},
          {{1, rec(3 / 256.0f, 30 / 256.0f)}, {9, rec(40 / 256.0f, 50 / 256.0f)}}},
         {"only colour channels are processed",
-         params(2, 0, 0),
+         ACCParams{2, 0, 0},
          0x6002,
          {spikes(1, {}), spikes(13, {})},
          {},
          {{1, rec(0, top)}}},
         {"the first histogram of a channel counts",
-         params(2, 0.1f, 0.1f),
+         ACCParams{2, 0.1f, 0.1f},
          0x2,
          {spikes(1, {{50, 1000}}), spikes(1, {{60, 1000}})},
          {},
          {{1, rec(50 / 256.0f, 50 / 256.0f)}}},
-        {"the empty set changes nothing", params(1, 0.1f, 0.1f), 0, rgb, {{2, odd}}, {{2, odd}}},
-        {"no histogram leaves the channel", params(2, 0.1f, 0.1f), 0x2, {}, {{1, odd}}, {{1, odd}}},
+        {"the empty set changes nothing", ACCParams{1, 0.1f, 0.1f}, 0, rgb, {{2, odd}}, {{2, odd}}},
+        {"no histogram leaves the channel", ACCParams{2, 0.1f, 0.1f}, 0x2, {}, {{1, odd}}, {{1, odd}}},
         {"a histogram without bins leaves the channel",
-         params(2, 0.1f, 0.1f),
+         ACCParams{2, 0.1f, 0.1f},
          0x2,
          {hist(1, {})},
          {{1, odd}},
          {{1, odd}}},
         {"clips over 100 or not a number stay in range",
-         params(2, 400, NAN),
+         ACCParams{2, 400, NAN},
          0x2,
          {spikes(1, {{10, 5}, {200, 5}})},
          {},
@@ -277,7 +268,7 @@ TEST(AutoColorCorrection, MonochromaticPrecision)
                 continue;
             ++found;
             Levels levels;
-            AutoColorCorrection(params(1, 0.1f, 0.1f), 0x1C, {oneBin(2, r), oneBin(3, g), oneBin(4, b)},
+            AutoColorCorrection(ACCParams{1, 0.1f, 0.1f}, 0x1C, {oneBin(2, r), oneBin(3, g), oneBin(4, b)},
                                 levels);
             for (int id = 2; id <= 4; ++id) {
                 EXPECT_EQ(levels[id].SrcDark, stated) << r << " " << g << " " << b;
@@ -318,7 +309,7 @@ TEST(AutoColorCorrection, AgreesWithSortedPixels)
         const int high = kHigh == 0 ? 255 : pixels[size_t(count - kHigh)];
 
         Levels levels;
-        AutoColorCorrection(params(2, shadows, highlights), 0x2, {hist(1, bins)}, levels);
+        AutoColorCorrection(ACCParams{2, shadows, highlights}, 0x2, {hist(1, bins)}, levels);
         ++runs;
         if (levels[1].SrcDark != float(low) / 256.0f || levels[1].SrcLight != float(high) / 256.0f) {
             ++mismatches;
@@ -352,7 +343,7 @@ TEST(ACCParams, SettingsKeysAndDefaults)
     EXPECT_EQ(read.ShadowsClip, 0.1f);
     EXPECT_EQ(read.HighlightsClip, 0.1f);
 
-    params(1, 2.5f, 0.37f).Save(group);
+    ACCParams{1, 2.5f, 0.37f}.Save(group);
     EXPECT_EQ(map.allKeys(), (QStringList{"Filters/Parameters/Levels/Auto/Algorithm",
                                           "Filters/Parameters/Levels/Auto/HighlightsClip",
                                           "Filters/Parameters/Levels/Auto/ShadowsClip"}));

@@ -28,15 +28,6 @@ using namespace Zenfa::Document;
 
 namespace {
 
-ACCParams record(int algorithm, float shadows, float highlights)
-{
-    ACCParams p;
-    p.Algorithm = algorithm;
-    p.ShadowsClip = shadows;
-    p.HighlightsClip = highlights;
-    return p;
-}
-
 struct Form {
     explicit Form(ACCOptionsDlg& d)
         : mono(d.findChild<QRadioButton*>("rbMonochromatic")),
@@ -68,7 +59,7 @@ protected:
 
 TEST_F(ACCOptionsDlgTest, ShowsTheRecordAndAnnouncesNothingUntilShown)
 {
-    ACCOptionsDlg dialog(record(1, 2.5f, 0.75f), nullptr, true);
+    ACCOptionsDlg dialog(ACCParams{1, 2.5f, 0.75f}, nullptr, true);
     QSignalSpy changes(&dialog, &ACCOptionsDlg::parametersChanged);
     const Form f(dialog);
     ASSERT_TRUE(f.mono && f.perChannel && f.shadows && f.highlights && f.save && f.restore && f.algorithms);
@@ -82,7 +73,7 @@ TEST_F(ACCOptionsDlgTest, ShowsTheRecordAndAnnouncesNothingUntilShown)
     EXPECT_EQ(changes.count(), 0);
 
     // Any algorithm but 1 shows per channel.
-    ACCOptionsDlg other(record(0, 0.1f, 0.1f), nullptr, true);
+    ACCOptionsDlg other(ACCParams{0, 0.1f, 0.1f}, nullptr, true);
     EXPECT_TRUE(Form(other).perChannel->isChecked());
 
     dialog.show();
@@ -94,7 +85,7 @@ TEST_F(ACCOptionsDlgTest, ShowsTheRecordAndAnnouncesNothingUntilShown)
 
 TEST_F(ACCOptionsDlgTest, EachUserChangeAnnouncesOnce)
 {
-    ACCOptionsDlg dialog(record(1, 0.1f, 0.1f), nullptr, true);
+    ACCOptionsDlg dialog(ACCParams{1, 0.1f, 0.1f}, nullptr, true);
     QSignalSpy changes(&dialog, &ACCOptionsDlg::parametersChanged);
     const Form f(dialog);
     f.perChannel->click();
@@ -132,10 +123,10 @@ TEST_F(ACCOptionsDlgTest, RestoreDefaultsAnnouncesEachResetValue)
         float firstShadows;
     };
     const Case cases[] = {
-        {"already the defaults", record(1, 0.1f, 0.1f), 0, 0.0f},
-        {"only the algorithm", record(2, 0.1f, 0.1f), 1, 0.1f},
-        {"only the highlights", record(1, 0.1f, 3.0f), 1, 0.1f},
-        {"everything", record(2, 5.0f, 3.0f), 3, 5.0f},
+        {"already the defaults", ACCParams{1, 0.1f, 0.1f}, 0, 0.0f},
+        {"only the algorithm", ACCParams{2, 0.1f, 0.1f}, 1, 0.1f},
+        {"only the highlights", ACCParams{1, 0.1f, 3.0f}, 1, 0.1f},
+        {"everything", ACCParams{2, 5.0f, 3.0f}, 3, 5.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,7 +154,7 @@ TEST_F(ACCOptionsDlgTest, RestoreDefaultsAnnouncesEachResetValue)
 
 TEST_F(ACCOptionsDlgTest, WithoutTheAlgorithmChoiceItIsPerChannel)
 {
-    ACCOptionsDlg dialog(record(1, 0.5f, 0.5f), nullptr, false);
+    ACCOptionsDlg dialog(ACCParams{1, 0.5f, 0.5f}, nullptr, false);
     const Form f(dialog);
     dialog.show();
     EXPECT_FALSE(f.algorithms->isVisible());
@@ -174,7 +165,7 @@ TEST_F(ACCOptionsDlgTest, WithoutTheAlgorithmChoiceItIsPerChannel)
 TEST_F(ACCOptionsDlgTest, LooksLikeItsGolden)
 {
     ASSERT_TRUE(vftest::useGalleryStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
-    ACCOptionsDlg dialog(record(1, 0.1f, 0.5f), nullptr, true);
+    ACCOptionsDlg dialog(ACCParams{1, 0.1f, 0.5f}, nullptr, true);
     EXPECT_EQ(dialog.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     const QImage picture = vftest::grabPage(dialog);
     EXPECT_TRUE(vftest::matchesGolden(
