@@ -401,22 +401,21 @@ void Adj_LevelsUI::OnSliderChanged(int handle, float value)
         return;
     const Zenfa::SignalsBlocker blocker(slider);
     LevelsChannelData& r = Record(m_current);
-    // A stored level stays within 0..1 even where the 0.01 step pushes past an end, so that the
-    // saved record can be read back.
-    const auto bounded = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+    // A dark handle closer than 0.01 above its light partner's stored value (or a light one below
+    // its dark partner's) is moved 0.01 further off and kept there. The stored level stays within
+    // 0..1 even where that step pushes past an end, so that the saved record can be read back.
+    const auto apart = [slider](int i, float v, float partner, bool dark) {
+        if (dark ? partner - v < 0.01f : v - partner < 0.01f) {
+            v += dark ? -0.01f : 0.01f;
+            slider->SetValue(i, false, v);
+        }
+        return std::clamp(v, 0.0f, 1.0f);
+    };
     if (slider == sliderIn) {
         if (handle == 0) {
-            if (r.SrcLight - value < 0.01f) {
-                value -= 0.01f;
-                slider->SetValue(0, false, value);
-            }
-            r.SrcDark = bounded(value);
+            r.SrcDark = apart(0, value, r.SrcLight, true);
         } else if (handle == 2) {
-            if (value - r.SrcDark < 0.01f) {
-                value += 0.01f;
-                slider->SetValue(2, false, value);
-            }
-            r.SrcLight = bounded(value);
+            r.SrcLight = apart(2, value, r.SrcDark, false);
         } else if (handle == 1) {
             // A zero-width range has no position to read a gamma from: the gamma stays.
             const float range = r.SrcLight - r.SrcDark;
@@ -431,20 +430,10 @@ void Adj_LevelsUI::OnSliderChanged(int handle, float value)
             const float p2 = slider->Value(2);
             slider->SetValue(1, false, gammaPosition(p0, p2, r.Gamma));
         }
-    } else {
-        if (handle == 0) {
-            if (r.DstLight - value < 0.01f) {
-                value -= 0.01f;
-                slider->SetValue(0, false, value);
-            }
-            r.DstDark = bounded(value);
-        } else if (handle == 1) {
-            if (value - r.DstDark < 0.01f) {
-                value += 0.01f;
-                slider->SetValue(1, false, value);
-            }
-            r.DstLight = bounded(value);
-        }
+    } else if (handle == 0) {
+        r.DstDark = apart(0, value, r.DstLight, true);
+    } else if (handle == 1) {
+        r.DstLight = apart(1, value, r.DstDark, false);
     }
     SetCustomPreset();
     UpdateSpinBoxes();
