@@ -5,6 +5,7 @@
 
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "support/LevelsRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
+using vftest::rec;
 using Zenfa::DataStorage::ChannelSet;
 using Zenfa::DataStorage::Histogram;
 
@@ -37,34 +39,6 @@ Histogram spikes(int channel, std::initializer_list<std::pair<int, std::uint32_t
     for (const auto& [i, c] : counts)
         bins[size_t(i)] = c;
     return hist(channel, std::move(bins));
-}
-
-LevelsChannelData rec(float dark, float light, float gamma = 1, float dstDark = 0, float dstLight = 1)
-{
-    return LevelsChannelData{dark, light, gamma, dstDark, dstLight};
-}
-
-std::string show(const Levels& levels)
-{
-    std::string s;
-    for (const auto& [id, r] : levels)
-        s += std::to_string(id) + ": " + std::to_string(r.SrcDark) + " " + std::to_string(r.SrcLight) + " " +
-             std::to_string(r.Gamma) + " " + std::to_string(r.DstDark) + " " + std::to_string(r.DstLight) +
-             "\n";
-    return s;
-}
-
-// Exact comparison: the function's values are fixed float expressions.
-bool same(const Levels& a, const Levels& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-        if (i->first != j->first || i->second.SrcDark != j->second.SrcDark ||
-            i->second.SrcLight != j->second.SrcLight || i->second.Gamma != j->second.Gamma ||
-            i->second.DstDark != j->second.DstDark || i->second.DstLight != j->second.DstLight)
-            return false;
-    return true;
 }
 
 // The stated mix: red product in float, the rest in double, rounded to float.
@@ -241,9 +215,7 @@ TEST(AutoColorCorrection, Cases)
     for (const Case& c : cases) {
         Levels levels = c.before;
         AutoColorCorrection(c.params, c.set, c.histograms, levels);
-        EXPECT_TRUE(same(levels, c.after)) << c.what << "\ngot\n"
-                                           << show(levels) << "wanted\n"
-                                           << show(c.after);
+        EXPECT_TRUE(vftest::sameLevels(levels, c.after, 0)) << c.what;
     }
 }
 

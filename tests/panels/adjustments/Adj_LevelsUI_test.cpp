@@ -20,6 +20,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "support/EventWait.h"
+#include "support/LevelsRecords.h"
 #include "support/PointerScript.h"
 #include "support/StyleFixture.h"
 #include "view/ImageWindow.h"
@@ -57,47 +58,21 @@ using Zenfa::Style::ZenfaStyle;
 using namespace Zenfa;
 using namespace Zenfa::Document;
 using namespace Zenfa::DataStorage;
+using vftest::rec;
 using Zenfa::GUI::RangeGradientSlider;
 
 namespace {
+
+::testing::AssertionResult nearLevels(const std::map<int, LevelsChannelData>& a,
+                                      const std::map<int, LevelsChannelData>& b)
+{
+    return vftest::sameLevels(a, b, 1e-5f);
+}
 
 using Map = std::map<int, LevelsChannelData>;
 constexpr std::uint32_t kAdjust = 2;
 constexpr ChannelSet kAlphaBit = 1u << ChannelAlpha;
 const ISize kSize(16, 8);
-
-LevelsChannelData rec(float dark, float light, float gamma = 1, float dstDark = 0, float dstLight = 1)
-{
-    return LevelsChannelData{dark, light, gamma, dstDark, dstLight};
-}
-
-std::string show(const Map& map)
-{
-    std::string s;
-    for (const auto& [id, r] : map)
-        s += std::to_string(id) + ": " + std::to_string(r.SrcDark) + " " + std::to_string(r.SrcLight) + " " +
-             std::to_string(r.Gamma) + " " + std::to_string(r.DstDark) + " " + std::to_string(r.DstLight) +
-             "\n";
-    return s;
-}
-
-// Within 1e-5 field by field, the same keys.
-::testing::AssertionResult near(const Map& a, const Map& b)
-{
-    bool same = a.size() == b.size();
-    for (auto i = a.begin(), j = b.begin(); same && i != a.end(); ++i, ++j) {
-        const float x[5] = {i->second.SrcDark, i->second.SrcLight, i->second.Gamma, i->second.DstDark,
-                            i->second.DstLight};
-        const float y[5] = {j->second.SrcDark, j->second.SrcLight, j->second.Gamma, j->second.DstDark,
-                            j->second.DstLight};
-        same = i->first == j->first;
-        for (int k = 0; k < 5 && same; ++k)
-            same = std::abs(x[k] - y[k]) <= 1e-5f;
-    }
-    if (same)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got\n" << show(a) << "wanted\n" << show(b);
-}
 
 // A document of the colour channels with alpha: a background whose channel c holds value(x, c)
 // and a Levels layer over it with the records.
@@ -379,14 +354,14 @@ TEST_F(LevelsPanelTest, SliderRules)
         QSignalSpy updates(p.ui, &Adj_LevelsUI::DefferedUpdate);
         RangeGradientSlider* s = c.input ? p.in() : p.out();
         s->SetValue(c.handle, false, c.to);
-        EXPECT_TRUE(near(p.ui->WorkingMap(), {{1, c.record}}));
+        EXPECT_TRUE(nearLevels(p.ui->WorkingMap(), {{1, c.record}}));
         const std::vector<float> h = p.handles(s);
         ASSERT_EQ(h.size(), c.handles.size());
         for (size_t i = 0; i < h.size(); ++i)
             EXPECT_NEAR(h[i], c.handles[i], 1e-5) << "handle " << i;
         EXPECT_EQ(updates.count(), 1);
         EXPECT_EQ(p.preset(), QStringLiteral("Custom"));
-        EXPECT_TRUE(near(scene.edited(), {{1, c.record}})) << "the working document previews it";
+        EXPECT_TRUE(nearLevels(scene.edited(), {{1, c.record}})) << "the working document previews it";
     }
 }
 
@@ -422,10 +397,10 @@ TEST_F(LevelsPanelTest, FiveHandlesDraggedEndInOneUndoStep)
     EXPECT_NEAR(r.DstDark, 0.1f, step);
     EXPECT_NEAR(r.DstLight, 0.9f, step);
     EXPECT_EQ(p.box("srcDark"), shownOf(r.SrcDark));
-    EXPECT_TRUE(near(scene.edited(), p.ui->WorkingMap()));
+    EXPECT_TRUE(nearLevels(scene.edited(), p.ui->WorkingMap()));
     p.ui->accept(true);
     EXPECT_EQ(scene.undoSteps(), 1u);
-    EXPECT_TRUE(near(scene.stored(), p.ui->WorkingMap()));
+    EXPECT_TRUE(nearLevels(scene.stored(), p.ui->WorkingMap()));
 }
 
 TEST_F(LevelsPanelTest, AZeroWidthInputRangeKeepsItsGamma)
@@ -587,7 +562,7 @@ TEST_F(LevelsPanelTest, EyedropperPoints)
         p.channels()->setCurrentIndex(p.channels()->findData(c.current));
         ASSERT_EQ(p.ui->CurrentChannel(), c.current);
         p.pick(c.button, c.picked);
-        EXPECT_TRUE(near(p.ui->WorkingMap(), c.after));
+        EXPECT_TRUE(nearLevels(p.ui->WorkingMap(), c.after));
         EXPECT_EQ(p.preset(), QStringLiteral("Custom"));
         scene.ws.SetImageWindow(nullptr);
     }
@@ -681,7 +656,7 @@ TEST_F(LevelsPanelTest, AutoWithTheCompositeCurrentChangesTheColourRecords)
     p.child<QPushButton>("btnAuto")->click();
     EXPECT_EQ(p.ui->AutoParams().Algorithm, 2);
     const Map& m = p.ui->WorkingMap();
-    ASSERT_EQ(m.size(), 3u) << show(m);
+    ASSERT_EQ(m.size(), 3u) << vftest::levelsText(m);
     EXPECT_NEAR(m.at(2).SrcDark, 40 / 256.0f, 1e-6);
     EXPECT_NEAR(m.at(2).SrcLight, 160 / 256.0f, 1e-6);
     EXPECT_NEAR(m.at(3).SrcDark, 10 / 256.0f, 1e-6);
@@ -723,8 +698,8 @@ TEST_F(LevelsPanelTest, OptionsPreviewCancelAndOk)
         d.reject();
     });
     p.child<QPushButton>("btnAutoOptions")->click();
-    EXPECT_TRUE(near(previewed, {{1, rec(30 / 256.0f, 180 / 256.0f)}}));
-    EXPECT_TRUE(near(p.ui->WorkingMap(), before));
+    EXPECT_TRUE(nearLevels(previewed, {{1, rec(30 / 256.0f, 180 / 256.0f)}}));
+    EXPECT_TRUE(nearLevels(p.ui->WorkingMap(), before));
     EXPECT_EQ(updates.count(), 2);
 
     // OK without saving: the preview stays, the options do not.
@@ -736,7 +711,7 @@ TEST_F(LevelsPanelTest, OptionsPreviewCancelAndOk)
     });
     p.child<QPushButton>("btnAutoOptions")->click();
     // 9 % of 128 pixels is 11, more than the eight of the lowest value.
-    EXPECT_TRUE(near(p.ui->WorkingMap(), {{1, rec(40 / 256.0f, 180 / 256.0f)}}));
+    EXPECT_TRUE(nearLevels(p.ui->WorkingMap(), {{1, rec(40 / 256.0f, 180 / 256.0f)}}));
     EXPECT_EQ(p.ui->AutoParams().ShadowsClip, 1.0f);
     EXPECT_EQ(p.ui->AutoParams().Algorithm, 2);
     EXPECT_FALSE(settings.contains(QStringLiteral("Algorithm")));
@@ -777,7 +752,8 @@ TEST_F(LevelsPanelTest, OneUndoStepWithANormalisedMap)
         });
     // The composite's white point.
     p->in()->SetValue(2, false, 0.8f);
-    EXPECT_TRUE(near(scene.edited(), {{0, rec(0, 0.8f)}, {2, rec(0, 1)}, {3, rec(0, 1)}, {4, rec(0, 1)}}))
+    EXPECT_TRUE(
+        nearLevels(scene.edited(), {{0, rec(0, 0.8f)}, {2, rec(0, 1)}, {3, rec(0, 1)}, {4, rec(0, 1)}}))
         << "a live composite gives every colour channel a record";
     p->ui->accept(true);
     ASSERT_EQ(scene.undoSteps(), 1u);
@@ -806,7 +782,8 @@ TEST_F(LevelsPanelTest, PresetsRoundTripAndTheirColourModel)
     p.ui->Preset_GetParams(made);
     const auto& preset = static_cast<const Adj_LevelsUI::sPreset&>(*made);
     EXPECT_EQ(preset.params.ColorSpace, 2);
-    EXPECT_TRUE(near(preset.params.Channels, {{3, rec(0.2f, 0.7f, 1.5f)}})) << "identity records are dropped";
+    EXPECT_TRUE(nearLevels(preset.params.Channels, {{3, rec(0.2f, 0.7f, 1.5f)}}))
+        << "identity records are dropped";
     EXPECT_FALSE(preset.IsDefault());
 
     // Through a ".presets" file and back.
