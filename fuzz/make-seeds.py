@@ -1974,6 +1974,30 @@ def colour_presets_file(root):
         put(root, "presets_file", name, data)
 
 
+# ---- Levels presets: selector 5, a colour model and per-channel records ----
+
+def levels_presets_file(root):
+    def preset(number, name, space, channels):
+        groups = "".join('<group name="%s">%s</group>' % (ch, "".join('<item %s="%s"/>' % kv for kv in fields))
+                         for ch, fields in channels)
+        return ('<group name="%d"><item Name="%s"/><group name="PresetData"><item ColorSpace="%s"/>'
+                '<group name="Channels">%s</group></group></group>' % (number, name, space, groups))
+
+    def doc(elements, size):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<Zenfa><group name="LevelsPreset"><group name="presets">%s'
+                '<item size="%d"/></group></group></Zenfa>\n' % ("".join(elements), size)).encode()
+
+    full = [("SrcDark", "0.1"), ("SrcLight", "0.9"), ("DstDark", "0"), ("DstLight", "1"), ("Gamma", "1.5")]
+    put(root, "presets_file", "levels_rgb", b"\x0b" + doc([
+        preset(1, "Contrast", "2", [("RGB", full), ("Red", full)]),
+        preset(2, "No model", "0", [("Green", full)]),
+        preset(3, "Identity", "2", [("Blue", [("SrcDark", "0"), ("SrcLight", "1"), ("Gamma", "1")])])], 3))
+    put(root, "presets_file", "levels_out_of_range", b"\x17" + doc([
+        preset(1, "Bad gamma", "3", [("Cyan", full), ("Black", [("SrcDark", "0.2"), ("Gamma", "12")])]),
+        preset(2, "NaN", "4", [("L", [("SrcDark", "nan")]), ("Unknown", full)]),
+        preset(3, "Text", "x", [("Gray", full)])], 3))
+
+
 # ---- SVG path data: one mode byte (0 path data, 1 path data as a file range, 2 a transform list, 3 arc numbers) ----
 
 def svg_path(root):
@@ -1996,7 +2020,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds, svg_layers):
+                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds, svg_layers, levels_presets_file):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -22,6 +22,7 @@
 #include "panels/adjustments/Adj_BlackAndWhiteUI.h"
 #include "panels/adjustments/Adj_BrightnessContrastUI.h"
 #include "panels/adjustments/Adj_HueSaturationUI.h"
+#include "panels/adjustments/Adj_LevelsUI.h"
 #include "panels/adjustments/Adj_PosterizeUI.h"
 #include "panels/adjustments/Adj_ThresholdUI.h"
 #include "panels/adjustments/Adj_VibranceSaturationUI.h"
@@ -74,6 +75,7 @@ void RegisterPanels()
         SetPanelMaker(typeid(Adjustment_BlackAndWhite), &makeAdjustmentPanel<Adj_BlackAndWhiteUI>);
         SetPanelMaker(typeid(Adjustment_BrightnessContrast), &makeAdjustmentPanel<Adj_BrightnessContrastUI>);
         SetPanelMaker(typeid(Adjustment_Posterize), &makeAdjustmentPanel<Adj_PosterizeUI>);
+        SetPanelMaker(typeid(Adjustment_Levels), &makeAdjustmentPanel<Adj_LevelsUI>);
         SetPanelMaker(typeid(Adjustment_Threshold), &makeAdjustmentPanel<Adj_ThresholdUI>);
         SetPanelMaker(typeid(Adjustment_VibranceSaturation), &makeAdjustmentPanel<Adj_VibranceSaturationUI>);
         SetPanelMaker(typeid(Adjustment_HueSaturation), &makeAdjustmentPanel<Adj_HueSaturationUI>);
