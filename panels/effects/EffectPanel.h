@@ -143,7 +143,7 @@ struct EffectForm {
     int colourOpacitySpacing = -1; // the colour and opacity rows' own spacing, when set
     bool gapAfterColour = false;   // a 1 x 1 spacer between the colour and the opacity row
     bool applyAfterEdit = true;    // ApplyChanges after each edit
-    std::vector<EffectRow> rows;
+    std::vector<EffectRow> rows = {};
 };
 
 // How a panel reaches its effect class's record.
