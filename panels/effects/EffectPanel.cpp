@@ -471,52 +471,35 @@ void EffectPanel::editOpacity(int value)
     changed(applyAfterEdit);
 }
 
-void EffectPanel::editColour(int colour, const ColorExchange& value)
+template <class T, class At> void EffectPanel::editField(const T& value, At at)
 {
     if (!editable())
         return;
     refresh();
     const LayerEffect* current = effectIn(shownLayer.get());
-    const ColorExchange* old = current ? access.colour(const_cast<LayerEffect&>(*current), colour) : nullptr;
+    const T* old = current ? at(const_cast<LayerEffect&>(*current)) : nullptr;
     if (!old || *old == value)
         return;
     LayerEffect* effect = effectForEdit();
     if (!effect)
         return;
-    *access.colour(*effect, colour) = value;
+    *at(*effect) = value;
     changed(applyAfterEdit);
+}
+
+void EffectPanel::editColour(int colour, const ColorExchange& value)
+{
+    editField(value, [this, colour](LayerEffect& e) { return access.colour(e, colour); });
 }
 
 void EffectPanel::editNumber(int field, int value)
 {
-    if (!editable())
-        return;
-    refresh();
-    const LayerEffect* current = effectIn(shownLayer.get());
-    const std::int32_t* old = current ? access.number(const_cast<LayerEffect&>(*current), field) : nullptr;
-    if (!old || *old == value)
-        return;
-    LayerEffect* effect = effectForEdit();
-    if (!effect)
-        return;
-    *access.number(*effect, field) = value;
-    changed(applyAfterEdit);
+    editField(std::int32_t(value), [this, field](LayerEffect& e) { return access.number(e, field); });
 }
 
 void EffectPanel::editFlag(bool on)
 {
-    if (!editable())
-        return;
-    refresh();
-    const LayerEffect* current = effectIn(shownLayer.get());
-    const bool* old = current ? access.flag(const_cast<LayerEffect&>(*current)) : nullptr;
-    if (!old || *old == on)
-        return;
-    LayerEffect* effect = effectForEdit();
-    if (!effect)
-        return;
-    *access.flag(*effect) = on;
-    changed(applyAfterEdit);
+    editField(on, [this](LayerEffect& e) { return access.flag(e); });
 }
 
 void EffectPanel::editChoice(int field, int comboIndex)

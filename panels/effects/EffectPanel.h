@@ -239,6 +239,8 @@ private:
     LayerEffect* effectForEdit();
     // After a write: the render graph draws the layer again.
     void changed(bool apply);
+    // The edit of one record value that at(effect) points to (null: the effect lacks it).
+    template <class T, class At> void editField(const T& value, At at);
 
     std::unique_ptr<Form> ui;
     EffectAccess access;

@@ -230,6 +230,22 @@ TEST(EmbossKernels, QuadrantWalks)
 
 namespace {
 
+// The edge map over row-major maps of w x h elements.
+EdgeMap<std::uint8_t> edgeMapOver(std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& cls,
+                                  std::vector<float>& dist, int w, int h, float thr, float limit, int window)
+{
+    EdgeMap<std::uint8_t> map;
+    map.data = data.data();
+    map.cls = cls.data();
+    map.dist = dist.data();
+    map.w = w;
+    map.h = h;
+    map.thr = thr;
+    map.limit = limit;
+    map.window = window;
+    return map;
+}
+
 // One isolated opaque pixel is the only edge pixel, its edge point its centre: every pixel within
 // its window gets its squared distance to it, capped where a walk passes the limit; the rest keep
 // the limit. Against a brute force over random sizes, places, windows and limits.
@@ -244,15 +260,7 @@ TEST(EmbossKernels, EdgeMapOfOnePointAgainstBruteForce)
         std::vector<std::uint8_t> data(std::size_t(w) * h, 0), cls(data.size());
         std::vector<float> dist(data.size());
         data[std::size_t(py) * w + px] = 255;
-        EdgeMap<std::uint8_t> map;
-        map.data = data.data();
-        map.cls = cls.data();
-        map.dist = dist.data();
-        map.w = w;
-        map.h = h;
-        map.thr = 25.5f;
-        map.limit = limit;
-        map.window = window;
+        const EdgeMap<std::uint8_t> map = edgeMapOver(data, cls, dist, w, h, 25.5f, limit, window);
         ASSERT_TRUE(map.classify(nullptr));
         ASSERT_EQ(cls[std::size_t(py) * w + px], 2);
         ASSERT_TRUE(map.spread(nullptr));
@@ -391,19 +399,12 @@ TEST(EmbossKernels, EdgeMapOfRandomCoveragesAgainstTheModel)
         DistanceModel model{w, h, {}, {}, 100.0f, float(rng() % 300) + 0.5f, int(rng() % 12)};
         std::vector<std::uint8_t> data(std::size_t(w) * h), cls(data.size());
         std::vector<float> dist(data.size());
-        // Blobs of full coverage with soft rims, on noise of a few levels.
+        // Four levels, two on each side of the threshold: edges, blockers and islands everywhere.
         for (std::uint8_t& b : data)
             b = std::uint8_t((rng() % 4) * 85);
         model.v.assign(data.begin(), data.end());
-        EdgeMap<std::uint8_t> map;
-        map.data = data.data();
-        map.cls = cls.data();
-        map.dist = dist.data();
-        map.w = w;
-        map.h = h;
-        map.thr = model.thr;
-        map.limit = model.limit;
-        map.window = model.window;
+        const EdgeMap<std::uint8_t> map =
+            edgeMapOver(data, cls, dist, w, h, model.thr, model.limit, model.window);
         ASSERT_TRUE(map.classify(nullptr));
         model.cls.assign(cls.begin(), cls.end());
         for (int y = 0; y < h; ++y)
