@@ -373,6 +373,15 @@ void EffectPanel::ParamsToUI(const LayerEffect* effect)
     loading = wasLoading;
 }
 
+QWidget* EffectPanel::control(int kind) const
+{
+    const std::vector<EffectRow>& rows = ui->table->rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].kind == kind)
+            return controls[i];
+    return nullptr;
+}
+
 bool EffectPanel::editable() const
 {
     return started && !closed && !loading && layer && workSpace && workSpace->InTransaction();
@@ -435,7 +444,7 @@ void EffectPanel::editMode(int comboIndex)
         return;
     refresh();
     const LayerEffect* current = effectIn(shownLayer.get());
-    auto* combo = qobject_cast<QComboBox*>(sender());
+    auto* combo = qobject_cast<QComboBox*>(control(EffectRow::BlendMode));
     if (!current || !combo)
         return;
     const int mode = combo->itemData(comboIndex, Qt::UserRole).toInt();
@@ -456,7 +465,7 @@ void EffectPanel::editOpacity(int value)
         return;
     refresh();
     const LayerEffect* current = effectIn(shownLayer.get());
-    auto* row = qobject_cast<Param*>(sender());
+    auto* row = qobject_cast<Param*>(control(EffectRow::Opacity));
     if (!current || !row)
         return;
     const float opacity = std::clamp(float(value) / float(row->Maximum()), 0.0f, 1.0f);
@@ -504,7 +513,7 @@ void EffectPanel::editFlag(bool on)
 
 void EffectPanel::editChoice(int field, int comboIndex)
 {
-    auto* combo = qobject_cast<QComboBox*>(sender());
+    auto* combo = qobject_cast<QComboBox*>(control(EffectRow::Choice));
     if (!combo || comboIndex < 0 || !editable())
         return;
     editNumber(field, combo->itemData(comboIndex, Qt::UserRole).toInt());

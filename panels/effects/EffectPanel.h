@@ -231,6 +231,8 @@ private:
     struct Form;
 
     bool editable() const;
+    // The first row's control of the kind (each panel has one combo and one opacity row at most).
+    QWidget* control(int kind) const;
     // The panel's effect in layer, or null when the slot is empty or of another class.
     const LayerEffect* effectIn(const Layer* layer) const;
     // Takes the working copy's layer again when it was replaced since the last edit.

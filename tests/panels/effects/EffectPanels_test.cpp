@@ -529,7 +529,21 @@ TEST_F(EffectPanelsTest, TheRemainingControlsOfTheirPanels)
          [](QWidget& p) { child<ZenfaAngleParam>(p, "slAngle")->spinBox()->setValue(-30); },
          [](const LayerEffect* e) { return dynamic_cast<const DropShadow*>(e)->GetParams().Angle == -30; }},
     };
-    for (const Case& c : cases) {
+    // Slots called as a host would, without a signal of a control.
+    const Case called[] = {
+        {[] { return new InnerGlow; },
+         [](QWidget& p) { QMetaObject::invokeMethod(&p, "OnOpacityChanged", Q_ARG(int, 25)); },
+         [](const LayerEffect* e) { return e->Combiner()->OpacityCoeff() == 0.25f; }},
+        {[] { return new Scarf; },
+         [](QWidget& p) {
+             const int screen = child<QComboBox>(p, "cbBlendMode")->findData(BlendScreen);
+             QMetaObject::invokeMethod(&p, "OnBlendModeChanged", Q_ARG(int, screen));
+         },
+         [](const LayerEffect* e) { return e->Combiner()->Mode() == BlendScreen; }},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(called), std::end(called));
+    for (const Case& c : all) {
         Scene scene({c.make()});
         const std::unique_ptr<BaseAutomationUI> panel = panelOf(scene);
         SCOPED_TRACE(panel->metaObject()->className());
