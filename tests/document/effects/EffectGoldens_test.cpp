@@ -7,8 +7,8 @@
 
 #include "document/LayerCombiner.h"
 #include "document/effects/BaseEmboss.h"
-#include "document/effects/ColorStroke.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/EffectScaling.h"
 #include "document/effects/Glow.h"
@@ -421,6 +421,56 @@ TEST(EffectGoldens, ReliefPlanes)
     EXPECT_FALSE(record);
 }
 
+// The colour stroke against the untiled model (class map, nearest sub-pixel edge point by brute
+// force within the window, the band), unblurred and at Smooth 2 through the blur's model. Largest
+// differences measured: unblurred one step of 8 and 16 bits (the coverage is truncated) and 4.7e-7
+// in float; blurred 1.22 / 255, 2e-5 and 1.9e-6. The bound: the step and 2e-5, and the blur's own
+// bound on top.
+TEST(EffectGoldens, StrokePlanesAgainstTheModel)
+{
+    for (int type : {DataStorage::TypeU8, DataStorage::TypeU16, DataStorage::TypeFloat})
+        for (int level : {0, 1}) {
+            const DataChannel::shared_ptr_t cover = coverageAt(type, level);
+            const ISize size = cover->size();
+            const float scale = level == 0 ? 1.0f : 0.5f;
+            const double full = fullScale(type);
+            const Grid unit = unitValues(*cover);
+            std::vector<float> elements(unit.v.size());
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                elements[i] =
+                    type == DataStorage::TypeFloat ? float(unit.v[i]) : float(std::round(unit.v[i] * full));
+            const double truncation = type == DataStorage::TypeFloat ? 0.0 : 1.0 / full;
+            for (int smooth : {0, 2})
+                for (int position = 0; position < 3; ++position) {
+                    SCOPED_TRACE(testing::Message() << "type " << type << " level " << level << " smooth "
+                                                    << smooth << " position " << position);
+                    ColorStroke stroke;
+                    stroke.paramsForEdit().Position = position;
+                    stroke.paramsForEdit().Smooth = smooth;
+                    const ColorStroke::Params scaled = ColorStroke::at(stroke.params(), scale);
+                    Grid model = vftest::oracle::strokeAlpha(elements, size.width, size.height, float(full),
+                                                             10, position, scaled.Size);
+                    double bound = truncation + 2e-5;
+                    if (scaled.Smooth > 0) {
+                        model = vftest::oracle::blurred(model, scaled.Smooth / 3.0);
+                        for (double& v : model.v)
+                            v = clamp01(v);
+                        bound += boundFor(type);
+                    }
+                    PixelPlane target = markedPlane(size, type);
+                    Buffers buffers;
+                    IRect request(IPoint(), size);
+                    stroke.Render(regionOf(IRect(IPoint(), size)), *cover, target, request, nullptr, scale,
+                                  buffers);
+                    const Grid alpha = unitValues(*target.channel(13));
+                    double worst = 0.0;
+                    for (std::size_t i = 0; i < alpha.v.size(); ++i)
+                        worst = std::max(worst, std::fabs(alpha.v[i] - model.v[i]));
+                    EXPECT_LE(worst, bound);
+                }
+        }
+}
+
 struct StrokeCase {
     int type, level;
     std::uint64_t inner, center, outer;
@@ -457,7 +507,8 @@ TEST(EffectGoldens, StrokePlanes)
             stroke.Render(regionOf(whole), *cover, target, request, nullptr, scale, buffers);
             EXPECT_EQ(request, whole);
             const Grid alpha = unitValues(*target.channel(13));
-            EXPECT_GT(*std::max_element(alpha.v.begin(), alpha.v.end()), 0.9) << "the band is near opaque somewhere";
+            EXPECT_GT(*std::max_element(alpha.v.begin(), alpha.v.end()), 0.9)
+                << "the band is near opaque somewhere";
             f[position] = vftest::fingerprint(planeBytes(target));
         }
         if (f[0] != c.inner || f[1] != c.center || f[2] != c.outer) {

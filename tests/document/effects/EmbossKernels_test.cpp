@@ -7,6 +7,7 @@
 #include "document/effects/HighlightShadowSplit.h"
 #include "pixels/ElementCode.h"
 #include "pixels/PixelPlane_ops.h"
+#include "support/EffectOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -283,120 +284,12 @@ TEST(EmbossKernels, EdgeMapOfOnePointAgainstBruteForce)
 
 namespace {
 
-// A model of the local distance transform, written from its rules pixel set by pixel set: for
-// each border pixel its sub-pixel edge point, the walks its neighbourhood allows, and the pixels
-// each walk reaches; every pixel keeps its least squared distance over the edge points that reach
-// it. Random coverages give class maps with blockers everywhere.
-struct DistanceModel {
-    int w, h;
-    std::vector<float> v; // coverage values
-    std::vector<int> cls;
-    float thr, limit;
-    int window;
-
-    int classAt(int x, int y) const
-    {
-        return x < 0 || y < 0 || x >= w || y >= h ? 0 : cls[std::size_t(y) * w + x];
-    }
-    int diagonalAt(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 2 : classAt(x, y); }
-    float valueAt(int x, int y) const
-    {
-        return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : v[std::size_t(y) * w + x];
-    }
-
-    std::vector<float> run() const
-    {
-        std::vector<float> best(v.size(), limit);
-        const auto lower = [&](int x, int y, float ex, float ey) {
-            const float dx = float(x) - ex, dy = float(y) - ey;
-            const float d = dx * dx + dy * dy;
-            float& b = best[std::size_t(y) * w + x];
-            b = std::min(b, d);
-            return d;
-        };
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                if (classAt(x, y) != 2)
-                    continue;
-                const int l = classAt(x - 1, y), r = classAt(x + 1, y), u = classAt(x, y - 1),
-                          d = classAt(x, y + 1);
-                const float D = valueAt(x, y);
-                float dx = 0.0f, dy = 0.0f;
-                if (l != 0 && r == 0)
-                    dx = (D - thr) / (D - valueAt(x + 1, y));
-                else if (l == 0 && r != 0)
-                    dx = -(D - thr) / (D - valueAt(x - 1, y));
-                if (u != 0 && d == 0)
-                    dy = (D - thr) / (D - valueAt(x, y + 1));
-                else if (u == 0 && d != 0)
-                    dy = -(D - thr) / (D - valueAt(x, y - 1));
-                float ex = float(x) + dx, ey = float(y) + dy;
-                if (std::fabs(dx) > 1e-6f && std::fabs(dy) > 1e-6f) {
-                    const float q = dx * dx + dy * dy;
-                    ex = float(x) + dx * dy * dy / q;
-                    ey = float(y) + dx * dx * dy / q;
-                }
-                const int xlo = std::max(x - window, 0), xhi = std::min(x + window, w - 1);
-                const int ylo = std::max(y - window, 0), yhi = std::min(y + window, h - 1);
-                // Straight walks: up to the first blocker (excluded) or past the limit (included).
-                const auto line = [&](int sx, int sy, int n) {
-                    for (int i = 1; i <= n; ++i) {
-                        const int px = x + i * sx, py = y + i * sy;
-                        if (classAt(px, py) == 2 || lower(px, py, ex, ey) > limit)
-                            return;
-                    }
-                };
-                // Quadrant walks: columns k, rows j; a blocker at or below the diagonal (k >= j)
-                // is the last column, one at or above it (k <= j) the last row of this and every
-                // later column.
-                const auto quadrant = [&](int sx, int sy, int columns, int rows) {
-                    int lastRow = rows - 1;
-                    for (int k = 0; k < columns; ++k) {
-                        bool lastColumn = false;
-                        const int rowsHere = lastRow;
-                        for (int j = 0; j <= rowsHere; ++j) {
-                            const int px = x + (k + 1) * sx, py = y + (j + 1) * sy;
-                            const bool blocker = classAt(px, py) == 2;
-                            if (blocker && k >= j)
-                                lastColumn = true;
-                            if (blocker && k <= j)
-                                lastRow = j;
-                            const bool beyond = lower(px, py, ex, ey) > limit;
-                            if (beyond || (blocker && k <= j))
-                                break;
-                        }
-                        if (lastColumn)
-                            return;
-                    }
-                };
-                if (l != 2 && u != 2 && diagonalAt(x - 1, y - 1) != 2 && x > xlo && y > ylo)
-                    quadrant(-1, -1, x - xlo, y - ylo);
-                if (u != 2 && y > 0)
-                    line(0, -1, y - ylo);
-                if (r != 2 && u != 2 && diagonalAt(x + 1, y - 1) != 2 && xhi > x && y > ylo)
-                    quadrant(1, -1, xhi - x, y - ylo);
-                if (l != 2 && x > 0)
-                    line(-1, 0, x - xlo);
-                if (r != 2 && x < w - 1)
-                    line(1, 0, xhi - x);
-                if (l != 2 && d != 2 && diagonalAt(x - 1, y + 1) != 2 && x > xlo && yhi > y)
-                    quadrant(-1, 1, x - xlo, yhi - y);
-                if (d != 2 && y < h - 1)
-                    line(0, 1, yhi - y);
-                if (r != 2 && d != 2 && diagonalAt(x + 1, y + 1) != 2 && xhi > x && yhi > y)
-                    quadrant(1, 1, xhi - x, yhi - y);
-                lower(x, y, ex, ey);
-            }
-        return best;
-    }
-};
-
 TEST(EmbossKernels, EdgeMapOfRandomCoveragesAgainstTheModel)
 {
     std::mt19937 rng(23);
     for (int round = 0; round < 80; ++round) {
         const int w = 2 + int(rng() % 20), h = 2 + int(rng() % 20);
-        DistanceModel model{w, h, {}, {}, 100.0f, float(rng() % 300) + 0.5f, int(rng() % 12)};
+        vftest::oracle::EdgeDistanceModel model{w, h, {}, 100.0f, float(rng() % 300) + 0.5f, int(rng() % 12)};
         std::vector<std::uint8_t> data(std::size_t(w) * h), cls(data.size());
         std::vector<float> dist(data.size());
         // Four levels, two on each side of the threshold: edges, blockers and islands everywhere.
@@ -406,14 +299,9 @@ TEST(EmbossKernels, EdgeMapOfRandomCoveragesAgainstTheModel)
         const EdgeMap<std::uint8_t> map =
             edgeMapOver(data, cls, dist, w, h, model.thr, model.limit, model.window);
         ASSERT_TRUE(map.classify(nullptr));
-        model.cls.assign(cls.begin(), cls.end());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const bool inside = data[std::size_t(y) * w + x] >= 100;
-                const bool border = inside && (model.classAt(x - 1, y) == 0 || model.classAt(x + 1, y) == 0 ||
-                                               model.classAt(x, y - 1) == 0 || model.classAt(x, y + 1) == 0);
-                ASSERT_EQ(int(cls[std::size_t(y) * w + x]), inside ? (border ? 2 : 1) : 0) << x << "," << y;
-            }
+        model.classify();
+        for (std::size_t i = 0; i < cls.size(); ++i)
+            ASSERT_EQ(int(cls[i]), model.cls[i]) << i % std::size_t(w) << "," << i / std::size_t(w);
         ASSERT_TRUE(map.spread(nullptr));
         const std::vector<float> want = model.run();
         for (std::size_t i = 0; i < want.size(); ++i)
