@@ -342,4 +342,111 @@ inline Grid strokeAlpha(const std::vector<float>& elements, int w, int h, float 
     return out;
 }
 
+// The emboss family's alpha, from a coverage in element units of one work rectangle: the signed
+// distance (0.8 times within a pixel of the edge, negative on the far side) over the distances of
+// the model, its Gaussian gradient (a Gaussian averaged over the pixel, cut where it falls below
+// 1e-5, at most 13 taps; the derivative of the vertically smoothed map across, of the
+// horizontally smoothed one down, edges repeated), Lambert light from the angle and altitude
+// with the depth's normal scale in the band of the position, the amounts in the element type,
+// their blur (sigma Smooth / 3) and alpha = |highlight - shadow| times that side's opacity.
+struct EmbossModel {
+    int position = 1, size = 20, smooth = 5, angle = 45, altitude = 50, depth = 50, border = 10;
+    int highlightOpacity = 100, shadowOpacity = 100;
+
+    Grid alpha(const std::vector<float>& elements, int w, int h, float full, bool integer) const
+    {
+        const int cs = std::clamp(smooth, 2, 15);
+        const float r = position == 1 ? (float(size) + 1.0f) * 0.5f : float(size);
+        EdgeDistanceModel m{
+            w, h, elements, float(border) * 0.01f * full, r * r, std::max(0, int(r + 0.5f)), position == 2};
+        m.classify();
+        const std::vector<float> d2 = m.run();
+        std::vector<float> field(d2.size());
+        for (std::size_t i = 0; i < d2.size(); ++i) {
+            float d = std::sqrt(d2[i]);
+            if (d < 1.0f)
+                d *= 0.8f;
+            field[i] = m.cls[i] == 0 ? -d : d;
+        }
+        // The kernel.
+        const float sigma = float(cs) / 3.0f, s2 = sigma * sigma;
+        const auto e = [&](float t) { return std::exp(-(t * t) / (2.0f * s2)); };
+        float g[13], dg[13];
+        int n = 13;
+        for (int i = 0; i < 13; ++i) {
+            g[i] = (e(float(i) - 0.5f) + e(float(i)) + e(float(i) + 0.5f)) / 3.0f;
+            dg[i] = -float(i) * e(float(i)) / s2;
+            if (g[i] < 1e-5f) {
+                n = i;
+                break;
+            }
+        }
+        float norm = g[0];
+        for (int k = 1; k < n; ++k)
+            norm += 2.0f * g[k];
+        const auto at = [&](const std::vector<float>& f, int x, int y) {
+            return f[std::size_t(std::clamp(y, 0, h - 1)) * w + std::size_t(std::clamp(x, 0, w - 1))];
+        };
+        std::vector<float> vs(field.size()), hs(field.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float sv = g[0] * at(field, x, y), sh = sv;
+                for (int k = 1; k < n; ++k) {
+                    sv += g[k] * (at(field, x, y - k) + at(field, x, y + k));
+                    sh += g[k] * (at(field, x - k, y) + at(field, x + k, y));
+                }
+                vs[std::size_t(y) * w + x] = sv / norm;
+                hs[std::size_t(y) * w + x] = sh / norm;
+            }
+        // The light.
+        const double a = angle * M_PI / 180.0, b = (90.0 - altitude) * M_PI / 180.0;
+        const double lx = -std::cos(a) * std::sin(b), ly = std::sin(a) * std::sin(b), lz = std::cos(b);
+        const double kd = 1.0 / (depth * 0.1);
+        const auto amount = [&](double unit) {
+            if (!integer)
+                return std::min(unit, 1.0);
+            return std::min(std::trunc(unit * full), double(full)) / full;
+        };
+        Grid hi(w, h), lo(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = std::size_t(y) * w + x;
+                const double d = std::fabs(field[i]);
+                double weight = -1.0;
+                const double band = d > r - 1.0 ? std::max(0.0, r - d) : 1.0;
+                if (position == 1 && d < r)
+                    weight = band;
+                if ((position == 0 || position == 2) && m.cls[i] != 0 && d < r)
+                    weight = band;
+                if ((position == 0 || position == 2) && m.cls[i] == 0 && d < 1.0)
+                    weight = std::max(0.0, 1.0 - d);
+                if (weight < 0.0)
+                    continue;
+                double gx = 0.0, gy = 0.0;
+                for (int k = 1; k < n; ++k) {
+                    gx += dg[k] * (at(vs, x - k, y) - at(vs, x + k, y));
+                    gy += dg[k] * (at(hs, x, y - k) - at(hs, x, y + k));
+                }
+                gx /= cs;
+                gy /= cs;
+                const double nz = std::sqrt(1.0 - gx * gx - gy * gy) * kd;
+                const double shade = (nz * lz + gx * lx + gy * ly) / std::sqrt(nz * nz + gx * gx + gy * gy);
+                if (std::isnan(shade))
+                    continue;
+                hi.ref(x, y) = amount(weight * std::max(0.0, shade));
+                lo.ref(x, y) = amount(weight * std::max(0.0, -shade));
+            }
+        if (smooth > 0) {
+            hi = blurred(hi, smooth / 3.0);
+            lo = blurred(lo, smooth / 3.0);
+        }
+        Grid out(w, h);
+        for (std::size_t i = 0; i < out.v.size(); ++i) {
+            const double hv = std::clamp(hi.v[i], 0.0, 1.0), sv = std::clamp(lo.v[i], 0.0, 1.0);
+            out.v[i] = hv > sv ? (hv - sv) * highlightOpacity * 0.01 : (sv - hv) * shadowOpacity * 0.01;
+        }
+        return out;
+    }
+};
+
 } // namespace vftest::oracle

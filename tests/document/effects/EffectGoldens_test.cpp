@@ -372,6 +372,52 @@ const ReliefCase kReliefCases[] = {
     {-3, 1, 0x39842765b3c2f105ull, 0x3a5966deb0d97d42ull, 0x3ab51e20e8e5892dull},
 };
 
+// The emboss family against its untiled model in each position, at its defaults (Smooth 5) and
+// unblurred (Smooth 0). Largest differences measured: unblurred 0 in 8 bits, one step (1.53e-5) in
+// 16 bits (an amount truncated on the other side of a step), 2e-7 in float; blurred 0.99 / 255,
+// 1.56e-5 and 1.25e-6. The bound: one step of the integer types, and the blur's own bound when
+// blurred.
+TEST(EffectGoldens, ReliefPlanesAgainstTheModel)
+{
+    for (int type : {DataStorage::TypeU8, DataStorage::TypeU16, DataStorage::TypeFloat})
+        for (int level : {0, 1}) {
+            const DataChannel::shared_ptr_t cover = coverageAt(type, level);
+            const ISize size = cover->size();
+            const float scale = level == 0 ? 1.0f : 0.5f;
+            const double full = fullScale(type);
+            const Grid unit = unitValues(*cover);
+            std::vector<float> elements(unit.v.size());
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                elements[i] =
+                    type == DataStorage::TypeFloat ? float(unit.v[i]) : float(std::round(unit.v[i] * full));
+            for (int smooth : {0, 5})
+                for (int position = 0; position < 3; ++position) {
+                    Emboss emboss;
+                    emboss.ParamsForEdit().Position = position;
+                    emboss.ParamsForEdit().Smooth = smooth;
+                    vftest::oracle::EmbossModel model;
+                    model.position = position;
+                    BaseEmboss::SizesAt(emboss.Params(), scale, model.size, model.smooth);
+                    const Grid want = model.alpha(elements, size.width, size.height, float(full),
+                                                  type != DataStorage::TypeFloat);
+                    PixelPlane target = markedPlane(size, type);
+                    Buffers buffers;
+                    IRect request(IPoint(), size);
+                    emboss.Render(regionOf(IRect(IPoint(), size)), *cover, target, request, nullptr, scale,
+                                  buffers);
+                    const Grid alpha = unitValues(*target.channel(13));
+                    double worst = 0.0;
+                    for (std::size_t i = 0; i < alpha.v.size(); ++i)
+                        worst = std::max(worst, std::fabs(alpha.v[i] - want.v[i]));
+                    EXPECT_GT(*std::max_element(want.v.begin(), want.v.end()), 0.3) << "lit somewhere";
+                    const double step = type == DataStorage::TypeFloat ? 0.0 : 1.0 / full;
+                    EXPECT_LE(worst, step + (smooth > 0 ? boundFor(type) : 1e-6))
+                        << "type " << type << " level " << level << " smooth " << smooth << " position "
+                        << position;
+                }
+        }
+}
+
 // The emboss family with its defaults (Size 20, Smooth 5) in each of the three positions, pinned
 // byte for byte; the light falls from the upper left, so the upper left rims of the disc and ring
 // take the highlight.
