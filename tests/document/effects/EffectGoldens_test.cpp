@@ -372,6 +372,17 @@ const ReliefCase kReliefCases[] = {
     {-3, 1, 0x39842765b3c2f105ull, 0x3a5966deb0d97d42ull, 0x3ab51e20e8e5892dull},
 };
 
+// The channel's elements as the models read them, in element units.
+std::vector<float> elementsOf(const DataChannel& c)
+{
+    const Grid unit = unitValues(c);
+    const double full = fullScale(c.type());
+    std::vector<float> out(unit.v.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = c.type() == DataStorage::TypeFloat ? float(unit.v[i]) : float(std::round(unit.v[i] * full));
+    return out;
+}
+
 // The emboss family against its untiled model in each position, at its defaults (Smooth 5) and
 // unblurred (Smooth 0). Largest differences measured: unblurred 0 in 8 bits, one step (1.53e-5) in
 // 16 bits (an amount truncated on the other side of a step), 2e-7 in float; blurred 0.99 / 255,
@@ -385,11 +396,7 @@ TEST(EffectGoldens, ReliefPlanesAgainstTheModel)
             const ISize size = cover->size();
             const float scale = level == 0 ? 1.0f : 0.5f;
             const double full = fullScale(type);
-            const Grid unit = unitValues(*cover);
-            std::vector<float> elements(unit.v.size());
-            for (std::size_t i = 0; i < elements.size(); ++i)
-                elements[i] =
-                    type == DataStorage::TypeFloat ? float(unit.v[i]) : float(std::round(unit.v[i] * full));
+            const std::vector<float> elements = elementsOf(*cover);
             for (int smooth : {0, 5})
                 for (int position = 0; position < 3; ++position) {
                     Emboss emboss;
@@ -480,11 +487,7 @@ TEST(EffectGoldens, StrokePlanesAgainstTheModel)
             const ISize size = cover->size();
             const float scale = level == 0 ? 1.0f : 0.5f;
             const double full = fullScale(type);
-            const Grid unit = unitValues(*cover);
-            std::vector<float> elements(unit.v.size());
-            for (std::size_t i = 0; i < elements.size(); ++i)
-                elements[i] =
-                    type == DataStorage::TypeFloat ? float(unit.v[i]) : float(std::round(unit.v[i] * full));
+            const std::vector<float> elements = elementsOf(*cover);
             const double truncation = type == DataStorage::TypeFloat ? 0.0 : 1.0 / full;
             for (int smooth : {0, 2})
                 for (int position = 0; position < 3; ++position) {
