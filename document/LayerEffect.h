@@ -46,7 +46,7 @@ public:
     ~LayerEffect() override;
 
     LayerEffect* Clone() const override = 0;
-    // Effects are edited at their place in a layer, not on behalf of an owner: no panel here.
+    // The owner's form stays without a panel: an effect is edited at its place in a layer.
     using Scriptable::CreateUI;
     // The property panel of the effect at location, without a Qt parent, handed to the caller;
     // null when no panel is registered for the kind.

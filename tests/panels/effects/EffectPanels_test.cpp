@@ -712,6 +712,28 @@ TEST_F(EffectPanelsTest, OutsideItsTransactionAPanelDoesNothing)
     EXPECT_EQ(scene.effect()->CreateUI(static_cast<Scriptable*>(scene.layer())), nullptr);
 }
 
+// The workspace's writable effect: the layer and the effect detached, null where there is none.
+TEST_F(EffectPanelsTest, TheWorkspaceHandsOutAnEffectDetachedForWriting)
+{
+    Scene scene({new Satin});
+    scene.layer()->InsertEffect(Scriptable::ptr_t(new LayerCombiner), -1);
+    const LayerEffect* before = scene.effect();
+    scene.ws.BeginTransaction(QStringLiteral("edit"), QString(), 0);
+    EXPECT_EQ(scene.ws.LayerEffectForEdit(99, 0), nullptr) << "no such layer";
+    EXPECT_EQ(scene.ws.LayerEffectForEdit(kLayer, 2), nullptr) << "past the list";
+    EXPECT_EQ(scene.ws.LayerEffectForEdit(kLayer, -1), nullptr);
+    EXPECT_EQ(scene.ws.LayerEffectForEdit(kLayer, 1), nullptr) << "no effect in the slot";
+    LayerEffect* effect = scene.ws.LayerEffectForEdit(kLayer, 0);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect, before) << "the shared effect is cloned";
+    EXPECT_NE(scene.working(), scene.layer());
+    EXPECT_EQ(scene.effect(), effect);
+    as<Satin>(effect).ParamsForEdit().Distance = 3;
+    EXPECT_EQ(as<Satin>(before).Params().Distance, 10) << "the document before the edit keeps its effect";
+    scene.ws.CancelTransaction();
+    EXPECT_EQ(scene.effect(), before);
+}
+
 // The working copy's layer replaced between two edits: the panel holds what it read, and the
 // next edit goes into the replacement.
 TEST_F(EffectPanelsTest, AnEditAfterTheWorkingLayerWasReplacedEditsTheReplacement)
