@@ -34,6 +34,7 @@ candidates=(
   document/ShapePaths_concurrency
   document/ShapesLayer_concurrency
   panels/adjustments/AdjustmentPanels:AdjustmentPanelsTest.AnEditStorm*
+  panels/effects/EffectPanels:EffectPanelsTest.SliderStepsWhileTheGraphRenders
   document/TextLayers_concurrency
   frame/SpinLock
   frame/JobsPool
