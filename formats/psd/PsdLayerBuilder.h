@@ -1,0 +1,34 @@
+#pragma once
+// The document's layer tree from the stream's layer records (bottom-most first): a group for each
+// divider and header pair, and for every other record the first kind that takes it, an adjustment
+// layer or else a raster layer of its pixels, each with its name, flags, position, blending,
+// blend-if, channel mask, layer mask and thumbnails; the layers the file marks are selected.
+
+#include "document/DocumentData.h"
+#include "formats/psd/ImageInfoRecord.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+class PsdFileStruct;
+
+// Groups nested deeper are "Damaged file!".
+constexpr int MaxPsdGroupDepth = 100;
+
+// Builds from the record at position on into the group parentId (0: the root) until the list ends
+// or, inside a group, until that group's header record, where position then stays. "Damaged
+// file!" for a header record outside any group. Records that end inside a group leave the groups
+// as built.
+void BuildLayers(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, size_t& position,
+                 Zenfa::Document::LayerSelectionState& selection, uint32_t parentId, int depth = 0);
+
+// An adjustment layer for a record with an adjustment; false, with nothing changed, otherwise.
+bool ReadAdjustLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
+                     std::vector<uint32_t>& selection, uint32_t parentId);
+// A raster layer of the record's channels, always.
+bool ReadRasterLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
+                     std::vector<uint32_t>& selection, uint32_t parentId);
+
+} // namespace Zenfa::Document::FileFormat
