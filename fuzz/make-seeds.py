@@ -1833,6 +1833,61 @@ def psd_load(root):
         put(root, "psd_load", name + ".bin", data)
 
 
+def psd_layer_record(rect, channels, name=b"", blocks=b"", key=b"norm", mask=b"", ranges=b""):
+    top, left, bottom, right = rect
+    out = struct.pack(">iiiiH", top, left, bottom, right, len(channels))
+    out += b"".join(struct.pack(">hI", cid, len(data)) for cid, data in channels)
+    padded = bytes((len(name),)) + name
+    padded += b"\0" * (-len(padded) % 4)
+    extra = struct.pack(">I", len(mask)) + mask + struct.pack(">I", len(ranges)) + ranges + padded + blocks
+    return out + b"8BIM" + key + bytes((255, 0, 0, 0)) + struct.pack(">I", len(extra)) + extra
+
+
+def psd_layer_info(records, count=None):
+    body = struct.pack(">h", len(records) if count is None else count)
+    body += b"".join(psd_layer_record(*r) for r in records)
+    body += b"".join(data for r in records for _, data in r[1])
+    body += b"\0" * (-len(body) % 4)
+    return body
+
+
+def psd_layers(root):
+    def block(key, data):
+        return b"8BIM" + key + struct.pack(">I", len(data)) + data
+
+    def rgba(w, h, v):
+        return [(i, b"\0\0" + bytes((v + i,)) * (w * h)) for i in (-1, 0, 1, 2)]
+
+    merged = b"\0\0" + bytes(12)
+    divider = ((0, 0, 0, 0), [], b"", block(b"lsct", struct.pack(">I", 3)))
+    header = ((0, 0, 0, 0), [], b"Group", block(b"lsct", struct.pack(">I", 2) + b"8BIMpass"))
+    mask = struct.pack(">iiiiBBH", -1, -1, 3, 3, 255, 0, 0)
+    hue = struct.pack(">HBB3h3h", 2, 0, 0, 0, 0, 0, 30, 20, -10) + struct.pack(">7h", 0, 90, 270, 360, 5, 6, 7) * 6
+    info = psd_layer_info([
+        ((0, 0, 2, 2), rgba(2, 2, 10), b"Bottom", block(b"lyid", struct.pack(">I", 7)), b"mul ", b"",
+         bytes.fromhex("0a141e28000000ff") + bytes.fromhex("0000ffff0000ffff") * 4),
+        divider,
+        ((1, 0, 2, 1), rgba(1, 1, 40) + [(-2, b"\0\0" + bytes(16))], b"Masked", block(b"clbl", b"\1\0\0\0"),
+         b"scrn", mask),
+        ((0, 0, 0, 0), [], b"Invert", block(b"nvrt", b"") + block(b"clbl", b"\1\0\0\0")),
+        header,
+        ((0, 0, 0, 0), [], b"Hue", block(b"hue2", hue) + block(b"brst", struct.pack(">2I", 0, 2)) +
+         block(b"luni", struct.pack(">I", 3) + "H\u00fce".encode("utf-16-be") + b"\0\0")),
+    ])
+    section = struct.pack(">I", len(info)) + info + b"\0\0\0\0"
+    deep = psd_layer_info([divider] * 5 + [((0, 0, 1, 1), rgba(1, 1, 3))], count=-6)
+    high = psd_layer_info([((0, 0, 1, 1), [(0, b"\0\0\1\2")])])
+    files = {
+        "layers": psd(2, 2, 3, 8, 3, merged, resources=[(1024, b"\0\2"), (1069, struct.pack(">HI", 1, 7))],
+                      layers=section),
+        "layers-nested-open": psd(2, 2, 4, 8, 3, merged + bytes(4),
+                                  layers=struct.pack(">I", len(deep)) + deep + b"\0\0\0\0"),
+        "layers-lr16": psd(1, 1, 1, 16, 1, b"\0\0\0\1", layers=bytes(8) + block(b"Lr16", high)),
+    }
+    for name, data in files.items():
+        put(root, "psd_load", name + ".bin", b"\0" + data)
+
+
 def psd_descriptor_key(name, length_form=False):
     return struct.pack(">I", len(name) if length_form or len(name) != 4 else 0) + name
 
@@ -1925,7 +1980,7 @@ def main():
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_layers, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
                  document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds, colour_stroke_seeds):
         make(root)
