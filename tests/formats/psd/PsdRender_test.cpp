@@ -1,0 +1,179 @@
+// Two-layer files of every blend key, loaded and rendered by the workspace, against the combine
+// function of the key's mode applied to the same two planes.
+
+#include "formats/psd/FileFormatPSD.h"
+
+#include "compositing/BlendModes.h"
+#include "compositing/CombineFunctions.h"
+#include "document/DocumentData.h"
+#include "document/UndoRedoTree.h"
+#include "frame/RectList.h"
+#include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/DataPyramid.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelPlane.h"
+#include "pixels/tBufferMgr.h"
+#include "workspace/WorkSpace.h"
+
+#include "tests/support/PsdBuilder.h"
+#include "tests/support/QtApplication.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace Zenfa::Document::FileFormat;
+using vftest::PsdBuilder;
+using vftest::PsdLayer;
+using Zenfa::IRect;
+using Zenfa::ISize;
+using Zenfa::DataStorage::PixelPlane;
+
+namespace {
+
+constexpr int Width = 16;
+constexpr int Height = 4;
+
+// Sample k of a channel as a fraction, spread over the whole range with both ends present.
+double fraction(int k, int channel, int layer)
+{
+    if (k == 0)
+        return 0.0;
+    if (k == 1)
+        return 1.0;
+    return double((k * 37 + channel * 71 + layer * 113) % 256) / 255.0;
+}
+
+QByteArray channelData(uint16_t depth, int channel, int layer)
+{
+    QByteArray bytes;
+    std::vector<uint16_t> wide;
+    std::vector<float> floats;
+    for (int k = 0; k < Width * Height; ++k) {
+        const double f = channel < 0 ? 1.0 : fraction(k, channel, layer);
+        if (depth == 8)
+            bytes.append(char(uint8_t(f * 255.0 + 0.5)));
+        else if (depth == 16)
+            wide.push_back(uint16_t(f * 65535.0 + 0.5));
+        else
+            floats.push_back(float(f));
+    }
+    if (depth == 16)
+        bytes = PsdBuilder::samples16(wide);
+    else if (depth == 32)
+        bytes = PsdBuilder::samples32(floats);
+    return PsdBuilder::rawData({bytes});
+}
+
+QByteArray twoLayerFile(uint16_t depth, const char* key)
+{
+    std::vector<PsdLayer> layers(2);
+    for (int l = 0; l < 2; ++l) {
+        PsdLayer& layer = layers[size_t(l)];
+        layer.right = Width;
+        layer.bottom = Height;
+        for (int16_t id : {-1, 0, 1, 2})
+            layer.channels.emplace_back(id, channelData(depth, id, l));
+        layer.name = l == 0 ? "bottom" : "top";
+    }
+    layers[1].blendKey = key;
+    const QByteArray info = vftest::psdLayerInfo(layers, 1);
+    PsdBuilder psd;
+    psd.width = Width;
+    psd.height = Height;
+    psd.depth = depth;
+    if (depth == 8)
+        psd.layerSection = vftest::psdLayerSection(info, 1);
+    else
+        psd.layerSection =
+            vftest::psdLayerSection({}, 1, vftest::psdBlock(depth == 16 ? "Lr16" : "Lr32", info));
+    psd.imageData = PsdBuilder::rawData({QByteArray(Width * Height * depth / 8 * 3, '\0')});
+    return psd.build();
+}
+
+std::vector<float> samples(const PixelPlane& plane, uint32_t id)
+{
+    std::vector<float> out;
+    const auto* channel = plane.channel(id);
+    if (!channel)
+        return out;
+    const size_t n = size_t(plane.width()) * size_t(plane.height());
+    const IRect all(0, 0, plane.width(), plane.height());
+    if (channel->type() == Zenfa::DataStorage::TypeU8) {
+        std::vector<uint8_t> v(n);
+        Zenfa::DataStorage::getData(*channel, all, v.data(), unsigned(plane.width()), 1);
+        out.assign(v.begin(), v.end());
+    } else if (channel->type() == Zenfa::DataStorage::TypeU16) {
+        std::vector<uint16_t> v(n);
+        Zenfa::DataStorage::getData(*channel, all, v.data(), unsigned(plane.width() * 2), 1);
+        out.assign(v.begin(), v.end());
+    } else {
+        out.resize(n);
+        Zenfa::DataStorage::getData(*channel, all, out.data(), unsigned(plane.width() * 4), 1);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PsdRender, EveryBlendKeyRendersAsItsCombineFunction)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    const char* keys[] = {"pass", "norm", "diss", "dark", "mul ", "idiv", "lbrn", "dkCl", "lite", "scrn",
+                          "div ", "lddg", "lgCl", "over", "sLit", "hLit", "lLit", "vLit", "pLit", "hMix",
+                          "diff", "smud", "fsub", "fdiv", "hue ", "sat ", "colr", "lum "};
+    const int modes[] = {1,  2,  3,  10, 11, 12, 13, 14, 20, 21, 22, 23, 24, 30,
+                         31, 32, 33, 34, 35, 36, 40, 41, 42, 43, 51, 52, 53, 54};
+    for (uint16_t depth : {8, 16, 32})
+        for (size_t k = 0; k < 28; ++k) {
+            const char* key = keys[k];
+            SCOPED_TRACE(testing::Message() << depth << " bits, \"" << key << "\"");
+            QByteArray bytes = twoLayerFile(depth, key);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            FileFormatPSD format;
+            DocumentList list;
+            ASSERT_TRUE(format.LoadData(&buffer, list, nullptr)) << format.GetLastError().toStdString();
+            Zenfa::Document::DocumentData::ptr_t document = list.entries[0].document;
+            const auto& children = document->Root()->Children();
+            ASSERT_EQ(children.size(), 2u);
+            const PixelPlane& top = children[0]->PixelPlane();
+            const PixelPlane& bottom = children[1]->PixelPlane();
+            const int mode = children[0]->Combiner()->Mode();
+            EXPECT_EQ(mode, modes[k]);
+
+            PixelPlane expected(bottom);
+            // Pass-through, a group's mode, has no function: on a layer it leaves the backdrop.
+            if (Zenfa::Document::CombineFunction combine = Zenfa::Document::CombineFunctionForMode(mode)) {
+                Zenfa::RectList rects;
+                rects.unite(IRect(0, 0, Width, Height));
+                Zenfa::DataStorage::tBufferMgr<PixelPlane> scratch;
+                combine(expected, rects, 0x201C, expected, expected.channel(13), top, *top.channel(13),
+                        {0, 0}, {0, 0}, 1.0f, &scratch);
+            }
+
+            Zenfa::Document::WorkSpace ws(QThread::NormalPriority, true);
+            Zenfa::Document::UndoHistory history;
+            history.Items.push_back({document, QString()});
+            document.reset();
+            ws.SetDocument(history, QStringLiteral("render"), true);
+            ws.ImagePyramid(2);
+            QCoreApplication::processEvents();
+            const PixelPlane rendered(ws.ImagePyramid(2)->level(0));
+            ASSERT_EQ(rendered.size(), ISize(Width, Height));
+            for (uint32_t id : {2u, 3u, 4u}) {
+                const std::vector<float> want = samples(expected, id);
+                const std::vector<float> got = samples(rendered, id);
+                ASSERT_EQ(got.size(), want.size()) << id;
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], want[i]) << "channel " << id << " sample " << i;
+            }
+        }
+}
