@@ -18,15 +18,21 @@
 
 #include "tests/support/PsdBuilder.h"
 #include "tests/support/QtApplication.h"
+#include "tests/support/TiffFixtures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -121,6 +127,30 @@ std::vector<float> samples(const PixelPlane& plane, uint32_t id)
     return out;
 }
 
+// The workspace's composite of the document.
+PixelPlane render(Zenfa::Document::DocumentData::ptr_t& document)
+{
+    Zenfa::Document::WorkSpace ws(QThread::NormalPriority, true);
+    Zenfa::Document::UndoHistory history;
+    history.Items.push_back({document, QString()});
+    document.reset();
+    ws.SetDocument(history, QStringLiteral("render"), true);
+    ws.ImagePyramid(2);
+    QCoreApplication::processEvents();
+    return PixelPlane(ws.ImagePyramid(2)->level(0));
+}
+
+Zenfa::Document::DocumentData::ptr_t loadDocument(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FileFormatPSD format;
+    DocumentList list;
+    if (!format.LoadData(&buffer, list, nullptr) || list.entries.empty())
+        return {};
+    return list.entries[0].document;
+}
+
 } // namespace
 
 TEST(PsdRender, EveryBlendKeyRendersAsItsCombineFunction)
@@ -135,13 +165,8 @@ TEST(PsdRender, EveryBlendKeyRendersAsItsCombineFunction)
         for (size_t k = 0; k < 28; ++k) {
             const char* key = keys[k];
             SCOPED_TRACE(testing::Message() << depth << " bits, \"" << key << "\"");
-            QByteArray bytes = twoLayerFile(depth, key);
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            FileFormatPSD format;
-            DocumentList list;
-            ASSERT_TRUE(format.LoadData(&buffer, list, nullptr)) << format.GetLastError().toStdString();
-            Zenfa::Document::DocumentData::ptr_t document = list.entries[0].document;
+            Zenfa::Document::DocumentData::ptr_t document = loadDocument(twoLayerFile(depth, key));
+            ASSERT_TRUE(document);
             const auto& children = document->Root()->Children();
             ASSERT_EQ(children.size(), 2u);
             const PixelPlane& top = children[0]->PixelPlane();
@@ -159,14 +184,7 @@ TEST(PsdRender, EveryBlendKeyRendersAsItsCombineFunction)
                         {0, 0}, {0, 0}, 1.0f, &scratch);
             }
 
-            Zenfa::Document::WorkSpace ws(QThread::NormalPriority, true);
-            Zenfa::Document::UndoHistory history;
-            history.Items.push_back({document, QString()});
-            document.reset();
-            ws.SetDocument(history, QStringLiteral("render"), true);
-            ws.ImagePyramid(2);
-            QCoreApplication::processEvents();
-            const PixelPlane rendered(ws.ImagePyramid(2)->level(0));
+            const PixelPlane rendered = render(document);
             ASSERT_EQ(rendered.size(), ISize(Width, Height));
             for (uint32_t id : {2u, 3u, 4u}) {
                 const std::vector<float> want = samples(expected, id);
@@ -176,4 +194,60 @@ TEST(PsdRender, EveryBlendKeyRendersAsItsCombineFunction)
                     ASSERT_EQ(got[i], want[i]) << "channel " << id << " sample " << i;
             }
         }
+}
+
+TEST(PsdRender, SeparableModesAgreeWithImageMagickComposites)
+{
+    const QString convert = QStringLiteral("/usr/bin/convert");
+    if (!QFile::exists(convert))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    vftest::offscreenApplication<QGuiApplication>();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The two layers' pixels as ImageMagick pictures.
+    for (int l = 0; l < 2; ++l) {
+        QByteArray rgb;
+        for (int k = 0; k < Width * Height; ++k)
+            for (int c = 0; c < 3; ++c)
+                rgb.append(char(uint8_t(fraction(k, c, l) * 255.0 + 0.5)));
+        QFile raw(dir.filePath(QStringLiteral("layer%1.rgb").arg(l)));
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        raw.write(rgb);
+    }
+    struct Case {
+        const char* key;
+        const char* compose;
+    };
+    // Measured: ImageMagick's composites differ from ours by at most 1 of 255, from its own rounding
+    // of the 16-bit quantum it works in.
+    constexpr float Bound = 1.0f;
+    float largest = 0.0f;
+    for (const Case& c :
+         {Case{"norm", "Over"}, Case{"mul ", "Multiply"}, Case{"scrn", "Screen"}, Case{"dark", "Darken"},
+          Case{"lite", "Lighten"}, Case{"diff", "Difference"}, Case{"smud", "Exclusion"}}) {
+        SCOPED_TRACE(c.compose);
+        const QString size = QStringLiteral("%1x%2").arg(Width).arg(Height);
+        const QString out = dir.filePath(QStringLiteral("out.rgb"));
+        ASSERT_TRUE(
+            vftest::runTool(convert, {"-size", size, "-depth", "8", "rgb:" + dir.filePath("layer0.rgb"),
+                                      "-size", size, "-depth", "8", "rgb:" + dir.filePath("layer1.rgb"),
+                                      "-compose", c.compose, "-composite", "-depth", "8", "rgb:" + out}));
+        QFile in(out);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray magick = in.readAll();
+        ASSERT_EQ(magick.size(), Width * Height * 3);
+        Zenfa::Document::DocumentData::ptr_t document = loadDocument(twoLayerFile(8, c.key));
+        ASSERT_TRUE(document);
+        const PixelPlane rendered = render(document);
+        for (uint32_t id : {2u, 3u, 4u}) {
+            const std::vector<float> got = samples(rendered, id);
+            ASSERT_EQ(got.size(), size_t(Width * Height));
+            for (int k = 0; k < Width * Height; ++k) {
+                const float want = float(uint8_t(magick[k * 3 + int(id - 2)]));
+                largest = std::max(largest, std::fabs(got[size_t(k)] - want));
+                EXPECT_LE(std::fabs(got[size_t(k)] - want), Bound) << "channel " << id << " sample " << k;
+            }
+        }
+    }
+    RecordProperty("LargestDifference", std::to_string(largest));
 }
