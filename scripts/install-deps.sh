@@ -35,6 +35,9 @@ packages=(
   # Independent appliers and bakers of 3D LUT files for the LUT tests (ffmpeg's lut3d and lut1d
   # filters, OpenColorIO's ociobakelut); the product never runs them.
   ffmpeg opencolorio-tools
+  # An independent reader of PSD and PSB files for the PSD format's tests, run as a program; the
+  # product never runs or links it.
+  python3-psd-tools
 )
 
 missing=()
