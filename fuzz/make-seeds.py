@@ -1923,6 +1923,23 @@ def psd_descriptor(root):
         put(root, "psd_descriptor", name + ".bin", data)
 
 
+def psd_engine_data(root):
+    wide = b"(\xfe\xff" + "Hi (there)\\".encode("utf-16-be").replace(b"\0(", b"\0\\(").replace(
+        b"\0)", b"\0\\)").replace(b"\0\\\0\\", b"\0\\\\") + b")"
+    seeds = {
+        "typed": b"<< /A 1 /B 2.5 /K true /D (x) /E word /N -0.5 >>",
+        "arrays": b"<< /A [ 1 2 3 ] /R [ << /X 1 >> << /X 2 >> ] /M [ << >> 5 ] /U [ 1 2 >>",
+        "strings": b"<< /S " + wide + b" /T (a(b)c\\n) /E () >>",
+        "nested": b"<< /EngineDict << /Editor << /Text " + wide + b" >> /StyleRun << /RunLengthArray [ 6 6 ] "
+                  b"/RunArray [ << /StyleSheet << /StyleSheetData << /FontSize 24.0 /Font 0 >> >> >> ] >> >> "
+                  b"/ResourceDict << /FontSet [ << /Name (\xfe\xff\0A\0r\0i\0a\0l) /Type 1 >> ] >> >>",
+        "deep": b"<< /A " * 80 + b">> " * 80,
+        "stray": b"\x80\xff { } // < > << /A 1 \x00 /B [ [ 1 ] 2 ] >>",
+    }
+    for name, data in seeds.items():
+        put(root, "psd_engine_data", name + ".bin", data)
+
+
 # ---- adjustment panels' presets files: a store selector byte, then the file ----
 
 def presets_file(root):
@@ -1980,7 +1997,7 @@ def main():
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_layers, psd_descriptor,
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_layers, psd_descriptor, psd_engine_data,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
                  document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds, colour_stroke_seeds):
         make(root)
