@@ -4,11 +4,14 @@
 #include "document/LayerCombiner.h"
 #include "document/LayerCombinerFilter.h"
 #include "document/LayerGroup.h"
+#include "document/NameMapTriple.h"
 #include "document/RasterLayer.h"
 #include "document/Scriptable.h"
+#include "document/ShapesLayer.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdLayerKeys.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -180,6 +183,44 @@ void finishGroup(PsdFileStruct& stream, DocumentData& document, const ImageInfoR
 
 } // namespace
 
+bool ReadShapesLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecord& record,
+                     std::vector<uint32_t>& selection, uint32_t parentId)
+{
+    using Zenfa::Document::ShapesLayer;
+    if ((record.NameSource != PsdKey("shap") && record.NameSource != PsdKey("cont")) || !record.ShapesData)
+        return false;
+    Zenfa::IntrusivePtr<ShapesLayer> layer(new ShapesLayer());
+    setAttributes(*layer, record, record.Flags);
+
+    // The real user mask first; the user mask only when it was not rendered from the paths.
+    ChannelSet set = document.Channels() & ~MaskBit;
+    const ChannelInfo* mask = findChannel(record, RealUserMaskId);
+    if (!mask && !(record.MaskFlags & 8))
+        mask = findChannel(record, UserMaskId);
+    if (mask) {
+        buildLayerMask(*layer, document, *mask, record);
+        if (!(record.MaskFlags & 2))
+            set |= MaskBit;
+    }
+    for (const ChannelInfo& info : record.Channels)
+        if (info.ChannelId != UserMaskId && record.ChannelRestrictions.count(uint32_t(int32_t(info.PsdId))))
+            set &= ~(ChannelSet(1) << (uint32_t(info.ChannelId) % 32));
+    layer->SetChannelMask(set);
+    setCombiner(*layer, record, true);
+
+    if (record.ShapesData->refCount() > 1)
+        record.ShapesData = ShapesLayer::sDataHolder::ptr_t(new ShapesLayer::sDataHolder(*record.ShapesData));
+    ShapesLayer::sDataHolder& data = *record.ShapesData;
+    data.Plane = PixelPlane(document.Channels(), document.DataType(), document.Size(), document.Profile());
+    Zenfa::Document::NameMapTriple context;
+    const Zenfa::Document::LayerGeometry geometry = data.Geometry(context, &layer->Position());
+    data.AlignToLayer(*layer, geometry, context);
+    ShapesLayer::RenderToPlane(data, document.Size(), layer->Position(), context, nullptr);
+    layer->SetData(record.ShapesData);
+    insert(stream, document, Layer::ptr_t(layer.get()), record, selection, parentId);
+    return true;
+}
+
 bool ReadAdjustLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecord& record,
                      std::vector<uint32_t>& selection, uint32_t parentId)
 {
@@ -209,6 +250,8 @@ bool ReadRasterLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
 
     Zenfa::IntrusivePtr<Zenfa::Document::RasterLayer> layer(new Zenfa::Document::RasterLayer());
     setAttributes(*layer, record, record.Flags);
+    // The pixels lie at the record's rectangle, whatever position a vector mask gave the record.
+    const IPoint position(b[0], b[1]);
     if (DataChannel* alpha = plane->channelForOverwrite(uint32_t(TransparencyId)))
         alpha->fillRectMax(IRect(0, 0, size.width, size.height));
 
@@ -236,13 +279,12 @@ bool ReadRasterLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
     layer->SetChannelMask(set);
     ResolvePlaneTiles(*plane);
     layer->SetPixelPlane(plane);
-    layer->SetPosition({record.Position[0], record.Position[1]});
+    layer->SetPosition(position);
 
     const ISize docSize = document.Size();
     if (size.width > 0 && size.height > 0 && docSize.width > 0 && docSize.height > 0) {
         PixelPlane canvas(channels, stream.m_dataType, docSize, {});
-        copyRectConverted(canvas, *plane, IRect(0, 0, size.width, size.height),
-                          IPoint(record.Position[0], record.Position[1]));
+        copyRectConverted(canvas, *plane, IRect(0, 0, size.width, size.height), position);
         canvas.setProfile(document.Profile());
         QImage thumbnail;
         if (Zenfa::DataStorage::planeToQImage(thumbnail, canvas, Layer::ThumbnailSide) && !thumbnail.isNull())
@@ -267,7 +309,9 @@ void BuildLayers(PsdFileStruct& stream, DocumentData& document, size_t& position
             record.Flags |= 0x800;
         switch (record.SectionType) {
         case 0:
-            if (!ReadAdjustLayer(stream, document, record, selection.selectedIds, parentId))
+            if (!(stream.m_editableShapes &&
+                  ReadShapesLayer(stream, document, record, selection.selectedIds, parentId)) &&
+                !ReadAdjustLayer(stream, document, record, selection.selectedIds, parentId))
                 ReadRasterLayer(stream, document, record, selection.selectedIds, parentId);
             break;
         case 3: {

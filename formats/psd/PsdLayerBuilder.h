@@ -1,8 +1,9 @@
 #pragma once
 // The document's layer tree from the stream's layer records (bottom-most first): a group for each
-// divider and header pair, and for every other record the first kind that takes it, an adjustment
-// layer or else a raster layer of its pixels, each with its name, flags, position, blending,
-// blend-if, channel mask, layer mask and thumbnails; the layers the file marks are selected.
+// divider and header pair, and for every other record the first kind that takes it, a shapes layer
+// (with editable shapes), an adjustment layer or else a raster layer of its pixels, each with its name,
+// flags, position, blending, blend-if, channel mask, layer mask and thumbnails; the layers the file marks are
+// selected.
 
 #include "document/DocumentData.h"
 #include "formats/psd/ImageInfoRecord.h"
@@ -24,6 +25,10 @@ constexpr int MaxPsdGroupDepth = 100;
 void BuildLayers(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, size_t& position,
                  Zenfa::Document::LayerSelectionState& selection, uint32_t parentId, int depth = 0);
 
+// A shapes layer, its paths rendered, for a shape or content record with paths; false, with
+// nothing changed, otherwise.
+bool ReadShapesLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
+                     std::vector<uint32_t>& selection, uint32_t parentId);
 // An adjustment layer for a record with an adjustment; false, with nothing changed, otherwise.
 bool ReadAdjustLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
                      std::vector<uint32_t>& selection, uint32_t parentId);

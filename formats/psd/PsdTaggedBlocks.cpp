@@ -4,7 +4,9 @@
 
 #include "formats/psd/PsdDescriptor.h"
 #include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdFills.h"
 #include "formats/psd/PsdLayerKeys.h"
+#include "formats/psd/PsdVectorMask.h"
 
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
@@ -189,6 +191,8 @@ void PsdFileStruct::ReadLayerTaggedBlocks(ImageInfoRecord& record, uint32_t inde
          {record.TypeToolTree, record.SolidColorTree, record.GradientFillTree, record.VectorStrokeTree})
         tree->SetName(name);
 
+    Zenfa::Document::ShapesLayer::sDataHolder::ptr_t holder(new Zenfa::Document::ShapesLayer::sDataHolder());
+    holder->Style.FillMode = Zenfa::Document::ShapeStyle::SolidFill;
     QString unicodeName;
     const int64_t end = GetPos() + std::max<int64_t>(remaining, 0);
     while (end - GetPos() >= 12) {
@@ -265,6 +269,10 @@ void PsdFileStruct::ReadLayerTaggedBlocks(ImageInfoRecord& record, uint32_t inde
                     readDescriptorBlock(*this, record.SolidColorTree, blockEnd);
             }
             break;
+        case PsdKey("vmsk"):
+        case PsdKey("vsms"):
+            ReadVectorMask(*this, *holder, record, length);
+            break;
         default:
             break;
         }
@@ -279,6 +287,18 @@ void PsdFileStruct::ReadLayerTaggedBlocks(ImageInfoRecord& record, uint32_t inde
         record.Name = QCoreApplication::translate("Document", "Background");
     else
         record.Name.clear();
+
+    Zenfa::Document::ShapeStyle& style = holder->Style;
+    ReadSolidColorFill(style, record.SolidColorTree);
+    ReadGradientFill(style, record.GradientFillTree);
+    ReadVectorStroke(style, record.VectorStrokeTree, record.StrokeEnabled, record.FillEnabled);
+    if (record.NameSource == PsdKey("shap") || record.NameSource == PsdKey("cont")) {
+        if (!record.FillEnabled)
+            style.FillMode = Zenfa::Document::ShapeStyle::NoFill;
+        style.PenEnabled = record.StrokeEnabled;
+        if (holder->ShapeSet && !holder->ShapeSet->Elements.empty())
+            record.ShapesData = holder;
+    }
 }
 
 int64_t PsdFileStruct::WriteLayerTaggedBlocks(const ImageInfoRecord& record)
@@ -332,6 +352,30 @@ int64_t PsdFileStruct::WriteLayerTaggedBlocks(const ImageInfoRecord& record)
         header("brst", uint32_t(4 * record.ChannelRestrictions.size()));
         for (uint32_t channel : record.ChannelRestrictions)
             WriteUInt32(channel);
+    }
+    if (record.NameSource == PsdKey("shap") && record.ShapesData) {
+        const Zenfa::Document::ShapesLayer::sDataHolder& holder = *record.ShapesData;
+        const Zenfa::Document::ShapeStyle& style = holder.Style;
+        // A block whose length its writer reports: a zero length first, patched after.
+        const auto measured = [&](const char(&key)[5], auto&& write) {
+            WriteUInt32(Sig8BIM);
+            WriteUInt32(PsdKey(key));
+            const int64_t lengthPos = GetPos();
+            WriteUInt32(0);
+            const uint32_t length = write();
+            const int64_t blockEnd = GetPos();
+            if (!Seek(lengthPos) || !WriteUInt32(length) || !Seek(blockEnd))
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+            total += 12 + int64_t(length);
+        };
+        if (style.FillMode == Zenfa::Document::ShapeStyle::GradientFillMode)
+            measured("GdFl", [&] { return WriteGradientFill(*this, style); });
+        else
+            measured("SoCo", [&] { return WriteSolidColorFill(*this, style.FillColor); });
+        if (!IsDefaultStroke(style))
+            measured("vstk", [&] { return WriteVectorStroke(*this, style, m_resolutionX); });
+        if (holder.ShapeSet && !holder.ShapeSet->Elements.empty())
+            measured("vmsk", [&] { return WriteVectorMask(*this, holder, record.Position); });
     }
     return total;
 }
