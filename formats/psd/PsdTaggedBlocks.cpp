@@ -6,6 +6,7 @@
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdFills.h"
 #include "formats/psd/PsdLayerKeys.h"
+#include "formats/psd/PsdTypeTool.h"
 #include "formats/psd/PsdVectorMask.h"
 
 #include "document/adjustments/Adjustment_HueSaturation.h"
@@ -269,6 +270,9 @@ void PsdFileStruct::ReadLayerTaggedBlocks(ImageInfoRecord& record, uint32_t inde
                     readDescriptorBlock(*this, record.SolidColorTree, blockEnd);
             }
             break;
+        case PsdKey("TySh"):
+            ReadTypeToolBlock(*this, record, length);
+            break;
         case PsdKey("vmsk"):
         case PsdKey("vsms"):
             ReadVectorMask(*this, *holder, record, length);
@@ -353,21 +357,23 @@ int64_t PsdFileStruct::WriteLayerTaggedBlocks(const ImageInfoRecord& record)
         for (uint32_t channel : record.ChannelRestrictions)
             WriteUInt32(channel);
     }
+    // A block whose length its writer reports: a zero length first, patched after.
+    const auto measured = [&](const char(&key)[5], auto&& write) {
+        WriteUInt32(Sig8BIM);
+        WriteUInt32(PsdKey(key));
+        const int64_t lengthPos = GetPos();
+        WriteUInt32(0);
+        const uint32_t length = uint32_t(write());
+        const int64_t blockEnd = GetPos();
+        if (!Seek(lengthPos) || !WriteUInt32(length) || !Seek(blockEnd))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+        total += 12 + int64_t(length);
+    };
+    if (!record.TypeToolTree->IsEmpty())
+        measured("TySh", [&] { return WriteTypeToolBlock(*this, record); });
     if (record.NameSource == PsdKey("shap") && record.ShapesData) {
         const Zenfa::Document::ShapesLayer::sDataHolder& holder = *record.ShapesData;
         const Zenfa::Document::ShapeStyle& style = holder.Style;
-        // A block whose length its writer reports: a zero length first, patched after.
-        const auto measured = [&](const char(&key)[5], auto&& write) {
-            WriteUInt32(Sig8BIM);
-            WriteUInt32(PsdKey(key));
-            const int64_t lengthPos = GetPos();
-            WriteUInt32(0);
-            const uint32_t length = write();
-            const int64_t blockEnd = GetPos();
-            if (!Seek(lengthPos) || !WriteUInt32(length) || !Seek(blockEnd))
-                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
-            total += 12 + int64_t(length);
-        };
         if (style.FillMode == Zenfa::Document::ShapeStyle::GradientFillMode)
             measured("GdFl", [&] { return WriteGradientFill(*this, style); });
         else
