@@ -146,6 +146,16 @@ void setCombiner(Layer& layer, const ImageInfoRecord& record, bool blendIf)
     layer.SetCombinerFilter(filter);
 }
 
+} // namespace
+
+void SetUpBuiltLayer(Layer& layer, const DocumentData& document, const ImageInfoRecord& record)
+{
+    setChannelMask(layer, document, record, true);
+    setCombiner(layer, record, true);
+}
+
+namespace {
+
 bool isSelected(const PsdFileStruct& stream, const ImageInfoRecord& record)
 {
     if (stream.m_selectedLayerIds.empty())
@@ -153,8 +163,10 @@ bool isSelected(const PsdFileStruct& stream, const ImageInfoRecord& record)
     return stream.m_selectedLayerIds.count(record.LayerId) != 0;
 }
 
-uint32_t insert(PsdFileStruct& stream, DocumentData& document, Layer::ptr_t layer,
-                const ImageInfoRecord& record, std::vector<uint32_t>& selection, uint32_t parentId)
+} // namespace
+
+uint32_t InsertBuiltLayer(PsdFileStruct& stream, DocumentData& document, Layer::ptr_t layer,
+                          const ImageInfoRecord& record, std::vector<uint32_t>& selection, uint32_t parentId)
 {
     const uint32_t id = document.InsertLayer(layer, parentId, 0, 1);
     if (id == 0)
@@ -162,6 +174,14 @@ uint32_t insert(PsdFileStruct& stream, DocumentData& document, Layer::ptr_t laye
     if (isSelected(stream, record))
         selection.push_back(id);
     return id;
+}
+
+namespace {
+
+uint32_t insert(PsdFileStruct& stream, DocumentData& document, Layer::ptr_t layer,
+                const ImageInfoRecord& record, std::vector<uint32_t>& selection, uint32_t parentId)
+{
+    return InsertBuiltLayer(stream, document, layer, record, selection, parentId);
 }
 
 // The header record's attributes on the group its divider opened.
@@ -309,6 +329,9 @@ void BuildLayers(PsdFileStruct& stream, DocumentData& document, size_t& position
             record.Flags |= 0x800;
         switch (record.SectionType) {
         case 0:
+            if (stream.m_editableText &&
+                ReadTextLayer(stream, document, record, selection.selectedIds, parentId))
+                break;
             if (!(stream.m_editableShapes &&
                   ReadShapesLayer(stream, document, record, selection.selectedIds, parentId)) &&
                 !ReadAdjustLayer(stream, document, record, selection.selectedIds, parentId))

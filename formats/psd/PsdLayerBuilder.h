@@ -25,6 +25,19 @@ constexpr int MaxPsdGroupDepth = 100;
 void BuildLayers(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, size_t& position,
                  Zenfa::Document::LayerSelectionState& selection, uint32_t parentId, int depth = 0);
 
+// A text layer for a horizontal, unwarped type record whose runs the text document can hold
+// (automatic leading, scales of 100 %, one baseline shift); false, with nothing changed, otherwise.
+bool ReadTextLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
+                   std::vector<uint32_t>& selection, uint32_t parentId);
+// The channel mask with the user mask and restricted channels, the combiner and blend-if of a
+// layer made from the record.
+void SetUpBuiltLayer(Zenfa::Document::Layer& layer, const Zenfa::Document::DocumentData& document,
+                     const ImageInfoRecord& record);
+// Inserts the layer at the front of the parent group and selects it when the file marks the
+// record; its id. "Damaged file!" when the parent is missing.
+uint32_t InsertBuiltLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document,
+                          Zenfa::Document::Layer::ptr_t layer, const ImageInfoRecord& record,
+                          std::vector<uint32_t>& selection, uint32_t parentId);
 // A shapes layer, its paths rendered, for a shape or content record with paths; false, with
 // nothing changed, otherwise.
 bool ReadShapesLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
