@@ -4,6 +4,8 @@
 #include "formats/psd/PsdDescriptor.h"
 #include "formats/psd/PsdFileStruct.h"
 
+#include "tests/support/ColorValues.h"
+
 #include <QBuffer>
 #include <QVariant>
 
@@ -40,11 +42,7 @@ ContainerNodePtr enumeration(const char* key, const char* type, const char* valu
 
 ColorExchange rgb(float r, float g, float b)
 {
-    ColorExchange c(ColorExchange::KindRGB);
-    c.setComponent(0, r);
-    c.setComponent(1, g);
-    c.setComponent(2, b);
-    return c;
+    return vftest::rgbValue(r, g, b);
 }
 
 // A "Grdn" object of the stops (location, colour or none), (location, opacity).
@@ -262,11 +260,13 @@ TEST(PsdFills, GradientWritesAndReadsBack)
             reread(body([&](PsdFileStruct& s) { return WriteGradientFill(s, style); }));
         const ContainerNodePtr object = tree->GetContainer("null");
         EXPECT_EQ(!object->GetContainer("Angl")->IsEmpty(), c.hasAngle);
-        if (c.hasAngle)
+        if (c.hasAngle) {
             EXPECT_EQ(object->GetContainer("Angl")->GetData("#Ang")->GetValue(0).toDouble(), c.writtenAngle);
+        }
         EXPECT_EQ(!object->GetContainer("Scl ")->IsEmpty(), c.hasScale);
-        if (c.hasScale)
+        if (c.hasScale) {
             EXPECT_EQ(object->GetContainer("Scl ")->GetData("#Prc")->GetValue(0).toDouble(), c.writtenScale);
+        }
         EXPECT_EQ(!object->GetContainer("Ofst")->IsEmpty(), c.hasOffset);
         EXPECT_EQ(object->GetContainer("Type")->GetData("GrdT")->GetValue(0).toByteArray(),
                   QByteArray("Lnr "));

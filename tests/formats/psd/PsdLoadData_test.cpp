@@ -129,6 +129,18 @@ uint32_t maskAt(const Layer& layer, int x, int y)
     return value;
 }
 
+// Layer mask data: the rectangle (left, top, right, bottom), default colour and flags.
+QByteArray maskData(std::array<int32_t, 4> rect, uint8_t colour, uint8_t flags)
+{
+    QByteArray mask;
+    for (int32_t v : {rect[1], rect[0], rect[3], rect[2]})
+        psdPut32(mask, uint32_t(v));
+    mask.append(char(colour));
+    mask.append(char(flags));
+    mask.append(2, '\0');
+    return mask;
+}
+
 } // namespace
 
 TEST(PsdLoadData, LayersBecomeATreeTopMostFirstWithTheirAttributes)
@@ -250,13 +262,7 @@ TEST(PsdLoadData, AdjustmentLayersAndTheirMasks)
     PsdLayer masked = invert;
     masked.name = "Masked";
     masked.channels = {{-2, PsdLayer::rawFill(2, 2, 9)}};
-    QByteArray mask;
-    for (int32_t v : {1, 1, 3, 3})
-        psdPut32(mask, uint32_t(v));
-    mask.append(char(255));
-    mask.append(char(0));
-    mask.append(2, '\0');
-    masked.mask = mask;
+    masked.mask = maskData({1, 1, 3, 3}, 255, 0);
     PsdLayer disabled = masked;
     disabled.name = "Disabled";
     disabled.mask[17] = char(2);
@@ -297,13 +303,7 @@ TEST(PsdLoadData, LayerMasksAroundAndInsideTheDocument)
         const int32_t h = c.rect[3] - c.rect[1];
         PsdLayer layer = rgbaLayer(0, 0, 5, 5, 255, 1, 2, 3, "m");
         layer.channels.emplace_back(-2, PsdLayer::rawFill(w, h, 7));
-        QByteArray mask;
-        for (int32_t v : {c.rect[1], c.rect[0], c.rect[3], c.rect[2]})
-            psdPut32(mask, uint32_t(v));
-        mask.append(char(200));
-        mask.append(char(0));
-        mask.append(2, '\0');
-        layer.mask = mask;
+        layer.mask = maskData(c.rect, 200, 0);
         const Loaded loaded = load(layered({layer}, 50, 50).build());
         ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
         const Layer& only = *loaded.top()[0];
@@ -322,11 +322,7 @@ TEST(PsdLoadData, LayerMasksAroundAndInsideTheDocument)
     // Mask data without a rectangle of its own lies over the layer.
     PsdLayer layer = rgbaLayer(3, 4, 2, 2, 255, 1, 2, 3, "m");
     layer.channels.emplace_back(-2, PsdLayer::rawFill(2, 2, 7));
-    QByteArray mask(16, '\0');
-    mask.append(char(0));
-    mask.append(char(0));
-    mask.append(2, '\0');
-    layer.mask = mask;
+    layer.mask = maskData({0, 0, 0, 0}, 0, 0);
     const Loaded loaded = load(layered({layer}, 50, 50).build());
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
     const Layer& only = *loaded.top()[0];

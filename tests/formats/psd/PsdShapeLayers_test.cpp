@@ -14,7 +14,8 @@
 #include "pixels/PixelPlane.h"
 
 #include "tests/support/ChildProcess.h"
-#include "tests/support/PsdBuilder.h"
+#include "tests/support/ColorValues.h"
+#include "tests/support/PsdRecordFile.h"
 #include "tests/support/QtApplication.h"
 
 #include <QBuffer>
@@ -42,31 +43,16 @@ constexpr int Height = 30;
 
 ColorExchange rgb(float r, float g, float b)
 {
-    ColorExchange c(ColorExchange::KindRGB);
-    c.setComponent(0, r);
-    c.setComponent(1, g);
-    c.setComponent(2, b);
-    return c;
+    return vftest::rgbValue(r, g, b);
 }
 
 // A shape record: a triangle at (8, 6) in the document, filled and stroked as asked, with pixels of
 // one grey over its rectangle.
 ImageInfoRecord shapeRecord(int32_t fillMode)
 {
-    ImageInfoRecord r;
+    ImageInfoRecord r = vftest::psdUniformRecord({8, 6, 28, 26}, 77);
     r.Name = QStringLiteral("Shape");
     r.NameSource = PsdKey("shap");
-    r.Bounds = {8, 6, 28, 26};
-    r.Position = {8, 6};
-    for (int16_t id : {-1, 0, 1, 2}) {
-        ChannelInfo info;
-        info.PsdId = id;
-        info.ChannelId = PsdChannelKind(2, id);
-        info.Data = DataChannel::shared_ptr_t(new DataChannel(ISize(20, 20), Zenfa::DataStorage::TypeU8));
-        const uint8_t v = id < 0 ? 255 : 77;
-        info.Data->fillRect(IRect(0, 0, 20, 20), &v);
-        r.Channels.push_back(info);
-    }
     ShapesLayer::sDataHolder::ptr_t holder(new ShapesLayer::sDataHolder());
     Shape_Elements::ptr_t path(new Shape_Elements());
     path->MoveTo(0, 0);
@@ -95,38 +81,12 @@ ImageInfoRecord shapeRecord(int32_t fillMode)
 
 QByteArray fileOf(const ImageInfoRecord& record)
 {
-    QByteArray section;
-    {
-        QBuffer buffer(&section);
-        buffer.open(QIODevice::WriteOnly);
-        PsdFileStruct psd(&buffer, 1);
-        psd.m_depth = 8;
-        psd.m_dataType = -1;
-        psd.m_colorModel = 2;
-        psd.m_width = Width;
-        psd.m_height = Height;
-        psd.m_layerRecords = {record};
-        psd.WriteLayerAndMaskInfo();
-    }
-    vftest::PsdBuilder b;
-    b.width = Width;
-    b.height = Height;
-    b.layerSection = section.mid(4);
-    const int n = Width * Height;
-    b.imageData = vftest::PsdBuilder::rawData({QByteArray(n, 'r'), QByteArray(n, 'g'), QByteArray(n, 'b')});
-    return b.build();
+    return vftest::psdFileOfRecords({record}, Width, Height);
 }
 
 Zenfa::Document::DocumentData::ptr_t load(QByteArray bytes, uint32_t flags)
 {
-    vftest::offscreenApplication<QGuiApplication>();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    FileFormatPSD format;
-    format.SetFlags(flags);
-    DocumentList list;
-    EXPECT_TRUE(format.LoadData(&buffer, list, nullptr)) << format.GetLastError().toStdString();
-    return list.entries.empty() ? nullptr : list.entries[0].document;
+    return vftest::psdLoadDocument(std::move(bytes), flags);
 }
 
 std::vector<uint8_t> bytesOf(const Zenfa::DataStorage::PixelPlane& plane, uint32_t id)
@@ -159,8 +119,9 @@ TEST(PsdShapeLayers, ShapeRecordsBecomeShapesLayersWithEditableShapes)
         EXPECT_EQ(data.Style.PenCapStyle, 0x20);
         EXPECT_EQ(data.Style.PenColor, want.PenColor);
         EXPECT_EQ(data.Style.PenEnabled, 1);
-        if (fillMode == 1)
+        if (fillMode == 1) {
             EXPECT_EQ(data.Style.FillColor, want.FillColor);
+        }
         if (fillMode == 2) {
             EXPECT_EQ(data.Style.GradientFill.Type, 1u);
             EXPECT_EQ(data.Style.GradientFill.Angle, 30.0);

@@ -1,14 +1,21 @@
 #include "formats/psd/PsdLayerBuilder.h"
 
 #include "document/DocumentData.h"
+#include "document/RasterLayer.h"
+#include "document/ShapePaths.h"
+#include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
+#include "formats/psd/FileFormatPSD.h"
+#include "formats/psd/PsdDescriptor.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdFills.h"
+#include "formats/psd/PsdLayerKeys.h"
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 
+#include "tests/support/PsdRecordFile.h"
 #include "tests/support/QtApplication.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -21,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -114,6 +122,14 @@ Result readText(const ContainerNodePtr& tree, double dpi = 72.0)
     r.ok = ReadTextLayer(psd, *r.document, record, selection, 0);
     EXPECT_EQ(r.ok, r.layer() != nullptr);
     return r;
+}
+
+std::vector<uint8_t> alphaOf(const Zenfa::DataStorage::PixelPlane& plane)
+{
+    std::vector<uint8_t> out(size_t(plane.width()) * size_t(plane.height()));
+    Zenfa::DataStorage::getData(*plane.channel(13), Zenfa::IRect(0, 0, plane.width(), plane.height()),
+                                out.data(), unsigned(plane.width()), 1);
+    return out;
 }
 
 } // namespace
@@ -316,13 +332,121 @@ TEST(PsdTextLayers, PlaneIsTheTextLayersOwnRender)
     TextLayer::sDataHolder again(*r.layer()->Data());
     QAbstractTextDocumentLayout::PaintContext paint;
     TextLayer::RenderToPlane(again, Zenfa::RectList(), paint, nullptr);
-    const auto& plane = r.layer()->PixelPlane();
-    ASSERT_EQ(plane.size(), again.Plane.size());
-    std::vector<uint8_t> a(size_t(plane.width()) * size_t(plane.height())), b(a.size());
-    Zenfa::DataStorage::getData(*plane.channel(13), Zenfa::IRect(0, 0, plane.width(), plane.height()),
-                                a.data(), unsigned(plane.width()), 1);
-    Zenfa::DataStorage::getData(*again.Plane.channel(13), Zenfa::IRect(0, 0, plane.width(), plane.height()),
-                                b.data(), unsigned(plane.width()), 1);
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a, std::vector<uint8_t>(a.size(), 0)) << "the text is drawn";
+    ASSERT_EQ(r.layer()->PixelPlane().size(), again.Plane.size());
+    const std::vector<uint8_t> alpha = alphaOf(r.layer()->PixelPlane());
+    EXPECT_EQ(alpha, alphaOf(again.Plane));
+    EXPECT_NE(alpha, std::vector<uint8_t>(alpha.size(), 0)) << "the text is drawn";
+}
+
+namespace {
+
+// Marks what the writers need: arrays in the engine data, the descriptor items' types.
+void markArrays(const ContainerNodePtr& node)
+{
+    for (const DataNodePtr& d : node->Data())
+        if (d->Values().size() > 1)
+            d->SetAttribute("Type", QByteArray("Array"));
+    for (const ContainerNodePtr& c : node->Children()) {
+        if (!c->Children().empty() && c->Children()[0]->Name() == "[0]")
+            c->SetAttribute("Type", QByteArray("Array"));
+        markArrays(c);
+    }
+}
+
+// A record of pixels with the tree, made ready for the writers.
+ImageInfoRecord typeRecordOf(const ContainerNodePtr& tree)
+{
+    markArrays(at(tree, "TxLr/EngineData"));
+    at(tree, "TxLr/EngineData")->SetAttribute("Type", QVariant(DescriptorType("tdta")));
+    at(tree, "TxLr/Ornt")->SetAttribute("Type", QVariant(DescriptorType("enum")));
+    at(tree, "warp/warpStyle")->SetAttribute("Type", QVariant(DescriptorType("enum")));
+    ImageInfoRecord r = vftest::psdUniformRecord({5, 6, 15, 10}, 99);
+    r.Name = QStringLiteral("Type");
+    r.TypeToolTree = tree;
+    return r;
+}
+
+QByteArray typeFile(const ContainerNodePtr& tree)
+{
+    return vftest::psdFileOfRecords({typeRecordOf(tree)}, 300, 200);
+}
+
+Zenfa::Document::DocumentData::ptr_t loadFile(QByteArray bytes, uint32_t flags)
+{
+    return vftest::psdLoadDocument(std::move(bytes), flags);
+}
+
+} // namespace
+
+TEST(PsdTextLayers, TypeRecordsInWholeFiles)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    const QByteArray bytes = typeFile(typeTree(QStringLiteral("Hello")));
+    const auto editable = loadFile(bytes, 2);
+    ASSERT_TRUE(editable);
+    ASSERT_EQ(editable->Root()->Children().size(), 1u);
+    const auto* text = dynamic_cast<const TextLayer*>(editable->Root()->Children()[0].get());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Data()->TextDocument->toPlainText(), QStringLiteral("Hello"));
+    EXPECT_EQ(text->Position().x, 100);
+    TextLayer::sDataHolder again(*text->Data());
+    QAbstractTextDocumentLayout::PaintContext paint;
+    TextLayer::RenderToPlane(again, Zenfa::RectList(), paint, nullptr);
+    ASSERT_EQ(text->PixelPlane().size(), again.Plane.size());
+    EXPECT_EQ(alphaOf(text->PixelPlane()), alphaOf(again.Plane));
+
+    const auto pixels = loadFile(bytes, 0);
+    ASSERT_TRUE(pixels);
+    const auto* raster =
+        dynamic_cast<const Zenfa::Document::RasterLayer*>(pixels->Root()->Children()[0].get());
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(raster->Position(), Zenfa::IPoint(5, 6));
+    EXPECT_EQ(raster->PixelPlane().size(), Zenfa::ISize(10, 4));
+}
+
+// Two threads, each with its own format object, load a file of a type record and a shape record at
+// once: fonts, text documents and shape renders side by side.
+TEST(PsdTextLayers, TwoThreadsLoadTextAndShapeLayers)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    ImageInfoRecord shape;
+    shape.Name = QStringLiteral("Shape");
+    shape.NameSource = PsdKey("shap");
+    Zenfa::Document::ShapesLayer::sDataHolder::ptr_t holder(new Zenfa::Document::ShapesLayer::sDataHolder());
+    Zenfa::Document::Shape_Elements::ptr_t path(new Zenfa::Document::Shape_Elements());
+    path->MoveTo(10, 10);
+    path->LineTo(90, 20);
+    path->LineTo(40, 80);
+    path->LineTo(10, 10);
+    holder->ShapeSet->Elements = {path};
+    holder->Style.PenEnabled = 1;
+    holder->Style.PenWidth = 4;
+    shape.ShapesData = holder;
+    const QByteArray bytes =
+        vftest::psdFileOfRecords({typeRecordOf(typeTree(QStringLiteral("Side by side"))), shape}, 300, 200);
+    const auto work = [&](bool& ok) {
+        ok = true;
+        for (int round = 0; round < 3 && ok; ++round) {
+            QByteArray data = bytes;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            FileFormatPSD format;
+            format.SetFlags(2);
+            DocumentList list;
+            ok = format.LoadData(&buffer, list, nullptr) && list.entries.size() == 1;
+            if (!ok)
+                break;
+            const auto& children = list.entries[0].document->Root()->Children();
+            ok = children.size() == 2 &&
+                 dynamic_cast<const Zenfa::Document::ShapesLayer*>(children[0].get()) &&
+                 dynamic_cast<const TextLayer*>(children[1].get());
+        }
+    };
+    bool ok1 = false, ok2 = false;
+    std::thread a(work, std::ref(ok1));
+    std::thread b(work, std::ref(ok2));
+    a.join();
+    b.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
 }
