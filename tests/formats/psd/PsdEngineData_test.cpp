@@ -5,7 +5,11 @@
 #include "formats/psd/PsdDescriptor.h"
 #include "formats/psd/PsdFileStruct.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -346,4 +350,52 @@ TEST(PsdEngineData, DescriptorsCarryEngineDataBothWays)
     expectSameTree(child(read, "EngineData"), engine);
     ASSERT_TRUE(data(read, "Nm  "));
     EXPECT_EQ(data(read, "Nm  ")->GetValue(0).toString(), QStringLiteral("after"));
+}
+
+TEST(PsdEngineData, PsdToolsReadsOurText)
+{
+    const char* python = "/usr/bin/python3";
+    if (vftest::runChild(python, {"-c", "import psd_tools"}).exitCode != 0)
+        GTEST_SKIP() << "psd-tools is not installed";
+    auto tree = std::make_shared<ContainerNode>("EngineData");
+    int i = 0;
+    for (double v : {0.0, 1.0, 100.0, 0.5, 0.25, 1.5, -0.5, 1.0 / 3.0, 2.00004})
+        tree->AddData(MakeDataNode("N" + QByteArray::number(i++), v));
+    tree->AddData(MakeDataNode("I", 7));
+    tree->AddData(MakeDataNode("T", true));
+    tree->AddData(MakeDataNode("S", QStringLiteral("a(b)c\\d \u00e9")));
+    auto list = std::make_shared<DataNode>("L");
+    for (int v : {6, 6})
+        list->AddValue(v);
+    list->SetAttribute("Type", QByteArray("Array"));
+    tree->AddData(list);
+    auto runs = std::make_shared<ContainerNode>("R");
+    runs->SetAttribute("Type", QByteArray("Array"));
+    for (int k = 0; k < 2; ++k) {
+        auto entry = std::make_shared<ContainerNode>("[" + QByteArray::number(k) + "]");
+        entry->AddData(MakeDataNode("X", k));
+        runs->AddContainer(entry);
+    }
+    tree->AddContainer(runs);
+    auto nested = std::make_shared<ContainerNode>("D");
+    nested->AddData(MakeDataNode("F", false));
+    tree->AddContainer(nested);
+    const QByteArray text = "\n\n" + written(tree);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("engine.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const vftest::ChildResult r =
+        vftest::runChild(python, {"-c",
+                                  "import sys\nfrom psd_tools.psd.engine_data import EngineData\n"
+                                  "print(EngineData.frombytes(open(sys.argv[1], 'rb').read()))",
+                                  file.fileName().toStdString()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "{'N0': 0.0, 'N1': 1.0, 'N2': 100.0, 'N3': 0.5, 'N4': 0.25, 'N5': 1.5, 'N6': -0.5, 'N7': 0.3333, "
+        "'N8': 2.0, 'I': 7, 'T': True, 'S': 'a(b)c\\\\d \u00e9', 'L': [6, 6], 'R': [{'X': 0}, {'X': 1}], "
+        "'D': {'F': False}}\n");
 }
