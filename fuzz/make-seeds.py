@@ -1886,6 +1886,64 @@ def psd_layers(root):
     }
     for name, data in files.items():
         put(root, "psd_load", name + ".bin", b"\0" + data)
+    psd_vector_layers(root, block, rgba, merged)
+
+
+def psd_vector_layers(root, block, rgba, merged):
+    """Shape and type records: fill, stroke, vector mask and type tool blocks."""
+    def key(name):
+        return struct.pack(">I", 0 if len(name) == 4 else len(name)) + name
+
+    def descriptor(class_id, items):
+        body = struct.pack(">IH", 1, 0) + key(class_id) + struct.pack(">I", len(items))
+        return body + b"".join(key(k) + v for k, v in items)
+
+    def doub(v):
+        return b"doub" + struct.pack(">d", v)
+
+    def unit(u, v):
+        return b"UntF" + u + struct.pack(">d", v)
+
+    def enum(t, v):
+        return b"enum" + key(t) + key(v)
+
+    colour = b"Objc" + descriptor(b"RGBC", [(b"Rd  ", doub(255.0)), (b"Grn ", doub(128.0)), (b"Bl  ", doub(0.0))])
+    soco = struct.pack(">I", 16) + descriptor(b"null", [(b"Clr ", colour)])
+    stops = b"VlLs" + struct.pack(">I", 2) + b"".join(
+        b"Objc" + descriptor(b"Clrt", [(b"Lctn", b"long" + struct.pack(">I", l)), (b"Clr ", colour)]) for l in (0, 4096))
+    grad = struct.pack(">I", 16) + descriptor(b"null", [
+        (b"Angl", unit(b"#Ang", 30.0)), (b"Type", enum(b"GrdT", b"Rdl ")),
+        (b"Grad", b"Objc" + descriptor(b"Grdn", [(b"Intr", doub(4096.0)), (b"Clrs", stops)]))])
+    stroke = struct.pack(">I", 16) + descriptor(b"strokeStyle", [
+        (b"strokeEnabled", b"bool\1"), (b"strokeStyleLineWidth", unit(b"#Pnt", 3.0)),
+        (b"strokeStyleLineDashSet", b"VlLs" + struct.pack(">I", 2) + unit(b"#Nne", 4.0) + unit(b"#Nne", 2.0)),
+        (b"strokeStyleContent", b"Objc" + descriptor(b"solidColorLayer", [(b"Clr ", colour)]))])
+
+    def knot(sel, v, h):
+        return struct.pack(">H", sel) + struct.pack(">ii", int(v * 2 ** 24), int(h * 2 ** 24)) * 3
+
+    vmsk = struct.pack(">II", 3, 0) + struct.pack(">HHH", 0, 3, 1) + bytes(20)
+    vmsk += knot(1, 0.1, 0.1) + knot(2, 0.1, 0.9) + knot(1, 0.9, 0.5)
+    engine = (b"\n\n<< /EngineDict << /Editor << /Text (\xfe\xff\0H\0i\0\r) >> /AntiAlias 1 "
+              b"/ParagraphRun << /RunLengthArray [ 3 ] /RunArray [ << /ParagraphSheet << /Properties "
+              b"<< /Justification 2 >> >> >> ] >> /StyleRun << /RunLengthArray [ 3 ] /RunArray [ << /StyleSheet "
+              b"<< /StyleSheetData << /FontSize 12.0 /Font 0 /FillColor << /Values [ 1.0 0.0 0.0 1.0 ] >> >> >> >> ] >> "
+              b"/Rendered << /Shapes << /Children [ << /Cookie << /Photoshop << /PointBase [ 1.0 2.0 ] >> >> >> ] >> >> >> "
+              b"/ResourceDict << /FontSet [ << /Name (\xfe\xff\0D\0e\0j\0a\0V\0u\0S\0a\0n\0s) >> ] >> >>")
+    txlr = descriptor(b"TxLr", [(b"Ornt", enum(b"Ornt", b"Hrzn")),
+                                (b"EngineData", b"tdta" + struct.pack(">I", len(engine)) + engine)])
+    warp = descriptor(b"warp", [(b"warpStyle", enum(b"warpStyle", b"warpNone"))])
+    tysh = struct.pack(">H6d", 1, 1.0, 0.0, 0.0, 1.0, 1.0, 2.0) + struct.pack(">HI", 50, 16) + txlr
+    tysh += struct.pack(">HI", 1, 16) + warp + struct.pack(">4f", 0, 0, 10, 5)
+    tysh += b"\0" * (len(tysh) & 1)
+    shape = ((0, 0, 2, 2), rgba(2, 2, 30), b"Shape", block(b"lnsr", b"shap") + block(b"SoCo", soco) +
+             block(b"vstk", stroke) + block(b"vmsk", vmsk))
+    gradient = ((0, 0, 2, 2), rgba(2, 2, 50), b"Gradient", block(b"lnsr", b"shap") + block(b"GdFl", grad) +
+                block(b"vmsk", vmsk))
+    text = ((0, 0, 2, 2), rgba(2, 2, 70), b"Type", block(b"TySh", tysh))
+    info = psd_layer_info([shape, gradient, text])
+    section = struct.pack(">I", len(info)) + info + b"\0\0\0\0"
+    put(root, "psd_load", "vector-layers.bin", b"\0" + psd(4, 4, 3, 8, 3, merged + bytes(36), layers=section))
 
 
 def psd_descriptor_key(name, length_form=False):

@@ -15,6 +15,7 @@
 #include "pixels/PixelPlane.h"
 
 #include "fuzz/FuzzReader.h"
+#include "fuzz/GuiApplication.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -120,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Reader reader{data, size};
     const uint8_t selector = reader.take<uint8_t>();
     if (selector < 0x80) {
+        // Text layers lay their text out with the toolkit's fonts.
+        fuzz::guiApplication();
         QByteArray bytes(reinterpret_cast<const char*>(reader.p), int(reader.n));
         loadFile(bytes);
     } else {
