@@ -38,6 +38,9 @@ packages=(
   # rsvg-convert, an independent SVG renderer that the SVG reader's pictures are compared with;
   # the product never runs it.
   librsvg2-bin
+  # An independent reader of PSD and PSB files for the PSD format's tests, run as a program; the
+  # product never runs or links it.
+  python3-psd-tools
 )
 
 missing=()

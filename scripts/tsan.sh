@@ -29,6 +29,7 @@ candidates=(
   document/LayerCombine_concurrency
   document/WorkJobContext
   formats/native/NativeConcurrency
+  formats/psd/PsdTextLayers:PsdTextLayers.TwoThreadsLoadTextAndShapeLayers
   document/ThumbnailThread
   document/SceneGraph_storm
   document/ShapePaths_concurrency
