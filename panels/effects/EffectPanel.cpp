@@ -81,7 +81,21 @@ struct EffectPanel::Form {
     std::vector<QLabel*> labels;
     std::vector<ColorWidget*> swatches;
 
-    QString tr(const char* text) const { return QCoreApplication::translate(table->className, text); }
+    // A text in the form's own context (named so that the catalogue's extractor does not take it
+    // for a text of the panel class: the marks below and in the tables name the contexts).
+    QString text(const char* source) const { return QCoreApplication::translate(table->className, source); }
+};
+
+// The texts every form translates in its own context besides its rows.
+[[maybe_unused]] const char* const kFormTexts[] = {
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Default"),  QT_TRANSLATE_NOOP("InnerShadowUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Default"),    QT_TRANSLATE_NOOP("OuterGlowUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Default"),    QT_TRANSLATE_NOOP("InnerGlowUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Default"), QT_TRANSLATE_NOOP("ColorOverlayUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Default"),        QT_TRANSLATE_NOOP("SatinUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Default"),  QT_TRANSLATE_NOOP("ColorStrokeUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Default"),   QT_TRANSLATE_NOOP("DropShadowUIClass", "ComponentCurrentColor_HINT"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Default"),       QT_TRANSLATE_NOOP("EmbossUIClass", "ComponentCurrentColor_HINT"),
 };
 
 EffectPanel::EffectPanel(const EffectLocation& location, const EffectAccess& effectAccess, QWidget* parent)
@@ -232,22 +246,22 @@ void EffectPanel::build(const EffectForm& form)
     }
 
     // Texts, in the form's context.
-    f.group->setTitle(f.tr(form.groupTitle));
-    f.btnDefault->setText(f.tr("Default"));
+    f.group->setTitle(f.text(form.groupTitle));
+    f.btnDefault->setText(f.text("Default"));
     for (std::size_t i = 0; i < form.rows.size(); ++i) {
         const EffectRow& row = form.rows[i];
         if (f.labels[i] && row.text)
-            f.labels[i]->setText(f.tr(row.text));
+            f.labels[i]->setText(f.text(row.text));
         if (f.swatches[i])
-            f.swatches[i]->setStatusTip(f.tr("ComponentCurrentColor_HINT"));
+            f.swatches[i]->setStatusTip(f.text("ComponentCurrentColor_HINT"));
         if (!row.text)
             continue;
         if (auto* p = qobject_cast<Param*>(controls[i]))
-            p->SetText(f.tr(row.text));
+            p->SetText(f.text(row.text));
         else if (auto* a = qobject_cast<ZenfaAngleParam*>(controls[i]))
-            a->setText(f.tr(row.text));
+            a->setText(f.text(row.text));
         else if (auto* c = qobject_cast<QCheckBox*>(controls[i]))
-            c->setText(f.tr(row.text));
+            c->setText(f.text(row.text));
     }
     QMetaObject::connectSlotsByName(this);
 

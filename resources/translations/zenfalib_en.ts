@@ -59,6 +59,49 @@
     </message>
 </context>
 <context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>Master</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Reds</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Yellows</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Greens</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyans</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blues</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>Lighness</translation>
+    </message>
+</context>
+<context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Input levels</source>
@@ -243,6 +286,45 @@
     <message>
         <source>Empty layer data inadmissible</source>
         <translation>Empty layer data inadmissible</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Shadows</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>Midtones</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Preserve Luminocity</translation>
+    </message>
+    <message>
+        <source>Cyan Red</source>
+        <translation>Cyan Red</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>Green Magenta</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>Magenta Green</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>Blue Yellow</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>Yellow Blue</translation>
     </message>
 </context>
 <context>
@@ -817,8 +899,20 @@
 <context>
     <name>EmbossUIClass</name>
     <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
         <source>Emboss</source>
         <translation>Emboss</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
     <message>
         <source>Blend Mode</source>
@@ -855,18 +949,6 @@
     <message>
         <source>Border</source>
         <translation>Border</translation>
-    </message>
-    <message>
-        <source>Position</source>
-        <translation>Position</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Default</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
 </context>
 <context>
@@ -1052,6 +1134,10 @@
 <context>
     <name>Gradient</name>
     <message>
+        <source>Reverse Gradient</source>
+        <translation>Reverse Gradient</translation>
+    </message>
+    <message>
         <source>Gradients Library Files</source>
         <translation>Gradients Library Files</translation>
     </message>
@@ -1131,6 +1217,80 @@
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+    <message>
+        <source>Color model</source>
+        <translation>Color model</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Roughness</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>Add transparency</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Dithering</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>Random Seed</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>LAB</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>Smoothness</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>Use alpha gradient</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>Original</source>
@@ -1152,8 +1312,20 @@
 <context>
     <name>InnerGlowUIClass</name>
     <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color plate to set the color of the glow in the color selection dialog.</translation>
+    </message>
+    <message>
         <source>Inner Glow</source>
         <translation>Inner Glow</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
     </message>
     <message>
         <source>Blend Mode</source>
@@ -1175,21 +1347,17 @@
         <source>Size</source>
         <translation>Size</translation>
     </message>
-    <message>
-        <source>Range</source>
-        <translation>Range</translation>
-    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
     <message>
         <source>Default</source>
         <translation>Default</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color plate to set the color of the glow in the color selection dialog.</translation>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color plate to set the color of the shadow in the color selection dialog.</translation>
     </message>
-</context>
-<context>
-    <name>InnerShadowUIClass</name>
     <message>
         <source>Inner Shadow</source>
         <translation>Inner Shadow</translation>
@@ -1221,14 +1389,6 @@
     <message>
         <source>Size</source>
         <translation>Size</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Default</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color plate to set the color of the shadow in the color selection dialog.</translation>
     </message>
 </context>
 <context>
@@ -1338,8 +1498,20 @@
 <context>
     <name>OuterGlowUIClass</name>
     <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
         <source>Outer Glow</source>
         <translation>Outer Glow</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
     </message>
     <message>
         <source>Blend Mode</source>
@@ -1361,17 +1533,112 @@
         <source>Size</source>
         <translation>Size</translation>
     </message>
+</context>
+<context>
+    <name>PhotoFilter</name>
     <message>
-        <source>Range</source>
-        <translation>Range</translation>
+        <source>Warming Filter (85)</source>
+        <translation>Warming Filter (85)</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>Default</translation>
+        <source>Warming Filter (LBA)</source>
+        <translation>Warming Filter (LBA)</translation>
     </message>
     <message>
-        <source>ComponentCurrentColor_HINT</source>
+        <source>Warming Filter(81)</source>
+        <translation>Warming Filter(81)</translation>
+    </message>
+    <message>
+        <source>Cooling Filter (80)</source>
+        <translation>Cooling Filter (80)</translation>
+    </message>
+    <message>
+        <source>Cooling Filter (LBB)</source>
+        <translation>Cooling Filter (LBB)</translation>
+    </message>
+    <message>
+        <source>Cooling Filter (82)</source>
+        <translation>Cooling Filter (82)</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Violet</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>Deep Red (85)</source>
+        <translation>Deep Red (85)</translation>
+    </message>
+    <message>
+        <source>Deep Blue (85)</source>
+        <translation>Deep Blue (85)</translation>
+    </message>
+    <message>
+        <source>Deep Emerald (85)</source>
+        <translation>Deep Emerald (85)</translation>
+    </message>
+    <message>
+        <source>Deep Yellow (85)</source>
+        <translation>Deep Yellow (85)</translation>
+    </message>
+    <message>
+        <source>Underwater</source>
+        <translation>Underwater</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>outlineForeground_HINT</source>
         <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Lightness Coefficient</source>
+        <translation>Lightness Coefficient</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Preserve Luminocity</translation>
     </message>
 </context>
 <context>
@@ -1454,8 +1721,20 @@
 <context>
     <name>SatinUIClass</name>
     <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
         <source>Satin</source>
         <translation>Satin</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invert</translation>
     </message>
     <message>
         <source>Blend Mode</source>
@@ -1480,18 +1759,6 @@
     <message>
         <source>Size</source>
         <translation>Size</translation>
-    </message>
-    <message>
-        <source>Invert</source>
-        <translation>Invert</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Default</translation>
-    </message>
-    <message>
-        <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
 </context>
 <context>
@@ -1674,6 +1941,69 @@
     <message>
         <source>Exif/IPTC</source>
         <translation>Exif/IPTC</translation>
+    </message>
+</context>
+<context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Reds</source>
+        <translation>Reds</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Yellows</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Greens</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyans</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blues</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>Whites</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>Neutrals</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>Blacks</translation>
+    </message>
+    <message>
+        <source>Tone</source>
+        <translation>Tone</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>Yallow</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>Relative</translation>
     </message>
 </context>
 <context>

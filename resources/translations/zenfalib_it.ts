@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Opzioni di correzione automatica del colore</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Algoritmi</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Migliora contrasto monocromatico</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Migliora contrasto per canale</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Colori di destinazione &amp;&amp; ritaglio</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Ritaglio ombre</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Ritaglio luci</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Salva come predefinito</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Ripristina predefiniti</translation>
+    </message>
+</context>
+<context>
     <name>Adj_BlackAndWhiteUIClass</name>
     <message>
         <source>Coloration</source>
@@ -17,6 +56,72 @@
     <message>
         <source>Contrast</source>
         <translation>Contrasto</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>Master</source>
+        <translation>Tutti</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rossi</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Gialli</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdi</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blu</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Tonalità</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturazione</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>Luminosità</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Input levels</source>
+        <translation>Livelli di input</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canale</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Livelli di output</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opzioni...</translation>
     </message>
 </context>
 <context>
@@ -184,6 +289,45 @@
     </message>
 </context>
 <context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Shadows</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>Mezzitoni</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Luci</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Mantieni luminosità</translation>
+    </message>
+    <message>
+        <source>Cyan Red</source>
+        <translation>Ciano Rosso</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>Verde Magenta</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>Magenta Verde</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>Blu Giallo</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>Giallo Blu</translation>
+    </message>
+</context>
+<context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
@@ -195,6 +339,76 @@
     <message>
         <source>Select Color</source>
         <translation>Seleziona colore</translation>
+    </message>
+</context>
+<context>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>Color Overlay</source>
+        <translation>Sovrapposizione colore</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Puoi impostare il colore corrente (di base) nella finestra di dialogo &lt;b&gt;Seleziona colore&lt;/b&gt; e nei pannelli &lt;b&gt;Colore&lt;/b&gt;, &lt;b&gt;Campioni&lt;/b&gt; e &lt;b&gt;Ruota dei colori&lt;/b&gt;.&lt;br&gt;Puoi anche prelevare il colore con lo strumento &lt;b&gt;Contagocce&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>Traccia colore</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smussa</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Bordo</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posizione</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
     </message>
 </context>
 <context>
@@ -612,12 +826,129 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>Spazio colore incompatibile</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>Personalizzato</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>Il file dei predefiniti è destinato a un altro effetto</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Ombra esterna</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Estensione</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>Smusso</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Rilievo</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Sciarpa</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>Rilievo</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posizione</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Opacità ombre</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Opacità luci</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smussa</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitudine</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profondità</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Bordo</translation>
     </message>
 </context>
 <context>
@@ -803,6 +1134,10 @@
 <context>
     <name>Gradient</name>
     <message>
+        <source>Reverse Gradient</source>
+        <translation>Inverti sfumatura</translation>
+    </message>
+    <message>
         <source>Gradients Library Files</source>
         <translation>File di libreria di sfumature</translation>
     </message>
@@ -882,6 +1217,80 @@
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+    <message>
+        <source>Color model</source>
+        <translation>Modello di colore</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Ruvidità</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>Aggiungi trasparenza</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Dithering</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>Seme casuale</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>LAB</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>Morbidezza</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>Usa sfumatura alfa</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>Original</source>
@@ -898,6 +1307,88 @@
     <message>
         <source>Before</source>
         <translation>Prima</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sulla piastra del colore per impostare il colore del bagliore nella finestra di selezione del colore.</translation>
+    </message>
+    <message>
+        <source>Inner Glow</source>
+        <translation>Bagliore interno</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Intervallo</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sulla piastra del colore per impostare il colore dell'ombra nella finestra di selezione del colore.</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Ombra interna</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Estensione</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
     </message>
 </context>
 <context>
@@ -1005,6 +1496,152 @@
     </message>
 </context>
 <context>
+    <name>OuterGlowUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Outer Glow</source>
+        <translation>Bagliore esterno</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Intervallo</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Estensione</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoFilter</name>
+    <message>
+        <source>Warming Filter (85)</source>
+        <translation>Filtro riscaldamento (85)</translation>
+    </message>
+    <message>
+        <source>Warming Filter (LBA)</source>
+        <translation>Filtro riscaldamento (LBA)</translation>
+    </message>
+    <message>
+        <source>Warming Filter(81)</source>
+        <translation>Filtro riscaldamento (81)</translation>
+    </message>
+    <message>
+        <source>Cooling Filter (80)</source>
+        <translation>Filtro raffreddamento (80)</translation>
+    </message>
+    <message>
+        <source>Cooling Filter (LBB)</source>
+        <translation>Filtro raffreddamento (LBB)</translation>
+    </message>
+    <message>
+        <source>Cooling Filter (82)</source>
+        <translation>Filtro raffreddamento (82)</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rosso</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Arancione</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Giallo</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Verde</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blu</translation>
+    </message>
+    <message>
+        <source>Violet</source>
+        <translation>Viola</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Seppia</translation>
+    </message>
+    <message>
+        <source>Deep Red (85)</source>
+        <translation>Rosso intenso (85)</translation>
+    </message>
+    <message>
+        <source>Deep Blue (85)</source>
+        <translation>Blu intenso (85)</translation>
+    </message>
+    <message>
+        <source>Deep Emerald (85)</source>
+        <translation>Smeraldo intenso (85)</translation>
+    </message>
+    <message>
+        <source>Deep Yellow (85)</source>
+        <translation>Giallo intenso (85)</translation>
+    </message>
+    <message>
+        <source>Underwater</source>
+        <translation>Subacqueo</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Forma</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtro</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>outlineForeground_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Lightness Coefficient</source>
+        <translation>Coefficiente di luminosità</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>Mantieni luminosità</translation>
+    </message>
+</context>
+<context>
     <name>Presets</name>
     <message>
         <source>presets</source>
@@ -1079,6 +1716,49 @@
     <message>
         <source>Cancel</source>
         <translation>Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Raso</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverti</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
     </message>
 </context>
 <context>
@@ -1264,6 +1944,69 @@
     </message>
 </context>
 <context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Reds</source>
+        <translation>Rossi</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Gialli</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdi</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blu</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>Bianchi</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>Neutri</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>Neri</translation>
+    </message>
+    <message>
+        <source>Tone</source>
+        <translation>Tono</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>Giallo</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Nero</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>Relativo</translation>
+    </message>
+</context>
+<context>
     <name>ShapesLayerUIClass</name>
     <message>
         <source>Shape Fill</source>
@@ -1327,6 +2070,21 @@
     <message>
         <source>To set a color of view background</source>
         <translation>Scegli il colore di sfondo della vista</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>Interno</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>Esterno</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>自動カラー補正のオプション</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>アルゴリズム</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>モノクロコントラストを強調</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>チャンネルごとのコントラストを強調</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>ターゲットカラー &amp;&amp; クリップ</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>シャドウのクリップ</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>ハイライトのクリップ</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>デフォルトとして保存</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>デフォルトに戻す</translation>
+    </message>
+</context>
+<context>
     <name>Adj_BlackAndWhiteUIClass</name>
     <message>
         <source>Coloration</source>
@@ -17,6 +56,72 @@
     <message>
         <source>Contrast</source>
         <translation>コントラスト</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>Master</source>
+        <translation>マスター</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>レッド系</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>イエロー系</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>グリーン系</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>シアン系</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>ブルー系</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>マゼンタ系</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>色相</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>彩度</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>明度</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Input levels</source>
+        <translation>入力レベル</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>出力レベル</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>オプション...</translation>
     </message>
 </context>
 <context>
@@ -184,6 +289,45 @@
     </message>
 </context>
 <context>
+    <name>ColorBalance</name>
+    <message>
+        <source>Shadows</source>
+        <translation>シャドウ</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <translation>中間調</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>ハイライト</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>輝度を保持</translation>
+    </message>
+    <message>
+        <source>Cyan Red</source>
+        <translation>シアン レッド</translation>
+    </message>
+    <message>
+        <source>Green Magenta</source>
+        <translation>グリーン マゼンタ</translation>
+    </message>
+    <message>
+        <source>Magenta Green</source>
+        <translation>マゼンタ グリーン</translation>
+    </message>
+    <message>
+        <source>Blue Yellow</source>
+        <translation>ブルー イエロー</translation>
+    </message>
+    <message>
+        <source>Yellow Blue</source>
+        <translation>イエロー ブルー</translation>
+    </message>
+</context>
+<context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
@@ -195,6 +339,76 @@
     <message>
         <source>Select Color</source>
         <translation>カラーを選択</translation>
+    </message>
+</context>
+<context>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>Color Overlay</source>
+        <translation>カラーオーバーレイ</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;現在のカラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;現在の (基本) カラーは &lt;b&gt;カラーを選択&lt;/b&gt; ダイアログボックスのほか、&lt;b&gt;カラー&lt;/b&gt;、&lt;b&gt;スウォッチ&lt;/b&gt;、&lt;b&gt;カラーホイール&lt;/b&gt; パネルで設定できます。&lt;br&gt;&lt;b&gt;スポイト&lt;/b&gt; ツールでカラーを拾うこともできます。</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>Color Stroke</source>
+        <translation>カラーの境界線</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>滑らかに</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>境界</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、[カラーを選択] ダイアログボックスが開きます。</translation>
     </message>
 </context>
 <context>
@@ -612,12 +826,129 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Incompatible Color Space</source>
+        <translation>互換性のないカラースペース</translation>
+    </message>
+    <message>
         <source>Custom</source>
         <translation>カスタム</translation>
     </message>
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>このプリセットファイルは別の効果用です</translation>
+    </message>
+</context>
+<context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>ドロップシャドウ</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>スプレッド</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、[カラーを選択] ダイアログボックスが開きます。</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>ベベル</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>エンボス</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>スカーフ</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、[カラーを選択] ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>エンボス</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>シャドウの不透明度</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>ハイライトの不透明度</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>滑らかに</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>深さ</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>境界</translation>
     </message>
 </context>
 <context>
@@ -803,6 +1134,10 @@
 <context>
     <name>Gradient</name>
     <message>
+        <source>Reverse Gradient</source>
+        <translation>グラデーションを反転</translation>
+    </message>
+    <message>
         <source>Gradients Library Files</source>
         <translation>グラデーションライブラリファイル</translation>
     </message>
@@ -882,6 +1217,80 @@
     </message>
 </context>
 <context>
+    <name>GradientMapNoise</name>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>S:</source>
+        <translation>S:</translation>
+    </message>
+    <message>
+        <source>L:</source>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <translation>A:</translation>
+    </message>
+    <message>
+        <source>Color model</source>
+        <translation>カラーモデル</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>粗さ</translation>
+    </message>
+    <message>
+        <source>Add transparency</source>
+        <translation>透明度を追加</translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>ディザ</translation>
+    </message>
+    <message>
+        <source>Random Seed</source>
+        <translation>ランダムシード</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>HSB</source>
+        <translation>HSB</translation>
+    </message>
+    <message>
+        <source>LAB</source>
+        <translation>LAB</translation>
+    </message>
+</context>
+<context>
+    <name>GradientMapSolid</name>
+    <message>
+        <source>Smoothness</source>
+        <translation>滑らかさ</translation>
+    </message>
+    <message>
+        <source>Use alpha gradient</source>
+        <translation>アルファグラデーションを使用</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>Original</source>
@@ -898,6 +1307,88 @@
     <message>
         <source>Before</source>
         <translation>前</translation>
+    </message>
+</context>
+<context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラープレートをクリックすると、カラー選択ダイアログで光彩のカラーを設定できます。</translation>
+    </message>
+    <message>
+        <source>Inner Glow</source>
+        <translation>光彩 (内側)</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>範囲</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラープレートをクリックすると、カラー選択ダイアログでシャドウのカラーを設定できます。</translation>
+    </message>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>シャドウ (内側)</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>スプレッド</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
     </message>
 </context>
 <context>
@@ -1005,6 +1496,152 @@
     </message>
 </context>
 <context>
+    <name>OuterGlowUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、[カラーを選択] ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Outer Glow</source>
+        <translation>光彩 (外側)</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>範囲</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>スプレッド</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoFilter</name>
+    <message>
+        <source>Warming Filter (85)</source>
+        <translation>ウォーミングフィルター (85)</translation>
+    </message>
+    <message>
+        <source>Warming Filter (LBA)</source>
+        <translation>ウォーミングフィルター (LBA)</translation>
+    </message>
+    <message>
+        <source>Warming Filter(81)</source>
+        <translation>ウォーミングフィルター (81)</translation>
+    </message>
+    <message>
+        <source>Cooling Filter (80)</source>
+        <translation>クーリングフィルター (80)</translation>
+    </message>
+    <message>
+        <source>Cooling Filter (LBB)</source>
+        <translation>クーリングフィルター (LBB)</translation>
+    </message>
+    <message>
+        <source>Cooling Filter (82)</source>
+        <translation>クーリングフィルター (82)</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>レッド</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>オレンジ</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>イエロー</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>グリーン</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>シアン</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>ブルー</translation>
+    </message>
+    <message>
+        <source>Violet</source>
+        <translation>バイオレット</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>マゼンタ</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>セピア</translation>
+    </message>
+    <message>
+        <source>Deep Red (85)</source>
+        <translation>ディープレッド (85)</translation>
+    </message>
+    <message>
+        <source>Deep Blue (85)</source>
+        <translation>ディープブルー (85)</translation>
+    </message>
+    <message>
+        <source>Deep Emerald (85)</source>
+        <translation>ディープエメラルド (85)</translation>
+    </message>
+    <message>
+        <source>Deep Yellow (85)</source>
+        <translation>ディープイエロー (85)</translation>
+    </message>
+    <message>
+        <source>Underwater</source>
+        <translation>水中</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>フォーム</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>フィルター</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>outlineForeground_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、[カラーを選択] ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Lightness Coefficient</source>
+        <translation>明度係数</translation>
+    </message>
+    <message>
+        <source>Preserve Luminocity</source>
+        <translation>輝度を保持</translation>
+    </message>
+</context>
+<context>
     <name>Presets</name>
     <message>
         <source>presets</source>
@@ -1079,6 +1716,49 @@
     <message>
         <source>Cancel</source>
         <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると、[カラーを選択] ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>サテン</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>反転</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
     </message>
 </context>
 <context>
@@ -1264,6 +1944,69 @@
     </message>
 </context>
 <context>
+    <name>SelectiveColorUIClass</name>
+    <message>
+        <source>Reds</source>
+        <translation>レッド系</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>イエロー系</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>グリーン系</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>シアン系</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>ブルー系</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>マゼンタ系</translation>
+    </message>
+    <message>
+        <source>Whites</source>
+        <translation>ホワイト系</translation>
+    </message>
+    <message>
+        <source>Neutrals</source>
+        <translation>ニュートラル系</translation>
+    </message>
+    <message>
+        <source>Blacks</source>
+        <translation>ブラック系</translation>
+    </message>
+    <message>
+        <source>Tone</source>
+        <translation>トーン</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>シアン</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>マゼンタ</translation>
+    </message>
+    <message>
+        <source>Yallow</source>
+        <translation>イエロー</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>ブラック</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>相対</translation>
+    </message>
+</context>
+<context>
     <name>ShapesLayerUIClass</name>
     <message>
         <source>Shape Fill</source>
@@ -1327,6 +2070,21 @@
     <message>
         <source>To set a color of view background</source>
         <translation>表示の背景色を設定</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>内側</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>外側</translation>
     </message>
 </context>
 <context>
