@@ -103,6 +103,29 @@ std::vector<ShapePoint> flattenShapes(const Shapes& list, bool& closed)
     return points;
 }
 
+// A "rect" of w x h centred on (X, Y).
+Node* addRectNode(DocumentWriter& writer, double X, double Y, double w, double h)
+{
+    Node* node = writer.AddNode("rect");
+    node->SetAttribute("x", X - w * 0.5);
+    node->SetAttribute("y", Y - h * 0.5);
+    node->SetAttribute("width", w);
+    node->SetAttribute("height", h);
+    return node;
+}
+
+// The mean of the first n points.
+void centre(const std::vector<ShapePoint>& p, size_t n, double& cx, double& cy)
+{
+    cx = cy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        cx += p[i].x;
+        cy += p[i].y;
+    }
+    cx /= double(n);
+    cy /= double(n);
+}
+
 Node* matchRect(DocumentWriter& writer, const std::vector<ShapePoint>& p, const Offset& o)
 {
     if (p.size() != 5 || p[0].kind != 0 || !same(p[4], p[0]))
@@ -117,11 +140,7 @@ Node* matchRect(DocumentWriter& writer, const std::vector<ShapePoint>& p, const 
     const double X = o.x + (p[0].x + p[1].x + p[2].x + p[3].x) * 0.25;
     const double Y = o.y + (p[0].y + p[1].y + p[2].y + p[3].y) * 0.25;
     const double angle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) * DegreesPerRadian;
-    Node* node = writer.AddNode("rect");
-    node->SetAttribute("x", X - w * 0.5);
-    node->SetAttribute("y", Y - h * 0.5);
-    node->SetAttribute("width", w);
-    node->SetAttribute("height", h);
+    Node* node = addRectNode(writer, X, Y, w, h);
     rotateWhenNeeded(*node, angle, X, Y);
     return node;
 }
@@ -143,13 +162,8 @@ Node* matchEllipse(DocumentWriter& writer, const std::vector<ShapePoint>& q, con
     for (const auto& [a, b] : {std::pair<size_t, size_t>{0, 11}, {0, 1}, {5, 6}, {6, 7}})
         if (!near(dist(q[a], q[b]), hy, HandleTolerance))
             return nullptr;
-    double cx = 0, cy = 0;
-    for (size_t i = 0; i < 12; ++i) {
-        cx += q[i].x;
-        cy += q[i].y;
-    }
-    cx /= 12.0;
-    cy /= 12.0;
+    double cx, cy;
+    centre(q, 12, cx, cy);
     const double angle = std::atan2(q[0].y - cy, q[0].x - cx) * DegreesPerRadian;
     const double X = o.x + cx, Y = o.y + cy;
     Node* node;
@@ -201,20 +215,11 @@ Node* matchRoundedRect(DocumentWriter& writer, const std::vector<ShapePoint>& p,
     for (const auto& [a, b] : {std::pair<size_t, size_t>{3, 4}, {5, 6}, {11, 12}, {13, 14}})
         if (!near(dist(r[a], r[b]), hy, HandleTolerance))
             return nullptr;
-    double cx = 0, cy = 0;
-    for (size_t i = 0; i + 1 < r.size(); ++i) {
-        cx += r[i].x;
-        cy += r[i].y;
-    }
-    cx /= double(r.size() - 1);
-    cy /= double(r.size() - 1);
+    double cx, cy;
+    centre(r, r.size() - 1, cx, cy);
     const double angle = std::atan2(r[4].y - r[13].y, r[4].x - r[13].x) * DegreesPerRadian;
     const double X = o.x + cx, Y = o.y + cy;
-    Node* node = writer.AddNode("rect");
-    node->SetAttribute("x", X - w * 0.5);
-    node->SetAttribute("y", Y - h * 0.5);
-    node->SetAttribute("width", w);
-    node->SetAttribute("height", h);
+    Node* node = addRectNode(writer, X, Y, w, h);
     node->SetAttribute("rx", rx);
     node->SetAttribute("ry", ry);
     rotateWhenNeeded(*node, angle, X, Y);
@@ -378,26 +383,13 @@ void exportShapesRecord(DocumentWriter& writer, const SVGLayerStruct& record, co
         Zenfa::Document::NameMapTriple context;
         const IRect box = holder.Bounds(context);
         const int64_t W = int64_t(box.right) - box.left - 2 * g, Hb = int64_t(box.bottom) - box.top - 2 * g;
-        const double a = style.GradientFill.Angle;
-        const double s = std::sin(a * RadiansPerDegree), c = std::cos(a * RadiansPerDegree);
-        SVG::Gradient gradient;
-        gradient.type = int32_t(type);
-        gradient.stops = style.Gradient.Points;
-        gradient.angle = a;
-        const double scale = style.GradientFill.Scale;
-        const double* offset = style.GradientFill.Offset;
-        if (type == 0) {
-            const double len = scale * double(W) / std::max(std::fabs(s), std::fabs(c));
-            gradient.dx = len * c;
-            gradient.dy = -len * s;
-            gradient.x = double(int64_t(box.left) + g + px) + (double(W) - gradient.dx) * 0.5 + double(W) * offset[0];
-            gradient.y = double(int64_t(box.top) + g + py) + (double(Hb) - gradient.dy) * 0.5 + double(Hb) * offset[1];
-            gradient.scale = scale;
-        } else {
-            gradient.scale =
-                scale * double(W) / std::max(std::fabs(c), double(W) / double(Hb) * std::fabs(s)) * 0.5;
-            shiftX = double(int64_t(box.left) + px + box.right + px) * 0.5 + double(W) * offset[0];
-            shiftY = double(int64_t(box.top) + py + box.bottom + py) * 0.5 + double(Hb) * offset[1];
+        SVG::Gradient gradient =
+            BoxGradient(style, double(int64_t(box.left) + g + px), double(int64_t(box.top) + g + py), double(W), double(Hb));
+        // A radial gradient is centred at the origin and carried to its place by a translate.
+        if (type == 1) {
+            shiftX = gradient.x;
+            shiftY = gradient.y;
+            gradient.x = gradient.y = 0;
         }
         fill = QVariant::fromValue(gradient);
     }
@@ -451,15 +443,33 @@ void exportShapesRecord(DocumentWriter& writer, const SVGLayerStruct& record, co
         AppendTranslate(*target, shiftX, shiftY);
 }
 
-void appendTransform(Node& node, const QByteArray& text)
-{
-    QByteArray transform = node.AttributeBytes("transform");
-    if (!transform.isEmpty())
-        transform += ' ';
-    node.SetAttribute("transform", transform + text);
-}
 
 } // namespace
+
+SVG::Gradient BoxGradient(const Zenfa::Document::ShapeStyle& style, double left, double top, double W, double H)
+{
+    const double a = style.GradientFill.Angle;
+    const double s = std::sin(a * RadiansPerDegree), c = std::cos(a * RadiansPerDegree);
+    const double scale = style.GradientFill.Scale;
+    const double* offset = style.GradientFill.Offset;
+    SVG::Gradient g;
+    g.type = int32_t(style.GradientFill.Type);
+    g.stops = style.Gradient.Points;
+    g.angle = a;
+    if (g.type == 0) {
+        const double len = scale * W / std::max(std::fabs(s), std::fabs(c));
+        g.dx = len * c;
+        g.dy = -len * s;
+        g.x = left + (W - g.dx) * 0.5 + W * offset[0];
+        g.y = top + (H - g.dy) * 0.5 + H * offset[1];
+        g.scale = scale;
+    } else {
+        g.scale = scale * W / std::max(std::fabs(c), W / H * std::fabs(s)) * 0.5;
+        g.x = left + W * 0.5 + W * offset[0];
+        g.y = top + H * 0.5 + H * offset[1];
+    }
+    return g;
+}
 
 void AppendRotateAbout(Node& node, double angle, double cx, double cy)
 {
@@ -470,7 +480,7 @@ void AppendRotateAbout(Node& node, double angle, double cx, double cy)
     const QByteArray x = Number(cx), y = Number(cy);
     if (!(x == "0" && y == "0"))
         text += ' ' + x + ' ' + y;
-    appendTransform(node, text + ')');
+    SVG::AppendTransform(node, text + ')');
 }
 
 void AppendTranslate(Node& node, double tx, double ty)
@@ -481,7 +491,7 @@ void AppendTranslate(Node& node, double tx, double ty)
     QByteArray text = "translate(" + x;
     if (y != "0")
         text += ' ' + y;
-    appendTransform(node, text + ')');
+    SVG::AppendTransform(node, text + ')');
 }
 
 void ExportLayerRecord(DocumentWriter& writer, const SVGLayerPtr& record, const FileSaveOptionsSVG& options)

@@ -6,6 +6,7 @@
 // Elements go under the writer's innermost open group.
 
 #include "formats/svg/SVGLayerStruct.h"
+#include "formats/svg/SvgPaint.h"
 
 namespace Zenfa::Document::FileFormat {
 
@@ -18,6 +19,10 @@ class Node;
 
 // Kinds other than group, shapes, raster, text and text on a path write nothing.
 void ExportLayerRecord(SVG::DocumentWriter& writer, const SVGLayerPtr& record, const FileSaveOptionsSVG& options);
+
+// The linear or radial gradient of the style over the box of W x H at (left, top): a linear one
+// from its start point along its vector, a radial one with its radius and centre.
+SVG::Gradient BoxGradient(const Zenfa::Document::ShapeStyle& style, double left, double top, double W, double H);
 
 // The transform texts of the exporters: each appends to the element's "transform", blank-separated.
 void AppendRotateAbout(SVG::Node& node, double angle, double cx, double cy);

@@ -2,6 +2,7 @@
 
 #include "document/NameMapTriple.h"
 #include "formats/FileSaveOptionsSVG.h"
+#include "formats/svg/SvgLayerExport.h"
 #include "formats/svg/SvgLength.h"
 #include "formats/svg/SvgPaint.h"
 #include "formats/svg/SvgWriter.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr double LayoutResolution = 96.0;
 constexpr double PointsPerInch = 72.0;
 constexpr double DegreesPerRadian = 57.29577951308232;
-constexpr double RadiansPerDegree = 0.017453292519943295;
 constexpr double Exactness = 9.999999974752427e-7;
 
 struct ExportTextRun {
@@ -44,13 +44,6 @@ struct ExportTextRun {
     QTextCharFormat format;
 };
 
-void appendTransform(Node& node, const QByteArray& text)
-{
-    QByteArray transform = node.AttributeBytes("transform");
-    if (!transform.isEmpty())
-        transform += ' ';
-    node.SetAttribute("transform", transform + text);
-}
 
 QByteArray weightName(int weight)
 {
@@ -134,7 +127,7 @@ void AppendRotate(Node& node, double angle)
 {
     const QByteArray a = Number(angle);
     if (a != "0")
-        appendTransform(node, "rotate(" + a + ')');
+        SVG::AppendTransform(node, "rotate(" + a + ')');
 }
 
 void AppendSkew(Node& node, double skewX, double skewY)
@@ -149,7 +142,7 @@ void AppendSkew(Node& node, double skewX, double skewY)
         text += "skewY(" + y + ')';
     }
     if (!text.isEmpty())
-        appendTransform(node, text);
+        SVG::AppendTransform(node, text);
 }
 
 void AppendScale(Node& node, double sx, double sy)
@@ -160,7 +153,7 @@ void AppendScale(Node& node, double sx, double sy)
     QByteArray text = "scale(" + x;
     if (x != y)
         text += ' ' + y;
-    appendTransform(node, text + ')');
+    SVG::AppendTransform(node, text + ')');
 }
 
 void ExportTextRecord(DocumentWriter& writer, const SVGLayerStruct& record)
@@ -277,27 +270,8 @@ void ExportTextOnPathRecord(DocumentWriter& writer, const SVGLayerStruct& record
         } else {
             box = IRect(0, 0, options.documentSize.width, options.documentSize.height);
         }
-        const double W = double(int64_t(box.right) - box.left), Hb = double(int64_t(box.bottom) - box.top);
-        const double a = style.GradientFill.Angle;
-        const double s = std::sin(a * RadiansPerDegree), c = std::cos(a * RadiansPerDegree);
-        const double scale = style.GradientFill.Scale;
-        const double* offset = style.GradientFill.Offset;
-        SVG::Gradient gradient;
-        gradient.type = int32_t(type);
-        gradient.stops = style.Gradient.Points;
-        gradient.angle = a;
-        if (type == 0) {
-            const double len = scale * W / std::max(std::fabs(s), std::fabs(c));
-            gradient.dx = len * c;
-            gradient.dy = -len * s;
-            gradient.x = box.left + (W - gradient.dx) * 0.5 + W * offset[0];
-            gradient.y = box.top + (Hb - gradient.dy) * 0.5 + Hb * offset[1];
-            gradient.scale = scale;
-        } else {
-            gradient.scale = scale * W / std::max(std::fabs(c), W / Hb * std::fabs(s)) * 0.5;
-            gradient.x = double(int64_t(box.left) + box.right) * 0.5 + W * offset[0];
-            gradient.y = double(int64_t(box.top) + box.bottom) * 0.5 + Hb * offset[1];
-        }
+        const SVG::Gradient gradient = BoxGradient(style, box.left, box.top, double(int64_t(box.right) - box.left),
+                                                   double(int64_t(box.bottom) - box.top));
         fill = QVariant::fromValue(gradient);
     }
     text->SetAttribute("font-family", data.FontFamily);

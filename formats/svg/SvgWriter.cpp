@@ -223,6 +223,14 @@ QByteArray Number(double value)
     return QByteArray::number(value, 'g', 6);
 }
 
+void AppendTransform(Node& node, const QByteArray& text)
+{
+    QByteArray transform = node.AttributeBytes("transform");
+    if (!transform.isEmpty())
+        transform += ' ';
+    node.SetAttribute("transform", transform + text);
+}
+
 QByteArray Utf8(const QString& text)
 {
     QString kept;

@@ -133,6 +133,8 @@ private:
 // form; a value that is not finite is written as 0.
 QByteArray Number(double value);
 
+// Appends a transform's text to the node's "transform", after a blank when it has one.
+void AppendTransform(Node& node, const QByteArray& text);
 // UTF-8 of the text without its lone surrogates (which the toolkit would turn into "?").
 QByteArray Utf8(const QString& text);
 // Writes all bytes or raises "Write error!".
