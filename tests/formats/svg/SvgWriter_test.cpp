@@ -1,6 +1,7 @@
 #include "formats/svg/SvgWriter.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/svg/SvgAttributeWriter.h"
 #include "formats/svg/SvgLength.h"
 #include "formats/svg/SvgPaint.h"
 #include "formats/svg/SvgPresentation.h"
@@ -257,6 +258,48 @@ TEST(SvgWriter, EveryShortWriteFails)
     }
     ShortDevice enough(total);
     EXPECT_NO_THROW(w.WriteDocument(&enough, nullptr));
+}
+
+TEST(SvgAttributeWriter, Base64Padding)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFF\xFE\x00", "//4A"}};
+    for (const auto& c : cases) {
+        QByteArray out;
+        QBuffer target(&out);
+        target.open(QIODevice::WriteOnly);
+        Base64Data encoder(&target);
+        encoder.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        // Written in pieces of one byte, so that groups span the writes.
+        const QByteArray in = QByteArray(c.in, int(qstrlen(c.in)) + (c.in[0] == '\xFF' ? 1 : 0));
+        for (const char byte : in)
+            encoder.write(&byte, 1);
+        encoder.close();
+        EXPECT_EQ(out.toStdString(), c.out) << c.in;
+    }
+    ShortDevice full(2);
+    Base64Data encoder(&full);
+    encoder.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    EXPECT_THROW(encoder.write("abc", 3), FileFormatError);
+}
+
+TEST(SvgAttributeWriter, PointListsAndOrder)
+{
+    DocumentWriter w;
+    w.BeginDocument();
+    Node* polygon = w.AddNode("polygon");
+    polygon->SetAttribute("points", QVariantList{QPointF(0, 0), QPointF(10.5, 3)});
+    polygon->SetAttribute("height", 2);
+    Node* empty = w.AddNode("polyline");
+    empty->SetAttribute("points", QVariantList{});
+    Node* notPoints = w.AddNode("polyline");
+    notPoints->SetAttribute("points", QVariantList{1, 2});
+    w.EndDocument();
+    EXPECT_EQ(body(w), "   <polygon height=\"2\" points=\"0,0 10.5,3\"/>\n   <polyline points=\"\"/>\n"
+                       "   <polyline points=\"\"/>\n");
 }
 
 TEST(SvgPresentation, ValueTexts)
