@@ -84,8 +84,9 @@ std::vector<ShapePoint> flattenShapes(const Shapes& list, bool& closed)
     if (list.Elements.size() == 1) {
         const Shape_Elements& shape = *list.Elements.front();
         points = shape.PathPoints;
+        // A sub-path of its move point alone is open: it has no side to close.
         const int32_t start = shape.SubpathStart;
-        if (!points.empty() && start >= 0 && size_t(start) < points.size())
+        if (start >= 0 && size_t(start) + 1 < points.size())
             closed = near(points.back().x, points[size_t(start)].x, Exactness) &&
                      near(points.back().y, points[size_t(start)].y, Exactness);
         return points;

@@ -159,7 +159,7 @@ TEST(SvgShapesExport, Geometry)
          "rect fill=#000000 fill-rule=nonzero height=20 opacity=1 rx=4 ry=4 width=40 x=0 y=0\n"},
         {"line", {{{1, 2, 0}, {3, 4, 1}}}, 0, 0,
          "line fill=#000000 fill-rule=nonzero opacity=1 x1=1 x2=3 y1=2 y2=4\n"},
-        {"single point", {{{1, 2, 0}}}, 0, 0, "polygon fill=#000000 fill-rule=nonzero opacity=1 points=list1\n"},
+        {"single point", {{{1, 2, 0}}}, 0, 0, "polyline fill=#000000 fill-rule=nonzero opacity=1 points=list1\n"},
         {"open polyline", {{{0, 0, 0}, {3, 0, 1}, {3, 3, 1}}}, 0, 0,
          "polyline fill=#000000 fill-rule=nonzero opacity=1 points=list3\n"},
         {"triangle", {{{0, 0, 0}, {10, 0, 1}, {5, 8, 1}, {0, 0, 1}}}, 0, 0,
@@ -361,6 +361,41 @@ TEST(SvgTextExport, TextLayers)
     const QString mixed = textLines(makeHolder(
         QStringLiteral("<p><span style=\"font-weight:600\">a</span><span style=\"text-decoration: underline line-through\">b</span></p>")));
     EXPECT_TRUE(mixed.contains("font-weight=normal") && mixed.contains("text-decoration=line-through")) << mixed.toStdString();
+
+    // Weights, decorations and styles of runs set through the character formats.
+    auto runs3 = makeHolder(QString());
+    QTextCursor cursor(runs3->TextDocument);
+    const struct {
+        int weight;
+        bool underline, strike, overline;
+        QFont::Style style;
+        int stretch;
+        const char* expected;
+    } formats[] = {
+        {75, true, true, false, QFont::StyleNormal, 0, "font-stretch=normal font-style=normal font-weight=bold text-decoration=line-through"},
+        {50, true, false, false, QFont::StyleNormal, 125, "font-stretch=expanded font-style=normal font-weight=normal text-decoration=underline"},
+        {60, false, false, true, QFont::StyleItalic, 62, "font-stretch=extra-condensed font-style=italic font-weight=normal text-decoration=overline"},
+    };
+    for (const auto& f : formats) {
+        QTextCharFormat format;
+        format.setFontWeight(f.weight);
+        format.setFontUnderline(f.underline);
+        format.setFontStrikeOut(f.strike);
+        format.setFontOverline(f.overline);
+        format.setFontItalic(f.style == QFont::StyleItalic);
+        format.setFontPointSize(9);
+        format.setForeground(QColor(Qt::red));
+        QFont font;
+        font.setStyle(f.style);
+        font.setStretch(f.stretch);
+        format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+        format.setFontWeight(f.weight);
+        cursor.insertText(QStringLiteral("w"), format);
+    }
+    const QString weighted = textLines(runs3);
+    for (const auto& f : formats)
+        EXPECT_TRUE(weighted.contains(f.expected)) << f.expected << "\n" << weighted.toStdString();
+    EXPECT_EQ(weighted.count(QStringLiteral("font-size=9pt")), 3) << weighted.toStdString();
 
     const QString right = textLines(makeHolder(QStringLiteral("<p align=\"right\">r</p>")));
     EXPECT_TRUE(right.startsWith("text text-anchor=end")) << right.toStdString();

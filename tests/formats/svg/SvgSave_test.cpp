@@ -105,6 +105,9 @@ struct Saved {
         options->device = &buffer;
         ok = format.Save(options, progress);
         options->device = nullptr;
+        if (ok) {
+            EXPECT_EQ(vftest::xmllintErrors(bytes), QString());
+        }
     }
     FileSaveOptionsSVG& svg() { return static_cast<FileSaveOptionsSVG&>(*options); }
     FileFormatSVG format;
