@@ -31,9 +31,9 @@ void writePlane(const PixelPlane& plane, QIODevice* device)
     SVG::WriteBytes(device, QByteArrayLiteral("data:image/png;base64,"));
     Base64Data encoder(device);
     encoder.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    FileSaveOptionsPtr options = png.CreateSaveOptions(ColorModelOfChannels(plane.channels()),
-                                                       plane.channelType(0), plane.size(), available, lost,
-                                                       QString());
+    FileSaveOptionsPtr options =
+        png.CreateSaveOptions(ColorModelOfChannels(plane.channels()), plane.channelType(0), plane.size(),
+                              available, lost, QString());
     auto* record = dynamic_cast<FileSaveOptionsPNG*>(options.get());
     if (!record)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));

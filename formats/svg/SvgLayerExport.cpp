@@ -15,12 +15,12 @@
 
 namespace Zenfa::Document::FileFormat {
 
-using Zenfa::Document::Shape_Elements;
-using Zenfa::Document::ShapePoint;
-using Zenfa::Document::Shapes;
 using SVG::DocumentWriter;
 using SVG::Node;
 using SVG::Number;
+using Zenfa::Document::Shape_Elements;
+using Zenfa::Document::ShapePoint;
+using Zenfa::Document::Shapes;
 
 namespace {
 
@@ -134,7 +134,8 @@ Node* matchRect(DocumentWriter& writer, const std::vector<ShapePoint>& p, const 
     for (int i = 1; i <= 4; ++i)
         if (p[size_t(i)].kind != 1)
             return nullptr;
-    if (!near(dist(p[0], p[2]), dist(p[1], p[3]), Exactness) || !near(dist(p[1], p[2]), dist(p[0], p[3]), Exactness) ||
+    if (!near(dist(p[0], p[2]), dist(p[1], p[3]), Exactness) ||
+        !near(dist(p[1], p[2]), dist(p[0], p[3]), Exactness) ||
         !near(dist(p[2], p[3]), dist(p[0], p[1]), Exactness))
         return nullptr;
     const double w = dist(p[0], p[1]), h = dist(p[0], p[3]);
@@ -204,7 +205,8 @@ Node* matchRoundedRect(DocumentWriter& writer, const std::vector<ShapePoint>& p,
     }
     if (r.size() < 17)
         return nullptr;
-    if (!near(dist(r[0], r[8]), dist(r[1], r[9]), Exactness) || !near(dist(r[4], r[12]), dist(r[5], r[13]), Exactness))
+    if (!near(dist(r[0], r[8]), dist(r[1], r[9]), Exactness) ||
+        !near(dist(r[4], r[12]), dist(r[5], r[13]), Exactness))
         return nullptr;
     const double w = dist(r[4], r[13]);
     const double rx = (w - dist(r[0], r[1])) * 0.5, hx = CircleConstant * rx;
@@ -298,7 +300,8 @@ Node* addPathNode(DocumentWriter& writer, const std::vector<ShapePoint>& p, cons
             }
             pending[waiting++] = q;
             if (waiting == 3) {
-                d += " C" + coordinates(pending[0]) + ' ' + coordinates(pending[1]) + ' ' + coordinates(pending[2]);
+                d += " C" + coordinates(pending[0]) + ' ' + coordinates(pending[1]) + ' ' +
+                     coordinates(pending[2]);
                 waiting = 0;
             }
             break;
@@ -337,7 +340,8 @@ Node* exportShapeGeometry(DocumentWriter& writer, const Shapes::ptr_t& list, con
     return addPathNode(writer, points, o, closed);
 }
 
-void exportGroupRecord(DocumentWriter& writer, const SVGLayerStruct& record, const FileSaveOptionsSVG& options)
+void exportGroupRecord(DocumentWriter& writer, const SVGLayerStruct& record,
+                       const FileSaveOptionsSVG& options)
 {
     Node* group = writer.BeginGroup();
     if (!record.name.isEmpty())
@@ -365,7 +369,8 @@ void exportImageRecord(DocumentWriter& writer, const SVGLayerStruct& record)
     node->SetAttribute("y", record.position[1]);
 }
 
-void exportShapesRecord(DocumentWriter& writer, const SVGLayerStruct& record, const FileSaveOptionsSVG& options)
+void exportShapesRecord(DocumentWriter& writer, const SVGLayerStruct& record,
+                        const FileSaveOptionsSVG& options)
 {
     if (!record.shapes)
         return;
@@ -384,8 +389,8 @@ void exportShapesRecord(DocumentWriter& writer, const SVGLayerStruct& record, co
         Zenfa::Document::NameMapTriple context;
         const IRect box = holder.Bounds(context);
         const int64_t W = int64_t(box.right) - box.left - 2 * g, Hb = int64_t(box.bottom) - box.top - 2 * g;
-        SVG::Gradient gradient =
-            BoxGradient(style, double(int64_t(box.left) + g + px), double(int64_t(box.top) + g + py), double(W), double(Hb));
+        SVG::Gradient gradient = BoxGradient(style, double(int64_t(box.left) + g + px),
+                                             double(int64_t(box.top) + g + py), double(W), double(Hb));
         // A radial gradient is centred at the origin and carried to its place by a translate.
         if (type == 1) {
             shiftX = gradient.x;
@@ -444,10 +449,10 @@ void exportShapesRecord(DocumentWriter& writer, const SVGLayerStruct& record, co
         AppendTranslate(*target, shiftX, shiftY);
 }
 
-
 } // namespace
 
-SVG::Gradient BoxGradient(const Zenfa::Document::ShapeStyle& style, double left, double top, double W, double H)
+SVG::Gradient BoxGradient(const Zenfa::Document::ShapeStyle& style, double left, double top, double W,
+                          double H)
 {
     const double a = style.GradientFill.Angle;
     const double s = std::sin(a * RadiansPerDegree), c = std::cos(a * RadiansPerDegree);
@@ -500,12 +505,23 @@ void ExportLayerRecord(DocumentWriter& writer, const SVGLayerPtr& record, const 
     if (!record)
         return;
     switch (record->kind) {
-    case SVGLayerStruct::Group: exportGroupRecord(writer, *record, options); break;
-    case SVGLayerStruct::Shapes: exportShapesRecord(writer, *record, options); break;
-    case SVGLayerStruct::Raster: exportImageRecord(writer, *record); break;
-    case SVGLayerStruct::Text: ExportTextRecord(writer, *record); break;
-    case SVGLayerStruct::TextOnPath: ExportTextOnPathRecord(writer, *record, options); break;
-    default: break;
+    case SVGLayerStruct::Group:
+        exportGroupRecord(writer, *record, options);
+        break;
+    case SVGLayerStruct::Shapes:
+        exportShapesRecord(writer, *record, options);
+        break;
+    case SVGLayerStruct::Raster:
+        exportImageRecord(writer, *record);
+        break;
+    case SVGLayerStruct::Text:
+        ExportTextRecord(writer, *record);
+        break;
+    case SVGLayerStruct::TextOnPath:
+        ExportTextOnPathRecord(writer, *record, options);
+        break;
+    default:
+        break;
     }
 }
 

@@ -18,11 +18,13 @@ class Node;
 } // namespace SVG
 
 // Kinds other than group, shapes, raster, text and text on a path write nothing.
-void ExportLayerRecord(SVG::DocumentWriter& writer, const SVGLayerPtr& record, const FileSaveOptionsSVG& options);
+void ExportLayerRecord(SVG::DocumentWriter& writer, const SVGLayerPtr& record,
+                       const FileSaveOptionsSVG& options);
 
 // The linear or radial gradient of the style over the box of W x H at (left, top): a linear one
 // from its start point along its vector, a radial one with its radius and centre.
-SVG::Gradient BoxGradient(const Zenfa::Document::ShapeStyle& style, double left, double top, double W, double H);
+SVG::Gradient BoxGradient(const Zenfa::Document::ShapeStyle& style, double left, double top, double W,
+                          double H);
 
 // The transform texts of the exporters: each appends to the element's "transform", blank-separated.
 void AppendRotateAbout(SVG::Node& node, double angle, double cx, double cy);

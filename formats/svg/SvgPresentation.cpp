@@ -49,11 +49,16 @@ QByteArray valueText(const QVariant& value, GradientCollection* collection)
     if (type == qMetaTypeId<Length>()) {
         const Length length = value.value<Length>();
         switch (length.unit) {
-        case User: return Number(length.value);
-        case Inch: return Number(length.value * 72.0) + "pt";
-        case Percent: return Number(length.value) + '%';
-        case Em: return Number(length.value) + "em";
-        default: return {};
+        case User:
+            return Number(length.value);
+        case Inch:
+            return Number(length.value * 72.0) + "pt";
+        case Percent:
+            return Number(length.value) + '%';
+        case Em:
+            return Number(length.value) + "em";
+        default:
+            return {};
         }
     }
     if (type == QMetaType::Double)

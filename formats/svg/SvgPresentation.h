@@ -4,8 +4,8 @@
 // carries the non-default presentation attributes in force for it; then, bottom-up, each group
 // takes the value of each attribute that saves the most text and its children drop it (the root
 // takes nothing). "opacity" neither moves up nor is handed down: it applies to an element's whole
-// subtree at once, so a copy on a descendant would apply twice. Gradient paints become "url(#SVG::GradientN)" references
-// and are written as definitions into "defs".
+// subtree at once, so a copy on a descendant would apply twice. Gradient paints become "url(#SVG::GradientN)"
+// references and are written as definitions into "defs".
 
 #include "formats/svg/SvgPaint.h"
 #include "formats/svg/SvgWriter.h"

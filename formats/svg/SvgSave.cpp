@@ -141,7 +141,8 @@ void nameTextPaths(const SvgLayerVisitor& visitor, FileSaveOptionsSVG& options)
         if (u == l) {
             options.pathNames[id] = l;
         } else {
-            const QByteArray generated = "SVG::Shape" + QByteArray::number(qulonglong(options.generatedIds.size()));
+            const QByteArray generated =
+                "SVG::Shape" + QByteArray::number(qulonglong(options.generatedIds.size()));
             options.generatedIds.insert(id);
             options.pathNames[id] = generated;
         }
@@ -168,7 +169,8 @@ void convertRecordTree(const SVGLayerStruct& parent, ChannelSet targetSet, int t
 FileSaveOptionsPtr FileFormatSVG::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
                                                     uint32_t available, uint32_t lost, const QString& group)
 {
-    return FileSaveOptionsPtr(new FileSaveOptionsSVG(this, colorModel, dataType, size, available, lost, group));
+    return FileSaveOptionsPtr(
+        new FileSaveOptionsSVG(this, colorModel, dataType, size, available, lost, group));
 }
 
 // The format has no options widget: the request for one is ignored.
@@ -204,7 +206,8 @@ void FileFormatSVG::PrepareSaveImage(FileSaveOptionsPtr& options)
     if (!record)
         return;
     const bool changes = record->lostFeatures & (LostColorModel | LostDataType | LostProfile);
-    const bool profileDropped = (record->availableFeatures & CapProfile) && !(record->usedFeatures & CapProfile);
+    const bool profileDropped =
+        (record->availableFeatures & CapProfile) && !(record->usedFeatures & CapProfile);
     if ((!changes && !profileDropped) || !record->rootRecord)
         return;
     const PixelPlane& image = record->plane;

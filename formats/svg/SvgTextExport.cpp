@@ -44,34 +44,51 @@ struct ExportTextRun {
     QTextCharFormat format;
 };
 
-
 QByteArray weightName(int weight)
 {
     switch (weight) {
-    case 0: return QByteArrayLiteral("100");
-    case 12: return QByteArrayLiteral("200");
-    case 25: return QByteArrayLiteral("300");
-    case 57: return QByteArrayLiteral("500");
-    case 63: return QByteArrayLiteral("600");
-    case 75: return QByteArrayLiteral("bold");
-    case 81: return QByteArrayLiteral("800");
-    case 87: return QByteArrayLiteral("900");
-    default: return QByteArrayLiteral("normal");
+    case 0:
+        return QByteArrayLiteral("100");
+    case 12:
+        return QByteArrayLiteral("200");
+    case 25:
+        return QByteArrayLiteral("300");
+    case 57:
+        return QByteArrayLiteral("500");
+    case 63:
+        return QByteArrayLiteral("600");
+    case 75:
+        return QByteArrayLiteral("bold");
+    case 81:
+        return QByteArrayLiteral("800");
+    case 87:
+        return QByteArrayLiteral("900");
+    default:
+        return QByteArrayLiteral("normal");
     }
 }
 
 QByteArray stretchName(int stretch)
 {
     switch (stretch) {
-    case 50: return QByteArrayLiteral("ultra-condensed");
-    case 62: return QByteArrayLiteral("extra-condensed");
-    case 75: return QByteArrayLiteral("condensed");
-    case 87: return QByteArrayLiteral("semi-condensed");
-    case 112: return QByteArrayLiteral("semi-expanded");
-    case 125: return QByteArrayLiteral("expanded");
-    case 150: return QByteArrayLiteral("extra-expanded");
-    case 200: return QByteArrayLiteral("ultra-expanded");
-    default: return QByteArrayLiteral("normal");
+    case 50:
+        return QByteArrayLiteral("ultra-condensed");
+    case 62:
+        return QByteArrayLiteral("extra-condensed");
+    case 75:
+        return QByteArrayLiteral("condensed");
+    case 87:
+        return QByteArrayLiteral("semi-condensed");
+    case 112:
+        return QByteArrayLiteral("semi-expanded");
+    case 125:
+        return QByteArrayLiteral("expanded");
+    case 150:
+        return QByteArrayLiteral("extra-expanded");
+    case 200:
+        return QByteArrayLiteral("ultra-expanded");
+    default:
+        return QByteArrayLiteral("normal");
     }
 }
 
@@ -97,8 +114,9 @@ std::vector<ExportTextRun> collectRuns(QTextDocument& document)
                 run.colour = format.foreground().color();
                 run.pointSize = format.property(QTextFormat::FontPointSize).toDouble();
                 run.family = format.property(QTextFormat::FontFamily).toString();
-                run.weight = format.hasProperty(QTextFormat::FontWeight) ? format.intProperty(QTextFormat::FontWeight)
-                                                                         : 50;
+                run.weight = format.hasProperty(QTextFormat::FontWeight)
+                                 ? format.intProperty(QTextFormat::FontWeight)
+                                 : 50;
                 run.font = format.font();
                 run.format = format;
                 runs.push_back(std::move(run));
@@ -184,8 +202,8 @@ void ExportTextRecord(DocumentWriter& writer, const SVGLayerStruct& record)
 
     const double F = data.DpiY * runs.front().pointSize / PointsPerInch;
     const double w = size.width, ht = size.height;
-    const QPointF corners[4] = {layout.map(QPointF(0, -F)), layout.map(QPointF(w, -F)), layout.map(QPointF(0, ht - F)),
-                                layout.map(QPointF(w, ht - F))};
+    const QPointF corners[4] = {layout.map(QPointF(0, -F)), layout.map(QPointF(w, -F)),
+                                layout.map(QPointF(0, ht - F)), layout.map(QPointF(w, ht - F))};
     double mx = corners[0].x(), my = corners[0].y();
     for (const QPointF& c : corners) {
         mx = std::min(mx, c.x());
@@ -217,7 +235,8 @@ void ExportTextRecord(DocumentWriter& writer, const SVGLayerStruct& record)
     for (const ExportTextRun& run : runs) {
         Node* span = writer.AddTspan(run.text);
         span->SetFill(run.colour);
-        span->SetAttribute("font-size", QVariant::fromValue(SVG::Length{Inch, run.pointSize / PointsPerInch}));
+        span->SetAttribute("font-size",
+                           QVariant::fromValue(SVG::Length{Inch, run.pointSize / PointsPerInch}));
         span->SetAttribute("font-family", run.family);
         setFontWeight(*span, run.weight);
         const QFont::Style style = run.font.style();
@@ -242,7 +261,8 @@ void ExportTextRecord(DocumentWriter& writer, const SVGLayerStruct& record)
     writer.EndText();
 }
 
-void ExportTextOnPathRecord(DocumentWriter& writer, const SVGLayerStruct& record, const FileSaveOptionsSVG& options)
+void ExportTextOnPathRecord(DocumentWriter& writer, const SVGLayerStruct& record,
+                            const FileSaveOptionsSVG& options)
 {
     if (!record.textOnPathData)
         return;
@@ -265,21 +285,24 @@ void ExportTextOnPathRecord(DocumentWriter& writer, const SVGLayerStruct& record
         if (style.AlignWithLayer) {
             Zenfa::Document::NameMapTriple context;
             box = data.TextRect(context, false);
-            box = IRect(box.left + record.position[0], box.top + record.position[1], box.right + record.position[0],
-                        box.bottom + record.position[1]);
+            box = IRect(box.left + record.position[0], box.top + record.position[1],
+                        box.right + record.position[0], box.bottom + record.position[1]);
         } else {
             box = IRect(0, 0, options.documentSize.width, options.documentSize.height);
         }
-        const SVG::Gradient gradient = BoxGradient(style, box.left, box.top, double(int64_t(box.right) - box.left),
-                                                   double(int64_t(box.bottom) - box.top));
+        const SVG::Gradient gradient =
+            BoxGradient(style, box.left, box.top, double(int64_t(box.right) - box.left),
+                        double(int64_t(box.bottom) - box.top));
         fill = QVariant::fromValue(gradient);
     }
     text->SetAttribute("font-family", data.FontFamily);
-    text->SetAttribute("font-size", QVariant::fromValue(SVG::Length{
-                                        Inch, (data.DpiY / LayoutResolution * data.FontPointSize) / PointsPerInch}));
+    text->SetAttribute("font-size",
+                       QVariant::fromValue(SVG::Length{
+                           Inch, (data.DpiY / LayoutResolution * data.FontPointSize) / PointsPerInch}));
     setFontWeight(*text, data.FontWeight);
     text->SetFill(fill);
-    text->SetAttribute("font-style", data.FontItalic ? QByteArrayLiteral("italic") : QByteArrayLiteral("normal"));
+    text->SetAttribute("font-style",
+                       data.FontItalic ? QByteArrayLiteral("italic") : QByteArrayLiteral("normal"));
 
     const auto name = options.pathNames.find(data.PathSourceId);
     if (name == options.pathNames.end()) {
@@ -305,7 +328,8 @@ void ExportTextOnPathRecord(DocumentWriter& writer, const SVGLayerStruct& record
         text->SetAttribute("text-anchor", QByteArrayLiteral("end"));
         startOffset = (measurable ? o / length : 0.0) + 100.0;
         break;
-    default: break;
+    default:
+        break;
     }
     Node* path = writer.BeginTextPath();
     path->SetAttribute("xlink:href", '#' + name->second);

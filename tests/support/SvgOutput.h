@@ -51,7 +51,8 @@ inline QImage rsvgPicture(const QByteArray& svg)
         return {};
     file.close();
     QProcess rsvg;
-    rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), out, in});
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), out, in});
     if (!rsvg.waitForFinished(60000) || rsvg.exitCode() != 0)
         return {};
     return QImage(out).convertToFormat(QImage::Format_RGB32);

@@ -16,8 +16,8 @@
 #include <cmath>
 
 using namespace Zenfa::Document::FileFormat;
-using Zenfa::Document::ShapePoint;
 using Zenfa::Document::Shape_Elements;
+using Zenfa::Document::ShapePoint;
 using Zenfa::Document::ShapesLayer;
 
 namespace {
@@ -67,11 +67,12 @@ Points ellipse(double cx, double cy, double rx, double ry)
 Points roundedRect(double x, double y, double w, double h, double r)
 {
     const double k = 0.5522847498307932 * r;
-    return {{x + r, y, 0},         {x + w - r, y, 1},         {x + w - r + k, y, 2},     {x + w, y + r - k, 3},
-            {x + w, y + r, 3},     {x + w, y + h - r, 1},     {x + w, y + h - r + k, 2}, {x + w - r + k, y + h, 3},
-            {x + w - r, y + h, 3}, {x + r, y + h, 1},         {x + r - k, y + h, 2},     {x, y + h - r + k, 3},
-            {x, y + h - r, 3},     {x, y + r, 1},             {x, y + r - k, 2},         {x + r - k, y, 3},
-            {x + r, y, 3}};
+    return {
+        {x + r, y, 0},         {x + w - r, y, 1},     {x + w - r + k, y, 2},     {x + w, y + r - k, 3},
+        {x + w, y + r, 3},     {x + w, y + h - r, 1}, {x + w, y + h - r + k, 2}, {x + w - r + k, y + h, 3},
+        {x + w - r, y + h, 3}, {x + r, y + h, 1},     {x + r - k, y + h, 2},     {x, y + h - r + k, 3},
+        {x, y + h - r, 3},     {x, y + r, 1},         {x, y + r - k, 2},         {x + r - k, y, 3},
+        {x + r, y, 3}};
 }
 
 SVGLayerPtr shapesRecord(std::vector<Shape_Elements::ptr_t> elements, Zenfa::Document::ShapeStyle style = {},
@@ -143,33 +144,81 @@ TEST(SvgShapesExport, Geometry)
         int x, y;
         const char* expected;
     } cases[] = {
-        {"axis-aligned rectangle", {rectangle(0, 0, 10, 5)}, 3, 4,
+        {"axis-aligned rectangle",
+         {rectangle(0, 0, 10, 5)},
+         3,
+         4,
          "rect fill=#000000 fill-rule=nonzero height=5 opacity=1 width=10 x=3 y=4\n"},
-        {"closure off by 1e-9", {[] { Points p = rectangle(0, 0, 10, 5); p[4].x = 1e-9; return p; }()}, 0, 0,
+        {"closure off by 1e-9",
+         {[] {
+             Points p = rectangle(0, 0, 10, 5);
+             p[4].x = 1e-9;
+             return p;
+         }()},
+         0,
+         0,
          "path d=M0 0 L10 0 L10 5 L0 5 L1e-09 0Z fill=#000000 fill-rule=nonzero opacity=1\n"},
-        {"circle from the right", {ellipse(20, 10, 5, 5)}, 0, 0,
+        {"circle from the right",
+         {ellipse(20, 10, 5, 5)},
+         0,
+         0,
          "circle cx=20 cy=10 fill=#000000 fill-rule=nonzero opacity=1 r=5\n"},
-        {"circle from the top", {turned(ellipse(20, 10, 5, 5), -90, 20, 10)}, 0, 0,
+        {"circle from the top",
+         {turned(ellipse(20, 10, 5, 5), -90, 20, 10)},
+         0,
+         0,
          "circle cx=20 cy=10 fill=#000000 fill-rule=nonzero opacity=1 r=5 transform=rotate(-90 20 10)\n"},
-        {"radii within 0.1 make a circle", {ellipse(10, 10, 5.05, 5)}, 0, 0,
+        {"radii within 0.1 make a circle",
+         {ellipse(10, 10, 5.05, 5)},
+         0,
+         0,
          "circle cx=10 cy=10 fill=#000000 fill-rule=nonzero opacity=1 r=5.05\n"},
-        {"ellipse", {ellipse(0, 0, 10, 5)}, 1, 1,
+        {"ellipse",
+         {ellipse(0, 0, 10, 5)},
+         1,
+         1,
          "ellipse cx=1 cy=1 fill=#000000 fill-rule=nonzero opacity=1 rx=10 ry=5\n"},
-        {"rounded rectangle", {roundedRect(0, 0, 40, 20, 4)}, 0, 0,
+        {"rounded rectangle",
+         {roundedRect(0, 0, 40, 20, 4)},
+         0,
+         0,
          "rect fill=#000000 fill-rule=nonzero height=20 opacity=1 rx=4 ry=4 width=40 x=0 y=0\n"},
-        {"line", {{{1, 2, 0}, {3, 4, 1}}}, 0, 0,
+        {"line",
+         {{{1, 2, 0}, {3, 4, 1}}},
+         0,
+         0,
          "line fill=#000000 fill-rule=nonzero opacity=1 x1=1 x2=3 y1=2 y2=4\n"},
-        {"single point", {{{1, 2, 0}}}, 0, 0, "polyline fill=#000000 fill-rule=nonzero opacity=1 points=list1\n"},
-        {"open polyline", {{{0, 0, 0}, {3, 0, 1}, {3, 3, 1}}}, 0, 0,
+        {"single point",
+         {{{1, 2, 0}}},
+         0,
+         0,
+         "polyline fill=#000000 fill-rule=nonzero opacity=1 points=list1\n"},
+        {"open polyline",
+         {{{0, 0, 0}, {3, 0, 1}, {3, 3, 1}}},
+         0,
+         0,
          "polyline fill=#000000 fill-rule=nonzero opacity=1 points=list3\n"},
-        {"triangle", {{{0, 0, 0}, {10, 0, 1}, {5, 8, 1}, {0, 0, 1}}}, 0, 0,
+        {"triangle",
+         {{{0, 0, 0}, {10, 0, 1}, {5, 8, 1}, {0, 0, 1}}},
+         0,
+         0,
          "polygon fill=#000000 fill-rule=nonzero opacity=1 points=list3\n"},
-        {"curved outline", {{{0, 0, 0}, {10, 0, 1}, {10, 5, 2}, {5, 10, 3}, {0, 0, 3}}}, 0, 0,
+        {"curved outline",
+         {{{0, 0, 0}, {10, 0, 1}, {10, 5, 2}, {5, 10, 3}, {0, 0, 3}}},
+         0,
+         0,
          "path d=M0 0 L10 0 C10 5 5 10 0 0Z fill=#000000 fill-rule=nonzero opacity=1\n"},
-        {"broken cubic pattern as lines", {{{0, 0, 0}, {1, 1, 2}, {2, 2, 1}, {3, 3, 3}, {4, 4, 2}, {5, 5, 3}}}, 0, 0,
+        {"broken cubic pattern as lines",
+         {{{0, 0, 0}, {1, 1, 2}, {2, 2, 1}, {3, 3, 3}, {4, 4, 2}, {5, 5, 3}}},
+         0,
+         0,
          "path d=M0 0 L1 1 L2 2 L3 3 L4 4 L5 5 fill=#000000 fill-rule=nonzero opacity=1\n"},
-        {"two shapes", {rectangle(0, 0, 2, 2), rectangle(4, 4, 6, 6)}, 1, 0,
-         "path d=M1 0 L3 0 L3 2 L1 2 L1 0 M5 4 L7 4 L7 6 L5 6 L5 4 fill=#000000 fill-rule=nonzero opacity=1\n"},
+        {"two shapes",
+         {rectangle(0, 0, 2, 2), rectangle(4, 4, 6, 6)},
+         1,
+         0,
+         "path d=M1 0 L3 0 L3 2 L1 2 L1 0 M5 4 L7 4 L7 6 L5 6 L5 4 fill=#000000 fill-rule=nonzero "
+         "opacity=1\n"},
         {"no points", {{}}, 0, 0, ""},
         {"not starting with a move", {{{1, 1, 1}, {2, 2, 1}}}, 0, 0, ""},
     };
@@ -207,15 +256,33 @@ TEST(SvgShapesExport, Paint)
         Zenfa::Document::ShapeStyle style;
         const char* expected;
     } cases[] = {
-        {"pen off, values still written", style([](auto& s) { s.PenWidth = 3; s.PenCapStyle = 32; s.PenJoinStyle = 64; }),
-         "rect fill=#ff0000 fill-rule=evenodd height=4 opacity=1 stroke-linecap=round stroke-linejoin=bevel stroke-width=3 width=4 x=0 y=0"},
-        {"pen width 0", style([](auto& s) { s.PenEnabled = 1; s.PenWidth = 0; }),
+        {"pen off, values still written", style([](auto& s) {
+             s.PenWidth = 3;
+             s.PenCapStyle = 32;
+             s.PenJoinStyle = 64;
+         }),
+         "rect fill=#ff0000 fill-rule=evenodd height=4 opacity=1 stroke-linecap=round stroke-linejoin=bevel "
+         "stroke-width=3 width=4 x=0 y=0"},
+        {"pen width 0", style([](auto& s) {
+             s.PenEnabled = 1;
+             s.PenWidth = 0;
+         }),
          "rect fill=#ff0000 fill-rule=evenodd height=4 opacity=1 stroke=#0000ff width=4 x=0 y=0"},
-        {"opacities", style([](auto& s) { s.PenEnabled = 1; s.PenOpacity = 50; s.GradientFill.Opacity = 99; s.PenCapStyle = 16; s.PenJoinStyle = 128; }),
+        {"opacities", style([](auto& s) {
+             s.PenEnabled = 1;
+             s.PenOpacity = 50;
+             s.GradientFill.Opacity = 99;
+             s.PenCapStyle = 16;
+             s.PenJoinStyle = 128;
+         }),
          "rect fill=#ff0000 fill-opacity=0.99 fill-rule=evenodd height=4 opacity=1 stroke=#0000ff "
          "stroke-linecap=square stroke-linejoin=round stroke-opacity=0.5 width=4 x=0 y=0"},
-        {"no fill", style([](auto& s) { s.FillMode = 0; }), "rect fill=none fill-rule=evenodd height=4 opacity=1 width=4 x=0 y=0"},
-        {"diamond gradient", style([](auto& s) { s.FillMode = 2; s.GradientFill.Type = 4; }),
+        {"no fill", style([](auto& s) { s.FillMode = 0; }),
+         "rect fill=none fill-rule=evenodd height=4 opacity=1 width=4 x=0 y=0"},
+        {"diamond gradient", style([](auto& s) {
+             s.FillMode = 2;
+             s.GradientFill.Type = 4;
+         }),
          "rect fill=none fill-rule=evenodd height=4 opacity=1 width=4 x=0 y=0"},
     };
     for (const auto& c : cases) {
@@ -236,10 +303,13 @@ TEST(SvgShapesExport, Gradients)
         double x, y, dx, dy, scale;
         const char* geometry;
     } cases[] = {
-        {"linear at 0", 0, 0, rectangle(0, 0, 100, 50), 0, 25, 100, 0, 1, "<rect fill=\"url(#SVG::Gradient0)\""},
-        {"linear at 90", 0, 90, rectangle(0, 0, 100, 50), 50, 75, 0, -100, 1, "<rect fill=\"url(#SVG::Gradient0)\""},
+        {"linear at 0", 0, 0, rectangle(0, 0, 100, 50), 0, 25, 100, 0, 1,
+         "<rect fill=\"url(#SVG::Gradient0)\""},
+        {"linear at 90", 0, 90, rectangle(0, 0, 100, 50), 50, 75, 0, -100, 1,
+         "<rect fill=\"url(#SVG::Gradient0)\""},
         {"radial", 1, 0, rectangle(0, 0, 100, 50), 0, 0, 0, 0, 50, "translate(50 25)"},
-        {"radial with a zero shift component", 1, 0, rectangle(-50, 20, 50, 60), 0, 0, 0, 0, 50, "translate(0 40)"},
+        {"radial with a zero shift component", 1, 0, rectangle(-50, 20, 50, 60), 0, 0, 0, 0, 50,
+         "translate(0 40)"},
     };
     for (const auto& c : cases) {
         Zenfa::Document::ShapeStyle s;
@@ -259,15 +329,17 @@ TEST(SvgShapesExport, Gradients)
         EXPECT_EQ(g.angle, c.angle);
         EXPECT_EQ(g.stops.size(), s.Gradient.Points.size());
         const QString written = QString::fromUtf8(vftest::writtenSvg(e.writer));
-        EXPECT_TRUE(written.contains(QString::fromUtf8(c.geometry)))
-            << c.name << "\n" << written.toStdString();
+        EXPECT_TRUE(written.contains(QString::fromUtf8(c.geometry))) << c.name << "\n"
+                                                                     << written.toStdString();
     }
     // The radial one's geometry carries the truncated offset: the box moves to the origin.
     Zenfa::Document::ShapeStyle s;
     s.FillMode = 2;
     s.GradientFill.Type = 1;
     Exported radial(shapesRecord({outline(rectangle(0, 0, 100, 50))}, s));
-    EXPECT_TRUE(vftest::writtenSvg(radial.writer).contains("height=\"50\" transform=\"translate(50 25)\" width=\"100\" x=\"-50\" y=\"-25\""));
+    EXPECT_TRUE(
+        vftest::writtenSvg(radial.writer)
+            .contains("height=\"50\" transform=\"translate(50 25)\" width=\"100\" x=\"-50\" y=\"-25\""));
 }
 
 TEST(SvgShapesExport, OutlineThatTextFollows)
@@ -275,14 +347,17 @@ TEST(SvgShapesExport, OutlineThatTextFollows)
     FileSaveOptionsSVG options(nullptr, 2, -1, {}, 0, 0, QString());
     options.pathNames[7] = "SVG::Shape0";
     options.generatedIds.insert(7);
-    Exported generated(shapesRecord({outline({{0, 0, 0}, {5, 0, 1}, {5, 5, 2}, {0, 5, 3}, {0, 0, 3}})}, {}, 0, 0, "My Path"),
-                       &options);
-    EXPECT_EQ(generated.text.toStdString(), "defs\n  path d=M0 0 L5 0 C5 5 0 5 0 0Z id=SVG::Shape0\n"
-                                            "use fill=#000000 fill-rule=nonzero id=My Path opacity=1 xlink:href=#SVG::Shape0\n");
+    Exported generated(
+        shapesRecord({outline({{0, 0, 0}, {5, 0, 1}, {5, 5, 2}, {0, 5, 3}, {0, 0, 3}})}, {}, 0, 0, "My Path"),
+        &options);
+    EXPECT_EQ(generated.text.toStdString(),
+              "defs\n  path d=M0 0 L5 0 C5 5 0 5 0 0Z id=SVG::Shape0\n"
+              "use fill=#000000 fill-rule=nonzero id=My Path opacity=1 xlink:href=#SVG::Shape0\n");
     options.generatedIds.clear();
     options.pathNames[7] = "Path1";
     Exported named(shapesRecord({outline(rectangle(0, 0, 1, 1))}, {}, 0, 0, "Path1"), &options);
-    EXPECT_EQ(named.text.toStdString(), "rect fill=#000000 fill-rule=nonzero height=1 id=Path1 opacity=1 width=1 x=0 y=0\n");
+    EXPECT_EQ(named.text.toStdString(),
+              "rect fill=#000000 fill-rule=nonzero height=1 id=Path1 opacity=1 width=1 x=0 y=0\n");
 }
 
 TEST(SvgLayerExport, GroupsAndPictures)
@@ -302,11 +377,15 @@ TEST(SvgLayerExport, GroupsAndPictures)
     raster->opacity = 0.5;
     raster->position[0] = 10;
     raster->position[1] = 20;
-    raster->pixels = new Zenfa::DataStorage::PixelPlane(texttest::kRgba, Zenfa::DataStorage::TypeU8,
-                                                        Zenfa::ISize(64, 48), Zenfa::DataStorage::PixelPlane::ProfilePtr());
+    raster->pixels =
+        new Zenfa::DataStorage::PixelPlane(texttest::kRgba, Zenfa::DataStorage::TypeU8, Zenfa::ISize(64, 48),
+                                           Zenfa::DataStorage::PixelPlane::ProfilePtr());
     Exported image(raster);
     EXPECT_EQ(image.text.toStdString(), "image height=48 width=64 x=10 xlink:href= y=20\n");
-    EXPECT_TRUE(vftest::writtenSvg(image.writer).contains("<image height=\"48\" width=\"64\" x=\"10\" xlink:href=\"data:image/png;base64,iVBORw0KGgo"));
+    EXPECT_TRUE(
+        vftest::writtenSvg(image.writer)
+            .contains(
+                "<image height=\"48\" width=\"64\" x=\"10\" xlink:href=\"data:image/png;base64,iVBORw0KGgo"));
 }
 
 // A text record of the holder at the document position.
@@ -341,10 +420,12 @@ TEST(SvgTextExport, TextLayers)
     EXPECT_EQ(lines[1].toStdString(),
               "  tspan fill=#000000 font-family= font-size=0pt font-stretch=normal font-style=normal "
               "font-weight=normal text-decoration=none [Hi]");
-    const QString styled = textLines(makeHolder(QStringLiteral(
-        "<p><span style=\"font-family:'DejaVu Sans'; font-size:13.5pt; color:#102030; font-style:italic\">Hi</span></p>")));
-    EXPECT_TRUE(styled.contains("  tspan fill=#102030 font-family=DejaVu Sans font-size=13.5pt font-stretch=normal "
-                                "font-style=italic font-weight=normal text-decoration=none [Hi]"))
+    const QString styled =
+        textLines(makeHolder(QStringLiteral("<p><span style=\"font-family:'DejaVu Sans'; font-size:13.5pt; "
+                                            "color:#102030; font-style:italic\">Hi</span></p>")));
+    EXPECT_TRUE(
+        styled.contains("  tspan fill=#102030 font-family=DejaVu Sans font-size=13.5pt font-stretch=normal "
+                        "font-style=italic font-weight=normal text-decoration=none [Hi]"))
         << styled.toStdString();
 
     const QString two = textLines(makeHolder(QStringLiteral("<p>First</p><p>Second</p>")));
@@ -358,9 +439,11 @@ TEST(SvgTextExport, TextLayers)
     ASSERT_EQ(runs.size(), 3) << bold.toStdString();
     EXPECT_TRUE(runs[2].contains("font-weight=bold") && !runs[2].contains(" x=")) << bold.toStdString();
 
-    const QString mixed = textLines(makeHolder(
-        QStringLiteral("<p><span style=\"font-weight:600\">a</span><span style=\"text-decoration: underline line-through\">b</span></p>")));
-    EXPECT_TRUE(mixed.contains("font-weight=normal") && mixed.contains("text-decoration=line-through")) << mixed.toStdString();
+    const QString mixed = textLines(
+        makeHolder(QStringLiteral("<p><span style=\"font-weight:600\">a</span><span style=\"text-decoration: "
+                                  "underline line-through\">b</span></p>")));
+    EXPECT_TRUE(mixed.contains("font-weight=normal") && mixed.contains("text-decoration=line-through"))
+        << mixed.toStdString();
 
     // Weights, decorations and styles of runs set through the character formats.
     auto runs3 = makeHolder(QString());
@@ -372,9 +455,12 @@ TEST(SvgTextExport, TextLayers)
         int stretch;
         const char* expected;
     } formats[] = {
-        {75, true, true, false, QFont::StyleNormal, 0, "font-stretch=normal font-style=normal font-weight=bold text-decoration=line-through"},
-        {50, true, false, false, QFont::StyleNormal, 125, "font-stretch=expanded font-style=normal font-weight=normal text-decoration=underline"},
-        {60, false, false, true, QFont::StyleItalic, 62, "font-stretch=extra-condensed font-style=italic font-weight=normal text-decoration=overline"},
+        {75, true, true, false, QFont::StyleNormal, 0,
+         "font-stretch=normal font-style=normal font-weight=bold text-decoration=line-through"},
+        {50, true, false, false, QFont::StyleNormal, 125,
+         "font-stretch=expanded font-style=normal font-weight=normal text-decoration=underline"},
+        {60, false, false, true, QFont::StyleItalic, 62,
+         "font-stretch=extra-condensed font-style=italic font-weight=normal text-decoration=overline"},
     };
     for (const auto& f : formats) {
         QTextCharFormat format;
@@ -460,14 +546,15 @@ TEST(SvgTextExport, TextOnPath)
         const char* anchor;
         const char* startOffset;
     } cases[] = {
-        {0, 0, 400, "start", nullptr}, {1, 0, 400, "middle", "50%"}, {2, 0, 400, "end", "100%"},
+        {0, 0, 400, "start", nullptr}, {1, 0, 400, "middle", "50%"},  {2, 0, 400, "end", "100%"},
         {0, 20, 400, "start", "5%"},   {1, 20, 0, "middle", nullptr},
     };
     for (const auto& c : cases) {
         Exported e(record(holder(c.alignment, c.offset, c.length)), &options);
         EXPECT_TRUE(e.text.contains(QStringLiteral("text-anchor=") + c.anchor)) << e.text.toStdString();
         if (c.startOffset)
-            EXPECT_TRUE(e.text.contains(QStringLiteral("textPath startOffset=") + c.startOffset + " xlink:href=#P"))
+            EXPECT_TRUE(
+                e.text.contains(QStringLiteral("textPath startOffset=") + c.startOffset + " xlink:href=#P"))
                 << e.text.toStdString();
         else
             EXPECT_TRUE(e.text.contains("textPath xlink:href=#P\n")) << e.text.toStdString();
@@ -481,15 +568,17 @@ TEST(SvgTextExport, TextOnPath)
     styled->Style.PenEnabled = 1;
     styled->Style.PenWidth = 2;
     Exported e(record(styled), &options);
-    EXPECT_EQ(e.text.toStdString(), "text fill=#c8280a font-family=DejaVu Sans font-size=7.5pt font-style=normal "
-                                    "font-weight=normal stroke=#000000 stroke-width=2 text-anchor=start\n"
-                                    "  textPath letter-spacing=2 xlink:href=#P\n"
-                                    "    tspan dy=-3 [Along]\n");
+    EXPECT_EQ(e.text.toStdString(),
+              "text fill=#c8280a font-family=DejaVu Sans font-size=7.5pt font-style=normal "
+              "font-weight=normal stroke=#000000 stroke-width=2 text-anchor=start\n"
+              "  textPath letter-spacing=2 xlink:href=#P\n"
+              "    tspan dy=-3 [Along]\n");
 
     FileSaveOptionsSVG noPaths(nullptr, 2, -1, {}, 0, 0, QString());
     Exported lost(record(holder(1, 0, 400)), &noPaths);
-    EXPECT_EQ(lost.text.toStdString(), "text fill=#c8280a font-family=DejaVu Sans font-size=7.5pt font-style=normal "
-                                       "font-weight=normal\n  tspan [Along]\n");
+    EXPECT_EQ(lost.text.toStdString(),
+              "text fill=#c8280a font-family=DejaVu Sans font-size=7.5pt font-style=normal "
+              "font-weight=normal\n  tspan [Along]\n");
     Exported spread(record(holder(3, 0, 400)), &options);
     EXPECT_EQ(spread.text, QString());
 }

@@ -36,7 +36,8 @@ Zenfa::Document::DocumentData::ptr_t makeDocument(int shade)
     Zenfa::Document::Layer::ptr_t shapes(
         shapestest::makeLayer({vftest::ellipsePath(20, 15, 10, 8)}, style, *doc, context).get());
     doc->InsertLayer(shapes, 0, 0, 0);
-    PixelPlane::shared_ptr_t plane(new PixelPlane(kRgba, TypeU8, Zenfa::ISize(16, 16), PixelPlane::ProfilePtr()));
+    PixelPlane::shared_ptr_t plane(
+        new PixelPlane(kRgba, TypeU8, Zenfa::ISize(16, 16), PixelPlane::ProfilePtr()));
     const uint8_t value = uint8_t(shade);
     for (uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha})
         plane->channelForWrite(id)->fillRect(Zenfa::IRect(0, 0, 16, 16), &value);
@@ -62,7 +63,9 @@ QByteArray save(const Zenfa::Document::DocumentData::ptr_t& doc, bool& ok)
     options->device = &buffer;
     ok = format.Save(options, nullptr) && bytes.contains("base64,iVBORw0KGgo");
     options->device = nullptr;
-    return QString::fromLatin1(bytes).replace(QRegularExpression(QStringLiteral("base64,[^\"]*")), QString()).toLatin1();
+    return QString::fromLatin1(bytes)
+        .replace(QRegularExpression(QStringLiteral("base64,[^\"]*")), QString())
+        .toLatin1();
 }
 
 TEST(SvgSaveConcurrency, TwoDocumentsAtOnce)

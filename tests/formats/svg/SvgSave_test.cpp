@@ -43,12 +43,13 @@ PixelPlane::shared_ptr_t picture(ISize size, IRect content, ChannelSet set = kRg
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x)
                 bytes[size_t(y) * size_t(size.width) + size_t(x)] =
-                    id == ChannelAlpha ? (content.contains(IPoint(x, y)) ? 255 : 0)
-                    : id == ChannelRed ? uint8_t(x * 7)
+                    id == ChannelAlpha   ? (content.contains(IPoint(x, y)) ? 255 : 0)
+                    : id == ChannelRed   ? uint8_t(x * 7)
                     : id == ChannelGreen ? uint8_t(y * 5)
-                                          : uint8_t(90);
+                                         : uint8_t(90);
         if (type == TypeU8)
-            setData(*plane->channelForWrite(id), IRect(IPoint(), size), bytes.data(), unsigned(size.width), 1);
+            setData(*plane->channelForWrite(id), IRect(IPoint(), size), bytes.data(), unsigned(size.width),
+                    1);
     }
     return plane;
 }
@@ -62,8 +63,9 @@ Layer::ptr_t rasterLayer(const PixelPlane::shared_ptr_t& plane, IPoint position,
     return Layer::ptr_t(layer);
 }
 
-Layer::ptr_t shapesLayer(Zenfa::Document::ShapeStyle style, std::vector<Zenfa::Document::Shape_Elements::ptr_t> paths,
-                         const char* name, DocumentData& document)
+Layer::ptr_t shapesLayer(Zenfa::Document::ShapeStyle style,
+                         std::vector<Zenfa::Document::Shape_Elements::ptr_t> paths, const char* name,
+                         DocumentData& document)
 {
     Zenfa::Document::NameMapTriple context;
     Layer::ptr_t layer(shapestest::makeLayer(paths, style, document, context).get());
@@ -127,8 +129,10 @@ TEST(SvgSaveOptions, BothSlotsMakeTheSameRecord)
     for (const auto& c : cases) {
         for (const bool withWidget : {false, true}) {
             FileSaveOptionsPtr options =
-                withWidget ? format.CreateSaveOptionsWithWidget(c.model, c.type, ISize(5, 5), c.available, c.lost, c.group)
-                           : format.CreateSaveOptions(c.model, c.type, ISize(5, 5), c.available, c.lost, c.group);
+                withWidget
+                    ? format.CreateSaveOptionsWithWidget(c.model, c.type, ISize(5, 5), c.available, c.lost,
+                                                         c.group)
+                    : format.CreateSaveOptions(c.model, c.type, ISize(5, 5), c.available, c.lost, c.group);
             auto* svg = dynamic_cast<FileSaveOptionsSVG*>(options.get());
             ASSERT_TRUE(svg);
             EXPECT_EQ(svg->usedFeatures, 0x40u);
@@ -149,7 +153,8 @@ TEST(SvgExportDocument, RecordsAndTextPathNames)
     const char* names[] = {"Path1", "My Path", "Caf\xC3\xA9", "Unfollowed", "Last one"};
     std::vector<uint32_t> ids;
     for (const char* name : names) {
-        Layer::ptr_t layer = shapesLayer(shapestest::solidStyle(false), {vftest::rectanglePath(0, 0, 10, 10)}, name, *doc);
+        Layer::ptr_t layer =
+            shapesLayer(shapestest::solidStyle(false), {vftest::rectanglePath(0, 0, 10, 10)}, name, *doc);
         ids.push_back(doc->InsertLayer(layer, 0, 0, 0));
     }
     // Text on the paths of all but "Unfollowed"; twice on "Path1".
@@ -197,7 +202,8 @@ TEST(SvgExportDocument, RecordsAndTextPathNames)
 TEST(SvgExportDocument, RasterBounds)
 {
     DocumentData::ptr_t doc = newDocument(ISize(64, 48));
-    Layer::ptr_t content = rasterLayer(picture(ISize(40, 40), IRect(5, 6, 15, 26)), IPoint(100, 200), "content");
+    Layer::ptr_t content =
+        rasterLayer(picture(ISize(40, 40), IRect(5, 6, 15, 26)), IPoint(100, 200), "content");
     Layer::ptr_t empty = rasterLayer(picture(ISize(8, 8), IRect()), IPoint(3, 3), "empty");
     doc->InsertLayer(content, 0, 0, 0);
     doc->InsertLayer(empty, 0, 0, 0);
@@ -222,17 +228,20 @@ TEST(SvgExportDocument, PreparedRasterRecords)
                             channelBit(ChannelBlack);
     for (const uint32_t lost : {0u, uint32_t(LostColorModel)}) {
         DocumentData::ptr_t doc = newDocument(ISize(16, 16));
-        PixelPlane::shared_ptr_t plane = picture(ISize(16, 16), IRect(0, 0, 16, 16), cmyk | channelBit(ChannelAlpha), TypeU16);
+        PixelPlane::shared_ptr_t plane =
+            picture(ISize(16, 16), IRect(0, 0, 16, 16), cmyk | channelBit(ChannelAlpha), TypeU16);
         Layer::ptr_t raster = rasterLayer(plane, IPoint(), "cmyk");
         doc->InsertLayer(raster, 0, 0, 0);
-        Layer::ptr_t shapes = shapesLayer(shapestest::solidStyle(true), {vftest::rectanglePath(0, 0, 5, 5)}, "s", *doc);
+        Layer::ptr_t shapes =
+            shapesLayer(shapestest::solidStyle(true), {vftest::rectanglePath(0, 0, 5, 5)}, "s", *doc);
         doc->InsertLayer(shapes, 0, 0, 0);
 
         FileFormatSVG format;
         DocumentList list;
         list.entries.push_back({doc, QString()});
         FileSaveOptionsPtr options = format.CreateSaveOptions(3, -2, doc->Size(), 0, lost, QString());
-        format.ExportDocument(options, list, PixelPlane(cmyk, TypeU16, ISize(16, 16), PixelPlane::ProfilePtr()));
+        format.ExportDocument(options, list,
+                              PixelPlane(cmyk, TypeU16, ISize(16, 16), PixelPlane::ProfilePtr()));
         auto& svg = static_cast<FileSaveOptionsSVG&>(*options);
         const auto shapesData = svg.rootRecord->children[1]->shapes;
         format.PrepareSaveImage(options);
@@ -241,12 +250,14 @@ TEST(SvgExportDocument, PreparedRasterRecords)
         if (lost == 0) {
             EXPECT_EQ(pixels.channels(), cmyk | channelBit(ChannelAlpha)) << "nothing converted";
         } else {
-            const ChannelSet rgb = channelBit(ChannelRed) | channelBit(ChannelGreen) | channelBit(ChannelBlue);
+            const ChannelSet rgb =
+                channelBit(ChannelRed) | channelBit(ChannelGreen) | channelBit(ChannelBlue);
             EXPECT_EQ(pixels.channels(), rgb) << "the image has no alpha, so the target has none";
             EXPECT_EQ(pixels.channelType(0), TypeU16);
         }
         EXPECT_EQ(svg.rootRecord->children[1]->shapes, shapesData);
-        EXPECT_EQ(raster->PixelPlane().channels(), cmyk | channelBit(ChannelAlpha)) << "the layer keeps its plane";
+        EXPECT_EQ(raster->PixelPlane().channels(), cmyk | channelBit(ChannelAlpha))
+            << "the layer keeps its plane";
     }
 }
 
@@ -258,7 +269,8 @@ TEST(SvgSave, DataUriDecodesToTheLayersPixels)
     Saved saved(doc);
     ASSERT_TRUE(saved.ok);
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("xlink:href=\"data:image/png;base64,([A-Za-z0-9+/=]+)\"")).match(QString::fromLatin1(saved.bytes));
+        QRegularExpression(QStringLiteral("xlink:href=\"data:image/png;base64,([A-Za-z0-9+/=]+)\""))
+            .match(QString::fromLatin1(saved.bytes));
     ASSERT_TRUE(m.hasMatch()) << saved.bytes.toStdString();
     QProcess decoder;
     decoder.start(QStringLiteral("base64"), {QStringLiteral("-d")});
@@ -335,7 +347,8 @@ TEST(SvgSave, TwiceGivesTheSameBytes)
     gradient.FillMode = 2;
     gradient.GradientFill.Type = 1;
     Layer::ptr_t a = shapesLayer(gradient, {vftest::ellipsePath(25, 25, 20, 10)}, "a", *doc);
-    Layer::ptr_t b = shapesLayer(shapestest::solidStyle(true), {vftest::rectanglePath(5, 5, 30, 30)}, "b", *doc);
+    Layer::ptr_t b =
+        shapesLayer(shapestest::solidStyle(true), {vftest::rectanglePath(5, 5, 30, 30)}, "b", *doc);
     doc->InsertLayer(a, 0, 0, 0);
     doc->InsertLayer(b, 0, 0, 0);
     Saved first(doc), second(doc);
@@ -364,7 +377,8 @@ void expectSameRendering(const Layer::ptr_t& layer, ISize size, const char* what
         for (int x = 0; x < size.width; ++x) {
             const QRgb p = drawn.pixel(x, y);
             const size_t i = size_t(y) * size_t(size.width) + size_t(x);
-            const int d[3] = {std::abs(qRed(p) - own[i]), std::abs(qGreen(p) - own[n + i]), std::abs(qBlue(p) - own[2 * n + i])};
+            const int d[3] = {std::abs(qRed(p) - own[i]), std::abs(qGreen(p) - own[n + i]),
+                              std::abs(qBlue(p) - own[2 * n + i])};
             for (int k : d) {
                 sum += k;
                 far += k > 48 ? 1 : 0;
@@ -383,23 +397,28 @@ TEST(SvgSave, RendersLikeTheDocument)
     solid.GradientFill.Opacity = 100;
     // An even width keeps the outline's edges on pixel edges in both renderers.
     solid.PenWidth = 2;
-    expectSameRendering(shapesLayer(solid, {vftest::rectanglePath(10, 10, 50, 40)}, "solid", *doc), size, "solid");
+    expectSameRendering(shapesLayer(solid, {vftest::rectanglePath(10, 10, 50, 40)}, "solid", *doc), size,
+                        "solid");
     Zenfa::Document::ShapeStyle half;
     half.FillColor = shapestest::rgb(20, 120, 40);
     half.GradientFill.Opacity = 50;
-    expectSameRendering(shapesLayer(half, {vftest::ellipsePath(40, 30, 25, 15)}, "ellipse", *doc), size, "ellipse");
+    expectSameRendering(shapesLayer(half, {vftest::ellipsePath(40, 30, 25, 15)}, "ellipse", *doc), size,
+                        "ellipse");
     Zenfa::Document::ShapeStyle linear;
     linear.FillMode = 2;
     // SVG interpolates stops linearly; the model's smoothing is not carried into the file.
     linear.Gradient.Smooth = 0;
     linear.GradientFill.Angle = 30;
-    expectSameRendering(shapesLayer(linear, {vftest::rectanglePath(5, 5, 75, 55)}, "linear", *doc), size, "linear");
+    expectSameRendering(shapesLayer(linear, {vftest::rectanglePath(5, 5, 75, 55)}, "linear", *doc), size,
+                        "linear");
     Zenfa::Document::ShapeStyle radial;
     radial.FillMode = 2;
     radial.GradientFill.Type = 1;
     radial.Gradient.Smooth = 0;
-    expectSameRendering(shapesLayer(radial, {vftest::rectanglePath(10, 5, 70, 45)}, "radial", *doc), size, "radial");
-    expectSameRendering(rasterLayer(picture(ISize(30, 20), IRect(2, 2, 28, 18)), IPoint(20, 10), "raster"), size, "raster");
+    expectSameRendering(shapesLayer(radial, {vftest::rectanglePath(10, 5, 70, 45)}, "radial", *doc), size,
+                        "radial");
+    expectSameRendering(rasterLayer(picture(ISize(30, 20), IRect(2, 2, 28, 18)), IPoint(20, 10), "raster"),
+                        size, "raster");
 }
 
 } // namespace

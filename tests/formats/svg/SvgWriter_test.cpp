@@ -98,8 +98,9 @@ TEST(SvgWriter, WorkedIconExample)
     GroupNode* g2 = w.BeginGroup();
     g2->SetAttribute("id", QByteArray("Group 2"));
     g2->SetAttribute("opacity", 1.0);
-    for (const auto& [d, id, fill] : {std::tuple<const char*, const char*, QColor>{"M2 2 L17 2", "Layer 3", Qt::black},
-                                      {"M2 17 L17 17", "Layer 2", Qt::white}}) {
+    for (const auto& [d, id, fill] :
+         {std::tuple<const char*, const char*, QColor>{"M2 2 L17 2", "Layer 3", Qt::black},
+          {"M2 17 L17 17", "Layer 2", Qt::white}}) {
         Path* path = w.AddPath();
         path->SetAttribute("d", QByteArray(d));
         path->SetAttribute("id", QByteArray(id));
@@ -110,16 +111,17 @@ TEST(SvgWriter, WorkedIconExample)
     w.EndGroup();
     w.EndDocument();
 
-    const QByteArray expected = Declaration + "<svg height=\"19\"" + " version=\"1.1\" width=\"19\" " +
-                                "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
-                                "   <g fill-rule=\"nonzero\" id=\"Group 1\" stroke=\"white\">\n"
-                                "      <polygon id=\"Layer 1\" points=\"1,1 18,1 9.5,18\"/>\n"
-                                "   </g>\n"
-                                "   <g fill-rule=\"nonzero\" id=\"Group 2\">\n"
-                                "      <path d=\"M2 2 L17 2\" id=\"Layer 3\"/>\n"
-                                "      <path d=\"M2 17 L17 17\" fill=\"white\" id=\"Layer 2\"/>\n"
-                                "   </g>\n"
-                                "</svg>\n";
+    const QByteArray expected =
+        Declaration + "<svg height=\"19\"" + " version=\"1.1\" width=\"19\" " +
+        "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+        "   <g fill-rule=\"nonzero\" id=\"Group 1\" stroke=\"white\">\n"
+        "      <polygon id=\"Layer 1\" points=\"1,1 18,1 9.5,18\"/>\n"
+        "   </g>\n"
+        "   <g fill-rule=\"nonzero\" id=\"Group 2\">\n"
+        "      <path d=\"M2 2 L17 2\" id=\"Layer 3\"/>\n"
+        "      <path d=\"M2 17 L17 17\" fill=\"white\" id=\"Layer 2\"/>\n"
+        "   </g>\n"
+        "</svg>\n";
     const QByteArray first = vftest::writtenSvg(w);
     EXPECT_EQ(first.toStdString(), expected.toStdString());
     // The builder's tree is not changed by writing.
@@ -211,7 +213,9 @@ TEST(SvgWriter, TextAndNamesStayWellFormed)
     w.BeginDocument();
     GroupNode* g = w.BeginGroup();
     // Controls, U+FFFE, U+FFFF, a lone surrogate and malformed UTF-8 are left out.
-    QString name = QStringLiteral("a\x01" "b\"c&<>") + QChar(0xFFFE) + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("\tz");
+    QString name = QStringLiteral("a\x01"
+                                  "b\"c&<>") +
+                   QChar(0xFFFE) + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("\tz");
     g->SetAttribute("id", Utf8(name) + "\xC3\x28\xED\xA0\x80\xF4\x90\x80\x80" + "\xE2\x82\xAC");
     w.BeginText();
     w.AddTspan(QStringLiteral("x & y < z ]]> \x0B") + QChar(0xFFFF) + QStringLiteral("\xE9"));
@@ -265,8 +269,14 @@ TEST(SvgAttributeWriter, Base64Padding)
     const struct {
         const char* in;
         const char* out;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFF\xFE\x00", "//4A"}};
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"},
+                 {"\xFF\xFE\x00", "//4A"}};
     for (const auto& c : cases) {
         QByteArray out;
         QBuffer target(&out);
@@ -425,9 +435,9 @@ TEST(SvgPresentation, GradientDefinitions)
 {
     DocumentWriter w;
     w.BeginDocument();
-    std::vector<Zenfa::Document::GradientPoint> stops = {stop(0, Qt::black, 100), stop(0.25f, Qt::red, 45),
-                                                         stop(0.5f, Qt::blue, 0), stop(0.75f, Qt::white, 30, false),
-                                                         stop(1, Qt::black, 99)};
+    std::vector<Zenfa::Document::GradientPoint> stops = {
+        stop(0, Qt::black, 100), stop(0.25f, Qt::red, 45), stop(0.5f, Qt::blue, 0),
+        stop(0.75f, Qt::white, 30, false), stop(1, Qt::black, 99)};
     // Equal gradients share one definition.
     w.AddNode("rect")->SetFill(QVariant::fromValue(linear(0, stops)));
     w.AddNode("rect")->SetFill(QVariant::fromValue(linear(0, stops)));
@@ -444,30 +454,34 @@ TEST(SvgPresentation, GradientDefinitions)
         w.AddNode("circle")->SetFill(QVariant::fromValue(g));
     }
     w.EndDocument();
-    const QByteArray expected =
-        "   <defs>\n"
-        "      <linearGradient gradientUnits=\"userSpaceOnUse\" id=\"SVG::Gradient0\" x1=\"0\" x2=\"100\" y1=\"25\" y2=\"25\">\n"
-        "         <stop offset=\"0\"/>\n"
-        "         <stop offset=\"0.25\" stop-color=\"red\" stop-opacity=\"0.45\"/>\n"
-        "         <stop offset=\"0.5\" stop-color=\"blue\" stop-opacity=\"0\"/>\n"
-        "         <stop offset=\"0.75\" stop-color=\"white\"/>\n"
-        "         <stop offset=\"1\" stop-opacity=\"0.99\"/>\n"
-        "      </linearGradient>\n"
-        "      <radialGradient cx=\"0\" cy=\"50\" gradientTransform=\"rotate(-30 0 50)\" gradientUnits=\"userSpaceOnUse\" id=\"SVG::Gradient1\" r=\"50\">\n"
-        "      </radialGradient>\n"
-        "      <radialGradient cx=\"0\" cy=\"0\" gradientTransform=\"rotate(-30)\" gradientUnits=\"userSpaceOnUse\" id=\"SVG::Gradient2\" r=\"50\">\n"
-        "      </radialGradient>\n"
-        "      <radialGradient cx=\"5\" cy=\"5\" gradientUnits=\"userSpaceOnUse\" id=\"SVG::Gradient3\" r=\"50\">\n"
-        "      </radialGradient>\n"
-        "      <radialGradient cx=\"1\" cy=\"1\" gradientTransform=\"rotate(1e-07 1 1)\" gradientUnits=\"userSpaceOnUse\" id=\"SVG::Gradient4\" r=\"50\">\n"
-        "      </radialGradient>\n"
-        "   </defs>\n"
-        "   <rect fill=\"url(#SVG::Gradient0)\"/>\n"
-        "   <rect fill=\"url(#SVG::Gradient0)\"/>\n"
-        "   <circle fill=\"url(#SVG::Gradient1)\"/>\n"
-        "   <circle fill=\"url(#SVG::Gradient2)\"/>\n"
-        "   <circle fill=\"url(#SVG::Gradient3)\"/>\n"
-        "   <circle fill=\"url(#SVG::Gradient4)\"/>\n";
+    const QByteArray expected = "   <defs>\n"
+                                "      <linearGradient gradientUnits=\"userSpaceOnUse\" "
+                                "id=\"SVG::Gradient0\" x1=\"0\" x2=\"100\" y1=\"25\" y2=\"25\">\n"
+                                "         <stop offset=\"0\"/>\n"
+                                "         <stop offset=\"0.25\" stop-color=\"red\" stop-opacity=\"0.45\"/>\n"
+                                "         <stop offset=\"0.5\" stop-color=\"blue\" stop-opacity=\"0\"/>\n"
+                                "         <stop offset=\"0.75\" stop-color=\"white\"/>\n"
+                                "         <stop offset=\"1\" stop-opacity=\"0.99\"/>\n"
+                                "      </linearGradient>\n"
+                                "      <radialGradient cx=\"0\" cy=\"50\" gradientTransform=\"rotate(-30 0 "
+                                "50)\" gradientUnits=\"userSpaceOnUse\" id=\"SVG::Gradient1\" r=\"50\">\n"
+                                "      </radialGradient>\n"
+                                "      <radialGradient cx=\"0\" cy=\"0\" gradientTransform=\"rotate(-30)\" "
+                                "gradientUnits=\"userSpaceOnUse\" id=\"SVG::Gradient2\" r=\"50\">\n"
+                                "      </radialGradient>\n"
+                                "      <radialGradient cx=\"5\" cy=\"5\" gradientUnits=\"userSpaceOnUse\" "
+                                "id=\"SVG::Gradient3\" r=\"50\">\n"
+                                "      </radialGradient>\n"
+                                "      <radialGradient cx=\"1\" cy=\"1\" gradientTransform=\"rotate(1e-07 1 "
+                                "1)\" gradientUnits=\"userSpaceOnUse\" id=\"SVG::Gradient4\" r=\"50\">\n"
+                                "      </radialGradient>\n"
+                                "   </defs>\n"
+                                "   <rect fill=\"url(#SVG::Gradient0)\"/>\n"
+                                "   <rect fill=\"url(#SVG::Gradient0)\"/>\n"
+                                "   <circle fill=\"url(#SVG::Gradient1)\"/>\n"
+                                "   <circle fill=\"url(#SVG::Gradient2)\"/>\n"
+                                "   <circle fill=\"url(#SVG::Gradient3)\"/>\n"
+                                "   <circle fill=\"url(#SVG::Gradient4)\"/>\n";
     EXPECT_EQ(body(w).toStdString(), expected.toStdString());
     EXPECT_EQ(vftest::xmllintErrors(vftest::writtenSvg(w)), QString());
 }
@@ -483,14 +497,17 @@ TEST(SvgPresentation, ElevenGradientsInIdOrder)
     w.EndDocument();
     const QString out = QString::fromUtf8(body(w));
     QStringList ids;
-    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("<linearGradient [^>]*id=\"([^\"]+)\" x1=\"(\\d+)\"")).globalMatch(out);
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("<linearGradient [^>]*id=\"([^\"]+)\" x1=\"(\\d+)\""))
+            .globalMatch(out);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         ids << m.captured(1) + '@' + m.captured(2);
     }
-    EXPECT_EQ(ids.join(' '), QStringLiteral("SVG::Gradient0@0 SVG::Gradient1@1 SVG::Gradient10@10 SVG::Gradient2@2 "
-                                            "SVG::Gradient3@3 SVG::Gradient4@4 SVG::Gradient5@5 SVG::Gradient6@6 "
-                                            "SVG::Gradient7@7 SVG::Gradient8@8 SVG::Gradient9@9"));
+    EXPECT_EQ(ids.join(' '),
+              QStringLiteral("SVG::Gradient0@0 SVG::Gradient1@1 SVG::Gradient10@10 SVG::Gradient2@2 "
+                             "SVG::Gradient3@3 SVG::Gradient4@4 SVG::Gradient5@5 SVG::Gradient6@6 "
+                             "SVG::Gradient7@7 SVG::Gradient8@8 SVG::Gradient9@9"));
     EXPECT_TRUE(out.contains(QStringLiteral("<rect fill=\"url(#SVG::Gradient10)\"/>")));
 }
 
