@@ -130,23 +130,31 @@ void Base64Data::close()
 void WriteAttributes(const SVG::Node& node, QIODevice* device, ProgressData* progress)
 {
     ProgressSteps steps(progress, int32_t(node.attributes.size()));
+    // The list goes to the device in one piece, pictures excepted: they stream through the
+    // encoder, after what came before them.
+    QByteArray text;
     for (const auto& [key, value] : node.attributes) {
-        SVG::WriteBytes(device, ' ' + key + "=\"");
+        text += ' ' + key + "=\"";
         const int type = value.userType();
-        if (type == qMetaTypeId<PixelPlane>())
-            writePlane(value.value<PixelPlane>(), device);
-        else if (type == QMetaType::QImage)
-            writeImage(value.value<QImage>(), device);
-        else if (type == QMetaType::QVariantList)
-            SVG::WriteBytes(device, pointsText(value.toList()));
-        else if (type == QMetaType::QColor)
-            SVG::WriteBytes(device, ColorName(value.value<QColor>()));
-        else
-            SVG::WriteBytes(device, SVG::EscapeText(SVG::FormatAttributeValue(value), true));
-        SVG::WriteBytes(device, QByteArrayLiteral("\""));
+        if (type == qMetaTypeId<PixelPlane>() || type == QMetaType::QImage) {
+            SVG::WriteBytes(device, text);
+            text.clear();
+            if (type == QMetaType::QImage)
+                writeImage(value.value<QImage>(), device);
+            else
+                writePlane(value.value<PixelPlane>(), device);
+        } else if (type == QMetaType::QVariantList) {
+            text += pointsText(value.toList());
+        } else if (type == QMetaType::QColor) {
+            text += ColorName(value.value<QColor>());
+        } else {
+            text += SVG::EscapeText(SVG::FormatAttributeValue(value), true);
+        }
+        text += '"';
         if (progress)
             StepProgress(steps);
     }
+    SVG::WriteBytes(device, text);
 }
 
 } // namespace Zenfa::Document::FileFormat

@@ -269,25 +269,29 @@ Node* addPathNode(DocumentWriter& writer, const std::vector<ShapePoint>& p, cons
     if (p.empty() || p[0].kind != 0)
         return nullptr;
     QByteArray d;
-    auto coordinates = [&](const ShapePoint& q) { return Number(q.x + o.x) + ' ' + Number(q.y + o.y); };
+    d.reserve(int(p.size()) * 12);
+    auto point = [&](const char* command, const ShapePoint& q) {
+        d += command;
+        SVG::AppendNumber(d, q.x + o.x);
+        d += ' ';
+        SVG::AppendNumber(d, q.y + o.y);
+    };
     ShapePoint pending[3];
     int waiting = 0;
     auto flushAsLines = [&] {
         for (int i = 0; i < waiting; ++i)
-            d += " L" + coordinates(pending[i]);
+            point(" L", pending[i]);
         waiting = 0;
     };
     for (const ShapePoint& q : p) {
         switch (q.kind) {
         case 0:
             flushAsLines();
-            if (!d.isEmpty())
-                d += ' ';
-            d += 'M' + coordinates(q);
+            point(d.isEmpty() ? "M" : " M", q);
             break;
         case 1:
             flushAsLines();
-            d += " L" + coordinates(q);
+            point(" L", q);
             break;
         case 2:
             flushAsLines();
@@ -295,13 +299,14 @@ Node* addPathNode(DocumentWriter& writer, const std::vector<ShapePoint>& p, cons
             break;
         case 3:
             if (waiting == 0) {
-                d += " L" + coordinates(q);
+                point(" L", q);
                 break;
             }
             pending[waiting++] = q;
             if (waiting == 3) {
-                d += " C" + coordinates(pending[0]) + ' ' + coordinates(pending[1]) + ' ' +
-                     coordinates(pending[2]);
+                point(" C", pending[0]);
+                point(" ", pending[1]);
+                point(" ", pending[2]);
                 waiting = 0;
             }
             break;

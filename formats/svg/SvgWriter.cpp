@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 
+#include <charconv>
 #include <cmath>
 
 namespace Zenfa::Document::FileFormat::SVG {
@@ -215,12 +216,30 @@ void DocumentWriter::WriteDocument(QIODevice* device, ProgressData* progress) co
     prepared->Write(device, progress, 0);
 }
 
-QByteArray Number(double value)
+void AppendNumber(QByteArray& out, double value)
 {
     // Also -0, which would print with its sign.
-    if (!std::isfinite(value) || value == 0.0)
-        return QByteArrayLiteral("0");
-    return QByteArray::number(value, 'g', 6);
+    if (!std::isfinite(value) || value == 0.0) {
+        out += '0';
+        return;
+    }
+    // Whole numbers below a million print as their digits in the general form too; the integer
+    // conversion is many times faster. Other values keep the toolkit's conversion, which rounds
+    // exact ties away from zero where printf's rounds them to even.
+    if (std::fabs(value) < 1e6 && value == std::trunc(value)) {
+        char buffer[24];
+        const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), int64_t(value));
+        out.append(buffer, int(r.ptr - buffer));
+        return;
+    }
+    out += QByteArray::number(value, 'g', 6);
+}
+
+QByteArray Number(double value)
+{
+    QByteArray out;
+    AppendNumber(out, value);
+    return out;
 }
 
 void AppendTransform(Node& node, const QByteArray& text)

@@ -132,6 +132,7 @@ private:
 // The number text of the writer: six significant digits, the shortest of fixed and exponent
 // form; a value that is not finite is written as 0.
 QByteArray Number(double value);
+void AppendNumber(QByteArray& out, double value);
 
 // Appends a transform's text to the node's "transform", after a blank when it has one.
 void AppendTransform(Node& node, const QByteArray& text);

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 using namespace Zenfa::Document::FileFormat;
 using namespace Zenfa::Document::FileFormat::SVG;
 
@@ -310,6 +313,23 @@ TEST(SvgAttributeWriter, PointListsAndOrder)
     w.EndDocument();
     EXPECT_EQ(body(w), "   <polygon height=\"2\" points=\"0,0 10.5,3\"/>\n   <polyline points=\"\"/>\n"
                        "   <polyline points=\"\"/>\n");
+}
+
+TEST(SvgWriter, NumbersAsTheToolkitWritesThem)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    for (int i = 0; i < 20000; ++i) {
+        double v = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 3 == 0)
+            v = std::round(v);
+        if (v == 0.0)
+            continue;
+        ASSERT_EQ(Number(v), QByteArray::number(v, 'g', 6)) << v;
+    }
+    for (const double v : {999999.0, 999999.5, 1e6, -999999.4, 0.0001, 0.00001, 123456.5, 1.5e-300, 1e300})
+        EXPECT_EQ(Number(v), QByteArray::number(v, 'g', 6)) << v;
 }
 
 TEST(SvgPresentation, ValueTexts)
