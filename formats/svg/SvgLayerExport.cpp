@@ -2,6 +2,7 @@
 
 #include "document/NameMapTriple.h"
 #include "formats/FileSaveOptionsSVG.h"
+#include "formats/svg/SvgNodeData.h"
 #include "formats/svg/SvgPaint.h"
 #include "formats/svg/SvgTextExport.h"
 #include "formats/svg/SvgWriter.h"
@@ -24,11 +25,10 @@ using Zenfa::Document::Shapes;
 
 namespace {
 
-constexpr double Exactness = 9.999999974752427e-7;
+using SVG::DegreesPerRadian;
+using SVG::Exactness;
 constexpr double HandleTolerance = 0.1;
 constexpr double AngleTolerance = 1e-6;
-constexpr double CircleConstant = 0.5522847498307932;
-constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double RadiansPerDegree = 0.017453292519943295;
 
 struct Offset {
@@ -156,11 +156,11 @@ Node* matchEllipse(DocumentWriter& writer, const std::vector<ShapePoint>& q, con
             return nullptr;
     if (!near(dist(q[1], q[7]), dist(q[5], q[11]), Exactness))
         return nullptr;
-    const double rx = dist(q[0], q[6]) * 0.5, hx = CircleConstant * rx;
+    const double rx = dist(q[0], q[6]) * 0.5, hx = circleConstant * rx;
     for (const auto& [a, b] : {std::pair<size_t, size_t>{2, 3}, {3, 4}, {8, 9}, {9, 10}})
         if (!near(dist(q[a], q[b]), hx, HandleTolerance))
             return nullptr;
-    const double ry = dist(q[3], q[9]) * 0.5, hy = CircleConstant * ry;
+    const double ry = dist(q[3], q[9]) * 0.5, hy = circleConstant * ry;
     for (const auto& [a, b] : {std::pair<size_t, size_t>{0, 11}, {0, 1}, {5, 6}, {6, 7}})
         if (!near(dist(q[a], q[b]), hy, HandleTolerance))
             return nullptr;
@@ -209,12 +209,12 @@ Node* matchRoundedRect(DocumentWriter& writer, const std::vector<ShapePoint>& p,
         !near(dist(r[4], r[12]), dist(r[5], r[13]), Exactness))
         return nullptr;
     const double w = dist(r[4], r[13]);
-    const double rx = (w - dist(r[0], r[1])) * 0.5, hx = CircleConstant * rx;
+    const double rx = (w - dist(r[0], r[1])) * 0.5, hx = circleConstant * rx;
     for (const auto& [a, b] : {std::pair<size_t, size_t>{1, 2}, {7, 8}, {9, 10}, {15, 0}})
         if (!near(dist(r[a], r[b]), hx, HandleTolerance))
             return nullptr;
     const double h = dist(r[0], r[9]);
-    const double ry = (h - dist(r[4], r[5])) * 0.5, hy = CircleConstant * ry;
+    const double ry = (h - dist(r[4], r[5])) * 0.5, hy = circleConstant * ry;
     for (const auto& [a, b] : {std::pair<size_t, size_t>{3, 4}, {5, 6}, {11, 12}, {13, 14}})
         if (!near(dist(r[a], r[b]), hy, HandleTolerance))
             return nullptr;

@@ -14,8 +14,6 @@ namespace Zenfa::Document::FileFormat::SVG {
 
 namespace {
 
-constexpr double Tolerance = 9.999999974752427e-7;
-
 bool isPresentation(const QByteArray& key)
 {
     return PresentationDefaults().count(key) != 0;
@@ -32,10 +30,10 @@ bool equalsDefault(const QVariant& value, const QVariant& fallback)
         return false;
     if (value.userType() == qMetaTypeId<Length>()) {
         const Length a = value.value<Length>(), b = fallback.value<Length>();
-        return a.unit == b.unit && std::fabs(a.value - b.value) <= Tolerance;
+        return a.unit == b.unit && std::fabs(a.value - b.value) <= Exactness;
     }
     if (value.userType() == QMetaType::Double)
-        return std::fabs(value.toDouble() - fallback.toDouble()) <= Tolerance;
+        return std::fabs(value.toDouble() - fallback.toDouble()) <= Exactness;
     return value == fallback;
 }
 

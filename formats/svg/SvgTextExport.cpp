@@ -28,8 +28,8 @@ namespace {
 
 constexpr double LayoutResolution = 96.0;
 constexpr double PointsPerInch = 72.0;
-constexpr double DegreesPerRadian = 57.29577951308232;
-constexpr double Exactness = 9.999999974752427e-7;
+using SVG::DegreesPerRadian;
+using SVG::Exactness;
 
 struct ExportTextRun {
     QString text;

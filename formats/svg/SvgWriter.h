@@ -129,6 +129,10 @@ private:
     std::vector<NodePtr> orphans;
 };
 
+// The tolerance of the writer's comparisons: 1e-6 in single precision, widened.
+constexpr double Exactness = 9.999999974752427e-7;
+constexpr double DegreesPerRadian = 57.29577951308232;
+
 // The number text of the writer: six significant digits, the shortest of fixed and exponent
 // form; a value that is not finite is written as 0.
 QByteArray Number(double value);
