@@ -5,8 +5,15 @@
 
 #include "frame/SettingsMap.h"
 #include "frame/SettingsXML.h"
+#include "panels/adjustments/Adj_HueSaturationUI.h"
+#include "panels/adjustments/Adj_LevelsUI.h"
 #include "panels/adjustments/AdjustmentPreset.h"
+#include "panels/adjustments/ColorBalanceUI.h"
+#include "panels/adjustments/GradientMapNoiseUI.h"
+#include "panels/adjustments/GradientMapSolidUI.h"
 #include "panels/adjustments/PanelRecords.h"
+#include "panels/adjustments/PhotoFilterUI.h"
+#include "panels/adjustments/SelectiveColorUI.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -24,7 +31,8 @@ using namespace Zenfa::Document;
 
 std::unique_ptr<Presets> makeStore(std::uint8_t selector)
 {
-    switch (selector % 5) {
+    // The two high bits are the load and import flags; the rest picks the store.
+    switch ((selector & 0x3F) % 12) {
     case 0:
         return std::make_unique<PresetsStore<BlackAndWhiteRecord>>();
     case 1:
@@ -33,8 +41,22 @@ std::unique_ptr<Presets> makeStore(std::uint8_t selector)
         return std::make_unique<PresetsStore<PosterizeRecord>>();
     case 3:
         return std::make_unique<PresetsStore<ThresholdRecord>>();
-    default:
+    case 4:
         return std::make_unique<PresetsStore<VibranceSaturationRecord>>();
+    case 5:
+        return std::make_unique<PresetsStore<HueSaturationRecord>>();
+    case 6:
+        return std::make_unique<PresetsStore<SelectiveColorRecord>>();
+    case 7:
+        return std::make_unique<PresetsStore<PhotoFilterRecord>>();
+    case 8:
+        return std::make_unique<PresetsStore<ColorBalanceRecord>>();
+    case 9:
+        return std::make_unique<PresetsStore<GradientMapNoiseRecord>>();
+    case 10:
+        return std::make_unique<PresetsStore<GradientMapSolidRecord>>();
+    default:
+        return std::make_unique<PresetsStore<LevelsRecord>>();
     }
 }
 

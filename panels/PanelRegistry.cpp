@@ -21,9 +21,16 @@
 #include "panels/ShapesLayerUI.h"
 #include "panels/adjustments/Adj_BlackAndWhiteUI.h"
 #include "panels/adjustments/Adj_BrightnessContrastUI.h"
+#include "panels/adjustments/Adj_HueSaturationUI.h"
+#include "panels/adjustments/Adj_LevelsUI.h"
 #include "panels/adjustments/Adj_PosterizeUI.h"
 #include "panels/adjustments/Adj_ThresholdUI.h"
 #include "panels/adjustments/Adj_VibranceSaturationUI.h"
+#include "panels/adjustments/ColorBalanceUI.h"
+#include "panels/adjustments/GradientMapNoiseUI.h"
+#include "panels/adjustments/GradientMapSolidUI.h"
+#include "panels/adjustments/PhotoFilterUI.h"
+#include "panels/adjustments/SelectiveColorUI.h"
 
 #include <mutex>
 #include <typeinfo>
@@ -68,8 +75,15 @@ void RegisterPanels()
         SetPanelMaker(typeid(Adjustment_BlackAndWhite), &makeAdjustmentPanel<Adj_BlackAndWhiteUI>);
         SetPanelMaker(typeid(Adjustment_BrightnessContrast), &makeAdjustmentPanel<Adj_BrightnessContrastUI>);
         SetPanelMaker(typeid(Adjustment_Posterize), &makeAdjustmentPanel<Adj_PosterizeUI>);
+        SetPanelMaker(typeid(Adjustment_Levels), &makeAdjustmentPanel<Adj_LevelsUI>);
         SetPanelMaker(typeid(Adjustment_Threshold), &makeAdjustmentPanel<Adj_ThresholdUI>);
         SetPanelMaker(typeid(Adjustment_VibranceSaturation), &makeAdjustmentPanel<Adj_VibranceSaturationUI>);
+        SetPanelMaker(typeid(Adjustment_HueSaturation), &makeAdjustmentPanel<Adj_HueSaturationUI>);
+        SetPanelMaker(typeid(Adjustment_SelectiveColor), &makeAdjustmentPanel<SelectiveColorUI>);
+        SetPanelMaker(typeid(Adjustment_PhotoFilter), &makeAdjustmentPanel<PhotoFilterUI>);
+        SetPanelMaker(typeid(Adjustment_ColorBalance), &makeAdjustmentPanel<ColorBalanceUI>);
+        SetPanelMaker(typeid(Adjustment_GradientMapNoise), &makeAdjustmentPanel<GradientMapNoiseUI>);
+        SetPanelMaker(typeid(Adjustment_GradientMapSolid), &makeAdjustmentPanel<GradientMapSolidUI>);
         FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsBMP),
                                            &makeOptionsPanel<FileSaveOptionsBMP, SaveOptionsBMP>);
         FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsJpeg),

@@ -58,6 +58,7 @@ candidates=(
   document/effects/InnerShadow_concurrency
   document/effects/CoverageEffects_concurrency
   formats/SvgNames_concurrency
+  formats/svg/SvgLoad_concurrency
   formats/svg/SvgSave_concurrency
 )
 # Adjustments rendered on two workers while the interface thread edits a detached copy.

@@ -49,6 +49,9 @@ public:
     // The element tree of the records of an SVG save-options record.
     static void BuildDocument(SVG::DocumentWriter& writer, const FileSaveOptionsSVG& options);
 
+    // Process-wide: the largest canvas, in pixels, a load accepts (MaxImagePixels unless set).
+    static void SetCanvasPixelLimit(int64_t pixels);
+
     // The load core over a reader state: the item tree, the encoding, the "svg" root, the canvas
     // and the layer records.
     static void ReadFile(SvgFileStruct& file);

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Auto Color Correction Options</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Algorithms</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Enhance Monochromatic Contrast</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Enhance Per Channel Contrast</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Target Colors &amp;&amp; Clipping</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Shadows clip</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Highlights clip</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Save as defaults</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restore Defaults</translation>
+    </message>
+</context>
+<context>
     <name>Adj_BlackAndWhiteUIClass</name>
     <message>
         <source>Coloration</source>
@@ -17,6 +56,29 @@
     <message>
         <source>Contrast</source>
         <translation>Contrast</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Input levels</source>
+        <translation>Input levels</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Output levels</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
     </message>
 </context>
 <context>
@@ -611,6 +673,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Incompatible Color Space</translation>
+    </message>
     <message>
         <source>Custom</source>
         <translation>Custom</translation>
