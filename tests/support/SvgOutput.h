@@ -2,7 +2,11 @@
 // What the SVG writer's tests read back: the bytes a writer produces, the verdict of xmllint on
 // them, and their picture as rsvg-convert draws it on white. Files go to a temporary folder.
 
+#include "document/DocumentData.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "formats/svg/FileFormatSVG.h"
 #include "formats/svg/SvgWriter.h"
+#include "pixels/PixelPlane.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,6 +23,29 @@ inline QByteArray writtenSvg(const Zenfa::Document::FileFormat::SVG::DocumentWri
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     writer.WriteDocument(&buffer, nullptr);
+    return bytes;
+}
+
+// The document saved as SVG the way a caller drives a save (the record, the export, the
+// conversion, the save); empty with the format's error text when the save fails.
+inline QByteArray savedSvg(const Zenfa::Document::DocumentData::ptr_t& document, QString& error)
+{
+    using namespace Zenfa::Document::FileFormat;
+    FileFormatSVG format;
+    DocumentList list;
+    list.entries.push_back({document, QString()});
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, document->Size(), 0, 0, QString());
+    format.ExportDocument(options, list, Zenfa::DataStorage::PixelPlane());
+    format.PrepareSaveImage(options);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->device = &out;
+    if (!format.Save(options, nullptr)) {
+        error = format.GetLastError();
+        bytes.clear();
+    }
+    options->device = nullptr;
     return bytes;
 }
 

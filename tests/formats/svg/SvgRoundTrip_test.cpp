@@ -63,25 +63,6 @@ void describe(const Layer& layer, QStringList& out)
                 describe(*child, out);
 }
 
-// The saved bytes of a document, or empty with the error.
-QByteArray saved(const DocumentData::ptr_t& document, QString& error)
-{
-    FileFormatSVG format;
-    DocumentList list;
-    list.entries.push_back({document, QString()});
-    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, document->Size(), 0, 0, QString());
-    format.ExportDocument(options, list, PixelPlane());
-    format.PrepareSaveImage(options);
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    options->device = &out;
-    if (!format.Save(options, nullptr))
-        error = format.GetLastError();
-    options->device = nullptr;
-    return error.isEmpty() ? bytes : QByteArray();
-}
-
 bool close6(double a, double b)
 {
     return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
@@ -143,7 +124,7 @@ TEST(SvgRoundTrip, LayersComeBack)
     doc->InsertLayer(alongHandle, 0, 0, 0);
 
     QString error;
-    QByteArray bytes = saved(doc, error);
+    QByteArray bytes = vftest::savedSvg(doc, error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(vftest::xmllintErrors(bytes), QString());
 
@@ -211,7 +192,7 @@ TEST(SvgRoundTrip, FeatureFilesDrawAsTheirDocuments)
         QString error;
         const DocumentData::ptr_t document = vftest::loadSvgDocument(folder + "/" + name, error);
         ASSERT_TRUE(document) << error.toStdString();
-        const QByteArray bytes = saved(document, error);
+        const QByteArray bytes = vftest::savedSvg(document, error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_EQ(vftest::xmllintErrors(bytes), QString());
         const QString path = temporary.filePath("saved.svg");

@@ -6,6 +6,7 @@
 #include "document/ShapesLayerFixtures.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "support/ShapeFixtures.h"
+#include "support/SvgOutput.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -51,18 +52,9 @@ Zenfa::Document::DocumentData::ptr_t makeDocument(int shade)
 // The saved text with the picture's bytes left out (the PNG carries its time of writing).
 QByteArray save(const Zenfa::Document::DocumentData::ptr_t& doc, bool& ok)
 {
-    FileFormatSVG format;
-    DocumentList list;
-    list.entries.push_back({doc, QString()});
-    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, doc->Size(), 0, 0, QString());
-    format.ExportDocument(options, list, PixelPlane());
-    format.PrepareSaveImage(options);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    options->device = &buffer;
-    ok = format.Save(options, nullptr) && bytes.contains("base64,iVBORw0KGgo");
-    options->device = nullptr;
+    QString error;
+    const QByteArray bytes = vftest::savedSvg(doc, error);
+    ok = error.isEmpty() && bytes.contains("base64,iVBORw0KGgo");
     return QString::fromLatin1(bytes)
         .replace(QRegularExpression(QStringLiteral("base64,[^\"]*")), QString())
         .toLatin1();
