@@ -5,6 +5,7 @@
 #include "pixels/PixelPlane.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
@@ -211,11 +212,15 @@ std::vector<AttributeCandidate> CollectAttributeCandidates(GroupNode& group, con
         groupDefault = true;
     }
     std::vector<AttributeCandidate> candidates;
+    // A group of thousands of children may hold as many different values.
+    QHash<QByteArray, size_t> index;
     auto record = [&](const QByteArray& text) -> AttributeCandidate* {
-        for (AttributeCandidate& c : candidates)
-            if (c.text == text)
-                return &c;
-        return nullptr;
+        const auto it = index.constFind(text);
+        return it == index.constEnd() ? nullptr : &candidates[it.value()];
+    };
+    auto append = [&](const AttributeCandidate& c) {
+        index.insert(c.text, candidates.size());
+        candidates.push_back(c);
     };
     uint32_t missing = 0;
     for (const NodePtr& child : group.children) {
@@ -232,13 +237,13 @@ std::vector<AttributeCandidate> CollectAttributeCandidates(GroupNode& group, con
         if (AttributeCandidate* c = record(text))
             ++c->count;
         else
-            candidates.push_back({text, weight, 1, false});
+            append({text, weight, 1, false});
     }
     if (missing > 0) {
         if (AttributeCandidate* c = record(groupText))
             c->count += missing;
         else
-            candidates.push_back({groupText, weight, missing, groupDefault});
+            append({groupText, weight, missing, groupDefault});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const AttributeCandidate& a, const AttributeCandidate& b) {

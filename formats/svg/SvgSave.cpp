@@ -106,11 +106,15 @@ private:
         record->name = layer.Name();
         record->position[0] = layer.Position().x;
         record->position[1] = layer.Position().y;
-        const IRect& bounds = layer.Bounds();
-        record->bounds[0] = bounds.left;
-        record->bounds[1] = bounds.top;
-        record->bounds[2] = bounds.right;
-        record->bounds[3] = bounds.bottom;
+        // Only raster records read their bounds; for the other kinds the model would scan their
+        // rendered pixels for nothing.
+        if (kind == SVGLayerStruct::Raster) {
+            const IRect& bounds = layer.Bounds();
+            record->bounds[0] = bounds.left;
+            record->bounds[1] = bounds.top;
+            record->bounds[2] = bounds.right;
+            record->bounds[3] = bounds.bottom;
+        }
         record->opacity = layer.Combiner() ? double(layer.Combiner()->OpacityCoeff()) : 1.0;
         return record;
     }
