@@ -21,13 +21,17 @@
 // 8.0 s against 1.0 s (0.12), of which the layers (each path rendered into its own plane) take
 // 3.4 s and the render graph's composite of 5,000 layers 4.6 s.
 //
-// BM_Save: Save of a document of 5,000 paths (100 groups of 50 shapes layers, each one path of
-// cubics with a fill, half of them with an outline) into a QBuffer, as a caller drives it (the
+// BM_Save: Save of the loaded 5,000-path document into a QBuffer, as a caller drives it (the
 // record, ExportDocument, PrepareSaveImage, Save), against the toolkit's QSvgGenerator painting
-// the same painter paths with the same brushes and pens into a QBuffer. Ours also recognises
-// basic shapes, moves shared attributes into the groups and indents the text. Counters:
-// "paths_s" for ours, "qt_paths_s" and "vs_qtsvg". Measured (Release, one run on the shared
-// machine): 369 ms against the generator's 640 ms, 1.75 times ahead.
+// the same painter paths with their brushes and pens into a QBuffer. Ours also recognises basic
+// shapes, moves shared attributes into the groups, collects the gradients and indents the text.
+// Counters: "paths_s" for ours, "qt_paths_s" and "vs_qtsvg".
+//
+// Measured (Release, one run on the shared 15-core machine): 171 ms against the generator's 70 ms
+// (0.70). Of our time, by the profile: the shapes export (basic-shape tests, paint, the gradient
+// boxes) about a third, the copy with inherited attributes a quarter, the hoisting a sixth and
+// the writing of the text a quarter; the copy and the hoisting are the work the generator does
+// not do.
 //
 // Times are the processor time of the whole process.
 #include "bench/BenchFormats.h"
@@ -46,11 +50,13 @@
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/XmlReader.h"
 
+#include <QBrush>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
@@ -285,60 +291,48 @@ BENCHMARK(BM_LoadAndComposite)->Unit(benchmark::kMillisecond)->Iterations(2);
 struct PathDocument {
     Zenfa::Document::DocumentData::ptr_t document;
     std::vector<QPainterPath> paths;
-    std::vector<QColor> fills;
-    std::vector<bool> outlined;
+    std::vector<QBrush> brushes;
+    std::vector<QPen> pens;
 };
 
-// The writer's input: 100 groups of 50 shapes layers of random cubics.
+// The writer's input: the 5,000-path file loaded, and for the peer each shapes layer's painter
+// path in document coordinates with a brush and pen of its paint (a gradient fill as a linear
+// gradient of its stops over the path's box).
 const PathDocument& pathDocument()
 {
     static const PathDocument made = [] {
         using namespace Zenfa::Document;
         PathDocument out;
-        out.document = new DocumentData;
-        out.document->SetSize(Zenfa::ISize(2000, 1500));
-        out.document->SetChannelSet(0x201C);
-        out.document->SetDataType(-1);
-        std::mt19937 random(7);
-        for (int g = 0; g < 100; ++g) {
-            Layer::ptr_t group(new LayerGroup);
-            group->SetName(QStringLiteral("group %1").arg(g));
-            group->SetCombiner(LayerCombinerHandle(new LayerCombiner));
-            const uint32_t groupId = out.document->InsertLayer(group, 0, 0, 0);
-            for (int p = 0; p < 50; ++p) {
-                ShapesLayer::DataHandle data(new ShapesLayer::sDataHolder);
-                Shape_Elements::ptr_t e(new Shape_Elements);
-                QPainterPath path;
-                const double x0 = double(random() % 2000), y0 = double(random() % 1500);
-                e->MoveTo(x0, y0);
-                path.moveTo(x0, y0);
-                const int segments = 10 + int(random() % 60);
-                for (int k = 0; k < segments; ++k) {
-                    double v[6];
-                    for (int i = 0; i < 6; ++i)
-                        v[i] = double(random() % (i % 2 ? 1500 : 2000));
-                    e->CubicTo(Zenfa::DPoint(v[0], v[1]), Zenfa::DPoint(v[2], v[3]),
-                               Zenfa::DPoint(v[4], v[5]));
-                    path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
-                }
-                e->SetWindingFill(true);
-                data->ShapeSet->Elements.push_back(e);
-                const QColor fill(int(random() % 256), 102, 153);
-                data->Style.FillColor = Zenfa::DataStorage::ColorExchange(fill);
-                data->Style.GradientFill.Opacity = 50;
-                data->Style.PenEnabled = p % 2;
-                data->Style.PenWidth = 2;
-                auto* layer = new ShapesLayer;
-                layer->SetData(data);
-                layer->SetName(QStringLiteral("p%1").arg(g * 50 + p));
-                layer->SetCombiner(LayerCombinerHandle(new LayerCombiner));
-                Layer::ptr_t handle(layer);
-                out.document->InsertLayer(handle, groupId, 0, 0);
-                out.paths.push_back(path);
-                out.fills.push_back(fill);
-                out.outlined.push_back(p % 2 != 0);
+        QBuffer file;
+        file.setData(layered());
+        FileFormatSVG format;
+        DocumentList documents;
+        if (!format.LoadData(&file, documents, nullptr))
+            abort();
+        out.document = documents.entries[0].document;
+        NameMapTriple context;
+        for (const Layer::ptr_t& layer : out.document->Root()->Children()) {
+            const auto* shapes = dynamic_cast<const ShapesLayer*>(layer.get());
+            if (!shapes || !shapes->Data())
+                continue;
+            const ShapeStyle& style = shapes->Data()->Style;
+            QPainterPath path = shapes->Data()->ShapeSet->PainterPath(context).translated(
+                layer->Position().x, layer->Position().y);
+            QBrush brush(style.FillColor.toQColor());
+            if (style.FillMode == ShapeStyle::GradientFillMode) {
+                const QRectF box = path.boundingRect();
+                QLinearGradient gradient(box.topLeft(), box.bottomRight());
+                for (const GradientPoint& stop : style.Gradient.Points)
+                    gradient.setColorAt(stop.Position, stop.Color.toQColor());
+                brush = QBrush(gradient);
             }
+            out.paths.push_back(path);
+            out.brushes.push_back(brush);
+            out.pens.push_back(style.PenEnabled ? QPen(style.PenColor.toQColor(), style.PenWidth)
+                                                : QPen(Qt::NoPen));
         }
+        if (out.paths.size() != 5000)
+            abort();
         return out;
     }();
     return made;
@@ -351,7 +345,7 @@ double ourSaveSeconds(qint64& bytes)
         DocumentList list;
         list.entries.push_back({pathDocument().document, QString()});
         FileSaveOptionsPtr options =
-            format.CreateSaveOptions(2, -1, Zenfa::ISize(2000, 1500), 0, 0, QString());
+            format.CreateSaveOptions(2, -1, pathDocument().document->Size(), 0, 0, QString());
         format.ExportDocument(options, list, Zenfa::DataStorage::PixelPlane());
         format.PrepareSaveImage(options);
         QBuffer buffer;
@@ -371,13 +365,11 @@ double qtSvgSeconds(qint64& bytes)
         QBuffer buffer;
         QSvgGenerator generator;
         generator.setOutputDevice(&buffer);
-        generator.setSize(QSize(2000, 1500));
+        generator.setSize(QSize(1600, 1200));
         QPainter painter(&generator);
         for (size_t i = 0; i < doc.paths.size(); ++i) {
-            QColor fill = doc.fills[i];
-            fill.setAlphaF(0.5);
-            painter.setBrush(fill);
-            painter.setPen(doc.outlined[i] ? QPen(Qt::black, 2) : QPen(Qt::NoPen));
+            painter.setBrush(doc.brushes[i]);
+            painter.setPen(doc.pens[i]);
             painter.drawPath(doc.paths[i]);
         }
         painter.end();
