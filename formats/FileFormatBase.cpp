@@ -374,26 +374,7 @@ void FileFormatBase::PrepareSaveImage(FileSaveOptionsPtr& options)
     const ChannelSet sourceSet = source.channels(0x1FFFE);
     const ChannelSet targetSet =
         (GetSaveChannels(sourceSet) & ~channelBit(ChannelAlpha)) | (sourceSet & channelBit(ChannelAlpha));
-    const int targetType = GetSaveDataType(source.colorType());
-    PixelPlane target(targetSet, targetType, source.size(), cProfile::ptr_t());
-
-    ProcessingPtr conversion = MakeSaveConversion(source, source.profile(), target, cProfile::ptr_t());
-    if (conversion && !keepsProfile) {
-        convertRect(target, source, *conversion, IRect{0, 0, source.width(), source.height()}, IPoint{0, 0});
-        if (const DataChannel* alpha = source.channel(ChannelAlpha)) {
-            if (target.hasChannel(ChannelAlpha))
-                target.setChannel(ChannelAlpha, DataChannel(*alpha, target.channelType(ChannelAlpha)));
-        }
-    } else {
-        for (uint32_t id = 1; id < PixelPlane::SlotCount; ++id) {
-            const DataChannel* channel = source.channel(id);
-            if (!channel || !(sourceSet & channelBit(id)) || !target.hasChannel(id))
-                continue;
-            target.setChannel(id, DataChannel(*channel, target.channelType(id)));
-        }
-        target.setProfile(source.profile());
-    }
-    source.swap(target);
+    ConvertPlaneForSave(source, targetSet, GetSaveDataType(source.colorType()), keepsProfile);
     if (record.lostFeatures & LostAlpha)
         FlattenAlphaOnWhite(source);
 }

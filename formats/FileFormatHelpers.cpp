@@ -6,6 +6,7 @@
 #include "formats/FileFormatError.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
+#include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -367,6 +368,29 @@ Zenfa::DataStorage::ChannelSet SaveChannelsWithAlpha(Zenfa::DataStorage::Channel
     default:
         return 0x201C;
     }
+}
+
+void ConvertPlaneForSave(PixelPlane& source, ChannelSet targetSet, int targetType, bool keepProfile)
+{
+    const ChannelSet sourceSet = source.channels(0x1FFFE);
+    PixelPlane target(targetSet, targetType, source.size(), cProfile::ptr_t());
+    ProcessingPtr conversion = MakeSaveConversion(source, source.profile(), target, cProfile::ptr_t());
+    if (conversion && !keepProfile) {
+        convertRect(target, source, *conversion, IRect{0, 0, source.width(), source.height()}, IPoint{0, 0});
+        if (const DataChannel* alpha = source.channel(ChannelAlpha)) {
+            if (target.hasChannel(ChannelAlpha))
+                target.setChannel(ChannelAlpha, DataChannel(*alpha, target.channelType(ChannelAlpha)));
+        }
+    } else {
+        for (uint32_t id = 1; id < PixelPlane::SlotCount; ++id) {
+            const DataChannel* channel = source.channel(id);
+            if (!channel || !(sourceSet & channelBit(id)) || !target.hasChannel(id))
+                continue;
+            target.setChannel(id, DataChannel(*channel, target.channelType(id)));
+        }
+        target.setProfile(source.profile());
+    }
+    source.swap(target);
 }
 
 } // namespace Zenfa::Document::FileFormat

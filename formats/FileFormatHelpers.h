@@ -116,4 +116,11 @@ Zenfa::DataStorage::ProcessingPtr MakeSaveConversion(const Zenfa::DataStorage::P
                                                      const Zenfa::DataStorage::PixelPlane& target,
                                                      Zenfa::CMM::cProfile::ptr_t targetProfile);
 
+// Replaces plane by a plane of the target channels and element type: its colours converted to the
+// built-in profile of the target's colour kind, the alpha channel carried over when the target has
+// one; without a conversion, or when keepProfile is set, channel by channel with the element type
+// converted and the plane's own profile kept.
+void ConvertPlaneForSave(Zenfa::DataStorage::PixelPlane& plane, Zenfa::DataStorage::ChannelSet targetSet,
+                         int targetType, bool keepProfile);
+
 } // namespace Zenfa::Document::FileFormat

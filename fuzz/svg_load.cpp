@@ -2,10 +2,11 @@
 // probe and the whole load (records, layers made and rendered, canvases capped small), as the XML reader's
 // input with every stored value read back and the element tree walked, every node's paint, text and image
 // read (linked files refused), or as a colour, a style sheet or a length list. Whatever the bytes, each ends
-// without a crash, a hang or unbounded memory; a load fails with an error text, and a colour that parses
-// names itself back.
+// without a crash, a hang or unbounded memory; a load fails with an error text, a loaded document saves
+// again (or fails with a text) and what it wrote loads, and a colour that parses names itself back.
 
 #include "formats/FileFormatError.h"
+#include "formats/FileSaveOptionsBase.h"
 #include "formats/svg/FileFormatSVG.h"
 #include "formats/svg/StyleSheet.h"
 #include "formats/svg/SvgColors.h"
@@ -14,6 +15,7 @@
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/SvgPaint.h"
 #include "formats/svg/XmlReader.h"
+#include "frame/ProgressData.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -63,6 +65,37 @@ void readNodes(SvgFileStruct& file, const SvgNodePtr& node, int depth)
         readNodes(file, child, depth + 1);
 }
 
+// Saves a loaded document as SVG into memory, with a progress record, and loads the result: the
+// save succeeds or fails with a text, and so does the load of what it wrote.
+void saveLoaded(const DocumentList& documents)
+{
+    const DocumentListEntry* entry = documents.Pick();
+    if (!entry || !entry->document)
+        return;
+    FileFormatSVG format;
+    const Zenfa::ISize size = entry->document->Size();
+    FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, size, 0, 0, QString());
+    format.ExportDocument(options, documents, Zenfa::DataStorage::PixelPlane());
+    format.PrepareSaveImage(options);
+    QByteArray saved;
+    QBuffer out(&saved);
+    out.open(QIODevice::WriteOnly);
+    options->device = &out;
+    Zenfa::DataStorage::ProgressData progress;
+    const bool ok = format.Save(options, &progress);
+    options->device = nullptr;
+    if (!ok) {
+        if (format.GetLastError().isEmpty())
+            abort();
+        return;
+    }
+    QBuffer again(&saved);
+    again.open(QIODevice::ReadOnly);
+    DocumentList reloaded;
+    if (!format.LoadData(&again, reloaded, nullptr) && format.GetLastError().isEmpty())
+        abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -87,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const bool loaded = format.LoadData(&buffer, documents, nullptr);
             if (loaded != !documents.entries.empty() || (!loaded && format.GetLastError().isEmpty()))
                 abort();
+            if (loaded)
+                saveLoaded(documents);
         }
         break;
     }

@@ -61,6 +61,7 @@ candidates=(
   document/effects/CoverageEffects_concurrency
   formats/SvgNames_concurrency
   formats/svg/SvgLoad_concurrency
+  formats/svg/SvgSave_concurrency
 )
 # Adjustments rendered on two workers while the interface thread edits a detached copy.
 candidates+=(document/adjustments/Adjustments_concurrency)

@@ -193,22 +193,4 @@ bool FileFormatSVG::LoadMetaInfo(QIODevice*, Zenfa::Document::MetaData::ptr_t&)
     return false;
 }
 
-FileSaveOptionsPtr FileFormatSVG::CreateSaveOptions(int, int, const ISize&, uint32_t, uint32_t,
-                                                    const QString&)
-{
-    return {};
-}
-
-FileSaveOptionsPtr FileFormatSVG::CreateSaveOptionsWithWidget(int, int, const ISize&, uint32_t, uint32_t,
-                                                              const QString&)
-{
-    return {};
-}
-
-bool FileFormatSVG::Save(FileSaveOptionsPtr&, ProgressData*)
-{
-    m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
-    return false;
-}
-
 } // namespace Zenfa::Document::FileFormat

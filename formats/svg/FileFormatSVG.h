@@ -9,7 +9,11 @@
 
 namespace Zenfa::Document::FileFormat {
 
+class FileSaveOptionsSVG;
 class SvgFileStruct;
+namespace SVG {
+class DocumentWriter;
+}
 
 class FileFormatSVG : public FileFormatBase {
 public:
@@ -35,7 +39,15 @@ public:
     FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
                                                    uint32_t available, uint32_t lost,
                                                    const QString& settingsGroup) override;
+    // The layer tree of the chosen document as layer records, with the element ids of the
+    // outlines that text on a path follows; then the base's image export.
+    void ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
+                        const Zenfa::DataStorage::PixelPlane& image) override;
+    // Converts the pixels of every raster record as the base converts the image.
+    void PrepareSaveImage(FileSaveOptionsPtr& options) override;
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
+    // The element tree of the records of an SVG save-options record.
+    static void BuildDocument(SVG::DocumentWriter& writer, const FileSaveOptionsSVG& options);
 
     // Process-wide: the largest canvas, in pixels, a load accepts (MaxImagePixels unless set).
     static void SetCanvasPixelLimit(int64_t pixels);

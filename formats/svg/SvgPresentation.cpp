@@ -1,0 +1,307 @@
+#include "formats/svg/SvgPresentation.h"
+
+#include "formats/svg/SvgColors.h"
+#include "formats/svg/SvgLength.h"
+#include "pixels/PixelPlane.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zenfa::Document::FileFormat::SVG {
+
+namespace {
+
+bool isPresentation(const QByteArray& key)
+{
+    return PresentationDefaults().count(key) != 0;
+}
+
+const QVariant& defaultOf(const QByteArray& key)
+{
+    return PresentationDefaults().at(key);
+}
+
+bool equalsDefault(const QVariant& value, const QVariant& fallback)
+{
+    if (value.userType() != fallback.userType())
+        return false;
+    if (value.userType() == qMetaTypeId<Length>()) {
+        const Length a = value.value<Length>(), b = fallback.value<Length>();
+        return a.unit == b.unit && std::fabs(a.value - b.value) <= Exactness;
+    }
+    if (value.userType() == QMetaType::Double)
+        return std::fabs(value.toDouble() - fallback.toDouble()) <= Exactness;
+    return value == fallback;
+}
+
+QByteArray valueText(const QVariant& value, GradientCollection* collection)
+{
+    const int type = value.userType();
+    if (type == qMetaTypeId<Zenfa::DataStorage::PixelPlane>())
+        return {};
+    if (collection && type == qMetaTypeId<Gradient>())
+        return "url(#" + GradientId(*collection, value.value<Gradient>()) + ')';
+    if (type == qMetaTypeId<Length>()) {
+        const Length length = value.value<Length>();
+        switch (length.unit) {
+        case User:
+            return Number(length.value);
+        case Inch:
+            return Number(length.value * 72.0) + "pt";
+        case Percent:
+            return Number(length.value) + '%';
+        case Em:
+            return Number(length.value) + "em";
+        default:
+            return {};
+        }
+    }
+    if (type == QMetaType::Double)
+        return Number(value.toDouble());
+    if (type == QMetaType::QVariantList || type == QMetaType::QImage)
+        return {};
+    if (type == QMetaType::Float)
+        return Number(double(value.toFloat()));
+    if (type == QMetaType::QColor)
+        return ColorName(value.value<QColor>());
+    return value.toByteArray();
+}
+
+} // namespace
+
+const AttributeMap& PresentationDefaults()
+{
+    // A function-local static: built once under the runtime's own lock, read-only afterwards.
+    static const AttributeMap table = [] {
+        AttributeMap t;
+        t["opacity"] = 1.0;
+        t["fill"] = QColor(Qt::black);
+        t["fill-opacity"] = 1.0;
+        t["fill-rule"] = QByteArrayLiteral("nonzero");
+        t["stroke"] = QColor();
+        t["stroke-width"] = 1;
+        t["stroke-opacity"] = 1.0;
+        t["stroke-linecap"] = QByteArrayLiteral("butt");
+        t["stroke-linejoin"] = QByteArrayLiteral("miter");
+        t["flood-color"] = QColor(Qt::black);
+        t["flood-opacity"] = 1.0;
+        t["lighting-color"] = QColor(Qt::white);
+        t["font-family"] = QStringLiteral("Times");
+        t["font-size"] = QVariant::fromValue(Length{Inch, 1.0 / 6.0});
+        t["font-weight"] = QByteArrayLiteral("normal");
+        t["font-stretch"] = QByteArrayLiteral("normal");
+        t["font-style"] = QByteArrayLiteral("normal");
+        t["text-decoration"] = QByteArrayLiteral("none");
+        t["text-anchor"] = QByteArrayLiteral("start");
+        t["text-rendering"] = QByteArrayLiteral("auto");
+        t["text-indent"] = 0;
+        t["text-transform"] = QByteArrayLiteral("none");
+        return t;
+    }();
+    return table;
+}
+
+QByteArray FormatAttributeValue(const QVariant& value)
+{
+    return valueText(value, nullptr);
+}
+
+QByteArray FormatAttributeValue(const QVariant& value, GradientCollection& collection)
+{
+    return valueText(value, &collection);
+}
+
+NodePtr PrepareTree(const NodePtr& root, GradientCollection& collection)
+{
+    AttributeMap own;
+    for (const auto& [key, value] : root->attributes)
+        if (!(isPresentation(key) && value == defaultOf(key)))
+            own[key] = value;
+    auto prepared = std::make_shared<GroupNode>(root->name);
+    const auto* group = dynamic_cast<const GroupNode*>(root.get());
+    const bool hasChildren = root->HasContent() && group;
+    if (hasChildren)
+        for (const NodePtr& child : group->children)
+            prepared->AddChild(CopyWithInheritance(child, own));
+    prepared->attributes = own;
+    if (hasChildren)
+        HoistCommonAttributes(*prepared, collection, true);
+    return prepared;
+}
+
+NodePtr CopyWithInheritance(const NodePtr& node, const AttributeMap& inherited)
+{
+    // "opacity" applies to an element and everything under it as a whole; handed down it would
+    // apply again on every descendant that does not set its own.
+    AttributeMap in;
+    for (const auto& [key, value] : inherited)
+        if (isPresentation(key) && key != "opacity")
+            in[key] = value;
+    for (const auto& [key, value] : node->attributes) {
+        if (!isPresentation(key) || in.count(key))
+            in[key] = value;
+        else if (!equalsDefault(value, defaultOf(key)))
+            in[key] = value;
+    }
+    NodePtr copy;
+    if (dynamic_cast<const Text*>(node.get()))
+        copy = std::make_shared<Text>();
+    else if (dynamic_cast<const TextOnPath*>(node.get()))
+        copy = std::make_shared<TextOnPath>();
+    else if (dynamic_cast<const GroupNode*>(node.get()))
+        copy = std::make_shared<GroupNode>(node->name);
+    else if (const auto* span = dynamic_cast<const Tspan*>(node.get()))
+        copy = std::make_shared<Tspan>(span->text);
+    else if (dynamic_cast<const Path*>(node.get()))
+        copy = std::make_shared<Path>();
+    else
+        copy = std::make_shared<Node>(node->name);
+    if (const auto* group = dynamic_cast<const GroupNode*>(node.get())) {
+        auto* target = static_cast<GroupNode*>(copy.get());
+        for (const NodePtr& child : group->children)
+            target->AddChild(CopyWithInheritance(child, in));
+    }
+    copy->attributes = std::move(in);
+    return copy;
+}
+
+void HoistCommonAttributes(GroupNode& group, GradientCollection& collection, bool isTop)
+{
+    std::map<QByteArray, int> counted;
+    for (const NodePtr& child : group.children) {
+        if (auto* inner = dynamic_cast<GroupNode*>(child.get()))
+            HoistCommonAttributes(*inner, collection, false);
+        for (const auto& entry : child->attributes)
+            if (entry.first != "opacity" && isPresentation(entry.first))
+                ++counted[entry.first];
+    }
+    for (const auto& entry : counted) {
+        const QByteArray& key = entry.first;
+        const std::vector<AttributeCandidate> candidates =
+            CollectAttributeCandidates(group, key, collection, isTop);
+        if (isTop || candidates.empty() || candidates.front().count == 0)
+            continue;
+        const AttributeCandidate& winner = candidates.front();
+        if (winner.isDefault)
+            group.attributes.erase(key);
+        else
+            group.attributes[key] = winner.text;
+        for (const NodePtr& child : group.children) {
+            const auto it = child->attributes.find(key);
+            if (it != child->attributes.end() && it->second.toByteArray() == winner.text)
+                child->attributes.erase(it);
+        }
+    }
+}
+
+std::vector<AttributeCandidate> CollectAttributeCandidates(GroupNode& group, const QByteArray& key,
+                                                           GradientCollection& collection, bool isTop)
+{
+    const uint32_t weight = uint32_t(key.size()) + 1;
+    QByteArray groupText;
+    bool groupDefault = false;
+    const auto own = group.attributes.find(key);
+    if (own != group.attributes.end()) {
+        groupText = FormatAttributeValue(own->second, collection);
+    } else {
+        groupText = FormatAttributeValue(defaultOf(key));
+        groupDefault = true;
+    }
+    std::vector<AttributeCandidate> candidates;
+    // A group of thousands of children may hold as many different values.
+    QHash<QByteArray, size_t> index;
+    auto record = [&](const QByteArray& text) -> AttributeCandidate* {
+        const auto it = index.constFind(text);
+        return it == index.constEnd() ? nullptr : &candidates[it.value()];
+    };
+    auto append = [&](const AttributeCandidate& c) {
+        index.insert(c.text, candidates.size());
+        candidates.push_back(c);
+    };
+    uint32_t missing = 0;
+    for (const NodePtr& child : group.children) {
+        const auto it = child->attributes.find(key);
+        if (it == child->attributes.end()) {
+            if (!isTop) {
+                child->attributes[key] = groupText;
+                ++missing;
+            }
+            continue;
+        }
+        const QByteArray text = FormatAttributeValue(it->second, collection);
+        it->second = text;
+        if (AttributeCandidate* c = record(text))
+            ++c->count;
+        else
+            append({text, weight, 1, false});
+    }
+    if (missing > 0) {
+        if (AttributeCandidate* c = record(groupText))
+            c->count += missing;
+        else
+            append({groupText, weight, missing, groupDefault});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const AttributeCandidate& a, const AttributeCandidate& b) {
+                         return SavingsScore(a) > SavingsScore(b);
+                     });
+    return candidates;
+}
+
+int32_t SavingsScore(const AttributeCandidate& c)
+{
+    return (int32_t(c.weight) + int32_t(c.text.size()) + 2) * (int32_t(c.count) + (c.isDefault ? 1 : 0) - 1);
+}
+
+void WriteGradients(const GradientCollection& collection, const NodePtr& root)
+{
+    if (collection.empty())
+        return;
+    const GroupPtr defs = FindOrCreateDefs(root);
+    if (!defs)
+        return;
+    for (const auto& [id, g] : collection) {
+        GroupPtr element;
+        if (g.type == 1) {
+            element = std::make_shared<GroupNode>("radialGradient");
+            element->SetAttribute("cx", g.x);
+            element->SetAttribute("cy", g.y);
+            element->SetAttribute("r", g.scale);
+            const QByteArray angle = Number(-g.angle);
+            if (angle != "0") {
+                QByteArray transform = "rotate(" + angle;
+                const QByteArray x = Number(g.x), y = Number(g.y);
+                if (!(x == "0" && y == "0"))
+                    transform += ' ' + x + ' ' + y;
+                element->SetAttribute("gradientTransform", transform + ')');
+            }
+        } else if (g.type == 0) {
+            element = std::make_shared<GroupNode>("linearGradient");
+            element->SetAttribute("x1", g.x);
+            element->SetAttribute("y1", g.y);
+            element->SetAttribute("x2", g.x + g.dx);
+            element->SetAttribute("y2", g.y + g.dy);
+        } else {
+            continue;
+        }
+        element->SetAttribute("id", id);
+        element->SetAttribute("gradientUnits", QByteArrayLiteral("userSpaceOnUse"));
+        for (const Zenfa::Document::GradientPoint& stop : g.stops) {
+            auto node = std::make_shared<Node>("stop");
+            node->SetAttribute("offset", Number(double(stop.Position)));
+            const QByteArray colour = ColorName(stop.Color.toQColor());
+            if (colour != "black")
+                node->SetAttribute("stop-color", colour);
+            if (stop.OpacityEnabled && stop.Opacity <= 99)
+                node->SetAttribute("stop-opacity", Number(stop.Opacity / 100.0));
+            element->AddChild(node);
+        }
+        defs->AddChild(element);
+    }
+}
+
+} // namespace Zenfa::Document::FileFormat::SVG

@@ -1,0 +1,326 @@
+#include "formats/svg/SvgWriter.h"
+
+#include "formats/FileFormatError.h"
+#include "formats/svg/SvgAttributeWriter.h"
+#include "formats/svg/SvgPresentation.h"
+#include "frame/ProgressData.h"
+
+#include <QIODevice>
+
+#include <charconv>
+#include <cmath>
+
+namespace Zenfa::Document::FileFormat::SVG {
+
+using Zenfa::DataStorage::ProgressData;
+using Zenfa::DataStorage::ProgressStage;
+
+namespace {
+
+QByteArray indentation(int depth)
+{
+    return QByteArray(3 * depth, ' ');
+}
+
+// The length of the well-formed UTF-8 sequence at i that XML 1.0 allows, 0 for one to leave out.
+int allowedSequence(const unsigned char* s, int i, int n)
+{
+    const unsigned char c = s[i];
+    if (c < 0x80)
+        return (c >= 0x20 || c == 0x09 || c == 0x0A || c == 0x0D) ? 1 : 0;
+    auto cont = [&](int k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        const unsigned char c1 = s[i + 1];
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))
+            return 0; // overlong, or a surrogate
+        if (c == 0xEF && c1 == 0xBF && (s[i + 2] == 0xBE || s[i + 2] == 0xBF))
+            return 0; // U+FFFE, U+FFFF
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        const unsigned char c1 = s[i + 1];
+        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace
+
+Node::~Node() = default;
+
+QByteArray Node::AttributeBytes(const QByteArray& key) const
+{
+    const auto it = attributes.find(key);
+    return it == attributes.end() ? QByteArray() : it->second.toByteArray();
+}
+
+void Node::Write(QIODevice* device, ProgressData* progress, int depth) const
+{
+    WriteBytes(device, indentation(depth) + '<' + name);
+    WriteAttributes(*this, device, progress);
+    WriteBytes(device, QByteArrayLiteral("/>\n"));
+}
+
+void GroupNode::AddChild(const NodePtr& child)
+{
+    if (child->name == "defs")
+        children.push_front(child);
+    else
+        children.push_back(child);
+}
+
+void GroupNode::Write(QIODevice* device, ProgressData* progress, int depth) const
+{
+    const QByteArray indent = indentation(depth);
+    WriteBytes(device, indent + '<' + name);
+    WriteAttributes(*this, device, nullptr);
+    WriteBytes(device, QByteArrayLiteral(">\n"));
+    {
+        ProgressStage stage(progress);
+        const double share = children.empty() ? 1.0 : 1.0 / double(children.size());
+        for (const NodePtr& child : children) {
+            if (progress)
+                progress->setNextWeight(share);
+            child->Write(device, progress, depth + 1);
+        }
+    }
+    WriteBytes(device, indent + "</" + name + ">\n");
+}
+
+void Tspan::Write(QIODevice* device, ProgressData* progress, int depth) const
+{
+    ProgressStage stage(progress);
+    const QByteArray body = EscapeText(Utf8(text), false);
+    if (attributes.empty()) {
+        WriteBytes(device, indentation(depth) + body + '\n');
+        return;
+    }
+    WriteBytes(device, indentation(depth) + '<' + name);
+    WriteAttributes(*this, device, nullptr);
+    WriteBytes(device, '>' + body + "</" + name + ">\n");
+}
+
+GroupPtr FindOrCreateDefs(const NodePtr& root)
+{
+    auto* group = dynamic_cast<GroupNode*>(root.get());
+    if (!group)
+        return {};
+    for (const NodePtr& child : group->children)
+        if (child->name == "defs")
+            if (GroupPtr defs = std::dynamic_pointer_cast<GroupNode>(child))
+                return defs;
+    GroupPtr defs = std::make_shared<GroupNode>("defs");
+    group->AddChild(defs);
+    return defs;
+}
+
+GroupNode* DocumentWriter::BeginDocument()
+{
+    openGroups.clear();
+    if (!root) {
+        auto svg = std::make_shared<GroupNode>("svg");
+        svg->SetAttribute("version", QByteArrayLiteral("1.1"));
+        svg->SetAttribute("xmlns", QByteArrayLiteral("http://www.w3.org/2000/svg"));
+        svg->SetAttribute("xmlns:xlink", QByteArrayLiteral("http://www.w3.org/1999/xlink"));
+        root = svg;
+    }
+    GroupPtr group = std::static_pointer_cast<GroupNode>(root);
+    openGroups.push_back(group);
+    return group.get();
+}
+
+GroupNode* DocumentWriter::BeginGroup()
+{
+    auto group = std::make_shared<GroupNode>("g");
+    attach(group);
+    openGroups.push_back(group);
+    return group.get();
+}
+
+Text* DocumentWriter::BeginText()
+{
+    auto text = std::make_shared<Text>();
+    attach(text);
+    openGroups.push_back(text);
+    return text.get();
+}
+
+TextOnPath* DocumentWriter::BeginTextPath()
+{
+    auto path = std::make_shared<TextOnPath>();
+    attach(path);
+    openGroups.push_back(path);
+    return path.get();
+}
+
+GroupNode* DocumentWriter::BeginDefs()
+{
+    if (!root)
+        BeginDocument();
+    GroupPtr defs = FindOrCreateDefs(root);
+    openGroups.push_back(defs);
+    return defs.get();
+}
+
+Path* DocumentWriter::AddPath()
+{
+    auto path = std::make_shared<Path>();
+    attach(path);
+    return path.get();
+}
+
+Tspan* DocumentWriter::AddTspan(const QString& text)
+{
+    auto span = std::make_shared<Tspan>(text);
+    attach(span);
+    return span.get();
+}
+
+Node* DocumentWriter::AddNode(const QByteArray& name)
+{
+    auto node = std::make_shared<Node>(name);
+    attach(node);
+    return node.get();
+}
+
+void DocumentWriter::attach(const NodePtr& node)
+{
+    if (!openGroups.empty())
+        openGroups.back()->AddChild(node);
+    else
+        orphans.push_back(node);
+}
+
+void DocumentWriter::close()
+{
+    if (!openGroups.empty())
+        openGroups.pop_back();
+}
+
+void DocumentWriter::WriteDocument(QIODevice* device, ProgressData* progress) const
+{
+    WriteBytes(device, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"));
+    if (!root)
+        return;
+    GradientCollection gradients;
+    const NodePtr prepared = PrepareTree(root, gradients);
+    WriteGradients(gradients, prepared);
+    prepared->Write(device, progress, 0);
+}
+
+void AppendNumber(QByteArray& out, double value)
+{
+    // Also -0, which would print with its sign.
+    if (!std::isfinite(value) || value == 0.0) {
+        out += '0';
+        return;
+    }
+    // Whole numbers below a million print as their digits in the general form too; the integer
+    // conversion is many times faster. Other values keep the toolkit's conversion, which rounds
+    // exact ties away from zero where printf's rounds them to even.
+    if (std::fabs(value) < 1e6 && value == std::trunc(value)) {
+        char buffer[24];
+        const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), int64_t(value));
+        out.append(buffer, int(r.ptr - buffer));
+        return;
+    }
+    out += QByteArray::number(value, 'g', 6);
+}
+
+QByteArray Number(double value)
+{
+    QByteArray out;
+    AppendNumber(out, value);
+    return out;
+}
+
+void AppendTransform(Node& node, const QByteArray& text)
+{
+    QByteArray transform = node.AttributeBytes("transform");
+    if (!transform.isEmpty())
+        transform += ' ';
+    node.SetAttribute("transform", transform + text);
+}
+
+QByteArray Utf8(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+        } else if (!c.isSurrogate()) {
+            kept += c;
+        }
+    }
+    return kept.toUtf8();
+}
+
+void WriteBytes(QIODevice* device, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (!device || device->write(bytes) != bytes.size())
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+}
+
+QByteArray EscapeText(const QByteArray& utf8, bool attribute)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.constData());
+    const int n = utf8.size();
+    QByteArray out;
+    out.reserve(n);
+    for (int i = 0; i < n;) {
+        const int length = allowedSequence(s, i, n);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (length > 1) {
+            out.append(utf8.constData() + i, length);
+            i += length;
+            continue;
+        }
+        switch (s[i]) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        // Keeps "]]>" out of character data.
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += attribute ? "&quot;" : "\"";
+            break;
+        case '\t':
+            out += attribute ? "&#9;" : "\t";
+            break;
+        case '\n':
+            out += attribute ? "&#10;" : "\n";
+            break;
+        case '\r':
+            out += attribute ? "&#13;" : "\r";
+            break;
+        default:
+            out += char(s[i]);
+            break;
+        }
+        ++i;
+    }
+    return out;
+}
+
+} // namespace Zenfa::Document::FileFormat::SVG
