@@ -111,3 +111,53 @@ function(vf_link_for_sources target)
   list(REMOVE_DUPLICATES libs)
   target_link_libraries(${target} PRIVATE ${libs} vf_external)
 endfunction()
+
+# vf_share_library_precompiled_header(<library>...)
+#
+# The libraries compile against one precompiled header of the standard and toolkit headers most
+# of their sources include: parsing them was about a second of each of several hundred objects,
+# half the compile of a small one. Only external headers go in, so that a change to a project
+# header does not rebuild it. The header is compiled once with the options every library shares
+# (the first library's) and without a library's export definition, which the compiler would find
+# missing in the others. A source with options of its own compiles without it, as some of them
+# (-fno-math-errno) change what the headers define and the compiler would refuse the header
+# (-Winvalid-pch, an error with -Werror). Only the test configuration calls this: the product's
+# own builds compile every source as before.
+function(vf_share_library_precompiled_header first)
+  set(source ${CMAKE_BINARY_DIR}/vf_library_precompiled.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "")
+  endif()
+  add_library(vf_library_precompiled OBJECT ${source})
+  target_link_libraries(vf_library_precompiled PRIVATE vf_external)
+  get_target_property(options ${first} COMPILE_OPTIONS)
+  if(options)
+    target_compile_options(vf_library_precompiled PRIVATE ${options})
+  endif()
+  target_precompile_headers(vf_library_precompiled PRIVATE
+    <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdlib> <cstring> <functional>
+    <limits> <map> <memory> <mutex> <stdexcept> <string> <type_traits> <utility> <vector>
+    <QApplication> <QByteArray> <QColor> <QCoreApplication> <QCursor> <QFrame> <QHBoxLayout>
+    <QIODevice> <QImage> <QLabel> <QMouseEvent> <QObject> <QPainter> <QPointer> <QString>
+    <QStringList> <QToolButton> <QVBoxLayout> <QVariant> <QWidget>)
+  foreach(name ${first} ${ARGN})
+    target_precompile_headers(${name} REUSE_FROM vf_library_precompiled)
+  endforeach()
+  # Source options are often set after the libraries are made: look once the whole tree is read.
+  set_property(GLOBAL PROPERTY VF_PRECOMPILED_LIBRARIES ${first} ${ARGN})
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vf_skip_precompiled_header_of_own_options)
+endfunction()
+
+function(vf_skip_precompiled_header_of_own_options)
+  get_property(libraries GLOBAL PROPERTY VF_PRECOMPILED_LIBRARIES)
+  foreach(name ${libraries})
+    get_target_property(sources ${name} SOURCES)
+    foreach(s ${sources})
+      get_source_file_property(options ${s} COMPILE_OPTIONS)
+      get_source_file_property(definitions ${s} COMPILE_DEFINITIONS)
+      if(options OR definitions)
+        set_source_files_properties(${s} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
