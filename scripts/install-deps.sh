@@ -35,6 +35,8 @@ packages=(
   # Independent appliers and bakers of 3D LUT files for the LUT tests (ffmpeg's lut3d and lut1d
   # filters, OpenColorIO's ociobakelut); the product never runs them.
   ffmpeg opencolorio-tools
+  # GSL's natural cubic spline as the curve model's oracle; the product never links it.
+  libgsl-dev
 )
 
 missing=()
