@@ -1919,6 +1919,25 @@ def svg_path(root):
     put(root, "svg_path", "arc-0", b"\3" + struct.pack("<6d", 30, 10, 5, 0, 0, 20) + b"\3")
 
 
+def curve_model(root):
+    def seed(width, height, points, mode=0, table=b""):
+        body = struct.pack("<HHB", width - 3, height - 3, len(points))
+        body += b"".join(struct.pack("<ff", x, y) for x, y in points)
+        return body + bytes([mode]) + table
+
+    nan = float("nan")
+    seeds = {
+        "line": seed(256, 256, [(0, 0), (1, 1)]),
+        "bent": seed(256, 256, [(0, 0), (0.6, 0.4), (1, 1)], table=bytes(range(256)) * 2),
+        "equal-x": seed(300, 200, [(0.5, 0.2), (0.5, 0.8), (0.2, 0.1)]),
+        "nan": seed(64, 64, [(nan, 0.5), (0.5, nan), (2.0, -1.0)]),
+        "wide": seed(4096, 3, [(0.1, 0.9), (0.9, 0.1)], mode=1, table=b"\xff\x7f\0\0" * 64),
+        "empty": seed(3, 3, []),
+    }
+    for name, data in seeds.items():
+        put(root, "curve_model", name, data)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1927,7 +1946,7 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds, colour_stroke_seeds):
+                 document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds, colour_stroke_seeds, curve_model):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)
