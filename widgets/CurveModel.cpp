@@ -26,11 +26,11 @@ int nearest(float v)
 // converted.
 int nearestIn(float v, int top)
 {
-    if (!(v >= 0.5f))
+    if (!(v > 0.0f))
         return 0;
     if (v >= float(top))
         return top;
-    return int(v + 0.5f);
+    return std::min(int(v + 0.5f), top);
 }
 
 // Truncate(v) limited to 0..top, NaN giving 0.
@@ -109,17 +109,26 @@ void BuildCurveTable(const std::vector<CurvePoint>& points, std::vector<int>& ta
         return;
     }
     const std::vector<float> m = secondDerivatives(p);
-    std::size_t k = 0;
-    for (int i = x0; i < xL; ++i) {
-        const float t = float(i) / fW;
-        while (k > 0 && p[k].X > t)
-            --k;
-        while (k + 2 < n && t > p[k + 1].X)
-            ++k;
-        const float v = p[k + 1].X > p[k].X
-                            ? DataStorage::naturalSplineSegmentValue(p[k], p[k + 1], m[k], m[k + 1], t) * fH
-                            : p[k + 1].Y * fH;
-        table[std::size_t(i)] = nearestIn(v, h - 1);
+    // Segment by segment: an entry takes the first segment, from the previous entry's on, whose
+    // right end is not left of it, the last segment taking the rest.
+    int i = x0;
+    for (std::size_t k = 0; k + 1 < n && i < xL; ++k) {
+        const CurvePoint& a = p[k];
+        const CurvePoint& b = p[k + 1];
+        const bool last = k + 2 == n;
+        if (!(b.X > a.X)) {
+            // A repeated X: an entry exactly at it takes the upper side of the step.
+            for (; i < xL && (last || !(float(i) / fW > b.X)); ++i)
+                table[std::size_t(i)] = nearestIn(b.Y * fH, h - 1);
+            continue;
+        }
+        for (; i < xL; ++i) {
+            const float t = float(i) / fW;
+            if (!last && t > b.X)
+                break;
+            const float v = DataStorage::naturalSplineSegmentValue(a, b, m[k], m[k + 1], t) * fH;
+            table[std::size_t(i)] = nearestIn(v, h - 1);
+        }
     }
 }
 
