@@ -1,0 +1,59 @@
+#pragma once
+// What the Curves panel knows of channels and presets beside its form: the editor curve and the
+// colour of each channel id, the normalisation of a channel map before it reaches the adjustment
+// or a preset, and the Curves preset (a channel map and the colour model it was made for) with
+// its process-wide store "Curves".
+
+#include "document/adjustments/Adjustment_Curves.h"
+#include "panels/adjustments/AdjustmentPreset.h"
+#include "pixels/DataTypes.h"
+
+#include <QColor>
+
+#include <map>
+
+namespace Zenfa::Document {
+
+using CurvesChannels = std::map<int, CurvesChannelData>;
+
+// The editor curve that shows a channel id within the masked channel set: 0 when the set holds
+// one channel; otherwise 0 for the composite, gray and L, 1..3 for red, green, blue (and a, b as
+// 1, 2), 1..4 for cyan, magenta, yellow, black; -1 for ids of 12 and above.
+int CurveIndex(DataStorage::ChannelSet masked, int id);
+
+// The colour of a channel's curve (alpha 1) and histogram (alpha 0.3).
+QColor ChannelColor(int id, double alpha);
+
+// A composite that is not identity gives every channel of the set without a record an identity
+// record; otherwise the composite and then every identity record are dropped. An empty set
+// changes nothing.
+void NormalizeCurvesChannels(DataStorage::ChannelSet set, CurvesChannels& channels);
+
+// Drops every identity record.
+void DropIdentityCurves(CurvesChannels& channels);
+
+// The same ids in order with records within 1e-6 of each other.
+bool SameCurvesChannels(const CurvesChannels& a, const CurvesChannels& b);
+
+// The Curves preset: keys "ColorSpace" and the channel map's group "Channels"; the map is read
+// only for a colour model other than 0. A preset of identity records only is the default.
+struct CurvesRecord {
+    using Adjustment = Adjustment_Curves;
+    struct Params {
+        int ColorSpace = 0;
+        CurvesChannels Channels;
+    };
+    static constexpr const char* kStoreName = "Curves";
+    static Params Read(const Adjustment& a) { return Params{0, a.Channels}; }
+    static void Write(Adjustment& a, const Params& p) { a.Channels = p.Channels; }
+    static void Save(const Params& p, SettingsGroupRW& group);
+    static void Load(Params& p, const SettingsGroupRO& group);
+    // The maps only: the colour model is not compared.
+    static bool Equal(const Params& a, const Params& b) { return SameCurvesChannels(a.Channels, b.Channels); }
+};
+
+using CurvesPreset = AdjustmentPreset<CurvesRecord>;
+template <> bool CurvesPreset::IsDefault() const;
+using Presets_Adj_CurvesUI = PresetsStore<CurvesRecord>;
+
+} // namespace Zenfa::Document
