@@ -1892,11 +1892,11 @@ def presets_file(root):
             element(1, "Up", [("Brightness", "25.5"), ("Contrast", "-3.0")], False),
             element(2, "Up", [("Brightness", "1.0")], False),
             element(3, "Odd", [("Brightness", "nan"), ("Contrast", "text")], False)], 3).encode(),
-        "posterize_maker": b"\x82" + doc("PosterizePreset", [
+        "posterize_maker": b"\x80" + doc("PosterizePreset", [
             element(1, "Fine", [("Sample", "4"), ("Simple", "0")]),
             element(2, "Default-like", [("Sample", "32"), ("Simple", "2")])], 2).encode(),
         "threshold_other_store": b"\x03" + doc("PosterizePreset", [element(1, "X", [("Sample", "3")])], 1).encode(),
-        "threshold_huge_size": b"\x43" + doc("ThresholdPreset", [element(1, "Mid", [("Threshold", "70")])],
+        "threshold_huge_size": b"\x45" + doc("ThresholdPreset", [element(1, "Mid", [("Threshold", "70")])],
                                              2147483647).encode(),
         "vibrance": b"\x04" + doc("VibranceSaturationPreset", [
             element(1, "Warm", [("Vibrance", "40.0"), ("Saturation", "-12.5")])], 1).encode(),
@@ -1917,6 +1917,40 @@ def svg_path(root):
                            "matrix(1 2 3 4 5 6) matrix(1 2)", "translate (5 5)"]):
         put(root, "svg_path", "transform-%d" % i, b"\2" + t.encode())
     put(root, "svg_path", "arc-0", b"\3" + struct.pack("<6d", 30, 10, 5, 0, 0, 20) + b"\3")
+
+
+def presets_file_curves(root):
+    def channel(name, points=(), table=()):
+        xml = '<group name="%s"><item SplineMode="%s"/>' % (name, "false" if table else "true")
+        if points:
+            xml += '<group name="Points">%s<item size="%d"/></group>' % ("".join(
+                '<group name="%d"><item X="%s"/><item Y="%s"/></group>' % (i + 1, x, y)
+                for i, (x, y) in enumerate(points)), len(points))
+        if table:
+            xml += '<group name="Curves">%s<item size="%d"/></group>' % ("".join(
+                '<group name="%d"><item M="%s"/></group>' % (i + 1, m) for i, m in enumerate(table)), len(table))
+        return xml + "</group>"
+
+    def preset(number, name, space, channels):
+        return ('<group name="%d"><item Name="%s"/><item ColorSpace="%s"/><group name="Channels">%s</group>'
+                '</group>' % (number, name, space, "".join(channels)))
+
+    def doc(elements):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<Zenfa><group name="CurvesPreset"><group name="presets">'
+                '%s<item size="%d"/></group></group></Zenfa>\n' % ("".join(elements), len(elements)))
+
+    bent = channel("Red", [("0", "0"), ("0.4", "0.6"), ("1", "1")])
+    seeds = {
+        "curves": b"\x05" + doc([
+            preset(1, "Bent", "2", [bent, channel("(None)", [("0", "0.1"), ("1", "0.9")])]),
+            preset(2, "Pen", "3", [channel("Cyan", table=("0", "0.5", "1"))]),
+            preset(3, "Nowhere", "0", [bent]),
+            preset(4, "Odd", "x", [channel("Blue", [("0.5", "nan"), ("2", "0")]), channel("Nope", [("0", "1")])]),
+            preset(5, "Lines", "2", [channel("Green", [("0", "0"), ("1", "1")])]),
+        ]).encode(),
+    }
+    for name, data in seeds.items():
+        put(root, "presets_file", name, data)
 
 
 def curve_model(root):
@@ -1946,7 +1980,8 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds, colour_stroke_seeds, curve_model):
+                 document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds, colour_stroke_seeds, curve_model,
+                 presets_file_curves):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

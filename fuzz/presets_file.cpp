@@ -1,11 +1,12 @@
-// Bytes as a ".presets" file of one of the adjustment panels' stores (the first byte picks the
-// store) through every reader of the store: listing the names, loading, importing with each clash
+// Bytes as a ".presets" file of one of the adjustment panels' stores (the first byte modulo 6
+// picks the store) through every reader of the store: listing the names, loading, importing with each clash
 // rule and with delete-all, and exporting what was kept. Whatever the bytes, nothing crashes and
 // no entry of the store ever equals the adjustment's defaults.
 
 #include "frame/SettingsMap.h"
 #include "frame/SettingsXML.h"
 #include "panels/adjustments/AdjustmentPreset.h"
+#include "panels/adjustments/CurvesPanelModel.h"
 #include "panels/adjustments/PanelRecords.h"
 
 #include <QByteArray>
@@ -24,7 +25,7 @@ using namespace Zenfa::Document;
 
 std::unique_ptr<Presets> makeStore(std::uint8_t selector)
 {
-    switch (selector % 5) {
+    switch (selector % 6) {
     case 0:
         return std::make_unique<PresetsStore<BlackAndWhiteRecord>>();
     case 1:
@@ -33,8 +34,10 @@ std::unique_ptr<Presets> makeStore(std::uint8_t selector)
         return std::make_unique<PresetsStore<PosterizeRecord>>();
     case 3:
         return std::make_unique<PresetsStore<ThresholdRecord>>();
-    default:
+    case 4:
         return std::make_unique<PresetsStore<VibranceSaturationRecord>>();
+    default:
+        return std::make_unique<Presets_Adj_CurvesUI>();
     }
 }
 
