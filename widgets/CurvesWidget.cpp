@@ -202,33 +202,32 @@ void CurvesWidget::SmoothCurve(int index)
 
 float CurvesWidget::SetFirstPointX(float x)
 {
-    Curve* curve = activeCurve();
-    if (!curve || curve->points.empty())
-        return 0.0f;
-    const float upper = curve->points.size() > 1 ? curve->points[1].X - 0.01f : 1.0f;
-    const float limited = std::max(0.0f, std::min(limit01(x), upper));
-    if (std::fabs(limited - curve->points.front().X) > kEpsilon) {
-        curve->points.front().X = limited;
-        UpdateCurveTable(active);
-        update();
-        emit ChangedByMouse(active);
-    }
-    return limited;
+    return moveEndPoint(true, x);
 }
 
 float CurvesWidget::SetLastPointX(float x)
 {
+    return moveEndPoint(false, x);
+}
+
+float CurvesWidget::moveEndPoint(bool first, float x)
+{
     Curve* curve = activeCurve();
     if (!curve || curve->points.empty())
         return 0.0f;
-    const std::size_t n = curve->points.size();
-    const float lower = n > 1 ? curve->points[n - 2].X + 0.01f : 0.0f;
-    const float limited = std::max(lower, std::min(limit01(x), 1.0f));
-    if (std::fabs(limited - curve->points.back().X) > kEpsilon) {
-        curve->points.back().X = limited;
-        UpdateCurveTable(active);
-        update();
-        emit ChangedByMouse(active);
+    // An end point stays 0.01 away from its neighbour, inside 0..1; the neighbour's limit gives way
+    // to 0 for the first point and wins over 1 for the last.
+    const std::vector<CurvePoint>& p = curve->points;
+    const std::size_t n = p.size();
+    float limited = 0.0f;
+    if (first)
+        limited = std::max(0.0f, std::min(limit01(x), n > 1 ? p[1].X - 0.01f : 1.0f));
+    else
+        limited = std::max(n > 1 ? p[n - 2].X + 0.01f : 0.0f, std::min(limit01(x), 1.0f));
+    CurvePoint& end = first ? curve->points.front() : curve->points.back();
+    if (std::fabs(limited - end.X) > kEpsilon) {
+        end.X = limited;
+        finishEdit();
     }
     return limited;
 }

@@ -92,6 +92,8 @@ private:
     void GrabPoint();
     void hover();
     void removeGrabbedPoint();
+    float moveEndPoint(bool first, float x);
+    // Rebuilds the active curve's table after an edit of its points, repaints and reports it.
     void finishEdit();
     void DrawPenLine(QPoint from, QPoint to);
     void DrawGrid(class QPainter& painter);

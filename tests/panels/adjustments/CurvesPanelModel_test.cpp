@@ -21,17 +21,12 @@ using DataStorage::ChannelSet;
 
 CurvesChannelData spline(std::vector<CurvePoint> points)
 {
-    CurvesChannelData r;
-    r.Points = std::move(points);
-    return r;
+    return CurvesChannelData{true, std::move(points), {}};
 }
 
 CurvesChannelData pen(std::vector<float> table)
 {
-    CurvesChannelData r;
-    r.SplineMode = false;
-    r.PenCurve = std::move(table);
-    return r;
+    return CurvesChannelData{false, {}, std::move(table)};
 }
 
 const CurvesChannelData kBent = spline({{0, 0}, {0.4f, 0.6f}, {1, 1}});
