@@ -42,10 +42,17 @@ struct CurvesRecord {
     struct Params {
         int ColorSpace = 0;
         CurvesChannels Channels;
+        // The panel's masked channel set, which the map is normalised for when it is written into
+        // the adjustment; neither stored nor compared.
+        DataStorage::ChannelSet Masked = 0;
     };
     static constexpr const char* kStoreName = "Curves";
-    static Params Read(const Adjustment& a) { return Params{0, a.Channels}; }
-    static void Write(Adjustment& a, const Params& p) { a.Channels = p.Channels; }
+    static Params Read(const Adjustment& a) { return Params{0, a.Channels, 0}; }
+    static void Write(Adjustment& a, const Params& p)
+    {
+        a.Channels = p.Channels;
+        NormalizeCurvesChannels(p.Masked, a.Channels);
+    }
     static void Save(const Params& p, SettingsGroupRW& group);
     static void Load(Params& p, const SettingsGroupRO& group);
     // The maps only: the colour model is not compared.

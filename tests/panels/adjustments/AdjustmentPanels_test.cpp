@@ -2,6 +2,7 @@
 // the command it records, what each control writes into the working record, what the panels show
 // of stored values, the Threshold histogram picture and the preset bar driven by keys.
 
+#include "AdjustmentScene.h"
 #include "panels/adjustments/Adj_BlackAndWhiteUI.h"
 #include "panels/adjustments/Adj_BrightnessContrastUI.h"
 #include "panels/adjustments/Adj_PosterizeUI.h"
@@ -60,97 +61,7 @@ using Zenfa::GUI::ParamDbl;
 
 namespace {
 
-constexpr std::uint32_t kAdjust = 2;
-constexpr ChannelSet kAlphaBit = 1u << ChannelAlpha;
-
-// A raster layer whose colour channels hold value(x, y) in every channel of colours.
-Layer::ptr_t rasterLayer(ChannelSet colours, ISize size,
-                         const std::function<uint8_t(int, int, uint32_t)>& value)
-{
-    auto* layer = new RasterLayer;
-    PixelPlane::shared_ptr_t plane(
-        new PixelPlane(colours | kAlphaBit, TypeU8, size, PixelPlane::ProfilePtr()));
-    std::vector<uint8_t> row(size_t(size.width));
-    for (uint32_t ch = 1; ch <= 12; ++ch) {
-        if (!(colours & channelBit(ch)))
-            continue;
-        for (int y = 0; y < size.height; ++y) {
-            for (int x = 0; x < size.width; ++x)
-                row[size_t(x)] = value(x, y, ch);
-            setData(*plane->channelForWrite(ch), IRect(0, y, size.width, y + 1), row.data(),
-                    unsigned(size.width));
-        }
-    }
-    const uint8_t full = 255;
-    plane->channelForWrite(ChannelAlpha)->fillRect(IRect(IPoint{0, 0}, size), &full);
-    layer->SetPixelPlane(plane);
-    layer->SetCombiner(LayerCombinerHandle(new LayerCombiner));
-    layer->SetChannelMask(colours | kAlphaBit);
-    layer->SetId(1);
-    layer->SetName(QStringLiteral("Layer 1"));
-    return Layer::ptr_t(layer);
-}
-
-DocumentData::ptr_t adjustedDocument(const Adjustment::ptr_t& adjustment)
-{
-    DocumentData::ptr_t d(new DocumentData);
-    d->SetSize(ISize(16, 8));
-    d->SetChannelSet(RgbSet | kAlphaBit);
-    Layer::ptr_t background =
-        rasterLayer(RgbSet, ISize(16, 8), [](int x, int, uint32_t) { return uint8_t(x * 16); });
-    d->InsertLayer(background, 0, 0, 0);
-    auto* adjust = new AdjustLayer;
-    adjust->SetAdjustment(adjustment);
-    adjust->SetCombiner(LayerCombinerHandle(new LayerCombiner));
-    adjust->SetChannelMask(RgbSet | kAlphaBit);
-    adjust->SetId(kAdjust);
-    adjust->SetName(QStringLiteral("Adjustment"));
-    Layer::ptr_t handle(adjust);
-    d->InsertLayer(handle, 0, 0, 0);
-    return d;
-}
-
-struct Scene {
-    explicit Scene(DocumentData::ptr_t document) : ws(QThread::NormalPriority, true)
-    {
-        UndoHistory history;
-        history.Items.push_back({document, QString()});
-        document.reset();
-        ws.SetDocument(history, QStringLiteral("adjust"), true);
-        ws.ImagePyramid(2);
-        QCoreApplication::processEvents();
-    }
-    AdjustLayer* layer() const
-    {
-        return dynamic_cast<AdjustLayer*>(const_cast<Layer*>(ws.Document()->FindLayer(kAdjust).get()));
-    }
-    const Adjustment& adjustment() const { return *layer()->GetAdjustment(); }
-    // The edit steps of the history (an "Open" entry is no step).
-    // The composite's colour elements, channel by channel, once the render graph is up to date.
-    std::vector<uint8_t> composite()
-    {
-        const PixelPlane plane(*ws.ImagePyramid(2));
-        std::vector<uint8_t> out;
-        for (uint32_t id = 1; id <= 12; ++id) {
-            const DataChannel* channel = plane.channel(id);
-            if (!channel)
-                continue;
-            std::vector<uint8_t> bytes(size_t(plane.width()) * size_t(plane.height()));
-            getData(*channel, IRect(IPoint{0, 0}, plane.size()), bytes.data(), unsigned(plane.width()));
-            out.insert(out.end(), bytes.begin(), bytes.end());
-        }
-        return out;
-    }
-    size_t undoSteps() const
-    {
-        size_t n = 0;
-        for (const auto& branch : ws.UndoTree().Root()->Branches)
-            n += branch.Kind == UndoRedo::Step ? 1 : 0;
-        return n;
-    }
-    QString lastStep() const { return ws.UndoTree().Root()->Branches.back().Name; }
-    WorkSpace ws;
-};
+using namespace adjscene;
 
 // One panel kind: its adjustment, a user change of a control (and the change back), and the
 // stored value that change shows in.
