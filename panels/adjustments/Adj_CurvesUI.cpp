@@ -31,11 +31,6 @@ namespace {
 
 constexpr float kEpsilon = 1e-6f;
 
-QString formText(const char* text)
-{
-    return QCoreApplication::translate("Adj_CurvesUIClass", text);
-}
-
 QToolButton* toolButton(QWidget* parent, const char* name, const char* icon)
 {
     auto* button = new QToolButton(parent);
@@ -198,12 +193,12 @@ void Adj_CurvesUI::retranslate()
 {
     if (!m_label)
         return;
-    m_label->setText(formText("Channel"));
-    m_btnSplineMode->setToolTip(formText("Spline Mode"));
-    m_btnPenMode->setToolTip(formText("Pen Mode"));
-    m_btnSmooth->setText(formText("Smooth"));
-    m_btnAuto->setText(formText("Auto"));
-    m_btnAutoOptions->setText(formText("Options..."));
+    m_label->setText(QCoreApplication::translate("Adj_CurvesUIClass", "Channel"));
+    m_btnSplineMode->setToolTip(QCoreApplication::translate("Adj_CurvesUIClass", "Spline Mode"));
+    m_btnPenMode->setToolTip(QCoreApplication::translate("Adj_CurvesUIClass", "Pen Mode"));
+    m_btnSmooth->setText(QCoreApplication::translate("Adj_CurvesUIClass", "Smooth"));
+    m_btnAuto->setText(QCoreApplication::translate("Adj_CurvesUIClass", "Auto"));
+    m_btnAutoOptions->setText(QCoreApplication::translate("Adj_CurvesUIClass", "Options..."));
 }
 
 const CurvesChannelData* Adj_CurvesUI::findRecord(int id) const

@@ -20,6 +20,33 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Spline Mode</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Pen Mode</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_PosterizeUIClass</name>
     <message>
         <source>Sample</source>
@@ -618,6 +645,10 @@
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>The presets file is designed for another effect</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Incompatible Color Space</translation>
     </message>
 </context>
 <context>
