@@ -398,7 +398,15 @@ void Adj_CurvesUI::OnLayerInvalidate()
 void Adj_CurvesUI::accept(bool ok)
 {
     m_channel = -1;
+    // A commit that leaves only identity curves records no command.
+    CurvesChannels remaining = m_edit.params.Channels;
+    NormalizeCurvesChannels(m_masked, remaining);
+    DropIdentityCurves(remaining);
+    const bool wasRecording = recording;
+    if (remaining.empty())
+        recording = false;
     m_edit.Accept(ok, this);
+    recording = wasRecording;
 }
 
 void Adj_CurvesUI::OnRestoreDefaults()

@@ -25,6 +25,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 [[maybe_unused]] const bool kPanelsRegistered = (Zenfa::Document::RegisterPanels(), true);
 
@@ -173,6 +174,38 @@ TEST_F(CurvesPanelTest, AcceptWithoutAChangeMakesNoStep)
     o.accept(true);
     EXPECT_EQ(o.scene.undoSteps(), 0u);
     EXPECT_FALSE(o.scene.ws.InTransaction());
+}
+
+TEST_F(CurvesPanelTest, RecordsTheCommandOnlyWhenCurvesRemain)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<CurvePoint>> composites;
+        std::size_t commands;
+    };
+    const Case cases[] = {
+        {"a bent composite", {kBent.Points}, 1},
+        {"red reset to the line", {{{0, 0}, {1, 1}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open o(curves({{2, kBent}}));
+        o.panel->recording = true;
+        std::vector<std::string> log;
+        QObject::connect(o.panel.get(), &BaseAutomationUI::WriteCommand,
+                         [&](const char* tag, WorkSpace*, SettingsGroupRO*) { log.emplace_back(tag); });
+        // Red is current: the first case bends the composite too, the second resets red.
+        if (c.commands)
+            o.channel->setCurrentIndex(0);
+        for (const auto& points : c.composites)
+            o.box->SetCurvePoints(o.box->ActiveCurve(), points);
+        o.accept(true);
+        // Either way the change is one undo step.
+        EXPECT_EQ(o.scene.undoSteps(), 1u);
+        EXPECT_EQ(log.size(), c.commands);
+        if (!log.empty())
+            EXPECT_EQ(log[0], "SetAdjustLayerParams");
+    }
 }
 
 TEST_F(CurvesPanelTest, TheCompositeReachesEveryColourChannel)
