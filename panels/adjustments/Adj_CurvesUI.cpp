@@ -3,6 +3,7 @@
 #include "frame/Locations.h"
 #include "frame/SignalsBlocker.h"
 #include "panels/adjustments/PanelForm.h"
+#include "pixels/PixelPlane.h"
 #include "platform/Alert.h"
 #include "styles/StyleIcons.h"
 #include "widgets/CurvesWidget.h"
@@ -245,6 +246,32 @@ void Adj_CurvesUI::start(WorkSpace* WS)
     if (Presets_Adj_CurvesUI* store = Presets_Adj_CurvesUI::existing())
         showPreset(store->FindName(sPreset(m_edit.params)));
     ParamsToUI();
+    if (WS)
+        SetHistogramSource(&WS->GetMergedImage(2));
+}
+
+void Adj_CurvesUI::SetHistogramSource(const DataStorage::PixelPlane* plane)
+{
+    if (!plane || plane->width() <= 0 || plane->height() <= 0) {
+        m_histograms.clear();
+        return;
+    }
+    if (!m_histograms.empty())
+        return;
+    ChannelSet ids = m_masked;
+    if (exactly(DataStorage::RgbSet) || exactly(DataStorage::CmykSet))
+        ids |= DataStorage::channelBit(DataStorage::HistogramData::SumChannel);
+    if (!ids)
+        return;
+    DataStorage::HistogramData data;
+    data.setChannels(ids);
+    data.compute(*plane, nullptr);
+    for (int i = 0; i < data.count(); ++i) {
+        DataStorage::Histogram h = data.histogram(i);
+        if (h.channel == DataStorage::HistogramData::SumChannel)
+            h.setChannel(0);
+        m_histograms.push_back(h);
+    }
 }
 
 void Adj_CurvesUI::ParamsToUI()

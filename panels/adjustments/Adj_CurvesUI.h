@@ -6,6 +6,9 @@
 #include "document/Scriptable.h"
 #include "panels/adjustments/AdjustmentPanel.h"
 #include "panels/adjustments/CurvesPanelModel.h"
+#include "pixels/HistogramData.h"
+
+#include <vector>
 
 class QComboBox;
 class QPushButton;
@@ -34,6 +37,10 @@ public:
     const CurvesChannels& WorkingChannels() const { return m_edit.params.Channels; }
     const Adjustment::ptr_t& EditedAdjustment() const { return m_edit.edited; }
     int CurrentChannel() const { return m_channel; }
+    // The merged image's histograms: one per colour channel of the masked set, and the composite
+    // (channel 0) on exactly RGB or CMYK documents. Counted once; an empty image clears them.
+    void SetHistogramSource(const DataStorage::PixelPlane* plane);
+    const std::vector<DataStorage::Histogram>& Histograms() const { return m_histograms; }
 
 signals:
     void DefferedUpdate();
@@ -66,6 +73,7 @@ private:
     void showPreset(const QString& name);
 
     Edit m_edit;
+    std::vector<DataStorage::Histogram> m_histograms;
     DataStorage::ChannelSet m_masked = 0;
     int m_channel = -1;
     QComboBox* m_cbChannel = nullptr;

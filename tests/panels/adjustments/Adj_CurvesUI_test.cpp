@@ -137,6 +137,40 @@ TEST_F(CurvesPanelTest, ChannelListsFollowTheColourModel)
     }
 }
 
+TEST_F(CurvesPanelTest, HistogramsOfTheMergedImage)
+{
+    struct Case {
+        const char* name;
+        ChannelSet colours;
+        std::vector<int> channels;
+    };
+    const Case cases[] = {
+        {"RGB with its composite", RgbSet, {2, 3, 4, 0}},
+        {"CMYK with its composite", CmykSet, {5, 6, 7, 8, 0}},
+        {"Lab without one", LabSet, {9, 10, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open o(curves(), c.colours);
+        std::vector<int> channels;
+        for (const Histogram& h : o.panel->Histograms())
+            channels.push_back(h.channel);
+        EXPECT_EQ(channels, c.channels);
+        // The background ramps 0, 16, ..., 240 over 16 columns of 8 rows: 8 in each of those bins.
+        const Histogram& first = o.panel->Histograms().front();
+        ASSERT_EQ(first.bins.size(), 256u);
+        EXPECT_EQ(first.bins[16], 8u);
+        EXPECT_EQ(first.bins[17], 0u);
+        // Counted once: another source is not counted again; an empty one clears the list.
+        const PixelPlane other(c.colours, TypeU8, ISize(2, 2), PixelPlane::ProfilePtr());
+        o.panel->SetHistogramSource(&other);
+        EXPECT_EQ(o.panel->Histograms().front().bins[16], 8u);
+        const PixelPlane empty;
+        o.panel->SetHistogramSource(&empty);
+        EXPECT_TRUE(o.panel->Histograms().empty());
+    }
+}
+
 TEST_F(CurvesPanelTest, AnEditorDragIsOneUndoStep)
 {
     Open o(curves());
