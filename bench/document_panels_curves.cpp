@@ -1,13 +1,26 @@
 // The curves editor's costs: a 9-point table of 4096 columns against GSL's natural cubic spline
-// sampled at the same columns (same run, the ratio as a counter), and one spline drag step
-// through the editor (the point moved, the table rebuilt, the widget repainted) at 256 x 256 and
-// 1024 x 1024, against one 60 Hz frame (16.7 ms).
+// sampled at the same columns (same run, the ratio as a counter), and one spline drag step at
+// 256 x 256 and 1024 x 1024, against one 60 Hz frame (16.7 ms): through the editor alone (the
+// point moved, the table rebuilt, the widget repainted), and through the Curves panel over a
+// small document (the editor's report taken into the working map and written into the edited
+// adjustment, the layer invalidated).
 
+#include "document/AdjustLayer.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/RasterLayer.h"
+#include "panels/PanelRegistry.h"
+#include "panels/adjustments/Adj_CurvesUI.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/PixelPlane.h"
+#include "tests/panels/adjustments/AdjustmentScene.h"
 #include "widgets/CurveModel.h"
 #include "widgets/CurvesWidget.h"
+#include "workspace/WorkSpace.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_errno.h>
@@ -79,6 +92,10 @@ QApplication& app()
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The panel's presets store reads and may write the user's folders: temporary ones.
+    static QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+        setenv(name, home.path().toLocal8Bit().constData(), 1);
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
@@ -93,17 +110,11 @@ void send(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
     QCoreApplication::sendEvent(&w, &event);
 }
 
-// One move of a grabbed middle point of a 9-point curve: its table and a synchronous repaint.
-void SplineDragStep(benchmark::State& state)
+// Moves of a grabbed middle point of a 9-point curve in an editor of side x side pixels, each
+// with a synchronous repaint.
+void dragSteps(benchmark::State& state, CurvesWidget& widget, int curve, int side)
 {
-    app();
-    const int side = int(state.range(0));
-    CurvesWidget widget;
     const int fw = widget.frameWidth();
-    widget.resize(side + 2 * fw, side + 2 * fw);
-    widget.show();
-    QCoreApplication::processEvents();
-    const int curve = widget.AddCurve(Qt::black, true);
     widget.SetCurvePoints(curve, kNine);
     const auto at = [&](float x, float y) {
         return QPoint(fw + int(x * float(side - 1)), fw + side - 1 - int(y * float(side - 1)));
@@ -122,6 +133,44 @@ void SplineDragStep(benchmark::State& state)
     send(widget, QEvent::MouseButtonRelease, at(0.5f, 0.45f), Qt::NoButton);
 }
 
+void SplineDragStep(benchmark::State& state)
+{
+    app();
+    const int side = int(state.range(0));
+    CurvesWidget widget;
+    const int fw = widget.frameWidth();
+    widget.resize(side + 2 * fw, side + 2 * fw);
+    widget.show();
+    QCoreApplication::processEvents();
+    dragSteps(state, widget, widget.AddCurve(Qt::black, true), side);
+}
+
+// The same through the Curves panel of an RGB document's curves layer, its composite curve
+// dragged.
+void PanelSplineDragStep(benchmark::State& state)
+{
+    app();
+    Zenfa::Document::RegisterPanels();
+    const int side = int(state.range(0));
+    adjscene::Scene scene(adjscene::adjustedDocument(
+        Zenfa::Document::Adjustment::ptr_t(new Zenfa::Document::Adjustment_Curves)));
+    std::unique_ptr<Zenfa::Document::Adj_CurvesUI> panel(
+        static_cast<Zenfa::Document::Adj_CurvesUI*>(scene.layer()->CreateUI(nullptr)));
+    panel->start(&scene.ws);
+    auto* box = panel->findChild<CurvesWidget*>(QStringLiteral("curveBox"));
+    box->setFixedSize(side + 2 * box->frameWidth(), side + 2 * box->frameWidth());
+    panel->show();
+    QCoreApplication::processEvents();
+    if (box->AreaWidth() != side) {
+        state.SkipWithError("the editor did not take its size");
+        return;
+    }
+    dragSteps(state, *box, box->ActiveCurve(), side);
+    if (panel->WorkingChannels().count(0) == 0)
+        state.SkipWithError("the panel did not take the drag");
+    panel->accept(false);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,6 +179,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BuildCurveTable_9points_4096_vs_GSL", BuildTableAgainstGsl)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("SplineDragStep", SplineDragStep)
+        ->Arg(256)
+        ->Arg(1024)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("PanelSplineDragStep", PanelSplineDragStep)
         ->Arg(256)
         ->Arg(1024)
         ->Unit(benchmark::kMillisecond)
