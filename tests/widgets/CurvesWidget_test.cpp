@@ -257,6 +257,9 @@ TEST_F(CurvesWidgetTest, PenStrokesWriteTheTable)
     e.widget.SetCurveMode(0, 1);
     // The table followed its points: switching signals once and keeps the table.
     EXPECT_EQ(changed.count(), 1);
+    // The pen cursor is the bundled picture, not a fallback shape.
+    EXPECT_EQ(e.widget.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(e.widget.cursor().hotSpot(), QPoint(2, 19));
     EXPECT_EQ(e.table()[100], 100);
 
     e.press(10, 20);
