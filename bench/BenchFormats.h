@@ -7,6 +7,7 @@
 #include "formats/FileFormatBase.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -52,10 +53,38 @@ template <class F> double seconds(F&& f)
     return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
-// LoadPlane of the bytes by a Format.
-template <class Format> double loadPlaneSeconds(const QByteArray& bytes)
+// FNV-1a of every channel's samples, row by row: equal before and after a change of a reader
+// when it decodes the same pixels.
+inline double planeChecksum(const Zenfa::DataStorage::PixelPlane& plane)
 {
-    return seconds([&] {
+    const auto format = plane.pixelFormat();
+    const unsigned stride = unsigned(plane.width()) * format.pixelSize();
+    std::vector<uint8_t> row(stride);
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < plane.height(); ++y) {
+        Zenfa::DataStorage::tGetData<Zenfa::DataStorage::PixelPlane>(
+            plane, Zenfa::IRect(0, y, plane.width(), y + 1), row.data(), stride, format);
+        for (const uint8_t b : row)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    return double(hash >> 12); // 52 bits, exact in a counter
+}
+
+// FNV-1a of bytes, as a counter.
+inline double bytesChecksum(const char* data, size_t size)
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ uint8_t(data[i])) * 1099511628211ull;
+    return double(hash >> 12);
+}
+
+// LoadPlane of the bytes by a Format, the plane freed inside the timed part; with checksum, the
+// decoded plane's checksum, taken after the timed part (call it on a run of its own).
+template <class Format> double loadPlaneSeconds(const QByteArray& bytes, double* checksum = nullptr)
+{
+    Zenfa::DataStorage::PixelPlane kept;
+    const double time = seconds([&] {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -66,21 +95,28 @@ template <class Format> double loadPlaneSeconds(const QByteArray& bytes)
         if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr))
             std::abort();
         benchmark::DoNotOptimize(plane);
+        if (checksum)
+            kept = std::move(plane);
     });
+    if (checksum)
+        *checksum = planeChecksum(kept);
+    return time;
 }
 
-// LoadThumbnail of the bytes to side by a Format.
-template <class Format> double loadThumbnailSeconds(const QByteArray& bytes, std::uint32_t side)
+// LoadThumbnail of the bytes to side by a Format; with image, the thumbnail is kept there.
+template <class Format>
+double loadThumbnailSeconds(const QByteArray& bytes, std::uint32_t side, QImage* image = nullptr)
 {
     return seconds([&] {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         Format format;
-        QImage image;
-        if (!format.LoadThumbnail(&buffer, &image, side, nullptr))
+        QImage own;
+        QImage& target = image ? *image : own;
+        if (!format.LoadThumbnail(&buffer, &target, side, nullptr))
             std::abort();
-        benchmark::DoNotOptimize(image);
+        benchmark::DoNotOptimize(target);
     });
 }
 

@@ -152,7 +152,7 @@ void PanelSplineDragStep(benchmark::State& state)
     app();
     Zenfa::Document::RegisterPanels();
     const int side = int(state.range(0));
-    adjscene::Scene scene(adjscene::adjustedDocument(
+    vftest::Scene scene(vftest::adjustedDocument(
         Zenfa::Document::Adjustment::ptr_t(new Zenfa::Document::Adjustment_Curves)));
     std::unique_ptr<Zenfa::Document::Adj_CurvesUI> panel(
         static_cast<Zenfa::Document::Adj_CurvesUI*>(scene.layer()->CreateUI(nullptr)));

@@ -20,6 +20,7 @@
 #include "bench/BenchMain.h"
 #include "formats/FileFormatBMP.h"
 #include "formats/FileSaveOptionsBMP.h"
+#include "formats/PlaneRowBand.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -210,8 +211,15 @@ const QByteArray& file(int kind)
 
 using vfbench::seconds;
 
-const auto ours = &vfbench::loadPlaneSeconds<FileFormatBMP>;
-const auto oursThumbnail = &vfbench::loadThumbnailSeconds<FileFormatBMP>;
+double ours(const QByteArray& bytes, double* checksum = nullptr)
+{
+    return vfbench::loadPlaneSeconds<FileFormatBMP>(bytes, checksum);
+}
+
+double oursThumbnail(const QByteArray& bytes, uint32_t side, QImage* image)
+{
+    return vfbench::loadThumbnailSeconds<FileFormatBMP>(bytes, side, image);
+}
 
 double opencvDecode(const QByteArray& bytes)
 {
@@ -240,7 +248,8 @@ double magickDecode(const QByteArray& bytes)
 }
 
 // The time our reader's row writes alone take for a decode of the kind: every row of the
-// picture's interleaved 8-bit samples into a plane like the one LoadPlane makes.
+// picture's interleaved 8-bit samples into a plane like the one LoadPlane makes, bottom-up in
+// bands of a tile row as the reader writes them.
 double tileWriteSeconds(int kind)
 {
     const bool alpha = kind == Rgba32;
@@ -252,9 +261,10 @@ double tileWriteSeconds(int kind)
     for (auto& b : row)
         b = uint8_t(random());
     return seconds([&] {
-        for (int y = 0; y < H; ++y)
-            Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, y, W, y + 1), row.data(),
-                                                     unsigned(W * n), format);
+        PlaneRowBand rows(plane, format);
+        for (int y = H - 1; y >= 0; --y)
+            std::memcpy(rows.row(uint32_t(y)), row.data(), row.size());
+        rows.flush();
         benchmark::DoNotOptimize(plane);
     });
 }
@@ -296,6 +306,9 @@ void BM_FullDecode(benchmark::State& state)
     state.counters["wall_Mpx_s"] = double(W) * H / 1e6 / (wall / n);
     state.counters["MB"] = bytes.size() / 1e6;
     state.counters["tile_share"] = tileWriteSeconds(kind) / (a / n);
+    double checksum = 0;
+    ours(bytes, &checksum);
+    state.counters["plane_checksum"] = checksum;
 }
 
 void BM_Thumbnail(benchmark::State& state)
@@ -305,7 +318,7 @@ void BM_Thumbnail(benchmark::State& state)
     state.SetLabel(std::string(kindName(kind)) + " to 400");
     double a = 0, b = 0, c = 0;
     for (auto _ : state) {
-        const double own = oursThumbnail(bytes, 400);
+        const double own = oursThumbnail(bytes, 400, nullptr);
         a += own;
         b += opencvDecode(bytes);
         c += magickDecode(bytes);
@@ -313,6 +326,10 @@ void BM_Thumbnail(benchmark::State& state)
     }
     const double n = double(state.iterations());
     report(state, a / n, b / n, c / n);
+    QImage image;
+    oursThumbnail(bytes, 400, &image);
+    state.counters["image_checksum"] =
+        vfbench::bytesChecksum(reinterpret_cast<const char*>(image.constBits()), size_t(image.sizeInBytes()));
 }
 
 // The colour picture as a plane of the channels and, for the peer, interleaved in blue, green,
@@ -357,9 +374,9 @@ const SaveSource& saveSource(bool alpha)
 }
 
 // Our save of the plane: the whole caller's road, and of it Save alone.
-void oursSave(const PixelPlane& plane, bool alpha, double& whole, double& saveOnly)
+void oursSave(const PixelPlane& plane, bool alpha, double& whole, double& saveOnly, QByteArray& bytes)
 {
-    QByteArray bytes;
+    bytes.clear();
     whole = seconds([&] {
         FileFormatBMP format;
         FileSaveOptionsPtr options =
@@ -408,9 +425,10 @@ void BM_Save(benchmark::State& state)
     const SaveSource& source = saveSource(alpha);
     state.SetLabel(alpha ? "32 bits" : "24 bits");
     double whole = 0, saveOnly = 0, cv = 0;
+    QByteArray bytes;
     for (auto _ : state) {
         double w = 0, s = 0;
-        oursSave(source.plane, alpha, w, s);
+        oursSave(source.plane, alpha, w, s, bytes);
         whole += w;
         saveOnly += s;
         cv += opencvEncode(source.bgr, alpha);
@@ -421,6 +439,7 @@ void BM_Save(benchmark::State& state)
     state.counters["save_only_Mpx_s"] = mpx / saveOnly;
     state.counters["opencv_Mpx_s"] = cv > 0 ? mpx / cv : 0;
     state.counters["vs_opencv"] = cv / whole;
+    state.counters["file_checksum"] = vfbench::bytesChecksum(bytes.constData(), size_t(bytes.size()));
 }
 
 BENCHMARK(BM_FullDecode)

@@ -137,8 +137,11 @@ const QByteArray& file(int kind)
 
 using vfbench::seconds;
 
-const auto ours = &vfbench::loadPlaneSeconds<FileFormatJpeg>;
-const auto oursThumbnail = &vfbench::loadThumbnailSeconds<FileFormatJpeg>;
+double ours(const QByteArray& bytes) { return vfbench::loadPlaneSeconds<FileFormatJpeg>(bytes); }
+double oursThumbnail(const QByteArray& bytes, uint32_t side)
+{
+    return vfbench::loadThumbnailSeconds<FileFormatJpeg>(bytes, side);
+}
 
 // libjpeg's scanline decode into one interleaved buffer, at 1 / denominator.
 double scanlines(const QByteArray& bytes, unsigned denominator)

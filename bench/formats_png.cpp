@@ -153,8 +153,11 @@ const QByteArray& file(int kind)
 
 using vfbench::seconds;
 
-const auto ours = &vfbench::loadPlaneSeconds<FileFormatPNG>;
-const auto oursThumbnail = &vfbench::loadThumbnailSeconds<FileFormatPNG>;
+double ours(const QByteArray& bytes) { return vfbench::loadPlaneSeconds<FileFormatPNG>(bytes); }
+double oursThumbnail(const QByteArray& bytes, uint32_t side)
+{
+    return vfbench::loadThumbnailSeconds<FileFormatPNG>(bytes, side);
+}
 
 double libpng(const QByteArray& bytes, int kind)
 {

@@ -183,23 +183,6 @@ const QString& makeFile(int kind)
     return files[kind] = path;
 }
 
-// FNV-1a of every channel's samples, row by row: equal before and after a change of the reader
-// when it decodes the same pixels.
-double planeChecksum(const PixelPlane& plane)
-{
-    const auto format = plane.pixelFormat();
-    const unsigned stride = unsigned(plane.width()) * format.pixelSize();
-    std::vector<uint8_t> row(stride);
-    uint64_t hash = 1469598103934665603ull;
-    for (int y = 0; y < plane.height(); ++y) {
-        Zenfa::DataStorage::tGetData<PixelPlane>(plane, Zenfa::IRect(0, y, plane.width(), y + 1), row.data(),
-                                                 stride, format);
-        for (const uint8_t b : row)
-            hash = (hash ^ b) * 1099511628211ull;
-    }
-    return double(hash >> 12); // 52 bits, exact in a counter
-}
-
 double ours(const QString& path, double* checksum = nullptr)
 {
     return vfbench::seconds([&] {
@@ -215,7 +198,7 @@ double ours(const QString& path, double* checksum = nullptr)
         FileFormatTiff::ReadSamples(stream, plane, 1, nullptr);
         benchmark::DoNotOptimize(plane);
         if (checksum)
-            *checksum = planeChecksum(plane);
+            *checksum = vfbench::planeChecksum(plane);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "formats/BmpCodecs.h"
 
 #include "formats/BaseReadWrite.h"
+#include "formats/CodecReadAhead.h"
 #include "formats/FileFormatError.h"
 
 #include <algorithm>
@@ -13,15 +14,10 @@ namespace {
 
 // Consumes an end-of-line escape that directly follows a completed row, so that it does not read
 // as an empty next row; anything else, and the end of the stream, stays where it was.
-void consumeEndOfLine(BaseReadWrite& stream)
+void consumeEndOfLine(CodecReadAhead& input)
 {
-    const int64_t position = stream.GetPos();
-    try {
-        if (stream.ReadUInt8() == 0 && stream.ReadUInt8() == 0)
-            return;
-    } catch (const FileFormatError&) {
-    }
-    stream.Seek(position);
+    if (input.ensure(2) >= 2 && input.peek()[0] == 0 && input.peek()[1] == 0)
+        input.skip(2);
 }
 
 inline void setNibble(uint8_t* buffer, uint64_t pixel, uint8_t value)
@@ -36,7 +32,7 @@ enum class RowEnd { Full, EndOfLine, EndOfBitmap, Short };
 // owed zeros first, then runs, escapes and absolute stretches until the row is full. Every fill is
 // cut to the room left. Returns how the row ended; placed is the units placed.
 template <class Units>
-RowEnd decodeRunLength(BaseReadWrite& stream, uint64_t& pendingZeros, uint64_t n, Units& units,
+RowEnd decodeRunLength(CodecReadAhead& input, uint64_t& pendingZeros, uint64_t n, Units& units,
                        uint64_t& placed)
 {
     uint64_t& p = placed;
@@ -45,16 +41,16 @@ RowEnd decodeRunLength(BaseReadWrite& stream, uint64_t& pendingZeros, uint64_t n
     pendingZeros -= p;
     try {
         while (p < n) {
-            const uint8_t c = stream.ReadUInt8();
+            const uint8_t c = input.byte();
             const uint64_t room = n - p;
             if (c > 0) {
-                const uint8_t value = stream.ReadUInt8();
+                const uint8_t value = input.byte();
                 const uint64_t k = std::min<uint64_t>(c, room);
                 units.run(p, k, value);
                 p += k;
                 continue;
             }
-            const uint8_t e = stream.ReadUInt8();
+            const uint8_t e = input.byte();
             if (e == 0) {
                 units.zeros(p, room);
                 return RowEnd::EndOfLine;
@@ -62,8 +58,8 @@ RowEnd decodeRunLength(BaseReadWrite& stream, uint64_t& pendingZeros, uint64_t n
             if (e == 1)
                 return RowEnd::EndOfBitmap;
             if (e == 2) {
-                const uint8_t dx = stream.ReadUInt8();
-                const uint8_t dy = stream.ReadUInt8();
+                const uint8_t dx = input.byte();
+                const uint8_t dy = input.byte();
                 pendingZeros = uint64_t(dx) + uint64_t(dy) * n;
                 const uint64_t k = std::min(room, pendingZeros);
                 units.zeros(p, k);
@@ -80,24 +76,24 @@ RowEnd decodeRunLength(BaseReadWrite& stream, uint64_t& pendingZeros, uint64_t n
     } catch (const FileFormatError&) {
         return RowEnd::Short;
     }
-    consumeEndOfLine(stream);
+    consumeEndOfLine(input);
     return RowEnd::Full;
 }
 
 // Bytes of an 8-bit row; a stretch's bytes are padded to a whole 16-bit word.
 struct ByteUnits {
-    BaseReadWrite& stream;
+    CodecReadAhead& input;
     uint8_t* buffer;
     void zeros(uint64_t at, uint64_t k) { std::memset(buffer + at, 0, size_t(k)); }
     void run(uint64_t at, uint64_t k, uint8_t value) { std::memset(buffer + at, value, size_t(k)); }
     uint64_t stretch(uint64_t at, uint64_t m, uint8_t e)
     {
-        const int64_t got = stream.ReadData(buffer + at, int64_t(m));
+        const int64_t got = input.read(buffer + at, int64_t(m));
         if (got < int64_t(m))
             return uint64_t(std::max<int64_t>(got, 0));
         const uint64_t rest = ((uint64_t(e) + 1) & ~uint64_t(1)) - m;
         for (uint64_t i = 0; i < rest; ++i)
-            stream.ReadUInt8();
+            input.byte();
         return m;
     }
 };
@@ -105,7 +101,7 @@ struct ByteUnits {
 // Pixels of a 4-bit row, two to a byte, high half first; a stretch's bytes are padded to a whole
 // 16-bit word.
 struct NibbleUnits {
-    BaseReadWrite& stream;
+    CodecReadAhead& input;
     uint8_t* buffer;
     void zeros(uint64_t at, uint64_t k)
     {
@@ -122,29 +118,47 @@ struct NibbleUnits {
         const uint64_t bytes = (uint64_t(e) + 3) / 4 * 2;
         uint64_t used = 0;
         for (uint64_t i = 0; i < m; i += 2) {
-            const uint8_t pair = stream.ReadUInt8();
+            const uint8_t pair = input.byte();
             ++used;
             setNibble(buffer, at + i, uint8_t(pair >> 4));
             if (i + 1 < m)
                 setNibble(buffer, at + i + 1, uint8_t(pair & 0x0F));
         }
         for (; used < bytes; ++used)
-            stream.ReadUInt8();
+            input.byte();
         return m;
     }
 };
 
 } // namespace
 
-RLE8::~RLE8() = default;
+// Both run-length codecs give their read-ahead back when they finish or are replaced, and drop it
+// when the caller positions the stream for a new segment.
+#define VF_RUN_LENGTH_INPUT(Codec)                                                                     \
+    Codec::~Codec()                                                                                    \
+    {                                                                                                  \
+        try {                                                                                          \
+            Finish();                                                                                  \
+        } catch (...) {                                                                                \
+        }                                                                                              \
+    }                                                                                                  \
+    void Codec::Start() { m_input = CodecReadAhead(m_stream); }                                        \
+    uint32_t Codec::Finish()                                                                           \
+    {                                                                                                  \
+        m_input.giveBack();                                                                            \
+        return 0;                                                                                      \
+    }
+VF_RUN_LENGTH_INPUT(RLE8)
+VF_RUN_LENGTH_INPUT(RLE4)
+#undef VF_RUN_LENGTH_INPUT
 
 int64_t RLE8::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
     if (count <= 0)
         return 0;
-    ByteUnits units{*m_stream, buffer};
+    ByteUnits units{m_input, buffer};
     uint64_t placed = 0;
-    const RowEnd end = decodeRunLength(*m_stream, pendingZeros, uint64_t(count), units, placed);
+    const RowEnd end = decodeRunLength(m_input, pendingZeros, uint64_t(count), units, placed);
     streamEnded = streamEnded || end == RowEnd::Short;
     return end == RowEnd::Full || end == RowEnd::EndOfLine ? count : int64_t(placed);
 }
@@ -201,15 +215,14 @@ int64_t RLE8::EncodeUInt8(const uint8_t* buffer, int32_t count)
     return written + 2;
 }
 
-RLE4::~RLE4() = default;
 
 int64_t RLE4::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
     if (count <= 0)
         return 0;
-    NibbleUnits units{*m_stream, buffer};
+    NibbleUnits units{m_input, buffer};
     uint64_t placed = 0;
-    const RowEnd end = decodeRunLength(*m_stream, pendingZeros, 2 * uint64_t(count), units, placed);
+    const RowEnd end = decodeRunLength(m_input, pendingZeros, 2 * uint64_t(count), units, placed);
     streamEnded = streamEnded || end == RowEnd::Short;
     // A short row counts its whole bytes.
     return end == RowEnd::Full || end == RowEnd::EndOfLine ? count : int64_t(placed / 2);

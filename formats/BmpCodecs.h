@@ -7,6 +7,7 @@
 // so no stream content can make a decoder write outside its buffer.
 
 #include "formats/BaseCodec.h"
+#include "formats/CodecReadAhead.h"
 
 #include <cstdint>
 
@@ -17,8 +18,15 @@ namespace Zenfa::Document::FileFormat::Codecs {
 // a short row is acceptable).
 class RLE8 : public BaseCodec {
 public:
-    explicit RLE8(BaseReadWrite* stream) : BaseCodec(stream) {}
+    explicit RLE8(BaseReadWrite* stream) : BaseCodec(stream), m_input(stream) {}
+    // Finishes: gives the input read ahead back.
     ~RLE8() override;
+
+    // Drops the input read ahead: the caller has positioned the stream.
+    void Start() override;
+    // Gives the input read ahead and not decoded back, so that the stream stands after the last
+    // coded byte decoded.
+    uint32_t Finish() override;
 
     // One stored row of count bytes; the bytes placed.
     int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
@@ -30,13 +38,23 @@ public:
     uint64_t pendingZeros = 0;
     // The stream ended inside a row, before an end-of-bitmap escape.
     bool streamEnded = false;
+
+private:
+    CodecReadAhead m_input;
 };
 
 // 4-bit run-length coding: the machine of RLE8 counted in pixels, two to a byte, high half first.
 class RLE4 : public BaseCodec {
 public:
-    explicit RLE4(BaseReadWrite* stream) : BaseCodec(stream) {}
+    explicit RLE4(BaseReadWrite* stream) : BaseCodec(stream), m_input(stream) {}
+    // Finishes: gives the input read ahead back.
     ~RLE4() override;
+
+    // Drops the input read ahead: the caller has positioned the stream.
+    void Start() override;
+    // Gives the input read ahead and not decoded back, so that the stream stands after the last
+    // coded byte decoded.
+    uint32_t Finish() override;
 
     // One stored row of count bytes (2 x count pixels); the whole bytes filled.
     int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
@@ -45,6 +63,9 @@ public:
     uint64_t pendingZeros = 0;
     // The stream ended inside a row, before an end-of-bitmap escape.
     bool streamEnded = false;
+
+private:
+    CodecReadAhead m_input;
 };
 
 // Components selected by masks. Each shift puts the top bit of its component on bit 7 (an empty

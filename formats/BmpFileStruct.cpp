@@ -5,6 +5,7 @@
 #include "formats/FileFormatBMP.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
+#include "formats/PlaneRowBand.h"
 #include "formats/PngFileStruct.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelFormat.h"
@@ -241,7 +242,6 @@ void BmpFileStruct::readRows(PixelPlane& plane, PixelPlane* preview, uint32_t st
     const uint32_t n = format.count();
     const uint32_t fullWidth = uint32_t(plane.width());
     const uint32_t fullHeight = uint32_t(plane.height());
-    std::vector<uint8_t> row((size_t(fullWidth) * n + 3) & ~size_t(3), 0);
     const uint32_t imageHeight = Height();
     const bool topDown = height < 0;
     uint8_t alphaSeen = 0;
@@ -257,48 +257,47 @@ void BmpFileStruct::readRows(PixelPlane& plane, PixelPlane* preview, uint32_t st
         if (!last || (uint64_t(got) < LastRowPixelBytes() && (!runLength() || runLengthEnded())))
             ThrowReadError();
     };
-    auto convertRow = [&](uint32_t pixels, uint32_t stride) {
-        uint8_t* out = row.data();
+    auto convertRow = [&](uint8_t* out, uint32_t pixels, uint32_t stride) {
         for (uint32_t x = 0; x < pixels; ++x, out += n) {
             convert(raw.data(), uint64_t(x) * stride, out);
             if (hasAlpha)
                 alphaSeen |= out[n - 1];
         }
     };
-    auto store = [&](PixelPlane& target, const std::vector<uint8_t>& buffer, uint32_t y) {
-        const uint32_t w = uint32_t(target.width());
-        Zenfa::DataStorage::tSetData<PixelPlane>(target, IRect(0, int32_t(y), int32_t(w), int32_t(y + 1)),
-                                                 buffer.data(), unsigned(w * n), format);
-    };
 
+    // A damaged file throws out of here and its plane is dropped, so a band left unwritten does
+    // not matter.
+    PlaneRowBand rows(plane, format);
     if (!preview) {
         for (uint32_t k = 0; k < fullHeight; ++k) {
             const bool last = k + 1 == fullHeight;
             decodeRow(last);
-            convertRow(fullWidth, step);
-            store(plane, row, topDown ? k : fullHeight - 1 - k);
+            convertRow(rows.row(topDown ? k : fullHeight - 1 - k), fullWidth, step);
             if (!last)
                 for (uint32_t skip = 1; skip < step; ++skip)
                     decodeRow(false);
             StepProgress(steps);
         }
+        rows.flush();
     } else {
         const uint32_t f = step;
         const uint32_t smallWidth = uint32_t(preview->width());
         const uint32_t smallHeight = uint32_t(preview->height());
-        std::vector<uint8_t> smallRow((size_t(smallWidth) * n + 3) & ~size_t(3), 0);
+        PlaneRowBand smallRows(*preview, format);
         for (uint32_t i = 0; i < imageHeight; ++i) {
             decodeRow(i + 1 == imageHeight);
-            convertRow(fullWidth, 1);
-            store(plane, row, topDown ? i : imageHeight - 1 - i);
+            uint8_t* const row = rows.row(topDown ? i : imageHeight - 1 - i);
+            convertRow(row, fullWidth, 1);
             // The preview takes the rows and columns ReadImage with step f would take.
             if (i % f == 0) {
+                uint8_t* const small = smallRows.row(topDown ? i / f : smallHeight - 1 - i / f);
                 for (uint32_t j = 0; j < smallWidth; ++j)
-                    std::memcpy(smallRow.data() + size_t(j) * n, row.data() + size_t(j) * f * n, n);
-                store(*preview, smallRow, topDown ? i / f : smallHeight - 1 - i / f);
+                    std::memcpy(small + size_t(j) * n, row + size_t(j) * f * n, n);
             }
             StepProgress(steps);
         }
+        rows.flush();
+        smallRows.flush();
     }
     // No stored alpha, or a fourth byte that is 0 everywhere: the image is opaque. An alpha mask
     // that the 108- and 124-byte headers give explicitly means what it says, 0 everywhere too.

@@ -7,6 +7,7 @@
 #include "formats/BmpFileStruct.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBMP.h"
+#include "formats/PlaneRowBand.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace Zenfa::Document::FileFormat {
@@ -303,21 +305,19 @@ bool FileFormatBMP::Save(FileSaveOptionsPtr& options, ProgressData* progress)
         const PixelFormat format(gray ? grayIds : alpha ? bgraIds : bgrIds, -1);
         const uint32_t pixelBytes = format.count();
         std::vector<uint8_t> row(size_t(rowBytes), 0);
-        std::vector<uint8_t> opaque(bits == 32 && !alpha ? size_t(w) * 3 : 0);
+        // A plane without alpha is written opaque at 32 bits.
+        const bool opaque = bits == 32 && !alpha;
+        PlaneRowBandSource rows(image, format);
         int64_t written = 0;
         for (uint32_t k = 0; k < h; ++k) {
-            const int32_t yRow = int32_t(flipped ? k : h - 1 - k);
-            const IRect rect(0, yRow, int32_t(w), yRow + 1);
-            if (bits == 32 && !alpha) {
-                // A plane without alpha is written opaque.
-                Zenfa::DataStorage::tGetData<PixelPlane>(image, rect, opaque.data(), unsigned(w * 3), format);
+            const uint8_t* source = rows.row(flipped ? k : h - 1 - k);
+            if (opaque) {
                 for (uint32_t i = 0; i < w; ++i) {
-                    std::copy_n(opaque.data() + size_t(i) * 3, 3, row.data() + size_t(i) * 4);
+                    std::copy_n(source + size_t(i) * 3, 3, row.data() + size_t(i) * 4);
                     row[size_t(i) * 4 + 3] = 255;
                 }
             } else {
-                Zenfa::DataStorage::tGetData<PixelPlane>(image, rect, row.data(), unsigned(w * pixelBytes),
-                                                         format);
+                std::memcpy(row.data(), source, size_t(w) * pixelBytes);
             }
             written += bmp.EncodeUInt8(row.data(), int32_t(rowBytes));
             StepProgress(steps);

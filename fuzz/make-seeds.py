@@ -1777,6 +1777,26 @@ def svg_load(root):
         put(root, "svg_load", "lengths-%d" % i, b"\4" + text.encode())
 
 
+def svg_layers(root):
+    # Whole loads into layers: every shape builder, images, text and text on paths, groups.
+    files = {
+        "shapes": '<svg width="40" height="30"><rect x="1" y="1" width="9" height="5" rx="2"/><circle cx="5" '
+                  'cy="5" r="4"/><ellipse rx="3" ry="2"/><line x2="9" y2="9" stroke="red"/><polyline '
+                  'points="0 0 5 5 7"/><polygon points="1,1 9,1 5,9"/><path d="M0 0 Q5 9 9 0 A3 4 10 1 0 2 2Z"/></svg>',
+        "groups": '<svg width="20" height="20"><g opacity="0.5"><switch><use xlink:href="#r"/></switch></g><defs>'
+                  '<rect id="r" width="5" height="5"/></defs><svg><g/></svg></svg>',
+        "text": '<svg width="60" height="30"><path id="p" d="M0 20 L50 20"/><text x="1 9" y="12" '
+                'font-family="\'DejaVu Sans\', serif" text-decoration="underline">A <tspan dy="5" '
+                'fill="red">b</tspan></text><text><textPath xlink:href="#p" startOffset="50%" '
+                'text-anchor="middle">on</textPath></text><text transform="skewX(45)">s</text></svg>',
+        "raster": '<svg width="8" height="8"><image width="4" height="2" transform="matrix(-1 0 0 1 8 0)" '
+                  'xlink:href="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6'
+                  'fptVAAAACklEQVR4nGP4DwABAQEAGHKL0gAAAABJRU5ErkJggg=="/></svg>',
+    }
+    for name, text in files.items():
+        put(root, "svg_load", "layers-" + name, b"\0" + text.encode("utf-8"))
+
+
 def psd(width, height, channels, depth, mode, data, version=1, colour_data=b"", resources=(), layers=b""):
     out = b"8BPS" + struct.pack(">H6xHIIHH", version, channels, height, width, depth, mode)
     out += struct.pack(">I", len(colour_data)) + colour_data
@@ -1892,17 +1912,90 @@ def presets_file(root):
             element(1, "Up", [("Brightness", "25.5"), ("Contrast", "-3.0")], False),
             element(2, "Up", [("Brightness", "1.0")], False),
             element(3, "Odd", [("Brightness", "nan"), ("Contrast", "text")], False)], 3).encode(),
-        "posterize_maker": b"\x80" + doc("PosterizePreset", [
+        "posterize_maker": b"\x82" + doc("PosterizePreset", [
             element(1, "Fine", [("Sample", "4"), ("Simple", "0")]),
             element(2, "Default-like", [("Sample", "32"), ("Simple", "2")])], 2).encode(),
         "threshold_other_store": b"\x03" + doc("PosterizePreset", [element(1, "X", [("Sample", "3")])], 1).encode(),
-        "threshold_huge_size": b"\x45" + doc("ThresholdPreset", [element(1, "Mid", [("Threshold", "70")])],
+        "threshold_huge_size": b"\x43" + doc("ThresholdPreset", [element(1, "Mid", [("Threshold", "70")])],
                                              2147483647).encode(),
         "vibrance": b"\x04" + doc("VibranceSaturationPreset", [
             element(1, "Warm", [("Vibrance", "40.0"), ("Saturation", "-12.5")])], 1).encode(),
     }
     for name, data in seeds.items():
         put(root, "presets_file", name, data)
+
+
+# ---- the colour adjustment panels' presets files: selector bytes 5 to 10 ----
+
+def colour_presets_file(root):
+    def doc(root_group, presets):
+        body = "".join('<group name="%d"><item Name="%s"/><group name="PresetData">%s</group></group>'
+                       % (i + 1, name, data) for i, (name, data) in enumerate(presets))
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<Zenfa><group name="%s"><group name="presets">%s'
+                '<item size="%d"/></group></group></Zenfa>\n' % (root_group, body, len(presets))).encode()
+
+    def array(name, elements, size=None):
+        groups = "".join('<group name="%d">%s</group>' % (i + 1, "".join('<item %s="%s"/>' % kv for kv in e))
+                         for i, e in enumerate(elements))
+        return '<group name="%s">%s<item size="%d"/></group>' % (name, groups, len(elements) if size is None else size)
+
+    ranges = [[("Model", str(m)), ("Hue", "0.5"), ("Saturation", "-0.25"), ("Lightness", "0.1"), ("pH0", "-3.1"),
+               ("pH1", "nan"), ("pH2", "1e30"), ("pH3", "text")] for m in (0, 3, 6, 7, -1)]
+    points = [[("color", "RGB(0.1/0.2/0.3)"), ("opacity", "55"), ("position", "0.25"), ("colorEnabled", "true"),
+               ("opacityEnabled", "false")], [("color", "#zz"), ("opacity", "-9"), ("position", "nan")],
+              [("position", "7")]]
+    seeds = {
+        "hue_saturation": b"\x05" + doc("HueSaturationPreset", [
+            ("Ranges", array("Params", ranges)), ("Huge", array("Params", ranges[:1], 2147483647)),
+            ("Empty", array("Params", []))]),
+        "selective_colour": b"\x06" + doc("SelectiveColorPreset", [
+            ("Tones", '<item Realtive="false"/><group name="Reds"><item Cyan="0.1"/><item Black="-1"/></group>'
+                      '<group name="Neutrals"><item Yellow="words"/></group>'),
+            ("Zeros", '<item Realtive="true"/><group name="Blacks"><item Magenta="0"/></group>')]),
+        "photo_filter": b"\x07" + doc("PhotoFilterPreset", [
+            ("Cool", '<item coef_lightness="80"/><item color1="RGB(0.2/0.4/1)"/><item filterColor="12"/>'
+                     '<item preserve_luminosity="true"/><item _IsFilter="false"/>'),
+            ("Odd", '<item coef_lightness="many"/><item color1="RGB(1/2)"/><item filterColor="99"/>')]),
+        "colour_balance": b"\x08" + doc("ColorBalancePreset", [
+            ("Warm", '<item Shadows_Cyan_Red="40"/><item Highlights_Yellow_Blue="-100"/>'
+                     '<item Preserve_Luminocity="true"/>'),
+            ("Text", '<item Midtones_Magenta_Green="abc"/><item Shadows_Yellow_Blue="99999999999"/>')]),
+        "noise_map": b"\x09" + doc("GradientMapNoisePreset", [
+            ("Lab", '<item ColorModelType="2"/><item Seed="17"/><item Channel1Min="0.3"/><item Roughness="12"/>'
+                    '<item UseTransparency="true"/><item Dithering="true"/>'),
+            ("Odd", '<item ColorModelType="-5"/><item Channel2Max="inf"/><item Roughness="nan"/>')]),
+        "solid_map": b"\x0a" + doc("GradientMapSolidPreset", [
+            ("Points", '<item Smoothness="40"/><item UseAlpha="true"/><item GradientSmooth="40"/>'
+                       + array("gradientsPoints", points)),
+            ("Huge", array("gradientsPoints", points[:1], 2147483647)),
+            ("NoPoints", '<item Smoothness="text"/><item GradientSmooth="-3"/>')]),
+    }
+    for name, data in seeds.items():
+        put(root, "presets_file", name, data)
+
+
+# ---- Levels presets: selector 5, a colour model and per-channel records ----
+
+def levels_presets_file(root):
+    def preset(number, name, space, channels):
+        groups = "".join('<group name="%s">%s</group>' % (ch, "".join('<item %s="%s"/>' % kv for kv in fields))
+                         for ch, fields in channels)
+        return ('<group name="%d"><item Name="%s"/><group name="PresetData"><item ColorSpace="%s"/>'
+                '<group name="Channels">%s</group></group></group>' % (number, name, space, groups))
+
+    def doc(elements, size):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<Zenfa><group name="LevelsPreset"><group name="presets">%s'
+                '<item size="%d"/></group></group></Zenfa>\n' % ("".join(elements), size)).encode()
+
+    full = [("SrcDark", "0.1"), ("SrcLight", "0.9"), ("DstDark", "0"), ("DstLight", "1"), ("Gamma", "1.5")]
+    put(root, "presets_file", "levels_rgb", b"\x0b" + doc([
+        preset(1, "Contrast", "2", [("RGB", full), ("Red", full)]),
+        preset(2, "No model", "0", [("Green", full)]),
+        preset(3, "Identity", "2", [("Blue", [("SrcDark", "0"), ("SrcLight", "1"), ("Gamma", "1")])])], 3))
+    put(root, "presets_file", "levels_out_of_range", b"\x18" + doc([
+        preset(1, "Bad gamma", "3", [("Cyan", full), ("Black", [("SrcDark", "0.2"), ("Gamma", "12")])]),
+        preset(2, "NaN", "4", [("L", [("SrcDark", "nan")]), ("Unknown", full)]),
+        preset(3, "Text", "x", [("Gray", full)])], 3))
 
 
 # ---- SVG path data: one mode byte (0 path data, 1 path data as a file range, 2 a transform list, 3 arc numbers) ----
@@ -1941,7 +2034,7 @@ def presets_file_curves(root):
 
     bent = channel("Red", [("0", "0"), ("0.4", "0.6"), ("1", "1")])
     seeds = {
-        "curves": b"\x05" + doc([
+        "curves": b"\x0c" + doc([
             preset(1, "Bent", "2", [bent, channel("(None)", [("0", "0.1"), ("1", "0.9")])]),
             preset(2, "Pen", "3", [channel("Cyan", table=("0", "0.5", "1"))]),
             preset(3, "Nowhere", "0", [bent]),
@@ -1980,8 +2073,8 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, svg_path, lut_seeds, colour_stroke_seeds, curve_model,
-                 presets_file_curves):
+                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds, svg_layers, levels_presets_file,
+                 curve_model, presets_file_curves):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -1,13 +1,20 @@
-// Bytes as a ".presets" file of one of the adjustment panels' stores (the first byte modulo 6
-// picks the store) through every reader of the store: listing the names, loading, importing with each clash
+// Bytes as a ".presets" file of one of the adjustment panels' stores (the first byte picks the
+// store) through every reader of the store: listing the names, loading, importing with each clash
 // rule and with delete-all, and exporting what was kept. Whatever the bytes, nothing crashes and
 // no entry of the store ever equals the adjustment's defaults.
 
 #include "frame/SettingsMap.h"
 #include "frame/SettingsXML.h"
+#include "panels/adjustments/Adj_HueSaturationUI.h"
+#include "panels/adjustments/Adj_LevelsUI.h"
 #include "panels/adjustments/AdjustmentPreset.h"
+#include "panels/adjustments/ColorBalanceUI.h"
 #include "panels/adjustments/CurvesPanelModel.h"
+#include "panels/adjustments/GradientMapNoiseUI.h"
+#include "panels/adjustments/GradientMapSolidUI.h"
 #include "panels/adjustments/PanelRecords.h"
+#include "panels/adjustments/PhotoFilterUI.h"
+#include "panels/adjustments/SelectiveColorUI.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -25,7 +32,8 @@ using namespace Zenfa::Document;
 
 std::unique_ptr<Presets> makeStore(std::uint8_t selector)
 {
-    switch (selector % 6) {
+    // The two high bits are the load and import flags; the rest picks the store.
+    switch ((selector & 0x3F) % 13) {
     case 0:
         return std::make_unique<PresetsStore<BlackAndWhiteRecord>>();
     case 1:
@@ -36,6 +44,20 @@ std::unique_ptr<Presets> makeStore(std::uint8_t selector)
         return std::make_unique<PresetsStore<ThresholdRecord>>();
     case 4:
         return std::make_unique<PresetsStore<VibranceSaturationRecord>>();
+    case 5:
+        return std::make_unique<PresetsStore<HueSaturationRecord>>();
+    case 6:
+        return std::make_unique<PresetsStore<SelectiveColorRecord>>();
+    case 7:
+        return std::make_unique<PresetsStore<PhotoFilterRecord>>();
+    case 8:
+        return std::make_unique<PresetsStore<ColorBalanceRecord>>();
+    case 9:
+        return std::make_unique<PresetsStore<GradientMapNoiseRecord>>();
+    case 10:
+        return std::make_unique<PresetsStore<GradientMapSolidRecord>>();
+    case 11:
+        return std::make_unique<PresetsStore<LevelsRecord>>();
     default:
         return std::make_unique<Presets_Adj_CurvesUI>();
     }

@@ -35,6 +35,9 @@ packages=(
   # Independent appliers and bakers of 3D LUT files for the LUT tests (ffmpeg's lut3d and lut1d
   # filters, OpenColorIO's ociobakelut); the product never runs them.
   ffmpeg opencolorio-tools
+  # rsvg-convert, an independent SVG renderer that the SVG reader's pictures are compared with;
+  # the product never runs it.
+  librsvg2-bin
   # GSL's natural cubic spline as the curve model's oracle; the product never links it.
   libgsl-dev
 )

@@ -97,6 +97,10 @@ void Adjustment_HueSaturation::sParams::Load(const SettingsGroupRO& group)
     SettingsArrayRO array(group, QStringLiteral("Params"));
     for (int n = 0; n < array.size(); ++n) {
         array.setArrayIndex(n);
+        // The reading ends at the first element with nothing stored, so that a count from a file
+        // larger than its elements cannot make the load unbounded.
+        if (!array.exists())
+            return;
         const int model = array.value(QStringLiteral("Model"), 0).toInt();
         if (model < 0 || model > 6)
             return;

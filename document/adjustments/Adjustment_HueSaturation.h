@@ -38,7 +38,7 @@ public:
         bool IsEqual(const sParams& other) const;
         void Save(SettingsGroupRW& group) const;
         // Not reset first: entries that no element names keep their values; a "Model" outside
-        // 0..6 ends the reading.
+        // 0..6, or an element with nothing stored, ends the reading.
         void Load(const SettingsGroupRO& group);
     };
 

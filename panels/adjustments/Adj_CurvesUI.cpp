@@ -1,10 +1,9 @@
 #include "panels/adjustments/Adj_CurvesUI.h"
 
-#include "frame/Locations.h"
+#include "document/adjustments/Adjustment_Levels.h"
 #include "frame/SignalsBlocker.h"
 #include "panels/adjustments/PanelForm.h"
 #include "pixels/PixelPlane.h"
-#include "platform/Alert.h"
 #include "styles/StyleIcons.h"
 #include "widgets/CurvesWidget.h"
 #include "widgets/GradientWidget.h"
@@ -15,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +31,7 @@ using Zenfa::GUI::RangeGradientSlider;
 namespace {
 
 constexpr float kEpsilon = 1e-6f;
+const QString kAutoSettings = QStringLiteral("Filters/Parameters/Curves");
 
 QToolButton* toolButton(QWidget* parent, const char* name, const char* icon)
 {
@@ -52,7 +53,10 @@ std::pair<float, float> endsOf(const CurvesChannelData* record)
 
 } // namespace
 
-Adj_CurvesUI::Adj_CurvesUI(AdjustLayer* layer) : m_edit(layer) {}
+Adj_CurvesUI::Adj_CurvesUI(AdjustLayer* layer) : m_edit(layer)
+{
+    m_auto.SetDefaults();
+}
 
 Adj_CurvesUI::~Adj_CurvesUI()
 {
@@ -188,6 +192,9 @@ void Adj_CurvesUI::InitUI(bool withDefaults)
           static_cast<QAbstractButton*>(m_btnSmooth)})
         connect(b, &QAbstractButton::clicked, this, &Adj_CurvesUI::OnCurvesBoxMode);
     connect(m_slRange, &RangeGradientSlider::valueChanged, this, &Adj_CurvesUI::OnCurvesSliderChanged);
+    connect(m_curveBox, &CurvesWidget::Resized, this, &Adj_CurvesUI::OnCurveBoxUpdateBackground);
+    connect(m_btnAuto, &QPushButton::clicked, this, &Adj_CurvesUI::OnAutoBtns);
+    connect(m_btnAutoOptions, &QPushButton::clicked, this, &Adj_CurvesUI::OnAutoBtns);
 }
 
 void Adj_CurvesUI::retranslate()
@@ -235,6 +242,8 @@ void Adj_CurvesUI::showPreset(const QString& name)
 void Adj_CurvesUI::start(WorkSpace* WS)
 {
     m_masked = WS ? WS->WorkingChannels() & DataStorage::ColorChannelsSet : 0;
+    // The correction's settings are read when first needed.
+    m_auto.Algorithm = 0;
     m_edit.BeginEdit(WS);
     InitUI(true);
     if (const Adjustment_Curves* own = m_edit.LayerAdjustment())
@@ -252,26 +261,31 @@ void Adj_CurvesUI::start(WorkSpace* WS)
 
 void Adj_CurvesUI::SetHistogramSource(const DataStorage::PixelPlane* plane)
 {
-    if (!plane || plane->width() <= 0 || plane->height() <= 0) {
-        m_histograms.clear();
+    if (!plane || plane->width() <= 0 || plane->height() <= 0)
+        m_histograms.Clear();
+    else if (m_histograms.Empty())
+        m_histograms.Compute(*plane, m_masked);
+    else
         return;
-    }
-    if (!m_histograms.empty())
+    UpdateBackground();
+}
+
+void Adj_CurvesUI::UpdateBackground()
+{
+    if (!m_curveBox)
         return;
-    ChannelSet ids = m_masked;
-    if (exactly(DataStorage::RgbSet) || exactly(DataStorage::CmykSet))
-        ids |= DataStorage::channelBit(DataStorage::HistogramData::SumChannel);
-    if (!ids)
-        return;
-    DataStorage::HistogramData data;
-    data.setChannels(ids);
-    data.compute(*plane, nullptr);
-    for (int i = 0; i < data.count(); ++i) {
-        DataStorage::Histogram h = data.histogram(i);
-        if (h.channel == DataStorage::HistogramData::SumChannel)
-            h.setChannel(0);
-        m_histograms.push_back(h);
-    }
+    const int fw = m_curveBox->frameWidth();
+    const QSize size(m_curveBox->width() - 2 * fw, m_curveBox->height() - 2 * fw);
+    const QImage picture = size.isEmpty()
+                               ? QImage()
+                               : m_histograms.Picture(m_channel, size, ChannelColor(m_channel, 0.3), false);
+    m_curveBox->SetBackground(QPixmap::fromImage(picture));
+}
+
+void Adj_CurvesUI::OnCurveBoxUpdateBackground()
+{
+    m_histograms.DropPictures();
+    UpdateBackground();
 }
 
 void Adj_CurvesUI::ParamsToUI()
@@ -360,6 +374,7 @@ void Adj_CurvesUI::OnChannelsChanged(int index)
     if (!m_cbChannel || index < 0)
         return;
     m_channel = m_cbChannel->itemData(index).toInt();
+    UpdateBackground();
     ParamsToUI();
     emit DefferedUpdateIfClipped();
 }
@@ -427,8 +442,8 @@ void Adj_CurvesUI::accept(bool ok)
     m_channel = -1;
     // A commit that leaves only identity curves records no command.
     CurvesChannels remaining = m_edit.params.Channels;
-    NormalizeCurvesChannels(m_masked, remaining);
-    DropIdentityCurves(remaining);
+    NormalizeChannelMap(m_masked, remaining);
+    RemoveIdentityRecords(remaining);
     const bool wasRecording = recording;
     if (remaining.empty())
         recording = false;
@@ -459,6 +474,7 @@ void Adj_CurvesUI::Preset_Activated(const QString& name)
             preset = store->Find(name);
     m_edit.params.Channels = preset ? static_cast<const sPreset&>(*preset).params.Channels : CurvesChannels();
     chooseCurrentChannel();
+    UpdateBackground();
     ParamsToUI();
     emit DefferedUpdate();
 }
@@ -466,19 +482,49 @@ void Adj_CurvesUI::Preset_Activated(const QString& name)
 void Adj_CurvesUI::Preset_GetParams(Presets::Preset::ptr_t& preset)
 {
     auto* made = new sPreset(m_edit.params);
-    NormalizeCurvesChannels(m_masked, made->params.Channels);
-    DropIdentityCurves(made->params.Channels);
+    NormalizeChannelMap(m_masked, made->params.Channels);
+    RemoveIdentityRecords(made->params.Channels);
     made->params.ColorSpace = made->params.Channels.empty() ? 0 : colourModel();
     preset = Presets::Preset::ptr_t(made);
 }
 
 void Adj_CurvesUI::Preset_Validate(bool silence, const Presets::Preset* preset, bool& valid)
 {
-    valid = preset && static_cast<const sPreset*>(preset)->params.ColorSpace == colourModel();
-    if (!valid && !silence)
-        Zenfa::Platform::showAlert(
-            Zenfa::Platform::AlertIcon::Critical, Zenfa::makerName(),
-            QCoreApplication::translate("DocumentFilters", "Incompatible Color Space"));
+    valid = preset &&
+            PresetColorSpaceFits(silence, static_cast<const sPreset*>(preset)->params.ColorSpace, m_masked);
+}
+
+void Adj_CurvesUI::OnAutoBtns()
+{
+    if (m_auto.Algorithm == 0)
+        LoadAutoParams(m_auto, kAutoSettings);
+    QObject* from = sender();
+    if (from == m_btnAuto) {
+        QMetaObject::invokeMethod(this, "OnGetAutoLevelsParams", Qt::DirectConnection);
+        return;
+    }
+    if (from != m_btnAutoOptions)
+        return;
+    RunAutoOptions(this, m_auto, m_edit.params.Channels, kAutoSettings, [this] { ParamsToUI(); });
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnGetAutoLevelsParams()
+{
+    // Without histograms (an empty merged image) there is nothing to correct from.
+    if (m_histograms.Empty())
+        return;
+    const auto* dialog = qobject_cast<const ACCOptionsDlg*>(sender());
+    std::map<int, LevelsChannelData> levels;
+    AutoColorCorrection(dialog ? dialog->params : m_auto, m_masked, m_histograms.List(), levels);
+    // Each corrected channel becomes the line through its two end points; the gamma is not used.
+    m_edit.params.Channels.clear();
+    for (const auto& [id, l] : levels)
+        m_edit.params.Channels[id] =
+            CurvesChannelData{true, {{l.SrcDark, l.DstDark}, {l.SrcLight, l.DstLight}}, {}};
+    ParamsToUI();
+    showPreset(QStringLiteral("Custom"));
+    emit DefferedUpdate();
 }
 
 } // namespace Zenfa::Document

@@ -6,6 +6,7 @@
 #include "document/Scriptable.h"
 #include "panels/adjustments/AdjustmentPanel.h"
 #include "panels/adjustments/CurvesPanelModel.h"
+#include "panels/adjustments/HistogramList.h"
 #include "pixels/HistogramData.h"
 
 #include <vector>
@@ -40,7 +41,8 @@ public:
     // The merged image's histograms: one per colour channel of the masked set, and the composite
     // (channel 0) on exactly RGB or CMYK documents. Counted once; an empty image clears them.
     void SetHistogramSource(const DataStorage::PixelPlane* plane);
-    const std::vector<DataStorage::Histogram>& Histograms() const { return m_histograms; }
+    const std::vector<DataStorage::Histogram>& Histograms() const { return m_histograms.List(); }
+    void UpdateBackground();
 
 signals:
     void DefferedUpdate();
@@ -57,6 +59,9 @@ public slots:
     void OnCurvesBoxMode();
     void OnCurveBoxChanged(int curve);
     void OnCurvesSliderChanged(int handle, float value);
+    void OnCurveBoxUpdateBackground();
+    void OnAutoBtns();
+    void OnGetAutoLevelsParams();
     void SetCustomPreset();
     void Preset_Activated(const QString& name);
     void Preset_GetParams(Zenfa::Document::Presets::Preset::ptr_t& preset);
@@ -73,7 +78,8 @@ private:
     void showPreset(const QString& name);
 
     Edit m_edit;
-    std::vector<DataStorage::Histogram> m_histograms;
+    HistogramList m_histograms;
+    ACCParams m_auto;
     DataStorage::ChannelSet m_masked = 0;
     int m_channel = -1;
     QComboBox* m_cbChannel = nullptr;

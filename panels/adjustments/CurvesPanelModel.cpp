@@ -36,28 +36,6 @@ QColor ChannelColor(int id, double alpha)
     }
 }
 
-void DropIdentityCurves(CurvesChannels& channels)
-{
-    for (auto i = channels.begin(); i != channels.end();)
-        i = i->second.isIdentity() ? channels.erase(i) : std::next(i);
-}
-
-void NormalizeCurvesChannels(DataStorage::ChannelSet set, CurvesChannels& channels)
-{
-    if (set == 0)
-        return;
-    const auto composite = channels.find(0);
-    if (composite != channels.end() && !composite->second.isIdentity()) {
-        for (int id = 1; id < 32; ++id)
-            if (set & DataStorage::channelBit(std::uint32_t(id)))
-                channels.emplace(id, CurvesChannelData());
-        return;
-    }
-    if (composite != channels.end())
-        channels.erase(composite);
-    DropIdentityCurves(channels);
-}
-
 bool SameCurvesChannels(const CurvesChannels& a, const CurvesChannels& b)
 {
     return sameChannelRecords(a, b);

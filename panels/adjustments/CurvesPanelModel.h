@@ -1,11 +1,11 @@
 #pragma once
 // What the Curves panel knows of channels and presets beside its form: the editor curve and the
-// colour of each channel id, the normalisation of a channel map before it reaches the adjustment
-// or a preset, and the Curves preset (a channel map and the colour model it was made for) with
+// colour of each channel id, and the Curves preset (a channel map and the colour model it was made for) with
 // its process-wide store "Curves".
 
 #include "document/adjustments/Adjustment_Curves.h"
 #include "panels/adjustments/AdjustmentPreset.h"
+#include "panels/adjustments/ChannelMapRules.h"
 #include "pixels/DataTypes.h"
 
 #include <QColor>
@@ -23,14 +23,6 @@ int CurveIndex(DataStorage::ChannelSet masked, int id);
 
 // The colour of a channel's curve (alpha 1) and histogram (alpha 0.3).
 QColor ChannelColor(int id, double alpha);
-
-// A composite that is not identity gives every channel of the set without a record an identity
-// record; otherwise the composite and then every identity record are dropped. An empty set
-// changes nothing.
-void NormalizeCurvesChannels(DataStorage::ChannelSet set, CurvesChannels& channels);
-
-// Drops every identity record.
-void DropIdentityCurves(CurvesChannels& channels);
 
 // The same ids in order with records within 1e-6 of each other.
 bool SameCurvesChannels(const CurvesChannels& a, const CurvesChannels& b);
@@ -51,7 +43,7 @@ struct CurvesRecord {
     static void Write(Adjustment& a, const Params& p)
     {
         a.Channels = p.Channels;
-        NormalizeCurvesChannels(p.Masked, a.Channels);
+        NormalizeChannelMap(p.Masked, a.Channels);
     }
     static void Save(const Params& p, SettingsGroupRW& group);
     static void Load(Params& p, const SettingsGroupRO& group);

@@ -259,6 +259,8 @@ TEST(BmpCodecs, DecodeTable)
             row.resize(c.rows[r].size());
             EXPECT_EQ(row, c.rows[r]);
         }
+        // The run-length codecs read ahead: finishing gives back what they did not decode.
+        codec->Finish();
         EXPECT_EQ(source.buffer.pos(), c.endPosition);
     }
 }
@@ -330,12 +332,13 @@ TEST(BmpCodecs, EncodeTable)
 }
 
 // Rows of long runs mixed with noise survive encoding and decoding, row after row through one
-// stream.
+// stream of several read-ahead blocks, so that runs, stretches and end-of-line escapes meet the
+// blocks' ends; finishing after any row leaves the stream right after that row's bytes.
 TEST(BmpCodecs, RandomRowsRoundTrip)
 {
     std::mt19937 random(74);
     std::vector<std::vector<uint8_t>> rows;
-    for (int r = 0; r < 60; ++r) {
+    for (int r = 0; r < 1500; ++r) {
         std::vector<uint8_t> row(size_t(1 + random() % 900));
         size_t i = 0;
         while (i < row.size()) {
@@ -349,22 +352,33 @@ TEST(BmpCodecs, RandomRowsRoundTrip)
         rows.push_back(row);
     }
     QByteArray encoded;
+    std::vector<int64_t> ends;
     {
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
         BaseReadWrite stream(&buffer, 0x4949);
         Codecs::RLE8 codec(&stream);
         int64_t total = 0;
-        for (const auto& row : rows)
+        for (const auto& row : rows) {
             total += codec.EncodeUInt8(row.data(), int32_t(row.size()));
+            ends.push_back(total);
+        }
         EXPECT_EQ(total, encoded.size());
     }
-    Source source(encoded);
-    Codecs::RLE8 decoder(&source.stream);
-    for (const auto& row : rows) {
-        std::vector<uint8_t> out(row.size());
-        ASSERT_EQ(decoder.DecodeUInt8(out.data(), int32_t(out.size())), int64_t(row.size()));
-        ASSERT_EQ(out, row);
+    ASSERT_GT(encoded.size(), 3 * int(CodecReadAhead::Block));
+    // Bytes after the rows that the codec reads ahead but must give back.
+    encoded.append(QByteArray(100, '\x07'));
+    for (const size_t count : {size_t(1), size_t(137), size_t(301), size_t(1000), rows.size()}) {
+        SCOPED_TRACE(count);
+        Source source(encoded);
+        Codecs::RLE8 decoder(&source.stream);
+        for (size_t r = 0; r < count; ++r) {
+            const auto& row = rows[r];
+            std::vector<uint8_t> out(row.size());
+            ASSERT_EQ(decoder.DecodeUInt8(out.data(), int32_t(out.size())), int64_t(row.size()));
+            ASSERT_EQ(out, row) << r;
+        }
+        decoder.Finish();
+        EXPECT_EQ(source.buffer.pos(), ends[count - 1]);
     }
-    EXPECT_EQ(source.buffer.pos(), encoded.size());
 }

@@ -904,6 +904,30 @@ TEST(BmpReader, PreviewsAndThumbnails)
     }
 }
 
+// Files taller and wider than a tile read every pixel where the file puts it, in both row orders
+// and at the odd sizes that leave partial tiles at the right and the bottom.
+TEST(BmpReader, TallFilesReadEveryPixelInPlace)
+{
+    ensureApplication();
+    const int w = 70, h = 203;
+    for (int sign : {1, -1}) {
+        SCOPED_TRACE(sign);
+        const Loaded loaded = load(patterned(w, h * sign).bytes());
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        QByteArray expected(w * h * 4, '\0');
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int stored = sign > 0 ? h - 1 - y : y;
+                char* p = expected.data() + (y * w + x) * 4;
+                p[0] = char(stored);
+                p[1] = char(x >> 8 | stored << 3);
+                p[2] = char(x);
+                p[3] = char(255);
+            }
+        EXPECT_EQ(rgbaOf(loaded.plane), expected);
+    }
+}
+
 // Every failure leaves its message; LoadPlane logs its catch.
 TEST(BmpReader, FailureMessages)
 {
@@ -1130,6 +1154,45 @@ TEST(BmpWriter, IndependentReadersAndRoundTrips)
         expectSameRgba(rgbaOf(loaded.plane), expected, exact, "our reader");
         expectSameRgba(convertRgba(path), expected, exact, "ImageMagick");
     }
+}
+
+// Planes taller and wider than a tile come back as they were, every row in its place, in both row
+// orders and at every bit depth the writer offers.
+TEST(BmpWriter, TallPlanesRoundTrip)
+{
+    ensureApplication();
+    struct Case {
+        const char* name;
+        uint32_t channels;
+        int colorModel;
+        uint32_t available;
+    };
+    const Case cases[] = {
+        {"gray", 0x2, 1, 0},
+        {"24 bits", 0x1C, 2, 0},
+        {"32 bits with alpha", 0x201C, 2, 0x04},
+        {"32 bits without alpha", 0x1C, 2, 0x04},
+    };
+    for (const Case& c : cases)
+        for (bool flipped : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (flipped ? ", flipped" : ""));
+            const PixelPlane image = makePlane(c.channels, 70, 203);
+            SaveRequest request;
+            request.colorModel = c.colorModel;
+            request.available = c.available;
+            request.flipped = flipped;
+            if (c.available && !(c.channels & 0x2000))
+                request.bits = 32;
+            const Saved saved = save(image, request);
+            ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+            const Loaded loaded = load(saved.bytes);
+            ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+            QByteArray expected = rgbaOf(image);
+            if (!(c.channels & 0x2000))
+                for (int i = 3; i < expected.size(); i += 4)
+                    expected[i] = char(255);
+            EXPECT_EQ(rgbaOf(loaded.plane), expected);
+        }
 }
 
 // Gray with alpha is written as the 8-bit gray file the record asks for: the save checks report

@@ -329,6 +329,17 @@ TEST(Adjustment_HueSaturation, SavesLoadsAndCompares)
     EXPECT_EQ(seven.Params.Entries[2].Hue, 0.0f);
     // Missing points keep the entry's values.
     EXPECT_EQ(seven.Params.Entries[1].pH0, HS().Params.Entries[1].pH0);
+    // A stored count far beyond the elements ends at the first missing one, at once.
+    map.setValue(QStringLiteral("Huge/HueSaturation/Params/size"), 2147483647);
+    map.setValue(QStringLiteral("Huge/HueSaturation/Params/1/Model"), 4);
+    map.setValue(QStringLiteral("Huge/HueSaturation/Params/1/Lightness"), 0.25);
+    map.setValue(QStringLiteral("Huge/HueSaturation/Params/3/Model"), 5);
+    map.setValue(QStringLiteral("Huge/HueSaturation/Params/3/Lightness"), 0.5);
+    HS huge;
+    huge.Load(SettingsGroupRO(&map, QStringLiteral("Huge")));
+    EXPECT_EQ(huge.Params.Entries[4].Lightness, 0.25f);
+    EXPECT_EQ(huge.Params.Entries[5].Lightness, 0.0f);
+    EXPECT_TRUE(huge.Params.Entries[0].isNeutral());
     seven.Reset();
     EXPECT_TRUE(seven.IsEqual(HS()));
     std::unique_ptr<Adjustment> copy(greens.Clone());

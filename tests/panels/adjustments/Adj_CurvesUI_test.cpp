@@ -24,12 +24,13 @@ using Zenfa::Style::ZenfaStyle;
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 [[maybe_unused]] const bool kPanelsRegistered = (Zenfa::Document::RegisterPanels(), true);
 
-using namespace adjscene;
+using namespace vftest;
 using Zenfa::GUI::CurvesWidget;
 using Zenfa::GUI::RangeGradientSlider;
 
@@ -171,6 +172,31 @@ TEST_F(CurvesPanelTest, HistogramsOfTheMergedImage)
     }
 }
 
+TEST_F(CurvesPanelTest, AutoMakesTwoPointLines)
+{
+    Open o(curves({{3, kBent}}));
+    QSignalSpy updates(o.panel.get(), &Adj_CurvesUI::DefferedUpdate);
+    o.child<QPushButton>("btnAuto")->click();
+    EXPECT_GE(updates.count(), 1);
+    const CurvesChannels& m = o.panel->WorkingChannels();
+    ASSERT_FALSE(m.empty());
+    for (const auto& [id, r] : m) {
+        EXPECT_TRUE(id == 0 || (id >= 2 && id <= 4)) << id;
+        EXPECT_TRUE(r.SplineMode) << id;
+        EXPECT_EQ(r.Points.size(), 2u) << id;
+    }
+    // The ramp ends at 240 of 255: the correction stretches it, so the lines are not identity.
+    EXPECT_TRUE(std::any_of(m.begin(), m.end(), [](const auto& e) { return !e.second.isIdentity(); }));
+    EXPECT_EQ(o.child<Zenfa::Document::PresetsUI>("Presets")->Combo()->currentText(),
+              QStringLiteral("Custom"));
+    // Without histograms nothing is corrected.
+    const PixelPlane empty;
+    o.panel->SetHistogramSource(&empty);
+    const CurvesChannels before = m;
+    o.child<QPushButton>("btnAuto")->click();
+    EXPECT_TRUE(SameCurvesChannels(o.panel->WorkingChannels(), before));
+}
+
 TEST_F(CurvesPanelTest, AnEditorDragIsOneUndoStep)
 {
     Open o(curves());
@@ -237,8 +263,9 @@ TEST_F(CurvesPanelTest, RecordsTheCommandOnlyWhenCurvesRemain)
         // Either way the change is one undo step.
         EXPECT_EQ(o.scene.undoSteps(), 1u);
         EXPECT_EQ(log.size(), c.commands);
-        if (!log.empty())
+        if (!log.empty()) {
             EXPECT_EQ(log[0], "SetAdjustLayerParams");
+        }
     }
 }
 

@@ -2,13 +2,19 @@
 // the command it records, what each control writes into the working record, what the panels show
 // of stored values, the Threshold histogram picture and the preset bar driven by keys.
 
-#include "AdjustmentScene.h"
 #include "panels/adjustments/Adj_BlackAndWhiteUI.h"
 #include "panels/adjustments/Adj_BrightnessContrastUI.h"
+#include "panels/adjustments/Adj_HueSaturationUI.h"
 #include "panels/adjustments/Adj_PosterizeUI.h"
 #include "panels/adjustments/Adj_ThresholdUI.h"
 #include "panels/adjustments/Adj_VibranceSaturationUI.h"
+#include "panels/adjustments/ColorBalanceUI.h"
+#include "panels/adjustments/GradientMapNoiseUI.h"
+#include "panels/adjustments/GradientMapSolidUI.h"
+#include "panels/adjustments/PhotoFilterUI.h"
+#include "panels/adjustments/SelectiveColorUI.h"
 
+#include "AdjustmentScene.h"
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
@@ -56,12 +62,13 @@ using Zenfa::Style::ZenfaStyle;
 using namespace Zenfa;
 using namespace Zenfa::Document;
 using namespace Zenfa::DataStorage;
+using vftest::adjustedDocument;
+using vftest::kAlphaBit;
+using vftest::Scene;
 using Zenfa::GUI::Param;
 using Zenfa::GUI::ParamDbl;
 
 namespace {
-
-using namespace adjscene;
 
 // One panel kind: its adjustment, a user change of a control (and the change back), and the
 // stored value that change shows in.
@@ -118,6 +125,46 @@ const std::vector<Kind>& kinds()
          },
          [](const Adjustment& a) { return as<Adjustment_VibranceSaturation>(a).Saturation; }, 0.0, -40.5,
          "SetAdjustLayerParams/VibranceSaturation/Saturation"},
+        {"Hue/Saturation", [] { return Adjustment::ptr_t(new Adjustment_HueSaturation); },
+         [](QWidget& p, bool back) {
+             p.findChild<Param*>(QStringLiteral("paramSaturation"))->SetValue(back ? 0 : 40);
+         },
+         [](const Adjustment& a) {
+             return double(as<Adjustment_HueSaturation>(a).Params.Entries[0].Saturation);
+         },
+         0.0, double(0.4f), "SetAdjustLayerParams/HueSaturation/Params/1/Saturation"},
+        {"Selective Colour", [] { return Adjustment::ptr_t(new Adjustment_SelectiveColor); },
+         [](QWidget& p, bool back) {
+             p.findChild<Param*>(QStringLiteral("paramCyan"))->SetValue(back ? 0 : 25);
+         },
+         [](const Adjustment& a) { return double(as<Adjustment_SelectiveColor>(a).Params.Ranges[0].Cyan); },
+         0.0, 0.25, "SetAdjustLayerParams/SelectiveColor/Reds/Cyan"},
+        {"Photo Filter", [] { return Adjustment::ptr_t(new Adjustment_PhotoFilter); },
+         [](QWidget& p, bool back) {
+             p.findChild<Param*>(QStringLiteral("vCoefLightness"))->SetValue(back ? 50 : 70);
+         },
+         [](const Adjustment& a) { return double(as<Adjustment_PhotoFilter>(a).Params.coef_lightness); }, 50,
+         70, "SetAdjustLayerParams/PhotoFilter/coef_lightness"},
+        {"Colour Balance", [] { return Adjustment::ptr_t(new Adjustment_ColorBalance); },
+         [](QWidget& p, bool back) {
+             p.findChild<Param*>(QStringLiteral("ap_mg2"))->SetValue(back ? 0 : 30);
+         },
+         [](const Adjustment& a) {
+             return double(as<Adjustment_ColorBalance>(a).Params.Midtones_Magenta_Green);
+         },
+         0, 30, "SetAdjustLayerParams/ColorBalance/Midtones_Magenta_Green"},
+        {"Noise Gradient Map", [] { return Adjustment::ptr_t(new Adjustment_GradientMapNoise); },
+         [](QWidget& p, bool back) {
+             p.findChild<Param*>(QStringLiteral("vRoughness"))->SetValue(back ? 50 : 20);
+         },
+         [](const Adjustment& a) { return double(as<Adjustment_GradientMapNoise>(a).Params.Roughness); }, 50,
+         20, "SetAdjustLayerParams/GradientMapNoise/Roughness"},
+        {"Solid Gradient Map", [] { return Adjustment::ptr_t(new Adjustment_GradientMapSolid); },
+         [](QWidget& p, bool back) {
+             p.findChild<Param*>(QStringLiteral("vSmoothness"))->SetValue(back ? 100 : 40);
+         },
+         [](const Adjustment& a) { return double(as<Adjustment_GradientMapSolid>(a).Params.Smoothness); },
+         100, 40, "SetAdjustLayerParams/GradientMapSolid/Smoothness"},
     };
     return list;
 }

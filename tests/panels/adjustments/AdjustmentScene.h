@@ -1,6 +1,6 @@
 #pragma once
-// A small workspace for the adjustment panels' tests: a 16 x 8 document of one colour model whose
-// background's colour channels ramp from left to right, under one adjustment layer (id 2).
+// A small workspace for the adjustment panel tests: a document of a gradient background under one
+// adjustment layer, with the undo steps and the rendered composite it ends in.
 
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
@@ -17,14 +17,14 @@
 #include <functional>
 #include <vector>
 
-namespace adjscene {
+namespace vftest {
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
 using namespace Zenfa::DataStorage;
 
-inline constexpr std::uint32_t kAdjust = 2;
-inline constexpr ChannelSet kAlphaBit = 1u << ChannelAlpha;
+constexpr std::uint32_t kAdjust = 2;
+constexpr ChannelSet kAlphaBit = 1u << ChannelAlpha;
 
 // A raster layer whose colour channels hold value(x, y) in every channel of colours.
 inline Layer::ptr_t rasterLayer(ChannelSet colours, ISize size,
@@ -54,6 +54,7 @@ inline Layer::ptr_t rasterLayer(ChannelSet colours, ISize size,
     return Layer::ptr_t(layer);
 }
 
+// A document of the colour channels given: a gradient background under the adjustment layer.
 inline DocumentData::ptr_t adjustedDocument(const Adjustment::ptr_t& adjustment, ChannelSet colours = RgbSet)
 {
     DocumentData::ptr_t d(new DocumentData);
@@ -115,4 +116,4 @@ struct Scene {
     WorkSpace ws;
 };
 
-} // namespace adjscene
+} // namespace vftest

@@ -98,7 +98,7 @@ TEST(CurvesPanelModel, Normalisation)
     };
     for (const Case& c : cases) {
         CurvesChannels m = c.in;
-        NormalizeCurvesChannels(c.set, m);
+        NormalizeChannelMap(c.set, m);
         EXPECT_EQ(keys(m), c.out) << c.name;
         // Records that were there stay as they were; added ones are identity splines.
         for (const auto& [id, r] : m) {
