@@ -10,6 +10,7 @@
 
 #include <QColor>
 
+#include <array>
 #include <map>
 
 namespace Zenfa::Document {
@@ -23,6 +24,26 @@ int CurveIndex(DataStorage::ChannelSet masked, int id);
 
 // The colour of a channel's curve (alpha 1) and histogram (alpha 0.3).
 QColor ChannelColor(int id, double alpha);
+
+// A picked colour as channel values 0..1 by channel id (0 unused).
+using PickedValues = std::array<float, 13>;
+
+// The black (or white) point of a pick: every channel it acts on by the colour model gets the
+// spline from its first point (at the picked value, at most 0.937) to its last point (kept, and at
+// least 0.063 further), or for the white point from its first point (kept, and at least 0.063
+// before) to its last point (at the picked value, at least 0.063). An exactly RGB document's
+// composite becomes the identity line.
+void ApplyEndPoint(bool black, DataStorage::ChannelSet masked, int current, const PickedValues& v,
+                   CurvesChannels& channels);
+
+// The gray point of a pick on an exactly RGB or CMYK document: each channel's curve keeps its end
+// points and gets a middle point at half height where the power curve through the picked colour's
+// root mean square puts it; black and white picks give no middle point.
+void ApplyGrayPoint(DataStorage::ChannelSet masked, const PickedValues& v, CurvesChannels& channels);
+
+// The input of the add-point eyedropper's point: the current channel's value, or for the
+// composite the root mean square of the colour channels (cyan, magenta and yellow on CMYK).
+float AddPointInput(DataStorage::ChannelSet masked, int current, const PickedValues& v);
 
 // The same ids in order with records within 1e-6 of each other.
 bool SameCurvesChannels(const CurvesChannels& a, const CurvesChannels& b);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
+#include <tuple>
 #include <vector>
 
 using namespace Zenfa;
@@ -109,6 +112,145 @@ TEST(CurvesPanelModel, Normalisation)
                 EXPECT_TRUE(r.SplineMode && r.isIdentity()) << c.name << " " << id;
         }
     }
+}
+
+PickedValues picked(std::initializer_list<std::pair<int, float>> values)
+{
+    PickedValues v{};
+    for (const auto& [id, x] : values)
+        v[std::size_t(id)] = x;
+    return v;
+}
+
+::testing::AssertionResult lineIs(const CurvesChannels& m, int id, float x0, float x1)
+{
+    const auto i = m.find(id);
+    if (i == m.end())
+        return ::testing::AssertionFailure() << "no record " << id;
+    const std::vector<CurvePoint>& p = i->second.Points;
+    if (!i->second.SplineMode || p.size() != 2 || std::fabs(p[0].X - x0) > 1e-6f || p[0].Y != 0.0f ||
+        std::fabs(p[1].X - x1) > 1e-6f || p[1].Y != 1.0f)
+        return ::testing::AssertionFailure()
+               << "record " << id << " is not (" << x0 << ", 0) - (" << x1 << ", 1)";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(CurvesPanelModel, BlackAndWhitePoints)
+{
+    const ChannelSet rgb = DataStorage::RgbSet, cmyk = DataStorage::CmykSet, lab = DataStorage::LabSet;
+    struct Case {
+        const char* name;
+        bool black;
+        ChannelSet set;
+        int current;
+        PickedValues v;
+        CurvesChannels start;
+        // id, first X, last X for every record expected afterwards.
+        std::vector<std::tuple<int, float, float>> lines;
+    };
+    const Case cases[] = {
+        {"black 0.95 stops at 0.937",
+         true,
+         rgb,
+         2,
+         picked({{2, 0.95f}, {3, 0.95f}, {4, 0.95f}}),
+         {},
+         {{0, 0, 1}, {2, 0.937f, 1}, {3, 0.937f, 1}, {4, 0.937f, 1}}},
+        {"white 0.02 stops at 0.063",
+         false,
+         rgb,
+         0,
+         picked({{2, 0.02f}, {3, 0.5f}, {4, 0.7f}}),
+         {},
+         {{0, 0, 1}, {2, 0, 0.063f}, {3, 0, 0.5f}, {4, 0, 0.7f}}},
+        {"black after white pushes the last point away",
+         true,
+         rgb,
+         2,
+         picked({{2, 0.5f}, {3, 0.1f}, {4, 0.1f}}),
+         {{2, spline({{0, 0}, {0.52f, 1}})}, {3, spline({{0, 0}, {0.6f, 1}})}},
+         {{0, 0, 1}, {2, 0.5f, 0.563f}, {3, 0.1f, 0.6f}, {4, 0.1f, 1}}},
+        {"a bent composite is reset",
+         true,
+         rgb,
+         0,
+         picked({{2, 0.2f}, {3, 0.2f}, {4, 0.2f}}),
+         {{0, kBent}},
+         {{0, 0, 1}, {2, 0.2f, 1}, {3, 0.2f, 1}, {4, 0.2f, 1}}},
+        {"CMYK with Black current: Black only, from ink",
+         true,
+         cmyk,
+         8,
+         picked({{5, 0.3f}, {8, 0.75f}}),
+         {},
+         {{8, 0.25f, 1}}},
+        {"CMYK ink 1 puts the first point at 0",
+         true,
+         cmyk,
+         0,
+         picked({{5, 1}, {6, 1}, {7, 1}, {8, 1}}),
+         {},
+         {{5, 0, 1}, {6, 0, 1}, {7, 0, 1}}},
+        {"CMYK ink 0 puts it at 0.937",
+         true,
+         cmyk,
+         6,
+         picked({}),
+         {},
+         {{5, 0.937f, 1}, {6, 0.937f, 1}, {7, 0.937f, 1}}},
+        {"Lab uses L on the a curve", true, lab, 10, picked({{9, 0.4f}, {10, 0.9f}}), {}, {{10, 0.4f, 1}}},
+        {"gray: the current channel",
+         false,
+         DataStorage::GraySet,
+         1,
+         picked({{1, 0.8f}}),
+         {},
+         {{1, 0, 0.8f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurvesChannels m = c.start;
+        ApplyEndPoint(c.black, c.set, c.current, c.v, m);
+        EXPECT_EQ(m.size(), c.lines.size());
+        for (const auto& [id, x0, x1] : c.lines)
+            EXPECT_TRUE(lineIs(m, id, x0, x1));
+    }
+}
+
+TEST(CurvesPanelModel, GrayPoint)
+{
+    CurvesChannels m;
+    ApplyGrayPoint(DataStorage::RgbSet, picked({{2, 0.5f}, {3, 0.5f}, {4, 0.5f}}), m);
+    ASSERT_EQ(keys(m), (std::vector<int>{2, 3, 4}));
+    for (const auto& [id, r] : m) {
+        ASSERT_EQ(r.Points.size(), 3u) << id;
+        EXPECT_NEAR(r.Points[1].X, 0.5f, 1e-6f) << id;
+        EXPECT_FLOAT_EQ(r.Points[1].Y, 0.5f) << id;
+    }
+    // Black and white picks give no middle point.
+    for (float v : {0.0f, 1.0f}) {
+        CurvesChannels ends;
+        ApplyGrayPoint(DataStorage::RgbSet, picked({{2, v}, {3, v}, {4, v}}), ends);
+        for (const auto& entry : ends)
+            EXPECT_EQ(entry.second.Points.size(), 2u) << v;
+    }
+    // A warm pick bends red below the middle input and blue above it, between the kept ends.
+    CurvesChannels warm{{2, spline({{0.1f, 0}, {0.9f, 1}})}};
+    ApplyGrayPoint(DataStorage::RgbSet, picked({{2, 0.7f}, {3, 0.5f}, {4, 0.3f}}), warm);
+    EXPECT_FLOAT_EQ(warm.at(2).Points.front().X, 0.1f);
+    EXPECT_FLOAT_EQ(warm.at(2).Points.back().X, 0.9f);
+    EXPECT_GT(warm.at(2).Points[1].X, 0.5f);
+    EXPECT_LT(warm.at(4).Points[1].X, 0.5f);
+}
+
+TEST(CurvesPanelModel, AddPointInput)
+{
+    const PickedValues v = picked({{2, 0.3f}, {3, 0.6f}, {4, 0.9f}, {5, 0.2f}, {6, 0.4f}, {7, 0.4f}, {8, 1}});
+    EXPECT_FLOAT_EQ(AddPointInput(DataStorage::RgbSet, 3, v), 0.6f);
+    EXPECT_NEAR(AddPointInput(DataStorage::RgbSet, 0, v), std::sqrt((0.09f + 0.36f + 0.81f) / 3), 1e-6f);
+    // Black does not count in the CMYK composite.
+    EXPECT_NEAR(AddPointInput(DataStorage::CmykSet, 0, v), std::sqrt((0.04f + 0.16f + 0.16f) / 3), 1e-6f);
+    EXPECT_EQ(AddPointInput(DataStorage::LabSet, 0, v), 0.0f);
 }
 
 TEST(CurvesPanelModel, PresetEqualityAndDefaults)
