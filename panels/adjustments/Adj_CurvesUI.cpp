@@ -1,8 +1,10 @@
 #include "panels/adjustments/Adj_CurvesUI.h"
 
+#include "display/FastViewport.h"
 #include "document/adjustments/Adjustment_Levels.h"
 #include "frame/SignalsBlocker.h"
 #include "panels/adjustments/PanelForm.h"
+#include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "styles/StyleIcons.h"
 #include "widgets/CurvesWidget.h"
@@ -19,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zenfa::Document {
@@ -53,7 +56,7 @@ std::pair<float, float> endsOf(const CurvesChannelData* record)
 
 } // namespace
 
-Adj_CurvesUI::Adj_CurvesUI(AdjustLayer* layer) : m_edit(layer)
+Adj_CurvesUI::Adj_CurvesUI(AdjustLayer* layer) : m_edit(layer), m_droppers(this)
 {
     m_auto.SetDefaults();
 }
@@ -193,6 +196,13 @@ void Adj_CurvesUI::InitUI(bool withDefaults)
         connect(b, &QAbstractButton::clicked, this, &Adj_CurvesUI::OnCurvesBoxMode);
     connect(m_slRange, &RangeGradientSlider::valueChanged, this, &Adj_CurvesUI::OnCurvesSliderChanged);
     connect(m_curveBox, &CurvesWidget::Resized, this, &Adj_CurvesUI::OnCurveBoxUpdateBackground);
+    for (QToolButton* b : {m_btnWhitePoint, m_btnBlackPoint, m_btnAddPoint})
+        connect(b, &QToolButton::clicked, this, &Adj_CurvesUI::OnEyeDropperBtns);
+    if (composite)
+        connect(m_btnGrayPoint, &QToolButton::clicked, this, &Adj_CurvesUI::OnEyeDropperBtns);
+    connect(&m_droppers.Tool(), &DataView::EyeDropperTool::mousePress, this, &Adj_CurvesUI::OnClickColor);
+    connect(&m_droppers.Tool(), &DataView::EyeDropperTool::colorSelected, this, &Adj_CurvesUI::OnSelectColor);
+    connect(&m_droppers.Tool(), &DataView::EyeDropperTool::mouseRelease, this, &Adj_CurvesUI::OnReleaseColor);
     connect(m_btnAuto, &QPushButton::clicked, this, &Adj_CurvesUI::OnAutoBtns);
     connect(m_btnAutoOptions, &QPushButton::clicked, this, &Adj_CurvesUI::OnAutoBtns);
 }
@@ -261,6 +271,7 @@ void Adj_CurvesUI::start(WorkSpace* WS)
 
 void Adj_CurvesUI::SetHistogramSource(const DataStorage::PixelPlane* plane)
 {
+    m_droppers.SetSource(plane ? *plane : DataStorage::PixelPlane());
     if (!plane || plane->width() <= 0 || plane->height() <= 0)
         m_histograms.Clear();
     else if (m_histograms.Empty())
@@ -398,6 +409,9 @@ void Adj_CurvesUI::OnCurvesBoxMode()
             button->setChecked(true);
         return;
     }
+    // Pen curves take no picks: an eyedropper that is on is switched off.
+    if (!spline)
+        switchEyeDropperOff();
     record.SplineMode = spline;
     UpdateControls();
     const int i = curveOf(m_channel);
@@ -440,6 +454,7 @@ void Adj_CurvesUI::OnLayerInvalidate()
 void Adj_CurvesUI::accept(bool ok)
 {
     m_channel = -1;
+    switchEyeDropperOff();
     // A commit that leaves only identity curves records no command.
     CurvesChannels remaining = m_edit.params.Channels;
     NormalizeChannelMap(m_masked, remaining);
@@ -492,6 +507,91 @@ void Adj_CurvesUI::Preset_Validate(bool silence, const Presets::Preset* preset, 
 {
     valid = preset &&
             PresetColorSpaceFits(silence, static_cast<const sPreset*>(preset)->params.ColorSpace, m_masked);
+}
+
+void Adj_CurvesUI::switchEyeDropperOff()
+{
+    QAbstractButton* active = m_droppers.ActiveButton();
+    DataView::ImageWindow* window = m_edit.workspace ? m_edit.workspace->LinkedImageWindow() : nullptr;
+    if (!active)
+        return;
+    // The button's own path: unchecked, the window's tool back and the popup's "IgnoreWidget"
+    // cleared, so that it never names a window that may be gone.
+    if (window)
+        m_droppers.Toggle(active, window);
+    else
+        m_droppers.GiveBack(window);
+}
+
+void Adj_CurvesUI::OnEyeDropperBtns()
+{
+    m_droppers.Toggle(qobject_cast<QAbstractButton*>(sender()),
+                      m_edit.workspace ? m_edit.workspace->LinkedImageWindow() : nullptr);
+}
+
+bool Adj_CurvesUI::pickedValues(const DataStorage::ColorExchange& color, PickedValues& values) const
+{
+    WorkSpace* ws = m_edit.workspace;
+    if (!ws || !ws->InTransaction() || m_edit.finished || !m_droppers.ActiveButton() || m_channel < 0)
+        return false;
+    const ChannelSet set = colourModel() == 4 ? ChannelSet(DataStorage::LabSet) : m_masked;
+    if (!set)
+        return false;
+    const DataStorage::PixelFormat format(set, -3);
+    float pixel[DataStorage::PixelFormat::MaxEntries] = {};
+    color.toPixel(format, Zenfa::CMM::cProfile::ptr_t(), pixel);
+    values.fill(0.0f);
+    for (int id = 1; id <= 12; ++id) {
+        const std::uint32_t k = format.index(std::uint32_t(id));
+        if (k != DataStorage::PixelFormat::NoIndex) {
+            const float v = pixel[k];
+            values[std::size_t(id)] = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+        }
+    }
+    return true;
+}
+
+void Adj_CurvesUI::OnClickColor(DataStorage::ColorExchange color, IPoint point)
+{
+    PickedValues v;
+    if (!pickedValues(color, v))
+        return;
+    QAbstractButton* active = m_droppers.ActiveButton();
+    if (active == m_btnBlackPoint || active == m_btnWhitePoint) {
+        ApplyEndPoint(active == m_btnBlackPoint, m_masked, m_channel, v, m_edit.params.Channels);
+    } else if (active == m_btnGrayPoint) {
+        ApplyGrayPoint(m_masked, v, m_edit.params.Channels);
+    } else if (active == m_btnAddPoint) {
+        m_pressRow = point.y;
+        m_pointIn = AddPointInput(m_masked, m_channel, v);
+        m_pointOut = m_curveBox->ValueAt(m_pointIn);
+        m_curveBox->SetCurvePoint(m_pointIn, m_pointOut);
+    }
+    showPreset(QStringLiteral("Custom"));
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnSelectColor(DataStorage::ColorExchange color, IPoint point)
+{
+    PickedValues v;
+    WorkSpace* ws = m_edit.workspace;
+    if (!pickedValues(color, v) || m_droppers.ActiveButton() != m_btnAddPoint || !ws->LinkedImageWindow())
+        return;
+    const GPU::FastViewport* viewport = ws->LinkedImageWindow()->GetActiveViewport();
+    const int h = viewport ? viewport->GetSize().height : 0;
+    if (h <= 0)
+        return;
+    const float d = float(std::clamp(point.y - m_pressRow, -h, h)) / float(h);
+    m_curveBox->SetCurvePoint(m_pointIn, m_pointOut - d);
+    showPreset(QStringLiteral("Custom"));
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnReleaseColor()
+{
+    m_droppers.ReactivatePopup();
 }
 
 void Adj_CurvesUI::OnAutoBtns()

@@ -6,6 +6,7 @@
 #include "document/Scriptable.h"
 #include "panels/adjustments/AdjustmentPanel.h"
 #include "panels/adjustments/CurvesPanelModel.h"
+#include "panels/adjustments/EyeDropperSwitch.h"
 #include "panels/adjustments/HistogramList.h"
 #include "pixels/HistogramData.h"
 
@@ -43,6 +44,7 @@ public:
     void SetHistogramSource(const DataStorage::PixelPlane* plane);
     const std::vector<DataStorage::Histogram>& Histograms() const { return m_histograms.List(); }
     void UpdateBackground();
+    EyeDropperSwitch& EyeDroppers() { return m_droppers; }
 
 signals:
     void DefferedUpdate();
@@ -60,6 +62,10 @@ public slots:
     void OnCurveBoxChanged(int curve);
     void OnCurvesSliderChanged(int handle, float value);
     void OnCurveBoxUpdateBackground();
+    void OnEyeDropperBtns();
+    void OnClickColor(Zenfa::DataStorage::ColorExchange color, Zenfa::IPoint point);
+    void OnSelectColor(Zenfa::DataStorage::ColorExchange color, Zenfa::IPoint point);
+    void OnReleaseColor();
     void OnAutoBtns();
     void OnGetAutoLevelsParams();
     void SetCustomPreset();
@@ -76,9 +82,16 @@ private:
     void chooseCurrentChannel();
     void setSliderFromCurve(const CurvesChannelData* record);
     void showPreset(const QString& name);
+    void switchEyeDropperOff();
+    // The pick as channel values 0..1, NaN as 0; false when the edit takes no pick.
+    bool pickedValues(const DataStorage::ColorExchange& color, PickedValues& values) const;
 
     Edit m_edit;
     HistogramList m_histograms;
+    EyeDropperSwitch m_droppers;
+    int m_pressRow = 0;
+    float m_pointIn = 0.0f;
+    float m_pointOut = 0.0f;
     ACCParams m_auto;
     DataStorage::ChannelSet m_masked = 0;
     int m_channel = -1;

@@ -5,6 +5,7 @@
 #include "AdjustmentScene.h"
 #include "panels/PanelRegistry.h"
 #include "panels/adjustments/Adj_CurvesUI.h"
+#include "view/ImageWindow.h"
 
 #include "support/PointerScript.h"
 #include "support/StyleFixture.h"
@@ -195,6 +196,77 @@ TEST_F(CurvesPanelTest, AutoMakesTwoPointLines)
     const CurvesChannels before = m;
     o.child<QPushButton>("btnAuto")->click();
     EXPECT_TRUE(SameCurvesChannels(o.panel->WorkingChannels(), before));
+}
+
+ColorExchange rgb(float r, float g, float b)
+{
+    ColorExchange c(ColorExchange::KindRGB);
+    c.setComponent(0, r);
+    c.setComponent(1, g);
+    c.setComponent(2, b);
+    return c;
+}
+
+TEST_F(CurvesPanelTest, EyedroppersPickIntoTheCurves)
+{
+    Open o(curves());
+    Zenfa::DataView::ImageWindow window;
+    Zenfa::DataView::EyeDropperTool previous;
+    window.SetTool(&previous);
+    o.scene.ws.SetImageWindow(&window);
+    const auto pick = [&](const char* button, const ColorExchange& colour) {
+        auto* b = o.child<QToolButton>(button);
+        b->click();
+        EXPECT_EQ(window.GetTool(), &o.panel->EyeDroppers().Tool());
+        emit o.panel->EyeDroppers().Tool().mousePress(colour, IPoint(0, 10));
+        b->click();
+        EXPECT_EQ(window.GetTool(), &previous);
+    };
+    // A neutral gray adds the middle point (0.5, 0.5) to red, green and blue.
+    pick("btnGrayPoint", rgb(0.5f, 0.5f, 0.5f));
+    ASSERT_EQ(keys(o.panel->WorkingChannels()), (std::vector<int>{2, 3, 4}));
+    for (const auto& [id, r] : o.panel->WorkingChannels()) {
+        ASSERT_EQ(r.Points.size(), 3u) << id;
+        EXPECT_NEAR(r.Points[1].X, 0.5f, 1e-3f) << id;
+        EXPECT_NEAR(r.Points[1].Y, 0.5f, 1e-6f) << id;
+    }
+    // The black point moves every first point; the composite stays the line.
+    pick("btnBlackPoint", rgb(0.2f, 0.2f, 0.2f));
+    EXPECT_NEAR(o.panel->WorkingChannels().at(2).Points.front().X, 0.2f, 1e-3f);
+    EXPECT_EQ(o.panel->WorkingChannels().at(2).Points.size(), 2u);
+    EXPECT_TRUE(o.panel->WorkingChannels().at(0).isIdentity());
+    EXPECT_EQ(o.child<Zenfa::Document::PresetsUI>("Presets")->Combo()->currentText(),
+              QStringLiteral("Custom"));
+
+    // The add point on green, then a drag: no viewport in this window, so the drag changes nothing.
+    o.channel->setCurrentIndex(2);
+    auto* add = o.child<QToolButton>("btnAddPoint");
+    add->click();
+    emit o.panel->EyeDroppers().Tool().mousePress(rgb(0.1f, 0.6f, 0.3f), IPoint(0, 10));
+    const std::vector<CurvePoint>& green = o.panel->WorkingChannels().at(3).Points;
+    ASSERT_EQ(green.size(), 3u);
+    EXPECT_NEAR(green[1].X, 0.6f, 1e-3f);
+    emit o.panel->EyeDroppers().Tool().colorSelected(rgb(0.1f, 0.6f, 0.3f), IPoint(0, 40));
+    EXPECT_EQ(o.panel->WorkingChannels().at(3).Points.size(), 3u);
+
+    // Pen mode switches the eyedropper off: the window gets its tool back, the button is off.
+    o.child<QToolButton>("btnPenMode")->click();
+    EXPECT_FALSE(add->isChecked());
+    EXPECT_EQ(window.GetTool(), &previous);
+    EXPECT_EQ(o.panel->EyeDroppers().ActiveButton(), nullptr);
+    // Picks without an active eyedropper change nothing.
+    const CurvesChannels before = o.panel->WorkingChannels();
+    emit o.panel->EyeDroppers().Tool().mousePress(rgb(0.9f, 0.9f, 0.9f), IPoint(0, 0));
+    EXPECT_TRUE(SameCurvesChannels(o.panel->WorkingChannels(), before));
+
+    // accept gives the tool back too.
+    o.child<QToolButton>("btnSplineMode")->click();
+    o.child<QToolButton>("btnWhitePoint")->click();
+    ASSERT_EQ(window.GetTool(), &o.panel->EyeDroppers().Tool());
+    o.accept(true);
+    EXPECT_EQ(window.GetTool(), &previous);
+    o.scene.ws.SetImageWindow(nullptr);
+    window.SetTool(nullptr);
 }
 
 TEST_F(CurvesPanelTest, AnEditorDragIsOneUndoStep)
