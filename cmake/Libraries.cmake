@@ -79,7 +79,7 @@ vf_library(vf_workspace FOLDER workspace
 # filter's working images over the workspace.
 vf_library(vf_panels FOLDER panels
   PUBLIC vf_document vf_frame_base vf_pixels vf_view vf_workspace
-  PRIVATE vf_application vf_compositing vf_formats vf_platform vf_resources vf_style_colors vf_styles vf_widgets)
+  PRIVATE vf_application vf_compositing vf_display vf_formats vf_platform vf_resources vf_style_colors vf_styles vf_widgets)
 vf_library(vf_workimages FOLDER workimages
   PUBLIC vf_pixels
   PRIVATE vf_application vf_document vf_frame_base vf_workspace)

@@ -2122,7 +2122,7 @@ def levels_presets_file(root):
         preset(1, "Contrast", "2", [("RGB", full), ("Red", full)]),
         preset(2, "No model", "0", [("Green", full)]),
         preset(3, "Identity", "2", [("Blue", [("SrcDark", "0"), ("SrcLight", "1"), ("Gamma", "1")])])], 3))
-    put(root, "presets_file", "levels_out_of_range", b"\x17" + doc([
+    put(root, "presets_file", "levels_out_of_range", b"\x18" + doc([
         preset(1, "Bad gamma", "3", [("Cyan", full), ("Black", [("SrcDark", "0.2"), ("Gamma", "12")])]),
         preset(2, "NaN", "4", [("L", [("SrcDark", "nan")]), ("Unknown", full)]),
         preset(3, "Text", "x", [("Gray", full)])], 3))
@@ -2142,6 +2142,59 @@ def svg_path(root):
     put(root, "svg_path", "arc-0", b"\3" + struct.pack("<6d", 30, 10, 5, 0, 0, 20) + b"\3")
 
 
+def presets_file_curves(root):
+    def channel(name, points=(), table=()):
+        xml = '<group name="%s"><item SplineMode="%s"/>' % (name, "false" if table else "true")
+        if points:
+            xml += '<group name="Points">%s<item size="%d"/></group>' % ("".join(
+                '<group name="%d"><item X="%s"/><item Y="%s"/></group>' % (i + 1, x, y)
+                for i, (x, y) in enumerate(points)), len(points))
+        if table:
+            xml += '<group name="Curves">%s<item size="%d"/></group>' % ("".join(
+                '<group name="%d"><item M="%s"/></group>' % (i + 1, m) for i, m in enumerate(table)), len(table))
+        return xml + "</group>"
+
+    def preset(number, name, space, channels):
+        return ('<group name="%d"><item Name="%s"/><item ColorSpace="%s"/><group name="Channels">%s</group>'
+                '</group>' % (number, name, space, "".join(channels)))
+
+    def doc(elements):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<Zenfa><group name="CurvesPreset"><group name="presets">'
+                '%s<item size="%d"/></group></group></Zenfa>\n' % ("".join(elements), len(elements)))
+
+    bent = channel("Red", [("0", "0"), ("0.4", "0.6"), ("1", "1")])
+    seeds = {
+        "curves": b"\x0c" + doc([
+            preset(1, "Bent", "2", [bent, channel("(None)", [("0", "0.1"), ("1", "0.9")])]),
+            preset(2, "Pen", "3", [channel("Cyan", table=("0", "0.5", "1"))]),
+            preset(3, "Nowhere", "0", [bent]),
+            preset(4, "Odd", "x", [channel("Blue", [("0.5", "nan"), ("2", "0")]), channel("Nope", [("0", "1")])]),
+            preset(5, "Lines", "2", [channel("Green", [("0", "0"), ("1", "1")])]),
+        ]).encode(),
+    }
+    for name, data in seeds.items():
+        put(root, "presets_file", name, data)
+
+
+def curve_model(root):
+    def seed(width, height, points, mode=0, table=b""):
+        body = struct.pack("<HHB", width - 3, height - 3, len(points))
+        body += b"".join(struct.pack("<ff", x, y) for x, y in points)
+        return body + bytes([mode]) + table
+
+    nan = float("nan")
+    seeds = {
+        "line": seed(256, 256, [(0, 0), (1, 1)]),
+        "bent": seed(256, 256, [(0, 0), (0.6, 0.4), (1, 1)], table=bytes(range(256)) * 2),
+        "equal-x": seed(300, 200, [(0.5, 0.2), (0.5, 0.8), (0.2, 0.1)]),
+        "nan": seed(64, 64, [(nan, 0.5), (0.5, nan), (2.0, -1.0)]),
+        "wide": seed(4096, 3, [(0.1, 0.9), (0.9, 0.1)], mode=1, table=b"\xff\x7f\0\0" * 64),
+        "empty": seed(3, 3, []),
+    }
+    for name, data in seeds.items():
+        put(root, "curve_model", name, data)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -2150,7 +2203,8 @@ def main():
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_layers, psd_descriptor, psd_engine_data,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds, svg_layers, levels_presets_file):
+                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds, svg_layers, levels_presets_file,
+                 curve_model, presets_file_curves):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -9,6 +9,7 @@
 #include "panels/adjustments/Adj_LevelsUI.h"
 #include "panels/adjustments/AdjustmentPreset.h"
 #include "panels/adjustments/ColorBalanceUI.h"
+#include "panels/adjustments/CurvesPanelModel.h"
 #include "panels/adjustments/GradientMapNoiseUI.h"
 #include "panels/adjustments/GradientMapSolidUI.h"
 #include "panels/adjustments/PanelRecords.h"
@@ -32,7 +33,7 @@ using namespace Zenfa::Document;
 std::unique_ptr<Presets> makeStore(std::uint8_t selector)
 {
     // The two high bits are the load and import flags; the rest picks the store.
-    switch ((selector & 0x3F) % 12) {
+    switch ((selector & 0x3F) % 13) {
     case 0:
         return std::make_unique<PresetsStore<BlackAndWhiteRecord>>();
     case 1:
@@ -55,8 +56,10 @@ std::unique_ptr<Presets> makeStore(std::uint8_t selector)
         return std::make_unique<PresetsStore<GradientMapNoiseRecord>>();
     case 10:
         return std::make_unique<PresetsStore<GradientMapSolidRecord>>();
-    default:
+    case 11:
         return std::make_unique<PresetsStore<LevelsRecord>>();
+    default:
+        return std::make_unique<Presets_Adj_CurvesUI>();
     }
 }
 

@@ -32,14 +32,4 @@ std::vector<float> naturalSplineSecondDerivatives(const std::vector<CurvePoint>&
     return s;
 }
 
-float naturalSplineSegmentValue(const CurvePoint& a, const CurvePoint& b, float sa, float sb, float t)
-{
-    const float u = b.X - t;
-    const float w = t - a.X;
-    const float h = b.X - a.X;
-    const float ca = 6.0f * a.Y - h * h * sa;
-    const float cb = 6.0f * b.Y - h * h * sb;
-    return (w * cb + (u * ca + (u * u * u * sa + w * w * w * sb))) / (h * 6.0f);
-}
-
 } // namespace Zenfa::DataStorage

@@ -42,6 +42,8 @@ packages=(
   # An independent reader of PSD and PSB files for the PSD format's tests, run as a program; the
   # product never runs or links it.
   python3-psd-tools
+  # GSL's natural cubic spline as the curve model's oracle; the product never links it.
+  libgsl-dev
 )
 
 missing=()

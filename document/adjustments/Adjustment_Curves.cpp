@@ -245,11 +245,10 @@ Adjustment_Curves* Adjustment_Curves::Clone() const
     return new Adjustment_Curves(*this);
 }
 
-void Adjustment_Curves::Save(SettingsGroupRW& group) const
+void saveCurvesChannels(const std::map<int, CurvesChannelData>& records, SettingsGroupRW& group)
 {
-    SettingsGroupRW curves(group, QStringLiteral("Curves"));
-    SettingsGroupRW channels(curves, QStringLiteral("Channels"));
-    for (const auto& [id, r] : Channels) {
+    SettingsGroupRW channels(group, QStringLiteral("Channels"));
+    for (const auto& [id, r] : records) {
         if (r.isIdentity())
             continue;
         SettingsGroupRW g(channels, QString::fromLatin1(channelIdName(std::uint32_t(id))));
@@ -272,10 +271,9 @@ void Adjustment_Curves::Save(SettingsGroupRW& group) const
     }
 }
 
-void Adjustment_Curves::Load(const SettingsGroupRO& group)
+void loadCurvesChannels(std::map<int, CurvesChannelData>& records, const SettingsGroupRO& group)
 {
-    const SettingsGroupRO curves(group, QStringLiteral("Curves"));
-    const SettingsGroupRO channels(curves, QStringLiteral("Channels"));
+    const SettingsGroupRO channels(group, QStringLiteral("Channels"));
     const auto unit = [](float v) { return v >= 0.0f && v <= 1.0f; };
     for (const QString& name : channels.childGroups()) {
         const SettingsGroupRO g(channels, name);
@@ -300,8 +298,19 @@ void Adjustment_Curves::Load(const SettingsGroupRO& group)
         }
         if (r.isIdentity())
             continue;
-        Channels[int(channelIdFromName(QString::fromLatin1(name.toLatin1())))] = r;
+        records[int(channelIdFromName(QString::fromLatin1(name.toLatin1())))] = r;
     }
+}
+
+void Adjustment_Curves::Save(SettingsGroupRW& group) const
+{
+    SettingsGroupRW curves(group, QStringLiteral("Curves"));
+    saveCurvesChannels(Channels, curves);
+}
+
+void Adjustment_Curves::Load(const SettingsGroupRO& group)
+{
+    loadCurvesChannels(Channels, SettingsGroupRO(group, QStringLiteral("Curves")));
 }
 
 bool Adjustment_Curves::IsApplicable(int colourModel) const

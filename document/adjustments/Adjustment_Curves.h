@@ -69,7 +69,8 @@ public:
 };
 
 template <class T>
-using CurvesProcessing = DataStorage::ElementwiseProcessing<CurvesKernel, DataStorage::typeCodeOf<T>(), DataStorage::typeCodeOf<T>()>;
+using CurvesProcessing = DataStorage::ElementwiseProcessing<CurvesKernel, DataStorage::typeCodeOf<T>(),
+                                                            DataStorage::typeCodeOf<T>()>;
 
 using CurvesTables = std::map<int, Zenfa::IntrusivePtr<DataStorage::CurvesLUT_Base>>;
 
@@ -100,6 +101,12 @@ public:
 
     std::map<int, CurvesChannelData> Channels;
 };
+
+// The channel map format, shared with the Curves preset: a group "Channels" under group with one
+// subgroup per non-identity record, named by channel. Loading adds or replaces records; a bad
+// value cuts only the list it appears in, and a record that reads as identity is skipped.
+void saveCurvesChannels(const std::map<int, CurvesChannelData>& records, SettingsGroupRW& group);
+void loadCurvesChannels(std::map<int, CurvesChannelData>& records, const SettingsGroupRO& group);
 
 bool curvesTablesOutdated(const CurvesTables& tables, const std::map<int, CurvesChannelData>& records);
 // Rebuilds the tables of element type T from the records with the table size n (0: default);

@@ -115,6 +115,14 @@ def disabled_tool(x, y):
     return 5.5 <= d <= 7.5 or (d <= 7.5 and segment(x, y, 4, 14, 14, 4, 2))
 
 
+def pen(x, y):
+    # A pencil from its point at the hot spot (2, 19) up to the right, with a band near its end.
+    shaft = segment(x, y, 5, 16, 17, 4, 4)
+    point = segment(x, y, 2, 19, 5, 16, 2)
+    band = segment(x, y, 16, 5, 19, 2, 4)
+    return shaft or point or band
+
+
 def loupe_frame():
     """The eyedropper loupe's frame, 125 x 125 around the centre pixel: thin dark circles on the
     rims of the two rings (radii 34, 48 and 60) with a light line beside each, and the ring
@@ -159,6 +167,7 @@ def main():
 
         "move_select_16x16.png": move_select,
         "disabled_tool.png": disabled_tool,
+        "pen_cursor.png": pen,
     }
     for name, inside in images.items():
         path = os.path.join(HERE, name)

@@ -102,6 +102,33 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Spline Mode</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Pen Mode</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Input levels</source>
