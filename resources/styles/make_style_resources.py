@@ -762,6 +762,16 @@ BUTTON_ICONS = {
     "DocumentFilters/black-eyedropper": (16, eyedropper("#000000")),
     "DocumentFilters/gray-eyedropper": (16, eyedropper("#808080")),
     "DocumentFilters/white-eyedropper": (16, eyedropper("#ffffff")),
+    # The curves panel's eyedropper that adds the picked tone as a point: a plain pipette and a
+    # plus.
+    "DocumentFilters/point-eyedropper": (16, eyedropper("F") + [p("M3 6.5h7M6.5 3v7", LINE.replace('"2"', '"1.8"'))]),
+    # The curves panel's modes: a spline through two knots, and a pencil drawing a freehand line.
+    "DocumentFilters/Curves/spline_mode": (16, [p("M3 20C9 20 8 4 21 4"),
+                                                '<circle cx="8.2" cy="14.5" r="2.2" fill="F" stroke="I" stroke-width="1.6"/>',
+                                                '<circle cx="15.8" cy="7.5" r="2.2" fill="F" stroke="I" stroke-width="1.6"/>']),
+    "DocumentFilters/Curves/pen_mode": (16, [p("M2 21c3-3 4 1 7-2", LINE.replace('"2"', '"1.6"')),
+                                             p("M10 17l1-4 8-8 3 3-8 8z", 'fill="F" stroke="I" stroke-width="1.6" '
+                                                                        'stroke-linejoin="round"')]),
     # The undo history's checkpoints: a flag on its pole.
     "components/checkpoint": (16, [p("M6 21V3"), p("M6 4h12l-3 4 3 4H6", 'fill="F" stroke="I" stroke-width="2" '
                                                                         'stroke-linejoin="round"')]),

@@ -59,6 +59,33 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Spline Mode</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Pen Mode</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_HueSaturation</name>
     <message>
         <source>Master</source>
@@ -99,33 +126,6 @@
     <message>
         <source>Lighness</source>
         <translation>Lighness</translation>
-    </message>
-</context>
-<context>
-    <name>Adj_CurvesUIClass</name>
-    <message>
-        <source>Channel</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>Spline Mode</source>
-        <translation>Spline Mode</translation>
-    </message>
-    <message>
-        <source>Pen Mode</source>
-        <translation>Pen Mode</translation>
-    </message>
-    <message>
-        <source>Smooth</source>
-        <translation>Smooth</translation>
-    </message>
-    <message>
-        <source>Auto</source>
-        <translation>Auto</translation>
-    </message>
-    <message>
-        <source>Options...</source>
-        <translation>Options...</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,33 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Channel</source>
+        <translation>Couche</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Mode spline</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Mode crayon</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Lisser</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_HueSaturation</name>
     <message>
         <source>Master</source>
@@ -105,7 +132,7 @@
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Input levels</source>
-        <translation>Niveaux d'entrée</translation>
+        <translation>Niveaux d&apos;entrée</translation>
     </message>
     <message>
         <source>Channel</source>
@@ -365,7 +392,7 @@
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Couleur actuelle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Vous pouvez définir la couleur actuelle (de base) dans la boîte de dialogue &lt;b&gt;Sélectionner une couleur&lt;/b&gt; ainsi que dans les panneaux &lt;b&gt;Couleur&lt;/b&gt;, &lt;b&gt;Nuancier&lt;/b&gt; et &lt;b&gt;Roue chromatique&lt;/b&gt;.&lt;br&gt;Vous pouvez aussi prélever la couleur avec l'outil &lt;b&gt;Pipette&lt;/b&gt;.</translation>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Couleur actuelle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Vous pouvez définir la couleur actuelle (de base) dans la boîte de dialogue &lt;b&gt;Sélectionner une couleur&lt;/b&gt; ainsi que dans les panneaux &lt;b&gt;Couleur&lt;/b&gt;, &lt;b&gt;Nuancier&lt;/b&gt; et &lt;b&gt;Roue chromatique&lt;/b&gt;.&lt;br&gt;Vous pouvez aussi prélever la couleur avec l&apos;outil &lt;b&gt;Pipette&lt;/b&gt;.</translation>
     </message>
 </context>
 <context>
@@ -1356,7 +1383,7 @@
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur la plaque de couleur pour définir la couleur de l'ombre dans la boîte de sélection des couleurs.</translation>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur la plaque de couleur pour définir la couleur de l&apos;ombre dans la boîte de sélection des couleurs.</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
@@ -1614,7 +1641,7 @@
     </message>
     <message>
         <source>Underwater</source>
-        <translation>Sous l'eau</translation>
+        <translation>Sous l&apos;eau</translation>
     </message>
     <message>
         <source>Form</source>

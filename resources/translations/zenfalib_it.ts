@@ -59,6 +59,33 @@
     </message>
 </context>
 <context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Channel</source>
+        <translation>Canale</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Modalità spline</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Modalità matita</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smussa</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opzioni...</translation>
+    </message>
+</context>
+<context>
     <name>Adj_HueSaturation</name>
     <message>
         <source>Master</source>
@@ -1356,7 +1383,7 @@
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
-        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sulla piastra del colore per impostare il colore dell'ombra nella finestra di selezione del colore.</translation>
+        <translation>&lt;FONT COLOR=#18115A&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sulla piastra del colore per impostare il colore dell&apos;ombra nella finestra di selezione del colore.</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
