@@ -5,7 +5,12 @@
 // against cv::Mat::setTo. The outer and inner glow, the drop shadow and the satin at Size 5, 30
 // and 100: the glows and the shadow against OpenCV's and libvips' shift, Gaussian blur, stretch
 // and colour composite; the satin against two shifted copies, two Gaussian blurs, an absolute
-// difference and an inversion. Everything runs on one processor. "Mpx/s" is megapixels per second.
+// difference and an inversion. The emboss at Size 5, 20 and 60 (Smooth 5) against OpenCV's
+// threshold, exact distance transforms inside and outside, Gaussian blur, Sobel, lighting and
+// blur of the amounts; the colour stroke at Size 3, 10 and 40 against a distance transform with
+// its band and blur, and against a dilation by an elliptic kernel; the stroke combiner's 16-bit
+// alpha rule, vector against scalar. Everything runs on one processor. "Mpx/s" is megapixels per
+// second.
 
 // Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
 #if defined(VF_HAVE_VIPS)
@@ -15,11 +20,14 @@
 #include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "document/LayerCombiner.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
 #include "document/effects/Satin.h"
+#include "document/effects/StrokeAlpha.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -138,6 +146,43 @@ void BM_CoverageEffect(benchmark::State& state)
     satin.ParamsForEdit().Size = size;
     const LayerEffect* effects[] = {&outer, &inner, &drop, &satin};
     renderAndComposite(state, *effects[state.range(0)], state.range(1) ? TypeFloat : TypeU8);
+}
+
+// Arguments: element type, Size; Smooth 5.
+void BM_Relief(benchmark::State& state)
+{
+    Emboss e;
+    e.ParamsForEdit().Size = int(state.range(1));
+    renderAndComposite(state, e, state.range(0) ? TypeFloat : TypeU8);
+}
+
+// Arguments: element type, Size; Smooth 0, across the edge.
+void BM_Stroke(benchmark::State& state)
+{
+    ColorStroke e;
+    e.paramsForEdit().Size = int(state.range(1));
+    renderAndComposite(state, e, state.range(0) ? TypeFloat : TypeU8);
+}
+
+// The stroke's alpha rule over one 64 x 64 tile's worth of 16-bit elements, vector or scalar.
+void BM_StrokeAlpha16(benchmark::State& state)
+{
+    const bool vector = state.range(0) != 0;
+    std::vector<std::uint16_t> d(1 << 16), s(1 << 16);
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        d[i] = std::uint16_t(i * 2654435761u >> 16);
+        s[i] = std::uint16_t(i * 40503u);
+    }
+    std::vector<std::uint16_t> work = d;
+    for (auto _ : state) {
+        if (vector)
+            strokeAlphaRow<std::uint16_t>(work.data(), s.data(), work.size(), 0.75f);
+        else
+            strokeAlphaRowScalar<std::uint16_t>(work.data(), s.data(), work.size(), 0.75f);
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(work.size()));
 }
 
 void BM_ColorOverlay(benchmark::State& state)
@@ -266,6 +311,78 @@ void BM_OpenCvSatin(benchmark::State& state)
         cv::GaussianBlur(b, bb, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         cv::absdiff(ba, bb, d);
         d.convertTo(alpha, CV_32F, isFloat ? -1.0 : -1.0 / 255.0, 1.0);
+        cvColourOver(layer, alpha);
+        benchmark::DoNotOptimize(layer.data);
+    }
+    rate(state);
+}
+
+// Arguments: element type, Size: the emboss's steps with whole-image transforms.
+void BM_OpenCvRelief(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) != 0;
+    const int size = int(state.range(1));
+    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
+    const std::vector<std::uint8_t> bytes = ellipse8();
+    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
+    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
+                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
+    cv::Mat inside, outside, din, dout, field, smooth, gx, gy, lit, amount, alpha;
+    const float lx = -0.5f, ly = 0.5f, lz = 0.7f;
+    OneProcessor one;
+    for (auto _ : state) {
+        const cv::Mat& in = isFloat ? cover : cover8;
+        cv::threshold(in, inside, isFloat ? 0.1 : 25.5, 255, cv::THRESH_BINARY);
+        inside.convertTo(inside, CV_8U);
+        cv::bitwise_not(inside, outside);
+        cv::distanceTransform(inside, din, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::distanceTransform(outside, dout, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::subtract(din, dout, field);
+        cv::min(field, float(size), field);
+        cv::max(field, -float(size), field);
+        cv::GaussianBlur(field, smooth, cv::Size(0, 0), 5.0 / 3.0);
+        cv::Sobel(smooth, gx, CV_32F, 1, 0);
+        cv::Sobel(smooth, gy, CV_32F, 0, 1);
+        lit = gx * lx + gy * ly + lz;
+        cv::GaussianBlur(lit, amount, cv::Size(0, 0), 5.0 / 3.0);
+        cv::min(cv::abs(amount), 1.0, alpha);
+        cvColourOver(layer, alpha);
+        benchmark::DoNotOptimize(layer.data);
+    }
+    rate(state);
+}
+
+// Arguments: element type, Size, method (0 distance transform with a band, 1 elliptic dilation).
+void BM_OpenCvStroke(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) != 0;
+    const int size = int(state.range(1));
+    const bool dilation = state.range(2) != 0;
+    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
+    const std::vector<std::uint8_t> bytes = ellipse8();
+    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
+    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
+                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size + 1, size + 1));
+    cv::Mat inside, outside, dist, band, grown, alpha;
+    OneProcessor one;
+    for (auto _ : state) {
+        const cv::Mat& in = isFloat ? cover : cover8;
+        cv::threshold(in, inside, isFloat ? 0.1 : 25.5, 255, cv::THRESH_BINARY);
+        inside.convertTo(inside, CV_8U);
+        if (dilation) {
+            cv::dilate(inside, grown, kernel);
+            cv::subtract(grown, inside, band);
+            band.convertTo(alpha, CV_32F, 1.0 / 255.0);
+        } else {
+            cv::bitwise_not(inside, outside);
+            cv::distanceTransform(outside, dist, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+            // The band's fall-off at (Size + 1) / 2 from the edge.
+            dist.convertTo(band, CV_32F, -1.0, (size + 1) * 0.5);
+            cv::min(band, 1.0, band);
+            cv::max(band, 0.0, band);
+            cv::GaussianBlur(band, alpha, cv::Size(0, 0), 0.5);
+        }
         cvColourOver(layer, alpha);
         benchmark::DoNotOptimize(layer.data);
     }
@@ -404,6 +521,31 @@ void glowSizes(benchmark::internal::Benchmark* b)
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+void reliefSizes(benchmark::internal::Benchmark* b)
+{
+    for (int type : {0, 1})
+        for (int size : {5, 20, 60})
+            b->Args({type, size});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void strokeSizes(benchmark::internal::Benchmark* b)
+{
+    for (int type : {0, 1})
+        for (int size : {3, 10, 40})
+            b->Args({type, size});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void strokePeerSizes(benchmark::internal::Benchmark* b)
+{
+    for (int method : {0, 1})
+        for (int type : {0, 1})
+            for (int size : {3, 10, 40})
+                b->Args({type, size, method});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
 void types(benchmark::internal::Benchmark* b)
 {
     b->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -414,11 +556,16 @@ void types(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_InnerShadow)->Apply(sizes);
 BENCHMARK(BM_ColorOverlay)->Apply(types);
 BENCHMARK(BM_CoverageEffect)->Apply(effectSizes);
+BENCHMARK(BM_Relief)->Apply(reliefSizes);
+BENCHMARK(BM_Stroke)->Apply(strokeSizes);
+BENCHMARK(BM_StrokeAlpha16)->Arg(1)->Arg(0);
 #if defined(VF_HAVE_OPENCV)
 BENCHMARK(BM_OpenCvInnerShadow)->Apply(sizes);
 BENCHMARK(BM_OpenCvGlow)->Apply(glowSizes);
 BENCHMARK(BM_OpenCvSatin)->Apply(sizes);
 BENCHMARK(BM_OpenCvSetTo)->Apply(types);
+BENCHMARK(BM_OpenCvRelief)->Apply(reliefSizes);
+BENCHMARK(BM_OpenCvStroke)->Apply(strokePeerSizes);
 #endif
 #if defined(VF_HAVE_VIPS)
 BENCHMARK(BM_VipsInnerShadow)->Apply(sizes);

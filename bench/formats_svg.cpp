@@ -1,19 +1,44 @@
-// The SVG reader's XML parser on a generated file of 5,000 paths (groups, styled paths with long
-// path data, a style sheet, text and comments) held in memory: ReadDocument into the item tree
-// against QXmlStreamReader reading all its tokens, the same bytes in the same run. Our reader
-// keeps long values in the file as ranges; the toolkit decodes every value, but ours builds the
-// whole item tree (an allocation per element, attribute map and value), which the token loop
-// does not.
+// The SVG reader on generated files held in memory.
 //
-// Counters: "MB_s" for ours, "qt_MB_s" for the toolkit's reader, and "vs_qt" (ours over theirs:
-// above 1 means ahead). Times are the processor time of the whole process.
+// BM_ReadDocument: the XML parser on 5,000 paths (groups, styled paths with long path data, a
+// style sheet, text and comments): ReadDocument into the item tree against QXmlStreamReader
+// reading all its tokens, the same bytes in the same run. Our reader keeps long values in the
+// file as ranges; the toolkit decodes every value, but ours builds the whole item tree (an
+// allocation per element, attribute map and value), which the token loop does not. Counters:
+// "MB_s" for ours, "qt_MB_s" for the toolkit's reader, "vs_qt" (ours over theirs: above 1 means
+// ahead).
+//
+// BM_ReadToRecords and BM_LoadAndComposite: a 5,000-path file (lines, cubics and arcs; solid and
+// gradient fills; strokes) against QSvgRenderer parsing the same bytes and drawing them into a
+// QImage of the canvas size. Reading to records (XML, walk, records: FileFormatSVG::ReadFile)
+// aims to be ahead of the peer's parse and draw ("vs_qt" above 1). The whole load with the
+// render graph's composite is set against the peer too, with its split in milliseconds ("xml",
+// "walk", "records", "layers", "composite"): every path renders into a plane of its own and the
+// render graph blends 5,000 layers, where the peer draws one surface.
+//
+// Measured (Release, one run on the shared 15-core machine): to records 175 ms against the peer's
+// 1,010 ms (5.8 times ahead: XML 3 ms, walk 70 ms, records 81 ms); the whole load and composite
+// 8.0 s against 1.0 s (0.12), of which the layers (each path rendered into its own plane) take
+// 3.4 s and the render graph's composite of 5,000 layers 4.6 s.
+//
+// Times are the processor time of the whole process.
 #include "bench/BenchFormats.h"
 #include "bench/BenchMain.h"
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/RasterLayer.h"
+#include "document/SceneGraph.h"
+#include "formats/svg/FileFormatSVG.h"
 #include "formats/svg/SvgFileStruct.h"
+#include "formats/svg/SvgLayers.h"
+#include "formats/svg/SvgNodeData.h"
 #include "formats/svg/XmlReader.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
@@ -108,10 +133,146 @@ void BM_ReadDocument(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// 5,000 paths on a 1600 x 1200 canvas, a quarter of them gradient-filled, most stroked.
+QByteArray layeredFile()
+{
+    std::mt19937 random(11);
+    auto n = [&](int range) { return QByteArray::number(int(random() % uint32_t(range))); };
+    QByteArray out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"1200\">\n<defs>\n";
+    for (int g = 0; g < 20; ++g)
+        out += "<linearGradient id=\"l" + QByteArray::number(g) +
+               "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + n(1600) + "\" y1=\"" + n(1200) + "\" x2=\"" +
+               n(1600) + "\" y2=\"" + n(1200) + "\"><stop offset=\"0\" stop-color=\"#" +
+               QByteArray::number(int(random() % 0xFFFFFF), 16) + "\"/><stop offset=\"1\" stop-color=\"#" +
+               QByteArray::number(int(random() % 0xFFFFFF), 16) + "\"/></linearGradient>\n";
+    out += "</defs>\n";
+    for (int p = 0; p < 5000; ++p) {
+        const int x = int(random() % 1500), y = int(random() % 1100);
+        QByteArray d = "M" + QByteArray::number(x) + " " + QByteArray::number(y);
+        for (int s = 0; s < 6; ++s) {
+            switch ((p + s) % 3) {
+            case 0:
+                d += " l" + n(60) + " " + n(60);
+                break;
+            case 1:
+                d += " c" + n(40) + "," + n(40) + " " + n(40) + "," + n(40) + " " + n(60) + "," + n(60);
+                break;
+            default:
+                d += " a" + QByteArray::number(5 + int(random() % 30)) + " " +
+                     QByteArray::number(5 + int(random() % 30)) + " " + n(90) + " 0 1 " + n(50) + " " + n(50);
+            }
+        }
+        const QByteArray fill = p % 4 == 0
+                                    ? "url(#l" + QByteArray::number(p % 20) + ")"
+                                    : "#" + QByteArray::number(0x100000 + int(random() % 0xEFFFFF), 16);
+        out += "<path d=\"" + d + " z\" fill=\"" + fill + "\"" +
+               (p % 3 ? " stroke=\"#202020\" stroke-width=\"" + QByteArray::number(1 + p % 3) + "\"" : "") +
+               "/>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+const QByteArray& layered()
+{
+    static const QByteArray bytes = layeredFile();
+    return bytes;
+}
+
+double peerSeconds()
+{
+    return vfbench::seconds([] {
+        QSvgRenderer renderer(layered());
+        QImage image(1600, 1200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    });
+}
+
+void BM_ReadToRecords(benchmark::State& state)
+{
+    double own = 0, peer = 0;
+    for (auto _ : state) {
+        own += vfbench::seconds([] {
+            QBuffer buffer;
+            buffer.setData(layered());
+            buffer.open(QIODevice::ReadOnly);
+            SvgFileStruct svg(&buffer);
+            FileFormatSVG::ReadFile(svg);
+            if (svg.rootRecord->children.size() != 5000)
+                abort();
+        });
+        peer += peerSeconds();
+    }
+    state.counters["ms"] = own * 1e3 / double(state.iterations());
+    state.counters["qt_ms"] = peer * 1e3 / double(state.iterations());
+    state.counters["vs_qt"] = peer / own;
+}
+BENCHMARK(BM_ReadToRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadAndComposite(benchmark::State& state)
+{
+    double xml = 0, walk = 0, records = 0, whole = 0, composite = 0, peer = 0;
+    for (auto _ : state) {
+        // The split of the reading, stage by stage.
+        QBuffer buffer;
+        buffer.setData(layered());
+        buffer.open(QIODevice::ReadOnly);
+        SvgFileStruct svg(&buffer);
+        XmlDataPtr root;
+        xml += vfbench::seconds([&] { root = ReadDocument(svg); });
+        std::vector<StyleRule> rules;
+        SvgNodePtr node;
+        walk += vfbench::seconds([&] {
+            node = svg.BuildNode(root->GetChild("svg"), rules);
+            double bounds[4] = {0, 0, 0, 0};
+            svg.CollectBounds(node.get(), bounds);
+            svg.SizeCanvas(node.get(), bounds);
+        });
+        records += vfbench::seconds([&] { BuildLayerRecords(svg, *svg.rootRecord, node); });
+
+        Zenfa::Document::DocumentData::ptr_t document;
+        whole += vfbench::seconds([&] {
+            QBuffer file;
+            file.setData(layered());
+            FileFormatSVG format;
+            DocumentList documents;
+            if (!format.LoadData(&file, documents, nullptr))
+                abort();
+            document = documents.entries[0].document;
+        });
+        composite += vfbench::seconds([&] {
+            // The merged image is the composite below the working layer: an empty one on top.
+            Zenfa::Document::Layer::ptr_t top(new Zenfa::Document::RasterLayer());
+            top->SetCombiner(Zenfa::Document::LayerCombinerHandle(new Zenfa::Document::LayerCombiner()));
+            const uint32_t topId = document->InsertLayer(top, 0, 0, 0);
+            Zenfa::Document::Detail::cSceneGraph graph(QThread::NormalPriority, 1);
+            graph.Rebuild(document, 0, {topId}, 1);
+            if (graph.MergedImage().width() != 1600)
+                abort();
+            graph.Clear();
+        });
+        peer += peerSeconds();
+    }
+    const double k = 1e3 / double(state.iterations());
+    state.counters["xml"] = xml * k;
+    state.counters["walk"] = walk * k;
+    state.counters["records"] = records * k;
+    state.counters["layers"] = (whole - xml - walk - records) * k;
+    state.counters["composite"] = composite * k;
+    state.counters["qt_ms"] = peer * k;
+    state.counters["vs_qt"] = peer / (whole + composite);
+}
+BENCHMARK(BM_LoadAndComposite)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     return vfbench::runBenchmarks(argc, argv);
 }

@@ -397,6 +397,13 @@ int Layer::InsertEffect(const Scriptable::ptr_t& effect, int index)
     return index;
 }
 
+Scriptable::ptr_t* Layer::EffectSlot(int index)
+{
+    if (index < 0 || std::size_t(index) >= m_effects.size())
+        return nullptr;
+    return &m_effects[std::size_t(index)];
+}
+
 void Layer::SetThumbnail(const QImage& image, bool mask, const QString& key)
 {
     ThumbnailList& list = Thumbnails(mask);

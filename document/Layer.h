@@ -173,6 +173,9 @@ public:
     int EffectCount(int placement) const;
     // Before the element at index; an index < 0 or past the end appends. Returns the position.
     int InsertEffect(const Scriptable::ptr_t& effect, int index);
+    // The handle at index, for replacing or detaching the effect; null for an index outside the
+    // list.
+    Scriptable::ptr_t* EffectSlot(int index);
 
     // Replaces the chosen list with the image (scaled to a longer side of 256 when larger)
     // carrying key as its "Thumbnail" text. A mask thumbnail of a layer without mask, or a null

@@ -1,8 +1,32 @@
 #include "document/LayerEffect.h"
 
 #include "frame/SettingsGroup.h"
+#include "frame/TypeMakers.h"
+
+#include <typeinfo>
 
 namespace Zenfa::Document {
+
+namespace {
+
+Zenfa::TypeMakers<EffectPanelMaker>& effectPanelMakers()
+{
+    static Zenfa::TypeMakers<EffectPanelMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+void SetEffectPanelMaker(std::type_index kind, EffectPanelMaker maker)
+{
+    effectPanelMakers().set(kind, maker);
+}
+
+BaseAutomationUI* LayerEffect::CreateUI(const EffectLocation& location) const
+{
+    const EffectPanelMaker maker = effectPanelMakers().find(typeid(*this));
+    return maker ? maker(*this, location) : nullptr;
+}
 
 LayerEffect::LayerEffect() = default;
 LayerEffect::LayerEffect(const LayerEffect& other) : Scriptable(other), m_disabled(other.m_disabled) {}

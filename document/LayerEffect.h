@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <typeindex>
 
 namespace Zenfa::DataStorage {
 class ChannelRegions;
@@ -20,6 +21,15 @@ template <class T> class tBufferMgr;
 } // namespace Zenfa::DataStorage
 
 namespace Zenfa::Document {
+
+class Layer;
+
+// Where an effect lives: entry index of the layer's effect list. The layer is borrowed; whoever
+// keeps the location keeps the layer alive.
+struct EffectLocation {
+    Layer* layer = nullptr;
+    int index = 0;
+};
 
 // The render graph's stop flag: non-zero asks a render to return as soon as it can.
 using RenderStopFlag = std::atomic<std::uint8_t>;
@@ -36,6 +46,11 @@ public:
     ~LayerEffect() override;
 
     LayerEffect* Clone() const override = 0;
+    // The owner's form stays without a panel: an effect is edited at its place in a layer.
+    using Scriptable::CreateUI;
+    // The property panel of the effect at location, without a Qt parent, handed to the caller;
+    // null when no panel is registered for the kind.
+    virtual BaseAutomationUI* CreateUI(const EffectLocation& location) const;
     // Writes "Disabled"; the kinds call it first inside their own group.
     void Save(SettingsGroupRW& group) const override;
     // Reads "Disabled" (false when missing).
@@ -87,6 +102,12 @@ private:
 };
 
 using LayerEffectHandle = Zenfa::IntrusivePtr<LayerEffect>;
+
+// The effect panels are built above the document model: CreateUI asks for the maker registered
+// under the effect's class (the panels' library registers them).
+using EffectPanelMaker = BaseAutomationUI* (*)(const LayerEffect& effect, const EffectLocation& location);
+// Registers (or, with a null maker, removes) the maker of the class's panels. Any thread.
+void SetEffectPanelMaker(std::type_index kind, EffectPanelMaker maker);
 
 // Whether a render asked to stop.
 inline bool renderStopped(const RenderStopFlag* cancel)

@@ -57,6 +57,9 @@ public:
     // A copy of the value at index; the invalid variant at or beyond the count.
     QVariant GetValue(uint32_t index) const;
     int GetInt(uint32_t index) const { return GetValue(index).toInt(); }
+    // 0 or false for a missing value or one that does not convert.
+    double GetDouble(uint32_t index) const { return GetValue(index).toDouble(); }
+    bool GetBool(uint32_t index) const { return GetValue(index).toBool(); }
     uint32_t GetUInt(uint32_t index) const { return GetValue(index).toUInt(); }
     QString GetString(uint32_t index) const { return GetValue(index).toString(); }
     const std::vector<QVariant>& Values() const { return m_values; }

@@ -82,7 +82,7 @@ float takeScale(Reader& r)
 }
 
 // The layer's coverage (type, size, elements), the dirty regions and the request rectangle.
-struct Layer {
+struct FuzzLayer {
     int type = TypeU8, w = 1, h = 1;
     DataChannel coverage;
     RectList list;
@@ -90,9 +90,9 @@ struct Layer {
     IRect request;
 };
 
-Layer takeLayer(Reader& r)
+FuzzLayer takeLayer(Reader& r)
 {
-    Layer l;
+    FuzzLayer l;
     l.type = -1 - int(r.take<std::uint8_t>() % 3);
     l.w = 1 + r.take<std::uint8_t>() % 96;
     l.h = 1 + r.take<std::uint8_t>() % 96;
@@ -181,7 +181,7 @@ void laterEffects(Reader& r, std::uint8_t kind)
                           : which == 4 ? static_cast<LayerEffect&>(relief)
                                        : static_cast<LayerEffect&>(stroke);
     const float scale = takeScale(r);
-    const Layer layer = takeLayer(r);
+    const FuzzLayer layer = takeLayer(r);
     const int type = layer.type, w = layer.w, h = layer.h;
     const DataChannel& coverage = layer.coverage;
     const ChannelSet set = layer.set;
@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LayerEffect& effect = overlay ? static_cast<LayerEffect&>(colour) : shadow;
     effect.SetDisabled(r.take<std::uint8_t>() & 1);
     const float scale = takeScale(r);
-    const Layer layer = takeLayer(r);
+    const FuzzLayer layer = takeLayer(r);
     const int type = layer.type, w = layer.w, h = layer.h;
     const DataChannel& coverage = layer.coverage;
     const ChannelSet set = layer.set;

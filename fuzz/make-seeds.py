@@ -1777,6 +1777,26 @@ def svg_load(root):
         put(root, "svg_load", "lengths-%d" % i, b"\4" + text.encode())
 
 
+def svg_layers(root):
+    # Whole loads into layers: every shape builder, images, text and text on paths, groups.
+    files = {
+        "shapes": '<svg width="40" height="30"><rect x="1" y="1" width="9" height="5" rx="2"/><circle cx="5" '
+                  'cy="5" r="4"/><ellipse rx="3" ry="2"/><line x2="9" y2="9" stroke="red"/><polyline '
+                  'points="0 0 5 5 7"/><polygon points="1,1 9,1 5,9"/><path d="M0 0 Q5 9 9 0 A3 4 10 1 0 2 2Z"/></svg>',
+        "groups": '<svg width="20" height="20"><g opacity="0.5"><switch><use xlink:href="#r"/></switch></g><defs>'
+                  '<rect id="r" width="5" height="5"/></defs><svg><g/></svg></svg>',
+        "text": '<svg width="60" height="30"><path id="p" d="M0 20 L50 20"/><text x="1 9" y="12" '
+                'font-family="\'DejaVu Sans\', serif" text-decoration="underline">A <tspan dy="5" '
+                'fill="red">b</tspan></text><text><textPath xlink:href="#p" startOffset="50%" '
+                'text-anchor="middle">on</textPath></text><text transform="skewX(45)">s</text></svg>',
+        "raster": '<svg width="8" height="8"><image width="4" height="2" transform="matrix(-1 0 0 1 8 0)" '
+                  'xlink:href="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6'
+                  'fptVAAAACklEQVR4nGP4DwABAQEAGHKL0gAAAABJRU5ErkJggg=="/></svg>',
+    }
+    for name, text in files.items():
+        put(root, "svg_load", "layers-" + name, b"\0" + text.encode("utf-8"))
+
+
 def psd(width, height, channels, depth, mode, data, version=1, colour_data=b"", resources=(), layers=b""):
     out = b"8BPS" + struct.pack(">H6xHIIHH", version, channels, height, width, depth, mode)
     out += struct.pack(">I", len(colour_data)) + colour_data
@@ -1833,6 +1853,119 @@ def psd_load(root):
         put(root, "psd_load", name + ".bin", data)
 
 
+def psd_layer_record(rect, channels, name=b"", blocks=b"", key=b"norm", mask=b"", ranges=b""):
+    top, left, bottom, right = rect
+    out = struct.pack(">iiiiH", top, left, bottom, right, len(channels))
+    out += b"".join(struct.pack(">hI", cid, len(data)) for cid, data in channels)
+    padded = bytes((len(name),)) + name
+    padded += b"\0" * (-len(padded) % 4)
+    extra = struct.pack(">I", len(mask)) + mask + struct.pack(">I", len(ranges)) + ranges + padded + blocks
+    return out + b"8BIM" + key + bytes((255, 0, 0, 0)) + struct.pack(">I", len(extra)) + extra
+
+
+def psd_layer_info(records, count=None):
+    body = struct.pack(">h", len(records) if count is None else count)
+    body += b"".join(psd_layer_record(*r) for r in records)
+    body += b"".join(data for r in records for _, data in r[1])
+    body += b"\0" * (-len(body) % 4)
+    return body
+
+
+def psd_layers(root):
+    def block(key, data):
+        return b"8BIM" + key + struct.pack(">I", len(data)) + data
+
+    def rgba(w, h, v):
+        return [(i, b"\0\0" + bytes((v + i,)) * (w * h)) for i in (-1, 0, 1, 2)]
+
+    merged = b"\0\0" + bytes(12)
+    divider = ((0, 0, 0, 0), [], b"", block(b"lsct", struct.pack(">I", 3)))
+    header = ((0, 0, 0, 0), [], b"Group", block(b"lsct", struct.pack(">I", 2) + b"8BIMpass"))
+    mask = struct.pack(">iiiiBBH", -1, -1, 3, 3, 255, 0, 0)
+    hue = struct.pack(">HBB3h3h", 2, 0, 0, 0, 0, 0, 30, 20, -10) + struct.pack(">7h", 0, 90, 270, 360, 5, 6, 7) * 6
+    info = psd_layer_info([
+        ((0, 0, 2, 2), rgba(2, 2, 10), b"Bottom", block(b"lyid", struct.pack(">I", 7)), b"mul ", b"",
+         bytes.fromhex("0a141e28000000ff") + bytes.fromhex("0000ffff0000ffff") * 4),
+        divider,
+        ((1, 0, 2, 1), rgba(1, 1, 40) + [(-2, b"\0\0" + bytes(16))], b"Masked", block(b"clbl", b"\1\0\0\0"),
+         b"scrn", mask),
+        ((0, 0, 0, 0), [], b"Invert", block(b"nvrt", b"") + block(b"clbl", b"\1\0\0\0")),
+        header,
+        ((0, 0, 0, 0), [], b"Hue", block(b"hue2", hue) + block(b"brst", struct.pack(">2I", 0, 2)) +
+         block(b"luni", struct.pack(">I", 3) + "H\u00fce".encode("utf-16-be") + b"\0\0")),
+    ])
+    section = struct.pack(">I", len(info)) + info + b"\0\0\0\0"
+    deep = psd_layer_info([divider] * 5 + [((0, 0, 1, 1), rgba(1, 1, 3))], count=-6)
+    high = psd_layer_info([((0, 0, 1, 1), [(0, b"\0\0\1\2")])])
+    files = {
+        "layers": psd(2, 2, 3, 8, 3, merged, resources=[(1024, b"\0\2"), (1069, struct.pack(">HI", 1, 7))],
+                      layers=section),
+        "layers-nested-open": psd(2, 2, 4, 8, 3, merged + bytes(4),
+                                  layers=struct.pack(">I", len(deep)) + deep + b"\0\0\0\0"),
+        "layers-lr16": psd(1, 1, 1, 16, 1, b"\0\0\0\1", layers=bytes(8) + block(b"Lr16", high)),
+    }
+    for name, data in files.items():
+        put(root, "psd_load", name + ".bin", b"\0" + data)
+    psd_vector_layers(root, block, rgba, merged)
+
+
+def psd_vector_layers(root, block, rgba, merged):
+    """Shape and type records: fill, stroke, vector mask and type tool blocks."""
+    def key(name):
+        return struct.pack(">I", 0 if len(name) == 4 else len(name)) + name
+
+    def descriptor(class_id, items):
+        body = struct.pack(">IH", 1, 0) + key(class_id) + struct.pack(">I", len(items))
+        return body + b"".join(key(k) + v for k, v in items)
+
+    def doub(v):
+        return b"doub" + struct.pack(">d", v)
+
+    def unit(u, v):
+        return b"UntF" + u + struct.pack(">d", v)
+
+    def enum(t, v):
+        return b"enum" + key(t) + key(v)
+
+    colour = b"Objc" + descriptor(b"RGBC", [(b"Rd  ", doub(255.0)), (b"Grn ", doub(128.0)), (b"Bl  ", doub(0.0))])
+    soco = struct.pack(">I", 16) + descriptor(b"null", [(b"Clr ", colour)])
+    stops = b"VlLs" + struct.pack(">I", 2) + b"".join(
+        b"Objc" + descriptor(b"Clrt", [(b"Lctn", b"long" + struct.pack(">I", l)), (b"Clr ", colour)]) for l in (0, 4096))
+    grad = struct.pack(">I", 16) + descriptor(b"null", [
+        (b"Angl", unit(b"#Ang", 30.0)), (b"Type", enum(b"GrdT", b"Rdl ")),
+        (b"Grad", b"Objc" + descriptor(b"Grdn", [(b"Intr", doub(4096.0)), (b"Clrs", stops)]))])
+    stroke = struct.pack(">I", 16) + descriptor(b"strokeStyle", [
+        (b"strokeEnabled", b"bool\1"), (b"strokeStyleLineWidth", unit(b"#Pnt", 3.0)),
+        (b"strokeStyleLineDashSet", b"VlLs" + struct.pack(">I", 2) + unit(b"#Nne", 4.0) + unit(b"#Nne", 2.0)),
+        (b"strokeStyleContent", b"Objc" + descriptor(b"solidColorLayer", [(b"Clr ", colour)]))])
+
+    def knot(sel, v, h):
+        return struct.pack(">H", sel) + struct.pack(">ii", int(v * 2 ** 24), int(h * 2 ** 24)) * 3
+
+    vmsk = struct.pack(">II", 3, 0) + struct.pack(">HHH", 0, 3, 1) + bytes(20)
+    vmsk += knot(1, 0.1, 0.1) + knot(2, 0.1, 0.9) + knot(1, 0.9, 0.5)
+    engine = (b"\n\n<< /EngineDict << /Editor << /Text (\xfe\xff\0H\0i\0\r) >> /AntiAlias 1 "
+              b"/ParagraphRun << /RunLengthArray [ 3 ] /RunArray [ << /ParagraphSheet << /Properties "
+              b"<< /Justification 2 >> >> >> ] >> /StyleRun << /RunLengthArray [ 3 ] /RunArray [ << /StyleSheet "
+              b"<< /StyleSheetData << /FontSize 12.0 /Font 0 /FillColor << /Values [ 1.0 0.0 0.0 1.0 ] >> >> >> >> ] >> "
+              b"/Rendered << /Shapes << /Children [ << /Cookie << /Photoshop << /PointBase [ 1.0 2.0 ] >> >> >> ] >> >> >> "
+              b"/ResourceDict << /FontSet [ << /Name (\xfe\xff\0D\0e\0j\0a\0V\0u\0S\0a\0n\0s) >> ] >> >>")
+    txlr = descriptor(b"TxLr", [(b"Ornt", enum(b"Ornt", b"Hrzn")),
+                                (b"EngineData", b"tdta" + struct.pack(">I", len(engine)) + engine)])
+    warp = descriptor(b"warp", [(b"warpStyle", enum(b"warpStyle", b"warpNone"))])
+    tysh = struct.pack(">H6d", 1, 1.0, 0.0, 0.0, 1.0, 1.0, 2.0) + struct.pack(">HI", 50, 16) + txlr
+    tysh += struct.pack(">HI", 1, 16) + warp + struct.pack(">4f", 0, 0, 10, 5)
+    tysh += b"\0" * (len(tysh) & 1)
+    shape = ((0, 0, 2, 2), rgba(2, 2, 30), b"Shape", block(b"lnsr", b"shap") + block(b"SoCo", soco) +
+             block(b"vstk", stroke) + block(b"vmsk", vmsk))
+    gradient = ((0, 0, 2, 2), rgba(2, 2, 50), b"Gradient", block(b"lnsr", b"shap") + block(b"GdFl", grad) +
+                block(b"vmsk", vmsk))
+    text = ((0, 0, 2, 2), rgba(2, 2, 70), b"Type", block(b"TySh", tysh))
+    info = psd_layer_info([shape, gradient, text])
+    section = struct.pack(">I", len(info)) + info + b"\0\0\0\0"
+    put(root, "psd_load", "vector-layers.bin", b"\0" + psd(4, 4, 3, 8, 3, merged + bytes(36), layers=section))
+
+
 def psd_descriptor_key(name, length_form=False):
     return struct.pack(">I", len(name) if length_form or len(name) != 4 else 0) + name
 
@@ -1866,6 +1999,23 @@ def psd_descriptor(root):
     }
     for name, data in seeds.items():
         put(root, "psd_descriptor", name + ".bin", data)
+
+
+def psd_engine_data(root):
+    wide = b"(\xfe\xff" + "Hi (there)\\".encode("utf-16-be").replace(b"\0(", b"\0\\(").replace(
+        b"\0)", b"\0\\)").replace(b"\0\\\0\\", b"\0\\\\") + b")"
+    seeds = {
+        "typed": b"<< /A 1 /B 2.5 /K true /D (x) /E word /N -0.5 >>",
+        "arrays": b"<< /A [ 1 2 3 ] /R [ << /X 1 >> << /X 2 >> ] /M [ << >> 5 ] /U [ 1 2 >>",
+        "strings": b"<< /S " + wide + b" /T (a(b)c\\n) /E () >>",
+        "nested": b"<< /EngineDict << /Editor << /Text " + wide + b" >> /StyleRun << /RunLengthArray [ 6 6 ] "
+                  b"/RunArray [ << /StyleSheet << /StyleSheetData << /FontSize 24.0 /Font 0 >> >> >> ] >> >> "
+                  b"/ResourceDict << /FontSet [ << /Name (\xfe\xff\0A\0r\0i\0a\0l) /Type 1 >> ] >> >>",
+        "deep": b"<< /A " * 80 + b">> " * 80,
+        "stray": b"\x80\xff { } // < > << /A 1 \x00 /B [ [ 1 ] 2 ] >>",
+    }
+    for name, data in seeds.items():
+        put(root, "psd_engine_data", name + ".bin", data)
 
 
 # ---- adjustment panels' presets files: a store selector byte, then the file ----
@@ -1954,6 +2104,30 @@ def colour_presets_file(root):
         put(root, "presets_file", name, data)
 
 
+# ---- Levels presets: selector 5, a colour model and per-channel records ----
+
+def levels_presets_file(root):
+    def preset(number, name, space, channels):
+        groups = "".join('<group name="%s">%s</group>' % (ch, "".join('<item %s="%s"/>' % kv for kv in fields))
+                         for ch, fields in channels)
+        return ('<group name="%d"><item Name="%s"/><group name="PresetData"><item ColorSpace="%s"/>'
+                '<group name="Channels">%s</group></group></group>' % (number, name, space, groups))
+
+    def doc(elements, size):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<Zenfa><group name="LevelsPreset"><group name="presets">%s'
+                '<item size="%d"/></group></group></Zenfa>\n' % ("".join(elements), size)).encode()
+
+    full = [("SrcDark", "0.1"), ("SrcLight", "0.9"), ("DstDark", "0"), ("DstLight", "1"), ("Gamma", "1.5")]
+    put(root, "presets_file", "levels_rgb", b"\x0b" + doc([
+        preset(1, "Contrast", "2", [("RGB", full), ("Red", full)]),
+        preset(2, "No model", "0", [("Green", full)]),
+        preset(3, "Identity", "2", [("Blue", [("SrcDark", "0"), ("SrcLight", "1"), ("Gamma", "1")])])], 3))
+    put(root, "presets_file", "levels_out_of_range", b"\x17" + doc([
+        preset(1, "Bad gamma", "3", [("Cyan", full), ("Black", [("SrcDark", "0.2"), ("Gamma", "12")])]),
+        preset(2, "NaN", "4", [("L", [("SrcDark", "nan")]), ("Unknown", full)]),
+        preset(3, "Text", "x", [("Gray", full)])], 3))
+
+
 # ---- SVG path data: one mode byte (0 path data, 1 path data as a file range, 2 a transform list, 3 arc numbers) ----
 
 def svg_path(root):
@@ -1974,9 +2148,9 @@ def main():
     root = sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
-                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_descriptor,
+                 iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_layers, psd_descriptor, psd_engine_data,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
-                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds):
+                 document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds, svg_layers, levels_presets_file):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

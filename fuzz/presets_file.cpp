@@ -6,6 +6,7 @@
 #include "frame/SettingsMap.h"
 #include "frame/SettingsXML.h"
 #include "panels/adjustments/Adj_HueSaturationUI.h"
+#include "panels/adjustments/Adj_LevelsUI.h"
 #include "panels/adjustments/AdjustmentPreset.h"
 #include "panels/adjustments/ColorBalanceUI.h"
 #include "panels/adjustments/GradientMapNoiseUI.h"
@@ -30,7 +31,8 @@ using namespace Zenfa::Document;
 
 std::unique_ptr<Presets> makeStore(std::uint8_t selector)
 {
-    switch (selector % 11) {
+    // The two high bits are the load and import flags; the rest picks the store.
+    switch ((selector & 0x3F) % 12) {
     case 0:
         return std::make_unique<PresetsStore<BlackAndWhiteRecord>>();
     case 1:
@@ -51,8 +53,10 @@ std::unique_ptr<Presets> makeStore(std::uint8_t selector)
         return std::make_unique<PresetsStore<ColorBalanceRecord>>();
     case 9:
         return std::make_unique<PresetsStore<GradientMapNoiseRecord>>();
-    default:
+    case 10:
         return std::make_unique<PresetsStore<GradientMapSolidRecord>>();
+    default:
+        return std::make_unique<PresetsStore<LevelsRecord>>();
     }
 }
 

@@ -1,12 +1,13 @@
 // The Photoshop format reading untrusted bytes. The first byte selects the road: below 0x80 the
 // rest is a file given to the probe, a full load with and without its preview, thumbnails of the
-// two sizes the texture picker asks for, the thumbnail sizes, the image information and the
-// metadata; from 0x80 on it picks a channel codec (PackBits, zip, zip with prediction) and a
-// sample width (8, 16 or 32 bits), a 16-bit word the row length, and the rest is decoded row after
-// row into buffers of exactly the row's length. Whatever the bytes, each call ends without a crash,
-// a hang or an allocation near what a forged header claims. Pictures over 16 megapixels are
-// skipped: they are valid work, only slow.
+// two sizes the texture picker asks for, the thumbnail sizes, the image information, the metadata
+// and the layered document with the option words 0 and 2; from 0x80 on it picks a channel codec
+// (PackBits, zip, zip with prediction) and a sample width (8, 16 or 32 bits), a 16-bit word the
+// row length, and the rest is decoded row after row into buffers of exactly the row's length.
+// Whatever the bytes, each call ends without a crash, a hang or an allocation near what a forged
+// header claims. Pictures over 16 megapixels are skipped: they are valid work, only slow.
 
+#include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatError.h"
 #include "formats/psd/FileFormatPSD.h"
@@ -14,6 +15,7 @@
 #include "pixels/PixelPlane.h"
 
 #include "fuzz/FuzzReader.h"
+#include "fuzz/GuiApplication.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -60,6 +62,14 @@ void loadFile(QByteArray& bytes)
     }
     Zenfa::Document::MetaData::ptr_t more(new Zenfa::Document::MetaData());
     format.LoadMetaInfo(&buffer, more);
+    for (uint32_t options : {0u, 2u}) {
+        format.SetFlags(options);
+        DocumentList documents;
+        if (format.LoadData(&buffer, documents, nullptr) &&
+            (documents.entries.size() != 1 || !documents.entries[0].document ||
+             !documents.entries[0].document->Profile()))
+            abort();
+    }
 }
 
 template <class T> void decodeRows(PsdFileStruct& stream, int32_t length)
@@ -111,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Reader reader{data, size};
     const uint8_t selector = reader.take<uint8_t>();
     if (selector < 0x80) {
+        // Text layers lay their text out with the toolkit's fonts.
+        fuzz::guiApplication();
         QByteArray bytes(reinterpret_cast<const char*>(reader.p), int(reader.n));
         loadFile(bytes);
     } else {

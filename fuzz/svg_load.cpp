@@ -1,21 +1,23 @@
 // The SVG reader on untrusted bytes. The first byte picks the use: the bytes as a file through the
-// probe and the load, as the XML reader's input with every stored value read back and the element
-// tree walked, every node's paint, text and image read (linked files refused), or as a
-// colour, a style sheet or a length list. Whatever the bytes, each ends without a crash, a hang or unbounded
-// memory; a load fails with an error text, and a colour that parses names itself back.
+// probe and the whole load (records, layers made and rendered, canvases capped small), as the XML reader's
+// input with every stored value read back and the element tree walked, every node's paint, text and image
+// read (linked files refused), or as a colour, a style sheet or a length list. Whatever the bytes, each ends
+// without a crash, a hang or unbounded memory; a load fails with an error text, and a colour that parses
+// names itself back.
 
 #include "formats/FileFormatError.h"
 #include "formats/svg/FileFormatSVG.h"
 #include "formats/svg/StyleSheet.h"
 #include "formats/svg/SvgColors.h"
-#include "formats/svg/SvgImages.h"
-#include "formats/svg/SvgPaint.h"
 #include "formats/svg/SvgFileStruct.h"
+#include "formats/svg/SvgImages.h"
 #include "formats/svg/SvgNodeData.h"
+#include "formats/svg/SvgPaint.h"
 #include "formats/svg/XmlReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,16 @@
 namespace {
 
 using namespace Zenfa::Document::FileFormat;
+
+// Text layers measure and render glyphs, which needs the toolkit's application object.
+void application()
+{
+    static int argc = 3;
+    static char name[] = "fuzz", option[] = "-platform", platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
 
 void readValues(SvgFileStruct& file, const XmlDataPtr& item, int depth)
 {
@@ -56,8 +68,11 @@ void readNodes(SvgFileStruct& file, const SvgNodePtr& node, int depth)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Linked image files stay unopened, so that runs do not depend on the machine's files.
-    static const bool hermetic = (SetImageLinksEnabled(false), true);
+    // Canvases stay small: every shapes and text layer renders into planes up to their size.
+    static const bool hermetic =
+        (SetImageLinksEnabled(false), FileFormatSVG::SetCanvasPixelLimit(int64_t(1) << 20), true);
     (void)hermetic;
+    application();
     if (size < 1)
         return 0;
     QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));

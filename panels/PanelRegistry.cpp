@@ -3,6 +3,13 @@
 #include "document/AdjustLayer.h"
 #include "document/Layer.h"
 #include "document/ShapesLayer.h"
+#include "document/effects/BaseEmboss.h"
+#include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
+#include "document/effects/DropShadow.h"
+#include "document/effects/Glow.h"
+#include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
 #include "formats/FileSaveOptionsBMP.h"
 #include "formats/FileSaveOptionsJpeg.h"
 #include "formats/FileSaveOptionsPDF.h"
@@ -22,6 +29,7 @@
 #include "panels/adjustments/Adj_BlackAndWhiteUI.h"
 #include "panels/adjustments/Adj_BrightnessContrastUI.h"
 #include "panels/adjustments/Adj_HueSaturationUI.h"
+#include "panels/adjustments/Adj_LevelsUI.h"
 #include "panels/adjustments/Adj_PosterizeUI.h"
 #include "panels/adjustments/Adj_ThresholdUI.h"
 #include "panels/adjustments/Adj_VibranceSaturationUI.h"
@@ -30,6 +38,14 @@
 #include "panels/adjustments/GradientMapSolidUI.h"
 #include "panels/adjustments/PhotoFilterUI.h"
 #include "panels/adjustments/SelectiveColorUI.h"
+#include "panels/effects/ColorOverlayUI.h"
+#include "panels/effects/ColorStrokeUI.h"
+#include "panels/effects/DropShadowUI.h"
+#include "panels/effects/EmbossUI.h"
+#include "panels/effects/InnerGlowUI.h"
+#include "panels/effects/InnerShadowUI.h"
+#include "panels/effects/OuterGlowUI.h"
+#include "panels/effects/SatinUI.h"
 
 #include <mutex>
 #include <typeinfo>
@@ -57,6 +73,24 @@ template <class Panel> BaseAutomationUI* makeAdjustmentPanel(const Scriptable&, 
     return layer ? new Panel(layer) : nullptr;
 }
 
+template <class Panel> BaseAutomationUI* makeEffectPanel(const LayerEffect&, const EffectLocation& location)
+{
+    return new Panel(location);
+}
+
+BaseAutomationUI* makeColorOverlayPanel(const LayerEffect&, const EffectLocation& location)
+{
+    return new ColorOverlayUI(location.layer, location.index);
+}
+
+// The emboss variants share one panel; each gives it its own defaults.
+BaseAutomationUI* makeEmbossPanel(const LayerEffect& effect, const EffectLocation& location)
+{
+    BaseEmboss::sParams defaults;
+    static_cast<const BaseEmboss&>(effect).SetKindDefaults(defaults);
+    return new EmbossUI(location, defaults);
+}
+
 template <class Record, class Panel> QWidget* makeOptionsPanel(FileFormat::FileSaveOptionsBase* record)
 {
     return new Panel(static_cast<Record*>(record));
@@ -74,6 +108,7 @@ void RegisterPanels()
         SetPanelMaker(typeid(Adjustment_BlackAndWhite), &makeAdjustmentPanel<Adj_BlackAndWhiteUI>);
         SetPanelMaker(typeid(Adjustment_BrightnessContrast), &makeAdjustmentPanel<Adj_BrightnessContrastUI>);
         SetPanelMaker(typeid(Adjustment_Posterize), &makeAdjustmentPanel<Adj_PosterizeUI>);
+        SetPanelMaker(typeid(Adjustment_Levels), &makeAdjustmentPanel<Adj_LevelsUI>);
         SetPanelMaker(typeid(Adjustment_Threshold), &makeAdjustmentPanel<Adj_ThresholdUI>);
         SetPanelMaker(typeid(Adjustment_VibranceSaturation), &makeAdjustmentPanel<Adj_VibranceSaturationUI>);
         SetPanelMaker(typeid(Adjustment_HueSaturation), &makeAdjustmentPanel<Adj_HueSaturationUI>);
@@ -82,6 +117,15 @@ void RegisterPanels()
         SetPanelMaker(typeid(Adjustment_ColorBalance), &makeAdjustmentPanel<ColorBalanceUI>);
         SetPanelMaker(typeid(Adjustment_GradientMapNoise), &makeAdjustmentPanel<GradientMapNoiseUI>);
         SetPanelMaker(typeid(Adjustment_GradientMapSolid), &makeAdjustmentPanel<GradientMapSolidUI>);
+        SetEffectPanelMaker(typeid(InnerShadow), &makeEffectPanel<InnerShadowUI>);
+        SetEffectPanelMaker(typeid(OuterGlow), &makeEffectPanel<OuterGlowUI>);
+        SetEffectPanelMaker(typeid(InnerGlow), &makeEffectPanel<InnerGlowUI>);
+        SetEffectPanelMaker(typeid(ColorOverlay), &makeColorOverlayPanel);
+        SetEffectPanelMaker(typeid(Satin), &makeEffectPanel<SatinUI>);
+        SetEffectPanelMaker(typeid(ColorStroke), &makeEffectPanel<ColorStrokeUI>);
+        SetEffectPanelMaker(typeid(DropShadow), &makeEffectPanel<DropShadowUI>);
+        for (const std::type_info* kind : {&typeid(Emboss), &typeid(Bevel), &typeid(Scarf)})
+            SetEffectPanelMaker(*kind, &makeEmbossPanel);
         FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsBMP),
                                            &makeOptionsPanel<FileSaveOptionsBMP, SaveOptionsBMP>);
         FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsJpeg),

@@ -1,7 +1,8 @@
 #pragma once
 // The panels of this library reach the objects they edit through makers that the document model
-// and the file formats look up: the blending and shapes layer property panels, and the options
-// panels of BMP, JPEG, PNG, TIFF, WebP and PDF saves. Whoever shows panels registers them once.
+// and the file formats look up: the blending, shapes layer, adjustment and layer effect property
+// panels, and the options panels of BMP, JPEG, PNG, TIFF, WebP and PDF saves. Whoever shows
+// panels registers them once.
 
 namespace Zenfa::Document {
 

@@ -35,6 +35,12 @@ packages=(
   # Independent appliers and bakers of 3D LUT files for the LUT tests (ffmpeg's lut3d and lut1d
   # filters, OpenColorIO's ociobakelut); the product never runs them.
   ffmpeg opencolorio-tools
+  # rsvg-convert, an independent SVG renderer that the SVG reader's pictures are compared with;
+  # the product never runs it.
+  librsvg2-bin
+  # An independent reader of PSD and PSB files for the PSD format's tests, run as a program; the
+  # product never runs or links it.
+  python3-psd-tools
 )
 
 missing=()

@@ -29,11 +29,13 @@ candidates=(
   document/LayerCombine_concurrency
   document/WorkJobContext
   formats/native/NativeConcurrency
+  formats/psd/PsdTextLayers:PsdTextLayers.TwoThreadsLoadTextAndShapeLayers
   document/ThumbnailThread
   document/SceneGraph_storm
   document/ShapePaths_concurrency
   document/ShapesLayer_concurrency
   panels/adjustments/AdjustmentPanels:AdjustmentPanelsTest.AnEditStorm*
+  panels/effects/EffectPanels:EffectPanelsTest.SliderStepsWhileTheGraphRenders
   document/TextLayers_concurrency
   frame/SpinLock
   frame/JobsPool
@@ -58,6 +60,7 @@ candidates=(
   document/effects/InnerShadow_concurrency
   document/effects/CoverageEffects_concurrency
   formats/SvgNames_concurrency
+  formats/svg/SvgLoad_concurrency
 )
 # Adjustments rendered on two workers while the interface thread edits a detached copy.
 candidates+=(document/adjustments/Adjustments_concurrency)

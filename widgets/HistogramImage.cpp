@@ -1,6 +1,7 @@
 #include "widgets/HistogramImage.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,6 +33,20 @@ int barHeight(std::uint32_t bin, std::int64_t peak, int height)
     return int((v * height + peak - 1) / peak);
 }
 
+// The bars of one resampled histogram, bottom up; bars are opaque.
+void drawBars(QImage& image, Histogram& resampled, QRgb colour)
+{
+    const std::int64_t peak = resampled.updateStats();
+    if (peak <= 0)
+        return;
+    const int h = image.height();
+    for (int x = 0; x < image.width() && size_t(x) < resampled.bins.size(); ++x) {
+        const int height = barHeight(resampled.bins[size_t(x)], peak, h);
+        for (int k = 0; k < height; ++k)
+            image.setPixel(x, h - 1 - k, colour);
+    }
+}
+
 } // namespace
 
 void drawHistogramImage(QImage& image, const std::vector<Histogram>& histograms, int channel, bool coloured,
@@ -54,14 +69,7 @@ void drawHistogramImage(QImage& image, const std::vector<Histogram>& histograms,
             return;
         Histogram resampled;
         found->resampleTo(resampled, w);
-        const std::int64_t peak = resampled.updateStats();
-        if (peak <= 0)
-            return;
-        for (int x = 0; x < w && size_t(x) < resampled.bins.size(); ++x) {
-            const int height = barHeight(resampled.bins[size_t(x)], peak, h);
-            for (int k = 0; k < height; ++k)
-                image.setPixel(x, h - 1 - k, bar);
-        }
+        drawBars(image, resampled, bar);
         return;
     }
 
@@ -97,6 +105,29 @@ void drawHistogramImage(QImage& image, const std::vector<Histogram>& histograms,
                 image.setPixel(x, h - 1 - k, coloured ? kCmykMix[cmyk] : fore);
         }
     }
+}
+
+QImage RenderHistogram(const Histogram& histogram, const QSize& size, const QColor& pen)
+{
+    const int bins = int(histogram.bins.size());
+    int w = size.width();
+    int h = size.height();
+    if (w < 0 || h < 0) {
+        w = bins;
+        h = bins / 2 + 1;
+    }
+    if (w < 1 || h < 1)
+        return QImage();
+    QImage image(w, h, QImage::Format_ARGB32);
+    if (bins == 0) {
+        image.fill(Qt::transparent);
+        return image;
+    }
+    image.fill(Qt::white);
+    Histogram resampled;
+    histogram.resampleTo(resampled, w);
+    drawBars(image, resampled, pen.rgb());
+    return image;
 }
 
 } // namespace Zenfa::GUI

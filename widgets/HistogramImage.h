@@ -10,6 +10,7 @@
 #include <vector>
 
 class QImage;
+class QSize;
 
 namespace Zenfa::GUI {
 
@@ -17,5 +18,10 @@ namespace Zenfa::GUI {
 // them together.
 void drawHistogramImage(QImage& image, const std::vector<Zenfa::DataStorage::Histogram>& histograms,
                         int channel, bool coloured, const QColor& background, const QColor& foreground);
+
+// One histogram as bars of the pen's colour (opaque) on white, the bins resampled to the width. A negative
+// width or height sizes the image by the bins (one column per bin, half as high plus one). A size without
+// room gives a null image, a histogram without bins a transparent one.
+QImage RenderHistogram(const Zenfa::DataStorage::Histogram& histogram, const QSize& size, const QColor& pen);
 
 } // namespace Zenfa::GUI

@@ -51,6 +51,7 @@ class Navigator;
 
 namespace Zenfa::Document {
 
+class LayerEffect;
 class GuideToolWS;
 class TextOnPathLayer;
 class ViewportLink;
@@ -133,6 +134,10 @@ public:
     Layer::ptr_t& ShapesLayerForEdit(DocumentData::ptr_t& document, std::uint32_t id, int flags);
     Layer::ptr_t& AdjustLayerForEdit(DocumentData::ptr_t& document, std::uint32_t id, int flags);
     Layer::ptr_t& RasterLayerForEdit(DocumentData::ptr_t& document, std::uint32_t id, int flags);
+    // The effect at index of the working layer, with the layer (as LayerForEdit) and the effect's
+    // handle detached for writing: a shared effect is cloned. Null for a missing layer, an index
+    // outside its effect list, an empty slot or an object that is no effect. Inside a transaction.
+    LayerEffect* LayerEffectForEdit(std::uint32_t id, int index);
     // The raster layer's plane for writing; null when the layer is not a raster layer.
     DataStorage::PixelPlane* LayerPixelsForEdit(std::uint32_t id, int flags);
     // For reading; a static empty plane when absent. No transaction check.

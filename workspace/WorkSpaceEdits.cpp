@@ -5,6 +5,7 @@
 #include "document/AdjustLayer.h"
 
 #include "colour/ProfileRegistry.h"
+#include "document/LayerEffect.h"
 #include "document/LayerGroup.h"
 #include "document/LayerVisitor.h"
 #include "document/MetaData.h"
@@ -275,6 +276,17 @@ Layer::ptr_t& WorkSpace::RasterLayerForEdit(DocumentData::ptr_t& document, std::
     if (!document || !dynamic_cast<const RasterLayer*>(document->FindLayer(id).get()))
         return nullLayer();
     return LayerForEdit(document, id, flags);
+}
+
+LayerEffect* WorkSpace::LayerEffectForEdit(std::uint32_t id, int index)
+{
+    CheckTransaction();
+    Layer::ptr_t& handle = LayerForEdit(m_document, id, 0);
+    Scriptable::ptr_t* slot = handle ? handle->EffectSlot(index) : nullptr;
+    if (!slot || !*slot || !dynamic_cast<const LayerEffect*>(slot->get()))
+        return nullptr;
+    Scriptable::DetachForWrite(*slot);
+    return static_cast<LayerEffect*>(slot->get());
 }
 
 PixelPlane* WorkSpace::LayerPixelsForEdit(std::uint32_t id, int flags)

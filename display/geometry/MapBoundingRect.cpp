@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Zenfa::GPU {
 
@@ -22,6 +23,28 @@ DRect MapBoundingRect(const DAffineTransform& transform, const DRect& rect)
 DRect MapBoundingRect(const DAffineTransform& transform, const IRect& rect)
 {
     return MapBoundingRect(transform, DRect(rect));
+}
+
+namespace {
+
+int32_t truncated(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return int32_t(v);
+}
+
+} // namespace
+
+IRect MapRectCorners(const DAffineTransform& transform, const IRect& rect)
+{
+    const DPoint a = transform.map(double(rect.left), double(rect.top));
+    const DPoint b = transform.map(double(rect.right), double(rect.bottom));
+    return IRect(truncated(a.x), truncated(a.y), truncated(b.x), truncated(b.y));
 }
 
 double MapScale(const DAffineTransform& transform)

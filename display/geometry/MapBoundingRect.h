@@ -32,6 +32,10 @@ namespace GPU {
 // non-finite; callers that round it must check first.
 DRect MapBoundingRect(const DAffineTransform& transform, const DRect& rect);
 DRect MapBoundingRect(const DAffineTransform& transform, const IRect& rect);
+// The images of the rectangle's corners (left, top) and (right, bottom), each mapped by the
+// transform's rule and truncated toward zero; coordinates that are not finite or lie beyond the
+// 32-bit range saturate (not a number gives 0).
+IRect MapRectCorners(const DAffineTransform& transform, const IRect& rect);
 // The distance between the images of (0, 0) and (1, 0).
 double MapScale(const DAffineTransform& transform);
 

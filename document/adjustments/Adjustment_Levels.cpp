@@ -143,8 +143,13 @@ Adjustment_Levels* Adjustment_Levels::Clone() const
 void Adjustment_Levels::Save(SettingsGroupRW& group) const
 {
     SettingsGroupRW levels(group, QStringLiteral("Levels"));
-    SettingsGroupRW channels(levels, QStringLiteral("Channels"));
-    for (const auto& [id, r] : Channels) {
+    SaveChannels(Channels, levels);
+}
+
+void Adjustment_Levels::SaveChannels(const std::map<int, LevelsChannelData>& records, SettingsGroupRW& group)
+{
+    SettingsGroupRW channels(group, QStringLiteral("Channels"));
+    for (const auto& [id, r] : records) {
         if (r.isIdentity())
             continue;
         SettingsGroupRW g(channels, QString::fromLatin1(channelIdName(std::uint32_t(id))));
@@ -159,7 +164,12 @@ void Adjustment_Levels::Save(SettingsGroupRW& group) const
 void Adjustment_Levels::Load(const SettingsGroupRO& group)
 {
     const SettingsGroupRO levels(group, QStringLiteral("Levels"));
-    const SettingsGroupRO channels(levels, QStringLiteral("Channels"));
+    LoadChannels(Channels, levels);
+}
+
+void Adjustment_Levels::LoadChannels(std::map<int, LevelsChannelData>& records, const SettingsGroupRO& group)
+{
+    const SettingsGroupRO channels(group, QStringLiteral("Channels"));
     for (const QString& name : channels.childGroups()) {
         const SettingsGroupRO g(channels, name);
         LevelsChannelData r;
@@ -174,7 +184,7 @@ void Adjustment_Levels::Load(const SettingsGroupRO& group)
         }
         if (r.isIdentity())
             continue;
-        Channels[int(channelIdFromName(QString::fromLatin1(name.toLatin1())))] = r;
+        records[int(channelIdFromName(QString::fromLatin1(name.toLatin1())))] = r;
     }
 }
 

@@ -64,7 +64,8 @@ public:
 };
 
 template <class T>
-using LevelsProcessing = DataStorage::ElementwiseProcessing<LevelsKernel, DataStorage::typeCodeOf<T>(), DataStorage::typeCodeOf<T>()>;
+using LevelsProcessing = DataStorage::ElementwiseProcessing<LevelsKernel, DataStorage::typeCodeOf<T>(),
+                                                            DataStorage::typeCodeOf<T>()>;
 
 class Adjustment_Levels : public Adjustment {
     Q_OBJECT
@@ -86,6 +87,9 @@ public:
     // whole load, keeping what was stored before.
     void Load(const SettingsGroupRO& group) override;
     bool IsApplicable(int colourModel) const override;
+    // The "Channels" group of Save and Load, for other owners of a channel map (presets).
+    static void SaveChannels(const std::map<int, LevelsChannelData>& records, SettingsGroupRW& group);
+    static void LoadChannels(std::map<int, LevelsChannelData>& records, const SettingsGroupRO& group);
     void Reset() override;
     bool IsEqual(const Adjustment& other) const override;
     void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,

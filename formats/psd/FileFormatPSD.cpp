@@ -5,10 +5,15 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdLayerBuilder.h"
 
+#include "document/LayerCombiner.h"
+#include "document/RasterLayer.h"
+#include "document/Scriptable.h"
 #include "pixels/PixelPlane.h"
 #include "product/images/ImageBridge.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QImage>
 
@@ -90,7 +95,13 @@ void readFlatSections(PsdFileStruct& psd, const ContainerNodePtr& root)
     psd.ReadHeader();
     psd.ReadColorModeData(26);
     psd.ReadImageResources(psd.m_imageResourcesPos, root);
-    psd.FindImageDataBySectionLength();
+    psd.ReadLayerAndMaskInfo(psd.m_layerInfoPos);
+}
+
+Zenfa::DataStorage::ChannelSet modelChannels(uint32_t model)
+{
+    static const Zenfa::DataStorage::ChannelSet table[] = {0x201C, 0x2002, 0x201C, 0x21E0, 0x2E00};
+    return table[model <= 4 ? model : 0];
 }
 
 } // namespace
@@ -125,6 +136,83 @@ void FileFormatPSD::CheckSaveImage(const PixelPlane& image, const Zenfa::CMM::cP
         if (!(GetCapabilities() & CapExtraSections))
             lost |= LostExtraSections;
     }
+}
+
+bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& documents, ProgressData* progress)
+{
+    if (!Check(device))
+        return false;
+    return Guarded("FileFormatPSD", "LoadData", LogCatch::Yes, [&] {
+        using Zenfa::Document::DocumentData;
+        PsdFileStruct psd(device, 1);
+        psd.m_editableText = (m_flags & 2) != 0;
+        psd.m_editableShapes = (m_flags & 2) != 0;
+        psd.SetProgress(progress);
+        const ContainerNodePtr root = std::make_shared<ContainerNode>();
+        readFlatSections(psd, root);
+        const int model = int(psd.m_colorModel);
+        const Zenfa::CMM::cProfile::ptr_t profile = chooseProfile(psd, model);
+
+        QImage thumbnail;
+        if (!psd.m_mergedHasTransparency) {
+            PixelPlane stored;
+            if (psd.DecodeThumbnail(stored, 160, nullptr))
+                planeToQImage(thumbnail, stored, 160);
+        }
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        PsdFileStruct::AddFileHints(root);
+        psd.ReadStdInfo(root);
+        SetDocumentMetaData(metadata, *root);
+
+        DocumentData::ptr_t document(new DocumentData());
+        const Zenfa::DataStorage::ChannelSet channels = modelChannels(psd.m_colorModel);
+        document->SetChannelSet(channels);
+        document->SetDataType(psd.m_dataType);
+        document->SetSize(ISize(int32_t(std::min<uint32_t>(psd.m_width, INT32_MAX)),
+                                int32_t(std::min<uint32_t>(psd.m_height, INT32_MAX))));
+        document->SetProfile(profile);
+        document->SetMetaData(metadata);
+        Zenfa::Document::Scriptable::DetachForWrite(document->RootForWrite());
+
+        Zenfa::Document::LayerSelectionState selection;
+        if (!psd.m_layerRecords.empty()) {
+            size_t position = 0;
+            BuildLayers(psd, *document, position, selection, 0);
+            if (!thumbnail.isNull())
+                document->SetThumbnail(DocumentData::LayerThumbnail, 0, thumbnail, QString());
+        } else {
+            PixelPlane::shared_ptr_t plane(new PixelPlane());
+            if (thumbnail.isNull()) {
+                PixelPlane reduced;
+                psd.ReadImageData(*plane, reduced, 512);
+                reduced.setProfile(profile);
+                planeToQImage(thumbnail, reduced, 256);
+            } else {
+                psd.ReadImageDataReduced(*plane, 1);
+            }
+            ResolvePlaneTiles(*plane);
+            Zenfa::IntrusivePtr<Zenfa::Document::RasterLayer> layer(new Zenfa::Document::RasterLayer());
+            layer->SetName(QCoreApplication::translate("Document", "Background"));
+            layer->SetChannelMask(document->Channels());
+            layer->SetPixelPlane(plane);
+            Zenfa::Document::LayerCombinerHandle combiner(new Zenfa::Document::LayerCombiner());
+            combiner->SetMode(2);
+            combiner->SetOpacityCoeff(1.0f);
+            layer->SetCombiner(combiner);
+            Zenfa::Document::Layer::ptr_t inserted(layer.get());
+            const uint32_t id = document->InsertLayer(inserted, 0, 0, 1);
+            selection.SelectOnly(id);
+            if (!thumbnail.isNull()) {
+                document->SetThumbnail(DocumentData::LayerThumbnail, 0, thumbnail, QString());
+                document->SetThumbnail(DocumentData::LayerThumbnail, id, thumbnail, QString());
+            }
+        }
+        document->SetLayerSelection(selection);
+        DocumentListEntry entry;
+        entry.document = document;
+        documents.entries.push_back(entry);
+        return true;
+    });
 }
 
 bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,

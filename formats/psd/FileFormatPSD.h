@@ -28,6 +28,11 @@ public:
                         const Zenfa::Document::MetaData::ptr_t& metadata, uint32_t& available,
                         uint32_t& lost) override;
 
+    // A layered document: a layer for each layer record of the file, or one "Background" layer of
+    // the merged image when it has none. Option bit 2 would take text and shape records as
+    // editable layers.
+    bool LoadData(QIODevice* device, DocumentList& documents,
+                  Zenfa::DataStorage::ProgressData* progress) override;
     bool LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
                    Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
                    QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;

@@ -1,5 +1,7 @@
 #include "formats/psd/PsdDescriptor.h"
 
+#include "formats/FileFormatError.h"
+#include "formats/psd/PsdEngineData.h"
 #include "formats/psd/PsdFileStruct.h"
 
 #include <QString>
@@ -138,12 +140,20 @@ void Reader::item(const QByteArray& key, const ContainerNodePtr& container)
         return;
     }
     case DescriptorType("tdta"): {
-        // Text engine data is passed over by its length.
         if (!has(4))
             return;
         const uint32_t length = stream.ReadUInt32();
-        if (has(length))
-            stream.Skip(length);
+        if (!has(length))
+            return;
+        const int64_t end = stream.GetPos() + int64_t(length);
+        // Text engine data that does not parse keeps what was read of it.
+        try {
+            EngineDataReader reader{stream, length};
+            ParseEngineData(reader, key, container);
+        } catch (const FileFormatError&) {
+        }
+        if (!stream.Seek(end))
+            ThrowReadError();
         return;
     }
     default:
@@ -266,9 +276,15 @@ uint64_t WriteDescriptorContainerItem(PsdFileStruct& stream, const ContainerNode
         break;
     }
     case DescriptorType("tdta"): {
-        // No text engine data is written yet: an empty body of two line feeds.
-        written += stream.WriteUInt32(2);
+        const int64_t lengthPos = stream.GetPos();
+        written += stream.WriteUInt32(0);
         written += stream.WriteData("\n\n", 2);
+        EngineDataWriter writer{stream};
+        const uint32_t text = WriteEngineDataDictionary(writer, node);
+        const int64_t end = stream.GetPos();
+        if (!stream.Seek(lengthPos) || !stream.WriteUInt32(text + 2) || !stream.Seek(end))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+        written += text;
         break;
     }
     default:

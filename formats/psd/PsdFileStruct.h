@@ -153,12 +153,12 @@ public:
     // identifier 0 or a negative layer count.
     bool MergedAlpha() const;
 
-    // The channel data after the layer records, each channel from the offset its record's lengths
-    // give, into a new channel of the document's type (masks of the mask rectangle, or of the layer
-    // with no rectangle but data); returns the total length and leaves the stream after it.
-    // "Image is too large!" for a channel CheckImageSize refuses or when all together exceed
-    // MaxLayerSamples, before any channel is made.
-    int64_t ReadLayerChannels();
+    // The channel data after the layer records from first on, each channel from the offset its
+    // record's lengths give, into a new channel of the document's type (masks of the mask
+    // rectangle, or of the layer with no rectangle but data); returns the total length and leaves
+    // the stream after it. "Image is too large!" for a channel CheckImageSize refuses or when the
+    // channels of the whole file together exceed MaxLayerSamples, before any channel is made.
+    int64_t ReadLayerChannels(size_t first = 0);
     // One channel at the current position into channel, which has its size and type. Damaged data
     // leave the rest of the channel blank and raise nothing; a cancel is passed on.
     void ReadChannelData(Zenfa::DataStorage::DataChannel& channel, int32_t id);
@@ -169,6 +169,33 @@ public:
 
     // 4 in a PSD, 8 in a PSB: the width of the layer and mask information's length fields.
     int LengthWidth() const { return m_version == 2 ? 8 : 4; }
+
+    // The layer and mask information section at position: the records of the layer information
+    // and of "Lr16"/"Lr32" blocks with their channels, then reshaped into groups; sets the image
+    // data position.
+    void ReadLayerAndMaskInfo(uint64_t position);
+    // The layer count and the records at the current position, appended to the list; the bytes
+    // consumed, channel data not included. A negative count marks merged transparency.
+    int64_t ReadLayerInfo();
+    // Tagged blocks after the global layer mask information, at most remaining bytes; the bytes
+    // consumed.
+    int64_t ReadGlobalTaggedBlocks(int64_t remaining);
+    // The tagged blocks of record index within the next remaining bytes, then its name.
+    void ReadLayerTaggedBlocks(ImageInfoRecord& record, uint32_t index, int64_t remaining,
+                               bool withoutTransparency, const QByteArray& pascalName);
+    // Groups from the section dividers and from adjustment layers clipped with the layer below.
+    void BuildGroupStructure();
+
+    // The whole section from the record list at the current position; the bytes written.
+    int64_t WriteLayerAndMaskInfo();
+    int64_t WriteLayerInfo();
+    int64_t WriteHighDepthLayerBlock();
+    int64_t WriteLayerRecords();
+    int64_t WriteChannelImageData(uint16_t compression);
+    int64_t WriteLayerMaskData(const ImageInfoRecord& record);
+    int64_t WriteBlendingRanges(const ImageInfoRecord& record);
+    int64_t WritePascalName(const QString& name);
+    int64_t WriteLayerTaggedBlocks(const ImageInfoRecord& record);
 
     uint32_t m_colorModel = 0;
     int32_t m_dataType = 0;
@@ -213,8 +240,15 @@ public:
     ImageInfoRecords m_layerRecords;
     // The samples all layer channels of one file may hold together (4 GiB of floats).
     static constexpr int64_t MaxLayerSamples = int64_t(1) << 30;
+    // The samples of the layer channels read so far.
+    int64_t m_layerSamples = 0;
 
 private:
+    // Writes a zero length of width bytes at the current position; the position of the field.
+    int64_t startLength(int width);
+    // Writes length into the field at position and returns to where the stream was.
+    void patchLength(int64_t position, uint64_t length, int width);
+    int64_t writeLayerInfoBody(uint16_t compression);
     // position + headerWidth + length, or "Read error!" when that passes the end of the file.
     uint64_t CheckedSectionEnd(uint64_t position, uint64_t headerWidth, uint64_t length);
     // The blocks of the section at position; with a tree, every resource read, without only

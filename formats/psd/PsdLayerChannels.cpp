@@ -51,12 +51,13 @@ ISize channelSize(const ImageInfoRecord& record, const ChannelInfo& info)
 
 } // namespace
 
-int64_t PsdFileStruct::ReadLayerChannels()
+int64_t PsdFileStruct::ReadLayerChannels(size_t first)
 {
     // Every channel's size first: together they stay under the cap before anything is made.
+    first = std::min(first, m_layerRecords.size());
     std::vector<std::vector<ISize>> sizes(m_layerRecords.size());
-    int64_t samples = 0;
-    for (size_t r = 0; r < m_layerRecords.size(); ++r)
+    int64_t samples = m_layerSamples;
+    for (size_t r = first; r < m_layerRecords.size(); ++r)
         for (const ChannelInfo& info : m_layerRecords[r].Channels) {
             const ISize size = channelSize(m_layerRecords[r], info);
             sizes[r].push_back(size);
@@ -64,9 +65,10 @@ int64_t PsdFileStruct::ReadLayerChannels()
             if (samples > MaxLayerSamples)
                 throw FileFormatError(FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!")));
         }
+    m_layerSamples = samples;
     const int64_t start = GetPos();
     uint64_t offset = 0;
-    for (size_t r = 0; r < m_layerRecords.size(); ++r) {
+    for (size_t r = first; r < m_layerRecords.size(); ++r) {
         std::vector<ChannelInfo>& channels = m_layerRecords[r].Channels;
         for (size_t c = 0; c < channels.size(); ++c) {
             ChannelInfo& info = channels[c];

@@ -5,11 +5,15 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/svg/SvgFileStruct.h"
+#include "formats/svg/SvgLayers.h"
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/XmlReader.h"
+#include "frame/ProgressData.h"
 
 #include <QIODevice>
 #include <QXmlStreamReader>
+
+#include <atomic>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -29,22 +33,43 @@ int encodingCode(const QByteArray& name)
     return -1;
 }
 
+std::atomic<int64_t> canvasPixelLimit{MaxImagePixels};
+
 ChannelSet channelsOfModel(int colorModel)
 {
     static const ChannelSet table[] = {0, 0x2002, 0x201C, 0x21E0, 0x2E00, 0x1000};
     return colorModel >= 0 && colorModel < 6 ? table[colorModel] : 0;
 }
 
-// The records become layers. No record builder exists yet, so a file past the root check always
-// ends here with the no-layer error.
-void buildLayers(SvgFileStruct& file, DocumentData&, LayerSelectionState&)
+// The top records become layers under the root group, each creator in a share of the progress
+// that counts every top record, defs included; layer 1, the first made, is selected.
+void buildLayers(SvgFileStruct& file, DocumentData& document, LayerSelectionState& selection,
+                 ProgressData* progress)
 {
-    if (file.rootRecord->children.empty())
+    const std::vector<SVGLayerPtr>& records = file.rootRecord->children;
+    if (records.empty())
         ThrowReadError();
     CheckImageSize(file.canvasWidth, file.canvasHeight);
+    // Every shapes and text layer renders into planes up to the document's size.
+    if (int64_t(file.canvasWidth) * int64_t(file.canvasHeight) > canvasPixelLimit.load())
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    for (const SVGLayerPtr& record : records) {
+        if (!record || record->kind == SVGLayerStruct::Defs)
+            continue;
+        if (progress)
+            progress->setNextWeight(1.0 / double(records.size()));
+        CreateRecordLayer(document, record, 0, progress);
+    }
+    selection.selectedIds.push_back(1);
 }
 
 } // namespace
+
+void FileFormatSVG::SetCanvasPixelLimit(int64_t pixels)
+{
+    canvasPixelLimit.store(pixels);
+}
 
 bool FileFormatSVG::Check(QIODevice* device)
 {
@@ -105,7 +130,7 @@ void FileFormatSVG::ReadFile(SvgFileStruct& file)
     double bounds[4] = {0, 0, 0, 0};
     file.CollectBounds(rootNode.get(), bounds);
     file.SizeCanvas(rootNode.get(), bounds);
-    // The layer records join here as they are built; until then no record results.
+    BuildLayerRecords(file, *file.rootRecord, rootNode);
     file.CanvasToPixels();
 }
 
@@ -145,8 +170,7 @@ bool FileFormatSVG::LoadData(QIODevice* device, DocumentList& documents, Progres
         document->SetProfile(profile);
         document->SetMetaData(metadata);
         LayerSelectionState selection;
-        (void)progress;
-        buildLayers(file, *document, selection);
+        buildLayers(file, *document, selection, progress);
         document->SetLayerSelection(selection);
 
         DocumentListEntry entry;

@@ -37,6 +37,9 @@ public:
                                                    const QString& settingsGroup) override;
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
 
+    // Process-wide: the largest canvas, in pixels, a load accepts (MaxImagePixels unless set).
+    static void SetCanvasPixelLimit(int64_t pixels);
+
     // The load core over a reader state: the item tree, the encoding, the "svg" root, the canvas
     // and the layer records.
     static void ReadFile(SvgFileStruct& file);

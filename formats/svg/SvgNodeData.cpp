@@ -284,6 +284,14 @@ QVariant SvgNodeData::FontSize() const
     return parsed.userType() == qMetaTypeId<SVG::Length>() ? parsed : base;
 }
 
+QVariant PropertyLength(const QVariant& value)
+{
+    if (value.userType() != QMetaType::QByteArray)
+        return value;
+    const QVariant parsed = ParseLengthList(value.toByteArray());
+    return parsed.userType() == qMetaTypeId<SVG::Length>() ? parsed : value;
+}
+
 QVariant FontSizeOf(const SvgNodePtr& node)
 {
     return node ? node->FontSize() : DefaultProperty("font-size");

@@ -77,6 +77,9 @@ bool IsPaintAttribute(const QByteArray& name);
 constexpr double circleConstant = 0.5522847498307932;
 
 QVariant FontSizeOf(const SvgNodePtr& node);
+// A length-valued property as a length: style declarations keep their values as text, so
+// "stroke-width: 2px" arrives as the bytes "2px". Other values pass unchanged.
+QVariant PropertyLength(const QVariant& value);
 // A becomes B x A: B applies first, then the old A.
 void PrependTransform(Zenfa::DAffineTransform& a, const Zenfa::DAffineTransform& b);
 // A reference (the bytes inside "url(...)") or a colour.

@@ -152,6 +152,15 @@ int32_t PercentOf(double fraction)
     return roundedClamped(fraction * 100.0, 0, 100);
 }
 
+double OwnOpacity(const SvgNodeData& node)
+{
+    const auto styled = node.styleProperties.find("opacity");
+    if (styled != node.styleProperties.end())
+        return numberOf(styled->second);
+    const auto own = node.properties.find("opacity");
+    return own != node.properties.end() ? numberOf(own->second) : 1.0;
+}
+
 SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node)
 {
     auto record = std::make_shared<SVGLayerStruct>();
@@ -165,12 +174,7 @@ SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNod
     }
     file.shapeRecordsByNode[node.get()] = record;
 
-    // The element's own opacity: its ancestors' group layers apply theirs.
-    QVariant opacity = node->styleProperties.count("opacity") ? node->styleProperties["opacity"]
-                                                               : QVariant();
-    if (!opacity.isValid() && node->properties.count("opacity"))
-        opacity = node->properties["opacity"];
-    const double own = opacity.isValid() ? numberOf(opacity) : 1.0;
+    const double own = OwnOpacity(*node);
     record->opacity = own >= 0.0 ? std::min(own, 1.0) : 0.0;
 
     Zenfa::Document::ShapeStyle& style = record->shapes->Style;
@@ -187,9 +191,13 @@ SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNod
     }
     const double em = file.ToUserUnits(FontSizeOf(node), double(file.canvasHeight), 0.0);
     const double width =
-        file.ToUserUnits(node->Property("stroke-width"), double(file.canvasWidth), em) * file.canvasScale;
+        file.ToUserUnits(PropertyLength(node->Property("stroke-width")), double(file.canvasWidth), em) *
+        file.canvasScale;
     style.PenWidth = roundedClamped(width, 0, 1000);
     style.PenOpacity = PercentOf(numberOf(node->Property("stroke-opacity")));
+    // The shapes layer draws its outline with the pen colour's alpha alone.
+    if (style.PenEnabled)
+        style.PenColor.setComponent(3, style.PenColor.component(3) * float(style.PenOpacity) / 100.0f);
     style.PenStyle = 1;
     static const char* const caps[] = {"butt", "round", "square"};
     static const int32_t capCodes[] = {0, 32, 16};

@@ -45,6 +45,9 @@ struct Gradient {
 // Percent of a fraction, rounded halves away from zero, clamped to 0..100; not a number gives 0.
 int32_t PercentOf(double fraction);
 
+// The element's own "opacity": its style declaration, else its attribute, else 1.0; a value that
+// is not a number gives 0. Ancestors' opacities belong to their group layers.
+double OwnOpacity(const SvgNodeData& node);
 SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node);
 // The stroke colour (possibly invalid), the first stop's colour of a referenced gradient, or an
 // invalid variant.

@@ -13,6 +13,8 @@
 #include "panels/adjustments/PresetsUI.h"
 #include "workspace/WorkSpace.h"
 
+#include <functional>
+
 namespace Zenfa::Document {
 
 template <class R> class AdjustmentPanel {
@@ -53,13 +55,13 @@ public:
     }
 
     // The group box with its "Defaults" button around the form, and the bar on the kind's store.
-    template <class P> void Frame(P& panel, int typeId, bool withDefaults)
+    template <class P> void Frame(P& panel, int typeId, bool withDefaults, const char* validateSlot = nullptr)
     {
         if (withDefaults)
             makeAdjustmentsGroupBox(&panel, typeId, SLOT(OnRestoreDefaults()));
         if (bar)
             bar->Init(Store::instance(), &panel, SLOT(Preset_Activated(QString)),
-                      SLOT(Preset_GetParams(Zenfa::Document::Presets::Preset::ptr_t&)), nullptr);
+                      SLOT(Preset_GetParams(Zenfa::Document::Presets::Preset::ptr_t&)), validateSlot);
     }
 
     template <class P> void Defaults(P& panel)
@@ -116,6 +118,8 @@ public:
         if (finished || !workspace)
             return;
         R::Write(static_cast<Record&>(*edited), params);
+        if (afterWrite)
+            afterWrite(static_cast<Record&>(*edited));
         const DocumentData::ptr_t* document = workspace->DocumentForEdit();
         const DataStorage::ChannelSet channels = document && *document ? (*document)->Channels() : 0;
         workspace->InvalidateLayerFlags(layer->Id(), channels & mask, true);
@@ -123,16 +127,23 @@ public:
 
     void Accept(bool ok, BaseAutomationUI* panel)
     {
+        if (Finish(ok))
+            panel->SendCommand(edited.get(), "SetAdjustLayerParams", workspace);
+    }
+
+    // Commits or cancels; true when an undo step was committed.
+    bool Finish(bool ok)
+    {
         if (!workspace || finished)
-            return;
+            return false;
         finished = true;
         const Record* before = LayerAdjustment();
         if (!ok || !edited || (before && before->IsEqual(*edited))) {
             workspace->CancelTransaction();
-            return;
+            return false;
         }
         workspace->CommitTransaction();
-        panel->SendCommand(edited.get(), "SetAdjustLayerParams", workspace);
+        return true;
     }
 
     // False when the record already holds the defaults.
@@ -170,6 +181,9 @@ public:
     Adjustment::ptr_t edited;
     PresetsUI* bar = nullptr;
     bool finished = false;
+    // Runs on the edited adjustment after each write of the working record, before the layer is
+    // marked for redrawing.
+    std::function<void(Record&)> afterWrite;
 };
 
 } // namespace Zenfa::Document

@@ -602,6 +602,13 @@ def dashed(d, pattern):
     return p(d, 'fill="none" stroke="I" stroke-width="3" stroke-dasharray="%s"' % pattern)
 
 
+def eyedropper(tone):
+    # A pipette from the bottom left to its bulb at the top right, its tube filled with the tone
+    # it picks.
+    return [p("M4 20l1-4 8.5-8.5 3 3L8 19z", 'fill="%s" stroke="I" stroke-width="1.6" stroke-linejoin="round"' % tone),
+            p("M12.5 6.5l3-3a2.1 2.1 0 0 1 3 0l2 2a2.1 2.1 0 0 1 0 3l-3 3z", SOLID)]
+
+
 def capped(cap):
     return [p("M2 12h12", 'fill="none" stroke="I" stroke-opacity="0.45" stroke-width="10" stroke-linecap="%s"' % cap),
             p("M14 3v18", LINE.replace('"2"', '"1.5"'))]
@@ -751,6 +758,10 @@ BUTTON_ICONS = {
     # The preset bar's button while a new preset's name is typed: stop saving it.
     "components/cancel": (16, ['<circle cx="12" cy="12" r="9" fill="F" stroke="I" stroke-width="2"/>',
                                p("M8.5 8.5l7 7M15.5 8.5l-7 7")]),
+    # The levels and curves panels' black, gray and white point eyedroppers.
+    "DocumentFilters/black-eyedropper": (16, eyedropper("#000000")),
+    "DocumentFilters/gray-eyedropper": (16, eyedropper("#808080")),
+    "DocumentFilters/white-eyedropper": (16, eyedropper("#ffffff")),
     # The undo history's checkpoints: a flag on its pole.
     "components/checkpoint": (16, [p("M6 21V3"), p("M6 4h12l-3 4 3 4H6", 'fill="F" stroke="I" stroke-width="2" '
                                                                         'stroke-linejoin="round"')]),

@@ -115,7 +115,7 @@ TEST(SvgFormat, LoadErrors)
         {"no svg", "<?xml version=\"1.0\"?><html><svg/></html>", "Missing 'svg' section!", true},
         {"prefixed svg", "<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>", "Missing 'svg' section!",
          true},
-        {"svg without layers", "<svg width=\"10\" height=\"10\"><rect/></svg>", "Read error!", true},
+        {"svg without layers", "<svg width=\"10\" height=\"10\"><title/><g><desc/></g></svg>", "Read error!", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

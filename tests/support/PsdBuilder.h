@@ -31,6 +31,99 @@ inline void psdPut64(QByteArray& out, uint64_t v)
     psdPut32(out, uint32_t(v));
 }
 
+// One tagged block of a layer record: "8BIM", the key, a 4-byte length and the data unpadded.
+inline QByteArray psdBlock(const char* key, const QByteArray& data)
+{
+    QByteArray out("8BIM");
+    out.append(key, 4);
+    psdPut32(out, uint32_t(data.size()));
+    return out + data;
+}
+
+// One layer record with its channels' data (each given with its compression code).
+struct PsdLayer {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    int32_t right = 0;
+    std::vector<std::pair<int16_t, QByteArray>> channels;
+    QByteArray blendKey = "norm";
+    uint8_t opacity = 255;
+    uint8_t clipping = 0;
+    uint8_t flags = 0;
+    // The layer mask data and the blending ranges after their length fields.
+    QByteArray mask;
+    QByteArray ranges;
+    QByteArray name;
+    QByteArray blocks;
+
+    // Raw channels of one byte value each over the rectangle.
+    static QByteArray rawFill(int32_t width, int32_t height, uint8_t value)
+    {
+        QByteArray out;
+        psdPut16(out, 0);
+        return out + QByteArray(width * height, char(value));
+    }
+
+    // The record after the channel count's table, as the file holds it.
+    QByteArray record(uint16_t version) const
+    {
+        QByteArray out;
+        for (int32_t v : {top, left, bottom, right})
+            psdPut32(out, uint32_t(v));
+        psdPut16(out, uint16_t(channels.size()));
+        for (const auto& [id, data] : channels) {
+            psdPut16(out, uint16_t(id));
+            version == 2 ? psdPut64(out, uint64_t(data.size())) : psdPut32(out, uint32_t(data.size()));
+        }
+        out += "8BIM";
+        out += blendKey.left(4);
+        out.append(char(opacity));
+        out.append(char(clipping));
+        out.append(char(flags));
+        out.append('\0');
+        QByteArray extra;
+        psdPut32(extra, uint32_t(mask.size()));
+        extra += mask;
+        psdPut32(extra, uint32_t(ranges.size()));
+        extra += ranges;
+        extra.append(char(name.size()));
+        extra += name;
+        for (int n = 1 + name.size(); n % 4 != 0; ++n)
+            extra.append('\0');
+        extra += blocks;
+        psdPut32(out, uint32_t(extra.size()));
+        return out + extra;
+    }
+};
+
+// The layer count (negated when asked), the records and their channel data, padded to 4.
+inline QByteArray psdLayerInfo(const std::vector<PsdLayer>& layers, uint16_t version, bool negative = false)
+{
+    QByteArray out;
+    psdPut16(out, uint16_t(negative ? -int16_t(layers.size()) : int16_t(layers.size())));
+    for (const PsdLayer& layer : layers)
+        out += layer.record(version);
+    for (const PsdLayer& layer : layers)
+        for (const auto& channel : layer.channels)
+            out += channel.second;
+    while (out.size() % 4 != 0)
+        out.append('\0');
+    return out;
+}
+
+// A layer and mask information section (after its own length) holding one layer information and
+// an empty global mask, then the blocks given.
+inline QByteArray psdLayerSection(const QByteArray& info, uint16_t version,
+                                  const QByteArray& globalBlocks = {})
+{
+    QByteArray out;
+    version == 2 ? psdPut64(out, uint64_t(info.size())) : psdPut32(out, uint32_t(info.size()));
+    out += info;
+    psdPut32(out, 0);
+    return out + globalBlocks;
+}
+
 struct PsdBuilder {
     uint16_t version = 1;
     uint16_t channels = 3;

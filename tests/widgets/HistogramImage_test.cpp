@@ -4,6 +4,7 @@
 #include "widgets/HistogramImage.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace {
 
 using Zenfa::DataStorage::Histogram;
 using Zenfa::GUI::drawHistogramImage;
+using Zenfa::GUI::RenderHistogram;
 
 constexpr QRgb kBack = 0xFF202020;
 const QColor kBackground(0x20, 0x20, 0x20);
@@ -199,6 +201,71 @@ TEST(HistogramImage, BinsAreResampledToTheWidth)
         first += image.pixel(0, y) == kFore;
     EXPECT_EQ(first, 3);
     EXPECT_EQ(image.pixel(1, 0), kFore);
+}
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kRed = 0xFFC01020;
+
+TEST(RenderHistogram, BarsOnWhiteRoundUp)
+{
+    // Scale 4 (peak 4 below 4 x mean 2 x 4); bars ceil(bin x 5 / 4) = 2, 3, 4, 5, plus a 0.
+    const QImage image = RenderHistogram(hist(2, {1, 0, 2, 3, 4}), QSize(5, 5), QColor(kRed));
+    ASSERT_EQ(image.size(), QSize(5, 5));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(picture(image, {{'.', kWhite}, {'#', kRed}}),
+              (std::vector<std::string>{"....#", "...##", "..###", "#.###", "#.###"}));
+}
+
+TEST(RenderHistogram, PenAlphaIsNotUsed)
+{
+    const QImage image = RenderHistogram(hist(2, {1}), QSize(1, 2), QColor(0xC0, 0x10, 0x20, 40));
+    EXPECT_EQ(picture(image, {{'.', kWhite}, {'#', kRed}}), (std::vector<std::string>{"#", "#"}));
+}
+
+TEST(RenderHistogram, SpikesAreDrawnAtFullHeight)
+{
+    // Mean of the non-empty bins 13, so the scale is 52 and the 100 is cut to the full height; the
+    // ones round up to one pixel.
+    const QImage image = RenderHistogram(hist(2, {1, 1, 1, 1, 1, 1, 1, 100}), QSize(8, 4), Qt::black);
+    EXPECT_EQ(picture(image, {{'.', kWhite}, {'#', 0xFF000000}}),
+              (std::vector<std::string>{".......#", ".......#", ".......#", "########"}));
+}
+
+TEST(RenderHistogram, NegativeSizesTakeTheBins)
+{
+    // Six bins give 6 x 4 whichever side is negative; bins 0..5 against the scale 5.
+    const Histogram h = hist(2, {0, 1, 2, 3, 4, 5});
+    for (const QSize size : {QSize(-1, -1), QSize(-3, 40), QSize(40, -2)}) {
+        const QImage image = RenderHistogram(h, size, Qt::black);
+        ASSERT_EQ(image.size(), QSize(6, 4)) << size.width() << " x " << size.height();
+        EXPECT_EQ(picture(image, {{'.', kWhite}, {'#', 0xFF000000}}),
+                  (std::vector<std::string>{"....##", "...###", "..####", ".#####"}));
+    }
+}
+
+TEST(RenderHistogram, NothingToDraw)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> bins;
+        QSize size;
+        QSize expected;
+        QRgb fill;
+    };
+    const std::vector<Case> cases{
+        {"no bins", {}, QSize(3, 2), QSize(3, 2), 0u},
+        {"no bins, negative size", {}, QSize(-1, -1), QSize(0, 0), 0u},
+        {"zero width", {1, 2}, QSize(0, 5), QSize(0, 0), 0u},
+        {"zero height", {1, 2}, QSize(5, 0), QSize(0, 0), 0u},
+        {"empty bins", {0, 0, 0}, QSize(3, 2), QSize(3, 2), kWhite},
+    };
+    for (const Case& c : cases) {
+        const QImage image = RenderHistogram(hist(2, c.bins), c.size, Qt::black);
+        EXPECT_EQ(image.size(), c.expected) << c.name;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                EXPECT_EQ(image.pixel(x, y), c.fill) << c.name << " at " << x << ", " << y;
+    }
 }
 
 } // namespace

@@ -11,8 +11,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "support/EventWait.h"
-#include "support/GLCanvas.h"
-#include "support/GLDisplay.h"
+#include "support/WorkSpaceWindow.h"
 #include "view/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 #include "workspace/WorkSpaceColorPiker.h"
@@ -58,40 +57,10 @@ UndoHistory knownDocument()
     return history;
 }
 
-class WorkSpaceColorPikerTest : public ::testing::Test {
+class WorkSpaceColorPikerTest : public ::testing::Test, protected vftest::WorkSpaceWindow {
 protected:
-    void SetUp() override
-    {
-        if (!vftest::glApplication())
-            FAIL() << vftest::noDisplayMessage();
-        canvas = std::make_unique<vftest::GLCanvas>(120, 100);
-        ASSERT_TRUE(canvas->ready());
-        // The render graph composites only with thumbnails on, as in the product window.
-        ws = std::make_unique<WorkSpace>(QThread::NormalPriority, true);
-        window = std::make_unique<ImageWindow>();
-        GPU::FastViewport* master = window->GetMasterViewport();
-        master->SetGPUWidget(&canvas->widget);
-        master->SetGeometry(IRect(10, 10, 90, 70)); // 80 x 60 inside the widget
-        master->show();
-        ws->SetDocument(history, "pick", true);
-        ws->ImagePyramid(2);
-        QCoreApplication::processEvents();
-        ws->SetImageWindow(window.get());
-        QCoreApplication::processEvents();
-        master->SetImageZoom(DPoint(0, 0), DPoint(1, 1), false);
-        master->SetImagePivot(DPoint(0, 0), false);
-        master->UpdateView();
-    }
-    void TearDown() override
-    {
-        if (window && canvas && canvas->widget.MakeCurrent()) {
-            ws->SetImageWindow(nullptr);
-            window->GetMasterViewport()->SetGPUWidget(nullptr);
-            canvas->end();
-        }
-        ws.reset();
-        window.reset();
-    }
+    void SetUp() override { open(history, "pick"); }
+    void TearDown() override { close(); }
 
     // The screen point of the centre of an image pixel.
     QPoint globalOf(DPoint image) const
@@ -109,9 +78,6 @@ protected:
     }
 
     UndoHistory history = knownDocument();
-    std::unique_ptr<vftest::GLCanvas> canvas;
-    std::unique_ptr<WorkSpace> ws;
-    std::unique_ptr<ImageWindow> window;
 };
 
 TEST_F(WorkSpaceColorPikerTest, OverTheImageOnlyInsideViewportAndImage)

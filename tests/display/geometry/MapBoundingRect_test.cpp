@@ -63,3 +63,28 @@ TEST(MapBoundingRect, DRectEmptiness)
     EXPECT_FALSE(DRect(0, 0, 1e-9, 1).isEmpty());
     EXPECT_TRUE(DRect(0, 0, NAN, 1).isEmpty());
 }
+
+TEST(MapRectCorners, CornersKeepTheirOrderAndTruncateTowardZero)
+{
+    using Zenfa::GPU::MapRectCorners;
+    struct Case {
+        const char* what;
+        DAffineTransform m;
+        IRect rect;
+        IRect expected;
+    };
+    const Case cases[] = {
+        {"identity", DAffineTransform(), IRect(0, 0, 200, 100), IRect(0, 0, 200, 100)},
+        {"scale by 2", DAffineTransform(2, 0, 0, 0, 2, 0, 0, 0, 1), IRect(0, 0, 20, 10), IRect(0, 0, 40, 20)},
+        {"mirrored in x: the right corner lands left", DAffineTransform(-1, 0, 0, 0, 1, 0, 30, 0, 1),
+         IRect(0, 0, 20, 10), IRect(30, 0, 10, 10)},
+        {"fractions truncate toward zero on both sides", DAffineTransform(0.75, 0, 0, 0, 0.75, 0, -3, 0, 1),
+         IRect(1, 1, 9, 9), IRect(-2, 0, 3, 6)},
+        {"projective corners are divided", DAffineTransform(1, 0, 0.1, 0, 1, 0, 0, 0, 1), IRect(0, 0, 10, 10),
+         IRect(0, 0, 5, 5)},
+        {"a W of 0 saturates instead of converting infinity", DAffineTransform(1, 0, 0, 0, 1, 0, 0, 0, 0),
+         IRect(0, 0, 10, 10), IRect(0, 0, INT32_MAX, INT32_MAX)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapRectCorners(c.m, c.rect), c.expected) << c.what;
+}

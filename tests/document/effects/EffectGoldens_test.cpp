@@ -7,8 +7,8 @@
 
 #include "document/LayerCombiner.h"
 #include "document/effects/BaseEmboss.h"
-#include "document/effects/ColorStroke.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/EffectScaling.h"
 #include "document/effects/Glow.h"
@@ -372,6 +372,59 @@ const ReliefCase kReliefCases[] = {
     {-3, 1, 0x39842765b3c2f105ull, 0x3a5966deb0d97d42ull, 0x3ab51e20e8e5892dull},
 };
 
+// The channel's elements as the models read them, in element units.
+std::vector<float> elementsOf(const DataChannel& c)
+{
+    const Grid unit = unitValues(c);
+    const double full = fullScale(c.type());
+    std::vector<float> out(unit.v.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = c.type() == DataStorage::TypeFloat ? float(unit.v[i]) : float(std::round(unit.v[i] * full));
+    return out;
+}
+
+// The emboss family against its untiled model in each position, at its defaults (Smooth 5) and
+// unblurred (Smooth 0). Largest differences measured: unblurred 0 in 8 bits, one step (1.53e-5) in
+// 16 bits (an amount truncated on the other side of a step), 2e-7 in float; blurred 0.99 / 255,
+// 1.56e-5 and 1.25e-6. The bound: one step of the integer types, and the blur's own bound when
+// blurred.
+TEST(EffectGoldens, ReliefPlanesAgainstTheModel)
+{
+    for (int type : {DataStorage::TypeU8, DataStorage::TypeU16, DataStorage::TypeFloat})
+        for (int level : {0, 1}) {
+            const DataChannel::shared_ptr_t cover = coverageAt(type, level);
+            const ISize size = cover->size();
+            const float scale = level == 0 ? 1.0f : 0.5f;
+            const double full = fullScale(type);
+            const std::vector<float> elements = elementsOf(*cover);
+            for (int smooth : {0, 5})
+                for (int position = 0; position < 3; ++position) {
+                    Emboss emboss;
+                    emboss.ParamsForEdit().Position = position;
+                    emboss.ParamsForEdit().Smooth = smooth;
+                    vftest::oracle::EmbossModel model;
+                    model.position = position;
+                    BaseEmboss::SizesAt(emboss.Params(), scale, model.size, model.smooth);
+                    const Grid want = model.alpha(elements, size.width, size.height, float(full),
+                                                  type != DataStorage::TypeFloat);
+                    PixelPlane target = markedPlane(size, type);
+                    Buffers buffers;
+                    IRect request(IPoint(), size);
+                    emboss.Render(regionOf(IRect(IPoint(), size)), *cover, target, request, nullptr, scale,
+                                  buffers);
+                    const Grid alpha = unitValues(*target.channel(13));
+                    double worst = 0.0;
+                    for (std::size_t i = 0; i < alpha.v.size(); ++i)
+                        worst = std::max(worst, std::fabs(alpha.v[i] - want.v[i]));
+                    EXPECT_GT(*std::max_element(want.v.begin(), want.v.end()), 0.3) << "lit somewhere";
+                    const double step = type == DataStorage::TypeFloat ? 0.0 : 1.0 / full;
+                    EXPECT_LE(worst, step + (smooth > 0 ? boundFor(type) : 1e-6))
+                        << "type " << type << " level " << level << " smooth " << smooth << " position "
+                        << position;
+                }
+        }
+}
+
 // The emboss family with its defaults (Size 20, Smooth 5) in each of the three positions, pinned
 // byte for byte; the light falls from the upper left, so the upper left rims of the disc and ring
 // take the highlight.
@@ -421,6 +474,52 @@ TEST(EffectGoldens, ReliefPlanes)
     EXPECT_FALSE(record);
 }
 
+// The colour stroke against the untiled model (class map, nearest sub-pixel edge point by brute
+// force within the window, the band), unblurred and at Smooth 2 through the blur's model. Largest
+// differences measured: unblurred one step of 8 and 16 bits (the coverage is truncated) and 4.7e-7
+// in float; blurred 1.22 / 255, 2e-5 and 1.9e-6. The bound: the step and 2e-5, and the blur's own
+// bound on top.
+TEST(EffectGoldens, StrokePlanesAgainstTheModel)
+{
+    for (int type : {DataStorage::TypeU8, DataStorage::TypeU16, DataStorage::TypeFloat})
+        for (int level : {0, 1}) {
+            const DataChannel::shared_ptr_t cover = coverageAt(type, level);
+            const ISize size = cover->size();
+            const float scale = level == 0 ? 1.0f : 0.5f;
+            const double full = fullScale(type);
+            const std::vector<float> elements = elementsOf(*cover);
+            const double truncation = type == DataStorage::TypeFloat ? 0.0 : 1.0 / full;
+            for (int smooth : {0, 2})
+                for (int position = 0; position < 3; ++position) {
+                    SCOPED_TRACE(testing::Message() << "type " << type << " level " << level << " smooth "
+                                                    << smooth << " position " << position);
+                    ColorStroke stroke;
+                    stroke.paramsForEdit().Position = position;
+                    stroke.paramsForEdit().Smooth = smooth;
+                    const ColorStroke::Params scaled = ColorStroke::at(stroke.params(), scale);
+                    Grid model = vftest::oracle::strokeAlpha(elements, size.width, size.height, float(full),
+                                                             10, position, scaled.Size);
+                    double bound = truncation + 2e-5;
+                    if (scaled.Smooth > 0) {
+                        model = vftest::oracle::blurred(model, scaled.Smooth / 3.0);
+                        for (double& v : model.v)
+                            v = clamp01(v);
+                        bound += boundFor(type);
+                    }
+                    PixelPlane target = markedPlane(size, type);
+                    Buffers buffers;
+                    IRect request(IPoint(), size);
+                    stroke.Render(regionOf(IRect(IPoint(), size)), *cover, target, request, nullptr, scale,
+                                  buffers);
+                    const Grid alpha = unitValues(*target.channel(13));
+                    double worst = 0.0;
+                    for (std::size_t i = 0; i < alpha.v.size(); ++i)
+                        worst = std::max(worst, std::fabs(alpha.v[i] - model.v[i]));
+                    EXPECT_LE(worst, bound);
+                }
+        }
+}
+
 struct StrokeCase {
     int type, level;
     std::uint64_t inner, center, outer;
@@ -457,7 +556,8 @@ TEST(EffectGoldens, StrokePlanes)
             stroke.Render(regionOf(whole), *cover, target, request, nullptr, scale, buffers);
             EXPECT_EQ(request, whole);
             const Grid alpha = unitValues(*target.channel(13));
-            EXPECT_GT(*std::max_element(alpha.v.begin(), alpha.v.end()), 0.9) << "the band is near opaque somewhere";
+            EXPECT_GT(*std::max_element(alpha.v.begin(), alpha.v.end()), 0.9)
+                << "the band is near opaque somewhere";
             f[position] = vftest::fingerprint(planeBytes(target));
         }
         if (f[0] != c.inner || f[1] != c.center || f[2] != c.outer) {

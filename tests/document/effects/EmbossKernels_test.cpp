@@ -7,6 +7,7 @@
 #include "document/effects/HighlightShadowSplit.h"
 #include "pixels/ElementCode.h"
 #include "pixels/PixelPlane_ops.h"
+#include "support/EffectOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,22 @@ TEST(EmbossKernels, QuadrantWalks)
 
 namespace {
 
+// The edge map over row-major maps of w x h elements.
+EdgeMap<std::uint8_t> edgeMapOver(std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& cls,
+                                  std::vector<float>& dist, int w, int h, float thr, float limit, int window)
+{
+    EdgeMap<std::uint8_t> map;
+    map.data = data.data();
+    map.cls = cls.data();
+    map.dist = dist.data();
+    map.w = w;
+    map.h = h;
+    map.thr = thr;
+    map.limit = limit;
+    map.window = window;
+    return map;
+}
+
 // One isolated opaque pixel is the only edge pixel, its edge point its centre: every pixel within
 // its window gets its squared distance to it, capped where a walk passes the limit; the rest keep
 // the limit. Against a brute force over random sizes, places, windows and limits.
@@ -244,15 +261,7 @@ TEST(EmbossKernels, EdgeMapOfOnePointAgainstBruteForce)
         std::vector<std::uint8_t> data(std::size_t(w) * h, 0), cls(data.size());
         std::vector<float> dist(data.size());
         data[std::size_t(py) * w + px] = 255;
-        EdgeMap<std::uint8_t> map;
-        map.data = data.data();
-        map.cls = cls.data();
-        map.dist = dist.data();
-        map.w = w;
-        map.h = h;
-        map.thr = 25.5f;
-        map.limit = limit;
-        map.window = window;
+        const EdgeMap<std::uint8_t> map = edgeMapOver(data, cls, dist, w, h, 25.5f, limit, window);
         ASSERT_TRUE(map.classify(nullptr));
         ASSERT_EQ(cls[std::size_t(py) * w + px], 2);
         ASSERT_TRUE(map.spread(nullptr));
@@ -268,6 +277,35 @@ TEST(EmbossKernels, EdgeMapOfOnePointAgainstBruteForce)
                 else
                     ASSERT_TRUE(got == limit || got == d2) << round << ": " << x << " " << y;
             }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EmbossKernels, EdgeMapOfRandomCoveragesAgainstTheModel)
+{
+    std::mt19937 rng(23);
+    for (int round = 0; round < 80; ++round) {
+        const int w = 2 + int(rng() % 20), h = 2 + int(rng() % 20);
+        vftest::oracle::EdgeDistanceModel model{w, h, {}, 100.0f, float(rng() % 300) + 0.5f, int(rng() % 12)};
+        std::vector<std::uint8_t> data(std::size_t(w) * h), cls(data.size());
+        std::vector<float> dist(data.size());
+        // Four levels, two on each side of the threshold: edges, blockers and islands everywhere.
+        for (std::uint8_t& b : data)
+            b = std::uint8_t((rng() % 4) * 85);
+        model.v.assign(data.begin(), data.end());
+        const EdgeMap<std::uint8_t> map =
+            edgeMapOver(data, cls, dist, w, h, model.thr, model.limit, model.window);
+        ASSERT_TRUE(map.classify(nullptr));
+        model.classify();
+        for (std::size_t i = 0; i < cls.size(); ++i)
+            ASSERT_EQ(int(cls[i]), model.cls[i]) << i % std::size_t(w) << "," << i / std::size_t(w);
+        ASSERT_TRUE(map.spread(nullptr));
+        const std::vector<float> want = model.run();
+        for (std::size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(dist[i], want[i]) << round << ": " << i % std::size_t(w) << "," << i / std::size_t(w);
     }
 }
 

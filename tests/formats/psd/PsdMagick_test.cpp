@@ -1,5 +1,8 @@
-// Files ImageMagick writes decode to ImageMagick's own decode of their merged image.
+// Files ImageMagick writes decode to ImageMagick's own decode of their merged image and of each of
+// their layers.
 
+#include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FormatSwitches.h"
 #include "formats/psd/FileFormatPSD.h"
@@ -71,11 +74,13 @@ protected:
         return out;
     }
 
-    // ImageMagick's samples of the file's first (merged) image, 16-bit little-endian at depth 16.
-    QByteArray reference(const QString& file, const Variant& v)
+    // ImageMagick's samples of the file's image of that index (0 the merged image, then the
+    // layers), 16-bit little-endian at depth 16.
+    QByteArray reference(const QString& file, const Variant& v, int index = 0)
     {
         const QString raw = path("reference.raw");
-        const QString image = v.fromSource ? path(QString::fromStdString(v.name) + ".png") : file + "[0]";
+        const QString image = v.fromSource ? path(QString::fromStdString(v.name) + ".png")
+                                           : file + QStringLiteral("[%1]").arg(index);
         EXPECT_TRUE(vftest::runTool(
             Convert, {image, "-depth", QString::number(v.depth), "-endian", "LSB", v.raw + ":" + raw}));
         QFile in(raw);
@@ -230,6 +235,98 @@ TEST_F(PsdMagick, WrittenImageDataDecodesToItsPlane)
         Variant v;
         v.raw = c.raw, v.depth = c.depth;
         EXPECT_EQ(reference(file, v), samples);
+    }
+}
+
+TEST_F(PsdMagick, LayersEqualTheirOwnDecode)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    struct Case {
+        std::string name;
+        QStringList options;
+        QString raw;
+        std::vector<uint32_t> ids;
+        int depth;
+        QString compress;
+        QString extension;
+        bool alpha;
+    };
+    std::vector<Case> cases;
+    for (int depth : {8, 16})
+        for (QString compress : {QStringLiteral("None"), QStringLiteral("RLE"), QStringLiteral("Zip")}) {
+            const std::string tag = std::to_string(depth) + compress.toStdString();
+            cases.push_back(
+                {"rgb" + tag, {"-type", "TrueColor"}, "rgb", {2, 3, 4}, depth, compress, "psd", false});
+            cases.push_back(
+                {"gray" + tag, {"-colorspace", "Gray"}, "gray", {1}, depth, compress, "psd", false});
+            cases.push_back(
+                {"cmyk" + tag, {"-colorspace", "CMYK"}, "cmyk", {5, 6, 7, 8}, depth, compress, "psd", false});
+        }
+    cases.push_back({"alpha", {}, "rgba", {2, 3, 4, 13}, 8, "RLE", "psd", true});
+    cases.push_back({"large", {"-type", "TrueColor"}, "rgb", {2, 3, 4}, 8, "RLE", "psb", false});
+    cases.push_back({"large16", {"-type", "TrueColor"}, "rgb", {2, 3, 4}, 16, "Zip", "psb", false});
+
+    const QString merged = path("merged.png");
+    const QString first = path("first.png");
+    const QString second = path("second.png");
+    ASSERT_TRUE(vftest::runTool(Convert, {"-size", "37x23", "-seed", "7", "plasma:fractal", merged}));
+    ASSERT_TRUE(vftest::runTool(Convert, {"-size", "20x10", "-seed", "8", "plasma:fractal", first}));
+    ASSERT_TRUE(vftest::runTool(Convert, {"-size", "15x17", "-seed", "9", "plasma:fractal", second}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromStdString(c.name) + "." + c.extension);
+        QStringList args{merged, "(", first};
+        if (c.alpha)
+            args << "-alpha"
+                 << "set"
+                 << "-channel"
+                 << "A"
+                 << "-evaluate"
+                 << "set"
+                 << "60%"
+                 << "+channel";
+        args << "-set"
+             << "label"
+             << "First layer"
+             << "-repage"
+             << "+3+4"
+             << ")";
+        args << "(" << second << "-set"
+             << "label"
+             << "Second"
+             << "-repage"
+             << "+10+2"
+             << ")";
+        args << c.options << "-depth" << QString::number(c.depth) << "-compress" << c.compress << file;
+        ASSERT_TRUE(vftest::runTool(Convert, args));
+
+        QFile device(file);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        FileFormatPSD format;
+        DocumentList list;
+        ASSERT_TRUE(format.LoadData(&device, list, nullptr)) << format.GetLastError().toStdString();
+        const auto& top = list.entries[0].document->Root()->Children();
+        ASSERT_EQ(top.size(), 2u);
+        struct Expected {
+            QString name;
+            Zenfa::IPoint position;
+            Zenfa::ISize size;
+            int index;
+        };
+        const Expected expected[] = {{"Second", {10, 2}, {15, 17}, 2}, {"First layer", {3, 4}, {20, 10}, 1}};
+        for (size_t i = 0; i < 2; ++i) {
+            const auto& layer = *top[i];
+            EXPECT_EQ(layer.Name(), expected[i].name);
+            EXPECT_EQ(layer.Position(), expected[i].position);
+            EXPECT_TRUE(layer.Flags() & 1) << "visible";
+            EXPECT_FLOAT_EQ(layer.Combiner()->OpacityCoeff(), 1.0f);
+            const PixelPlane& plane = layer.PixelPlane();
+            ASSERT_EQ(plane.size(), expected[i].size);
+            Variant v;
+            v.raw = c.raw, v.depth = c.depth;
+            const QByteArray want = reference(file, v, expected[i].index);
+            EXPECT_EQ(samplesOf(plane, c.ids, c.depth), want) << layer.Name().toStdString();
+        }
     }
 }
 

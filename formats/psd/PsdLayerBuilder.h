@@ -1,0 +1,52 @@
+#pragma once
+// The document's layer tree from the stream's layer records (bottom-most first): a group for each
+// divider and header pair, and for every other record the first kind that takes it, a shapes layer
+// (with editable shapes), an adjustment layer or else a raster layer of its pixels, each with its name,
+// flags, position, blending, blend-if, channel mask, layer mask and thumbnails; the layers the file marks are
+// selected.
+
+#include "document/DocumentData.h"
+#include "formats/psd/ImageInfoRecord.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+class PsdFileStruct;
+
+// Groups nested deeper are "Damaged file!".
+constexpr int MaxPsdGroupDepth = 100;
+
+// Builds from the record at position on into the group parentId (0: the root) until the list ends
+// or, inside a group, until that group's header record, where position then stays. "Damaged
+// file!" for a header record outside any group. Records that end inside a group leave the groups
+// as built.
+void BuildLayers(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, size_t& position,
+                 Zenfa::Document::LayerSelectionState& selection, uint32_t parentId, int depth = 0);
+
+// A text layer for a horizontal, unwarped type record whose runs the text document can hold
+// (automatic leading, scales of 100 %, one baseline shift); false, with nothing changed, otherwise.
+bool ReadTextLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
+                   std::vector<uint32_t>& selection, uint32_t parentId);
+// The channel mask with the user mask and restricted channels, the combiner and blend-if of a
+// layer made from the record.
+void SetUpBuiltLayer(Zenfa::Document::Layer& layer, const Zenfa::Document::DocumentData& document,
+                     const ImageInfoRecord& record);
+// Inserts the layer at the front of the parent group and selects it when the file marks the
+// record; its id. "Damaged file!" when the parent is missing.
+uint32_t InsertBuiltLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document,
+                          Zenfa::Document::Layer::ptr_t layer, const ImageInfoRecord& record,
+                          std::vector<uint32_t>& selection, uint32_t parentId);
+// A shapes layer, its paths rendered, for a shape or content record with paths; false, with
+// nothing changed, otherwise.
+bool ReadShapesLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
+                     std::vector<uint32_t>& selection, uint32_t parentId);
+// An adjustment layer for a record with an adjustment; false, with nothing changed, otherwise.
+bool ReadAdjustLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
+                     std::vector<uint32_t>& selection, uint32_t parentId);
+// A raster layer of the record's channels, always.
+bool ReadRasterLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,
+                     std::vector<uint32_t>& selection, uint32_t parentId);
+
+} // namespace Zenfa::Document::FileFormat

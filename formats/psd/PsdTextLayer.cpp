@@ -1,0 +1,330 @@
+// Type layers as editable text layers: the engine data's fonts, paragraph and style runs become a
+// rich-text document, the type tool transform the layer's placement, rotation, scale and shear.
+
+#include "formats/psd/PsdLayerBuilder.h"
+
+#include "document/TextLayer.h"
+#include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdFills.h"
+#include "formats/svg/FontNames.h"
+#include "frame/RectList.h"
+#include "pixels/PixelPlane.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+using Zenfa::Document::TextLayer;
+
+namespace {
+
+bool present(const DataNodePtr& node)
+{
+    return node && !node->IsEmpty();
+}
+
+// The defaults of the style runs.
+struct DefaultStyle {
+    uint32_t font = 0;
+    double size = 12.0;
+    bool underline = false;
+    bool strikeOut = false;
+    QFont::Capitalization caps = QFont::MixedCase;
+    QTextCharFormat::VerticalAlignment baseline = QTextCharFormat::AlignNormal;
+    QBrush brush = QBrush(Qt::black, Qt::SolidPattern);
+};
+
+QBrush brushOf(const ContainerNodePtr& colour)
+{
+    const DataNodePtr values = colour->GetData("Values");
+    const auto component = [&](uint32_t i) {
+        const double v = values->GetDouble(i);
+        return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
+    };
+    return QBrush(QColor::fromRgbF(component(1), component(2), component(3), component(0)), Qt::SolidPattern);
+}
+
+DefaultStyle readDefaults(const ContainerNodePtr& sheet, size_t fonts, double dpiY)
+{
+    DefaultStyle d;
+    if (const DataNodePtr n = sheet->GetData("Font"); present(n))
+        d.font = n->GetUInt(0) < fonts ? n->GetUInt(0) : 0;
+    if (const DataNodePtr n = sheet->GetData("FontSize"); present(n))
+        d.size = n->GetDouble(0) * 72.0 / dpiY;
+    if (const DataNodePtr n = sheet->GetData("Underline"); present(n))
+        d.underline = n->GetBool(0);
+    if (const DataNodePtr n = sheet->GetData("Strikethrough"); present(n))
+        d.strikeOut = n->GetBool(0);
+    if (const DataNodePtr n = sheet->GetData("FontCaps"); present(n))
+        d.caps = n->GetUInt(0) == 2 ? QFont::AllUppercase : QFont::MixedCase;
+    if (const DataNodePtr n = sheet->GetData("FontBaseline"); present(n)) {
+        const int v = n->GetInt(0);
+        d.baseline = v == 1   ? QTextCharFormat::AlignSuperScript
+                     : v == 2 ? QTextCharFormat::AlignSubScript
+                              : QTextCharFormat::AlignNormal;
+    }
+    if (const ContainerNodePtr colour = sheet->GetContainer("FillColor"); !colour->IsEmpty())
+        d.brush = brushOf(colour);
+    return d;
+}
+
+} // namespace
+
+bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecord& record,
+                   std::vector<uint32_t>& selection, uint32_t parentId)
+{
+    const ContainerNodePtr& tree = record.TypeToolTree;
+    if (!tree || tree->IsEmpty())
+        return false;
+    if (const DataNodePtr n = tree->GetContainerByPath("/TxLr/Ornt")->GetData("Ornt");
+        present(n) && n->GetValue(0).toByteArray() != "Hrzn")
+        return false;
+    if (const DataNodePtr n = tree->GetContainerByPath("/warp/warpStyle")->GetData("warpStyle");
+        present(n) && n->GetValue(0).toByteArray() != "warpNone")
+        return false;
+
+    const ContainerNodePtr engine = tree->GetContainerByPath("/TxLr/EngineData/EngineDict");
+    TextLayer::DataHandle data(new TextLayer::sDataHolder());
+    QTextDocument& text = *data->TextDocument;
+    const bool undo = text.isUndoRedoEnabled();
+    text.setUndoRedoEnabled(false);
+    int32_t x = record.Position[0];
+    int32_t y = record.Position[1];
+    if (const DataNodePtr n = engine->GetData("AntiAlias"); present(n))
+        data->Antialiasing = n->GetUInt(0) != 0;
+
+    const ContainerNodePtr cookie =
+        engine->GetContainerByPath("Rendered/Shapes/Children/[0]/Cookie/Photoshop");
+    if (const DataNodePtr box = cookie->GetData("BoxBounds"); present(box)) {
+        x = RoundedInt(box->GetDouble(0));
+        y = RoundedInt(box->GetDouble(1));
+        data->BoxWidth = RoundedInt(box->GetDouble(2));
+        data->BoxHeight = RoundedInt(box->GetDouble(3));
+    } else if (const DataNodePtr base = cookie->GetData("PointBase"); present(base)) {
+        x = RoundedInt(double(x) + double(RoundedInt(base->GetDouble(0))));
+        y = RoundedInt(double(y) + double(RoundedInt(base->GetDouble(1))));
+    } else {
+        return false;
+    }
+    const bool box = data->BoxCounts();
+    if (box)
+        text.setTextWidth(data->BoxWidth);
+    const double dpiX = stream.m_resolutionX > 0 ? stream.m_resolutionX : 72.0;
+    const double dpiY = stream.m_resolutionY > 0 ? stream.m_resolutionY : 72.0;
+    data->SetDPI(dpiX, dpiY);
+
+    // An entry without a name keeps its place with the toolkit's default font.
+    std::vector<QFont> fonts;
+    const ContainerNodePtr fontSet = tree->GetContainerByPath("/TxLr/EngineData/ResourceDict/FontSet");
+    for (size_t i = 0; i < fontSet->Children().size(); ++i) {
+        const QString name = fontSet->GetContainer("[" + QByteArray::number(qulonglong(i)) + "]")
+                                 ->GetData("Name")
+                                 ->GetString(0);
+        fonts.push_back(name.isEmpty() ? QFont() : FontFromPostScriptName(name));
+    }
+    if (fonts.empty())
+        return false;
+    QFont defaultFont = fonts[0];
+    const auto strategy = QFont::StyleStrategy(
+        QFont::PreferQuality | (data->Antialiasing ? QFont::PreferAntialias : QFont::NoAntialias));
+    if (defaultFont.styleStrategy() != strategy)
+        defaultFont.setStyleStrategy(strategy);
+    text.setDefaultFont(defaultFont);
+
+    QString content = engine->GetContainer("Editor")->GetData("Text")->GetString(0);
+    if (content.endsWith(QChar(13)) || content.endsWith(QChar(10)))
+        content.chop(1);
+    if (content.isEmpty())
+        return false;
+
+    std::vector<std::pair<QTextBlockFormat, int32_t>> paragraphs;
+    int firstJustification = 0;
+    const ContainerNodePtr paragraphRun = engine->GetContainer("ParagraphRun");
+    const DataNodePtr paragraphLengths = paragraphRun->GetData("RunLengthArray");
+    for (uint32_t i = 0; i < paragraphLengths->ValueCount(); ++i) {
+        const ContainerNodePtr p = paragraphRun->GetContainerByPath("RunArray/[" + QByteArray::number(i) +
+                                                                    "]/ParagraphSheet/Properties");
+        if (p->IsEmpty())
+            return false;
+        QTextBlockFormat format;
+        if (const DataNodePtr n = p->GetData("Justification"); present(n)) {
+            const int j = n->GetInt(0);
+            if (i == 0)
+                firstJustification = j;
+            if (j == 0)
+                format.setAlignment(Qt::AlignLeft);
+            else if (j == 1)
+                format.setAlignment(Qt::AlignRight);
+            else if (j == 2)
+                format.setAlignment(Qt::AlignHCenter);
+            else if (j == 6)
+                format.setAlignment(Qt::AlignJustify);
+        }
+        if (const DataNodePtr n = p->GetData("FirstLineIndent"); present(n))
+            format.setTextIndent(n->GetDouble(0));
+        if (const DataNodePtr n = p->GetData("StartIndent"); present(n))
+            format.setLeftMargin(n->GetDouble(0));
+        if (const DataNodePtr n = p->GetData("EndIndent"); present(n))
+            format.setRightMargin(n->GetDouble(0));
+        paragraphs.emplace_back(format, paragraphLengths->GetInt(i));
+    }
+    if (paragraphs.empty())
+        return false;
+
+    const DefaultStyle defaults = readDefaults(
+        tree->GetContainerByPath("/TxLr/EngineData/DocumentResources/StyleSheetSet/[0]/StyleSheetData"),
+        fonts.size(), dpiY);
+    std::vector<std::pair<QTextCharFormat, int32_t>> styles;
+    bool haveShift = false;
+    double shift = 0.0;
+    const ContainerNodePtr styleRun = engine->GetContainer("StyleRun");
+    const DataNodePtr styleLengths = styleRun->GetData("RunLengthArray");
+    for (uint32_t i = 0; i < styleLengths->ValueCount(); ++i) {
+        const ContainerNodePtr s = styleRun->GetContainerByPath("RunArray/[" + QByteArray::number(i) +
+                                                                "]/StyleSheet/StyleSheetData");
+        if (s->IsEmpty())
+            return false;
+        if (const DataNodePtr n = s->GetData("AutoLeading"); present(n) && !n->GetBool(0))
+            return false;
+        for (const char* key : {"HorizontalScale", "VerticalScale"})
+            if (const DataNodePtr n = s->GetData(key);
+                present(n) && !(std::fabs(n->GetDouble(0) - 1.0) <= 0.01))
+                return false;
+        if (const DataNodePtr n = s->GetData("BaselineShift"); present(n)) {
+            if (haveShift && !(std::fabs(shift - n->GetDouble(0)) <= 0.0001))
+                return false;
+            if (!haveShift)
+                shift = n->GetDouble(0);
+            haveShift = true;
+        }
+        const DataNodePtr fontIndex = s->GetData("Font");
+        QFont font = fonts[present(fontIndex) && fontIndex->GetUInt(0) < fonts.size() ? fontIndex->GetUInt(0)
+                                                                                      : defaults.font];
+        const DataNodePtr size = s->GetData("FontSize");
+        font.setPointSizeF(present(size) ? size->GetDouble(0) * 72.0 / dpiY : defaults.size);
+        if (const DataNodePtr n = s->GetData("FauxBold"); present(n) && n->GetBool(0))
+            font.setWeight(QFont::Bold);
+        const DataNodePtr italic = s->GetData("FauxItalic");
+        font.setItalic((present(italic) && italic->GetBool(0)) || font.style() != QFont::StyleNormal);
+        QTextCharFormat format;
+        format.setFont(font);
+        const DataNodePtr underline = s->GetData("Underline");
+        format.setFontUnderline((present(underline) && underline->GetBool(0)) || defaults.underline);
+        const DataNodePtr strike = s->GetData("Strikethrough");
+        format.setFontStrikeOut((present(strike) && strike->GetBool(0)) || defaults.strikeOut);
+        QFont::Capitalization caps = defaults.caps;
+        if (const DataNodePtr n = s->GetData("FontCaps"); present(n))
+            caps = n->GetUInt(0) == 1   ? QFont::MixedCase
+                   : n->GetUInt(0) == 2 ? QFont::AllUppercase
+                                        : defaults.caps;
+        format.setFontCapitalization(caps);
+        QTextCharFormat::VerticalAlignment baseline = defaults.baseline;
+        if (const DataNodePtr n = s->GetData("FontBaseline"); present(n))
+            baseline = n->GetInt(0) == 1   ? QTextCharFormat::AlignSuperScript
+                       : n->GetInt(0) == 2 ? QTextCharFormat::AlignSubScript
+                                           : defaults.baseline;
+        format.setVerticalAlignment(baseline);
+        const ContainerNodePtr colour = s->GetContainer("FillColor");
+        format.setForeground(colour->IsEmpty() ? defaults.brush : brushOf(colour));
+        styles.emplace_back(format, styleLengths->GetInt(i));
+    }
+    if (styles.empty())
+        return false;
+
+    QTextCursor cursor(&text);
+    int64_t pos = 0;
+    size_t s = 0;
+    int64_t styleEnd = styles[0].second;
+    int64_t paraEnd = 0;
+    double firstLine = 0.0;
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        cursor.setBlockFormat(paragraphs[p].first);
+        cursor.setBlockCharFormat(styles[s].first);
+        paraEnd += paragraphs[p].second;
+        for (;;) {
+            const int64_t end = std::min(styleEnd, paraEnd);
+            if (end <= pos)
+                break;
+            const QString piece = content.mid(int(std::min<int64_t>(pos, INT32_MAX)),
+                                              int(std::min<int64_t>(end - pos, INT32_MAX)));
+            cursor.insertText(piece, styles[s].first);
+            if (p == 0) {
+                const QFontMetricsF metrics(styles[s].first.font(), &data->PaintDevice);
+                double height = metrics.ascent() + metrics.leading();
+                if (box)
+                    height -= metrics.tightBoundingRect(QStringLiteral("^")).height();
+                firstLine = std::max(firstLine, height);
+            }
+            if (styleEnd <= paraEnd && s + 1 < styles.size()) {
+                ++s;
+                styleEnd += styles[s].second;
+            }
+            pos = end;
+            if (pos >= content.size())
+                break;
+        }
+    }
+
+    if (const DataNodePtr t = tree->GetData("Transform"); present(t)) {
+        const double m[6] = {t->GetDouble(0), t->GetDouble(1), t->GetDouble(2),
+                             t->GetDouble(3), t->GetDouble(4), t->GetDouble(5)};
+        const double d1 = std::hypot(m[0], m[1]);
+        // A first column of zero has no rotation or scale to give: the pixels are used instead.
+        if (!(d1 > 0.0) || !std::isfinite(d1))
+            return false;
+        const ISize size = data->TextSize();
+        const double w = size.width;
+        const double h = size.height;
+        const double a = shift + firstLine;
+        const double xoff = box ? 0.0 : firstJustification == 1 ? w : firstJustification == 2 ? w * 0.5 : 0.0;
+        double minX = HUGE_VAL, minY = HUGE_VAL;
+        for (const auto& corner :
+             {std::pair<double, double>{-xoff, h - a}, {-xoff, -a}, {w - xoff, -a}, {w - xoff, h - a}}) {
+            minX = std::min(minX, m[0] * corner.first + m[2] * corner.second);
+            minY = std::min(minY, m[1] * corner.first + m[3] * corner.second);
+        }
+        x = RoundedInt(m[4] + minX);
+        y = RoundedInt(m[5] + minY);
+        // The images of the unit square's corners (0, 0), (0, 1), (1, 1), (1, 0).
+        const DPoint q0(0, 0), q1(m[2], m[3]), q2(m[0] + m[2], m[1] + m[3]), q3(m[0], m[1]);
+        const auto length = [](const DPoint& u, const DPoint& v) { return std::hypot(u.x - v.x, u.y - v.y); };
+        data->Scale.x = m[0] < 0 ? -d1 : d1;
+        const double sy = std::fabs(m[0] * m[3] - m[2] * m[1]) / d1;
+        data->Scale.y = m[3] < 0 ? -sy : sy;
+        data->Shear = DPoint(0.0, 0.0);
+        if (std::fabs(length(q2, q0) - length(q3, q1)) > 0.00001) {
+            const double d2 = length(q3, q1);
+            const double d3 = length(q1, q0);
+            const double c = (d3 * d3 + d1 * d1 - d2 * d2) / (2 * d1 * d3);
+            const double sine = std::sqrt(1 - c * c);
+            data->Shear.x = std::isfinite(c / sine) ? c / sine : 0.0;
+        }
+        data->Angle = float(std::atan(m[1] / m[0]) * 57.29577951308232);
+    }
+
+    Zenfa::IntrusivePtr<TextLayer> layer(new TextLayer());
+    layer->SetName(record.Name);
+    layer->SetFlags(record.Flags);
+    layer->SetExtraFlags(record.Locks);
+    SetUpBuiltLayer(*layer, document, record);
+    layer->SetPosition(IPoint(x, y));
+    text.setUndoRedoEnabled(undo);
+    data->Plane = Zenfa::DataStorage::PixelPlane(document.Channels(), document.DataType(), document.Size(),
+                                                 document.Profile());
+    QAbstractTextDocumentLayout::PaintContext paint;
+    TextLayer::RenderToPlane(*data, Zenfa::RectList(), paint, nullptr);
+    layer->SetData(data);
+    InsertBuiltLayer(stream, document, Layer::ptr_t(layer.get()), record, selection, parentId);
+    return true;
+}
+
+} // namespace Zenfa::Document::FileFormat

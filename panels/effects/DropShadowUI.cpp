@@ -1,0 +1,108 @@
+#include "panels/effects/DropShadowUI.h"
+
+#include "document/effects/DropShadow.h"
+
+#include <QCoreApplication>
+
+namespace Zenfa::Document {
+
+namespace {
+
+// The record numbers the rows drive, in the access's order.
+enum Field { Distance, Angle, Spread, Size };
+
+const EffectAccess& recordAccess()
+{
+    static const EffectAccess a =
+        effectAccess<DropShadow>(&DropShadow::ParamsForEdit,
+                                 {&DropShadow::Params::Distance, &DropShadow::Params::Angle,
+                                  &DropShadow::Params::Spread, &DropShadow::Params::Size},
+                                 {&DropShadow::Params::OverlayColor});
+    return a;
+}
+
+const EffectForm& form()
+{
+    static const EffectForm table = [] {
+        EffectForm f{"DropShadowUIClass",
+                     "DropShadowUI",
+                     "groupBox_DropShadow",
+                     QT_TRANSLATE_NOOP("DropShadowUIClass", "Drop Shadow"),
+                     220,
+                     QSize(248, 255)};
+        f.rows = {blendModeRow(QT_TRANSLATE_NOOP("DropShadowUIClass", "Blend Mode")),
+                  colourRow("shadowColor", QT_TRANSLATE_NOOP("DropShadowUIClass", "Color"), 0, QSize(48, 22)),
+                  opacityRow(QT_TRANSLATE_NOOP("DropShadowUIClass", "Opacity")),
+                  numberRow("slDistance", QT_TRANSLATE_NOOP("DropShadowUIClass", "Distance"), 0, 300,
+                            Distance, "OnDistanceChanged(int)"),
+                  angleRow(QT_TRANSLATE_NOOP("DropShadowUIClass", "Angle"), Angle),
+                  numberRow("slSpread", QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"), 0, 100, Spread,
+                            "OnSpreadChanged(int)"),
+                  numberRow("slSize", QT_TRANSLATE_NOOP("DropShadowUIClass", "Size"), 0, 300, Size,
+                            "OnSizeChanged(int)")};
+        return f;
+    }();
+    return table;
+}
+
+} // namespace
+
+DropShadowUI::DropShadowUI(const EffectLocation& location, QWidget* parent)
+    : EffectPanel(location, recordAccess(), parent)
+{
+    build(form());
+}
+
+DropShadowUI::~DropShadowUI() = default;
+
+void DropShadowUI::OnBlendModeChanged(int index)
+{
+    editMode(index);
+}
+
+void DropShadowUI::OnOpacityChanged(int value)
+{
+    editOpacity(value);
+}
+
+void DropShadowUI::OnColorChanged(Zenfa::DataStorage::ColorExchange color)
+{
+    editColour(0, color);
+}
+
+void DropShadowUI::OnDistanceChanged(int value)
+{
+    editNumber(Distance, value);
+}
+
+void DropShadowUI::OnAngleChanged(int value)
+{
+    editNumber(Angle, value);
+}
+
+void DropShadowUI::OnSpreadChanged(int value)
+{
+    editNumber(Spread, value);
+}
+
+void DropShadowUI::OnSizeChanged(int value)
+{
+    editNumber(Size, value);
+}
+
+void DropShadowUI::OnDefaultPressed()
+{
+    pressDefault();
+}
+
+void DropShadowUI::start(WorkSpace* WS)
+{
+    begin(WS);
+}
+
+void DropShadowUI::accept(bool keep)
+{
+    finish(keep);
+}
+
+} // namespace Zenfa::Document

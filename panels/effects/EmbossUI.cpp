@@ -1,0 +1,177 @@
+#include "panels/effects/EmbossUI.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+
+namespace Zenfa::Document {
+
+namespace {
+
+// The record numbers and colours the rows drive, in the access's order.
+enum Field { HighlightOpacity, ShadowOpacity, Size, Smooth, Angle, Altitude, Depth, Border, Position };
+enum Colour { HighlightColor, ShadowColor };
+
+EffectAccess accessWith(const BaseEmboss::sParams& defaults)
+{
+    using R = BaseEmboss::sParams;
+    // The defaults are kept by value: the panel's record, not the caller's.
+    return effectAccess<Emboss>(&BaseEmboss::ParamsForEdit,
+                                {&R::HighlightOpacity, &R::ShadowOpacity, &R::Size, &R::Smooth, &R::Angle,
+                                 &R::Altitude, &R::Depth, &R::Border, &R::Position},
+                                {&R::HighlightColor, &R::ShadowColor}, nullptr,
+                                [defaults](R& r) { r = defaults; });
+}
+
+EffectRow opacityWithColour(const char* name, const char* text, int field, const char* slot,
+                            const char* swatch, int colour, const char* swatchSlot)
+{
+    EffectRow r = numberRow(name, text, 0, 100, field, slot);
+    r.swatchName = swatch;
+    r.colour = colour;
+    r.swatch = QSize(48, 13);
+    r.swatchSlot = swatchSlot;
+    return r;
+}
+
+const EffectForm& form()
+{
+    static const EffectForm table = [] {
+        EffectForm f{
+            "EmbossUIClass", "EmbossUI", "groupBox", QT_TRANSLATE_NOOP("EmbossUIClass", "Emboss"), 220,
+            QSize(250, 330)};
+        EffectRow position = choiceRow(QT_TRANSLATE_NOOP("EmbossUIClass", "Position"), Position,
+                                       {QT_TRANSLATE_NOOP("EmbossEffect", "Bevel"),
+                                        QT_TRANSLATE_NOOP("EmbossEffect", "BaseEmboss"),
+                                        QT_TRANSLATE_NOOP("EmbossEffect", "Scarf")},
+                                       "EmbossEffect");
+        position.hidden = true;
+        f.rows = {blendModeRow(QT_TRANSLATE_NOOP("EmbossUIClass", "Blend Mode")),
+                  opacityWithColour("slShadowOpacity", QT_TRANSLATE_NOOP("EmbossUIClass", "Shadow Opacity"),
+                                    ShadowOpacity, "OnShOpacityChanged(int)", "shadowColor", ShadowColor,
+                                    "OnShColorChanged(Zenfa::DataStorage::ColorExchange)"),
+                  opacityWithColour("slHighlightOpacity",
+                                    QT_TRANSLATE_NOOP("EmbossUIClass", "Highlight Opacity"), HighlightOpacity,
+                                    "OnHlOpacityChanged(int)", "highlightColor", HighlightColor,
+                                    "OnHlColorChanged(Zenfa::DataStorage::ColorExchange)"),
+                  numberRow("slSmooth", QT_TRANSLATE_NOOP("EmbossUIClass", "Smooth"), 0, 50, Smooth,
+                            "OnSmoothChanged(int)"),
+                  numberRow("slSize", QT_TRANSLATE_NOOP("EmbossUIClass", "Size"), 1, 200, Size,
+                            "OnSizeChanged(int)"),
+                  angleRow(QT_TRANSLATE_NOOP("EmbossUIClass", "Angle"), Angle),
+                  numberRow("slAltitude", QT_TRANSLATE_NOOP("EmbossUIClass", "Altitude"), 0, 90, Altitude,
+                            "OnAltitudeChanged(int)"),
+                  numberRow("slDepth", QT_TRANSLATE_NOOP("EmbossUIClass", "Depth"), 1, 150, Depth,
+                            "OnDepthChanged(int)"),
+                  numberRow("slBorder", QT_TRANSLATE_NOOP("EmbossUIClass", "Border"), 1, 99, Border,
+                            "OnBorderChanged(int)"),
+                  position};
+        return f;
+    }();
+    return table;
+}
+
+} // namespace
+
+EmbossUI::EmbossUI(const EffectLocation& location, const BaseEmboss::sParams& defaults, QWidget* parent)
+    : EffectPanel(location, accessWith(defaults), parent)
+{
+    build(form());
+}
+
+EmbossUI::~EmbossUI() = default;
+
+void EmbossUI::retitle(QGroupBox* group, const LayerEffect* effect)
+{
+    const char* title = nullptr;
+    switch (effect ? effect->EffectType() : -1) {
+    case 0:
+        title = QT_TRANSLATE_NOOP("EmbossEffect", "BaseEmboss");
+        break;
+    case 8:
+        title = QT_TRANSLATE_NOOP("EmbossEffect", "Bevel");
+        break;
+    case 9:
+        title = QT_TRANSLATE_NOOP("EmbossEffect", "Scarf");
+        break;
+    default:
+        return;
+    }
+    group->setTitle(QCoreApplication::translate("EmbossEffect", title));
+}
+
+void EmbossUI::OnBlendModeChanged(int index)
+{
+    editMode(index);
+}
+
+void EmbossUI::OnHlOpacityChanged(int value)
+{
+    editNumber(HighlightOpacity, value);
+}
+
+void EmbossUI::OnHlColorChanged(Zenfa::DataStorage::ColorExchange color)
+{
+    editColour(HighlightColor, color);
+}
+
+void EmbossUI::OnShOpacityChanged(int value)
+{
+    editNumber(ShadowOpacity, value);
+}
+
+void EmbossUI::OnShColorChanged(Zenfa::DataStorage::ColorExchange color)
+{
+    editColour(ShadowColor, color);
+}
+
+void EmbossUI::OnSizeChanged(int value)
+{
+    editNumber(Size, value);
+}
+
+void EmbossUI::OnSmoothChanged(int value)
+{
+    editNumber(Smooth, value);
+}
+
+void EmbossUI::OnAngleChanged(int value)
+{
+    editNumber(Angle, value);
+}
+
+void EmbossUI::OnAltitudeChanged(int value)
+{
+    editNumber(Altitude, value);
+}
+
+void EmbossUI::OnDepthChanged(int value)
+{
+    editNumber(Depth, value);
+}
+
+void EmbossUI::OnBorderChanged(int value)
+{
+    editNumber(Border, value);
+}
+
+void EmbossUI::OnPositionChanged(int index)
+{
+    editChoice(Position, index);
+}
+
+void EmbossUI::OnDefaultPressed()
+{
+    pressDefault();
+}
+
+void EmbossUI::start(WorkSpace* WS)
+{
+    begin(WS);
+}
+
+void EmbossUI::accept(bool keep)
+{
+    finish(keep);
+}
+
+} // namespace Zenfa::Document

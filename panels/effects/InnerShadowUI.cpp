@@ -1,0 +1,110 @@
+#include "panels/effects/InnerShadowUI.h"
+
+#include "document/effects/InnerShadow.h"
+
+#include <QCoreApplication>
+
+namespace Zenfa::Document {
+
+namespace {
+
+// The record numbers the rows drive, in the access's order.
+enum Field { Distance, Angle, Choke, Size };
+
+const EffectAccess& recordAccess()
+{
+    static const EffectAccess a =
+        effectAccess<InnerShadow>(&InnerShadow::ParamsForEdit,
+                                  {&InnerShadow::sParams::Distance, &InnerShadow::sParams::Angle,
+                                   &InnerShadow::sParams::Choke, &InnerShadow::sParams::Size},
+                                  {&InnerShadow::sParams::OverlayColor});
+    return a;
+}
+
+const EffectForm& form()
+{
+    static const EffectForm table = [] {
+        EffectForm f{"InnerShadowUIClass",
+                     "InnerShadowUI",
+                     "groupBox_DropShadow",
+                     QT_TRANSLATE_NOOP("InnerShadowUIClass", "Inner Shadow"),
+                     220,
+                     QSize(248, 255)};
+        f.gridTop = true;
+        f.rows = {
+            blendModeRow(QT_TRANSLATE_NOOP("InnerShadowUIClass", "Blend Mode")),
+            colourRow("shadowColor", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Color"), 0, QSize(48, 22)),
+            opacityRow(QT_TRANSLATE_NOOP("InnerShadowUIClass", "Opacity")),
+            numberRow("slDistance", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Distance"), 0, 300, Distance,
+                      "OnDistanceChanged(int)"),
+            angleRow(QT_TRANSLATE_NOOP("InnerShadowUIClass", "Angle"), Angle),
+            numberRow("slChoke", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"), 0, 100, Choke,
+                      "OnChokeChanged(int)"),
+            numberRow("slSize", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Size"), 0, 300, Size,
+                      "OnSizeChanged(int)")};
+        return f;
+    }();
+    return table;
+}
+
+} // namespace
+
+InnerShadowUI::InnerShadowUI(const EffectLocation& location, QWidget* parent)
+    : EffectPanel(location, recordAccess(), parent)
+{
+    build(form());
+}
+
+InnerShadowUI::~InnerShadowUI() = default;
+
+void InnerShadowUI::OnBlendModeChanged(int index)
+{
+    editMode(index);
+}
+
+void InnerShadowUI::OnOpacityChanged(int value)
+{
+    editOpacity(value);
+}
+
+void InnerShadowUI::OnColorChanged(Zenfa::DataStorage::ColorExchange color)
+{
+    editColour(0, color);
+}
+
+void InnerShadowUI::OnDistanceChanged(int value)
+{
+    editNumber(Distance, value);
+}
+
+void InnerShadowUI::OnAngleChanged(int value)
+{
+    editNumber(Angle, value);
+}
+
+void InnerShadowUI::OnChokeChanged(int value)
+{
+    editNumber(Choke, value);
+}
+
+void InnerShadowUI::OnSizeChanged(int value)
+{
+    editNumber(Size, value);
+}
+
+void InnerShadowUI::OnDefaultPressed()
+{
+    pressDefault();
+}
+
+void InnerShadowUI::start(WorkSpace* WS)
+{
+    begin(WS);
+}
+
+void InnerShadowUI::accept(bool keep)
+{
+    finish(keep);
+}
+
+} // namespace Zenfa::Document
