@@ -217,15 +217,6 @@ void copyStepped(unsigned char* d, const unsigned char* s, int width, int height
 }
 
 #if defined(__SSE2__)
-bool processorHasSsse3()
-{
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return supported;
-}
-
 // Gathers every step-th byte from s into d, 16 at a time; returns how many bytes it gathered. It
 // stops while at least one element is left: each group of loads covers step bytes from each of
 // its elements on, so it would read past the last element of the row otherwise.
@@ -641,6 +632,15 @@ bool processorHasAvx()
     static const bool supported = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx") != 0;
+    }();
+    return supported;
+}
+
+bool processorHasSsse3()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
     }();
     return supported;
 }

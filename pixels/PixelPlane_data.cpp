@@ -104,17 +104,6 @@ size_t offsetInTile(const IRect& block, uint32_t elementSize)
     return (size_t(block.top % kSide) * kSide + size_t(block.left % kSide)) * elementSize;
 }
 
-#if defined(__SSE2__)
-bool processorHasSsse3()
-{
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return supported;
-}
-#endif
-
 // The common 8-bit layouts of three and four channels (RGB, BGR, RGBA, BGRA and the like) over as
 // many 8-bit channels: the channel of entry k is byte k of every pixel. Such tiles move with byte
 // shuffles, 16 pixels a step (three channels need SSSE3's). Gives the channel count, or 0 for any
@@ -124,10 +113,8 @@ uint32_t packedU8Channels(const std::vector<Transfer>& transfers, uint32_t pixel
     const size_t count = transfers.size();
     if ((count != 3 && count != 4) || pixelSize != count || simdLevel() == 0)
         return 0;
-#if defined(__SSE2__)
     if (count == 3 && !processorHasSsse3())
         return 0;
-#endif
     for (uint32_t k = 0; k < count; ++k) {
         const Transfer& t = transfers[k];
         if (!t.channel || t.type != TypeU8 || t.channel->type() != TypeU8 || t.offset != k)
