@@ -15,7 +15,9 @@
 // Counters: "Mpx_s" megapixels of the image per second for ours, "libpng_Mpx_s" and "spng_Mpx_s"
 // the same for the libraries, and the ratios "vs_libpng" and "vs_spng" (ours over theirs: above 1
 // means ahead). libpng's simplified API gives 16-bit samples only as linear light, so its 16-bit
-// case includes that conversion. libspng is compared when the build has it (VF_HAVE_SPNG).
+// case includes that conversion. libspng is compared when the build has it (VF_HAVE_SPNG). Full
+// decodes also give "plane_checksum", the decoded plane's checksum, equal across changes that
+// decode the same pixels.
 // Times are the processor time of the whole process, so work the plane services hand to their
 // worker threads counts; the libraries decode on one thread.
 
@@ -223,6 +225,9 @@ void BM_FullDecode(benchmark::State& state)
         state.SetIterationTime(a);
     }
     report(state, a, b, c, bytes.size());
+    double checksum = 0;
+    vfbench::loadPlaneSeconds<FileFormatPNG>(bytes, &checksum);
+    state.counters["plane_checksum"] = checksum;
 }
 
 void BM_Thumbnail(benchmark::State& state)

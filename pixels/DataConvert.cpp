@@ -10,6 +10,7 @@
 #if defined(__SSE2__)
 #include <cpuid.h>
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace Zenfa::DataStorage {
@@ -215,6 +216,81 @@ void copyStepped(unsigned char* d, const unsigned char* s, int width, int height
     }
 }
 
+#if defined(__SSE2__)
+// Gathers every step-th byte from s into d, 16 at a time; returns how many bytes it gathered. It
+// stops while at least one element is left: each group of loads covers step bytes from each of
+// its elements on, so it would read past the last element of the row otherwise.
+int gatherBytesStep2(uint8_t* d, const uint8_t* s, int width)
+{
+    const __m128i low = _mm_set1_epi16(0xFF);
+    int x = 0;
+    for (; x + 16 < width; x += 16) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x)), low);
+        const __m128i b =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x + 16)), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(a, b));
+    }
+    return x;
+}
+
+int gatherBytesStep4(uint8_t* d, const uint8_t* s, int width)
+{
+    const __m128i low = _mm_set1_epi32(0xFF);
+    int x = 0;
+    for (; x + 16 < width; x += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(s + 4 * x);
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(p), low);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(p + 1), low);
+        const __m128i c = _mm_and_si128(_mm_loadu_si128(p + 2), low);
+        const __m128i e = _mm_and_si128(_mm_loadu_si128(p + 3), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, e)));
+    }
+    return x;
+}
+
+// Step 3: bytes 0, 3, ..., 45 of each 48 picked from three loads by byte shuffles.
+__attribute__((target("ssse3"))) int gatherBytesStep3(uint8_t* d, const uint8_t* s, int width)
+{
+    const __m128i pick0 = _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i pick1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1);
+    const __m128i pick2 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13);
+    int x = 0;
+    for (; x + 16 < width; x += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(s + 3 * x);
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(p), pick0);
+        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(p + 1), pick1);
+        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(p + 2), pick2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_or_si128(a, b), c));
+    }
+    return x;
+}
+#endif
+
+// Bytes gathered from an interleaved source into contiguous ones, a row at a time: what a reader
+// handing interleaved rows to a plane's channels does for every channel of every tile.
+void gatherBytes(unsigned char* d, const unsigned char* s, int width, int height, int srcStep, int dstStride,
+                 int srcStride)
+{
+    for (int y = 0; y < height; ++y) {
+        uint8_t* dp = d + ptrdiff_t(y) * dstStride;
+        const uint8_t* sp = s + ptrdiff_t(y) * srcStride;
+        int x = 0;
+#if defined(__SSE2__)
+        if (simdLevel() > 0) {
+            if (srcStep == 2)
+                x = gatherBytesStep2(dp, sp, width);
+            else if (srcStep == 4)
+                x = gatherBytesStep4(dp, sp, width);
+            else if (srcStep == 3 && processorHasSsse3())
+                x = gatherBytesStep3(dp, sp, width);
+        }
+#endif
+        for (; x < width; ++x)
+            dp[x] = sp[ptrdiff_t(x) * srcStep];
+    }
+}
+
 void copyBlock(void* dst, const void* src, uint32_t size, bool standard, int width, int height, int dstStep,
                int srcStep, int dstStride, int srcStride)
 {
@@ -234,6 +310,8 @@ void copyBlock(void* dst, const void* src, uint32_t size, bool standard, int wid
     }
     switch (size) {
     case 1:
+        if (dstStep == 1 && srcStep >= 2 && srcStep <= 4)
+            return gatherBytes(d, s, width, height, srcStep, dstStride, srcStride);
         return copyStepped<uint8_t>(d, s, width, height, dstStep, srcStep, dstStride, srcStride);
     case 2:
         return copyStepped<uint16_t>(d, s, width, height, dstStep, srcStep, dstStride, srcStride);
@@ -555,6 +633,15 @@ bool processorHasAvx()
     static const bool supported = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx") != 0;
+    }();
+    return supported;
+}
+
+bool processorHasSsse3()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
     }();
     return supported;
 }

@@ -20,6 +20,8 @@ int simdLevel();
 // Computed once per process.
 bool processorHasAvx();
 bool processorHasAvx2();
+// True when the processor has SSSE3's byte shuffles. Computed once per process.
+bool processorHasSsse3();
 
 // Converts count contiguous elements. False (and nothing written) for an unsupported pair.
 bool convertMemory(void* dst, const void* src, int dstType, int srcType, int count);

@@ -13,8 +13,11 @@
 #include <cstring>
 #include <vector>
 
+#include <utility>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace Zenfa::DataStorage {
@@ -101,18 +104,103 @@ size_t offsetInTile(const IRect& block, uint32_t elementSize)
     return (size_t(block.top % kSide) * kSide + size_t(block.left % kSide)) * elementSize;
 }
 
-// The common 8-bit four-channel layout (RGBA, BGRA and the like) over four 8-bit channels: the
-// channel of entry k is byte k of every pixel. Such tiles move with byte shuffles, 16 pixels a step.
-bool isQuadU8(const std::vector<Transfer>& transfers, uint32_t pixelSize)
+// The common 8-bit layouts of three and four channels (RGB, BGR, RGBA, BGRA and the like) over as
+// many 8-bit channels: the channel of entry k is byte k of every pixel. Such tiles move with byte
+// shuffles, 16 pixels a step (three channels need SSSE3's). Gives the channel count, or 0 for any
+// other layout.
+uint32_t packedU8Channels(const std::vector<Transfer>& transfers, uint32_t pixelSize)
 {
-    if (pixelSize != 4 || transfers.size() != 4 || simdLevel() == 0)
-        return false;
-    for (uint32_t k = 0; k < 4; ++k) {
+    const size_t count = transfers.size();
+    if ((count != 3 && count != 4) || pixelSize != count || simdLevel() == 0)
+        return 0;
+    if (count == 3 && !processorHasSsse3())
+        return 0;
+    for (uint32_t k = 0; k < count; ++k) {
         const Transfer& t = transfers[k];
         if (!t.channel || t.type != TypeU8 || t.channel->type() != TypeU8 || t.offset != k)
-            return false;
+            return 0;
     }
-    return true;
+    return uint32_t(count);
+}
+
+#if defined(__SSE2__)
+// Byte shuffles between three 16-byte vectors of 16 three-byte pixels and three of 16 bytes of
+// one channel each: interleave[b][c] picks, for interleaved vector b, the bytes of channel c;
+// deinterleave[c][b] picks, for channel c, its bytes in interleaved vector b (-1 picks none).
+struct TripleShuffles {
+    int8_t interleave[3][3][16];
+    int8_t deinterleave[3][3][16];
+};
+
+constexpr TripleShuffles makeTripleShuffles()
+{
+    TripleShuffles t{};
+    for (int b = 0; b < 3; ++b)
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 16; ++i) {
+                const int at = 16 * b + i;
+                t.interleave[b][c][i] = int8_t(at % 3 == c ? at / 3 : -1);
+                const int from = 3 * i + c;
+                t.deinterleave[c][b][i] = int8_t(from / 16 == b ? from % 16 : -1);
+            }
+    return t;
+}
+
+alignas(16) constexpr TripleShuffles kTriple = makeTripleShuffles();
+
+inline __m128i loadShuffle(const int8_t* mask)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+}
+#endif
+
+// Three-channel rows; the callers check processorHasSsse3() first.
+#if defined(__SSE2__)
+__attribute__((target("ssse3")))
+#endif
+void interleaveTriple(uint8_t* dst, const uint8_t* const c[3], int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const __m128i v[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(c[0] + x)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(c[1] + x)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(c[2] + x))};
+        __m128i* out = reinterpret_cast<__m128i*>(dst + size_t(x) * 3);
+        for (int b = 0; b < 3; ++b) {
+            const __m128i p0 = _mm_shuffle_epi8(v[0], loadShuffle(kTriple.interleave[b][0]));
+            const __m128i p1 = _mm_shuffle_epi8(v[1], loadShuffle(kTriple.interleave[b][1]));
+            const __m128i p2 = _mm_shuffle_epi8(v[2], loadShuffle(kTriple.interleave[b][2]));
+            _mm_storeu_si128(out + b, _mm_or_si128(_mm_or_si128(p0, p1), p2));
+        }
+    }
+#endif
+    for (; x < n; ++x)
+        for (int k = 0; k < 3; ++k)
+            dst[size_t(x) * 3 + k] = c[k][x];
+}
+
+#if defined(__SSE2__)
+__attribute__((target("ssse3")))
+#endif
+void deinterleaveTriple(uint8_t* const c[3], const uint8_t* src, int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(src + size_t(x) * 3);
+        const __m128i v[3] = {_mm_loadu_si128(in), _mm_loadu_si128(in + 1), _mm_loadu_si128(in + 2)};
+        for (int k = 0; k < 3; ++k) {
+            const __m128i p0 = _mm_shuffle_epi8(v[0], loadShuffle(kTriple.deinterleave[k][0]));
+            const __m128i p1 = _mm_shuffle_epi8(v[1], loadShuffle(kTriple.deinterleave[k][1]));
+            const __m128i p2 = _mm_shuffle_epi8(v[2], loadShuffle(kTriple.deinterleave[k][2]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(c[k] + x), _mm_or_si128(_mm_or_si128(p0, p1), p2));
+        }
+    }
+#endif
+    for (; x < n; ++x)
+        for (int k = 0; k < 3; ++k)
+            c[k][x] = src[size_t(x) * 3 + k];
 }
 
 void interleaveQuad(uint8_t* dst, const uint8_t* const c[4], int n)
@@ -164,6 +252,46 @@ void deinterleaveQuad(uint8_t* const c[4], const uint8_t* src, int n)
             c[k][x] = src[size_t(x) * 4 + k];
 }
 
+// A tile of every channel of a packed 8-bit layout of N channels into the interleaved block.
+template <size_t... K>
+void interleaveTile(const Job& job, uint32_t n, const IRect& block, uint8_t* at, std::index_sequence<K...>)
+{
+    constexpr size_t count = sizeof...(K);
+    const DataChannel::TileReadOnly r[count] = {{job.transfers[K].channel, n}...};
+    const size_t o = offsetInTile(block, 1);
+    for (int y = 0; y < block.height(); ++y) {
+        const uint8_t* const c[count] = {static_cast<const uint8_t*>(r[K].data()) + o + size_t(y) * kSide...};
+        if constexpr (count == 4)
+            interleaveQuad(at + y * job.stride, c, block.width());
+        else
+            interleaveTriple(at + y * job.stride, c, block.width());
+    }
+}
+
+// The interleaved block into a tile of every channel of a packed 8-bit layout of N channels;
+// false (nothing written) when a tile cannot be bound.
+template <class Content, size_t... K>
+bool deinterleaveTile(const Job& job, uint32_t col, uint32_t row, uint32_t n, const IRect& block,
+                      const uint8_t* at, Content content, std::index_sequence<K...>)
+{
+    using Writer = DataChannel::TileReadWrite;
+    constexpr size_t count = sizeof...(K);
+    Writer wr[count] = {{job.transfers[K].channel, n, Writer::FullCheck,
+                         content(*job.transfers[K].channel, col, row, block, true)}...};
+    for (const Writer& w : wr)
+        if (!w.isBound())
+            return false;
+    const size_t o = offsetInTile(block, 1);
+    for (int y = 0; y < block.height(); ++y) {
+        uint8_t* const c[count] = {static_cast<uint8_t*>(wr[K].data()) + o + size_t(y) * kSide...};
+        if constexpr (count == 4)
+            deinterleaveQuad(c, at + y * job.stride, block.width());
+        else
+            deinterleaveTriple(c, at + y * job.stride, block.width());
+    }
+    return true;
+}
+
 } // namespace
 
 template <>
@@ -197,29 +325,22 @@ void tGetData<PixelPlane>(const PixelPlane& plane, const IRect& rect, void* buff
             hasOpaque[i] = convertMemory(&opaque[i * 8], &full, job.transfers[i].type, TypeU8, 1) ? 1 : 0;
     }
 
-    const bool quad = isQuadU8(job.transfers, job.pixelSize);
+    // Each tile's channels all move on the thread that takes the tile, and tiles cover disjoint
+    // pixels of the buffer: whole interleaved pixels may be written at once.
+    const uint32_t packed = packedU8Channels(job.transfers, job.pixelSize);
     runTiles(job, [&](uint32_t col, uint32_t row, const IRect& block, uint8_t* at) {
         const int w = block.width();
         const int h = block.height();
-        if (quad) {
+        if (packed) {
             const uint32_t n = row * job.transfers[0].channel->tilesAcross() + col;
             bool mixed = true;
             for (const Transfer& t : job.transfers)
                 mixed = mixed && n < t.channel->tileCount() && !t.channel->isTileUniform(n);
             if (mixed) {
-                const DataChannel::TileReadOnly r[4] = {{job.transfers[0].channel, n},
-                                                        {job.transfers[1].channel, n},
-                                                        {job.transfers[2].channel, n},
-                                                        {job.transfers[3].channel, n}};
-                const size_t o = offsetInTile(block, 1);
-                for (int y = 0; y < h; ++y) {
-                    const uint8_t* const c[4] = {
-                        static_cast<const uint8_t*>(r[0].data()) + o + size_t(y) * kSide,
-                        static_cast<const uint8_t*>(r[1].data()) + o + size_t(y) * kSide,
-                        static_cast<const uint8_t*>(r[2].data()) + o + size_t(y) * kSide,
-                        static_cast<const uint8_t*>(r[3].data()) + o + size_t(y) * kSide};
-                    interleaveQuad(at + y * job.stride, c, w);
-                }
+                if (packed == 4)
+                    interleaveTile(job, n, block, at, std::make_index_sequence<4>());
+                else
+                    interleaveTile(job, n, block, at, std::make_index_sequence<3>());
                 return;
             }
         }
@@ -284,7 +405,7 @@ void tSetData<PixelPlane>(PixelPlane& plane, const IRect& rect, const void* buff
     if (job.transfers.empty())
         return;
 
-    const bool quad = isQuadU8(job.transfers, job.pixelSize);
+    const uint32_t packed = packedU8Channels(job.transfers, job.pixelSize);
     using Writer = DataChannel::TileReadWrite;
     // A block that covers all of a tile inside the channel replaces its elements: a tile made
     // private for it need not copy the shared one first.
@@ -297,34 +418,21 @@ void tSetData<PixelPlane>(PixelPlane& plane, const IRect& rect, const void* buff
         const int w = block.width();
         const int h = block.height();
         const uint32_t n0 = row * job.transfers[0].channel->tilesAcross() + col;
-        if (quad && n0 < job.transfers[0].channel->tileCount()) {
-            Writer wr[4] = {
-                {job.transfers[0].channel, n0, Writer::FullCheck,
-                 content(*job.transfers[0].channel, col, row, block, true)},
-                {job.transfers[1].channel, n0, Writer::FullCheck,
-                 content(*job.transfers[1].channel, col, row, block, true)},
-                {job.transfers[2].channel, n0, Writer::FullCheck,
-                 content(*job.transfers[2].channel, col, row, block, true)},
-                {job.transfers[3].channel, n0, Writer::FullCheck,
-                 content(*job.transfers[3].channel, col, row, block, true)}};
-            if (wr[0].isBound() && wr[1].isBound() && wr[2].isBound() && wr[3].isBound()) {
-                const size_t o = offsetInTile(block, 1);
-                for (int y = 0; y < h; ++y) {
-                    uint8_t* const c[4] = {static_cast<uint8_t*>(wr[0].data()) + o + size_t(y) * kSide,
-                                           static_cast<uint8_t*>(wr[1].data()) + o + size_t(y) * kSide,
-                                           static_cast<uint8_t*>(wr[2].data()) + o + size_t(y) * kSide,
-                                           static_cast<uint8_t*>(wr[3].data()) + o + size_t(y) * kSide};
-                    deinterleaveQuad(c, at + y * job.stride, w);
-                }
+        if (packed && n0 < job.transfers[0].channel->tileCount()) {
+            const bool done =
+                packed == 4
+                    ? deinterleaveTile(job, col, row, n0, block, at, content, std::make_index_sequence<4>())
+                    : deinterleaveTile(job, col, row, n0, block, at, content, std::make_index_sequence<3>());
+            if (done)
                 return;
-            }
         }
         for (const Transfer& t : job.transfers) {
             DataChannel& ch = *t.channel;
             const uint32_t n = row * ch.tilesAcross() + col;
             if (n >= ch.tileCount())
                 continue;
-            const bool converts = t.type == ch.type() || (isStandardType(t.type) && isStandardType(ch.type()));
+            const bool converts =
+                t.type == ch.type() || (isStandardType(t.type) && isStandardType(ch.type()));
             Writer writer(&ch, n, Writer::FullCheck, content(ch, col, row, block, converts));
             const uint32_t es = ch.elementSize();
             uint8_t* dst = static_cast<uint8_t*>(writer.data()) + offsetInTile(block, es);

@@ -674,6 +674,34 @@ TEST(ConvertBlock, RandomGeometriesAgainstTheScalarRules)
     }
 }
 
+// Bytes gathered from interleaved rows of two, three and four bytes a pixel, from each channel's
+// offset, at widths on both sides of the vector loops' 16 and 32: every element lands, and no read
+// reaches past the last element (the source buffers end there, for the address checks).
+TEST(ConvertBlock, InterleavedBytesGatherWithoutReadingPastTheRow)
+{
+    std::mt19937 rng(91);
+    for (int step : {2, 3, 4})
+        for (int channel = 0; channel < step; ++channel)
+            for (int width : {1, 15, 16, 17, 31, 32, 33, 48, 64, 65, 100}) {
+                const int height = 3;
+                const int srcStride = width * step;
+                // The rows of the last element of the last row end the buffer.
+                std::vector<unsigned char> sbuf(size_t(srcStride) * (height - 1) + size_t(width - 1) * step +
+                                                size_t(channel) + 1);
+                for (auto& b : sbuf)
+                    b = uint8_t(rng());
+                std::vector<unsigned char> dbuf(size_t(width) * height, 0x5A);
+                ASSERT_TRUE(convertBlock(dbuf.data(), sbuf.data() + channel, TypeU8, TypeU8, width, height, 1,
+                                         step, width, srcStride));
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(dbuf[size_t(y) * width + x],
+                                  sbuf[size_t(y) * srcStride + size_t(x) * step + channel])
+                            << "step " << step << " channel " << channel << " width " << width << " at " << x
+                            << "," << y;
+            }
+}
+
 // Contiguous and padded blocks from float give the scalar rule's results alike.
 TEST(ConvertBlock, FloatToIntegerBlocksFollowTheScalarRule)
 {

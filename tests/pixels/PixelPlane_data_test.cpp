@@ -148,13 +148,16 @@ TEST(PlaneData, ReadMatchesTheOracleForEveryFormat)
     }
 }
 
-// Four 8-bit channels in a four-byte layout take the shuffling path; uniform tiles and edge tiles
-// among them take the per-channel one.
-TEST(PlaneData, FourByteLayoutsOfEightBitPlanes)
+// Three or four 8-bit channels in a layout of as many bytes take the shuffling paths; uniform
+// tiles and edge tiles among them take the per-channel one. Blocks narrower than a tile and with
+// widths that are no multiple of the shuffles' 16 pixels come from the random rectangles.
+TEST(PlaneData, ThreeAndFourByteLayoutsOfEightBitPlanes)
 {
     std::mt19937 rng(16);
     const uint32_t rgbaIds[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha};
-    const PixelFormat formats[] = {PixelFormat::bgra8(), PixelFormat(rgbaIds, 4u, TypeU8)};
+    const uint32_t bgrIds[] = {ChannelBlue, ChannelGreen, ChannelRed};
+    const PixelFormat formats[] = {PixelFormat::bgra8(), PixelFormat(rgbaIds, 4u, TypeU8),
+                                   PixelFormat(rgbaIds, 3u, TypeU8), PixelFormat(bgrIds, 3u, TypeU8)};
     for (int alphabet : {0, 1, 3}) {
         PlaneWithOracle p(
             rng, ISize(200, 150),
@@ -163,23 +166,25 @@ TEST(PlaneData, FourByteLayoutsOfEightBitPlanes)
         for (const PixelFormat& f : formats)
             for (int round = 0; round < 10; ++round) {
                 const IRect r = round == 0 ? IRect(0, 0, 200, 150) : vftest::randomRect(rng, 200, 150, 40);
-                const size_t stride = r.width() * 4 + (round % 2) * 3;
+                const uint32_t n = f.count();
+                const size_t stride = r.width() * n + (round % 2) * 3;
                 std::vector<uint8_t> buf(stride * r.height(), kSentinel);
                 tGetData(p.plane, r, buf.data(), unsigned(stride), f);
-                ASSERT_EQ(buf, expectedRead(p, r, stride, f, buf.size())) << "alphabet " << alphabet;
+                ASSERT_EQ(buf, expectedRead(p, r, stride, f, buf.size()))
+                    << n << " bytes, alphabet " << alphabet;
 
                 // Write back a changed buffer and compare every channel with the oracle.
                 for (size_t i = 0; i < buf.size(); ++i)
                     buf[i] = uint8_t(buf[i] * 7 + 1);
                 tSetData(p.plane, r, buf.data(), unsigned(stride), f);
                 const IRect clip = r.intersected(IRect(0, 0, 200, 150));
-                for (uint32_t k = 0; k < 4; ++k)
+                for (uint32_t k = 0; k < n; ++k)
                     for (int y = clip.top; y < clip.bottom; ++y)
                         for (int x = clip.left; x < clip.right; ++x)
                             p.flat[f.channelId(k)][size_t(y) * 200 + x] =
-                                buf[size_t(y - r.top) * stride + size_t(x - r.left) * 4 + k];
+                                buf[size_t(y - r.top) * stride + size_t(x - r.left) * n + k];
                 for (auto& [id, flat] : p.flat)
-                    ASSERT_EQ(vftest::contents(p.plane.channel(id)), flat) << "channel " << id;
+                    ASSERT_EQ(vftest::contents(p.plane.channel(id)), flat) << n << " bytes, channel " << id;
             }
     }
 }
