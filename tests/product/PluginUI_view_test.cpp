@@ -10,6 +10,7 @@
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "view/Navigator.h"
+#include "workspace/WorkSpace.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_1_3>
@@ -59,7 +60,8 @@ std::uint64_t zoomBits(PluginUI& w, std::uint64_t oneBit, std::uint64_t fitBit)
 // The zoom the loaded image starts at, after the queued initial zoom has run.
 std::uint64_t settledZoom(PluginUI& w)
 {
-    vftest::processEventsUntil(300);
+    if (!vftest::processQueuedCalls())
+        return 0;
     return zoomBits(w, AtOneHundred, FittedBelowOne);
 }
 
@@ -68,7 +70,9 @@ class ViewCommands : public WindowRun {};
 TEST_F(ViewCommands, OnceLoadedTheProcessingTabOfTheTabbedSplitShows)
 {
     const Outcome out = loadedWindow(document(true), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        vftest::processEventsUntil(100);
+        // The split and its tabs are set up by the queued initial zoom.
+        if (!vftest::processQueuedCalls())
+            return 0;
         std::uint64_t bits = 0;
         if (w.mainView->GetSplitMode() == 1 && w.mainView->GetCurrentTab() == 0 &&
             w.mainView->GetTabClickToggle())
@@ -115,14 +119,16 @@ TEST_F(ViewCommands, DoubleClicksOnTheHandAndZoomButtonsFitAndReset)
     env.setUserSetting(QStringLiteral("InitZoom"), QStringLiteral("true"));
     const Outcome out =
         loadedWindow(document(true, 2400, 300), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-            vftest::processEventsUntil(300);
+            // Each double click queues its zoom change behind what is already queued.
             std::uint64_t bits = 0;
+            if (!vftest::processQueuedCalls())
+                return 0;
             QTest::mouseDClick(w.btnHandTool, Qt::LeftButton);
-            vftest::processEventsUntil(300);
-            bits |= zoomBits(w, 0, HandFits);
+            if (vftest::processQueuedCalls())
+                bits |= zoomBits(w, 0, HandFits);
             QTest::mouseDClick(w.btnZoomTool, Qt::LeftButton);
-            vftest::processEventsUntil(300);
-            bits |= zoomBits(w, ZoomResets, 0);
+            if (vftest::processQueuedCalls())
+                bits |= zoomBits(w, ZoomResets, 0);
             w.close();
             return bits;
         });
@@ -148,7 +154,9 @@ TEST_P(SelectionFill, ThePreferencesReachTheViewports)
         env.setUserSetting(QStringLiteral("FillOpacity"), QString::fromLatin1(c.opacity));
     const QRgb expected = c.expected;
     const Outcome out = loadedWindow(document(true), [expected](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        vftest::processEventsUntil(100);
+        // The queued initial zoom sets the views up with the preferences.
+        if (!vftest::processQueuedCalls())
+            return 0;
         std::uint64_t bits = 0;
         int viewports = 0;
         for (Zenfa::GPU::FastViewport* v :
@@ -288,7 +296,15 @@ struct PictureStep {
     const char* name;
     bool changesThePicture; // at the point inside the selection, in the image window
     std::function<void(PluginUI&)> change;
+    // A stroke: its worker paints it in parts, and it is over once its history step is recorded.
+    bool isStroke = false;
 };
+
+// The document as the history's current step holds it: a recorded step gives a new one.
+const void* currentSnapshot(PluginUI& w)
+{
+    return w.workspace().UndoTree().CurrentSnapshot().get();
+}
 
 // After each change of the document's picture the navigator shows what the image window shows, at
 // the same document point, within the time the image window takes plus the navigator's delay.
@@ -317,7 +333,8 @@ TEST_F(ViewCommands, TheNavigatorFollowsTheDocumentsPicture)
          [](PluginUI& w) {
              QTest::mouseClick(w.btnRestoreBrush, Qt::LeftButton);
              stroke(w, {{30.5, 31.5}, {36.5, 31.5}, {40.5, 31.5}, {44.5, 31.5}});
-         }},
+         },
+         true},
         {"undo", true, [](PluginUI& w) { QTest::mouseClick(w.btnUndo, Qt::LeftButton); }},
         {"redo", true, [](PluginUI& w) { QTest::mouseClick(w.btnRedo, Qt::LeftButton); }},
         {"undo again", true, [](PluginUI& w) { QTest::mouseClick(w.btnUndo, Qt::LeftButton); }},
@@ -325,7 +342,8 @@ TEST_F(ViewCommands, TheNavigatorFollowsTheDocumentsPicture)
          [](PluginUI& w) {
              QTest::mouseClick(w.btnSmudgeTool, Qt::LeftButton);
              stroke(w, {{4.5, 31.5}, {12.5, 31.5}, {20.5, 31.5}, {28.5, 31.5}, {36.5, 31.5}, {42.5, 31.5}});
-         }},
+         },
+         true},
         {"select all", false, [](PluginUI& w) { w.AllSelect(); }},
         {"the original tab", true, [](PluginUI& w) { w.mainView->SetCurrentTab(1, true); }},
         {"undo on the original tab", false,
@@ -341,7 +359,13 @@ TEST_F(ViewCommands, TheNavigatorFollowsTheDocumentsPicture)
         for (std::size_t i = 0; i < steps.size(); ++i) {
             Zenfa::GPU::FastViewport* main = shownView(w);
             const QRgb before = shownAt(*main, kInside);
+            const void* historyBefore = currentSnapshot(w);
             steps[i].change(w);
+            // A stroke's first painted part already changes the picture; the next step must not
+            // begin while the rest is still being painted.
+            const bool strokeOver = !steps[i].isStroke || vftest::processEventsUntil(30000, [&] {
+                return !w.workspace().InTransaction() && currentSnapshot(w) != historyBefore;
+            });
             // The image window has the new picture once the graph has published it. A change, and
             // the navigator following it, are waited for generously, since a loaded machine can
             // take many seconds to render them; a step that must not change the picture is
@@ -350,7 +374,7 @@ TEST_F(ViewCommands, TheNavigatorFollowsTheDocumentsPicture)
                 main = shownView(w);
                 return i > 0 && !similar(shownAt(*main, kInside), before);
             });
-            bool same = changed == steps[i].changesThePicture;
+            bool same = strokeOver && changed == steps[i].changesThePicture;
             for (const Zenfa::DPoint& at : {kInside, kOutside})
                 same = same && vftest::processEventsUntil(30000, [&] {
                            return similar(shownAt(*main, at), shownAt(*navigator, at));

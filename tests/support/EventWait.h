@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -23,6 +24,17 @@ inline bool processEventsUntil(int milliseconds, const std::function<bool()>& do
         QThread::msleep(1);
     }
     return true;
+}
+
+// Processes events until every zero-time timer call queued before this one has run (true), or
+// the time runs out (false). The toolkit fires zero-time timers of one thread in the order they
+// were started, so a marker started now fires after them, however slow the machine is.
+inline bool processQueuedCalls(int milliseconds = 30000)
+{
+    bool ran = false;
+    QObject marker;
+    QTimer::singleShot(0, &marker, [&ran] { ran = true; });
+    return processEventsUntil(milliseconds, [&ran] { return ran; });
 }
 
 } // namespace vftest
