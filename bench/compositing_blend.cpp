@@ -9,6 +9,7 @@
 #include <vips/vips.h>
 #endif
 
+#include "bench/BenchFormats.h"
 #include "bench/BenchPeers.h"
 #include "compositing/DataProcessing_blend.h"
 #include "document/LayerCombiner.h"
@@ -149,14 +150,18 @@ void BM_combineRgba8(benchmark::State& state)
     region.unite(IRect(0, 0, kSide, kSide));
     Document::LayerCombiner c;
     c.SetOpacityCoeff(0.8f);
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto freshTarget = [&] {
         PixelPlane target = owned ? PixelPlane(RgbAlphaSet, TypeU8, ISize(kSide, kSide), PixelPlane::ProfilePtr())
                                   : PixelPlane(backdrop);
         if (owned)
             for (size_t i = 0; i < 4; ++i)
                 setData(*target.channelForWrite(ids[i]), IRect(0, 0, kSide, kSide), bytes[i].data(),
                         unsigned(kSide), 1);
+        return target;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        PixelPlane target = freshTarget();
         state.ResumeTiming();
         c.Combine(target, region, RgbAlphaSet, layer, *layer.channel(ChannelAlpha), IPoint(0, 0), false,
                   nullptr);
@@ -164,6 +169,10 @@ void BM_combineRgba8(benchmark::State& state)
         target = PixelPlane();
         state.ResumeTiming();
     }
+    // Outside the timing: a checksum of one result, so that two builds can be shown to agree.
+    PixelPlane result = freshTarget();
+    c.Combine(result, region, RgbAlphaSet, layer, *layer.channel(ChannelAlpha), IPoint(0, 0), false, nullptr);
+    state.counters["checksum"] = vfbench::planeChecksum(result);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
     state.SetLabel(std::string(partial ? "Combine, partial backdrop alpha" : "Combine, opaque backdrop") +
                    (owned ? ", owned target" : ", copy of a shared backdrop"));

@@ -277,11 +277,18 @@ void Driver::run()
     m_always = m_op.alwaysCheckShortcut();
     m_pieces.reserve(size_t(m_count + 1) * (m_count + 1));
 
-    // The tiles of every plane this run touches, against the cache they would stay in.
+    // The tiles of every plane this run touches, against the cache they would stay in. A run in
+    // place always stores through the cache: its kernel has just read the line it writes, and
+    // reads the rest of that line next; a streaming store would send the line to memory first and
+    // each following read of it would wait for memory again (measured: several times slower).
     int64_t elementBytes = m_dst->elementSize();
-    for (int k = 0; k < m_count; ++k)
+    bool inPlace = false;
+    for (int k = 0; k < m_count; ++k) {
         elementBytes += m_sources[k]->channel->elementSize();
-    const Simd::CachedStoresScope road(storesThroughCache(total, elementBytes * ChannelTile::kElements));
+        inPlace = inPlace || m_sources[k]->channel == m_dst;
+    }
+    const Simd::CachedStoresScope road(inPlace ||
+                                       storesThroughCache(total, elementBytes * ChannelTile::kElements));
     TileWalk walk{clipped.begin(), clipped.end()};
     bool more = walk.start();
     for (int turn = 0; more; turn ^= 1) {

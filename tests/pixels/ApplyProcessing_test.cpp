@@ -594,6 +594,52 @@ TEST(Driver, StoresThroughTheCacheOnlyForRunsWithinTheLimit)
     }
 }
 
+// u8 to u8, d = 255 - s, recording the calling thread's store road at every tile call.
+class InvertProbe : public BaseDataProcessing {
+public:
+    InvertProbe() : BaseDataProcessing(0.0f) {}
+    int32_t planeType(int32_t plane) const override { return plane <= 1 ? TypeU8 : 0; }
+    using BaseDataProcessing::processTile;
+    void processTile(void* d, const void* s1, const ISize& dims, int32_t) override
+    {
+        roads.push_back(Simd::cachedStores());
+        auto* out = static_cast<uint8_t*>(d);
+        const auto* in = static_cast<const uint8_t*>(s1);
+        for (int y = 0; y < dims.height; ++y)
+            for (int x = 0; x < dims.width; ++x)
+                out[y * 64 + x] = uint8_t(255 - in[y * 64 + x]);
+    }
+    std::vector<bool> roads;
+};
+
+// A run in place stores through the cache even where the size of the run says stream: the kernel
+// reads each line just before it writes it, and a streamed line would be fetched again for the rest
+// of its elements. The result is the same on either road.
+TEST(Driver, RunInPlaceStoresThroughTheCache)
+{
+    const StoreLimit limit(0);
+    const Simd::CachedStoresScope outer(false);
+    const Plane<uint8_t> src = vftest::randomPlane<uint8_t>(130, 70, 7);
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "separate source");
+        DataChannel dst = vftest::makeChannel(src);
+        const DataChannel other = vftest::makeChannel(src);
+        InvertProbe op;
+        ProcessingTarget target;
+        target.channel = &dst;
+        target.region.unite(dst.rect());
+        applyProcessing(op, target, {inPlace ? &dst : &other, {0, 0}});
+        ASSERT_FALSE(op.roads.empty());
+        for (bool road : op.roads)
+            EXPECT_EQ(road, inPlace);
+        EXPECT_FALSE(Simd::cachedStores());
+        const Plane<uint8_t> out = vftest::readChannel<uint8_t>(dst);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 130; ++x)
+                ASSERT_EQ(out.at(x, y), uint8_t(255 - src.at(x, y))) << x << "," << y;
+    }
+}
+
 // A run cancelled after its first tile still gives the thread's road back.
 TEST(Driver, CancelledRunRestoresTheStoreRoad)
 {
