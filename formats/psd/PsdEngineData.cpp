@@ -155,6 +155,11 @@ QChar escaped(uint8_t b)
     }
 }
 
+bool escapesHighByte(uint8_t b)
+{
+    return b == '(' || b == ')' || b == '\\';
+}
+
 QString readString(EngineDataReader& r)
 {
     bool wide = false;
@@ -184,7 +189,17 @@ QString readString(EngineDataReader& r)
         if (wide) {
             if (!more(r))
                 break;
-            c = uint16_t(b << 8 | take(r));
+            const uint8_t low = take(r);
+            // A backslash byte before a parenthesis or a backslash at a unit's start escapes the
+            // unit's high byte: the writer's form of units such as U+2985, whose plain high byte
+            // would end the string.
+            if (b == '\\' && escapesHighByte(low)) {
+                if (!more(r))
+                    break;
+                text.append(QChar(uint16_t(low << 8 | take(r))));
+                continue;
+            }
+            c = uint16_t(b << 8 | low);
         }
         if (c == '\\') {
             escape = true;
@@ -307,10 +322,17 @@ uint32_t writeString(EngineDataWriter& w, const QString& text)
     for (QChar c : text) {
         const uint16_t u = c.unicode();
         // The escape is the backslash unit and one byte, the escaped character.
+        const uint8_t high = uint8_t(u >> 8), low = uint8_t(u & 0xFF);
         if (u == '(' || u == ')' || u == '\\') {
             bytes.append('\0');
             bytes.append('\\');
             bytes.append(char(u));
+        } else if (high == ')' || (high == '\\' && escapesHighByte(low))) {
+            // A plain high byte ")" would end the string, and a plain high byte backslash before
+            // one of these bytes would read as an escape: both get a backslash byte before them.
+            bytes.append('\\');
+            bytes.append(char(high));
+            bytes.append(char(low));
         } else {
             bytes.append(char(u >> 8));
             bytes.append(char(u & 0xFF));

@@ -156,10 +156,14 @@ TEST(PsdEngineData, Strings)
         QByteArray bytes;
         QString text;
     };
-    for (const Case& c : {Case{QByteArray::fromHex("28feff0048005c29006929"), QString::fromUtf16(u"H)i")},
-                          Case{"(a(b)c)", "a(b)c"}, Case{"(a\\nb)", "a\nb"}, Case{"(x\\\ny)", "xy"},
-                          Case{"(\\(\\)\\\\\\t)", "()\\\t"}, Case{"(unclosed", "unclosed >>"},
-                          Case{QByteArray::fromHex("28feffd83dde0029"), QString::fromUtf16(u"\U0001F600")}}) {
+    for (const Case& c :
+         {Case{QByteArray::fromHex("28feff0048005c29006929"), QString::fromUtf16(u"H)i")},
+          Case{"(a(b)c)", "a(b)c"}, Case{"(a\\nb)", "a\nb"}, Case{"(x\\\ny)", "xy"},
+          Case{"(\\(\\)\\\\\\t)", "()\\\t"}, Case{"(unclosed", "unclosed >>"},
+          Case{QByteArray::fromHex("28feffd83dde0029"), QString::fromUtf16(u"\U0001F600")},
+          // A backslash byte at a unit's start escapes the unit's high byte.
+          Case{QByteArray::fromHex("28feff5c298500615c5c2829"), QString::fromUtf16(u"\u2985a\u5C28")},
+          Case{QByteArray::fromHex("28feff5c4100295c"), QString::fromUtf16(u"\u5C41")}}) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         const ContainerNodePtr t = parse("<< /S " + c.bytes + " >>");
         ASSERT_TRUE(t && data(t, "S"));
@@ -191,6 +195,9 @@ TEST(PsdEngineData, StringAndNumberWrites)
 {
     EXPECT_EQ(writtenNode(MakeDataNode("S", QStringLiteral("a(b")), 1),
               QByteArray("\t/S ") + QByteArray::fromHex("28feff0061005c28006229") + "\n");
+    // Units whose plain high byte would end the string or read as an escape.
+    EXPECT_EQ(writtenNode(MakeDataNode("S", QString::fromUtf16(u"\u2985\u5C29\u5C41\u2841")), 1),
+              QByteArray("\t/S ") + QByteArray::fromHex("28feff5c29855c5c295c41284129") + "\n");
     EXPECT_EQ(writtenNode(MakeDataNode("S", QString()), 1),
               QByteArray("\t/S ") + QByteArray::fromHex("28feff29") + "\n");
     EXPECT_EQ(writtenNode(MakeDataNode("V", 0.1), 2), QByteArray("\t\t/V .1\n"));
@@ -246,7 +253,7 @@ TEST(PsdEngineData, RandomTreesWrittenAndParsedBackAreEqual)
         QString s;
         const int n = int(random() % 8);
         for (int i = 0; i < n; ++i) {
-            switch (random() % 6) {
+            switch (random() % 7) {
             case 0:
                 s += QChar("()\\"[random() % 3]);
                 break;
@@ -255,6 +262,10 @@ TEST(PsdEngineData, RandomTreesWrittenAndParsedBackAreEqual)
                 break;
             case 2:
                 s += QChar(char16_t(0x4E00 + random() % 100));
+                break;
+            case 5:
+                s += QChar(char16_t(0x2800 + random() % 0x200));
+                s += QChar(char16_t(0x5C00 | uint8_t("()\\A"[random() % 4])));
                 break;
             case 3:
                 s += QChar('\r');
