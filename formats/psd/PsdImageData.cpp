@@ -7,6 +7,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
+#include "formats/PlaneRowBand.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -118,10 +121,30 @@ private:
     std::vector<uint8_t> m_bits;
 };
 
-template <class T> void storeRow(PixelPlane& plane, int32_t y, const T* samples, const PixelFormat& format)
-{
-    Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, y, plane.width(), y + 1), samples, 0, format);
-}
+// The rows of the whole plane and of the reduced one, gathered in bands of a tile row before they
+// are written (a tall picture written row by row pays the plane's driver once a row: minutes for
+// a file two pixels wide and millions of rows tall). A read that fails leaves the rows of the
+// current band unwritten, as it leaves the rows after it; the load then fails whole.
+class RowBands {
+public:
+    RowBands(PixelPlane& full, PixelPlane& sampled, const PixelFormat& format, bool reduced)
+    {
+        if (!reduced)
+            m_full.emplace(full, format);
+        m_sampled.emplace(sampled, format);
+    }
+    void full(uint32_t y, const void* samples, size_t bytes) { std::memcpy(m_full->row(y), samples, bytes); }
+    void sampled(uint32_t y, const void* samples, size_t bytes) { std::memcpy(m_sampled->row(y), samples, bytes); }
+    void flush()
+    {
+        if (m_full)
+            m_full->flush();
+        m_sampled->flush();
+    }
+
+private:
+    std::optional<PlaneRowBand> m_full, m_sampled;
+};
 
 // Every f-th sample of a row of n-entry pixels into the reduced row.
 template <class T> void sampleRow(const T* row, std::vector<T>& reduced, uint32_t f, uint32_t n)
@@ -195,6 +218,7 @@ void PsdFileStruct::readChannels(PixelPlane& full, PixelPlane* preview, uint32_t
         RowDecoder<T> decoder(*this, m_width, false);
         std::vector<uint8_t> row(size_t(m_width) * n);
         std::vector<uint8_t> small(reducedWidth * n);
+        RowBands bands(full, sampled, format, reduced);
         for (uint32_t y = 0; y < m_height; ++y) {
             const std::vector<T>& indexes = decoder.Next();
             const bool kept = y % f == 0;
@@ -210,13 +234,14 @@ void PsdFileStruct::readChannels(PixelPlane& full, PixelPlane* preview, uint32_t
                     pixel[3] = index == uint32_t(m_transparentIndex) ? 0 : 255;
             }
             if (!reduced)
-                storeRow(full, int32_t(y), row.data(), format);
+                bands.full(y, row.data(), row.size());
             if (kept) {
                 sampleRow(row.data(), small, f, n);
-                storeRow(sampled, int32_t(y / f), small.data(), format);
+                bands.sampled(y / f, small.data(), small.size());
             }
             m_progress->Step();
         }
+        bands.flush();
         // Transparency only from the alpha identifiers: no index says which pixels are clear.
         if (!keyed) {
             fillAlpha(&full);
@@ -234,19 +259,21 @@ void PsdFileStruct::readChannels(PixelPlane& full, PixelPlane* preview, uint32_t
         const PixelFormat format(ids, type);
         // Alpha is never inverted, whatever the colour model.
         RowDecoder<T> decoder(*this, m_width, invert && layout[c] != AlphaId);
+        RowBands bands(full, sampled, format, reduced);
         for (uint32_t y = 0; y < m_height; ++y) {
             const std::vector<T>& row = decoder.Next();
             const bool kept = y % f == 0;
             if (reduced && !kept)
                 continue;
             if (!reduced)
-                storeRow(full, int32_t(y), row.data(), format);
+                bands.full(y, row.data(), row.size() * sizeof(T));
             if (kept) {
                 sampleRow(row.data(), small, f, 1);
-                storeRow(sampled, int32_t(y / f), small.data(), format);
+                bands.sampled(y / f, small.data(), small.size() * sizeof(T));
             }
             m_progress->Step();
         }
+        bands.flush();
     }
     if (!alpha) {
         fillAlpha(&full);
