@@ -9,16 +9,36 @@
 // thumbnail is set against ImageMagick's full decode, which has no reduced read, and against our
 // own full decode ("vs_full"). Times are the processor time of the whole process; ImageMagick is
 // held to one thread.
+//
+// The layered read: LoadData of a 10-layer 6000 x 4000 file that ImageMagick itself wrote (layers of
+// several sizes, RLE and ZIP channels alternating) and ReadLayerAndMaskInfo of it alone, each against
+// ImageMagick reading every image of the same bytes. "vs_magick" as above; "load_vs_section" is the
+// whole load's time over the section read's.
+//
+// The editable read: LoadData with option bit 2 of a 2000 x 1500 file of 50 point texts and 50
+// outlined triangles, written by our own section writer, against ImageMagick reading every image of
+// the same bytes, and against our render alone of the same layers' data ("vs_render": its time over
+// the load's), copied from a load beforehand so that nothing but the renders is timed.
 
 #include "bench/BenchFormats.h"
+#include "document/DocumentData.h"
+#include "document/NameMapTriple.h"
+#include "document/ShapePaths.h"
+#include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
 #include "formats/psd/FileFormatPSD.h"
+#include "formats/psd/PsdDescriptor.h"
 #include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdLayerKeys.h"
+#include "pixels/DataChannel.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 #ifdef VF_HAVE_MAGICKCORE
@@ -28,6 +48,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <vector>
 
@@ -143,14 +164,355 @@ void BM_Thumbnail(benchmark::State& state)
     state.counters["vs_full"] = full / a;
 }
 
+#ifdef VF_HAVE_MAGICKCORE
+// The composite and ten layers from large to small, offset across the canvas, written by
+// MagickCore as one Photoshop file; the layers alternate RLE and ZIP.
+QByteArray makeMagickLayeredFile()
+{
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    const auto picture = [&](uint32_t w, uint32_t h) {
+        const std::vector<uint8_t> rgb = vfbench::gradientNoiseRgb(w, h);
+        Image* image = ConstituteImage(w, h, "RGB", CharPixel, rgb.data(), exception);
+        if (!image)
+            std::abort();
+        return image;
+    };
+    Image* list = picture(W, H);
+    static const uint32_t sizes[10][2] = {{6000, 4000}, {4800, 3200}, {4000, 2500}, {3000, 2000},
+                                          {2400, 1600}, {1800, 1200}, {1200, 900},  {800, 600},
+                                          {400, 300},   {160, 120}};
+    for (int i = 0; i < 10; ++i) {
+        Image* layer = picture(sizes[i][0], sizes[i][1]);
+        layer->page.x = ssize_t((W - sizes[i][0]) / 2);
+        layer->page.y = ssize_t((H - sizes[i][1]) / 3);
+        layer->compression = i % 2 ? ZipCompression : RLECompression;
+        AppendImageToList(&list, layer);
+    }
+    ::ImageInfo* info = AcquireImageInfo();
+    std::strncpy(info->magick, "PSD", sizeof info->magick - 1);
+    std::strncpy(list->magick, "PSD", sizeof list->magick - 1);
+    size_t length = 0;
+    void* blob = ImagesToBlob(info, list, &length, exception);
+    if (!blob)
+        std::abort();
+    QByteArray bytes(static_cast<const char*>(blob), qsizetype(length));
+    RelinquishMagickMemory(blob);
+    DestroyImageList(list);
+    DestroyImageInfo(info);
+    DestroyExceptionInfo(exception);
+    return bytes;
+}
+
+const QByteArray& layeredFile()
+{
+    static const QByteArray bytes = makeMagickLayeredFile();
+    return bytes;
+}
+#endif
+
+double loadDataSeconds(const QByteArray& bytes, uint32_t flags, size_t* layers = nullptr)
+{
+    return vfbench::seconds([&] {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FileFormatPSD format;
+        format.SetFlags(flags);
+        DocumentList list;
+        if (!format.LoadData(&buffer, list, nullptr) || list.entries.size() != 1)
+            std::abort();
+        if (layers)
+            *layers = list.entries[0].document->Root()->Children().size();
+        benchmark::DoNotOptimize(list);
+    });
+}
+
+// The header, colour mode data and resources read untimed, then the layer section alone timed.
+double layerSectionSeconds(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    PsdFileStruct psd(&buffer, 1);
+    try {
+        psd.ReadHeader();
+        psd.ReadColorModeData(26);
+        psd.ReadImageResources(psd.m_imageResourcesPos, std::make_shared<ContainerNode>("0"));
+        const double time = vfbench::seconds([&] { psd.ReadLayerAndMaskInfo(psd.m_layerInfoPos); });
+        if (psd.m_layerRecords.empty())
+            std::abort();
+        return time;
+    } catch (const std::exception&) {
+        std::abort();
+    }
+}
+
+#ifdef VF_HAVE_MAGICKCORE
+void BM_LayeredLoadData(benchmark::State& state)
+{
+    const QByteArray& bytes = layeredFile();
+    state.SetLabel("10 layers rle+zip");
+    double a = 0, c = 0, section = 0;
+    size_t layers = 0;
+    for (auto _ : state) {
+        const double own = loadDataSeconds(bytes, 0, &layers);
+        a += own;
+        c += magickDecode(bytes);
+        section += layerSectionSeconds(bytes);
+        state.SetIterationTime(own);
+    }
+    const double n = double(state.iterations());
+    report(state, a / n, c / n);
+    state.counters["load_vs_section"] = a / section;
+    state.counters["layers"] = double(layers);
+    state.counters["MB"] = bytes.size() / 1e6;
+}
+
+void BM_LayerSection(benchmark::State& state)
+{
+    const QByteArray& bytes = layeredFile();
+    state.SetLabel("10 layers rle+zip");
+    double a = 0, c = 0;
+    for (auto _ : state) {
+        const double own = layerSectionSeconds(bytes);
+        a += own;
+        c += magickDecode(bytes);
+        state.SetIterationTime(own);
+    }
+    const double n = double(state.iterations());
+    report(state, a / n, c / n);
+}
+#endif
+
+constexpr int EditW = 2000, EditH = 1500;
+
+ContainerNodePtr nodeAt(const ContainerNodePtr& root, const QByteArray& path)
+{
+    ContainerNodePtr node = root;
+    for (const QByteArray& part : path.split('/')) {
+        if (part.isEmpty())
+            continue;
+        ContainerNodePtr next = node->GetContainer(part);
+        if (next->IsEmpty() && next->Name().isEmpty()) {
+            next = std::make_shared<ContainerNode>(part);
+            node->AddContainer(next);
+        }
+        node = next;
+    }
+    return node;
+}
+
+void putValues(const ContainerNodePtr& root, const QByteArray& path, const QByteArray& key,
+               std::vector<QVariant> values)
+{
+    auto node = std::make_shared<DataNode>(key);
+    for (const QVariant& v : values)
+        node->AddValue(v);
+    nodeAt(root, path)->AddData(node);
+}
+
+// Arrays in the engine data marked as the writers need them.
+void markArrays(const ContainerNodePtr& node)
+{
+    for (const DataNodePtr& d : node->Data())
+        if (d->Values().size() > 1)
+            d->SetAttribute("Type", QByteArray("Array"));
+    for (const ContainerNodePtr& c : node->Children()) {
+        if (!c->Children().empty() && c->Children()[0]->Name() == "[0]")
+            c->SetAttribute("Type", QByteArray("Array"));
+        markArrays(c);
+    }
+}
+
+// An opaque RGB record of one value per channel at the bounds (left, top, right, bottom).
+ImageInfoRecord uniformRecord(const ImageInfoRecord::Rect& bounds, uint8_t value)
+{
+    ImageInfoRecord r;
+    r.Bounds = bounds;
+    r.Position = {bounds[0], bounds[1]};
+    const ISize size(bounds[2] - bounds[0], bounds[3] - bounds[1]);
+    for (int16_t id : {-1, 0, 1, 2}) {
+        ChannelInfo info;
+        info.PsdId = id;
+        info.ChannelId = PsdChannelKind(2, id);
+        info.Data = Zenfa::DataStorage::DataChannel::shared_ptr_t(
+            new Zenfa::DataStorage::DataChannel(size, Zenfa::DataStorage::TypeU8));
+        const uint8_t v = id < 0 ? 255 : value;
+        info.Data->fillRect(IRect(0, 0, size.width, size.height), &v);
+        r.Channels.push_back(info);
+    }
+    return r;
+}
+
+// A point text in DejaVu Sans at (x, y), one paragraph and one style run.
+ImageInfoRecord textRecord(const QString& text, double x, double y)
+{
+    const QByteArray engine = "TxLr/EngineData/EngineDict";
+    auto tree = std::make_shared<ContainerNode>("0");
+    putValues(tree, "", "Transform", {1.0, 0.0, 0.0, 1.0, x, y});
+    putValues(tree, "TxLr/Ornt", "Ornt", {QByteArray("Hrzn")});
+    putValues(tree, "warp/warpStyle", "warpStyle", {QByteArray("warpNone")});
+    putValues(tree, engine + "/Rendered/Shapes/Children/[0]/Cookie/Photoshop", "PointBase", {0.0, 0.0});
+    for (int i = 0; i < 3; ++i)
+        putValues(tree, "TxLr/EngineData/ResourceDict/FontSet/[" + QByteArray::number(i) + "]", "Name",
+                  {QStringLiteral("DejaVuSans")});
+    putValues(tree, engine + "/Editor", "Text", {text});
+    putValues(tree, engine + "/ParagraphRun", "RunLengthArray", {int(text.size())});
+    putValues(tree, engine + "/ParagraphRun/RunArray/[0]/ParagraphSheet/Properties", "Justification", {0});
+    putValues(tree, engine + "/StyleRun", "RunLengthArray", {int(text.size())});
+    putValues(tree, engine + "/StyleRun/RunArray/[0]/StyleSheet/StyleSheetData", "FontSize", {36.0});
+    markArrays(nodeAt(tree, "TxLr/EngineData"));
+    nodeAt(tree, "TxLr/EngineData")->SetAttribute("Type", QVariant(DescriptorType("tdta")));
+    nodeAt(tree, "TxLr/Ornt")->SetAttribute("Type", QVariant(DescriptorType("enum")));
+    nodeAt(tree, "warp/warpStyle")->SetAttribute("Type", QVariant(DescriptorType("enum")));
+    const int left = int(x), top = int(y) - 30;
+    ImageInfoRecord r = uniformRecord({left, top, left + 300, top + 40}, 40);
+    r.Name = text;
+    r.TypeToolTree = tree;
+    return r;
+}
+
+// An outlined triangle near (x, y).
+ImageInfoRecord shapeRecord(int x, int y)
+{
+    ImageInfoRecord r = uniformRecord({x, y, x + 200, y + 150}, 200);
+    r.Name = QStringLiteral("Shape");
+    r.NameSource = PsdKey("shap");
+    Zenfa::Document::ShapesLayer::sDataHolder::ptr_t holder(new Zenfa::Document::ShapesLayer::sDataHolder());
+    Zenfa::Document::Shape_Elements::ptr_t path(new Zenfa::Document::Shape_Elements());
+    path->MoveTo(x, y);
+    path->LineTo(x + 200, y + 20);
+    path->LineTo(x + 80, y + 150);
+    path->LineTo(x, y);
+    holder->ShapeSet->Elements = {path};
+    holder->Style.PenEnabled = 1;
+    holder->Style.PenWidth = 4;
+    r.ShapesData = holder;
+    return r;
+}
+
+// Header, empty colour mode data and resources, the section our writer makes of the records, and a
+// raw merged image.
+QByteArray makeEditableFile()
+{
+    ImageInfoRecords records;
+    for (int i = 0; i < 50; ++i) {
+        records.push_back(
+            textRecord(QStringLiteral("Text layer %1").arg(i), 40 + (i % 5) * 380, 60 + (i / 5) * 140));
+        records.push_back(shapeRecord(20 + (i % 10) * 190, 30 + (i / 10) * 290));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    PsdFileStruct psd(&buffer, 1);
+    psd.WriteUInt32(0x38425053);
+    psd.WriteUInt16(1);
+    for (int i = 0; i < 3; ++i)
+        psd.WriteUInt16(0);
+    psd.WriteUInt16(3);
+    psd.WriteUInt32(EditH);
+    psd.WriteUInt32(EditW);
+    psd.WriteUInt16(8);
+    psd.WriteUInt16(3);
+    psd.WriteUInt32(0);
+    psd.WriteUInt32(0);
+    psd.m_depth = 8;
+    psd.m_dataType = -1;
+    psd.m_colorModel = 2;
+    psd.m_width = EditW;
+    psd.m_height = EditH;
+    psd.m_layerRecords = records;
+    psd.WriteLayerAndMaskInfo();
+    psd.WriteUInt16(0);
+    const QByteArray plane(EditW * EditH, char(128));
+    for (int c = 0; c < 3; ++c)
+        buffer.write(plane);
+    buffer.close();
+    return bytes;
+}
+
+const QByteArray& editableFile()
+{
+    static const QByteArray bytes = makeEditableFile();
+    return bytes;
+}
+
+// Copies of the text and shape data of a load, with the document size and the shapes' positions.
+struct Renders {
+    ISize size;
+    std::vector<Zenfa::Document::TextLayer::sDataHolder> texts;
+    std::vector<std::pair<Zenfa::Document::ShapesLayer::sDataHolder, Zenfa::IPoint>> shapes;
+};
+
+Renders rendersOf(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FileFormatPSD format;
+    format.SetFlags(2);
+    DocumentList list;
+    if (!format.LoadData(&buffer, list, nullptr) || list.entries.size() != 1)
+        std::abort();
+    Renders r;
+    r.size = list.entries[0].document->Size();
+    for (const auto& child : list.entries[0].document->Root()->Children()) {
+        if (const auto* text = dynamic_cast<const Zenfa::Document::TextLayer*>(child.get()))
+            r.texts.emplace_back(*text->Data());
+        else if (const auto* shape = dynamic_cast<const Zenfa::Document::ShapesLayer*>(child.get()))
+            r.shapes.emplace_back(*shape->Data(), shape->Position());
+    }
+    if (r.texts.size() != 50 || r.shapes.size() != 50)
+        std::abort();
+    return r;
+}
+
+double renderSeconds(Renders& r)
+{
+    return vfbench::seconds([&] {
+        QAbstractTextDocumentLayout::PaintContext paint;
+        for (auto& text : r.texts)
+            Zenfa::Document::TextLayer::RenderToPlane(text, Zenfa::RectList(), paint, nullptr);
+        Zenfa::Document::NameMapTriple context;
+        for (auto& [shape, position] : r.shapes)
+            Zenfa::Document::ShapesLayer::RenderToPlane(shape, r.size, position, context, nullptr);
+    });
+}
+
+void BM_EditableLoadData(benchmark::State& state)
+{
+    const QByteArray& bytes = editableFile();
+    state.SetLabel("50 text + 50 shape layers");
+    double a = 0, c = 0, render = 0;
+    for (auto _ : state) {
+        Renders renders = rendersOf(bytes);
+        const double own = loadDataSeconds(bytes, 2);
+        a += own;
+        c += magickDecode(bytes);
+        render += renderSeconds(renders);
+        state.SetIterationTime(own);
+    }
+    const double n = double(state.iterations());
+    const double mpx = double(EditW) * EditH / 1e6;
+    state.counters["Mpx_s"] = mpx * n / a;
+    state.counters["vs_magick"] = c / a;
+    state.counters["vs_render"] = render / a;
+}
+
 BENCHMARK(BM_FullDecode)->Arg(8)->Arg(16)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Thumbnail)->Arg(8)->Arg(16)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+#ifdef VF_HAVE_MAGICKCORE
+BENCHMARK(BM_LayeredLoadData)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerSection)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+#endif
+BENCHMARK(BM_EditableLoadData)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
 #ifdef VF_HAVE_MAGICKCORE
     MagickCoreGenesis(argv[0], MagickFalse);
     SetMagickResourceLimit(ThreadResource, 1);

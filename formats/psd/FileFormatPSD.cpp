@@ -4,6 +4,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "formats/psd/FileSaveOptionsPSD.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdLayerBuilder.h"
 
@@ -336,16 +337,19 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
     });
 }
 
-FileSaveOptionsPtr FileFormatPSD::CreateSaveOptions(int, int, const ISize&, uint32_t, uint32_t,
-                                                    const QString&)
+FileSaveOptionsPtr FileFormatPSD::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
+                                                    uint32_t available, uint32_t lost, const QString& group)
 {
-    return {};
+    return FileSaveOptionsPtr(new FileSaveOptionsPSD(this, colorModel, dataType, size, available, lost, group,
+                                                     SaveVersion(), false));
 }
 
-FileSaveOptionsPtr FileFormatPSD::CreateSaveOptionsWithWidget(int, int, const ISize&, uint32_t, uint32_t,
-                                                              const QString&)
+FileSaveOptionsPtr FileFormatPSD::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
+                                                              uint32_t available, uint32_t lost,
+                                                              const QString& group)
 {
-    return {};
+    return FileSaveOptionsPtr(new FileSaveOptionsPSD(this, colorModel, dataType, size, available, lost, group,
+                                                     SaveVersion(), true));
 }
 
 bool FileFormatPSD::Save(FileSaveOptionsPtr&, Zenfa::DataStorage::ProgressData*)

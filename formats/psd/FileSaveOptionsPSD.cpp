@@ -1,0 +1,49 @@
+#include "formats/psd/FileSaveOptionsPSD.h"
+
+#include "pixels/DataTypes.h"
+
+#include <typeinfo>
+
+namespace Zenfa::Document::FileFormat {
+
+namespace {
+
+const QString kSuffix = QStringLiteral("/PSD");
+
+} // namespace
+
+FileSaveOptionsPSD::FileSaveOptionsPSD(FileFormatBase* format, int, int dataType, const ISize&,
+                                       uint32_t available, uint32_t lost, const QString& group,
+                                       uint16_t version, bool makeWidget)
+    : FileSaveOptionsBase(format, available, lost, group), fileVersion(version)
+{
+    ReadSettings();
+    bitsPerChannel = 8 * Zenfa::DataStorage::elementSize(dataType);
+    if (makeWidget)
+        widget = MakePanel(typeid(FileSaveOptionsPSD), this);
+}
+
+FileSaveOptionsPSD::~FileSaveOptionsPSD()
+{
+    WriteSettings();
+}
+
+void FileSaveOptionsPSD::ReadSettings()
+{
+    const QString path = SettingsPath(kSuffix);
+    SetUsedAlpha(ReadSetting(path, QStringLiteral("UsedAlpha"), true).toBool());
+    SetUsedProfile(ReadSetting(path, QStringLiteral("UsedProfile"), true).toBool());
+    SetUsedExif(ReadSetting(path, QStringLiteral("UsedExif"), true).toBool());
+    SetUsedLayers(ReadSetting(path, QStringLiteral("UsedLayers"), true).toBool());
+}
+
+void FileSaveOptionsPSD::WriteSettings()
+{
+    const QString path = SettingsPath(kSuffix);
+    WriteSetting(path, QStringLiteral("UsedAlpha"), bool(usedFeatures & 0x04));
+    WriteSetting(path, QStringLiteral("UsedProfile"), bool(usedFeatures & 0x08));
+    WriteSetting(path, QStringLiteral("UsedExif"), bool(usedFeatures & 0x10));
+    WriteSetting(path, QStringLiteral("UsedLayers"), bool(usedFeatures & 0x40));
+}
+
+} // namespace Zenfa::Document::FileFormat
