@@ -12,6 +12,7 @@
 #include "view/Navigator.h"
 #include "workspace/WorkSpace.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_1_3>
 
@@ -366,6 +367,22 @@ TEST_F(ViewCommands, TheNavigatorFollowsTheDocumentsPicture)
             const bool strokeOver = !steps[i].isStroke || vftest::processEventsUntil(30000, [&] {
                 return !w.workspace().InTransaction() && currentSnapshot(w) != historyBefore;
             });
+            // Once recorded, a stroke's final picture may still be on its way to the window (an
+            // in-between picture shows first): the window counts as settled when its picture
+            // inside the selection has stayed the same for a second.
+            if (steps[i].isStroke) {
+                QRgb last = shownAt(*shownView(w), kInside);
+                QElapsedTimer still;
+                still.start();
+                vftest::processEventsUntil(30000, [&] {
+                    const QRgb now = shownAt(*shownView(w), kInside);
+                    if (now != last) {
+                        last = now;
+                        still.restart();
+                    }
+                    return still.elapsed() >= 1000;
+                });
+            }
             // The image window has the new picture once the graph has published it. A change, and
             // the navigator following it, are waited for generously, since a loaded machine can
             // take many seconds to render them; a step that must not change the picture is
