@@ -51,31 +51,13 @@ PackBitsCodec::~PackBitsCodec()
 uint32_t PackBitsCodec::Finish()
 {
     // The bytes read ahead and not decoded go back to the device.
-    const int64_t unread = int64_t(m_ahead.size() - m_next);
-    m_ahead.clear();
-    m_next = 0;
-    if (unread > 0)
-        m_stream->Seek(m_stream->GetPos() - unread);
+    m_input.giveBack();
     return 0;
-}
-
-uint8_t PackBitsCodec::refill()
-{
-    constexpr int64_t Chunk = 64 * 1024;
-    m_ahead.resize(size_t(Chunk));
-    const int64_t got = m_stream->ReadData(m_ahead.data(), Chunk);
-    m_next = 0;
-    if (got <= 0) {
-        m_ahead.clear();
-        ThrowReadError();
-    }
-    m_ahead.resize(size_t(got));
-    return m_ahead[m_next++];
 }
 
 int64_t PackBitsCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
-    return PackBitsDecode(buffer, count, [this] { return m_next < m_ahead.size() ? m_ahead[m_next++] : refill(); });
+    return PackBitsDecode(buffer, count, [this] { return m_input.byte(); });
 }
 
 int64_t PackBitsCodec::DecodeUInt16(uint16_t* buffer, int32_t count)

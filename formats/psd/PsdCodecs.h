@@ -12,6 +12,7 @@
 // significant first, and the 4n bytes are difference-coded as one sequence.
 
 #include "formats/BaseCodec.h"
+#include "formats/CodecReadAhead.h"
 #include "formats/ZlibRows.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ namespace Zenfa::Document::FileFormat::Codecs {
 
 class PackBitsCodec : public BaseCodec {
 public:
-    using BaseCodec::BaseCodec;
+    explicit PackBitsCodec(BaseReadWrite* stream) : BaseCodec(stream), m_input(stream) {}
     // Finishes: gives the input read ahead back.
     ~PackBitsCodec() override;
 
@@ -38,14 +39,10 @@ public:
     int64_t EncodeFloat(const float* buffer, int32_t count) override;
 
 private:
-    // The next coded byte after reading a block ahead; "Read error!" at the end of the input.
-    uint8_t refill();
-
     std::vector<uint16_t> m_scratch16;
     std::vector<uint32_t> m_scratch32;
     std::vector<uint8_t> m_coded;
-    std::vector<uint8_t> m_ahead;
-    size_t m_next = 0;
+    CodecReadAhead m_input;
 };
 
 class ZipCodec : public BaseCodec {
