@@ -132,25 +132,24 @@ struct NibbleUnits {
 
 } // namespace
 
-// Both run-length codecs give their read-ahead back when they finish or are replaced, and drop it
-// when the caller positions the stream for a new segment.
-#define VF_RUN_LENGTH_INPUT(Codec)                                                                     \
-    Codec::~Codec()                                                                                    \
-    {                                                                                                  \
-        try {                                                                                          \
-            Finish();                                                                                  \
-        } catch (...) {                                                                                \
-        }                                                                                              \
-    }                                                                                                  \
-    void Codec::Start() { m_input = CodecReadAhead(m_stream); }                                        \
-    uint32_t Codec::Finish()                                                                           \
-    {                                                                                                  \
-        m_input.giveBack();                                                                            \
-        return 0;                                                                                      \
+RunLengthCodec::~RunLengthCodec()
+{
+    try {
+        Finish();
+    } catch (...) {
     }
-VF_RUN_LENGTH_INPUT(RLE8)
-VF_RUN_LENGTH_INPUT(RLE4)
-#undef VF_RUN_LENGTH_INPUT
+}
+
+void RunLengthCodec::Start()
+{
+    m_input = CodecReadAhead(m_stream);
+}
+
+uint32_t RunLengthCodec::Finish()
+{
+    m_input.giveBack();
+    return 0;
+}
 
 int64_t RLE8::DecodeUInt8(uint8_t* buffer, int32_t count)
 {

@@ -13,59 +13,51 @@
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
-// 8-bit run-length coding. A delta escape owes zeros that flow on into the following rows; an
-// end-of-bitmap escape or the end of the stream ends the row short (the row reader decides whether
-// a short row is acceptable).
-class RLE8 : public BaseCodec {
+// What both run-length codings share: input read ahead in blocks (given back when the codec
+// finishes or is replaced, dropped when the caller positions the stream for a new segment), the
+// zeros a delta still owes, and whether the stream ended inside a row.
+class RunLengthCodec : public BaseCodec {
 public:
-    explicit RLE8(BaseReadWrite* stream) : BaseCodec(stream), m_input(stream) {}
+    explicit RunLengthCodec(BaseReadWrite* stream) : BaseCodec(stream), m_input(stream) {}
     // Finishes: gives the input read ahead back.
-    ~RLE8() override;
+    ~RunLengthCodec() override;
 
     // Drops the input read ahead: the caller has positioned the stream.
     void Start() override;
     // Gives the input read ahead and not decoded back, so that the stream stands after the last
     // coded byte decoded.
     uint32_t Finish() override;
+
+    // Output units (bytes or pixels) still owed as zeros by a delta.
+    uint64_t pendingZeros = 0;
+    // The stream ended inside a row, before an end-of-bitmap escape.
+    bool streamEnded = false;
+
+protected:
+    CodecReadAhead m_input;
+};
+
+// 8-bit run-length coding. A delta escape owes zeros that flow on into the following rows; an
+// end-of-bitmap escape or the end of the stream ends the row short (the row reader decides whether
+// a short row is acceptable).
+class RLE8 : public RunLengthCodec {
+public:
+    using RunLengthCodec::RunLengthCodec;
 
     // One stored row of count bytes; the bytes placed.
     int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
     // One row of count bytes: runs and absolute stretches, then the end-of-line escape; the bytes
     // written.
     int64_t EncodeUInt8(const uint8_t* buffer, int32_t count) override;
-
-    // Output bytes still owed as zeros by a delta.
-    uint64_t pendingZeros = 0;
-    // The stream ended inside a row, before an end-of-bitmap escape.
-    bool streamEnded = false;
-
-private:
-    CodecReadAhead m_input;
 };
 
 // 4-bit run-length coding: the machine of RLE8 counted in pixels, two to a byte, high half first.
-class RLE4 : public BaseCodec {
+class RLE4 : public RunLengthCodec {
 public:
-    explicit RLE4(BaseReadWrite* stream) : BaseCodec(stream), m_input(stream) {}
-    // Finishes: gives the input read ahead back.
-    ~RLE4() override;
-
-    // Drops the input read ahead: the caller has positioned the stream.
-    void Start() override;
-    // Gives the input read ahead and not decoded back, so that the stream stands after the last
-    // coded byte decoded.
-    uint32_t Finish() override;
+    using RunLengthCodec::RunLengthCodec;
 
     // One stored row of count bytes (2 x count pixels); the whole bytes filled.
     int64_t DecodeUInt8(uint8_t* buffer, int32_t count) override;
-
-    // Pixels still owed as zeros by a delta.
-    uint64_t pendingZeros = 0;
-    // The stream ended inside a row, before an end-of-bitmap escape.
-    bool streamEnded = false;
-
-private:
-    CodecReadAhead m_input;
 };
 
 // Components selected by masks. Each shift puts the top bit of its component on bit 7 (an empty

@@ -184,11 +184,8 @@ uint64_t BmpFileStruct::LastRowPixelBytes() const
 bool BmpFileStruct::runLengthEnded() const
 {
     const auto codec = GetCodec();
-    if (const auto* rle8 = dynamic_cast<const Codecs::RLE8*>(codec.get()))
-        return rle8->streamEnded;
-    if (const auto* rle4 = dynamic_cast<const Codecs::RLE4*>(codec.get()))
-        return rle4->streamEnded;
-    return false;
+    const auto* runLength = dynamic_cast<const Codecs::RunLengthCodec*>(codec.get());
+    return runLength && runLength->streamEnded;
 }
 
 uint32_t BmpFileStruct::ReductionFactor(uint32_t limit) const
