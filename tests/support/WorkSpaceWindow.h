@@ -52,6 +52,14 @@ struct WorkSpaceWindow {
         window.reset();
     }
 
+    // The viewport point over the centre of an image pixel.
+    Zenfa::IPoint over(Zenfa::IPoint pixel) const
+    {
+        const Zenfa::DPoint v =
+            window->GetMasterViewport()->ImageToViewport(Zenfa::DPoint(pixel.x + 0.5, pixel.y + 0.5));
+        return Zenfa::IPoint(int(v.x), int(v.y));
+    }
+
     std::unique_ptr<GLCanvas> canvas;
     std::unique_ptr<Zenfa::Document::WorkSpace> ws;
     std::unique_ptr<Zenfa::DataView::ImageWindow> window;

@@ -69,11 +69,6 @@ protected:
     {
         return dynamic_cast<AdjustLayer*>(const_cast<Layer*>(ws->Document()->FindLayer(kAdjust).get()));
     }
-    IPoint over(IPoint pixel) const
-    {
-        const DPoint v = window->GetMasterViewport()->ImageToViewport(DPoint(pixel.x + 0.5, pixel.y + 0.5));
-        return IPoint(int(v.x), int(v.y));
-    }
     UndoHistory history = curvesDocument();
 };
 

@@ -79,12 +79,6 @@ protected:
     {
         return dynamic_cast<AdjustLayer*>(const_cast<Layer*>(ws->Document()->FindLayer(kAdjust).get()));
     }
-    // The viewport point over the centre of an image pixel.
-    IPoint over(IPoint pixel) const
-    {
-        const DPoint v = window->GetMasterViewport()->ImageToViewport(DPoint(pixel.x + 0.5, pixel.y + 0.5));
-        return IPoint(int(v.x), int(v.y));
-    }
     bool press(Zenfa::DataView::AbstractTool* tool, IPoint pixel) const
     {
         bool accepted = false;
