@@ -95,28 +95,12 @@ ContainerNodePtr makeParagraphRun(const TypeToolAnalysis& analysis)
     return paragraphs;
 }
 
-int fontCaps(const QTextCharFormat& format)
+// 1 and 2 for the two values of the property that the engine data know, 0 for any other, absent
+// included: the capitals small and all upper case, the vertical alignments superscript and subscript.
+int oneOrTwo(const QTextCharFormat& format, int property, int one, int two)
 {
-    switch (format.intProperty(QTextFormat::FontCapitalization)) {
-    case QFont::SmallCaps:
-        return 1;
-    case QFont::AllUppercase:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
-int fontBaseline(const QTextCharFormat& format)
-{
-    switch (format.intProperty(QTextFormat::TextVerticalAlignment)) {
-    case QTextCharFormat::AlignSuperScript:
-        return 1;
-    case QTextCharFormat::AlignSubScript:
-        return 2;
-    default:
-        return 0;
-    }
+    const int value = format.intProperty(property);
+    return value == one ? 1 : value == two ? 2 : 0;
 }
 
 ContainerNodePtr makeStyleSheet(const StyleSheetDataRecord* record)
@@ -154,8 +138,10 @@ ContainerNodePtr makeStyleRun(const TypeToolAnalysis& analysis, const TextLayer:
         record.FauxBold = font.weight() >= 58 && (synthetic & 2) != 0;
         record.FauxItalic = font.style() != QFont::StyleNormal && (synthetic & 1) != 0;
         record.Leading = 0.01;
-        record.FontCaps = fontCaps(format);
-        record.FontBaseline = fontBaseline(format);
+        record.FontCaps =
+            oneOrTwo(format, QTextFormat::FontCapitalization, QFont::SmallCaps, QFont::AllUppercase);
+        record.FontBaseline = oneOrTwo(format, QTextFormat::TextVerticalAlignment,
+                                       QTextCharFormat::AlignSuperScript, QTextCharFormat::AlignSubScript);
         record.Underline = font.underline();
         record.Strikethrough = font.strikeOut();
         record.BaselineDirection = 1;

@@ -209,12 +209,14 @@ const std::vector<Expected> RunProperties = {
     {"", "EveryLineComposer", "bool false"},
 };
 
-std::string keysOf(const std::vector<Expected>& table)
+// The layout of a container holding the table's keys of its own, then the child containers.
+std::string keysOf(const std::vector<Expected>& table, const std::string& children = "")
 {
     std::string s;
     for (const Expected& e : table)
-        s += e.key.toStdString() + ",";
-    return s + " |";
+        if (e.path.isEmpty())
+            s += e.key.toStdString() + ",";
+    return s + " |" + children;
 }
 
 TEST_F(EngineDataBuilder, HeadAndParagraphRunsInTheirOrder)
@@ -356,15 +358,6 @@ const std::vector<Expected> RunStyle = {
     {"StrokeColor", "Values", "[double 1, double 0, double 0, double 0]"},
 };
 
-std::string styleKeys(const std::vector<Expected>& table)
-{
-    std::string s;
-    for (const Expected& e : table)
-        if (e.path.isEmpty())
-            s += e.key.toStdString() + ",";
-    return s + " | FillColor StrokeColor";
-}
-
 TEST_F(EngineDataBuilder, StyleRunOfOneRunInItsOrder)
 {
     QTextCharFormat format;
@@ -377,7 +370,7 @@ TEST_F(EngineDataBuilder, StyleRunOfOneRunInItsOrder)
     EXPECT_EQ(layout(at(e, "StyleRun/RunArray/0/StyleSheet")), " | StyleSheetData");
     expectValues(e, {{"StyleRun", "RunLengthArray", "[int 4]"}, {"StyleRun", "IsJoinable", "int 2"}});
     const ContainerNodePtr data = at(e, "StyleRun/RunArray/0/StyleSheet/StyleSheetData");
-    EXPECT_EQ(layout(data), styleKeys(RunStyle));
+    EXPECT_EQ(layout(data), keysOf(RunStyle, " FillColor StrokeColor"));
     EXPECT_EQ(layout(at(data, "FillColor")), "Type,Values, |");
     expectValues(data, RunStyle);
     // The default run's sheet data stay empty.
@@ -719,7 +712,7 @@ TEST_F(EngineDataBuilder, NormalStyleSheetFromTheDefaultFont)
     EXPECT_EQ(layout(at(sheets, "0")), "Name, | StyleSheetData");
     EXPECT_EQ(value(sheets, "0", "Name"), "string Normal RGB");
     const ContainerNodePtr data = at(sheets, "0/StyleSheetData");
-    EXPECT_EQ(layout(data), styleKeys(NormalStyle));
+    EXPECT_EQ(layout(data), keysOf(NormalStyle, " FillColor StrokeColor"));
     // Unscaled by the resolution, unlike a run's size.
     expectValues(data, NormalStyle);
 
