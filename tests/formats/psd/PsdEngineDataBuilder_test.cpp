@@ -503,6 +503,28 @@ TEST_F(EngineDataBuilder, StyleRunsTakeTheirFontsAndLengths)
                         {"2/StyleSheet/StyleSheetData", "FauxBold", "bool false"}});
 }
 
+// Lists shorter than the runs they describe, or a font index past the font list, read as empty
+// formats and no synthesised style instead of reading past their ends.
+TEST_F(EngineDataBuilder, ShortListsReadAsDefaults)
+{
+    analysis.PlainText = QStringLiteral("ab");
+    analysis.ParagraphLengths = {1, 2};
+    analysis.StyleLengths = {1, 2};
+    QTextCharFormat bold;
+    bold.setFontWeight(75);
+    analysis.StyleFormats = {bold, bold};
+    analysis.StyleFontIndices = {5};
+    analysis.Fonts = {font(0, "A", 3)};
+    const ContainerNodePtr e = engine();
+    EXPECT_EQ(layout(at(e, "ParagraphRun/RunArray")), "[]  | 0 1");
+    expectValues(e, {{"ParagraphRun/RunArray/1/ParagraphSheet/Properties", "Justification", "int 0"},
+                     {"ParagraphRun/RunArray/1/ParagraphSheet/Properties", "StartIndent", "double 0"},
+                     {"StyleRun/RunArray/0/StyleSheet/StyleSheetData", "Font", "int 5"},
+                     {"StyleRun/RunArray/0/StyleSheet/StyleSheetData", "FauxBold", "bool false"},
+                     {"StyleRun/RunArray/1/StyleSheet/StyleSheetData", "Font", "int 0"},
+                     {"StyleRun/RunArray/1/StyleSheet/StyleSheetData", "FauxBold", "bool true"}});
+}
+
 TEST_F(EngineDataBuilder, GridSettingsAreFixed)
 {
     oneRun(QStringLiteral("x"));
