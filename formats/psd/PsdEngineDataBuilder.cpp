@@ -67,14 +67,21 @@ void addParagraphRun(ContainerNode& run, const ParagraphProperties* record)
     run.AddContainer(adjustments);
 }
 
+// The paragraph or style runs' container with its run lengths and joinable code.
+ContainerNodePtr makeRuns(const QByteArray& name, const QList<int32_t>& lengths, int joinable)
+{
+    auto container = dictionary(name);
+    auto array = arrayOfValues("RunLengthArray");
+    for (int32_t length : lengths)
+        array->AddValue(int(length));
+    container->AddData(array);
+    add(*container, "IsJoinable", joinable);
+    return container;
+}
+
 ContainerNodePtr makeParagraphRun(const TypeToolAnalysis& analysis)
 {
-    auto paragraphs = dictionary("ParagraphRun");
-    auto lengths = arrayOfValues("RunLengthArray");
-    for (int32_t length : analysis.ParagraphLengths)
-        lengths->AddValue(int(length));
-    paragraphs->AddData(lengths);
-    add(*paragraphs, "IsJoinable", 1);
+    auto paragraphs = makeRuns("ParagraphRun", analysis.ParagraphLengths, 1);
     auto defaults = dictionary("DefaultRunData");
     addParagraphRun(*defaults, nullptr);
     paragraphs->AddContainer(defaults);
@@ -115,12 +122,7 @@ ContainerNodePtr makeStyleSheet(const StyleSheetDataRecord* record)
 
 ContainerNodePtr makeStyleRun(const TypeToolAnalysis& analysis, const TextLayer::sDataHolder& holder)
 {
-    auto styles = dictionary("StyleRun");
-    auto lengths = arrayOfValues("RunLengthArray");
-    for (int32_t length : analysis.StyleLengths)
-        lengths->AddValue(int(length));
-    styles->AddData(lengths);
-    add(*styles, "IsJoinable", 2);
+    auto styles = makeRuns("StyleRun", analysis.StyleLengths, 2);
     auto defaults = dictionary("DefaultRunData");
     defaults->AddContainer(makeStyleSheet(nullptr));
     styles->AddContainer(defaults);
