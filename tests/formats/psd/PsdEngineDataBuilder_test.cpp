@@ -1172,7 +1172,8 @@ TEST_F(EngineDataBuilder, RandomRichTextAlwaysReadsBack)
 
 // A layer's text read back by our loader from the written engine data: text, paragraph alignment
 // and indents, and each run's face, size, weight, italic, decoration, capitals, vertical alignment
-// and colour. (The placement is the descriptor's, not the engine data's.)
+// and colour, the box and the antialiasing. (The placement is the descriptor's, not the engine
+// data's.)
 TEST_F(EngineDataBuilder, TextReadBackByOurLoader)
 {
     holder->DpiX = holder->DpiY = 144.0;
@@ -1210,6 +1211,11 @@ TEST_F(EngineDataBuilder, TextReadBackByOurLoader)
     mono.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     cursor.insertText(QStringLiteral("x2"), mono);
     analysis = analyse(document);
+    holder->BoxWidth = 300;
+    holder->BoxHeight = 120;
+    analysis.BoxWidth = 300;
+    analysis.BoxHeight = 120;
+    holder->Antialiasing = 0;
 
     // The descriptor's part of the tree, as the reader needs it, around the engine data read back.
     auto tree = std::make_shared<ContainerNode>();
@@ -1239,6 +1245,9 @@ TEST_F(EngineDataBuilder, TextReadBackByOurLoader)
     ASSERT_EQ(target->Root()->Children().size(), 1u);
     const auto* layer = dynamic_cast<const TextLayer*>(target->Root()->Children()[0].get());
     ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->Data()->BoxWidth, 300);
+    EXPECT_EQ(layer->Data()->BoxHeight, 120);
+    EXPECT_EQ(layer->Data()->Antialiasing, 0);
     const QTextDocument& back = *layer->Data()->TextDocument;
     ASSERT_EQ(back.toPlainText(), document.toPlainText());
     ASSERT_EQ(back.blockCount(), document.blockCount());
