@@ -157,7 +157,7 @@ void boxBlurPassSimd(const float* in, float* out, float* sums, const BoxBlurPara
 // brings no fused multiply-add, and FloatOrder.h forbids contraction). Each running sum is a chain
 // of dependent additions, so up to four groups of eight lanes run side by side through a tile's
 // positions with their sums held in registers; the rows they read stay in the first-level cache.
-// A group of four lanes left over at the end runs on four-lane registers, so no lane past the next
+// A group of four lanes left over at the end runs on the four-lane form, so no lane past the next
 // multiple of 4 is written.
 namespace {
 
@@ -267,41 +267,10 @@ __attribute__((target("avx"))) void boxBlurPassAvx(const float* in, float* out, 
     default:
         break;
     }
-    if (l < laneEnd) {
-        const __m128 a = _mm_set1_ps(p.narrowWeight);
-        const __m128 b = _mm_set1_ps(p.wideWeight);
-        auto step = [&](int k, __m128 s) {
-            s = _mm_add_ps(
-                _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(in + q.hi2[k] + l), _mm_loadu_ps(in + q.lo2[k] + l)), b),
-                s);
-            return _mm_add_ps(
-                _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(in + q.hi1[k] + l), _mm_loadu_ps(in + q.lo1[k] + l)), a),
-                s);
-        };
-        __m128 s = _mm_loadu_ps(sums + l);
-        if (!transpose) {
-            for (int pos = begin; pos < end; ++pos) {
-                s = step(pos - begin, s);
-                _mm_storeu_ps(out + std::int64_t(pos) * outStride + l, s);
-            }
-        } else {
-            for (int pos = begin; pos < posEnd; pos += 4) {
-                const int k = pos - begin;
-                __m128 r0 = step(k, s);
-                __m128 r1 = step(k + 1, r0);
-                __m128 r2 = step(k + 2, r1);
-                __m128 r3 = step(k + 3, r2);
-                s = r3;
-                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-                float* o = out + std::int64_t(l) * outStride + pos;
-                _mm_storeu_ps(o, r0);
-                _mm_storeu_ps(o + outStride, r1);
-                _mm_storeu_ps(o + 2 * std::int64_t(outStride), r2);
-                _mm_storeu_ps(o + 3 * std::int64_t(outStride), r3);
-            }
-        }
-        _mm_storeu_ps(sums + l, s);
-    }
+    // The four lanes left over: the four-lane form on the band shifted by l lanes.
+    if (l < laneEnd)
+        boxBlurPassSimd(in + l, out + (transpose ? std::int64_t(l) * outStride : l), sums + l, p, tile,
+                        length, lanes - l, inStride, outStride, transpose);
 }
 
 bool hasAVX()
