@@ -110,6 +110,15 @@ void BM_GaussianBlurChannel(benchmark::State& state)
         benchmark::DoNotOptimize(dst.tileAt(0));
     }
     rate(state, double(kWidth) * kHeight);
+    // The result's checksum, outside the timing: a faster road must give the same bytes.
+    DataChannel dst(src.size(), TypeU8);
+    gaussianBlurChannel<std::uint8_t>(src, dst, sigma, sigma, src.rect(), src.rect(), nullptr, true);
+    std::vector<std::uint8_t> bytes(std::size_t(kWidth) * kHeight);
+    getData(dst, dst.rect(), bytes.data(), kWidth);
+    std::uint32_t sum = 2166136261u;
+    for (std::uint8_t b : bytes)
+        sum = (sum ^ b) * 16777619u;
+    state.counters["sum"] = double(sum % 1000000);
 }
 
 // Argument: the road, 0 the widest vectors the processor has, 1 SSE2, 2 one line at a time.

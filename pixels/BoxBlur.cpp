@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cpuid.h>
 #include <cstdint>
+#include <immintrin.h>
 #include <limits>
 #include <xmmintrin.h>
 
@@ -150,6 +151,131 @@ void boxBlurPassSimd(const float* in, float* out, float* sums, const BoxBlurPara
             _mm_storeu_ps(o + 3 * std::int64_t(outStride), r3);
         }
     }
+}
+
+// Eight lanes to a register: the same operations in the same order as the four-lane form (AVX
+// brings no fused multiply-add, and FloatOrder.h forbids contraction). Each running sum is a chain
+// of dependent additions, so up to four groups of eight lanes run side by side through a tile's
+// positions with their sums held in registers; the rows they read stay in the first-level cache.
+// A group of four lanes left over at the end runs on the four-lane form, so no lane past the next
+// multiple of 4 is written.
+namespace {
+
+struct PassRows {
+    // Row offsets of the four reads of each position of one tile, clamped once.
+    std::int64_t lo2[64], lo1[64], hi1[64], hi2[64];
+};
+
+template <int G>
+__attribute__((target("avx"), always_inline)) inline void
+passGroupsAvx(const float* in, float* out, float* sums, const PassRows& q, __m256 a, __m256 b, int lane,
+              int begin, int end, int posEnd, int outStride, bool transpose)
+{
+    auto step = [&](int k, int l, __m256 s) {
+        s = _mm256_add_ps(
+            _mm256_mul_ps(
+                _mm256_sub_ps(_mm256_loadu_ps(in + q.hi2[k] + l), _mm256_loadu_ps(in + q.lo2[k] + l)), b),
+            s);
+        return _mm256_add_ps(
+            _mm256_mul_ps(
+                _mm256_sub_ps(_mm256_loadu_ps(in + q.hi1[k] + l), _mm256_loadu_ps(in + q.lo1[k] + l)), a),
+            s);
+    };
+    __m256 s[G];
+    for (int g = 0; g < G; ++g)
+        s[g] = _mm256_loadu_ps(sums + lane + 8 * g);
+    if (!transpose) {
+        for (int pos = begin; pos < end; ++pos) {
+            float* o = out + std::int64_t(pos) * outStride + lane;
+            for (int g = 0; g < G; ++g) {
+                s[g] = step(pos - begin, lane + 8 * g, s[g]);
+                _mm256_storeu_ps(o + 8 * g, s[g]);
+            }
+        }
+    } else {
+        for (int pos = begin; pos < posEnd; pos += 4) {
+            const int k = pos - begin;
+            for (int g = 0; g < G; ++g) {
+                const int l = lane + 8 * g;
+                const __m256 r0 = step(k, l, s[g]);
+                const __m256 r1 = step(k + 1, l, r0);
+                const __m256 r2 = step(k + 2, l, r1);
+                const __m256 r3 = step(k + 3, l, r2);
+                s[g] = r3;
+                __m128 q0 = _mm256_castps256_ps128(r0), q1 = _mm256_castps256_ps128(r1);
+                __m128 q2 = _mm256_castps256_ps128(r2), q3 = _mm256_castps256_ps128(r3);
+                _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
+                float* o = out + std::int64_t(l) * outStride + pos;
+                _mm_storeu_ps(o, q0);
+                _mm_storeu_ps(o + outStride, q1);
+                _mm_storeu_ps(o + 2 * std::int64_t(outStride), q2);
+                _mm_storeu_ps(o + 3 * std::int64_t(outStride), q3);
+                q0 = _mm256_extractf128_ps(r0, 1);
+                q1 = _mm256_extractf128_ps(r1, 1);
+                q2 = _mm256_extractf128_ps(r2, 1);
+                q3 = _mm256_extractf128_ps(r3, 1);
+                _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
+                o += 4 * std::int64_t(outStride);
+                _mm_storeu_ps(o, q0);
+                _mm_storeu_ps(o + outStride, q1);
+                _mm_storeu_ps(o + 2 * std::int64_t(outStride), q2);
+                _mm_storeu_ps(o + 3 * std::int64_t(outStride), q3);
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g)
+        _mm256_storeu_ps(sums + lane + 8 * g, s[g]);
+}
+
+} // namespace
+
+__attribute__((target("avx"))) void boxBlurPassAvx(const float* in, float* out, float* sums,
+                                                   const BoxBlurParams& p, int tile, int length, int lanes,
+                                                   int inStride, int outStride, bool transpose)
+{
+    const std::int64_t r = p.radius;
+    const int begin = tile * 64;
+    const int end = std::min(begin + 64, length);
+    const int laneEnd = (lanes + 3) & ~3;
+    const int posEnd = transpose ? begin + ((end - begin + 3) & ~3) : end;
+    PassRows q;
+    for (int pos = begin; pos < posEnd; ++pos) {
+        const int k = pos - begin;
+        q.lo2[k] = clampIndex(pos - r - 1, length) * inStride;
+        q.lo1[k] = clampIndex(pos - r, length) * inStride;
+        q.hi1[k] = clampIndex(pos + r - 1, length) * inStride;
+        q.hi2[k] = clampIndex(pos + r, length) * inStride;
+    }
+    const __m256 a8 = _mm256_set1_ps(p.narrowWeight);
+    const __m256 b8 = _mm256_set1_ps(p.wideWeight);
+    int l = 0;
+    for (; l + 32 <= laneEnd; l += 32)
+        passGroupsAvx<4>(in, out, sums, q, a8, b8, l, begin, end, posEnd, outStride, transpose);
+    switch ((laneEnd - l) / 8) {
+    case 3:
+        passGroupsAvx<3>(in, out, sums, q, a8, b8, l, begin, end, posEnd, outStride, transpose);
+        l += 24;
+        break;
+    case 2:
+        passGroupsAvx<2>(in, out, sums, q, a8, b8, l, begin, end, posEnd, outStride, transpose);
+        l += 16;
+        break;
+    case 1:
+        passGroupsAvx<1>(in, out, sums, q, a8, b8, l, begin, end, posEnd, outStride, transpose);
+        l += 8;
+        break;
+    default:
+        break;
+    }
+    // The four lanes left over: the four-lane form on the band shifted by l lanes.
+    if (l < laneEnd)
+        boxBlurPassSimd(in + l, out + (transpose ? std::int64_t(l) * outStride : l), sums + l, p, tile,
+                        length, lanes - l, inStride, outStride, transpose);
+}
+
+bool hasAVX()
+{
+    return __builtin_cpu_supports("avx");
 }
 
 bool hasSSE()

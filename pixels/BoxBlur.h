@@ -41,6 +41,10 @@ void boxBlurPassScalar(const float* in, float* out, float* runningSums, const Bo
                        int length, int lanes, int inStride, int outStride, bool transpose);
 void boxBlurPassSimd(const float* in, float* out, float* runningSums, const BoxBlurParams& params, int tile,
                      int length, int lanes, int inStride, int outStride, bool transpose);
+// The same on eight lanes to a register (only where the processor has AVX), with the same room
+// and results as the four-lane form.
+void boxBlurPassAvx(const float* in, float* out, float* runningSums, const BoxBlurParams& params, int tile,
+                    int length, int lanes, int inStride, int outStride, bool transpose);
 
 // The running sum of position p0 - 1 under the assumption that every position before p0 holds
 // in[p0]: the start value of a pass whose first computed position is p0.
@@ -48,5 +52,7 @@ float boxBlurSeed(const float* in, int inStride, int lane, const BoxBlurParams& 
 
 // Whether the processor has SSE (asked every time, never cached).
 bool hasSSE();
+// Whether the processor has AVX.
+bool hasAVX();
 
 } // namespace Zenfa::DataStorage

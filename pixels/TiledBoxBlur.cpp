@@ -57,17 +57,17 @@ template <class T> T toElement(float v, bool clamp)
     }
 }
 
-// toElement over a row, four elements per step with the same conversion (the vector truncation
-// also gives INT_MIN for NaN and values beyond 32 bits).
+// toElement over a row, eight elements per step with the same conversion (the vector truncation
+// also gives INT_MIN for NaN and values beyond 32 bits). The integers' low bits are packed without
+// saturation: with the clamp they are already in range, without it the low bits are the result.
 template <class T> void toElements(const float* in, T* out, int count, bool clamp)
 {
     int x = 0;
     if constexpr (!std::is_same<T, float>::value) {
         const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
         const __m128i top = _mm_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm_setzero_si128();
-        alignas(16) std::int32_t tmp[4];
-        for (; x + 4 <= count; x += 4) {
-            const __m128 v = _mm_loadu_ps(in + x);
+        auto convert = [&](const float* at) {
+            const __m128 v = _mm_loadu_ps(at);
             const __m128 ge = _mm_cmpge_ps(v, zero);
             const __m128 shift = _mm_or_ps(_mm_and_ps(ge, half), _mm_andnot_ps(ge, minusHalf));
             __m128i i = _mm_cvttps_epi32(_mm_add_ps(v, shift));
@@ -76,9 +76,22 @@ template <class T> void toElements(const float* in, T* out, int count, bool clam
                 const __m128i over = _mm_cmpgt_epi32(i, top);
                 i = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, i));
             }
-            _mm_store_si128(reinterpret_cast<__m128i*>(tmp), i);
-            for (int k = 0; k < 4; ++k)
-                out[x + k] = T(std::uint32_t(tmp[k]));
+            return i;
+        };
+        for (; x + 8 <= count; x += 8) {
+            const __m128i lo = convert(in + x), hi = convert(in + x + 4);
+            if constexpr (std::is_same<T, std::uint8_t>::value) {
+                const __m128i byte = _mm_set1_epi32(0xFF);
+                const __m128i words = _mm_packs_epi32(_mm_and_si128(lo, byte), _mm_and_si128(hi, byte));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+            } else {
+                // Low 16 bits moved into the signed range for the saturating pack, and back.
+                const __m128i word = _mm_set1_epi32(0xFFFF), bias = _mm_set1_epi32(0x8000);
+                const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(_mm_and_si128(lo, word), bias),
+                                                       _mm_sub_epi32(_mm_and_si128(hi, word), bias));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                                 _mm_xor_si128(packed, _mm_set1_epi16(std::int16_t(-0x8000))));
+            }
         }
     }
     for (; x < count; ++x)
@@ -125,7 +138,7 @@ public:
         }
         if (std::size_t(rows) > c.flagCount())
             throw std::length_error("BlurContext too small for the region");
-        const BoxBlurPassFn pass = hasSSE() ? boxBlurPassSimd : boxBlurPassScalar;
+        const BoxBlurPassFn pass = hasAVX() ? boxBlurPassAvx : hasSSE() ? boxBlurPassSimd : boxBlurPassScalar;
         const int h = std::max(bounds.height(), 1);
         stride = 4 * ((h - 1) / 4) + 4;
         for (tx = tx0; tx < tx1; ++tx) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::DataStorage;
@@ -141,36 +142,40 @@ TEST(BoxBlur, VectorAndScalarPassesAgreeBitForBit)
     const float sigmas[] = {0.0f, 0.8f, 2.0f, 10.0f, 40.0f};
     const int lengths[] = {1, 3, 4, 63, 64, 65, 130, 203};
     const float guard = -12345.5f;
-    for (float sigma : sigmas)
-        for (int length : lengths)
-            for (int lanes = 1; lanes <= 64; lanes += (lanes < 8 ? 1 : 13))
-                for (bool transpose : {false, true}) {
-                    SCOPED_TRACE(::testing::Message()
-                                 << sigma << " " << length << " " << lanes << " " << transpose);
-                    BoxBlurParams p[2];
-                    boxesForGauss(p, 3, sigma, sigma);
-                    std::vector<float> in(size_t(length) * 64);
-                    for (float& v : in)
-                        v = val(rng);
-                    const int stride = transpose ? ((length + 3) & ~3) : 64;
-                    const size_t outSize = transpose ? size_t(64) * stride : size_t(length) * 64;
-                    // Room past the band to catch stray stores.
-                    std::vector<float> outS(outSize + 64, guard), outV(outSize + 64, guard);
-                    runPass(boxBlurPassScalar, in, outS, p[0], length, lanes, stride, transpose);
-                    runPass(boxBlurPassSimd, in, outV, p[0], length, lanes, stride, transpose);
-                    const int laneRoom = (lanes + 3) & ~3;
-                    for (int l = 0; l < 64; ++l)
-                        for (int pos = 0; pos < (transpose ? stride : length); ++pos) {
-                            const size_t k = transpose ? size_t(l) * stride + pos : size_t(pos) * 64 + l;
-                            if (l < lanes && pos < length) {
-                                ASSERT_EQ(std::memcmp(&outS[k], &outV[k], 4), 0) << l << "," << pos;
-                            } else if (l >= laneRoom) {
-                                ASSERT_EQ(outV[k], guard) << l << "," << pos;
+    std::vector<std::pair<const char*, BoxBlurPassFn>> roads{{"sse", boxBlurPassSimd}};
+    if (hasAVX())
+        roads.emplace_back("avx", boxBlurPassAvx);
+    for (const auto& road : roads)
+        for (float sigma : sigmas)
+            for (int length : lengths)
+                for (int lanes = 1; lanes <= 64; lanes += (lanes < 8 ? 1 : 13))
+                    for (bool transpose : {false, true}) {
+                        SCOPED_TRACE(::testing::Message() << road.first << " " << sigma << " " << length
+                                                          << " " << lanes << " " << transpose);
+                        BoxBlurParams p[2];
+                        boxesForGauss(p, 3, sigma, sigma);
+                        std::vector<float> in(size_t(length) * 64);
+                        for (float& v : in)
+                            v = val(rng);
+                        const int stride = transpose ? ((length + 3) & ~3) : 64;
+                        const size_t outSize = transpose ? size_t(64) * stride : size_t(length) * 64;
+                        // Room past the band to catch stray stores.
+                        std::vector<float> outS(outSize + 64, guard), outV(outSize + 64, guard);
+                        runPass(boxBlurPassScalar, in, outS, p[0], length, lanes, stride, transpose);
+                        runPass(road.second, in, outV, p[0], length, lanes, stride, transpose);
+                        const int laneRoom = (lanes + 3) & ~3;
+                        for (int l = 0; l < 64; ++l)
+                            for (int pos = 0; pos < (transpose ? stride : length); ++pos) {
+                                const size_t k = transpose ? size_t(l) * stride + pos : size_t(pos) * 64 + l;
+                                if (l < lanes && pos < length) {
+                                    ASSERT_EQ(std::memcmp(&outS[k], &outV[k], 4), 0) << l << "," << pos;
+                                } else if (l >= laneRoom) {
+                                    ASSERT_EQ(outV[k], guard) << l << "," << pos;
+                                }
                             }
-                        }
-                    for (size_t k = outSize; k < outV.size(); ++k)
-                        ASSERT_EQ(outV[k], guard);
-                }
+                        for (size_t k = outSize; k < outV.size(); ++k)
+                            ASSERT_EQ(outV[k], guard);
+                    }
 }
 
 TEST(BoxBlur, ProcessorTestAnswersOnThisMachine)
