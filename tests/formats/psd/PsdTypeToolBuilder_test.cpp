@@ -97,8 +97,9 @@ template <class Nodes> std::vector<QByteArray> namesOf(const Nodes& nodes)
     return out;
 }
 
-// The stream hands its bytes to the device when it goes.
-QByteArray descriptorBytes(const ContainerNodePtr& node)
+// What write puts into a stream, which hands its bytes to the device when it goes; write's count
+// must match them.
+template <class Write> QByteArray writtenBy(Write write)
 {
     QByteArray bytes;
     uint64_t written = 0;
@@ -106,10 +107,15 @@ QByteArray descriptorBytes(const ContainerNodePtr& node)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         PsdFileStruct psd(&buffer, 1);
-        written = WriteDescriptor(psd, node);
+        written = write(psd);
     }
     EXPECT_EQ(written, uint64_t(bytes.size()));
     return bytes;
+}
+
+QByteArray descriptorBytes(const ContainerNodePtr& node)
+{
+    return writtenBy([&](PsdFileStruct& psd) { return WriteDescriptor(psd, node); });
 }
 
 QByteArray u32(uint32_t v)
@@ -393,14 +399,7 @@ TEST(PsdTypeToolBuilder, WithoutContentTheTreeStaysEmpty)
     Holder::ptr_t none;
     MakeTypeToolInfo(record, &none);
     EXPECT_TRUE(record.TypeToolTree->IsEmpty());
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        PsdFileStruct psd(&buffer, 1);
-        EXPECT_EQ(WriteTypeToolBlock(psd, record), 0u);
-    }
-    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(writtenBy([&](PsdFileStruct& psd) { return WriteTypeToolBlock(psd, record); }).isEmpty());
 }
 
 TEST(PsdTypeToolBuilder, TextDescriptorIsWrittenWithItsSixItems)
@@ -458,15 +457,9 @@ TEST(PsdTypeToolBuilder, BuiltTreeWritesAndReadsBackAsATypeToolBlock)
     record.Position = {12, -7};
     MakeTypeToolInfo(record, &h);
 
-    QByteArray bytes;
-    uint64_t length = 0;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        PsdFileStruct out(&buffer, 1);
-        length = WriteTypeToolBlock(out, record);
-    }
-    ASSERT_EQ(length, uint64_t(bytes.size()));
+    QByteArray bytes = writtenBy([&](PsdFileStruct& psd) { return WriteTypeToolBlock(psd, record); });
+    const uint64_t length = uint64_t(bytes.size());
+    ASSERT_GT(length, 0u);
     EXPECT_EQ(length % 2, 0u);
 
     QBuffer buffer(&bytes);
