@@ -90,8 +90,8 @@ double baselineOffset(const TextLayer::sDataHolder& holder, const TypeToolAnalys
 {
     QTextDocument& document = *holder.TextDocument;
     if (holder.BoxCounts()) {
-        const QFont font = analysis.StyleFormats.isEmpty() ? document.defaultFont()
-                                                           : analysis.StyleFormats.first().font();
+        const QFont font =
+            analysis.StyleFormats.isEmpty() ? document.defaultFont() : analysis.StyleFormats.first().font();
         const QFontMetricsF metrics(font, &holder.PaintDevice);
         const double caret = metrics.tightBoundingRect(QStringLiteral("^")).height();
         return std::max(metrics.ascent() + metrics.leading() - caret, 0.0);

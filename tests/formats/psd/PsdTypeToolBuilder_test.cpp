@@ -155,6 +155,8 @@ TEST(PsdTypeToolBuilder, AnalysisSplitsTheTextIntoParagraphAndStyleRuns)
     QTextCharFormat red = face();
     red.setForeground(QColor(200, 0, 0));
     const QString sans = QStringLiteral("DejaVuSans");
+    const QString astral = QStringLiteral("a") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("b");
+    const QString softBreak = QStringLiteral("ab") + QChar(QChar::LineSeparator) + QStringLiteral("cd");
     const std::vector<RunCase> cases = {
         {"one paragraph", {{"abc", face()}}, "abc", {4}, {4}, {0}, {{sans, 0}}},
         {"two paragraphs", {{"ab\ncd", face()}}, "ab\rcd", {3, 3}, {6}, {0}, {{sans, 0}}},
@@ -185,10 +187,8 @@ TEST(PsdTypeToolBuilder, AnalysisSplitsTheTextIntoParagraphAndStyleRuns)
          {1, 1, 1, 1, 1, 1, 2},
          {0, 1, 2, 0, 3, 4, 5},
          {{sans, 0}, {sans, 2}, {sans, 1}, {"DejaVuSerif", 0}, {sans, 3}, {"ZzMissing-Bold", 2}}},
-        {"outside the basic plane", {{QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), face()}},
-         QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), {5}, {5}, {0}, {{sans, 0}}},
-        {"line separator", {{QString::fromUtf8("ab\xE2\x80\xA8" "cd"), face()}}, "ab\rcd", {6}, {6}, {0},
-         {{sans, 0}}},
+        {"outside the basic plane", {{astral, face()}}, astral, {5}, {5}, {0}, {{sans, 0}}},
+        {"line separator", {{softBreak, face()}}, "ab\rcd", {6}, {6}, {0}, {{sans, 0}}},
         {"empty text", {{"", face(QFont::Bold)}}, "", {1}, {1}, {0}, {{sans, 2}}},
         {"empty paragraphs before the first character",
          {{"\n\n", face()}, {"ab", face(QFont::Bold)}},
@@ -406,8 +406,8 @@ TEST(PsdTypeToolBuilder, TextDescriptorIsWrittenWithItsSixItems)
 {
     const QByteArray bytes = descriptorBytes(built(holderOf({{"Hi", face()}}))->GetContainer("TxLr"));
     const QByteArray head = u32(1) + QByteArray(2, '\0') + key("TxLr") + u32(6);
-    const QByteArray items = key("Txt ") + "TEXT" + u32(3) + QByteArray::fromHex("004800690000") + FixedTextItems +
-                             key("EngineData") + "tdta";
+    const QByteArray items = key("Txt ") + "TEXT" + u32(3) + QByteArray::fromHex("004800690000") +
+                             FixedTextItems + key("EngineData") + "tdta";
     ASSERT_GE(bytes.size(), head.size() + items.size() + 4);
     EXPECT_EQ(bytes.left(head.size()).toHex(), head.toHex());
     EXPECT_EQ(bytes.mid(head.size(), items.size()).toHex(), items.toHex());
@@ -438,10 +438,11 @@ TEST(PsdTypeToolBuilder, TextItemCountsItsUnitsWithTheFinalZero)
 TEST(PsdTypeToolBuilder, WarpDescriptorIsAlwaysTheSame186Bytes)
 {
     const auto zero = QByteArray(8, '\0');
-    const QByteArray expected = u32(1) + QByteArray(2, '\0') + key("warp") + u32(5) + key("warpValue") + "doub" + zero +
-                                key("warpPerspective") + "doub" + zero + key("warpPerspectiveOther") + "doub" + zero +
-                                key("warpStyle") + "enum" + key("warpStyle") + key("warpNone") + key("warpRotate") +
-                                "enum" + key("Ornt") + key("Hrzn");
+    const QByteArray expected = u32(1) + QByteArray(2, '\0') + key("warp") + u32(5) + key("warpValue") +
+                                "doub" + zero + key("warpPerspective") + "doub" + zero +
+                                key("warpPerspectiveOther") + "doub" + zero + key("warpStyle") + "enum" +
+                                key("warpStyle") + key("warpNone") + key("warpRotate") + "enum" +
+                                key("Ornt") + key("Hrzn");
     ASSERT_EQ(expected.size(), 186);
     for (const Holder::ptr_t& h : {holderOf({{"Hi", face()}}), holderOf({{"ab\ncd", face(QFont::Bold)}})}) {
         h->Angle = 30.0f;
@@ -488,5 +489,6 @@ TEST(PsdTypeToolBuilder, BuiltTreeWritesAndReadsBackAsATypeToolBlock)
               (std::vector<QByteArray>{"warpValue", "warpPerspective", "warpPerspectiveOther"}));
     EXPECT_EQ(warp->GetContainer("warpStyle")->GetData("warpStyle")->GetValue(0).toByteArray(),
               QByteArray("warpNone"));
-    EXPECT_EQ(warp->GetContainer("warpRotate")->GetData("Ornt")->GetValue(0).toByteArray(), QByteArray("Hrzn"));
+    EXPECT_EQ(warp->GetContainer("warpRotate")->GetData("Ornt")->GetValue(0).toByteArray(),
+              QByteArray("Hrzn"));
 }
