@@ -46,8 +46,15 @@ struct TypeToolAnalysis {
     Zenfa::MatrixDynamic<double> TextMatrix;
 };
 
+// Takes the holder's text document apart into runs and fonts and measures its box, origin and
+// matrix; lays the document out first when it never was. Empty paragraphs before the first
+// character count in the first style run; a text without characters has one run, in the last
+// block's character format.
+TypeToolAnalysis AnalyseTypeToolText(const TextLayer::sDataHolder& holder);
+
 // Builds the whole type tool tree of one text layer into record.TypeToolTree, reading its
-// Position; the holder is the text layer's handle to its content.
+// Position; the holder is the text layer's handle to its content. A missing holder or document
+// leaves the tree empty, so that no type tool block is written.
 void MakeTypeToolInfo(ImageInfoRecord& record, const TextLayer::sDataHolder::ptr_t* holder);
 
 } // namespace Zenfa::Document::FileFormat
