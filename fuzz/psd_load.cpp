@@ -50,15 +50,8 @@ void saveDocumentAgain(FileFormatPSD& format, const DocumentList& documents,
     options->usedFeatures = 0x5C;
     format.ExportDocument(options, documents, merged);
     QByteArray saved;
-    QBuffer out(&saved);
-    out.open(QIODevice::WriteOnly);
-    options->device = &out;
-    if (!format.Save(options, nullptr)) {
-        if (format.GetLastError().isEmpty())
-            abort();
+    if (!fuzz::saveToBytes(format, options, saved))
         return;
-    }
-    out.close();
     QBuffer again(&saved);
     again.open(QIODevice::ReadOnly);
     DocumentList reloaded;

@@ -289,17 +289,26 @@ void PsdLayerVisitor::VisitRasterLayer(Zenfa::Document::RasterLayer& layer)
     Records.push_back(record);
 }
 
-void PsdLayerVisitor::VisitTextLayer(Zenfa::Document::TextLayer& layer)
+bool PsdLayerVisitor::fillRendered(ImageInfoRecord& record, Layer& layer, uint8_t psdFlags, bool hasData)
 {
-    ImageInfoRecord record;
     record.NameSource = PsdKey("bgnd");
-    record.PsdFlags = 8;
+    record.PsdFlags = psdFlags;
     FillRecord(record, layer);
-    if (fromRect(record.Bounds).isEmpty())
-        return;
+    if (!hasData)
+        return false;
+    // A copy sharing the channels of the cached rendering.
     const PixelPlane plane(layer.PixelPlane());
     copyBlendIf(record, layer);
     addPixelChannels(record, layer, plane, layer.Bounds(), false);
+    return true;
+}
+
+void PsdLayerVisitor::VisitTextLayer(Zenfa::Document::TextLayer& layer)
+{
+    ImageInfoRecord record;
+    // A text without pixels has nothing to save.
+    if (!fillRendered(record, layer, 8, !layer.Bounds().isEmpty()))
+        return;
     if (WithTypeTool)
         MakeTypeToolInfo(record, &layer.Data());
     Records.push_back(record);
@@ -308,14 +317,8 @@ void PsdLayerVisitor::VisitTextLayer(Zenfa::Document::TextLayer& layer)
 void PsdLayerVisitor::VisitShapesLayer(Zenfa::Document::ShapesLayer& layer)
 {
     ImageInfoRecord record;
-    record.NameSource = PsdKey("bgnd");
-    record.PsdFlags = 24;
-    FillRecord(record, layer);
-    if (!layer.Data())
+    if (!fillRendered(record, layer, 24, bool(layer.Data())))
         return;
-    const PixelPlane plane(layer.PixelPlane());
-    copyBlendIf(record, layer);
-    addPixelChannels(record, layer, plane, layer.Bounds(), false);
     if (WithShapes) {
         record.NameSource = PsdKey("shap");
         record.ShapesData = layer.Data();

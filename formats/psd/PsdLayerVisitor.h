@@ -53,6 +53,9 @@ private:
     void addPixelChannels(ImageInfoRecord& record, Zenfa::Document::Layer& layer,
                           const Zenfa::DataStorage::PixelPlane& plane, const IRect& source,
                           bool fullScaleAlpha) const;
+    // The common steps of text and shapes records; false, with the number taken, when the
+    // record is dropped.
+    bool fillRendered(ImageInfoRecord& record, Zenfa::Document::Layer& layer, uint8_t psdFlags, bool hasData);
     static void copyBlendIf(ImageInfoRecord& record, const Zenfa::Document::Layer& layer);
 };
 
