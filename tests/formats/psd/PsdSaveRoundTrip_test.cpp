@@ -9,7 +9,11 @@
 #include "document/LayerCombiner.h"
 #include "document/LayerCombinerFilter.h"
 #include "document/LayerGroup.h"
+#include "document/NameMapTriple.h"
 #include "document/RasterLayer.h"
+#include "document/ShapePaths.h"
+#include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
 #include "formats/psd/PsdLayerKeys.h"
@@ -21,7 +25,9 @@
 #include "pixels/PixelPlane_data.h"
 
 #include "tests/formats/psd/PsdSaveFixture.h"
+#include "tests/support/ColorValues.h"
 #include "tests/support/QtApplication.h"
+#include "tests/support/ShapeFixtures.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -309,5 +315,112 @@ INSTANTIATE_TEST_SUITE_P(All, PsdSaveRoundTrip,
                                                                         : "Float") +
                                     (info.param.large ? "Psb" : "Psd");
                          });
+
+class PsdSaveRoundTripKinds : public ::testing::Test {
+protected:
+    void SetUp() override { vftest::offscreenApplication<QGuiApplication>(); }
+};
+
+// A shapes layer of one ellipse, rendered as the loader renders one.
+Layer::ptr_t shapes(const DocumentData& d, const QString& name, int fillMode, int penStyle)
+{
+    using Zenfa::Document::ShapesLayer;
+    Zenfa::IntrusivePtr<ShapesLayer> layer(new ShapesLayer());
+    layer->SetName(name);
+    layer->SetChannelMask(RGBA);
+    layer->SetCombiner(combiner(2, 1.0f));
+    ShapesLayer::sDataHolder::ptr_t data(new ShapesLayer::sDataHolder());
+    data->ShapeSet->Elements = {vftest::ellipsePath(20.25, 14.5, 9.5, 6.75)};
+    Zenfa::Document::ShapeStyle& style = data->Style;
+    style.FillMode = fillMode;
+    style.FillColor = vftest::rgbValue(1, 0.5f, 0);
+    style.PenEnabled = 1;
+    style.PenWidth = 3;
+    style.PenStyle = penStyle;
+    style.PenColor = vftest::rgbValue(0, 0, 1);
+    if (fillMode == 2) {
+        style.GradientFill.Angle = 30;
+        style.GradientFill.Type = 1;
+        style.Gradient.Points = {Zenfa::Document::GradientPoint{0, 1, 1, 100, vftest::rgbValue(1, 0, 0)},
+                                 Zenfa::Document::GradientPoint{1, 1, 1, 50, vftest::rgbValue(0, 1, 0)}};
+    }
+    data->Plane = PixelPlane(d.Channels(), d.DataType(), d.Size(), d.Profile());
+    Zenfa::Document::NameMapTriple context;
+    const Zenfa::Document::LayerGeometry geometry = data->Geometry(context, &layer->Position());
+    data->AlignToLayer(*layer, geometry, context);
+    ShapesLayer::RenderToPlane(*data, d.Size(), layer->Position(), context, nullptr);
+    layer->SetData(data);
+    return Layer::ptr_t(layer.get());
+}
+
+TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextItsPixels)
+{
+    std::mt19937 rng(3);
+    DocumentData::ptr_t d(new DocumentData());
+    d->SetSize(DocSize);
+    d->SetChannelSet(RGBA);
+    d->SetDataType(-1);
+    Layer::ptr_t solid = shapes(*d, "Solid", 1, 2);
+    d->InsertLayer(solid, 0, 0, 0);
+    Layer::ptr_t gradient = shapes(*d, "Gradient", 2, 1);
+    d->InsertLayer(gradient, 0, 0, 0);
+    Zenfa::IntrusivePtr<Zenfa::Document::TextLayer> text(new Zenfa::Document::TextLayer());
+    text->SetName("Text");
+    text->SetChannelMask(RGBA);
+    text->SetCombiner(combiner(2, 1.0f));
+    text->SetPosition({4, 2});
+    Zenfa::Document::TextLayer::DataHandle holder(new Zenfa::Document::TextLayer::sDataHolder());
+    holder->Plane = *randomPlane(rng, -1, {20, 12}, {3, 2, 17, 10});
+    text->SetData(holder);
+    Layer::ptr_t textLayer(text.get());
+    d->InsertLayer(textLayer, 0, 0, 0);
+
+    FileFormatPSD format;
+    format.SetFlags(2);
+    vftest::PsdSaveResult saved = vftest::psdSaveDocument(format, d, PixelPlane(RGBA, -1, DocSize, nullptr));
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    QBuffer in(&saved.bytes);
+    in.open(QIODevice::ReadOnly);
+    DocumentList loaded;
+    ASSERT_TRUE(format.LoadData(&in, loaded, nullptr)) << format.GetLastError().toStdString();
+    const auto& children = loaded.entries[0].document->Root()->Children();
+    ASSERT_EQ(children.size(), 3u);
+
+    // The text has no engine data yet: a raster layer of the text's pixels.
+    EXPECT_EQ(children[0]->Kind(), Layer::RasterKind);
+    EXPECT_EQ(children[0]->Name(), "Text");
+    EXPECT_TRUE(docPixels(*children[0], -1) == docPixels(*textLayer, -1));
+
+    for (size_t i = 1; i < 3; ++i) {
+        const auto& original = static_cast<const Zenfa::Document::ShapesLayer&>(*d->Root()->Children()[i]);
+        SCOPED_TRACE(original.Name().toStdString());
+        const auto* copy = dynamic_cast<const Zenfa::Document::ShapesLayer*>(children[i].get());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Name(), original.Name());
+        const Zenfa::Document::ShapeStyle& a = original.Data()->Style;
+        const Zenfa::Document::ShapeStyle& b = copy->Data()->Style;
+        EXPECT_EQ(b.FillMode, a.FillMode);
+        EXPECT_EQ(b.PenWidth, a.PenWidth);
+        EXPECT_EQ(b.PenStyle, a.PenStyle);
+        EXPECT_EQ(b.PenColor, a.PenColor);
+        if (a.FillMode == 1) {
+            EXPECT_EQ(b.FillColor, a.FillColor);
+        } else {
+            EXPECT_EQ(b.GradientFill.Angle, a.GradientFill.Angle);
+            ASSERT_EQ(b.Gradient.Points.size(), 2u);
+            EXPECT_EQ(b.Gradient.Points[1].Opacity, 50);
+        }
+        // Knots within 2^-24 of the document size, placed in the document as they were.
+        ASSERT_EQ(copy->Data()->ShapeSet->Elements.size(), 1u);
+        const Zenfa::DRect x = original.Data()->ShapeSet->Elements[0]->Bounds();
+        const Zenfa::DRect y = copy->Data()->ShapeSet->Elements[0]->Bounds();
+        const double tolerance = 40.0 / (1 << 24) + 1e-9;
+        EXPECT_NEAR(y.x1 + copy->Position().x, x.x1 + original.Position().x, tolerance);
+        EXPECT_NEAR(y.y1 + copy->Position().y, x.y1 + original.Position().y, tolerance);
+        EXPECT_NEAR(y.x2 - y.x1, x.x2 - x.x1, 2 * tolerance);
+        EXPECT_NEAR(y.y2 - y.y1, x.y2 - x.y1, 2 * tolerance);
+        EXPECT_TRUE(docPixels(*copy, -1) == docPixels(original, -1));
+    }
+}
 
 } // namespace
