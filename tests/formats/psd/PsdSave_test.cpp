@@ -12,6 +12,7 @@
 #include "pixels/PixelPlane.h"
 
 #include "tests/formats/psd/PsdSaveFixture.h"
+#include "tests/support/CancelAtStep.h"
 #include "tests/support/QtApplication.h"
 
 #include <QBuffer>
@@ -233,6 +234,23 @@ TEST_F(PsdSave, WriteFailureReportsItsText)
     options->device = &readOnly;
     EXPECT_FALSE(format.Save(options, nullptr));
     EXPECT_EQ(format.GetLastError(), "Write error!");
+}
+
+TEST_F(PsdSave, CancelInTheMergedImageEndsTheSave)
+{
+    FileFormatPSD format;
+    const PixelPlane plane = makePlane(0x1C, -1, {8, 8});
+    FileSaveOptionsPtr options = vftest::psdOptions(format, plane);
+    format.ExportImage(options, plane, nullptr, nullptr);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->device = &out;
+    vftest::CancelAtStep progress(3);
+    EXPECT_FALSE(format.Save(options, &progress));
+    EXPECT_EQ(format.GetLastError(), "Canceled by user");
+    // Everything before the merged rows stays written.
+    EXPECT_EQ(psdLayout(bytes).width, 8u);
 }
 
 TEST_F(PsdSave, LargeDocumentDiffersOnlyInItsWideFields)
