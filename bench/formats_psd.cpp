@@ -592,8 +592,9 @@ void BM_Save(benchmark::State& state)
     Image* image = magickPicture(plane, depth);
 #endif
     for (auto _ : state) {
+        // Profile and metadata kept; the picture has no transparency.
         const double own = vfbench::saveSeconds<FileFormatPSD>(
-            plane, 2, 0x5C, [](FileSaveOptionsBase& options) { options.usedFeatures = 0x5C; }, bytes);
+            plane, 2, 0x58, [](FileSaveOptionsBase& options) { options.usedFeatures = 0x58; }, bytes);
         a += own;
 #ifdef VF_HAVE_MAGICKCORE
         c += magickSaveSeconds(image, magickSize);

@@ -496,7 +496,10 @@ void FileFormatPSD::ExportImage(FileSaveOptionsPtr& options, const PixelPlane& i
         return;
     ImageInfoRecord layer;
     LayerRecordFromPlane(layer, image);
-    if ((record->availableFeatures & record->usedFeatures & CapAlpha) || layer.Locks != 0) {
+    // As the save, transparency counts only for an image that has some.
+    const bool alpha =
+        (record->availableFeatures & record->usedFeatures & CapAlpha) && image.hasChannel(AlphaId);
+    if (alpha || layer.Locks != 0) {
         record->layerRecords.push_back(std::move(layer));
         record->selectedLayerIds.insert(1);
     }

@@ -187,6 +187,14 @@ TEST_F(PsdSave, ExportImageRecordsTheTransparentLayer)
     EXPECT_EQ(l.resources[1069], QByteArray::fromHex("000100000001"));
     // The options keep their records: a second save writes the same file.
     EXPECT_EQ(record.layerRecords.size(), 1u);
+
+    // Transparency asked for an opaque image gives no record and no merged alpha.
+    const PixelPlane opaque = makePlane(0x1C, -1, {16, 10});
+    FileSaveOptionsPtr forced = vftest::psdOptions(format, opaque);
+    forced->availableFeatures |= CapAlpha;
+    format.ExportImage(forced, opaque, nullptr, nullptr);
+    EXPECT_TRUE(static_cast<FileSaveOptionsPSD&>(*forced).layerRecords.empty());
+    EXPECT_EQ(psdLayout(vftest::psdSave(format, forced).bytes).channels, 3);
 }
 
 TEST_F(PsdSave, RefusedImagesWriteNothingAndSayWhy)
