@@ -508,6 +508,162 @@ BENCHMARK(BM_LayerSection)->UseManualTime()->Iterations(3)->Unit(benchmark::kMil
 #endif
 BENCHMARK(BM_EditableLoadData)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// ---- Saving ----
+// Save of the 24-megapixel pictures (8 and 16 bits, their merged image as PackBits rows) and of the
+// 10-layer document (the layered file loaded beforehand), against MagickCore's ImagesToBlob of the
+// same images with RLE in the same run, one thread; only the writes are timed. Counters as above,
+// and "MB" and "magick_MB" the sizes written.
+
+// The picture of the flat read, decoded from its file.
+const PixelPlane& savePicture(int depth)
+{
+    static std::map<int, PixelPlane> pictures;
+    auto it = pictures.find(depth);
+    if (it == pictures.end()) {
+        QBuffer buffer;
+        buffer.setData(file(depth));
+        buffer.open(QIODevice::ReadOnly);
+        FileFormatPSD format;
+        PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata;
+        if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr))
+            std::abort();
+        it = pictures.emplace(depth, std::move(plane)).first;
+    }
+    return it->second;
+}
+
+#ifdef VF_HAVE_MAGICKCORE
+// ImagesToBlob of the list as RLE Photoshop; the bytes' count in size.
+double magickSaveSeconds(Image* list, size_t& size)
+{
+    for (Image* image = list; image; image = GetNextImageInList(image))
+        image->compression = RLECompression;
+    ::ImageInfo* info = AcquireImageInfo();
+    std::strncpy(info->magick, "PSD", sizeof info->magick - 1);
+    std::strncpy(list->magick, "PSD", sizeof list->magick - 1);
+    info->compression = RLECompression;
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    void* blob = nullptr;
+    const double time = vfbench::seconds([&] { blob = ImagesToBlob(info, list, &size, exception); });
+    if (!blob)
+        std::abort();
+    RelinquishMagickMemory(blob);
+    DestroyExceptionInfo(exception);
+    DestroyImageInfo(info);
+    return time;
+}
+
+Image* magickPicture(const PixelPlane& plane, int depth)
+{
+    static const uint32_t ids[] = {2, 3, 4, PixelFormat::EndOfList};
+    const size_t count = size_t(W) * H * 3;
+    std::vector<uint16_t> samples(count);
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    Image* image;
+    if (depth == 16) {
+        Zenfa::DataStorage::tGetData<PixelPlane>(plane, IRect(0, 0, W, H), samples.data(), 0,
+                                                 PixelFormat(ids, -2));
+        image = ConstituteImage(W, H, "RGB", ShortPixel, samples.data(), exception);
+    } else {
+        std::vector<uint8_t> bytes(count);
+        Zenfa::DataStorage::tGetData<PixelPlane>(plane, IRect(0, 0, W, H), bytes.data(), 0,
+                                                 PixelFormat(ids, -1));
+        image = ConstituteImage(W, H, "RGB", CharPixel, bytes.data(), exception);
+    }
+    DestroyExceptionInfo(exception);
+    if (!image)
+        std::abort();
+    image->depth = size_t(depth);
+    return image;
+}
+#endif
+
+void BM_Save(benchmark::State& state)
+{
+    const int depth = int(state.range(0));
+    const PixelPlane& plane = savePicture(depth);
+    state.SetLabel(depth == 16 ? "rgb16 rle" : "rgb8 rle");
+    double a = 0, c = 0;
+    QByteArray bytes;
+    size_t magickSize = 0;
+#ifdef VF_HAVE_MAGICKCORE
+    Image* image = magickPicture(plane, depth);
+#endif
+    for (auto _ : state) {
+        // Profile and metadata kept; the picture has no transparency.
+        const double own = vfbench::saveSeconds<FileFormatPSD>(
+            plane, 2, 0x58, [](FileSaveOptionsBase& options) { options.usedFeatures = 0x58; }, bytes);
+        a += own;
+#ifdef VF_HAVE_MAGICKCORE
+        c += magickSaveSeconds(image, magickSize);
+#endif
+        state.SetIterationTime(own);
+    }
+#ifdef VF_HAVE_MAGICKCORE
+    DestroyImageList(image);
+#endif
+    const double n = double(state.iterations());
+    report(state, a / n, c / n);
+    state.counters["MB"] = bytes.size() / 1e6;
+    state.counters["magick_MB"] = double(magickSize) / 1e6;
+}
+
+#ifdef VF_HAVE_MAGICKCORE
+void BM_SaveLayered(benchmark::State& state)
+{
+    const QByteArray& source = layeredFile();
+    QBuffer input;
+    input.setData(source);
+    input.open(QIODevice::ReadOnly);
+    FileFormatPSD format;
+    DocumentList list;
+    if (!format.LoadData(&input, list, nullptr) || list.entries.size() != 1)
+        std::abort();
+    const PixelPlane& merged = savePicture(8);
+    ::ImageInfo* info = AcquireImageInfo();
+    std::strncpy(info->magick, "PSD", sizeof info->magick - 1);
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    Image* images = BlobToImage(info, source.constData(), size_t(source.size()), exception);
+    DestroyExceptionInfo(exception);
+    DestroyImageInfo(info);
+    if (!images)
+        std::abort();
+    state.SetLabel("10 layers rle");
+    double a = 0, c = 0;
+    QByteArray bytes;
+    size_t magickSize = 0;
+    for (auto _ : state) {
+        FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, ISize(W, H), 0x5C, 0, QString());
+        options->usedFeatures = 0x5C;
+        format.ExportDocument(options, list, merged);
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        options->device = &buffer;
+        const double own = vfbench::seconds([&] {
+            if (!format.Save(options, nullptr))
+                std::abort();
+        });
+        a += own;
+        c += magickSaveSeconds(images, magickSize);
+        state.SetIterationTime(own);
+    }
+    DestroyImageList(images);
+    const double n = double(state.iterations());
+    report(state, a / n, c / n);
+    state.counters["MB"] = bytes.size() / 1e6;
+    state.counters["magick_MB"] = double(magickSize) / 1e6;
+}
+#endif
+
+BENCHMARK(BM_Save)->Arg(8)->Arg(16)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+#ifdef VF_HAVE_MAGICKCORE
+BENCHMARK(BM_SaveLayered)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+#endif
+// ---- End of saving ----
+
 } // namespace
 
 int main(int argc, char** argv)

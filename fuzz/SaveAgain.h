@@ -15,6 +15,21 @@
 
 namespace fuzz {
 
+// Save of the exported record into saved: true when it succeeds; a failure without a text ends
+// the run.
+inline bool saveToBytes(Zenfa::Document::FileFormat::FileFormatBase& format,
+                        Zenfa::Document::FileFormat::FileSaveOptionsPtr& options, QByteArray& saved)
+{
+    QBuffer out(&saved);
+    out.open(QIODevice::WriteOnly);
+    options->device = &out;
+    const bool ok = format.Save(options, nullptr);
+    options->device = nullptr;
+    if (!ok && format.GetLastError().isEmpty())
+        std::abort();
+    return ok;
+}
+
 // Small planes only, so that a run stays short; sameSize: the reloaded plane keeps the size (a
 // JPEG's orientation may turn it). adjust(record) may change the record's choices before the save.
 template <class Adjust>
@@ -34,15 +49,8 @@ inline void saveAgain(Zenfa::Document::FileFormat::FileFormatBase& format,
     format.ExportImage(options, plane, profile, metadata);
     format.PrepareSaveImage(options);
     QByteArray saved;
-    QBuffer out(&saved);
-    out.open(QIODevice::WriteOnly);
-    options->device = &out;
-    if (!format.Save(options, nullptr)) {
-        if (format.GetLastError().isEmpty())
-            std::abort();
+    if (!saveToBytes(format, options, saved))
         return;
-    }
-    out.close();
     QBuffer again(&saved);
     again.open(QIODevice::ReadOnly);
     Zenfa::DataStorage::PixelPlane reloaded;

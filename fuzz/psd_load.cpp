@@ -5,7 +5,9 @@
 // (PackBits, zip, zip with prediction) and a sample width (8, 16 or 32 bits), a 16-bit word the
 // row length, and the rest is decoded row after row into buffers of exactly the row's length.
 // Whatever the bytes, each call ends without a crash, a hang or an allocation near what a forged
-// header claims. Pictures over 16 megapixels are skipped: they are valid work, only slow.
+// header claims. Pictures over 16 megapixels are skipped: they are valid work, only slow. What
+// loads is saved again, the image and the document with both option words, and the saved file
+// loads: every save succeeds or fails with a text.
 
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
@@ -16,6 +18,7 @@
 
 #include "fuzz/FuzzReader.h"
 #include "fuzz/GuiApplication.h"
+#include "fuzz/SaveAgain.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -29,6 +32,32 @@
 using namespace Zenfa::Document::FileFormat;
 
 namespace {
+
+// The document saved with its merged image (or a blank one) and loaded again.
+void saveDocumentAgain(FileFormatPSD& format, const DocumentList& documents,
+                       const Zenfa::DataStorage::PixelPlane& image)
+{
+    const Zenfa::Document::DocumentData& document = *documents.entries[0].document;
+    const Zenfa::ISize size = document.Size();
+    if (size.width <= 0 || size.height <= 0 || int64_t(size.width) * size.height > 4096)
+        return;
+    Zenfa::DataStorage::PixelPlane merged =
+        image.size() == size ? image
+                             : Zenfa::DataStorage::PixelPlane(document.Channels(), document.DataType(), size,
+                                                              document.Profile());
+    FileSaveOptionsPtr options = format.CreateSaveOptions(ColorModelOfChannels(merged.channels(0x1FFE)),
+                                                          merged.colorType(), size, 0x5C, 0, QString());
+    options->usedFeatures = 0x5C;
+    format.ExportDocument(options, documents, merged);
+    QByteArray saved;
+    if (!fuzz::saveToBytes(format, options, saved))
+        return;
+    QBuffer again(&saved);
+    again.open(QIODevice::ReadOnly);
+    DocumentList reloaded;
+    if (!format.LoadData(&again, reloaded, nullptr))
+        abort();
+}
 
 void loadFile(QByteArray& bytes)
 {
@@ -44,15 +73,29 @@ void loadFile(QByteArray& bytes)
     const QList<QSize> sizes = format.GetThumbnailSizes(&buffer);
     if (sizes.size() > 2)
         abort();
+    Zenfa::DataStorage::PixelPlane image;
     for (bool withPreview : {true, false}) {
         Zenfa::DataStorage::PixelPlane plane;
         Zenfa::CMM::cProfile::ptr_t profile;
         Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
         QImage preview;
-        if (format.LoadPlane(&buffer, plane, profile, metadata, withPreview ? &preview : nullptr, nullptr) &&
-            (plane.width() <= 0 || plane.height() <= 0 || !profile || preview.width() > 256 ||
-             preview.height() > 256))
+        const bool loaded =
+            format.LoadPlane(&buffer, plane, profile, metadata, withPreview ? &preview : nullptr, nullptr);
+        if (loaded && (plane.width() <= 0 || plane.height() <= 0 || !profile || preview.width() > 256 ||
+                       preview.height() > 256))
             abort();
+        if (loaded && !withPreview) {
+            image = plane;
+            image.setProfile(profile);
+            for (uint32_t options : {0u, 2u}) {
+                format.SetFlags(options);
+                uint32_t available = 0;
+                uint32_t lost = 0;
+                format.CheckSaveImage(plane, profile, metadata, available, lost);
+                fuzz::saveAgain(format, plane, profile, metadata, available, true);
+            }
+            format.SetFlags(0);
+        }
     }
     for (unsigned side : {100u, 400u}) {
         QImage thumbnail;
@@ -65,10 +108,12 @@ void loadFile(QByteArray& bytes)
     for (uint32_t options : {0u, 2u}) {
         format.SetFlags(options);
         DocumentList documents;
-        if (format.LoadData(&buffer, documents, nullptr) &&
-            (documents.entries.size() != 1 || !documents.entries[0].document ||
-             !documents.entries[0].document->Profile()))
+        if (!format.LoadData(&buffer, documents, nullptr))
+            continue;
+        if (documents.entries.size() != 1 || !documents.entries[0].document ||
+            !documents.entries[0].document->Profile())
             abort();
+        saveDocumentAgain(format, documents, image);
     }
 }
 

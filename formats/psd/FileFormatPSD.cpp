@@ -7,19 +7,25 @@
 #include "formats/psd/FileSaveOptionsPSD.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdLayerBuilder.h"
+#include "formats/psd/PsdLayerKeys.h"
+#include "formats/psd/PsdLayerVisitor.h"
 
 #include "document/LayerCombiner.h"
 #include "document/RasterLayer.h"
 #include "document/Scriptable.h"
+#include "pixels/DataChannel_ops.h"
+#include "pixels/MaskBounds.h"
 #include "pixels/PixelPlane.h"
 #include "product/images/ImageBridge.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QImage>
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -352,10 +358,234 @@ FileSaveOptionsPtr FileFormatPSD::CreateSaveOptionsWithWidget(int colorModel, in
                                                      SaveVersion(), true));
 }
 
-bool FileFormatPSD::Save(FileSaveOptionsPtr&, Zenfa::DataStorage::ProgressData*)
+namespace {
+
+constexpr uint32_t AlphaId = 13;
+
+// The merged image's colour model (1 gray, 2 RGB, 3 CMYK, 4 Lab) and the header's colour mode;
+// 0 for a set the format cannot write (indexed among them).
+std::pair<uint32_t, uint16_t> saveColorModel(ChannelSet colour)
 {
-    m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));
-    return false;
+    switch (colour) {
+    case 0x2:
+        return {1, 1};
+    case 0x1C:
+        return {2, 3};
+    case 0x1E0:
+        return {3, 4};
+    case 0xE00:
+        return {4, 9};
+    default:
+        return {0, 0};
+    }
+}
+
+// The colour mode data: empty but for 32 bits, where it is the block of high-dynamic-range
+// toning settings that readers expect of such a file.
+void WriteColorModeData(PsdFileStruct& psd)
+{
+    if (psd.m_depth != 32) {
+        psd.WriteUInt32(0);
+        return;
+    }
+    psd.WriteUInt32(74);
+    psd.WriteUInt32(PsdKey("hdrt"));
+    psd.WriteUInt32(3);
+    psd.WriteFloat(0.5f);
+    psd.WriteUInt32(2);
+    psd.WriteUInt32(8);
+    for (QChar c : QStringLiteral("Default"))
+        psd.WriteUInt16(c.unicode());
+    psd.WriteUInt16(0);
+    psd.WriteUInt16(2);
+    psd.WriteUInt16(2);
+    psd.WriteUInt32(0);
+    psd.WriteUInt16(255);
+    psd.WriteUInt16(255);
+    psd.WriteUInt16(257);
+    psd.WriteUInt32(0);
+    psd.WriteUInt32(0);
+    psd.WriteFloat(16.0f);
+    psd.WriteUInt32(1);
+    psd.WriteFloat(0.0f);
+    psd.WriteFloat(1.0f);
+}
+
+QByteArray profileBytes(const Zenfa::CMM::cProfile::ptr_t& profile)
+{
+    QBuffer buffer;
+    return profile && profile->SaveToDevice(&buffer) ? buffer.data() : QByteArray();
+}
+
+// Transparency or layers kept: the record takes the export's layer records.
+bool keepsLayers(const FileSaveOptionsBase& options)
+{
+    return (options.availableFeatures & options.usedFeatures & (CapAlpha | CapLayers)) != 0;
+}
+
+} // namespace
+
+void LayerRecordFromPlane(ImageInfoRecord& record, const PixelPlane& plane)
+{
+    record.LayerId = 1;
+    record.Name = QCoreApplication::translate("Document", "Layer %1").arg(1);
+    record.NameSource = PsdKey("layr");
+    IRect bounds(0, 0, plane.width(), plane.height());
+    record.Bounds = {0, 0, plane.width(), plane.height()};
+    record.Position = {0, 0};
+    record.PsdFlags = 8;
+    const int type = plane.channelType(0);
+    if (const Zenfa::DataStorage::DataChannel* alpha = plane.channel(AlphaId)) {
+        bounds = Zenfa::DataStorage::maskBounds(*alpha, alpha->rect());
+        if (bounds.isEmpty())
+            bounds = IRect();
+        record.Bounds = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+        ChannelInfo entry;
+        entry.PsdId = -1;
+        entry.ChannelId = int32_t(AlphaId);
+        entry.Data = Zenfa::DataStorage::DataChannel::shared_ptr_t(
+            new Zenfa::DataStorage::DataChannel(bounds.size(), type));
+        copyRect(*entry.Data, *alpha, bounds, IPoint(0, 0));
+        record.Channels.push_back(entry);
+    }
+    int16_t p = 0;
+    for (uint32_t id = 1; id <= 12; ++id) {
+        const Zenfa::DataStorage::DataChannel* channel = plane.channel(id);
+        if (!channel)
+            continue;
+        ChannelInfo entry;
+        entry.PsdId = p++;
+        entry.ChannelId = int32_t(id);
+        entry.Data = Zenfa::DataStorage::DataChannel::shared_ptr_t(
+            new Zenfa::DataStorage::DataChannel(bounds.size(), type));
+        if (!bounds.isEmpty())
+            copyRect(*entry.Data, *channel, bounds, IPoint(0, 0));
+        record.Channels.push_back(entry);
+    }
+}
+
+void FileFormatPSD::ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
+                                   const PixelPlane& image)
+{
+    auto* record = dynamic_cast<FileSaveOptionsPSD*>(options.get());
+    if (!record)
+        return;
+    const DocumentListEntry* entry = documents.Pick();
+    if (!entry || !entry->document) {
+        FileFormatBase::ExportImage(options, image, Zenfa::CMM::cProfile::ptr_t(), MetaData::ptr_t());
+        return;
+    }
+    const Zenfa::Document::DocumentData& document = *entry->document;
+    FileFormatBase::ExportImage(options, image, document.Profile(), document.GetMetaData());
+    const bool withTrees = (m_flags & 2) != 0;
+    PsdLayerVisitor visitor(document, withTrees, withTrees);
+    if (document.Root())
+        document.Root()->Accept(visitor);
+    if (keepsLayers(*record) || (!visitor.Records.empty() && visitor.Records.front().Locks != 0)) {
+        record->layerRecords = std::move(visitor.Records);
+        record->selectedLayerIds = std::move(visitor.SelectedIndices);
+    }
+}
+
+void FileFormatPSD::ExportImage(FileSaveOptionsPtr& options, const PixelPlane& image,
+                                const Zenfa::CMM::cProfile::ptr_t& profile, const MetaData::ptr_t& metadata)
+{
+    FileFormatBase::ExportImage(options, image, profile, metadata);
+    auto* record = dynamic_cast<FileSaveOptionsPSD*>(options.get());
+    if (!record)
+        return;
+    ImageInfoRecord layer;
+    LayerRecordFromPlane(layer, image);
+    // As the save, transparency counts only for an image that has some.
+    const bool alpha =
+        (record->availableFeatures & record->usedFeatures & CapAlpha) && image.hasChannel(AlphaId);
+    if (alpha || layer.Locks != 0) {
+        record->layerRecords.push_back(std::move(layer));
+        record->selectedLayerIds.insert(1);
+    }
+}
+
+bool FileFormatPSD::Save(FileSaveOptionsPtr& options, ProgressData* progress)
+{
+    auto* record = dynamic_cast<FileSaveOptionsPSD*>(options.get());
+    if (!record) {
+        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unknown exception"));
+        return false;
+    }
+    const PixelPlane& plane = record->plane;
+    const uint32_t effective = record->availableFeatures & record->usedFeatures;
+    // Transparency is kept only for a plane that has some: the flag tells readers that the
+    // channel after the colour channels is the merged image's alpha.
+    const bool alpha = (effective & CapAlpha) && plane.hasChannel(AlphaId);
+    const auto [model, mode] = saveColorModel(plane.channels(0x1FFE));
+    if (model == 0) {
+        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
+        return false;
+    }
+    const int64_t limit = record->fileVersion == 2 ? 300000 : 30000;
+    if (plane.width() > limit || plane.height() > limit) {
+        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
+        return false;
+    }
+    return Guarded("FileFormatPSD", "Save", LogCatch::Yes, [&] {
+        PsdFileStruct psd(record->device, record->fileVersion);
+        uint16_t channels = 0;
+        for (uint32_t id = 1; id <= (alpha ? 16u : 12u); ++id)
+            if (plane.hasChannel(id))
+                ++channels;
+        psd.m_channels = channels;
+        psd.m_width = uint32_t(plane.width());
+        psd.m_height = uint32_t(plane.height());
+        psd.m_depth = uint16_t(record->bitsPerChannel);
+        psd.m_colorMode = mode;
+        psd.m_colorModel = model;
+        psd.m_dataType = plane.colorType();
+
+        psd.WriteUInt32(PsdKey("8BPS"));
+        psd.WriteUInt16(psd.m_version);
+        for (int i = 0; i < 3; ++i)
+            psd.WriteUInt16(0);
+        psd.WriteUInt16(psd.m_channels);
+        psd.WriteUInt32(psd.m_height);
+        psd.WriteUInt32(psd.m_width);
+        psd.WriteUInt16(psd.m_depth);
+        psd.WriteUInt16(psd.m_colorMode);
+        WriteColorModeData(psd);
+
+        const bool withMetadata = (effective & CapMetadata) && record->metadata;
+        const ContainerNodePtr exif =
+            psd.MapSaveMetadata(record->metadata, plane.profile(), psd.m_width, psd.m_height, withMetadata);
+        Zenfa::CMM::cProfile::ptr_t profile = (effective & CapProfile) ? plane.profile() : nullptr;
+        if (!profile)
+            profile = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(
+                Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(int(model)));
+        psd.m_iccProfile = profileBytes(profile);
+        psd.MakeThumbnail(plane);
+
+        const bool hasLayers = alpha || !record->layerRecords.empty();
+        if (hasLayers) {
+            psd.m_layerRecords = record->layerRecords;
+            psd.m_selectedLayerIds = record->selectedLayerIds;
+            if (alpha) {
+                psd.m_alphaIds.insert(0);
+                psd.m_mergedHasTransparency = true;
+            }
+        }
+        psd.WriteImageResources(record->metadata, exif, hasLayers);
+        psd.WriteLayerAndMaskInfo();
+        switch (psd.m_depth) {
+        case 8:
+        case 16:
+            psd.WriteImageData(plane, alpha, 1, progress);
+            break;
+        case 32:
+            psd.WriteImageData(plane, alpha, 0, progress);
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
 }
 
 } // namespace Zenfa::Document::FileFormat

@@ -4,6 +4,7 @@
 // version a save writes, its extension, filter, id and largest dimension.
 
 #include "formats/FileFormatBase.h"
+#include "formats/psd/ImageInfoRecord.h"
 
 namespace Zenfa::Document::FileFormat {
 
@@ -49,6 +50,16 @@ public:
     FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
                                                    uint32_t available, uint32_t lost,
                                                    const QString& settingsGroup) override;
+    // The current document's merged image and metadata, and its layer records when layers or
+    // transparency are kept (or its first record carries locks).
+    void ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
+                        const Zenfa::DataStorage::PixelPlane& image) override;
+    // The image, and one layer record of it when transparency is kept.
+    void ExportImage(FileSaveOptionsPtr& options, const Zenfa::DataStorage::PixelPlane& image,
+                     const Zenfa::CMM::cProfile::ptr_t& profile,
+                     const Zenfa::Document::MetaData::ptr_t& metadata) override;
+    // One file from the record: gray, RGB, CMYK and Lab only ("Unsupported color space!"), sides
+    // up to the version's limit ("Image is too large!"), both refused before anything is written.
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
 
     uint32_t Flags() const { return m_flags; }
@@ -58,6 +69,10 @@ protected:
     // The version a save of this class writes.
     virtual uint16_t SaveVersion() const { return 1; }
 };
+
+// The record of a single image: "Layer 1", its transparency's extent (the whole plane without
+// one) and the plane's channels over it, the transparency first.
+void LayerRecordFromPlane(ImageInfoRecord& record, const Zenfa::DataStorage::PixelPlane& plane);
 
 class FileFormatPSB : public FileFormatPSD {
 public:
