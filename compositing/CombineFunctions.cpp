@@ -156,7 +156,8 @@ void combineSeparable(const SeparableMode& mode, DataStorage::PixelPlane& target
             const DataChannel* x2 = layer.channel(id);
             if (!dst || !x1 || !x2)
                 continue;
-            applyProcessing(*useOp, ProcessingTarget{dst, rects}, ProcessingSource{x1, IPoint(0, 0)},
+            // Every separable kernel stores every element it is given.
+            applyProcessing(*useOp, ProcessingTarget{dst, rects, 0, 0, 1}, ProcessingSource{x1, IPoint(0, 0)},
                             ProcessingSource{a1, IPoint(0, 0)}, ProcessingSource{x2, layerOffset},
                             ProcessingSource{&layerAlpha, alphaOffset});
         }
