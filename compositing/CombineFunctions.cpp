@@ -38,7 +38,9 @@ void CombineAlphaChannel(DataStorage::PixelPlane& target, const RectList& rects,
     if (!op)
         return;
     op->setOpacity(opacity);
-    applyProcessing(*op, ProcessingTarget{alpha, rects}, ProcessingSource{backdropAlpha, IPoint(0, 0)},
+    // The alpha operator stores every element it is given.
+    applyProcessing(*op, ProcessingTarget{alpha, rects, 0, 0, 1},
+                    ProcessingSource{backdropAlpha, IPoint(0, 0)},
                     ProcessingSource{&layerAlpha, alphaOffset});
 }
 
@@ -73,7 +75,8 @@ VF_DECLARE_COMBINE_FUNCTION(CombineNormal)
                 continue;
             op->setOpacity(opacity);
         }
-        applyProcessing(*op, ProcessingTarget{dst, rects}, ProcessingSource{x1, IPoint(0, 0)},
+        // Every kernel of the normal blend stores every element it is given.
+        applyProcessing(*op, ProcessingTarget{dst, rects, 0, 0, 1}, ProcessingSource{x1, IPoint(0, 0)},
                         ProcessingSource{a1, IPoint(0, 0)}, ProcessingSource{x2, layerOffset},
                         ProcessingSource{&layerAlpha, alphaOffset});
     }
@@ -102,7 +105,8 @@ bool isCmykOnly(const DataStorage::PixelPlane& backdrop)
     return (set & 0x1FE2) != 0 && (set & 0x11FE) != 0 && (set & 0x1E1E) == 0;
 }
 
-BaseDataProcessing::shared_ptr_t makeOperator(Factory factory, const int (&codes)[5], float opacity, bool inverted)
+BaseDataProcessing::shared_ptr_t makeOperator(Factory factory, const int (&codes)[5], float opacity,
+                                              bool inverted)
 {
     BaseDataProcessing::shared_ptr_t op = factory(codes[0], codes[1], codes[2], codes[3], codes[4]);
     if (op) {
@@ -135,8 +139,8 @@ void combineSeparable(const SeparableMode& mode, DataStorage::PixelPlane& target
                                 : backdropAlpha;
     const int codes[5] = {target.colorType(), backdropType, a1->type(), layer.colorType(), layerAlpha.type()};
     if (codes[1] == a1->type() && (channels & 0x1FFEu)) {
-        const BaseDataProcessing::shared_ptr_t op =
-            makeOperator(cmykOnly ? mode.cmykFamily : mode.family, codes, opacity, cmykOnly && mode.invertOnCmyk);
+        const BaseDataProcessing::shared_ptr_t op = makeOperator(
+            cmykOnly ? mode.cmykFamily : mode.family, codes, opacity, cmykOnly && mode.invertOnCmyk);
         BaseDataProcessing::shared_ptr_t abOp;
         if (mode.abFamily && (channels & (channelBit(10) | channelBit(11))))
             abOp = makeOperator(&createPlusAbProcessing, codes, opacity, false);
@@ -152,7 +156,8 @@ void combineSeparable(const SeparableMode& mode, DataStorage::PixelPlane& target
             const DataChannel* x2 = layer.channel(id);
             if (!dst || !x1 || !x2)
                 continue;
-            applyProcessing(*useOp, ProcessingTarget{dst, rects}, ProcessingSource{x1, IPoint(0, 0)},
+            // Every separable kernel stores every element it is given.
+            applyProcessing(*useOp, ProcessingTarget{dst, rects, 0, 0, 1}, ProcessingSource{x1, IPoint(0, 0)},
                             ProcessingSource{a1, IPoint(0, 0)}, ProcessingSource{x2, layerOffset},
                             ProcessingSource{&layerAlpha, alphaOffset});
         }
@@ -171,7 +176,8 @@ constexpr SeparableMode kLinearDodge{&createPlusProcessing, &createPlusProcessin
 constexpr SeparableMode kOverlay{&createOverlayProcessing, &createOverlayProcessing, false, false};
 constexpr SeparableMode kSoftLight{&createSoftLightProcessing, &createSoftLightProcessing, false, false};
 constexpr SeparableMode kHardLight{&createHardLightProcessing, &createHardLightProcessing, false, false};
-constexpr SeparableMode kLinearLight{&createLinearLightProcessing, &createLinearLightProcessing, false, false};
+constexpr SeparableMode kLinearLight{&createLinearLightProcessing, &createLinearLightProcessing, false,
+                                     false};
 constexpr SeparableMode kVividLight{&createVividLightProcessing, &createVividLightProcessing, false, false};
 constexpr SeparableMode kPinLight{&createPinLightProcessing, &createPinLightProcessing, false, false};
 constexpr SeparableMode kHardMix{&createHardMixProcessing, &createHardMixProcessing, false, false};

@@ -362,8 +362,9 @@ bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
 // They take over from there.
 void Driver::prefetchTile(const IRect& r, int32_t tx, int32_t ty, SourceCache* set)
 {
-    const IRect square =
-        IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(m_work).intersected(r);
+    const IRect square = IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide)
+                             .intersected(m_work)
+                             .intersected(r);
     if (square.isEmpty())
         return;
     for (int k = 0; k < m_count; ++k) {
@@ -490,7 +491,12 @@ void Driver::processPiece(const IRect& p, uint32_t tile)
 
     // A piece of whole tile rows goes to the kernel as one long row.
     const ISize dims = w == kSide ? ISize(kSide * h, 1) : ISize(w, h);
-    DataChannel::TileReadWrite writer(m_dst, tile);
+    // A source that is the destination was bound above, before the writer: it reads the tile as
+    // it was, even where the writer gets a private tile of its own.
+    DataChannel::TileReadWrite writer(m_dst, tile, DataChannel::TileReadWrite::QuickCheck,
+                                      full && m_target.overwrites
+                                          ? DataChannel::TileReadWrite::OverwriteContent
+                                          : DataChannel::TileReadWrite::KeepContent);
     uint8_t* const data = writer.elements<uint8_t>();
     const size_t size = m_dst->elementSize();
     // The release of the writer reads the tile's first and last 64 bytes back; kernels that stream

@@ -22,6 +22,10 @@ struct ProcessingTarget {
     // filled with fillValue, an 8-bit value converted to the destination's type.
     uint8_t fillOutside = 0;
     uint8_t fillValue = 0;
+    // Set by a caller whose operation stores every element of each piece its kernel is given and
+    // reads the destination only through a source: a shared destination tile that a kernel covers
+    // whole is then made private without first copying what the kernel is about to overwrite.
+    uint8_t overwrites = 0;
 };
 
 struct ProcessingSource {

@@ -524,6 +524,45 @@ TEST(CombineFunctions, ABackdropAlphaOfAnotherTypeIsReadConverted)
     }
 }
 
+// Each separable mode and Normal into a copy whose tiles it shares with the backdrop (whole
+// tiles are then made private without being copied first) gives what it gives into a target of
+// its own, under every kernel the operators choose: layer alphas partial, uniformly zero or full,
+// the backdrop's opaque in places, full and partial opacity; and the backdrop keeps its elements.
+TEST(CombineFunctions, EveryModeIntoACopySharingItsTilesEqualsTheModeIntoAnOwnedTarget)
+{
+    const ISize size(200, 130);
+    const IRect all(IPoint(), size);
+    std::mt19937 rng(23);
+    PixelPlane backdrop(RgbAlphaSet, TypeU8, size, {});
+    randomize(backdrop, RgbAlphaSet, rng);
+    PixelPlane layer(RgbAlphaSet, TypeU8, size, {});
+    randomize(layer, RgbAlphaSet, rng);
+    const uint8_t zero = 0, full = 255;
+    layer.channelForWrite(13)->fillRect(IRect(0, 0, 64, 64), &zero);
+    layer.channelForWrite(13)->fillRect(IRect(64, 0, 128, 64), &full);
+    backdrop.channelForWrite(13)->fillRect(IRect(0, 64, 128, 128), &full);
+    RectList rects;
+    rects.unite(IRect(0, 0, 192, 128));
+    rects.unite(IRect(192, 0, 200, 5));
+    const std::vector<double> kept = readUnits(*backdrop.channel(2), all);
+    for (const ModeCase& mode : modes())
+        for (const float opacity : {1.0f, 0.6f}) {
+            PixelPlane owned(RgbAlphaSet, TypeU8, size, {});
+            for (uint32_t id : {2u, 3u, 4u, 13u})
+                writeUnits(*owned.channelForWrite(id), all, readUnits(*backdrop.channel(id), all));
+            PixelPlane copy(backdrop);
+            for (PixelPlane* target : {&owned, &copy}) {
+                const DataChannel* alpha = target->channel(13);
+                mode.fn(*target, rects, RgbAlphaSet, *target, alpha, layer, *layer.channel(13), IPoint(),
+                        IPoint(), opacity, nullptr);
+            }
+            for (uint32_t id : {2u, 3u, 4u, 13u})
+                EXPECT_EQ(readUnits(*copy.channel(id), all), readUnits(*owned.channel(id), all))
+                    << mode.name << " opacity " << opacity << " channel " << id;
+        }
+    EXPECT_EQ(readUnits(*backdrop.channel(2), all), kept);
+}
+
 TEST(CombineFunctions, DissolveCopiesWholeLayerPixelsWhereItsAlphaIsNotZero)
 {
     Scene s = opaqueScene(RgbSet, TypeU8, 0.2, 0.6);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Zenfa;
@@ -358,35 +359,71 @@ public:
     {
         for (int y = 0; y < dims.height; ++y)
             for (int x = 0; x < dims.width; ++x)
-                static_cast<uint8_t*>(d)[y * 64 + x] = uint8_t(static_cast<const uint8_t*>(s)[y * 64 + x] + 1);
+                static_cast<uint8_t*>(d)[y * 64 + x] =
+                    uint8_t(static_cast<const uint8_t*>(s)[y * 64 + x] + 1);
     }
 };
 
 TEST(Driver, ADestinationReadingItselfSeesTheTilesAlreadyWrittenInTheRun)
 {
-    // Shared tiles are copied when first written, private ones written where they are; either
-    // way a tile read after its neighbour was written must show the new values.
-    for (const bool shared : {false, true}) {
-        SCOPED_TRACE(shared ? "tiles shared with another channel" : "private tiles");
-        constexpr int W = 320, H = 130;
-        const Plane<uint8_t> p = vftest::randomPlane<uint8_t>(W, H, 31);
-        DataChannel ch = vftest::makeChannel(p);
-        const DataChannel keep = shared ? DataChannel(ch) : DataChannel();
-        ProcessingTarget target;
-        target.channel = &ch;
-        target.region.unite(ch.rect());
-        IncrementOp op;
-        applyProcessing(op, target, {&ch, {64, 0}});
+    // Shared tiles are copied when first written (or only made private, for a run that
+    // overwrites), private ones written where they are; either way a tile read after its
+    // neighbour was written must show the new values.
+    for (const bool shared : {false, true})
+        for (const bool overwrites : {false, true}) {
+            SCOPED_TRACE(std::string(shared ? "tiles shared with another channel" : "private tiles") +
+                         (overwrites ? ", overwriting run" : ""));
+            constexpr int W = 320, H = 130;
+            const Plane<uint8_t> p = vftest::randomPlane<uint8_t>(W, H, 31);
+            DataChannel ch = vftest::makeChannel(p);
+            const DataChannel keep = shared ? DataChannel(ch) : DataChannel();
+            ProcessingTarget target;
+            target.channel = &ch;
+            target.region.unite(ch.rect());
+            target.overwrites = overwrites;
+            IncrementOp op;
+            applyProcessing(op, target, {&ch, {64, 0}});
 
-        // Tile columns from left to right: column c (c >= 1) holds column 0 plus c.
-        const Plane<uint8_t> got = vftest::readChannel<uint8_t>(ch);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                ASSERT_EQ(got.at(x, y), uint8_t(p.at(x % 64, y) + x / 64)) << "at " << x << ", " << y;
-        if (shared) {
-            EXPECT_EQ(vftest::readChannel<uint8_t>(keep).v, p.v);
+            // Tile columns from left to right: column c (c >= 1) holds column 0 plus c.
+            const Plane<uint8_t> got = vftest::readChannel<uint8_t>(ch);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_EQ(got.at(x, y), uint8_t(p.at(x % 64, y) + x / 64)) << "at " << x << ", " << y;
+            if (shared) {
+                EXPECT_EQ(vftest::readChannel<uint8_t>(keep).v, p.v);
+            }
         }
-    }
+}
+
+// In place over part of the channel: a run that overwrites reads each shared tile as it was,
+// writes only its region, and keeps the rest of every tile it touches, at the edges too.
+TEST(Driver, AnOverwritingRunInPlaceKeepsWhatLiesOutsideItsRegionAndTheSharingChannel)
+{
+    constexpr int W = 320, H = 130;
+    const Plane<uint8_t> p = vftest::randomPlane<uint8_t>(W, H, 33);
+    const IRect part(10, 5, 300, 128);
+    for (const bool shared : {false, true})
+        for (const bool overwrites : {false, true}) {
+            SCOPED_TRACE(std::string(shared ? "shared" : "private") + (overwrites ? ", overwriting" : ""));
+            DataChannel ch = vftest::makeChannel(p);
+            const DataChannel keep = shared ? DataChannel(ch) : DataChannel();
+            ProcessingTarget target;
+            target.channel = &ch;
+            target.region.unite(part);
+            target.overwrites = overwrites;
+            IncrementOp op;
+            applyProcessing(op, target, {&ch, {0, 0}});
+            const Plane<uint8_t> got = vftest::readChannel<uint8_t>(ch);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const bool inside = x >= part.left && x < part.right && y >= part.top && y < part.bottom;
+                    ASSERT_EQ(got.at(x, y), uint8_t(p.at(x, y) + (inside ? 1 : 0)))
+                        << "at " << x << ", " << y;
+                }
+            if (shared) {
+                EXPECT_EQ(vftest::readChannel<uint8_t>(keep).v, p.v);
+            }
+        }
 }
 
 TEST(Driver, CodeKNamingTheDestinationItselfInPlaceKeepsIt)
@@ -577,8 +614,9 @@ TEST(Driver, StoresThroughTheCacheOnlyForRunsWithinTheLimit)
     const Plane<uint8_t> src = vftest::randomPlane<uint8_t>(128, 128, 5);
     const DataChannel cs = vftest::makeChannel(src);
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "limit " << c.limit << " region " << c.region.left << ","
-                                          << c.region.top << " " << c.region.width() << "x" << c.region.height());
+        SCOPED_TRACE(::testing::Message()
+                     << "limit " << c.limit << " region " << c.region.left << "," << c.region.top << " "
+                     << c.region.width() << "x" << c.region.height());
         const StoreLimit limit(c.limit);
         const Simd::CachedStoresScope outer(c.before);
         RoadProbe op;
