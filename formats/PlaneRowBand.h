@@ -6,6 +6,7 @@
 // two tile rows), so each tile is written once a band.
 
 #include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -109,6 +110,53 @@ private:
     std::vector<uint8_t> m_buffer;
     bool m_held = false;
     uint32_t m_band = 0;
+};
+
+// The rows of one channel as a reader hands them out, top-down or bottom-up, banded as
+// PlaneRowBand does: row(y) is where row y goes (elements of the channel's type), asking for a
+// row outside the current band writes the band first, and flush writes what is left. Rows not
+// handed out are not written.
+class ChannelRowBand {
+public:
+    explicit ChannelRowBand(Zenfa::DataStorage::DataChannel& target)
+        : m_target(target), m_stride(unsigned(target.size().width) * target.elementSize()),
+          m_rows(planeBandRows(m_stride))
+    {
+        m_buffer.assign(size_t(std::min<uint32_t>(m_rows, uint32_t(target.size().height))) * m_stride, 0);
+    }
+
+    uint8_t* row(uint32_t y)
+    {
+        const uint32_t band = y / m_rows;
+        if (m_filled && band != m_band)
+            flush();
+        if (!m_filled) {
+            m_band = band;
+            m_first = m_last = y;
+            m_filled = true;
+        }
+        m_first = std::min(m_first, y);
+        m_last = std::max(m_last, y);
+        return m_buffer.data() + size_t(y % m_rows) * m_stride;
+    }
+
+    void flush()
+    {
+        if (!m_filled)
+            return;
+        m_filled = false;
+        Zenfa::DataStorage::setData(
+            m_target, Zenfa::IRect(0, int32_t(m_first), m_target.size().width, int32_t(m_last) + 1),
+            m_buffer.data() + size_t(m_first % m_rows) * m_stride, m_stride, 1);
+    }
+
+private:
+    Zenfa::DataStorage::DataChannel& m_target;
+    const unsigned m_stride;
+    const uint32_t m_rows;
+    std::vector<uint8_t> m_buffer;
+    bool m_filled = false;
+    uint32_t m_band = 0, m_first = 0, m_last = 0;
 };
 
 } // namespace Zenfa::Document::FileFormat
