@@ -112,10 +112,10 @@ private:
     uint32_t m_band = 0;
 };
 
-// The rows of one channel as a reader hands them out, top-down or bottom-up, banded as
-// PlaneRowBand does: row(y) is where row y goes (elements of the channel's type), asking for a
-// row outside the current band writes the band first, and flush writes what is left. Rows not
-// handed out are not written.
+// The rows of one channel as a reader stores them, top-down and one after another from a first
+// row on: row(y) is where row y goes (elements of the channel's type); a row that starts the next
+// band writes the rows gathered first, and flush writes what is left. Only the rows handed out are
+// written.
 class ChannelRowBand {
 public:
     explicit ChannelRowBand(Zenfa::DataStorage::DataChannel& target)
@@ -127,27 +127,23 @@ public:
 
     uint8_t* row(uint32_t y)
     {
-        const uint32_t band = y / m_rows;
-        if (m_filled && band != m_band)
+        if (m_count > 0 && y % m_rows == 0)
             flush();
-        if (!m_filled) {
-            m_band = band;
-            m_first = m_last = y;
-            m_filled = true;
-        }
-        m_first = std::min(m_first, y);
-        m_last = std::max(m_last, y);
+        if (m_count == 0)
+            m_top = y;
+        ++m_count;
         return m_buffer.data() + size_t(y % m_rows) * m_stride;
     }
 
     void flush()
     {
-        if (!m_filled)
+        if (m_count == 0)
             return;
-        m_filled = false;
+        const uint32_t count = m_count;
+        m_count = 0;
         Zenfa::DataStorage::setData(
-            m_target, Zenfa::IRect(0, int32_t(m_first), m_target.size().width, int32_t(m_last) + 1),
-            m_buffer.data() + size_t(m_first % m_rows) * m_stride, m_stride, 1);
+            m_target, Zenfa::IRect(0, int32_t(m_top), m_target.size().width, int32_t(m_top + count)),
+            m_buffer.data() + size_t(m_top % m_rows) * m_stride, m_stride, 1);
     }
 
 private:
@@ -155,8 +151,7 @@ private:
     const unsigned m_stride;
     const uint32_t m_rows;
     std::vector<uint8_t> m_buffer;
-    bool m_filled = false;
-    uint32_t m_band = 0, m_first = 0, m_last = 0;
+    uint32_t m_top = 0, m_count = 0;
 };
 
 } // namespace Zenfa::Document::FileFormat

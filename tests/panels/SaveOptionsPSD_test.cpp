@@ -3,13 +3,11 @@
 
 #include "formats/psd/FileSaveOptionsPSD.h"
 
-#include "application/ZenfaApplication.h"
+#include "formats/SaveOptionsFixture.h"
 #include "formats/psd/FileFormatPSD.h"
-#include "frame/SettingsGroup.h"
 #include "panels/PanelRegistry.h"
 #include "panels/SaveOptionsPSD.h"
 
-#include "support/AppEnvironment.h"
 #include "support/StyleGallery.h"
 
 #include <QCheckBox>
@@ -45,31 +43,24 @@ const Feature Features[] = {
     {"chLayers", "UsedLayers", 0x40, 0x40},
 };
 
-class PsdOptionsPanelTest : public ::testing::Test {
+class PsdOptionsPanelTest : public vftest::SaveOptionsFixture {
 protected:
-    PsdOptionsPanelTest()
-    {
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        app = std::make_unique<ZenfaApplication>();
-    }
     void storeAll(bool used)
     {
         for (const Feature& f : Features)
-            app->settings(QStringLiteral("FileOptions/PSD")).setValue(QString::fromLatin1(f.key), used);
+            store("FileOptions/PSD", f.key, used);
     }
     FileSaveOptionsPtr make(uint32_t available, uint32_t lost = 0)
     {
         return format.CreateSaveOptionsWithWidget(2, -1, ISize(4, 4), available, lost, QString());
     }
 
-    vftest::AppEnvironment env;
-    std::unique_ptr<ZenfaApplication> app;
     FileFormatPSD format;
 };
 
 QCheckBox* box(const FileSaveOptionsPtr& options, const char* name)
 {
-    return options->widget->findChild<QCheckBox*>(QString::fromLatin1(name));
+    return vftest::child<QCheckBox>(options, name);
 }
 
 bool warns(const QCheckBox* box)
@@ -153,7 +144,7 @@ TEST_F(PsdOptionsPanelTest, BoxesStartFromTheRecord)
         const Feature& missing = Features[(i + 1) % std::size(Features)];
         SCOPED_TRACE(f.box);
         storeAll(true);
-        app->settings(QStringLiteral("FileOptions/PSD")).setValue(QString::fromLatin1(f.key), false);
+        store("FileOptions/PSD", f.key, false);
         const uint32_t available = 0x5C & ~missing.feature;
         FileSaveOptionsPtr options = make(available, 0x4E);
         for (const Feature& g : Features) {
@@ -214,7 +205,7 @@ TEST_F(PsdOptionsPanelTest, ClicksChangeTheirOwnBits)
 TEST_F(PsdOptionsPanelTest, PsbSavesShareThePanel)
 {
     storeAll(true);
-    app->settings(QStringLiteral("FileOptions/PSD")).setValue(QStringLiteral("UsedLayers"), false);
+    store("FileOptions/PSD", "UsedLayers", false);
     FileFormatPSB large;
     FileSaveOptionsPtr options = large.CreateSaveOptionsWithWidget(2, -1, ISize(4, 4), 0x7F, 0, QString());
     ASSERT_TRUE(qobject_cast<SaveOptionsPSD*>(options->widget.data()));
