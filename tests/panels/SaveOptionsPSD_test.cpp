@@ -124,11 +124,7 @@ TEST_F(PsdOptionsPanelTest, WidgetTree)
         EXPECT_EQ(check->text(), QString::fromLatin1(c.text));
     }
 
-    const QMetaObject* meta = widget->metaObject();
-    QStringList methods;
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        methods << QString::fromLatin1(meta->method(i).methodSignature());
-    EXPECT_EQ(methods,
+    EXPECT_EQ(vftest::methodsOf(widget),
               QStringList({"Attention(int)", "on_chAlpha_clicked(bool)", "on_chProfile_clicked(bool)",
                            "on_chExif_clicked(bool)", "on_chLayers_clicked(bool)"}));
 }
