@@ -6,6 +6,7 @@
 // two tile rows), so each tile is written once a band.
 
 #include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -109,6 +110,48 @@ private:
     std::vector<uint8_t> m_buffer;
     bool m_held = false;
     uint32_t m_band = 0;
+};
+
+// The rows of one channel as a reader stores them, top-down and one after another from a first
+// row on: row(y) is where row y goes (elements of the channel's type); a row that starts the next
+// band writes the rows gathered first, and flush writes what is left. Only the rows handed out are
+// written.
+class ChannelRowBand {
+public:
+    explicit ChannelRowBand(Zenfa::DataStorage::DataChannel& target)
+        : m_target(target), m_stride(unsigned(target.size().width) * target.elementSize()),
+          m_rows(planeBandRows(m_stride))
+    {
+        m_buffer.assign(size_t(std::min<uint32_t>(m_rows, uint32_t(target.size().height))) * m_stride, 0);
+    }
+
+    uint8_t* row(uint32_t y)
+    {
+        if (m_count > 0 && y % m_rows == 0)
+            flush();
+        if (m_count == 0)
+            m_top = y;
+        ++m_count;
+        return m_buffer.data() + size_t(y % m_rows) * m_stride;
+    }
+
+    void flush()
+    {
+        if (m_count == 0)
+            return;
+        const uint32_t count = m_count;
+        m_count = 0;
+        Zenfa::DataStorage::setData(
+            m_target, Zenfa::IRect(0, int32_t(m_top), m_target.size().width, int32_t(m_top + count)),
+            m_buffer.data() + size_t(m_top % m_rows) * m_stride, m_stride, 1);
+    }
+
+private:
+    Zenfa::DataStorage::DataChannel& m_target;
+    const unsigned m_stride;
+    const uint32_t m_rows;
+    std::vector<uint8_t> m_buffer;
+    uint32_t m_top = 0, m_count = 0;
 };
 
 } // namespace Zenfa::Document::FileFormat

@@ -17,11 +17,13 @@
 #include "formats/FileSaveOptionsTiff.h"
 #include "formats/FileSaveOptionsWebp.h"
 #include "formats/FileSaveOptionsZenfa.h"
+#include "formats/psd/FileSaveOptionsPSD.h"
 #include "panels/CombinerUI.h"
 #include "panels/SaveOptionsBMP.h"
 #include "panels/SaveOptionsJpeg.h"
 #include "panels/SaveOptionsPDF.h"
 #include "panels/SaveOptionsPNG.h"
+#include "panels/SaveOptionsPSD.h"
 #include "panels/SaveOptionsTiff.h"
 #include "panels/SaveOptionsWebp.h"
 #include "panels/SaveOptionsZenfa.h"
@@ -142,6 +144,8 @@ void RegisterPanels()
                                            &makeOptionsPanel<FileSaveOptionsPDF, SaveOptionsPDF>);
         FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsZenfa),
                                            &makeOptionsPanel<FileSaveOptionsZenfa, SaveOptionsZenfa>);
+        FileSaveOptionsBase::SetPanelMaker(typeid(FileSaveOptionsPSD),
+                                           &makeOptionsPanel<FileSaveOptionsPSD, SaveOptionsPSD>);
     });
 }
 

@@ -21,6 +21,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <optional>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -320,6 +321,9 @@ void BuildLayers(PsdFileStruct& stream, DocumentData& document, size_t& position
 {
     if (depth > MaxPsdGroupDepth)
         damagedFile();
+    std::optional<PsdFontLookups> fonts;
+    if (depth == 0)
+        fonts.emplace();
     ImageInfoRecords& records = stream.m_layerRecords;
     for (; position < records.size(); ++position) {
         ImageInfoRecord& record = records[position];

@@ -8,7 +8,11 @@
 #include "document/DocumentData.h"
 #include "formats/psd/ImageInfoRecord.h"
 
+#include <QFont>
+#include <QString>
+
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace Zenfa::Document::FileFormat {
@@ -24,6 +28,24 @@ constexpr int MaxPsdGroupDepth = 100;
 // as built.
 void BuildLayers(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, size_t& position,
                  Zenfa::Document::LayerSelectionState& selection, uint32_t parentId, int depth = 0);
+
+// The faces that the text layers of one build name, each looked up once: a look-up walks the whole
+// font database, and the layers of a file name the same few faces. The outermost BuildLayers
+// holds one for its thread; ReadTextLayer outside any build looks every name up.
+class PsdFontLookups {
+public:
+    PsdFontLookups();
+    ~PsdFontLookups();
+    PsdFontLookups(const PsdFontLookups&) = delete;
+    PsdFontLookups& operator=(const PsdFontLookups&) = delete;
+
+    // The face of a PostScript name, through the lookups of the build running on this thread.
+    static QFont Find(const QString& name);
+
+private:
+    std::map<QString, QFont> m_fonts;
+    PsdFontLookups* m_outer;
+};
 
 // A text layer for a horizontal, unwarped type record whose runs the text document can hold
 // (automatic leading, scales of 100 %, one baseline shift); false, with nothing changed, otherwise.

@@ -7,11 +7,13 @@
 #include "formats/BaseCodec.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
+#include "formats/PlaneRowBand.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -87,22 +89,32 @@ template <class T> void PsdFileStruct::readChannelRows(DataChannel& channel, boo
 {
     const ISize size = channel.size();
     std::vector<T> row(size_t(size.width));
-    for (int32_t y = 0; y < size.height; ++y) {
-        int64_t decoded;
-        if constexpr (std::is_same_v<T, uint8_t>)
-            decoded = DecodeUInt8(row.data(), size.width);
-        else if constexpr (std::is_same_v<T, uint16_t>)
-            decoded = DecodeUInt16(row.data(), size.width);
-        else
-            decoded = DecodeFloat(row.data(), size.width);
-        // Where the data end, the rest of the channel stays blank.
-        if (decoded < size.width)
-            return;
-        convertRow(row, invert);
-        Zenfa::DataStorage::setData(channel, IRect(0, y, size.width, y + 1), row.data(),
-                                    unsigned(row.size() * sizeof(T)), 1);
-        m_progress->Step();
+    // Whole rows gather in bands of a tile row, so each tile is written once a band; a row that
+    // failed or came out short is never stored.
+    ChannelRowBand rows(channel);
+    try {
+        for (int32_t y = 0; y < size.height; ++y) {
+            int64_t decoded;
+            if constexpr (std::is_same_v<T, uint8_t>)
+                decoded = DecodeUInt8(row.data(), size.width);
+            else if constexpr (std::is_same_v<T, uint16_t>)
+                decoded = DecodeUInt16(row.data(), size.width);
+            else
+                decoded = DecodeFloat(row.data(), size.width);
+            // Where the data end, the rest of the channel stays blank.
+            if (decoded < size.width)
+                break;
+            convertRow(row, invert);
+            if (!row.empty())
+                std::memcpy(rows.row(uint32_t(y)), row.data(), row.size() * sizeof(T));
+            m_progress->Step();
+        }
+    } catch (...) {
+        // The rows read before a failure are kept.
+        rows.flush();
+        throw;
     }
+    rows.flush();
 }
 
 void PsdFileStruct::ReadChannelData(DataChannel& channel, int32_t id)

@@ -27,6 +27,33 @@ using Zenfa::Document::TextLayer;
 
 namespace {
 
+thread_local PsdFontLookups* currentLookups = nullptr;
+
+} // namespace
+
+PsdFontLookups::PsdFontLookups() : m_outer(currentLookups)
+{
+    currentLookups = this;
+}
+
+PsdFontLookups::~PsdFontLookups()
+{
+    currentLookups = m_outer;
+}
+
+QFont PsdFontLookups::Find(const QString& name)
+{
+    PsdFontLookups* lookups = currentLookups;
+    if (!lookups)
+        return FontFromPostScriptName(name);
+    auto it = lookups->m_fonts.find(name);
+    if (it == lookups->m_fonts.end())
+        it = lookups->m_fonts.emplace(name, FontFromPostScriptName(name)).first;
+    return it->second;
+}
+
+namespace {
+
 bool present(const DataNodePtr& node)
 {
     return node && !node->IsEmpty();
@@ -129,7 +156,7 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
         const QString name = fontSet->GetContainer("[" + QByteArray::number(qulonglong(i)) + "]")
                                  ->GetData("Name")
                                  ->GetString(0);
-        fonts.push_back(name.isEmpty() ? QFont() : FontFromPostScriptName(name));
+        fonts.push_back(name.isEmpty() ? QFont() : PsdFontLookups::Find(name));
     }
     if (fonts.empty())
         return false;

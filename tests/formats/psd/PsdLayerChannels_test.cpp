@@ -172,6 +172,45 @@ TEST(PsdLayerChannels, DamagedChannelsKeepWhatWasRead)
     EXPECT_EQ(samples(*channels[2].Data), expected);
 }
 
+// Channels wider than a tile and taller than a band of tile rows: whole, and cut inside a band
+// after whole rows or within a row, where every whole row read stays and nothing after it.
+TEST(PsdLayerChannels, RowsAcrossTileBandsKeepWhatWasRead)
+{
+    const ISize size(150, 200);
+    for (int type : {TypeU8, TypeU16, TypeFloat})
+        for (uint16_t code : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " code " << code);
+            const DataChannel::shared_ptr_t source = randomChannel(size, type, 40u + code);
+            Stream out(1, type);
+            out.psd->WriteChannelData(*source, code, false);
+            const size_t rowBytes = size_t(size.width) * elementSize(type);
+            const std::vector<uint8_t> whole = samples(*source);
+            // Byte where row y starts: after the code (and the row table of PackBits).
+            std::vector<int64_t> starts{2 + (code == 1 ? int64_t(size.height) * 2 : 0)};
+            for (int y = 0; y < size.height; ++y) {
+                int64_t length = int64_t(rowBytes);
+                if (code == 1)
+                    length = (int64_t(uint8_t(out.bytes[2 + 2 * y])) << 8) | uint8_t(out.bytes[3 + 2 * y]);
+                starts.push_back(starts.back() + length);
+            }
+            struct Cut {
+                int64_t bytes;
+                int rows;
+            };
+            for (const Cut& cut : {Cut{int64_t(out.bytes.size()), size.height}, Cut{starts[100], 100},
+                                   Cut{starts[70] + 3, 70}, Cut{starts[64], 64}}) {
+                SCOPED_TRACE(cut.rows);
+                Stream in(1, type);
+                in.bytes = out.bytes.left(qsizetype(cut.bytes));
+                DataChannel back(size, type);
+                in.psd->ReadChannelData(back, 2);
+                std::vector<uint8_t> expected = whole;
+                std::fill(expected.begin() + std::ptrdiff_t(size_t(cut.rows) * rowBytes), expected.end(), 0);
+                EXPECT_EQ(samples(back), expected);
+            }
+        }
+}
+
 TEST(PsdLayerChannels, CmykInkIsInvertedInColourChannelsOnly)
 {
     Stream s(1, TypeU8, 3);

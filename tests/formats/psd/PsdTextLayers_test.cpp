@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -63,8 +64,9 @@ void put(const ContainerNodePtr& root, const QByteArray& path, const QByteArray&
 
 const QByteArray Engine = "TxLr/EngineData/EngineDict";
 
-// A point text of the text, one paragraph and one style run over it, in DejaVu Sans.
-ContainerNodePtr typeTree(const QString& text)
+// A point text of the text, one paragraph and one style run over it, in DejaVu Sans or the face
+// of the PostScript name given.
+ContainerNodePtr typeTree(const QString& text, const QString& face = QStringLiteral("DejaVuSans"))
 {
     auto tree = std::make_shared<ContainerNode>("0");
     put(tree, "", "Transform", {1.0, 0.0, 0.0, 1.0, 100.0, 50.0});
@@ -72,8 +74,7 @@ ContainerNodePtr typeTree(const QString& text)
     put(tree, "warp/warpStyle", "warpStyle", {QByteArray("warpNone")});
     put(tree, Engine + "/Rendered/Shapes/Children/[0]/Cookie/Photoshop", "PointBase", {0.0, 0.0});
     for (int i = 0; i < 3; ++i)
-        put(tree, "TxLr/EngineData/ResourceDict/FontSet/[" + QByteArray::number(i) + "]", "Name",
-            {QStringLiteral("DejaVuSans")});
+        put(tree, "TxLr/EngineData/ResourceDict/FontSet/[" + QByteArray::number(i) + "]", "Name", {face});
     put(tree, Engine + "/Editor", "Text", {text});
     put(tree, Engine + "/ParagraphRun", "RunLengthArray", {int(text.size())});
     put(tree, Engine + "/ParagraphRun/RunArray/[0]/ParagraphSheet/Properties", "Justification", {0});
@@ -402,6 +403,36 @@ TEST(PsdTextLayers, TypeRecordsInWholeFiles)
     ASSERT_TRUE(raster);
     EXPECT_EQ(raster->Position(), Zenfa::IPoint(5, 6));
     EXPECT_EQ(raster->PixelPlane().size(), Zenfa::ISize(10, 4));
+}
+
+// The type records of one file that name different faces, and the same face again, each get the
+// face they name.
+TEST(PsdTextLayers, EveryRecordOfAFileGetsItsOwnFace)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    const QString faces[] = {QStringLiteral("DejaVuSans"), QStringLiteral("DejaVuSans-Bold"),
+                             QStringLiteral("DejaVuSansMono"), QStringLiteral("DejaVuSans-Bold")};
+    std::vector<ImageInfoRecord> records;
+    for (const QString& face : faces)
+        records.push_back(typeRecordOf(typeTree(QStringLiteral("Face"), face)));
+    const auto document = loadFile(vftest::psdFileOfRecords(records, 300, 200), 2);
+    ASSERT_TRUE(document);
+    const auto& children = document->Root()->Children();
+    ASSERT_EQ(children.size(), std::size(faces));
+    for (size_t i = 0; i < std::size(faces); ++i) {
+        SCOPED_TRACE(faces[i].toStdString());
+        // The first record is the bottom-most layer, the last child.
+        const auto* text = dynamic_cast<const TextLayer*>(children[children.size() - 1 - i].get());
+        ASSERT_TRUE(text);
+        const QFont font = text->Data()->TextDocument->begin().begin().fragment().charFormat().font();
+        const Result alone = readText(typeTree(QStringLiteral("Face"), faces[i]));
+        ASSERT_TRUE(alone.ok);
+        const QFont expected = alone.firstFormat().font();
+        EXPECT_EQ(font.family(), expected.family());
+        EXPECT_EQ(font.weight(), expected.weight());
+        EXPECT_EQ(font.family().contains(QStringLiteral("Mono")), faces[i].contains(QStringLiteral("Mono")));
+        EXPECT_EQ(font.weight() >= QFont::Bold, faces[i].endsWith(QStringLiteral("-Bold")));
+    }
 }
 
 // Two threads, each with its own format object, load a file of a type record and a shape record at
