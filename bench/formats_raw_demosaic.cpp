@@ -106,18 +106,18 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops)
 }
 
 // What every kernel pays before computing anything: each row read once as float triples and
-// written back, through the same whole-row calls, on a fresh copy of the mosaic.
+// written back, through the same whole-row moves, on a fresh copy of the mosaic.
 void BM_BayerRowMovesAlone(benchmark::State& state)
 {
     const PixelPlane& mosaic = bayerMosaic();
-    const PixelFormat floats(RgbSet, -3);
     std::vector<float> row(size_t(kWidth) * 3);
     vfbench::SingleProcessor one{true};
     for (auto _ : state) {
         PixelPlane plane(mosaic);
+        RgbFloatRows rows(plane);
         for (int y = 0; y < kHeight; ++y) {
-            tGetData<PixelPlane>(plane, IRect(0, y, kWidth, y + 1), row.data(), 12u * uint32_t(kWidth), floats);
-            tSetData<PixelPlane>(plane, IRect(0, y, kWidth, y + 1), row.data(), 12u * uint32_t(kWidth), floats);
+            rows.read(y, row.data());
+            rows.write(y, row.data());
         }
         benchmark::DoNotOptimize(&plane);
     }

@@ -49,10 +49,9 @@ using QuadRows = RowRing<4, 1>;
 class BayerKernel {
 public:
     BayerKernel(PixelPlane& plane, const QByteArray& pattern)
-        : m_plane(plane), m_lookup(pattern), m_format(RgbSet, -3), m_w(plane.width()), m_h(plane.height()),
-          m_in(m_w, kRing), m_dh(m_w, kRing), m_dv(m_w, kRing), m_gh(m_w, kRing), m_gv(m_w, kRing),
-          m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing), m_scratchH(size_t(m_w) * 3),
-          m_scratchV(size_t(m_w) * 3)
+        : m_rows(plane), m_lookup(pattern), m_w(plane.width()), m_h(plane.height()), m_in(m_w, kRing),
+          m_dh(m_w, kRing), m_dv(m_w, kRing), m_gh(m_w, kRing), m_gv(m_w, kRing), m_rh(m_w, kRing),
+          m_rv(m_w, kRing), m_dir(m_w, kRing), m_scratchH(size_t(m_w) * 3), m_scratchV(size_t(m_w) * 3)
     {
     }
 
@@ -60,15 +59,12 @@ public:
 
     void read(int r)
     {
-        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_in.at(r, 0), 12u * uint32_t(m_w), m_format);
+        m_rows.read(r, m_in.at(r, 0));
         inputMargins(r);
     }
     void copyRow(int to, int from) { m_in.copyRow(to, from); }
     void rowPasses(int y) { RunBayerRowPasses(*this, y); }
-    void write(int y)
-    {
-        tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_in.at(y, 0), 12u * uint32_t(m_w), m_format);
-    }
+    void write(int y) { m_rows.write(y, m_in.at(y, 0)); }
 
 private:
     static constexpr int kRing = 16;
@@ -282,9 +278,8 @@ public:
     }
 
 private:
-    PixelPlane& m_plane;
+    RgbFloatRows m_rows;
     CfaPattern2x8 m_lookup;
-    PixelFormat m_format;
     int m_w;
     int m_h;
     TripleRing m_in;

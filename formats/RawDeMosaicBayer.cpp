@@ -1,6 +1,7 @@
 #include "formats/RawDeMosaicBayer.h"
 
 #include "formats/RawCfaPattern.h"
+#include "formats/RawDeMosaicRows.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -169,7 +170,7 @@ constexpr float kWeight = 255.0f * 0.5f;
 class BayerPlanes {
 public:
     BayerPlanes(PixelPlane& plane, const int parity[8], const int colour[8], bool vector)
-        : m_plane(plane), m_format(RgbSet, -3), m_w(plane.width()), m_vector(vector),
+        : m_rows(plane), m_w(plane.width()), m_vector(vector),
           m_s(m_w, kInput), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}}, m_dh{{m_w, kDifferences},
                                                                                    {m_w, kDifferences},
                                                                                    {m_w, kDifferences}},
@@ -183,8 +184,7 @@ public:
 
     void read(int r)
     {
-        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_pixels.data(), 12u * uint32_t(m_w),
-                             m_format);
+        m_rows.read(r, m_pixels.data());
         float* c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
         float* s = m_s(r);
         const float* p = m_pixels.data();
@@ -229,8 +229,7 @@ public:
             p[1] = c[1][x];
             p[2] = c[2][x];
         }
-        tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_pixels.data(), 12u * uint32_t(m_w),
-                             m_format);
+        m_rows.write(y, m_pixels.data());
     }
 
     // Whole rows, as start-up and the first output row run them, each followed by its row's
@@ -596,8 +595,7 @@ private:
         }
     }
 
-    PixelPlane& m_plane;
-    PixelFormat m_format;
+    RgbFloatRows m_rows;
     int m_w;
     bool m_vector;
     int m_parity[8];
@@ -615,6 +613,35 @@ private:
 };
 
 } // namespace
+
+RgbFloatRows::RgbFloatRows(PixelPlane& plane)
+    : m_plane(plane), m_w(plane.width()),
+      m_words(plane.pixelFormat(RgbSet).count() == 3 && plane.pixelFormat(RgbSet).commonType() == -2),
+      m_format(RgbSet, m_words ? -2 : -3), m_samples(m_words ? size_t(m_w) * 3 : 0)
+{
+}
+
+void RgbFloatRows::read(int y, float* triples)
+{
+    const IRect row(0, y, m_w, y + 1);
+    if (!m_words) {
+        tGetData<PixelPlane>(m_plane, row, triples, 12u * uint32_t(m_w), m_format);
+        return;
+    }
+    tGetData<PixelPlane>(m_plane, row, m_samples.data(), 6u * uint32_t(m_w), m_format);
+    U16ToFloatRow(m_samples.data(), triples, 3 * m_w);
+}
+
+void RgbFloatRows::write(int y, const float* triples)
+{
+    const IRect row(0, y, m_w, y + 1);
+    if (!m_words) {
+        tSetData<PixelPlane>(m_plane, row, triples, 12u * uint32_t(m_w), m_format);
+        return;
+    }
+    FloatToU16Row(triples, m_samples.data(), 3 * m_w);
+    tSetData<PixelPlane>(m_plane, row, m_samples.data(), 6u * uint32_t(m_w), m_format);
+}
 
 bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool vector)
 {

@@ -6,8 +6,12 @@
 // same floats.
 
 #include "formats/FileFormatHelpers.h"
+#include "pixels/PixelFormat.h"
 
 #include <QByteArray>
+
+#include <cstdint>
+#include <vector>
 
 namespace Zenfa::DataStorage {
 
@@ -15,6 +19,24 @@ class PixelPlane;
 class ProgressData;
 
 enum class BayerLoops { Vector, OnePixel, Lookup };
+
+// Whole rows of the plane's red, green and blue as float triples, as tGetData and tSetData move
+// them in floats. When the three channels are 16-bit the rows move as 16-bit samples, which the
+// plane copies without converting them, and the conversion (the plane's own rule) is done here on
+// whole rows.
+class RgbFloatRows {
+public:
+    explicit RgbFloatRows(PixelPlane& plane);
+    void read(int y, float* triples);
+    void write(int y, const float* triples);
+
+private:
+    PixelPlane& m_plane;
+    int m_w;
+    bool m_words;
+    PixelFormat m_format;
+    std::vector<uint16_t> m_samples;
+};
 
 // DeMosaicBayer in the given form (Vector and OnePixel fall back to Lookup where they do not
 // apply). The plane has at least 8 rows and a usable pattern.
