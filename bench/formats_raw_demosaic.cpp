@@ -105,19 +105,21 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops)
     state.counters["plane_checksum"] = checksum;
 }
 
-// What every kernel pays before computing anything: each row read once as float triples and
-// written back, through the same whole-row moves, on a fresh copy of the mosaic.
+// What the kernel on colour planes pays before computing anything: each row read once as float
+// rows of each colour and written back, through the same whole-row moves, on a fresh copy of the
+// mosaic.
 void BM_BayerRowMovesAlone(benchmark::State& state)
 {
     const PixelPlane& mosaic = bayerMosaic();
     std::vector<float> row(size_t(kWidth) * 3);
+    float* const channels[3] = {row.data(), row.data() + kWidth, row.data() + 2 * kWidth};
     vfbench::SingleProcessor one{true};
     for (auto _ : state) {
         PixelPlane plane(mosaic);
         RgbFloatRows rows(plane);
         for (int y = 0; y < kHeight; ++y) {
-            rows.read(y, row.data());
-            rows.write(y, row.data());
+            rows.read(y, channels);
+            rows.write(y, channels);
         }
         benchmark::DoNotOptimize(&plane);
     }

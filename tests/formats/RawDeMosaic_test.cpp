@@ -425,6 +425,12 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
         RgbFloatRows rows(plane);
         rows.read(0, got.data());
         EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * 4), 0);
+        std::vector<float> apart(samples.size());
+        float* const channels[3] = {apart.data(), apart.data() + w, apart.data() + 2 * w};
+        rows.read(0, channels);
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(std::memcmp(&channels[k][x], &expected[size_t(x) * 3 + size_t(k)], 4), 0);
 
         std::vector<float> out(samples.size());
         for (size_t i = 0; i < out.size(); ++i)
@@ -435,6 +441,12 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
         std::vector<uint16_t> a(samples.size()), b(samples.size());
         tGetData<PixelPlane>(plane, IRect(0, 1, w, 2), a.data(), 0, words);
         tGetData<PixelPlane>(theirs, IRect(0, 1, w, 2), b.data(), 0, words);
+        EXPECT_EQ(a, b);
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k)
+                channels[k][x] = out[size_t(x) * 3 + size_t(k)];
+        rows.write(0, channels);
+        tGetData<PixelPlane>(plane, IRect(0, 0, w, 1), a.data(), 0, words);
         EXPECT_EQ(a, b);
     }
 }
