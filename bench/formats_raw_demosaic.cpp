@@ -5,8 +5,10 @@
 // makes private as it writes). Everything runs on one processor, as the kernels run on the
 // loading thread. The counter "Mpx/s" is megapixels per second of wall time. The kernel runs in
 // its form on colour planes, which DeMosaicBayer takes for every Bayer pattern, and in its form
-// through the per-pixel pattern lookup, which other patterns take: both give the same values.
+// through the per-pixel pattern lookup, which other patterns take: both give the same values,
+// whose checksum is the counter "plane_checksum".
 
+#include "bench/BenchFormats.h"
 #include "bench/BenchWorkers.h"
 #include "formats/RawDeMosaic.h"
 #include "formats/RawDeMosaicBayer.h"
@@ -87,6 +89,7 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops)
     const QByteArray pattern = bggr();
     const PixelPlane& mosaic = bayerMosaic();
     vfbench::SingleProcessor one{true};
+    double checksum = 0;
     for (auto _ : state) {
         PixelPlane plane(mosaic);
         if (loops == BayerLoops::Vector)
@@ -94,23 +97,29 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops)
         else
             DeMosaicBayerWith(plane, pattern, nullptr, loops);
         benchmark::DoNotOptimize(&plane);
+        state.PauseTiming();
+        checksum = vfbench::planeChecksum(plane);
+        state.ResumeTiming();
     }
     rate(state);
+    state.counters["plane_checksum"] = checksum;
 }
 
-// What every kernel pays before computing anything: each row read once as float triples and
-// written back, through the same whole-row calls, on a fresh copy of the mosaic.
+// What the kernel on colour planes pays before computing anything: each row read once as float
+// rows of each colour and written back, through the same whole-row moves, on a fresh copy of the
+// mosaic.
 void BM_BayerRowMovesAlone(benchmark::State& state)
 {
     const PixelPlane& mosaic = bayerMosaic();
-    const PixelFormat floats(RgbSet, -3);
     std::vector<float> row(size_t(kWidth) * 3);
+    float* const channels[3] = {row.data(), row.data() + kWidth, row.data() + 2 * kWidth};
     vfbench::SingleProcessor one{true};
     for (auto _ : state) {
         PixelPlane plane(mosaic);
+        RgbFloatRows rows(plane);
         for (int y = 0; y < kHeight; ++y) {
-            tGetData<PixelPlane>(plane, IRect(0, y, kWidth, y + 1), row.data(), 12u * uint32_t(kWidth), floats);
-            tSetData<PixelPlane>(plane, IRect(0, y, kWidth, y + 1), row.data(), 12u * uint32_t(kWidth), floats);
+            rows.read(y, channels);
+            rows.write(y, channels);
         }
         benchmark::DoNotOptimize(&plane);
     }

@@ -9,6 +9,8 @@
 //
 // Counters: "MB_s" uncompressed megabytes per second for ours, "libtiff_MB_s" for libtiff and
 // "vs_libtiff" (theirs over ours in time: above 1 means ahead). Times are process processor time.
+// "same_bytes" is 1 when our decode of every strip equals libtiff's, and "bytes_checksum" a
+// checksum of our encoded bytes, to compare across changes.
 
 #include "bench/BenchFormats.h"
 #include "formats/tiff/TiffFileStruct.h"
@@ -173,8 +175,9 @@ double libtiffDecode(const QString& path)
     return s;
 }
 
-// Our codec over every strip of the file, whole rows at a time.
-double oursDecode(int scheme, const QByteArray& bytes)
+// Our codec over every strip of the file, whole rows at a time; with `all`, every decoded row is
+// kept there in order.
+double oursDecode(int scheme, const QByteArray& bytes, std::vector<uint8_t>* all = nullptr)
 {
     QBuffer device;
     device.setData(bytes);
@@ -215,9 +218,35 @@ double oursDecode(int scheme, const QByteArray& bytes)
             for (uint32_t r = 0; r < n; ++r)
                 if (codec->DecodeUInt8(rows.data() + size_t(r) * rowBytes, int32_t(rowBytes)) != rowBytes)
                     std::abort();
+            if (all)
+                all->insert(all->end(), rows.begin(), rows.begin() + long(size_t(n) * rowBytes));
         }
         benchmark::DoNotOptimize(rows.data());
     });
+}
+
+// Whether our decode of every strip gives libtiff's bytes.
+bool sameAsLibtiff(int scheme, const File& f)
+{
+    std::vector<uint8_t> ours;
+    oursDecode(scheme, f.bytes, &ours);
+    if (scheme == LzwPredictor)
+        // libtiff undoes the predictor; the codec leaves it to the sample readers.
+        for (size_t row = 0; row + size_t(W) * 3 <= ours.size(); row += size_t(W) * 3)
+            for (size_t i = 3; i < size_t(W) * 3; ++i)
+                ours[row + i] = uint8_t(ours[row + i] + ours[row + i - 3]);
+    TIFF* tif = TIFFOpen(f.path.toLocal8Bit().constData(), "r");
+    if (!tif)
+        std::abort();
+    std::vector<uint8_t> theirs, strip(size_t(TIFFStripSize(tif)));
+    for (uint32_t i = 0; i < TIFFNumberOfStrips(tif); ++i) {
+        const tmsize_t got = TIFFReadEncodedStrip(tif, i, strip.data(), tmsize_t(strip.size()));
+        if (got < 0)
+            std::abort();
+        theirs.insert(theirs.end(), strip.begin(), strip.begin() + long(got));
+    }
+    TIFFClose(tif);
+    return ours == theirs;
 }
 
 void BM_Decode(benchmark::State& state)
@@ -235,6 +264,7 @@ void BM_Decode(benchmark::State& state)
     state.counters["MB_s"] = mb / a;
     state.counters["libtiff_MB_s"] = mb / b;
     state.counters["vs_libtiff"] = b / a;
+    state.counters["same_bytes"] = sameAsLibtiff(scheme, f) ? 1 : 0;
 }
 
 BENCHMARK(BM_Decode)
@@ -248,7 +278,8 @@ BENCHMARK(BM_Decode)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-template <class Codec> double oursEncode()
+// With checksum, the checksum of the encoded bytes.
+template <class Codec> double oursEncode(double* checksum = nullptr)
 {
     const std::vector<uint8_t>& rows = rgbRows();
     QByteArray out;
@@ -262,27 +293,31 @@ template <class Codec> double oursEncode()
     stream.SamplesPerPixel = 3;
     Codec codec(&stream);
     const uint32_t rowBytes = W * 3;
-    return vfbench::seconds([&] {
+    const double seconds = vfbench::seconds([&] {
         for (uint32_t y0 = 0; y0 < H; y0 += Rows) {
             for (uint32_t y = y0; y < std::min(H, y0 + Rows); ++y)
                 codec.EncodeUInt8(rows.data() + size_t(y) * rowBytes, int32_t(rowBytes));
             codec.Finish();
         }
     });
+    if (checksum)
+        *checksum = vfbench::bytesChecksum(out.constData(), size_t(out.size()));
+    return seconds;
 }
 
 void BM_Encode(benchmark::State& state)
 {
     const int scheme = int(state.range(0));
     state.SetLabel(kNames[scheme]);
-    double a = 0;
+    double a = 0, checksum = 0;
     const double b = file(scheme).libtiffEncode;
     for (auto _ : state) {
-        a = scheme == Lzw       ? oursEncode<Codecs::TiffLZWCodec>()
-            : scheme == Deflate ? oursEncode<Codecs::TiffZipCodec>()
-                                : oursEncode<Codecs::TiffPackBitsCodec>();
+        a = scheme == Lzw       ? oursEncode<Codecs::TiffLZWCodec>(&checksum)
+            : scheme == Deflate ? oursEncode<Codecs::TiffZipCodec>(&checksum)
+                                : oursEncode<Codecs::TiffPackBitsCodec>(&checksum);
         state.SetIterationTime(a);
     }
+    state.counters["bytes_checksum"] = checksum;
     const double mb = double(W) * H * 3 / 1e6;
     state.counters["MB_s"] = mb / a;
     state.counters["libtiff_MB_s"] = mb / b;

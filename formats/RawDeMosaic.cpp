@@ -49,10 +49,9 @@ using QuadRows = RowRing<4, 1>;
 class BayerKernel {
 public:
     BayerKernel(PixelPlane& plane, const QByteArray& pattern)
-        : m_plane(plane), m_lookup(pattern), m_format(RgbSet, -3), m_w(plane.width()), m_h(plane.height()),
-          m_in(m_w, kRing), m_dh(m_w, kRing), m_dv(m_w, kRing), m_gh(m_w, kRing), m_gv(m_w, kRing),
-          m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing), m_scratchH(size_t(m_w) * 3),
-          m_scratchV(size_t(m_w) * 3)
+        : m_rows(plane), m_lookup(pattern), m_w(plane.width()), m_h(plane.height()), m_in(m_w, kRing),
+          m_dh(m_w, kRing), m_dv(m_w, kRing), m_gh(m_w, kRing), m_gv(m_w, kRing), m_rh(m_w, kRing),
+          m_rv(m_w, kRing), m_dir(m_w, kRing), m_scratchH(size_t(m_w) * 3), m_scratchV(size_t(m_w) * 3)
     {
     }
 
@@ -60,15 +59,12 @@ public:
 
     void read(int r)
     {
-        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_in.at(r, 0), 12u * uint32_t(m_w), m_format);
+        m_rows.read(r, m_in.at(r, 0));
         inputMargins(r);
     }
     void copyRow(int to, int from) { m_in.copyRow(to, from); }
     void rowPasses(int y) { RunBayerRowPasses(*this, y); }
-    void write(int y)
-    {
-        tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_in.at(y, 0), 12u * uint32_t(m_w), m_format);
-    }
+    void write(int y) { m_rows.write(y, m_in.at(y, 0)); }
 
 private:
     static constexpr int kRing = 16;
@@ -76,10 +72,8 @@ private:
     int color(int x, int r) const { return m_lookup.Color(uint32_t(x), uint32_t(r)); }
     // Whether the non-green pixels of row r are at odd columns.
     bool greenFirst(int r) const { return color(0, r) == 1; }
-    bool isGreen(int x, int r) const { return ((x & 1) == 0) == greenFirst(r); }
     // The colour of the non-green pixels of row r.
     int rowColour(int r) const { return greenFirst(r) ? color(1, r) : color(0, r); }
-    float S(int x, int r) { return m_in.at(r, x)[color(x, r)]; }
 
     void inputMargins(int r)
     {
@@ -99,19 +93,32 @@ private:
         *ring.at(r, w) = *ring.at(r, w - 2);
     }
 
+    // Row r of the input with the colour slot of its even and odd columns, looked up once a row
+    // instead of once a pixel.
+    struct Row {
+        float* p;
+        int slot[2];
+        float S(int x) const { return p[x * 3 + slot[x & 1]]; }
+        float green(int x) const { return p[x * 3 + 1]; }
+        float* at(int x) const { return p + x * 3; }
+    };
+    Row row(int r) { return Row{m_in.at(r, 0), {color(0, r), color(1, r)}}; }
+    // The first column of row r whose pixel is green, or is not.
+    int firstGreen(int r) const { return greenFirst(r) ? 0 : 1; }
+    int firstOther(int r) const { return greenFirst(r) ? 1 : 0; }
+
 public:
     void pass1(int r)
     {
-        for (int x = 0; x < m_w; ++x) {
-            float* dh = m_dh.at(r, x);
-            float* dv = m_dv.at(r, x);
-            dh[0] = dh[1] = dh[2] = 0.0f;
-            dv[0] = dv[1] = dv[2] = 0.0f;
-            if (isGreen(x, r))
-                continue;
-            const float s = S(x, r);
-            dh[1] = s - (S(x - 1, r) + S(x + 1, r)) * 0.5f;
-            dv[1] = s - (S(x, r - 1) + S(x, r + 1)) * 0.5f;
+        const Row here = row(r), up = row(r - 1), down = row(r + 1);
+        float* dh = m_dh.at(r, 0);
+        float* dv = m_dv.at(r, 0);
+        std::fill(dh, dh + size_t(m_w) * 3, 0.0f);
+        std::fill(dv, dv + size_t(m_w) * 3, 0.0f);
+        for (int x = firstOther(r); x < m_w; x += 2) {
+            const float s = here.S(x);
+            dh[x * 3 + 1] = s - (here.S(x - 1) + here.S(x + 1)) * 0.5f;
+            dv[x * 3 + 1] = s - (up.S(x) + down.S(x)) * 0.5f;
         }
         tripleMargins(m_dh, r, m_w);
         tripleMargins(m_dv, r, m_w);
@@ -121,15 +128,16 @@ public:
     {
         const int a = rowColour(r);
         const int b = 2 - a;
-        for (int x = 0; x < m_w; ++x) {
-            if (!isGreen(x, r))
-                continue;
-            float* dh = m_dh.at(r, x);
-            float* dv = m_dv.at(r, x);
-            dh[a] = (m_dh.at(r, x - 1)[1] + m_dh.at(r, x + 1)[1]) * -0.5f;
-            dv[a] = (m_dv.at(r, x - 1)[1] + m_dv.at(r, x + 1)[1]) * -0.5f;
-            dh[b] = (m_dh.at(r - 1, x)[1] + m_dh.at(r + 1, x)[1]) * -0.5f;
-            dv[b] = (m_dv.at(r - 1, x)[1] + m_dv.at(r + 1, x)[1]) * -0.5f;
+        float* dh = m_dh.at(r, 0);
+        float* dv = m_dv.at(r, 0);
+        const float *dhUp = m_dh.at(r - 1, 0), *dhDown = m_dh.at(r + 1, 0);
+        const float *dvUp = m_dv.at(r - 1, 0), *dvDown = m_dv.at(r + 1, 0);
+        for (int x = firstGreen(r); x < m_w; x += 2) {
+            const int i = x * 3;
+            dh[i + a] = (dh[i - 3 + 1] + dh[i + 3 + 1]) * -0.5f;
+            dv[i + a] = (dv[i - 3 + 1] + dv[i + 3 + 1]) * -0.5f;
+            dh[i + b] = (dhUp[i + 1] + dhDown[i + 1]) * -0.5f;
+            dv[i + b] = (dvUp[i + 1] + dvDown[i + 1]) * -0.5f;
         }
         tripleMargins(m_dh, r, m_w);
         tripleMargins(m_dv, r, m_w);
@@ -139,19 +147,19 @@ public:
     {
         const int c = rowColour(r);
         const int o = 2 - c;
-        for (int x = 0; x < m_w; ++x) {
-            if (isGreen(x, r))
-                continue;
-            float* dh = m_dh.at(r, x);
-            float* dv = m_dv.at(r, x);
-            dh[c] = 0.0f;
-            dv[c] = 0.0f;
-            const float* h1 = m_dh.at(r, x + 1);
-            const float* h0 = m_dh.at(r, x - 1);
-            const float* v1 = m_dv.at(r + 1, x);
-            const float* v0 = m_dv.at(r - 1, x);
-            dh[o] = ((h1[o] - h1[c]) + (h0[o] - h0[c])) * 0.5f;
-            dv[o] = ((v1[o] - v1[c]) + (v0[o] - v0[c])) * 0.5f;
+        float* dh = m_dh.at(r, 0);
+        float* dv = m_dv.at(r, 0);
+        const float *dvUp = m_dv.at(r - 1, 0), *dvDown = m_dv.at(r + 1, 0);
+        for (int x = firstOther(r); x < m_w; x += 2) {
+            const int i = x * 3;
+            dh[i + c] = 0.0f;
+            dv[i + c] = 0.0f;
+            const float* h1 = dh + i + 3;
+            const float* h0 = dh + i - 3;
+            const float* v1 = dvDown + i;
+            const float* v0 = dvUp + i;
+            dh[i + o] = ((h1[o] - h1[c]) + (h0[o] - h0[c])) * 0.5f;
+            dv[i + o] = ((v1[o] - v1[c]) + (v0[o] - v0[c])) * 0.5f;
         }
         tripleMargins(m_dh, r, m_w);
         tripleMargins(m_dv, r, m_w);
@@ -190,58 +198,52 @@ public:
         for (int x = 0; x < m_w; ++x)
             dir[x] = m_scratchV[size_t(x)] > m_scratchH[size_t(x)] ? 1.0f : 0.0f;
     }
-    bool horizontal(int x, int r) { return *m_dir.at(r, x) != 0.0f; }
 
     void pass6(int r)
     {
-        for (int x = 0; x < m_w; ++x) {
-            if (isGreen(x, r))
-                continue;
-            const float s = S(x, r);
+        const Row here = row(r), up = row(r - 1), down = row(r + 1), up2 = row(r - 2), down2 = row(r + 2);
+        const float* dir = m_dir.at(r, 0);
+        for (int x = firstOther(r); x < m_w; x += 2) {
+            const float s = here.S(x);
             float g1, g2, c1, c2;
-            if (horizontal(x, r)) {
-                g1 = S(x - 1, r);
-                g2 = S(x + 1, r);
-                c1 = S(x - 2, r);
-                c2 = S(x + 2, r);
+            if (dir[x] != 0.0f) {
+                g1 = here.S(x - 1);
+                g2 = here.S(x + 1);
+                c1 = here.S(x - 2);
+                c2 = here.S(x + 2);
             } else {
-                g1 = S(x, r - 1);
-                g2 = S(x, r + 1);
-                c1 = S(x, r - 2);
-                c2 = S(x, r + 2);
+                g1 = up.S(x);
+                g2 = down.S(x);
+                c1 = up2.S(x);
+                c2 = down2.S(x);
             }
             const float e1 = g1 - (s + c1) * 0.5f;
             const float e2 = g2 - (s + c2) * 0.5f;
             const float w1 = 1.0f / ((std::fabs(g1 - g2) + std::fabs(c1 - s)) * 255.0f * 0.5f + 1.0f);
             const float w2 = 1.0f / ((std::fabs(g1 - g2) + std::fabs(c2 - s)) * 255.0f * 0.5f + 1.0f);
-            m_in.at(r, x)[1] = std::max(0.0f, s + (e1 * w1 + e2 * w2) / (w1 + w2));
+            here.at(x)[1] = std::max(0.0f, s + (e1 * w1 + e2 * w2) / (w1 + w2));
         }
         inputMargins(r);
     }
-
-    float green(int x, int r) { return m_in.at(r, x)[1]; }
-
-public:
 
     void pass7(int r)
     {
         const int c = rowColour(r);
         const int o = 2 - c;
-        for (int x = 0; x < m_w; ++x) {
-            if (isGreen(x, r))
-                continue;
-            const float s = S(x, r);
-            const float ul = S(x - 1, r - 1), ur = S(x + 1, r - 1), dl = S(x - 1, r + 1), dr = S(x + 1, r + 1);
-            const float dUL = ul - green(x - 1, r - 1), dUR = ur - green(x + 1, r - 1);
-            const float dDL = dl - green(x - 1, r + 1), dDR = dr - green(x + 1, r + 1);
+        const Row here = row(r), up = row(r - 1), down = row(r + 1), up2 = row(r - 2), down2 = row(r + 2);
+        for (int x = firstOther(r); x < m_w; x += 2) {
+            const float s = here.S(x);
+            const float ul = up.S(x - 1), ur = up.S(x + 1), dl = down.S(x - 1), dr = down.S(x + 1);
+            const float dUL = ul - up.green(x - 1), dUR = ur - up.green(x + 1);
+            const float dDL = dl - down.green(x - 1), dDR = dr - down.green(x + 1);
             const float across1 = std::fabs(dl - ur);
             const float across2 = std::fabs(ul - dr);
-            const float wDL = 1.0f / ((across1 + std::fabs(S(x - 2, r + 2) - s)) * kWeight + 1.0f);
-            const float wUR = 1.0f / ((across1 + std::fabs(S(x + 2, r - 2) - s)) * kWeight + 1.0f);
-            const float wUL = 1.0f / ((across2 + std::fabs(S(x - 2, r - 2) - s)) * kWeight + 1.0f);
-            const float wDR = 1.0f / ((across2 + std::fabs(S(x + 2, r + 2) - s)) * kWeight + 1.0f);
-            m_in.at(r, x)[o] = std::max(
-                0.0f, green(x, r) + (dDL * wDL + dUR * wUR + dUL * wUL + dDR * wDR) / (wDL + wUR + wUL + wDR));
+            const float wDL = 1.0f / ((across1 + std::fabs(down2.S(x - 2) - s)) * kWeight + 1.0f);
+            const float wUR = 1.0f / ((across1 + std::fabs(up2.S(x + 2) - s)) * kWeight + 1.0f);
+            const float wUL = 1.0f / ((across2 + std::fabs(up2.S(x - 2) - s)) * kWeight + 1.0f);
+            const float wDR = 1.0f / ((across2 + std::fabs(down2.S(x + 2) - s)) * kWeight + 1.0f);
+            here.at(x)[o] = std::max(0.0f, here.green(x) + (dDL * wDL + dUR * wUR + dUL * wUL + dDR * wDR) /
+                                                               (wDL + wUR + wUL + wDR));
         }
         inputMargins(r);
     }
@@ -249,36 +251,35 @@ public:
     void pass8(int y)
     {
         const int rowA = rowColour(y);
-        for (int x = 0; x < m_w; ++x) {
-            if (!isGreen(x, y))
-                continue;
-            const float s = S(x, y);
-            int n1x = x, n1y = y, n2x = x, n2y = y, f1x = x, f1y = y, f2x = x, f2y = y;
-            int a, b;
-            if (horizontal(x, y)) {
-                n1x = x - 1, n2x = x + 1, f1x = x - 2, f2x = x + 2;
-                a = rowA;
-            } else {
-                n1y = y - 1, n2y = y + 1, f1y = y - 2, f2y = y + 2;
-                a = 2 - rowA;
-            }
-            b = 2 - a;
-            const float sn1 = S(n1x, n1y), sn2 = S(n2x, n2y);
-            const float w1 = 1.0f / ((std::fabs(sn1 - sn2) + std::fabs(S(f1x, f1y) - s)) * kWeight + 1.0f);
-            const float w2 = 1.0f / ((std::fabs(sn1 - sn2) + std::fabs(S(f2x, f2y) - s)) * kWeight + 1.0f);
-            const float gn1 = green(n1x, n1y), gn2 = green(n2x, n2y);
-            float* out = m_in.at(y, x);
+        const Row here = row(y), up = row(y - 1), down = row(y + 1), up2 = row(y - 2), down2 = row(y + 2);
+        const float* dir = m_dir.at(y, 0);
+        for (int x = firstGreen(y); x < m_w; x += 2) {
+            const float s = here.S(x);
+            // The two neighbours and the two pixels beyond them along the direction.
+            const bool along = dir[x] != 0.0f;
+            const Row& n1 = along ? here : up;
+            const Row& n2 = along ? here : down;
+            const Row& f1 = along ? here : up2;
+            const Row& f2 = along ? here : down2;
+            const int n1x = along ? x - 1 : x, n2x = along ? x + 1 : x;
+            const int f1x = along ? x - 2 : x, f2x = along ? x + 2 : x;
+            const int a = along ? rowA : 2 - rowA;
+            const int b = 2 - a;
+            const float sn1 = n1.S(n1x), sn2 = n2.S(n2x);
+            const float w1 = 1.0f / ((std::fabs(sn1 - sn2) + std::fabs(f1.S(f1x) - s)) * kWeight + 1.0f);
+            const float w2 = 1.0f / ((std::fabs(sn1 - sn2) + std::fabs(f2.S(f2x) - s)) * kWeight + 1.0f);
+            const float gn1 = n1.green(n1x), gn2 = n2.green(n2x);
+            float* out = here.at(x);
             out[a] = std::max(0.0f, s + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2));
-            out[b] = std::max(0.0f, s + ((m_in.at(n1y, n1x)[b] - gn1) * w1 + (m_in.at(n2y, n2x)[b] - gn2) * w2) /
-                                            (w1 + w2));
+            out[b] =
+                std::max(0.0f, s + ((n1.at(n1x)[b] - gn1) * w1 + (n2.at(n2x)[b] - gn2) * w2) / (w1 + w2));
         }
         inputMargins(y);
     }
 
 private:
-    PixelPlane& m_plane;
+    RgbFloatRows m_rows;
     CfaPattern2x8 m_lookup;
-    PixelFormat m_format;
     int m_w;
     int m_h;
     TripleRing m_in;

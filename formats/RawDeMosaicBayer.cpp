@@ -1,6 +1,7 @@
 #include "formats/RawDeMosaicBayer.h"
 
 #include "formats/RawCfaPattern.h"
+#include "formats/RawDeMosaicRows.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -113,31 +114,6 @@ private:
     std::vector<float> m_data;
 };
 
-// Four RGB triples into a register of each colour, and back.
-void splitTriples(const float* p, __m128 rgb[3])
-{
-    const __m128 a0 = _mm_loadu_ps(p), a1 = _mm_loadu_ps(p + 4), a2 = _mm_loadu_ps(p + 8);
-    const __m128 red23 = _mm_shuffle_ps(a1, a2, _MM_SHUFFLE(1, 1, 2, 2));
-    rgb[0] = _mm_shuffle_ps(a0, red23, _MM_SHUFFLE(2, 0, 3, 0));
-    const __m128 green01 = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(0, 0, 1, 1));
-    const __m128 green23 = _mm_shuffle_ps(a1, a2, _MM_SHUFFLE(2, 2, 3, 3));
-    rgb[1] = _mm_shuffle_ps(green01, green23, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 blue01 = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(1, 1, 2, 2));
-    rgb[2] = _mm_shuffle_ps(blue01, a2, _MM_SHUFFLE(3, 0, 2, 0));
-}
-
-void joinTriples(__m128 r, __m128 g, __m128 b, float* p)
-{
-    const __m128 b0r1 = _mm_shuffle_ps(b, r, _MM_SHUFFLE(1, 1, 0, 0));
-    _mm_storeu_ps(p, _mm_shuffle_ps(_mm_unpacklo_ps(r, g), b0r1, _MM_SHUFFLE(2, 0, 1, 0)));
-    const __m128 g1b1 = _mm_shuffle_ps(g, b, _MM_SHUFFLE(1, 1, 1, 1));
-    const __m128 r2g2 = _mm_shuffle_ps(r, g, _MM_SHUFFLE(2, 2, 2, 2));
-    _mm_storeu_ps(p + 4, _mm_shuffle_ps(g1b1, r2g2, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128 b2r3 = _mm_shuffle_ps(b, r, _MM_SHUFFLE(3, 3, 2, 2));
-    const __m128 g3b3 = _mm_shuffle_ps(g, b, _MM_SHUFFLE(3, 3, 3, 3));
-    _mm_storeu_ps(p + 8, _mm_shuffle_ps(b2r3, g3b3, _MM_SHUFFLE(2, 0, 2, 0)));
-}
-
 // Pixel -1 a copy of pixel 1 and pixel w of pixel w - 2.
 void edges(float* row, int w)
 {
@@ -169,13 +145,12 @@ constexpr float kWeight = 255.0f * 0.5f;
 class BayerPlanes {
 public:
     BayerPlanes(PixelPlane& plane, const int parity[8], const int colour[8], bool vector)
-        : m_plane(plane), m_format(RgbSet, -3), m_w(plane.width()), m_vector(vector),
+        : m_rows(plane), m_w(plane.width()), m_vector(vector),
           m_s(m_w, kInput), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}}, m_dh{{m_w, kDifferences},
                                                                                    {m_w, kDifferences},
                                                                                    {m_w, kDifferences}},
           m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing),
-          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(size_t(kRing) * size_t(m_w + 4), 0u),
-          m_pixels(size_t(m_w) * 3)
+          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(size_t(kRing) * size_t(m_w + 4), 0u)
     {
         std::copy(parity, parity + 8, m_parity);
         std::copy(colour, colour + 8, m_colour);
@@ -183,30 +158,20 @@ public:
 
     void read(int r)
     {
-        tGetData<PixelPlane>(m_plane, IRect(0, r, m_w, r + 1), m_pixels.data(), 12u * uint32_t(m_w),
-                             m_format);
-        float* c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
+        float* const c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
+        m_rows.read(r, c);
         float* s = m_s(r);
-        const float* p = m_pixels.data();
         const int own = colourOf(r);
         const int parity = parityOf(r);
         int x = 0;
         if (m_vector) {
             const __m128 sites = Four::parityAt(0, parity);
-            for (; x + 4 <= m_w; x += 4, p += 12) {
-                __m128 rgb[3];
-                splitTriples(p, rgb);
-                for (int k = 0; k < 3; ++k)
-                    _mm_storeu_ps(c[k] + x, rgb[k]);
-                _mm_storeu_ps(s + x, _mm_or_ps(_mm_and_ps(sites, rgb[own]), _mm_andnot_ps(sites, rgb[1])));
-            }
+            for (; x + 4 <= m_w; x += 4)
+                _mm_storeu_ps(s + x, _mm_or_ps(_mm_and_ps(sites, _mm_loadu_ps(c[own] + x)),
+                                               _mm_andnot_ps(sites, _mm_loadu_ps(c[1] + x))));
         }
-        for (; x < m_w; ++x, p += 3) {
-            c[0][x] = p[0];
-            c[1][x] = p[1];
-            c[2][x] = p[2];
-            s[x] = p[(x & 1) == parity ? own : 1];
-        }
+        for (; x < m_w; ++x)
+            s[x] = c[(x & 1) == parity ? own : 1][x];
         for (float* row : {s, c[0], c[1], c[2]})
             margins(row);
     }
@@ -218,19 +183,8 @@ public:
     }
     void write(int y)
     {
-        const float* c[3] = {m_c[0](y), m_c[1](y), m_c[2](y)};
-        float* p = m_pixels.data();
-        int x = 0;
-        if (m_vector)
-            for (; x + 4 <= m_w; x += 4, p += 12)
-                joinTriples(_mm_loadu_ps(c[0] + x), _mm_loadu_ps(c[1] + x), _mm_loadu_ps(c[2] + x), p);
-        for (; x < m_w; ++x, p += 3) {
-            p[0] = c[0][x];
-            p[1] = c[1][x];
-            p[2] = c[2][x];
-        }
-        tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), m_pixels.data(), 12u * uint32_t(m_w),
-                             m_format);
+        const float* const c[3] = {m_c[0](y), m_c[1](y), m_c[2](y)};
+        m_rows.write(y, c);
     }
 
     // Whole rows, as start-up and the first output row run them, each followed by its row's
@@ -596,8 +550,7 @@ private:
         }
     }
 
-    PixelPlane& m_plane;
-    PixelFormat m_format;
+    RgbFloatRows m_rows;
     int m_w;
     bool m_vector;
     int m_parity[8];
@@ -611,10 +564,102 @@ private:
     Rows m_rh;
     Rows m_rv;
     std::vector<uint32_t> m_dir;
-    std::vector<float> m_pixels;
 };
 
 } // namespace
+
+namespace {
+
+int typeOfColours(const PixelPlane& plane)
+{
+    const PixelFormat format = plane.pixelFormat(RgbSet);
+    return format.count() == 3 ? format.commonType() : 0;
+}
+
+} // namespace
+
+RgbFloatRows::RgbFloatRows(PixelPlane& plane)
+    : m_plane(plane), m_w(plane.width()), m_kind(typeOfColours(plane) == -2   ? Kind::Words
+                                                 : typeOfColours(plane) == -3 ? Kind::Floats
+                                                                              : Kind::Other),
+      m_samples(m_kind == Kind::Words ? size_t(m_w) : 0), m_values(size_t(m_w) * 3)
+{
+}
+
+PixelFormat RgbFloatRows::channelFormat(int k) const
+{
+    // Red, green and blue are channels 2, 3 and 4.
+    return PixelFormat(ChannelSet(1u << (2 + k)), m_kind == Kind::Words ? -2 : -3);
+}
+
+void RgbFloatRows::read(int y, float* const channels[3])
+{
+    const IRect row(0, y, m_w, y + 1);
+    for (int k = 0; k < 3; ++k) {
+        if (m_kind == Kind::Words) {
+            tGetData<PixelPlane>(m_plane, row, m_samples.data(), 2u * uint32_t(m_w), channelFormat(k));
+            U16ToFloatRow(m_samples.data(), channels[k], m_w);
+        } else if (m_kind == Kind::Floats) {
+            tGetData<PixelPlane>(m_plane, row, channels[k], 4u * uint32_t(m_w), channelFormat(k));
+        }
+    }
+    if (m_kind != Kind::Other)
+        return;
+    const float* p = m_values.data();
+    read(y, m_values.data());
+    for (int x = 0; x < m_w; ++x)
+        for (int k = 0; k < 3; ++k)
+            channels[k][x] = p[x * 3 + k];
+}
+
+void RgbFloatRows::write(int y, const float* const channels[3])
+{
+    const IRect row(0, y, m_w, y + 1);
+    if (m_kind == Kind::Other) {
+        float* p = m_values.data();
+        for (int x = 0; x < m_w; ++x)
+            for (int k = 0; k < 3; ++k)
+                p[x * 3 + k] = channels[k][x];
+        write(y, p);
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (m_kind == Kind::Words) {
+            FloatToU16Row(channels[k], m_samples.data(), m_w);
+            tSetData<PixelPlane>(m_plane, row, m_samples.data(), 2u * uint32_t(m_w), channelFormat(k));
+        } else {
+            tSetData<PixelPlane>(m_plane, row, channels[k], 4u * uint32_t(m_w), channelFormat(k));
+        }
+    }
+}
+
+void RgbFloatRows::read(int y, float* triples)
+{
+    if (m_kind == Kind::Other) {
+        tGetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), triples, 12u * uint32_t(m_w),
+                             PixelFormat(RgbSet, -3));
+        return;
+    }
+    float* const channels[3] = {m_values.data(), m_values.data() + m_w, m_values.data() + 2 * m_w};
+    read(y, channels);
+    for (int x = 0; x < m_w; ++x)
+        for (int k = 0; k < 3; ++k)
+            triples[x * 3 + k] = channels[k][x];
+}
+
+void RgbFloatRows::write(int y, const float* triples)
+{
+    if (m_kind == Kind::Other) {
+        tSetData<PixelPlane>(m_plane, IRect(0, y, m_w, y + 1), triples, 12u * uint32_t(m_w),
+                             PixelFormat(RgbSet, -3));
+        return;
+    }
+    float* const channels[3] = {m_values.data(), m_values.data() + m_w, m_values.data() + 2 * m_w};
+    for (int x = 0; x < m_w; ++x)
+        for (int k = 0; k < 3; ++k)
+            channels[k][x] = triples[x * 3 + k];
+    write(y, channels);
+}
 
 bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool vector)
 {

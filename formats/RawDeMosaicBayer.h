@@ -6,8 +6,12 @@
 // same floats.
 
 #include "formats/FileFormatHelpers.h"
+#include "pixels/PixelFormat.h"
 
 #include <QByteArray>
+
+#include <cstdint>
+#include <vector>
 
 namespace Zenfa::DataStorage {
 
@@ -15,6 +19,32 @@ class PixelPlane;
 class ProgressData;
 
 enum class BayerLoops { Vector, OnePixel, Lookup };
+
+// Whole rows of the plane's red, green and blue as floats, with the values tGetData and tSetData
+// give in float triples. When the three channels are 16-bit the rows move as 16-bit samples of one
+// channel at a time, which the plane copies without converting them, and the conversion (the
+// plane's own rules) is done here on whole rows; float channels move one at a time as they are;
+// other planes move as float triples through the plane.
+class RgbFloatRows {
+public:
+    explicit RgbFloatRows(PixelPlane& plane);
+    // Rows of w float triples.
+    void read(int y, float* triples);
+    void write(int y, const float* triples);
+    // Rows of each channel apart: w floats each for red, green and blue.
+    void read(int y, float* const channels[3]);
+    void write(int y, const float* const channels[3]);
+
+private:
+    enum class Kind { Words, Floats, Other };
+    PixelFormat channelFormat(int k) const;
+
+    PixelPlane& m_plane;
+    int m_w;
+    Kind m_kind;
+    std::vector<uint16_t> m_samples;
+    std::vector<float> m_values;
+};
 
 // DeMosaicBayer in the given form (Vector and OnePixel fall back to Lookup where they do not
 // apply). The plane has at least 8 rows and a usable pattern.

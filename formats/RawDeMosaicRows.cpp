@@ -1,5 +1,7 @@
 #include "formats/RawDeMosaicRows.h"
 
+#include "pixels/DataConvert.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -8,6 +10,42 @@
 #include <cstring>
 
 namespace Zenfa::DataStorage {
+
+void U16ToFloatRow(const uint16_t* in, float* out, int n)
+{
+    const __m128 scale = _mm_set1_ps(1.0f / 65535.0f);
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)), scale));
+        _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)), scale));
+    }
+    for (; i < n; ++i)
+        out[i] = ScalarConvert::u16ToFloat(in[i]);
+}
+
+namespace {
+
+// Four floats as x x 65535 + 0.5 truncated (0x80000000 out of range, as the scalar rule's
+// cvttss), each low 16 bits sign-extended so that the signed pack keeps them exactly.
+inline __m128i lowWords(__m128 x)
+{
+    const __m128i t = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(65535.0f)), _mm_set1_ps(0.5f)));
+    return _mm_srai_epi32(_mm_slli_epi32(t, 16), 16);
+}
+
+} // namespace
+
+void FloatToU16Row(const float* in, uint16_t* out, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packs_epi32(lowWords(_mm_loadu_ps(in + i)), lowWords(_mm_loadu_ps(in + i + 4))));
+    for (; i < n; ++i)
+        out[i] = ScalarConvert::scalarFloatTo16(in[i]);
+}
 
 void SumOfThreeRow(const float* a, const float* b, const float* c, float* out, int n, bool vector)
 {

@@ -2,7 +2,16 @@
 // Float row loops of the demosaic kernels, four floats at a time with SSE2 or one at a time; both
 // forms give the same floats. The rows must not overlap the output.
 
+#include <cstdint>
+
 namespace Zenfa::DataStorage {
+
+// The plane's own 16-bit to float and float to 16-bit rules (ScalarConvert's u16ToFloat and
+// scalarFloatTo16, the latter keeping the low 16 bits of its truncation outside 0..1), eight
+// elements at a time with SSE2, so that a kernel can move its rows as 16-bit samples: the plane
+// then copies them without converting each element through its strided loop. n elements.
+void U16ToFloatRow(const uint16_t* in, float* out, int n);
+void FloatToU16Row(const float* in, uint16_t* out, int n);
 
 // out[i] = (a[i] + b[i]) + c[i], i < n.
 void SumOfThreeRow(const float* a, const float* b, const float* c, float* out, int n, bool vector = true);

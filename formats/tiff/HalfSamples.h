@@ -12,11 +12,31 @@
 #include "formats/tiff/FloatSamples.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Zenfa::Document::FileFormat {
 
-// The exact value of a half-precision bit pattern, exponent 31 included (see above).
-float HalfToFloat(uint16_t bits);
+// The exact value of a half-precision bit pattern, exponent 31 included (see above). Both forms
+// are computed and one is chosen, so that a loop over a row vectorizes.
+inline float HalfToFloat(uint16_t bits)
+{
+    const uint32_t exponent = (bits >> 10) & 0x1Fu;
+    const uint32_t fraction = bits & 0x3FFu;
+    // Zero and the subnormals: fraction x 2^-24, exact.
+    const float small = float(fraction) * 0x1p-24f;
+    // The same number as a single: exponent rebased by 127 - 15, fraction widened by 13 bits.
+    // Exponent 31 lands on a finite single as well.
+    const uint32_t single = (exponent + 112) << 23 | fraction << 13;
+    float normal;
+    std::memcpy(&normal, &single, 4);
+    uint32_t magnitude;
+    const float chosen = exponent == 0 ? small : normal;
+    std::memcpy(&magnitude, &chosen, 4);
+    const uint32_t out = magnitude | uint32_t(bits & 0x8000u) << 16;
+    float value;
+    std::memcpy(&value, &out, 4);
+    return value;
+}
 
 struct HalfSamples : FloatSampleMember<float> {
     static constexpr uint32_t Bits = 16;

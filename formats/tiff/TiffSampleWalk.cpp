@@ -13,6 +13,8 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -73,17 +75,29 @@ template <int D> struct RowUnpacker<SampleDepth<D>> {
         }
     };
 
+    // Every 12-bit value widened, so that a sample costs a load instead of a division.
+    struct Wide12 {
+        E entries[4096];
+        Wide12()
+        {
+            for (uint32_t v = 0; v < 4096; ++v)
+                entries[v] = M::Widen(v);
+        }
+    };
+
     // `samples` samples of `row` into dst[0 .. samples).
     static void unpack(const uint8_t* row, E* dst, uint32_t samples)
     {
         if constexpr (D == 12) {
+            static const Wide12 wide;
+            const E* w = wide.entries;
             uint32_t i = 0;
             for (; i + 2 <= samples; i += 2, row += 3) {
-                dst[i] = M::Widen(uint32_t(row[0]) << 4 | uint32_t(row[1]) >> 4);
-                dst[i + 1] = M::Widen((uint32_t(row[1]) & 15) << 8 | row[2]);
+                dst[i] = w[uint32_t(row[0]) << 4 | uint32_t(row[1]) >> 4];
+                dst[i + 1] = w[(uint32_t(row[1]) & 15) << 8 | row[2]];
             }
             if (i < samples)
-                dst[i] = M::Widen(uint32_t(row[0]) << 4 | uint32_t(row[1]) >> 4);
+                dst[i] = w[uint32_t(row[0]) << 4 | uint32_t(row[1]) >> 4];
         } else {
             static const Table table;
             const uint32_t whole = samples / PerByte;
@@ -92,6 +106,63 @@ template <int D> struct RowUnpacker<SampleDepth<D>> {
             if (const uint32_t rest = samples % PerByte)
                 std::memcpy(dst + size_t(whole) * PerByte, table.entries[row[whole]], rest * sizeof(E));
         }
+    }
+};
+
+// Rows of half or single floats limited to 0..1 four samples at a time with SSE2, each lane as
+// HalfToFloat and LimitToUnit compute it (NaN passes, -0 becomes +0).
+template <class M> struct RowWidener {
+    static constexpr bool Has = false;
+};
+
+inline __m128 limitToUnit(__m128 v)
+{
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 above = _mm_cmpgt_ps(v, one);
+    const __m128 kept = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, _mm_add_ps(v, zero)));
+    return _mm_andnot_ps(_mm_cmplt_ps(v, zero), kept);
+}
+
+// Four half patterns, zero-extended to 32 bits, as floats.
+inline __m128 halvesToFloats(__m128i h)
+{
+    const __m128i exponent = _mm_and_si128(_mm_srli_epi32(h, 10), _mm_set1_epi32(0x1F));
+    const __m128i fraction = _mm_and_si128(h, _mm_set1_epi32(0x3FF));
+    const __m128 small = _mm_mul_ps(_mm_cvtepi32_ps(fraction), _mm_set1_ps(0x1p-24f));
+    const __m128i normal = _mm_or_si128(_mm_slli_epi32(_mm_add_epi32(exponent, _mm_set1_epi32(112)), 23),
+                                        _mm_slli_epi32(fraction, 13));
+    const __m128i zero = _mm_cmpeq_epi32(exponent, _mm_setzero_si128());
+    const __m128i magnitude =
+        _mm_or_si128(_mm_and_si128(zero, _mm_castps_si128(small)), _mm_andnot_si128(zero, normal));
+    const __m128i sign = _mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(0x8000)), 16);
+    return _mm_castsi128_ps(_mm_or_si128(magnitude, sign));
+}
+
+template <> struct RowWidener<HalfSamples> {
+    static constexpr bool Has = true;
+    static void widen(const uint16_t* row, float* dst, uint32_t samples)
+    {
+        uint32_t i = 0;
+        for (; i + 8 <= samples; i += 8) {
+            const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_ps(dst + i, limitToUnit(halvesToFloats(_mm_unpacklo_epi16(h, zero))));
+            _mm_storeu_ps(dst + i + 4, limitToUnit(halvesToFloats(_mm_unpackhi_epi16(h, zero))));
+        }
+        for (; i < samples; ++i)
+            dst[i] = HalfSamples::Widen(HalfSamples::Fetch(row, i));
+    }
+};
+
+template <> struct RowWidener<Float32> {
+    static constexpr bool Has = true;
+    static void widen(const float* row, float* dst, uint32_t samples)
+    {
+        uint32_t i = 0;
+        for (; i + 4 <= samples; i += 4)
+            _mm_storeu_ps(dst + i, limitToUnit(_mm_loadu_ps(row + i)));
+        for (; i < samples; ++i)
+            dst[i] = Float32::Widen(row[i]);
     }
 };
 
@@ -242,9 +313,20 @@ private:
                     return;
                 }
             }
-            if constexpr (RowUnpacker<M>::Has) {
-                if (!m_predictor && m_layout.division == 1 && m_read == n && m_layout.rowSamples == n) {
+            if (!m_predictor && m_layout.division == 1 && m_read == n && m_layout.rowSamples == n) {
+                if constexpr (RowUnpacker<M>::Has) {
                     RowUnpacker<M>::unpack(row, dst, count * n);
+                    return;
+                }
+                // Every sample of the row in order, widened alike (CIELab a* and b* aside).
+                if (!(M::LabOnSamples && m_lab)) {
+                    const uint32_t total = count * n;
+                    if constexpr (RowWidener<M>::Has) {
+                        RowWidener<M>::widen(row, dst, total);
+                        return;
+                    }
+                    for (uint32_t i = 0; i < total; ++i)
+                        dst[i] = M::Widen(M::Fetch(row, i));
                     return;
                 }
             }

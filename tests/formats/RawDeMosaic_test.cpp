@@ -8,6 +8,7 @@
 #include "formats/RawDeMosaicBayer.h"
 #include "formats/RawDeMosaicRows.h"
 #include "frame/ProgressData.h"
+#include "pixels/DataConvert.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -389,6 +390,95 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
             EXPECT_EQ(std::memcmp(out[1].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[2].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
         }
+}
+
+// A 16-bit plane's rows move as the plane's own float moves do: read as its 16-bit to float rule,
+// written back as its float to 16-bit rule, out-of-range values, NaN and ties included, at widths
+// around the vector loops.
+TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
+{
+    const float special[] = {0.0f,
+                             1.0f,
+                             -0.0f,
+                             -0.5f,
+                             1.5f,
+                             2.0f,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             1e10f,
+                             -1e10f,
+                             0.5f / 65535.0f,
+                             1.5f / 65535.0f,
+                             0.99999f,
+                             1.00001f};
+    const PixelFormat words(RgbSet, -2), floats(RgbSet, -3);
+    std::mt19937 random(41);
+    for (int w : {1, 2, 3, 5, 8, 11, 37}) {
+        SCOPED_TRACE(w);
+        std::vector<uint16_t> samples(size_t(w) * 3);
+        for (uint16_t& v : samples)
+            v = uint16_t(random());
+        samples[0] = 65535;
+        PixelPlane plane(RgbSet, -2, ISize(w, 2), nullptr);
+        tSetData<PixelPlane>(plane, IRect(0, 0, w, 1), samples.data(), 0, words);
+        std::vector<float> expected(samples.size()), got(samples.size());
+        tGetData<PixelPlane>(plane, IRect(0, 0, w, 1), expected.data(), 0, floats);
+        RgbFloatRows rows(plane);
+        rows.read(0, got.data());
+        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * 4), 0);
+        std::vector<float> apart(samples.size());
+        float* const channels[3] = {apart.data(), apart.data() + w, apart.data() + 2 * w};
+        rows.read(0, channels);
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(std::memcmp(&channels[k][x], &expected[size_t(x) * 3 + size_t(k)], 4), 0);
+
+        std::vector<float> out(samples.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = i % 2 ? special[(i / 2) % std::size(special)] : float(random() % 65536) / 65535.0f;
+        PixelPlane theirs(RgbSet, -2, ISize(w, 2), nullptr);
+        tSetData<PixelPlane>(theirs, IRect(0, 1, w, 2), out.data(), 0, floats);
+        rows.write(1, out.data());
+        std::vector<uint16_t> a(samples.size()), b(samples.size());
+        tGetData<PixelPlane>(plane, IRect(0, 1, w, 2), a.data(), 0, words);
+        tGetData<PixelPlane>(theirs, IRect(0, 1, w, 2), b.data(), 0, words);
+        EXPECT_EQ(a, b);
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k)
+                channels[k][x] = out[size_t(x) * 3 + size_t(k)];
+        rows.write(0, channels);
+        tGetData<PixelPlane>(plane, IRect(0, 0, w, 1), a.data(), 0, words);
+        EXPECT_EQ(a, b);
+    }
+}
+
+// Both forms on a 16-bit plane give what they give on a float plane of the same values,
+// converted to 16 bits by the plane's rule.
+TEST(RawDeMosaicBayer, SixteenBitPlanesGiveTheFloatPlanesSamples)
+{
+    const int w = 37, h = 12;
+    std::mt19937 random(43);
+    std::vector<uint16_t> samples(size_t(w) * h * 3);
+    for (uint16_t& v : samples)
+        v = random() % 5 == 0 ? uint16_t(random() % 2 ? 65535 : 0) : uint16_t(random());
+    std::vector<float> values(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        values[i] = ScalarConvert::u16ToFloat(samples[i]);
+    const PixelFormat words(RgbSet, -2), floats(RgbSet, -3);
+    for (BayerLoops loops : {BayerLoops::Vector, BayerLoops::Lookup}) {
+        PixelPlane wordPlane(RgbSet, -2, ISize(w, h), nullptr), floatPlane(RgbSet, -3, ISize(w, h), nullptr);
+        tSetData<PixelPlane>(wordPlane, IRect(0, 0, w, h), samples.data(), 0, words);
+        tSetData<PixelPlane>(floatPlane, IRect(0, 0, w, h), values.data(), 0, floats);
+        DeMosaicBayerWith(wordPlane, bayerPattern(1), nullptr, loops);
+        DeMosaicBayerWith(floatPlane, bayerPattern(1), nullptr, loops);
+        std::vector<uint16_t> got(samples.size()), expected(samples.size());
+        std::vector<float> result(samples.size());
+        tGetData<PixelPlane>(wordPlane, IRect(0, 0, w, h), got.data(), 0, words);
+        tGetData<PixelPlane>(floatPlane, IRect(0, 0, w, h), result.data(), 0, floats);
+        for (size_t i = 0; i < result.size(); ++i)
+            expected[i] = ScalarConvert::scalarFloatTo16(result[i]);
+        EXPECT_NE(got, samples);
+        EXPECT_EQ(got, expected);
+    }
 }
 
 // The four-float loops give the one-pixel loops' floats bit for bit, special values included, at

@@ -229,6 +229,36 @@ TEST(TiffLZW, RequestsEndingInsideStrings)
     EXPECT_EQ(decode(block, data.size(), {64}), data);
 }
 
+TEST(TiffLZW, EveryRequestSizeGivesTheSameBytes)
+{
+    // Long runs, short periods and noise, over several Clears and read-ahead chunks: strings
+    // copied from a request's own output, strings older than the request and strings cut by it.
+    std::mt19937 random(21);
+    QByteArray data;
+    for (int part = 0; part < 24; ++part) {
+        const int kind = part % 3;
+        for (int i = 0; i < 2500; ++i)
+            data += kind == 0   ? char(part)
+                    : kind == 1 ? char("abcdefghi"[i % (1 + part % 9)])
+                                : char(random());
+    }
+    // The old variant's block, without Clear, holds a run and noise past one read-ahead chunk.
+    const QByteArray mixed = data.left(2500) + data.mid(5000, 2500) + data.mid(12500, 1100);
+    const std::vector<uint32_t> codes = lzwCodes(mixed);
+    ASSERT_LT(codes.size(), 3838u);
+    const struct {
+        QByteArray block, data;
+    } cases[] = {{encode(data, 997), data}, {packCodes(codes, true), mixed}};
+    for (const auto& c : cases) {
+        ASSERT_GT(c.block.size(), 4096);
+        for (const std::vector<int>& requests : {std::vector<int>{}, std::vector<int>{997},
+                                                 std::vector<int>{1, 3, 8, 13}, std::vector<int>{4101}}) {
+            SCOPED_TRACE(requests.empty() ? 0 : requests[0]);
+            EXPECT_EQ(decode(c.block, c.data.size(), requests), c.data);
+        }
+    }
+}
+
 TEST(TiffLZW, TheWidthStaysAtTwelveOnceTheTableIsFull)
 {
     // 5000 codes without Clear: the table fills at 4096 entries and nothing moves after that.

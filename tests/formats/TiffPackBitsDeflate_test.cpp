@@ -84,6 +84,37 @@ TEST(TiffPackBits, DecodeSkipsNoOpsAndCutsAtTheCount)
     }
 }
 
+TEST(TiffPackBits, LongBlocksReadBackInAnyWholeRows)
+{
+    // Literals and runs of every length over many read-ahead chunks, encoded a row at a time.
+    std::mt19937 random(5);
+    QByteArray rows;
+    for (int i = 0; rows.size() < 60000; ++i) {
+        const int length = 1 + int(random() % 300);
+        if (i % 2)
+            rows += QByteArray(length, char(random()));
+        else
+            for (int k = 0; k < length; ++k)
+                rows += char(random());
+    }
+    constexpr int rowBytes = 600;
+    rows.truncate(rows.size() / rowBytes * rowBytes);
+    QByteArray block;
+    for (int at = 0; at < rows.size(); at += rowBytes)
+        block += packBits(rows.mid(at, rowBytes));
+    ASSERT_GT(block.size(), 3 * 4096);
+    for (int request : {rowBytes, rowBytes * 10, int(rows.size())}) {
+        SCOPED_TRACE(request);
+        CodecStream s(block, 8);
+        TiffPackBitsCodec codec(s.tiff.get());
+        codec.Start();
+        QByteArray out(rows.size(), '\0');
+        for (int at = 0; at < out.size(); at += request)
+            ASSERT_EQ(codec.DecodeUInt8(reinterpret_cast<uint8_t*>(out.data()) + at, request), request);
+        EXPECT_EQ(out, rows);
+    }
+}
+
 TEST(TiffPackBits, FillOrderIsNotApplied)
 {
     for (uint32_t fill : {1u, 2u}) {

@@ -441,6 +441,17 @@ TEST(TiffSampleFormats, Floats)
         {"half",
          withFormat(row(6, 16, 1, 1, packSamples({0x0000, 0x3800, 0x3C00, 0x7C00, 0x8000, 0x0001}, 16)), 3),
          gray({0.0f, 0.5f, 1.0f, 1.0f, 0.0f, std::ldexp(1.0f, -24)})},
+        // Ten samples, so that eight take the row loop's vector lanes: -0, the largest finite
+        // half, exponent 31 (finite, then limited), subnormals, the smallest normal, just below
+        // and just above 1.
+        {"half row",
+         withFormat(
+             row(10, 16, 1, 1,
+                 packSamples({0x8000, 0x7BFF, 0x7E00, 0x0001, 0x03FF, 0x0400, 0x3BFF, 0x3C01, 0xB800, 0x3800},
+                             16)),
+             3),
+         gray({0.0f, 1.0f, 1.0f, std::ldexp(1.0f, -24), std::ldexp(1023.0f, -24), std::ldexp(1.0f, -14),
+               1.0f - std::ldexp(1.0f, -11), 1.0f, 0.0f, 0.5f})},
         {"float32 predictor",
          withPredictor(ieee(32, 1, 1, {floatBits(0.75f), floatBits(0.5f), floatBits(-0.5f)})),
          gray({0.75f, 1.0f, 0.75f})},

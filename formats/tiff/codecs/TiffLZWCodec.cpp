@@ -19,16 +19,6 @@ constexpr uint32_t MaxEntries = 4096;
 constexpr int32_t HashSize = 9001;
 constexpr int32_t EmptyKey = -1;
 
-uint32_t bitsFor(uint32_t value)
-{
-    uint32_t bits = 0;
-    while (value) {
-        ++bits;
-        value >>= 1;
-    }
-    return bits;
-}
-
 } // namespace
 
 TiffLZWCodec::TiffLZWCodec(TiffFileStruct* stream) : TiffCodec(stream)
@@ -53,40 +43,18 @@ void TiffLZWCodec::Start()
     m_oldStyle = b0 == 0x00 && b1 == 0x01;
     m_earlyChange = m_oldStyle ? 0 : 1;
     if (m_table.empty()) {
-        m_table.reserve(MaxEntries);
+        m_table.resize(MaxEntries);
         for (uint32_t k = 0; k < FirstString; ++k)
-            m_table.push_back(Entry{0, uint8_t(k), uint8_t(k), 1});
-    } else {
-        m_table.resize(FirstString);
+            m_table[k] = Entry{0, uint8_t(k), uint8_t(k), 1};
     }
+    if (m_starts.empty())
+        m_starts.assign(MaxEntries, 0);
+    m_size = FirstString;
+    m_blockOut = 0;
+    m_previousAt = 0;
     m_pending = NoString;
     m_pendingCount = 0;
     m_previous = NoString;
-}
-
-uint32_t TiffLZWCodec::readCode()
-{
-    const uint32_t mask = (1u << m_codeWidth) - 1;
-    if (m_oldStyle) {
-        m_bitBuffer |= uint32_t(nextByte()) << m_bitCount;
-        m_bitCount += 8;
-        if (m_bitCount < m_codeWidth) {
-            m_bitBuffer |= uint32_t(nextByte()) << m_bitCount;
-            m_bitCount += 8;
-        }
-        const uint32_t code = m_bitBuffer & mask;
-        m_bitBuffer >>= m_codeWidth;
-        m_bitCount -= m_codeWidth;
-        return code;
-    }
-    m_bitBuffer = (m_bitBuffer << 8) | nextByte();
-    m_bitCount += 8;
-    if (m_bitCount < m_codeWidth) {
-        m_bitBuffer = (m_bitBuffer << 8) | nextByte();
-        m_bitCount += 8;
-    }
-    m_bitCount -= m_codeWidth;
-    return (m_bitBuffer >> m_bitCount) & mask;
 }
 
 // Characters [from, to) of the entry's string into out[0 .. to - from).
@@ -105,15 +73,6 @@ void TiffLZWCodec::writeString(uint32_t entry, uint32_t from, uint32_t to, uint8
     }
 }
 
-void TiffLZWCodec::addEntry(uint32_t prefix, uint8_t last)
-{
-    // 12-bit codes name 4096 entries; a stream without Clear adds nothing past them.
-    if (m_table.size() >= MaxEntries)
-        return;
-    const Entry& p = m_table[prefix];
-    m_table.push_back(Entry{uint16_t(prefix), last, p.first, p.length + 1});
-}
-
 int64_t TiffLZWCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
     if (count <= 0)
@@ -123,6 +82,7 @@ int64_t TiffLZWCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
         return count;
     }
     const uint32_t want = uint32_t(count);
+    const uint64_t bufferStart = m_blockOut;
     uint32_t out = 0;
     if (m_pendingCount > 0) {
         const uint32_t length = m_table[m_pending].length;
@@ -130,64 +90,186 @@ int64_t TiffLZWCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
         if (rest > want) {
             writeString(m_pending, m_pendingCount, m_pendingCount + want, buffer);
             m_pendingCount += want;
+            m_blockOut += want;
             return count;
         }
         writeString(m_pending, m_pendingCount, length, buffer);
         m_pendingCount = 0;
         out = rest;
     }
-    while (out < want) {
-        uint32_t code = readCode();
-        if (code == Clear) {
-            do {
-                m_table.resize(FirstString);
-                m_codeWidth = 9;
-                code = readCode();
-            } while (code == Clear);
-            if (code == EndOfInformation)
-                break;
-            if (code > EndOfInformation)
-                ThrowReadError();
-            buffer[out++] = uint8_t(code);
-            m_previous = code;
-            continue;
-        }
-        if (code == EndOfInformation)
-            break;
-        if (m_previous == NoString)
-            ThrowReadError();
-        uint32_t current;
-        if (code < m_table.size()) {
-            current = code;
-            addEntry(m_previous, m_table[code].first);
-        } else {
-            // Not in the table yet: the previous string and its own first byte. With the table
-            // full no entry is added; the string is then that of the last entry.
-            addEntry(m_previous, m_table[m_previous].first);
-            current = uint32_t(m_table.size()) - 1;
-        }
-        m_codeWidth = std::min<uint32_t>(12, bitsFor(uint32_t(m_table.size()) + m_earlyChange));
-        m_previous = current;
-        if (code < 256) {
-            buffer[out++] = uint8_t(code);
-            continue;
-        }
-        const uint32_t length = m_table[current].length;
-        if (length <= want - out) {
-            writeString(current, 0, length, buffer + out);
-            out += length;
-            continue;
-        }
-        writeString(current, 0, want - out, buffer + out);
-        m_pending = current;
-        m_pendingCount = want - out;
-        return count;
-    }
+    out = m_oldStyle ? decodeCodes<true>(buffer, out, want, bufferStart)
+                     : decodeCodes<false>(buffer, out, want, bufferStart);
+    m_blockOut = bufferStart + want;
     if (out < want) {
         m_ended = true;
         std::memset(buffer + out, 0, size_t(want - out));
     }
     return count;
+}
+
+// The codes from the stream until `want` bytes are out, end of information or a string cut by
+// the request's end (left pending). The decoder's state is kept in locals while it runs, since
+// the byte stores of the output could otherwise alias every member; the input is taken from the
+// bytes read ahead, refilled through nextByte. Returns the bytes out.
+//
+// A new entry's string is its prefix's string, as written, and one more byte, which is where its
+// next code begins: so the entry's bytes lie in the output from where its prefix's string was
+// written (m_starts, counted from the block's start). A string whose start lies in this request's
+// buffer is copied from there, forward, which also gives the string of the code just being added
+// (its last byte is its own first); older ones are walked back through the table.
+template <bool OldStyle>
+uint32_t TiffLZWCodec::decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want, uint64_t bufferStart)
+{
+    Entry* const table = m_table.data();
+    uint64_t* const starts = m_starts.data();
+    uint64_t previousAt = m_previousAt;
+    uint32_t size = m_size;
+    uint32_t width = m_codeWidth;
+    uint64_t bits = m_bitBuffer;
+    uint32_t held = m_bitCount;
+    uint32_t previous = m_previous;
+    const uint32_t early = m_earlyChange;
+    size_t ahead = 0;
+    const uint8_t* in = inputAhead(ahead);
+    const uint8_t* inEnd = in + ahead;
+    const uint8_t* inStart = in;
+    // Bytes one at a time near the end of the read-ahead, refilling it through nextByte.
+    const auto byte = [&]() -> uint32_t {
+        if (in != inEnd)
+            return *in++;
+        skipInput(size_t(in - inStart));
+        const uint8_t b = nextByte();
+        size_t more = 0;
+        in = inputAhead(more);
+        inStart = in;
+        inEnd = in + more;
+        return b;
+    };
+    // Four bytes at once while the read-ahead has them, so that most codes need no load; the
+    // bits come out in the same order as byte by byte.
+    const auto code = [&]() -> uint32_t {
+        const uint32_t mask = (1u << width) - 1;
+        if (held < width) {
+            if (inEnd - in >= 4) {
+                if constexpr (OldStyle)
+                    bits |= uint64_t(uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 |
+                                     uint32_t(in[3]) << 24)
+                            << held;
+                else
+                    bits = bits << 32 | (uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 |
+                                         uint32_t(in[2]) << 8 | uint32_t(in[3]));
+                in += 4;
+                held += 32;
+            } else {
+                do {
+                    if constexpr (OldStyle)
+                        bits |= uint64_t(byte()) << held;
+                    else
+                        bits = bits << 8 | byte();
+                    held += 8;
+                } while (held < width);
+            }
+        }
+        held -= width;
+        if constexpr (OldStyle) {
+            const uint32_t c = uint32_t(bits) & mask;
+            bits >>= width;
+            return c;
+        } else {
+            return uint32_t(bits >> held) & mask;
+        }
+    };
+    const auto addEntry = [&](uint32_t prefix, uint8_t last) {
+        // 12-bit codes name 4096 entries; a stream without Clear adds nothing past them.
+        if (size >= MaxEntries)
+            return;
+        const Entry& p = table[prefix];
+        starts[size] = previousAt;
+        table[size++] = Entry{uint16_t(prefix), last, p.first, p.length + 1};
+    };
+    const auto save = [&] {
+        skipInput(size_t(in - inStart));
+        inStart = in;
+        m_size = size;
+        m_codeWidth = width;
+        m_bitBuffer = bits;
+        m_bitCount = held;
+        m_previous = previous;
+        m_previousAt = previousAt;
+    };
+    while (out < want) {
+        uint32_t c = code();
+        if (c == Clear) {
+            do {
+                size = FirstString;
+                width = 9;
+                c = code();
+            } while (c == Clear);
+            if (c == EndOfInformation)
+                break;
+            if (c > EndOfInformation)
+                ThrowReadError();
+            previousAt = bufferStart + out;
+            buffer[out++] = uint8_t(c);
+            previous = c;
+            continue;
+        }
+        if (c == EndOfInformation)
+            break;
+        if (previous == NoString)
+            ThrowReadError();
+        uint32_t current;
+        if (c < size) {
+            current = c;
+            addEntry(previous, table[c].first);
+        } else {
+            // Not in the table yet: the previous string and its own first byte. With the table
+            // full no entry is added; the string is then that of the last entry.
+            addEntry(previous, table[previous].first);
+            current = size - 1;
+        }
+        width = std::min<uint32_t>(12, 32 - uint32_t(__builtin_clz(size + early)));
+        previous = current;
+        previousAt = bufferStart + out;
+        if (c < 256) {
+            buffer[out++] = uint8_t(c);
+            continue;
+        }
+        const uint32_t length = table[current].length;
+        if (length <= want - out) {
+            // Bounded once for the whole string.
+            uint8_t* const to = buffer + out;
+            if (starts[current] >= bufferStart) {
+                const uint8_t* from = buffer + (starts[current] - bufferStart);
+                const uint32_t rounded = (length + 7) & ~7u;
+                if (to - from >= 8 && rounded <= want - out) {
+                    // Eight bytes at a time; the bytes past the string are written over later.
+                    for (uint32_t k = 0; k < rounded; k += 8)
+                        std::memcpy(to + k, from + k, 8);
+                } else {
+                    for (uint32_t k = 0; k < length; ++k)
+                        to[k] = from[k];
+                }
+            } else {
+                // The string backwards from its last byte.
+                uint8_t* p = to + length;
+                uint32_t e = current;
+                for (uint32_t k = 0; k < length; ++k) {
+                    *--p = table[e].last;
+                    e = table[e].prefix;
+                }
+            }
+            out += length;
+            continue;
+        }
+        save();
+        writeString(current, 0, want - out, buffer + out);
+        m_pending = current;
+        m_pendingCount = want - out;
+        return want;
+    }
+    save();
+    return out;
 }
 
 void TiffLZWCodec::clearHash()
@@ -220,74 +302,111 @@ int64_t TiffLZWCodec::EncodeUInt8(const uint8_t* src, int32_t count)
 {
     if (count <= 0)
         return 0;
+    // The encoder's state in locals while it runs and the codes packed straight into a buffer
+    // with room for the most a call can give: two 12-bit codes a byte (a code and a Clear) and
+    // the Clear and first byte of a block.
+    if (m_packed.size() < size_t(count) * 3 + 8)
+        m_packed.resize(size_t(count) * 3 + 8);
+    uint8_t* o = m_packed.data();
+    uint64_t bits = m_bitBuffer;
+    uint32_t held = m_bitCount;
+    uint32_t width = m_codeWidth;
+    uint32_t outputBits = m_outputBits;
+    uint32_t inputCount = m_inputCount;
+    uint32_t maxCode = m_maxCode;
+    uint32_t nextCode = m_nextCode;
+    uint32_t checkpoint = m_checkpoint;
+    int32_t ratio = m_ratio;
+    Slot* const hash = m_hash.data();
+    const auto put = [&](uint32_t code) {
+        bits = (bits << width) | code;
+        held += width;
+        *o++ = uint8_t(bits >> (held - 8));
+        held -= 8;
+        if (held >= 8) {
+            *o++ = uint8_t(bits >> (held - 8));
+            held -= 8;
+        }
+        outputBits += width;
+    };
     int32_t i = 0;
     uint32_t matched = m_previousCode;
     if (m_previousCode == 0xFFFF) {
         clearHash();
-        writeCode(Clear);
+        put(Clear);
         matched = src[0];
-        ++m_inputCount;
+        ++inputCount;
         i = 1;
     }
-    const auto reset = [this] {
+    const auto reset = [&] {
         clearHash();
-        m_ratio = 0;
-        m_inputCount = 0;
-        m_outputBits = 0;
-        m_nextCode = uint16_t(FirstString);
-        writeCode(Clear);
-        m_codeWidth = 9;
-        m_maxCode = 511;
+        ratio = 0;
+        inputCount = 0;
+        outputBits = 0;
+        nextCode = FirstString;
+        put(Clear);
+        width = 9;
+        maxCode = 511;
     };
     for (; i < count; ++i) {
         const uint32_t c = src[i];
-        ++m_inputCount;
+        ++inputCount;
         const int32_t key = int32_t((c << 12) + matched);
         int32_t h = int32_t((c << 5) ^ matched);
         if (h >= HashSize)
             h -= HashSize;
-        if (m_hash[size_t(h)].key != key && m_hash[size_t(h)].key >= 0) {
+        if (hash[h].key != key && hash[h].key >= 0) {
             const int32_t step = h == 0 ? 1 : HashSize - h;
             do {
                 h -= step;
                 if (h < 0)
                     h += HashSize;
-            } while (m_hash[size_t(h)].key != key && m_hash[size_t(h)].key >= 0);
+            } while (hash[h].key != key && hash[h].key >= 0);
         }
-        if (m_hash[size_t(h)].key == key) {
-            matched = m_hash[size_t(h)].code;
+        if (hash[h].key == key) {
+            matched = hash[h].code;
             continue;
         }
-        writeCode(matched);
+        put(matched);
         matched = c;
-        m_hash[size_t(h)] = Slot{key, m_nextCode};
-        if (m_nextCode + 1u == 4094u) {
+        hash[h] = Slot{key, uint16_t(nextCode)};
+        if (nextCode + 1u == 4094u) {
             reset();
-        } else if (m_nextCode >= m_maxCode) {
-            ++m_codeWidth;
-            m_maxCode = (1u << m_codeWidth) - 1;
-            ++m_nextCode;
-        } else if (m_inputCount >= m_checkpoint) {
-            m_checkpoint = m_inputCount + 10000;
-            int32_t ratio;
-            if (m_inputCount >= 0x800000u) {
-                const uint32_t scaled = m_outputBits / 256;
-                ratio = scaled == 0 ? 0x7FFFFFFF : int32_t(m_inputCount / scaled);
+        } else if (nextCode >= maxCode) {
+            ++width;
+            maxCode = (1u << width) - 1;
+            ++nextCode;
+        } else if (inputCount >= checkpoint) {
+            checkpoint = inputCount + 10000;
+            int32_t now;
+            if (inputCount >= 0x800000u) {
+                const uint32_t scaled = outputBits / 256;
+                now = scaled == 0 ? 0x7FFFFFFF : int32_t(inputCount / scaled);
             } else {
-                ratio = m_outputBits == 0 ? 0x7FFFFFFF : int32_t(m_inputCount * 256u / m_outputBits);
+                now = outputBits == 0 ? 0x7FFFFFFF : int32_t(inputCount * 256u / outputBits);
             }
-            if (ratio <= m_ratio) {
+            if (now <= ratio) {
                 reset();
             } else {
-                m_ratio = ratio;
-                ++m_nextCode;
+                ratio = now;
+                ++nextCode;
             }
         } else {
-            ++m_nextCode;
+            ++nextCode;
         }
     }
     m_previousCode = uint16_t(matched);
-    flushOutput();
+    m_bitBuffer = bits;
+    m_bitCount = held;
+    m_codeWidth = width;
+    m_outputBits = outputBits;
+    m_inputCount = inputCount;
+    m_maxCode = maxCode;
+    m_nextCode = uint16_t(nextCode);
+    m_checkpoint = checkpoint;
+    m_ratio = ratio;
+    if (o != m_packed.data())
+        m_stream->WriteData(m_packed.data(), int64_t(o - m_packed.data()));
     return count;
 }
 

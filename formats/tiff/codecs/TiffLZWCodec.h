@@ -4,8 +4,9 @@
 // packed least significant bit first and whose code width grows one code later. The encoder
 // always writes the standard variant. FillOrder 2 is undone for 1-bit images only.
 //
-// Decoding keeps the strings as a table of entries linked to their prefixes and writes each
-// string backwards from its last byte. The table never grows past the 4096 entries that 12-bit
+// Decoding keeps the strings as a table of entries linked to their prefixes; a string is copied
+// from where the output already holds it when that lies in the same request, and otherwise
+// written backwards from its last byte. The table never grows past the 4096 entries that 12-bit
 // codes can name, so links never move. A string cut by the end of a request is finished by the
 // next one, so a block may be read in any whole-row requests. After end of information the block
 // yields zeros.
@@ -52,16 +53,22 @@ private:
 
     static constexpr uint32_t NoString = 0xFFFFFFFF;
 
-    uint32_t readCode();
+    template <bool OldStyle>
+    uint32_t decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want, uint64_t bufferStart);
     void writeString(uint32_t entry, uint32_t from, uint32_t to, uint8_t* out) const;
-    void addEntry(uint32_t prefix, uint8_t last);
     void writeCode(uint32_t code);
     void resetEncoder();
     void clearHash();
     void flushOutput();
 
-    // Decoder.
+    // Decoder: the table has room for every entry, m_size of them in use.
     std::vector<Entry> m_table;
+    uint32_t m_size = 0;
+    // Where each entry's string begins in the block's output, the bytes output so far and where
+    // the previous code's string began.
+    std::vector<uint64_t> m_starts;
+    uint64_t m_blockOut = 0;
+    uint64_t m_previousAt = 0;
     uint32_t m_pending = NoString;
     uint32_t m_pendingCount = 0;
     uint32_t m_previous = NoString;
@@ -70,7 +77,7 @@ private:
     bool m_ended = false;
 
     // Shared by both directions.
-    uint32_t m_bitBuffer = 0;
+    uint64_t m_bitBuffer = 0;
     uint32_t m_bitCount = 0;
     uint32_t m_codeWidth = 9;
 
@@ -84,6 +91,8 @@ private:
     uint16_t m_nextCode = 258;
     std::vector<Slot> m_hash;
     std::vector<uint8_t> m_output;
+    // The codes of an encode call, packed; kept at its largest size.
+    std::vector<uint8_t> m_packed;
 };
 
 } // namespace Zenfa::Document::FileFormat::Codecs
