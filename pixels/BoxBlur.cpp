@@ -45,6 +45,17 @@ inline std::int64_t clampIndex(std::int64_t k, std::int64_t length)
     return std::min(std::max(k, std::int64_t(0)), length - 1);
 }
 
+// Four results of four positions, lanes in each register, stored as four lanes' rows of four
+// positions.
+inline void storeTransposed(float* o, std::int64_t stride, __m128 r0, __m128 r1, __m128 r2, __m128 r3)
+{
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(o, r0);
+    _mm_storeu_ps(o + stride, r1);
+    _mm_storeu_ps(o + 2 * stride, r2);
+    _mm_storeu_ps(o + 3 * stride, r3);
+}
+
 } // namespace
 
 void boxesForGauss(BoxBlurParams params[2], int passes, float sigmaX, float sigmaY)
@@ -143,12 +154,7 @@ void boxBlurPassSimd(const float* in, float* out, float* sums, const BoxBlurPara
             __m128 r2 = step(q2, l, r1);
             __m128 r3 = step(q3, l, r2);
             _mm_storeu_ps(sums + l, r3);
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            float* o = out + std::int64_t(l) * outStride + pos;
-            _mm_storeu_ps(o, r0);
-            _mm_storeu_ps(o + outStride, r1);
-            _mm_storeu_ps(o + 2 * std::int64_t(outStride), r2);
-            _mm_storeu_ps(o + 3 * std::int64_t(outStride), r3);
+            storeTransposed(out + std::int64_t(l) * outStride + pos, outStride, r0, r1, r2, r3);
         }
     }
 }
@@ -202,24 +208,12 @@ passGroupsAvx(const float* in, float* out, float* sums, const PassRows& q, __m25
                 const __m256 r2 = step(k + 2, l, r1);
                 const __m256 r3 = step(k + 3, l, r2);
                 s[g] = r3;
-                __m128 q0 = _mm256_castps256_ps128(r0), q1 = _mm256_castps256_ps128(r1);
-                __m128 q2 = _mm256_castps256_ps128(r2), q3 = _mm256_castps256_ps128(r3);
-                _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
                 float* o = out + std::int64_t(l) * outStride + pos;
-                _mm_storeu_ps(o, q0);
-                _mm_storeu_ps(o + outStride, q1);
-                _mm_storeu_ps(o + 2 * std::int64_t(outStride), q2);
-                _mm_storeu_ps(o + 3 * std::int64_t(outStride), q3);
-                q0 = _mm256_extractf128_ps(r0, 1);
-                q1 = _mm256_extractf128_ps(r1, 1);
-                q2 = _mm256_extractf128_ps(r2, 1);
-                q3 = _mm256_extractf128_ps(r3, 1);
-                _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
-                o += 4 * std::int64_t(outStride);
-                _mm_storeu_ps(o, q0);
-                _mm_storeu_ps(o + outStride, q1);
-                _mm_storeu_ps(o + 2 * std::int64_t(outStride), q2);
-                _mm_storeu_ps(o + 3 * std::int64_t(outStride), q3);
+                storeTransposed(o, outStride, _mm256_castps256_ps128(r0), _mm256_castps256_ps128(r1),
+                                _mm256_castps256_ps128(r2), _mm256_castps256_ps128(r3));
+                storeTransposed(o + 4 * std::int64_t(outStride), outStride, _mm256_extractf128_ps(r0, 1),
+                                _mm256_extractf128_ps(r1, 1), _mm256_extractf128_ps(r2, 1),
+                                _mm256_extractf128_ps(r3, 1));
             }
         }
     }
