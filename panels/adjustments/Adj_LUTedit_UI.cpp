@@ -123,6 +123,15 @@ bool isIdentity(const CurvesChannelData& r)
     return r.isIdentity();
 }
 
+// The end points' X of a spline record for the range slider: 0 and 1 without two points or for
+// the identity line.
+std::pair<float, float> endsOf(const CurvesChannelData* r)
+{
+    if (!r || r->Points.size() < 2 || r->isIdentity())
+        return {0.0f, 1.0f};
+    return {r->Points.front().X, r->Points.back().X};
+}
+
 } // namespace
 
 namespace LUTDialogs {
@@ -749,11 +758,7 @@ void Adj_LUTedit_UI::SyncChannelControls()
         if (!spline) {
             slRange->SetValues({});
         } else {
-            float first = 0.0f, last = 1.0f;
-            if (r && r->Points.size() > 1 && !r->isIdentity()) {
-                first = r->Points.front().X;
-                last = r->Points.back().X;
-            }
+            const auto [first, last] = endsOf(r);
             if (slRange->Count() == 2) {
                 slRange->SetValue(0, false, first);
                 slRange->SetValue(1, false, last);
@@ -800,11 +805,7 @@ void Adj_LUTedit_UI::OnCurveBoxChanged(int curve)
     } else {
         record.Points = curveBox->GetCurve(curve)->points;
         const Zenfa::SignalsBlocker b(slRange);
-        float first = 0.0f, last = 1.0f;
-        if (record.Points.size() > 1 && !record.isIdentity()) {
-            first = record.Points.front().X;
-            last = record.Points.back().X;
-        }
+        const auto [first, last] = endsOf(&record);
         if (slRange->Count() == 2) {
             slRange->SetValue(0, false, first);
             slRange->SetValue(1, false, last);

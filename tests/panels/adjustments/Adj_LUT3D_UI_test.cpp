@@ -42,6 +42,13 @@ Adjustment::ptr_t lutAdjustment(const Adjustment_LUT3D::sParams& params = {})
     return Adjustment::ptr_t(a);
 }
 
+Adjustment::ptr_t lutNamed(const char* name)
+{
+    Adjustment_LUT3D::sParams params;
+    params.Name = QLatin1String(name);
+    return lutAdjustment(params);
+}
+
 const Adjustment_LUT3D& lutOf(const Adjustment& a)
 {
     return static_cast<const Adjustment_LUT3D&>(a);
@@ -143,9 +150,7 @@ TEST_F(LUTPanelTest, ChoosingALUTIsOneUndoStepRenderedAsTheProcessorDoes)
     writeCube(userFolder + "/half.cube", 0.5f, 0.25f);
     writeCube(userFolder + "/same.cube", 1);
     scan();
-    Adjustment_LUT3D::sParams stored;
-    stored.Name = QStringLiteral("same.cube");
-    Open o(lutAdjustment(stored));
+    Open o(lutNamed("same.cube"));
     ASSERT_EQ(o.items(), QStringList({"half.cube", "same.cube"}));
     EXPECT_EQ(o.list->currentIndex(), 1);
     EXPECT_TRUE(o.child<QToolButton>("bnExport")->isEnabled());
@@ -189,9 +194,7 @@ TEST_F(LUTPanelTest, AcceptWithTheSameNameAndCounterCancels)
     writeCube(userFolder + "/a.cube", 0.5f);
     writeCube(userFolder + "/b.cube", 1);
     scan();
-    Adjustment_LUT3D::sParams stored;
-    stored.Name = QStringLiteral("a.cube");
-    Open o(lutAdjustment(stored));
+    Open o(lutNamed("a.cube"));
     o.panel->recording = true;
     int commands = 0;
     QObject::connect(o.panel.get(), &BaseAutomationUI::WriteCommand, [&] { ++commands; });
@@ -299,9 +302,7 @@ TEST_F(LUTPanelTest, ExportCopiesTheFileAndNeverReplacesOne)
 {
     writeCube(userFolder + "/mine.cube", 0.5f);
     scan();
-    Adjustment_LUT3D::sParams stored;
-    stored.Name = QStringLiteral("mine.cube");
-    Open o(lutAdjustment(stored));
+    Open o(lutNamed("mine.cube"));
     saveAnswer = dir.filePath("out");
     o.child<QToolButton>("bnExport")->click();
     EXPECT_EQ(dialogCaptions, QStringList({"Export LUT"}));
@@ -322,9 +323,7 @@ TEST_F(LUTPanelTest, DeletingTheOnlyUserLUTRemovesItsSeparator)
     writeCube(builtInFolder + "/Film.cube", 1);
     writeCube(userFolder + "/mine.cube", 0.5f);
     scan();
-    Adjustment_LUT3D::sParams stored;
-    stored.Name = QStringLiteral("mine.cube");
-    Open o(lutAdjustment(stored));
+    Open o(lutNamed("mine.cube"));
     ASSERT_EQ(o.items(), QStringList({"Film.cube", "", "mine.cube"}));
     QSignalSpy pushed(o.panel.get(), &Adj_LUT3D_UI::DefferedUpdate);
     o.child<QToolButton>("bnDelete")->click();
@@ -438,9 +437,7 @@ TEST_F(LUTPanelTest, PreviewsWhileTheGraphRenders)
     writeCurves(userFolder + "/mine.cube", 17, 1.0f, true);
     writeCube(builtInFolder + "/Film.cube", 1);
     scan();
-    Adjustment_LUT3D::sParams stored;
-    stored.Name = QStringLiteral("mine.cube");
-    Open o(lutAdjustment(stored));
+    Open o(lutNamed("mine.cube"));
     std::vector<uint8_t> seen;
     cLUT_1D3_3D::shared_ptr_t last;
     whileEditorRuns(o.panel.get(), [&](Adj_LUTedit_UI& editor) {
@@ -472,9 +469,7 @@ TEST_F(LUTPanelTest, LooksLikeItsGolden)
     writeCube(builtInFolder + "/Film.cube", 1);
     writeCube(userFolder + "/mine.cube", 0.5f);
     scan();
-    Adjustment_LUT3D::sParams stored;
-    stored.Name = QStringLiteral("mine.cube");
-    Open o(lutAdjustment(stored));
+    Open o(lutNamed("mine.cube"));
     o.panel->resize(o.panel->sizeHint().expandedTo(QSize(265, 108)));
     const QImage picture = vftest::grabPage(*o.panel);
     EXPECT_TRUE(vftest::matchesGolden(

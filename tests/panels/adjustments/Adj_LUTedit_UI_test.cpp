@@ -71,6 +71,15 @@ LutPtr curvesLut(const std::vector<float>& r, const std::vector<float>& g, const
     return lut;
 }
 
+// A record named name holding three gamma curves of n entries.
+Params curvesRecord(const char* name, int n, double r, double g, double b)
+{
+    Params p;
+    p.Name = QLatin1String(name);
+    p.Lut = curvesLut(gammaTable(n, r), gammaTable(n, g), gammaTable(n, b));
+    return p;
+}
+
 // An RGB plane whose every value shows in the histogram, with a peak at 200 to 207 a hundred
 // times higher; or a plane without colour channels.
 PixelPlane gradientPlane(bool colours = true)
@@ -285,9 +294,7 @@ TEST(LUTEditCurves, NaNAndOutOfRangeValuesGiveBoundedPoints)
 TEST_F(LUTEditorTest, CurvesOpenFromTheLUTAndFollowEveryChange)
 {
     // Equal curves open with "All channels" and one curve on the three channels.
-    Params equal;
-    equal.Name = QStringLiteral("eq.cube");
-    equal.Lut = curvesLut(gammaTable(17, 0.5), gammaTable(17, 0.5), gammaTable(17, 0.5));
+    Params equal = curvesRecord("eq.cube", 17, 0.5, 0.5, 0.5);
     {
         Editor e(0, equal);
         EXPECT_TRUE(e.all->isChecked());
@@ -297,9 +304,7 @@ TEST_F(LUTEditorTest, CurvesOpenFromTheLUTAndFollowEveryChange)
         EXPECT_EQ(e.format->currentData().toInt(), 3);
         EXPECT_TRUE(e.box->CurveChanged(0));
     }
-    Params split;
-    split.Name = QStringLiteral("split.cube");
-    split.Lut = curvesLut(gammaTable(9, 0.5), gammaTable(9, 1.0), gammaTable(9, 2.0));
+    Params split = curvesRecord("split.cube", 9, 0.5, 1.0, 2.0);
     Editor e(0, split);
     EXPECT_FALSE(e.all->isChecked());
     ASSERT_EQ(e.dialog.CurveRecords().size(), 3u);
@@ -343,9 +348,7 @@ TEST_F(LUTEditorTest, CurvesOpenFromTheLUTAndFollowEveryChange)
 
 TEST_F(LUTEditorTest, ScriptedDragsWithAndWithoutAllChannels)
 {
-    Params record;
-    record.Name = QStringLiteral("flat.cube");
-    record.Lut = curvesLut(gammaTable(2, 1), gammaTable(2, 1), gammaTable(2, 1));
+    Params record = curvesRecord("flat.cube", 2, 1, 1, 1);
     Editor e(0, record);
     e.dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&e.dialog));
@@ -395,9 +398,7 @@ TEST_F(LUTEditorTest, ScriptedDragsWithAndWithoutAllChannels)
 
 TEST_F(LUTEditorTest, RestoreNullAndTheEndPointHandle)
 {
-    Params record;
-    record.Name = QStringLiteral("a.cube");
-    record.Lut = curvesLut(gammaTable(9, 0.5), gammaTable(9, 1.0), gammaTable(9, 2.0));
+    Params record = curvesRecord("a.cube", 9, 0.5, 1.0, 2.0);
     Editor e(0, record);
     QSignalSpy published(&e.dialog, &Adj_LUTedit_UI::DefferedUpdate);
     e.dialog.on_btnRestore1D_clicked();
@@ -425,9 +426,7 @@ TEST_F(LUTEditorTest, RestoreNullAndTheEndPointHandle)
 
 TEST_F(LUTEditorTest, HistogramsOnlyWithColourChannels)
 {
-    Params record;
-    record.Name = QStringLiteral("a.cube");
-    record.Lut = curvesLut(gammaTable(9, 0.5), gammaTable(9, 1.0), gammaTable(9, 2.0));
+    Params record = curvesRecord("a.cube", 9, 0.5, 1.0, 2.0);
     {
         Editor e(0, record);
         EXPECT_FALSE(e.dialog.Histograms().Empty());
