@@ -3,6 +3,7 @@
 // controls, the name check, "OK", "Save to file" and "Cancel", and its pictures.
 
 #include "LUTPanelFixture.h"
+#include "document/lut/DP_LUT3D.h"
 #include "document/lut/LUTFile.h"
 #include "panels/adjustments/Adj_LUTedit_UI.h"
 #include "panels/adjustments/LUTEditCurves.h"
@@ -752,20 +753,35 @@ TEST_F(LUTEditorTest, ACurvesOnlyFileAppliesLikeFfmpeg)
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
     const QImage out = QImage(dir.filePath("out.png")).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(out.size(), in.size());
+    // The layer's rendering: the file read back and run through the LUT's processor on the
+    // same pixels.
     Params back;
     readLUTFile(saveAnswer, back);
     ASSERT_TRUE(back.Lut);
+    PixelPlane plane(RgbSet | (1u << ChannelAlpha), TypeU8, ISize(64, 4), PixelPlane::ProfilePtr());
+    for (uint32_t id = 2; id <= 4; ++id)
+        for (int y = 0; y < 4; ++y) {
+            std::vector<uint8_t> row(64);
+            for (int x = 0; x < 64; ++x) {
+                const QRgb p = in.pixel(x, y);
+                row[std::size_t(x)] = uint8_t(id == 2 ? qRed(p) : id == 3 ? qGreen(p) : qBlue(p));
+            }
+            setData(*plane.channelForWrite(id), IRect(0, y, 64, y + 1), row.data(), 64u);
+        }
+    RectList region;
+    region.unite(IRect(0, 0, 64, 4));
+    runLUT3D(-1, region, nullptr, plane, plane, back.Lut.get());
     int worst = 0;
-    for (int x = 0; x < 64; ++x) {
-        const QRgb p = in.pixel(x, 0);
-        const float rgb[3] = {qRed(p) / 255.0f, qGreen(p) / 255.0f, qBlue(p) / 255.0f};
-        float mapped[3];
-        back.Lut->Apply(rgb, mapped);
-        const QRgb q = out.pixel(x, 0);
-        const int got[3] = {qRed(q), qGreen(q), qBlue(q)};
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(got[c] - int(std::lround(std::clamp(mapped[c], 0.0f, 1.0f) * 255))));
-    }
+    for (uint32_t id = 2; id <= 4; ++id)
+        for (int y = 0; y < 4; ++y) {
+            std::vector<uint8_t> row(64);
+            getData(*plane.channel(id), IRect(0, y, 64, y + 1), row.data(), 64u);
+            for (int x = 0; x < 64; ++x) {
+                const QRgb q = out.pixel(x, y);
+                const int got = id == 2 ? qRed(q) : id == 3 ? qGreen(q) : qBlue(q);
+                worst = std::max(worst, std::abs(got - int(row[std::size_t(x)])));
+            }
+        }
     EXPECT_LE(worst, 1);
 }
 
