@@ -3,7 +3,9 @@
 // 256 x 256 and 1024 x 1024, against one 60 Hz frame (16.7 ms): through the editor alone (the
 // point moved, the table rebuilt, the widget repainted), and through the Curves panel over a
 // small document (the editor's report taken into the working map and written into the edited
-// adjustment, the layer invalidated).
+// adjustment, the layer invalidated). The LUT editor's "All channels" drag step at curve size
+// 16384 (the points taken, the three float tables sampled and resized), against the same frame,
+// and its three tables' sampling against GSL's natural spline at the same 16384 positions.
 
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
@@ -11,6 +13,8 @@
 #include "document/RasterLayer.h"
 #include "panels/PanelRegistry.h"
 #include "panels/adjustments/Adj_CurvesUI.h"
+#include "panels/adjustments/Adj_LUTedit_UI.h"
+#include "panels/adjustments/LUTEditCurves.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 #include "tests/panels/adjustments/AdjustmentScene.h"
@@ -19,6 +23,9 @@
 #include "workspace/WorkSpace.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -47,10 +54,10 @@ double ownSeconds(std::vector<int>& table)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The same table from GSL: the spline set up from the points and evaluated at every column.
-double gslSeconds(std::vector<int>& table)
+// GSL's natural spline through the nine points, evaluated at n positions i / (n - 1); out is
+// reused by the callers, so that no run pays an allocation the other does not.
+void gslSamples(int n, std::vector<double>& out)
 {
-    const auto start = std::chrono::steady_clock::now();
     double xs[9], ys[9];
     for (int i = 0; i < 9; ++i) {
         xs[i] = kNine[std::size_t(i)].X;
@@ -59,14 +66,26 @@ double gslSeconds(std::vector<int>& table)
     gsl_interp* interp = gsl_interp_alloc(gsl_interp_cspline, 9);
     gsl_interp_accel* accel = gsl_interp_accel_alloc();
     gsl_interp_init(interp, xs, ys, 9);
+    out.resize(std::size_t(n));
+    const double top = n - 1;
+    for (int i = 0; i < n; ++i)
+        out[std::size_t(i)] = gsl_interp_eval(interp, xs, ys, i / top, accel);
+    gsl_interp_accel_free(accel);
+    gsl_interp_free(interp);
+}
+
+// The same table from GSL: the spline set up from the points and evaluated at every column.
+double gslSeconds(std::vector<int>& table)
+{
+    const auto start = std::chrono::steady_clock::now();
+    static std::vector<double> samples;
+    gslSamples(kColumns, samples);
     table.resize(kColumns);
     const double top = kColumns - 1;
     for (int i = 0; i < kColumns; ++i) {
-        const double v = gsl_interp_eval(interp, xs, ys, i / top, accel) * top + 0.5;
+        const double v = samples[std::size_t(i)] * top + 0.5;
         table[std::size_t(i)] = v < 0 ? 0 : v > top ? int(top) : int(v);
     }
-    gsl_interp_accel_free(accel);
-    gsl_interp_free(interp);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -171,6 +190,86 @@ void PanelSplineDragStep(benchmark::State& state)
     panel->accept(false);
 }
 
+
+constexpr int kLUTCurveSize = 16384;
+
+// Three channels' records as the LUT editor holds them after an "All channels" edit.
+Zenfa::Document::LUTCurveRecords nineOnAll()
+{
+    Zenfa::Document::LUTCurveRecords records;
+    for (int id = 2; id <= 4; ++id)
+        records[id] = Zenfa::Document::CurvesChannelData{true, kNine, {}};
+    return records;
+}
+
+double ownLUTSeconds(Zenfa::Document::cLUT_1D3_3D& lut, const Zenfa::Document::LUTCurveRecords& records)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Zenfa::Document::CurvesIntoLUT(records, kLUTCurveSize, lut);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The same three tables of floats from GSL's natural spline through the same points.
+double gslLUTSeconds(std::vector<float> (&tables)[3])
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (std::vector<float>& t : tables) {
+        static std::vector<double> samples;
+        gslSamples(kLUTCurveSize, samples);
+        t.resize(kLUTCurveSize);
+        for (int i = 0; i < kLUTCurveSize; ++i) {
+            const double v = samples[std::size_t(i)];
+            t[std::size_t(i)] = float(v < 0 ? 0 : v > 1 ? 1 : v);
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void LUTTablesAgainstGsl(benchmark::State& state)
+{
+    gsl_set_error_handler_off();
+    const Zenfa::Document::LUTCurveRecords records = nineOnAll();
+    Zenfa::Document::cLUT_1D3_3D lut;
+    std::vector<float> gsl[3];
+    double ownTotal = 0, gslTotal = 0;
+    for (auto _ : state) {
+        ownTotal += ownLUTSeconds(lut, records);
+        gslTotal += gslLUTSeconds(gsl);
+        benchmark::DoNotOptimize(lut.CurveB.data());
+        benchmark::DoNotOptimize(gsl[2].data());
+    }
+    if (lut.CurveR.size() != std::size_t(kLUTCurveSize))
+        state.SkipWithError("the tables were not sampled");
+    state.counters["own_us"] = ownTotal / double(state.iterations()) * 1e6;
+    state.counters["gsl_us"] = gslTotal / double(state.iterations()) * 1e6;
+    state.counters["gsl_over_own"] = ownTotal > 0 ? gslTotal / ownTotal : 0;
+}
+
+// The editor's drag step with "All channels": the moved curve taken, copied to the other two
+// channels and shown, and the three tables sampled at 16384 entries.
+void LUTEditorAllChannelsDragStep(benchmark::State& state)
+{
+    app();
+    Zenfa::Document::Adjustment_LUT3D::sParams record;
+    Zenfa::Document::Adj_LUTedit_UI editor(1, nullptr);
+    editor.Init(&record, Zenfa::DataStorage::PixelPlane());
+    QCoreApplication::processEvents();
+    editor.findChild<QComboBox*>(QStringLiteral("cboxFormat"))->setCurrentIndex(2);
+    editor.findChild<QSpinBox*>(QStringLiteral("sboxCurveSize"))->setValue(kLUTCurveSize);
+    editor.findChild<QCheckBox*>(QStringLiteral("checkAllChannels"))->setChecked(true);
+    auto* box = editor.findChild<CurvesWidget*>(QStringLiteral("curveBox"));
+    std::vector<CurvePoint> points = kNine;
+    int step = 0;
+    for (auto _ : state) {
+        points[4].Y = 0.3f + 0.01f * float(step++ % 10);
+        box->SetCurvePoints(box->ActiveCurve(), points);
+        editor.OnCurveBoxChanged(box->ActiveCurve());
+    }
+    if (editor.WorkingLUT().CurveB.size() != std::size_t(kLUTCurveSize) || editor.CurveRecords().size() != 3)
+        state.SkipWithError("the drag did not reach the three tables");
+    editor.UpdateTimer().stop();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,6 +285,12 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PanelSplineDragStep", PanelSplineDragStep)
         ->Arg(256)
         ->Arg(1024)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // Goal: ahead of GSL (gsl_over_own above 1).
+    benchmark::RegisterBenchmark("LUTTables_3x16384_vs_GSL", LUTTablesAgainstGsl)->Unit(benchmark::kMicrosecond);
+    // Goal: under 16.7 ms, one 60 Hz frame.
+    benchmark::RegisterBenchmark("LUTEditorAllChannelsDragStep_16384", LUTEditorAllChannelsDragStep)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();

@@ -78,8 +78,8 @@ vf_library(vf_workspace FOLDER workspace
 # Floor 9: the property panels of layers and the save-options panels of the file formats; the
 # filter's working images over the workspace.
 vf_library(vf_panels FOLDER panels
-  PUBLIC vf_document vf_frame_base vf_pixels vf_view vf_workspace
-  PRIVATE vf_application vf_compositing vf_display vf_formats vf_platform vf_resources vf_style_colors vf_styles vf_widgets)
+  PUBLIC vf_document vf_frame_base vf_pixels vf_view vf_widgets vf_workspace
+  PRIVATE vf_application vf_compositing vf_display vf_formats vf_platform vf_product_config vf_resources vf_style_colors vf_styles)
 vf_library(vf_workimages FOLDER workimages
   PUBLIC vf_pixels
   PRIVATE vf_application vf_document vf_frame_base vf_workspace)

@@ -32,6 +32,7 @@
 #include "panels/adjustments/Adj_BrightnessContrastUI.h"
 #include "panels/adjustments/Adj_CurvesUI.h"
 #include "panels/adjustments/Adj_HueSaturationUI.h"
+#include "panels/adjustments/Adj_LUT3D_UI.h"
 #include "panels/adjustments/Adj_LevelsUI.h"
 #include "panels/adjustments/Adj_PosterizeUI.h"
 #include "panels/adjustments/Adj_ThresholdUI.h"
@@ -111,6 +112,7 @@ void RegisterPanels()
         SetPanelMaker(typeid(Adjustment_BlackAndWhite), &makeAdjustmentPanel<Adj_BlackAndWhiteUI>);
         SetPanelMaker(typeid(Adjustment_BrightnessContrast), &makeAdjustmentPanel<Adj_BrightnessContrastUI>);
         SetPanelMaker(typeid(Adjustment_Curves), &makeAdjustmentPanel<Adj_CurvesUI>);
+        SetPanelMaker(typeid(Adjustment_LUT3D), &makeAdjustmentPanel<Adj_LUT3D_UI>);
         SetPanelMaker(typeid(Adjustment_Posterize), &makeAdjustmentPanel<Adj_PosterizeUI>);
         SetPanelMaker(typeid(Adjustment_Levels), &makeAdjustmentPanel<Adj_LevelsUI>);
         SetPanelMaker(typeid(Adjustment_Threshold), &makeAdjustmentPanel<Adj_ThresholdUI>);

@@ -35,6 +35,7 @@ candidates=(
   document/ShapePaths_concurrency
   document/ShapesLayer_concurrency
   panels/adjustments/AdjustmentPanels:AdjustmentPanelsTest.AnEditStorm*
+  panels/adjustments/Adj_LUT3D_UI:LUTPanelTest.PreviewsWhileTheGraphRenders
   panels/effects/EffectPanels:EffectPanelsTest.SliderStepsWhileTheGraphRenders
   document/TextLayers_concurrency
   frame/SpinLock

@@ -98,6 +98,14 @@ void CurvesWidget::SetCurveVisible(int index, bool visible)
     update();
 }
 
+void CurvesWidget::SetCurveChanged(int index, bool changed)
+{
+    if (!validIndex(index))
+        return;
+    curves[std::size_t(index)]->marked = changed;
+    update();
+}
+
 void CurvesWidget::SetCurveMode(int index, int mode)
 {
     if (!validIndex(index))

@@ -30,6 +30,8 @@ public:
         std::vector<int> table;
         int mode = 0; // 0 spline, 1 pen
         bool visible = true;
+        // Set by the owner for a curve that differs from its source; drawing does not read it.
+        bool marked = false;
         bool tableFollowsPoints = true;
         QPen pen;
     };
@@ -44,6 +46,8 @@ public:
     int ActiveCurve() const { return active; }
     int CurveCount() const { return int(curves.size()); }
     void SetCurveVisible(int index, bool visible);
+    void SetCurveChanged(int index, bool changed);
+    bool CurveChanged(int index) const { return validIndex(index) && curves[std::size_t(index)]->marked; }
     void SetCurveMode(int index, int mode);
     void SetCurvePoints(int index, const std::vector<CurvePoint>& points);
     void SetCurveTable(int index, const std::vector<float>& values);

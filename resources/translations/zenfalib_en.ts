@@ -129,6 +129,204 @@
     </message>
 </context>
 <context>
+    <name>Adj_LUT3D_UIClass</name>
+    <message>
+        <source>LUTs</source>
+        <translation>LUTs</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Export LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Import LUT</translation>
+    </message>
+    <message>
+        <source>Delete LUT</source>
+        <translation>Delete LUT</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>LUT Editor</source>
+        <translation>LUT Editor</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>1D Curves</source>
+        <translation>1D Curves</translation>
+    </message>
+    <message>
+        <source>3D Cube</source>
+        <translation>3D Cube</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Curve table size</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Cube dimension</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>To null</source>
+        <translation>To null</translation>
+    </message>
+    <message>
+        <source>Reset to null data</source>
+        <translation>Reset to null data</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Restore of source data</source>
+        <translation>Restore of source data</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Sectors</source>
+        <translation>Sectors</translation>
+    </message>
+    <message>
+        <source>Circles</source>
+        <translation>Circles</translation>
+    </message>
+    <message>
+        <source>Reset to null data (on current tab)</source>
+        <translation>Reset to null data (on current tab)</translation>
+    </message>
+    <message>
+        <source>Restore of source data (on current tab)</source>
+        <translation>Restore of source data (on current tab)</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comments</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Created by</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>Save to specified file</source>
+        <translation>Save to specified file</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Save to user preset and exit</source>
+        <translation>Save to user preset and exit</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Creating</source>
+        <translation>Creating</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>Preset name not specified</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>Overwrite preset?</translation>
+    </message>
+    <message>
+        <source>Error during saving of LUT file</source>
+        <translation>Error during saving of LUT file</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Very Low</source>
+        <translation>Very Low</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Middle</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+</context>
+<context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Input levels</source>
@@ -178,6 +376,13 @@
     <message>
         <source>Saturation</source>
         <translation>Saturation</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>3D LUTs</translation>
     </message>
 </context>
 <context>
@@ -864,6 +1069,34 @@
         <source>The presets file is designed for another effect</source>
         <translation>The presets file is designed for another effect</translation>
     </message>
+    <message>
+        <source>Empty LUT</source>
+        <translation>Empty LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Import LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Export LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT &quot;%1&quot;
+already exist, override ?</source>
+        <translation>3D LUT &quot;%1&quot;
+already exist, override ?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+&quot;%1&quot;</source>
+        <translation>Error copy the LUT file to:
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>LUT-file already exist</source>
+        <translation>LUT-file already exist</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1416,6 +1649,13 @@
     <message>
         <source>Size</source>
         <translation>Size</translation>
+    </message>
+</context>
+<context>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>Choose 3DLUT file</translation>
     </message>
 </context>
 <context>
