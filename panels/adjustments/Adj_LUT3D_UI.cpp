@@ -26,13 +26,6 @@ namespace Zenfa::Document {
 
 namespace {
 
-const char* const kContext = "Adj_LUT3D_UIClass";
-
-QString filtersText(const char* text)
-{
-    return QCoreApplication::translate("DocumentFilters", text);
-}
-
 QString lutFilter(const QString& patterns)
 {
     return QCoreApplication::translate("Adjustment_LUT3D", "3D LUTs") + QStringLiteral(" (%1)").arg(patterns);
@@ -121,12 +114,12 @@ void Adj_LUT3D_UI::retranslate()
 {
     if (!label)
         return;
-    label->setText(QCoreApplication::translate(kContext, "LUTs"));
-    bnExport->setToolTip(QCoreApplication::translate(kContext, "Export LUT"));
-    bnImport->setToolTip(QCoreApplication::translate(kContext, "Import LUT"));
-    bnDelete->setToolTip(QCoreApplication::translate(kContext, "Delete LUT"));
-    btnNewLUT->setText(QCoreApplication::translate(kContext, "Create"));
-    btnEditLUT->setText(QCoreApplication::translate(kContext, "Edit"));
+    label->setText(QCoreApplication::translate("Adj_LUT3D_UIClass", "LUTs"));
+    bnExport->setToolTip(QCoreApplication::translate("Adj_LUT3D_UIClass", "Export LUT"));
+    bnImport->setToolTip(QCoreApplication::translate("Adj_LUT3D_UIClass", "Import LUT"));
+    bnDelete->setToolTip(QCoreApplication::translate("Adj_LUT3D_UIClass", "Delete LUT"));
+    btnNewLUT->setText(QCoreApplication::translate("Adj_LUT3D_UIClass", "Create"));
+    btnEditLUT->setText(QCoreApplication::translate("Adj_LUT3D_UIClass", "Edit"));
     cbLUTs->setProperty("PlaceholderText", QCoreApplication::translate("LUT", "Choose 3DLUT file"));
 }
 
@@ -153,7 +146,8 @@ void Adj_LUT3D_UI::start(WorkSpace* pWS)
     boxEditLUT->hide();
     if (const Adjustment_LUT3D* own = m_edit.LayerAdjustment())
         m_edit.params = own->Params;
-    connect(this, &Adj_LUT3D_UI::DefferedUpdate, this, &Adj_LUT3D_UI::OnLayerInvalidate, Qt::UniqueConnection);
+    connect(this, &Adj_LUT3D_UI::DefferedUpdate, this, &Adj_LUT3D_UI::OnLayerInvalidate,
+            Qt::UniqueConnection);
     SelectCurrentLUT();
     if (pWS)
         m_preview = DataStorage::PixelPlane(pWS->GetMergedImage(2));
@@ -183,7 +177,9 @@ void Adj_LUT3D_UI::FillLUTList()
 void Adj_LUT3D_UI::SelectCurrentLUT()
 {
     Adjustment_LUT3D::sParams& record = m_edit.params;
-    const int index = record.Name.isEmpty() ? -1 : cbLUTs->findData(record.Name, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = record.Name.isEmpty() ? -1
+                                            : cbLUTs->findData(record.Name, Qt::UserRole,
+                                                               Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index != cbLUTs->currentIndex()) {
         const Zenfa::SignalsBlocker blocker(cbLUTs);
         cbLUTs->setCurrentIndex(index);
@@ -197,7 +193,8 @@ void Adj_LUT3D_UI::RefreshLUTList()
 {
     FillLUTList();
     const QString& name = m_edit.params.Name;
-    if (name.isEmpty() || cbLUTs->findData(name, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+    if (name.isEmpty() ||
+        cbLUTs->findData(name, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
         m_edit.params = Adjustment_LUT3D::sParams();
         {
             const Zenfa::SignalsBlocker blocker(cbLUTs);
@@ -217,7 +214,7 @@ void Adj_LUT3D_UI::UpdateStatus()
     btnEditLUT->setEnabled(loaded);
     bnDelete->setEnabled(loaded && !record.Name.startsWith(QLatin1Char('.')));
     if (!loaded)
-        sStatus->setText(filtersText("Empty LUT"));
+        sStatus->setText(QCoreApplication::translate("DocumentFilters", "Empty LUT"));
     else
         sStatus->setText(record.Lut->ErrorText);
     sStatus->hide();
@@ -262,7 +259,8 @@ bool Adj_LUT3D_UI::copyInto(const QString& source, const QString& target)
         return false;
     out.close();
     // The rename replaces the old file in one step: it stays whole until the new one is complete.
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) !=
+        0)
         return false;
     out.setAutoRemove(false);
     return true;
@@ -271,8 +269,9 @@ bool Adj_LUT3D_UI::copyInto(const QString& source, const QString& target)
 void Adj_LUT3D_UI::OnImport_clicked()
 {
     setIgnoreAll(true);
-    const QStringList files = LUTDialogs::openFiles(this, filtersText("Import LUT"), LUTDialogs::startFolder(),
-                                                    lutFilter(QStringLiteral("*.cube *.3dl")));
+    const QStringList files =
+        LUTDialogs::openFiles(this, QCoreApplication::translate("DocumentFilters", "Import LUT"),
+                              LUTDialogs::startFolder(), lutFilter(QStringLiteral("*.cube *.3dl")));
     if (!files.isEmpty()) {
         QString first = files.front();
         first.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -291,7 +290,8 @@ void Adj_LUT3D_UI::OnImport_clicked()
             if (targetInfo.exists()) {
                 const int answer = LUTDialogs::alert(
                     Platform::AlertIcon::Warning, applicationName(),
-                    filtersText("3D LUT \"%1\"\nalready exist, override ?").arg(target),
+                    QCoreApplication::translate("DocumentFilters", "3D LUT \"%1\"\nalready exist, override ?")
+                        .arg(target),
                     {QStringLiteral("Yes"), QStringLiteral("No")}, 1);
                 if (answer != 0)
                     continue;
@@ -299,8 +299,10 @@ void Adj_LUT3D_UI::OnImport_clicked()
                 ensurePath(targetInfo.absolutePath());
             }
             if (!copyInto(file, target)) {
-                LUTDialogs::alert(Platform::AlertIcon::Critical, applicationName(),
-                                  filtersText("Error copy the LUT file to:\n\"%1\"").arg(targetInfo.absolutePath()));
+                LUTDialogs::alert(
+                    Platform::AlertIcon::Critical, applicationName(),
+                    QCoreApplication::translate("DocumentFilters", "Error copy the LUT file to:\n\"%1\"")
+                        .arg(targetInfo.absolutePath()));
                 setIgnoreAll(false);
                 return;
             }
@@ -330,7 +332,7 @@ void Adj_LUT3D_UI::OnExport_clicked()
         return;
     }
     const QString extension = QLatin1Char('.') + QFileInfo(source).suffix();
-    QString path = LUTDialogs::saveFile(this, filtersText("Export LUT"),
+    QString path = LUTDialogs::saveFile(this, QCoreApplication::translate("DocumentFilters", "Export LUT"),
                                         LUTDialogs::startFolder() + QFileInfo(source).fileName(),
                                         lutFilter(QLatin1Char('*') + extension));
     if (!path.isEmpty()) {
@@ -339,8 +341,10 @@ void Adj_LUT3D_UI::OnExport_clicked()
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
         LUTDialogs::rememberPath(path);
         if (!QFile::copy(source, path))
-            LUTDialogs::alert(Platform::AlertIcon::Critical, applicationName(),
-                              filtersText("Error copy the LUT file to:\n\"%1\"").arg(path));
+            LUTDialogs::alert(
+                Platform::AlertIcon::Critical, applicationName(),
+                QCoreApplication::translate("DocumentFilters", "Error copy the LUT file to:\n\"%1\"")
+                    .arg(path));
     }
     setIgnoreAll(false);
 }

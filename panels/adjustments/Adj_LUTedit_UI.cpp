@@ -17,8 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,13 +49,6 @@ namespace {
 
 const QString kLastPath = QStringLiteral("Filters/LastLUTsPath");
 constexpr float kEpsilon = 1e-6f;
-const char* const kContext = "Adj_LUTedit_UIClass";
-
-QString tr_(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
-
 long roundHalfAway(double v)
 {
     return std::lround(v);
@@ -184,7 +177,8 @@ QString saveFile(QWidget* parent, const QString& caption, const QString& start, 
 
 } // namespace LUTDialogs
 
-Adj_LUTedit_UI::Adj_LUTedit_UI(int mode, QWidget* parent) : FileOptionsDialog(parent, 31), m_mode(mode ? 1 : 0)
+Adj_LUTedit_UI::Adj_LUTedit_UI(int mode, QWidget* parent)
+    : FileOptionsDialog(parent, 31), m_mode(mode ? 1 : 0)
 {
     buildForm();
     wPresetName->setVisible(m_mode == 1);
@@ -195,10 +189,15 @@ Adj_LUTedit_UI::Adj_LUTedit_UI(int mode, QWidget* parent) : FileOptionsDialog(pa
     const struct {
         const char* text;
         int data;
-    } grid[] = {{"Minimum", 2}, {"Very Low", 8}, {"Low", 16},     {"Normal", 24},
-                {"Middle", 32}, {"High", 64},    {"Maximum", 128}};
+    } grid[] = {{QT_TRANSLATE_NOOP("Adj_LUTedit_UIClass", "Minimum"), 2},
+                {QT_TRANSLATE_NOOP("Adj_LUTedit_UIClass", "Very Low"), 8},
+                {QT_TRANSLATE_NOOP("Adj_LUTedit_UIClass", "Low"), 16},
+                {QT_TRANSLATE_NOOP("Adj_LUTedit_UIClass", "Normal"), 24},
+                {QT_TRANSLATE_NOOP("Adj_LUTedit_UIClass", "Middle"), 32},
+                {QT_TRANSLATE_NOOP("Adj_LUTedit_UIClass", "High"), 64},
+                {QT_TRANSLATE_NOOP("Adj_LUTedit_UIClass", "Maximum"), 128}};
     for (const auto& g : grid)
-        cboxGridList->addItem(tr_(g.text), g.data);
+        cboxGridList->addItem(QCoreApplication::translate("Adj_LUTedit_UIClass", g.text), g.data);
     cboxFormat->addItem(QStringLiteral(".3dl"), 1);
     cboxFormat->addItem(QStringLiteral(".cube (IRIDAS)"), 2);
     cboxFormat->addItem(QStringLiteral(".cube (Resolve)"), 3);
@@ -215,9 +214,8 @@ Adj_LUTedit_UI::Adj_LUTedit_UI(int mode, QWidget* parent) : FileOptionsDialog(pa
     sboxGridSat->setRange(3, 12);
     sboxGridSat->setValue(6);
 
-    connect(sboxCurveSize, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int v) {
-        setCurveSizeSlider(v);
-    });
+    connect(sboxCurveSize, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [this](int v) { setCurveSizeSlider(v); });
     connect(sldrCurveSize, &QSlider::valueChanged, this, [this](int p) {
         const int v = curveSizeOf(p);
         if (sboxCurveSize->value() != v) {
@@ -257,7 +255,8 @@ Adj_LUTedit_UI::Adj_LUTedit_UI(int mode, QWidget* parent) : FileOptionsDialog(pa
         m_curveOf[id] = curveBox->AddCurve(ChannelColor(id, 1.0), false);
     }
     curveBox->SetMarkerShape(2);
-    connect(cbChannel, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Adj_LUTedit_UI::OnChannelsChanged);
+    connect(cbChannel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &Adj_LUTedit_UI::OnChannelsChanged);
     connect(curveBox, &CurvesWidget::ChangedByMouse, this, &Adj_LUTedit_UI::OnCurveBoxChanged);
     connect(curveBox, &CurvesWidget::Resized, this, &Adj_LUTedit_UI::OnCurveBoxUpdateBackground);
     connect(slRange, &RangeGradientSlider::valueChanged, this, &Adj_LUTedit_UI::OnCurvesSliderChanged);
@@ -469,41 +468,46 @@ void Adj_LUTedit_UI::buildForm()
 
 void Adj_LUTedit_UI::retranslate()
 {
-    setWindowTitle(tr_("LUT Editor"));
-    label_6->setText(tr_("File name:"));
-    label_8->setText(tr_("Title"));
-    label_7->setText(tr_("Format"));
-    radio1D->setText(tr_("1D Curves"));
-    radio3D->setText(tr_("3D Cube"));
-    label_4->setText(tr_("Quality"));
-    label_1D->setText(tr_("1D:"));
-    label_1D_size->setText(tr_("Curve table size"));
-    label_3D->setText(tr_("3D:"));
-    label_3D_size->setText(tr_("Cube dimension"));
-    tabWidget->setTabText(tabWidget->indexOf(tabCurves), tr_("1D Curves"));
-    tabWidget->setTabText(tabWidget->indexOf(tabCube), tr_("3D Cube"));
-    tabWidget->setTabText(tabWidget->indexOf(tabTextes), tr_("Information"));
-    checkAllChannels->setText(tr_("All channels"));
-    label_5->setText(tr_("Channel"));
-    btnReset1D->setText(tr_("To null"));
-    btnReset1D->setToolTip(tr_("Reset to null data"));
-    btnRestore1D->setText(tr_("Restore"));
-    btnRestore1D->setToolTip(tr_("Restore of source data"));
-    label->setText(tr_("Space"));
-    label_2->setText(tr_("Sectors"));
-    label_3->setText(tr_("Circles"));
-    btnReset3D->setText(tr_("To null"));
-    btnReset3D->setToolTip(tr_("Reset to null data (on current tab)"));
-    btnRestore3D->setText(tr_("Restore"));
-    btnRestore3D->setToolTip(tr_("Restore of source data (on current tab)"));
-    label_11->setText(tr_("Comments"));
-    label_9->setText(tr_("Copyright"));
-    label_10->setText(tr_("Created by"));
-    btnSaveAs->setText(tr_("Save to file"));
-    btnSaveAs->setToolTip(tr_("Save to specified file"));
-    btnSave->setText(tr_("OK"));
-    btnSave->setToolTip(tr_("Save to user preset and exit"));
-    btnCancel->setText(tr_("Cancel"));
+    setWindowTitle(QCoreApplication::translate("Adj_LUTedit_UIClass", "LUT Editor"));
+    label_6->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "File name:"));
+    label_8->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Title"));
+    label_7->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Format"));
+    radio1D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "1D Curves"));
+    radio3D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "3D Cube"));
+    label_4->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Quality"));
+    label_1D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "1D:"));
+    label_1D_size->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Curve table size"));
+    label_3D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "3D:"));
+    label_3D_size->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Cube dimension"));
+    tabWidget->setTabText(tabWidget->indexOf(tabCurves),
+                          QCoreApplication::translate("Adj_LUTedit_UIClass", "1D Curves"));
+    tabWidget->setTabText(tabWidget->indexOf(tabCube),
+                          QCoreApplication::translate("Adj_LUTedit_UIClass", "3D Cube"));
+    tabWidget->setTabText(tabWidget->indexOf(tabTextes),
+                          QCoreApplication::translate("Adj_LUTedit_UIClass", "Information"));
+    checkAllChannels->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "All channels"));
+    label_5->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Channel"));
+    btnReset1D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "To null"));
+    btnReset1D->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Reset to null data"));
+    btnRestore1D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Restore"));
+    btnRestore1D->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Restore of source data"));
+    label->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Space"));
+    label_2->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Sectors"));
+    label_3->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Circles"));
+    btnReset3D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "To null"));
+    btnReset3D->setToolTip(
+        QCoreApplication::translate("Adj_LUTedit_UIClass", "Reset to null data (on current tab)"));
+    btnRestore3D->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Restore"));
+    btnRestore3D->setToolTip(
+        QCoreApplication::translate("Adj_LUTedit_UIClass", "Restore of source data (on current tab)"));
+    label_11->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Comments"));
+    label_9->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Copyright"));
+    label_10->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Created by"));
+    btnSaveAs->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Save to file"));
+    btnSaveAs->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Save to specified file"));
+    btnSave->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "OK"));
+    btnSave->setToolTip(QCoreApplication::translate("Adj_LUTedit_UIClass", "Save to user preset and exit"));
+    btnCancel->setText(QCoreApplication::translate("Adj_LUTedit_UIClass", "Cancel"));
 }
 
 int Adj_LUTedit_UI::curveOf(int id) const
@@ -574,7 +578,8 @@ void Adj_LUTedit_UI::Init(Adjustment_LUT3D::sParams* record, const DataStorage::
     m_working = std::make_shared<cLUT_1D3_3D>();
     m_preview = std::make_shared<cLUT_1D3_3D>();
     m_record = record;
-    setWindowTitle(tr_("LUT Editor") + QStringLiteral(" - ") + (m_mode == 0 ? name : tr_("Creating")));
+    setWindowTitle(QCoreApplication::translate("Adj_LUTedit_UIClass", "LUT Editor") + QStringLiteral(" - ") +
+                   (m_mode == 0 ? name : QCoreApplication::translate("Adj_LUTedit_UIClass", "Creating")));
     lineFName->setText(name);
 
     if (m_mode == 0) {
@@ -586,7 +591,8 @@ void Adj_LUTedit_UI::Init(Adjustment_LUT3D::sParams* record, const DataStorage::
         lineCopyrt->setText(record->Copyright);
         lineCreated->setText(record->Author);
         sboxCurveSize->setValue(m_working->CurveSize > 0 ? m_working->CurveSize
-                                                         : m_working->Format == 1 ? 25 : 1024);
+                                : m_working->Format == 1 ? 25
+                                                         : 1024);
         sboxGridSize->setValue(m_working->CubeSize() > 0 ? m_working->CubeSize() : 25);
         const int index = std::max(cboxFormat->findData(m_working->Format), 0);
         {
@@ -707,14 +713,16 @@ void Adj_LUTedit_UI::CurvesFromLUT()
         equal = l.CurveR[i] == l.CurveG[i] && l.CurveR[i] == l.CurveB[i];
     checkAllChannels->setChecked(equal);
     if (equal) {
-        const std::vector<CurvePoint> points = CurvePointsFromTable(l.CurveR, l.CurveScale[0], l.CurveOffset[0]);
+        const std::vector<CurvePoint> points =
+            CurvePointsFromTable(l.CurveR, l.CurveScale[0], l.CurveOffset[0]);
         for (int id = 2; id <= 4; ++id)
             m_records[id] = CurvesChannelData{true, points, {}};
         return;
     }
     const std::vector<float>* curves[3] = {&l.CurveR, &l.CurveG, &l.CurveB};
     for (int c = 0; c < 3; ++c)
-        m_records[2 + c] = CurvesChannelData{true, CurvePointsFromTable(*curves[c], l.CurveScale[c], l.CurveOffset[c]), {}};
+        m_records[2 + c] =
+            CurvesChannelData{true, CurvePointsFromTable(*curves[c], l.CurveScale[c], l.CurveOffset[c]), {}};
 }
 
 void Adj_LUTedit_UI::SyncCurveBox()
@@ -775,8 +783,9 @@ void Adj_LUTedit_UI::UpdateCurveBackground()
 {
     const int fw = curveBox->frameWidth();
     const QSize size(curveBox->width() - 2 * fw, curveBox->height() - 2 * fw);
-    const QImage picture =
-        size.isEmpty() ? QImage() : m_histograms.Picture(m_channel, size, ChannelColor(m_channel, 0.3), false);
+    const QImage picture = size.isEmpty()
+                               ? QImage()
+                               : m_histograms.Picture(m_channel, size, ChannelColor(m_channel, 0.3), false);
     curveBox->SetBackground(QPixmap::fromImage(picture));
 }
 
@@ -905,7 +914,8 @@ QString Adj_LUTedit_UI::CheckedName()
         name.truncate(name.lastIndexOf(QLatin1Char('.')));
     lineFName->setText(name);
     if (name.isEmpty() || isDefault) {
-        LUTDialogs::alert(Platform::AlertIcon::Warning, productName(), tr_("Preset name not specified"));
+        LUTDialogs::alert(Platform::AlertIcon::Warning, productName(),
+                          QCoreApplication::translate("Adj_LUTedit_UIClass", "Preset name not specified"));
         return QString();
     }
     return name + extension();
@@ -928,7 +938,8 @@ void Adj_LUTedit_UI::on_btnSave_clicked()
         return;
     QString name = m_record->Name;
     if (m_mode == 0) {
-        if (LUTDialogs::alert(Platform::AlertIcon::Warning, productName(), tr_("Overwrite preset?"),
+        if (LUTDialogs::alert(Platform::AlertIcon::Warning, productName(),
+                              QCoreApplication::translate("Adj_LUTedit_UIClass", "Overwrite preset?"),
                               {QStringLiteral("Yes"), QStringLiteral("No")}, 1) != 0)
             return;
     } else {
@@ -950,7 +961,9 @@ void Adj_LUTedit_UI::on_btnSave_clicked()
     Adjustment_LUT3D::sParams copy = filledCopy(name);
     cLUTLibrary* library = LUTDialogs::library();
     if (!library || !library->Store(copy, m_mode == 1)) {
-        LUTDialogs::alert(Platform::AlertIcon::Warning, productName(), tr_("Error during saving of LUT file"));
+        LUTDialogs::alert(
+            Platform::AlertIcon::Warning, productName(),
+            QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of LUT file"));
         return;
     }
     // Registered again in both modes: the library's entry then reads the new file on its next
@@ -969,7 +982,8 @@ void Adj_LUTedit_UI::on_btnSaveAs_clicked()
     if (name.isEmpty())
         return;
     const QString ext = extension();
-    const QString filter = QCoreApplication::translate("Adjustment_LUT3D", "3D LUTs") + QStringLiteral(" (*%1)").arg(ext);
+    const QString filter =
+        QCoreApplication::translate("Adjustment_LUT3D", "3D LUTs") + QStringLiteral(" (*%1)").arg(ext);
     QString path = LUTDialogs::saveFile(this, QCoreApplication::translate("DocumentFilters", "Export LUT"),
                                         LUTDialogs::startFolder() + QFileInfo(name).fileName(), filter);
     if (path.isEmpty())
@@ -983,7 +997,9 @@ void Adj_LUTedit_UI::on_btnSaveAs_clicked()
     if (m_timer.isActive())
         copy.Lut = std::make_shared<cLUT_1D3_3D>(*m_working);
     if (!cLUTLibrary::WriteFile(copy, path))
-        LUTDialogs::alert(Platform::AlertIcon::Warning, productName(), tr_("Error during saving of LUT file"));
+        LUTDialogs::alert(
+            Platform::AlertIcon::Warning, productName(),
+            QCoreApplication::translate("Adj_LUTedit_UIClass", "Error during saving of LUT file"));
 }
 
 void Adj_LUTedit_UI::on_btnCancel_clicked()

@@ -129,6 +129,204 @@
     </message>
 </context>
 <context>
+    <name>Adj_LUT3D_UIClass</name>
+    <message>
+        <source>LUTs</source>
+        <translation>LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>导出 LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>导入 LUT</translation>
+    </message>
+    <message>
+        <source>Delete LUT</source>
+        <translation>删除 LUT</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>创建</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>Minimum</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Very Low</source>
+        <translation>很低</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>LUT Editor</source>
+        <translation>LUT 编辑器</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>文件名：</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>1D Curves</source>
+        <translation>1D 曲线</translation>
+    </message>
+    <message>
+        <source>3D Cube</source>
+        <translation>3D 立方体</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D：</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>曲线表大小</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D：</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>立方体尺寸</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>所有通道</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>To null</source>
+        <translation>归零</translation>
+    </message>
+    <message>
+        <source>Reset to null data</source>
+        <translation>重置为空数据</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Restore of source data</source>
+        <translation>恢复源数据</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>空间</translation>
+    </message>
+    <message>
+        <source>Sectors</source>
+        <translation>扇区</translation>
+    </message>
+    <message>
+        <source>Circles</source>
+        <translation>圆</translation>
+    </message>
+    <message>
+        <source>Reset to null data (on current tab)</source>
+        <translation>重置为空数据（当前选项卡）</translation>
+    </message>
+    <message>
+        <source>Restore of source data (on current tab)</source>
+        <translation>恢复源数据（当前选项卡）</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>版权</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>创建者</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>保存到文件</translation>
+    </message>
+    <message>
+        <source>Save to specified file</source>
+        <translation>保存到指定文件</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Save to user preset and exit</source>
+        <translation>保存为用户预设并退出</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Creating</source>
+        <translation>创建</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>未指定预设名称</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>覆盖预设？</translation>
+    </message>
+    <message>
+        <source>Error during saving of LUT file</source>
+        <translation>保存 LUT 文件时出错</translation>
+    </message>
+</context>
+<context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Input levels</source>
@@ -178,6 +376,13 @@
     <message>
         <source>Saturation</source>
         <translation>饱和度</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>3D LUT</translation>
     </message>
 </context>
 <context>
@@ -853,6 +1058,34 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Empty LUT</source>
+        <translation>空 LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>导入 LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT "%1"
+already exist, override ?</source>
+        <translation>3D LUT“%1”
+已存在，是否覆盖？</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+"%1"</source>
+        <translation>无法将 LUT 文件复制到：
+“%1”</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>导出 LUT</translation>
+    </message>
+    <message>
+        <source>LUT-file already exist</source>
+        <translation>LUT 文件已存在</translation>
+    </message>
+    <message>
         <source>Incompatible Color Space</source>
         <translation>不兼容的颜色空间</translation>
     </message>
@@ -1419,6 +1652,13 @@
     </message>
 </context>
 <context>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>选择 3D LUT 文件</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -1855,6 +2095,29 @@
     <message>
         <source>Resolution</source>
         <translation>分辨率</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>存储为 PSD：</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>图层</translation>
     </message>
 </context>
 <context>

@@ -158,6 +158,34 @@
 <context>
     <name>Adj_LUTedit_UIClass</name>
     <message>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Very Low</source>
+        <translation>Very Low</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Middle</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
         <source>LUT Editor</source>
         <translation>LUT Editor</translation>
     </message>
@@ -296,34 +324,6 @@
     <message>
         <source>Error during saving of LUT file</source>
         <translation>Error during saving of LUT file</translation>
-    </message>
-    <message>
-        <source>Minimum</source>
-        <translation>Minimum</translation>
-    </message>
-    <message>
-        <source>Very Low</source>
-        <translation>Very Low</translation>
-    </message>
-    <message>
-        <source>Low</source>
-        <translation>Low</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Middle</source>
-        <translation>Middle</translation>
-    </message>
-    <message>
-        <source>High</source>
-        <translation>High</translation>
-    </message>
-    <message>
-        <source>Maximum</source>
-        <translation>Maximum</translation>
     </message>
 </context>
 <context>
@@ -1058,6 +1058,34 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Empty LUT</source>
+        <translation>Empty LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Import LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT "%1"
+already exist, override ?</source>
+        <translation>3D LUT "%1"
+already exist, override ?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+"%1"</source>
+        <translation>Error copy the LUT file to:
+"%1"</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Export LUT</translation>
+    </message>
+    <message>
+        <source>LUT-file already exist</source>
+        <translation>LUT-file already exist</translation>
+    </message>
+    <message>
         <source>Incompatible Color Space</source>
         <translation>Incompatible Color Space</translation>
     </message>
@@ -1068,34 +1096,6 @@
     <message>
         <source>The presets file is designed for another effect</source>
         <translation>The presets file is designed for another effect</translation>
-    </message>
-    <message>
-        <source>Empty LUT</source>
-        <translation>Empty LUT</translation>
-    </message>
-    <message>
-        <source>Import LUT</source>
-        <translation>Import LUT</translation>
-    </message>
-    <message>
-        <source>Export LUT</source>
-        <translation>Export LUT</translation>
-    </message>
-    <message>
-        <source>3D LUT &quot;%1&quot;
-already exist, override ?</source>
-        <translation>3D LUT &quot;%1&quot;
-already exist, override ?</translation>
-    </message>
-    <message>
-        <source>Error copy the LUT file to:
-&quot;%1&quot;</source>
-        <translation>Error copy the LUT file to:
-&quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>LUT-file already exist</source>
-        <translation>LUT-file already exist</translation>
     </message>
 </context>
 <context>
@@ -2095,6 +2095,29 @@ already exist, override ?</translation>
     <message>
         <source>Resolution</source>
         <translation>Resolution</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Save as PSD:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Layers</translation>
     </message>
 </context>
 <context>

@@ -129,6 +129,204 @@
     </message>
 </context>
 <context>
+    <name>Adj_LUT3D_UIClass</name>
+    <message>
+        <source>LUTs</source>
+        <translation>LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Exporter la LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Importer une LUT</translation>
+    </message>
+    <message>
+        <source>Delete LUT</source>
+        <translation>Supprimer la LUT</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Créer</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Very Low</source>
+        <translation>Très faible</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Faible</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Moyenne</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Élevée</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>LUT Editor</source>
+        <translation>Éditeur de LUT</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Nom du fichier :</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>1D Curves</source>
+        <translation>Courbes 1D</translation>
+    </message>
+    <message>
+        <source>3D Cube</source>
+        <translation>Cube 3D</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D :</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Taille de la table de courbe</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D :</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Dimension du cube</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Informations</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Toutes les couches</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Couche</translation>
+    </message>
+    <message>
+        <source>To null</source>
+        <translation>Remettre à zéro</translation>
+    </message>
+    <message>
+        <source>Reset to null data</source>
+        <translation>Remettre les données à zéro</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message>
+        <source>Restore of source data</source>
+        <translation>Restaurer les données d’origine</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Espace</translation>
+    </message>
+    <message>
+        <source>Sectors</source>
+        <translation>Secteurs</translation>
+    </message>
+    <message>
+        <source>Circles</source>
+        <translation>Cercles</translation>
+    </message>
+    <message>
+        <source>Reset to null data (on current tab)</source>
+        <translation>Remettre les données à zéro (onglet actuel)</translation>
+    </message>
+    <message>
+        <source>Restore of source data (on current tab)</source>
+        <translation>Restaurer les données d’origine (onglet actuel)</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Créé par</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>Enregistrer dans un fichier</translation>
+    </message>
+    <message>
+        <source>Save to specified file</source>
+        <translation>Enregistrer dans le fichier indiqué</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Save to user preset and exit</source>
+        <translation>Enregistrer comme préréglage utilisateur et quitter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Creating</source>
+        <translation>Création</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>Nom du préréglage non indiqué</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>Remplacer le préréglage ?</translation>
+    </message>
+    <message>
+        <source>Error during saving of LUT file</source>
+        <translation>Erreur lors de l’enregistrement du fichier LUT</translation>
+    </message>
+</context>
+<context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Input levels</source>
@@ -178,6 +376,13 @@
     <message>
         <source>Saturation</source>
         <translation>Saturation</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>LUT 3D</translation>
     </message>
 </context>
 <context>
@@ -853,6 +1058,34 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Empty LUT</source>
+        <translation>LUT vide</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Importer une LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT "%1"
+already exist, override ?</source>
+        <translation>La LUT 3D « %1 »
+existe déjà, la remplacer ?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+"%1"</source>
+        <translation>Erreur lors de la copie du fichier LUT vers :
+« %1 »</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Exporter la LUT</translation>
+    </message>
+    <message>
+        <source>LUT-file already exist</source>
+        <translation>Le fichier LUT existe déjà</translation>
+    </message>
+    <message>
         <source>Incompatible Color Space</source>
         <translation>Espace colorimétrique incompatible</translation>
     </message>
@@ -1419,6 +1652,13 @@
     </message>
 </context>
 <context>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>Choisir un fichier LUT 3D</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -1855,6 +2095,29 @@
     <message>
         <source>Resolution</source>
         <translation>Résolution</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Enregistrer en PSD :</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Calques</translation>
     </message>
 </context>
 <context>

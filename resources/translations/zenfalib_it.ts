@@ -129,6 +129,204 @@
     </message>
 </context>
 <context>
+    <name>Adj_LUT3D_UIClass</name>
+    <message>
+        <source>LUTs</source>
+        <translation>LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Esporta LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Importa LUT</translation>
+    </message>
+    <message>
+        <source>Delete LUT</source>
+        <translation>Elimina LUT</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Crea</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifica</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimo</translation>
+    </message>
+    <message>
+        <source>Very Low</source>
+        <translation>Molto bassa</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Bassa</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Massimo</translation>
+    </message>
+    <message>
+        <source>LUT Editor</source>
+        <translation>Editor LUT</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Nome file:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titolo</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>1D Curves</source>
+        <translation>Curve 1D</translation>
+    </message>
+    <message>
+        <source>3D Cube</source>
+        <translation>Cubo 3D</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualità</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Dimensione tabella curva</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Dimensione cubo</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Informazioni</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Tutti i canali</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canale</translation>
+    </message>
+    <message>
+        <source>To null</source>
+        <translation>Azzera</translation>
+    </message>
+    <message>
+        <source>Reset to null data</source>
+        <translation>Reimposta ai dati nulli</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Restore of source data</source>
+        <translation>Ripristina i dati di origine</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Spazio</translation>
+    </message>
+    <message>
+        <source>Sectors</source>
+        <translation>Settori</translation>
+    </message>
+    <message>
+        <source>Circles</source>
+        <translation>Cerchi</translation>
+    </message>
+    <message>
+        <source>Reset to null data (on current tab)</source>
+        <translation>Reimposta ai dati nulli (scheda corrente)</translation>
+    </message>
+    <message>
+        <source>Restore of source data (on current tab)</source>
+        <translation>Ripristina i dati di origine (scheda corrente)</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Commenti</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Creato da</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>Salva su file</translation>
+    </message>
+    <message>
+        <source>Save to specified file</source>
+        <translation>Salva nel file indicato</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Save to user preset and exit</source>
+        <translation>Salva come preimpostazione utente ed esci</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Creating</source>
+        <translation>Creazione</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>Nome della preimpostazione non indicato</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>Sovrascrivere la preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Error during saving of LUT file</source>
+        <translation>Errore durante il salvataggio del file LUT</translation>
+    </message>
+</context>
+<context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Input levels</source>
@@ -178,6 +376,13 @@
     <message>
         <source>Saturation</source>
         <translation>Saturazione</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>LUT 3D</translation>
     </message>
 </context>
 <context>
@@ -853,6 +1058,34 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Empty LUT</source>
+        <translation>LUT vuota</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Importa LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT "%1"
+already exist, override ?</source>
+        <translation>La LUT 3D "%1"
+esiste già, sovrascrivere?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+"%1"</source>
+        <translation>Errore durante la copia del file LUT in:
+"%1"</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Esporta LUT</translation>
+    </message>
+    <message>
+        <source>LUT-file already exist</source>
+        <translation>Il file LUT esiste già</translation>
+    </message>
+    <message>
         <source>Incompatible Color Space</source>
         <translation>Spazio colore incompatibile</translation>
     </message>
@@ -1419,6 +1652,13 @@
     </message>
 </context>
 <context>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>Scegli file LUT 3D</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -1855,6 +2095,29 @@
     <message>
         <source>Resolution</source>
         <translation>Risoluzione</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Salva come PSD:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Trasparenza</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Livelli</translation>
     </message>
 </context>
 <context>

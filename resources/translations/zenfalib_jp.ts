@@ -129,6 +129,204 @@
     </message>
 </context>
 <context>
+    <name>Adj_LUT3D_UIClass</name>
+    <message>
+        <source>LUTs</source>
+        <translation>LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>LUT を書き出し</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>LUT を読み込み</translation>
+    </message>
+    <message>
+        <source>Delete LUT</source>
+        <translation>LUT を削除</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>作成</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>編集</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>Minimum</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Very Low</source>
+        <translation>非常に低い</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>LUT Editor</source>
+        <translation>LUT エディター</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>ファイル名：</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>タイトル</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>1D Curves</source>
+        <translation>1D カーブ</translation>
+    </message>
+    <message>
+        <source>3D Cube</source>
+        <translation>3D キューブ</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>品質</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D：</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>カーブテーブルのサイズ</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D：</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>キューブの次元</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>すべてのチャンネル</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>To null</source>
+        <translation>ゼロに戻す</translation>
+    </message>
+    <message>
+        <source>Reset to null data</source>
+        <translation>データをゼロに戻す</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>復元</translation>
+    </message>
+    <message>
+        <source>Restore of source data</source>
+        <translation>元のデータを復元</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>色空間</translation>
+    </message>
+    <message>
+        <source>Sectors</source>
+        <translation>セクター</translation>
+    </message>
+    <message>
+        <source>Circles</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>Reset to null data (on current tab)</source>
+        <translation>データをゼロに戻す（現在のタブ）</translation>
+    </message>
+    <message>
+        <source>Restore of source data (on current tab)</source>
+        <translation>元のデータを復元（現在のタブ）</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>コメント</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>著作権</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>作成者</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>ファイルに保存</translation>
+    </message>
+    <message>
+        <source>Save to specified file</source>
+        <translation>指定したファイルに保存</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Save to user preset and exit</source>
+        <translation>ユーザープリセットに保存して終了</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Creating</source>
+        <translation>作成</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>プリセット名が指定されていません</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>プリセットを上書きしますか？</translation>
+    </message>
+    <message>
+        <source>Error during saving of LUT file</source>
+        <translation>LUT ファイルの保存中にエラーが発生しました</translation>
+    </message>
+</context>
+<context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Input levels</source>
@@ -178,6 +376,13 @@
     <message>
         <source>Saturation</source>
         <translation>彩度</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>3D LUT</translation>
     </message>
 </context>
 <context>
@@ -853,6 +1058,34 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Empty LUT</source>
+        <translation>空の LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>LUT を読み込み</translation>
+    </message>
+    <message>
+        <source>3D LUT "%1"
+already exist, override ?</source>
+        <translation>3D LUT「%1」
+は既に存在します。上書きしますか？</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+"%1"</source>
+        <translation>LUT ファイルのコピーに失敗しました：
+「%1」</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>LUT を書き出し</translation>
+    </message>
+    <message>
+        <source>LUT-file already exist</source>
+        <translation>LUT ファイルは既に存在します</translation>
+    </message>
+    <message>
         <source>Incompatible Color Space</source>
         <translation>互換性のないカラースペース</translation>
     </message>
@@ -1419,6 +1652,13 @@
     </message>
 </context>
 <context>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>3D LUT ファイルを選択</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -1855,6 +2095,29 @@
     <message>
         <source>Resolution</source>
         <translation>解像度</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>PSD として保存：</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明部分</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>レイヤー</translation>
     </message>
 </context>
 <context>

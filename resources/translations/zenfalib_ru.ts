@@ -129,6 +129,204 @@
     </message>
 </context>
 <context>
+    <name>Adj_LUT3D_UIClass</name>
+    <message>
+        <source>LUTs</source>
+        <translation>LUT</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Экспорт LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Импорт LUT</translation>
+    </message>
+    <message>
+        <source>Delete LUT</source>
+        <translation>Удалить LUT</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LUTedit_UIClass</name>
+    <message>
+        <source>Minimum</source>
+        <translation>Минимум</translation>
+    </message>
+    <message>
+        <source>Very Low</source>
+        <translation>Очень низкое</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Низкое</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Обычное</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Среднее</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Высокое</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Максимум</translation>
+    </message>
+    <message>
+        <source>LUT Editor</source>
+        <translation>Редактор LUT</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Имя файла:</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Заголовок</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Формат</translation>
+    </message>
+    <message>
+        <source>1D Curves</source>
+        <translation>1D-кривые</translation>
+    </message>
+    <message>
+        <source>3D Cube</source>
+        <translation>3D-куб</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Качество</translation>
+    </message>
+    <message>
+        <source>1D:</source>
+        <translation>1D:</translation>
+    </message>
+    <message>
+        <source>Curve table size</source>
+        <translation>Размер таблицы кривой</translation>
+    </message>
+    <message>
+        <source>3D:</source>
+        <translation>3D:</translation>
+    </message>
+    <message>
+        <source>Cube dimension</source>
+        <translation>Размер куба</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>All channels</source>
+        <translation>Все каналы</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
+        <source>To null</source>
+        <translation>Обнулить</translation>
+    </message>
+    <message>
+        <source>Reset to null data</source>
+        <translation>Сбросить к нулевым данным</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Восстановить</translation>
+    </message>
+    <message>
+        <source>Restore of source data</source>
+        <translation>Восстановить исходные данные</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Пространство</translation>
+    </message>
+    <message>
+        <source>Sectors</source>
+        <translation>Секторы</translation>
+    </message>
+    <message>
+        <source>Circles</source>
+        <translation>Круги</translation>
+    </message>
+    <message>
+        <source>Reset to null data (on current tab)</source>
+        <translation>Сбросить к нулевым данным (текущая вкладка)</translation>
+    </message>
+    <message>
+        <source>Restore of source data (on current tab)</source>
+        <translation>Восстановить исходные данные (текущая вкладка)</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Комментарии</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Авторские права</translation>
+    </message>
+    <message>
+        <source>Created by</source>
+        <translation>Создано</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>Сохранить в файл</translation>
+    </message>
+    <message>
+        <source>Save to specified file</source>
+        <translation>Сохранить в указанный файл</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Save to user preset and exit</source>
+        <translation>Сохранить как пользовательский набор и выйти</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Creating</source>
+        <translation>Создание</translation>
+    </message>
+    <message>
+        <source>Preset name not specified</source>
+        <translation>Имя набора не указано</translation>
+    </message>
+    <message>
+        <source>Overwrite preset?</source>
+        <translation>Перезаписать набор?</translation>
+    </message>
+    <message>
+        <source>Error during saving of LUT file</source>
+        <translation>Ошибка при сохранении файла LUT</translation>
+    </message>
+</context>
+<context>
     <name>Adj_LevelsUIClass</name>
     <message>
         <source>Input levels</source>
@@ -178,6 +376,13 @@
     <message>
         <source>Saturation</source>
         <translation>Насыщенность</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustment_LUT3D</name>
+    <message>
+        <source>3D LUTs</source>
+        <translation>3D LUT</translation>
     </message>
 </context>
 <context>
@@ -853,6 +1058,34 @@
 <context>
     <name>DocumentFilters</name>
     <message>
+        <source>Empty LUT</source>
+        <translation>Пустая LUT</translation>
+    </message>
+    <message>
+        <source>Import LUT</source>
+        <translation>Импорт LUT</translation>
+    </message>
+    <message>
+        <source>3D LUT "%1"
+already exist, override ?</source>
+        <translation>3D LUT «%1»
+уже существует, перезаписать?</translation>
+    </message>
+    <message>
+        <source>Error copy the LUT file to:
+"%1"</source>
+        <translation>Ошибка копирования файла LUT в:
+«%1»</translation>
+    </message>
+    <message>
+        <source>Export LUT</source>
+        <translation>Экспорт LUT</translation>
+    </message>
+    <message>
+        <source>LUT-file already exist</source>
+        <translation>LUT-файл уже существует</translation>
+    </message>
+    <message>
         <source>Incompatible Color Space</source>
         <translation>Несовместимое цветовое пространство</translation>
     </message>
@@ -1419,6 +1652,13 @@
     </message>
 </context>
 <context>
+    <name>LUT</name>
+    <message>
+        <source>Choose 3DLUT file</source>
+        <translation>Выберите файл 3D LUT</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -1855,6 +2095,29 @@
     <message>
         <source>Resolution</source>
         <translation>Разрешение</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPSDClass</name>
+    <message>
+        <source>Save as PSD:</source>
+        <translation>Сохранить как PSD:</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Профиль</translation>
+    </message>
+    <message>
+        <source>Exif/IPTC</source>
+        <translation>Exif/IPTC</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Прозрачность</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Слои</translation>
     </message>
 </context>
 <context>
