@@ -1,9 +1,9 @@
 // The JPEG read path on 24-megapixel files (6000 x 4000, quality 90, made once by libjpeg from a
 // picture of smooth gradients with noise), in megapixels of the image per second:
 // - LoadPlane of a 4:2:0 and a 4:4:4 file (scanlines read in blocks into a band of rows, which
-//   moves into the planar tiles, an opaque alpha channel added) against libjpeg-turbo's own decode of the
-//   same bytes in the same run: jpeg_read_scanlines into one interleaved buffer, and tjDecompress2 of the
-//   TurboJPEG API when the build has it (VF_HAVE_TURBOJPEG);
+//   moves into the planar tiles, an opaque alpha channel added) against libjpeg-turbo's own
+//   decode of the same bytes in the same run: jpeg_read_scanlines into one interleaved buffer,
+//   and tjDecompress2 of the TurboJPEG API when the build has it (VF_HAVE_TURBOJPEG);
 // - LoadThumbnail of 400 and 100 of the 4:2:0 file, which the library decodes at 1/8, against the
 //   library's own decode at the same scale (tjDecompress2, or scanlines with scale_denom 8);
 // - LoadThumbnail of 400 and 100 of the 4:2:0 file with a 640 x 427 EXIF thumbnail, against the
@@ -140,10 +140,7 @@ const QByteArray& file(int kind)
 
 using vfbench::seconds;
 
-double ours(const QByteArray& bytes)
-{
-    return vfbench::loadPlaneSeconds<FileFormatJpeg>(bytes);
-}
+double ours(const QByteArray& bytes) { return vfbench::loadPlaneSeconds<FileFormatJpeg>(bytes); }
 double oursThumbnail(const QByteArray& bytes, uint32_t side)
 {
     return vfbench::loadThumbnailSeconds<FileFormatJpeg>(bytes, side);

@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <jpeglib.h>
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,8 +83,8 @@ QByteArray readFile(const QString& path)
 
 QByteArray toPnm(const Image& im)
 {
-    QByteArray out = QByteArray(im.components == 1 ? "P5\n" : "P6\n") + QByteArray::number(im.width) + ' ' +
-                     QByteArray::number(im.height) + "\n255\n";
+    QByteArray out = QByteArray(im.components == 1 ? "P5\n" : "P6\n") + QByteArray::number(im.width) + ' '
+                     + QByteArray::number(im.height) + "\n255\n";
     out.append(reinterpret_cast<const char*>(im.pixels.data()), int(im.pixels.size()));
     return out;
 }
@@ -166,8 +166,7 @@ Image planeImage(const PixelPlane& plane)
     return im;
 }
 
-PixelPlane decode(const QByteArray& bytes, unsigned denominator = 1, bool alpha = false,
-                  uint16_t orientation = 1)
+PixelPlane decode(const QByteArray& bytes, unsigned denominator = 1, bool alpha = false, uint16_t orientation = 1)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -188,8 +187,7 @@ void expectSame(const Image& got, const Image& want, const std::string& what)
 }
 
 // Encodes raw samples with libjpeg itself, for colour spaces cjpeg cannot write.
-QByteArray encodeRaw(const std::vector<uint8_t>& pixels, int width, int height, int components,
-                     J_COLOR_SPACE space)
+QByteArray encodeRaw(const std::vector<uint8_t>& pixels, int width, int height, int components, J_COLOR_SPACE space)
 {
     vftest::JpegEncodeOptions options;
     options.keepColorSpace = true;
@@ -204,8 +202,7 @@ Image decodeRaw(const QByteArray& bytes)
     jpeg_error_mgr err;
     info.err = jpeg_std_error(&err);
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 (unsigned long)bytes.size());
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
     jpeg_read_header(&info, TRUE);
     jpeg_start_decompress(&info);
     Image im{int(info.output_width), int(info.output_height), info.output_components, {}};
@@ -399,8 +396,7 @@ TEST(JpegStream, LibraryErrorsBecomeFileFormatErrors)
     buffer.setData(QByteArray("GIF89a and then some more bytes"));
     buffer.open(QIODevice::ReadOnly);
     JpegFileStruct jpeg(&buffer);
-    EXPECT_TRUE(
-        errorOf([&] { jpeg.ReadHeader(1, true); }).startsWith("Not a JPEG file: starts with 0x47 0x49"));
+    EXPECT_TRUE(errorOf([&] { jpeg.ReadHeader(1, true); }).startsWith("Not a JPEG file: starts with 0x47 0x49"));
     EXPECT_EQ(errorOf([] { JpegFileStruct nothing(static_cast<QIODevice*>(nullptr)); }),
               "Can not create JpegFileStruct!");
     QBuffer empty;
@@ -458,18 +454,17 @@ TEST(JpegStream, MarkerEdgeCases)
     EXPECT_TRUE(readMarkers(splice(base, segment(0xE2, iccChunk(1, 2, {}).left(13)))).icc.empty());
 
     // Chunk 2 of 2 first, then chunk 1; chunk 3 of 2 and chunk 0 skipped.
-    Markers m = readMarkers(
-        splice(base, segment(0xE2, iccChunk(2, 2, "BBB")) + segment(0xE2, iccChunk(3, 2, "XXX")) +
-                         segment(0xE2, iccChunk(0, 2, "YYY")) + segment(0xE2, iccChunk(1, 2, "AA"))));
+    Markers m = readMarkers(splice(base, segment(0xE2, iccChunk(2, 2, "BBB")) + segment(0xE2, iccChunk(3, 2, "XXX"))
+                                             + segment(0xE2, iccChunk(0, 2, "YYY"))
+                                             + segment(0xE2, iccChunk(1, 2, "AA"))));
     ASSERT_EQ(m.icc.size(), 2u);
     EXPECT_EQ(m.icc[0], bytesOf("AA"));
     EXPECT_EQ(m.icc[1], bytesOf("BBB"));
 
     // Two EXIF markers: the second wins. Extended XMP is skipped, the standard packet kept.
-    m = readMarkers(splice(base, segment(0xE1, QByteArray("Exif\0\0first", 11)) +
-                                     segment(0xE1, QByteArray("Exif\0\0second", 12)) +
-                                     segment(0xE1, xmpId + "<x:xmpmeta/>") +
-                                     segment(0xE1, extId + "0123456789abcdef")));
+    m = readMarkers(splice(base, segment(0xE1, QByteArray("Exif\0\0first", 11))
+                                     + segment(0xE1, QByteArray("Exif\0\0second", 12))
+                                     + segment(0xE1, xmpId + "<x:xmpmeta/>") + segment(0xE1, extId + "0123456789abcdef")));
     EXPECT_EQ(m.exif, QByteArray("second"));
     EXPECT_EQ(m.xmp, QByteArray("<x:xmpmeta/>"));
     m = readMarkers(splice(base, segment(0xE1, extId + "0123456789abcdef")));
@@ -477,17 +472,13 @@ TEST(JpegStream, MarkerEdgeCases)
 
     // APP13: below 27 skipped, a first resource other than 0x0404 stores nothing, odd size d
     // keeps d + 1 bytes.
-    EXPECT_TRUE(
-        readMarkers(splice(base, segment(0xED, photoshop(0x0404, {}, "abc").left(24)))).iptc.isEmpty());
+    EXPECT_TRUE(readMarkers(splice(base, segment(0xED, photoshop(0x0404, {}, "abc").left(24)))).iptc.isEmpty());
     EXPECT_TRUE(readMarkers(splice(base, segment(0xED, photoshop(0x0405, {}, "abcd")))).iptc.isEmpty());
-    EXPECT_EQ(
-        readMarkers(splice(base, segment(0xED, photoshop(0x0404, {}, QByteArray("abc\0zz", 6), 3)))).iptc,
-        QByteArray("abc\0", 4));
-    EXPECT_EQ(readMarkers(splice(base, segment(0xED, photoshop(0x0404, "nm", "wxyz")))).iptc,
-              QByteArray("wxyz"));
+    EXPECT_EQ(readMarkers(splice(base, segment(0xED, photoshop(0x0404, {}, QByteArray("abc\0zz", 6), 3)))).iptc,
+              QByteArray("abc\0", 4));
+    EXPECT_EQ(readMarkers(splice(base, segment(0xED, photoshop(0x0404, "nm", "wxyz")))).iptc, QByteArray("wxyz"));
     // A size running past the segment keeps what the segment holds.
-    EXPECT_EQ(readMarkers(splice(base, segment(0xED, photoshop(0x0404, {}, "ab", 4000)))).iptc,
-              QByteArray("ab"));
+    EXPECT_EQ(readMarkers(splice(base, segment(0xED, photoshop(0x0404, {}, "ab", 4000)))).iptc, QByteArray("ab"));
 
     // Comments, the empty one included, in file order, bytes as Latin-1.
     m = readMarkers(splice(base, segment(0xFE, {}) + segment(0xFE, "caf\xE9")));
